@@ -1,0 +1,35 @@
+// App: owns the state of every subsystem and the services; one per program run, one per test.
+#pragma once
+
+#include "platform/clock.h"
+#include "platform/http.h"
+#include "platform/prompter.h"
+#include "platform/registry_store.h"
+#include "platform/window_services.h"
+#include "shell/folders.h"
+#include "shell/settings.h"
+#include "store/database.h"
+
+struct App {
+    App(platform::Prompter& prompter_, platform::Http& http_, platform::Clock& clock_,
+        platform::RegistryStore& registry_, platform::WindowServices& windows_)
+        : prompter(prompter_)
+        , http(http_)
+        , clock(clock_)
+        , registry(registry_)
+        , windows(windows_)
+    {
+    }
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    store::Database db;
+    shell::Settings settings;
+    shell::Folders folders;
+
+    platform::Prompter& prompter;
+    platform::Http& http;
+    platform::Clock& clock;
+    platform::RegistryStore& registry;
+    platform::WindowServices& windows;
+};

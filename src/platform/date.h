@@ -1,0 +1,45 @@
+// Date values: day counts from 1899-12-30 as doubles (the fraction is the time of day), and their text forms.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+struct YMD {
+    int year = 0;
+    int month = 0; // 1..12
+    int day = 0; // 1..31
+};
+
+struct HMS {
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+};
+
+// The date value of a calendar day. Months and days outside their range roll over as a calendar does
+// (month 13 is January of the next year, day 0 the last day of the previous month).
+double makedate(int year, int month, int day);
+double maketime(int hour, int minute, int second);
+YMD dateparts(double date);
+HMS timeparts(double date);
+// The whole day of a date value (the time of day dropped).
+double dateonly(double date);
+// Sunday = 1 … Saturday = 7.
+int weekday(double date);
+bool isvaliddate(int year, int month, int day);
+
+// "yyyy/mm/dd", "yyyymmdd", "yy/mm/dd", "hh:nn:ss".
+std::string formatdate(double date); // yyyy/mm/dd
+std::string formatdate8(double date); // yyyymmdd
+std::string formatdateshort(double date); // yy/mm/dd
+std::string formattime(double date); // hh:nn:ss
+// Reads "yyyy/mm/dd" (also "yyyy/m/d" and "yyyy-mm-dd"), "yyyymmdd" and "yy/mm/dd" (years 00–29 are 2000s,
+// 30–99 the 1900s); nothing for text that is not a real calendar date.
+std::optional<double> parsedate(std::string_view text);
+// Reads "hh:nn:ss" or "hh:nn"; nothing when out of range.
+std::optional<double> parsetime(std::string_view text);
+
+} // namespace platform

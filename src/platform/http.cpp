@@ -1,0 +1,106 @@
+// The HTTP client on libcurl.
+#include "platform/http.h"
+
+#include <curl/curl.h>
+
+#include "platform/text.h"
+
+namespace platform {
+
+namespace {
+
+struct Sink {
+    std::string* body;
+    std::size_t limit;
+    bool overflow = false;
+};
+
+std::size_t on_data(char* data, std::size_t size, std::size_t count, void* user)
+{
+    auto* sink = static_cast<Sink*>(user);
+    std::size_t n = size * count;
+    if (sink->body->size() + n > sink->limit) {
+        sink->overflow = true;
+        return 0; // makes curl stop with a write error
+    }
+    sink->body->append(data, n);
+    return n;
+}
+
+} // namespace
+
+CurlHttp::CurlHttp() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+
+CurlHttp::~CurlHttp() { curl_global_cleanup(); }
+
+bool ishttpurl(std::string_view url)
+{
+    auto starts = [&](std::string_view prefix) {
+        return url.size() >= prefix.size() && iequals_ascii(url.substr(0, prefix.size()), prefix);
+    };
+    return starts("http://") || starts("https://");
+}
+
+std::string urlencode(std::string_view text)
+{
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'
+            || c == '.' || c == '_' || c == '~';
+        if (plain) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+HttpResult CurlHttp::get(std::string_view url, const HttpOptions& options)
+{
+    HttpResult result;
+    if (!ishttpurl(url)) {
+        result.error = "not an http or https address";
+        return result;
+    }
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        result.error = "curl_easy_init failed";
+        return result;
+    }
+    std::string address(url);
+    Sink sink { &result.body, options.max_bytes };
+    curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, options.timeout_seconds);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, options.timeout_seconds);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_data);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, "porukana/1.0");
+    CURLcode code = curl_easy_perform(curl);
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
+    curl_easy_cleanup(curl);
+    if (sink.overflow) {
+        result.body.clear();
+        result.error = "response larger than " + std::to_string(options.max_bytes) + " bytes";
+        return result;
+    }
+    if (code != CURLE_OK) {
+        result.error = curl_easy_strerror(code);
+        return result;
+    }
+    result.ok = result.status >= 200 && result.status < 300;
+    if (!result.ok)
+        result.error = "HTTP status " + std::to_string(result.status);
+    return result;
+}
+
+} // namespace platform

@@ -1,0 +1,86 @@
+// Message and input boxes shown with Qt.
+#include "platform/qt/qt_prompter.h"
+
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+std::vector<std::pair<QMessageBox::StandardButton, Answer>> buttons_of(Buttons b)
+{
+    using B = QMessageBox::StandardButton;
+    switch (b) {
+    case Buttons::Ok:
+        return { { B::Ok, Answer::Ok } };
+    case Buttons::OkCancel:
+        return { { B::Ok, Answer::Ok }, { B::Cancel, Answer::Cancel } };
+    case Buttons::AbortRetryIgnore:
+        return { { B::Abort, Answer::Abort }, { B::Retry, Answer::Retry }, { B::Ignore, Answer::Ignore } };
+    case Buttons::YesNoCancel:
+        return { { B::Yes, Answer::Yes }, { B::No, Answer::No }, { B::Cancel, Answer::Cancel } };
+    case Buttons::YesNo:
+        return { { B::Yes, Answer::Yes }, { B::No, Answer::No } };
+    case Buttons::RetryCancel:
+        return { { B::Retry, Answer::Retry }, { B::Cancel, Answer::Cancel } };
+    }
+    return { { B::Ok, Answer::Ok } };
+}
+
+} // namespace
+
+Answer QtPrompter::message(std::string_view text, std::string_view title, MessageStyle style)
+{
+    QMessageBox box(parent_);
+    box.setWindowTitle(qs(title));
+    box.setText(qs(text));
+    switch (style.icon) {
+    case Icon::None:
+        break;
+    case Icon::Critical:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case Icon::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case Icon::Exclamation:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case Icon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    }
+    auto buttons = buttons_of(style.buttons);
+    QMessageBox::StandardButtons all;
+    for (auto& [b, a] : buttons)
+        all |= b;
+    box.setStandardButtons(all);
+    std::size_t def = static_cast<std::size_t>(style.default_button < 1 ? 1 : style.default_button) - 1;
+    if (def < buttons.size())
+        box.setDefaultButton(buttons[def].first);
+    int pressed = box.exec();
+    for (auto& [b, a] : buttons)
+        if (pressed == b)
+            return a;
+    // Closed with Escape or the window's close button.
+    for (auto& [b, a] : buttons)
+        if (a == Answer::Cancel || a == Answer::No)
+            return a;
+    return buttons.front().second;
+}
+
+std::optional<std::string> QtPrompter::input(std::string_view prompt, std::string_view title, std::string_view initial)
+{
+    bool ok = false;
+    QString value = QInputDialog::getText(parent_, qs(title), qs(prompt), QLineEdit::Normal, qs(initial), &ok);
+    if (!ok)
+        return std::nullopt;
+    return value.toStdString();
+}
+
+} // namespace platform

@@ -1,0 +1,37 @@
+// The App's window registry: every window class registered by name, created on first use, one instance each.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "platform/window_services.h"
+
+class QWidget;
+
+namespace platform {
+
+class WindowRegistry final : public WindowServices {
+public:
+    using Factory = std::function<QWidget*()>;
+
+    ~WindowRegistry() override;
+    // Registers how to build the window of a class (`chart_Form`, …); a later registration replaces it.
+    void add(const std::string& form, Factory factory);
+    bool has(const std::string& form) const { return factories_.count(form) != 0; }
+    // The one instance, built now when it does not exist yet; nullptr for an unknown class.
+    QWidget* get(const std::string& form);
+    // The instance when it exists, without building it.
+    QWidget* existing(const std::string& form) const;
+    // Forgets an instance that was closed and deleted, so the next use builds it again.
+    void forget(const std::string& form);
+
+    bool show_modal(std::string_view form) override;
+    void bring_to_front(std::string_view form) override;
+
+private:
+    std::map<std::string, Factory> factories_;
+    std::map<std::string, QWidget*> windows_;
+};
+
+} // namespace platform

@@ -1,0 +1,214 @@
+// Record files on POSIX file descriptors, and packed little-endian fields.
+#include "platform/recordfile.h"
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/text.h"
+
+static_assert(std::endian::native == std::endian::little, "record fields are stored little-endian");
+
+namespace platform {
+
+void Record::get(std::size_t offset, void* out, std::size_t n) const
+{
+    std::memset(out, 0, n);
+    if (offset >= bytes_.size())
+        return;
+    std::memcpy(out, bytes_.data() + offset, std::min(n, bytes_.size() - offset));
+}
+
+void Record::put(std::size_t offset, const void* in, std::size_t n)
+{
+    if (offset >= bytes_.size())
+        return;
+    std::memcpy(bytes_.data() + offset, in, std::min(n, bytes_.size() - offset));
+}
+
+std::int16_t Record::i16(std::size_t o) const
+{
+    std::int16_t v;
+    get(o, &v, sizeof v);
+    return v;
+}
+std::int32_t Record::i32(std::size_t o) const
+{
+    std::int32_t v;
+    get(o, &v, sizeof v);
+    return v;
+}
+std::int64_t Record::i64(std::size_t o) const
+{
+    std::int64_t v;
+    get(o, &v, sizeof v);
+    return v;
+}
+std::uint8_t Record::u8(std::size_t o) const
+{
+    std::uint8_t v;
+    get(o, &v, sizeof v);
+    return v;
+}
+float Record::f32(std::size_t o) const
+{
+    float v;
+    get(o, &v, sizeof v);
+    return v;
+}
+double Record::f64(std::size_t o) const
+{
+    double v;
+    get(o, &v, sizeof v);
+    return v;
+}
+
+std::string Record::text(std::size_t offset, std::size_t width) const { return from_field(raw(offset, width)); }
+
+std::string_view Record::raw(std::size_t offset, std::size_t width) const
+{
+    if (offset >= bytes_.size())
+        return {};
+    return std::string_view(bytes_).substr(offset, std::min(width, bytes_.size() - offset));
+}
+
+void Record::set_i16(std::size_t o, std::int16_t v) { put(o, &v, sizeof v); }
+void Record::set_i32(std::size_t o, std::int32_t v) { put(o, &v, sizeof v); }
+void Record::set_i64(std::size_t o, std::int64_t v) { put(o, &v, sizeof v); }
+void Record::set_u8(std::size_t o, std::uint8_t v) { put(o, &v, sizeof v); }
+void Record::set_f32(std::size_t o, float v) { put(o, &v, sizeof v); }
+void Record::set_f64(std::size_t o, double v) { put(o, &v, sizeof v); }
+
+void Record::set_text(std::size_t offset, std::size_t width, std::string_view utf8)
+{
+    std::string field = to_field(utf8, width);
+    put(offset, field.data(), field.size());
+}
+
+RecordFile::RecordFile(const std::filesystem::path& path, std::size_t record_length, Mode mode)
+{
+    open(path, record_length, mode);
+}
+
+RecordFile::~RecordFile() { close(); }
+
+RecordFile::RecordFile(RecordFile&& other) noexcept
+    : fd_(other.fd_)
+    , length_(other.length_)
+    , path_(std::move(other.path_))
+{
+    other.fd_ = -1;
+}
+
+RecordFile& RecordFile::operator=(RecordFile&& other) noexcept
+{
+    if (this != &other) {
+        close();
+        fd_ = other.fd_;
+        length_ = other.length_;
+        path_ = std::move(other.path_);
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+void RecordFile::open(const std::filesystem::path& path, std::size_t record_length, Mode mode)
+{
+    close();
+    if (record_length == 0)
+        throw std::invalid_argument("record length 0");
+    int flags = mode == Mode::Read ? O_RDONLY : (O_RDWR | O_CREAT);
+    int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
+    if (fd < 0)
+        throw std::runtime_error("cannot open " + path.string() + ": " + std::strerror(errno));
+    fd_ = fd;
+    length_ = record_length;
+    path_ = path;
+}
+
+void RecordFile::close()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+}
+
+std::uint64_t RecordFile::size_bytes() const
+{
+    struct stat st {};
+    if (fd_ < 0 || fstat(fd_, &st) != 0)
+        return 0;
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
+void RecordFile::read(std::uint64_t record, Record& out) const
+{
+    if (out.size() != length_)
+        out = Record(length_);
+    std::string buffer;
+    read_span(record, 1, buffer);
+    out.bytes() = std::move(buffer);
+}
+
+Record RecordFile::read(std::uint64_t record) const
+{
+    Record r(length_);
+    read(record, r);
+    return r;
+}
+
+void RecordFile::read_span(std::uint64_t record, std::size_t count, std::string& out) const
+{
+    if (fd_ < 0)
+        throw std::logic_error("record file not open");
+    if (record < 1)
+        throw std::out_of_range("record number below 1 in " + path_.string());
+    out.assign(length_ * count, '\0');
+    off_t offset = static_cast<off_t>((record - 1) * length_);
+    std::size_t done = 0;
+    while (done < out.size()) {
+        ssize_t n = ::pread(fd_, out.data() + done, out.size() - done, offset + static_cast<off_t>(done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw std::runtime_error("cannot read " + path_.string() + ": " + std::strerror(errno));
+        }
+        if (n == 0)
+            break; // the rest stays zero
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+void RecordFile::write(std::uint64_t record, const Record& in)
+{
+    if (fd_ < 0)
+        throw std::logic_error("record file not open");
+    if (record < 1)
+        throw std::out_of_range("record number below 1 in " + path_.string());
+    std::string bytes = in.bytes();
+    bytes.resize(length_, '\0');
+    off_t offset = static_cast<off_t>((record - 1) * length_);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw std::runtime_error("cannot write " + path_.string() + ": " + std::strerror(errno));
+        }
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+void RecordFile::flush()
+{
+    if (fd_ >= 0)
+        ::fsync(fd_);
+}
+
+} // namespace platform

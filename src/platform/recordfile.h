@@ -1,0 +1,98 @@
+// Fixed-length record files and the little-endian packed fields of their records.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/currency.h"
+
+namespace platform {
+
+// One record's bytes with typed access to fields at byte offsets (0-based), little-endian, unaligned.
+// Reads beyond the buffer give zeros and writes beyond it are dropped, so a damaged layout never
+// touches memory outside the record.
+class Record {
+public:
+    explicit Record(std::size_t length = 0)
+        : bytes_(length, '\0')
+    {
+    }
+    std::size_t size() const { return bytes_.size(); }
+    std::string& bytes() { return bytes_; }
+    const std::string& bytes() const { return bytes_; }
+    void clear() { bytes_.assign(bytes_.size(), '\0'); }
+
+    std::int16_t i16(std::size_t offset) const;
+    std::int32_t i32(std::size_t offset) const;
+    std::int64_t i64(std::size_t offset) const;
+    std::uint8_t u8(std::size_t offset) const;
+    float f32(std::size_t offset) const;
+    double f64(std::size_t offset) const;
+    Currency cy(std::size_t offset) const { return Currency::from_raw(i64(offset)); }
+    // A fixed-width CP932 text field as UTF-8 without its trailing blanks.
+    std::string text(std::size_t offset, std::size_t width) const;
+    // The field's raw bytes (for exact 8-character code comparisons).
+    std::string_view raw(std::size_t offset, std::size_t width) const;
+
+    void set_i16(std::size_t offset, std::int16_t v);
+    void set_i32(std::size_t offset, std::int32_t v);
+    void set_i64(std::size_t offset, std::int64_t v);
+    void set_u8(std::size_t offset, std::uint8_t v);
+    void set_f32(std::size_t offset, float v);
+    void set_f64(std::size_t offset, double v);
+    void set_cy(std::size_t offset, Currency v) { set_i64(offset, v.raw()); }
+    // Writes the text as CP932, cut without splitting a character and padded with blanks to `width`.
+    void set_text(std::size_t offset, std::size_t width, std::string_view utf8);
+
+private:
+    void get(std::size_t offset, void* out, std::size_t n) const;
+    void put(std::size_t offset, const void* in, std::size_t n);
+    std::string bytes_;
+};
+
+// A random-access file of fixed-length records numbered from 1. Reading a record past the end of the file
+// (or the missing tail of a short last record) gives zeros; writing never truncates the file.
+class RecordFile {
+public:
+    enum class Mode {
+        Read, // the file must exist
+        ReadWrite, // created empty when missing
+    };
+
+    RecordFile() = default;
+    RecordFile(const std::filesystem::path& path, std::size_t record_length, Mode mode);
+    ~RecordFile();
+    RecordFile(RecordFile&& other) noexcept;
+    RecordFile& operator=(RecordFile&& other) noexcept;
+    RecordFile(const RecordFile&) = delete;
+    RecordFile& operator=(const RecordFile&) = delete;
+
+    // Throws std::runtime_error with the path when the file cannot be opened.
+    void open(const std::filesystem::path& path, std::size_t record_length, Mode mode);
+    void close();
+    bool is_open() const { return fd_ >= 0; }
+    std::size_t record_length() const { return length_; }
+    const std::filesystem::path& path() const { return path_; }
+
+    // The file's size in bytes, and the number of whole records it holds.
+    std::uint64_t size_bytes() const;
+    std::uint64_t record_count() const { return length_ ? size_bytes() / length_ : 0; }
+
+    // record is 1-based.
+    void read(std::uint64_t record, Record& out) const;
+    Record read(std::uint64_t record) const;
+    // Reads `count` consecutive records starting at `record` into one buffer.
+    void read_span(std::uint64_t record, std::size_t count, std::string& out) const;
+    void write(std::uint64_t record, const Record& in);
+    void flush();
+
+private:
+    int fd_ = -1;
+    std::size_t length_ = 0;
+    std::filesystem::path path_;
+};
+
+} // namespace platform

@@ -1,0 +1,211 @@
+// CP932 conversion through iconv, and character-based text helpers.
+#include "platform/text.h"
+
+#include <cerrno>
+#include <iconv.h>
+#include <stdexcept>
+
+namespace platform {
+
+namespace {
+
+class Converter {
+public:
+    Converter(const char* to, const char* from)
+        : cd_(iconv_open(to, from))
+    {
+        if (cd_ == reinterpret_cast<iconv_t>(-1))
+            throw std::runtime_error("iconv cannot convert between CP932 and UTF-8");
+    }
+    ~Converter() { iconv_close(cd_); }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    // Converts as much as it can; on a bad sequence writes `bad` and skips `skip` input bytes.
+    std::string run(std::string_view in, std::string_view bad, bool utf8_input) const
+    {
+        std::string out;
+        out.reserve(in.size() * 3 / 2 + 8);
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        char* src = const_cast<char*>(in.data());
+        std::size_t left = in.size();
+        char buffer[4096];
+        while (left > 0) {
+            char* dst = buffer;
+            std::size_t room = sizeof buffer;
+            std::size_t r = iconv(cd_, &src, &left, &dst, &room);
+            out.append(buffer, static_cast<std::size_t>(dst - buffer));
+            if (r != static_cast<std::size_t>(-1))
+                continue;
+            if (errno == E2BIG)
+                continue;
+            // EILSEQ or EINVAL (an incomplete sequence at the end): replace and move on.
+            out.append(bad);
+            std::size_t skip = 1;
+            if (utf8_input) {
+                // Skip the whole UTF-8 character when it is well formed but not representable.
+                unsigned char lead = static_cast<unsigned char>(*src);
+                std::size_t len = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+                bool whole = len <= left;
+                for (std::size_t k = 1; whole && k < len; ++k)
+                    whole = (static_cast<unsigned char>(src[k]) & 0xC0) == 0x80;
+                skip = whole ? len : 1;
+            }
+            src += skip;
+            left -= skip;
+            iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        }
+        char* dst = buffer;
+        std::size_t room = sizeof buffer;
+        iconv(cd_, nullptr, nullptr, &dst, &room);
+        out.append(buffer, static_cast<std::size_t>(dst - buffer));
+        return out;
+    }
+
+private:
+    iconv_t cd_;
+};
+
+const Converter& to_utf8()
+{
+    thread_local const Converter c("UTF-8", "CP932");
+    return c;
+}
+
+const Converter& from_utf8()
+{
+    thread_local const Converter c("CP932", "UTF-8");
+    return c;
+}
+
+bool all_ascii(std::string_view s)
+{
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+std::size_t utf8_len(unsigned char lead)
+{
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xF0 && lead < 0xF8)
+        return 4;
+    if (lead >= 0xE0)
+        return 3;
+    if (lead >= 0xC0)
+        return 2;
+    return 1;
+}
+
+} // namespace
+
+std::string cp932_to_utf8(std::string_view bytes)
+{
+    if (all_ascii(bytes))
+        return std::string(bytes);
+    return to_utf8().run(bytes, "\xEF\xBF\xBD", false);
+}
+
+std::string utf8_to_cp932(std::string_view text)
+{
+    if (all_ascii(text))
+        return std::string(text);
+    return from_utf8().run(text, "?", true);
+}
+
+std::size_t char_count(std::string_view text)
+{
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < text.size(); ++n) {
+        std::size_t len = utf8_len(static_cast<unsigned char>(text[i]));
+        i += len <= text.size() - i ? len : 1;
+    }
+    return n;
+}
+
+std::size_t char_offset(std::string_view text, std::size_t chars)
+{
+    std::size_t i = 0;
+    for (std::size_t n = 0; n < chars && i < text.size(); ++n) {
+        std::size_t len = utf8_len(static_cast<unsigned char>(text[i]));
+        i += len <= text.size() - i ? len : 1;
+    }
+    return i;
+}
+
+std::string left_chars(std::string_view text, std::size_t n) { return std::string(text.substr(0, char_offset(text, n))); }
+
+std::string mid_chars(std::string_view text, std::size_t start1, std::size_t n)
+{
+    if (start1 < 1)
+        start1 = 1;
+    std::size_t from = char_offset(text, start1 - 1);
+    std::string_view rest = text.substr(from);
+    if (n == std::string_view::npos)
+        return std::string(rest);
+    return std::string(rest.substr(0, char_offset(rest, n)));
+}
+
+std::string right_chars(std::string_view text, std::size_t n)
+{
+    std::size_t total = char_count(text);
+    if (n >= total)
+        return std::string(text);
+    return std::string(text.substr(char_offset(text, total - n)));
+}
+
+std::string to_field(std::string_view utf8, std::size_t width)
+{
+    std::string bytes = utf8_to_cp932(utf8);
+    std::size_t cut = 0;
+    while (cut < bytes.size()) {
+        unsigned char b = static_cast<unsigned char>(bytes[cut]);
+        bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+        std::size_t len = lead ? 2 : 1;
+        if (cut + len > width)
+            break;
+        cut += len;
+    }
+    bytes.resize(cut);
+    bytes.append(width - cut, ' ');
+    return bytes;
+}
+
+std::string from_field(std::string_view bytes)
+{
+    std::size_t end = bytes.size();
+    while (end > 0 && (bytes[end - 1] == ' ' || bytes[end - 1] == '\0'))
+        --end;
+    return cp932_to_utf8(bytes.substr(0, end));
+}
+
+std::size_t cp932_length(std::string_view utf8) { return utf8_to_cp932(utf8).size(); }
+
+std::string ascii_upper(std::string_view text)
+{
+    std::string s(text);
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+bool iequals_ascii(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z')
+            x = static_cast<char>(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z')
+            y = static_cast<char>(y - 'a' + 'A');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+} // namespace platform

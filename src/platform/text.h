@@ -1,0 +1,39 @@
+// Text helpers: CP932 (the files' Japanese code page) ⇄ UTF-8, character counts and fixed-width fields.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+inline constexpr std::string_view kHalfBlank = " ";
+inline constexpr std::string_view kFullBlank = "\xE3\x80\x80"; // U+3000, CP932 0x81 0x40
+
+// CP932 bytes to UTF-8. Bytes that are not CP932 become U+FFFD; never reads past the input.
+std::string cp932_to_utf8(std::string_view bytes);
+// UTF-8 to CP932 bytes. Characters CP932 cannot hold (and broken UTF-8) become "?".
+std::string utf8_to_cp932(std::string_view text);
+
+// Characters, not bytes, of UTF-8 text (a broken byte counts as one character).
+std::size_t char_count(std::string_view text);
+// Byte offset of character index (0-based) `chars`; the text's size when past the end.
+std::size_t char_offset(std::string_view text, std::size_t chars);
+// Left, Mid (1-based start, as the Parts count) and Right in characters.
+std::string left_chars(std::string_view text, std::size_t n);
+std::string mid_chars(std::string_view text, std::size_t start1, std::size_t n = std::string_view::npos);
+std::string right_chars(std::string_view text, std::size_t n);
+
+// A fixed-width record field: the text's CP932 bytes, cut to `width` bytes without splitting a two-byte
+// character, then padded with half-width blanks to exactly `width` bytes.
+std::string to_field(std::string_view utf8, std::size_t width);
+// A field's bytes back as UTF-8, trailing half-width blanks and NULs removed.
+std::string from_field(std::string_view bytes);
+// Byte length of the text's CP932 form (the width a field needs).
+std::size_t cp932_length(std::string_view utf8);
+
+// Upper-cases ASCII letters only (codes are Latin letters; Japanese text is left alone).
+std::string ascii_upper(std::string_view text);
+bool iequals_ascii(std::string_view a, std::string_view b);
+
+} // namespace platform

@@ -1,0 +1,18 @@
+// Where the program keeps its own writable files.
+#include "shell/folders.h"
+
+#include <cstdlib>
+
+namespace shell {
+
+std::filesystem::path defaultprogramdir()
+{
+    if (const char* home = std::getenv("PORUKANA_HOME"); home && *home)
+        return home;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "porukana";
+    const char* user = std::getenv("HOME");
+    return std::filesystem::path(user && *user ? user : "/tmp") / ".local" / "share" / "porukana";
+}
+
+} // namespace shell

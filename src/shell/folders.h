@@ -1,0 +1,20 @@
+// shell::Folders: the program folder and the user's settings folder.
+#pragma once
+
+#include <filesystem>
+
+namespace shell {
+
+struct Folders {
+    // Writable: running markers, error files, userid/, yahoo/, patrol/ (never the current folder).
+    std::filesystem::path program_dir;
+    // The user's settings folder (the program folder, or a per-user folder chosen at login).
+    std::filesystem::path Vemoinidir;
+    // Read-only resources beside the executable (help, pictures).
+    std::filesystem::path resource_dir;
+};
+
+// $PORUKANA_HOME when set, else $XDG_DATA_HOME/porukana (~/.local/share/porukana).
+std::filesystem::path defaultprogramdir();
+
+} // namespace shell

@@ -1,0 +1,225 @@
+// The shared text helpers and the EUC-JP conversion.
+#include "store/text_helpers.h"
+
+#include <fstream>
+#include <stdexcept>
+
+#include "platform/files.h"
+#include "platform/text.h"
+#include "platform/window_services.h"
+
+namespace store {
+
+namespace {
+
+using platform::kFullBlank;
+using platform::kHalfBlank;
+
+template <typename Store>
+int split_into(std::string_view text, std::string_view separator, bool skip_empty, Store store)
+{
+    if (separator.empty())
+        throw std::invalid_argument("empty separator");
+    int count = 0;
+    std::size_t prev = 0;
+    for (std::size_t pos = text.find(separator); pos != std::string_view::npos;
+         pos = text.find(separator, prev)) {
+        std::string_view field = text.substr(prev, pos - prev);
+        if (!skip_empty || !field.empty())
+            store(++count, field);
+        prev = pos + separator.size();
+    }
+    store(++count, text.substr(prev));
+    return count;
+}
+
+int split_parts(std::string_view text, std::string_view separator, bool skip_empty, std::vector<std::string>& parts)
+{
+    return split_into(text, separator, skip_empty, [&](int k, std::string_view field) {
+        if (parts.size() < static_cast<std::size_t>(k) + 1)
+            parts.resize(static_cast<std::size_t>(k) + 1);
+        parts[static_cast<std::size_t>(k)].assign(field);
+    });
+}
+
+std::string remove_all(std::string_view text, std::string_view what)
+{
+    std::string out;
+    out.reserve(text.size());
+    split_into(text, what, false, [&](int, std::string_view field) { out.append(field); });
+    return out;
+}
+
+std::string collapse(std::string_view text, std::string_view blank)
+{
+    std::string out;
+    std::vector<std::string_view> parts;
+    split_into(text, blank, false, [&](int, std::string_view field) { parts.push_back(field); });
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        out.append(parts[i]);
+        if (!parts[i].empty() && i + 1 < parts.size())
+            out.append(blank);
+    }
+    return out;
+}
+
+} // namespace
+
+int splittext(std::string_view text, std::string_view separator, std::vector<std::string>& parts)
+{
+    return split_parts(text, separator, false, parts);
+}
+
+int splittextdelim(std::string_view text, std::string_view separator, std::vector<std::string>& parts)
+{
+    return split_parts(text, separator, false, parts);
+}
+
+int splittextskip(std::string_view text, std::string_view separator, std::vector<std::string>& parts)
+{
+    return split_parts(text, separator, true, parts);
+}
+
+std::vector<std::string> splitfields(std::string_view text, std::string_view separator)
+{
+    std::vector<std::string> out;
+    split_into(text, separator, false, [&](int, std::string_view field) { out.emplace_back(field); });
+    return out;
+}
+
+std::string firstword(std::string_view text)
+{
+    return std::string(text.substr(0, text.find(' ')));
+}
+
+std::string removeblanks(std::string_view text) { return remove_all(remove_all(text, kHalfBlank), kFullBlank); }
+
+std::string removechar(std::string_view text, std::string_view character) { return remove_all(text, character); }
+
+std::string removecharlong(std::string_view text, std::string_view character) { return remove_all(text, character); }
+
+std::string removebraces(std::string_view text) { return remove_all(remove_all(text, "{"), "}"); }
+
+std::string collapseblanks(std::string_view text) { return collapse(collapse(text, kHalfBlank), kFullBlank); }
+
+std::string trimtrailblanks(std::string_view text)
+{
+    std::size_t end = text.size();
+    while (end > 0 && text[end - 1] == ' ')
+        --end;
+    return std::string(text.substr(0, end));
+}
+
+bool istickercode(std::string& code)
+{
+    code = removeblanks(code);
+    if (code.empty())
+        return false;
+    for (char c : code) {
+        bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '^' || c == '.';
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+int countfilelines(const std::filesystem::path& path, int fallback)
+{
+    if (!platform::isfile(path))
+        return fallback;
+    auto bytes = platform::read_file_bytes(path);
+    if (!bytes)
+        return fallback;
+    return static_cast<int>(platform::split_lines(*bytes).size());
+}
+
+long minlong(long a, long b) { return b < a ? b : a; }
+
+platform::Currency maxcy(platform::Currency a, platform::Currency b) { return b > a ? b : a; }
+
+std::string numericor(std::string_view value, std::string_view fallback)
+{
+    std::string_view v = value;
+    while (!v.empty() && v.front() == ' ')
+        v.remove_prefix(1);
+    while (!v.empty() && v.back() == ' ')
+        v.remove_suffix(1);
+    std::size_t i = 0;
+    if (i < v.size() && (v[i] == '+' || v[i] == '-'))
+        ++i;
+    bool digits = false, point = false;
+    for (; i < v.size(); ++i) {
+        if (v[i] >= '0' && v[i] <= '9')
+            digits = true;
+        else if (v[i] == '.' && !point)
+            point = true;
+        else
+            break;
+    }
+    if (!digits || i != v.size())
+        return std::string(fallback);
+    return std::string(value);
+}
+
+std::string getfilename(std::string_view text, std::string_view separator)
+{
+    std::size_t pos = text.rfind(separator);
+    if (separator.empty() || pos == std::string_view::npos)
+        return std::string(text);
+    return std::string(text.substr(pos + separator.size()));
+}
+
+void showiniform(platform::WindowServices& windows) { windows.show_modal("ini_Form"); }
+
+void bringtofront(platform::WindowServices& windows, std::string_view form) { windows.bring_to_front(form); }
+
+std::string euctosjis(std::string_view euc)
+{
+    if (euc.size() > 32767)
+        throw std::length_error("euctosjis: more than 32767 bytes");
+    return euctosjislong(euc);
+}
+
+std::string euctosjislong(std::string_view euc)
+{
+    std::string out;
+    out.reserve(euc.size());
+    std::size_t i = 0;
+    const std::size_t n = euc.size();
+    while (i < n) {
+        unsigned b1 = static_cast<unsigned char>(euc[i]);
+        if (i + 1 >= n) {
+            out += static_cast<char>(b1);
+            ++i;
+            continue;
+        }
+        unsigned b2 = static_cast<unsigned char>(euc[i + 1]);
+        if (b1 == 0x8E) {
+            out += static_cast<char>(b2);
+            i += 2;
+            continue;
+        }
+        if (b1 < 0xA1 || b1 > 0xFE || b2 < 0xA1 || b2 > 0xFE) {
+            out += static_cast<char>(b1);
+            ++i;
+            continue;
+        }
+        unsigned j1 = b1 - 0x80;
+        unsigned j2 = b2 - 0x80;
+        unsigned s1 = (j1 + 1) / 2 + (j1 <= 0x5E ? 0x70 : 0xB0);
+        unsigned s2;
+        if (j1 % 2 == 0) {
+            s2 = j2 + 0x7E;
+        } else {
+            s2 = j2 + 0x1F;
+            if (s2 > 0x7E)
+                ++s2;
+        }
+        out += static_cast<char>(s1);
+        out += static_cast<char>(s2);
+        i += 2;
+    }
+    return out;
+}
+
+} // namespace store

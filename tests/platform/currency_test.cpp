@@ -1,0 +1,75 @@
+// Currency: exact sums, ties to even, text forms and overflow.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <stdexcept>
+
+#include "platform/currency.h"
+
+using platform::Currency;
+
+TEST(Currency, FromDoubleRoundsTiesToEven)
+{
+    struct Case {
+        double in;
+        std::int64_t raw;
+    } cases[] = {
+        { 1.23456, 12346 }, { 1.00005, 10000 }, { 1.00015, 10002 }, { -1.00005, -10000 }, { -1.00015, -10002 },
+        { 0.00004, 0 }, { 123.45, 1234500 }, { 5.00005, 50000 }, { 2.5, 25000 }, { -0.00005, 0 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Currency::from_double(c.in).raw(), c.raw) << c.in;
+}
+
+TEST(Currency, SumsAreExact)
+{
+    Currency sum;
+    for (int i = 0; i < 10; ++i)
+        sum += Currency::from_double(0.1);
+    EXPECT_EQ(sum, Currency(1));
+    EXPECT_EQ((Currency::from_double(0.3) - Currency::from_double(0.1)).raw(), 2000);
+}
+
+TEST(Currency, ProductAndQuotientRoundTiesToEven)
+{
+    EXPECT_EQ((Currency::from_double(1.0001) * Currency::from_double(0.5)).raw(), 5000); // 0.50005 → 0.5000
+    EXPECT_EQ((Currency::from_double(1.0003) * Currency::from_double(0.5)).raw(), 5002); // 0.50015 → 0.5002
+    EXPECT_EQ((Currency::from_double(10.0001) / Currency(2)).raw(), 50000); // 5.00005 → 5.0000
+    EXPECT_EQ((Currency(1) / Currency(3)).raw(), 3333);
+    EXPECT_EQ((Currency(-2) / Currency(3)).raw(), -6667);
+    EXPECT_THROW(Currency(1) / Currency(0), std::domain_error);
+}
+
+TEST(Currency, TextFormsRoundTrip)
+{
+    struct Case {
+        const char* text;
+        std::int64_t raw;
+        const char* shortest;
+    } cases[] = {
+        { "3", 30000, "3" }, { "-0.5", -5000, "-0.5" }, { "1.2345", 12345, "1.2345" }, { "+12.50", 125000, "12.5" },
+        { " 7 ", 70000, "7" }, { "0.00005", 0, "0" }, { "0.00015", 2, "0.0002" }, { "1e3", 10000000, "1000" },
+        { "-922337203685477.5808", INT64_MIN, "-922337203685477.5808" },
+    };
+    for (const auto& c : cases) {
+        Currency v;
+        ASSERT_TRUE(Currency::parse(c.text, v)) << c.text;
+        EXPECT_EQ(v.raw(), c.raw) << c.text;
+        EXPECT_EQ(v.to_string(), c.shortest) << c.text;
+    }
+    for (const char* bad : { "", "abc", "1.2.3", "1,5", "--1", "1e", "922337203685478" }) {
+        Currency v = Currency(9);
+        EXPECT_FALSE(Currency::parse(bad, v)) << bad;
+        EXPECT_EQ(v, Currency(9)) << bad;
+    }
+}
+
+TEST(Currency, OverflowThrows)
+{
+    Currency big = Currency::from_raw(INT64_MAX);
+    EXPECT_THROW(big + Currency::from_raw(1), std::overflow_error);
+    EXPECT_THROW(-Currency::from_raw(INT64_MIN), std::overflow_error);
+    EXPECT_THROW(Currency::from_double(1e300), std::overflow_error);
+    EXPECT_THROW(Currency::from_double(std::nan("")), std::overflow_error);
+    EXPECT_THROW(big * Currency(2), std::overflow_error);
+}

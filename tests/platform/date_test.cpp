@@ -1,0 +1,55 @@
+// Date values: day counts from 1899-12-30, weekdays and the three text forms.
+#include <gtest/gtest.h>
+
+#include "platform/date.h"
+
+using namespace platform;
+
+TEST(Date, DayCountsMatchTheEpoch)
+{
+    struct Case {
+        int y, m, d;
+        double value;
+        int weekday;
+    } cases[] = {
+        { 1899, 12, 30, 0, 7 }, { 1900, 1, 1, 2, 2 }, { 1970, 1, 1, 25569, 5 }, { 2000, 2, 29, 36585, 3 },
+        { 2024, 1, 14, 45305, 1 }, { 2024, 1, 20, 45311, 7 },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(makedate(c.y, c.m, c.d), c.value) << c.y << "/" << c.m << "/" << c.d;
+        EXPECT_EQ(weekday(c.value), c.weekday) << c.value;
+        YMD back = dateparts(c.value);
+        EXPECT_EQ(back.year, c.y);
+        EXPECT_EQ(back.month, c.m);
+        EXPECT_EQ(back.day, c.d);
+    }
+    EXPECT_EQ(makedate(2023, 13, 1), makedate(2024, 1, 1));
+    EXPECT_EQ(makedate(2024, 3, 0), makedate(2024, 2, 29));
+    EXPECT_EQ(makedate(2024, 0, 1), makedate(2023, 12, 1));
+}
+
+TEST(Date, TextForms)
+{
+    double d = makedate(2024, 3, 5) + maketime(9, 30, 15);
+    EXPECT_EQ(formatdate(d), "2024/03/05");
+    EXPECT_EQ(formatdate8(d), "20240305");
+    EXPECT_EQ(formatdateshort(d), "24/03/05");
+    EXPECT_EQ(formattime(d), "09:30:15");
+    struct Case {
+        const char* text;
+        double value;
+    } good[] = {
+        { "2024/03/05", makedate(2024, 3, 5) }, { "2024/3/5", makedate(2024, 3, 5) },
+        { "20240305", makedate(2024, 3, 5) }, { "24/03/05", makedate(2024, 3, 5) },
+        { "99/12/31", makedate(1999, 12, 31) }, { "2024-03-05", makedate(2024, 3, 5) },
+    };
+    for (const auto& c : good) {
+        auto v = parsedate(c.text);
+        ASSERT_TRUE(v.has_value()) << c.text;
+        EXPECT_EQ(*v, c.value) << c.text;
+    }
+    for (const char* bad : { "", "2024/02/30", "2023/02/29", "2024/13/01", "abcd/ef/gh", "2024031", "2024/03" })
+        EXPECT_FALSE(parsedate(bad).has_value()) << bad;
+    EXPECT_EQ(*parsetime("13:00:01"), maketime(13, 0, 1));
+    EXPECT_FALSE(parsetime("24:00:00").has_value());
+}

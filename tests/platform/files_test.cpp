@@ -1,0 +1,157 @@
+// Record files, whole-file writes, text lines, the .ini store and the registry store.
+#include <gtest/gtest.h>
+
+#include "platform/files.h"
+#include "platform/profile_file.h"
+#include "platform/recordfile.h"
+#include "platform/registry_store.h"
+#include "support/temp_dir.h"
+
+using namespace platform;
+using testing_support::read_bytes;
+using testing_support::TempDir;
+using testing_support::write_bytes;
+
+TEST(RecordFile, FieldsAreLittleEndianAndPacked)
+{
+    Record r(24);
+    r.set_i16(0, -2);
+    r.set_i32(2, 0x01020304);
+    r.set_cy(6, Currency::from_raw(0x1122334455667788));
+    r.set_text(14, 8, "IBM");
+    r.set_f64(22, 1.0); // only its first two bytes fit: the rest is dropped, nothing is overrun
+    EXPECT_EQ(r.bytes().substr(0, 6), std::string("\xfe\xff\x04\x03\x02\x01", 6));
+    EXPECT_EQ(r.i16(0), -2);
+    EXPECT_EQ(r.i32(2), 0x01020304);
+    EXPECT_EQ(r.cy(6).raw(), 0x1122334455667788);
+    EXPECT_EQ(r.text(14, 8), "IBM");
+    EXPECT_EQ(r.raw(14, 8), "IBM     ");
+    EXPECT_EQ(r.i32(22), 0); // 0.0 double's first bytes are 0
+    EXPECT_EQ(r.i64(30), 0); // past the end reads zeros
+}
+
+TEST(RecordFile, ReadingPastTheEndGivesZerosAndWritingNeverTruncates)
+{
+    TempDir dir;
+    auto path = dir / "data.dat";
+    write_bytes(path, std::string("ABCDEFGHIJ", 10)); // two 4-byte records and half a third
+    RecordFile f(path, 4, RecordFile::Mode::ReadWrite);
+    EXPECT_EQ(f.record_count(), 2u);
+    EXPECT_EQ(f.read(3).bytes(), std::string("IJ\0\0", 4));
+    EXPECT_EQ(f.read(9).bytes(), std::string(4, '\0'));
+    Record r(4);
+    r.bytes() = "wxyz";
+    f.write(1, r);
+    f.close();
+    EXPECT_EQ(read_bytes(path), "wxyzEFGHIJ");
+    RecordFile g(path, 4, RecordFile::Mode::ReadWrite);
+    g.write(5, r);
+    g.close();
+    EXPECT_EQ(read_bytes(path), std::string("wxyzEFGHIJ\0\0\0\0\0\0wxyz", 20));
+    EXPECT_THROW(RecordFile(dir / "missing.dat", 4, RecordFile::Mode::Read), std::runtime_error);
+    RecordFile created(dir / "new.dat", 4, RecordFile::Mode::ReadWrite);
+    EXPECT_EQ(created.size_bytes(), 0u);
+    EXPECT_THROW(created.read(0), std::out_of_range);
+}
+
+TEST(TextFiles, LinesEndAtCrCrLfOrLf)
+{
+    EXPECT_EQ(split_lines("a\r\nb\rc\nd"), (std::vector<std::string> { "a", "b", "c", "d" }));
+    EXPECT_EQ(split_lines("a\r\n"), (std::vector<std::string> { "a" }));
+    EXPECT_EQ(split_lines("\n\n"), (std::vector<std::string> { "", "" }));
+    EXPECT_TRUE(split_lines("").empty());
+    TempDir dir;
+    write_text_lines(dir / "list.txt", { "T:銘柄", "IBM,アイビーエム" });
+    EXPECT_EQ(read_bytes(dir / "list.txt"), "T:\x96\xc1\x95\xbf\r\nIBM,\x83\x41\x83\x43\x83\x72\x81\x5b\x83\x47\x83\x80\r\n");
+    auto lines = read_text_lines(dir / "list.txt");
+    ASSERT_TRUE(lines);
+    EXPECT_EQ((*lines)[1], "IBM,アイビーエム");
+    EXPECT_FALSE(read_text_lines(dir / "none.txt"));
+    EXPECT_FALSE(read_text_lines(dir.path()));
+}
+
+TEST(TextFiles, AtomicWriteLeavesTheOldFileWholeOnFailure)
+{
+    TempDir dir;
+    auto path = dir / "keep.txt";
+    write_bytes(path, "old");
+    EXPECT_THROW(write_file_atomically(dir / "no-such-folder" / "x.txt", "new"), std::runtime_error);
+    write_file_atomically(path, "new");
+    EXPECT_EQ(read_bytes(path), "new");
+    int files = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir.path()))
+        files += e.is_regular_file();
+    EXPECT_EQ(files, 1); // no temporary left behind
+}
+
+TEST(ProfileFile, ReadsAsWindowsDoes)
+{
+    TempDir dir;
+    auto path = dir / "vemo.ini";
+    write_bytes(path,
+        "; comment\r\n[Bus]\r\nrandom_dir =C:\\data\\\r\n  System_Dir = C:\\sys\\  \r\nno equals line\r\n"
+        "quoted=\"  spaced  \"\r\ndup=1\r\ndup=2\r\n\r\n[bus]\r\nlater=x\r\n[ChartAction]\r\nveawday=180\r\n"
+        "name=\x83\x7c\x83\x8b\x83\x4a\x83\x69\r\n");
+    ProfileFile ini(path);
+    EXPECT_TRUE(ini.existed());
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* value;
+    } cases[] = {
+        { "Bus", "random_dir", "C:\\data\\" }, { "BUS", "random_dir ", "C:\\data\\" },
+        { "bus", "system_dir", "C:\\sys\\" }, { "Bus", "quoted", "  spaced  " }, { "Bus", "dup", "1" },
+        { "chartaction", "VEAWDAY", "180" }, { "ChartAction", "name", "ポルカナ" },
+    };
+    for (const auto& c : cases) {
+        auto v = ini.get(c.section, c.key);
+        ASSERT_TRUE(v) << c.section << "/" << c.key;
+        EXPECT_EQ(*v, c.value) << c.section << "/" << c.key;
+    }
+    EXPECT_FALSE(ini.get("Bus", "no equals line"));
+    EXPECT_FALSE(ini.get("Bus", "later")); // the first [Bus] is the one read
+    EXPECT_EQ(ini.get("Nope", "x", "def"), "def");
+    EXPECT_EQ(ini.keys("Bus"), (std::vector<std::string> { "random_dir", "System_Dir", "quoted", "dup" }));
+}
+
+TEST(ProfileFile, WritesKeepTheRestOfTheFile)
+{
+    TempDir dir;
+    auto path = dir / "vemo.ini";
+    const std::string original = "; keep me\r\n[Bus]\r\nRandom_Dir=old\r\nother=1\r\n\r\n[Tax]\r\nrate=20\r\n";
+    write_bytes(path, original);
+    ProfileFile ini(path);
+    ini.set("bus", "random_dir", "new");
+    ini.set("Bus", "added", "値");
+    ini.set("Fresh", "k", "v");
+    ini.set("Tax", "injected", "a\r\n[Bus]\r\nother=2");
+    ini.save();
+    EXPECT_EQ(read_bytes(path),
+        "; keep me\r\n[Bus]\r\nrandom_dir=new\r\nother=1\r\nadded=\x92\x6c\r\n\r\n[Tax]\r\nrate=20\r\n"
+        "injected=a  [Bus]  other=2\r\n[Fresh]\r\nk=v\r\n");
+    ProfileFile again(path);
+    EXPECT_EQ(again.get("Bus", "other", ""), "1");
+    again.remove_key("Bus", "other");
+    again.remove_section("Tax");
+    EXPECT_FALSE(again.get("Bus", "other"));
+    EXPECT_FALSE(again.has_section("Tax"));
+    EXPECT_EQ(again.get("Fresh", "k", ""), "v");
+}
+
+TEST(RegistryStore, NamesMatchWithoutCaseAndValuesPersist)
+{
+    TempDir dir;
+    auto path = dir / "config" / "registry.ini";
+    {
+        RegistryStore reg(path);
+        EXPECT_EQ(reg.get("VEMO", "Chart", "Chart2Default", "40"), "40");
+        reg.set("VEMO", "Chart", "Chart2Default", "120");
+        reg.set("VEMO", "Other", "Chart2Default", "10");
+        reg.save();
+    }
+    RegistryStore reg(path);
+    EXPECT_EQ(reg.get("vemo", "chart", "chart2default"), "120");
+    EXPECT_EQ(reg.get("VEMO", "Other", "Chart2Default"), "10");
+    reg.remove("VEMO", "Chart", "CHART2DEFAULT");
+    EXPECT_EQ(reg.get("VEMO", "Chart", "Chart2Default", "none"), "none");
+}

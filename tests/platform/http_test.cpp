@@ -1,0 +1,52 @@
+// The HTTP client against a loopback server: success, status errors, size cap, timeout and schemes.
+#include <gtest/gtest.h>
+
+#include "platform/http.h"
+#include "support/local_http_server.h"
+
+using namespace platform;
+using testing_support::LocalHttpServer;
+using testing_support::Route;
+
+TEST(Http, GetsBodiesAndReportsFailures)
+{
+    LocalHttpServer server;
+    server.serve("/ok", Route { 200, "Date,Open\n2024-01-02,1.5\n", 0 });
+    server.serve("/gone", Route { 404, "nope", 0 });
+    server.serve("/big", Route { 200, std::string(5000, 'x'), 0 });
+    server.serve("/slow", Route { 200, "late", 2500 });
+    CurlHttp http;
+
+    HttpResult ok = http.get(server.url("/ok"));
+    EXPECT_TRUE(ok.ok);
+    EXPECT_EQ(ok.status, 200);
+    EXPECT_EQ(ok.body, "Date,Open\n2024-01-02,1.5\n");
+
+    HttpResult gone = http.get(server.url("/gone"));
+    EXPECT_FALSE(gone.ok);
+    EXPECT_EQ(gone.status, 404);
+    EXPECT_FALSE(gone.error.empty());
+
+    HttpResult big = http.get(server.url("/big"), HttpOptions { 10, 1000 });
+    EXPECT_FALSE(big.ok);
+    EXPECT_TRUE(big.body.empty());
+
+    HttpResult slow = http.get(server.url("/slow"), HttpOptions { 1, 1000 });
+    EXPECT_FALSE(slow.ok);
+
+    HttpResult file = http.get("file:///etc/passwd");
+    EXPECT_FALSE(file.ok);
+    EXPECT_TRUE(file.body.empty());
+    EXPECT_EQ(server.requests().size(), 4u); // the file address never became a request
+}
+
+TEST(Http, AddressHelpers)
+{
+    EXPECT_TRUE(ishttpurl("HTTPS://example.com/"));
+    EXPECT_TRUE(ishttpurl("http://x"));
+    EXPECT_FALSE(ishttpurl("javascript:alert(1)"));
+    EXPECT_FALSE(ishttpurl("ftp://x"));
+    EXPECT_EQ(urlencode("BRK.A"), "BRK.A");
+    EXPECT_EQ(urlencode("^DJI"), "%5EDJI");
+    EXPECT_EQ(urlencode("a b&c=/"), "a%20b%26c%3D%2F");
+}

@@ -1,0 +1,58 @@
+// CP932 conversion, character counts and fixed-width fields.
+#include <gtest/gtest.h>
+
+#include "platform/text.h"
+
+using namespace platform;
+
+TEST(Text, Cp932RoundTripsJapaneseIncludingWaveDash)
+{
+    for (const char* s : { "ポルカナ（株価更新）", "ＮＹ市場", "～", "①", "ｱｲｳ", "IBM", "" }) {
+        std::string bytes = utf8_to_cp932(s);
+        EXPECT_EQ(cp932_to_utf8(bytes), s) << s;
+    }
+    EXPECT_EQ(utf8_to_cp932("　"), "\x81\x40");
+    EXPECT_EQ(utf8_to_cp932("～"), "\x81\x60");
+}
+
+TEST(Text, InvalidBytesBecomeReplacementCharacters)
+{
+    EXPECT_EQ(cp932_to_utf8("A\x81"), "A\xEF\xBF\xBD"); // a lead byte cut off at the end
+    EXPECT_EQ(cp932_to_utf8("\xA0Z"), "\xEF\xBF\xBDZ");
+    EXPECT_EQ(utf8_to_cp932("a\xF0\x9F\x98\x80z"), "a?z"); // an emoji has no CP932 form
+    EXPECT_EQ(utf8_to_cp932("a\xC3"), "a?"); // broken UTF-8
+}
+
+TEST(Text, CharactersNotBytes)
+{
+    std::string s = "株価ABC";
+    EXPECT_EQ(char_count(s), 5u);
+    EXPECT_EQ(left_chars(s, 2), "株価");
+    EXPECT_EQ(mid_chars(s, 2, 2), "価A");
+    EXPECT_EQ(mid_chars(s, 4), "BC");
+    EXPECT_EQ(right_chars(s, 4), "価ABC");
+    EXPECT_EQ(right_chars(s, 10), s);
+    EXPECT_EQ(char_count("\xE6"), 1u); // a broken tail still counts and is never overrun
+}
+
+TEST(Text, FieldsPadWithBlanksAndNeverSplitATwoByteCharacter)
+{
+    struct Case {
+        const char* text;
+        std::size_t width;
+        std::string bytes;
+    } cases[] = {
+        { "IBM", 8, "IBM     " },
+        { "株価", 4, "\x8a\x94\x89\xbf" },
+        { "株価", 3, "\x8a\x94 " },
+        { "A株", 2, "A " },
+        { "ABCDEFGHIJ", 8, "ABCDEFGH" },
+        { "", 2, "  " },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(to_field(c.text, c.width), c.bytes) << c.text << " " << c.width;
+    }
+    EXPECT_EQ(from_field(std::string("IBM     ")), "IBM");
+    EXPECT_EQ(from_field(std::string("IBM\0\0", 5)), "IBM");
+    EXPECT_EQ(from_field(to_field("株価", 6)), "株価");
+}

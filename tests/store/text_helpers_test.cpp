@@ -1,0 +1,149 @@
+// The shared text helpers and the EUC-JP conversion, as tables.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "platform/currency.h"
+#include "store/text_helpers.h"
+#include "support/temp_dir.h"
+
+using namespace store;
+
+namespace {
+
+std::vector<std::string> fields(const std::vector<std::string>& parts, int count)
+{
+    return std::vector<std::string>(parts.begin() + 1, parts.begin() + 1 + count);
+}
+
+} // namespace
+
+TEST(SplitText, FieldsFromIndexOne)
+{
+    using V = std::vector<std::string>;
+    struct Case {
+        const char* text;
+        const char* sep;
+        int (*fn)(std::string_view, std::string_view, std::vector<std::string>&);
+        V expected;
+    } cases[] = {
+        { "a,b", ",", splittext, { "a", "b" } },
+        { ",", ",", splittext, { "", "" } },
+        { "abc", ",", splittext, { "abc" } },
+        { "", ",", splittext, { "" } },
+        { "a,,b", ",", splittext, { "a", "", "b" } },
+        { "a,b,", ",", splittext, { "a", "b", "" } },
+        { ",,a", ",", splittextskip, { "a" } },
+        { "a,", ",", splittextskip, { "a", "" } },
+        { ",a,,b,", ",", splittextskip, { "a", "b", "" } },
+        { "a::b", "::", splittextdelim, { "a", "b" } },
+        { "a::b", ":", splittext, { "a", "", "b" } },
+        { "株　価", "　", splittext, { "株", "価" } },
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> parts;
+        int count = c.fn(c.text, c.sep, parts);
+        ASSERT_EQ(count, static_cast<int>(c.expected.size())) << c.text;
+        EXPECT_EQ(fields(parts, count), c.expected) << c.text;
+        EXPECT_TRUE(parts[0].empty());
+    }
+    std::vector<std::string> parts(6, "old");
+    EXPECT_EQ(splittext("x,y", ",", parts), 2);
+    EXPECT_EQ(parts[3], "old"); // elements past the count keep what they held
+    std::vector<std::string> many;
+    EXPECT_EQ(splittext(std::string(70000, ','), ",", many), 70001); // no fixed limit
+}
+
+TEST(TextHelpers, BlanksCharactersAndWords)
+{
+    struct Case {
+        std::string (*fn)(std::string_view);
+        const char* in;
+        const char* out;
+    } cases[] = {
+        { removeblanks, " I B　M ", "IBM" },
+        { removeblanks, "　", "" },
+        { firstword, "IBM CORP", "IBM" },
+        { firstword, "IBM", "IBM" },
+        { firstword, " IBM", "" },
+        { collapseblanks, "a　　b", "a　b" },
+        { collapseblanks, "  a   b ", "a b " },
+        { trimtrailblanks, "IBM   ", "IBM" },
+        { trimtrailblanks, "IBM　", "IBM　" },
+        { trimtrailblanks, "   ", "" },
+        { removebraces, "{a}+{b}", "a+b" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.fn(c.in), c.out) << "[" << c.in << "]";
+    EXPECT_EQ(removechar("a-b-c", "-"), "abc");
+    EXPECT_EQ(removecharlong(std::string(20000, 'x') + "y", "x"), "y");
+    EXPECT_EQ(removeblanks(std::string(40000, ' ') + "A"), "A");
+}
+
+TEST(TextHelpers, TickerCodes)
+{
+    struct Case {
+        const char* in;
+        bool ok;
+        const char* after;
+    } cases[] = {
+        { "^DJI", true, "^DJI" }, { "BRK.A", true, "BRK.A" }, { "ibm", true, "ibm" }, { " I B M　", true, "IBM" },
+        { "", false, "" }, { "  ", false, "" }, { "A1", false, "A1" }, { "BRK-A", false, "BRK-A" },
+        { "../x", false, "../x" }, { "株", false, "株" },
+    };
+    for (const auto& c : cases) {
+        std::string code = c.in;
+        EXPECT_EQ(istickercode(code), c.ok) << c.in;
+        EXPECT_EQ(code, c.after) << c.in;
+    }
+}
+
+TEST(TextHelpers, SmallHelpers)
+{
+    EXPECT_EQ(minlong(5, 5), 5);
+    EXPECT_EQ(minlong(7, -3), -3);
+    EXPECT_EQ(maxcy(platform::Currency(-1), platform::Currency(-2)), platform::Currency(-1));
+    struct Num {
+        const char* in;
+        const char* out;
+    } nums[] = { { "12", "12" }, { "-1.5", "-1.5" }, { "+3", "+3" }, { " 4 ", " 4 " }, { "", "d" }, { "1a", "d" },
+        { ".", "d" }, { "1.2.3", "d" }, { "-", "d" } };
+    for (const auto& n : nums)
+        EXPECT_EQ(numericor(n.in, "d"), n.out) << n.in;
+    EXPECT_EQ(getfilename("C:\\data\\vemo.sys", "\\"), "vemo.sys");
+    EXPECT_EQ(getfilename("vemo.sys", "\\"), "vemo.sys");
+    EXPECT_EQ(getfilename("C:\\data\\", "\\"), "");
+}
+
+TEST(TextHelpers, CountFileLines)
+{
+    testing_support::TempDir dir;
+    EXPECT_EQ(countfilelines(dir / "missing.txt", -999), -999);
+    EXPECT_EQ(countfilelines(dir.path(), -5), -5); // a folder is not a file
+    struct Case {
+        const char* bytes;
+        int lines;
+    } cases[] = { { "", 0 }, { "a", 1 }, { "a\r\n", 1 }, { "a\r\nb", 2 }, { "a\rb\r", 2 }, { "a\n\nb\n", 3 } };
+    for (const auto& c : cases) {
+        testing_support::write_bytes(dir / "f.txt", c.bytes);
+        EXPECT_EQ(countfilelines(dir / "f.txt", -1), c.lines) << c.bytes;
+    }
+}
+
+TEST(EucToSjis, ArithmeticMapping)
+{
+    struct Case {
+        std::string in;
+        std::string out;
+    } cases[] = {
+        { "\xB0\xA1", "\x88\x9F" }, { "\xA4\xA2", "\x82\xA0" }, { "\xA1\xA1", "\x81\x40" }, { "\x8E\xB1", "\xB1" },
+        { "ab\xA4", "ab\xA4" }, { "\xA4\x41", "\xA4\x41" }, { "", "" }, { "\xFF", "\xFF" },
+        { "\xA5\xDD\xA5\xEB", "\x83\x7C\x83\x8B" }, // ポル
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(euctosjis(c.in), c.out);
+        EXPECT_EQ(euctosjislong(c.in), c.out);
+    }
+    EXPECT_THROW(euctosjis(std::string(32768, 'a')), std::length_error);
+    EXPECT_EQ(euctosjislong(std::string(40000, 'a')).size(), 40000u);
+}

@@ -1,0 +1,106 @@
+// The loopback HTTP server used by download tests.
+#include "support/local_http_server.h"
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <netinet/in.h>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace testing_support {
+
+LocalHttpServer::LocalHttpServer()
+{
+    listen_fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listen_fd_ < 0)
+        throw std::runtime_error("socket failed");
+    int one = 1;
+    setsockopt(listen_fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in addr {};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = 0;
+    if (::bind(listen_fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listen_fd_, 16) != 0)
+        throw std::runtime_error("bind/listen failed");
+    socklen_t len = sizeof addr;
+    getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+    port_ = ntohs(addr.sin_port);
+    thread_ = std::thread([this] { run(); });
+}
+
+LocalHttpServer::~LocalHttpServer()
+{
+    stop_ = true;
+    if (thread_.joinable())
+        thread_.join();
+    ::close(listen_fd_);
+}
+
+void LocalHttpServer::serve(const std::string& path, Route route)
+{
+    std::lock_guard lock(mutex_);
+    routes_[path] = std::move(route);
+}
+
+std::string LocalHttpServer::url(const std::string& path) const
+{
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+std::vector<std::string> LocalHttpServer::requests() const
+{
+    std::lock_guard lock(mutex_);
+    return requests_;
+}
+
+void LocalHttpServer::run()
+{
+    while (!stop_) {
+        pollfd p { listen_fd_, POLLIN, 0 };
+        if (::poll(&p, 1, 50) <= 0)
+            continue;
+        int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0)
+            continue;
+        std::string request;
+        char buf[4096];
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (request.find("\r\n\r\n") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+            pollfd q { fd, POLLIN, 0 };
+            if (::poll(&q, 1, 50) <= 0)
+                continue;
+            ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+            if (n <= 0)
+                break;
+            request.append(buf, static_cast<std::size_t>(n));
+        }
+        std::string target;
+        if (auto sp = request.find(' '); sp != std::string::npos) {
+            auto sp2 = request.find(' ', sp + 1);
+            target = request.substr(sp + 1, sp2 == std::string::npos ? std::string::npos : sp2 - sp - 1);
+        }
+        Route route { 404, "not found", 0 };
+        {
+            std::lock_guard lock(mutex_);
+            requests_.push_back(target);
+            if (auto it = routes_.find(target); it != routes_.end())
+                route = it->second;
+        }
+        for (int waited = 0; waited < route.delay_ms && !stop_; waited += 10)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::string response = "HTTP/1.1 " + std::to_string(route.status) + " X\r\nContent-Length: "
+            + std::to_string(route.body.size()) + "\r\nConnection: close\r\n\r\n" + route.body;
+        std::size_t done = 0;
+        while (done < response.size()) {
+            ssize_t n = ::send(fd, response.data() + done, response.size() - done, MSG_NOSIGNAL);
+            if (n <= 0)
+                break;
+            done += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+    }
+}
+
+} // namespace testing_support

@@ -1,0 +1,43 @@
+// A small HTTP server on 127.0.0.1 for tests: serves fixed bodies by path from a thread of its own.
+#pragma once
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace testing_support {
+
+struct Route {
+    int status = 200;
+    std::string body;
+    int delay_ms = 0; // waits this long before answering (for timeouts)
+};
+
+class LocalHttpServer {
+public:
+    LocalHttpServer();
+    ~LocalHttpServer();
+    LocalHttpServer(const LocalHttpServer&) = delete;
+    LocalHttpServer& operator=(const LocalHttpServer&) = delete;
+
+    void serve(const std::string& path, Route route);
+    // "http://127.0.0.1:PORT" + path.
+    std::string url(const std::string& path) const;
+    // Every request target received, in order.
+    std::vector<std::string> requests() const;
+
+private:
+    void run();
+    int listen_fd_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_ { false };
+    mutable std::mutex mutex_;
+    std::map<std::string, Route> routes_;
+    std::vector<std::string> requests_;
+    std::thread thread_;
+};
+
+} // namespace testing_support

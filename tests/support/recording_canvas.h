@@ -1,0 +1,58 @@
+// A Canvas for tests: keeps every drawing call with its arguments in scale units and the state it used.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/canvas.h"
+
+namespace testing_support {
+
+struct DrawCall {
+    enum class Op { Cls, Line, Box, FilledBox, Point, Ellipse, Text, FloodFill, NewPage };
+    Op op = Op::Line;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0; // Ellipse: centre in x1/y1, radius in x2, aspect in y2
+    platform::Color color = 0;
+    std::string text;
+    platform::DrawStyle style = platform::DrawStyle::Solid;
+    platform::DrawMode mode = platform::DrawMode::Copy;
+    int width = 1;
+    double font_size = 0;
+    bool bold = false;
+    platform::Color fill_color = 0;
+    platform::FillStyle fill_style = platform::FillStyle::Transparent;
+};
+
+// Text measures: each character of a UTF-8 text takes (font size × 10) twips — a full-width one twice that —
+// and a line (font size × 20) twips, so tests can compute where text lands.
+class RecordingCanvas final : public platform::Canvas {
+public:
+    RecordingCanvas(double width_twips = 9000, double height_twips = 6000);
+    double width_twips() const override { return width_; }
+    double height_twips() const override { return height_; }
+    void cls() override;
+    void floodfill(double x, double y, platform::Color fill, platform::Color border, bool to_border) override;
+    void newpage() override;
+
+    const std::vector<DrawCall>& calls() const { return calls_; }
+    std::vector<DrawCall> calls_of(DrawCall::Op op) const;
+    std::vector<std::string> texts() const;
+    void clear() { calls_.clear(); }
+
+protected:
+    void draw_line(double x1, double y1, double x2, double y2, platform::Color color, platform::LineKind kind) override;
+    void draw_point(double x, double y, platform::Color color) override;
+    void draw_ellipse(double cx, double cy, double radius, double aspect, platform::Color color, double start,
+        double end) override;
+    void draw_text(double x, double y, std::string_view text) override;
+    double measure_width_twips(std::string_view text) const override;
+    double measure_height_twips(std::string_view text) const override;
+
+private:
+    DrawCall make(DrawCall::Op op) const;
+    double width_;
+    double height_;
+    std::vector<DrawCall> calls_;
+};
+
+} // namespace testing_support
