@@ -117,7 +117,10 @@ void ProfileFile::set(std::string_view section, std::string_view key, std::strin
     modified_ = true;
     auto span = find_section(section);
     if (!span) {
-        lines_.push_back("[" + utf8_to_cp932(trim(section)) + "]");
+        std::string header(1, '[');
+        header += utf8_to_cp932(trim(section));
+        header += ']';
+        lines_.push_back(std::move(header));
         lines_.push_back(line);
         return;
     }
