@@ -1,0 +1,129 @@
+// The condition evaluator.
+#include "formula/condition.h"
+
+#include "formula/formula_text.h"
+#include "formula/tokenizer.h"
+#include "store/text_helpers.h"
+
+namespace formula {
+
+namespace {
+
+constexpr std::string_view kBuyPrice = "買い値";
+constexpr std::string_view kSellPrice = "売り値";
+
+bool names(std::string_view piece, std::string_view name) { return piece.find(name) != std::string_view::npos; }
+
+// The simulator reads back the price that a holding comparison named; the later assignment wins.
+void recordtradeprice(Context& ctx, bool left_buy, bool right_buy, bool left_sell, bool right_sell, Currency left,
+    Currency right)
+{
+    if (left_buy)
+        ctx.trade_price = static_cast<float>(left.to_double());
+    if (right_buy)
+        ctx.trade_price = static_cast<float>(right.to_double());
+    if (left_sell)
+        ctx.trade_price = static_cast<float>(left.to_double());
+    if (right_sell)
+        ctx.trade_price = static_cast<float>(right.to_double());
+}
+
+} // namespace
+
+bool comparevalues(Currency a, std::string_view op, Currency b)
+{
+    if (op == "=")
+        return a == b;
+    if (op == "<>")
+        return a != b;
+    if (op == "<")
+        return a < b;
+    if (op == "<=")
+        return a <= b;
+    if (op == ">")
+        return a > b;
+    if (op == ">=")
+        return a >= b;
+    return false;
+}
+
+bool evalcondition(Context& ctx, std::string_view text)
+{
+    const std::vector<std::string> or_parts = splitor(dropcomments(text));
+    bool result = false;
+    for (std::size_t k = 0; k < or_parts.size() && !result; ++k) {
+        result = true;
+        ctx.trade_price = 0;
+        const std::vector<std::string> and_parts = splitand(or_parts[k]);
+        for (std::size_t j = 0; j < and_parts.size() && result; ++j) {
+            const Comparisons chain = splitcomparison(and_parts[j]);
+            const std::vector<std::string>& pieces = chain.pieces;
+            if (pieces.size() == 1)
+                result = false;
+            for (std::size_t m = 0; m + 1 < pieces.size() && result; ++m) {
+                Currency left = evalformula(ctx, tokenizeformula(pieces[m]), 0, result);
+                if (!result)
+                    break;
+                Currency right = evalformula(ctx, tokenizeformula(pieces[m + 1]), 0, result);
+                if (!result)
+                    break;
+                result = comparevalues(left, chain.operators[m], right);
+                if (result)
+                    recordtradeprice(ctx, names(pieces[m], kBuyPrice), names(pieces[m + 1], kBuyPrice),
+                        names(pieces[m], kSellPrice), names(pieces[m + 1], kSellPrice), left, right);
+            }
+        }
+    }
+    return result;
+}
+
+Condition::Condition(std::string_view text)
+    : prepared_(store::removeblanks(prepareformula(text)))
+{
+    for (const std::string& or_text : splitor(prepared_)) {
+        OrPart& or_part = or_parts_.emplace_back();
+        for (const std::string& and_text : splitand(or_text)) {
+            Comparisons split = splitcomparison(and_text);
+            Chain& chain = or_part.emplace_back();
+            for (const std::string& piece : split.pieces)
+                chain.sides.push_back(
+                    Side { Formula::fromprepared(piece), names(piece, kBuyPrice), names(piece, kSellPrice) });
+            chain.comparisons = std::move(split.operators);
+        }
+    }
+}
+
+bool Condition::holds(Context& ctx) const
+{
+    bool result = false;
+    for (std::size_t k = 0; k < or_parts_.size() && !result; ++k) {
+        result = true;
+        ctx.trade_price = 0;
+        for (std::size_t j = 0; j < or_parts_[k].size() && result; ++j) {
+            const Chain& chain = or_parts_[k][j];
+            if (chain.sides.size() == 1)
+                result = false;
+            for (std::size_t m = 0; m + 1 < chain.sides.size() && result; ++m) {
+                const Side& l = chain.sides[m];
+                const Side& r = chain.sides[m + 1];
+                Currency left = l.formula.value(ctx, 0, result);
+                if (!result)
+                    break;
+                Currency right = r.formula.value(ctx, 0, result);
+                if (!result)
+                    break;
+                result = comparevalues(left, chain.comparisons[m], right);
+                if (result)
+                    recordtradeprice(ctx, l.buy_price, r.buy_price, l.sell_price, r.sell_price, left, right);
+            }
+        }
+    }
+    return result;
+}
+
+bool conditionholds(Context& ctx, std::string_view text)
+{
+    return evalcondition(ctx, store::removeblanks(prepareformula(text)));
+}
+
+} // namespace formula
