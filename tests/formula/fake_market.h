@@ -63,9 +63,10 @@ struct FakeMarket {
             };
         };
         table.add("終値", { ArgKind::Offset }, close(&store::Database::daily_bars, &store::Database::daily_count));
-        table.add("週間終値", { ArgKind::Offset }, close(&store::Database::weekly_bars, &store::Database::weekly_count));
-        table.add("月間終値", { ArgKind::Offset },
-            close(&store::Database::monthly_bars, &store::Database::monthly_count));
+        table.add(
+            "週間終値", { ArgKind::Offset }, close(&store::Database::weekly_bars, &store::Database::weekly_count));
+        table.add(
+            "月間終値", { ArgKind::Offset }, close(&store::Database::monthly_bars, &store::Database::monthly_count));
         table.add("前週比", { ArgKind::Offset }, [this](Context&, const Term& t) -> Outcome {
             int i = formula::barindex(db.weekly_count, t.k);
             return formula::barat(db.weekly_bars, i).close - formula::barat(db.weekly_bars, i - 1).close;
@@ -88,25 +89,25 @@ struct FakeMarket {
         table.add("時価総額", { ArgKind::Offset }, [this](Context&, const Term& t) -> Outcome {
             return formula::barat(db.daily_bars, formula::barindex(db.daily_count, t.k)).close * 2;
         });
-        table.add("週間時価総額", { ArgKind::Offset },
-            [](Context&, const Term&) -> Outcome { return Currency(7); });
+        table.add("週間時価総額", { ArgKind::Offset }, [](Context&, const Term&) -> Outcome { return Currency(7); });
         table.add("買い値", { ArgKind::Text },
             [this](Context&, const Term&) { return Outcome(buy_price, buy_price != Currency(0)); });
         table.add("売り値", { ArgKind::Text },
             [this](Context&, const Term&) { return Outcome(sell_price, sell_price != Currency(0)); });
         int number = 0;
-        for (const char* name : { "Ａｂｓ", "Ａｔｎ", "Ｃｏｓ", "Ｅｘｐ", "Ｆｉｘ", "Ｉｎｔ", "Ｌｏｇ", "Ｓｇｎ", "Ｓｉｎ", "Ｓｑｒ", "Ｔａｎ" }) {
+        for (const char* name : { "Ａｂｓ", "Ａｔｎ", "Ｃｏｓ", "Ｅｘｐ", "Ｆｉｘ", "Ｉｎｔ", "Ｌｏｇ", "Ｓｇｎ",
+                 "Ｓｉｎ", "Ｓｑｒ", "Ｔａｎ" }) {
             Currency value(++number);
             table.add(name, { ArgKind::Text }, [value](Context&, const Term&) { return Outcome(value, true); });
         }
         // Probes of the frame: the bar offset, converted arguments, a text argument, a failing handler.
-        table.add("オフセット", { ArgKind::Offset },
-            [](Context&, const Term& t) -> Outcome { return Currency(t.k); });
+        table.add("オフセット", { ArgKind::Offset }, [](Context&, const Term& t) -> Outcome { return Currency(t.k); });
         table.add("倍", { ArgKind::Double, ArgKind::Offset },
             [](Context&, const Term& t) -> Outcome { return Currency::from_double(t.number[0]); });
         table.add("長", { ArgKind::Long, ArgKind::Offset },
             [](Context&, const Term& t) -> Outcome { return Currency::from_units(t.integer(0)); });
-        table.add("順位", ArgPattern::optionaltail(3, { ArgKind::Text, ArgKind::Double, ArgKind::Double, ArgKind::Offset }),
+        table.add("順位",
+            ArgPattern::optionaltail(3, { ArgKind::Text, ArgKind::Double, ArgKind::Double, ArgKind::Offset }),
             [](Context&, const Term& t) -> Outcome {
                 if (t.text[0] != "3")
                     return Outcome::novalue();

@@ -1,0 +1,92 @@
+// The condition evaluator: chains, and/or, conditions without a value, and the trade price it records, checked
+// afresh and prepared once.
+#include <gtest/gtest.h>
+
+#include "fake_market.h"
+#include "formula/condition.h"
+
+using namespace formula;
+using formula_test::cy;
+using formula_test::FakeMarket;
+
+TEST(Condition, ChainsAndOrAndTradePrice)
+{
+    struct Case {
+        const char* text;
+        bool holds;
+        float trade_price = 0;
+    } cases[] = {
+        { "", false },
+        { "1<2<3", true },
+        { "1<3<2", false },
+        { "3>2>1", true },
+        { "1=1and2=3or5>4", true },
+        { "1=1and2=3", false },
+        { "1 = 1 AND 2 = 2", true },
+        { "1=2 OR 2=2", true },
+        { "1=1 And 1=2 Or 3=3", true },
+        { "1<>2 and 2<=2 and 2>=2", true },
+        { "2>=3", false },
+        { "5", false },
+        { "1=1and5", false },
+        { "x=>y", false },
+        { "1=>1", false }, // the empty middle piece has no value
+        { "終値(0)>未知(0)", false }, // a misspelt name has no value, it does not compare as 0
+        { "終値(0)>0", true },
+        { "終値(1)>0 or 1=1", true },
+        { "1=1\"or 1=2\"", true },
+        { "1=1\"and 1=2", true },
+        { "{1+2}*2=6", true },
+        { "1=1not2=2", false }, // outside the simulation a not-word is operand text
+        { "1=2 or 買い値*0.9>終値(0)", true, 135 },
+        { "1=1 or 買い値*0.9>終値(0)", true, 0 },
+        { "買い値>売り値", true, 104.5f }, // the right 売り値 is the last that applies
+        { "売り値<買い値", true, 104.5f },
+        { "買い値<売り値", false, 0 },
+        { "買い値>1 and 1=2", false, 150 }, // the part failed after its price was recorded
+        { "買い値>1 and 1=2 or 2=3", false, 0 },
+        { "移動平均(3,-1) <= 移動平均(2,-1) And  移動平均(3,0) >= 移動平均(2,0) Or 買い値 * 0.9 > 終値(0)", true, 135 },
+        { "移動平均(3,-1) <= 移動平均(2,-1) Or 買い値 * 0.9 > 終値(0)", true, 0 },
+    };
+    FakeMarket m;
+    m.buy_price = cy("150");
+    m.sell_price = cy("104.5");
+    for (const auto& c : cases) {
+        m.ctx.trade_price = -1;
+        EXPECT_EQ(conditionholds(m.ctx, c.text), c.holds) << c.text;
+        EXPECT_EQ(m.ctx.trade_price, c.trade_price) << c.text;
+        m.ctx.trade_price = -1;
+        EXPECT_EQ(Condition(c.text).holds(m.ctx), c.holds) << c.text;
+        EXPECT_EQ(m.ctx.trade_price, c.trade_price) << c.text;
+    }
+}
+
+TEST(Condition, BuyPriceBeforeTheSimulatorBoughtHasNoValue)
+{
+    FakeMarket m;
+    EXPECT_FALSE(conditionholds(m.ctx, "買い値 * 0.9 > 終値(0) or 買い値=0"));
+    EXPECT_EQ(m.ctx.trade_price, 0);
+}
+
+TEST(CompareValues, SixOperatorsAndNothingElse)
+{
+    struct Case {
+        const char* op;
+        bool less, equal, greater; // the result for a < b, a = b, a > b
+    } cases[] = {
+        { "=", false, true, false },
+        { "<>", true, false, true },
+        { "<", true, false, false },
+        { "<=", true, true, false },
+        { ">", false, false, true },
+        { ">=", false, true, true },
+        { "=>", false, false, false },
+        { "", false, false, false },
+    };
+    const Currency one = cy("1"), two = cy("1.0001");
+    for (const auto& c : cases) {
+        EXPECT_EQ(comparevalues(one, c.op, two), c.less) << c.op;
+        EXPECT_EQ(comparevalues(one, c.op, one), c.equal) << c.op;
+        EXPECT_EQ(comparevalues(two, c.op, one), c.greater) << c.op;
+    }
+}
