@@ -9,24 +9,24 @@ namespace formula {
 
 namespace {
 
-    constexpr std::string_view kBuyPrice = "買い値";
-    constexpr std::string_view kSellPrice = "売り値";
+constexpr std::string_view kBuyPrice = "買い値";
+constexpr std::string_view kSellPrice = "売り値";
 
-    bool names(std::string_view piece, std::string_view name) { return piece.find(name) != std::string_view::npos; }
+bool names(std::string_view piece, std::string_view name) { return piece.find(name) != std::string_view::npos; }
 
-    // The simulator reads back the price that a holding comparison named; the later assignment wins.
-    void recordtradeprice(
-        Context& ctx, bool left_buy, bool right_buy, bool left_sell, bool right_sell, Currency left, Currency right)
-    {
-        if (left_buy)
-            ctx.trade_price = static_cast<float>(left.to_double());
-        if (right_buy)
-            ctx.trade_price = static_cast<float>(right.to_double());
-        if (left_sell)
-            ctx.trade_price = static_cast<float>(left.to_double());
-        if (right_sell)
-            ctx.trade_price = static_cast<float>(right.to_double());
-    }
+// The simulator reads back the price that a holding comparison named; the later assignment wins.
+void recordtradeprice(
+    Context& ctx, bool left_buy, bool right_buy, bool left_sell, bool right_sell, Currency left, Currency right)
+{
+    if (left_buy)
+        ctx.trade_price = static_cast<float>(left.to_double());
+    if (right_buy)
+        ctx.trade_price = static_cast<float>(right.to_double());
+    if (left_sell)
+        ctx.trade_price = static_cast<float>(left.to_double());
+    if (right_sell)
+        ctx.trade_price = static_cast<float>(right.to_double());
+}
 
 } // namespace
 

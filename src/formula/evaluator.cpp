@@ -16,201 +16,201 @@ namespace formula {
 
 namespace {
 
-    using Kind = Operator::Kind;
+using Kind = Operator::Kind;
 
-    // Operands and operators of a formula rarely number more than this; longer formulas use the heap.
-    constexpr std::size_t kInlineTokens = 32;
+// Operands and operators of a formula rarely number more than this; longer formulas use the heap.
+constexpr std::size_t kInlineTokens = 32;
 
-    const Currency kNone = Currency(store::kNoValue);
+const Currency kNone = Currency(store::kNoValue);
 
-    // The group of a kind within one depth's six passes.
-    int passgroup(Kind kind)
-    {
-        switch (kind) {
-        case Kind::Function:
-            return 0;
-        case Kind::Power:
-            return 1;
-        case Kind::Product:
-        case Kind::Quotient:
-            return 2;
-        case Kind::IntegerQuotient:
-            return 3;
-        case Kind::Remainder:
-            return 4;
-        case Kind::Sum:
-        case Kind::Difference:
-            return 5;
-        }
+// The group of a kind within one depth's six passes.
+int passgroup(Kind kind)
+{
+    switch (kind) {
+    case Kind::Function:
+        return 0;
+    case Kind::Power:
+        return 1;
+    case Kind::Product:
+    case Kind::Quotient:
+        return 2;
+    case Kind::IntegerQuotient:
+        return 3;
+    case Kind::Remainder:
+        return 4;
+    case Kind::Sum:
+    case Kind::Difference:
         return 5;
     }
+    return 5;
+}
 
-    // A Currency value rounded to a 32-bit whole number, halves to even; throws std::overflow_error outside 32 bits.
-    std::int64_t roundlong(Currency c)
-    {
-        std::int64_t q = c.raw() / Currency::kScale;
-        std::int64_t r = c.raw() % Currency::kScale;
-        if (r < 0) {
-            r += Currency::kScale;
+// A Currency value rounded to a 32-bit whole number, halves to even; throws std::overflow_error outside 32 bits.
+std::int64_t roundlong(Currency c)
+{
+    std::int64_t q = c.raw() / Currency::kScale;
+    std::int64_t r = c.raw() % Currency::kScale;
+    if (r < 0) {
+        r += Currency::kScale;
+        q -= 1;
+    }
+    if (2 * r > Currency::kScale || (2 * r == Currency::kScale && q % 2 != 0))
+        q += 1;
+    if (q < std::numeric_limits<std::int32_t>::min() || q > std::numeric_limits<std::int32_t>::max())
+        throw std::overflow_error("32-bit conversion out of range");
+    return q;
+}
+
+// The built-in function numbered `number` (1 Abs … 11 Tan) applied to b; angles in radians.
+Currency builtin(Currency number, Currency b)
+{
+    if (number.raw() % Currency::kScale != 0 || number < Currency(1) || number > Currency(11))
+        throw std::domain_error("no such function");
+    const double x = b.to_double();
+    switch (number.raw() / Currency::kScale) {
+    case 1:
+        return b < Currency(0) ? -b : b;
+    case 2:
+        return Currency::from_double(std::atan(x));
+    case 3:
+        return Currency::from_double(std::cos(x));
+    case 4:
+        return Currency::from_double(std::exp(x));
+    case 5:
+        return Currency::from_units(b.raw() / Currency::kScale);
+    case 6: {
+        std::int64_t q = b.raw() / Currency::kScale;
+        if (b.raw() % Currency::kScale < 0)
             q -= 1;
-        }
-        if (2 * r > Currency::kScale || (2 * r == Currency::kScale && q % 2 != 0))
-            q += 1;
-        if (q < std::numeric_limits<std::int32_t>::min() || q > std::numeric_limits<std::int32_t>::max())
-            throw std::overflow_error("32-bit conversion out of range");
-        return q;
+        return Currency::from_units(q);
     }
-
-    // The built-in function numbered `number` (1 Abs … 11 Tan) applied to b; angles in radians.
-    Currency builtin(Currency number, Currency b)
-    {
-        if (number.raw() % Currency::kScale != 0 || number < Currency(1) || number > Currency(11))
-            throw std::domain_error("no such function");
-        const double x = b.to_double();
-        switch (number.raw() / Currency::kScale) {
-        case 1:
-            return b < Currency(0) ? -b : b;
-        case 2:
-            return Currency::from_double(std::atan(x));
-        case 3:
-            return Currency::from_double(std::cos(x));
-        case 4:
-            return Currency::from_double(std::exp(x));
-        case 5:
-            return Currency::from_units(b.raw() / Currency::kScale);
-        case 6: {
-            std::int64_t q = b.raw() / Currency::kScale;
-            if (b.raw() % Currency::kScale < 0)
-                q -= 1;
-            return Currency::from_units(q);
-        }
-        case 7:
-            if (!(b > Currency(0)))
-                throw std::domain_error("logarithm of a number not above 0");
-            return Currency::from_double(std::log(x));
-        case 8:
-            return Currency(b > Currency(0) ? 1 : b < Currency(0) ? -1 : 0);
-        case 9:
-            return Currency::from_double(std::sin(x));
-        case 10:
-            if (b < Currency(0))
-                throw std::domain_error("square root of a negative number");
-            return Currency::from_double(std::sqrt(x));
-        default:
-            return Currency::from_double(std::tan(x));
-        }
+    case 7:
+        if (!(b > Currency(0)))
+            throw std::domain_error("logarithm of a number not above 0");
+        return Currency::from_double(std::log(x));
+    case 8:
+        return Currency(b > Currency(0) ? 1 : b < Currency(0) ? -1 : 0);
+    case 9:
+        return Currency::from_double(std::sin(x));
+    case 10:
+        if (b < Currency(0))
+            throw std::domain_error("square root of a negative number");
+        return Currency::from_double(std::sqrt(x));
+    default:
+        return Currency::from_double(std::tan(x));
     }
+}
 
-    Currency apply(Currency a, Kind kind, Currency b, bool& status)
-    {
-        status = false;
-        try {
-            Currency r;
-            switch (kind) {
-            case Kind::Function:
-                r = builtin(a, b);
-                break;
-            case Kind::Power:
-                r = Currency::from_double(std::pow(a.to_double(), b.to_double())); // NaN or ∞ throws
-                break;
-            case Kind::Product:
-                r = a * b;
-                break;
-            case Kind::Quotient:
-                if (b == Currency(0))
-                    return kNone;
-                r = Currency::from_double(a.to_double() / b.to_double());
-                break;
-            case Kind::IntegerQuotient:
-            case Kind::Remainder: {
-                std::int64_t ia = roundlong(a);
-                std::int64_t ib = roundlong(b);
-                if (ib == 0)
-                    return kNone;
-                r = Currency::from_units(kind == Kind::IntegerQuotient ? ia / ib : ia % ib);
-                break;
-            }
-            case Kind::Sum:
-                r = a + b;
-                break;
-            case Kind::Difference:
-                r = a - b;
-                break;
-            }
-            status = true;
-            return r;
-        } catch (const std::exception&) {
-            status = false;
-            return kNone;
+Currency apply(Currency a, Kind kind, Currency b, bool& status)
+{
+    status = false;
+    try {
+        Currency r;
+        switch (kind) {
+        case Kind::Function:
+            r = builtin(a, b);
+            break;
+        case Kind::Power:
+            r = Currency::from_double(std::pow(a.to_double(), b.to_double())); // NaN or ∞ throws
+            break;
+        case Kind::Product:
+            r = a * b;
+            break;
+        case Kind::Quotient:
+            if (b == Currency(0))
+                return kNone;
+            r = Currency::from_double(a.to_double() / b.to_double());
+            break;
+        case Kind::IntegerQuotient:
+        case Kind::Remainder: {
+            std::int64_t ia = roundlong(a);
+            std::int64_t ib = roundlong(b);
+            if (ib == 0)
+                return kNone;
+            r = Currency::from_units(kind == Kind::IntegerQuotient ? ia / ib : ia % ib);
+            break;
         }
-    }
-
-    // A small array on the stack, or on the heap when the formula is long.
-    template <typename T> class Scratch {
-    public:
-        explicit Scratch(std::size_t n)
-        {
-            if (n > kInlineTokens) {
-                heap_.resize(n);
-                data_ = heap_.data();
-            } else {
-                data_ = inline_.data();
-            }
+        case Kind::Sum:
+            r = a + b;
+            break;
+        case Kind::Difference:
+            r = a - b;
+            break;
         }
-        T& operator[](std::size_t i) { return data_[i]; }
-
-    private:
-        std::array<T, kInlineTokens> inline_ {};
-        std::vector<T> heap_;
-        T* data_ = nullptr;
-    };
-
-    // Resolves every operand, then applies the operators pass by pass. Applying an operator folds its right value
-    // into its left one; the remaining operators keep their order, so a pass applies its operators left to right,
-    // each to the values that the earlier ones of the pass have already combined.
-    template <typename Ops>
-    Currency evaluate(
-        Context& ctx, const std::vector<std::string>& operands, const Ops& operators, int offset, bool& status)
-    {
         status = true;
-        const std::size_t count = operands.size();
-        if (count == 0 || operators.size() + 1 != count) {
-            status = false;
-            return kNone;
-        }
-        Scratch<Currency> values(count);
-        Scratch<Operator> ops(count);
-        std::uint32_t passes = 0;
-        for (std::size_t j = 0; j + 1 < count; ++j) {
-            ops[j] = operators[j];
-            passes |= 1u << ops[j].pass;
-        }
-        for (std::size_t i = 0; i < count && status; ++i)
-            evalfunction(ctx, operands[i], values[i], offset, status);
-        if (!status)
-            return kNone;
-
-        Currency result = values[0];
-        std::size_t n = count - 1; // operators left
-        for (int pass = 1; pass <= 24 && n > 0; ++pass) {
-            if ((passes & (1u << pass)) == 0)
-                continue;
-            std::size_t w = 0; // operators kept so far; values[0..w] are the values between them
-            for (std::size_t j = 0; j < n; ++j) {
-                if (ops[j].pass == pass) {
-                    result = apply(values[w], ops[j].kind, values[j + 1], status);
-                    if (!status)
-                        return result;
-                    values[w] = result;
-                } else {
-                    ops[w] = ops[j];
-                    values[++w] = values[j + 1];
-                }
-            }
-            n = w;
-        }
-        return result;
+        return r;
+    } catch (const std::exception&) {
+        status = false;
+        return kNone;
     }
+}
+
+// A small array on the stack, or on the heap when the formula is long.
+template <typename T> class Scratch {
+public:
+    explicit Scratch(std::size_t n)
+    {
+        if (n > kInlineTokens) {
+            heap_.resize(n);
+            data_ = heap_.data();
+        } else {
+            data_ = inline_.data();
+        }
+    }
+    T& operator[](std::size_t i) { return data_[i]; }
+
+private:
+    std::array<T, kInlineTokens> inline_ {};
+    std::vector<T> heap_;
+    T* data_ = nullptr;
+};
+
+// Resolves every operand, then applies the operators pass by pass. Applying an operator folds its right value
+// into its left one; the remaining operators keep their order, so a pass applies its operators left to right,
+// each to the values that the earlier ones of the pass have already combined.
+template <typename Ops>
+Currency evaluate(
+    Context& ctx, const std::vector<std::string>& operands, const Ops& operators, int offset, bool& status)
+{
+    status = true;
+    const std::size_t count = operands.size();
+    if (count == 0 || operators.size() + 1 != count) {
+        status = false;
+        return kNone;
+    }
+    Scratch<Currency> values(count);
+    Scratch<Operator> ops(count);
+    std::uint32_t passes = 0;
+    for (std::size_t j = 0; j + 1 < count; ++j) {
+        ops[j] = operators[j];
+        passes |= 1u << ops[j].pass;
+    }
+    for (std::size_t i = 0; i < count && status; ++i)
+        evalfunction(ctx, operands[i], values[i], offset, status);
+    if (!status)
+        return kNone;
+
+    Currency result = values[0];
+    std::size_t n = count - 1; // operators left
+    for (int pass = 1; pass <= 24 && n > 0; ++pass) {
+        if ((passes & (1u << pass)) == 0)
+            continue;
+        std::size_t w = 0; // operators kept so far; values[0..w] are the values between them
+        for (std::size_t j = 0; j < n; ++j) {
+            if (ops[j].pass == pass) {
+                result = apply(values[w], ops[j].kind, values[j + 1], status);
+                if (!status)
+                    return result;
+                values[w] = result;
+            } else {
+                ops[w] = ops[j];
+                values[++w] = values[j + 1];
+            }
+        }
+        n = w;
+    }
+    return result;
+}
 
 } // namespace
 

@@ -9,48 +9,48 @@ namespace formula {
 
 namespace {
 
-    constexpr std::string_view kDigits17 = "1234567";
-    constexpr std::string_view kDigits19 = "123456789";
+constexpr std::string_view kDigits17 = "1234567";
+constexpr std::string_view kDigits19 = "123456789";
 
-    bool endswithkeyword(std::string_view before, std::string_view stem, std::string_view digits)
-    {
-        if (before.size() < stem.size() + 1)
-            return false;
-        std::string_view tail = before.substr(before.size() - stem.size() - 1);
-        return tail.substr(0, stem.size()) == stem && digits.find(tail.back()) != std::string_view::npos;
-    }
+bool endswithkeyword(std::string_view before, std::string_view stem, std::string_view digits)
+{
+    if (before.size() < stem.size() + 1)
+        return false;
+    std::string_view tail = before.substr(before.size() - stem.size() - 1);
+    return tail.substr(0, stem.size()) == stem && digits.find(tail.back()) != std::string_view::npos;
+}
 
-    // The level letter of an operator character at depth 1 to 3; 0 for a character that has none.
-    char levelletter(char op, int depth)
-    {
-        static constexpr std::string_view kOps = "?^*/\\+-";
-        static constexpr std::array<std::string_view, 7> kLetters = { "PQR", "BCD", "KLN", "WXY", "EFG", "TUV", "HIJ" };
-        std::size_t k = kOps.find(op);
-        return k == std::string_view::npos ? 0 : kLetters[k][static_cast<std::size_t>(depth - 1)];
-    }
+// The level letter of an operator character at depth 1 to 3; 0 for a character that has none.
+char levelletter(char op, int depth)
+{
+    static constexpr std::string_view kOps = "?^*/\\+-";
+    static constexpr std::array<std::string_view, 7> kLetters = { "PQR", "BCD", "KLN", "WXY", "EFG", "TUV", "HIJ" };
+    std::size_t k = kOps.find(op);
+    return k == std::string_view::npos ? 0 : kLetters[k][static_cast<std::size_t>(depth - 1)];
+}
 
-    std::vector<std::string> splitwords(std::string_view text, const std::array<std::string_view, 3>& words)
-    {
-        std::vector<std::string> parts;
-        std::size_t start = 0;
-        for (;;) {
-            std::size_t best = std::string_view::npos;
-            std::size_t width = 0;
-            for (std::string_view word : words) {
-                std::size_t p = text.find(word, start);
-                if (p < best) {
-                    best = p;
-                    width = word.size();
-                }
+std::vector<std::string> splitwords(std::string_view text, const std::array<std::string_view, 3>& words)
+{
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t best = std::string_view::npos;
+        std::size_t width = 0;
+        for (std::string_view word : words) {
+            std::size_t p = text.find(word, start);
+            if (p < best) {
+                best = p;
+                width = word.size();
             }
-            if (best == std::string_view::npos || !withinsearchlimit(text, best)) {
-                parts.emplace_back(text.substr(start));
-                return parts;
-            }
-            parts.emplace_back(text.substr(start, best - start));
-            start = best + width;
         }
+        if (best == std::string_view::npos || !withinsearchlimit(text, best)) {
+            parts.emplace_back(text.substr(start));
+            return parts;
+        }
+        parts.emplace_back(text.substr(start, best - start));
+        start = best + width;
     }
+}
 
 } // namespace
 

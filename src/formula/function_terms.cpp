@@ -10,134 +10,134 @@ namespace formula {
 
 namespace {
 
-    constexpr std::array<std::string_view, 31> kShortcutNames = {
-        "銘柄ランク",
-        "時価総額",
-        "発行済株式数",
-        "配当利回り",
-        "一株配当",
-        "株価収益率",
-        "一株利益",
-        "純資産倍率",
-        "一株株主資本",
-        "株主資本比率",
-        "株主資本利益率",
-        "総資産利益率",
-        "決算月",
-        "売買単位",
-        "第二銘柄時価総額",
-        "第二銘柄発行済株式数",
-        "第二銘柄配当利回り",
-        "第二銘柄一株配当",
-        "第二銘柄株価収益率",
-        "第二銘柄一株利益",
-        "第二銘柄純資産倍率",
-        "第二銘柄一株株主資本",
-        "第二銘柄株主資本比率",
-        "第二銘柄株主資本利益率",
-        "第二銘柄総資産利益率",
-        "第二銘柄決算月",
-        "第二銘柄売買単位",
-        "買い値",
-        "売り値",
-        "買い日付",
-        "売り日付",
-    };
+constexpr std::array<std::string_view, 31> kShortcutNames = {
+    "銘柄ランク",
+    "時価総額",
+    "発行済株式数",
+    "配当利回り",
+    "一株配当",
+    "株価収益率",
+    "一株利益",
+    "純資産倍率",
+    "一株株主資本",
+    "株主資本比率",
+    "株主資本利益率",
+    "総資産利益率",
+    "決算月",
+    "売買単位",
+    "第二銘柄時価総額",
+    "第二銘柄発行済株式数",
+    "第二銘柄配当利回り",
+    "第二銘柄一株配当",
+    "第二銘柄株価収益率",
+    "第二銘柄一株利益",
+    "第二銘柄純資産倍率",
+    "第二銘柄一株株主資本",
+    "第二銘柄株主資本比率",
+    "第二銘柄株主資本利益率",
+    "第二銘柄総資産利益率",
+    "第二銘柄決算月",
+    "第二銘柄売買単位",
+    "買い値",
+    "売り値",
+    "買い日付",
+    "売り日付",
+};
 
-    // Rounds to a whole number with ties to even; throws std::overflow_error outside [lo, hi] or when not finite.
-    std::int64_t roundwhole(double v, double lo, double hi)
-    {
-        if (!std::isfinite(v))
-            throw std::overflow_error("not a finite number");
-        double r = std::nearbyint(v); // the default rounding mode rounds halves to even
-        if (r < lo || r > hi)
-            throw std::overflow_error("whole number out of range");
-        return static_cast<std::int64_t>(r);
+// Rounds to a whole number with ties to even; throws std::overflow_error outside [lo, hi] or when not finite.
+std::int64_t roundwhole(double v, double lo, double hi)
+{
+    if (!std::isfinite(v))
+        throw std::overflow_error("not a finite number");
+    double r = std::nearbyint(v); // the default rounding mode rounds halves to even
+    if (r < lo || r > hi)
+        throw std::overflow_error("whole number out of range");
+    return static_cast<std::int64_t>(r);
+}
+
+std::string numbertext(double v)
+{
+    char buf[64];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    if (ec != std::errc {})
+        throw std::overflow_error("number text");
+    return std::string(buf, end);
+}
+
+// Index 0..5 of "buy1".."buy3", "sale1".."sale3"; -1 for anything else.
+int simulationslot(std::string_view rest)
+{
+    if (rest.size() == 4 && rest.starts_with("buy") && rest[3] >= '1' && rest[3] <= '3')
+        return rest[3] - '1';
+    if (rest.size() == 5 && rest.starts_with("sale") && rest[4] >= '1' && rest[4] <= '3')
+        return 3 + rest[4] - '1';
+    return -1;
+}
+
+int analysisdigit(std::string_view text, std::size_t at)
+{
+    return text.size() > at && text[at] >= '1' && text[at] <= '7' ? text[at] - '0' : 0;
+}
+
+// The number that stands for a non-numeric offset argument: a simulation or analysis-date keyword's bar as an
+// offset from the end of its series, or 0 for any other text. Throws for an analysis keyword with a rest that is
+// not a number.
+std::string offsetkeyword(const Context& ctx, std::string_view arg)
+{
+    const store::Database& db = ctx.db;
+    if (arg.starts_with("simulation")) {
+        int s = simulationslot(arg.substr(10));
+        if (s >= 0)
+            return std::to_string(ctx.simulation_bars[static_cast<std::size_t>(s)] - db.daily_count);
     }
-
-    std::string numbertext(double v)
-    {
-        char buf[64];
-        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-        if (ec != std::errc {})
-            throw std::overflow_error("number text");
-        return std::string(buf, end);
+    if (arg.starts_with("wsimulation")) {
+        int s = simulationslot(arg.substr(11));
+        if (s >= 0)
+            return std::to_string(ctx.wsimulation_bars[static_cast<std::size_t>(s)] - db.weekly_count);
     }
-
-    // Index 0..5 of "buy1".."buy3", "sale1".."sale3"; -1 for anything else.
-    int simulationslot(std::string_view rest)
-    {
-        if (rest.size() == 4 && rest.starts_with("buy") && rest[3] >= '1' && rest[3] <= '3')
-            return rest[3] - '1';
-        if (rest.size() == 5 && rest.starts_with("sale") && rest[4] >= '1' && rest[4] <= '3')
-            return 3 + rest[4] - '1';
-        return -1;
+    if (arg.starts_with("msimulation")) {
+        int s = simulationslot(arg.substr(11));
+        if (s >= 0)
+            return std::to_string(ctx.msimulation_bars[static_cast<std::size_t>(s)] - db.monthly_count);
     }
-
-    int analysisdigit(std::string_view text, std::size_t at)
-    {
-        return text.size() > at && text[at] >= '1' && text[at] <= '7' ? text[at] - '0' : 0;
-    }
-
-    // The number that stands for a non-numeric offset argument: a simulation or analysis-date keyword's bar as an
-    // offset from the end of its series, or 0 for any other text. Throws for an analysis keyword with a rest that is
-    // not a number.
-    std::string offsetkeyword(const Context& ctx, std::string_view arg)
-    {
-        const store::Database& db = ctx.db;
-        if (arg.starts_with("simulation")) {
-            int s = simulationslot(arg.substr(10));
-            if (s >= 0)
-                return std::to_string(ctx.simulation_bars[static_cast<std::size_t>(s)] - db.daily_count);
+    // The days by which the loaded series ends before the end of the price store keep an analysis keyword on
+    // the bar of its date while a run works on a shortened series.
+    const int behind = ctx.stored_days - db.daily_count;
+    if (arg.starts_with("analysisdate")) {
+        if (int k = analysisdigit(arg, 12); k != 0) {
+            double v = behind + (ctx.ana_day_positions1[static_cast<std::size_t>(k)] - ctx.analysis_daily_count);
+            if (arg.size() > 13)
+                v += todouble(arg.substr(13));
+            return numbertext(v);
         }
-        if (arg.starts_with("wsimulation")) {
-            int s = simulationslot(arg.substr(11));
-            if (s >= 0)
-                return std::to_string(ctx.wsimulation_bars[static_cast<std::size_t>(s)] - db.weekly_count);
-        }
-        if (arg.starts_with("msimulation")) {
-            int s = simulationslot(arg.substr(11));
-            if (s >= 0)
-                return std::to_string(ctx.msimulation_bars[static_cast<std::size_t>(s)] - db.monthly_count);
-        }
-        // The days by which the loaded series ends before the end of the price store keep an analysis keyword on
-        // the bar of its date while a run works on a shortened series.
-        const int behind = ctx.stored_days - db.daily_count;
-        if (arg.starts_with("analysisdate")) {
-            if (int k = analysisdigit(arg, 12); k != 0) {
-                double v = behind + (ctx.ana_day_positions1[static_cast<std::size_t>(k)] - ctx.analysis_daily_count);
-                if (arg.size() > 13)
-                    v += todouble(arg.substr(13));
-                return numbertext(v);
-            }
-        }
-        if (arg.size() == 14 && (arg[0] == 'w' || arg[0] == 'm') && arg.substr(1).starts_with("analysisdate")) {
-            if (int k = analysisdigit(arg, 13); k != 0) {
-                // Single precision, at 5 trading days a week and 22 a month, as the keyword has always counted.
-                float v = arg[0] == 'w' ? static_cast<float>(behind) / 5.0f
-                        + static_cast<float>(
-                            ctx.ana_day_positions2[static_cast<std::size_t>(k)] - ctx.analysis_weekly_count)
-                                        : static_cast<float>(behind) / 22.0f
-                        + static_cast<float>(
-                            ctx.ana_day_positions3[static_cast<std::size_t>(k)] - ctx.analysis_monthly_count);
-                char buf[32];
-                auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 7);
-                if (ec != std::errc {})
-                    throw std::overflow_error("number text");
-                return std::string(buf, end);
-            }
-        }
-        return "0";
     }
+    if (arg.size() == 14 && (arg[0] == 'w' || arg[0] == 'm') && arg.substr(1).starts_with("analysisdate")) {
+        if (int k = analysisdigit(arg, 13); k != 0) {
+            // Single precision, at 5 trading days a week and 22 a month, as the keyword has always counted.
+            float v = arg[0] == 'w' ? static_cast<float>(behind) / 5.0f
+                    + static_cast<float>(
+                        ctx.ana_day_positions2[static_cast<std::size_t>(k)] - ctx.analysis_weekly_count)
+                                    : static_cast<float>(behind) / 22.0f
+                    + static_cast<float>(
+                        ctx.ana_day_positions3[static_cast<std::size_t>(k)] - ctx.analysis_monthly_count);
+            char buf[32];
+            auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 7);
+            if (ec != std::errc {})
+                throw std::overflow_error("number text");
+            return std::string(buf, end);
+        }
+    }
+    return "0";
+}
 
-    // Bytes of the last UTF-8 character of a non-empty text.
-    std::size_t lastcharwidth(std::string_view text)
-    {
-        std::size_t n = 1;
-        while (n < text.size() && (static_cast<unsigned char>(text[text.size() - n]) & 0xC0) == 0x80)
-            ++n;
-        return n;
-    }
+// Bytes of the last UTF-8 character of a non-empty text.
+std::size_t lastcharwidth(std::string_view text)
+{
+    std::size_t n = 1;
+    while (n < text.size() && (static_cast<unsigned char>(text[text.size() - n]) & 0xC0) == 0x80)
+        ++n;
+    return n;
+}
 
 } // namespace
 

@@ -7,23 +7,23 @@ namespace formula {
 
 namespace {
 
-    constexpr std::string_view kSingleOperators = "?^*/\\+PBKWETHQCLXFUIRDNYGVJ";
+constexpr std::string_view kSingleOperators = "?^*/\\+PBKWETHQCLXFUIRDNYGVJ";
 
-    bool isbinaryminus(std::string_view text, std::size_t pos)
-    {
-        return pos == 0 || !isminussign(text, pos) || pos + 1 == text.size();
-    }
+bool isbinaryminus(std::string_view text, std::size_t pos)
+{
+    return pos == 0 || !isminussign(text, pos) || pos + 1 == text.size();
+}
 
-    // Bytes of the UTF-8 character that starts at `pos`; 0 at the end of the text.
-    std::size_t charwidth(std::string_view text, std::size_t pos)
-    {
-        if (pos >= text.size())
-            return 0;
-        std::size_t n = 1;
-        while (pos + n < text.size() && (static_cast<unsigned char>(text[pos + n]) & 0xC0) == 0x80)
-            ++n;
-        return n;
-    }
+// Bytes of the UTF-8 character that starts at `pos`; 0 at the end of the text.
+std::size_t charwidth(std::string_view text, std::size_t pos)
+{
+    if (pos >= text.size())
+        return 0;
+    std::size_t n = 1;
+    while (pos + n < text.size() && (static_cast<unsigned char>(text[pos + n]) & 0xC0) == 0x80)
+        ++n;
+    return n;
+}
 
 } // namespace
 
