@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "platform/text.h"
 #include "store/text_helpers.h"
 
 namespace formula {
@@ -32,6 +33,7 @@ char levelletter(char op, int depth)
 std::vector<std::string> splitwords(std::string_view text, const std::array<std::string_view, 3>& words)
 {
     std::vector<std::string> parts;
+    const std::size_t end = searchend(text);
     std::size_t start = 0;
     for (;;) {
         std::size_t best = std::string_view::npos;
@@ -43,7 +45,7 @@ std::vector<std::string> splitwords(std::string_view text, const std::array<std:
                 width = word.size();
             }
         }
-        if (best == std::string_view::npos || !withinsearchlimit(text, best)) {
+        if (best >= end) {
             parts.emplace_back(text.substr(start));
             return parts;
         }
@@ -54,15 +56,11 @@ std::vector<std::string> splitwords(std::string_view text, const std::array<std:
 
 } // namespace
 
-bool withinsearchlimit(std::string_view text, std::size_t pos)
+std::size_t searchend(std::string_view text)
 {
-    if (pos + 1 < kSearchLimit)
-        return true; // a character is at least one byte
-    std::size_t chars = 0;
-    for (std::size_t i = 0; i < pos && i < text.size(); ++i)
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
-            ++chars;
-    return chars + 1 < kSearchLimit;
+    if (text.size() < kSearchLimit)
+        return text.size(); // a character is at least one byte
+    return platform::char_offset(text, kSearchLimit - 1);
 }
 
 std::string dropcomments(std::string_view text)
@@ -152,10 +150,11 @@ std::vector<std::string> splitnot(std::string_view text) { return splitwords(tex
 Comparisons splitcomparison(std::string_view text)
 {
     Comparisons out;
+    const std::size_t end = searchend(text);
     std::size_t start = 0;
     for (;;) {
         std::size_t p = text.find_first_of("=<>", start);
-        if (p == std::string_view::npos || !withinsearchlimit(text, p)) {
+        if (p >= end) {
             out.pieces.emplace_back(text.substr(start));
             return out;
         }

@@ -12,8 +12,9 @@ namespace formula {
 // at character 9999 or later is not found and stays inside the last part. Texts are far shorter in practice.
 inline constexpr std::size_t kSearchLimit = 9999;
 
-// True when the 1-based character position of byte `pos` of UTF-8 `text` lies below kSearchLimit.
-bool withinsearchlimit(std::string_view text, std::size_t pos);
+// The byte offset of character kSearchLimit (1-based) of UTF-8 `text`, or its size when it is shorter: a search
+// finds only what starts before it.
+std::size_t searchend(std::string_view text);
 
 // The text with every stretch from one double quote to the next dropped with both quotes; an unpaired quote
 // drops the rest of the text.

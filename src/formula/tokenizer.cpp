@@ -52,13 +52,14 @@ std::size_t findbinaryminus(std::size_t start, std::string_view text)
 Tokens tokenizeformula(std::string_view input)
 {
     const std::string text = dropcomments(input);
+    const std::size_t end = searchend(text);
     Tokens t;
     std::size_t next = 0; // first byte not yet consumed
     bool sign = false; // the "-" at next - 1 begins the next operand
     for (;;) {
         std::size_t p = next;
         std::size_t width = 0;
-        for (; p < text.size() && withinsearchlimit(text, p); ++p) {
+        for (; p < end; ++p) {
             width = operatorwidth(text, p);
             if (width == 0 && text[p] == '-' && isbinaryminus(text, p))
                 width = 1;

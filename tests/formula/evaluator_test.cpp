@@ -182,3 +182,19 @@ TEST(Formula, PreparedOnceMatchesTheStepsRunAfreshAtEveryBar)
     EXPECT_LT(held, 35);
     EXPECT_GT(priced, 0);
 }
+
+TEST(Formula, LongFormulasHaveNoFixedLimit)
+{
+    std::string text = "1";
+    for (int i = 1; i < 2000; ++i)
+        text += i % 2 ? "+{2*1}" : "+1";
+    FakeMarket m;
+    bool status = false;
+    EXPECT_EQ(formulavalue(m.ctx, text, 0, status), Currency(3000));
+    EXPECT_TRUE(status);
+    const Formula f(text);
+    EXPECT_EQ(f.tokens().operands.size(), 3000u);
+    status = false;
+    EXPECT_EQ(f.value(m.ctx, 0, status), Currency(3000));
+    EXPECT_TRUE(status);
+}

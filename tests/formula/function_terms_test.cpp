@@ -2,6 +2,8 @@
 // conversions of arguments, through a table of fake functions.
 #include <gtest/gtest.h>
 
+#include <locale>
+
 #include "fake_market.h"
 #include "formula/function_terms.h"
 
@@ -193,6 +195,15 @@ TEST(NumericText, DecimalFormsInTheCLocale)
     };
     for (const auto& c : cases)
         EXPECT_EQ(isnumerictext(c.text), c.numeric) << c.text;
+    // A program-wide locale with a decimal comma changes nothing.
+    struct DecimalComma : std::numpunct<char> {
+        char do_decimal_point() const override { return ','; }
+    };
+    const std::locale before = std::locale::global(std::locale(std::locale::classic(), new DecimalComma));
+    EXPECT_DOUBLE_EQ(todouble("12.5"), 12.5);
+    EXPECT_FALSE(isnumerictext("12,5"));
+    std::locale::global(before);
+
     EXPECT_EQ(tointeger("2.5"), 2);
     EXPECT_EQ(tointeger("-3.5"), -4);
     EXPECT_THROW(tointeger("32767.5"), std::overflow_error);
