@@ -339,7 +339,7 @@ void evalfunction(Context& ctx, std::string_view term, Currency& value, int offs
             case ArgKind::Text:
                 break;
             case ArgKind::Offset:
-                call.k = barindex(tointeger(arg), offset);
+                call.k = barindex(tointeger(arg), offset); // the same 16-bit sum as a bar index
                 number = call.k;
                 break;
             }
