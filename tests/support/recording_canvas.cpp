@@ -46,7 +46,8 @@ void RecordingCanvas::floodfill(double x, double y, platform::Color fill, platfo
 
 void RecordingCanvas::newpage() { calls_.push_back(make(DrawCall::Op::NewPage)); }
 
-void RecordingCanvas::draw_line(double x1, double y1, double x2, double y2, platform::Color color, platform::LineKind kind)
+void RecordingCanvas::draw_line(
+    double x1, double y1, double x2, double y2, platform::Color color, platform::LineKind kind)
 {
     DrawCall c = make(kind == platform::LineKind::Line ? DrawCall::Op::Line
             : kind == platform::LineKind::Box          ? DrawCall::Op::Box
@@ -68,13 +69,16 @@ void RecordingCanvas::draw_point(double x, double y, platform::Color color)
     calls_.push_back(c);
 }
 
-void RecordingCanvas::draw_ellipse(double cx, double cy, double radius, double aspect, platform::Color color, double, double)
+void RecordingCanvas::draw_ellipse(
+    double cx, double cy, double radius, double aspect, platform::Color color, double start, double end)
 {
     DrawCall c = make(DrawCall::Op::Ellipse);
     c.x1 = cx;
     c.y1 = cy;
     c.x2 = radius;
     c.y2 = aspect;
+    c.start = start;
+    c.end = end;
     c.color = color;
     calls_.push_back(c);
 }
