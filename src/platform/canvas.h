@@ -14,6 +14,9 @@ constexpr int red_of(Color c) { return c & 255; }
 constexpr int green_of(Color c) { return (c >> 8) & 255; }
 constexpr int blue_of(Color c) { return (c >> 16) & 255; }
 
+// Twips per screen pixel at 96 dots per inch (1440 twips to the inch).
+constexpr double kTwipsPerPixel = 15;
+
 enum class DrawStyle { Solid = 0, Dash = 1, Dot = 2, DashDot = 3, DashDotDot = 4, Transparent = 5, InsideSolid = 6 };
 // The picture box's DrawMode values that the charts use.
 enum class DrawMode { Blackness = 1, Invert = 6, Xor = 7, Copy = 13, Whiteness = 16 };
@@ -50,6 +53,10 @@ public:
     // Size of the drawing surface in twips (1440 per inch; 15 per pixel at 96 dpi).
     virtual double width_twips() const = 0;
     virtual double height_twips() const = 0;
+    // Size of the whole sheet in twips: a printer's paper, which no user scale changes and which can exceed the
+    // printable surface above; on screen the surface itself.
+    virtual double page_width_twips() const { return width_twips(); }
+    virtual double page_height_twips() const { return height_twips(); }
 
     // The user scale from its upper-left and lower-right corners (the picture box's Scale method).
     void scale(double x1, double y1, double x2, double y2);
@@ -63,7 +70,9 @@ public:
     void line(double x1, double y1, double x2, double y2, LineKind kind = LineKind::Line);
     void line(double x1, double y1, double x2, double y2, Color color, LineKind kind = LineKind::Line);
     void pset(double x, double y, Color color);
-    // A circle, arc or ellipse; angles in radians (0 = none); aspect = height / width.
+    // A circle, arc or ellipse; radius in horizontal scale units; angles in radians counter-clockwise from
+    // three o'clock (both 0: the whole figure; a negative angle also draws the radius to it, so two negative
+    // angles make a pie slice); aspect = height / width, the radius being the longer of the two half-axes.
     void circle(double x, double y, double radius, Color color, double start = 0, double end = 0, double aspect = 1);
     // Text at CurrentX/CurrentY (its top-left corner); afterwards CurrentX returns to the scale's left edge
     // and CurrentY moves down one line, unless `newline` is false (then CurrentX advances past the text).
@@ -88,7 +97,7 @@ protected:
     // x_to_twips/y_to_twips (the recording canvas keeps them as they are).
     virtual void draw_line(double x1, double y1, double x2, double y2, Color color, LineKind kind) = 0;
     virtual void draw_point(double x, double y, Color color) = 0;
-    // radius along x in scale units; aspect = height / width; angles in radians (both 0: a whole ellipse).
+    // radius in horizontal scale units; aspect and angles as `circle` takes them.
     virtual void draw_ellipse(double cx, double cy, double radius, double aspect, Color color, double start, double end) = 0;
     virtual void draw_text(double x, double y, std::string_view text) = 0;
     // The text's size in twips in the current font.

@@ -68,13 +68,16 @@ void RecordingCanvas::draw_point(double x, double y, platform::Color color)
     calls_.push_back(c);
 }
 
-void RecordingCanvas::draw_ellipse(double cx, double cy, double radius, double aspect, platform::Color color, double, double)
+void RecordingCanvas::draw_ellipse(
+    double cx, double cy, double radius, double aspect, platform::Color color, double start, double end)
 {
     DrawCall c = make(DrawCall::Op::Ellipse);
     c.x1 = cx;
     c.y1 = cy;
     c.x2 = radius;
     c.y2 = aspect;
+    c.start = start;
+    c.end = end;
     c.color = color;
     calls_.push_back(c);
 }

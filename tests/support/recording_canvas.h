@@ -12,6 +12,7 @@ struct DrawCall {
     enum class Op { Cls, Line, Box, FilledBox, Point, Ellipse, Text, FloodFill, NewPage };
     Op op = Op::Line;
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0; // Ellipse: centre in x1/y1, radius in x2, aspect in y2
+    double start = 0, end = 0; // Ellipse: the arc's angles in radians
     platform::Color color = 0;
     std::string text;
     platform::DrawStyle style = platform::DrawStyle::Solid;
@@ -30,6 +31,14 @@ public:
     RecordingCanvas(double width_twips = 9000, double height_twips = 6000);
     double width_twips() const override { return width_; }
     double height_twips() const override { return height_; }
+    double page_width_twips() const override { return page_width_ > 0 ? page_width_ : width_; }
+    double page_height_twips() const override { return page_height_ > 0 ? page_height_ : height_; }
+    // A printer's sheet larger than its printable surface; 0 puts it back to the surface's size.
+    void set_page_size(double width_twips, double height_twips)
+    {
+        page_width_ = width_twips;
+        page_height_ = height_twips;
+    }
     void cls() override;
     void floodfill(double x, double y, platform::Color fill, platform::Color border, bool to_border) override;
     void newpage() override;
@@ -42,8 +51,8 @@ public:
 protected:
     void draw_line(double x1, double y1, double x2, double y2, platform::Color color, platform::LineKind kind) override;
     void draw_point(double x, double y, platform::Color color) override;
-    void draw_ellipse(double cx, double cy, double radius, double aspect, platform::Color color, double start,
-        double end) override;
+    void draw_ellipse(
+        double cx, double cy, double radius, double aspect, platform::Color color, double start, double end) override;
     void draw_text(double x, double y, std::string_view text) override;
     double measure_width_twips(std::string_view text) const override;
     double measure_height_twips(std::string_view text) const override;
@@ -52,6 +61,8 @@ private:
     DrawCall make(DrawCall::Op op) const;
     double width_;
     double height_;
+    double page_width_ = 0;
+    double page_height_ = 0;
     std::vector<DrawCall> calls_;
 };
 

@@ -1,0 +1,182 @@
+// Applying the chart window layout to Qt widgets: geometry in pixels, colours, fonts, the list grid's shape.
+#include "chart/layout_form.h"
+
+#include <cmath>
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QWidget>
+
+#include "platform/qt/painter_canvas.h"
+#include "platform/qt/picture_box.h"
+
+namespace chart {
+
+namespace {
+
+    int px(double twips) { return static_cast<int>(std::lround(twips / platform::kTwipsPerPixel)); }
+
+    // Edges are rounded, not sizes, so that neighbouring controls meet without gaps.
+    void place(QWidget* w, const Rect& r)
+    {
+        if (!w)
+            return;
+        int left = px(r.left), top = px(r.top);
+        int right = px(r.left + std::max(0.0, r.width));
+        int bottom = px(r.top + std::max(0.0, r.height));
+        w->setGeometry(left, top, right - left, bottom - top);
+    }
+
+    void set_font_size(QWidget* w, double points)
+    {
+        if (!w)
+            return;
+        QFont f = w->font();
+        f.setPointSizeF(points > 0.5 ? points : 0.5);
+        w->setFont(f);
+    }
+
+    void set_colours(QWidget* w, platform::Color back, platform::Color text)
+    {
+        if (!w)
+            return;
+        QPalette p = w->palette();
+        p.setColor(QPalette::Window, platform::to_qcolor(back));
+        p.setColor(QPalette::WindowText, platform::to_qcolor(text));
+        p.setColor(QPalette::Base, platform::to_qcolor(back));
+        p.setColor(QPalette::Text, platform::to_qcolor(text));
+        w->setPalette(p);
+        w->setAutoFillBackground(true);
+    }
+
+    QString css(platform::Color c) { return platform::to_qcolor(c).name(); }
+
+    void colour_grid(QTableWidget* g, const LayoutColors& c)
+    {
+        if (!g)
+            return;
+        g->setStyleSheet(QStringLiteral("QTableView { background-color: %1; color: %2; gridline-color: %3; }"
+                                        "QHeaderView::section { background-color: %4; color: %5; }")
+                             .arg(css(c.chartbase_color), css(c.chartchar_color), css(c.chartline_color),
+                                 css(c.chartfixbase_color), css(c.chartfixchar_color)));
+    }
+
+    void show(QWidget* w, bool visible)
+    {
+        if (w)
+            w->setVisible(visible);
+    }
+
+    void shape_list(const ChartLayout& l, QTableWidget* g)
+    {
+        g->setColumnCount(3);
+        g->setRowCount(l.list_rows);
+        for (int col = 0; col < 3; ++col)
+            g->setColumnWidth(col, px(l.list_col_widths[static_cast<std::size_t>(col)]));
+        QHeaderView* rows = g->verticalHeader();
+        rows->setMinimumSectionSize(0);
+        rows->setDefaultSectionSize(std::max(0, px(l.list_row_height)));
+        for (int r = 0; r < g->rowCount(); ++r) {
+            g->setRowHeight(r, rows->defaultSectionSize());
+            for (int col = 0; col < 3; ++col)
+                if (QTableWidgetItem* item = g->item(r, col))
+                    item->setTextAlignment(Qt::AlignCenter);
+        }
+        g->clearSelection();
+        if (g->rowCount() > 0)
+            g->setCurrentCell(0, 0);
+        // A position beyond the list (a list shortened under it) selects nothing rather than a row that is not there.
+        int first = l.selection_first_row, last = std::min(l.selection_last_row, g->rowCount() - 1);
+        if (first >= 0 && first <= last) {
+            g->setCurrentCell(first, 0);
+            g->setRangeSelected(QTableWidgetSelectionRange(first, 0, last, 1), true);
+        }
+    }
+
+} // namespace
+
+double toolbarheight(const ChartWidgets& w)
+{
+    if (!w.toolbar)
+        return 0;
+    int h = w.toolbar->isVisible() ? w.toolbar->height() : w.toolbar->sizeHint().height();
+    return h * platform::kTwipsPerPixel;
+}
+
+void applychartlayout(const ChartLayout& l, const LayoutColors& c, ChartWidgets& w)
+{
+    for (int i = 1; i <= 12; ++i) {
+        QLabel* label = w.labels[static_cast<std::size_t>(i)];
+        show(label, i <= 5 ? l.row1_visible : l.row2_visible);
+        set_colours(label, c.chartbase_color, c.chartchar_color);
+    }
+    show(w.pictures[0], l.picture1_visible);
+    show(w.pictures[1], l.picture2_visible);
+    set_colours(w.form, c.chartbase_color, c.chartchar_color);
+    set_colours(w.labels[0], c.chartfixbase_color, c.chartfixchar_color);
+    colour_grid(w.grid1, c);
+    colour_grid(w.list_grid, c);
+    for (platform::PictureBox* p : w.pictures)
+        if (p) {
+            p->canvas().state().back_color = c.chartbase_color;
+            p->canvas().state().fore_color = c.chartchar_color;
+        }
+    show(w.toolbar, l.toolbar_visible);
+    if (!l.placed)
+        return;
+
+    if (w.status_bar)
+        set_font_size(w.status_bar, l.status_font_size);
+    for (std::size_t i = 0; i < w.status_panels.size(); ++i)
+        if (w.status_panels[i])
+            w.status_panels[i]->setText(QString::fromStdString(l.status_panels[i]));
+
+    for (std::size_t i = 0; i < w.labels.size(); ++i) {
+        place(w.labels[i], l.labels[i].rect);
+        set_font_size(w.labels[i], l.labels[i].font_size);
+    }
+    for (std::size_t i = 0; i < w.pictures.size(); ++i)
+        if (platform::PictureBox* p = w.pictures[i]) {
+            place(p, l.pictures[i]);
+            p->canvas().state().font_size = l.pane_font_size;
+        }
+
+    if (w.grid1) {
+        place(w.grid1, l.grid1);
+        set_font_size(w.grid1, l.grid1_font_size);
+        QHeaderView* rows = w.grid1->verticalHeader();
+        rows->setMinimumSectionSize(0);
+        rows->setDefaultSectionSize(px(l.grid1_row_height));
+        for (int r = 0; r < w.grid1->rowCount(); ++r)
+            w.grid1->setRowHeight(r, rows->defaultSectionSize());
+    }
+    place(w.vscroll1, l.vscroll1);
+
+    show(w.labels[0], l.list_visible);
+    show(w.list_grid, l.list_visible);
+    show(w.vscroll_list, l.list_visible);
+    if (!l.list_visible)
+        return;
+    place(w.list_grid, l.list_grid);
+    place(w.vscroll_list, l.list_scroll);
+    if (w.list_grid) {
+        set_font_size(w.list_grid, l.list_font_size);
+        shape_list(l, w.list_grid);
+    }
+}
+
+ChartLayout chartlayout(View& view, LayoutInput in, const LayoutColors& colors, ChartWidgets& w)
+{
+    in.toolbar_height = toolbarheight(w);
+    ChartLayout l = chartlayout(in);
+    applychartlayout(l, colors, w);
+    if (l.placed) {
+        view.pane_unit = l.pane_unit;
+        view.list_pane_width = l.list_pane_width;
+    }
+    return l;
+}
+
+} // namespace chart

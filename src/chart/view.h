@@ -1,0 +1,48 @@
+// chart::View: the chart view's state — chart kind, orientation, the layout's unit and the panes' price scales.
+#pragma once
+
+#include <optional>
+
+#include "platform/currency.h"
+
+namespace chart {
+
+using platform::Currency;
+
+// Pane codes of the price panes that the conversions serve.
+enum PaneCode : int { kDailyPane = 0, kWeeklyPane = 1, kMonthlyPane = 2, kSecondPane = 3 };
+
+// A pane's price ceiling and floor as its last drawing left them.
+struct PriceScale {
+    Currency high;
+    Currency low;
+};
+
+struct View {
+    int chart_kind = 40; // the second pane's kind code
+    bool chart_flip = false; // chart 1 drawn upside down
+    int pane_unit = 1; // the chart window's vertical unit in twips, at least 1
+    int list_pane_width = 0; // twips; 0 while the list pane is off
+
+    // Written only by the screen drawing of each pane; printing keeps its own scale.
+    Currency daily_scale_high;
+    Currency daily_scale_low;
+    Currency weekly_scale_high;
+    Currency weekly_scale_low;
+    Currency monthly_scale_high;
+    Currency monthly_scale_low;
+    Currency second_scale_high;
+    Currency second_scale_low;
+};
+
+// The stored scale of a pane code; nullopt for a code outside 0 to 3.
+std::optional<PriceScale> panescale(const View& view, int pane);
+// Stores a pane's scale after its drawing; a code outside 0 to 3 changes nothing.
+void setpanescale(View& view, int pane, const PriceScale& scale);
+
+// Bars per screen fitted to a series of `count` bars: `veawday` lowered by 60 while it exceeds the count; a
+// weekly or monthly pane that comes to 0 or less shows 30, and no pane shows fewer than 1. The setting itself
+// is never changed: renderers, readouts, conversions and printing take this result as an argument.
+int fittedbars(int veawday, int count, int pane);
+
+} // namespace chart

@@ -1,0 +1,312 @@
+// The screen canvas on an image, the picture-box widget and the PDF printer canvas, checked by their pixels and pages.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPrinter>
+
+#include "platform/qt/picture_box.h"
+#include "platform/qt/printer_canvas.h"
+#include "platform/qt/qt_canvas.h"
+#include "support/temp_dir.h"
+
+using platform::Color;
+using platform::DrawMode;
+using platform::DrawStyle;
+using platform::LineKind;
+using platform::QtCanvas;
+using platform::rgb;
+
+namespace {
+
+constexpr Color kBlack = rgb(0, 0, 0);
+constexpr Color kRed = rgb(255, 0, 0);
+constexpr Color kGreen = rgb(0, 255, 0);
+constexpr Color kBlue = rgb(0, 0, 255);
+constexpr Color kWhite = rgb(255, 255, 255);
+
+// 200 × 100 pixels on a scale that runs upward: one unit per pixel, y = 100 on the top row, so the pixel
+// row of y is 100 - y.
+void upward(QtCanvas& c)
+{
+    c.state().back_color = kBlack;
+    c.scale(0, 100, 200, 0);
+    c.cls();
+}
+
+struct PixelCase {
+    const char* name;
+    int x, y;
+    Color expected;
+};
+
+void check(const QtCanvas& c, const std::vector<PixelCase>& cases)
+{
+    for (const auto& k : cases)
+        EXPECT_EQ(c.pixel(k.x, k.y), k.expected) << k.name << " at (" << k.x << ", " << k.y << ")";
+}
+
+} // namespace
+
+TEST(QtCanvas, LinesBoxesAndFilledBoxesLandOnTheirPixelsOnAnUpwardScale)
+{
+    QtCanvas c(200, 100);
+    upward(c);
+    c.line(10, 90, 60, 90, kRed);
+    c.line(100, 90, 140, 60, kGreen, LineKind::Box);
+    c.line(150, 90, 170, 70, kBlue, LineKind::FilledBox);
+    c.state().fill_style = platform::FillStyle::Solid;
+    c.state().fill_color = kWhite;
+    c.line(20, 40, 40, 20, kGreen, LineKind::Box);
+
+    check(c,
+        {
+            { "line start", 10, 10, kRed },
+            { "line middle", 35, 10, kRed },
+            { "line end", 60, 10, kRed },
+            { "above the line", 35, 9, kBlack },
+            { "below the line", 35, 11, kBlack },
+            { "past the line's end", 61, 10, kBlack },
+            { "box top-left corner", 100, 10, kGreen },
+            { "box bottom-right corner", 140, 40, kGreen },
+            { "box left edge", 100, 25, kGreen },
+            { "box top edge", 120, 10, kGreen },
+            { "box inside stays clear", 120, 25, kBlack },
+            { "box outside", 141, 25, kBlack },
+            { "filled box corner", 150, 10, kBlue },
+            { "filled box far corner", 170, 30, kBlue },
+            { "filled box middle", 160, 20, kBlue },
+            { "right of the filled box", 171, 20, kBlack },
+            { "box with solid fill: edge", 20, 60, kGreen },
+            { "box with solid fill: inside", 30, 70, kWhite },
+        });
+    EXPECT_DOUBLE_EQ(c.state().current_x, 40) << "the current point is the second corner";
+    EXPECT_DOUBLE_EQ(c.state().current_y, 20);
+}
+
+TEST(QtCanvas, TextOnAnUpwardScaleIsUprightBelowItsCornerAndTheLineMovesDown)
+{
+    QtCanvas c(200, 100);
+    upward(c);
+    c.state().fore_color = kWhite;
+    c.state().font_name = "DejaVu Sans";
+    c.state().font_size = 24;
+    c.state().current_x = 20;
+    c.state().current_y = 80; // pixel row 20
+    c.print("T");
+
+    int first = -1, last = -1, first_width = 0, last_width = 0;
+    int leftmost = 200;
+    for (int row = 0; row < 100; ++row) {
+        int lit = 0;
+        for (int x = 0; x < 200; ++x)
+            if (c.pixel(x, row) == kWhite) {
+                ++lit;
+                leftmost = std::min(leftmost, x);
+            }
+        if (lit == 0)
+            continue;
+        if (first < 0) {
+            first = row;
+            first_width = lit;
+        }
+        last = row;
+        last_width = lit;
+    }
+    ASSERT_GE(first, 0) << "the text drew nothing";
+    EXPECT_GE(first, 20) << "text rises above its top-left corner";
+    EXPECT_GE(leftmost, 20) << "text starts left of its corner";
+    EXPECT_GT(last, first + 5);
+    // A T's bar is at its top: upright text has its widest row first.
+    EXPECT_GT(first_width, 3 * last_width);
+
+    double line = -c.textheight("T");
+    EXPECT_GT(line, 10);
+    EXPECT_DOUBLE_EQ(c.state().current_y, 80 - line);
+    EXPECT_DOUBLE_EQ(c.state().current_x, 0);
+    EXPECT_GT(c.textwidth("TT"), c.textwidth("T"));
+}
+
+TEST(QtCanvas, AnXorLineDrawnTwiceLeavesThePictureAsItWas)
+{
+    QtCanvas c(200, 100);
+    upward(c);
+    c.line(50, 80, 150, 20, kBlue, LineKind::FilledBox);
+    c.line(60, 70, 140, 30, kGreen, LineKind::Box);
+    const QImage before = c.image().copy();
+
+    c.state().draw_mode = DrawMode::Xor;
+    c.line(0, 50, 199, 50, kRed);
+    check(c,
+        {
+            { "over the back colour", 10, 50, kRed },
+            { "over the blue box", 55, 50, rgb(255, 0, 255) },
+            { "over the green edge", 60, 50, rgb(255, 255, 0) },
+            { "off the line", 10, 49, kBlack },
+        });
+    c.line(0, 50, 199, 50, kRed);
+    c.line(60, 70, 140, 30, kRed, LineKind::Box);
+    c.line(60, 70, 140, 30, kRed, LineKind::Box);
+    EXPECT_TRUE(c.image() == before) << "the exclusive-or pen left marks behind";
+}
+
+TEST(QtCanvas, DrawModesAndStylesChangeWhatAPenLeaves)
+{
+    struct Case {
+        const char* name;
+        DrawMode mode;
+        DrawStyle style;
+        Color pen;
+        int min_lit, max_lit; // of the 101 pixels of the line
+        Color lit_colour;
+    };
+    const Case cases[] = {
+        { "solid copy", DrawMode::Copy, DrawStyle::Solid, kRed, 101, 101, kRed },
+        { "dotted", DrawMode::Copy, DrawStyle::Dot, kRed, 25, 75, kRed },
+        { "dash-dot", DrawMode::Copy, DrawStyle::DashDot, kRed, 40, 90, kRed },
+        { "transparent draws nothing", DrawMode::Copy, DrawStyle::Transparent, kRed, 0, 0, kRed },
+        { "invert ignores the pen colour", DrawMode::Invert, DrawStyle::Solid, kRed, 101, 101, kWhite },
+        { "whiteness", DrawMode::Whiteness, DrawStyle::Solid, kRed, 101, 101, kWhite },
+    };
+    for (const auto& k : cases) {
+        QtCanvas c(200, 100);
+        upward(c);
+        c.state().draw_mode = k.mode;
+        c.state().draw_style = k.style;
+        c.line(50, 50, 150, 50, k.pen);
+        int lit = 0;
+        for (int x = 50; x <= 150; ++x) {
+            Color p = c.pixel(x, 50);
+            if (p != kBlack) {
+                ++lit;
+                EXPECT_EQ(p, k.lit_colour) << k.name << " at x " << x;
+            }
+        }
+        EXPECT_GE(lit, k.min_lit) << k.name;
+        EXPECT_LE(lit, k.max_lit) << k.name;
+    }
+}
+
+TEST(QtCanvas, FloodFillStopsAtTheOutlineAndCirclesLieOnTheirRadius)
+{
+    QtCanvas c(200, 100);
+    upward(c);
+    c.line(20, 80, 80, 20, kGreen, LineKind::Box);
+    c.floodfill(50, 50, kBlue);
+    check(c,
+        {
+            { "inside the outline", 50, 50, kBlue },
+            { "just inside the corner", 21, 21, kBlue },
+            { "the outline itself", 20, 50, kGreen },
+            { "outside", 10, 50, kBlack },
+        });
+    c.floodfill(10, 10, kRed, kGreen, true); // up to the green border
+    check(c,
+        {
+            { "outside filled to the border", 10, 10, kRed },
+            { "the border stops it", 20, 50, kGreen },
+            { "inside is behind the border", 50, 50, kBlue },
+        });
+
+    c.cls();
+    c.circle(150, 50, 30, kWhite);
+    check(c,
+        {
+            { "right end of the circle", 180, 50, kWhite },
+            { "top of the circle", 150, 20, kWhite },
+            { "centre stays clear", 150, 50, kBlack },
+        });
+    c.cls();
+    c.state().fill_style = platform::FillStyle::Solid;
+    c.state().fill_color = kRed;
+    c.circle(150, 50, 30, kWhite, -0.0001, -3.14159 / 2); // a filled quarter, three o'clock to twelve
+    check(c,
+        {
+            { "inside the slice", 160, 40, kRed },
+            { "outside the slice", 140, 60, kBlack },
+        });
+}
+
+TEST(QtCanvas, ResizeKeepsThePictureAndATwipsScaleFollowsTheSize)
+{
+    QtCanvas c(50, 40);
+    c.state().back_color = kBlack;
+    c.cls();
+    c.line(15, 15, 150, 150, kRed, LineKind::FilledBox); // twips: pixels 1 to 10
+    c.resize(100, 60);
+    EXPECT_EQ(c.pixel(5, 5), kRed);
+    EXPECT_EQ(c.pixel(90, 50), kBlack);
+    EXPECT_DOUBLE_EQ(c.state().scale_width, 1500);
+    EXPECT_DOUBLE_EQ(c.state().scale_height, 900);
+
+    c.scale(0, 10, 10, 0);
+    c.resize(200, 100);
+    EXPECT_DOUBLE_EQ(c.state().scale_width, 10) << "a user scale is kept";
+    EXPECT_DOUBLE_EQ(c.width_twips(), 3000);
+}
+
+TEST(PictureBox, FollowsItsSizeAndReportsTheMouseInTheUserScale)
+{
+    platform::PictureBox box;
+    box.resize(200, 100);
+    box.canvas().scale(0, 100, 200, 0);
+    struct Report {
+        int button = 0, shift = 0;
+        double x = 0, y = 0;
+    } got;
+    QObject::connect(&box, &platform::PictureBox::mouseDown, [&](int b, int s, double x, double y) {
+        got = { b, s, x, y };
+    });
+    EXPECT_DOUBLE_EQ(box.canvas().width_twips(), 3000);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(40, 30), QPointF(40, 30), Qt::RightButton, Qt::RightButton,
+        Qt::ShiftModifier | Qt::ControlModifier);
+    QCoreApplication::sendEvent(&box, &press);
+    EXPECT_EQ(got.button, 2);
+    EXPECT_EQ(got.shift, 3);
+    EXPECT_DOUBLE_EQ(got.x, 40);
+    EXPECT_DOUBLE_EQ(got.y, 70);
+
+    box.canvas().line(0, 100, 10, 90, kRed, LineKind::FilledBox);
+    box.resize(300, 120);
+    EXPECT_DOUBLE_EQ(box.canvas().width_twips(), 4500);
+    EXPECT_EQ(box.canvas().pixel(5, 5), kRed) << "a resize keeps the picture";
+}
+
+TEST(PrinterCanvas, WritesAPdfWithItsPagesAndSizesInTwips)
+{
+    testing_support::TempDir dir;
+    auto path = dir / "chart.pdf";
+    auto printer = platform::PrinterCanvas::pdf_printer(path);
+    printer->setPageSize(QPageSize(QPageSize::A4));
+    {
+        platform::PrinterCanvas c(*printer);
+        ASSERT_TRUE(c.active());
+        EXPECT_NEAR(c.page_width_twips(), 11906, 10); // 210 mm, to a whole point
+        EXPECT_NEAR(c.page_height_twips(), 16838, 10); // 297 mm
+        EXPECT_GT(c.width_twips(), 0);
+        EXPECT_LE(c.width_twips(), c.page_width_twips());
+        c.scale(0, 100, 100, 0);
+        c.state().font_size = 10;
+        EXPECT_LT(c.textheight("A"), 0) << "measured against an upward scale";
+        c.line(0, 0, 100, 100, kRed);
+        c.state().draw_mode = DrawMode::Xor;
+        c.line(0, 100, 100, 0, kRed); // plain on paper
+        c.state().current_x = 10;
+        c.state().current_y = 90;
+        c.print("株価チャート");
+        c.newpage();
+        EXPECT_DOUBLE_EQ(c.state().current_y, 100);
+        c.line(10, 10, 90, 90, kBlue, LineKind::FilledBox);
+        EXPECT_TRUE(c.end_document());
+        EXPECT_FALSE(c.end_document());
+    }
+    std::string pdf = testing_support::read_bytes(path);
+    ASSERT_GT(pdf.size(), 100u);
+    EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+    int pages = 0;
+    for (std::size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1))
+        if (pdf.compare(at, 12, "/Type /Pages") != 0)
+            ++pages;
+    EXPECT_EQ(pages, 2);
+}
