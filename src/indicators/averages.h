@@ -32,4 +32,19 @@ inline Currency masecondmonthly(const store::Database& db, int n, int k, int def
 // The same on the chart stock's daily volume; a bar without data after the first adds its volume of −1.
 Currency volumemadaily(const store::Database& db, int n, int k, int def);
 
+// The mean daily close of the days inside weekly or monthly bar count + k (any k ≥ 0 means the newest bar),
+// four decimals, unrounded. Leading days without data are left out; days without data after the first day
+// with data count with their close. The default when every day lacks data or the period's last day does.
+// A period before bar 1, or a period whose first day is not among the daily bars, throws IndicatorError.
+Currency inneraverage(const store::Database& db, Series series, int k, int def);
+
+inline Currency inneraverageweekly(const store::Database& db, int k, int def)
+{
+    return inneraverage(db, Series::weekly, k, def);
+}
+inline Currency inneraveragemonthly(const store::Database& db, int k, int def)
+{
+    return inneraverage(db, Series::monthly, k, def);
+}
+
 } // namespace indicators

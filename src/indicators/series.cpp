@@ -48,8 +48,8 @@ SeriesView::SeriesView(const store::Database& db, Series series)
 
 void SeriesView::throw_outside(int i) const
 {
-    throw IndicatorError("bar " + std::to_string(i) + " lies outside the series of " + std::to_string(count_)
-        + " bars");
+    throw IndicatorError(
+        "bar " + std::to_string(i) + " lies outside the series of " + std::to_string(count_) + " bars");
 }
 
 } // namespace indicators

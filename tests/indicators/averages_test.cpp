@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "indicators/averages.h"
+#include "platform/date.h"
 #include "support/bar_table.h"
 
 using indicators::IndicatorError;
@@ -102,4 +103,52 @@ TEST(MovingAverage, ArgumentsOutsideTheContractThrow)
     EXPECT_THROW(indicators::madaily(db, 30000, -30000, -999), IndicatorError); // N − k leaves 16 bits
     EXPECT_THROW(indicators::volumemadaily(db, 2, 1, -999), IndicatorError);
     EXPECT_THROW(indicators::ma(db, Series::weekly, 0, 0, -999), IndicatorError);
+}
+
+TEST(InnerAverage, MeanDailyCloseInsideAWeekOrMonth)
+{
+    store::Database db;
+    put_bars(db.daily_bars, db.daily_count, testing_support::bar_rows(R"(
+        2024/01/29 0 0 0  8 100
+        2024/01/30 0 0 0  9 100
+        2024/01/31 0 0 0 10 100
+        2024/02/01 0 0 0  0 -
+        2024/02/02 0 0 0  0 -
+        2024/02/05 0 0 0 12 100
+        2024/02/06 0 0 0  0 -
+        2024/02/07 0 0 0 13 100
+        2024/02/08 0 0 0 14 100
+        2024/02/09 0 0 0 15 100
+        2024/02/12 0 0 0 16 100
+        2024/02/13 0 0 0 17 100
+    )"));
+    put_bars(db.weekly_bars, db.weekly_count, testing_support::bar_rows(R"(
+        2024/01/29 0 0 0 10 300
+        2024/02/05 0 0 0 15 400
+        2024/02/12 0 0 0 17 200
+    )"));
+    put_bars(db.monthly_bars, db.monthly_count, testing_support::bar_rows(R"(
+        2024/01/29 0 0 0 10 300
+        2024/02/01 0 0 0 17 600
+    )"));
+    struct Case {
+        const char* name;
+        Currency value;
+        const char* expected;
+    } cases[] = {
+        { "newest week", indicators::inneraverageweekly(db, 0, -999), "16.5" },
+        { "any offset from 0 up is the newest week", indicators::inneraverageweekly(db, 3, -999), "16.5" },
+        { "a day without data inside counts its close", indicators::inneraverageweekly(db, -1, -999), "10.8" },
+        { "last day of the period without data", indicators::inneraverageweekly(db, -2, -999), "-999" },
+        { "leading days without data are left out", indicators::inneraveragemonthly(db, 0, -999), "12.4286" },
+        { "monthly before the newest", indicators::inneraveragemonthly(db, -1, -999), "9" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.value, cy(c.expected)) << c.name;
+
+    db.daily_bars[12].volume = Currency(-1);
+    EXPECT_EQ(indicators::inneraverageweekly(db, 0, -999), cy("-999")) << "newest day without data";
+    db.weekly_bars[2].date = platform::makedate(2024, 2, 4); // a Sunday: no daily bar holds it
+    EXPECT_THROW(indicators::inneraverageweekly(db, -1, -999), IndicatorError);
+    EXPECT_THROW(indicators::inneraverageweekly(db, -3, -999), IndicatorError) << "before bar 1";
 }
