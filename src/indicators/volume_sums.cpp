@@ -1,0 +1,91 @@
+// Volume sums, volume ratios and their sums.
+#include "indicators/volume_sums.h"
+
+#include "indicators/rules.h"
+
+namespace indicators {
+
+using namespace rules;
+
+namespace {
+
+    // Weekly and monthly ratios keep three decimals and read a zero total as 0; the daily ones (either stock)
+    // keep one decimal and give the default.
+    bool daily_kind(Series series) { return series == Series::daily || series == Series::second; }
+
+    bool traded(const Bar& bar) { return bar.volume != Currency(0) && bar.volume != Currency(-1); }
+
+    // The traded volume of bars first..last; nothing when the window is empty.
+    Currency traded_total(const SeriesView& s, int first, int last)
+    {
+        Currency total;
+        for (int i = first; i <= last; ++i)
+            if (traded(s.bar(i)))
+                total += s.bar(i).volume;
+        return total;
+    }
+
+} // namespace
+
+Currency volumesum(const store::Database& db, Series series, int n, int k, int def)
+{
+    return guarded([&] {
+        require_offset(k);
+        SeriesView s(db, series);
+        if (s.count() < i16(n - k))
+            return Currency(def);
+        int last = i16(s.count() + k);
+        return traded_total(s, i16(last - n + 1), last);
+    });
+}
+
+Currency volumeratio(const store::Database& db, Series series, int n, int k, int def)
+{
+    return guarded([&] {
+        require_offset(k);
+        SeriesView s(db, series);
+        if (s.count() < i16(n - k))
+            return Currency(def);
+        int last = i16(s.count() + k);
+        Currency total = traded_total(s, i16(last - n + 1), last);
+        bool daily = daily_kind(series);
+        if (total == Currency(0))
+            return daily ? Currency(def) : Currency(0);
+        Currency r = cy(dbl(s.bar(last).volume) / dbl(total) * 100);
+        return roundcy(r, daily ? 2 : 4);
+    });
+}
+
+Currency volumeratiosum(const store::Database& db, Series series, int n, int m, int k, int def)
+{
+    return guarded([&] {
+        require_offset(k);
+        SeriesView s(db, series);
+        const Currency none(def);
+        if (s.count() < i16(i16(n + m) - k))
+            return none;
+        if (daily_kind(series)) {
+            if (!s.hasdata(i16(s.count() + k - n - m + 1)))
+                return none;
+            Currency sum = none;
+            for (int j = 0; j < m; ++j) {
+                Currency r = volumeratio(db, series, n, i16(k - j), def);
+                if (r != none) {
+                    if (sum == none)
+                        sum = Currency(0);
+                    sum += r;
+                }
+            }
+            return sum;
+        }
+        Currency sum;
+        for (int j = 0; j < m; ++j) {
+            Currency r = volumeratio(db, series, n, i16(k - j), def);
+            if (r != none)
+                sum += r;
+        }
+        return sum;
+    });
+}
+
+} // namespace indicators

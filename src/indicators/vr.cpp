@@ -1,0 +1,42 @@
+// Volume ratio (VR) over a window of traded bars.
+#include "indicators/vr.h"
+
+#include "indicators/rules.h"
+
+namespace indicators {
+
+using namespace rules;
+
+Currency vr(const store::Database& db, Series series, int n, int k, int def)
+{
+    return guarded([&] {
+        require_period(n);
+        require_offset(k);
+        SeriesView s(db, series);
+        const int last = i16(s.count() + k);
+        int b = last;
+        int counted = 1;
+        while (counted <= n && b >= 2 && s.bar(b).volume >= Currency(0)) {
+            if (s.bar(b).volume > Currency(0))
+                ++counted;
+            --b;
+        }
+        if (counted <= n)
+            return Currency(def);
+        Currency total, rising;
+        for (int i = b + 1; i <= last; ++i) {
+            const Bar& bar = s.bar(i);
+            if (bar.volume <= Currency(0))
+                continue;
+            total += bar.volume;
+            Currency before = s.bar(i - 1).close;
+            if (bar.close > before)
+                rising += bar.volume;
+            else if (bar.close == before)
+                rising += cy(dbl(bar.volume) / 2);
+        }
+        return roundcy(cy(dbl(rising) / dbl(total) * 100), 2);
+    });
+}
+
+} // namespace indicators

@@ -1,0 +1,144 @@
+// Deviation rates and gap, envelopes, Bollinger bands and the price ratio.
+#include <gtest/gtest.h>
+
+#include "indicators/deviation.h"
+#include "support/bar_table.h"
+
+using indicators::IndicatorError;
+using platform::Currency;
+using testing_support::bar_closes;
+using testing_support::put_bars;
+
+namespace {
+
+Currency cy(const char* text)
+{
+    Currency c;
+    EXPECT_TRUE(Currency::parse(text, c)) << text;
+    return c;
+}
+
+store::Database both(const char* chart, const char* second)
+{
+    store::Database db;
+    put_bars(db.daily_bars, db.daily_count, bar_closes(chart));
+    put_bars(db.second_daily_bars, db.daily_count, bar_closes(second));
+    db.daily_pos = db.daily_count;
+    return db;
+}
+
+} // namespace
+
+TEST(Deviation, RatesEnvelopesAndBands)
+{
+    struct Case {
+        const char* name;
+        const char* closes;
+        Currency (*member)(const store::Database&, int, int);
+        int n, k;
+        const char* expected;
+    } cases[] = {
+        { "close 105 against 100", "95 105",
+            [](auto& db, int n, int k) { return indicators::madeviationdaily(db, n, k, -999); }, 2, 0, "5" },
+        { "-0.05 rounds away from zero", "100.05 99.95",
+            [](auto& db, int n, int k) { return indicators::madeviationdaily(db, n, k, -999); }, 2, 0, "-0.1" },
+        { "close of a bar without data", "100 100 -",
+            [](auto& db, int n, int k) { return indicators::madeviationdaily(db, n, k, -999); }, 2, 0, "-100" },
+        { "no average", "- 100", [](auto& db, int n, int k) { return indicators::madeviationdaily(db, n, k, 7); }, 2, 0,
+            "7" },
+        { "envelope p = 10", "123.457",
+            [](auto& db, int n, int k) { return indicators::envelopedaily(db, n, 10, k, -999); }, 1, 0, "135.803" },
+        { "envelope p = -10", "123.457",
+            [](auto& db, int n, int k) { return indicators::envelopedaily(db, n, -10, k, -999); }, 1, 0, "111.111" },
+        { "envelope p = 0", "123.457",
+            [](auto& db, int n, int k) { return indicators::envelopedaily(db, n, 0, k, -999); }, 1, 0, "123.457" },
+        { "envelope without average", "1 2",
+            [](auto& db, int n, int k) { return indicators::envelopedaily(db, n, 10, k, -999); }, 3, 0, "-999" },
+        { "band of equal closes", "7 7 7",
+            [](auto& db, int n, int k) { return indicators::bollingerdaily(db, n, 3, k, -999); }, 3, 0, "7" },
+        { "band m = 2", "1 2 3 4 5",
+            [](auto& db, int n, int k) { return indicators::bollingerdaily(db, n, 2, k, -999); }, 5, 0, "5.828" },
+        { "band m = -2", "1 2 3 4 5",
+            [](auto& db, int n, int k) { return indicators::bollingerdaily(db, n, -2, k, -999); }, 5, 0, "0.172" },
+        { "band m = 0", "1 2 3 4 5",
+            [](auto& db, int n, int k) { return indicators::bollingerdaily(db, n, 0, k, -999); }, 5, 0, "3" },
+        { "band passes its own default", "1 2",
+            [](auto& db, int n, int k) { return indicators::bollingerdaily(db, n, 2, k, -5); }, 3, 0, "-5" },
+    };
+    for (const auto& c : cases) {
+        auto db = both(c.closes, c.closes);
+        EXPECT_EQ(c.member(db, c.n, c.k), cy(c.expected)) << c.name;
+    }
+}
+
+TEST(Deviation, EachMemberReadsItsOwnSeries)
+{
+    store::Database db;
+    put_bars(db.daily_bars, db.daily_count, bar_closes("95 105"));
+    put_bars(db.second_daily_bars, db.daily_count, bar_closes("90 110"));
+    put_bars(db.weekly_bars, db.weekly_count, bar_closes("100 90"));
+    put_bars(db.second_weekly_bars, db.weekly_count, bar_closes("100 80"));
+    put_bars(db.monthly_bars, db.monthly_count, bar_closes("10 30"));
+    put_bars(db.second_monthly_bars, db.monthly_count, bar_closes("30 10"));
+    struct Case {
+        const char* name;
+        Currency value;
+        const char* expected;
+    } cases[] = {
+        { "daily", indicators::madeviationdaily(db, 2, 0, -999), "5" },
+        { "second", indicators::madeviationsecond(db, 2, 0, -999), "10" },
+        { "weekly", indicators::madeviationweekly(db, 2, 0, -999), "-5.3" },
+        { "second weekly", indicators::madeviationsecondweekly(db, 2, 0, -999), "-11.1" },
+        { "monthly", indicators::madeviationmonthly(db, 2, 0, -999), "50" },
+        { "second monthly", indicators::madeviationsecondmonthly(db, 2, 0, -999), "-50" },
+        { "gap", indicators::madeviationgapdaily(db, 2, 0, -999), "-5" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.value, cy(c.expected)) << c.name;
+}
+
+TEST(Deviation, GapIsFormedFromUnroundedRates)
+{
+    // Rates 0.04 and −0.04 round to 0.0 each, but their difference 0.08 rounds to 0.1.
+    auto db = both("99.96 100.04", "100.04 99.96");
+    EXPECT_EQ(indicators::madeviationdaily(db, 2, 0, -999), cy("0"));
+    EXPECT_EQ(indicators::madeviationgapdaily(db, 2, 0, -999), cy("0.1"));
+    auto missing = both("1 2 3", "- 2 3");
+    EXPECT_EQ(indicators::madeviationgapdaily(missing, 3, 0, -999), cy("-999"));
+}
+
+TEST(PriceRatio, ReferenceBarComesFromTheChartsDisplayPosition)
+{
+    auto db = both("10 20 22 25 30", "40 50 60 75 -");
+    db.daily_pos = 4; // the chart shows bars up to 25; the reference bar is daily_pos − N + 1
+    struct Case {
+        const char* name;
+        Currency value;
+        const char* expected;
+    } cases[] = {
+        { "newest bar against bar 2", indicators::kabukahiritudaily(db, 3, -1, -999), "125" },
+        { "the reference bar itself", indicators::kabukahiritudaily(db, 3, -3, -999), "100" },
+        { "a bar after the display position", indicators::kabukahiritudaily(db, 3, 0, -999), "150" },
+        { "second stock, same reference bar", indicators::kabukahiritusecond(db, 3, -1, -999), "150" },
+        { "second stock bar without data", indicators::kabukahiritusecond(db, 3, 0, -999), "-999" },
+        { "bar before bar 1", indicators::kabukahiritudaily(db, 3, -5, -999), "-999" },
+        { "one decimal", indicators::kabukahiritudaily(db, 2, -3, -999), "90.9" },
+        { "reference at the display position", indicators::kabukahiritudaily(db, 1, 0, -999), "120" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.value, cy(c.expected)) << c.name;
+    db.daily_bars[2].volume = Currency(-1);
+    EXPECT_EQ(indicators::kabukahiritudaily(db, 3, -1, -999), cy("-999")) << "reference bar without data";
+}
+
+TEST(Deviation, ArgumentsOutsideTheContractThrow)
+{
+    auto db = both("0 0 5", "1 2 3");
+    EXPECT_THROW(indicators::madeviationdaily(db, 2, -1, -999), IndicatorError); // moving average of 0
+    EXPECT_THROW(indicators::madeviationdaily(db, 0, 0, -999), IndicatorError);
+    EXPECT_THROW(indicators::bollingerdaily(db, 2, 1, 1, -999), IndicatorError);
+    EXPECT_THROW(indicators::kabukahiritudaily(db, 2, 0, -999), IndicatorError); // reference close of 0
+    EXPECT_THROW(indicators::kabukahiritudaily(db, 4, 0, -999), IndicatorError); // reference before bar 1
+    EXPECT_THROW(indicators::kabukahiritudaily(db, 0, 0, -999), IndicatorError);
+    EXPECT_THROW(indicators::kabukahiritudaily(db, 1, 1, -999), IndicatorError);
+}

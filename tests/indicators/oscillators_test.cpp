@@ -1,0 +1,180 @@
+// RSI, stochastics %K and %D, and the volume ratio VR.
+#include <gtest/gtest.h>
+
+#include "indicators/oscillators.h"
+#include "indicators/vr.h"
+#include "support/bar_table.h"
+
+using indicators::IndicatorError;
+using indicators::State;
+using platform::Currency;
+using testing_support::bar_closes;
+using testing_support::bar_rows;
+using testing_support::put_bars;
+
+namespace {
+
+Currency cy(const char* text)
+{
+    Currency c;
+    EXPECT_TRUE(Currency::parse(text, c)) << text;
+    return c;
+}
+
+// The same bars in the chart stock's three series and the second stock's daily series.
+store::Database everywhere(const std::vector<store::Bar>& bars)
+{
+    store::Database db;
+    put_bars(db.daily_bars, db.daily_count, bars);
+    put_bars(db.weekly_bars, db.weekly_count, bars);
+    put_bars(db.monthly_bars, db.monthly_count, bars);
+    put_bars(db.second_daily_bars, db.daily_count, bars);
+    return db;
+}
+
+} // namespace
+
+TEST(Rsi, RisesAgainstAllChangesOnEverySeries)
+{
+    struct Case {
+        const char* name;
+        const char* closes;
+        int n, k;
+        const char* expected;
+    } cases[] = {
+        { "up 3 against down 1", "10 11 10 12", 3, 0, "75" },
+        { "needs N + 1 bars", "10 11 10 12", 4, 0, "-999" },
+        { "N + 1 bars up to the offset", "10 11 10 12 13", 3, -1, "75" },
+        { "no change", "10 10 10 10", 3, 0, "-999" },
+        { "first change's older bar is not tested: its close of 0 is used", "- 11 10 12", 3, 0, "92.9" },
+        { "first bar of the changes without data", "10 - 10 12", 3, 0, "-999" },
+        { "thirds round to one decimal", "10 11 12 10", 3, 0, "50" },
+        { "two thirds", "10 12 11 12", 3, 0, "75" },
+        { "falls only", "10 9 8", 2, 0, "0" },
+    };
+    for (const auto& c : cases) {
+        auto db = everywhere(bar_closes(c.closes));
+        EXPECT_EQ(indicators::rsidaily(db, c.n, c.k, -999), cy(c.expected)) << c.name;
+        EXPECT_EQ(indicators::rsiweekly(db, c.n, c.k, -999), cy(c.expected)) << c.name;
+        EXPECT_EQ(indicators::rsimonthly(db, c.n, c.k, -999), cy(c.expected)) << c.name;
+        EXPECT_EQ(indicators::rsisecond(db, c.n, c.k, -999), cy(c.expected)) << c.name;
+    }
+}
+
+TEST(Stochastics, PercentKAndPercentD)
+{
+    auto db = everywhere(bar_rows(R"(
+        2024/03/04 10 12  8 10 100
+        2024/03/05 10 14  9 13 100
+        2024/03/06 10 13 10 11 100
+        2024/03/07 10 15 11 15 100
+        2024/03/08 10 15 15 15 100
+    )"));
+    State st;
+    struct Case {
+        const char* name;
+        Currency value;
+        const char* expected;
+    } cases[] = {
+        { "%K close at the highest high", indicators::stochkdaily(db, st, 3, -1, -999), "100" },
+        { "%K inside the range", indicators::stochkdaily(db, st, 2, -2, -999), "40" },
+        { "%K close at the lowest low", indicators::stochkweekly(db, st, 1, -4, -999), "50" },
+        { "%K window without range", indicators::stochkmonthly(db, st, 1, 0, -999), "-999" },
+        { "%K exactly fits", indicators::stochksecond(db, st, 5, 0, -999), "100" },
+        { "%K one bar short", indicators::stochksecond(db, st, 5, -1, -999), "-999" },
+        // windows of two bars ending at bars 4 and 5: (15 − 10) + (15 − 11) over (15 − 10) + (15 − 11)
+        { "%D", indicators::stochddaily(db, st, 2, 2, 0, -999), "100" },
+        // windows ending at bars 3 and 4: (11 − 9) + (15 − 10) over (14 − 9) + (15 − 10)
+        { "%D over summed ranges", indicators::stochdweekly(db, st, 2, 2, -1, -999), "70" },
+        { "%D asks N + M bars though its windows would fit", indicators::stochdmonthly(db, st, 2, 2, -2, -999),
+            "-999" },
+        { "%D with M = 1 is %K", indicators::stochdsecond(db, st, 2, 1, -2, -999), "40" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.value, cy(c.expected)) << c.name;
+
+    db.daily_bars[2].volume = Currency(-1);
+    EXPECT_EQ(indicators::stochkdaily(db, st, 3, -1, -999), cy("-999")) << "first bar without data";
+    EXPECT_EQ(indicators::stochddaily(db, st, 2, 2, 0, -999), cy("-999")) << "first of N + M bars without data";
+}
+
+TEST(Vr, WalksBackOverTradedBars)
+{
+    struct Case {
+        const char* name;
+        const char* rows;
+        int n, k;
+        const char* expected;
+    } cases[] = {
+        { "zero volume passed over, unchanged counts half", R"(
+            2024/03/04 0 0 0 12 100
+            2024/03/05 0 0 0 11 100
+            2024/03/06 0 0 0 11 200
+            2024/03/07 0 0 0 12 0
+            2024/03/08 0 0 0 13 100)",
+            3, 0, "50" },
+        { "all rising", R"(
+            2024/03/04 0 0 0 10 100
+            2024/03/05 0 0 0 11 100
+            2024/03/06 0 0 0 12 300)",
+            2, 0, "100" },
+        { "all unchanged", R"(
+            2024/03/04 0 0 0 10 100
+            2024/03/05 0 0 0 10 100
+            2024/03/06 0 0 0 10 300)",
+            2, 0, "50" },
+        { "all falling", R"(
+            2024/03/04 0 0 0 10 100
+            2024/03/05 0 0 0 9 100
+            2024/03/06 0 0 0 8 300)",
+            2, 0, "0" },
+        { "bar at the offset without data", R"(
+            2024/03/04 0 0 0 10 100
+            2024/03/05 0 0 0 11 100
+            2024/03/06 0 0 0 12 100
+            2024/03/07 0 0 0 0 -)",
+            2, 0, "-999" },
+        { "data begins too late", R"(
+            2024/03/01 0 0 0 10 100
+            2024/03/04 0 0 0 0 -
+            2024/03/05 0 0 0 11 100
+            2024/03/06 0 0 0 12 100)",
+            3, 0, "-999" },
+        { "bar 1 is never walked", R"(
+            2024/03/04 0 0 0 10 100
+            2024/03/05 0 0 0 11 100
+            2024/03/06 0 0 0 12 100)",
+            3, 0, "-999" },
+        { "the bar before the walk may lack data", R"(
+            2024/03/04 0 0 0 10 100
+            2024/03/05 0 0 0 0 -
+            2024/03/06 0 0 0 12 100
+            2024/03/07 0 0 0 11 300)",
+            2, 0, "25" },
+        { "one decimal on a third", R"(
+            2024/03/04 0 0 0 10 100
+            2024/03/05 0 0 0 11 100
+            2024/03/06 0 0 0 10 200)",
+            2, 0, "33.3" },
+    };
+    for (const auto& c : cases) {
+        auto db = everywhere(bar_rows(c.rows));
+        EXPECT_EQ(indicators::vrdaily(db, c.n, c.k, -999), cy(c.expected)) << c.name;
+        EXPECT_EQ(indicators::vrweekly(db, c.n, c.k, -999), cy(c.expected)) << c.name;
+        EXPECT_EQ(indicators::vrmonthly(db, c.n, c.k, -999), cy(c.expected)) << c.name;
+        EXPECT_EQ(indicators::vrsecond(db, c.n, c.k, -999), cy(c.expected)) << c.name;
+    }
+}
+
+TEST(Oscillators, ArgumentsOutsideTheContractThrow)
+{
+    auto db = everywhere(bar_closes("10 11 12 13"));
+    State st;
+    EXPECT_THROW(indicators::rsidaily(db, 0, 0, -999), IndicatorError);
+    EXPECT_THROW(indicators::rsidaily(db, 2, 1, -999), IndicatorError);
+    EXPECT_THROW(indicators::stochkdaily(db, st, 0, 0, -999), IndicatorError);
+    EXPECT_THROW(indicators::stochddaily(db, st, 2, 0, 0, -999), IndicatorError);
+    EXPECT_THROW(indicators::stochddaily(db, st, 1, 1, 1, -999), IndicatorError);
+    EXPECT_THROW(indicators::vrdaily(db, 0, 0, -999), IndicatorError);
+    EXPECT_THROW(indicators::vrdaily(db, 2, 1, -999), IndicatorError);
+}
