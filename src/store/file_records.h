@@ -13,7 +13,8 @@ namespace store {
 using platform::Currency;
 
 // Fields the files hold as 16 or 32 bits keep that width here; texts are UTF-8 without their trailing
-// blanks; fields no routine reads ("not used") keep their raw bytes, so a rewrite gives them back unchanged.
+// blanks; fields no routine reads ("not used") keep their raw bytes, so a rewrite gives them back unchanged,
+// and start as zero bytes in a record the program builds.
 
 // ---- Ranking files ("vemo.rnk", "vemomNNN.rnk"): 154-byte records ----------------------------------------
 
@@ -49,7 +50,7 @@ inline constexpr int kAccPeriods = 6; // 0 interim, 1..3 one to three periods ba
 
 struct FinHeader {
     std::int16_t count = 0;
-    std::string unused; // bytes 2..79
+    std::string unused = std::string(78, '\0'); // bytes 2..79
 };
 
 // The nine values, in the order the stock slots copy them.
@@ -68,7 +69,7 @@ struct FinRec {
 
 struct AccHeader {
     std::int16_t count = 0;
-    std::string unused; // bytes 2..1447
+    std::string unused = std::string(1446, '\0'); // bytes 2..1447
 };
 
 // Thirty item arrays of six periods. Arrays 0 and 1 (closing dates, consolidated and non-consolidated)
@@ -112,7 +113,7 @@ inline constexpr std::size_t kFeeRecordLength = 328;
 struct FeeHeader {
     std::int16_t plan_count = 0;
     std::int16_t fee_default_plan = 0; // 1-based plan that new trades use
-    std::string unused; // bytes 4..327
+    std::string unused = std::string(324, '\0'); // bytes 4..327
 };
 
 // Each array's element 0 is always 0.
@@ -134,7 +135,7 @@ struct TradeHeader {
     std::int16_t count = 0;
     std::int16_t last_trade_number = 0;
     std::int32_t cash = 0; // 全現金
-    std::string unused; // bytes 8..83
+    std::string unused = std::string(76, '\0'); // bytes 8..83
 };
 
 struct TradeRec {
@@ -150,7 +151,7 @@ struct TradeRec {
     Currency close; // latest known close
     std::int16_t tax_mode = 0;
     std::int16_t fee_plan = 0; // a plan of "vemo.fee"
-    std::string unused; // bytes 74..83
+    std::string unused = std::string(10, '\0'); // bytes 74..83
 };
 
 // ---- Stock lists ("vemo.swk", "vemo.cwk", "vemo.per": 16 bytes) and groups ("vemo.ser", "vemo.com": 204) --
@@ -162,7 +163,7 @@ inline constexpr std::size_t kSerialRecordLength = 204;
 struct WatchHeader {
     std::int16_t count = 0;
     std::int16_t format_flag = 0; // 0: the older 8-byte layout; 1 as written now
-    std::string unused; // bytes 4..15
+    std::string unused = std::string(12, '\0'); // bytes 4..15
 };
 
 struct WatchRec {
@@ -172,7 +173,7 @@ struct WatchRec {
 
 struct SerialHeader {
     std::int16_t count = 0;
-    std::string unused; // bytes 2..203
+    std::string unused = std::string(202, '\0'); // bytes 2..203
 };
 
 struct SerialRec {
@@ -189,7 +190,7 @@ inline constexpr int kKeyTableSize = 200;
 
 struct KeyHeader {
     std::int16_t count = 0;
-    std::string reserved; // 14 bytes; zero bytes in a header the program builds
+    std::string reserved = std::string(14, '\0'); // zero bytes in a header the program builds
 };
 
 struct KeyRec {
@@ -197,7 +198,7 @@ struct KeyRec {
     std::int16_t keycode = 0; // virtual-key code (F1 = 112, A = 65, arrows 37..40, …)
     std::int16_t command_position = 0; // position in the command list; 0 is "（なし）"
     std::int16_t command_code = 0; // 0: no command
-    std::string reserved; // 8 bytes; zero bytes in an entry the program builds
+    std::string reserved = std::string(8, '\0'); // zero bytes in an entry the program builds
     friend bool operator==(const KeyRec&, const KeyRec&) = default;
 };
 
