@@ -29,6 +29,7 @@ struct RankHeader {
     std::array<std::string, 8> item_titles; // elements 1..7: 10-character titles; 0 unused
     std::string text4; // 4 characters, kept for the viewer
     std::string text55; // 55 characters, kept for the viewer
+    friend bool operator==(const RankHeader&, const RankHeader&) = default;
 };
 
 struct RankRec {
@@ -39,6 +40,7 @@ struct RankRec {
     std::array<double, 8> values {};
     // ranks[g][k]: group g (0 all markets, 1 NY, 2 NA, 3 other), item k (1..7); element 0 unused.
     std::array<std::array<std::int16_t, 8>, 4> ranks {};
+    friend bool operator==(const RankRec&, const RankRec&) = default;
 };
 
 // ---- Company data ("vemo.fin": 80-byte records, "vemo.acc": 1448-byte records) ---------------------------
@@ -51,6 +53,7 @@ inline constexpr int kAccPeriods = 6; // 0 interim, 1..3 one to three periods ba
 struct FinHeader {
     std::int16_t count = 0;
     std::string unused = std::string(78, '\0'); // bytes 2..79
+    friend bool operator==(const FinHeader&, const FinHeader&) = default;
 };
 
 // The nine values, in the order the stock slots copy them.
@@ -65,11 +68,13 @@ struct FinRec {
     Currency return_on_assets; // 総資産利益率, percent
     Currency fiscal_month; // 決算月, 1..12
     Currency unit_shares; // 単元株数
+    friend bool operator==(const FinRec&, const FinRec&) = default;
 };
 
 struct AccHeader {
     std::int16_t count = 0;
     std::string unused = std::string(1446, '\0'); // bytes 2..1447
+    friend bool operator==(const AccHeader&, const AccHeader&) = default;
 };
 
 // Thirty item arrays of six periods. Arrays 0 and 1 (closing dates, consolidated and non-consolidated)
@@ -79,6 +84,7 @@ struct AccRec {
     std::string code;
     std::array<std::array<double, kAccPeriods>, 2> closing_dates {};
     std::array<std::array<Currency, kAccPeriods>, kAccArrays> items {};
+    friend bool operator==(const AccRec&, const AccRec&) = default;
 };
 
 // ---- Market statistics ("vemo.ana": one 1549-byte record) -------------------------------------------------
@@ -114,6 +120,7 @@ struct FeeHeader {
     std::int16_t plan_count = 0;
     std::int16_t fee_default_plan = 0; // 1-based plan that new trades use
     std::string unused = std::string(324, '\0'); // bytes 4..327
+    friend bool operator==(const FeeHeader&, const FeeHeader&) = default;
 };
 
 // Each array's element 0 is always 0.
@@ -136,6 +143,7 @@ struct TradeHeader {
     std::int16_t last_trade_number = 0;
     std::int32_t cash = 0; // 全現金
     std::string unused = std::string(76, '\0'); // bytes 8..83
+    friend bool operator==(const TradeHeader&, const TradeHeader&) = default;
 };
 
 struct TradeRec {
@@ -152,6 +160,7 @@ struct TradeRec {
     std::int16_t tax_mode = 0;
     std::int16_t fee_plan = 0; // a plan of "vemo.fee"
     std::string unused = std::string(10, '\0'); // bytes 74..83
+    friend bool operator==(const TradeRec&, const TradeRec&) = default;
 };
 
 // ---- Stock lists ("vemo.swk", "vemo.cwk", "vemo.per": 16 bytes) and groups ("vemo.ser", "vemo.com": 204) --
@@ -164,16 +173,19 @@ struct WatchHeader {
     std::int16_t count = 0;
     std::int16_t format_flag = 0; // 0: the older 8-byte layout; 1 as written now
     std::string unused = std::string(12, '\0'); // bytes 4..15
+    friend bool operator==(const WatchHeader&, const WatchHeader&) = default;
 };
 
 struct WatchRec {
     std::string code;
     double date = 0; // registration date; 0 for an entry converted from the older layout
+    friend bool operator==(const WatchRec&, const WatchRec&) = default;
 };
 
 struct SerialHeader {
     std::int16_t count = 0;
     std::string unused = std::string(202, '\0'); // bytes 2..203
+    friend bool operator==(const SerialHeader&, const SerialHeader&) = default;
 };
 
 struct SerialRec {
@@ -181,6 +193,7 @@ struct SerialRec {
     std::string title; // 100 bytes
     std::int16_t path_length = 0;
     std::string path; // full path of the list text file, 100 bytes
+    friend bool operator==(const SerialRec&, const SerialRec&) = default;
 };
 
 // ---- Key bindings ("vemo.key": 16-byte records) -----------------------------------------------------------
@@ -191,6 +204,7 @@ inline constexpr int kKeyTableSize = 200;
 struct KeyHeader {
     std::int16_t count = 0;
     std::string reserved = std::string(14, '\0'); // zero bytes in a header the program builds
+    friend bool operator==(const KeyHeader&, const KeyHeader&) = default;
 };
 
 struct KeyRec {
