@@ -1,0 +1,32 @@
+// The company data files "vemo.fin" (nine indicators per stock) and "vemo.acc" (financial statements).
+#pragma once
+
+#include <filesystem>
+
+#include "platform/recordfile.h"
+#include "store/database.h"
+
+namespace store {
+
+inline constexpr const char* kFinFileName = "vemo.fin";
+inline constexpr const char* kAccFileName = "vemo.acc";
+
+FinHeader finheaderfrom(const platform::Record& r);
+FinRec finrecfrom(const platform::Record& r);
+platform::Record finrecord(const FinHeader& h);
+platform::Record finrecord(const FinRec& entry);
+AccHeader accheaderfrom(const platform::Record& r);
+AccRec accrecfrom(const platform::Record& r);
+platform::Record accrecord(const AccHeader& h);
+platform::Record accrecord(const AccRec& entry);
+
+// Reads system_dir/"vemo.fin" (created empty when missing) into fin_header and fin_table: entries 1..count
+// in the file's order (ascending codes, as the builders write them), then one blank entry. A count of 0
+// leaves fin_table as it was. Throws DamagedFile, changing nothing, when the count is negative or names
+// more entries than the file holds.
+void loadfinfile(Database& db, const std::filesystem::path& system_dir);
+
+// The same for system_dir/"vemo.acc", acc_header and acc_table.
+void loadaccfile(Database& db, const std::filesystem::path& system_dir);
+
+} // namespace store

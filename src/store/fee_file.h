@@ -1,0 +1,31 @@
+// The commission table "vemo.fee": its plans in memory, the loader and the saver.
+#pragma once
+
+#include <filesystem>
+
+#include "platform/recordfile.h"
+#include "store/database.h"
+
+namespace store {
+
+inline constexpr const char* kFeeFileName = "vemo.fee";
+
+// The template plan "ＸＸ証券" that a new file starts with and that the saver keeps at the end of the list.
+FeeRec defaultfeeplan();
+
+FeeHeader feeheaderfrom(const platform::Record& r);
+FeeRec feerecfrom(const platform::Record& r);
+platform::Record feerecord(const FeeHeader& h);
+platform::Record feerecord(const FeeRec& plan);
+
+// Reads system_dir/"vemo.fee" into fee_header and fee_table (plans 1..count). A file without plans (a new
+// one included) gets the template as plan 1, the default plan, and is written so. A default plan outside
+// 1..count is taken as plan 1. Throws DamagedFile when the header names more plans than the file holds.
+void loadfeefile(Database& db, const std::filesystem::path& system_dir);
+
+// Writes fee_header and plans 1..count back (records past them stay as they are). When the default plan
+// is the last plan, a fresh template is appended first, so the list always ends with one; the default
+// plan stays on the plan the user registered. The file is replaced whole, so a failure leaves the old one.
+void savefeefile(Database& db, const std::filesystem::path& system_dir);
+
+} // namespace store

@@ -1,0 +1,49 @@
+// Count checks and whole-file rewrites for the store's small record files.
+#include "store/file_support.h"
+
+#include "platform/files.h"
+
+namespace store {
+
+std::uint64_t recordsheld(const platform::RecordFile& file)
+{
+    std::uint64_t length = file.record_length();
+    return length ? (file.size_bytes() + length - 1) / length : 0;
+}
+
+bool entriesfit(const platform::RecordFile& file, long count)
+{
+    return count >= 0 && static_cast<std::uint64_t>(count) + 1 <= recordsheld(file);
+}
+
+void checkentrycount(const platform::RecordFile& file, long count)
+{
+    if (!entriesfit(file, count))
+        throw DamagedFile(file.path().string() + ": the header names " + std::to_string(count)
+            + " entries but the file holds " + std::to_string(recordsheld(file) ? recordsheld(file) - 1 : 0));
+}
+
+void setraw(platform::Record& r, std::size_t offset, std::string_view bytes)
+{
+    if (offset >= r.size())
+        return;
+    bytes = bytes.substr(0, r.size() - offset);
+    r.bytes().replace(offset, bytes.size(), bytes);
+}
+
+void rewriterecords(const std::filesystem::path& path, std::size_t record_length,
+    const std::vector<platform::Record>& records)
+{
+    std::string bytes;
+    bytes.reserve(record_length * records.size());
+    for (const platform::Record& r : records) {
+        std::string b = r.bytes();
+        b.resize(record_length, '\0');
+        bytes += b;
+    }
+    if (auto old = platform::read_file_bytes(path); old && old->size() > bytes.size())
+        bytes.append(*old, bytes.size());
+    platform::write_file_atomically(path, bytes);
+}
+
+} // namespace store

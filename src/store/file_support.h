@@ -1,0 +1,39 @@
+// Shared by the readers and writers of the store's small record files: count checks and whole-file rewrites.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/recordfile.h"
+
+namespace store {
+
+// A file whose header names more entries than it holds, or a negative count. The message names the file.
+class DamagedFile : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Records the file holds; a short last record counts, its missing bytes reading as zeros.
+std::uint64_t recordsheld(const platform::RecordFile& file);
+
+// True when `count` entries in records 2..count+1 lie within the file (a negative count never does).
+bool entriesfit(const platform::RecordFile& file, long count);
+
+// Throws DamagedFile unless entriesfit(file, count).
+void checkentrycount(const platform::RecordFile& file, long count);
+
+// Puts raw bytes into a record at `offset`, cut at the record's end (for fields kept as read).
+void setraw(platform::Record& r, std::size_t offset, std::string_view bytes);
+
+// Writes records 1..records.size() of the file whole through a temporary file, keeping any bytes of the old
+// file past them, so a failure leaves the old file as it was and later records survive as an in-place
+// write would leave them.
+void rewriterecords(const std::filesystem::path& path, std::size_t record_length,
+    const std::vector<platform::Record>& records);
+
+} // namespace store

@@ -1,0 +1,187 @@
+// The stock list and list group files: their two layouts, the loader, and the older layout's conversion.
+#include "store/list_files.h"
+
+#include "store/file_support.h"
+
+namespace store {
+
+namespace {
+
+constexpr std::size_t kCodeWidth = 8;
+constexpr std::size_t kSerialTextWidth = 100;
+
+struct WatchSlot {
+    WatchHeader& header;
+    std::vector<WatchRec>& list;
+};
+
+struct SerialSlot {
+    SerialHeader& header;
+    std::vector<SerialRec>& list;
+};
+
+WatchSlot watchslot(Database& db, int kind)
+{
+    if (kind == 1)
+        return { db.swk_header, db.swk_list };
+    if (kind == 2)
+        return { db.cwk_header, db.cwk_list };
+    return { db.per_header, db.per_list };
+}
+
+SerialSlot serialslot(Database& db, int kind)
+{
+    if (kind == 4)
+        return { db.ser_header, db.ser_list };
+    return { db.com_header, db.com_list };
+}
+
+using Mode = platform::RecordFile::Mode;
+
+void loadstocklist(Database& db, const std::filesystem::path& path, int kind)
+{
+    WatchSlot slot = watchslot(db, kind);
+    platform::RecordFile file(path, kWatchRecordLength, Mode::ReadWrite);
+    WatchHeader header = watchheaderfrom(file.read(1));
+    if (header.count == 0) {
+        slot.header = std::move(header);
+        return;
+    }
+    std::size_t count = static_cast<std::size_t>(header.count < 0 ? 0 : header.count);
+    std::vector<WatchRec> list(count + 1);
+    if (header.format_flag != 0) {
+        checkentrycount(file, header.count);
+        for (std::size_t i = 1; i <= count; ++i)
+            list[i] = watchrecfrom(file.read(i + 1));
+        slot.header = std::move(header);
+        slot.list = std::move(list);
+        return;
+    }
+
+    // The older layout: 8-byte records, the count in the same two bytes, one code per record. Its
+    // format flag is the first two bytes of a text that the older layout left zero.
+    file.close();
+    platform::RecordFile old(path, kOldWatchRecordLength, Mode::ReadWrite);
+    checkentrycount(old, header.count);
+    for (std::size_t i = 1; i <= count; ++i)
+        list[i].code = old.read(i + 1).text(0, kCodeWidth);
+    old.close();
+    header.format_flag = 1;
+    std::vector<platform::Record> records { watchrecord(header) };
+    for (std::size_t i = 1; i <= count; ++i)
+        records.push_back(watchrecord(list[i]));
+    rewriterecords(path, kWatchRecordLength, records);
+    slot.header = std::move(header);
+    slot.list = std::move(list);
+}
+
+void loadgrouplist(Database& db, const std::filesystem::path& path, int kind)
+{
+    SerialSlot slot = serialslot(db, kind);
+    platform::RecordFile file(path, kSerialRecordLength, Mode::ReadWrite);
+    SerialHeader header = serialheaderfrom(file.read(1));
+    if (header.count == 0) {
+        slot.header = std::move(header);
+        return;
+    }
+    checkentrycount(file, header.count);
+    std::vector<SerialRec> list(static_cast<std::size_t>(header.count) + 1);
+    for (std::size_t i = 1; i < list.size(); ++i)
+        list[i] = serialrecfrom(file.read(i + 1));
+    slot.header = std::move(header);
+    slot.list = std::move(list);
+}
+
+} // namespace
+
+const char* listfilename(int kind)
+{
+    switch (kind) {
+    case 1:
+        return "vemo.swk";
+    case 2:
+        return "vemo.cwk";
+    case 3:
+        return "vemo.per";
+    case 4:
+        return "vemo.ser";
+    case 5:
+        return "vemo.com";
+    default:
+        return "";
+    }
+}
+
+WatchHeader watchheaderfrom(const platform::Record& r)
+{
+    WatchHeader h;
+    h.count = r.i16(0);
+    h.format_flag = r.i16(2);
+    h.unused = std::string(r.raw(4, kWatchRecordLength - 4));
+    return h;
+}
+
+WatchRec watchrecfrom(const platform::Record& r) { return WatchRec { r.text(0, kCodeWidth), r.f64(8) }; }
+
+platform::Record watchrecord(const WatchHeader& h)
+{
+    platform::Record r(kWatchRecordLength);
+    r.set_i16(0, h.count);
+    r.set_i16(2, h.format_flag);
+    setraw(r, 4, h.unused);
+    return r;
+}
+
+platform::Record watchrecord(const WatchRec& entry)
+{
+    platform::Record r(kWatchRecordLength);
+    r.set_text(0, kCodeWidth, entry.code);
+    r.set_f64(8, entry.date);
+    return r;
+}
+
+SerialHeader serialheaderfrom(const platform::Record& r)
+{
+    SerialHeader h;
+    h.count = r.i16(0);
+    h.unused = std::string(r.raw(2, kSerialRecordLength - 2));
+    return h;
+}
+
+SerialRec serialrecfrom(const platform::Record& r)
+{
+    SerialRec e;
+    e.title_length = r.i16(0);
+    e.title = r.text(2, kSerialTextWidth);
+    e.path_length = r.i16(102);
+    e.path = r.text(104, kSerialTextWidth);
+    return e;
+}
+
+platform::Record serialrecord(const SerialHeader& h)
+{
+    platform::Record r(kSerialRecordLength);
+    r.set_i16(0, h.count);
+    setraw(r, 2, h.unused);
+    return r;
+}
+
+platform::Record serialrecord(const SerialRec& e)
+{
+    platform::Record r(kSerialRecordLength);
+    r.set_i16(0, e.title_length);
+    r.set_text(2, kSerialTextWidth, e.title);
+    r.set_i16(102, e.path_length);
+    r.set_text(104, kSerialTextWidth, e.path);
+    return r;
+}
+
+void loadlistfile(Database& db, const std::filesystem::path& inidir, int kind)
+{
+    if (kind >= 1 && kind <= 3)
+        loadstocklist(db, inidir / listfilename(kind), kind);
+    else if (kind == 4 || kind == 5)
+        loadgrouplist(db, inidir / listfilename(kind), kind);
+}
+
+} // namespace store

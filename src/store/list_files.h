@@ -1,0 +1,31 @@
+// The stock list files ("vemo.swk", "vemo.cwk", "vemo.per") and the list group files ("vemo.ser", "vemo.com").
+#pragma once
+
+#include <filesystem>
+
+#include "platform/recordfile.h"
+#include "store/database.h"
+
+namespace store {
+
+// The list kinds the loader takes: 1 "vemo.swk", 2 "vemo.cwk", 3 "vemo.per" (stock lists, 16-byte
+// records); 4 "vemo.ser", 5 "vemo.com" (group lists, 204-byte records).
+const char* listfilename(int kind);
+
+WatchHeader watchheaderfrom(const platform::Record& r);
+WatchRec watchrecfrom(const platform::Record& r);
+platform::Record watchrecord(const WatchHeader& h);
+platform::Record watchrecord(const WatchRec& entry);
+SerialHeader serialheaderfrom(const platform::Record& r);
+SerialRec serialrecfrom(const platform::Record& r);
+platform::Record serialrecord(const SerialHeader& h);
+platform::Record serialrecord(const SerialRec& entry);
+
+// Reads the kind's file in Vemoinidir (created empty when missing) into its header and list (entries
+// 1..count). A count of 0 leaves the list as it was. A stock list still in the older 8-byte layout (format
+// flag 0) is converted: the file is rewritten whole in the 16-byte layout with flag 1, registration dates 0.
+// Any other kind does nothing. Throws DamagedFile, changing nothing, when the count is negative or names
+// more entries than the file holds.
+void loadlistfile(Database& db, const std::filesystem::path& inidir, int kind);
+
+} // namespace store

@@ -1,0 +1,191 @@
+// The commission table file: the template plan of a new file, registration, read-back and damaged headers.
+#include <gtest/gtest.h>
+
+#include "golden.h"
+#include "store/fee_file.h"
+#include "store/file_support.h"
+#include "support/temp_dir.h"
+
+using namespace store;
+using testing_support::read_bytes;
+using testing_support::TempDir;
+using testing_support::write_bytes;
+
+namespace {
+
+// The template plan "ＸＸ証券" as record `record` of an image.
+void puttemplate(golden::Bytes& b, std::size_t record)
+{
+    std::size_t o = (record - 1) * 328;
+    b.text(o, 104, "\x82\x77\x82\x77\x8f\xd8\x8c\x94");
+    const std::int64_t limits[] = { 100, 500, 1000, 3000, 5000, 5000 };
+    for (std::size_t row = 1; row <= 6; ++row) {
+        b.cy(o + 104 + 8 * row, limits[row - 1] * 10000);
+        b.cy(o + 160 + 8 * row, 3800);
+    }
+    b.cy(o + 272 + 8, 525000);
+}
+
+FeeRec plan(const std::string& name, int limit)
+{
+    FeeRec p;
+    p.name = name;
+    for (int row = 1; row <= 6; ++row) {
+        p.daikin[row] = Currency(limit * row);
+        p.feeritu[row] = Currency::from_raw(1000 + row);
+        p.addryoukin[row] = Currency(row);
+    }
+    p.minmaxfee[1] = Currency(10);
+    p.minmaxfee[2] = Currency(100);
+    p.addryoukin2[1] = Currency(3000);
+    p.addryoukin2[2] = Currency(100);
+    p.addryoukin2[3] = Currency::from_raw(5);
+    return p;
+}
+
+// Writes a file of the given plans (extra records after them when `spare` > 0) with its header.
+void writeplans(const std::filesystem::path& path, const std::vector<FeeRec>& plans, int count, int default_plan,
+    int spare = 0)
+{
+    FeeHeader h;
+    h.plan_count = static_cast<std::int16_t>(count);
+    h.fee_default_plan = static_cast<std::int16_t>(default_plan);
+    std::string bytes = feerecord(h).bytes();
+    for (const FeeRec& p : plans)
+        bytes += feerecord(p).bytes();
+    for (int i = 0; i < spare; ++i)
+        bytes += std::string(328, static_cast<char>('a' + i));
+    write_bytes(path, bytes);
+}
+
+} // namespace
+
+TEST(FeeFile, NewFileGetsTheTemplatePlan)
+{
+    TempDir dir;
+    Database db;
+    loadfeefile(db, dir.path());
+    golden::Bytes expected(656);
+    expected.i16(0, 1).i16(2, 1);
+    puttemplate(expected, 2);
+    EXPECT_TRUE(golden::samebytes(read_bytes(dir / "vemo.fee"), expected.str(), "fee-new"));
+    EXPECT_EQ(db.fee_header.plan_count, 1);
+    EXPECT_EQ(db.fee_header.fee_default_plan, 1);
+    ASSERT_EQ(db.fee_table.size(), 2u);
+    EXPECT_EQ(db.fee_table[1], defaultfeeplan());
+    EXPECT_EQ(db.fee_table[1].name, "ＸＸ証券");
+}
+
+TEST(FeeFile, RegisteringAPlan)
+{
+    struct Case {
+        const char* name;
+        int plans; // plans in the file before
+        int registered; // the default plan the editor sets before saving
+        int count_after;
+        int default_after;
+    } cases[] = {
+        { "the only plan of a new file", 1, 1, 2, 1 },
+        { "the first of three", 3, 1, 3, 1 },
+        { "the middle of three", 3, 2, 3, 2 },
+        { "the last of three", 3, 3, 4, 3 },
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        std::vector<FeeRec> plans;
+        for (int k = 1; k <= c.plans; ++k)
+            plans.push_back(plan("証券" + std::to_string(k), 100 * k));
+        writeplans(dir / "vemo.fee", plans, c.plans, 1);
+        Database db;
+        loadfeefile(db, dir.path());
+        db.fee_header.fee_default_plan = static_cast<std::int16_t>(c.registered);
+        savefeefile(db, dir.path());
+
+        Database back;
+        loadfeefile(back, dir.path());
+        EXPECT_EQ(back.fee_header.plan_count, c.count_after) << c.name;
+        EXPECT_EQ(back.fee_header.fee_default_plan, c.default_after) << c.name;
+        EXPECT_EQ(db.fee_header.fee_default_plan, c.default_after) << c.name;
+        ASSERT_EQ(back.fee_table.size(), static_cast<std::size_t>(c.count_after) + 1) << c.name;
+        for (int k = 1; k <= c.plans; ++k)
+            EXPECT_EQ(back.fee_table[static_cast<std::size_t>(k)], plans[static_cast<std::size_t>(k - 1)])
+                << c.name << " plan " << k;
+        if (c.count_after > c.plans) {
+            EXPECT_EQ(back.fee_table.back(), defaultfeeplan()) << c.name;
+        }
+    }
+}
+
+TEST(FeeFile, RegisteringTheLastPlanKeepsItAsTheDefault)
+{
+    TempDir dir;
+    Database db;
+    loadfeefile(db, dir.path());
+    db.fee_table[1] = plan("ネット証券", 200);
+    savefeefile(db, dir.path());
+    golden::Bytes expected(3 * 328);
+    expected.i16(0, 2).i16(2, 1);
+    Database back;
+    loadfeefile(back, dir.path());
+    EXPECT_EQ(back.fee_header.fee_default_plan, 1);
+    EXPECT_EQ(back.fee_table[back.fee_header.fee_default_plan].name, "ネット証券");
+    std::string bytes = read_bytes(dir / "vemo.fee");
+    ASSERT_EQ(bytes.size(), 3u * 328);
+    puttemplate(expected, 3);
+    EXPECT_TRUE(golden::samebytes(bytes.substr(0, 328), expected.str().substr(0, 328), "fee-header"));
+    EXPECT_TRUE(golden::samebytes(bytes.substr(656), expected.str().substr(656), "fee-template"));
+}
+
+TEST(FeeFile, SavingKeepsTheRecordsPastTheLastPlan)
+{
+    TempDir dir;
+    std::vector<FeeRec> plans { plan("A", 1), plan("B", 2), plan("C", 3) };
+    writeplans(dir / "vemo.fee", plans, 3, 1, 2);
+    std::string before = read_bytes(dir / "vemo.fee");
+    Database db;
+    loadfeefile(db, dir.path());
+    db.fee_table[2].name = "B2";
+    savefeefile(db, dir.path());
+    std::string after = read_bytes(dir / "vemo.fee");
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(after.substr(4 * 328), before.substr(4 * 328));
+    platform::Record second(328);
+    second.bytes() = after.substr(2 * 328, 328);
+    EXPECT_EQ(feerecfrom(second).name, "B2");
+}
+
+TEST(FeeFile, DamagedHeaders)
+{
+    struct Case {
+        const char* name;
+        int count;
+        int default_plan;
+        int records; // plan records in the file
+        bool damaged;
+        int default_loaded;
+    } cases[] = {
+        { "more plans named than held", 5, 1, 2, true, 0 },
+        { "a negative count", -3, 1, 2, true, 0 },
+        { "a default plan past the list", 2, 9, 2, false, 1 },
+        { "a default plan of 0", 2, 0, 2, false, 1 },
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        std::vector<FeeRec> plans;
+        for (int k = 1; k <= c.records; ++k)
+            plans.push_back(plan("P" + std::to_string(k), k));
+        writeplans(dir / "vemo.fee", plans, c.count, c.default_plan);
+        std::string before = read_bytes(dir / "vemo.fee");
+        Database db;
+        db.fee_table.assign(2, plan("kept", 7));
+        if (c.damaged) {
+            EXPECT_THROW(loadfeefile(db, dir.path()), DamagedFile) << c.name;
+            ASSERT_EQ(db.fee_table.size(), 2u) << c.name;
+            EXPECT_EQ(db.fee_table[1].name, "kept") << c.name;
+        } else {
+            loadfeefile(db, dir.path());
+            EXPECT_EQ(db.fee_header.fee_default_plan, c.default_loaded) << c.name;
+        }
+        EXPECT_EQ(read_bytes(dir / "vemo.fee"), before) << c.name;
+    }
+}
