@@ -1,9 +1,222 @@
-// shell::Settings: every key of the settings file, as members named after their keys, grouped by section.
+// shell::Settings: every key of the settings files, as members named after their keys, grouped by section.
 #pragma once
+
+#include <string>
+
+#include "platform/currency.h"
 
 namespace shell {
 
+// The live settings. loadallini and the other loaders below fill them from "vemo.ini", "vemosim.ini" and the analysis
+// group file and writes them back; everything else reads and changes the members directly. The key tables
+// (settings_tables.h) give each member's key, type, default and range.
+//
+// Integers of every width (the files' byte, 16-bit and 32-bit keys) are `int` here; loading keeps each within
+// its key's range. Colours are 32-bit colour numbers: red in the low byte, green, then blue; a value with the
+// top bit set names a system colour by its low byte (-2147483633 is the button face). Paths are native paths
+// as text, folders with a trailing separator.
 struct Settings {
+    // A default-made Settings holds every key's default except the [Bus] paths, which need the folders and
+    // stay empty until loadallini.
+    Settings();
+
+    // [Bus]: folders and files of the system.
+    struct Bus {
+        std::string update_file, csvday_dir, csvweek_dir, datasave_dir, systemsave_dir;
+        std::string serial_file, comp_file, system_dir;
+        std::string ini_file, picture_file, meisai_file, random_dir, daily_random_dir;
+        std::string ramdisk_dir; // empty: no RAM disk
+    } bus;
+
+    // [Tax]: rates in percent, and 1 separate self-assessed / 0 separate withholding taxation of gains.
+    struct Tax {
+        platform::Currency torihiki_zeiritu, jyouto_zeiritu, optiontorihiki_zeiritu, syouhi_zeiritu;
+        platform::Currency syotoku_zeiritu, jyumin_zeiritu;
+        int capitalgain_tax {};
+    } tax;
+
+    // [MenuColor]: colours of the stock list window and the pickers.
+    struct MenuColor {
+        int mnubase_color {}, mnuchar_color {}, mnuline_color {};
+        int mnunyse_color {}, mnunasdaq_color {}, mnunasdaq_nm_color {};
+        int mnunyse_other_color {}, mnunew_york_color {}, mnu_nasdaq_sc_color {}, mnunew_york_other_color {};
+        int mnufixbase_color {}, mnufixchar_color {};
+    } menucolor;
+
+    // [MenuDisplay]: 0 shows the registered name, anything else the name reading.
+    struct MenuDisplay {
+        int menu_code_displaytype {}, menu_category_displaytype {}, menu_name_displaytype {};
+    } menudisplay;
+
+    // [ChartCommonColor]: colours shared by every chart pane.
+    struct ChartCommonColor {
+        int chartbase_color {}, chartchar_color {}, chartline_color {}, chartup_color {}, chartdown_color {};
+        int chartfixbase_color {}, chartfixchar_color {}, chartmoveline_color {};
+        int chartsinyouurizan_color {}, chartsinyoukaizan_color {};
+        int chartsubchar_color {}, chartsubline_color {}, charttrendline_color {};
+    } chartcommoncolor;
+
+    // [ChartAction]: how the chart window behaves.
+    struct ChartAction {
+        int chart2_defalt {}; // chart kind code of the second pane when a chart is first shown
+        int veaw_number {}; // 0..4: 60, 120, 180, 240 or 300 bars per screen
+        int veawday {}; // bars per screen, 60..300
+        int move_number {}; // 0 half a screen, 1 a whole screen per page
+        int moveday {}; // bars per page, 1..veawday
+        int movetype_defalt {}; // 0..3: order of moving to the previous or next stock
+        int chartsub_select {}; // 1 volume, 2 margin balances under the weekly and monthly charts
+        int toolbar_check {}, statusbar_check {}, deleteshow_check {}, current_check {}, daily_hige_check {};
+        int bunkatsu_auto_check {}, bunkatsu_line_chart {}, dekidaka_zero_base_check {};
+        int entryday_check {}, shownow_check {}, entrydayplus_check {};
+        int adminimovetimer {}; // seconds per stock of the automatic display
+        int daymovetimer {}; // seconds; 0 off
+        int daymargin {}; // percent of the price added above and below the daily chart
+        int key_second_check {};
+        std::string key_second_Text;
+        int key_adm_make_check {};
+        int chartgappercent {}; // 0..30 used; other values mean no gap
+        int kabukarevisionoption {}; // 1 to the prices after a split, 2 before it, 0 ask
+        int meigaralistshow_number {}; // rows of the chart window's list pane, at least 1
+        int meigaramemory_number {}; // size of the history of shown stocks, 1..255
+    } chartaction;
+
+    // [ChartDisplay]: the indicator keys (periods in bars, rates in percent; a _check key is 1 shown, 0 hidden)
+    // and the user's formula charts and table columns.
+    struct ChartDisplay {
+        int daykairi_check {}, daykairi_ritu {}, daykairi_color {};
+        int dayidou1_check {}, dayidou2_check {}, dayidou3_check {};
+        int dayidou1_number {}, dayidou2_number {}, dayidou3_number {};
+        int dayidou1_color {}, dayidou2_color {}, dayidou3_color {};
+        int dekidakaidou1_check {}, dekidakaidou2_check {}, dekidakaidou1_number {}, dekidakaidou2_number {};
+        int dekidakaidou1_color {}, dekidakaidou2_color {}, dekidakachart_color {};
+        int weekkairi_check {}, weekkairi_ritu {}, weekkairi_color {};
+        int weekidou1_check {}, weekidou2_check {}, weekidou3_check {};
+        int weekidou1_number {}, weekidou2_number {}, weekidou3_number {};
+        int weekidou1_color {}, weekidou2_color {}, weekidou3_color {};
+        int monthkairi_check {}, monthkairi_ritu {}, monthkairi_color {};
+        int monthidou1_check {}, monthidou2_check {}, monthidou3_check {};
+        int monthidou1_number {}, monthidou2_number {}, monthidou3_number {};
+        int monthidou1_color {}, monthidou2_color {}, monthidou3_color {};
+        int rci1_check {}, rci2_check {}, rci1_number {}, rci2_number {}, rci1_color {}, rci2_color {};
+        int kairi1_check {}, kairi2_check {}, kairi1_number {}, kairi2_number {}, kairi1_color {}, kairi2_color {};
+        int rsi1_check {}, rsi2_check {}, rsi1_number {}, rsi2_number {}, rsi1_color {}, rsi2_color {};
+        int stochastics_check {}, stochasticsk_number {}, stochasticsd_number {};
+        int stochasticsk_color {}, stochasticsd_color {};
+        int dekidakavr1_check {}, dekidakavr2_check {}, dekidakavr1_number {}, dekidakavr2_number {};
+        int dekidakavr1_color {}, dekidakavr2_color {};
+        int key_check {}, key_teiritu {}, key_color {};
+        int ichimoku_check {};
+        int ichimokukijyun_number {}, ichimokutenkan_number {}, ichimokusenkou1_number {};
+        int ichimokusenkou2_number {}, ichimokuchikou_number {};
+        int ichimokukijyun_color {}, ichimokutenkan_color {}, ichimokusenkou1_color {};
+        int ichimokusenkou2_color {}, ichimokuchikou_color {};
+        int reverse_check {}, reverse_number {}, reverse_color {};
+        int bollinger_check {}, bollinger_check1 {}, bollinger_check2 {}, bollinger_check3 {};
+        int bollinger_number {}, bollinger_color {};
+        int bollingerhensa1_color {}, bollingerhensa2_color {}, bollingerhensa3_color {};
+        // Parabolic SAR: 0 < sarafinitial <= sarafmax and sarafupcount >= 0 after loading.
+        platform::Currency sarafinitial, sarafupcount, sarafmax;
+        int pointandfigure_check {}, pointandfigure_teiritu {}, pointandfigure_reversecount {};
+        int correlation_check {}, correlation_color {}, correlationplot_color {};
+        int correlationplot_number {}, correlationplot_datatype {}, correlationplot_idouheikin {};
+        std::string correlation_meigaracode;
+
+        // The three user-formula charts: lines 1-2 chart 1, 3-4 chart 2, 5-7 chart 3. The scale keys
+        // (_maxminid) are 0 own range, 1 widened to the chart's high and low, 2 0..100, 3 -100..100.
+        int original1_check {}, original2_check {}, original3_check {}, original4_check {};
+        int original5_check {}, original6_check {}, original7_check {};
+        std::string original1_koumoku, original2_koumoku, original3_koumoku, original4_koumoku;
+        std::string original5_koumoku, original6_koumoku, original7_koumoku;
+        std::string original1_analysis, original2_analysis, original3_analysis, original4_analysis;
+        std::string original5_analysis, original6_analysis, original7_analysis;
+        int original1_color {}, original2_color {}, original3_color {}, original4_color {};
+        int original5_color {}, original6_color {}, original7_color {};
+        std::string original_title, original_title2, original_title3;
+        int originalmaxminid {}, originalmaxminid2 {}, originalmaxminid3 {};
+        int original_daychart_check {}, original_daychart_check2 {}, original_daychart_check3 {};
+
+        // Composite charts 1-6 (daily), 21-26 (weekly), 31-36 (monthly).
+        int complex1_check {}, complex2_check {}, complex3_check {};
+        int complex4_check {}, complex5_check {}, complex6_check {};
+        std::string complex1_koumoku, complex2_koumoku, complex3_koumoku;
+        std::string complex4_koumoku, complex5_koumoku, complex6_koumoku;
+        std::string complex1_analysis, complex2_analysis, complex3_analysis;
+        std::string complex4_analysis, complex5_analysis, complex6_analysis;
+        int complex1_color {}, complex2_color {}, complex3_color {};
+        int complex4_color {}, complex5_color {}, complex6_color {};
+        std::string complex_title1, complex_title2, complex_title3, complex_title4, complex_title5, complex_title6;
+        int complex_daychart_check {};
+        int complex1_maxminid {}, complex2_maxminid {}, complex3_maxminid {};
+        int complex4_maxminid {}, complex5_maxminid {}, complex6_maxminid {};
+        int complex21_check {}, complex22_check {}, complex23_check {};
+        int complex24_check {}, complex25_check {}, complex26_check {};
+        std::string complex21_koumoku, complex22_koumoku, complex23_koumoku;
+        std::string complex24_koumoku, complex25_koumoku, complex26_koumoku;
+        std::string complex21_analysis, complex22_analysis, complex23_analysis;
+        std::string complex24_analysis, complex25_analysis, complex26_analysis;
+        int complex21_color {}, complex22_color {}, complex23_color {};
+        int complex24_color {}, complex25_color {}, complex26_color {};
+        std::string complex_title21, complex_title22, complex_title23;
+        std::string complex_title24, complex_title25, complex_title26;
+        int complex_weekchart_check {};
+        int complex21_maxminid {}, complex22_maxminid {}, complex23_maxminid {};
+        int complex24_maxminid {}, complex25_maxminid {}, complex26_maxminid {};
+        int complex31_check {}, complex32_check {}, complex33_check {};
+        int complex34_check {}, complex35_check {}, complex36_check {};
+        std::string complex31_koumoku, complex32_koumoku, complex33_koumoku;
+        std::string complex34_koumoku, complex35_koumoku, complex36_koumoku;
+        std::string complex31_analysis, complex32_analysis, complex33_analysis;
+        std::string complex34_analysis, complex35_analysis, complex36_analysis;
+        int complex31_color {}, complex32_color {}, complex33_color {};
+        int complex34_color {}, complex35_color {}, complex36_color {};
+        std::string complex_title31, complex_title32, complex_title33;
+        std::string complex_title34, complex_title35, complex_title36;
+        int complex_monthchart_check {};
+        int complex31_maxminid {}, complex32_maxminid {}, complex33_maxminid {};
+        int complex34_maxminid {}, complex35_maxminid {}, complex36_maxminid {};
+
+        // Formula columns of the daily, weekly and monthly price tables and of the two-stock spread table.
+        std::string daykoumoku1, dayanalysis1, daykoumoku2, dayanalysis2, daykoumoku3, dayanalysis3;
+        std::string weekkoumoku1, weekanalysis1, weekkoumoku2, weekanalysis2, weekkoumoku3, weekanalysis3;
+        std::string monthkoumoku1, monthanalysis1, monthkoumoku2, monthanalysis2, monthkoumoku3, monthanalysis3;
+        std::string marginkoumoku1, marginanalysis1, marginkoumoku2, marginanalysis2;
+        std::string marginkoumoku3, marginanalysis3, marginkoumoku4, marginanalysis4;
+    } chartdisplay;
+
+    // [StockRanking]: the seven ranking items, the ranking table's sort and two limits.
+    struct StockRanking {
+        std::string rankkoumoku1, rankanalysis1, ranktitle1, rankkoumoku2, rankanalysis2, ranktitle2;
+        std::string rankkoumoku3, rankanalysis3, ranktitle3, rankkoumoku4, rankanalysis4, ranktitle4;
+        std::string rankkoumoku5, rankanalysis5, ranktitle5, rankkoumoku6, rankanalysis6, ranktitle6;
+        std::string rankkoumoku7, rankanalysis7, ranktitle7;
+        int ranksortkey {}; // 0 stock code, 1..7 a ranking item
+        int ranksortarray {}; // 0 ascending, 1 descending
+        int rankmaxfilecount {}; // ranking history files kept, 1..999
+        int rankmaxcsvcount {}; // most rows of the ranking CSV export
+        // Not keys: the ranking viewer's current sort, set from the two keys above whenever they are loaded.
+        int rank_sort_key {};
+        int rank_sort_array {};
+    } stockranking;
+
+    // [VemoSimulation] of "vemosim.ini": the trade simulator's last conditions.
+    struct VemoSimulation {
+        int sim_option {}; // 0 buy conditions, 1 sell conditions shown
+        std::string sim_buy_title, sim_sale_title;
+        std::string sim_buy_analysis, sim_buy_analysis2, sim_buy_analysis3;
+        std::string sim_sale_analysis, sim_sale_analysis2, sim_sale_analysis3;
+        double sim_start_date {}, sim_end_date {}; // date values
+        std::string sim_meigaracode2; // exactly 8 characters, blank-padded
+        int sim_analysis_option {}; // 0 every stock of the market sim_jyoujyou, 1 the stock sim_meigaracode
+        int sim_jyoujyou {}; // 0..6, the market list's position
+        std::string sim_meigaracode;
+    } vemosimulation;
+
+    // The analysis group file: up to seven analysis definition files that screening runs together.
+    struct AnalysisGroup {
+        std::string checktitle1, checktitle2, checktitle3, checktitle4, checktitle5, checktitle6, checktitle7;
+        std::string checkfile1, checkfile2, checkfile3, checkfile4, checkfile5, checkfile6, checkfile7;
+        int check1 {}, check2 {}, check3 {}, check4 {}, check5 {}, check6 {}, check7 {}; // 1 selected to run
+    } analysisgroup;
 };
 
 } // namespace shell
