@@ -1,9 +1,18 @@
 // shell::Settings: every key of the settings files, as members named after their keys, grouped by section.
 #pragma once
 
+#include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/currency.h"
+#include "shell/folders.h"
+
+namespace platform {
+class Prompter;
+class ProfileFile;
+}
 
 namespace shell {
 
@@ -218,5 +227,56 @@ struct Settings {
         int check1 {}, check2 {}, check3 {}, check4 {}, check5 {}, check6 {}, check7 {}; // 1 selected to run
     } analysisgroup;
 };
+
+// A key whose value in the file could not be used as it stood: it was not a number or not a date (the key took
+// its default) or lay outside its range (it was brought into the range, or took its default for a choice).
+struct ReplacedKey {
+    std::string section;
+    std::string key;
+    friend bool operator==(const ReplacedKey&, const ReplacedKey&) = default;
+};
+
+// The settings file: the settings folder's "vemo.ini". Formed anew at every call, so a changed folder counts.
+std::filesystem::path inifilepath(const Folders& folders);
+// The simulation settings: the settings folder's "vemosim.ini".
+std::filesystem::path simfilepath(const Folders& folders);
+
+// The value text of a key: the default (trailing blanks dropped, as the platform's reader does) when the key or
+// the file is missing; "" for an empty value. Blanks around keys and values are not part of them, so a key
+// passed with its trailing blank ("random_dir ") finds the line "random_dir=..." and "random_dir =...".
+// Values are cut to their first 9,999 bytes in the file's code page, never inside a character.
+std::string getinistring(std::string_view section, std::string_view key, std::string_view def,
+    const std::filesystem::path& file);
+std::string getinistring(const platform::ProfileFile& file, std::string_view section, std::string_view key,
+    std::string_view def);
+// Writes one key, creating the file and the section when missing; 1 on success, 0 when the file could not be
+// written (the file is then as it was).
+int putinistring(std::string_view section, std::string_view key, std::string_view value,
+    const std::filesystem::path& file);
+
+// Reads [Bus], [MenuColor], [MenuDisplay], [ChartCommonColor], [ChartAction], [ChartDisplay] and [StockRanking]
+// of "vemo.ini" (one read of the file). Missing keys, or the whole file, take their defaults. A value that
+// cannot be used takes its default, or its range where it lies outside it; every other key still loads, and
+// one message box names the replaced keys. Returns the replaced keys.
+std::vector<ReplacedKey> loadallini(Settings& settings, const Folders& folders, platform::Prompter& prompter);
+// Writes the same seven sections: mode 0 the current values, mode 1 the standard set, mode 2 the white colour
+// preset; any other mode writes nothing. Modes 1 and 2 write the keys of the presets only, leaving the formula
+// keys and [StockRanking] as the file holds them, and change no member but veaw_number (3), veawday (240) and
+// move_number (0); the caller reloads with loadallini. The file is replaced whole (a failure leaves the old
+// one); false, after telling the user, when it could not be written.
+bool saveallini(Settings& settings, const Folders& folders, int mode, platform::Prompter& prompter);
+
+// [Tax] of "vemo.ini", loaded and saved on its own (by the start-up and the tax dialog).
+std::vector<ReplacedKey> loadtaxini(Settings& settings, const Folders& folders, platform::Prompter& prompter);
+bool savetaxini(const Settings& settings, const Folders& folders, platform::Prompter& prompter);
+
+// "vemosim.ini" in the settings folder.
+std::vector<ReplacedKey> loadsimini(Settings& settings, const Folders& folders, platform::Prompter& prompter);
+bool savesimini(const Settings& settings, const Folders& folders, platform::Prompter& prompter);
+
+// The analysis group file at the path the screening window keeps (by default the settings folder's "vemo.chk").
+std::vector<ReplacedKey> loadcheckini(Settings& settings, const std::filesystem::path& groupfile,
+    platform::Prompter& prompter);
+bool savecheckini(const Settings& settings, const std::filesystem::path& groupfile, platform::Prompter& prompter);
 
 } // namespace shell

@@ -157,13 +157,13 @@ struct Row {
         return r;
     }
     // Modes 1 and 2 write this text instead of the loader's default.
-    constexpr Row writes(Literal preset) const
+    constexpr Row writes(Literal text) const
     {
         Row r = *this;
-        r.standard = r.white = preset;
+        r.standard = r.white = text;
         return r;
     }
-    constexpr Row writes(std::string_view preset) const { return writes(Literal { Base::None, preset }); }
+    constexpr Row writes(std::string_view text) const { return writes(Literal { Base::None, text }); }
     // Modes 1 and 2 leave this key as the file holds it.
     constexpr Row kept() const
     {
