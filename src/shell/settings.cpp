@@ -63,8 +63,7 @@ std::string cutvalue(std::string value)
     return platform::cp932_to_utf8(std::string_view(bytes).substr(0, end));
 }
 
-std::optional<std::string> readvalue(const platform::ProfileFile& file, std::string_view section,
-    std::string_view key)
+std::optional<std::string> readvalue(const platform::ProfileFile& file, std::string_view section, std::string_view key)
 {
     auto value = file.get(section, key);
     if (!value)
@@ -183,8 +182,7 @@ enum class Outcome {
 };
 
 // Converts the text into the row's member.
-template <class S>
-Outcome assign(const Row<S>& row, S& part, std::string_view text)
+template <class S> Outcome assign(const Row<S>& row, S& part, std::string_view text)
 {
     if (auto p = std::get_if<std::string S::*>(&row.member)) {
         std::string value(text);
@@ -225,8 +223,7 @@ Outcome assign(const Row<S>& row, S& part, std::string_view text)
 
 // A default computed from keys read before it: bars per screen from the choice of 60 to 300, and the page
 // step as half or all of it. Only the two [ChartAction] rows are derived.
-template <class S>
-std::string derived(const S& part, std::string_view key)
+template <class S> std::string derived(const S& part, std::string_view key)
 {
     if constexpr (std::is_same_v<S, Settings::ChartAction>) {
         if (key == "veawday")
@@ -261,8 +258,7 @@ std::string defaulttext(const auto& row, const auto& part, const Folders& folder
     return droptrailingblanks(formed(row.def, folders));
 }
 
-template <class S>
-void setdefault(const Row<S>& row, S& part, const Folders& folders)
+template <class S> void setdefault(const Row<S>& row, S& part, const Folders& folders)
 {
     assign(row, part, defaulttext(row, part, folders));
 }
@@ -289,8 +285,7 @@ void loadtable(const platform::ProfileFile& file, const Table<S>& table, Setting
     }
 }
 
-template <class S>
-std::string totext(const Row<S>& row, const S& part)
+template <class S> std::string totext(const Row<S>& row, const S& part)
 {
     if (auto p = std::get_if<std::string S::*>(&row.member)) {
         if (row.kind == Kind::Code || row.kind == Kind::Code8)
@@ -306,8 +301,8 @@ std::string totext(const Row<S>& row, const S& part)
 
 // Mode 0 writes every key from its member; modes 1 and 2 the preset texts of the keys that have them.
 template <class S>
-void savetable(platform::ProfileFile& file, const Table<S>& table, const Settings& settings, int mode,
-    const Folders& folders)
+void savetable(
+    platform::ProfileFile& file, const Table<S>& table, const Settings& settings, int mode, const Folders& folders)
 {
     const S& part = settings.*table.part;
     for (const auto& row : table.rows) {
@@ -318,8 +313,7 @@ void savetable(platform::ProfileFile& file, const Table<S>& table, const Setting
     }
 }
 
-template <class S>
-const Row<S>& findrow(const Table<S>& table, std::string_view key)
+template <class S> const Row<S>& findrow(const Table<S>& table, std::string_view key)
 {
     for (const auto& row : table.rows)
         if (row.key == key)
@@ -373,8 +367,8 @@ void copyranksort(Settings& settings)
     settings.stockranking.rank_sort_array = settings.stockranking.ranksortarray;
 }
 
-void tellreplaced(platform::Prompter& prompter, const std::filesystem::path& file,
-    const std::vector<ReplacedKey>& replaced)
+void tellreplaced(
+    platform::Prompter& prompter, const std::filesystem::path& file, const std::vector<ReplacedKey>& replaced)
 {
     if (replaced.empty())
         return;
@@ -400,8 +394,7 @@ bool commit(const platform::ProfileFile& file, platform::Prompter& prompter)
     }
 }
 
-template <class S>
-void applydefaults(const Table<S>& table, Settings& settings)
+template <class S> void applydefaults(const Table<S>& table, Settings& settings)
 {
     for (const auto& row : table.rows)
         setdefault(row, settings.*table.part, Folders {});
@@ -427,22 +420,22 @@ std::filesystem::path inifilepath(const Folders& folders) { return folders.Vemoi
 
 std::filesystem::path simfilepath(const Folders& folders) { return folders.Vemoinidir / "vemosim.ini"; }
 
-std::string getinistring(const platform::ProfileFile& file, std::string_view section, std::string_view key,
-    std::string_view def)
+std::string getinistring(
+    const platform::ProfileFile& file, std::string_view section, std::string_view key, std::string_view def)
 {
     if (auto value = readvalue(file, section, key))
         return *value;
     return droptrailingblanks(std::string(def));
 }
 
-std::string getinistring(std::string_view section, std::string_view key, std::string_view def,
-    const std::filesystem::path& file)
+std::string getinistring(
+    std::string_view section, std::string_view key, std::string_view def, const std::filesystem::path& file)
 {
     return getinistring(platform::ProfileFile(file), section, key, def);
 }
 
-int putinistring(std::string_view section, std::string_view key, std::string_view value,
-    const std::filesystem::path& file)
+int putinistring(
+    std::string_view section, std::string_view key, std::string_view value, const std::filesystem::path& file)
 {
     platform::ProfileFile profile(file);
     profile.set(section, key, value);
@@ -514,8 +507,8 @@ bool savesimini(const Settings& settings, const Folders& folders, platform::Prom
     return commit(file, prompter);
 }
 
-std::vector<ReplacedKey> loadcheckini(Settings& settings, const std::filesystem::path& groupfile,
-    platform::Prompter& prompter)
+std::vector<ReplacedKey> loadcheckini(
+    Settings& settings, const std::filesystem::path& groupfile, platform::Prompter& prompter)
 {
     platform::ProfileFile file(groupfile);
     std::vector<ReplacedKey> replaced;

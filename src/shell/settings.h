@@ -245,14 +245,14 @@ std::filesystem::path simfilepath(const Folders& folders);
 // the file is missing; "" for an empty value. Blanks around keys and values are not part of them, so a key
 // passed with its trailing blank ("random_dir ") finds the line "random_dir=..." and "random_dir =...".
 // Values are cut to their first 9,999 bytes in the file's code page, never inside a character.
-std::string getinistring(std::string_view section, std::string_view key, std::string_view def,
-    const std::filesystem::path& file);
-std::string getinistring(const platform::ProfileFile& file, std::string_view section, std::string_view key,
-    std::string_view def);
+std::string getinistring(
+    std::string_view section, std::string_view key, std::string_view def, const std::filesystem::path& file);
+std::string getinistring(
+    const platform::ProfileFile& file, std::string_view section, std::string_view key, std::string_view def);
 // Writes one key, creating the file and the section when missing; 1 on success, 0 when the file could not be
 // written (the file is then as it was).
-int putinistring(std::string_view section, std::string_view key, std::string_view value,
-    const std::filesystem::path& file);
+int putinistring(
+    std::string_view section, std::string_view key, std::string_view value, const std::filesystem::path& file);
 
 // Reads [Bus], [MenuColor], [MenuDisplay], [ChartCommonColor], [ChartAction], [ChartDisplay] and [StockRanking]
 // of "vemo.ini" (one read of the file). Missing keys, or the whole file, take their defaults. A value that
@@ -275,8 +275,8 @@ std::vector<ReplacedKey> loadsimini(Settings& settings, const Folders& folders, 
 bool savesimini(const Settings& settings, const Folders& folders, platform::Prompter& prompter);
 
 // The analysis group file at the path the screening window keeps (by default the settings folder's "vemo.chk").
-std::vector<ReplacedKey> loadcheckini(Settings& settings, const std::filesystem::path& groupfile,
-    platform::Prompter& prompter);
+std::vector<ReplacedKey> loadcheckini(
+    Settings& settings, const std::filesystem::path& groupfile, platform::Prompter& prompter);
 bool savecheckini(const Settings& settings, const std::filesystem::path& groupfile, platform::Prompter& prompter);
 
 } // namespace shell

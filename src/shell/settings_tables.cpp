@@ -281,10 +281,15 @@ constexpr std::array rows {
     R::text("original5_koumoku", &S::original5_koumoku, "＋ＤＩ").kept(),
     R::text("original6_koumoku", &S::original6_koumoku, "－ＤＩ").kept(),
     R::text("original7_koumoku", &S::original7_koumoku, "ＡＤＸ").kept(),
-    R::text("original1_analysis", &S::original1_analysis, "株価上昇日数(12,0) / { 株価上昇日数(12,0) + 株価下降日数(12,0) } * 100").kept(),
+    R::text("original1_analysis", &S::original1_analysis,
+        "株価上昇日数(12,0) / { 株価上昇日数(12,0) + 株価下降日数(12,0) } * 100")
+        .kept(),
     R::text("original2_analysis", &S::original2_analysis, "").kept(),
     R::text("original3_analysis", &S::original3_analysis, "ＭＡＣＤ(5,20,0)").kept(),
-    R::text("original4_analysis", &S::original4_analysis, "{ ＭＡＣＤ(5,20,0) +  ＭＡＣＤ(5,20,-1) +  ＭＡＣＤ(5,20,-2) +  ＭＡＣＤ(5,20,-3) +  ＭＡＣＤ(5,20,-4) +  ＭＡＣＤ(5,20,-5) +  ＭＡＣＤ(5,20,-6) +  ＭＡＣＤ(5,20,-7) +  ＭＡＣＤ(5,20,-8) } / 9").kept(),
+    R::text("original4_analysis", &S::original4_analysis,
+        "{ ＭＡＣＤ(5,20,0) +  ＭＡＣＤ(5,20,-1) +  ＭＡＣＤ(5,20,-2) +  ＭＡＣＤ(5,20,-3) +  ＭＡＣＤ(5,20,-4) +  "
+        "ＭＡＣＤ(5,20,-5) +  ＭＡＣＤ(5,20,-6) +  ＭＡＣＤ(5,20,-7) +  ＭＡＣＤ(5,20,-8) } / 9")
+        .kept(),
     R::text("original5_analysis", &S::original5_analysis, "ＰＤＩ(14,0) ").kept(),
     R::text("original6_analysis", &S::original6_analysis, "ＭＤＩ(14,0)").kept(),
     R::text("original7_analysis", &S::original7_analysis, "ＡＤＸ(14,14,0)").kept(),
@@ -321,7 +326,9 @@ constexpr std::array rows {
     R::text("complex3_analysis", &S::complex3_analysis, "移動平均(200,0)").kept(),
     R::text("complex4_analysis", &S::complex4_analysis, "ＲＣＩ(14,0)").kept(),
     R::text("complex5_analysis", &S::complex5_analysis, "ＲＳＩ(14,0)").kept(),
-    R::text("complex6_analysis", &S::complex6_analysis, "株価上昇日数(12,0) / { 株価上昇日数(12,0) + 株価下降日数(12,0) } * 100").kept(),
+    R::text("complex6_analysis", &S::complex6_analysis,
+        "株価上昇日数(12,0) / { 株価上昇日数(12,0) + 株価下降日数(12,0) } * 100")
+        .kept(),
     R::colour("complex1_color", &S::complex1_color, kGreen).kept(),
     R::colour("complex2_color", &S::complex2_color, kYellow).kept(),
     R::colour("complex3_color", &S::complex3_color, kRed).kept(),
@@ -395,7 +402,11 @@ constexpr std::array rows {
     R::text("complex33_analysis", &S::complex33_analysis, "月間移動平均(26,0)").kept(),
     R::text("complex34_analysis", &S::complex34_analysis, "月間移動平均乖離率(6,0)").kept(),
     R::text("complex35_analysis", &S::complex35_analysis, "月間ＭＡＣＤ(5,20,0)").kept(),
-    R::text("complex36_analysis", &S::complex36_analysis, "{ 月間ＭＡＣＤ(5,20,0) +  月間ＭＡＣＤ(5,20,-1) +  月間ＭＡＣＤ(5,20,-2) +  月間ＭＡＣＤ(5,20,-3) +  月間ＭＡＣＤ(5,20,-4) +  月間ＭＡＣＤ(5,20,-5) +  月間ＭＡＣＤ(5,20,-6) +  月間ＭＡＣＤ(5,20,-7) +  月間ＭＡＣＤ(5,20,-8) } / 9").kept(),
+    R::text("complex36_analysis", &S::complex36_analysis,
+        "{ 月間ＭＡＣＤ(5,20,0) +  月間ＭＡＣＤ(5,20,-1) +  月間ＭＡＣＤ(5,20,-2) +  月間ＭＡＣＤ(5,20,-3) +  "
+        "月間ＭＡＣＤ(5,20,-4) +  月間ＭＡＣＤ(5,20,-5) +  月間ＭＡＣＤ(5,20,-6) +  月間ＭＡＣＤ(5,20,-7) +  "
+        "月間ＭＡＣＤ(5,20,-8) } / 9")
+        .kept(),
     R::colour("complex31_color", &S::complex31_color, kGreen).kept(),
     R::colour("complex32_color", &S::complex32_color, kYellow).kept(),
     R::colour("complex33_color", &S::complex33_color, kRed).kept(),
@@ -588,8 +599,7 @@ const Table<Settings::StockRanking>& rankingtable()
 
 const Table<Settings::VemoSimulation>& simulationtable()
 {
-    static const Table<Settings::VemoSimulation> t { "VemoSimulation", &Settings::vemosimulation,
-        simulation::rows };
+    static const Table<Settings::VemoSimulation> t { "VemoSimulation", &Settings::vemosimulation, simulation::rows };
     return t;
 }
 

@@ -52,13 +52,11 @@ struct Literal {
     std::string_view text;
 };
 
-template <class S>
-using MemberPtr = std::variant<std::string S::*, int S::*, platform::Currency S::*, double S::*>;
+template <class S> using MemberPtr = std::variant<std::string S::*, int S::*, platform::Currency S::*, double S::*>;
 
 // One key. Built with the factories below and the chained modifiers, e.g.
 // Row<S>::integer("dayidou1_number", &S::dayidou1_number, "25").range(5, 500).
-template <class S>
-struct Row {
+template <class S> struct Row {
     std::string_view key; // as the file names it; six [Bus] keys carry a trailing blank
     Kind kind = Kind::Text;
     MemberPtr<S> member;
@@ -71,8 +69,8 @@ struct Row {
     Fit fit = Fit::Clamp;
     Rounding rounding = Rounding::HalfEven;
 
-    static constexpr Row make(std::string_view key, Kind kind, MemberPtr<S> member, Literal def, std::int64_t min,
-        std::int64_t max)
+    static constexpr Row make(
+        std::string_view key, Kind kind, MemberPtr<S> member, Literal def, std::int64_t min, std::int64_t max)
     {
         Row r;
         r.key = key;
@@ -173,8 +171,7 @@ struct Row {
     }
 };
 
-template <class S>
-struct Table {
+template <class S> struct Table {
     std::string_view section; // the section's name in the file, without brackets
     S Settings::*part; // the member of Settings that holds the section
     std::span<const Row<S>> rows; // in file order
@@ -197,8 +194,7 @@ const Table<Settings::AnalysisGroup>& checkfiletable();
 const Table<Settings::AnalysisGroup>& checkchecktable();
 
 // Calls f(table) for each of the seven tables of loadallini and saveallini, in their order.
-template <class F>
-void foreachinitable(F&& f)
+template <class F> void foreachinitable(F&& f)
 {
     f(bustable());
     f(menucolortable());

@@ -21,8 +21,7 @@ using testing_support::write_bytes;
 namespace {
 
 // A member's value as text, whatever its type, for comparisons and messages.
-template <class S>
-std::string valueof(const Row<S>& row, const S& part)
+template <class S> std::string valueof(const Row<S>& row, const S& part)
 {
     return std::visit(
         [&](auto member) -> std::string {
@@ -40,8 +39,7 @@ std::string valueof(const Row<S>& row, const S& part)
         row.member);
 }
 
-template <class S>
-std::string valueof(const Settings& s, const Table<S>& table, std::string_view key)
+template <class S> std::string valueof(const Settings& s, const Table<S>& table, std::string_view key)
 {
     for (const auto& row : table.rows)
         if (row.key == key)
@@ -51,8 +49,7 @@ std::string valueof(const Settings& s, const Table<S>& table, std::string_view k
 }
 
 // Every table, with a name for messages.
-template <class F>
-void foreachtable(F&& f)
+template <class F> void foreachtable(F&& f)
 {
     foreachinitable(f);
     f(taxtable());
@@ -64,8 +61,7 @@ void foreachtable(F&& f)
 
 // A value for each row that differs from its default and lies inside its range; n makes texts and numbers
 // differ from row to row.
-template <class S>
-void setother(const Row<S>& row, S& part, int n)
+template <class S> void setother(const Row<S>& row, S& part, int n)
 {
     std::visit(
         [&](auto member) {
@@ -245,8 +241,8 @@ TEST_F(SettingsTest, EmptyFolderGivesEveryDefaultAndStartupCreatesTheFile)
     EXPECT_NE(bytes.find("\r\nveawday=240\r\nmove_number=0\r\nmoveday=120\r\n"), std::string::npos);
     EXPECT_NE(bytes.find("\r\nsarafinitial=0.02\r\nsarafupcount=0.01\r\nsarafmax=0.2\r\n"), std::string::npos);
     // "サイコロ１２" in the Japanese code page.
-    EXPECT_NE(bytes.find("\r\noriginal1_koumoku=\x83\x54\x83\x43\x83\x52\x83\x8d\x82\x50\x82\x51\r\n"),
-        std::string::npos);
+    EXPECT_NE(
+        bytes.find("\r\noriginal1_koumoku=\x83\x54\x83\x43\x83\x52\x83\x8d\x82\x50\x82\x51\r\n"), std::string::npos);
     EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
 }
 
@@ -357,7 +353,9 @@ TEST_F(SettingsTest, OneBadValueNoLongerStopsTheLoad)
     const auto& box = prompter.shown()[0];
     EXPECT_EQ(box.title, "ポルカナ");
     EXPECT_EQ(box.style.icon, platform::Icon::Exclamation);
-    EXPECT_EQ(box.text.find("設定ファイルの次の項目は値が正しくないため、標準の値または範囲内の値に置き換えました。\r\n"), 0u);
+    EXPECT_EQ(
+        box.text.find("設定ファイルの次の項目は値が正しくないため、標準の値または範囲内の値に置き換えました。\r\n"),
+        0u);
     EXPECT_NE(box.text.find("\r\n[ChartDisplay] daykairi_ritu"), std::string::npos);
     EXPECT_NE(box.text.find("\r\n[StockRanking] rankmaxfilecount"), std::string::npos);
     EXPECT_EQ(inibytes(), before) << "an incomplete or bad file is not rewritten by loading";
@@ -368,29 +366,19 @@ TEST_F(SettingsTest, NumbersConvertWithHalvesToEvenOrDownwardAndFailWhole)
     struct Case {
         std::string section, key, text, expected;
     } cases[] = {
-        { "ChartAction", "chart2_defalt", " 37 ", "37" },
-        { "ChartAction", "chart2_defalt", "37.5", "38" },
-        { "ChartAction", "chart2_defalt", "36.5", "36" },
-        { "ChartAction", "chart2_defalt", "-3.5", "-4" },
-        { "ChartAction", "chart2_defalt", "0.50001", "1" },
-        { "ChartAction", "chart2_defalt", "1.5e1", "15" },
-        { "ChartAction", "chart2_defalt", "+910", "910" },
-        { "ChartAction", "chart2_defalt", "32767.4", "32767" },
+        { "ChartAction", "chart2_defalt", " 37 ", "37" }, { "ChartAction", "chart2_defalt", "37.5", "38" },
+        { "ChartAction", "chart2_defalt", "36.5", "36" }, { "ChartAction", "chart2_defalt", "-3.5", "-4" },
+        { "ChartAction", "chart2_defalt", "0.50001", "1" }, { "ChartAction", "chart2_defalt", "1.5e1", "15" },
+        { "ChartAction", "chart2_defalt", "+910", "910" }, { "ChartAction", "chart2_defalt", "32767.4", "32767" },
         { "ChartAction", "chart2_defalt", "32767.5", "40" }, // 32768 is outside 16 bits
-        { "ChartAction", "chart2_defalt", "-32768", "-32768" },
-        { "ChartAction", "chart2_defalt", "12abc", "40" },
-        { "ChartAction", "chart2_defalt", "0x10", "40" },
-        { "ChartAction", "chart2_defalt", "1e99999", "40" },
-        { "ChartAction", "chart2_defalt", ".", "40" },
-        { "ChartAction", "chartgappercent", "255", "255" },
-        { "ChartAction", "chartgappercent", "256", "0" },
-        { "ChartAction", "kabukarevisionoption", "300", "1" },
+        { "ChartAction", "chart2_defalt", "-32768", "-32768" }, { "ChartAction", "chart2_defalt", "12abc", "40" },
+        { "ChartAction", "chart2_defalt", "0x10", "40" }, { "ChartAction", "chart2_defalt", "1e99999", "40" },
+        { "ChartAction", "chart2_defalt", ".", "40" }, { "ChartAction", "chartgappercent", "255", "255" },
+        { "ChartAction", "chartgappercent", "256", "0" }, { "ChartAction", "kabukarevisionoption", "300", "1" },
         { "ChartCommonColor", "chartbase_color", "-2147483633", "-2147483633" },
         { "ChartCommonColor", "chartbase_color", "2147483648", "0" },
-        { "ChartDisplay", "sarafupcount", "0.015", "0.015" },
-        { "ChartDisplay", "sarafupcount", "0.00005", "0" },
-        { "ChartDisplay", "sarafupcount", "-0.01", "0.01" },
-        { "StockRanking", "rankmaxfilecount", "2.9", "2" },
+        { "ChartDisplay", "sarafupcount", "0.015", "0.015" }, { "ChartDisplay", "sarafupcount", "0.00005", "0" },
+        { "ChartDisplay", "sarafupcount", "-0.01", "0.01" }, { "StockRanking", "rankmaxfilecount", "2.9", "2" },
         { "StockRanking", "rankmaxcsvcount", "100.99", "100" },
         { "StockRanking", "rankmaxcsvcount", "-0.5", "0" }, // -1, then into the range
     };
@@ -627,8 +615,8 @@ TEST_F(SettingsTest, SimulationFileHoldsCodesWithoutBlanks)
     EXPECT_EQ(platform::formatdate(back.vemosimulation.sim_end_date), "2100/01/01");
     EXPECT_EQ(platform::formatdate(back.vemosimulation.sim_start_date), "1999/12/31");
     EXPECT_EQ(back.vemosimulation.sim_jyoujyou, 0);
-    EXPECT_EQ(replaced, (std::vector<ReplacedKey> { { "VemoSimulation", "sim_end_date" },
-                            { "VemoSimulation", "sim_jyoujyou" } }));
+    EXPECT_EQ(replaced,
+        (std::vector<ReplacedKey> { { "VemoSimulation", "sim_end_date" }, { "VemoSimulation", "sim_jyoujyou" } }));
 }
 
 TEST_F(SettingsTest, GroupFileWithMissingSectionsLoadsEmptyEntries)
