@@ -1,4 +1,5 @@
-// store::Database: the in-memory state of the data store — the master tables, the bar arrays and their counts.
+// store::Database: the in-memory state of the data store — the master tables, the lists, the bar arrays,
+// their counts and positions, and the three stock slots.
 #pragma once
 
 #include <array>
@@ -9,11 +10,79 @@
 
 #include "store/bar.h"
 #include "store/file_records.h"
+#include "store/records.h"
 
 namespace store {
 
-// Arrays follow the files' 1-based numbering: element 0 is unused, so element i is bar or record i.
+// Arrays follow the files' 1-based numbering: element 0 is unused, so element i is bar, entry or record i.
+// Counts are what the loaders set; readers never go past them.
 struct Database {
+    // The stock master vemo.sys: stock_table[1] is the header's bytes taken as a stock and is never a stock;
+    // stocks are elements 2 to stock_count, in code order.
+    std::vector<StockRec> stock_table;
+    int stock_count = 0; // records of vemo.sys, header included
+    SysHeader sys_header;
+    // Counters by market and code initial (m × 100 + L; m 1 NY, 2 NA, 3 other, 9 all; L 0–25 A–Z, 26 other).
+    std::vector<int> initial_counts = std::vector<int>(928);
+    // Counters by market block and industry (b + c / 10, b + 50 for no industry; b 0, 50, 100, 400).
+    std::vector<int> industry_counts = std::vector<int>(451);
+    std::vector<int> search_counts = std::vector<int>(451); // the same, deleted stocks included
+    int menu_list_index = 0; // the sub-list last chosen in the stock list window
+
+    // The name index vemo.ind.
+    std::vector<IndexRec> index_table;
+    int index_count = 0;
+    std::vector<int> name_initial_counts = std::vector<int>(1000); // m × 100 + L of the name reading
+
+    // The deleted and added lists.
+    DelAddHeader deleted_header;
+    std::vector<DelAddRec> deleted_table;
+    DelAddHeader added_header;
+    std::vector<DelAddRec> added_table;
+
+    // Company web addresses and trading units, each sorted by code.
+    std::vector<UrlRec> url_table;
+    int url_count = 0;
+    std::vector<UnitRec> unit_table; // nothing fills it: every stock gets the default unit
+    int unit_count = 0;
+
+    // Dates of the ranking history copies: entry k + 1 is the date of copy k, for k = 0 to date_count.
+    std::vector<double> date_table;
+    int date_count = -1;
+
+    // Stock splits: split_table[1..split_count] by code; the chart and second stocks' entries (or −999).
+    std::vector<SplitRec> split_table;
+    int split_count = 0;
+    std::vector<SplitLineRec> split_list;
+    int split_list_count = 0;
+    int split_day_flag = 0; // 1 when the split found has a ratio above 1, else 0
+    int split_week_flag = 0;
+    int split_month_flag = 0;
+    int cur_split = kNoValue;
+    int second_split = kNoValue;
+    // The chart window's one-load manual split ratio (1 = none) and its direction (1 post-split, 2 pre-split).
+    Currency split_ratio = Currency(1);
+    int split_adjust_mode = 1;
+
+    // Simulated trade dates of the chart stock.
+    std::vector<SignalRec> signal_table;
+    int signal_count = 0;
+    int signal_next = 0;
+
+    // Trend lines of the chart stock and of the second stock (entries 1 to 10).
+    std::vector<TrendLine> trend_lines;
+    int trend_line_count = 0;
+    std::vector<TrendLine> second_trend_lines;
+    int second_trend_line_count = 0;
+
+    // Day adding in this run (true −1, false 0).
+    int day_added = 0;
+    int today_exists = 0;
+
+    // Margin files: the file of the last successful slot search; whether margin data is usable at all.
+    int margin_file_found = 0;
+    int margin_data_present = -1;
+
     // Bar arrays of the chart stock and of the second stock (on the same days as daily_bars).
     std::vector<Bar> daily_bars;
     std::vector<Bar> weekly_bars;
@@ -21,12 +90,19 @@ struct Database {
     std::vector<Bar> second_daily_bars;
     std::vector<Bar> second_weekly_bars;
     std::vector<Bar> second_monthly_bars;
+    std::vector<MarginBar> weekly_margin; // element k belongs to weekly bar k
+    std::vector<MarginBar> monthly_margin;
+    std::vector<MarginBar> second_weekly_margin;
+    std::vector<MarginBar> second_monthly_margin;
     int daily_count = 0; // shared by both stocks' daily arrays
-    int weekly_count = 0;
+    int weekly_count = 0; // shared by both stocks
     int monthly_count = 0;
+    int weekly_count_loaded = 0; // the counts as the last full chart-stock load left them
+    int monthly_count_loaded = 0;
 
     // The right-most bars shown in the charts and the price tables.
     int daily_pos = 0;
+    int daily_pos_prev = 0; // daily_pos before the latest load or jump; 0 when no stock has been shown
     int weekly_pos = 0;
     int monthly_pos = 0;
     int daily_table_pos = 0;
@@ -63,6 +139,11 @@ struct Database {
     int intraday_pos = 0; // the intraday day shown
     std::vector<double> realtime_file_dates; // per intraday day: the .dat file's time when last found
     std::vector<double> realtime_file_dates2; // the same for the .adm file
+
+    // The stock slots: cur_slot.index is cur_stock, second_slot.index second_stock, work_slot.index work_stock.
+    StockSlot cur_slot;
+    StockSlot second_slot;
+    StockSlot work_slot;
 };
 
 } // namespace store

@@ -1,0 +1,207 @@
+// Record layouts of the store's files.
+#include "store/layouts.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/text.h"
+
+namespace store {
+
+namespace {
+
+    std::string numbered(const char* prefix, int n, const char* extension)
+    {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%s%03d%s", prefix, n, extension);
+        return buffer;
+    }
+
+    bool ascii(std::string_view bytes)
+    {
+        for (char c : bytes)
+            if (static_cast<unsigned char>(c) >= 0x80)
+                return false;
+        return true;
+    }
+
+} // namespace
+
+std::string pricefilename(int n) { return numbered("vemo", n, ".dat"); }
+std::string marginfilename(int n) { return numbered("vemos", n, ".dat"); }
+
+std::string fieldtext(const platform::Record& record, std::size_t offset, std::size_t width)
+{
+    std::string_view bytes = record.raw(offset, width);
+    if (ascii(bytes))
+        return std::string(bytes);
+    return platform::cp932_to_utf8(bytes);
+}
+
+std::string padcode(std::string_view code)
+{
+    std::string out(code);
+    if (out.size() < static_cast<std::size_t>(kCodeWidth))
+        out.resize(kCodeWidth, ' ');
+    return out;
+}
+
+SysHeader decodesysheader(const platform::Record& record)
+{
+    SysHeader h;
+    h.raw = record;
+    h.raw.bytes().resize(kSysRecordLength, '\0');
+    h.first_price_file = record.i16(10);
+    h.last_price_file = record.i16(12);
+    h.last_file_days = record.i16(14);
+    h.first_margin_file = record.i16(16);
+    h.last_margin_file = record.i16(18);
+    return h;
+}
+
+platform::Record encodesysheader(const SysHeader& header)
+{
+    platform::Record r = header.raw;
+    r.bytes().resize(kSysRecordLength, '\0');
+    r.set_i16(10, static_cast<std::int16_t>(header.first_price_file));
+    r.set_i16(12, static_cast<std::int16_t>(header.last_price_file));
+    r.set_i16(14, static_cast<std::int16_t>(header.last_file_days));
+    r.set_i16(16, static_cast<std::int16_t>(header.first_margin_file));
+    r.set_i16(18, static_cast<std::int16_t>(header.last_margin_file));
+    return r;
+}
+
+StockRec decodestockrec(const platform::Record& record)
+{
+    StockRec s;
+    s.code = fieldtext(record, 0, 8);
+    s.data_record = record.i16(8);
+    s.market = record.i16(10);
+    s.kind = record.i16(12);
+    s.industry = record.i16(14);
+    s.rank = record.i16(16);
+    s.name = fieldtext(record, 18, 16);
+    s.deleted = record.i16(34);
+    s.reading = fieldtext(record, 36, 16);
+    return s;
+}
+
+platform::Record encodestockrec(const StockRec& stock)
+{
+    platform::Record r(kSysRecordLength);
+    r.set_text(0, 8, stock.code);
+    r.set_i16(8, static_cast<std::int16_t>(stock.data_record));
+    r.set_i16(10, static_cast<std::int16_t>(stock.market));
+    r.set_i16(12, static_cast<std::int16_t>(stock.kind));
+    r.set_i16(14, static_cast<std::int16_t>(stock.industry));
+    r.set_i16(16, static_cast<std::int16_t>(stock.rank));
+    r.set_text(18, 16, stock.name);
+    r.set_i16(34, static_cast<std::int16_t>(stock.deleted));
+    r.set_text(36, 16, stock.reading);
+    return r;
+}
+
+IndexRec decodeindexrec(const platform::Record& record)
+{
+    IndexRec e;
+    e.name = fieldtext(record, 0, 50);
+    e.reading = fieldtext(record, 50, 50);
+    e.code = fieldtext(record, 100, 8);
+    e.stock_index = record.i16(108);
+    return e;
+}
+
+platform::Record encodeindexrec(const IndexRec& entry)
+{
+    platform::Record r(kIndexRecordLength);
+    r.set_text(0, 50, entry.name);
+    r.set_text(50, 50, entry.reading);
+    r.set_text(100, 8, entry.code);
+    r.set_i16(108, static_cast<std::int16_t>(entry.stock_index));
+    return r;
+}
+
+DelAddHeader decodedeladdheader(const platform::Record& record)
+{
+    DelAddHeader h;
+    h.raw = record;
+    h.raw.bytes().resize(kDelAddRecordLength, '\0');
+    h.count = record.i16(0);
+    return h;
+}
+
+platform::Record encodedeladdheader(const DelAddHeader& header)
+{
+    platform::Record r = header.raw;
+    r.bytes().resize(kDelAddRecordLength, '\0');
+    r.set_i16(0, static_cast<std::int16_t>(header.count));
+    return r;
+}
+
+DelAddRec decodedeladdrec(const platform::Record& record)
+{
+    DelAddRec e;
+    e.code = fieldtext(record, 0, 8);
+    e.name = fieldtext(record, 8, 16);
+    e.counter = record.i16(24);
+    e.mark = record.i16(26);
+    return e;
+}
+
+platform::Record encodedeladdrec(const DelAddRec& entry)
+{
+    platform::Record r(kDelAddRecordLength);
+    r.set_text(0, 8, entry.code);
+    r.set_text(8, 16, entry.name);
+    r.set_i16(24, static_cast<std::int16_t>(entry.counter));
+    r.set_i16(26, static_cast<std::int16_t>(entry.mark));
+    return r;
+}
+
+Bar decodepriceday(const char* p)
+{
+    std::int64_t v[5];
+    std::memcpy(v, p, sizeof v);
+    Bar b;
+    b.open = Currency::from_raw(v[0]);
+    b.high = Currency::from_raw(v[1]);
+    b.low = Currency::from_raw(v[2]);
+    b.close = Currency::from_raw(v[3]);
+    b.volume = Currency::from_raw(v[4]);
+    return b;
+}
+
+void encodepriceday(const Bar& bar, char* p)
+{
+    std::int64_t v[5] = { bar.open.raw(), bar.high.raw(), bar.low.raw(), bar.close.raw(), bar.volume.raw() };
+    std::memcpy(p, v, sizeof v);
+}
+
+Bar emptyday()
+{
+    Bar b;
+    b.volume = Currency(-1);
+    return b;
+}
+
+std::string emptypricerecord()
+{
+    std::string record(kPriceRecordLength, '\0');
+    const Bar empty = emptyday();
+    for (int s = 0; s < kDaysPerFile; ++s)
+        encodepriceday(empty, record.data() + s * kPriceDayLength);
+    return record;
+}
+
+TrendLine decodetrendline(const platform::Record& record, int entry)
+{
+    std::size_t o = static_cast<std::size_t>(entry - 1) * kTrendEntryLength;
+    TrendLine t;
+    t.start_date = record.f64(o);
+    t.start_price = record.cy(o + 8);
+    t.end_date = record.f64(o + 16);
+    t.end_price = record.cy(o + 24);
+    return t;
+}
+
+} // namespace store

@@ -1,0 +1,63 @@
+// Record layouts of the store's files: lengths, file names, and the conversions between records and tables.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/recordfile.h"
+#include "store/bar.h"
+#include "store/records.h"
+
+namespace store {
+
+inline constexpr std::size_t kSysRecordLength = 52; // vemo.sys
+inline constexpr std::size_t kIndexRecordLength = 110; // vemo.ind
+inline constexpr std::size_t kDelAddRecordLength = 28; // vemo.del, vemo.add
+inline constexpr std::size_t kPriceRecordLength = 4000; // vemoNNN.dat
+inline constexpr std::size_t kDayHeaderLength = 32; // one day header of record 1 of a price file
+inline constexpr std::size_t kPriceDayLength = 40; // one day of a stock's record
+inline constexpr std::size_t kMarginRecordLength = 1600; // vemosNNN.dat
+inline constexpr std::size_t kMarginEntryLength = 16; // one slot header, or one stock's two balances
+inline constexpr std::size_t kTrendRecordLength = 320; // vemo.lin
+inline constexpr std::size_t kTrendEntryLength = 32;
+inline constexpr int kDaysPerFile = 100;
+inline constexpr int kSlotsPerMarginFile = 100;
+inline constexpr int kTrendLinesPerStock = 10;
+inline constexpr int kCodeWidth = 8;
+inline constexpr int kMaxInt16 = 32767;
+
+// "vemo001.dat", "vemos007.dat": the number with at least three digits.
+std::string pricefilename(int n);
+std::string marginfilename(int n);
+
+// A fixed-width field as UTF-8 with its trailing blanks kept.
+std::string fieldtext(const platform::Record& record, std::size_t offset, std::size_t width);
+// The code left-aligned in 8 characters, filled with blanks (longer codes are kept whole).
+std::string padcode(std::string_view code);
+
+SysHeader decodesysheader(const platform::Record& record);
+// The header's record: the bytes read, with the five file fields set from the members.
+platform::Record encodesysheader(const SysHeader& header);
+StockRec decodestockrec(const platform::Record& record);
+platform::Record encodestockrec(const StockRec& stock);
+
+IndexRec decodeindexrec(const platform::Record& record);
+platform::Record encodeindexrec(const IndexRec& entry);
+
+DelAddHeader decodedeladdheader(const platform::Record& record);
+platform::Record encodedeladdheader(const DelAddHeader& header);
+DelAddRec decodedeladdrec(const platform::Record& record);
+platform::Record encodedeladdrec(const DelAddRec& entry);
+
+// One day of a stock's price record (40 bytes at `p`), and the empty day {0, 0, 0, 0, −1}.
+Bar decodepriceday(const char* p);
+void encodepriceday(const Bar& bar, char* p);
+Bar emptyday();
+// A stock record of 100 empty days.
+std::string emptypricerecord();
+
+TrendLine decodetrendline(const platform::Record& record, int entry);
+
+} // namespace store

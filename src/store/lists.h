@@ -1,0 +1,27 @@
+// The deleted and added lists (vemo.del, vemo.add) and the company URL list (企業url.txt).
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+#include "store/database.h"
+
+namespace store {
+
+// Load vemo.del / vemo.add from system_dir into deleted_header and deleted_table (added_…). A missing file
+// is created empty and gives an empty list; with a count of 0 the table is left as it was. Throws
+// DataFileError, changing nothing, when the header's count is negative or larger than the entries the file
+// holds.
+void loaddelfile(Database& db, const std::filesystem::path& system_dir);
+void loadaddfile(Database& db, const std::filesystem::path& system_dir);
+
+// Removes the first entry of the deleted list whose 8-character code equals the code left-aligned in 8
+// characters, and rewrites vemo.del whole (its header with the count lowered, the 16-byte text blank and
+// the fields at offsets 24 and 26 zero). A code that no entry has changes neither the list nor the file.
+void removedeleted(Database& db, const std::filesystem::path& system_dir, std::string_view code);
+
+// Rebuilds url_table and url_count from 企業url.txt in system_dir (created empty when missing), sorted by
+// code. Only http and https addresses are kept; any other address reads as none.
+void loadurllist(Database& db, const std::filesystem::path& system_dir);
+
+} // namespace store

@@ -1,0 +1,44 @@
+// The stock master vemo.sys and the name index vemo.ind: their loaders and the deleted-list tests.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/prompter.h"
+#include "platform/window_services.h"
+#include "store/database.h"
+#include "store/store_options.h"
+
+namespace store {
+
+// Loaded: the tables are in memory. Quit: the user answered No to the missing-file question; the caller
+// ends the program (through its own shut-down, so that its running marker is released).
+enum class LoadOutcome { Loaded, Quit };
+
+// The options as they stand now: the loaders read them again after the settings window has been shown.
+using OptionsSource = std::function<StoreOptions()>;
+
+// Loads vemo.sys from system_dir into stock_table, sys_header and the count tables, flags the stocks of
+// the deleted list (load it first), sets daily_count from the header, daily_pos to 0 and daily_bars to
+// daily_count empty bars. A missing, empty or damaged master asks the Yes/No question; Yes shows the
+// settings window and tries again with the options as they then stand. Reads system_dir and
+// deleteshow_check. A failed load leaves the tables as they were.
+LoadOutcome loadsysfile(
+    Database& db, const OptionsSource& options, platform::Prompter& prompter, platform::WindowServices& windows);
+
+// True when the code equals, blanks and all, the 8-character code of an entry of the deleted list.
+bool isdeletedexact(const Database& db, std::string_view code);
+// True when the code without blanks equals an entry's code without blanks; leaves the code blank-free.
+bool isdeletedcode(const Database& db, std::string& code);
+
+// Loads vemo.ind from system_dir into index_table and counts name_initial_counts (reads deleteshow_check).
+// Mode 1 also drops the entries whose code is not in the master, gives the kept ones their stocks'
+// current positions and rewrites the file. A missing or empty index asks the same question as the master.
+LoadOutcome loadindfile(Database& db, int mode, const OptionsSource& options, platform::Prompter& prompter,
+    platform::WindowServices& windows);
+
+// The letter number of a text's first character: 0–25 for A–Z or a–z, 26 for anything else.
+int letternumber(std::string_view text);
+
+} // namespace store

@@ -1,0 +1,140 @@
+// The table sorts.
+#include "store/sorts.h"
+
+#include <stdexcept>
+
+#include "store/search.h"
+
+namespace store {
+
+namespace {
+
+    template <typename Row> void resizespare(std::vector<Row>& rows, int n)
+    {
+        rows.resize(static_cast<std::size_t>(n < 0 ? 0 : n) + 2);
+    }
+
+    template <typename Row, typename Key> auto ascendingtext(Key key)
+    {
+        return [key](const Row& a, const Row& b) { return compareblankpadded(key(a), key(b)) > 0; };
+    }
+
+    void sortrank(std::vector<RankRec>& rows, int n, int key, int direction)
+    {
+        if (key < 0 || key > 7)
+            throw std::out_of_range("ranking key " + std::to_string(key));
+        auto k = static_cast<std::size_t>(key);
+        if (direction == 0)
+            heapsort(rows, n, [k](const RankRec& a, const RankRec& b) { return a.values[k] > b.values[k]; });
+        else
+            heapsort(rows, n, [k](const RankRec& a, const RankRec& b) { return a.values[k] < b.values[k]; });
+    }
+
+} // namespace
+
+void sortindexbyname(Database& db)
+{
+    resizespare(db.index_table, db.index_count);
+    heapsort(db.index_table, db.index_count,
+        ascendingtext<IndexRec>([](const IndexRec& e) -> const std::string& { return e.reading; }));
+}
+
+void sortindexbycode(Database& db)
+{
+    resizespare(db.index_table, db.index_count);
+    heapsort(db.index_table, db.index_count,
+        ascendingtext<IndexRec>([](const IndexRec& e) -> const std::string& { return e.code; }));
+}
+
+void sortrowtable(std::vector<CsvRow>& rows, int count, int column)
+{
+    if (column < 0 || column > 20)
+        throw std::out_of_range("column " + std::to_string(column));
+    auto c = static_cast<std::size_t>(column);
+    resizespare(rows, count);
+    heapsort(rows, count, ascendingtext<CsvRow>([c](const CsvRow& r) -> const std::string& { return r[c]; }));
+}
+
+void sortranktable(Database& db, int key, int direction)
+{
+    if (db.stock_count <= db.rank_header.stock_count)
+        return;
+    switch (db.rank_market) {
+    case 0:
+        sortrank(db.rank_table, db.rank_header.stock_count, key, direction);
+        break;
+    case 1:
+        sortrank(db.rank_ny, db.rank_market_counts[0], key, direction);
+        break;
+    case 2:
+        sortrank(db.rank_na, db.rank_market_counts[1], key, direction);
+        break;
+    case 3:
+        sortrank(db.rank_other, db.rank_market_counts[2], key, direction);
+        break;
+    default:
+        break;
+    }
+}
+
+void sortupdaterank(RankWork& work, const Database& db, int key, int direction)
+{
+    switch (db.rank_market) {
+    case 0:
+        sortrank(work.rank_sort_all, work.rank_header_copy.stock_count, key, direction);
+        break;
+    case 1:
+        sortrank(work.rank_sort_ny, db.rank_market_counts[1], key, direction);
+        break;
+    case 2:
+        sortrank(work.rank_sort_na, db.rank_market_counts[2], key, direction);
+        break;
+    case 3:
+        sortrank(work.rank_sort_other, db.rank_market_counts[3], key, direction);
+        break;
+    default:
+        break;
+    }
+}
+
+void sorturltable(Database& db)
+{
+    heapsort(
+        db.url_table, db.url_count, [](const UrlRec& a, const UrlRec& b) { return comparetext(a.code, b.code) > 0; });
+}
+
+void sortsplittable(Database& db)
+{
+    resizespare(db.split_table, db.split_count);
+    heapsort(db.split_table, db.split_count,
+        [](const SplitRec& a, const SplitRec& b) { return comparetext(a.code, b.code) > 0; });
+}
+
+void sortsplitlist(Database& db)
+{
+    resizespare(db.split_list, db.split_list_count);
+    heapsort(db.split_list, db.split_list_count,
+        [](const SplitLineRec& a, const SplitLineRec& b) { return a.date < b.date; });
+}
+
+void sortsplitdates(Database& db, int entry)
+{
+    if (entry < 1 || entry >= static_cast<int>(db.split_table.size()))
+        return;
+    SplitRec& rec = db.split_table[static_cast<std::size_t>(entry)];
+    heapsort(rec.splits, rec.count, [](const Split& a, const Split& b) { return a.date < b.date; });
+}
+
+void sortfintable(Database& db)
+{
+    heapsort(db.fin_table, db.fin_header.count,
+        ascendingtext<FinRec>([](const FinRec& e) -> const std::string& { return e.code; }));
+}
+
+void sortacctable(Database& db)
+{
+    heapsort(db.acc_table, db.acc_header.count,
+        ascendingtext<AccRec>([](const AccRec& e) -> const std::string& { return e.code; }));
+}
+
+} // namespace store

@@ -1,0 +1,179 @@
+// The deleted and added lists and the company URL list: loading, damage, removal byte for byte.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "platform/files.h"
+#include "store/errors.h"
+#include "store/lists.h"
+#include "store/lookups.h"
+#include "store/master.h"
+#include "support/le_bytes.h"
+#include "support/temp_dir.h"
+
+using namespace store;
+using namespace testing_support;
+
+namespace {
+
+std::string entry(const char* code, const char* name, int counter, int mark)
+{
+    return LeBytes()
+        .text(code, 8)
+        .text(name, 16)
+        .i16(static_cast<std::int16_t>(counter))
+        .i16(static_cast<std::int16_t>(mark));
+}
+
+// A header with every reserved field set, so a rewrite shows which ones it resets.
+std::string header(int count)
+{
+    return LeBytes()
+        .i16(static_cast<std::int16_t>(count))
+        .text("RSV1", 4)
+        .i16(7)
+        .text("SIXTEEN BYTES...", 16)
+        .i16(11)
+        .i16(12);
+}
+
+} // namespace
+
+TEST(DeletedList, LoadsTheHeaderCountOfEntries)
+{
+    TempDir dir;
+    Database db;
+    loaddelfile(db, dir.path());
+    EXPECT_EQ(db.deleted_header.count, 0);
+    EXPECT_TRUE(platform::isfile(dir / "vemo.del")); // a missing list is created empty
+    EXPECT_EQ(read_bytes(dir / "vemo.del"), "");
+
+    write_bytes(dir / "vemo.del",
+        header(2) + entry("IBM", "INTL", 3, -1) + entry("MSFT", "MICRO", 1, 0) + entry("XXX", "X", 0, 0));
+    loaddelfile(db, dir.path());
+    ASSERT_EQ(db.deleted_header.count, 2);
+    EXPECT_EQ(db.deleted_table[1].code, "IBM     ");
+    EXPECT_EQ(db.deleted_table[1].counter, 3);
+    EXPECT_EQ(db.deleted_table[1].mark, -1);
+    EXPECT_EQ(db.deleted_table[2].code, "MSFT    ");
+    EXPECT_TRUE(isdeletedexact(db, "MSFT    "));
+    EXPECT_FALSE(isdeletedexact(db, "XXX     "));
+
+    write_bytes(dir / "vemo.add", header(1) + entry("NEW", "NEWCO", 0, 0));
+    loadaddfile(db, dir.path());
+    ASSERT_EQ(db.added_header.count, 1);
+    EXPECT_EQ(db.added_table[1].code, "NEW     ");
+    EXPECT_EQ(db.deleted_header.count, 2);
+}
+
+TEST(DeletedList, DamagedCountIsReportedAndNothingChanges)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        { "count past the entries", header(3) + entry("IBM", "I", 1, 0) + entry("MSFT", "M", 1, 0) },
+        { "negative count", header(-2) + entry("IBM", "I", 1, 0) },
+        { "truncated entry", header(1) + entry("IBM", "I", 1, 0).substr(0, 20) },
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        write_bytes(dir / "vemo.del", c.bytes);
+        Database db;
+        db.deleted_header.count = 1;
+        db.deleted_table = { {}, { "OLD     ", "", 0, 0 } };
+        EXPECT_THROW(loaddelfile(db, dir.path()), DataFileError) << c.name;
+        EXPECT_EQ(db.deleted_header.count, 1) << c.name;
+        EXPECT_EQ(db.deleted_table[1].code, "OLD     ") << c.name;
+        EXPECT_EQ(read_bytes(dir / "vemo.del"), c.bytes) << c.name;
+    }
+}
+
+TEST(DeletedList, RemoveRewritesTheListWithoutTheFirstMatch)
+{
+    const std::string five = header(5) + entry("AAA", "A", 1, 0) + entry("IBM", "I1", 2, 0) + entry("BBB", "B", 3, 0)
+        + entry("IBM", "I2", 4, -1) + entry("CCC", "C", 5, 0);
+    struct Case {
+        const char* name;
+        std::string before;
+        const char* code;
+        std::string after; // empty: the file is not touched
+    } cases[] = {
+        { "first of two matches", five, "IBM",
+            LeBytes()
+                .i16(4)
+                .text("RSV1", 4)
+                .i16(7)
+                .text("", 16)
+                .i16(0)
+                .i16(0)
+                .raw(entry("AAA", "A", 1, 0))
+                .raw(entry("BBB", "B", 3, 0))
+                .raw(entry("IBM", "I2", 4, -1))
+                .raw(entry("CCC", "C", 5, 0)) },
+        { "the only entry", header(1) + entry("IBM", "I", 1, 0), "IBM",
+            LeBytes().i16(0).text("RSV1", 4).i16(7).text("", 16).i16(0).i16(0) },
+        { "no match", five, "MSFT", "" },
+        { "other case", five, "ibm", "" },
+        { "leading blank", five, " IBM", "" },
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        write_bytes(dir / "vemo.del", c.before);
+        Database db;
+        loaddelfile(db, dir.path());
+        auto stamp = std::filesystem::last_write_time(dir / "vemo.del");
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        removedeleted(db, dir.path(), c.code);
+        if (c.after.empty()) {
+            EXPECT_EQ(std::filesystem::last_write_time(dir / "vemo.del"), stamp) << c.name;
+            EXPECT_EQ(read_bytes(dir / "vemo.del"), c.before) << c.name;
+            continue;
+        }
+        EXPECT_EQ(read_bytes(dir / "vemo.del"), c.after) << c.name;
+        Database reloaded;
+        loaddelfile(reloaded, dir.path());
+        EXPECT_EQ(db.deleted_header.count, reloaded.deleted_header.count) << c.name;
+        for (int i = 1; i <= db.deleted_header.count; ++i)
+            EXPECT_EQ(db.deleted_table[static_cast<std::size_t>(i)].name,
+                reloaded.deleted_table[static_cast<std::size_t>(i)].name)
+                << c.name;
+    }
+}
+
+TEST(UrlList, KeepsTickerLinesAndOnlyWebAddresses)
+{
+    TempDir dir;
+    const std::string long_address = "https://example.com/" + std::string(80, 'x');
+    platform::write_text_lines(dir / "企業url.txt",
+        { "T:企業URL", "銘柄コード,銘柄名,URL", "IBM,INTL,https://www.ibm.com/", "MSFT,MICRO",
+            "ZZ,Z,file:///etc/passwd", "YY,Y,javascript:alert(1)", "LONG,L," + long_address,
+            "12AB,X,http://bad.example/", "", " AAPL ,A,HTTP://APPLE.COM", "IBM,DUP,http://second.example/" });
+    Database db;
+    loadurllist(db, dir.path());
+    EXPECT_EQ(db.url_count, 7);
+    EXPECT_EQ(db.url_table.size(), 9u); // entries 1 to 7 and the spare
+    struct Case {
+        const char* code;
+        std::string address;
+    } cases[] = {
+        { "MSFT", "" },
+        { "ZZ", "" },
+        { "YY", "" },
+        { "LONG", long_address.substr(0, 80) },
+        { "AAPL", "HTTP://APPLE.COM" },
+        { "12AB", "" },
+    };
+    for (const auto& c : cases) {
+        std::string code = c.code;
+        EXPECT_EQ(findcompanyurl(db, code), c.address) << c.code;
+    }
+    std::string ibm = "IBM";
+    std::string found = findcompanyurl(db, ibm);
+    EXPECT_TRUE(found == "https://www.ibm.com/" || found == "http://second.example/") << found;
+
+    TempDir none;
+    loadurllist(db, none.path());
+    EXPECT_EQ(db.url_count, 0);
+    EXPECT_TRUE(platform::isfile(none / "企業url.txt"));
+}

@@ -1,0 +1,415 @@
+// The stock master and name index loaders on builder-made folders: counters, failures, the deleted tests.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "platform/files.h"
+#include "platform/text.h"
+#include "store/layouts.h"
+#include "store/lists.h"
+#include "store/lookups.h"
+#include "store/master.h"
+#include "store/text_helpers.h"
+#include "support/db_builder.h"
+#include "support/le_bytes.h"
+#include "support/scripted_prompter.h"
+#include "support/scripted_windows.h"
+#include "support/temp_dir.h"
+
+using namespace store;
+using namespace testing_support;
+using platform::Answer;
+
+namespace {
+
+const std::string kMissingMaster
+    = "初期設定ファイルで指定した場所にvemo.sysがありません。\n\r初期設定ファイルを変更しますか？";
+const std::string kMissingIndex
+    = "初期設定ファイルで指定した場所にvemo.indがありません。\n\r初期設定ファイルを変更しますか？";
+
+class MasterTest : public ::testing::Test {
+protected:
+    StoreOptions options() const
+    {
+        StoreOptions o;
+        o.system_dir = folder;
+        o.random_dir = folder;
+        o.deleteshow_check = deleteshow;
+        return o;
+    }
+    OptionsSource source()
+    {
+        return [this] { return options(); };
+    }
+    // Loads the deleted list, the master and the index as the start-up does.
+    void loadall(int mode = 0)
+    {
+        loaddelfile(db, folder);
+        ASSERT_EQ(loadsysfile(db, source(), prompter, windows), LoadOutcome::Loaded);
+        ASSERT_EQ(loadindfile(db, mode, source(), prompter, windows), LoadOutcome::Loaded);
+    }
+    const StockRec& stock(const std::string& code)
+    {
+        int p = findstockrecord(db, code);
+        EXPECT_NE(p, kNoValue) << code;
+        return db.stock_table.at(static_cast<std::size_t>(p));
+    }
+
+    TempDir dir;
+    std::filesystem::path folder = dir.path();
+    int deleteshow = 0;
+    Database db;
+    ScriptedPrompter prompter;
+    ScriptedWindows windows;
+};
+
+} // namespace
+
+TEST_F(MasterTest, BuilderFolderReadsBackThroughTheLoaders)
+{
+    DbBuilder b;
+    b.days(250).first_price_file(3);
+    b.stock("MSFT", "MICROSOFT CORP").market(2).industry(40).rank(7).reading("MICROSOFT");
+    b.stock("IBM", "INTL BUSINESS MACH").reading("ＩＢＭ");
+    b.stock("^DJI", "NYダウ").market(3).industry(0);
+    b.write(folder);
+    loadall();
+
+    EXPECT_EQ(db.stock_count, 4);
+    EXPECT_EQ(db.sys_header.first_price_file, 3);
+    EXPECT_EQ(db.sys_header.last_price_file, 5);
+    EXPECT_EQ(db.sys_header.last_file_days, 50);
+    EXPECT_EQ(db.daily_count, 250);
+    EXPECT_EQ(db.daily_bars.size(), 251u);
+    EXPECT_EQ(db.menu_list_index, 11);
+    struct Row {
+        int position;
+        const char* code;
+        const char* name;
+        int record, market, industry, rank;
+    } rows[] = {
+        { 2, "IBM     ", "INTL BUSINESS MA", 3, 1, 10, 0 },
+        { 3, "MSFT    ", "MICROSOFT CORP  ", 2, 2, 40, 7 },
+        { 4, "^DJI    ", "NYダウ          ", 4, 3, 500, 0 },
+    };
+    for (const auto& r : rows) {
+        const StockRec& s = db.stock_table.at(static_cast<std::size_t>(r.position));
+        EXPECT_EQ(s.code, r.code) << r.code;
+        EXPECT_EQ(s.name, r.name) << r.code;
+        EXPECT_EQ(s.data_record, r.record) << r.code;
+        EXPECT_EQ(s.market, r.market) << r.code;
+        EXPECT_EQ(s.industry, r.industry) << r.code;
+        EXPECT_EQ(s.rank, r.rank) << r.code;
+        EXPECT_EQ(s.deleted, 0) << r.code;
+    }
+    ASSERT_EQ(db.index_count, 3);
+    EXPECT_EQ(trimtrailblanks(db.index_table[1].reading), "MICROSOFT");
+    EXPECT_EQ(db.index_table[1].stock_index, 3);
+    EXPECT_EQ(trimtrailblanks(db.index_table[2].reading), "NYダウ");
+    EXPECT_EQ(db.index_table[2].stock_index, 4);
+    EXPECT_EQ(trimtrailblanks(db.index_table[3].reading), "ＩＢＭ");
+    EXPECT_EQ(db.index_table[3].code, "IBM     ");
+    EXPECT_TRUE(prompter.shown().empty());
+}
+
+TEST_F(MasterTest, CountTablesLeaveDeletedStocksOutUnlessShown)
+{
+    DbBuilder b;
+    b.stock("IBM", "IBM").market(1).industry(10).deleted();
+    b.stock("ibmx", "LOWER").market(1).industry(10).reading("ibm lower");
+    b.stock("AAPL", "APPLE").market(2).industry(0);
+    b.stock("BBB", "B").market(2).industry(500);
+    b.stock("CCC", "C").market(1).industry(45).reading("１２３");
+    b.stock("DDD", "D").market(4).industry(500);
+    b.stock("^DJI", "DOW").market(3).industry(330).reading("^DJI");
+    b.write(folder);
+
+    struct Counter {
+        const char* what;
+        const std::vector<int> Database::*table;
+        int counter;
+        int hidden; // deleteshow_check 0
+        int shown; // deleteshow_check 1
+    } counters[] = {
+        { "NY I", &Database::initial_counts, 108, 1, 2 }, // ibmx always, IBM only when shown
+        { "all I", &Database::initial_counts, 908, 1, 2 },
+        { "NA A", &Database::initial_counts, 200, 1, 1 },
+        { "NY C (industry 45)", &Database::initial_counts, 102, 1, 1 },
+        { "all D (listing 4)", &Database::initial_counts, 903, 1, 1 },
+        { "other ^", &Database::initial_counts, 326, 1, 1 },
+        { "all ^", &Database::initial_counts, 926, 1, 1 },
+        { "NY industry 10", &Database::industry_counts, 1, 1, 2 },
+        { "all industry 10", &Database::industry_counts, 401, 1, 2 },
+        { "NA no industry", &Database::industry_counts, 100, 2, 2 },
+        { "all no industry", &Database::industry_counts, 450, 2, 2 },
+        { "other industry 330", &Database::industry_counts, 133, 1, 1 },
+        { "NY no industry", &Database::industry_counts, 50, 0, 0 },
+        { "search NY industry 10", &Database::search_counts, 1, 2, 2 },
+        { "search all no industry", &Database::search_counts, 450, 2, 2 },
+        { "name NY i", &Database::name_initial_counts, 108, 1, 2 }, // "ibm lower" always, "IBM" only when shown
+        { "name NY other", &Database::name_initial_counts, 126, 1, 1 }, // １２３
+        { "name all D", &Database::name_initial_counts, 903, 1, 1 },
+        { "name NA", &Database::name_initial_counts, 200, 1, 1 },
+    };
+    for (int shown : { 0, 1 }) {
+        deleteshow = shown;
+        db = Database {};
+        loadall();
+        for (const auto& c : counters)
+            EXPECT_EQ((db.*c.table).at(static_cast<std::size_t>(c.counter)), shown ? c.shown : c.hidden)
+                << c.what << " with deleteshow_check " << shown;
+        EXPECT_EQ(stock("IBM").deleted, -1);
+        EXPECT_EQ(stock("AAPL").industry, 500);
+        EXPECT_EQ(stock("BBB").industry, 500);
+        EXPECT_EQ(stock("DDD").industry, 0);
+        EXPECT_EQ(stock("CCC").industry, 45);
+    }
+}
+
+TEST_F(MasterTest, MissingOrDamagedMasterAsksAndRetriesWithTheNewFolder)
+{
+    TempDir good;
+    DbBuilder b;
+    b.stock("IBM", "IBM");
+    b.write(good.path());
+    const std::string valid = read_bytes(good / "vemo.sys");
+    std::string zero_days = valid;
+    zero_days[14] = 0; // last_file_days 0 with one file: no day at all
+    struct Case {
+        const char* name;
+        std::optional<std::string> bytes; // nothing: no file
+        bool left_behind;
+    } cases[] = {
+        { "missing", std::nullopt, false },
+        { "empty", std::string(), false },
+        { "shorter than the header", std::string(30, 'x'), true },
+        { "no trading day", zero_days, true },
+    };
+    for (const auto& c : cases) {
+        TempDir bad;
+        if (c.bytes)
+            write_bytes(bad / "vemo.sys", *c.bytes);
+        std::filesystem::path current = bad.path();
+        OptionsSource src = [&] {
+            StoreOptions o;
+            o.system_dir = current;
+            return o;
+        };
+        ScriptedWindows settings;
+        settings.on_show("ini_Form", [&] { current = good.path(); });
+        ScriptedPrompter answers;
+        answers.answer(Answer::Yes);
+        Database loaded;
+        EXPECT_EQ(loadsysfile(loaded, src, answers, settings), LoadOutcome::Loaded) << c.name;
+        EXPECT_EQ(loaded.stock_count, 2) << c.name;
+        ASSERT_EQ(answers.shown().size(), 1u) << c.name;
+        EXPECT_EQ(answers.shown()[0].text, kMissingMaster);
+        EXPECT_EQ(answers.shown()[0].title, "ポルカナ");
+        EXPECT_EQ(answers.shown()[0].style.buttons, platform::Buttons::YesNo);
+        EXPECT_EQ(answers.shown()[0].style.icon, platform::Icon::Exclamation);
+        EXPECT_EQ(settings.shown(), std::vector<std::string> { "ini_Form" }) << c.name;
+        EXPECT_EQ(platform::isfile(bad / "vemo.sys"), c.left_behind) << c.name;
+        if (c.left_behind) {
+            EXPECT_EQ(read_bytes(bad / "vemo.sys"), *c.bytes) << c.name;
+        }
+
+        current = bad.path();
+        if (c.bytes)
+            write_bytes(bad / "vemo.sys", *c.bytes);
+        ScriptedPrompter no;
+        no.answer(Answer::No);
+        Database untouched;
+        untouched.stock_count = 99;
+        EXPECT_EQ(loadsysfile(untouched, src, no, settings), LoadOutcome::Quit) << c.name;
+        EXPECT_EQ(untouched.stock_count, 99) << c.name;
+        EXPECT_EQ(platform::isfile(bad / "vemo.sys"), c.left_behind) << c.name;
+    }
+}
+
+TEST_F(MasterTest, TrailingPartShorterThanARecordIsNoStock)
+{
+    DbBuilder b;
+    for (const char* code : { "A", "B", "C", "D", "E", "F", "G", "H", "I" })
+        b.stock(code, code);
+    b.write(folder);
+    const std::string bytes = read_bytes(folder / "vemo.sys");
+    ASSERT_EQ(bytes.size(), 520u);
+    struct Case {
+        std::size_t extra;
+        int count;
+    } cases[] = { { 0, 10 }, { 26, 10 }, { 27, 10 }, { 51, 10 }, { 52, 11 } };
+    for (const auto& c : cases) {
+        write_bytes(folder / "vemo.sys", bytes + std::string(c.extra, 'Z'));
+        Database loaded;
+        ASSERT_EQ(loadsysfile(loaded, source(), prompter, windows), LoadOutcome::Loaded);
+        EXPECT_EQ(loaded.stock_count, c.count) << c.extra << " extra bytes";
+        EXPECT_EQ(loaded.stock_table.size(), static_cast<std::size_t>(c.count) + 1);
+    }
+}
+
+TEST_F(MasterTest, HeaderFilesGiveTheDayCount)
+{
+    DbBuilder b;
+    b.days(240).first_price_file(3);
+    b.stock("IBM", "IBM");
+    b.write(folder);
+    ASSERT_EQ(loadsysfile(db, source(), prompter, windows), LoadOutcome::Loaded);
+    EXPECT_EQ(db.sys_header.last_price_file, 5);
+    EXPECT_EQ(db.sys_header.last_file_days, 40);
+    EXPECT_EQ(db.daily_count, 240);
+    EXPECT_EQ(db.daily_pos, 0);
+}
+
+TEST_F(MasterTest, LookupsByCodeSearchTheStocksOnly)
+{
+    DbBuilder b;
+    for (const char* code : { "BRK", "BRK.A", "BRKA", "IBM", "ZION", "^DJI" })
+        b.stock(code, code);
+    b.write(folder);
+    // The header's date-code field reads as a code that sorts before every stock.
+    std::string bytes = read_bytes(folder / "vemo.sys");
+    bytes.replace(0, 8, "AA      ");
+    write_bytes(folder / "vemo.sys", bytes);
+    loadall();
+    struct Case {
+        const char* code;
+        CodeMatch match;
+        int position;
+    } cases[] = {
+        { "BRK", CodeMatch::Normalised, 2 },
+        { "BRK.A", CodeMatch::Normalised, 3 },
+        { "BRKA", CodeMatch::Normalised, 4 },
+        { " I B M", CodeMatch::Normalised, 5 },
+        { "IBM　", CodeMatch::Normalised, 5 },
+        { "ibm", CodeMatch::Normalised, kNoValue },
+        { "^DJI", CodeMatch::Normalised, 7 },
+        { "ZION", CodeMatch::Normalised, 6 },
+        { "AA", CodeMatch::Normalised, kNoValue },
+        { "A", CodeMatch::Normalised, kNoValue },
+        { "ZZZZ", CodeMatch::Normalised, kNoValue },
+        { "~", CodeMatch::Normalised, kNoValue },
+        { "", CodeMatch::Normalised, kNoValue },
+        { "   ", CodeMatch::Normalised, kNoValue },
+        { "IBM     ", CodeMatch::Exact, 5 },
+        { "IBM", CodeMatch::Exact, kNoValue },
+        { "AA      ", CodeMatch::Exact, kNoValue },
+        { "", CodeMatch::Exact, kNoValue },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(findstockrecord(db, c.code, c.match), c.position) << "[" << c.code << "]";
+}
+
+TEST_F(MasterTest, DeletedTestsExactAndBlankFree)
+{
+    DbBuilder b;
+    b.stock("IBM", "IBM").deleted();
+    b.deleted_entry("GONE", "GONE CORP");
+    b.write(folder);
+    loaddelfile(db, folder);
+    struct Case {
+        const char* code;
+        bool exact;
+        bool normalised;
+        const char* after;
+    } cases[] = {
+        { "IBM     ", true, true, "IBM" },
+        { "IBM", false, true, "IBM" },
+        { " IBM", false, true, "IBM" },
+        { "I　BM", false, true, "IBM" },
+        { "ibm     ", false, false, "ibm" },
+        { "GONE    ", true, true, "GONE" },
+        { "MSFT    ", false, false, "MSFT" },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(isdeletedexact(db, c.code), c.exact) << c.code;
+        std::string code = c.code;
+        EXPECT_EQ(isdeletedcode(db, code), c.normalised) << c.code;
+        EXPECT_EQ(code, c.after);
+    }
+    Database empty;
+    std::string code = "IBM";
+    EXPECT_FALSE(isdeletedexact(empty, "IBM     "));
+    EXPECT_FALSE(isdeletedcode(empty, code));
+}
+
+TEST_F(MasterTest, IndexModeOneDropsStaleEntriesAndRewritesTheFile)
+{
+    DbBuilder b;
+    b.stock("AAA", "ALPHA").reading("A1");
+    b.stock("BBB", "BETA").reading("B1");
+    b.stock("DDD", "DELTA").reading("D1");
+    b.stock("EEE", "EPSILON").reading("E1");
+    b.index_entry({ "GAMMA", "C1", "CCC", 4 }); // its stock has left the master
+    b.write(folder);
+
+    loadall(0);
+    EXPECT_EQ(db.index_count, 5); // mode 0 keeps the stale entry
+    EXPECT_EQ(read_bytes(folder / "vemo.ind").size(), 550u);
+
+    // Positions change when the master gains a stock: AAB comes in after AAA.
+    DbBuilder b2;
+    b2.stock("AAA", "ALPHA").reading("A1");
+    b2.stock("AAB", "ALPHA2").reading("Z9");
+    b2.stock("BBB", "BETA").reading("B1");
+    b2.stock("DDD", "DELTA").reading("D1");
+    b2.stock("EEE", "EPSILON").reading("E1");
+    b2.no_index();
+    b2.write(folder);
+    db = Database {};
+    loaddelfile(db, folder);
+    ASSERT_EQ(loadsysfile(db, source(), prompter, windows), LoadOutcome::Loaded);
+    ASSERT_EQ(loadindfile(db, 1, source(), prompter, windows), LoadOutcome::Loaded);
+
+    auto entry = [](const char* name, const char* reading, const char* code, std::int16_t index) {
+        return LeBytes().text(name, 50).text(reading, 50).text(code, 8).i16(index).str();
+    };
+    const std::string golden = entry("ALPHA", "A1", "AAA", 2) + entry("BETA", "B1", "BBB", 4)
+        + entry("DELTA", "D1", "DDD", 5) + entry("EPSILON", "E1", "EEE", 6);
+    EXPECT_EQ(read_bytes(folder / "vemo.ind"), golden);
+    ASSERT_EQ(db.index_count, 4);
+    const int positions[] = { 0, 2, 4, 5, 6 };
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_EQ(db.index_table[static_cast<std::size_t>(i)].stock_index, positions[i]) << i;
+}
+
+TEST_F(MasterTest, IndexEntriesOutsideTheMasterAreNotCounted)
+{
+    DbBuilder b;
+    b.stock("AAA", "ALPHA");
+    b.index_entry({ "FAR", "FAR", "ZZZ", 9000 });
+    b.index_entry({ "NEG", "NEG", "YYY", -3 });
+    b.index_entry({ "HDR", "HDR", "XXX", 1 });
+    b.write(folder);
+    loadall(0);
+    EXPECT_EQ(db.index_count, 4);
+    EXPECT_EQ(db.name_initial_counts[900], 1); // ALPHA
+    EXPECT_EQ(db.name_initial_counts[905], 0);
+    EXPECT_EQ(db.name_initial_counts[913], 0);
+    EXPECT_EQ(db.name_initial_counts[907], 0);
+}
+
+TEST_F(MasterTest, MissingIndexAsksAndIsNotDeleted)
+{
+    DbBuilder b;
+    b.stock("AAA", "ALPHA");
+    b.no_index();
+    b.write(folder);
+    loaddelfile(db, folder);
+    ASSERT_EQ(loadsysfile(db, source(), prompter, windows), LoadOutcome::Loaded);
+    for (bool empty_file : { false, true }) {
+        if (empty_file)
+            write_bytes(folder / "vemo.ind", "");
+        ScriptedPrompter no;
+        no.answer(Answer::No);
+        EXPECT_EQ(loadindfile(db, 1, source(), no, windows), LoadOutcome::Quit);
+        ASSERT_EQ(no.texts().size(), 1u);
+        EXPECT_EQ(no.texts()[0], kMissingIndex);
+        EXPECT_EQ(platform::isfile(folder / "vemo.ind"), empty_file);
+    }
+    ScriptedPrompter yes;
+    yes.answer(Answer::Yes);
+    windows.on_show("ini_Form",
+        [&] { write_bytes(folder / "vemo.ind", LeBytes().text("ALPHA", 50).text("ALPHA", 50).text("AAA", 8).i16(2)); });
+    EXPECT_EQ(loadindfile(db, 0, source(), yes, windows), LoadOutcome::Loaded);
+    EXPECT_EQ(db.index_count, 1);
+}

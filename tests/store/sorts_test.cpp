@@ -1,0 +1,176 @@
+// The table sorts: the order of equal keys, text order, directions, guards and resizing.
+#include <gtest/gtest.h>
+
+#include "store/sorts.h"
+
+using namespace store;
+
+namespace {
+
+struct Row {
+    int key;
+    const char* tag;
+};
+
+std::string order(const std::vector<Row>& rows, int n)
+{
+    std::string out;
+    for (int i = 1; i <= n; ++i)
+        out += rows[static_cast<std::size_t>(i)].tag;
+    return out;
+}
+
+RankRec rank(const char* code, std::array<double, 8> values)
+{
+    RankRec r;
+    r.code = code;
+    r.values = values;
+    return r;
+}
+
+std::string codes(const std::vector<RankRec>& rows, int n)
+{
+    std::string out;
+    for (int i = 1; i <= n; ++i)
+        out += rows[static_cast<std::size_t>(i)].code;
+    return out;
+}
+
+} // namespace
+
+TEST(HeapSort, EqualKeysEndInTheSiftsOrder)
+{
+    struct Case {
+        const char* name;
+        std::vector<Row> rows; // element 0 unused
+        std::string ascending;
+    } cases[] = {
+        { "empty", { { 0, "-" } }, "" },
+        { "one row", { { 0, "-" }, { 5, "a" } }, "a" },
+        { "two equal rows end exchanged", { { 0, "-" }, { 1, "a" }, { 1, "b" } }, "ba" },
+        { "three equal rows", { { 0, "-" }, { 1, "a" }, { 1, "b" }, { 1, "c" } }, "bca" },
+        { "mixed", { { 0, "-" }, { 3, "a" }, { 1, "b" }, { 2, "c" }, { 1, "d" }, { 3, "e" } }, "bdcea" },
+        { "sorted already", { { 0, "-" }, { 1, "a" }, { 2, "b" }, { 3, "c" }, { 4, "d" } }, "abcd" },
+    };
+    for (auto c : cases) {
+        int n = static_cast<int>(c.rows.size()) - 1;
+        heapsort(c.rows, n, [](const Row& a, const Row& b) { return a.key > b.key; });
+        EXPECT_EQ(order(c.rows, n), c.ascending) << c.name;
+    }
+    std::vector<Row> desc { { 0, "-" }, { 1, "a" }, { 3, "b" }, { 2, "c" } };
+    heapsort(desc, 3, [](const Row& a, const Row& b) { return a.key < b.key; });
+    EXPECT_EQ(order(desc, 3), "bca");
+    std::vector<Row> partial { { 0, "-" }, { 3, "a" }, { 2, "b" }, { 1, "c" } };
+    heapsort(partial, 2, [](const Row& a, const Row& b) { return a.key > b.key; });
+    EXPECT_EQ(order(partial, 3), "bac"); // rows past n never move
+}
+
+TEST(TableSorts, IndexByCodeAndByNameUseCharacterCodes)
+{
+    Database db;
+    db.index_table = { {}, { "N3", "ー", "BRKA    ", 4 }, { "N1", "ア", "BRK     ", 2 }, { "N2", "ン", "BRK.A   ", 3 },
+        { "N4", "A", "^DJI    ", 5 } };
+    db.index_count = 4;
+    sortindexbycode(db);
+    ASSERT_EQ(db.index_table.size(), 6u); // rows 1 to 4 and a blank spare row
+    std::string byCode;
+    for (int i = 1; i <= 4; ++i)
+        byCode += db.index_table[static_cast<std::size_t>(i)].code;
+    EXPECT_EQ(byCode, "BRK     BRK.A   BRKA    ^DJI    ");
+    EXPECT_TRUE(db.index_table[5].code.empty());
+    sortindexbyname(db);
+    std::string byName;
+    for (int i = 1; i <= 4; ++i)
+        byName += db.index_table[static_cast<std::size_t>(i)].reading;
+    EXPECT_EQ(byName, "Aアンー"); // the prolonged sound mark sorts after every katakana letter
+
+    Database empty;
+    sortindexbyname(empty);
+    EXPECT_EQ(empty.index_table.size(), 2u);
+}
+
+TEST(TableSorts, RankingTablesByKeyDirectionAndMarket)
+{
+    Database db;
+    db.stock_count = 5;
+    db.rank_header.stock_count = 4;
+    db.rank_table = { {}, rank("C", { 3, 10, 0, 7 }), rank("A", { 1, 30, 0, 9 }), rank("D", { 4, 20, 0, 1 }),
+        rank("B", { 2, 40, 0, 5 }) };
+    sortranktable(db, 3, 1);
+    EXPECT_EQ(codes(db.rank_table, 4), "ACBD");
+    sortranktable(db, 1, 0);
+    EXPECT_EQ(codes(db.rank_table, 4), "CDAB");
+    sortranktable(db, 0, 0);
+    EXPECT_EQ(codes(db.rank_table, 4), "ABCD");
+
+    struct Guard {
+        const char* name;
+        int stock_count;
+        int market;
+    } guards[] = { { "ranking as large as the master", 4, 0 }, { "market 4", 5, 4 } };
+    for (const auto& g : guards) {
+        Database d = db;
+        d.stock_count = g.stock_count;
+        d.rank_market = g.market;
+        sortranktable(d, 1, 1);
+        EXPECT_EQ(codes(d.rank_table, 4), "ABCD") << g.name;
+    }
+
+    db.rank_market = 2;
+    db.rank_market_counts[1] = 2; // NA
+    db.rank_na = { {}, rank("X", { 0, 1 }), rank("Y", { 0, 2 }), rank("Z", { 0, 3 }) };
+    sortranktable(db, 1, 1);
+    EXPECT_EQ(codes(db.rank_na, 3), "YXZ");
+
+    RankWork work;
+    work.rank_header_copy.stock_count = 3;
+    work.rank_sort_all = { {}, rank("P", { 0, 5 }), rank("Q", { 0, 9 }), rank("R", { 0, 7 }) };
+    Database big;
+    big.stock_count = 1; // the analysis's sort has no stock-count test
+    sortupdaterank(work, big, 1, 1);
+    EXPECT_EQ(codes(work.rank_sort_all, 3), "QRP");
+}
+
+TEST(TableSorts, SplitsNewestFirstAndByCode)
+{
+    Database db;
+    db.split_table.resize(3);
+    db.split_table[1].code = "MSFT";
+    db.split_table[2].code = "IBM";
+    db.split_count = 2;
+    SplitRec& ibm = db.split_table[2];
+    ibm.count = 3;
+    ibm.splits = { {}, { Currency(2), 100 }, { Currency(3), 300 }, { Currency(4), 200 } };
+    sortsplittable(db);
+    ASSERT_EQ(db.split_table.size(), 4u);
+    EXPECT_EQ(db.split_table[1].code, "IBM");
+    EXPECT_EQ(db.split_table[2].code, "MSFT");
+    sortsplitdates(db, 1);
+    const SplitRec& sorted = db.split_table[1];
+    EXPECT_EQ(sorted.splits[1].date, 300);
+    EXPECT_EQ(sorted.splits[1].ratio, Currency(3));
+    EXPECT_EQ(sorted.splits[2].date, 200);
+    EXPECT_EQ(sorted.splits[2].ratio, Currency(4));
+    EXPECT_EQ(sorted.splits[3].date, 100);
+    sortsplitdates(db, 99); // an entry that does not exist changes nothing
+
+    db.split_list = { {}, { "A", "", Currency(2), 10 }, { "B", "", Currency(2), 30 }, { "C", "", Currency(2), 20 } };
+    db.split_list_count = 3;
+    sortsplitlist(db);
+    EXPECT_EQ(db.split_list[1].code + db.split_list[2].code + db.split_list[3].code, "BCA");
+    EXPECT_EQ(db.split_list.size(), 5u);
+}
+
+TEST(TableSorts, RowTableByColumnWithBlankPadding)
+{
+    std::vector<CsvRow> rows(4);
+    rows[1][2] = "B";
+    rows[2][2] = "A ";
+    rows[3][2] = "A!";
+    sortrowtable(rows, 3, 2);
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[1][2], "A ");
+    EXPECT_EQ(rows[2][2], "A!");
+    EXPECT_EQ(rows[3][2], "B");
+    EXPECT_THROW(sortrowtable(rows, 3, 21), std::out_of_range);
+}
