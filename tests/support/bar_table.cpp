@@ -43,7 +43,7 @@ std::vector<store::Bar> bar_rows(std::string_view rows)
         EXPECT_FALSE(volume.empty()) << "a row needs six fields: " << line;
         auto day = platform::parsedate(date);
         EXPECT_TRUE(day.has_value()) << "not a date: " << date;
-        if (volume == "-" || volume == "-1") {
+        if (volume == "-") {
             bars.push_back(without_data(day.value_or(0)));
             continue;
         }
