@@ -9,41 +9,41 @@ using namespace rules;
 
 namespace {
 
-    // How a family tests its window: A the first bar, B the bar before the window, C each bar on its own.
-    enum class Rule { a, b, c };
+// How a family tests its window: A the first bar, B the bar before the window, C each bar on its own.
+enum class Rule { a, b, c };
 
-    // (high + low) / 2 of a bar, to four decimals with ties to even.
-    Currency mid(const Bar& bar) { return cy(dbl(bar.high + bar.low) / 2.0); }
+// (high + low) / 2 of a bar, to four decimals with ties to even.
+Currency mid(const Bar& bar) { return cy(dbl(bar.high + bar.low) / 2.0); }
 
-    template <class Term>
-    float window_sum(const store::Database& db, Series series, int n, int k, int def, Rule rule, Term term)
-    {
-        require_offset(k);
-        SeriesView s(db, series);
-        const float none = static_cast<float>(def);
-        const int last = i16(s.count() + k);
-        const int first = i16(last - n + 1);
-        if (s.count() < i16(i16(n - k) + (rule == Rule::b ? 1 : 0)))
-            return none;
-        if (rule == Rule::a && !s.hasdata(first))
-            return none;
-        if (rule == Rule::b && !s.hasdata(first - 1))
-            return none;
-        float sum = 0;
-        for (int i = first; i <= last; ++i) {
-            const Bar& bar = s.bar(i);
-            if (rule == Rule::c) {
-                Currency value = term(bar, bar);
-                if (value == Currency(0) || !bar.hasdata())
-                    continue;
-                sum = sng(cy(static_cast<double>(sum)) + value);
-            } else {
-                const Bar& before = rule == Rule::b ? s.bar(i - 1) : bar;
-                sum = sng(cy(static_cast<double>(sum)) + term(bar, before));
-            }
+template <class Term>
+float window_sum(const store::Database& db, Series series, int n, int k, int def, Rule rule, Term term)
+{
+    require_offset(k);
+    SeriesView s(db, series);
+    const float none = static_cast<float>(def);
+    const int last = i16(s.count() + k);
+    const int first = i16(last - n + 1);
+    if (s.count() < i16(i16(n - k) + (rule == Rule::b ? 1 : 0)))
+        return none;
+    if (rule == Rule::a && !s.hasdata(first))
+        return none;
+    if (rule == Rule::b && !s.hasdata(first - 1))
+        return none;
+    float sum = 0;
+    for (int i = first; i <= last; ++i) {
+        const Bar& bar = s.bar(i);
+        if (rule == Rule::c) {
+            Currency value = term(bar, bar);
+            if (value == Currency(0) || !bar.hasdata())
+                continue;
+            sum = sng(cy(static_cast<double>(sum)) + value);
+        } else {
+            const Bar& before = rule == Rule::b ? s.bar(i - 1) : bar;
+            sum = sng(cy(static_cast<double>(sum)) + term(bar, before));
         }
-        return sum;
     }
+    return sum;
+}
 
 } // namespace
 

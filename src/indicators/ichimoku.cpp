@@ -10,10 +10,10 @@ using namespace rules;
 
 namespace {
 
-    const Currency kNone(store::kNoValue);
+const Currency kNone(store::kNoValue);
 
-    // (a + b) / 2: the sum in Currency, the halving in double precision, back to four decimals.
-    Currency half_of(Currency a, Currency b) { return cy(dbl(a + b) / 2); }
+// (a + b) / 2: the sum in Currency, the halving in double precision, back to four decimals.
+Currency half_of(Currency a, Currency b) { return cy(dbl(a + b) / 2); }
 
 } // namespace
 

@@ -12,7 +12,7 @@ using namespace rules;
 
 namespace {
 
-    constexpr int kLongestRun = 300;
+constexpr int kLongestRun = 300;
 
 } // namespace
 

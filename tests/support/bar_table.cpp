@@ -12,20 +12,20 @@ namespace testing_support {
 
 namespace {
 
-    platform::Currency number(const std::string& text)
-    {
-        platform::Currency c;
-        EXPECT_TRUE(platform::Currency::parse(text, c)) << "not a number: " << text;
-        return c;
-    }
+platform::Currency number(const std::string& text)
+{
+    platform::Currency c;
+    EXPECT_TRUE(platform::Currency::parse(text, c)) << "not a number: " << text;
+    return c;
+}
 
-    store::Bar without_data(double date)
-    {
-        store::Bar bar;
-        bar.date = date;
-        bar.volume = platform::Currency(-1);
-        return bar;
-    }
+store::Bar without_data(double date)
+{
+    store::Bar bar;
+    bar.date = date;
+    bar.volume = platform::Currency(-1);
+    return bar;
+}
 
 } // namespace
 
