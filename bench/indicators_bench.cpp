@@ -3,11 +3,7 @@
 
 #include <random>
 
-#include "indicators/averages.h"
-#include "indicators/deviation.h"
-#include "indicators/dmi.h"
-#include "indicators/macd.h"
-#include "indicators/oscillators.h"
+#include "indicators/indicators.h"
 
 namespace {
 
@@ -96,5 +92,21 @@ void BM_adxdaily_14_14(benchmark::State& state)
     every_bar(state, [](const store::Database& db, int k) { return indicators::adxdaily(db, 14, 14, k, -999); });
 }
 BENCHMARK(BM_adxdaily_14_14)->Unit(benchmark::kMillisecond);
+
+// The parabolic chart's line: every call rebuilds up to 300 steps of the recursion.
+void BM_sardaily(benchmark::State& state)
+{
+    every_bar(state, [](const store::Database& db, int k) {
+        static indicators::State st;
+        return indicators::sardaily(db, st, indicators::SarSettings {}, k, -999);
+    });
+}
+BENCHMARK(BM_sardaily)->Unit(benchmark::kMillisecond);
+
+void BM_rcidaily_14(benchmark::State& state)
+{
+    every_bar(state, [](const store::Database& db, int k) { return indicators::rcidaily(db, 14, k, -999); });
+}
+BENCHMARK(BM_rcidaily_14)->Unit(benchmark::kMillisecond);
 
 } // namespace

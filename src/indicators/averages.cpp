@@ -13,37 +13,37 @@ using namespace rules;
 
 namespace {
 
-    Currency window_mean(const SeriesView& s, int n, int k, int def, Currency Bar::*field)
-    {
-        require_period(n);
-        require_offset(k);
-        Currency result(def);
-        if (s.count() < i16(n - k))
-            return result;
-        int last = i16(s.count() + k);
-        int first = last - n + 1;
-        if (!s.hasdata(first))
-            return result;
-        Currency sum;
-        for (int i = first; i <= last; ++i)
-            sum += s.bar(i).*field;
-        return roundcy(cy(dbl(sum) / n), 4);
-    }
+Currency window_mean(const SeriesView& s, int n, int k, int def, Currency Bar::*field)
+{
+    require_period(n);
+    require_offset(k);
+    Currency result(def);
+    if (s.count() < i16(n - k))
+        return result;
+    int last = i16(s.count() + k);
+    int first = last - n + 1;
+    if (!s.hasdata(first))
+        return result;
+    Currency sum;
+    for (int i = first; i <= last; ++i)
+        sum += s.bar(i).*field;
+    return roundcy(cy(dbl(sum) / n), 4);
+}
 
-    // The index of the daily bar dated exactly `date` (a weekly or monthly bar carries the date of its first
-    // day). A date that no daily bar holds means the series disagree: outside the contract, no value.
-    int day_index(const store::Database& db, double date)
-    {
-        std::ptrdiff_t count = std::min<std::ptrdiff_t>(db.daily_count, std::ssize(db.daily_bars) - 1);
-        if (count < 1)
-            throw IndicatorError("no daily bars");
-        auto first = db.daily_bars.begin() + 1;
-        auto last = first + count;
-        auto found = std::lower_bound(first, last, date, [](const Bar& bar, double d) { return bar.date < d; });
-        if (found == last || found->date != date)
-            throw IndicatorError("no daily bar dated " + platform::formatdate(date));
-        return static_cast<int>(found - db.daily_bars.begin());
-    }
+// The index of the daily bar dated exactly `date` (a weekly or monthly bar carries the date of its first
+// day). A date that no daily bar holds means the series disagree: outside the contract, no value.
+int day_index(const store::Database& db, double date)
+{
+    std::ptrdiff_t count = std::min<std::ptrdiff_t>(db.daily_count, std::ssize(db.daily_bars) - 1);
+    if (count < 1)
+        throw IndicatorError("no daily bars");
+    auto first = db.daily_bars.begin() + 1;
+    auto last = first + count;
+    auto found = std::lower_bound(first, last, date, [](const Bar& bar, double d) { return bar.date < d; });
+    if (found == last || found->date != date)
+        throw IndicatorError("no daily bar dated " + platform::formatdate(date));
+    return static_cast<int>(found - db.daily_bars.begin());
+}
 
 } // namespace
 

@@ -12,14 +12,14 @@ using namespace rules;
 
 namespace {
 
-    const Currency kNone(store::kNoValue);
+const Currency kNone(store::kNoValue);
 
-    // (close − a) / a × 100 in double precision, unrounded.
-    double rate_of(Currency close, Currency a)
-    {
-        require(a != Currency(0), "moving average of 0");
-        return dbl(close - a) / dbl(a) * 100;
-    }
+// (close − a) / a × 100 in double precision, unrounded.
+double rate_of(Currency close, Currency a)
+{
+    require(a != Currency(0), "moving average of 0");
+    return dbl(close - a) / dbl(a) * 100;
+}
 
 } // namespace
 

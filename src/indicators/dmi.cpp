@@ -11,54 +11,54 @@ using namespace rules;
 
 namespace {
 
-    enum class Move { up, down };
+enum class Move { up, down };
 
-    // The bar's directional movement in one direction: 0 for an inside bar and when up and down movements
-    // are equal, else the larger one, counted only in its own direction.
-    Currency movement(const Bar& bar, const Bar& prev, Move which)
-    {
-        if (prev.high >= bar.high && prev.low <= bar.low)
-            return Currency(0);
-        Currency up = bar.high - prev.high;
-        Currency down = prev.low - bar.low;
-        if (up == down)
-            return Currency(0);
-        if (up > down)
-            return which == Move::up ? up : Currency(0);
-        return which == Move::down ? down : Currency(0);
-    }
+// The bar's directional movement in one direction: 0 for an inside bar and when up and down movements
+// are equal, else the larger one, counted only in its own direction.
+Currency movement(const Bar& bar, const Bar& prev, Move which)
+{
+    if (prev.high >= bar.high && prev.low <= bar.low)
+        return Currency(0);
+    Currency up = bar.high - prev.high;
+    Currency down = prev.low - bar.low;
+    if (up == down)
+        return Currency(0);
+    if (up > down)
+        return which == Move::up ? up : Currency(0);
+    return which == Move::down ? down : Currency(0);
+}
 
-    Currency true_range(const Bar& bar, const Bar& prev)
-    {
-        Currency range = bar.high - bar.low;
-        if (range <= bar.high - prev.close)
-            range = bar.high - prev.close;
-        if (range <= prev.close - bar.low)
-            range = prev.close - bar.low;
-        return range;
-    }
+Currency true_range(const Bar& bar, const Bar& prev)
+{
+    Currency range = bar.high - bar.low;
+    if (range <= bar.high - prev.close)
+        range = bar.high - prev.close;
+    if (range <= prev.close - bar.low)
+        range = prev.close - bar.low;
+    return range;
+}
 
-    Currency di(const store::Database& db, Series series, int n, int k, int def, Move which)
-    {
-        require_period(n);
-        require_offset(k);
-        SeriesView s(db, series);
-        if (s.count() < i16(i16(n + 1) - k))
-            return Currency(def);
-        int t = i16(s.count() + k);
-        if (!s.hasdata(t - n))
-            return Currency(def);
-        Currency moves, ranges;
-        for (int j = t - n + 1; j <= t; ++j) {
-            const Bar& bar = s.bar(j);
-            const Bar& prev = s.bar(j - 1);
-            moves += movement(bar, prev, which);
-            ranges += true_range(bar, prev);
-        }
-        if (ranges == Currency(0))
-            return Currency(def);
-        return cy(dbl(moves) / dbl(ranges) * 100);
+Currency di(const store::Database& db, Series series, int n, int k, int def, Move which)
+{
+    require_period(n);
+    require_offset(k);
+    SeriesView s(db, series);
+    if (s.count() < i16(i16(n + 1) - k))
+        return Currency(def);
+    int t = i16(s.count() + k);
+    if (!s.hasdata(t - n))
+        return Currency(def);
+    Currency moves, ranges;
+    for (int j = t - n + 1; j <= t; ++j) {
+        const Bar& bar = s.bar(j);
+        const Bar& prev = s.bar(j - 1);
+        moves += movement(bar, prev, which);
+        ranges += true_range(bar, prev);
     }
+    if (ranges == Currency(0))
+        return Currency(def);
+    return cy(dbl(moves) / dbl(ranges) * 100);
+}
 
 } // namespace
 

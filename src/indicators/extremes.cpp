@@ -10,177 +10,176 @@ using namespace rules;
 
 namespace {
 
-    // Start values of a scan; they also bound what a scan can return.
-    const Currency kLargestStart(-999999999);
-    const Currency kSmallestStart(999999999);
+// Start values of a scan; they also bound what a scan can return.
+const Currency kLargestStart(-999999999);
+const Currency kSmallestStart(999999999);
 
-    // A window of W bars at offset k, shortened to bars 1 .. count + k when it runs before bar 1.
-    struct Window {
-        int first = 0;
-        int last = 0;
-        int missing = 0; // bars without data (for the spread: days on which either stock lacks data)
-        bool usable = false; // false: empty, of negative length, or every bar without data
-    };
+// A window of W bars at offset k, shortened to bars 1 .. count + k when it runs before bar 1.
+struct Window {
+    int first = 0;
+    int last = 0;
+    int missing = 0; // bars without data (for the spread: days on which either stock lacks data)
+    bool usable = false; // false: empty, of negative length, or every bar without data
+};
 
-    Window shortened(const SeriesView& s, const SeriesView* other, int w, int k)
-    {
-        Window win;
-        if (s.count() < i16(w - k))
-            w = i16(s.count() + k);
-        win.last = i16(s.count() + k);
-        if (w <= 0)
-            return win; // an empty window, or one of negative length, gives the default like one without data
-        win.first = win.last - w + 1;
-        for (int i = win.first; i <= win.last; ++i)
-            if (!s.hasdata(i) || (other && !other->hasdata(i)))
-                ++win.missing;
-        win.usable = win.missing < w;
-        return win;
-    }
+Window shortened(const SeriesView& s, const SeriesView* other, int w, int k)
+{
+    Window win;
+    if (s.count() < i16(w - k))
+        w = i16(s.count() + k);
+    win.last = i16(s.count() + k);
+    if (w <= 0)
+        return win; // an empty window, or one of negative length, gives the default like one without data
+    win.first = win.last - w + 1;
+    for (int i = win.first; i <= win.last; ++i)
+        if (!s.hasdata(i) || (other && !other->hasdata(i)))
+            ++win.missing;
+    win.usable = win.missing < w;
+    return win;
+}
 
-    enum class Direction { largest, smallest };
+enum class Direction { largest, smallest };
 
-    // Scans the window from its (first + missing)-th bar; returns the extreme and the bar that holds it (0 when
-    // no bar reached the start value).
-    Currency scan(const SeriesView& s, const Window& win, Currency Bar::*field, Direction dir, int& at)
-    {
-        Currency e = dir == Direction::largest ? kLargestStart : kSmallestStart;
-        at = 0;
-        for (int i = win.first + win.missing; i <= win.last; ++i) {
-            Currency v = s.bar(i).*field;
-            if (dir == Direction::largest ? v >= e : v <= e) {
-                e = v;
-                at = i;
-            }
-        }
-        return e;
-    }
-
-    Currency extreme(const store::Database& db, Series series, int n, int k, int def, Currency Bar::*field,
-        Direction dir, int* at_out = nullptr)
-    {
-        require_offset(k);
-        SeriesView s(db, series);
-        Window win = shortened(s, nullptr, n, k);
-        if (!win.usable)
-            return Currency(def);
-        int at = 0;
-        Currency e = scan(s, win, field, dir, at);
-        if (at_out)
-            *at_out = at;
-        return e;
-    }
-
-    // Which State fields a series' highest-high and lowest-low members write.
-    struct SideOutputs {
-        double* date = nullptr;
-        Currency* volume = nullptr;
-    };
-
-    SideOutputs high_outputs(State& st, Series series)
-    {
-        switch (series) {
-        case Series::daily:
-            return { &st.highmax_date, &st.highmax_volume };
-        case Series::weekly:
-            return { nullptr, &st.weekly_highmax_volume };
-        case Series::monthly:
-            return { nullptr, &st.monthly_highmax_volume };
-        case Series::second:
-            return { nullptr, &st.second_highmax_volume };
-        default:
-            return {};
+// Scans the window from its (first + missing)-th bar; returns the extreme and the bar that holds it (0 when
+// no bar reached the start value).
+Currency scan(const SeriesView& s, const Window& win, Currency Bar::*field, Direction dir, int& at)
+{
+    Currency e = dir == Direction::largest ? kLargestStart : kSmallestStart;
+    at = 0;
+    for (int i = win.first + win.missing; i <= win.last; ++i) {
+        Currency v = s.bar(i).*field;
+        if (dir == Direction::largest ? v >= e : v <= e) {
+            e = v;
+            at = i;
         }
     }
+    return e;
+}
 
-    SideOutputs low_outputs(State& st, Series series)
-    {
-        switch (series) {
-        case Series::daily:
-            return { &st.lowmin_date, &st.lowmin_volume };
-        case Series::weekly:
-            return { nullptr, &st.weekly_lowmin_volume };
-        case Series::monthly:
-            return { nullptr, &st.monthly_lowmin_volume };
-        case Series::second:
-            return { nullptr, &st.second_lowmin_volume };
-        default:
-            return {};
+Currency extreme(const store::Database& db, Series series, int n, int k, int def, Currency Bar::*field, Direction dir,
+    int* at_out = nullptr)
+{
+    require_offset(k);
+    SeriesView s(db, series);
+    Window win = shortened(s, nullptr, n, k);
+    if (!win.usable)
+        return Currency(def);
+    int at = 0;
+    Currency e = scan(s, win, field, dir, at);
+    if (at_out)
+        *at_out = at;
+    return e;
+}
+
+// Which State fields a series' highest-high and lowest-low members write.
+struct SideOutputs {
+    double* date = nullptr;
+    Currency* volume = nullptr;
+};
+
+SideOutputs high_outputs(State& st, Series series)
+{
+    switch (series) {
+    case Series::daily:
+        return { &st.highmax_date, &st.highmax_volume };
+    case Series::weekly:
+        return { nullptr, &st.weekly_highmax_volume };
+    case Series::monthly:
+        return { nullptr, &st.monthly_highmax_volume };
+    case Series::second:
+        return { nullptr, &st.second_highmax_volume };
+    default:
+        return {};
+    }
+}
+
+SideOutputs low_outputs(State& st, Series series)
+{
+    switch (series) {
+    case Series::daily:
+        return { &st.lowmin_date, &st.lowmin_volume };
+    case Series::weekly:
+        return { nullptr, &st.weekly_lowmin_volume };
+    case Series::monthly:
+        return { nullptr, &st.monthly_lowmin_volume };
+    case Series::second:
+        return { nullptr, &st.second_lowmin_volume };
+    default:
+        return {};
+    }
+}
+
+Currency recorded_extreme(const store::Database& db, SideOutputs out, Series series, int n, int k, int def,
+    Currency Bar::*field, Direction dir)
+{
+    int at = 0;
+    Currency e = extreme(db, series, n, k, def, field, dir, &at);
+    if (at > 0) {
+        const Bar& bar = SeriesView(db, series).bar(at);
+        if (out.date)
+            *out.date = bar.date;
+        if (out.volume)
+            *out.volume = bar.volume;
+    }
+    return e;
+}
+
+Currency elapsed(const store::Database& db, Series series, int n, int k, int def, Currency Bar::*field, Direction dir)
+{
+    require_offset(k);
+    SeriesView s(db, series);
+    Window win = shortened(s, nullptr, n, k);
+    if (!win.usable)
+        return Currency(def);
+    int at = 0;
+    scan(s, win, field, dir, at);
+    if (at == 0)
+        at = win.first + win.missing;
+    return Currency(win.last - at);
+}
+
+Currency volumesum_extreme(const store::Database& db, Series series, int n, int m, int k, int def, Direction dir)
+{
+    require_offset(k);
+    SeriesView s(db, series);
+    Window win = shortened(s, nullptr, m, k);
+    if (!win.usable)
+        return Currency(def);
+    m = win.last - win.first + 1;
+    const Currency none(def);
+    const Currency start = dir == Direction::largest ? kLargestStart : kSmallestStart;
+    Currency e = start;
+    for (int j = 0; j < m; ++j) {
+        Currency sum = volumesum(db, series, n, i16(k - j), def);
+        if (sum == none)
+            continue;
+        if (dir == Direction::largest ? sum >= e : sum <= e)
+            e = sum;
+    }
+    return e == start ? none : e;
+}
+
+Currency spread_extreme(const store::Database& db, int n, int k, bool& status, Direction dir)
+{
+    require_offset(k);
+    status = false;
+    SeriesView chart(db, Series::daily);
+    SeriesView second(db, Series::second);
+    Window win = shortened(chart, &second, n, k);
+    if (!win.usable)
+        return Currency(0);
+    Currency e = dir == Direction::largest ? kLargestStart : kSmallestStart;
+    for (int i = win.first + win.missing; i <= win.last; ++i) {
+        if (!chart.hasdata(i) || !second.hasdata(i))
+            continue;
+        Currency v = chart.bar(i).close - second.bar(i).close;
+        if (dir == Direction::largest ? v > e : v < e) {
+            e = v;
+            status = true;
         }
     }
-
-    Currency recorded_extreme(const store::Database& db, SideOutputs out, Series series, int n, int k, int def,
-        Currency Bar::*field, Direction dir)
-    {
-        int at = 0;
-        Currency e = extreme(db, series, n, k, def, field, dir, &at);
-        if (at > 0) {
-            const Bar& bar = SeriesView(db, series).bar(at);
-            if (out.date)
-                *out.date = bar.date;
-            if (out.volume)
-                *out.volume = bar.volume;
-        }
-        return e;
-    }
-
-    Currency elapsed(
-        const store::Database& db, Series series, int n, int k, int def, Currency Bar::*field, Direction dir)
-    {
-        require_offset(k);
-        SeriesView s(db, series);
-        Window win = shortened(s, nullptr, n, k);
-        if (!win.usable)
-            return Currency(def);
-        int at = 0;
-        scan(s, win, field, dir, at);
-        if (at == 0)
-            at = win.first + win.missing;
-        return Currency(win.last - at);
-    }
-
-    Currency volumesum_extreme(const store::Database& db, Series series, int n, int m, int k, int def, Direction dir)
-    {
-        require_offset(k);
-        SeriesView s(db, series);
-        Window win = shortened(s, nullptr, m, k);
-        if (!win.usable)
-            return Currency(def);
-        m = win.last - win.first + 1;
-        const Currency none(def);
-        const Currency start = dir == Direction::largest ? kLargestStart : kSmallestStart;
-        Currency e = start;
-        for (int j = 0; j < m; ++j) {
-            Currency sum = volumesum(db, series, n, i16(k - j), def);
-            if (sum == none)
-                continue;
-            if (dir == Direction::largest ? sum >= e : sum <= e)
-                e = sum;
-        }
-        return e == start ? none : e;
-    }
-
-    Currency spread_extreme(const store::Database& db, int n, int k, bool& status, Direction dir)
-    {
-        require_offset(k);
-        status = false;
-        SeriesView chart(db, Series::daily);
-        SeriesView second(db, Series::second);
-        Window win = shortened(chart, &second, n, k);
-        if (!win.usable)
-            return Currency(0);
-        Currency e = dir == Direction::largest ? kLargestStart : kSmallestStart;
-        for (int i = win.first + win.missing; i <= win.last; ++i) {
-            if (!chart.hasdata(i) || !second.hasdata(i))
-                continue;
-            Currency v = chart.bar(i).close - second.bar(i).close;
-            if (dir == Direction::largest ? v > e : v < e) {
-                e = v;
-                status = true;
-            }
-        }
-        return e;
-    }
+    return e;
+}
 
 } // namespace
 

@@ -9,21 +9,21 @@ using namespace rules;
 
 namespace {
 
-    // Weekly and monthly ratios keep three decimals and read a zero total as 0; the daily ones (either stock)
-    // keep one decimal and give the default.
-    bool daily_kind(Series series) { return series == Series::daily || series == Series::second; }
+// Weekly and monthly ratios keep three decimals and read a zero total as 0; the daily ones (either stock)
+// keep one decimal and give the default.
+bool daily_kind(Series series) { return series == Series::daily || series == Series::second; }
 
-    bool traded(const Bar& bar) { return bar.volume != Currency(0) && bar.volume != Currency(-1); }
+bool traded(const Bar& bar) { return bar.volume != Currency(0) && bar.volume != Currency(-1); }
 
-    // The traded volume of bars first..last; nothing when the window is empty.
-    Currency traded_total(const SeriesView& s, int first, int last)
-    {
-        Currency total;
-        for (int i = first; i <= last; ++i)
-            if (traded(s.bar(i)))
-                total += s.bar(i).volume;
-        return total;
-    }
+// The traded volume of bars first..last; nothing when the window is empty.
+Currency traded_total(const SeriesView& s, int first, int last)
+{
+    Currency total;
+    for (int i = first; i <= last; ++i)
+        if (traded(s.bar(i)))
+            total += s.bar(i).volume;
+    return total;
+}
 
 } // namespace
 

@@ -12,20 +12,20 @@ namespace testing_support {
 
 namespace {
 
-    platform::Currency number(const std::string& text)
-    {
-        platform::Currency c;
-        EXPECT_TRUE(platform::Currency::parse(text, c)) << "not a number: " << text;
-        return c;
-    }
+platform::Currency number(const std::string& text)
+{
+    platform::Currency c;
+    EXPECT_TRUE(platform::Currency::parse(text, c)) << "not a number: " << text;
+    return c;
+}
 
-    store::Bar without_data(double date)
-    {
-        store::Bar bar;
-        bar.date = date;
-        bar.volume = platform::Currency(-1);
-        return bar;
-    }
+store::Bar without_data(double date)
+{
+    store::Bar bar;
+    bar.date = date;
+    bar.volume = platform::Currency(-1);
+    return bar;
+}
 
 } // namespace
 
@@ -43,7 +43,7 @@ std::vector<store::Bar> bar_rows(std::string_view rows)
         EXPECT_FALSE(volume.empty()) << "a row needs six fields: " << line;
         auto day = platform::parsedate(date);
         EXPECT_TRUE(day.has_value()) << "not a date: " << date;
-        if (volume == "-" || volume == "-1") {
+        if (volume == "-") {
             bars.push_back(without_data(day.value_or(0)));
             continue;
         }

@@ -15,8 +15,9 @@ inline void PrintTo(const Currency& c, std::ostream* os) { *os << c.to_string();
 namespace testing_support {
 
 // One bar a line: "yyyy/mm/dd open high low close volume", blank-separated; blank lines are skipped. A volume
-// of "-" (or -1) is a bar without data, whose prices are 0 as the loader leaves them. The result is 1-based
-// like the database's arrays (element 0 unused). Malformed rows fail the test that builds them.
+// of "-" is a bar without data whose prices are 0, as the loader leaves them; a volume of -1 keeps the prices
+// written. The result is 1-based like the database's arrays (element 0 unused). Malformed rows fail the test
+// that builds them.
 std::vector<store::Bar> bar_rows(std::string_view rows);
 
 // One bar per blank-separated close, oldest first, each with open = high = low = close and the given volume,

@@ -1,0 +1,63 @@
+// Ichimoku lines from the window extremes and the close.
+#include "indicators/ichimoku.h"
+
+#include "indicators/extremes.h"
+#include "indicators/rules.h"
+
+namespace indicators {
+
+using namespace rules;
+
+namespace {
+
+const Currency kNone(store::kNoValue);
+
+// (a + b) / 2: the sum in Currency, the halving in double precision, back to four decimals.
+Currency half_of(Currency a, Currency b) { return cy(dbl(a + b) / 2); }
+
+} // namespace
+
+Currency midprice(const store::Database& db, State& state, Series series, int n, int k, int def)
+{
+    return guarded([&] {
+        Currency h = highmax(db, state, series, n, k, store::kNoValue);
+        Currency l = lowmin(db, state, series, n, k, store::kNoValue);
+        if (h == kNone || l == kNone)
+            return Currency(def);
+        Currency m = half_of(h, l);
+        return m == Currency(0) ? Currency(def) : m;
+    });
+}
+
+Currency leadspan1(const store::Database& db, State& state, Series series, int n1, int n2, int s, int k, int def)
+{
+    return guarded([&] {
+        int j = i16(k - s);
+        Currency m1 = midprice(db, state, series, n1, j, store::kNoValue);
+        Currency m2 = midprice(db, state, series, n2, j, store::kNoValue);
+        if (m1 == kNone || m2 == kNone)
+            return Currency(def);
+        Currency v = half_of(m1, m2);
+        return v == Currency(0) ? Currency(def) : v;
+    });
+}
+
+Currency leadspan2(const store::Database& db, State& state, Series series, int n, int s, int k, int def)
+{
+    return guarded([&] { return midprice(db, state, series, n, i16(k - s), def); });
+}
+
+Currency lagspan(const store::Database& db, Series series, int s, int k, int def)
+{
+    return guarded([&] {
+        SeriesView v(db, series);
+        int t = i16(i16(v.count() + k) + s);
+        if (t > v.count() || t < 1)
+            return Currency(def);
+        if (!v.hasdata(i16(v.count() + k)))
+            return Currency(def);
+        return v.bar(t).close;
+    });
+}
+
+} // namespace indicators

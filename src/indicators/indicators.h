@@ -1,0 +1,21 @@
+// Every member of the indicator library, for callers that use many families (the formula language).
+#pragma once
+
+#include "indicators/averages.h"
+#include "indicators/deviation.h"
+#include "indicators/dmi.h"
+#include "indicators/energy.h"
+#include "indicators/extremes.h"
+#include "indicators/ichimoku.h"
+#include "indicators/kagi.h"
+#include "indicators/macd.h"
+#include "indicators/oscillators.h"
+#include "indicators/point_and_figure.h"
+#include "indicators/rci.h"
+#include "indicators/regression.h"
+#include "indicators/sar.h"
+#include "indicators/series.h"
+#include "indicators/state.h"
+#include "indicators/updown_stats.h"
+#include "indicators/volume_sums.h"
+#include "indicators/vr.h"
