@@ -45,7 +45,8 @@ bool InstanceMarker::claim(const std::filesystem::path& file)
             errno = saved;
             fail(file, "cannot lock");
         }
-        struct stat held { }, named { };
+        struct stat held {
+        }, named {};
         if (::fstat(fd, &held) != 0) {
             int saved = errno;
             ::close(fd);

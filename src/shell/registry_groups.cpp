@@ -277,9 +277,8 @@ namespace {
             window.state = 2;
         }
         auto first = store.get(kCommonSection, "AnalysisSystemFirstFile");
-        values.AnalysisSystemFirstFile = first
-            ? static_cast<int>(whole("AnalysisSystemFirstFile", *first, -32768, 32767, "an integer"))
-            : 1;
+        values.AnalysisSystemFirstFile
+            = first ? static_cast<int>(whole("AnalysisSystemFirstFile", *first, -32768, 32767, "an integer")) : 1;
     }
 
     void writeplacement(App& app, Store& store)
@@ -341,7 +340,8 @@ void loadregistry(App& app, int group)
         break;
     case 4: {
         auto folder = store.get(kCommonSection, "Vemoinidir");
-        app.folders.Vemoinidir = asfolder(folder && !folder->empty() ? std::filesystem::path(*folder) : app.folders.program_dir);
+        app.folders.Vemoinidir
+            = asfolder(folder && !folder->empty() ? std::filesystem::path(*folder) : app.folders.program_dir);
         auto nocheck = store.get(kCommonSection, "vemoinidirnocheck");
         values.vemoinidirnocheck = nocheck ? boolean("vemoinidirnocheck", *nocheck) : true;
         break;

@@ -5,10 +5,7 @@
 
 namespace shell {
 
-void setactfile(App& app)
-{
-    app.shell.actfile_owner = app.shell.actfile.claim(app.folders.program_dir / "vemo.act");
-}
+void setactfile(App& app) { app.shell.actfile_owner = app.shell.actfile.claim(app.folders.program_dir / "vemo.act"); }
 
 void setuseractfile(App& app)
 {
