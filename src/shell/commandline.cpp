@@ -15,7 +15,8 @@ CommandLine readcommandline(std::string_view text)
     if (first == std::string_view::npos)
         return out;
     std::size_t second = text.find('/', first + 1);
-    std::string code(text.substr(first + 1, second == std::string_view::npos ? std::string_view::npos : second - first - 1));
+    std::string code(
+        text.substr(first + 1, second == std::string_view::npos ? std::string_view::npos : second - first - 1));
     if (store::istickercode(code))
         out.code = code;
     if (second == std::string_view::npos)

@@ -103,8 +103,7 @@ LogonOutcome logonattempt(App& app, LogonLabels& labels, std::string_view user, 
     ++app.shell.logon_count;
     app.shell.logon_ok = false;
     // A user who already has a password is never made again: that would let anyone replace it.
-    bool canmake = !folder.empty() && folder != app.folders.program_dir
-        && !platform::isfile(folder / kPasswordFile);
+    bool canmake = !folder.empty() && folder != app.folders.program_dir && !platform::isfile(folder / kPasswordFile);
     if (!(clicked.user_clicked && clicked.password_clicked) || !canmake) {
         if (app.shell.logon_count > kMostRefusals) {
             prompter.message(kTooMany, kTitle, { platform::Buttons::Ok, platform::Icon::Critical });

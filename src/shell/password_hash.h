@@ -10,7 +10,8 @@ namespace shell {
 // SHA-256 of the bytes, as 32 raw bytes.
 std::string sha256(std::string_view bytes);
 // PBKDF2-HMAC-SHA-256 (RFC 8018) of `length` bytes.
-std::string pbkdf2sha256(std::string_view password, std::string_view salt, std::uint32_t iterations, std::size_t length);
+std::string pbkdf2sha256(
+    std::string_view password, std::string_view salt, std::uint32_t iterations, std::size_t length);
 
 // A stored form of the password with a fresh random salt: "pbkdf2-sha256$ITERATIONS$SALTHEX$HASHHEX".
 std::string hashpassword(std::string_view password);
