@@ -7,7 +7,9 @@
 #include "platform/registry_store.h"
 #include "platform/window_services.h"
 #include "shell/folders.h"
+#include "shell/registry_groups.h"
 #include "shell/settings.h"
+#include "shell/shell_state.h"
 #include "store/database.h"
 
 struct App {
@@ -26,6 +28,8 @@ struct App {
     store::Database db;
     shell::Settings settings;
     shell::Folders folders;
+    shell::ShellState shell;
+    shell::RegistryValues registry_values;
 
     platform::Prompter& prompter;
     platform::Http& http;

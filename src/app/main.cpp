@@ -1,9 +1,11 @@
-// main(): builds the one App with its services and shows the main window.
+// main(): builds the one App with its services, shows the main window and runs its start-up.
 #include <QApplication>
+#include <QStringList>
 
 #include "app/app.h"
 #include "platform/qt/qt_prompter.h"
 #include "platform/qt/window_registry.h"
+#include "shell/folders.h"
 #include "shell/mdi_form.h"
 
 int main(int argc, char** argv)
@@ -18,9 +20,19 @@ int main(int argc, char** argv)
     platform::WindowRegistry windows;
     App app(prompter, http, clock, registry, windows);
     app.folders.program_dir = shell::defaultprogramdir();
+    app.folders.resource_dir = shell::asfolder(QApplication::applicationDirPath().toStdString());
+
+    // The arguments as one text, as the start-up reads a command line: "/CODE" or "/CODE/SETTINGSFOLDER/".
+    QStringList arguments = QApplication::arguments();
+    arguments.removeFirst();
+    std::string commandline = arguments.join(' ').toStdString();
 
     MDIForm1 main_window(app);
     prompter.set_parent(&main_window);
     main_window.show();
+    if (main_window.MDIForm_Load(commandline) != shell::StartupResult::Ready) {
+        main_window.close();
+        return 0;
+    }
     return QApplication::exec();
 }

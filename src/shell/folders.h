@@ -14,6 +14,10 @@ struct Folders {
     std::filesystem::path resource_dir;
 };
 
+// The folder with a trailing separator, as folders are kept (so a file name joins onto it, and the per-user
+// folder test sees its last part); an empty path stays empty.
+std::filesystem::path asfolder(const std::filesystem::path& folder);
+
 // $PORUKANA_HOME when set, else $XDG_DATA_HOME/porukana (~/.local/share/porukana).
 std::filesystem::path defaultprogramdir();
 

@@ -1,18 +1,67 @@
-// MDIForm1: the main window that holds the child windows.
+// MDIForm1: the main window that holds the child windows, runs the start-up when it loads and the shut-down
+// when it closes.
 #pragma once
 
 #include <QMainWindow>
+#include <QPixmap>
+#include <QPointer>
+#include <string_view>
 
+#include "shell/startup.h"
+
+class QLabel;
 class QMdiArea;
+class QMenu;
+class version_Form;
 struct App;
 
-class MDIForm1 : public QMainWindow {
+class MDIForm1 : public QMainWindow, private shell::StartupHost {
     Q_OBJECT
 public:
+    // `routines` are the other subsystems' routines that the start-up calls; the program's own by default.
     explicit MDIForm1(App& app, QWidget* parent = nullptr);
+    MDIForm1(App& app, shell::StartupRoutines routines, QWidget* parent = nullptr);
+    ~MDIForm1() override;
+
     QMdiArea* mdiArea() const { return mdi_area_; }
+    // The start-up; on any result but Ready the caller closes the window, which shuts the program down.
+    shell::StartupResult MDIForm_Load(std::string_view commandline);
+    // The shut-down (also run by closing the window); runs once.
+    void MDIForm_Unload();
+
+    // The status bar's ten panels, Panel1 … Panel10 (index 0 … 9).
+    QLabel* panel(int index) const { return panels_[index]; }
+    // The logo picture that the logo window shows (the built-in logo until one is loaded).
+    const QPixmap& logopicture() const { return logo_; }
+    // The routines of the program as built: the start-up's calls into the other subsystems.
+    static shell::StartupRoutines programroutines();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    void buildmenus();
+    QWidget* registered(const char* form, bool create) const;
+
+    void hidestatuspanels() override;
+    shell::Placement placement() const override;
+    void applyplacement(const shell::Placement& placement) override;
+    void showlogo() override;
+    void setlogopicture(const std::string& picture_file) override;
+    void showlogon() override;
+    void showprogress() override;
+    void progress(std::string_view text) override;
+    void closeprogress() override;
+    void setbusy(bool busy) override;
+    void applymenuswitches() override;
+    void showstatusbar(bool shown) override;
+    void showchartwindow() override;
+    void yield() override;
+
     App& app_;
+    shell::StartupRoutines routines_;
     QMdiArea* mdi_area_;
+    QLabel* panels_[10] {};
+    QPixmap logo_;
+    QPointer<version_Form> progress_;
 };

@@ -1,30 +1,134 @@
-// The main window starts headless with the product's title.
+// The main window headless: a first start, a failing step, a second copy, and the windows the start-up opens.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMdiArea>
+#include <QMenu>
 
-#include "app/app.h"
+#include "platform/files.h"
+#include "platform/qt/window_registry.h"
 #include "shell/mdi_form.h"
-#include "support/fixed_clock.h"
-#include "support/scripted_prompter.h"
-#include "support/temp_dir.h"
+#include "shell/shell_fixture.h"
+#include "shell/version_form.h"
 
-TEST(MainWindow, OpensWithTheProductTitle)
+using shell::StartupResult;
+using shell_testing::ShellFixture;
+namespace fs = std::filesystem;
+
+namespace {
+
+bool menuenabled(QWidget* window, const char* name)
+{
+    auto* menu = window->findChild<QMenu*>(name);
+    return menu && menu->menuAction()->isEnabled();
+}
+
+} // namespace
+
+TEST(MainWindow, AFirstStartOnAFreshFolderAndItsShutDown)
+{
+    ShellFixture f;
+    {
+        MDIForm1 window(f.app, shell::StartupRoutines {});
+        window.show();
+        EXPECT_EQ(window.windowTitle().toStdString(), "ポルカナ");
+        ASSERT_EQ(window.MDIForm_Load(""), StartupResult::Ready);
+        EXPECT_TRUE(window.isMaximized()) << "an empty registry opens the window maximised";
+        EXPECT_FALSE(window.panel(1)->isHidden());
+        for (int i = 2; i < 10; ++i)
+            EXPECT_TRUE(window.panel(i)->isHidden()) << "panel " << i + 1;
+        EXPECT_EQ(window.findChild<version_Form*>(), nullptr) << "the progress window is gone";
+        EXPECT_NE(window.cursor().shape(), Qt::WaitCursor);
+        for (const char* menu : { "kabuka_updateselect", "kabuka_check", "vemo_iniselect", "vemo_transselect",
+                 "vemo_marketanalysisselect", "vemo_maintenance" })
+            EXPECT_TRUE(menuenabled(&window, menu)) << menu;
+        EXPECT_TRUE(fs::exists(f.program() / "vemo.act"));
+        EXPECT_TRUE(f.prompter.shown().empty());
+        window.close();
+    }
+    EXPECT_FALSE(fs::exists(f.program() / "vemo.act"));
+    EXPECT_FALSE(fs::exists(f.program() / "vemouser.act"));
+    auto store = f.saved();
+    EXPECT_EQ(store.get("VEMO", "Common", "WindowState"), "2");
+    EXPECT_EQ(store.get("VEMO", "Common", "Chart2Default"), "40");
+}
+
+TEST(MainWindow, AFailingStepWritesTheErrorFileAndTheWindowCloses)
+{
+    ShellFixture f;
+    shell::StartupRoutines routines;
+    routines.loadsysfile = [](App&) { throw std::runtime_error("vemo.sys is damaged"); };
+    MDIForm1 window(f.app, routines);
+    window.show();
+    ASSERT_EQ(window.MDIForm_Load(""), StartupResult::Failed);
+    auto lines = platform::read_text_lines(f.program() / "vemoerr.txt");
+    ASSERT_TRUE(lines && lines->size() == 11);
+    EXPECT_EQ((*lines)[0], "ポルカナエラーＮＯ：24");
+    EXPECT_EQ((*lines)[2], "エラー文字列：vemo.sys is damaged");
+    EXPECT_EQ(window.findChild<version_Form*>(), nullptr);
+    window.close();
+    EXPECT_FALSE(fs::exists(f.program() / "vemo.act"));
+}
+
+TEST(MainWindow, ASecondCopyGetsTheDisabledMenusAndTheQuestion)
+{
+    ShellFixture f;
+    MDIForm1 first(f.app, shell::StartupRoutines {});
+    first.show();
+    ASSERT_EQ(first.MDIForm_Load(""), StartupResult::Ready);
+
+    auto copy = f.another();
+    copy->prompter.answer(platform::Answer::Yes);
+    MDIForm1 second(copy->app, shell::StartupRoutines {});
+    second.show();
+    ASSERT_EQ(second.MDIForm_Load(""), StartupResult::Ready);
+    ASSERT_EQ(copy->prompter.shown().size(), 1u);
+    EXPECT_EQ(copy->prompter.shown()[0].title, "ポルカナ（複数起動、異常状態チェック）");
+    for (const char* menu : { "kabuka_updateselect", "kabuka_check", "vemo_iniselect", "vemo_transselect",
+             "vemo_marketanalysisselect", "vemo_maintenance" })
+        EXPECT_FALSE(menuenabled(&second, menu)) << menu;
+    EXPECT_TRUE(menuenabled(&second, "meigara_mnu"));
+    second.close();
+    EXPECT_TRUE(fs::exists(f.program() / "vemo.act")) << "the second copy never owned the marker";
+    first.close();
+    EXPECT_FALSE(fs::exists(f.program() / "vemo.act"));
+}
+
+TEST(MainWindow, TheLogoAndTheCommandLineStockOpenThroughTheWindowRegistry)
 {
     testing_support::TempDir dir;
+    fs::create_directories(dir / "program");
     testing_support::ScriptedPrompter prompter;
     testing_support::FixedClock clock;
     platform::CurlHttp http;
     platform::RegistryStore registry(dir / "registry.ini");
-    platform::NoWindows windows;
+    platform::WindowRegistry windows;
     App app(prompter, http, clock, registry, windows);
+    app.folders.program_dir = shell::asfolder(dir / "program");
+    QWidget* logo = nullptr;
+    QWidget* chart = nullptr;
+    windows.add("logo_Form", [&] {
+        logo = new QWidget;
+        (new QLabel(logo))->setObjectName("Image1");
+        return logo;
+    });
+    windows.add("chart_Form", [&] { return chart = new QWidget; });
+    shell::StartupRoutines routines;
+    std::string shown;
+    routines.selectchartmeigara = [](App&, std::string& code) { return code == "AAPL" ? 5 : -999; };
+    routines.showchart = [&](App&, std::string& code) { shown = code; };
 
-    MDIForm1 window(app);
+    MDIForm1 window(app, routines);
     window.show();
-    QApplication::processEvents();
-    EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(window.windowTitle().toStdString(), "ポルカナ");
-    EXPECT_NE(window.mdiArea(), nullptr);
-    EXPECT_TRUE(prompter.shown().empty());
+    ASSERT_EQ(window.MDIForm_Load("/AAPL"), StartupResult::Ready);
+    ASSERT_NE(logo, nullptr);
+    EXPECT_TRUE(logo->isVisible());
+    auto* image = logo->findChild<QLabel*>("Image1");
+    EXPECT_FALSE(image->pixmap().isNull()) << "the built-in logo stands in for a missing picture file";
+    EXPECT_EQ(shown, "AAPL");
+    ASSERT_NE(chart, nullptr);
+    EXPECT_TRUE(chart->isVisible());
+    window.close();
 }

@@ -1,0 +1,38 @@
+// The login that chooses the user's settings folder: the program folder, or a per-user folder below it.
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+struct App;
+
+namespace shell {
+
+// The login dialog's two label switches: a new user is made only after both labels were clicked.
+struct LogonLabels {
+    bool user_clicked = false;
+    bool password_clicked = false;
+};
+
+enum class LogonOutcome {
+    Passed, // `Vemoinidir` is set, `logon_ok` is true and registry group 4 is saved: close the dialog
+    Retry, // refused: empty both boxes and put the cursor into the user-name box
+    Quit, // the fourth refusal of the run: close the dialog; `logon_ok` stays false and the program ends
+};
+
+// The user's folder: the program folder's "userid" folder, then the user name, with a trailing separator.
+std::filesystem::path userfolder(const App& app, std::string_view user);
+// The file in the user's folder that holds the salted hash of the user's password.
+inline constexpr const char* kPasswordFile = "vemo.pwd";
+// A user name that can name a folder and a registry section: not empty, not "." or "..", without "/",
+// "\", "..", "[", "]" or control characters.
+bool isusername(std::string_view user);
+
+// One press of OK with the user name, the password and the "表示しない" switch. An empty name or password
+// chooses the program folder. Otherwise the user's folder is chosen when it holds the password's hash. A
+// user without a folder or a stored password is made (folder and hash) only after both labels were
+// clicked and the user says Yes; the "userid" folder itself must exist. Messages go to the prompter; the
+// label switches are reset.
+LogonOutcome logonattempt(App& app, LogonLabels& labels, std::string_view user, std::string_view password, bool hide);
+
+} // namespace shell

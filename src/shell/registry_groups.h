@@ -1,0 +1,113 @@
+// The registry settings groups: the values kept in the application settings store, read and written by group.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/currency.h"
+
+struct App;
+
+namespace shell {
+
+// The main window's placement: state 0 normal, 1 minimised, 2 maximised; edges and size in twips.
+struct Placement {
+    int state = 2;
+    float left = 0;
+    float top = 0;
+    float width = 0;
+    float height = 0;
+};
+
+// Every value of the groups, named as the store names them. The folder group (4) keeps `Vemoinidir` in
+// shell::Folders. Values of window controls (groups 2, 12, 18) are held here; their windows copy them into
+// their controls when they load and back before they save the group.
+struct RegistryValues {
+    // Groups 0 and 1. `main_window` is the main window's placement as the program sees it: the main window
+    // applies it after a read and fills it in before a write.
+    Placement main_window;
+    std::string LogoPicture;
+    platform::Currency Chart1Hiritu = platform::Currency::from_raw(5000); // 0.5
+    bool ChartList = true;
+    int AnalysisSystemFirstFile = 1;
+    // Group 2: the price-update window's check boxes (0 or 1) and its input-format list index.
+    int CsvUpdate = 0;
+    int RondomUpdate = 1;
+    int StockChange = 1;
+    int InputFormat = 0;
+    int RankingSynchro = 0;
+    // Set to 2 by every read of group 2, whatever the list index says.
+    int input_format = 0;
+    // Group 3: the broker's login values; kept for the running session only, never read from or written to
+    // the store.
+    std::string DaiwaUserid;
+    std::string DaiwaPassword;
+    std::string DaiwaPasskey;
+    // Group 4 (with shell::Folders::Vemoinidir): start without the login dialog.
+    bool vemoinidirnocheck = true;
+    // Group 8: conversion of price files prepared elsewhere (field positions, -1 = not present).
+    std::string TranslateDataFile;
+    int TranslateFirstLine = -1;
+    int TranslateSeparate = 0;
+    int TranslateMeigaraCodeid = -1;
+    int TranslateHajimeneid = -1;
+    int TranslateTakaneid = -1;
+    int TranslateYasuneid = -1;
+    int TranslateOwarineid = -1;
+    int TranslateDekidakaid = -1;
+    std::string TranslateNikkeiCode = "^DJI";
+    int TranslateDekidakaUnit = 1;
+    // Groups 9 and 18: the daily reserved download time, "hh:mm:ss".
+    std::string KabugetReserveTime = "11:00:00";
+    // Group 10.
+    int Chart2Default = 40;
+    int Chart2SubchartDefault = 1;
+    int Chart2DataDefault = 1;
+    std::string SearchMeigaraCode2Default = "^DJI";
+    // Group 11.
+    std::string AnalysisGroupFile;
+    // Group 12: the stock file of the intraday download window.
+    std::string DailyGetMeigaraFile;
+    // Group 13: the fixed price scale.
+    bool FixKabukaScale = false;
+    platform::Currency FixKabukaTakane = platform::Currency(1000);
+    platform::Currency FixKabukaYasune = platform::Currency(500);
+    int FixKabukaChart = 1;
+    int FixKabukaChart2 = 1;
+    int FixKabukaWChart = 1;
+    int FixKabukaMChart = 1;
+    // Group 14: the number of intraday price files.
+    int DaytimeFilecount = 3;
+    // Group 15: the current daily, weekly and monthly composite charts (1 to 6).
+    int ComplexchartDefault = 1;
+    int Complex2chartDefault = 1;
+    int Complex3chartDefault = 1;
+    // Group 17.
+    bool ShowTrendline = false;
+    // Group 18.
+    int YahooKabugetAndUpdate = 0;
+    bool MonthNotGet = false;
+    // Group 19: the ranking item value used when a formula fails.
+    long RankErrDefault = 0;
+    // Group 20: the web sources of prices and statements (1 or 2).
+    int StockWebSite = 1;
+    int AccountWebSite = 1;
+};
+
+// The application name under which every value is stored.
+inline constexpr const char* kRegistryApp = "VEMO";
+inline constexpr const char* kCommonSection = "Common";
+
+// The user name when `folder` is a per-user settings folder (the program folder's "userid" (or "USERID")
+// folder, then the user's folder, with a trailing separator); nothing otherwise. Paths of any depth.
+std::optional<std::string> peruseruser(const std::string& folder);
+
+// Reads every value of the group into its target; absent values take their defaults. Throws
+// std::runtime_error naming the value when a stored text does not convert to its type; the values read
+// before it keep what was read. Unknown groups read nothing.
+void loadregistry(App& app, int group);
+// Writes every value of the group and saves the store. Throws std::runtime_error when the store cannot be
+// written.
+void saveregistry(App& app, int group);
+
+} // namespace shell

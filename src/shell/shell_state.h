@@ -1,0 +1,65 @@
+// shell::ShellState: the state of the program's life — command line, start-up step, login, running markers.
+#pragma once
+
+#include <set>
+#include <string>
+
+#include "platform/currency.h"
+#include "shell/instance_marker.h"
+
+namespace shell {
+
+struct ShellState {
+    // The number of the start-up step under way (1 … 3302); written to the start-up error file.
+    int startup_step = 0;
+    // The stock code of the command line's second piece without blanks, or "".
+    std::string commandline_code;
+    // The settings folder of the command line's third piece (with its trailing separator), or "" when the
+    // piece is missing or the folder holds no "vemo.ini".
+    std::string commandline_inidir;
+    // The help file beside the executable.
+    std::string help_file;
+
+    // The login was passed or skipped; the failed OK presses of the login dialog in this run.
+    bool logon_ok = false;
+    int logon_count = 0;
+    // True while the start-up uses the about box as its progress window.
+    bool startup_running = false;
+
+    // Share of the chart window's height outside the two chart panes, and the upper pane's share as the
+    // registry held it at start-up.
+    platform::Currency chart_gap_ratio;
+    platform::Currency saved_chart1hiritu;
+    // The date of the newest trading day in the price database (a date value; 0 before start-up step 45).
+    double last_data_date = 0;
+    bool chart2_sync = false;
+    // The kind code of the chart window's lower pane (10 … 940); starts from the registry's Chart2Default.
+    int chart_kind = 0;
+    // Set once the start-up reached the chart stock; only then does the shut-down save the chart-2 kind.
+    bool chart_started = false;
+
+    // The running markers "vemo.act" (program folder) and "vemouser.act" (settings folder) and whether this
+    // copy owns them: only an owner changes the price database, deletes a marker at exit, or copies
+    // RAM-disk files back to the hard disk.
+    InstanceMarker actfile;
+    InstanceMarker useractfile;
+    bool actfile_owner = false;
+    bool useractfile_owner = false;
+    // Menus that change the price database (株価データ, メンテナンス, 市場分析) and the user's own data
+    // (株価チェック, 環境設定, 取引明細, and the chart window's 作成 and 修正); windows built later read these.
+    bool data_menus_enabled = true;
+    bool user_menus_enabled = true;
+
+    // The screen's size in twips; the main window's size when the registry holds none.
+    float screen_width_twips = 28800;
+    float screen_height_twips = 16200;
+
+    // What this run has read, so that the shut-down writes back only values it holds: registry groups by
+    // number, and the history of recently shown stocks.
+    std::set<int> registry_groups_read;
+    bool history_read = false;
+    // The shut-down has run (it runs once, whatever closes the main window).
+    bool shutdown_done = false;
+};
+
+} // namespace shell

@@ -1,0 +1,412 @@
+// The numbered start-up steps, their error file, the helpers they call, and the shut-down.
+#include "shell/startup.h"
+
+#include <stdexcept>
+#include <system_error>
+
+#include "app/app.h"
+#include "platform/date.h"
+#include "platform/files.h"
+#include "platform/recordfile.h"
+#include "shell/commandline.h"
+#include "shell/running_markers.h"
+
+namespace shell {
+
+namespace {
+
+    namespace fs = std::filesystem;
+    using platform::Buttons;
+    using platform::Icon;
+
+    constexpr std::string_view kProductTitle = "ポルカナ";
+    constexpr std::string_view kSecondCopyTitle = "ポルカナ（複数起動、異常状態チェック）";
+    constexpr std::string_view kErrorTitle = "ポルカナ（初期化中のエラー）";
+    constexpr const char* kIndexCode = "^DJI";
+    constexpr std::size_t kLineRecordLength = 320; // ten trend lines of a stock
+
+    // Runs one routine when the program has it.
+    template <typename F, typename... Args> void call(const F& routine, App& app, Args&&... args)
+    {
+        if (routine)
+            routine(app, std::forward<Args>(args)...);
+    }
+
+    std::string folderline(const fs::path& folder)
+    {
+        return folder.empty() ? std::string() : asfolder(folder).string();
+    }
+
+    // The error number written to the error file: the system's error code where there is one, else the
+    // number the same kind of failure has always had (9 subscript out of range, 13 type mismatch, 6
+    // overflow), else 5 (invalid call).
+    int errornumber(const std::exception& e)
+    {
+        if (auto* s = dynamic_cast<const std::system_error*>(&e))
+            return s->code().value();
+        if (dynamic_cast<const std::out_of_range*>(&e) || dynamic_cast<const std::length_error*>(&e))
+            return 9;
+        if (dynamic_cast<const std::invalid_argument*>(&e))
+            return 13;
+        if (dynamic_cast<const std::overflow_error*>(&e))
+            return 6;
+        return 5;
+    }
+
+    double today(const App& app) { return platform::dateonly(app.clock.now_local()); }
+
+    void readplacement(App& app, StartupHost& host, int group)
+    {
+        app.registry_values.main_window = host.placement();
+        loadregistry(app, group);
+        app.shell.registry_groups_read.insert(group);
+        host.applyplacement(app.registry_values.main_window);
+    }
+
+    void read(App& app, int group)
+    {
+        loadregistry(app, group);
+        app.shell.registry_groups_read.insert(group);
+    }
+
+    void message(StartupHost& host, std::string_view text)
+    {
+        host.progress(text);
+        host.yield();
+    }
+
+    // Steps 40 and 41: a copy that could not claim a marker runs with the menus of what it does not own
+    // disabled, and asks whether another copy runs. No recovers only the markers no live copy holds.
+    void checksecondcopy(App& app, StartupHost& host)
+    {
+        ShellState& s = app.shell;
+        app.shell.startup_step = 40;
+        if (!s.actfile_owner) {
+            setmenuswitches(app);
+            host.applymenuswitches();
+        }
+        app.shell.startup_step = 41;
+        if (s.actfile_owner && s.useractfile_owner)
+            return;
+        auto answer = app.prompter.message("ポルカナが複数起動されてるか、または、ポルカナの異常状態です。\r\n"
+                                           "ポルカナは複数起動されていますか？\r\n"
+                                           "はい　：そのままポルカナを使用します。\r\n"
+                                           "いいえ：異常状態を回復します。",
+            kSecondCopyTitle, { Buttons::YesNo, Icon::Information });
+        if (answer != platform::Answer::No)
+            return;
+        bool all = recovermarkers(app);
+        host.applymenuswitches();
+        if (!all)
+            app.prompter.message("他のポルカナが起動中のため、異常状態を回復できません。\r\n"
+                                 "そのままポルカナを使用します。",
+                kSecondCopyTitle, { Buttons::Ok, Icon::Information });
+    }
+
+    void steps(App& app, StartupHost& host, const StartupRoutines& r, std::string_view commandline, bool& logged_in)
+    {
+        ShellState& s = app.shell;
+        RegistryValues& v = app.registry_values;
+        auto step = [&](int n) { s.startup_step = n; };
+
+        step(1);
+        CommandLine cl = readcommandline(commandline);
+        s.commandline_code = cl.code;
+        step(2);
+        s.commandline_inidir = cl.inidir;
+        step(3);
+        if (app.folders.program_dir.empty())
+            app.folders.program_dir = defaultprogramdir();
+        app.folders.program_dir = asfolder(app.folders.program_dir);
+        fs::create_directories(app.folders.program_dir);
+        s.help_file = (app.folders.resource_dir / "Help" / "vemohelp.hlp").string();
+        step(4);
+        host.hidestatuspanels();
+        step(5);
+        setactfile(app);
+        step(6);
+        readplacement(app, host, 0);
+        step(8);
+        read(app, 4);
+        step(801);
+        checkinidir(app);
+        step(14);
+        read(app, 8);
+        read(app, 14);
+        saveregistry(app, 14);
+        read(app, 19);
+        read(app, 20);
+        step(15);
+        host.showlogo();
+        host.yield();
+        step(16);
+        if (v.vemoinidirnocheck) {
+            if (!s.commandline_inidir.empty())
+                app.folders.Vemoinidir = asfolder(s.commandline_inidir);
+            s.logon_ok = true;
+        } else {
+            host.showlogon();
+        }
+        step(17);
+        if (!s.logon_ok)
+            return;
+        logged_in = true;
+        s.startup_running = true;
+        host.showprogress();
+        message(host, "レジストリ情報を読み込み中です。");
+        host.setbusy(true);
+        step(18);
+        readplacement(app, host, 1);
+        read(app, 3);
+        step(19);
+        setuseractfile(app);
+        s.chart_gap_ratio = platform::Currency::from_raw(500); // 0.05
+        s.saved_chart1hiritu = v.Chart1Hiritu;
+        step(20);
+        call(r.loadallini, app);
+        step(21);
+        host.setlogopicture(v.LogoPicture);
+        step(22);
+        message(host, "システム情報を読み込み中です。");
+        if (!platform::isfile(app.folders.Vemoinidir / "vemo.ini") && r.saveallini)
+            r.saveallini(app, 0);
+        step(23);
+        call(r.loaddelfile, app);
+        step(24);
+        call(r.loadsysfile, app);
+        step(25);
+        call(r.loadindfile, app, 0);
+        step(26);
+        call(r.loadaddfile, app);
+        step(27);
+        for (int list = 1; list <= 5; ++list)
+            call(r.loadlistfile, app, list);
+        step(28);
+        call(r.loadfeefile, app);
+        step(29);
+        call(r.loadanafile, app);
+        step(30);
+        call(r.loadkeyfile, app);
+        step(31);
+        call(r.loadurllist, app);
+        step(32);
+        call(r.loadsplitlist, app);
+        step(33);
+        call(r.loadfinfile, app);
+        step(3301);
+        call(r.loadaccfile, app);
+        step(3302);
+        call(r.checkindexcodes, app);
+        step(34);
+        read(app, 2);
+        step(35);
+        call(r.loadtaxini, app);
+        step(36);
+        call(r.serial_load, app);
+        message(host, "取引明細情報を読み込み中です。");
+        call(r.torihiki_load, app);
+        call(r.keycode_load, app);
+        step(37);
+        call(r.setmainmenukey, app);
+        step(38);
+        call(r.readmemoryfile, app);
+        s.history_read = true;
+        step(39);
+        call(r.clearmemorymenu, app);
+        checksecondcopy(app, host);
+        step(43);
+        makeyahoodir(app);
+
+        step(44);
+        // Without the index in the master the chart starts without it: its lookup says so once, and the
+        // steps that would load it are skipped.
+        std::string index = kIndexCode;
+        int index_record = r.selectchartmeigara ? r.selectchartmeigara(app, index) : -999;
+        if (index_record != -999)
+            call(r.loadpriceseries, app, index_record, today(app));
+        step(45);
+        if (index_record != -999 && r.selectsecondmeigara) {
+            index = kIndexCode;
+            int second = r.selectsecondmeigara(app, index);
+            if (second != -999)
+                call(r.loadsecondseries, app, second, today(app));
+        }
+        const store::Database& db = app.db;
+        if (db.daily_count >= 1 && static_cast<std::size_t>(db.daily_count) < db.daily_bars.size())
+            s.last_data_date = db.daily_bars[static_cast<std::size_t>(db.daily_count)].date;
+        step(47);
+        s.chart2_sync = true;
+        s.chart_started = true;
+        step(48);
+        read(app, 10);
+        s.chart_kind = v.Chart2Default;
+        if (s.chart_kind == 180 || s.chart_kind == 910 || s.chart_kind == 920 || s.chart_kind == 930
+            || s.chart_kind == 940) {
+            std::string second_code = v.SearchMeigaraCode2Default;
+            int second = r.selectsecondmeigara ? r.selectsecondmeigara(app, second_code) : -999;
+            if (second != -999)
+                call(r.loadsecondseries, app, second, today(app));
+        }
+        step(49);
+        read(app, 17);
+        step(50);
+        read(app, 15);
+        step(51);
+        read(app, 13);
+        message(host, "ランキング情報を読み込み中です。");
+        step(52);
+        call(r.loadrankfile, app);
+        step(55);
+        call(r.makerealtimefiles, app);
+        step(56);
+        if (index_record != -999)
+            call(r.loadintradaybars, app);
+        step(591);
+        s.startup_running = false;
+        host.closeprogress();
+    }
+
+    // Step 60, after the error trap: opens the stock the command line named.
+    void showcommandlinestock(App& app, StartupHost& host, const StartupRoutines& r)
+    {
+        ShellState& s = app.shell;
+        s.startup_step = 60;
+        try {
+            std::string code = s.commandline_code;
+            if (!code.empty() && r.selectchartmeigara && r.selectchartmeigara(app, code) != -999) {
+                call(r.chartlayout, app);
+                call(r.showchart, app, code);
+                host.showchartwindow();
+            }
+        } catch (const std::exception& e) {
+            app.prompter.message("コマンドラインの銘柄を表示できません。\r\n" + std::string(e.what()), kProductTitle,
+                { Buttons::Ok, Icon::Exclamation });
+        }
+        host.setbusy(false);
+    }
+
+} // namespace
+
+StartupResult MDIForm_Load(App& app, StartupHost& host, const StartupRoutines& routines, std::string_view commandline)
+{
+    bool logged_in = false;
+    try {
+        steps(app, host, routines, commandline, logged_in);
+    } catch (const std::exception& e) {
+        app.shell.startup_running = false;
+        host.closeprogress();
+        host.setbusy(false);
+        try {
+            fs::path file = writeerrorfile(app, errornumber(e), e.what());
+            app.prompter.message(
+                "エラー情報が" + file.string() + "に出力されています。", kErrorTitle, { Buttons::Ok, Icon::Critical });
+        } catch (const std::exception& unwritten) {
+            app.prompter.message("エラー情報を出力できませんでした。\r\nポルカナエラーＮＯ："
+                    + std::to_string(app.shell.startup_step) + "\r\nエラー文字列：" + e.what() + "\r\n"
+                    + unwritten.what(),
+                kErrorTitle, { Buttons::Ok, Icon::Critical });
+        }
+        return StartupResult::Failed;
+    }
+    if (!logged_in)
+        return StartupResult::NotLoggedIn;
+    showcommandlinestock(app, host, routines);
+    return StartupResult::Ready;
+}
+
+void MDIForm_Unload(App& app, StartupHost& host, const StartupRoutines& routines)
+{
+    ShellState& s = app.shell;
+    if (s.shutdown_done)
+        return;
+    s.shutdown_done = true;
+    auto attempt = [](auto&& work) {
+        try {
+            work();
+        } catch (const std::exception&) {
+            // Shutting down: what cannot be written now is left as it was on disk.
+        }
+    };
+    auto saveifread = [&](int group) {
+        attempt([&] {
+            if (s.registry_groups_read.count(group))
+                saveregistry(app, group);
+        });
+    };
+    attempt([&] {
+        if (s.history_read)
+            call(routines.writememoryfile, app);
+    });
+    attempt([&] {
+        if (s.registry_groups_read.count(0)) {
+            app.registry_values.main_window = host.placement();
+            saveregistry(app, 0);
+        }
+    });
+    attempt([&] {
+        if (!s.chart_started)
+            return;
+        RegistryValues& v = app.registry_values;
+        if (s.chart_kind == 0)
+            s.chart_kind = v.Chart2Default != 0 ? v.Chart2Default : 40;
+        v.Chart2Default = s.chart_kind;
+        saveregistry(app, 10);
+    });
+    for (int group : { 17, 15, 19, 20 })
+        saveifread(group);
+    attempt([&] { killactfile(app); });
+    attempt([&] { killuseractfile(app); });
+}
+
+fs::path writeerrorfile(App& app, int error_number, std::string_view error_text)
+{
+    const ShellState& s = app.shell;
+    fs::path file = app.folders.program_dir / "vemoerr.txt";
+    std::string launch = app.folders.resource_dir.string();
+    while (launch.size() > 1 && launch.back() == '/')
+        launch.pop_back();
+    std::vector<std::string> lines {
+        "ポルカナエラーＮＯ：" + std::to_string(s.startup_step),
+        "エラー番号：" + std::to_string(error_number),
+        "エラー文字列：" + std::string(error_text),
+        "起動パス：" + launch,
+        "アプリケーションパス：" + folderline(app.folders.program_dir),
+        "コマンドライン初期設定パス：" + s.commandline_inidir,
+        "初期設定パス：" + folderline(app.folders.Vemoinidir),
+        "システム用ディレクトリ：",
+        "ランダム形式ディレクトリ：",
+        "リアルタイムランダム形式ディレクトリ：",
+        "ラムディスクディレクトリ：",
+    };
+    platform::write_text_lines(file, lines);
+    return file;
+}
+
+void checkinidir(App& app)
+{
+    std::error_code ec;
+    if (fs::is_directory(app.folders.Vemoinidir, ec))
+        return;
+    app.folders.Vemoinidir = app.folders.program_dir;
+    saveregistry(app, 4);
+}
+
+void makeyahoodir(App& app)
+{
+    fs::path folder = app.folders.program_dir / "yahoo";
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(folder, ec)))
+        return;
+    fs::create_directory(folder);
+}
+
+void makelinefile(const fs::path& system_dir, int stock_count)
+{
+    fs::path file = system_dir / "vemo.lin";
+    if (platform::isfile(file))
+        return;
+    std::size_t records = stock_count > 0 ? static_cast<std::size_t>(stock_count) : 0;
+    platform::write_file_atomically(file, std::string(records * kLineRecordLength, '\0'));
+}
+
+} // namespace shell

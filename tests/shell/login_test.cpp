@@ -1,0 +1,159 @@
+// The login: folder choice, salted password hashes, making a user, refused names and the refusal limit.
+#include <gtest/gtest.h>
+
+#include "shell/login.h"
+#include "shell/password_hash.h"
+#include "shell_fixture.h"
+
+using platform::Answer;
+using shell::LogonLabels;
+using shell::LogonOutcome;
+using shell_testing::ShellFixture;
+
+namespace {
+
+const std::string kWrong = "ﾕｰｻﾞ名/ﾊﾟｽﾜｰﾄﾞが正しくありません。もう一度入力してください !";
+const std::string kTooMany = "ﾕｰｻﾞ名/ﾊﾟｽﾜｰﾄﾞのﾁｪｯｸ回数を越えました。終了します。";
+const std::string kCreate = "ﾕｰｻﾞ名/ﾊﾟｽﾜｰﾄﾞのﾌｫﾙﾀﾞを作成しますか？";
+
+std::string hex(const std::string& bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+// One press of OK: what was typed and clicked, the answer to a question if one comes, and what follows.
+struct Press {
+    const char* user;
+    const char* password;
+    bool both_labels;
+    std::optional<Answer> answer;
+    LogonOutcome outcome;
+    std::string last_message; // "" when no box is shown
+};
+
+void run(ShellFixture& f, const char* name, const std::vector<Press>& presses)
+{
+    LogonLabels labels;
+    for (std::size_t i = 0; i < presses.size(); ++i) {
+        const Press& p = presses[i];
+        f.prompter.clear();
+        labels.user_clicked = labels.password_clicked = p.both_labels;
+        if (p.answer)
+            f.prompter.answer(*p.answer);
+        LogonOutcome got = shell::logonattempt(f.app, labels, p.user, p.password, false);
+        EXPECT_EQ(got, p.outcome) << name << ", press " << i + 1;
+        auto texts = f.prompter.texts();
+        EXPECT_EQ(texts.empty() ? "" : texts.back(), p.last_message) << name << ", press " << i + 1;
+        EXPECT_FALSE(f.prompter.answers_left()) << name << ", press " << i + 1 << ": the question was not asked";
+        EXPECT_FALSE(labels.user_clicked || labels.password_clicked) << name << ": the label switches are reset";
+    }
+}
+
+} // namespace
+
+TEST(PasswordHash, KnownVectors)
+{
+    EXPECT_EQ(hex(shell::sha256("abc")), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(hex(shell::sha256("")), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(hex(shell::pbkdf2sha256("passwd", "salt", 1, 64)),
+        "55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc"
+        "49ca9cccf179b645991664b39d77ef317c71b845b1e30bd509112041d3a19783");
+    EXPECT_EQ(hex(shell::pbkdf2sha256("password", "salt", 2, 32)),
+        "ae4d0c95af6b46d32d0adff928f06dd02a303f8ef3c251dfd6e2d85a95474c43");
+    EXPECT_EQ(hex(shell::pbkdf2sha256("password", "salt", 4096, 32)),
+        "c5e478d59288c841aa530db6845c4c8d962893a001ce4e11a4963873aa98134a");
+    std::string stored = shell::hashpassword("パスワード");
+    EXPECT_EQ(stored.find("パスワード"), std::string::npos);
+    EXPECT_NE(stored, shell::hashpassword("パスワード")) << "each hash has its own salt";
+    EXPECT_TRUE(shell::checkpassword("パスワード", stored));
+    EXPECT_FALSE(shell::checkpassword("パスワーと", stored));
+    EXPECT_FALSE(shell::checkpassword("x", "pbkdf2-sha256$0$00$00"));
+    EXPECT_FALSE(shell::checkpassword("x", "garbage"));
+}
+
+TEST(Login, AnEmptyNameOrPasswordChoosesTheProgramFolder)
+{
+    ShellFixture f;
+    run(f, "empty password", { { "abc", "", false, {}, LogonOutcome::Passed, "" } });
+    EXPECT_EQ(f.app.folders.Vemoinidir, f.program());
+    EXPECT_TRUE(f.app.shell.logon_ok);
+    EXPECT_EQ(f.saved().get("VEMO", "Common", "Vemoinidirnocheck"), "False");
+    EXPECT_EQ(f.saved().get("VEMO", "Common", "Vemoinidir"), f.program().string());
+}
+
+TEST(Login, ANewUserIsMadeAfterBothLabelsAndThenLogsInByPassword)
+{
+    ShellFixture f;
+    std::filesystem::create_directories(f.program() / "userid");
+    run(f, "making user1",
+        {
+            { "user1", "pw1", false, {}, LogonOutcome::Retry, kWrong },
+            { "user1", "pw1", true, Answer::Yes, LogonOutcome::Passed, kCreate },
+        });
+    auto folder = f.program() / "userid" / "user1" / "";
+    EXPECT_EQ(f.app.folders.Vemoinidir, folder);
+    std::string stored = testing_support::read_bytes(folder / "vemo.pwd");
+    EXPECT_TRUE(shell::checkpassword("pw1", stored));
+    EXPECT_FALSE(std::filesystem::exists(folder / "pw1")) << "no password becomes a folder";
+    EXPECT_EQ(f.saved().get("VEMO", "Common", "Vemoinidir"), folder.string());
+
+    auto next = f.another(); // the next run on the same program folder
+    LogonLabels labels;
+    EXPECT_EQ(shell::logonattempt(next->app, labels, "user1", "pw1", true), LogonOutcome::Passed);
+    EXPECT_EQ(next->app.folders.Vemoinidir, folder);
+    EXPECT_TRUE(next->prompter.shown().empty()) << "an existing user logs in without a question";
+
+    labels = { true, true };
+    EXPECT_EQ(shell::logonattempt(next->app, labels, "user1", "other", false), LogonOutcome::Retry);
+    EXPECT_EQ(next->prompter.texts().back(), kWrong) << "a wrong password is never offered a new user";
+    EXPECT_TRUE(shell::checkpassword("pw1", testing_support::read_bytes(folder / "vemo.pwd")));
+    EXPECT_EQ(next->app.folders.Vemoinidir, f.program());
+}
+
+TEST(Login, TheFourthRefusalEndsTheRunAndANoIsCountedButNeverEndsIt)
+{
+    ShellFixture f;
+    std::filesystem::create_directories(f.program() / "userid");
+    run(f, "four refusals",
+        {
+            { "u", "p", false, {}, LogonOutcome::Retry, kWrong },
+            { "u", "p", false, {}, LogonOutcome::Retry, kWrong },
+            { "u", "p", true, Answer::No, LogonOutcome::Retry, kWrong },
+            { "u", "p", true, Answer::No, LogonOutcome::Retry, kWrong },
+            { "u", "p", false, {}, LogonOutcome::Quit, kTooMany },
+        });
+    EXPECT_FALSE(f.app.shell.logon_ok);
+    EXPECT_EQ(f.app.shell.logon_count, 5);
+    EXPECT_FALSE(std::filesystem::exists(f.program() / "userid" / "u"));
+}
+
+TEST(Login, NamesThatWouldLeaveTheUserFoldersAreRefused)
+{
+    const char* names[] = { "..", "../x", "a/b", "a\\b", "x..y", ".", "sec]tion", "tab\tname" };
+    for (const char* name : names) {
+        ShellFixture f;
+        std::filesystem::create_directories(f.program() / "userid");
+        run(f, name, { { name, "pw", true, {}, LogonOutcome::Retry, kWrong } });
+        EXPECT_EQ(f.app.folders.Vemoinidir, f.program()) << name;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(f.program() / "userid"),
+                      std::filesystem::directory_iterator()),
+            0)
+            << name;
+    }
+    EXPECT_TRUE(shell::isusername("山田 太郎"));
+}
+
+TEST(Login, WithoutTheUseridFolderNoUserIsMade)
+{
+    ShellFixture f;
+    run(f, "no userid folder",
+        { { "u", "p", true, Answer::Yes, LogonOutcome::Retry,
+            "ﾕｰｻﾞ名/ﾊﾟｽﾜｰﾄﾞのﾌｫﾙﾀﾞを作成できません。\r\n" + (f.program() / "userid" / "u" / "").string() } });
+    EXPECT_FALSE(std::filesystem::exists(f.program() / "userid"));
+}

@@ -1,0 +1,203 @@
+// Registry settings groups: defaults, sections by settings folder, text forms and the main window's placement.
+#include <gtest/gtest.h>
+
+#include "shell/registry_groups.h"
+#include "shell_fixture.h"
+
+using shell::loadregistry;
+using shell::saveregistry;
+using shell_testing::ShellFixture;
+
+namespace {
+
+std::string stored(const platform::RegistryStore& store, const char* section, const char* name)
+{
+    return store.get("VEMO", section, name, "(absent)");
+}
+
+} // namespace
+
+TEST(RegistryGroups, AnEmptyStoreGivesEveryDefaultAndGroup14IsWrittenBack)
+{
+    ShellFixture f;
+    for (int group : { 0, 4, 8, 14, 19, 20, 1, 3, 2, 10, 17, 15, 13, 11, 12, 18 })
+        loadregistry(f.app, group);
+    saveregistry(f.app, 14);
+    const shell::RegistryValues& v = f.app.registry_values;
+    EXPECT_EQ(v.main_window.state, 2);
+    EXPECT_EQ(v.LogoPicture, (f.app.folders.resource_dir / "bmp" / "vemo.bmp").string());
+    EXPECT_EQ(v.Chart1Hiritu.to_string(), "0.5");
+    EXPECT_TRUE(v.ChartList);
+    EXPECT_EQ(v.AnalysisSystemFirstFile, 1);
+    EXPECT_EQ(f.app.folders.Vemoinidir, f.program());
+    EXPECT_TRUE(v.vemoinidirnocheck);
+    EXPECT_EQ(v.TranslateFirstLine, -1);
+    EXPECT_EQ(v.TranslateNikkeiCode, "^DJI");
+    EXPECT_EQ(v.Chart2Default, 40);
+    EXPECT_EQ(v.SearchMeigaraCode2Default, "^DJI");
+    EXPECT_EQ(v.AnalysisGroupFile, (f.program() / "vemo.chk").string());
+    EXPECT_EQ(v.DailyGetMeigaraFile, (f.program() / "patrol" / "serial.txt").string());
+    EXPECT_EQ(v.FixKabukaTakane.to_string(), "1000");
+    EXPECT_EQ(v.FixKabukaYasune.to_string(), "500");
+    EXPECT_EQ(v.FixKabukaWChart, 1);
+    EXPECT_EQ(v.DaytimeFilecount, 3);
+    EXPECT_EQ(v.KabugetReserveTime, "11:00:00");
+    EXPECT_EQ(v.RondomUpdate, 1);
+    EXPECT_EQ(v.input_format, 2);
+    EXPECT_EQ(stored(f.saved(), "Common", "DaytimeFilecount"), "3");
+    EXPECT_EQ(stored(f.saved(), "Common", "Chart2Default"), "(absent)") << "reading never creates a value";
+}
+
+TEST(RegistryGroups, TheSettingsFolderChoosesTheSection)
+{
+    struct Case {
+        const char* name;
+        std::string folder; // below the program folder; "" is the program folder itself
+        bool peruser;
+    };
+    const Case cases[] = {
+        { "program folder", "", false },
+        { "per-user folder", "userid/user1/", true },
+        { "per-user folder in capitals", "USERID/user1/", true },
+        { "userid in mixed case is not per-user", "UserId/user1/", false },
+        { "a folder without the userid level", "other/user1/", false },
+        { "a deep per-user folder", "a/b/c/d/e/f/g/h/i/j/k/userid/user1/", true },
+    };
+    for (const Case& c : cases) {
+        ShellFixture f;
+        f.app.registry.set("VEMO", "Common", "Chart2Default", "50");
+        f.app.registry.set("VEMO", "user1", "Chart2Default", "60");
+        f.app.registry.set("VEMO", "Common", "ShowTrendline", "True");
+        f.app.registry.set("VEMO", "user1", "ShowTrendline", "False");
+        f.app.registry.set("VEMO", "Common", "ChartList", "True");
+        f.app.registry.set("VEMO", "user1", "ChartList", "False");
+        f.app.folders.Vemoinidir = f.program() / c.folder;
+        loadregistry(f.app, 10);
+        loadregistry(f.app, 17);
+        EXPECT_EQ(f.app.registry_values.Chart2Default, c.peruser ? 60 : 50) << c.name;
+        EXPECT_TRUE(f.app.registry_values.ShowTrendline) << c.name << ": group 17 always reads Common";
+        loadregistry(f.app, 0);
+        EXPECT_TRUE(f.app.registry_values.ChartList) << c.name << ": group 0 reads Common";
+        loadregistry(f.app, 1);
+        EXPECT_EQ(f.app.registry_values.ChartList, !c.peruser) << c.name << ": group 1 reads the user's section";
+
+        f.app.registry_values.Chart2Default = 150;
+        f.app.registry_values.AnalysisSystemFirstFile = 4;
+        f.app.registry_values.Chart1Hiritu = platform::Currency::from_raw(6000);
+        saveregistry(f.app, 10);
+        saveregistry(f.app, 0);
+        auto store = f.saved();
+        EXPECT_EQ(stored(store, "Common", "Chart2Default"), c.peruser ? "50" : "150") << c.name;
+        EXPECT_EQ(stored(store, "user1", "Chart2Default"), c.peruser ? "150" : "60") << c.name;
+        EXPECT_EQ(stored(store, "Common", "Chart1Hiritu"), "0.6") << c.name << ": group 0 always writes Common";
+        EXPECT_EQ(stored(store, "user1", "Chart1Hiritu"), c.peruser ? "0.6" : "(absent)") << c.name;
+        EXPECT_EQ(stored(store, "Common", "AnalysisSystemFirstFile"), "4") << c.name;
+        EXPECT_EQ(stored(store, "user1", "AnalysisSystemFirstFile"), "(absent)") << c.name;
+    }
+}
+
+TEST(RegistryGroups, ThePlacementComesBackOnlyToAWindowInTheNormalState)
+{
+    ShellFixture f;
+    shell::Placement& w = f.app.registry_values.main_window;
+    w = { 0, 1200, 300, 9000, 6000.5f };
+    saveregistry(f.app, 0);
+    auto store = f.saved();
+    EXPECT_EQ(stored(store, "Common", "WindowState"), "0");
+    EXPECT_EQ(stored(store, "Common", "MdiFormTop"), "1200") << "the left edge is stored under MdiFormTop";
+    EXPECT_EQ(stored(store, "Common", "MdiFormLeft"), "300");
+    EXPECT_EQ(stored(store, "Common", "MdiFormHeight"), "6000.5");
+
+    w = { 0, 0, 0, 100, 100 };
+    loadregistry(f.app, 0);
+    EXPECT_EQ(w.state, 0);
+    EXPECT_EQ(w.left, 1200);
+    EXPECT_EQ(w.top, 300);
+    EXPECT_EQ(w.width, 9000);
+
+    w = { 2, 0, 0, 100, 100 };
+    loadregistry(f.app, 0);
+    EXPECT_EQ(w.state, 2) << "a maximised window stays maximised";
+    EXPECT_EQ(w.left, 0);
+
+    f.app.registry.set("VEMO", "Common", "WindowState", "1");
+    w = { 0, 5, 5, 100, 100 };
+    loadregistry(f.app, 0);
+    EXPECT_EQ(w.state, 2) << "a stored minimised state opens maximised";
+    EXPECT_EQ(w.left, 5);
+}
+
+TEST(RegistryGroups, TextFormsAndConversions)
+{
+    ShellFixture f;
+    auto& r = f.app.registry;
+    r.set("VEMO", "Common", "Vemoinidirnocheck", "False");
+    r.set("VEMO", "Common", "FixKabukaScale", "-1");
+    r.set("VEMO", "Common", "FixKabukaTakane", "1234.5");
+    r.set("VEMO", "Common", "FixKabukaChart", "0");
+    r.set("VEMO", "Common", "ComplexchartDefault", "0");
+    r.set("VEMO", "Common", "Complex2chartDefault", "5");
+    r.set("VEMO", "Common", "StockWebSite", "7");
+    r.set("VEMO", "Common", "RankErrDefault", "-100000");
+    loadregistry(f.app, 4);
+    loadregistry(f.app, 13);
+    loadregistry(f.app, 15);
+    loadregistry(f.app, 19);
+    loadregistry(f.app, 20);
+    const shell::RegistryValues& v = f.app.registry_values;
+    EXPECT_FALSE(v.vemoinidirnocheck) << "the value written as Vemoinidirnocheck is read by its lower-case name";
+    EXPECT_TRUE(v.FixKabukaScale);
+    EXPECT_EQ(v.FixKabukaTakane.to_string(), "1234.5");
+    EXPECT_EQ(v.FixKabukaChart, 0);
+    EXPECT_EQ(v.ComplexchartDefault, 1);
+    EXPECT_EQ(v.Complex2chartDefault, 5);
+    EXPECT_EQ(v.StockWebSite, 1);
+    EXPECT_EQ(v.RankErrDefault, -100000);
+
+    f.app.registry_values.Complex3chartDefault = 0;
+    saveregistry(f.app, 4);
+    saveregistry(f.app, 13);
+    saveregistry(f.app, 15);
+    auto store = f.saved();
+    EXPECT_EQ(stored(store, "Common", "vemoinidirnocheck"), "False");
+    EXPECT_EQ(stored(store, "Common", "Vemoinidir"), f.program().string());
+    EXPECT_EQ(stored(store, "Common", "FixKabukaScale"), "True");
+    EXPECT_EQ(stored(store, "Common", "Complex3chartDefault"), "1");
+
+    struct Bad {
+        const char* name;
+        const char* text;
+        int group;
+    };
+    const Bad bad[] = {
+        { "FixKabukaChart", "256", 13 },
+        { "FixKabukaTakane", "abc", 13 },
+        { "ShowTrendline", "maybe", 17 },
+        { "DaytimeFilecount", "", 14 },
+        { "Chart2Default", "40000", 10 },
+    };
+    for (const Bad& b : bad) {
+        ShellFixture g;
+        g.app.registry.set("VEMO", "Common", b.name, b.text);
+        try {
+            loadregistry(g.app, b.group);
+            ADD_FAILURE() << b.name << " = \"" << b.text << "\" was accepted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(b.name), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(RegistryGroups, BrokerCredentialsAreNeverStored)
+{
+    ShellFixture f;
+    f.app.registry.set("VEMO", "Common", "DaiwaPassword", "secret");
+    loadregistry(f.app, 3);
+    EXPECT_EQ(f.app.registry_values.DaiwaPassword, "");
+    f.app.registry_values.DaiwaUserid = "me";
+    f.app.registry_values.DaiwaPassword = "typed";
+    saveregistry(f.app, 3);
+    saveregistry(f.app, 0);
+    EXPECT_EQ(stored(f.saved(), "Common", "DaiwaUserid"), "(absent)");
+    EXPECT_EQ(stored(f.saved(), "Common", "DaiwaPassword"), "secret") << "nothing written over it either";
+}
