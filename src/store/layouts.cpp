@@ -10,20 +10,20 @@ namespace store {
 
 namespace {
 
-    std::string numbered(const char* prefix, int n, const char* extension)
-    {
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%s%03d%s", prefix, n, extension);
-        return buffer;
-    }
+std::string numbered(const char* prefix, int n, const char* extension)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%s%03d%s", prefix, n, extension);
+    return buffer;
+}
 
-    bool ascii(std::string_view bytes)
-    {
-        for (char c : bytes)
-            if (static_cast<unsigned char>(c) >= 0x80)
-                return false;
-        return true;
-    }
+bool ascii(std::string_view bytes)
+{
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
 
 } // namespace
 

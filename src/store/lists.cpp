@@ -4,7 +4,7 @@
 #include "platform/files.h"
 #include "platform/recordfile.h"
 #include "platform/text.h"
-#include "store/errors.h"
+#include "store/file_support.h"
 #include "store/layouts.h"
 #include "store/sorts.h"
 #include "store/text_helpers.h"
@@ -13,39 +13,36 @@ namespace store {
 
 namespace {
 
-    using platform::RecordFile;
+using platform::RecordFile;
 
-    void loaddeladd(const std::filesystem::path& path, DelAddHeader& header, std::vector<DelAddRec>& table)
-    {
-        RecordFile file(path, kDelAddRecordLength, RecordFile::Mode::ReadWrite);
-        DelAddHeader read = decodedeladdheader(file.read(1));
-        std::uint64_t records = file.record_count();
-        std::uint64_t entries = records > 0 ? records - 1 : 0;
-        if (read.count < 0 || static_cast<std::uint64_t>(read.count) > entries)
-            throw DataFileError(path,
-                "件数 " + std::to_string(read.count) + " に対して記録が " + std::to_string(entries)
-                    + " 件しかありません。");
-        if (read.count != 0) {
-            std::string bytes;
-            file.read_span(2, static_cast<std::size_t>(read.count), bytes);
-            std::vector<DelAddRec> loaded(static_cast<std::size_t>(read.count) + 1);
-            for (std::size_t i = 1; i < loaded.size(); ++i) {
-                platform::Record rec(kDelAddRecordLength);
-                rec.bytes().assign(bytes, (i - 1) * kDelAddRecordLength, kDelAddRecordLength);
-                loaded[i] = decodedeladdrec(rec);
-            }
-            table = std::move(loaded);
+void loaddeladd(const std::filesystem::path& path, DelAddHeader& header, std::vector<DelAddRec>& table)
+{
+    RecordFile file(path, kDelAddRecordLength, RecordFile::Mode::ReadWrite);
+    DelAddHeader read = decodedeladdheader(file.read(1));
+    // A file just created holds no header yet: an empty list.
+    if (file.size_bytes() != 0)
+        checkentrycount(file, read.count);
+    if (read.count != 0) {
+        std::string bytes;
+        file.read_span(2, static_cast<std::size_t>(read.count), bytes);
+        std::vector<DelAddRec> loaded(static_cast<std::size_t>(read.count) + 1);
+        for (std::size_t i = 1; i < loaded.size(); ++i) {
+            platform::Record rec(kDelAddRecordLength);
+            rec.bytes().assign(bytes, (i - 1) * kDelAddRecordLength, kDelAddRecordLength);
+            loaded[i] = decodedeladdrec(rec);
         }
-        header = std::move(read);
+        table = std::move(loaded);
     }
+    header = std::move(read);
+}
 
-    bool ishttp(std::string_view address)
-    {
-        std::string lower;
-        for (char c : address.substr(0, 8))
-            lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-        return lower.starts_with("http://") || lower.starts_with("https://");
-    }
+bool ishttp(std::string_view address)
+{
+    std::string lower;
+    for (char c : address.substr(0, 8))
+        lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return lower.starts_with("http://") || lower.starts_with("https://");
+}
 
 } // namespace
 

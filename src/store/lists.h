@@ -10,7 +10,7 @@ namespace store {
 
 // Load vemo.del / vemo.add from system_dir into deleted_header and deleted_table (added_…). A missing file
 // is created empty and gives an empty list; with a count of 0 the table is left as it was. Throws
-// DataFileError, changing nothing, when the header's count is negative or larger than the entries the file
+// DamagedFile, changing nothing, when the header's count is negative or larger than the entries the file
 // holds.
 void loaddelfile(Database& db, const std::filesystem::path& system_dir);
 void loadaddfile(Database& db, const std::filesystem::path& system_dir);

@@ -9,22 +9,22 @@ namespace store {
 
 namespace {
 
-    constexpr const char* kUnregistered = "未登録";
+constexpr const char* kUnregistered = "未登録";
 
-    // The search over entries 1 to n of a table by a code key; −999 when no entry equals the probe.
-    template <typename Key> int searchcode(int n, std::string_view probe, Key key)
-    {
-        if (n < 1)
-            return kNoValue;
-        int p = floorsearch(n, [&](int i) { return comparetext(key(i), probe); });
-        return key(p) == probe ? p : kNoValue;
-    }
+// The search over entries 1 to n of a table by a code key; −999 when no entry equals the probe.
+template <typename Key> int searchcode(int n, std::string_view probe, Key key)
+{
+    if (n < 1)
+        return kNoValue;
+    int p = floorsearch(n, [&](int i) { return comparetext(key(i), probe); });
+    return key(p) == probe ? p : kNoValue;
+}
 
-    template <typename Row> int usable(int count, const std::vector<Row>& rows)
-    {
-        int n = static_cast<int>(rows.size()) - 1;
-        return count < n ? count : n;
-    }
+template <typename Row> int usable(int count, const std::vector<Row>& rows)
+{
+    int n = static_cast<int>(rows.size()) - 1;
+    return count < n ? count : n;
+}
 
 } // namespace
 

@@ -13,189 +13,189 @@ namespace store {
 
 namespace {
 
-    using platform::RecordFile;
+using platform::RecordFile;
 
-    constexpr const char* kTitle = "ポルカナ";
+constexpr const char* kTitle = "ポルカナ";
 
-    // The failure question of both loaders; true when the user wants the settings window.
-    bool askforsettings(platform::Prompter& prompter, const char* file)
-    {
-        std::string text = std::string("初期設定ファイルで指定した場所に") + file + "がありません。\n\r"
-            + "初期設定ファイルを変更しますか？";
-        platform::MessageStyle style { platform::Buttons::YesNo, platform::Icon::Exclamation, 1 };
-        return prompter.message(text, kTitle, style) == platform::Answer::Yes;
+// The failure question of both loaders; true when the user wants the settings window.
+bool askforsettings(platform::Prompter& prompter, const char* file)
+{
+    std::string text = std::string("初期設定ファイルで指定した場所に") + file + "がありません。\n\r"
+        + "初期設定ファイルを変更しますか？";
+    platform::MessageStyle style { platform::Buttons::YesNo, platform::Icon::Exclamation, 1 };
+    return prompter.message(text, kTitle, style) == platform::Answer::Yes;
+}
+
+std::uintmax_t filesize(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    std::uintmax_t size = std::filesystem::file_size(path, ec);
+    return ec ? 0 : size;
+}
+
+// Every record of a file in one read: record r (1-based) at (r − 1) × length.
+std::string readall(const RecordFile& file, std::size_t count)
+{
+    std::string bytes;
+    if (count > 0)
+        file.read_span(1, count, bytes);
+    return bytes;
+}
+
+platform::Record recordat(const std::string& bytes, std::size_t length, std::size_t r)
+{
+    platform::Record rec(length);
+    rec.bytes().assign(bytes, (r - 1) * length, length);
+    return rec;
+}
+
+bool counts(const StockRec& s, int deleteshow_check) { return s.deleted == 0 || deleteshow_check == 1; }
+
+void countmaster(Database& db, int deleteshow_check)
+{
+    for (int i = 100; i <= 926; ++i)
+        db.initial_counts[static_cast<std::size_t>(i)] = 0;
+    for (int r = 2; r <= db.stock_count; ++r) {
+        const StockRec& s = db.stock_table[static_cast<std::size_t>(r)];
+        if (!counts(s, deleteshow_check))
+            continue;
+        int l = letternumber(s.code);
+        if (s.market >= 1 && s.market <= 3)
+            ++db.initial_counts[static_cast<std::size_t>(s.market * 100 + l)];
+        ++db.initial_counts[static_cast<std::size_t>(900 + l)];
     }
-
-    std::uintmax_t filesize(const std::filesystem::path& path)
-    {
-        std::error_code ec;
-        std::uintmax_t size = std::filesystem::file_size(path, ec);
-        return ec ? 0 : size;
-    }
-
-    // Every record of a file in one read: record r (1-based) at (r − 1) × length.
-    std::string readall(const RecordFile& file, std::size_t count)
-    {
-        std::string bytes;
-        if (count > 0)
-            file.read_span(1, count, bytes);
-        return bytes;
-    }
-
-    platform::Record recordat(const std::string& bytes, std::size_t length, std::size_t r)
-    {
-        platform::Record rec(length);
-        rec.bytes().assign(bytes, (r - 1) * length, length);
-        return rec;
-    }
-
-    bool counts(const StockRec& s, int deleteshow_check) { return s.deleted == 0 || deleteshow_check == 1; }
-
-    void countmaster(Database& db, int deleteshow_check)
-    {
-        for (int i = 100; i <= 926; ++i)
-            db.initial_counts[static_cast<std::size_t>(i)] = 0;
+    // Industry counters: stocks without an industry hold 0 while they are counted, then 500 when their
+    // listing code is 1 to 3 (the stock lists read 500 as "no industry"); others keep 0.
+    auto store_block = [](std::vector<int>& table, int c, const int n[4]) {
+        const int blocks[4] = { 0, 50, 100, 400 };
+        const int values[4] = { n[1], n[2], n[3], n[1] + n[2] + n[3] };
+        for (int k = 0; k < 4; ++k) {
+            int counter = c == 0 ? blocks[k] + 50 : blocks[k] + c / 10;
+            table[static_cast<std::size_t>(counter)] = values[k];
+        }
+    };
+    for (int c = 0; c <= 330; c += 10) {
+        int n[4] = { 0, 0, 0, 0 };
         for (int r = 2; r <= db.stock_count; ++r) {
-            const StockRec& s = db.stock_table[static_cast<std::size_t>(r)];
-            if (!counts(s, deleteshow_check))
-                continue;
-            int l = letternumber(s.code);
-            if (s.market >= 1 && s.market <= 3)
-                ++db.initial_counts[static_cast<std::size_t>(s.market * 100 + l)];
-            ++db.initial_counts[static_cast<std::size_t>(900 + l)];
+            StockRec& s = db.stock_table[static_cast<std::size_t>(r)];
+            if (s.industry == 500)
+                s.industry = 0;
+            if (counts(s, deleteshow_check) && s.market >= 1 && s.market <= 3 && s.industry == c)
+                ++n[s.market];
         }
-        // Industry counters: stocks without an industry hold 0 while they are counted, then 500 when their
-        // listing code is 1 to 3 (the stock lists read 500 as "no industry"); others keep 0.
-        auto store_block = [](std::vector<int>& table, int c, const int n[4]) {
-            const int blocks[4] = { 0, 50, 100, 400 };
-            const int values[4] = { n[1], n[2], n[3], n[1] + n[2] + n[3] };
-            for (int k = 0; k < 4; ++k) {
-                int counter = c == 0 ? blocks[k] + 50 : blocks[k] + c / 10;
-                table[static_cast<std::size_t>(counter)] = values[k];
-            }
-        };
-        for (int c = 0; c <= 330; c += 10) {
-            int n[4] = { 0, 0, 0, 0 };
-            for (int r = 2; r <= db.stock_count; ++r) {
-                StockRec& s = db.stock_table[static_cast<std::size_t>(r)];
-                if (s.industry == 500)
-                    s.industry = 0;
-                if (counts(s, deleteshow_check) && s.market >= 1 && s.market <= 3 && s.industry == c)
-                    ++n[s.market];
-            }
-            store_block(db.industry_counts, c, n);
-        }
-        for (int c = 0; c <= 330; c += 10) {
-            int n[4] = { 0, 0, 0, 0 };
-            for (int r = 2; r <= db.stock_count; ++r) {
-                StockRec& s = db.stock_table[static_cast<std::size_t>(r)];
-                if (s.market >= 1 && s.market <= 3 && s.industry == c) {
-                    ++n[s.market];
-                    if (c == 0)
-                        s.industry = 500;
-                }
-            }
-            store_block(db.search_counts, c, n);
-        }
+        store_block(db.industry_counts, c, n);
     }
+    for (int c = 0; c <= 330; c += 10) {
+        int n[4] = { 0, 0, 0, 0 };
+        for (int r = 2; r <= db.stock_count; ++r) {
+            StockRec& s = db.stock_table[static_cast<std::size_t>(r)];
+            if (s.market >= 1 && s.market <= 3 && s.industry == c) {
+                ++n[s.market];
+                if (c == 0)
+                    s.industry = 500;
+            }
+        }
+        store_block(db.search_counts, c, n);
+    }
+}
 
-    // One attempt at loading the master; false on any failure, with the tables untouched.
-    bool readmaster(Database& db, const StoreOptions& options)
-    {
-        const std::filesystem::path path = options.system_dir / "vemo.sys";
-        if (!platform::isfile(path))
+// One attempt at loading the master; false on any failure, with the tables untouched.
+bool readmaster(Database& db, const StoreOptions& options)
+{
+    const std::filesystem::path path = options.system_dir / "vemo.sys";
+    if (!platform::isfile(path))
+        return false;
+    try {
+        RecordFile file(path, kSysRecordLength, RecordFile::Mode::Read);
+        // A trailing part shorter than a record is not a stock.
+        std::uint64_t count = file.size_bytes() / kSysRecordLength;
+        if (count < 1 || count > static_cast<std::uint64_t>(kMaxInt16))
             return false;
-        try {
-            RecordFile file(path, kSysRecordLength, RecordFile::Mode::Read);
-            // A trailing part shorter than a record is not a stock.
-            std::uint64_t count = file.size_bytes() / kSysRecordLength;
-            if (count < 1 || count > static_cast<std::uint64_t>(kMaxInt16))
-                return false;
-            std::string bytes = readall(file, count);
-            SysHeader header = decodesysheader(recordat(bytes, kSysRecordLength, 1));
-            long days = static_cast<long>(header.last_price_file - header.first_price_file) * kDaysPerFile
-                + header.last_file_days;
-            if (header.last_file_days < 1 || header.last_file_days > kDaysPerFile
-                || header.last_price_file < header.first_price_file || days < 1 || days > kMaxInt16)
-                return false;
-            std::vector<StockRec> table(static_cast<std::size_t>(count) + 1);
-            for (std::size_t r = 1; r <= count; ++r) {
-                table[r] = decodestockrec(recordat(bytes, kSysRecordLength, r));
-                table[r].deleted = isdeletedexact(db, table[r].code) ? -1 : 0;
-            }
-            db.stock_table = std::move(table);
-            db.stock_count = static_cast<int>(count);
-            db.sys_header = header;
-            countmaster(db, options.deleteshow_check);
-            db.menu_list_index = 11;
-            db.daily_count = static_cast<int>(days);
-            db.daily_pos = 0;
-            db.daily_bars.assign(static_cast<std::size_t>(days) + 1, Bar {});
-            return true;
-        } catch (const std::exception&) {
+        std::string bytes = readall(file, count);
+        SysHeader header = decodesysheader(recordat(bytes, kSysRecordLength, 1));
+        long days = static_cast<long>(header.last_price_file - header.first_price_file) * kDaysPerFile
+            + header.last_file_days;
+        if (header.last_file_days < 1 || header.last_file_days > kDaysPerFile
+            || header.last_price_file < header.first_price_file || days < 1 || days > kMaxInt16)
             return false;
+        std::vector<StockRec> table(static_cast<std::size_t>(count) + 1);
+        for (std::size_t r = 1; r <= count; ++r) {
+            table[r] = decodestockrec(recordat(bytes, kSysRecordLength, r));
+            table[r].deleted = isdeletedexact(db, table[r].code) ? -1 : 0;
         }
+        db.stock_table = std::move(table);
+        db.stock_count = static_cast<int>(count);
+        db.sys_header = header;
+        countmaster(db, options.deleteshow_check);
+        db.menu_list_index = 11;
+        db.daily_count = static_cast<int>(days);
+        db.daily_pos = 0;
+        db.daily_bars.assign(static_cast<std::size_t>(days) + 1, Bar {});
+        return true;
+    } catch (const std::exception&) {
+        return false;
     }
+}
 
-    void countindex(Database& db, int deleteshow_check)
-    {
-        std::fill(db.name_initial_counts.begin(), db.name_initial_counts.end(), 0);
-        for (int i = 1; i <= db.index_count; ++i) {
-            const IndexRec& e = db.index_table[static_cast<std::size_t>(i)];
-            // An entry written before the master shrank may point past it, or at the header's element: it
-            // names no stock and is not counted.
-            if (e.stock_index < 2 || e.stock_index > db.stock_count)
-                continue;
-            const StockRec& s = db.stock_table[static_cast<std::size_t>(e.stock_index)];
-            if (!counts(s, deleteshow_check))
-                continue;
-            int l = letternumber(e.reading);
-            if (s.market >= 1 && s.market <= 3)
-                ++db.name_initial_counts[static_cast<std::size_t>(s.market * 100 + l)];
-            ++db.name_initial_counts[static_cast<std::size_t>(900 + l)];
-        }
+void countindex(Database& db, int deleteshow_check)
+{
+    std::fill(db.name_initial_counts.begin(), db.name_initial_counts.end(), 0);
+    for (int i = 1; i <= db.index_count; ++i) {
+        const IndexRec& e = db.index_table[static_cast<std::size_t>(i)];
+        // An entry written before the master shrank may point past it, or at the header's element: it
+        // names no stock and is not counted.
+        if (e.stock_index < 2 || e.stock_index > db.stock_count)
+            continue;
+        const StockRec& s = db.stock_table[static_cast<std::size_t>(e.stock_index)];
+        if (!counts(s, deleteshow_check))
+            continue;
+        int l = letternumber(e.reading);
+        if (s.market >= 1 && s.market <= 3)
+            ++db.name_initial_counts[static_cast<std::size_t>(s.market * 100 + l)];
+        ++db.name_initial_counts[static_cast<std::size_t>(900 + l)];
     }
+}
 
-    enum class IndexRead { Loaded, Missing };
+enum class IndexRead { Loaded, Missing };
 
-    IndexRead readindex(Database& db, int mode, const StoreOptions& options)
-    {
-        const std::filesystem::path path = options.system_dir / "vemo.ind";
-        if (!platform::isfile(path) || filesize(path) == 0)
+IndexRead readindex(Database& db, int mode, const StoreOptions& options)
+{
+    const std::filesystem::path path = options.system_dir / "vemo.ind";
+    if (!platform::isfile(path) || filesize(path) == 0)
+        return IndexRead::Missing;
+    std::vector<IndexRec> table;
+    try {
+        RecordFile file(path, kIndexRecordLength, RecordFile::Mode::Read);
+        // A trailing part shorter than an entry is not an entry.
+        std::uint64_t count = file.size_bytes() / kIndexRecordLength;
+        if (count > static_cast<std::uint64_t>(kMaxInt16))
             return IndexRead::Missing;
-        std::vector<IndexRec> table;
-        try {
-            RecordFile file(path, kIndexRecordLength, RecordFile::Mode::Read);
-            // A trailing part shorter than an entry is not an entry.
-            std::uint64_t count = file.size_bytes() / kIndexRecordLength;
-            if (count > static_cast<std::uint64_t>(kMaxInt16))
-                return IndexRead::Missing;
-            std::string bytes = readall(file, count);
-            table.resize(static_cast<std::size_t>(count) + 1);
-            for (std::size_t i = 1; i <= count; ++i)
-                table[i] = decodeindexrec(recordat(bytes, kIndexRecordLength, i));
-        } catch (const std::exception&) {
-            return IndexRead::Missing;
-        }
-        if (mode == 1) {
-            std::vector<IndexRec> kept(1);
-            std::string bytes;
-            for (std::size_t i = 1; i < table.size(); ++i) {
-                int position = findstockrecord(db, table[i].code, CodeMatch::Exact);
-                if (position == kNoValue)
-                    continue;
-                table[i].stock_index = position;
-                bytes += encodeindexrec(table[i]).bytes();
-                kept.push_back(std::move(table[i]));
-            }
-            platform::write_file_atomically(path, bytes);
-            table = std::move(kept);
-        }
-        db.index_table = std::move(table);
-        db.index_count = static_cast<int>(db.index_table.size()) - 1;
-        countindex(db, options.deleteshow_check);
-        return IndexRead::Loaded;
+        std::string bytes = readall(file, count);
+        table.resize(static_cast<std::size_t>(count) + 1);
+        for (std::size_t i = 1; i <= count; ++i)
+            table[i] = decodeindexrec(recordat(bytes, kIndexRecordLength, i));
+    } catch (const std::exception&) {
+        return IndexRead::Missing;
     }
+    if (mode == 1) {
+        std::vector<IndexRec> kept(1);
+        std::string bytes;
+        for (std::size_t i = 1; i < table.size(); ++i) {
+            int position = findstockrecord(db, table[i].code, CodeMatch::Exact);
+            if (position == kNoValue)
+                continue;
+            table[i].stock_index = position;
+            bytes += encodeindexrec(table[i]).bytes();
+            kept.push_back(std::move(table[i]));
+        }
+        platform::write_file_atomically(path, bytes);
+        table = std::move(kept);
+    }
+    db.index_table = std::move(table);
+    db.index_count = static_cast<int>(db.index_table.size()) - 1;
+    countindex(db, options.deleteshow_check);
+    return IndexRead::Loaded;
+}
 
 } // namespace
 

@@ -9,26 +9,26 @@ namespace store {
 
 namespace {
 
-    template <typename Row> void resizespare(std::vector<Row>& rows, int n)
-    {
-        rows.resize(static_cast<std::size_t>(n < 0 ? 0 : n) + 2);
-    }
+template <typename Row> void resizespare(std::vector<Row>& rows, int n)
+{
+    rows.resize(static_cast<std::size_t>(n < 0 ? 0 : n) + 2);
+}
 
-    template <typename Row, typename Key> auto ascendingtext(Key key)
-    {
-        return [key](const Row& a, const Row& b) { return compareblankpadded(key(a), key(b)) > 0; };
-    }
+template <typename Row, typename Key> auto ascendingtext(Key key)
+{
+    return [key](const Row& a, const Row& b) { return compareblankpadded(key(a), key(b)) > 0; };
+}
 
-    void sortrank(std::vector<RankRec>& rows, int n, int key, int direction)
-    {
-        if (key < 0 || key > 7)
-            throw std::out_of_range("ranking key " + std::to_string(key));
-        auto k = static_cast<std::size_t>(key);
-        if (direction == 0)
-            heapsort(rows, n, [k](const RankRec& a, const RankRec& b) { return a.values[k] > b.values[k]; });
-        else
-            heapsort(rows, n, [k](const RankRec& a, const RankRec& b) { return a.values[k] < b.values[k]; });
-    }
+void sortrank(std::vector<RankRec>& rows, int n, int key, int direction)
+{
+    if (key < 0 || key > 7)
+        throw std::out_of_range("ranking key " + std::to_string(key));
+    auto k = static_cast<std::size_t>(key);
+    if (direction == 0)
+        heapsort(rows, n, [k](const RankRec& a, const RankRec& b) { return a.values[k] > b.values[k]; });
+    else
+        heapsort(rows, n, [k](const RankRec& a, const RankRec& b) { return a.values[k] < b.values[k]; });
+}
 
 } // namespace
 
@@ -84,13 +84,13 @@ void sortupdaterank(RankWork& work, const Database& db, int key, int direction)
         sortrank(work.rank_sort_all, work.rank_header_copy.stock_count, key, direction);
         break;
     case 1:
-        sortrank(work.rank_sort_ny, db.rank_market_counts[1], key, direction);
+        sortrank(work.rank_sort_ny, db.rank_market_counts[0], key, direction);
         break;
     case 2:
-        sortrank(work.rank_sort_na, db.rank_market_counts[2], key, direction);
+        sortrank(work.rank_sort_na, db.rank_market_counts[1], key, direction);
         break;
     case 3:
-        sortrank(work.rank_sort_other, db.rank_market_counts[3], key, direction);
+        sortrank(work.rank_sort_other, db.rank_market_counts[2], key, direction);
         break;
     default:
         break;

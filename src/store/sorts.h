@@ -40,8 +40,8 @@ template <typename Row, typename Above> void heapsort(std::vector<Row>& rows, in
 // A row of the maintenance tool's price-list CSV table: 21 texts of 50 characters (text 0 is not filled).
 using CsvRow = std::array<std::string, 21>;
 
-// The ranking analysis's work arrays (kept by the price update): rows 1 to the stock count in rank_header_copy
-// (all markets) or to the NY, NA and other counts of Database::rank_market_counts (elements 0, 1, 2).
+// The ranking analysis's work arrays (kept by the price update): rows 1 to the stock count in
+// rank_header_copy (all markets) or to the market counts of Database::rank_market_counts.
 struct RankWork {
     RankHeader rank_header_copy;
     std::vector<RankRec> rank_sort_all;
@@ -57,7 +57,8 @@ void sortindexbycode(Database& db);
 // rows 1 to count by text `column` (0–20), ascending; sizes the table to rows 1 to count + 1.
 // Throws std::out_of_range for another column.
 void sortrowtable(std::vector<CsvRow>& rows, int count, int column);
-// The loaded ranking table that db.rank_market picks, by value `key` (0–7; 0 is master order), ascending
+// The loaded ranking table that db.rank_market picks (0 all: rank_header.stock_count rows; 1 NY, 2 NA,
+// 3 other: rank_market_counts[0], [1], [2] rows), by value `key` (0–7; 0 is master order), ascending
 // when direction is 0, else descending. Does nothing when stock_count is not above the ranking's stock
 // count, or when rank_market is not 0–3.
 void sortranktable(Database& db, int key, int direction);

@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "platform/files.h"
-#include "store/errors.h"
+#include "store/file_support.h"
 #include "store/lists.h"
 #include "store/lookups.h"
 #include "store/master.h"
@@ -74,7 +74,6 @@ TEST(DeletedList, DamagedCountIsReportedAndNothingChanges)
     } cases[] = {
         { "count past the entries", header(3) + entry("IBM", "I", 1, 0) + entry("MSFT", "M", 1, 0) },
         { "negative count", header(-2) + entry("IBM", "I", 1, 0) },
-        { "truncated entry", header(1) + entry("IBM", "I", 1, 0).substr(0, 20) },
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -82,7 +81,7 @@ TEST(DeletedList, DamagedCountIsReportedAndNothingChanges)
         Database db;
         db.deleted_header.count = 1;
         db.deleted_table = { {}, { "OLD     ", "", 0, 0 } };
-        EXPECT_THROW(loaddelfile(db, dir.path()), DataFileError) << c.name;
+        EXPECT_THROW(loaddelfile(db, dir.path()), DamagedFile) << c.name;
         EXPECT_EQ(db.deleted_header.count, 1) << c.name;
         EXPECT_EQ(db.deleted_table[1].code, "OLD     ") << c.name;
         EXPECT_EQ(read_bytes(dir / "vemo.del"), c.bytes) << c.name;

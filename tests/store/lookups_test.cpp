@@ -115,12 +115,12 @@ TEST(CodeLookups, TablesByCodeNormaliseTheProbe)
     db.split_table[3].code = "IBM";
     db.split_count = 3;
     db.fin_table.resize(4);
-    db.fin_table[1].code = "ABC     ";
-    db.fin_table[2].code = "IBM     ";
+    db.fin_table[1].code = "ABC";
+    db.fin_table[2].code = "IBM";
     db.fin_header.count = 2;
     db.acc_table.resize(3);
-    db.acc_table[1].code = "IBM     ";
-    db.acc_table[2].code = "^DJI    ";
+    db.acc_table[1].code = "IBM";
+    db.acc_table[2].code = "^DJI";
     db.acc_header.count = 2;
 
     struct Case {

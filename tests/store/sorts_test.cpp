@@ -117,7 +117,7 @@ TEST(TableSorts, RankingTablesByKeyDirectionAndMarket)
     }
 
     db.rank_market = 2;
-    db.rank_market_counts[1] = 2; // NA
+    db.rank_market_counts[1] = 2; // the NA count
     db.rank_na = { {}, rank("X", { 0, 1 }), rank("Y", { 0, 2 }), rank("Z", { 0, 3 }) };
     sortranktable(db, 1, 1);
     EXPECT_EQ(codes(db.rank_na, 3), "YXZ");

@@ -16,7 +16,7 @@ using store::Bar;
 
 namespace {
 
-    Currency cy(double v) { return Currency::from_double(v); }
+Currency cy(double v) { return Currency::from_double(v); }
 
 } // namespace
 
