@@ -88,7 +88,7 @@ struct SplitLineRec {
 
 struct SignalRec {
     double date = 0;
-    Currency kind; // 1 a buy, 2 a sell
+    int kind = 0; // 1 a buy, 2 a sell
 };
 
 struct TrendLine {

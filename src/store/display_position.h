@@ -1,0 +1,15 @@
+// The daily display position after a load or a jump: the rule that picks the right-most bar shown.
+#pragma once
+
+#include "store/database.h"
+
+namespace store {
+
+// The position to show for position n of daily_bars. With keep_display_date true (−1) the position shown
+// for the previous stock (daily_pos_prev, when not 0), moved forward past bars without data but never past
+// n's series end (daily_count). Otherwise n, stepped back over a deleted chart stock's bars without trade
+// (volume 0 or −1) and over bars that repeat the bar before them in all five values (never below 2).
+// A position outside 1 to daily_count is first brought inside; 0 when there is no bar. Changes nothing.
+int adjustdaypos(const Database& db, int n, int keep_display_date);
+
+} // namespace store

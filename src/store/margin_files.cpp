@@ -1,0 +1,153 @@
+// The margin-balance files.
+#include "store/margin_files.h"
+
+#include <array>
+#include <stdexcept>
+#include <system_error>
+
+#include "platform/files.h"
+#include "platform/recordfile.h"
+#include "store/layouts.h"
+
+namespace store {
+
+namespace {
+
+using platform::RecordFile;
+
+using SlotDates = std::array<double, kSlotsPerMarginFile + 1>; // element 0 unused
+
+SlotDates readslots(const StoreOptions& options, int n)
+{
+    SlotDates dates {};
+    const std::filesystem::path path = options.random_dir / marginfilename(n);
+    if (!platform::isfile(path))
+        return dates;
+    RecordFile file(path, kMarginRecordLength, RecordFile::Mode::Read);
+    platform::Record header = file.read(1);
+    for (int i = 1; i <= kSlotsPerMarginFile; ++i)
+        dates[static_cast<std::size_t>(i)] = header.f64(static_cast<std::size_t>(i - 1) * kMarginEntryLength);
+    return dates;
+}
+
+int lastslot(Database& db, const StoreOptions& options, const std::vector<Bar>& weekly, int fallback)
+{
+    if (db.margin_data_present == 0)
+        return fallback;
+    const int newest = db.sys_header.last_margin_file;
+    SlotDates dates = readslots(options, newest);
+    int result = fallback;
+    for (int i = 1; i <= kSlotsPerMarginFile; ++i) {
+        if (dates[static_cast<std::size_t>(i)] != 0) {
+            result = i;
+            db.margin_file_found = newest;
+            continue;
+        }
+        if (result == fallback || db.weekly_count == 0)
+            continue;
+        if (db.weekly_count >= static_cast<int>(weekly.size()))
+            break;
+        double last_week = weekly[static_cast<std::size_t>(db.weekly_count)].date;
+        if (last_week < dates[static_cast<std::size_t>(result)]) {
+            for (int j = result; j >= 1; --j)
+                if (dates[static_cast<std::size_t>(j)] <= last_week) {
+                    result = j;
+                    break;
+                }
+        }
+        break;
+    }
+    return result;
+}
+
+} // namespace
+
+int findmarginslot(Database& db, const StoreOptions& options, double date, int fallback)
+{
+    for (int n = db.sys_header.first_margin_file; n <= db.sys_header.last_margin_file; ++n) {
+        SlotDates dates = readslots(options, n);
+        for (int i = 1; i <= kSlotsPerMarginFile; ++i)
+            if (dates[static_cast<std::size_t>(i)] == date) {
+                db.margin_file_found = n;
+                return i;
+            }
+    }
+    return fallback;
+}
+
+bool marginfilesexist(const Database& db, const StoreOptions& options)
+{
+    bool all = true;
+    for (int n = db.sys_header.first_margin_file; n <= db.sys_header.last_margin_file; ++n) {
+        std::error_code ec;
+        const std::filesystem::path path = options.random_dir / marginfilename(n);
+        if (!platform::isfile(path) || std::filesystem::file_size(path, ec) == 0 || ec)
+            all = false;
+    }
+    return all;
+}
+
+int findlastmarginslot(Database& db, const StoreOptions& options, int fallback)
+{
+    return lastslot(db, options, db.weekly_bars, fallback);
+}
+
+int findlastmarginslotsecond(Database& db, const StoreOptions& options, int fallback)
+{
+    return lastslot(db, options, db.second_weekly_bars, fallback);
+}
+
+int makemarginslot(Database& db, const StoreOptions& options, double date, int fallback)
+{
+    const int newest = db.sys_header.last_margin_file;
+    SlotDates dates = readslots(options, newest);
+    // The latest stored date before the first empty slot; an empty newest file continues the one before.
+    double latest = 0;
+    if (dates[1] == 0 && newest > db.sys_header.first_margin_file) {
+        SlotDates before = readslots(options, newest - 1);
+        for (int i = kSlotsPerMarginFile; i >= 1 && latest == 0; --i)
+            latest = before[static_cast<std::size_t>(i)];
+    }
+    for (int i = 1; i <= kSlotsPerMarginFile; ++i) {
+        double held = dates[static_cast<std::size_t>(i)];
+        if (held == date) {
+            db.margin_file_found = newest;
+            return i;
+        }
+        if (held == 0) {
+            if (date < latest)
+                return fallback;
+            db.margin_file_found = newest;
+            return i;
+        }
+        latest = held;
+    }
+    if (latest > date)
+        return fallback;
+    const int next = newest + 1;
+    if (next > kMaxInt16)
+        throw std::overflow_error("the margin files hold no further file");
+
+    platform::Record header(kMarginRecordLength);
+    for (int i = 1; i <= kSlotsPerMarginFile; ++i)
+        header.set_cy(static_cast<std::size_t>(i - 1) * kMarginEntryLength + 8, Currency(i));
+    std::string bytes(static_cast<std::size_t>(db.stock_count < 1 ? 1 : db.stock_count) * kMarginRecordLength, '\0');
+    bytes.replace(0, kMarginRecordLength, header.bytes());
+    platform::write_file_atomically(options.random_dir / marginfilename(next), bytes);
+
+    // Only the newest-margin-file field of the master's header changes, on disk and in memory; the other
+    // fields in memory (a day added in this run) stay as they are.
+    const std::filesystem::path master_path = options.system_dir / "vemo.sys";
+    if (!platform::isfile(master_path))
+        throw std::runtime_error("cannot write " + master_path.string() + ": no such file");
+    RecordFile master(master_path, kSysRecordLength, RecordFile::Mode::ReadWrite);
+    platform::Record first = master.read(1);
+    first.set_i16(18, static_cast<std::int16_t>(next));
+    master.write(1, first);
+    db.sys_header.raw.set_i16(18, static_cast<std::int16_t>(next));
+    db.sys_header.last_margin_file = next;
+    db.margin_file_found = next;
+    return 1;
+}
+
+} // namespace store

@@ -1,0 +1,24 @@
+// The price files vemoNNN.dat: day numbers to files and slots, and adding today as the next trading day.
+#pragma once
+
+#include "platform/clock.h"
+#include "store/database.h"
+#include "store/store_options.h"
+
+namespace store {
+
+// Day d (1 to daily_count) lies in `file` at `slot` (1–100): n = (first_price_file − 1) × 100 + d,
+// file = ⌊(n − 1) / 100⌋ + 1, slot = n − (file − 1) × 100. Throws std::overflow_error when n leaves the
+// files' 16-bit day numbering (above 32767).
+void daytofileslot(const Database& db, int day, int& file, int& slot);
+
+// Adds today's US Eastern date as the next trading day of the price files in random_dir: the next slot of
+// the newest file, or slot 1 of a new file (stock_count empty records) when the newest is full. Sets
+// today_exists (−1 when the newest stored day is already today, and nothing is added) and day_added (−1
+// once a day has been added in this run; later calls then do nothing). A slot left dated by an earlier
+// run that no price update confirmed has its prices emptied for every stock before it takes today's date.
+// Changes last_price_file and last_file_days in memory only; vemo.sys is not written. Throws on a file
+// that cannot be written or a day number past 32767, with the flags and the header as they were.
+void addtradingday(Database& db, const StoreOptions& options, const platform::Clock& clock);
+
+} // namespace store

@@ -1,0 +1,215 @@
+// Day numbering of the price files, and adding today's trading day around the full-file boundary.
+#include <gtest/gtest.h>
+
+#include "platform/files.h"
+#include "store/layouts.h"
+#include "store/lists.h"
+#include "store/master.h"
+#include "store/price_files.h"
+#include "support/db_builder.h"
+#include "support/fixed_clock.h"
+#include "support/le_bytes.h"
+#include "support/scripted_prompter.h"
+#include "support/scripted_windows.h"
+#include "support/temp_dir.h"
+
+using namespace store;
+using namespace testing_support;
+using platform::makedate;
+
+namespace {
+
+// An empty day: prices 0 and the volume −1 as its raw 64-bit value.
+std::string emptydays(int n)
+{
+    LeBytes b;
+    for (int i = 0; i < n; ++i)
+        b.zeros(32).i64(-10000);
+    return b;
+}
+
+std::string dayheader(double date, int slot) { return LeBytes().f64(date).cy(slot).zeros(16); }
+
+class AddDayTest : public ::testing::Test {
+protected:
+    // A database of `days` trading days ending on Friday 2024/03/08 (the clock's day is Monday 2024/03/11).
+    void build(int days, DbBuilder& b)
+    {
+        std::vector<double> dates = weekdays(makedate(2023, 1, 2), 400);
+        std::erase_if(dates, [](double d) { return d > makedate(2024, 3, 8); });
+        dates.erase(dates.begin(), dates.end() - days);
+        b.dates(dates);
+        b.write(folder);
+        options.system_dir = folder;
+        options.random_dir = folder;
+        loaddelfile(db, folder);
+        ScriptedPrompter prompter;
+        ScriptedWindows windows;
+        ASSERT_EQ(loadsysfile(
+                      db, [this] { return options; }, prompter, windows),
+            LoadOutcome::Loaded);
+    }
+    std::string file(int n) { return read_bytes(folder / pricefilename(n)); }
+
+    TempDir dir;
+    std::filesystem::path folder = dir.path();
+    StoreOptions options;
+    Database db;
+    FixedClock clock { makedate(2024, 3, 11) + platform::maketime(15, 0, 0) }; // 10:00 in New York
+    const double today = makedate(2024, 3, 11);
+};
+
+} // namespace
+
+TEST(DayToFileSlot, DaysCountFromTheFirstFile)
+{
+    Database db;
+    db.sys_header.first_price_file = 3;
+    struct Case {
+        int day, file, slot;
+    } cases[] = { { 1, 3, 1 }, { 100, 3, 100 }, { 101, 4, 1 }, { 250, 5, 50 }, { 32567, 328, 67 } };
+    for (const auto& c : cases) {
+        int file = 0, slot = 0;
+        daytofileslot(db, c.day, file, slot);
+        EXPECT_EQ(file, c.file) << c.day;
+        EXPECT_EQ(slot, c.slot) << c.day;
+    }
+    int file = 0, slot = 0;
+    EXPECT_THROW(daytofileslot(db, 32568, file, slot), std::overflow_error);
+}
+
+TEST_F(AddDayTest, TodayAlreadyStoredAddsNothingAndLetsALaterCallTryAgain)
+{
+    DbBuilder b;
+    b.stock("IBM", "IBM");
+    std::vector<double> dates = weekdays(makedate(2024, 1, 1), 50);
+    dates.back() = today;
+    b.dates(dates);
+    b.write(folder);
+    options.system_dir = options.random_dir = folder;
+    loaddelfile(db, folder);
+    ScriptedPrompter prompter;
+    ScriptedWindows windows;
+    ASSERT_EQ(loadsysfile(
+                  db, [this] { return options; }, prompter, windows),
+        LoadOutcome::Loaded);
+    const std::string before = file(1);
+    // The chart stock's bars are empty right after the master loads; the day header on disk decides.
+    addtradingday(db, options, clock);
+    EXPECT_EQ(db.today_exists, -1);
+    EXPECT_EQ(db.day_added, 0);
+    EXPECT_EQ(db.sys_header.last_file_days, 50);
+    EXPECT_EQ(file(1), before);
+
+    clock.set_utc(2024, 3, 12, 15);
+    addtradingday(db, options, clock);
+    EXPECT_EQ(db.today_exists, 0);
+    EXPECT_EQ(db.day_added, -1);
+    EXPECT_EQ(db.sys_header.last_file_days, 51);
+}
+
+TEST_F(AddDayTest, SlotNinetyNineTakesSlotOneHundredOfTheSameFile)
+{
+    DbBuilder b;
+    b.stock("IBM", "IBM");
+    build(99, b);
+    const std::string before = file(1);
+    addtradingday(db, options, clock);
+    EXPECT_EQ(db.day_added, -1);
+    EXPECT_EQ(db.today_exists, 0);
+    EXPECT_EQ(db.sys_header.last_price_file, 1);
+    EXPECT_EQ(db.sys_header.last_file_days, 100);
+    EXPECT_FALSE(platform::isfile(folder / "vemo002.dat"));
+    std::string expected = before;
+    expected.replace(99 * 32, 32, dayheader(today, 100));
+    EXPECT_EQ(file(1), expected);
+    // The master on disk keeps the old day count: the day belongs to this run until a price update.
+    Database reread;
+    ScriptedPrompter prompter;
+    ScriptedWindows windows;
+    ASSERT_EQ(loadsysfile(
+                  reread, [this] { return options; }, prompter, windows),
+        LoadOutcome::Loaded);
+    EXPECT_EQ(reread.sys_header.last_file_days, 99);
+
+    addtradingday(db, options, clock); // a second call in the same run does nothing
+    EXPECT_EQ(db.today_exists, 0);
+    EXPECT_EQ(db.sys_header.last_file_days, 100);
+}
+
+TEST_F(AddDayTest, FullFileWithoutNextFileCreatesIt)
+{
+    DbBuilder b;
+    b.stock("IBM", "IBM");
+    b.stock("MSFT", "MSFT");
+    build(100, b);
+    addtradingday(db, options, clock);
+    EXPECT_EQ(db.sys_header.last_price_file, 2);
+    EXPECT_EQ(db.sys_header.last_file_days, 1);
+    const std::string golden
+        = LeBytes().raw(dayheader(today, 1)).zeros(4000 - 32).raw(emptydays(100)).raw(emptydays(100));
+    EXPECT_EQ(file(2), golden);
+}
+
+TEST_F(AddDayTest, FullFileWithNextFilePresentChangesOnlyItsFirstHeader)
+{
+    DbBuilder b;
+    b.stock("IBM", "IBM");
+    build(100, b);
+    const std::string next = LeBytes().zeros(4000).raw(emptydays(100)).str();
+    write_bytes(folder / "vemo002.dat", next);
+    addtradingday(db, options, clock);
+    std::string expected = next;
+    expected.replace(0, 32, dayheader(today, 1));
+    EXPECT_EQ(file(2), expected);
+    EXPECT_EQ(db.sys_header.last_price_file, 2);
+}
+
+TEST_F(AddDayTest, SlotLeftByAnUnconfirmedEarlierRunIsEmptiedForEveryStock)
+{
+    // Day 42 was added and priced by an earlier run, but the master still says 41 days.
+    DbBuilder b;
+    b.stock("IBM", "IBM");
+    b.stock("MSFT", "MSFT");
+    b.stock("LATE", "LATE").since_file(2); // no record in file 1
+    build(42, b);
+    db.sys_header.last_file_days = 41;
+    const std::string before = file(1);
+    ASSERT_NE(before.substr(4000 + 41 * 40, 40), emptydays(1));
+    addtradingday(db, options, clock);
+    std::string expected = before;
+    expected.replace(41 * 32, 32, dayheader(today, 42));
+    for (int r : { 2, 3 })
+        expected.replace(static_cast<std::size_t>(r - 1) * 4000 + 41 * 40, 40, emptydays(1));
+    EXPECT_EQ(file(1), expected);
+    EXPECT_EQ(db.sys_header.last_file_days, 42);
+
+    // The same across the boundary: slot 1 of a next file that an earlier run made.
+    Database db2 = db;
+    db2.day_added = 0;
+    db2.sys_header.last_file_days = 100;
+    std::string next = LeBytes().raw(dayheader(today - 3, 1)).zeros(4000 - 32).raw(emptydays(100)).str();
+    next.replace(4000, 40, LeBytes().cy(10).cy(11).cy(9).cy(10).cy(500).str());
+    write_bytes(folder / "vemo002.dat", next);
+    addtradingday(db2, options, clock);
+    std::string expected2 = LeBytes().raw(dayheader(today, 1)).zeros(4000 - 32).raw(emptydays(100));
+    EXPECT_EQ(file(2), expected2);
+}
+
+TEST(AddDay, PastTheDayNumberingFailsAndChangesNothing)
+{
+    TempDir dir;
+    Database db;
+    db.sys_header.first_price_file = 1;
+    db.sys_header.last_price_file = 328;
+    db.sys_header.last_file_days = 67;
+    db.stock_count = 2;
+    StoreOptions options;
+    options.random_dir = dir.path();
+    FixedClock clock;
+    EXPECT_THROW(addtradingday(db, options, clock), std::overflow_error);
+    EXPECT_EQ(db.day_added, 0);
+    EXPECT_EQ(db.sys_header.last_price_file, 328);
+    EXPECT_EQ(db.sys_header.last_file_days, 67);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
