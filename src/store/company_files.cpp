@@ -49,7 +49,7 @@ void loadtable(const std::filesystem::path& path, std::size_t record_length, Hea
 
 } // namespace
 
-FinHeader finheaderfrom(const platform::Record& r)
+FinHeader decodefinheader(const platform::Record& r)
 {
     FinHeader h;
     h.count = r.i16(0);
@@ -57,7 +57,7 @@ FinHeader finheaderfrom(const platform::Record& r)
     return h;
 }
 
-FinRec finrecfrom(const platform::Record& r)
+FinRec decodefinrec(const platform::Record& r)
 {
     FinRec e;
     e.code = r.text(0, kCodeWidth);
@@ -69,7 +69,7 @@ FinRec finrecfrom(const platform::Record& r)
     return e;
 }
 
-platform::Record finrecord(const FinHeader& h)
+platform::Record encodefinheader(const FinHeader& h)
 {
     platform::Record r(kFinRecordLength);
     r.set_i16(0, h.count);
@@ -77,7 +77,7 @@ platform::Record finrecord(const FinHeader& h)
     return r;
 }
 
-platform::Record finrecord(const FinRec& e)
+platform::Record encodefinrec(const FinRec& e)
 {
     platform::Record r(kFinRecordLength);
     r.set_text(0, kCodeWidth, e.code);
@@ -89,7 +89,7 @@ platform::Record finrecord(const FinRec& e)
     return r;
 }
 
-AccHeader accheaderfrom(const platform::Record& r)
+AccHeader decodeaccheader(const platform::Record& r)
 {
     AccHeader h;
     h.count = r.i16(0);
@@ -97,7 +97,7 @@ AccHeader accheaderfrom(const platform::Record& r)
     return h;
 }
 
-AccRec accrecfrom(const platform::Record& r)
+AccRec decodeaccrec(const platform::Record& r)
 {
     AccRec e;
     e.code = r.text(0, kCodeWidth);
@@ -110,7 +110,7 @@ AccRec accrecfrom(const platform::Record& r)
     return e;
 }
 
-platform::Record accrecord(const AccHeader& h)
+platform::Record encodeaccheader(const AccHeader& h)
 {
     platform::Record r(kAccRecordLength);
     r.set_i16(0, h.count);
@@ -118,7 +118,7 @@ platform::Record accrecord(const AccHeader& h)
     return r;
 }
 
-platform::Record accrecord(const AccRec& e)
+platform::Record encodeaccrec(const AccRec& e)
 {
     platform::Record r(kAccRecordLength);
     r.set_text(0, kCodeWidth, e.code);
@@ -133,12 +133,12 @@ platform::Record accrecord(const AccRec& e)
 
 void loadfinfile(Database& db, const std::filesystem::path& system_dir)
 {
-    loadtable(system_dir / kFinFileName, kFinRecordLength, db.fin_header, db.fin_table, finheaderfrom, finrecfrom);
+    loadtable(system_dir / kFinFileName, kFinRecordLength, db.fin_header, db.fin_table, decodefinheader, decodefinrec);
 }
 
 void loadaccfile(Database& db, const std::filesystem::path& system_dir)
 {
-    loadtable(system_dir / kAccFileName, kAccRecordLength, db.acc_header, db.acc_table, accheaderfrom, accrecfrom);
+    loadtable(system_dir / kAccFileName, kAccRecordLength, db.acc_header, db.acc_table, decodeaccheader, decodeaccrec);
 }
 
 } // namespace store

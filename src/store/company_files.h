@@ -11,14 +11,14 @@ namespace store {
 inline constexpr const char* kFinFileName = "vemo.fin";
 inline constexpr const char* kAccFileName = "vemo.acc";
 
-FinHeader finheaderfrom(const platform::Record& r);
-FinRec finrecfrom(const platform::Record& r);
-platform::Record finrecord(const FinHeader& h);
-platform::Record finrecord(const FinRec& entry);
-AccHeader accheaderfrom(const platform::Record& r);
-AccRec accrecfrom(const platform::Record& r);
-platform::Record accrecord(const AccHeader& h);
-platform::Record accrecord(const AccRec& entry);
+FinHeader decodefinheader(const platform::Record& r);
+FinRec decodefinrec(const platform::Record& r);
+platform::Record encodefinheader(const FinHeader& h);
+platform::Record encodefinrec(const FinRec& entry);
+AccHeader decodeaccheader(const platform::Record& r);
+AccRec decodeaccrec(const platform::Record& r);
+platform::Record encodeaccheader(const AccHeader& h);
+platform::Record encodeaccrec(const AccRec& entry);
 
 // Reads system_dir/"vemo.fin" (created empty when missing) into fin_header and fin_table: entries 1..count
 // in the file's order (ascending codes, as the builders write them), then one blank entry. A count of 0

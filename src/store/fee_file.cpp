@@ -46,7 +46,7 @@ FeeRec defaultfeeplan()
     return plan;
 }
 
-FeeHeader feeheaderfrom(const platform::Record& r)
+FeeHeader decodefeeheader(const platform::Record& r)
 {
     FeeHeader h;
     h.plan_count = r.i16(0);
@@ -55,7 +55,7 @@ FeeHeader feeheaderfrom(const platform::Record& r)
     return h;
 }
 
-FeeRec feerecfrom(const platform::Record& r)
+FeeRec decodefeerec(const platform::Record& r)
 {
     FeeRec plan;
     plan.name = r.text(0, kNameWidth);
@@ -67,7 +67,7 @@ FeeRec feerecfrom(const platform::Record& r)
     return plan;
 }
 
-platform::Record feerecord(const FeeHeader& h)
+platform::Record encodefeeheader(const FeeHeader& h)
 {
     platform::Record r(kFeeRecordLength);
     r.set_i16(0, h.plan_count);
@@ -76,7 +76,7 @@ platform::Record feerecord(const FeeHeader& h)
     return r;
 }
 
-platform::Record feerecord(const FeeRec& plan)
+platform::Record encodefeerec(const FeeRec& plan)
 {
     platform::Record r(kFeeRecordLength);
     r.set_text(0, kNameWidth, plan.name);
@@ -91,21 +91,21 @@ platform::Record feerecord(const FeeRec& plan)
 void loadfeefile(Database& db, const std::filesystem::path& system_dir)
 {
     platform::RecordFile file(system_dir / kFeeFileName, kFeeRecordLength, platform::RecordFile::Mode::ReadWrite);
-    FeeHeader header = feeheaderfrom(file.read(1));
+    FeeHeader header = decodefeeheader(file.read(1));
     if (header.plan_count == 0) {
         header.plan_count = 1;
         header.fee_default_plan = 1;
         db.fee_table.assign(2, FeeRec {});
         db.fee_table[1] = defaultfeeplan();
-        file.write(1, feerecord(header));
-        file.write(2, feerecord(db.fee_table[1]));
+        file.write(1, encodefeeheader(header));
+        file.write(2, encodefeerec(db.fee_table[1]));
         db.fee_header = std::move(header);
         return;
     }
     checkentrycount(file, header.plan_count);
     std::vector<FeeRec> table(static_cast<std::size_t>(header.plan_count) + 1);
     for (int k = 1; k <= header.plan_count; ++k)
-        table[static_cast<std::size_t>(k)] = feerecfrom(file.read(static_cast<std::uint64_t>(k) + 1));
+        table[static_cast<std::size_t>(k)] = decodefeerec(file.read(static_cast<std::uint64_t>(k) + 1));
     if (header.fee_default_plan < 1 || header.fee_default_plan > header.plan_count)
         header.fee_default_plan = 1;
     db.fee_header = std::move(header);
@@ -126,9 +126,9 @@ void savefeefile(Database& db, const std::filesystem::path& system_dir)
         table[static_cast<std::size_t>(header.plan_count)] = defaultfeeplan();
     }
     table.resize(static_cast<std::size_t>(header.plan_count) + 1);
-    std::vector<platform::Record> records { feerecord(header) };
+    std::vector<platform::Record> records { encodefeeheader(header) };
     for (int k = 1; k <= header.plan_count; ++k)
-        records.push_back(feerecord(table[static_cast<std::size_t>(k)]));
+        records.push_back(encodefeerec(table[static_cast<std::size_t>(k)]));
     rewriterecords(system_dir / kFeeFileName, kFeeRecordLength, records);
     db.fee_header = std::move(header);
     db.fee_table = std::move(table);

@@ -13,10 +13,10 @@ inline constexpr const char* kFeeFileName = "vemo.fee";
 // The template plan "ＸＸ証券" that a new file starts with and that the saver keeps at the end of the list.
 FeeRec defaultfeeplan();
 
-FeeHeader feeheaderfrom(const platform::Record& r);
-FeeRec feerecfrom(const platform::Record& r);
-platform::Record feerecord(const FeeHeader& h);
-platform::Record feerecord(const FeeRec& plan);
+FeeHeader decodefeeheader(const platform::Record& r);
+FeeRec decodefeerec(const platform::Record& r);
+platform::Record encodefeeheader(const FeeHeader& h);
+platform::Record encodefeerec(const FeeRec& plan);
 
 // Reads system_dir/"vemo.fee" into fee_header and fee_table (plans 1..count). A file without plans (a new
 // one included) gets the template as plan 1, the default plan, and is written so. A default plan outside

@@ -14,7 +14,7 @@ constexpr std::size_t kEntryReserved = 8;
 
 } // namespace
 
-KeyHeader keyheaderfrom(const platform::Record& r)
+KeyHeader decodekeyheader(const platform::Record& r)
 {
     KeyHeader h;
     h.count = r.i16(0);
@@ -22,7 +22,7 @@ KeyHeader keyheaderfrom(const platform::Record& r)
     return h;
 }
 
-KeyRec keyrecfrom(const platform::Record& r)
+KeyRec decodekeyrec(const platform::Record& r)
 {
     KeyRec k;
     k.shift = r.i16(0);
@@ -33,7 +33,7 @@ KeyRec keyrecfrom(const platform::Record& r)
     return k;
 }
 
-platform::Record keyrecord(const KeyHeader& h)
+platform::Record encodekeyheader(const KeyHeader& h)
 {
     platform::Record r(kKeyRecordLength);
     r.set_i16(0, h.count);
@@ -41,7 +41,7 @@ platform::Record keyrecord(const KeyHeader& h)
     return r;
 }
 
-platform::Record keyrecord(const KeyRec& k)
+platform::Record encodekeyrec(const KeyRec& k)
 {
     platform::Record r(kKeyRecordLength);
     r.set_i16(0, k.shift);
@@ -55,7 +55,7 @@ platform::Record keyrecord(const KeyRec& k)
 void loadkeyfile(Database& db, const std::filesystem::path& inidir, platform::Prompter& prompter)
 {
     platform::RecordFile file(inidir / kKeyFileName, kKeyRecordLength, platform::RecordFile::Mode::ReadWrite);
-    KeyHeader header = keyheaderfrom(file.read(1));
+    KeyHeader header = decodekeyheader(file.read(1));
     if (header.count == 0) {
         db.key_header = std::move(header);
         return;
@@ -71,7 +71,7 @@ void loadkeyfile(Database& db, const std::filesystem::path& inidir, platform::Pr
     if (db.key_table.size() < kKeyTableSize + 1)
         db.key_table.resize(kKeyTableSize + 1);
     for (int k = 1; k <= header.count; ++k)
-        db.key_table[static_cast<std::size_t>(k)] = keyrecfrom(file.read(static_cast<std::uint64_t>(k) + 1));
+        db.key_table[static_cast<std::size_t>(k)] = decodekeyrec(file.read(static_cast<std::uint64_t>(k) + 1));
     db.key_header = std::move(header);
 }
 
@@ -80,9 +80,9 @@ void savekeyfile(const Database& db, const std::filesystem::path& inidir)
     int count = db.key_header.count;
     if (count > kKeyTableSize || (count > 0 && static_cast<std::size_t>(count) >= db.key_table.size()))
         throw std::out_of_range("key table count " + std::to_string(count) + " does not fit the table");
-    std::vector<platform::Record> records { keyrecord(db.key_header) };
+    std::vector<platform::Record> records { encodekeyheader(db.key_header) };
     for (int k = 1; k <= count; ++k)
-        records.push_back(keyrecord(db.key_table[static_cast<std::size_t>(k)]));
+        records.push_back(encodekeyrec(db.key_table[static_cast<std::size_t>(k)]));
     rewriterecords(inidir / kKeyFileName, kKeyRecordLength, records);
 }
 

@@ -11,10 +11,10 @@ namespace store {
 
 inline constexpr const char* kKeyFileName = "vemo.key";
 
-KeyHeader keyheaderfrom(const platform::Record& r);
-KeyRec keyrecfrom(const platform::Record& r);
-platform::Record keyrecord(const KeyHeader& h);
-platform::Record keyrecord(const KeyRec& entry);
+KeyHeader decodekeyheader(const platform::Record& r);
+KeyRec decodekeyrec(const platform::Record& r);
+platform::Record encodekeyheader(const KeyHeader& h);
+platform::Record encodekeyrec(const KeyRec& entry);
 
 // Reads Vemoinidir/"vemo.key" into key_header and entries 1..count of key_table (a missing file is created
 // empty and gives count 0). Entries past the count keep what they held. A count below 0, above 200 or past

@@ -42,7 +42,7 @@ void loadstocklist(Database& db, const std::filesystem::path& path, int kind)
 {
     WatchSlot slot = watchslot(db, kind);
     platform::RecordFile file(path, kWatchRecordLength, Mode::ReadWrite);
-    WatchHeader header = watchheaderfrom(file.read(1));
+    WatchHeader header = decodewatchheader(file.read(1));
     if (header.count == 0) {
         slot.header = std::move(header);
         return;
@@ -52,7 +52,7 @@ void loadstocklist(Database& db, const std::filesystem::path& path, int kind)
     if (header.format_flag != 0) {
         checkentrycount(file, header.count);
         for (std::size_t i = 1; i <= count; ++i)
-            list[i] = watchrecfrom(file.read(i + 1));
+            list[i] = decodewatchrec(file.read(i + 1));
         slot.header = std::move(header);
         slot.list = std::move(list);
         return;
@@ -67,9 +67,9 @@ void loadstocklist(Database& db, const std::filesystem::path& path, int kind)
         list[i].code = old.read(i + 1).text(0, kCodeWidth);
     old.close();
     header.format_flag = 1;
-    std::vector<platform::Record> records { watchrecord(header) };
+    std::vector<platform::Record> records { encodewatchheader(header) };
     for (std::size_t i = 1; i <= count; ++i)
-        records.push_back(watchrecord(list[i]));
+        records.push_back(encodewatchrec(list[i]));
     rewriterecords(path, kWatchRecordLength, records);
     slot.header = std::move(header);
     slot.list = std::move(list);
@@ -79,7 +79,7 @@ void loadgrouplist(Database& db, const std::filesystem::path& path, int kind)
 {
     SerialSlot slot = serialslot(db, kind);
     platform::RecordFile file(path, kSerialRecordLength, Mode::ReadWrite);
-    SerialHeader header = serialheaderfrom(file.read(1));
+    SerialHeader header = decodeserialheader(file.read(1));
     if (header.count == 0) {
         slot.header = std::move(header);
         return;
@@ -87,7 +87,7 @@ void loadgrouplist(Database& db, const std::filesystem::path& path, int kind)
     checkentrycount(file, header.count);
     std::vector<SerialRec> list(static_cast<std::size_t>(header.count) + 1);
     for (std::size_t i = 1; i < list.size(); ++i)
-        list[i] = serialrecfrom(file.read(i + 1));
+        list[i] = decodeserialrec(file.read(i + 1));
     slot.header = std::move(header);
     slot.list = std::move(list);
 }
@@ -112,7 +112,7 @@ const char* listfilename(int kind)
     }
 }
 
-WatchHeader watchheaderfrom(const platform::Record& r)
+WatchHeader decodewatchheader(const platform::Record& r)
 {
     WatchHeader h;
     h.count = r.i16(0);
@@ -121,9 +121,9 @@ WatchHeader watchheaderfrom(const platform::Record& r)
     return h;
 }
 
-WatchRec watchrecfrom(const platform::Record& r) { return WatchRec { r.text(0, kCodeWidth), r.f64(8) }; }
+WatchRec decodewatchrec(const platform::Record& r) { return WatchRec { r.text(0, kCodeWidth), r.f64(8) }; }
 
-platform::Record watchrecord(const WatchHeader& h)
+platform::Record encodewatchheader(const WatchHeader& h)
 {
     platform::Record r(kWatchRecordLength);
     r.set_i16(0, h.count);
@@ -132,7 +132,7 @@ platform::Record watchrecord(const WatchHeader& h)
     return r;
 }
 
-platform::Record watchrecord(const WatchRec& entry)
+platform::Record encodewatchrec(const WatchRec& entry)
 {
     platform::Record r(kWatchRecordLength);
     r.set_text(0, kCodeWidth, entry.code);
@@ -140,7 +140,7 @@ platform::Record watchrecord(const WatchRec& entry)
     return r;
 }
 
-SerialHeader serialheaderfrom(const platform::Record& r)
+SerialHeader decodeserialheader(const platform::Record& r)
 {
     SerialHeader h;
     h.count = r.i16(0);
@@ -148,7 +148,7 @@ SerialHeader serialheaderfrom(const platform::Record& r)
     return h;
 }
 
-SerialRec serialrecfrom(const platform::Record& r)
+SerialRec decodeserialrec(const platform::Record& r)
 {
     SerialRec e;
     e.title_length = r.i16(0);
@@ -158,7 +158,7 @@ SerialRec serialrecfrom(const platform::Record& r)
     return e;
 }
 
-platform::Record serialrecord(const SerialHeader& h)
+platform::Record encodeserialheader(const SerialHeader& h)
 {
     platform::Record r(kSerialRecordLength);
     r.set_i16(0, h.count);
@@ -166,7 +166,7 @@ platform::Record serialrecord(const SerialHeader& h)
     return r;
 }
 
-platform::Record serialrecord(const SerialRec& e)
+platform::Record encodeserialrec(const SerialRec& e)
 {
     platform::Record r(kSerialRecordLength);
     r.set_i16(0, e.title_length);

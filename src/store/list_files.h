@@ -12,14 +12,14 @@ namespace store {
 // records); 4 "vemo.ser", 5 "vemo.com" (group lists, 204-byte records).
 const char* listfilename(int kind);
 
-WatchHeader watchheaderfrom(const platform::Record& r);
-WatchRec watchrecfrom(const platform::Record& r);
-platform::Record watchrecord(const WatchHeader& h);
-platform::Record watchrecord(const WatchRec& entry);
-SerialHeader serialheaderfrom(const platform::Record& r);
-SerialRec serialrecfrom(const platform::Record& r);
-platform::Record serialrecord(const SerialHeader& h);
-platform::Record serialrecord(const SerialRec& entry);
+WatchHeader decodewatchheader(const platform::Record& r);
+WatchRec decodewatchrec(const platform::Record& r);
+platform::Record encodewatchheader(const WatchHeader& h);
+platform::Record encodewatchrec(const WatchRec& entry);
+SerialHeader decodeserialheader(const platform::Record& r);
+SerialRec decodeserialrec(const platform::Record& r);
+platform::Record encodeserialheader(const SerialHeader& h);
+platform::Record encodeserialrec(const SerialRec& entry);
 
 // Reads the kind's file in Vemoinidir (created empty when missing) into its header and list (entries
 // 1..count). A count of 0 leaves the list as it was. A stock list still in the older 8-byte layout (format

@@ -58,14 +58,14 @@ struct Writer {
 
 } // namespace
 
-AnaRec anarecfrom(const platform::Record& r)
+AnaRec decodeanarec(const platform::Record& r)
 {
     AnaRec s;
     eachfield(s, Reader { r });
     return s;
 }
 
-platform::Record anarecord(const AnaRec& state)
+platform::Record encodeanarec(const AnaRec& state)
 {
     platform::Record r(kAnaRecordLength);
     eachfield(state, Writer { r });
@@ -75,12 +75,12 @@ platform::Record anarecord(const AnaRec& state)
 void loadanafile(Database& db, const std::filesystem::path& inidir)
 {
     platform::RecordFile file(inidir / kAnaFileName, kAnaRecordLength, platform::RecordFile::Mode::ReadWrite);
-    db.ana_state = anarecfrom(file.read(1));
+    db.ana_state = decodeanarec(file.read(1));
 }
 
 void saveanafile(const Database& db, const std::filesystem::path& inidir)
 {
-    rewriterecords(inidir / kAnaFileName, kAnaRecordLength, { anarecord(db.ana_state) });
+    rewriterecords(inidir / kAnaFileName, kAnaRecordLength, { encodeanarec(db.ana_state) });
 }
 
 } // namespace store

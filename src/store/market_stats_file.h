@@ -10,8 +10,8 @@ namespace store {
 
 inline constexpr const char* kAnaFileName = "vemo.ana";
 
-AnaRec anarecfrom(const platform::Record& r);
-platform::Record anarecord(const AnaRec& state);
+AnaRec decodeanarec(const platform::Record& r);
+platform::Record encodeanarec(const AnaRec& state);
 
 // Reads record 1 of Vemoinidir/"vemo.ana" (created empty when missing) into ana_state; a missing or short
 // file reads its missing bytes as zeros.

@@ -84,9 +84,9 @@ TEST(CompanyFiles, IndicatorsLoadInOrderWithABlankSpareEntry)
         EXPECT_EQ(ibm.*members[k], Currency::from_raw((200 + k) * 10000LL + 5)) << "value " << k;
     EXPECT_EQ(db.fin_table[4], FinRec {});
     // The record forms give the file's bytes back, so a builder writes the same layout.
-    std::string again = finrecord(db.fin_header).bytes();
+    std::string again = encodefinheader(db.fin_header).bytes();
     for (int i = 1; i <= 3; ++i)
-        again += finrecord(db.fin_table[static_cast<std::size_t>(i)]).bytes();
+        again += encodefinrec(db.fin_table[static_cast<std::size_t>(i)]).bytes();
     EXPECT_TRUE(golden::samebytes(again, image, "fin-records"));
 }
 
@@ -106,9 +106,9 @@ TEST(CompanyFiles, StatementsKeepEveryArrayAndPeriod)
     EXPECT_EQ(second.items[14][2], Currency(20142));
     EXPECT_EQ(second.items[29][5], Currency(20295)); // periods 4 and 5 load as they are
     EXPECT_EQ(db.acc_table[3], AccRec {});
-    std::string again = accrecord(db.acc_header).bytes();
+    std::string again = encodeaccheader(db.acc_header).bytes();
     for (int i = 1; i <= 2; ++i)
-        again += accrecord(db.acc_table[static_cast<std::size_t>(i)]).bytes();
+        again += encodeaccrec(db.acc_table[static_cast<std::size_t>(i)]).bytes();
     EXPECT_TRUE(golden::samebytes(again, image, "acc-records"));
 }
 

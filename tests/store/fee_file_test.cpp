@@ -50,9 +50,9 @@ void writeplans(const std::filesystem::path& path, const std::vector<FeeRec>& pl
     FeeHeader h;
     h.plan_count = static_cast<std::int16_t>(count);
     h.fee_default_plan = static_cast<std::int16_t>(default_plan);
-    std::string bytes = feerecord(h).bytes();
+    std::string bytes = encodefeeheader(h).bytes();
     for (const FeeRec& p : plans)
-        bytes += feerecord(p).bytes();
+        bytes += encodefeerec(p).bytes();
     for (int i = 0; i < spare; ++i)
         bytes += std::string(328, static_cast<char>('a' + i));
     write_bytes(path, bytes);
@@ -151,7 +151,7 @@ TEST(FeeFile, SavingKeepsTheRecordsPastTheLastPlan)
     EXPECT_EQ(after.substr(4 * 328), before.substr(4 * 328));
     platform::Record second(328);
     second.bytes() = after.substr(2 * 328, 328);
-    EXPECT_EQ(feerecfrom(second).name, "B2");
+    EXPECT_EQ(decodefeerec(second).name, "B2");
 }
 
 TEST(FeeFile, DamagedHeaders)
