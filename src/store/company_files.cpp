@@ -16,7 +16,7 @@ constexpr std::size_t accoffset(int k, int p)
 }
 
 // The nine indicators in file order, as members.
-constexpr Currency FinRec::* kFinValues[] = {
+constexpr Currency FinRec::*kFinValues[] = {
     &FinRec::shares_outstanding,
     &FinRec::dividend_per_share,
     &FinRec::earnings_per_share,

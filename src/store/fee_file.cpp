@@ -17,15 +17,13 @@ constexpr std::size_t kMinmaxfee = 272;
 constexpr std::size_t kAddryoukin2 = 296;
 constexpr std::size_t kHeaderUnused = 4;
 
-template <std::size_t N>
-void readarray(const platform::Record& r, std::size_t offset, std::array<Currency, N>& out)
+template <std::size_t N> void readarray(const platform::Record& r, std::size_t offset, std::array<Currency, N>& out)
 {
     for (std::size_t i = 0; i < N; ++i)
         out[i] = r.cy(offset + 8 * i);
 }
 
-template <std::size_t N>
-void writearray(platform::Record& r, std::size_t offset, const std::array<Currency, N>& values)
+template <std::size_t N> void writearray(platform::Record& r, std::size_t offset, const std::array<Currency, N>& values)
 {
     for (std::size_t i = 0; i < N; ++i)
         r.set_cy(offset + 8 * i, values[i]);

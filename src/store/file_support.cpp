@@ -31,8 +31,8 @@ void setraw(platform::Record& r, std::size_t offset, std::string_view bytes)
     r.bytes().replace(offset, bytes.size(), bytes);
 }
 
-void rewriterecords(const std::filesystem::path& path, std::size_t record_length,
-    const std::vector<platform::Record>& records)
+void rewriterecords(
+    const std::filesystem::path& path, std::size_t record_length, const std::vector<platform::Record>& records)
 {
     std::string bytes;
     bytes.reserve(record_length * records.size());

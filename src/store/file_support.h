@@ -33,7 +33,7 @@ void setraw(platform::Record& r, std::size_t offset, std::string_view bytes);
 // Writes records 1..records.size() of the file whole through a temporary file, keeping any bytes of the old
 // file past them, so a failure leaves the old file as it was and later records survive as an in-place
 // write would leave them.
-void rewriterecords(const std::filesystem::path& path, std::size_t record_length,
-    const std::vector<platform::Record>& records);
+void rewriterecords(
+    const std::filesystem::path& path, std::size_t record_length, const std::vector<platform::Record>& records);
 
 } // namespace store

@@ -133,8 +133,8 @@ void makerealtimefiles(Database& db, int days, const std::filesystem::path& rand
     }
 }
 
-void loadintradaybars(Database& db, int record, int days, const std::filesystem::path& daily_random_dir,
-    bool keep_wicks)
+void loadintradaybars(
+    Database& db, int record, int days, const std::filesystem::path& daily_random_dir, bool keep_wicks)
 {
     days = std::max(days, 0);
     db.intraday_pos = days;

@@ -35,7 +35,7 @@ void makerealtimefiles(Database& db, int days, const std::filesystem::path& rand
 // holds no record `record` (a stock added after the file was made, or no stock at all), gives empty slots:
 // prices 0, volume −1. Without wicks (the chart setting `daily_hige_check` other than 1) each bar's high
 // and low become the larger and the smaller of its open and close. Reading never creates a file.
-void loadintradaybars(Database& db, int record, int days, const std::filesystem::path& daily_random_dir,
-    bool keep_wicks);
+void loadintradaybars(
+    Database& db, int record, int days, const std::filesystem::path& daily_random_dir, bool keep_wicks);
 
 } // namespace store

@@ -63,8 +63,9 @@ void loadkeyfile(Database& db, const std::filesystem::path& inidir, platform::Pr
     if (header.count < 0 || header.count > kKeyTableSize || !entriesfit(file, header.count)) {
         header.count = 0;
         db.key_header = std::move(header);
-        prompter.message(file.path().string() + "のキー割り当てファイルが壊れています。\r\n"
-                                                "キー割り当てを初期設定に戻します。",
+        prompter.message(file.path().string()
+                + "のキー割り当てファイルが壊れています。\r\n"
+                  "キー割り当てを初期設定に戻します。",
             "ポルカナ", { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
         return;
     }

@@ -8,8 +8,7 @@ namespace store {
 namespace {
 
 // Visits every field of the record with its offset, in file order, so reading and writing share one table.
-template <typename State, typename Visitor>
-void eachfield(State& s, Visitor&& v)
+template <typename State, typename Visitor> void eachfield(State& s, Visitor&& v)
 {
     v(0, s.ana_date);
     v(8, s.ana_period);

@@ -44,8 +44,8 @@ FeeRec plan(const std::string& name, int limit)
 }
 
 // Writes a file of the given plans (extra records after them when `spare` > 0) with its header.
-void writeplans(const std::filesystem::path& path, const std::vector<FeeRec>& plans, int count, int default_plan,
-    int spare = 0)
+void writeplans(
+    const std::filesystem::path& path, const std::vector<FeeRec>& plans, int count, int default_plan, int spare = 0)
 {
     FeeHeader h;
     h.plan_count = static_cast<std::int16_t>(count);

@@ -19,8 +19,7 @@ public:
         : b_(size, '\0')
     {
     }
-    template <typename T>
-    Bytes& put(std::size_t offset, T value)
+    template <typename T> Bytes& put(std::size_t offset, T value)
     {
         if (offset + sizeof value > b_.size())
             throw std::out_of_range("field past the image");
@@ -55,8 +54,8 @@ private:
 
 // Equal bytes; otherwise the actual bytes go to the build folder and the message says where, with the
 // first differing offset.
-inline ::testing::AssertionResult samebytes(const std::string& actual, const std::string& expected,
-    const std::string& name)
+inline ::testing::AssertionResult samebytes(
+    const std::string& actual, const std::string& expected, const std::string& name)
 {
     if (actual == expected)
         return ::testing::AssertionSuccess();

@@ -24,8 +24,7 @@ void loaddays(Database& db)
 }
 
 // An intraday .dat image for a date: the time grid, then `stocks` records built by `fill`.
-template <typename Fill>
-std::string datimage(double date, int stocks, Fill fill)
+template <typename Fill> std::string datimage(double date, int stocks, Fill fill)
 {
     golden::Bytes b(3200 * (static_cast<std::size_t>(stocks) + 1));
     for (int j = 1; j <= 80; ++j) {
@@ -72,8 +71,8 @@ TEST(IntradayFiles, MissingFilesAreMadeForTheLastTradingDays)
         std::string name = intradayfilename(n, ".dat");
         EXPECT_TRUE(golden::samebytes(read_bytes(dir / name), datimage(makedate(2024, 3, 5 + n), 2, emptyslot),
             "intraday-made-" + std::to_string(n)));
-        EXPECT_TRUE(golden::samebytes(read_bytes(dir / intradayfilename(n, ".adm")), admimage(2),
-            "intraday-adm-" + std::to_string(n)));
+        EXPECT_TRUE(golden::samebytes(
+            read_bytes(dir / intradayfilename(n, ".adm")), admimage(2), "intraday-adm-" + std::to_string(n)));
     }
     EXPECT_EQ(intradayfilename(12, ".adm"), "vemot012.adm");
     EXPECT_EQ(intradayfilename(1000, ".dat"), "vemot1000.dat");

@@ -119,7 +119,8 @@ TEST(KeyFile, DamagedCountIsReportedAndTakenAsEmpty)
         ASSERT_EQ(prompter.shown().size(), 1u) << c.name;
         EXPECT_EQ(prompter.shown()[0].title, "ポルカナ");
         EXPECT_EQ(prompter.shown()[0].text,
-            (dir / "vemo.key").string() + "のキー割り当てファイルが壊れています。\r\nキー割り当てを初期設定に戻します。");
+            (dir / "vemo.key").string()
+                + "のキー割り当てファイルが壊れています。\r\nキー割り当てを初期設定に戻します。");
         EXPECT_EQ(read_bytes(dir / "vemo.key"), image.str()) << c.name;
     }
 
