@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -105,6 +106,19 @@ void showgridrows(QTableWidget* table, const platform::GridData& grid, int first
                 : platform::Align::Left;
             writecell(table, r - 1, c, grid.at(r, c), alignment(a));
         }
+}
+
+std::optional<GridPress> gridpress(QTableWidget* table, QObject* watched, QEvent* event)
+{
+    if (!table || watched != table->viewport() || event->type() != QEvent::MouseButtonPress)
+        return std::nullopt;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const QModelIndex index = table->indexAt(mouse->position().toPoint());
+    if (!index.isValid())
+        return std::nullopt;
+    const Qt::MouseButton b = mouse->button();
+    const int button = b == Qt::LeftButton ? 1 : b == Qt::RightButton ? 2 : b == Qt::MiddleButton ? 4 : 0;
+    return GridPress { button, index.row() + 1, index.column() };
 }
 
 PagedGrid::PagedGrid(

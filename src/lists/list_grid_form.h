@@ -12,6 +12,7 @@
 #include "lists/stock_menu.h"
 #include "platform/grid_data.h"
 
+class QEvent;
 class QScrollBar;
 class QTableWidget;
 
@@ -30,6 +31,16 @@ void colourgrid(QTableWidget* table, const MenuColors& colors);
 void showgriddata(QTableWidget* table, const platform::GridData& grid);
 // Rewrites the texts and colours of data rows first to last (grid numbering) only.
 void showgridrows(QTableWidget* table, const platform::GridData& grid, int first, int last);
+
+// A mouse press on one of the table's cells, in the grid's numbering (row 0 the header) with the button as the
+// list windows number it (1 left, 2 right, 4 middle, 0 any other); nothing for other events and presses beside
+// the cells.
+struct GridPress {
+    int button = 0;
+    int row = 0;
+    int col = 0;
+};
+std::optional<GridPress> gridpress(QTableWidget* table, QObject* watched, QEvent* event);
 
 // A fixed page of grid rows under a scroll bar whose value is the list position of the top row. Every change
 // of the value, by the user or by the program, brings the value into the list's range and fills the page once.
