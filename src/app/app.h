@@ -1,6 +1,7 @@
 // App: owns the state of every subsystem and the services; one per program run, one per test.
 #pragma once
 
+#include "lists/state.h"
 #include "platform/clock.h"
 #include "platform/http.h"
 #include "platform/prompter.h"
@@ -30,6 +31,7 @@ struct App {
     shell::Folders folders;
     shell::ShellState shell;
     shell::RegistryValues registry_values;
+    lists::ListsState lists;
 
     platform::Prompter& prompter;
     platform::Http& http;

@@ -3,6 +3,8 @@
 #include <QStringList>
 
 #include "app/app.h"
+#include "lists/input_brand_form.h"
+#include "lists/mnu_form.h"
 #include "platform/qt/qt_prompter.h"
 #include "platform/qt/window_registry.h"
 #include "shell/folders.h"
@@ -28,6 +30,8 @@ int main(int argc, char** argv)
     std::string commandline = arguments.join(' ').toStdString();
 
     MDIForm1 main_window(app);
+    lists::registermnuform(app, windows, main_window.mdiArea());
+    lists::registerpickerforms(app, windows);
     prompter.set_parent(&main_window);
     main_window.show();
     if (main_window.MDIForm_Load(commandline) != shell::StartupResult::Ready) {

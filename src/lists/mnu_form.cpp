@@ -1,0 +1,469 @@
+// The stock list window: its controls, menus, layout, scrolling, row click and key commands.
+#include "lists/mnu_form.h"
+
+#include <algorithm>
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "app/app.h"
+#include "lists/chart_link_form.h"
+#include "lists/list_grid_form.h"
+#include "lists/picker.h"
+#include "lists/stock_menu.h"
+#include "platform/qt/help.h"
+#include "platform/qt/window_registry.h"
+#include "shell/mdi_form.h"
+
+namespace {
+
+constexpr double kTwipsPerPixel = platform::kTwipsPerPixel;
+
+int pixels(double twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
+
+// Command codes that the window runs, and the 銘柄選択 item each stands for (0: the group submenu's items).
+constexpr int cmd_codemenu = 1000;
+constexpr int cmd_gyousyumenu = 1100;
+constexpr int cmd_syameimenu = 1200;
+constexpr int cmd_meigarasearch = 1300;
+constexpr int cmd_serialgroup = 1310;
+constexpr int cmd_compgroup = 1320;
+constexpr int cmd_personalmeigara = 1400;
+constexpr int cmd_rankmeigara = 1500;
+
+constexpr int kVkShift = 16;
+constexpr int kVkControl = 17;
+
+QString name(const char* control, int index) { return QStringLiteral("%1_%2").arg(control).arg(index); }
+
+const char* const kMarketCaptions[4][3] = {
+    { "証券コード(ＮＹ市場上場(&1))", "業種分類（ＮＹ市場(&1)）", "社名（ＮＹ市場(&1)）" },
+    { "証券コード(ＮＡ市場(&2))", "業種分類（ＮＡ市場(&2)）", "社名（ＮＡ市場(&2)）" },
+    { "証券コード(他市場(&3))", "業種分類（他市場(&3)）", "社名（他市場(&3)）" },
+    { "証券コード(全市場(&9))", "業種分類（全市場(&9)）", "社名（全市場(&9)）" },
+};
+constexpr int kMarkets[4] = { 1, 2, 3, 9 };
+
+struct IndustryItem {
+    int offset;
+    const char* caption;
+};
+constexpr IndustryItem kIndustryItems[] = {
+    { 10, "原材料(&A)" },
+    { 20, "複合企業(&B)" },
+    { 30, "消費財(&C)" },
+    { 40, "金融(&D)" },
+    { 50, "ヘルスケア(&E)" },
+    { 60, "産業資材(&F)" },
+    { 70, "サービス(&G)" },
+    { 80, "テクノロジー(&H)" },
+    { 90, "公共(&I)" },
+    { 100, "指数(&J)" },
+    { 500, "未登録(&K)" },
+};
+
+// "Ａ(&A)" … "Ｚ(&Z)", "その他(&0)".
+QString lettercaption(int k)
+{
+    if (k == 26)
+        return QStringLiteral("その他(&0)");
+    return QString(QChar(0xFF21 + k)) + QStringLiteral("(&") + QChar('A' + k) + QStringLiteral(")");
+}
+
+} // namespace
+
+mnu_Form::mnu_Form(App& app, QWidget* parent)
+    : QWidget(parent)
+    , menubar(new QMenuBar(this))
+    , app_(app)
+    , client_(new QWidget(this))
+{
+    setObjectName("mnu_Form");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(menubar);
+    layout->addWidget(client_);
+
+    Picture1 = new QWidget(client_);
+    Picture1->setObjectName("Picture1");
+    Picture1->setFocusPolicy(Qt::StrongFocus);
+    Picture1->installEventFilter(this);
+    MSFlexGrid1 = new QTableWidget(client_);
+    MSFlexGrid1->setObjectName("MSFlexGrid1");
+    lists::preparegrid(MSFlexGrid1);
+    MSFlexGrid1->viewport()->installEventFilter(this);
+    VScroll1 = new QScrollBar(Qt::Vertical, client_);
+    VScroll1->setObjectName("VScroll1");
+    VScroll1->setMinimum(1);
+    VScroll1->setMaximum(1);
+    VScroll1->setSingleStep(1);
+    VScroll1->setPageStep(29);
+    connect(VScroll1, &QScrollBar::valueChanged, this, [this] { VScroll1_Change(); });
+
+    client_->installEventFilter(this);
+    buildmenus();
+    mnucheckset(0);
+    app_.lists.stock_menu_changed = [this] { showstockmenu(); };
+    if (app_.lists.stock_menu.grid.rows() > 0)
+        showstockmenu();
+}
+
+mnu_Form::~mnu_Form() { app_.lists.stock_menu_changed = nullptr; }
+
+void mnu_Form::buildmenus()
+{
+    meigara_mnu = menubar->addMenu(QStringLiteral("銘柄選択(&F)"));
+    meigara_mnu->setObjectName("meigara_mnu");
+    auto item = [&](QMenu* menu, int index, const QString& caption) {
+        QAction* a = menu->addAction(caption);
+        a->setObjectName(name("meigara_mnuselect", index));
+        meigara_mnuselect[index] = a;
+        connect(a, &QAction::triggered, this, [this, index] { meigara_mnuselect_Click(index); });
+        return a;
+    };
+    auto separator = [&](int index) {
+        QAction* a = meigara_mnu->addSeparator();
+        a->setObjectName(name("meigara_mnuselect", index));
+        meigara_mnuselect[index] = a;
+    };
+    item(meigara_mnu, 10, QStringLiteral("証券コード(&C)"));
+    item(meigara_mnu, 20, QStringLiteral("業種(&I)"));
+    item(meigara_mnu, 30, QStringLiteral("社名(&N)"));
+    item(meigara_mnu, 40, QStringLiteral("予備(&R)"))->setVisible(false);
+    separator(45);
+    item(meigara_mnu, 50, QStringLiteral("銘柄検索(&F)..."));
+    separator(55);
+    QMenu* group = meigara_mnu->addMenu(QStringLiteral("グループ選択(&G)"));
+    group->menuAction()->setObjectName(name("meigara_mnuselect", 57));
+    meigara_mnuselect[57] = group->menuAction();
+    mnu_serial_select = group->addAction(QStringLiteral("連続表示グループ(&S)..."));
+    mnu_serial_select->setObjectName("mnu_serial_select");
+    mnu_compare_select = group->addAction(QStringLiteral("比較表示グループ(&C)..."));
+    mnu_compare_select->setObjectName("mnu_compare_select");
+    item(meigara_mnu, 60, QStringLiteral("選択銘柄(&P)..."));
+    separator(65);
+    item(meigara_mnu, 70, QStringLiteral("ランキング銘柄(&R)..."));
+    separator(75);
+    mnu_memory_select = meigara_mnu->addMenu(QStringLiteral("履歴(&M)"));
+    mnu_memory_select->setObjectName("mnu_memory_select");
+    mnu_memory_select->menuAction()->setObjectName(name("meigara_mnuselect", 80));
+    meigara_mnuselect[80] = mnu_memory_select->menuAction();
+    QAction* none = mnu_memory_select->addAction(QStringLiteral("なし"));
+    none->setObjectName(name("mnu_memory_select", 10));
+    none->setEnabled(false);
+
+    for (int i = 0; i < 4; ++i) {
+        const int m = kMarkets[i];
+        QMenu* code = menubar->addMenu(QString::fromUtf8(kMarketCaptions[i][0]));
+        code->setObjectName(name("meigaracode_select", m));
+        meigaracode_select[m] = code;
+        for (int k = 0; k <= 26; ++k) {
+            const int index = m * 100 + k;
+            QAction* a = code->addAction(lettercaption(k));
+            a->setObjectName(name(("meigaramnu" + std::to_string(m)).c_str(), index));
+            connect(a, &QAction::triggered, this, [this, index] { meigaramnu_Click(index); });
+        }
+    }
+    for (int i = 0; i < 4; ++i) {
+        const int m = kMarkets[i];
+        QMenu* industry = menubar->addMenu(QString::fromUtf8(kMarketCaptions[i][1]));
+        industry->setObjectName(name("gyousyu", m));
+        gyousyu[m] = industry;
+        for (const auto& it : kIndustryItems) {
+            const int index = m * 1000 + it.offset;
+            QAction* a = industry->addAction(QString::fromUtf8(it.caption));
+            a->setObjectName(name(("gyousyuselect" + std::to_string(m)).c_str(), index));
+            connect(a, &QAction::triggered, this, [this, index] { gyousyuselect_Click(index); });
+        }
+    }
+    for (int i = 0; i < 4; ++i) {
+        const int m = kMarkets[i];
+        QMenu* reading = menubar->addMenu(QString::fromUtf8(kMarketCaptions[i][2]));
+        reading->setObjectName(name("syamei", m));
+        syamei[m] = reading;
+        for (int k = 0; k <= 26; ++k) {
+            const int index = m * 100 + k;
+            QAction* a = reading->addAction(lettercaption(k));
+            a->setObjectName(name(("syameiyomi" + std::to_string(m)).c_str(), index));
+            connect(a, &QAction::triggered, this, [this, index] { syameiyomi_Click(index); });
+        }
+    }
+    meigara_mnuhelp = menubar->addMenu(QStringLiteral("ヘルプ(&H)"));
+    meigara_mnuhelp->setObjectName("meigara_mnuhelp");
+    QAction* help = meigara_mnuhelp->addAction(QStringLiteral("ヘルプ(&H)"));
+    help->setObjectName("meigara_mnuhelp_select");
+    connect(help, &QAction::triggered, this, [this] { meigara_mnuhelp_select_Click(); });
+}
+
+void mnu_Form::mnucheckset(int kind)
+{
+    if (kind < 1 || kind > 3)
+        return;
+    for (int m : kMarkets) {
+        meigaracode_select[m]->menuAction()->setVisible(kind == 1);
+        gyousyu[m]->menuAction()->setVisible(kind == 2);
+        syamei[m]->menuAction()->setVisible(kind == 3);
+    }
+}
+
+void mnu_Form::Form_Activate()
+{
+    if (auto* main = qobject_cast<MDIForm1*>(window()))
+        for (int i = 2; i < 9; ++i)
+            main->panel(i)->hide();
+    Picture1->resize(0, 0);
+    Picture1->setFocus();
+}
+
+void mnu_Form::Form_Resize() { mnugridlayout(); }
+
+void mnu_Form::mnugridlayout()
+{
+    const double inner_width = client_->width() * kTwipsPerPixel;
+    const double inner_height = client_->height() * kTwipsPerPixel;
+    const bool minimized = window()->isMinimized();
+    MSFlexGrid1->setUpdatesEnabled(false);
+    const lists::MenuColors colors = lists::menucolors(app_.settings);
+    QPalette palette = client_->palette();
+    palette.setColor(QPalette::Window, lists::screencolor(colors.base));
+    palette.setColor(QPalette::WindowText, lists::screencolor(colors.text));
+    client_->setPalette(palette);
+    client_->setAutoFillBackground(true);
+    lists::colourgrid(MSFlexGrid1, colors);
+
+    QHeaderView* rows = MSFlexGrid1->verticalHeader();
+    QHeaderView* columns = MSFlexGrid1->horizontalHeader();
+    const double code_now = columns->count() > 0 ? MSFlexGrid1->columnWidth(0) * kTwipsPerPixel : 0;
+    const double row_now = rows->defaultSectionSize() * kTwipsPerPixel;
+    lists::MenuGridLayout l = lists::mnugridlayout(inner_width, inner_height, minimized, code_now, row_now);
+    if (l.set_rows) {
+        rows->setDefaultSectionSize(std::max(1, pixels(l.row_height)));
+        columns->setFixedHeight(std::max(1, pixels(l.row_height)));
+        for (int r = 0; r < MSFlexGrid1->rowCount(); ++r)
+            MSFlexGrid1->setRowHeight(r, std::max(1, pixels(l.row_height)));
+    }
+    if (l.set_columns) {
+        if (MSFlexGrid1->columnCount() < lists::kMenuColumns)
+            MSFlexGrid1->setColumnCount(lists::kMenuColumns);
+        for (int c = 0; c < 6; ++c)
+            MSFlexGrid1->setColumnWidth(c, std::max(1, pixels(c % 2 == 0 ? l.code_width : l.name_width)));
+    }
+    if (l.font_size > 0) {
+        QFont font = MSFlexGrid1->font();
+        font.setPointSize(l.font_size);
+        MSFlexGrid1->setFont(font);
+    }
+    MSFlexGrid1->setGeometry(0, 0, pixels(l.grid_width), pixels(l.grid_height));
+    if (l.place_scroll)
+        VScroll1->setGeometry(pixels(l.scroll_left), 0, pixels(l.scroll_width), pixels(l.scroll_height));
+    MSFlexGrid1->setUpdatesEnabled(true);
+}
+
+void mnu_Form::showstockmenu()
+{
+    const lists::StockMenu& menu = app_.lists.stock_menu;
+    setWindowTitle(QString::fromStdString(menu.caption));
+    mnucheckset(menu.menu_kind);
+    MSFlexGrid1->setUpdatesEnabled(false);
+    lists::showgriddata(MSFlexGrid1, menu.grid);
+    mnugridlayout();
+    VScroll1->blockSignals(true);
+    VScroll1->setRange(1, std::max(1, menu.scroll_max));
+    VScroll1->setValue(std::clamp(menu.scroll_value, 1, std::max(1, menu.scroll_max)));
+    VScroll1->blockSignals(false);
+    VScroll1_Change();
+    MSFlexGrid1->setUpdatesEnabled(true);
+}
+
+void mnu_Form::VScroll1_Change()
+{
+    const int top = VScroll1->value() - 1;
+    if (top >= 0 && top < MSFlexGrid1->rowCount())
+        MSFlexGrid1->verticalScrollBar()->setValue(top);
+}
+
+void mnu_Form::MSFlexGrid1_MouseDown(int button, int, int row, int col)
+{
+    if (button != 1)
+        return;
+    lists::BusyCursor busy;
+    if (row < 1 || row > MSFlexGrid1->rowCount() || col < 0 || col >= 6)
+        return;
+    const int code_col = col % 2 == 0 ? col : col - 1;
+    QTableWidgetItem* cell = MSFlexGrid1->item(row - 1, code_col);
+    const std::string code = cell ? cell->text().toStdString() : std::string();
+    if (code.empty())
+        return;
+    if (!lists::openchart(app_, code))
+        return;
+    hidelistwindow();
+}
+
+void mnu_Form::meigara_mnuselect_Click(int index)
+{
+    lists::ListsState& state = app_.lists;
+    bool built = lists::fillstocklist(app_.db, app_.settings, state, index, true);
+    std::string picked;
+    switch (index) {
+    case 50:
+        picked = lists::pickmodal(app_.windows, "meigaraselect2_Form", state.search_result_code);
+        break;
+    case 70:
+        picked = lists::pickmodal(app_.windows, "rankselect_Form", state.rank_code);
+        break;
+    default:
+        break;
+    }
+
+    lists::FrozenWindow frozen(this);
+    if (index == 50 || index == 70) {
+        if (picked.empty()) {
+            bringlisttofront();
+            return;
+        }
+        lists::BusyCursor busy;
+        if (!lists::openchart(app_, picked))
+            return;
+        if (index == 50) {
+            if (auto* main = qobject_cast<MDIForm1*>(window()))
+                for (int i = 2; i < 9; ++i)
+                    main->panel(i)->show();
+            hidelistwindow();
+        }
+        return;
+    }
+    if (built) {
+        showlistwindow();
+        lists::hidewindow(lists::registeredwindow(app_, "chart_Form", false));
+    }
+}
+
+void mnu_Form::meigaramnu_Click(int index) { lists::showcodemenu(app_.db, app_.settings, app_.lists, index); }
+
+void mnu_Form::gyousyuselect_Click(int index) { lists::showgyousyumenu(app_.db, app_.settings, app_.lists, index); }
+
+void mnu_Form::syameiyomi_Click(int index) { lists::showsyameimenu(app_.db, app_.settings, app_.lists, index); }
+
+void mnu_Form::meigara_mnuhelp_select_Click()
+{
+    const int kind = app_.lists.menu_list_kind;
+    if (kind == 10 || kind == 20 || kind == 30)
+        platform::showhelp(app_.prompter, app_.shell.help_file);
+}
+
+void mnu_Form::Picture1_KeyDown(int& keycode, int& shift)
+{
+    if (keycode == kVkShift || keycode == kVkControl)
+        return;
+    if (app_.db.key_header.count <= 0 || (keycode == 0 && shift == 0))
+        return;
+    mnukeysearch(keycode, shift);
+}
+
+void mnu_Form::mnukeysearch(int& keycode, int& shift)
+{
+    const auto& table = app_.db.key_table;
+    const int used = std::min(
+        { static_cast<int>(app_.db.key_header.count), store::kKeyTableSize, static_cast<int>(table.size()) - 1 });
+    for (int i = 1; i <= used; ++i) {
+        const store::KeyRec& k = table[static_cast<std::size_t>(i)];
+        if (k.shift == shift && k.keycode == keycode) {
+            mnukeycommand(keycode, shift, k.command_code);
+            return;
+        }
+    }
+}
+
+void mnu_Form::mnukeycommand(int& keycode, int& shift, int command)
+{
+    if (command == 0)
+        return;
+    switch (command) {
+    case cmd_codemenu:
+        meigara_mnuselect_Click(10);
+        break;
+    case cmd_gyousyumenu:
+        meigara_mnuselect_Click(20);
+        break;
+    case cmd_syameimenu:
+        meigara_mnuselect_Click(30);
+        break;
+    case cmd_meigarasearch:
+        meigara_mnuselect_Click(50);
+        break;
+    case cmd_serialgroup:
+        mnu_serial_select->trigger();
+        break;
+    case cmd_compgroup:
+        mnu_compare_select->trigger();
+        break;
+    case cmd_personalmeigara:
+        meigara_mnuselect_Click(60);
+        break;
+    case cmd_rankmeigara:
+        meigara_mnuselect_Click(70);
+        break;
+    default:
+        break;
+    }
+    keycode = 0;
+    shift = 0;
+}
+
+void mnu_Form::showlistwindow()
+{
+    lists::showwindow(this);
+    lists::bringtofront(this);
+}
+
+void mnu_Form::hidelistwindow() { lists::hidewindow(this); }
+
+void mnu_Form::bringlisttofront() { lists::bringtofront(this); }
+
+bool mnu_Form::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        Form_Activate();
+    return QWidget::event(event);
+}
+
+bool mnu_Form::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == client_ && event->type() == QEvent::Resize) {
+        Form_Resize();
+    } else if (auto press = lists::gridpress(MSFlexGrid1, watched, event)) {
+        MSFlexGrid1_MouseDown(press->button, 0, press->row, press->col);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void mnu_Form::closeEvent(QCloseEvent* event)
+{
+    hidelistwindow();
+    event->accept();
+}
+
+namespace lists {
+
+void registermnuform(App& app, platform::WindowRegistry& windows, QMdiArea* area)
+{
+    windows.add("mnu_Form", [&app, area]() -> QWidget* {
+        auto* form = new mnu_Form(app);
+        if (area)
+            area->addSubWindow(form);
+        return form;
+    });
+}
+
+} // namespace lists

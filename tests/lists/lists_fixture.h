@@ -1,0 +1,76 @@
+// A test App for the list windows: the sample market loaded, the windows registered in a real window registry,
+// a scripted prompter, and helpers that press cells and run a modal window's steps while it is open.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTableWidget>
+#include <QTimer>
+
+#include "app/app.h"
+#include "lists/input_brand_form.h"
+#include "lists/mnu_form.h"
+#include "platform/qt/window_registry.h"
+#include "sample_market.h"
+#include "support/fixed_clock.h"
+#include "support/scripted_prompter.h"
+#include "support/temp_dir.h"
+
+namespace lists_testing {
+
+struct ListsFixture {
+    ListsFixture()
+        : app(prompter, http, clock, registry, windows)
+    {
+        samplemarket().write(dir.path());
+        loadmarket(app.db, dir.path());
+        app.settings.chartaction.deleteshow_check = 1;
+        lists::registermnuform(app, windows, nullptr);
+        lists::registerpickerforms(app, windows);
+        windows.add("chart_Form", [] {
+            auto* chart = new QWidget;
+            chart->setObjectName("chart_Form");
+            return chart;
+        });
+    }
+
+    mnu_Form* listwindow() { return static_cast<mnu_Form*>(windows.get("mnu_Form")); }
+    QWidget* chartwindow() const { return windows.existing("chart_Form"); }
+
+    testing_support::TempDir dir;
+    testing_support::ScriptedPrompter prompter;
+    testing_support::FixedClock clock;
+    platform::CurlHttp http;
+    platform::RegistryStore registry { dir.path() / "registry.ini" };
+    platform::WindowRegistry windows;
+    App app;
+};
+
+// A mouse press at the centre of a table cell (grid numbering: row 0 is the header, so row r ≥ 1 is the
+// table's row r − 1); 1 left, 2 right, 4 middle.
+inline void presscell(QTableWidget* table, int row, int col, int button = 1)
+{
+    table->scrollToItem(table->item(row - 1, col), QAbstractItemView::PositionAtTop);
+    const QRect rect = table->visualRect(table->model()->index(row - 1, col));
+    const QPointF at = rect.center();
+    const Qt::MouseButton b = button == 1 ? Qt::LeftButton : button == 2 ? Qt::RightButton : Qt::MiddleButton;
+    QMouseEvent press(QEvent::MouseButtonPress, at, table->viewport()->mapToGlobal(at), b, b, Qt::NoModifier);
+    QApplication::sendEvent(table->viewport(), &press);
+}
+
+// Runs `steps` on the modal window of type T once it is open (the call that opens it returns when it closes).
+template <typename T> void whenopen(std::function<void(T&)> steps)
+{
+    QTimer::singleShot(0, [steps] {
+        auto* window = qobject_cast<T*>(QApplication::activeModalWidget());
+        ASSERT_NE(window, nullptr) << "no modal window of the expected class is open";
+        steps(*window);
+    });
+}
+
+} // namespace lists_testing
