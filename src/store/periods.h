@@ -1,0 +1,31 @@
+// Weekly and monthly bars from the daily bars, and their margin balances.
+#pragma once
+
+#include <vector>
+
+#include "store/database.h"
+#include "store/series_reader.h"
+#include "store/store_options.h"
+
+namespace store {
+
+// The weekly bars of daily[1..n] (element 0 unused in both). A week starts at the first day, at a day 7 or
+// more days after the day before, and at a day whose weekday (Sunday 1 … Saturday 7) is not after the day
+// before's. A bar carries the date of its week's first day and the open of its first day with data, the
+// highest high and lowest low and the sum of the volumes of its days with data, and the close of its last
+// day with data. Days without data (volume −1) neither end nor empty the week; a week without any day of
+// data is its first day's bar, volume −1.
+std::vector<Bar> makeweeklybars(const std::vector<Bar>& daily, int n);
+// The same by calendar month: a month starts where the year or the month changes.
+std::vector<Bar> makemonthlybars(const std::vector<Bar>& daily, int n);
+
+// The margin balances of each weekly bar of the stock at data record r (`second` for the second stock:
+// second_weekly_bars and its newest-slot search), from the margin files up to the newest slot usable with
+// the last weekly bar. A week whose two balances are 0 repeats the week before's. All 0 without margin data.
+std::vector<MarginBar> makeweeklymargin(
+    Database& db, const StoreOptions& options, SeriesReader& reader, int r, bool second);
+// Each month holds the last non-zero balances of the weeks that start in it, dated as its first week.
+std::vector<MarginBar> makemonthlymargin(
+    const std::vector<Bar>& weekly, int weekly_count, const std::vector<MarginBar>& weekly_margin, int monthly_count);
+
+} // namespace store

@@ -1,0 +1,42 @@
+// The price-series loaders: one stock's daily bars from every price file, split-adjusted and cut at an end
+// date, with its weekly and monthly bars, margin balances and display positions.
+#pragma once
+
+#include <filesystem>
+#include <vector>
+
+#include "store/database.h"
+#include "store/series_reader.h"
+#include "store/store_options.h"
+
+namespace store {
+
+// What a load met besides the bars: price files of the live range that are not in the folder (their days
+// load as days without data, dated 0).
+struct SeriesLoad {
+    std::vector<std::filesystem::path> missing_files;
+};
+
+// All four take the stock's data record number r (2 or more; std::invalid_argument otherwise) and drop the
+// days dated after end_date (keeping at least one bar). They read random_dir, bunkatsu_auto_check, veawday
+// and keep_display_date from the options; the split code and deleted flag of the chart stock come from the
+// master record of cur_slot.index (second_slot.index for the second stock). `reader` may hold the files
+// open across many loads; without one the load opens its own. They show nothing and change no file.
+//
+// The chart stock's daily bars, with the manual split ratio or the automatic split adjustment; daily_count,
+// daily_pos (after daily_pos_prev), cur_split; trend_line_count = 0.
+SeriesLoad loaddailybars(
+    Database& db, const StoreOptions& options, int r, double end_date, SeriesReader* reader = nullptr);
+// As loaddailybars, then the weekly bars and margins, daily_table_pos, weekly_pos and weekly_table_pos.
+SeriesLoad loadpricedayweek(
+    Database& db, const StoreOptions& options, int r, double end_date, SeriesReader* reader = nullptr);
+// As loadpricedayweek, then the monthly bars and margins, their positions and the *_count_loaded copies.
+SeriesLoad loadpriceseries(
+    Database& db, const StoreOptions& options, int r, double end_date, SeriesReader* reader = nullptr);
+// The second stock: second_daily_bars (automatic split adjustment only), its weekly and monthly bars and
+// margins, second_split, the shared counts and positions, and its trend lines (vemo.lin in system_dir).
+// The chart stock's bars are left as they were.
+SeriesLoad loadsecondseries(
+    Database& db, const StoreOptions& options, int r, double end_date, SeriesReader* reader = nullptr);
+
+} // namespace store

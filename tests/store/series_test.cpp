@@ -1,0 +1,390 @@
+// The price-series loaders on builder-made folders: splits, late registration, missing files, the cut,
+// weekly and monthly grouping, margins, the second stock and the positions.
+#include <gtest/gtest.h>
+
+#include "platform/files.h"
+#include "store/layouts.h"
+#include "store/lists.h"
+#include "store/lookups.h"
+#include "store/master.h"
+#include "store/periods.h"
+#include "store/series.h"
+#include "store/split_list.h"
+#include "support/db_builder.h"
+#include "support/scripted_prompter.h"
+#include "support/scripted_windows.h"
+#include "support/temp_dir.h"
+
+using namespace store;
+using namespace testing_support;
+using platform::makedate;
+
+namespace {
+
+Currency cy(double v) { return Currency::from_double(v); }
+
+Bar makebar(double date, double open, double high, double low, double close, double volume)
+{
+    Bar b;
+    b.date = date;
+    b.open = cy(open);
+    b.high = cy(high);
+    b.low = cy(low);
+    b.close = cy(close);
+    b.volume = cy(volume);
+    return b;
+}
+
+std::string show(const Bar& b)
+{
+    return platform::formatdate(b.date) + " " + b.open.to_string() + "/" + b.high.to_string() + "/" + b.low.to_string()
+        + "/" + b.close.to_string() + " v" + b.volume.to_string();
+}
+
+class SeriesTest : public ::testing::Test {
+protected:
+    void open(DbBuilder& b)
+    {
+        b.write(folder);
+        options.system_dir = options.random_dir = folder;
+        options.veawday = 60;
+        loaddelfile(db, folder);
+        ScriptedPrompter prompter;
+        ScriptedWindows windows;
+        ASSERT_EQ(loadsysfile(
+                      db, [this] { return options; }, prompter, windows),
+            LoadOutcome::Loaded);
+        loadsplitlist(db, folder);
+    }
+    // Makes the stock the chart stock (or the second stock) and returns its data record number.
+    int chart(const std::string& code, bool second = false)
+    {
+        int p = findstockrecord(db, code);
+        EXPECT_NE(p, kNoValue) << code;
+        (second ? db.second_slot : db.cur_slot).index = p;
+        return db.stock_table[static_cast<std::size_t>(p)].data_record;
+    }
+
+    TempDir dir;
+    std::filesystem::path folder = dir.path();
+    StoreOptions options;
+    Database db;
+    static constexpr double kFuture = 99999;
+};
+
+} // namespace
+
+TEST_F(SeriesTest, BuilderBarsLoadAsStoredAcrossFiles)
+{
+    DbBuilder b;
+    b.days(250).first_price_file(4);
+    b.stock("IBM", "IBM").nodata(10, 12).bar(101, 5, 7, 4, 6, 0);
+    b.stock("LATE", "LATE").since_file(5); // registered after vemo004.dat was made
+    open(b);
+    for (const char* code : { "IBM", "LATE" }) {
+        SeriesLoad load = loadpriceseries(db, options, chart(code), kFuture);
+        EXPECT_TRUE(load.missing_files.empty());
+        std::vector<Bar> expected = b.bars(code);
+        ASSERT_EQ(db.daily_count, 250);
+        for (int d = 1; d <= 250; ++d)
+            ASSERT_EQ(show(db.daily_bars[static_cast<std::size_t>(d)]), show(expected[static_cast<std::size_t>(d)]))
+                << code << " day " << d;
+    }
+    // The late stock's first file holds no record for it: a hundred days without data.
+    EXPECT_FALSE(db.daily_bars[100].hasdata());
+    EXPECT_EQ(db.daily_bars[100].close, Currency(0));
+    EXPECT_TRUE(db.daily_bars[101].hasdata());
+    EXPECT_EQ(db.daily_bars[1].date, b.date(1));
+}
+
+TEST_F(SeriesTest, AutomaticSplitDividesTheDaysUpToTheLastDayWithRights)
+{
+    DbBuilder b;
+    b.days(150);
+    const double rights = b.date(120);
+    std::vector<double> closes(150, 50);
+    for (int d = 0; d < 120; ++d)
+        closes[static_cast<std::size_t>(d)] = 100;
+    b.stock("SPLT", "SPLIT").closes(1, closes, 1000).nodata(5, 5).bar(121, 50, 50, 50, 50, 0).split(2, rights);
+    b.stock("LATER", "LATER").closes(1, closes, 1000).split(2, b.date(150)); // on the newest day: no effect
+    open(b);
+    struct Case {
+        const char* name;
+        SeriesLoad (*loader)(Database&, const StoreOptions&, int, double, SeriesReader*);
+        bool second;
+        bool zero_volume_day_halved;
+    } cases[] = {
+        { "loadpriceseries", loadpriceseries, false, true },
+        { "loadpricedayweek", loadpricedayweek, false, true },
+        { "loaddailybars", loaddailybars, false, false },
+        { "loadsecondseries", loadsecondseries, true, true },
+    };
+    for (const auto& c : cases) {
+        c.loader(db, options, chart("SPLT", c.second), kFuture, nullptr);
+        const std::vector<Bar>& bars = c.second ? db.second_daily_bars : db.daily_bars;
+        EXPECT_EQ(c.second ? db.second_split : db.cur_split, 2) << c.name; // after LATER in code order
+        EXPECT_EQ(show(bars[1]), show(makebar(b.date(1), 50, 50, 50, 50, 2000))) << c.name;
+        EXPECT_EQ(show(bars[120]), show(makebar(rights, 50, 50, 50, 50, 2000))) << c.name;
+        EXPECT_EQ(bars[5].volume, Currency(-1)) << c.name; // a day without data keeps −1
+        EXPECT_EQ(bars[121].close, c.zero_volume_day_halved ? Currency(25) : Currency(50)) << c.name;
+        EXPECT_EQ(show(bars[122]), show(makebar(b.date(122), 50, 50, 50, 50, 1000))) << c.name;
+    }
+    loadpriceseries(db, options, chart("LATER"), kFuture);
+    EXPECT_EQ(db.daily_bars[1].close, Currency(100));
+    options.bunkatsu_auto_check = 0;
+    loadpriceseries(db, options, chart("SPLT"), kFuture);
+    EXPECT_EQ(db.cur_split, 2); // looked up whatever the setting
+    EXPECT_EQ(db.daily_bars[1].close, Currency(100));
+}
+
+TEST_F(SeriesTest, ManualRatioRaisesThePostSplitRunInsideTheLastTwoScreens)
+{
+    // veawday 60: the last 120 of 250 days (131 to 250) are the window; the close halves at day 200.
+    DbBuilder b;
+    b.days(250);
+    std::vector<double> closes(250, 300);
+    for (int d = 199; d < 250; ++d)
+        closes[static_cast<std::size_t>(d)] = 150;
+    b.stock("MAN", "MANUAL").closes(1, closes, 1000);
+    std::vector<double> low(250, 80);
+    for (int d = 199; d < 250; ++d)
+        low[static_cast<std::size_t>(d)] = 40;
+    b.stock("CHEAP", "CHEAP").closes(1, low, 1000);
+    open(b);
+    options.bunkatsu_auto_check = 0;
+    db.split_ratio = Currency(2);
+    struct Expect {
+        int day;
+        double close;
+        double volume;
+    };
+    struct Case {
+        const char* name;
+        int mode;
+        std::vector<Expect> days;
+    } cases[] = {
+        { "mode 2: the pre-split level", 2,
+            { { 130, 300, 1000 }, { 199, 300, 1000 }, { 200, 300, 500 }, { 250, 300, 500 } } },
+        { "mode 1: the post-split level", 1,
+            { { 130, 300, 1000 }, { 131, 150, 2000 }, { 199, 150, 2000 }, { 200, 150, 1000 }, { 250, 150, 1000 } } },
+    };
+    for (const auto& c : cases) {
+        db.split_adjust_mode = c.mode;
+        loadpriceseries(db, options, chart("MAN"), kFuture);
+        for (const auto& e : c.days) {
+            EXPECT_EQ(db.daily_bars[static_cast<std::size_t>(e.day)].close, cy(e.close)) << c.name << " day " << e.day;
+            EXPECT_EQ(db.daily_bars[static_cast<std::size_t>(e.day)].volume, cy(e.volume))
+                << c.name << " day " << e.day;
+        }
+    }
+    loadpriceseries(db, options, chart("CHEAP"), kFuture); // closes below 100 are never raised
+    EXPECT_EQ(db.daily_bars[200].close, Currency(40));
+    EXPECT_EQ(db.daily_bars[130].close, Currency(80));
+}
+
+TEST_F(SeriesTest, EndDateCutsTheCountOnlyAndKeepsOneBar)
+{
+    DbBuilder b;
+    b.days(150);
+    b.stock("IBM", "IBM");
+    open(b);
+    struct Case {
+        const char* name;
+        double end;
+        int count;
+    } cases[] = {
+        { "before the first day", b.date(1) - 1, 1 },
+        { "on day 40", b.date(40), 40 },
+        { "with a time of day on day 40", b.date(40) + 0.5, 40 },
+        { "on the newest day", b.date(150), 150 },
+        { "after the newest day", b.date(150) + 30, 150 },
+    };
+    for (const auto& c : cases) {
+        loadpriceseries(db, options, chart("IBM"), c.end);
+        EXPECT_EQ(db.daily_count, c.count) << c.name;
+        EXPECT_EQ(db.daily_bars.size(), 151u) << c.name; // bars after the cut stay in the array
+        EXPECT_EQ(db.daily_table_pos, c.count) << c.name;
+        EXPECT_LE(db.weekly_bars.back().date, db.daily_bars[static_cast<std::size_t>(c.count)].date) << c.name;
+    }
+}
+
+TEST_F(SeriesTest, MissingPriceFileReadsAsEmptyDaysAndIsReported)
+{
+    DbBuilder b;
+    b.days(250);
+    b.stock("IBM", "IBM");
+    open(b);
+    std::filesystem::remove(folder / "vemo002.dat");
+    SeriesLoad load = loadpriceseries(db, options, chart("IBM"), kFuture);
+    ASSERT_EQ(load.missing_files.size(), 1u);
+    EXPECT_EQ(load.missing_files[0], folder / "vemo002.dat");
+    EXPECT_FALSE(platform::isfile(folder / "vemo002.dat")); // reading creates no file
+    EXPECT_TRUE(db.daily_bars[100].hasdata());
+    EXPECT_FALSE(db.daily_bars[101].hasdata());
+    EXPECT_FALSE(db.daily_bars[200].hasdata());
+    EXPECT_TRUE(db.daily_bars[201].hasdata());
+    EXPECT_EQ(db.daily_count, 250);
+    // A file cut short in the middle of a stock's record reads that stock's days as without data.
+    std::string bytes = read_bytes(folder / "vemo003.dat");
+    write_bytes(folder / "vemo003.dat", bytes.substr(0, 4000 + 1000));
+    loadpriceseries(db, options, chart("IBM"), kFuture);
+    EXPECT_FALSE(db.daily_bars[201].hasdata());
+    EXPECT_EQ(db.daily_bars[201].date, b.date(201));
+}
+
+TEST_F(SeriesTest, EmptyNewestBarTakesThePricesBeforeItOnceADayWasAdded)
+{
+    DbBuilder b;
+    b.days(50);
+    b.stock("IBM", "IBM").bar(49, 10, 12, 9, 11, 500).nodata(50, 50);
+    open(b);
+    loadpriceseries(db, options, chart("IBM"), kFuture);
+    EXPECT_EQ(db.daily_bars[50].close, Currency(0));
+    db.day_added = -1;
+    loadpriceseries(db, options, chart("IBM"), kFuture);
+    EXPECT_EQ(show(db.daily_bars[50]), show(makebar(b.date(50), 10, 12, 9, 11, -1)));
+}
+
+TEST(Periods, WeeksAcrossHolidaysGapsAndDaysWithoutData)
+{
+    // Dates: Mon 2024/01/08 … ; a holiday Monday 01/15; an 8-day gap from Wed 01/24 to Thu 02/01.
+    std::vector<Bar> daily { {} };
+    auto day = [&](int y, int m, int d, double close, double volume) {
+        daily.push_back(makebar(makedate(y, m, d), close, close + 1, close - 1, close, volume));
+    };
+    day(2024, 1, 8, 10, 100); // Mon
+    day(2024, 1, 9, 11, 100);
+    day(2024, 1, 10, 0, -1); // no data
+    day(2024, 1, 11, 13, 100);
+    day(2024, 1, 12, 12, 100); // Fri
+    day(2024, 1, 16, 20, 100); // Tue after the holiday: a new week
+    day(2024, 1, 18, 21, 100); // Thu: same week
+    day(2024, 1, 23, 0, -1); // Tue, no data: a week that starts without data
+    day(2024, 1, 24, 30, 100); // Wed
+    day(2024, 2, 1, 40, 100); // Thu, 8 days later: a new week by the gap alone
+    day(2024, 2, 2, 0, -1); // the week ends on a day without data
+    std::vector<Bar> weeks = makeweeklybars(daily, static_cast<int>(daily.size()) - 1);
+    std::vector<Bar> expected { {}, makebar(makedate(2024, 1, 8), 10, 14, 9, 12, 400),
+        makebar(makedate(2024, 1, 16), 20, 22, 19, 21, 200), makebar(makedate(2024, 1, 23), 30, 31, 29, 30, 100),
+        makebar(makedate(2024, 2, 1), 40, 41, 39, 40, 100) };
+    ASSERT_EQ(weeks.size(), expected.size());
+    for (std::size_t w = 1; w < weeks.size(); ++w)
+        EXPECT_EQ(show(weeks[w]), show(expected[w])) << "week " << w;
+
+    std::vector<Bar> empty_week { {}, makebar(makedate(2024, 1, 8), 0, 0, 0, 0, -1),
+        makebar(makedate(2024, 1, 9), 0, 0, 0, 0, -1) };
+    std::vector<Bar> none = makeweeklybars(empty_week, 2);
+    ASSERT_EQ(none.size(), 2u);
+    EXPECT_EQ(show(none[1]), show(empty_week[1]));
+}
+
+TEST(Periods, MonthsAreCalendarMonthsOfTheirYear)
+{
+    std::vector<Bar> daily { {} };
+    for (double d : { makedate(2020, 1, 30), makedate(2020, 1, 31), makedate(2021, 1, 4), makedate(2021, 1, 5),
+             makedate(2021, 2, 1), makedate(2021, 12, 31), makedate(2022, 1, 3) })
+        daily.push_back(makebar(d, 5, 6, 4, 5, 10));
+    std::vector<Bar> months = makemonthlybars(daily, 7);
+    std::vector<double> starts;
+    for (std::size_t m = 1; m < months.size(); ++m)
+        starts.push_back(months[m].date);
+    EXPECT_EQ(starts,
+        (std::vector<double> { makedate(2020, 1, 30), makedate(2021, 1, 4), makedate(2021, 2, 1),
+            makedate(2021, 12, 31), makedate(2022, 1, 3) }));
+    EXPECT_EQ(months[1].volume, Currency(20));
+}
+
+TEST_F(SeriesTest, WeeklyMarginsFollowTheSlotsAndCarryTheLastBalances)
+{
+    // Trading days from Monday 2024/01/08; margin dates every Friday from 2024/01/05 (before the first week).
+    DbBuilder b;
+    b.days(40, makedate(2024, 1, 8));
+    std::vector<double> fridays;
+    for (int i = 0; i < 9; ++i)
+        fridays.push_back(makedate(2024, 1, 5) + 7 * i);
+    b.margin_dates(fridays);
+    b.stock("IBM", "IBM").margin(fridays[1], 10, 20).margin(fridays[3], 30, 40).margin(fridays[8], 90, 99);
+    open(b);
+    loadpriceseries(db, options, chart("IBM"), kFuture);
+    ASSERT_EQ(db.weekly_count, 8);
+    ASSERT_EQ(db.weekly_margin.size(), 9u);
+    struct Expect {
+        int week;
+        double date;
+        double sell, buy;
+    } expected[] = {
+        { 1, fridays[1], 10, 20 }, // the slot before the first week is skipped
+        { 2, fridays[2], 10, 20 }, // both 0: the week before's balances under its own date
+        { 3, fridays[3], 30, 40 },
+        { 7, fridays[7], 30, 40 },
+        // The last week (from Monday 02/26) comes before the Friday slot 03/01: the newest usable slot is
+        // 02/23, and the build stops there.
+        { 8, 0, 0, 0 },
+    };
+    for (const auto& e : expected) {
+        const MarginBar& m = db.weekly_margin[static_cast<std::size_t>(e.week)];
+        EXPECT_EQ(m.date, e.date) << e.week;
+        EXPECT_EQ(m.sell, cy(e.sell)) << e.week;
+        EXPECT_EQ(m.buy, cy(e.buy)) << e.week;
+    }
+    // Months: January's last non-zero balances, dated by its first week; February's first week; March
+    // (one day, in a week that began in February) stays 0.
+    ASSERT_EQ(db.monthly_count, 3);
+    EXPECT_EQ(db.monthly_margin[1].date, fridays[1]);
+    EXPECT_EQ(db.monthly_margin[1].sell, Currency(30));
+    EXPECT_EQ(db.monthly_margin[2].date, fridays[5]);
+    EXPECT_EQ(db.monthly_margin[3].date, 0);
+
+    // A series cut on Tuesday 01/23 can use the slots up to Friday 01/19.
+    loadpriceseries(db, options, chart("IBM"), b.date(12));
+    EXPECT_EQ(db.weekly_count, 3);
+    EXPECT_EQ(db.weekly_margin[2].date, fridays[2]);
+    EXPECT_EQ(db.weekly_margin[2].sell, Currency(10));
+    EXPECT_EQ(db.weekly_margin[3].date, 0);
+}
+
+TEST_F(SeriesTest, SecondStockLeavesTheChartBarsAndSetsTheSharedCounts)
+{
+    DbBuilder b;
+    b.days(120);
+    b.stock("IBM", "IBM").trendline(b.date(3), 100, b.date(9), 105);
+    b.stock("^DJI", "DOW").closes(1, std::vector<double>(120, 20000), 1e6);
+    open(b);
+    loadpriceseries(db, options, chart("IBM"), b.date(100));
+    const std::vector<Bar> chart_bars = db.daily_bars;
+    const int chart_weeks = db.weekly_count_loaded;
+    db.daily_pos = 77;
+    loadsecondseries(db, options, chart("^DJI", true), kFuture);
+    EXPECT_EQ(db.daily_count, 120);
+    EXPECT_EQ(db.daily_pos_prev, 77);
+    EXPECT_EQ(db.second_daily_bars[120].close, Currency(20000));
+    EXPECT_EQ(db.daily_bars.size(), chart_bars.size());
+    for (std::size_t d = 1; d < chart_bars.size(); ++d)
+        ASSERT_EQ(show(db.daily_bars[d]), show(chart_bars[d])) << d;
+    EXPECT_EQ(db.weekly_count, static_cast<int>(db.second_weekly_bars.size()) - 1);
+    EXPECT_EQ(db.weekly_pos, db.weekly_count);
+    EXPECT_EQ(db.monthly_table_pos, db.monthly_count);
+    EXPECT_EQ(db.weekly_count_loaded, chart_weeks); // kept by the chart stock's load only
+    EXPECT_EQ(db.second_trend_line_count, 0);
+    loadsecondseries(db, options, chart("IBM", true), kFuture);
+    EXPECT_EQ(db.second_trend_line_count, 1);
+    EXPECT_EQ(db.second_trend_lines[1].end_price, Currency(105));
+}
+
+TEST_F(SeriesTest, ManyLoadsThroughOneReaderGiveTheSameBars)
+{
+    DbBuilder b;
+    b.days(230);
+    for (const char* code : { "AAA", "BBB", "CCC" })
+        b.stock(code, code);
+    open(b);
+    SeriesReader reader(folder);
+    for (const char* code : { "AAA", "BBB", "CCC", "AAA" }) {
+        loadpriceseries(db, options, chart(code), kFuture, &reader);
+        std::vector<Bar> shared = db.daily_bars;
+        loadpriceseries(db, options, chart(code), kFuture);
+        for (std::size_t d = 1; d < shared.size(); ++d)
+            ASSERT_EQ(show(shared[d]), show(db.daily_bars[d])) << code << " " << d;
+    }
+    EXPECT_THROW(loadpriceseries(db, options, 1, kFuture), std::invalid_argument);
+}
