@@ -30,12 +30,13 @@ SlotDates readslots(const StoreOptions& options, int n)
     return dates;
 }
 
-int lastslot(Database& db, const StoreOptions& options, const std::vector<Bar>& weekly, int fallback)
+template <typename ReadSlots>
+int lastslot(Database& db, ReadSlots readslots_of, const std::vector<Bar>& weekly, int fallback)
 {
     if (db.margin_data_present == 0)
         return fallback;
     const int newest = db.sys_header.last_margin_file;
-    SlotDates dates = readslots(options, newest);
+    const SlotDates dates = readslots_of(newest);
     int result = fallback;
     for (int i = 1; i <= kSlotsPerMarginFile; ++i) {
         if (dates[static_cast<std::size_t>(i)] != 0) {
@@ -89,12 +90,23 @@ bool marginfilesexist(const Database& db, const StoreOptions& options)
 
 int findlastmarginslot(Database& db, const StoreOptions& options, int fallback)
 {
-    return lastslot(db, options, db.weekly_bars, fallback);
+    return lastslot(
+        db, [&](int n) { return readslots(options, n); }, db.weekly_bars, fallback);
 }
 
 int findlastmarginslotsecond(Database& db, const StoreOptions& options, int fallback)
 {
-    return lastslot(db, options, db.second_weekly_bars, fallback);
+    return lastslot(
+        db, [&](int n) { return readslots(options, n); }, db.second_weekly_bars, fallback);
+}
+
+int findlastmarginslot(Database& db, SeriesReader& reader, bool second, int fallback)
+{
+    auto cached = [&](int n) {
+        const SeriesReader::Dates* dates = reader.margindates(n);
+        return dates ? *dates : SlotDates {};
+    };
+    return lastslot(db, cached, second ? db.second_weekly_bars : db.weekly_bars, fallback);
 }
 
 int makemarginslot(Database& db, const StoreOptions& options, double date, int fallback)

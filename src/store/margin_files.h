@@ -2,6 +2,7 @@
 #pragma once
 
 #include "store/database.h"
+#include "store/series_reader.h"
 #include "store/store_options.h"
 
 namespace store {
@@ -24,6 +25,8 @@ bool marginfilesexist(const Database& db, const StoreOptions& options);
 int findlastmarginslot(Database& db, const StoreOptions& options, int fallback);
 // The same against the second stock's weekly bars (second_weekly_bars[weekly_count]).
 int findlastmarginslotsecond(Database& db, const StoreOptions& options, int fallback);
+// Either of the two through a reader's files (the series loaders' form): `second` picks the second stock.
+int findlastmarginslot(Database& db, SeriesReader& reader, bool second, int fallback);
 
 // The slot of the newest file for this date: the slot that holds it, or the first empty one. When the
 // newest file is full and the date is later than its last, creates file last_margin_file + 1

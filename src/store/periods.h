@@ -1,11 +1,11 @@
 // Weekly and monthly bars from the daily bars, and their margin balances.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "store/database.h"
 #include "store/series_reader.h"
-#include "store/store_options.h"
 
 namespace store {
 
@@ -18,12 +18,17 @@ namespace store {
 std::vector<Bar> makeweeklybars(const std::vector<Bar>& daily, int n);
 // The same by calendar month: a month starts where the year or the month changes.
 std::vector<Bar> makemonthlybars(const std::vector<Bar>& daily, int n);
+// Whether a day dated `day` begins a new week (month) after a day dated `before`.
+bool weekbegins(double before, double day);
+bool monthbegins(double before, double day);
+// daily[1..n] grouped into periods that begin at the days d where starts[d] is not 0 (day 1 always begins
+// one), merged as makeweeklybars describes.
+std::vector<Bar> groupbars(const std::vector<Bar>& daily, int n, const std::vector<std::uint8_t>& starts);
 
 // The margin balances of each weekly bar of the stock at data record r (`second` for the second stock:
 // second_weekly_bars and its newest-slot search), from the margin files up to the newest slot usable with
 // the last weekly bar. A week whose two balances are 0 repeats the week before's. All 0 without margin data.
-std::vector<MarginBar> makeweeklymargin(
-    Database& db, const StoreOptions& options, SeriesReader& reader, int r, bool second);
+std::vector<MarginBar> makeweeklymargin(Database& db, SeriesReader& reader, int r, bool second);
 // Each month holds the last non-zero balances of the weeks that start in it, dated as its first week.
 std::vector<MarginBar> makemonthlymargin(
     const std::vector<Bar>& weekly, int weekly_count, const std::vector<MarginBar>& weekly_margin, int monthly_count);

@@ -39,13 +39,13 @@ int readdaily(Database& db, const StoreOptions& options, int r, double end_date,
     const int window = 2 * options.veawday;
     bool applied = false;
 
-    std::string record;
     for (int n = h.first_price_file; n <= h.last_price_file; ++n) {
         const int b = kDaysPerFile * (n - h.first_price_file);
         const SeriesReader::Dates* dates = reader.pricedates(n);
         if (!dates)
             load.missing_files.push_back(reader.pricepath(n));
-        const bool held = reader.pricerecord(n, r, record);
+        const std::string_view record = reader.pricerecord(n, r);
+        const bool held = !record.empty();
         for (int i = 1; i <= kDaysPerFile; ++i) {
             const int d = b + i;
             if (d > total)
@@ -142,10 +142,14 @@ SeriesLoad load(Database& db, const StoreOptions& options, int r, double end_dat
     if (member == Member::Daily)
         return result;
 
+    // Every stock has the same days, so where weeks and months begin is worked out once per reader.
+    std::vector<double> dates(static_cast<std::size_t>(db.daily_count) + 1);
+    for (int d = 1; d <= db.daily_count; ++d)
+        dates[static_cast<std::size_t>(d)] = daily[static_cast<std::size_t>(d)].date;
     std::vector<Bar>& weekly = second ? db.second_weekly_bars : db.weekly_bars;
-    weekly = makeweeklybars(daily, db.daily_count);
+    weekly = groupbars(daily, db.daily_count, reader.weekstarts(dates));
     db.weekly_count = static_cast<int>(weekly.size()) - 1;
-    (second ? db.second_weekly_margin : db.weekly_margin) = makeweeklymargin(db, options, reader, r, second);
+    (second ? db.second_weekly_margin : db.weekly_margin) = makeweeklymargin(db, reader, r, second);
     db.daily_table_pos = db.daily_count;
     db.weekly_pos = db.weekly_count;
     db.weekly_table_pos = db.weekly_count;
@@ -153,7 +157,7 @@ SeriesLoad load(Database& db, const StoreOptions& options, int r, double end_dat
         return result;
 
     std::vector<Bar>& monthly = second ? db.second_monthly_bars : db.monthly_bars;
-    monthly = makemonthlybars(daily, db.daily_count);
+    monthly = groupbars(daily, db.daily_count, reader.monthstarts(dates));
     db.monthly_count = static_cast<int>(monthly.size()) - 1;
     (second ? db.second_monthly_margin : db.monthly_margin) = makemonthlymargin(
         weekly, db.weekly_count, second ? db.second_weekly_margin : db.weekly_margin, db.monthly_count);

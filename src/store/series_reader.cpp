@@ -1,18 +1,29 @@
 // The series reader's open files.
 #include "store/series_reader.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/files.h"
+#include "store/periods.h"
 
 namespace store {
 
 namespace {
 
-bool readrecord(const platform::RecordFile& file, int r, std::string& record)
+constexpr std::uint64_t kReadAhead = 32; // records read at once in a run in record order
+
+template <typename Begins>
+const std::vector<std::uint8_t>& startsof(
+    std::vector<double>& cached, std::vector<std::uint8_t>& starts, const std::vector<double>& dates, Begins begins)
 {
-    if (r < 1 || file.record_count() < static_cast<std::uint64_t>(r))
-        return false;
-    file.read_span(static_cast<std::uint64_t>(r), 1, record);
-    return true;
+    if (cached != dates) {
+        cached = dates;
+        starts.assign(dates.size(), 0);
+        for (std::size_t d = 1; d < dates.size(); ++d)
+            starts[d] = d == 1 || begins(dates[d - 1], dates[d]);
+    }
+    return starts;
 }
 
 } // namespace
@@ -24,33 +35,52 @@ SeriesReader::SeriesReader(std::filesystem::path random_dir)
 
 std::filesystem::path SeriesReader::pricepath(int n) const { return random_dir_ / pricefilename(n); }
 
+void SeriesReader::open(Open& o, const std::filesystem::path& path, std::size_t record_length, std::size_t entry_length)
+{
+    if (!platform::isfile(path))
+        return;
+    std::string header;
+    o.file.open(path, record_length, platform::RecordFile::Mode::Read);
+    o.length = o.file.size_bytes();
+    o.file.read_span(1, 1, header);
+    o.record_length = record_length;
+    o.records = o.length / record_length;
+    o.present = true;
+    for (std::size_t s = 1; s < o.dates.size(); ++s)
+        std::memcpy(&o.dates[s], header.data() + (s - 1) * entry_length, sizeof(double));
+}
+
 SeriesReader::Open& SeriesReader::price(int n)
 {
     auto [it, fresh] = prices_.try_emplace(n);
-    Open& o = it->second;
-    if (fresh && platform::isfile(pricepath(n))) {
-        o.file.open(pricepath(n), kPriceRecordLength, platform::RecordFile::Mode::Read);
-        o.present = true;
-        platform::Record header = o.file.read(1);
-        for (int s = 1; s <= kDaysPerFile; ++s)
-            o.dates[static_cast<std::size_t>(s)] = header.f64(static_cast<std::size_t>(s - 1) * kDayHeaderLength);
-    }
-    return o;
+    if (fresh)
+        open(it->second, pricepath(n), kPriceRecordLength, kDayHeaderLength);
+    return it->second;
 }
 
 SeriesReader::Open& SeriesReader::margin(int n)
 {
     auto [it, fresh] = margins_.try_emplace(n);
-    Open& o = it->second;
-    const std::filesystem::path path = random_dir_ / marginfilename(n);
-    if (fresh && platform::isfile(path)) {
-        o.file.open(path, kMarginRecordLength, platform::RecordFile::Mode::Read);
-        o.present = true;
-        platform::Record header = o.file.read(1);
-        for (int s = 1; s <= kSlotsPerMarginFile; ++s)
-            o.dates[static_cast<std::size_t>(s)] = header.f64(static_cast<std::size_t>(s - 1) * kMarginEntryLength);
+    if (fresh)
+        open(it->second, random_dir_ / marginfilename(n), kMarginRecordLength, kMarginEntryLength);
+    return it->second;
+}
+
+std::string_view SeriesReader::record(Open& o, int r)
+{
+    if (!o.present || r < 1 || o.records < static_cast<std::uint64_t>(r))
+        return {};
+    const auto wanted = static_cast<std::uint64_t>(r);
+    if (wanted < o.block_first || wanted >= o.block_first + o.block_count) {
+        // A stock after the one read last starts a run in record order: read the records ahead with it.
+        std::uint64_t count = wanted == o.last + 1 ? std::min<std::uint64_t>(kReadAhead, o.records - wanted + 1) : 1;
+        o.file.read_span(wanted, static_cast<std::size_t>(count), o.block);
+        o.block_first = wanted;
+        o.block_count = count;
     }
-    return o;
+    o.last = wanted;
+    return std::string_view(o.block).substr(
+        static_cast<std::size_t>(wanted - o.block_first) * o.record_length, o.record_length);
 }
 
 const SeriesReader::Dates* SeriesReader::pricedates(int n)
@@ -59,10 +89,10 @@ const SeriesReader::Dates* SeriesReader::pricedates(int n)
     return o.present ? &o.dates : nullptr;
 }
 
-bool SeriesReader::pricerecord(int n, int r, std::string& record)
+std::string_view SeriesReader::pricerecord(int n, int r)
 {
     Open& o = price(n);
-    return o.present && readrecord(o.file, r, record);
+    return record(o, r);
 }
 
 const SeriesReader::Dates* SeriesReader::margindates(int n)
@@ -71,16 +101,26 @@ const SeriesReader::Dates* SeriesReader::margindates(int n)
     return o.present ? &o.dates : nullptr;
 }
 
-bool SeriesReader::marginrecord(int n, int r, std::string& record)
+std::string_view SeriesReader::marginrecord(int n, int r)
 {
     Open& o = margin(n);
-    return o.present && readrecord(o.file, r, record);
+    return record(o, r);
 }
 
 std::uint64_t SeriesReader::marginlength(int n)
 {
     Open& o = margin(n);
-    return o.present ? o.file.size_bytes() : 0;
+    return o.present ? o.length : 0;
+}
+
+const std::vector<std::uint8_t>& SeriesReader::weekstarts(const std::vector<double>& dates)
+{
+    return startsof(weeks_.dates, weeks_.starts, dates, weekbegins);
+}
+
+const std::vector<std::uint8_t>& SeriesReader::monthstarts(const std::vector<double>& dates)
+{
+    return startsof(months_.dates, months_.starts, dates, monthbegins);
 }
 
 } // namespace store

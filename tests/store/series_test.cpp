@@ -373,18 +373,33 @@ TEST_F(SeriesTest, SecondStockLeavesTheChartBarsAndSetsTheSharedCounts)
 
 TEST_F(SeriesTest, ManyLoadsThroughOneReaderGiveTheSameBars)
 {
+    // 40 stocks: runs in record order read blocks of records ahead, other orders one record at a time.
     DbBuilder b;
     b.days(230);
-    for (const char* code : { "AAA", "BBB", "CCC" })
-        b.stock(code, code);
+    b.margin_dates({ makedate(2020, 1, 10), makedate(2020, 1, 17), makedate(2020, 1, 24) });
+    std::vector<std::string> codes;
+    for (int i = 0; i < 40; ++i) {
+        std::string code
+            = "S" + std::string(1, static_cast<char>('A' + i / 26)) + std::string(1, static_cast<char>('A' + i % 26));
+        codes.push_back(code);
+        b.stock(code, code).margin(makedate(2020, 1, 17), i, 2 * i);
+    }
     open(b);
+    std::vector<std::string> order = codes;
+    order.insert(order.end(), codes.rbegin(), codes.rend());
+    for (int i : { 5, 6, 7, 39, 0, 33, 34 })
+        order.push_back(codes[static_cast<std::size_t>(i)]);
     SeriesReader reader(folder);
-    for (const char* code : { "AAA", "BBB", "CCC", "AAA" }) {
+    for (const std::string& code : order) {
         loadpriceseries(db, options, chart(code), kFuture, &reader);
-        std::vector<Bar> shared = db.daily_bars;
+        const std::vector<Bar> shared = db.daily_bars;
+        const MarginBar margin = db.weekly_margin[2];
         loadpriceseries(db, options, chart(code), kFuture);
         for (std::size_t d = 1; d < shared.size(); ++d)
             ASSERT_EQ(show(shared[d]), show(db.daily_bars[d])) << code << " " << d;
+        EXPECT_EQ(margin.sell, db.weekly_margin[2].sell) << code;
+        EXPECT_EQ(margin.buy, db.weekly_margin[2].buy) << code;
     }
+    EXPECT_EQ(db.weekly_margin[2].buy, Currency(2 * 34));
     EXPECT_THROW(loadpriceseries(db, options, 1, kFuture), std::invalid_argument);
 }

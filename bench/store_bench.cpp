@@ -1,0 +1,148 @@
+// Loading price series on a generated database of 8,000 stocks × 2,500 days (25 price files): one stock's
+// daily, weekly and monthly series, and every stock in turn as screening and ranking do.
+//
+// The database is generated once into $PORUKANA_BENCH_DATA, or into the temporary folder, and reused.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "../tools/sampledb.h"
+#include "platform/window_services.h"
+#include "store/lists.h"
+#include "store/master.h"
+#include "store/series.h"
+#include "store/split_list.h"
+
+namespace {
+
+constexpr int kStocks = 8000;
+constexpr int kDays = 2500;
+
+// Answers every question No: a benchmark shows no window.
+class NoPrompter final : public platform::Prompter {
+public:
+    platform::Answer message(std::string_view, std::string_view, platform::MessageStyle) override
+    {
+        return platform::Answer::No;
+    }
+    std::optional<std::string> input(std::string_view, std::string_view, std::string_view) override { return {}; }
+};
+
+struct Bench {
+    store::StoreOptions options;
+    store::Database db;
+
+    Bench()
+    {
+        const char* env = std::getenv("PORUKANA_BENCH_DATA");
+        std::filesystem::path folder = env && *env
+            ? std::filesystem::path(env)
+            : std::filesystem::temp_directory_path() / "porukana-bench-8000x2500";
+        const std::filesystem::path done = folder / "generated-8000x2500-seed1";
+        if (!std::filesystem::exists(done)) {
+            std::filesystem::remove_all(folder);
+            sampledb::writesampledb(folder, kStocks, kDays, 1);
+            std::ofstream(done).put('\n');
+        }
+        options.system_dir = options.random_dir = folder;
+        options.veawday = 240;
+        NoPrompter prompter;
+        platform::NoWindows windows;
+        store::loaddelfile(db, folder);
+        if (store::loadsysfile(
+                db, [this] { return options; }, prompter, windows)
+            != store::LoadOutcome::Loaded)
+            std::abort();
+        store::loadsplitlist(db, folder);
+    }
+    int select(int position)
+    {
+        db.cur_slot.index = position;
+        return db.stock_table[static_cast<std::size_t>(position)].data_record;
+    }
+};
+
+Bench& bench()
+{
+    static Bench b;
+    return b;
+}
+
+// One stock, each load opening its files afresh (as the chart does).
+void BM_LoadOneStock(benchmark::State& state)
+{
+    Bench& b = bench();
+    int r = b.select(b.db.stock_count / 2);
+    for (auto _ : state) {
+        store::loadpriceseries(b.db, b.options, r, 99999);
+        benchmark::DoNotOptimize(b.db.monthly_count);
+    }
+    state.counters["daily"] = b.db.daily_count;
+    state.counters["weekly"] = b.db.weekly_count;
+    state.counters["monthly"] = b.db.monthly_count;
+}
+BENCHMARK(BM_LoadOneStock)->Unit(benchmark::kMicrosecond);
+
+// Every stock in turn, the files held open across the run (or each load opening its own files); reports the
+// time per stock.
+void BM_LoadEveryStock(benchmark::State& state)
+{
+    Bench& b = bench();
+    const bool shared = state.range(0) != 0;
+    for (auto _ : state) {
+        store::SeriesReader reader(b.options.random_dir);
+        for (int p = 2; p <= b.db.stock_count; ++p) {
+            int r = b.select(p);
+            store::loadpriceseries(b.db, b.options, r, 99999, shared ? &reader : nullptr);
+            benchmark::DoNotOptimize(b.db.monthly_count);
+        }
+    }
+    const double stocks = b.db.stock_count - 1;
+    state.counters["stocks"] = stocks;
+    state.counters["per_stock"]
+        = benchmark::Counter(stocks, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LoadEveryStock)->Arg(1)->Arg(0)->ArgName("files_kept_open")->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Every stock in a scrambled order: no run in record order, so one read per file and stock.
+void BM_LoadEveryStockScrambled(benchmark::State& state)
+{
+    Bench& b = bench();
+    std::vector<int> order;
+    for (int p = 2; p <= b.db.stock_count; ++p)
+        order.push_back(p);
+    std::shuffle(order.begin(), order.end(), std::mt19937(7));
+    for (auto _ : state) {
+        store::SeriesReader reader(b.options.random_dir);
+        for (int p : order) {
+            int r = b.select(p);
+            store::loadpriceseries(b.db, b.options, r, 99999, &reader);
+            benchmark::DoNotOptimize(b.db.monthly_count);
+        }
+    }
+    state.counters["per_stock"] = benchmark::Counter(
+        static_cast<double>(order.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LoadEveryStockScrambled)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Daily bars only, every stock, the files held open (the update and the exports).
+void BM_LoadEveryStockDailyOnly(benchmark::State& state)
+{
+    Bench& b = bench();
+    for (auto _ : state) {
+        store::SeriesReader reader(b.options.random_dir);
+        for (int p = 2; p <= b.db.stock_count; ++p) {
+            int r = b.select(p);
+            store::loaddailybars(b.db, b.options, r, 99999, &reader);
+            benchmark::DoNotOptimize(b.db.daily_count);
+        }
+    }
+    const double stocks = b.db.stock_count - 1;
+    state.counters["per_stock"]
+        = benchmark::Counter(stocks, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LoadEveryStockDailyOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
