@@ -29,10 +29,10 @@ void writecompanyfiles(const std::filesystem::path& dir)
     store::FinRec aaa;
     aaa.code = "AAA";
     const char* values[] = { "2500000", "12", "8", "160", "-3.5", "9.25", "4", "12", "100" };
-    Currency store::FinRec::*fields[] = { &store::FinRec::shares_outstanding, &store::FinRec::dividend_per_share,
-        &store::FinRec::earnings_per_share, &store::FinRec::equity_per_share, &store::FinRec::equity_ratio,
-        &store::FinRec::return_on_equity, &store::FinRec::return_on_assets, &store::FinRec::fiscal_month,
-        &store::FinRec::unit_shares };
+    Currency store::FinRec::*fields[]
+        = { &store::FinRec::shares_outstanding, &store::FinRec::dividend_per_share, &store::FinRec::earnings_per_share,
+              &store::FinRec::equity_per_share, &store::FinRec::equity_ratio, &store::FinRec::return_on_equity,
+              &store::FinRec::return_on_assets, &store::FinRec::fiscal_month, &store::FinRec::unit_shares };
     for (int i = 0; i < 9; ++i)
         aaa.*fields[i] = number(values[i]);
     store::FinHeader fin_header;
