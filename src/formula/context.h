@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "indicators/sar.h"
 #include "indicators/state.h"
 #include "platform/currency.h"
 #include "store/database.h"
@@ -58,6 +59,8 @@ struct Context {
 
     // What the indicator services leave behind: 最高値出来高 and 最安値出来高 read the volume of the bar found.
     indicators::State indicator_state;
+    // ＳＡＲ's acceleration: the caller copies the chart settings sarafinitial, sarafupcount and sarafmax in.
+    indicators::SarSettings sar_settings;
 
     // The value of the last comparison side naming 買い値 or 売り値 that held in the or-part evaluated last;
     // 0 when none did. Single precision, as the simulator reads it.

@@ -5,14 +5,7 @@
 #include <vector>
 
 #include "formula/builtins.h"
-#include "indicators/averages.h"
-#include "indicators/deviation.h"
-#include "indicators/dmi.h"
-#include "indicators/extremes.h"
-#include "indicators/macd.h"
-#include "indicators/oscillators.h"
-#include "indicators/volume_sums.h"
-#include "indicators/vr.h"
+#include "indicators/indicators.h"
 
 namespace formula {
 
@@ -32,6 +25,8 @@ enum class Shape {
     nk, // (N, k)
     nmk, // (N, M, k): any two numbers before k
     nmsk, // (N1, N2, s, k)
+    kagiturns, // (N, P, k), N a 32-bit whole number
+    kagivalue, // (N, P, j, k), N a 32-bit whole number
 };
 
 ArgPattern pattern(Shape shape)
@@ -46,6 +41,10 @@ ArgPattern pattern(Shape shape)
         return { Integer, Integer, Offset };
     case Shape::nmsk:
         return { Integer, Integer, Integer, Offset };
+    case Shape::kagiturns:
+        return { Long, Integer, Offset };
+    case Shape::kagivalue:
+        return { Long, Integer, Integer, Offset };
     }
     return { Offset };
 }
@@ -135,8 +134,19 @@ Outcome statenmk(Context& c, Series s, const Term& t)
     return F(c.db, c.indicator_state, s, t.integer(0), t.integer(1), t.k, kNoValue);
 }
 
+template <Currency (*F)(const Database&, indicators::State&, Series, int, int, int, int, int)>
+Outcome statenmsk(Context& c, Series s, const Term& t)
+{
+    return F(c.db, c.indicator_state, s, t.integer(0), t.integer(1), t.integer(2), t.k, kNoValue);
+}
+
 // Single-precision results become Currency at four decimals, halves to even; the default -999 stays -999.
 Outcome single(float v) { return Currency::from_double(static_cast<double>(v)); }
+
+template <float (*F)(const Database&, Series, int, int, int)> Outcome singlenk(Context& c, Series s, const Term& t)
+{
+    return single(F(c.db, s, t.integer(0), t.k, kNoValue));
+}
 
 template <float (*F)(const Database&, Series, int, int, int, int)>
 Outcome singlenmk(Context& c, Series s, const Term& t)
@@ -194,6 +204,34 @@ template <Currency store::MarginBar::*Field> Outcome margin(Context& c, Series s
 
 Outcome inneraverage(Context& c, Series s, const Term& t) { return indicators::inneraverage(c.db, s, t.k, kNoValue); }
 
+Outcome sar(Context& c, Series s, const Term& t)
+{
+    return indicators::sar(c.db, c.indicator_state, c.sar_settings, s, t.k, kNoValue);
+}
+
+// The kagi work array holds N levels, N at least 1. A window of more bars than 16-bit bar indices can span
+// (65,536) has no value either, as its window arithmetic would overflow; it is refused before the array is
+// made, so that a mistyped N cannot ask for gigabytes.
+constexpr int kWidestKagiWindow = 65536;
+
+bool kagiwindowfits(int n) { return n >= 1 && n <= kWidestKagiWindow; }
+
+Outcome kagiturns(Context& c, Series s, const Term& t)
+{
+    if (!kagiwindowfits(t.integer(0)))
+        return Outcome::novalue();
+    std::vector<Currency> lines;
+    return Currency(indicators::kagiturns(c.db, s, t.integer(0), t.integer(1), t.k, lines, kNoValue));
+}
+
+Outcome kagivalue(Context& c, Series s, const Term& t)
+{
+    if (!kagiwindowfits(t.integer(0)))
+        return Outcome::novalue();
+    std::vector<Currency> lines;
+    return indicators::kagivalue(c.db, s, t.integer(0), t.integer(1), t.integer(2), t.k, lines, kNoValue);
+}
+
 } // namespace
 
 void registerpricefunctions(FunctionTable& table)
@@ -206,6 +244,10 @@ void registerpricefunctions(FunctionTable& table)
         { { "終値", "週間終値", "月間終値", "第二銘柄終値" }, Shape::k, barfield<&Bar::close> },
         { { "前日比", "前週比", "前月比", "第二銘柄前日比" }, Shape::k, change },
         { { "出来高", "週間出来高", "月間出来高", "第二銘柄出来高" }, Shape::k, volume },
+        { { "始値合計", "週間始値合計", "月間始値合計", "第二銘柄始値合計" }, Shape::nk, singlenk<ind::opensum> },
+        { { "高値合計", "週間高値合計", "月間高値合計", "第二銘柄高値合計" }, Shape::nk, singlenk<ind::highsum> },
+        { { "安値合計", "週間安値合計", "月間安値合計", "第二銘柄安値合計" }, Shape::nk, singlenk<ind::lowsum> },
+        { { "終値合計", "週間終値合計", "月間終値合計", "第二銘柄終値合計" }, Shape::nk, singlenk<ind::closesum> },
         { { "出来高合計", "週間出来高合計", "月間出来高合計", "第二銘柄出来高合計" }, Shape::nk, nk<ind::volumesum> },
         { { "移動平均", "週間移動平均", "月間移動平均", "第二銘柄移動平均" }, Shape::nk, nk<ind::ma> },
         { { "移動平均乖離率", "週間移動平均乖離率", "月間移動平均乖離率", "第二銘柄移動平均乖離率" }, Shape::nk,
@@ -226,13 +268,41 @@ void registerpricefunctions(FunctionTable& table)
             Shape::nmk, nmk<ind::volumesummax> },
         { { "出来高合計最小値", "週間出来高合計最小値", "月間出来高合計最小値", "第二銘柄出来高合計最小値" },
             Shape::nmk, nmk<ind::volumesummin> },
+        { { "ＲＣＩ", "週間ＲＣＩ", "月間ＲＣＩ", "第二銘柄ＲＣＩ" }, Shape::nk, nk<ind::rci> },
         { { "ＲＳＩ", "週間ＲＳＩ", "月間ＲＳＩ", "第二銘柄ＲＳＩ" }, Shape::nk, nk<ind::rsi> },
         { { "ＶＲ", "週間ＶＲ", "月間ＶＲ", "第二銘柄ＶＲ" }, Shape::nk, nk<ind::vr> },
         { { "％Ｋ", "週間％Ｋ", "月間％Ｋ", "第二銘柄％Ｋ" }, Shape::nk, statenk<ind::stochk> },
         { { "％Ｄ", "週間％Ｄ", "月間％Ｄ", "第二銘柄％Ｄ" }, Shape::nmk, statenmk<ind::stochd> },
+        { { "かぎ足値", "週間かぎ足値", "月間かぎ足値", "第二銘柄かぎ足値" }, Shape::kagivalue, kagivalue },
+        { { "かぎ足転換数", "週間かぎ足転換数", "月間かぎ足転換数", "第二銘柄かぎ足転換数" }, Shape::kagiturns,
+            kagiturns },
+        // Two names of one function, told apart only by the period the user gives.
+        { { "基準値", "週間基準値", "月間基準値", "第二銘柄基準値" }, Shape::nk, statenk<ind::midprice> },
+        { { "転換値", "週間転換値", "月間転換値", "第二銘柄転換値" }, Shape::nk, statenk<ind::midprice> },
+        { { "先行スパン１", "週間先行スパン１", "月間先行スパン１", "第二銘柄先行スパン１" }, Shape::nmsk,
+            statenmsk<ind::leadspan1> },
+        { { "先行スパン２", "週間先行スパン２", "月間先行スパン２", "第二銘柄先行スパン２" }, Shape::nmk,
+            statenmk<ind::leadspan2> },
+        { { "遅行スパン", "週間遅行スパン", "月間遅行スパン", "第二銘柄遅行スパン" }, Shape::nk, nk<ind::lagspan> },
         { { "出来高比率", "週間出来高比率", "月間出来高比率", "第二銘柄出来高比率" }, Shape::nk, nk<ind::volumeratio> },
         { { "出来高比率合計", "週間出来高比率合計", "月間出来高比率合計", "第二銘柄出来高比率合計" }, Shape::nmk,
             nmk<ind::volumeratiosum> },
+        { { "株価上昇日出来高合計", "週間株価上昇週出来高合計", "月間株価上昇月出来高合計",
+              "第二銘柄株価上昇日出来高合計" },
+            Shape::nk, nk<ind::upvolume> },
+        { { "株価下降日出来高合計", "週間株価下降週出来高合計", "月間株価下降月出来高合計",
+              "第二銘柄株価下降日出来高合計" },
+            Shape::nk, nk<ind::downvolume> },
+        { { "株価上昇日上昇幅合計", "週間株価上昇週上昇幅合計", "月間株価上昇月上昇幅合計",
+              "第二銘柄株価上昇日上昇幅合計" },
+            Shape::nk, nk<ind::risesum> },
+        { { "株価下降日下降幅合計", "週間株価下降週下降幅合計", "月間株価下降月下降幅合計",
+              "第二銘柄株価下降日下降幅合計" },
+            Shape::nk, nk<ind::fallsum> },
+        { { "株価上昇日数", "週間株価上昇週数", "月間株価上昇月数", "第二銘柄株価上昇日数" }, Shape::nk,
+            nk<ind::updays> },
+        { { "株価下降日数", "週間株価下降週数", "月間株価下降月数", "第二銘柄株価下降日数" }, Shape::nk,
+            nk<ind::downdays> },
         { { "ボリンジャーバンド", "週間ボリンジャーバンド", "月間ボリンジャーバンド", "第二銘柄ボリンジャーバンド" },
             Shape::nmk, nmk<ind::bollinger> },
         { { "最高値経過日数", "週間最高値経過週数", "月間最高値経過月数", "第二銘柄最高値経過日数" }, Shape::nk,
@@ -243,6 +313,21 @@ void registerpricefunctions(FunctionTable& table)
         { { "ＰＤＩ", "週間ＰＤＩ", "月間ＰＤＩ", "第二銘柄ＰＤＩ" }, Shape::nk, nk<ind::pdi> },
         { { "ＭＤＩ", "週間ＭＤＩ", "月間ＭＤＩ", "第二銘柄ＭＤＩ" }, Shape::nk, nk<ind::mdi> },
         { { "ＡＤＸ", "週間ＡＤＸ", "月間ＡＤＸ", "第二銘柄ＡＤＸ" }, Shape::nmk, nmk<ind::adx> },
+        { { "ＳＡＲ", "週間ＳＡＲ", "月間ＳＡＲ", "第二銘柄ＳＡＲ" }, Shape::k, sar },
+        // The regression relates the chart stock to the second stock: no second-stock form.
+        { { "α値", "週間α値", "月間α値", nullptr }, Shape::nmk, statenmk<ind::alpha> },
+        { { "β値", "週間β値", "月間β値", nullptr }, Shape::nmk, statenmk<ind::beta> },
+        { { "γ値", "週間γ値", "月間γ値", nullptr }, Shape::nmk, statenmk<ind::gamma> },
+        { { "強エネルギー", "週間強エネルギー", "月間強エネルギー", "第二銘柄強エネルギー" }, Shape::nk,
+            singlenk<ind::strongenergy> },
+        { { "弱エネルギー", "週間弱エネルギー", "月間弱エネルギー", "第二銘柄弱エネルギー" }, Shape::nk,
+            singlenk<ind::weakenergy> },
+        { { "強人気", "週間強人気", "月間強人気", "第二銘柄強人気" }, Shape::nk, singlenk<ind::strongpopularity> },
+        { { "弱人気", "週間弱人気", "月間弱人気", "第二銘柄弱人気" }, Shape::nk, singlenk<ind::weakpopularity> },
+        { { "プラスエネルギー", "週間プラスエネルギー", "月間プラスエネルギー", "第二銘柄プラスエネルギー" }, Shape::nk,
+            singlenk<ind::plusenergy> },
+        { { "マイナスエネルギー", "週間マイナスエネルギー", "月間マイナスエネルギー", "第二銘柄マイナスエネルギー" },
+            Shape::nk, singlenk<ind::minusenergy> },
         { { nullptr, "週間売り残", "月間売り残", nullptr }, Shape::k, margin<&store::MarginBar::sell> },
         { { nullptr, "週間買い残", "月間買い残", nullptr }, Shape::k, margin<&store::MarginBar::buy> },
         { { nullptr, "週中平均株価", "月中平均株価", nullptr }, Shape::k, inneraverage },

@@ -9,12 +9,7 @@
 #include <vector>
 
 #include "builtin_market.h"
-#include "indicators/deviation.h"
-#include "indicators/dmi.h"
-#include "indicators/extremes.h"
-#include "indicators/macd.h"
-#include "indicators/oscillators.h"
-#include "indicators/volume_sums.h"
+#include "indicators/indicators.h"
 
 using formula_test::BuiltinMarket;
 using formula_test::number;
@@ -135,7 +130,7 @@ TEST(PriceFunctions, ServicesAndTheVolumeOfTheExtremeBar)
 
 namespace {
 
-// A series of `count` bars whose prices wander differently for each seed; the second bar has no data.
+// A series of `count` bars whose prices wander differently for each seed; the fifth bar has no data.
 std::vector<store::Bar> wandering(int count, int seed)
 {
     std::vector<store::Bar> bars(1);
@@ -143,7 +138,7 @@ std::vector<store::Bar> wandering(int count, int seed)
     for (int i = 1; i <= count; ++i) {
         store::Bar b;
         b.date = 45000 + i;
-        if (i == 2) {
+        if (i == 5) {
             b.volume = Currency(-1);
         } else {
             double close = 100 + 15 * std::sin(0.37 * i + seed) + 0.05 * i * seed;
@@ -243,6 +238,10 @@ const Family kFamilies[] = {
     { "終値", "-1" },
     { "前日比", "-1" },
     { "出来高", "-1" },
+    { "始値合計", "9,-2" },
+    { "高値合計", "9,-2" },
+    { "安値合計", "9,-2" },
+    { "終値合計", "9,-2" },
     { "出来高合計", "9,-2" },
     { "移動平均", "9,-2" },
     { "移動平均乖離率", "9,-2" },
@@ -256,12 +255,26 @@ const Family kFamilies[] = {
     { "出来高最小値", "9,-2" },
     { "出来高合計最大値", "5,4,-1" },
     { "出来高合計最小値", "5,4,-1" },
+    { "ＲＣＩ", "9,-2" },
     { "ＲＳＩ", "9,-2" },
     { "ＶＲ", "9,-2" },
     { "％Ｋ", "9,-2" },
     { "％Ｄ", "5,3,-1" },
+    { "かぎ足値", "20,3,0,-1" },
+    { "かぎ足転換数", "20,3,-1" },
+    { "基準値", "9,-2" },
+    { "転換値", "26,-2" },
+    { "先行スパン１", "9,26,5,-1" },
+    { "先行スパン２", "26,5,-1" },
+    { "遅行スパン", "-5,-1" },
     { "出来高比率", "9,-2", true },
     { "出来高比率合計", "5,3,-1", true },
+    { "株価上昇日出来高合計", "9,-2" },
+    { "株価下降日出来高合計", "9,-2" },
+    { "株価上昇日上昇幅合計", "9,-2" },
+    { "株価下降日下降幅合計", "9,-2" },
+    { "株価上昇日数", "9,-2" },
+    { "株価下降日数", "9,-2" },
     { "ボリンジャーバンド", "9,2,-1" },
     { "最高値経過日数", "9,-2" },
     { "最安値経過日数", "9,-2" },
@@ -269,6 +282,16 @@ const Family kFamilies[] = {
     { "ＰＤＩ", "9,-2" },
     { "ＭＤＩ", "9,-2" },
     { "ＡＤＸ", "5,9,-1" },
+    { "ＳＡＲ", "-1" },
+    { "α値", "5,9,-1", false, false },
+    { "β値", "5,9,-1", false, false },
+    { "γ値", "5,9,-1", false, false },
+    { "強エネルギー", "9,-2" },
+    { "弱エネルギー", "9,-2" },
+    { "強人気", "9,-2" },
+    { "弱人気", "9,-2" },
+    { "プラスエネルギー", "9,-2" },
+    { "マイナスエネルギー", "9,-2" },
 };
 
 } // namespace
@@ -295,43 +318,60 @@ TEST(PriceFunctions, EveryFormReadsItsOwnSeries)
 TEST(PriceFunctions, NumbersReachTheServicesInTheirOrder)
 {
     using Direct = std::function<Currency(const store::Database&, indicators::State&, int, int)>;
+    using DB = const store::Database&;
+    using ST = indicators::State&;
     struct Case {
-        const char* term; // the name and its two numbers a, b before the offset -1
+        const char* name;
+        const char* lead; // numbers before a and b
         int a, b;
+        const char* tail; // numbers after them, before the offset -1
         Direct direct;
     } cases[] = {
-        { "出来高合計最大値", 5, 3,
-            [](const store::Database& db, indicators::State&, int a, int b) {
-                return indicators::volumesummax(db, Series::daily, a, b, -1, -999);
-            } },
-        { "出来高合計最小値", 5, 3,
-            [](const store::Database& db, indicators::State&, int a, int b) {
-                return indicators::volumesummin(db, Series::daily, a, b, -1, -999);
-            } },
-        { "％Ｄ", 9, 3,
-            [](const store::Database& db, indicators::State& st, int a, int b) {
-                return indicators::stochd(db, st, Series::daily, a, b, -1, -999);
-            } },
-        { "出来高比率合計", 9, 3,
-            [](const store::Database& db, indicators::State&, int a, int b) {
-                return indicators::volumeratiosum(db, Series::daily, a, b, -1, -999);
-            } },
-        { "ボリンジャーバンド", 9, 2,
-            [](const store::Database& db, indicators::State&, int a, int b) {
-                return indicators::bollinger(db, Series::daily, a, b, -1, -999);
-            } },
-        { "ボリンジャーバンド", 9, -2,
-            [](const store::Database& db, indicators::State&, int a, int b) {
-                return indicators::bollinger(db, Series::daily, a, b, -1, -999);
-            } },
-        { "ＭＡＣＤ", 5, 9,
-            [](const store::Database& db, indicators::State&, int a, int b) {
+        { "出来高合計最大値", "", 5, 3, "",
+            [](DB db, ST, int a, int b) { return indicators::volumesummax(db, Series::daily, a, b, -1, -999); } },
+        { "出来高合計最小値", "", 5, 3, "",
+            [](DB db, ST, int a, int b) { return indicators::volumesummin(db, Series::daily, a, b, -1, -999); } },
+        { "％Ｄ", "", 9, 3, "",
+            [](DB db, ST st, int a, int b) { return indicators::stochd(db, st, Series::daily, a, b, -1, -999); } },
+        { "出来高比率合計", "", 9, 3, "",
+            [](DB db, ST, int a, int b) { return indicators::volumeratiosum(db, Series::daily, a, b, -1, -999); } },
+        { "ボリンジャーバンド", "", 9, 2, "",
+            [](DB db, ST, int a, int b) { return indicators::bollinger(db, Series::daily, a, b, -1, -999); } },
+        { "ボリンジャーバンド", "", 9, -2, "",
+            [](DB db, ST, int a, int b) { return indicators::bollinger(db, Series::daily, a, b, -1, -999); } },
+        { "ＭＡＣＤ", "", 5, 9, "",
+            [](DB db, ST, int a, int b) {
                 return Currency::from_double(indicators::macd(db, Series::daily, a, b, -1, -999));
             } },
-        { "ＡＤＸ", 5, 9,
-            [](const store::Database& db, indicators::State&, int a, int b) {
-                return indicators::adx(db, Series::daily, a, b, -1, -999);
+        { "ＡＤＸ", "", 5, 9, "",
+            [](DB db, ST, int a, int b) { return indicators::adx(db, Series::daily, a, b, -1, -999); } },
+        { "かぎ足値", "", 30, 3, ",0",
+            [](DB db, ST, int a, int b) {
+                std::vector<Currency> lines;
+                return indicators::kagivalue(db, Series::daily, a, b, 0, -1, lines, -999);
             } },
+        { "かぎ足値", "30,", 3, -1, "",
+            [](DB db, ST, int a, int b) {
+                std::vector<Currency> lines;
+                return indicators::kagivalue(db, Series::daily, 30, a, b, -1, lines, -999);
+            } },
+        { "かぎ足転換数", "", 30, 3, "",
+            [](DB db, ST, int a, int b) {
+                std::vector<Currency> lines;
+                return Currency(indicators::kagiturns(db, Series::daily, a, b, -1, lines, -999));
+            } },
+        { "先行スパン１", "9,", 26, 5, "",
+            [](DB db, ST st, int a, int b) {
+                return indicators::leadspan1(db, st, Series::daily, 9, a, b, -1, -999);
+            } },
+        { "先行スパン２", "", 26, 5, "",
+            [](DB db, ST st, int a, int b) { return indicators::leadspan2(db, st, Series::daily, a, b, -1, -999); } },
+        { "α値", "", 5, 9, "",
+            [](DB db, ST st, int a, int b) { return indicators::alpha(db, st, Series::daily, a, b, -1, -999); } },
+        { "β値", "", 5, 9, "",
+            [](DB db, ST st, int a, int b) { return indicators::beta(db, st, Series::daily, a, b, -1, -999); } },
+        { "γ値", "", 5, 9, "",
+            [](DB db, ST st, int a, int b) { return indicators::gamma(db, st, Series::daily, a, b, -1, -999); } },
     };
     MixedMarket m;
     for (const auto& c : cases) {
@@ -342,8 +382,72 @@ TEST(PriceFunctions, NumbersReachTheServicesInTheirOrder)
             order_tells = expected != c.direct(m.db, st, c.b, c.a);
         } catch (const std::exception&) {
         }
-        ASSERT_TRUE(order_tells) << c.term << ": the fixture must tell the order apart";
-        const std::string term = std::string(c.term) + "(" + std::to_string(c.a) + "," + std::to_string(c.b) + ",-1)";
+        const std::string term
+            = std::string(c.name) + "(" + c.lead + std::to_string(c.a) + "," + std::to_string(c.b) + c.tail + ",-1)";
+        ASSERT_TRUE(order_tells) << term << ": the fixture must tell the order apart";
         EXPECT_EQ(m.eval(term), (Result { expected, true })) << term;
     }
+}
+
+TEST(PriceFunctions, SarTakesTheCallersAcceleration)
+{
+    MixedMarket m;
+    indicators::SarSettings quick;
+    quick.sarafinitial = number("0.05");
+    quick.sarafupcount = number("0.05");
+    quick.sarafmax = number("0.5");
+    for (const auto& settings : { indicators::SarSettings {}, quick }) {
+        m.ctx.sar_settings = settings;
+        indicators::State st;
+        const Currency expected = indicators::sar(m.db, st, settings, Series::daily, -1, -999);
+        EXPECT_EQ(m.eval("ＳＡＲ(-1)"), (Result { expected, true })) << settings.sarafinitial.to_string();
+    }
+    indicators::State st;
+    EXPECT_NE(indicators::sar(m.db, st, {}, Series::daily, -1, -999),
+        indicators::sar(m.db, st, quick, Series::daily, -1, -999))
+        << "the fixture must tell the settings apart";
+}
+
+TEST(PriceFunctions, KagiWindowsEndAtTheDisplayPosition)
+{
+    MixedMarket m;
+    const Result chart = m.eval("かぎ足転換数(20,3,-20)");
+    const Result second = m.eval("第二銘柄かぎ足転換数(20,3,-20)");
+    EXPECT_TRUE(chart.status);
+    EXPECT_TRUE(second.status);
+    m.db.daily_pos -= 20; // the chart pages back
+    EXPECT_EQ(m.eval("かぎ足転換数(20,3,0)"), chart);
+    EXPECT_EQ(m.eval("第二銘柄かぎ足転換数(20,3,0)"), second);
+
+    const Case cases[] = {
+        { "かぎ足値(0,3,0,0)", "-999", false }, // the work array holds no level
+        { "かぎ足転換数(-5,3,0)", "-999", false },
+        { "かぎ足値(2000000000,3,0,0)", "-999", false }, // refused before any array is made
+        { "かぎ足転換数(65537,3,0)", "-999", false },
+        { "かぎ足転換数(3000000000,3,0)", "-999", false }, // beyond 32 bits
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(m.eval(c.term, c.offset), (Result { number(c.value), c.status })) << c.term;
+}
+
+TEST(PriceFunctions, TwoNamesOfTheMidPriceAndSinglePrecisionSums)
+{
+    MixedMarket m;
+    for (const char* form : { "", "週間", "月間", "第二銘柄" }) {
+        const Result base = m.eval(std::string(form) + "基準値(9,0)");
+        EXPECT_TRUE(base.status) << form;
+        EXPECT_EQ(m.eval(std::string(form) + "転換値(9,0)"), base) << form;
+    }
+
+    // Twenty-five closes of 3750.1234: exactly 93753.085, held in single precision on the way.
+    std::vector<store::Bar> bars(26);
+    for (std::size_t i = 1; i < bars.size(); ++i) {
+        bars[i].close = bars[i].open = bars[i].high = bars[i].low = number("3750.1234");
+        bars[i].volume = Currency(100);
+    }
+    put_bars(m.db.daily_bars, m.db.daily_count, bars);
+    const Result sum = m.eval("終値合計(25,0)");
+    EXPECT_TRUE(sum.status);
+    EXPECT_NE(sum.value, number("93753.085"));
+    EXPECT_NEAR(sum.value.to_double(), 93753.085, 0.1);
 }
