@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <filesystem>
 
+#include "formula/rank_history.h"
 #include "indicators/sar.h"
 #include "indicators/state.h"
 #include "platform/currency.h"
@@ -61,6 +63,11 @@ struct Context {
     indicators::State indicator_state;
     // ＳＡＲ's acceleration: the caller copies the chart settings sarafinitial, sarafupcount and sarafmax in.
     indicators::SarSettings sar_settings;
+
+    // The user's settings folder, which holds the ranking history copies that the dated ランキング順位 reads
+    // (through this cache, which lives as long as the context).
+    std::filesystem::path Vemoinidir;
+    RankHistoryCache rank_history;
 
     // The value of the last comparison side naming 買い値 or 売り値 that held in the or-part evaluated last;
     // 0 when none did. Single precision, as the simulator reads it.

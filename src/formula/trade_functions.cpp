@@ -5,6 +5,8 @@
 
 #include "formula/builtins.h"
 #include "indicators/extremes.h"
+#include "store/date_lookups.h"
+#include "store/rank_file.h"
 
 namespace formula {
 
@@ -36,6 +38,40 @@ template <Currency (*F)(const store::Database&, int, int, bool&)> Outcome spread
     return { v, found };
 }
 
+// The chart stock's rank for ranking item "1" to "7" (compared as text): among all stocks when the market is 0,
+// else among the stocks of its own market; as stored when the order is 1, else counted from the other end
+// (count - rank + 1). Three arguments read the ranking that the windows have loaded; a fourth, an offset, reads
+// the history copy dated like that daily bar, through the context's own cache. No value when no copy has that
+// date, the item is not one of the seven, or the ranking does not hold the stock.
+Outcome rankposition(Context& c, const Term& t)
+{
+    const store::Database* ranking = &c.db;
+    if (t.count == 4) {
+        const double date = barat(c.db.daily_bars, barindex(c.db.daily_count, t.k)).date;
+        const int number = store::finddateindex(c.db, date, kNoValue);
+        if (number == kNoValue)
+            return Outcome::novalue();
+        ranking = &c.rank_history.ranking(c.db, c.Vemoinidir, number, date);
+    }
+    const bool as_stored = t.number[2] == 1;
+    std::array<double, 8> values {};
+    std::array<std::array<int, 8>, 4> ranks {};
+    if (!store::getrankvalues(*ranking, c.db.cur_slot.code, values, ranks[0], ranks[1], ranks[2], ranks[3]))
+        return Outcome::novalue();
+    std::size_t group = 0;
+    int count = ranking->rank_header.stock_count;
+    if (t.number[1] != 0) {
+        const int market = c.db.cur_slot.market;
+        group = market == 1 ? 1 : market == 2 ? 2 : 3;
+        count = ranking->rank_market_counts[group - 1];
+    }
+    const std::string_view item = t.text[0];
+    if (item.size() != 1 || item[0] < '1' || item[0] > '7')
+        return Outcome::novalue();
+    const int rank = ranks[group][static_cast<std::size_t>(item[0] - '0')];
+    return { Currency(as_stored ? rank : count - rank + 1), true };
+}
+
 // The mathematical functions, numbered 1 to 11 for the operator "?".
 constexpr std::array<const char*, 11> kMathNames
     = { "Ａｂｓ", "Ａｔｎ", "Ｃｏｓ", "Ｅｘｐ", "Ｆｉｘ", "Ｉｎｔ", "Ｌｏｇ", "Ｓｇｎ", "Ｓｉｎ", "Ｓｑｒ", "Ｔａｎ" };
@@ -59,6 +95,11 @@ void registertradefunctions(FunctionTable& table)
     table.add("さや", { Offset }, [](Context& c, const Term& t) -> Outcome { return { spread(c, t), true }; });
     table.add("さや最大値", { Integer, Offset }, spreadextreme<indicators::spreadmaxdaily>);
     table.add("さや最小値", { Integer, Offset }, spreadextreme<indicators::spreadmindaily>);
+
+    // Also under the weekly and monthly names, which a weekly or monthly ranking run puts in front.
+    const ArgPattern ranking = ArgPattern::optionaltail(3, { Text, Double, Double, Offset });
+    for (const char* name : { "ランキング順位", "週間ランキング順位", "月間ランキング順位" })
+        table.add(name, ranking, rankposition);
 
     // The number is the value; the status stays true as the frame received it.
     for (std::size_t i = 0; i < kMathNames.size(); ++i) {

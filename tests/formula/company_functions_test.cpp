@@ -38,13 +38,13 @@ void writecompanyfiles(const std::filesystem::path& dir)
     store::FinHeader fin_header;
     fin_header.count = 1;
     platform::RecordFile fin(dir / store::kFinFileName, store::kFinRecordLength, platform::RecordFile::Mode::ReadWrite);
-    fin.write(1, store::finrecord(fin_header));
-    fin.write(2, store::finrecord(aaa));
+    fin.write(1, store::encodefinheader(fin_header));
+    fin.write(2, store::encodefinrec(aaa));
 
     store::AccHeader acc_header;
     acc_header.count = 2;
     platform::RecordFile acc(dir / store::kAccFileName, store::kAccRecordLength, platform::RecordFile::Mode::ReadWrite);
-    acc.write(1, store::accrecord(acc_header));
+    acc.write(1, store::encodeaccheader(acc_header));
     int record = 2;
     for (const char* code : { "AAA", "BBB" }) {
         store::AccRec entry;
@@ -55,7 +55,7 @@ void writecompanyfiles(const std::filesystem::path& dir)
             for (int p = 0; p < store::kAccPeriods; ++p)
                 entry.items[static_cast<std::size_t>(k)][static_cast<std::size_t>(p)]
                     = Currency(k * 100 + p + (record == 3 ? 50 : 0));
-        acc.write(static_cast<std::uint64_t>(record++), store::accrecord(entry));
+        acc.write(static_cast<std::uint64_t>(record++), store::encodeaccrec(entry));
     }
 }
 
