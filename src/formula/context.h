@@ -3,12 +3,25 @@
 #pragma once
 
 #include <array>
+#include <filesystem>
 
+#include "formula/rank_history.h"
+#include "indicators/sar.h"
+#include "indicators/state.h"
+#include "platform/currency.h"
 #include "store/database.h"
 
 namespace formula {
 
 class FunctionTable;
+
+// The trade that the simulator is playing through: 0 until it first sets them, and its last values after a run.
+struct SimulatedTrade {
+    platform::Currency buy_price;
+    platform::Currency sell_price;
+    double buy_date = 0; // day counts
+    double sell_date = 0;
+};
 
 // One per caller (chart, table, screening run, simulator, ranking run); the caller sets the positions before it
 // evaluates. Functions reach further state through the members that their issue adds here.
@@ -42,6 +55,19 @@ struct Context {
     int analysis_daily_count = 0;
     int analysis_weekly_count = 0;
     int analysis_monthly_count = 0;
+
+    // Set by the simulator as it buys and sells; 買い値, 売り値, 買い日付 and 売り日付 read it.
+    SimulatedTrade trade;
+
+    // What the indicator services leave behind: 最高値出来高 and 最安値出来高 read the volume of the bar found.
+    indicators::State indicator_state;
+    // ＳＡＲ's acceleration: the caller copies the chart settings sarafinitial, sarafupcount and sarafmax in.
+    indicators::SarSettings sar_settings;
+
+    // The user's settings folder, which holds the ranking history copies that the dated ランキング順位 reads
+    // (through this cache, which lives as long as the context).
+    std::filesystem::path Vemoinidir;
+    RankHistoryCache rank_history;
 
     // The value of the last comparison side naming 買い値 or 売り値 that held in the or-part evaluated last;
     // 0 when none did. Single precision, as the simulator reads it.
