@@ -1,6 +1,9 @@
 // App: owns the state of every subsystem and the services; one per program run, one per test.
 #pragma once
 
+#include "chart/chart_settings.h"
+#include "chart/view.h"
+#include "chart/window_state.h"
 #include "platform/clock.h"
 #include "platform/http.h"
 #include "platform/prompter.h"
@@ -30,6 +33,9 @@ struct App {
     shell::Folders folders;
     shell::ShellState shell;
     shell::RegistryValues registry_values;
+    chart::View view;
+    chart::WindowState chart_window;
+    chart::ChartSettings chart_settings;
 
     platform::Prompter& prompter;
     platform::Http& http;

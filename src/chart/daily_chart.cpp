@@ -451,7 +451,7 @@ private:
     }
 
     const DailyChartInput& in_;
-    const DailyChartSettings& s_;
+    const ChartSettings& s_;
     View& view_;
     WindowState& window_;
     ChartSurface& surface_;
@@ -484,7 +484,7 @@ void draw(const DailyChartInput& in, View& view, WindowState& window, ChartSurfa
 
 } // namespace
 
-DailyScale dailyscale(Currency visible_high, Currency visible_low, const DailyChartSettings& s)
+DailyScale dailyscale(Currency visible_high, Currency visible_low, const ChartSettings& s)
 {
     DailyScale d;
     d.fixed_scale_on = s.FixKabukaScale && s.FixKabukaChart == 1;

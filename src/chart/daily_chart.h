@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/chart_settings.h"
 #include "chart/surface.h"
 #include "chart/view.h"
 #include "chart/window_state.h"
@@ -13,42 +14,6 @@
 #include "store/database.h"
 
 namespace chart {
-
-using platform::Color;
-using platform::rgb;
-
-// The settings that chart 1 reads, with their defaults. Colours are red, green, blue.
-struct DailyChartSettings {
-    int chartgappercent = 0; // candle inset in percent of a slot; used only from 1 to 30
-    int dayidou1_check = 1, dayidou2_check = 1, dayidou3_check = 0;
-    int dayidou1_number = 25, dayidou2_number = 75, dayidou3_number = 200; // periods in bars
-    Color dayidou1_color = rgb(0, 255, 0), dayidou2_color = rgb(255, 255, 0), dayidou3_color = rgb(255, 0, 255);
-    int daykairi_check = 0;
-    int daykairi_ritu = 10; // envelope width in percent
-    Color daykairi_color = rgb(0, 0, 255);
-    int daymargin = 0; // percent of the price itself added above the ceiling and below the floor
-    int entryday_check = 1;
-    int bunkatsu_auto_check = 1;
-    int bunkatsu_line_chart = 0;
-    Color chartline_color = rgb(128, 128, 128);
-    Color chartup_color = rgb(255, 0, 0);
-    Color chartdown_color = rgb(0, 255, 255);
-    Color chartmoveline_color = rgb(64, 255, 255);
-    Color charttrendline_color = rgb(64, 255, 255);
-    // Market caption by listing code 1 NY, 2 NA, other.
-    Color mnunyse_color = rgb(255, 0, 0), mnunasdaq_color = rgb(0, 255, 255), mnunasdaq_nm_color = rgb(255, 255, 255);
-    // Stock caption by kind code 1 … 4, other.
-    Color mnunyse_other_color = rgb(0, 255, 0), mnunew_york_color = rgb(255, 255, 0);
-    Color mnu_nasdaq_sc_color = rgb(255, 0, 0), mnunew_york_other_color = rgb(64, 255, 255);
-    Color mnuchar_color = rgb(255, 255, 255);
-    // The fixed price scale: on, its ceiling and floor before margins, 1 when it applies to chart 1.
-    bool FixKabukaScale = false;
-    platform::Currency FixKabukaTakane = platform::Currency(1000);
-    platform::Currency FixKabukaYasune = platform::Currency(500);
-    int FixKabukaChart = 1;
-    bool ShowTrendline = false;
-    std::string SearchMeigaraCode2Default = "^DJI";
-};
 
 // The chart stock and the second stock as the captions name them.
 struct CaptionStocks {
@@ -82,7 +47,7 @@ struct DailyMarks {
 // What a drawing of chart 1 reads.
 struct DailyChartInput {
     const store::Database& db; // daily_bars, daily_count and daily_pos, the newest shown bar
-    const DailyChartSettings& settings;
+    const ChartSettings& settings;
     const CaptionStocks& stocks;
     const DailyMarks& marks;
 };
@@ -95,7 +60,7 @@ struct DailyScale {
 // `visible_high` and `visible_low` are the range of the shown bars and lines as gathered (the low starting
 // at 99,999,999, so it stays there when nothing above 0 was seen). Without any shown price the floor is 0
 // and the ceiling 100 (or the highest high); a range that would be empty gets a ceiling 100 above the floor.
-DailyScale dailyscale(platform::Currency visible_high, platform::Currency visible_low, const DailyChartSettings& s);
+DailyScale dailyscale(platform::Currency visible_high, platform::Currency visible_low, const ChartSettings& s);
 
 // The grid of a scale: the step (a power of ten times 1, 2 or 5, the range spanning 2 to 5 steps) and the
 // first multiple of the step strictly above the floor.

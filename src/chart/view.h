@@ -19,10 +19,11 @@ struct PriceScale {
 };
 
 struct View {
-    int chart_kind = 40; // the second pane's kind code
+    int chart_kind = 0; // the second pane's kind code; 0 until the first stock of a run is shown
     bool chart_flip = false; // chart 1 drawn upside down
     int pane_unit = 1; // the chart window's vertical unit in twips, at least 1
     int list_pane_width = 0; // twips; 0 while the list pane is off
+    int second_pos = 0; // newest shown bar of the second-stock kinds, in the daily bars' numbering
 
     // Written only by the screen drawing of each pane; printing keeps its own scale.
     Currency daily_scale_high;

@@ -1,9 +1,12 @@
 // chart::WindowState: the chart window's flags and values that the view control and the renderers share.
 #pragma once
 
+#include <functional>
 #include <string>
 
+#include "chart/chart2.h"
 #include "chart/layout.h"
+#include "chart/surface.h"
 #include "platform/currency.h"
 
 namespace chart {
@@ -40,6 +43,11 @@ struct WindowState {
 
     MenuChecks checks;
     int chart_layout_first = 0; // 1 once chart_Form has loaded
+
+    // The chart window that the view control draws on, built on its first use.
+    std::function<ChartSurface&()> surface;
+    // Chart 2's renderers by view.
+    Chart2Table renderers = chart2renderers();
 };
 
 } // namespace chart

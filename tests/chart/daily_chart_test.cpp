@@ -10,7 +10,7 @@
 #include "platform/date.h"
 #include "support/bar_table.h"
 
-using chart::DailyChartSettings;
+using chart::ChartSettings;
 using platform::Currency;
 using platform::DrawMode;
 using platform::DrawStyle;
@@ -23,9 +23,9 @@ namespace {
 Currency cy(double v) { return Currency::from_double(v); }
 
 // Colours that differ from each other and from the defaults, so every call shows which setting it used.
-DailyChartSettings fixture_settings()
+ChartSettings fixture_settings()
 {
-    DailyChartSettings s;
+    ChartSettings s;
     s.dayidou1_check = s.dayidou2_check = s.dayidou3_check = 0;
     s.chartgappercent = 10;
     s.chartline_color = rgb(1, 1, 1);
@@ -57,7 +57,7 @@ const char* const kFixture = R"(
 
 struct Chart {
     store::Database db;
-    DailyChartSettings settings = fixture_settings();
+    ChartSettings settings = fixture_settings();
     chart::CaptionStocks stocks { "ABC", " AB C", 2, 3, "DOW" };
     chart::DailyMarks marks;
     chart::View view;
@@ -254,7 +254,7 @@ TEST(DailyChart, ScaleOfTheShownRange)
         { "fixed scale of zero to zero gets room", 0, 0, 0, true, 1, 0, 0, 100, 0, true },
     };
     for (const Case& k : cases) {
-        DailyChartSettings s;
+        ChartSettings s;
         s.daymargin = k.daymargin;
         s.FixKabukaScale = k.fixed;
         s.FixKabukaChart = k.fixed_chart;
@@ -378,7 +378,7 @@ TEST(DailyChart, CaptionsNameMarketListAndStocks)
         platform::Color label3_color;
         const char* caption;
     };
-    DailyChartSettings d;
+    ChartSettings d;
     const Case cases[] = {
         { "NY, kind 1, consecutive list", 1, 1, 40, 0, 0, "連続表示リスト", "ＮＹ市場", d.mnunyse_color,
             d.mnunyse_other_color, "チャート銘柄：ABC(ABC)" },
@@ -391,7 +391,7 @@ TEST(DailyChart, CaptionsNameMarketListAndStocks)
     };
     for (const Case& k : cases) {
         Chart c;
-        c.settings = DailyChartSettings {};
+        c.settings = ChartSettings {};
         c.settings.SearchMeigaraCode2Default = " ^D JI";
         c.stocks.cur_stock_market = k.market;
         c.stocks.cur_stock_kind = k.kind;
