@@ -100,7 +100,7 @@ void drawchart2(App& app, ChartSurface& surface, Chart2 view, int position)
         return;
     }
     const store::Database& db = app.db;
-    int veawday = app.chart_settings.veawday;
+    int veawday = app.settings.chartaction.veawday;
     int shown = 0;
     switch (v.fit) {
     case Fit::daily:

@@ -16,6 +16,7 @@
 
 namespace chart {
 
+using platform::Color;
 using platform::Currency;
 using platform::DrawMode;
 using platform::DrawStyle;
@@ -80,7 +81,11 @@ class DailyDraw {
 public:
     DailyDraw(const DailyChartInput& in, View& view, WindowState& window, ChartSurface& surface, int shown, bool flip)
         : in_(in)
-        , s_(in.settings)
+        , act_(in.settings.chartaction)
+        , disp_(in.settings.chartdisplay)
+        , col_(in.settings.chartcommoncolor)
+        , menu_(in.settings.menucolor)
+        , reg_(in.registry)
         , view_(view)
         , window_(window)
         , surface_(surface)
@@ -127,8 +132,8 @@ private:
         pane_width_ = canvas_.width_twips();
         pane_height_ = canvas_.height_twips();
         bar_width_ = Currency::from_double(static_cast<float>(pane_width_) / static_cast<float>(shown_));
-        bar_gap_
-            = s_.chartgappercent < 1 || s_.chartgappercent > 30 ? Currency(0) : bar_width_ * s_.chartgappercent / 100;
+        bar_gap_ = act_.chartgappercent < 1 || act_.chartgappercent > 30 ? Currency(0)
+                                                                         : bar_width_ * act_.chartgappercent / 100;
         canvas_.cls();
         captions();
         canvas_.scale(-4.0 * u_, pane_height_, pane_width_ + u_, -u_);
@@ -136,12 +141,12 @@ private:
 
     void captions()
     {
-        const CaptionStocks& st = in_.stocks;
-        std::string code = store::removeblanks(st.cur_stock_code);
-        std::string caption = "チャート銘柄：" + st.cur_stock_name + "(" + code + ")";
+        const store::StockSlot& cur = in_.db.cur_slot;
+        std::string code = store::removeblanks(cur.code);
+        std::string caption = "チャート銘柄：" + cur.name + "(" + code + ")";
         int kind = view_.chart_kind;
         if (kind == 910 || kind == 920 || kind == 930 || kind == 940)
-            caption += "－" + st.second_stock_name + "(" + store::removeblanks(s_.SearchMeigaraCode2Default) + ")";
+            caption += "－" + in_.db.second_slot.name + "(" + store::removeblanks(reg_.SearchMeigaraCode2Default) + ")";
         surface_.setcaption(caption);
 
         const ListState& list = window_.list;
@@ -149,25 +154,28 @@ private:
             list.personal_mode == -1  ? "選択銘柄リスト"
                 : list.comp_mode != 0 ? "比較表示リスト"
                                       : "連続表示リスト");
-        switch (st.cur_stock_market) {
+        switch (cur.market) {
         case 1:
             surface_.setlabel(1, "ＮＹ市場");
-            surface_.setlabelcolor(1, s_.mnunyse_color);
+            surface_.setlabelcolor(1, menu_.mnunyse_color);
             break;
         case 2:
             surface_.setlabel(1, "ＮＡ市場");
-            surface_.setlabelcolor(1, s_.mnunasdaq_color);
+            surface_.setlabelcolor(1, menu_.mnunasdaq_color);
             break;
         default:
             surface_.setlabel(1, "他市場");
-            surface_.setlabelcolor(1, s_.mnunasdaq_nm_color);
+            surface_.setlabelcolor(1, menu_.mnunasdaq_nm_color);
             break;
         }
         surface_.setlabel(2, "【日足チャート】");
-        surface_.setlabel(3, st.cur_stock_name + "（" + code + "）");
-        const std::array<Color, 5> kind_colors { s_.mnuchar_color, s_.mnunyse_other_color, s_.mnunew_york_color,
-            s_.mnu_nasdaq_sc_color, s_.mnunew_york_other_color };
-        int k = st.cur_stock_kind;
+        surface_.setlabel(3, cur.name + "（" + code + "）");
+        const std::array<Color, 5> kind_colors { menu_.mnuchar_color, menu_.mnunyse_other_color,
+            menu_.mnunew_york_color, menu_.mnu_nasdaq_sc_color, menu_.mnunew_york_other_color };
+        // The stock's kind code from its master record; a slot that names no record counts as any other kind.
+        int k = cur.index >= 1 && cur.index < static_cast<int>(in_.db.stock_table.size())
+            ? in_.db.stock_table[static_cast<std::size_t>(cur.index)].kind
+            : 0;
         surface_.setlabelcolor(3, kind_colors[static_cast<std::size_t>(k >= 1 && k <= 4 ? k : 0)]);
         surface_.setlabel(4, "");
     }
@@ -176,8 +184,8 @@ private:
     void fill()
     {
         const store::Database& db = in_.db;
-        const std::array<int, 3> checks { s_.dayidou1_check, s_.dayidou2_check, s_.dayidou3_check };
-        const std::array<int, 3> periods { s_.dayidou1_number, s_.dayidou2_number, s_.dayidou3_number };
+        const std::array<int, 3> checks { disp_.dayidou1_check, disp_.dayidou2_check, disp_.dayidou3_check };
+        const std::array<int, 3> periods { disp_.dayidou1_number, disp_.dayidou2_number, disp_.dayidou3_number };
         std::array<Currency*, 3> legend { &window_.daily_ma1_value, &window_.daily_ma2_value,
             &window_.daily_ma3_value };
         visible_high_ = Currency(0);
@@ -197,12 +205,14 @@ private:
                 if (i == position_)
                     *legend[n] = sl.ma[n];
             }
-            if (s_.daykairi_check == 1) {
+            if (disp_.daykairi_check == 1) {
                 sl.envelope_up = valueor([&] {
-                    return indicators::envelopedaily(db, s_.dayidou1_number, s_.daykairi_ritu, k, store::kNoValue);
+                    return indicators::envelopedaily(
+                        db, disp_.dayidou1_number, disp_.daykairi_ritu, k, store::kNoValue);
                 });
                 sl.envelope_down = valueor([&] {
-                    return indicators::envelopedaily(db, s_.dayidou1_number, -s_.daykairi_ritu, k, store::kNoValue);
+                    return indicators::envelopedaily(
+                        db, disp_.dayidou1_number, -disp_.daykairi_ritu, k, store::kNoValue);
                 });
                 if (i == position_) {
                     window_.daily_envelope_up_value = sl.envelope_up;
@@ -232,7 +242,7 @@ private:
         for (std::size_t n = 0; n < 3; ++n)
             if (checks[n] == 1)
                 take(sl.ma[n]);
-        if (s_.daykairi_check == 1) {
+        if (disp_.daykairi_check == 1) {
             take(sl.envelope_up);
             take(sl.envelope_down);
         }
@@ -240,7 +250,7 @@ private:
 
     void store_scale()
     {
-        scale_ = dailyscale(visible_high_, visible_low_, s_);
+        scale_ = dailyscale(visible_high_, visible_low_, in_.settings, reg_);
         setpanescale(view_, kDailyPane, scale_.scale);
     }
 
@@ -250,7 +260,7 @@ private:
         canvas_.state().draw_style = DrawStyle::Dot;
         for (Currency p = g.first_grid_price; p < scale_.scale.high; p += g.grid_step) {
             double yy = y(p);
-            canvas_.line(0, yy, pane_width_, yy, s_.chartline_color);
+            canvas_.line(0, yy, pane_width_, yy, col_.chartline_color);
             canvas_.state().current_x = -4.0 * u_;
             canvas_.state().current_y = static_cast<float>(yy + u_ / 2.0);
             float at = static_cast<float>(yy + u_ / 2.0);
@@ -260,7 +270,7 @@ private:
         canvas_.state().draw_style = DrawStyle::Solid;
     }
 
-    bool inband(Currency v) const { return s_.FixKabukaYasune <= v && v <= s_.FixKabukaTakane; }
+    bool inband(Currency v) const { return reg_.FixKabukaYasune <= v && v <= reg_.FixKabukaTakane; }
 
     void walk(int s)
     {
@@ -268,20 +278,20 @@ private:
         if (s < shown_) {
             monthboundary(s);
             const Slot& next = slot(s + 1);
-            const std::array<int, 3> checks { s_.dayidou1_check, s_.dayidou2_check, s_.dayidou3_check };
-            const std::array<Color, 3> colors { s_.dayidou1_color, s_.dayidou2_color, s_.dayidou3_color };
+            const std::array<int, 3> checks { disp_.dayidou1_check, disp_.dayidou2_check, disp_.dayidou3_check };
+            const std::array<Color, 3> colors { disp_.dayidou1_color, disp_.dayidou2_color, disp_.dayidou3_color };
             for (std::size_t n = 0; n < 3; ++n)
                 if (checks[n] == 1)
                     segment(s, sl.ma[n], next.ma[n], colors[n]);
-            if (s_.daykairi_check == 1) {
-                segment(s, sl.envelope_up, next.envelope_up, s_.daykairi_color);
-                segment(s, sl.envelope_down, next.envelope_down, s_.daykairi_color);
+            if (disp_.daykairi_check == 1) {
+                segment(s, sl.envelope_up, next.envelope_up, disp_.daykairi_color);
+                segment(s, sl.envelope_down, next.envelope_down, disp_.daykairi_color);
             }
         }
-        if (sl.exists && s_.entryday_check == 1 && window_.mark_date != 0 && sl.bar.date == window_.mark_date) {
+        if (sl.exists && act_.entryday_check == 1 && window_.mark_date != 0 && sl.bar.date == window_.mark_date) {
             double cx = x(slot_centre(s));
             canvas_.state().draw_style = DrawStyle::DashDot;
-            canvas_.line(cx, pane_height_, cx, 0, s_.chartmoveline_color);
+            canvas_.line(cx, pane_height_, cx, 0, col_.chartmoveline_color);
             canvas_.state().draw_style = DrawStyle::Solid;
         }
         splitmarker(s);
@@ -293,7 +303,7 @@ private:
             date_caption_set_ = true;
         }
         if (sl.exists && window_.signal_marks_shown == 1 && sl.signal != 0) {
-            Color c = sl.signal == 1 ? s_.chartup_color : s_.chartdown_color;
+            Color c = sl.signal == 1 ? col_.chartup_color : col_.chartdown_color;
             canvas_.state().draw_style = DrawStyle::Dot;
             marker_pair(s, c);
             canvas_.state().draw_style = DrawStyle::Solid;
@@ -311,7 +321,7 @@ private:
             return;
         double xx = x(bar_width_ * s);
         canvas_.state().draw_style = DrawStyle::Dot;
-        canvas_.line(xx, pane_height_, xx, 0, s_.chartline_color);
+        canvas_.line(xx, pane_height_, xx, 0, col_.chartline_color);
         canvas_.state().draw_style = DrawStyle::Solid;
         canvas_.state().current_x = xx;
         canvas_.state().current_y = 0;
@@ -341,12 +351,12 @@ private:
     void splitmarker(int s)
     {
         const Slot& sl = slot(s);
-        if (s_.bunkatsu_auto_check != 1 || s_.bunkatsu_line_chart != 1 || !sl.hasdata() || !in_.marks.splitday)
+        if (act_.bunkatsu_auto_check != 1 || act_.bunkatsu_line_chart != 1 || !sl.hasdata() || !in_.marks.splitday)
             return;
         bool up = false;
         if (!in_.marks.splitday(sl.bar.date, up))
             return;
-        marker_pair(s, up ? s_.chartup_color : s_.chartdown_color);
+        marker_pair(s, up ? col_.chartup_color : col_.chartdown_color);
     }
 
     void candle(int s)
@@ -355,16 +365,16 @@ private:
         if (!sl.hasdata())
             return;
         const store::Bar& b = sl.bar;
-        if (scale_.fixed_scale_on && (b.low < s_.FixKabukaYasune || b.high > s_.FixKabukaTakane))
+        if (scale_.fixed_scale_on && (b.low < reg_.FixKabukaYasune || b.high > reg_.FixKabukaTakane))
             return;
         double left = x(body_left(s)), right = x(body_right(s)), cx = x(slot_centre(s));
         if (b.open > b.close) {
-            Color c = s_.chartdown_color;
+            Color c = col_.chartdown_color;
             canvas_.line(left, y(b.open), right, y(b.close), c, LineKind::FilledBox);
             canvas_.line(cx, y(b.high), cx, y(b.open), c);
             canvas_.line(cx, y(b.low), cx, y(b.close), c);
         } else {
-            Color c = s_.chartup_color;
+            Color c = col_.chartup_color;
             canvas_.line(left, y(b.open), right, y(b.close), c, LineKind::Box);
             canvas_.line(cx, y(b.high), cx, y(b.close), c);
             canvas_.line(cx, y(b.low), cx, y(b.open), c);
@@ -373,7 +383,7 @@ private:
 
     void trendlines()
     {
-        if (!s_.ShowTrendline)
+        if (!reg_.ShowTrendline)
             return;
         DrawModeGuard guard(canvas_);
         canvas_.state().draw_mode = DrawMode::Xor;
@@ -381,7 +391,9 @@ private:
         const int h = nearest(pane_height_);
         const Currency height = Currency::from_double(pane_height_);
         IndexLookup lookup = in_.marks.dayindex;
-        for (const TrendLineEnds& t : in_.marks.trend_lines) {
+        const std::vector<store::TrendLine>& lines = in_.db.trend_lines;
+        for (int n = 1; n <= in_.db.trend_line_count && n < static_cast<int>(lines.size()); ++n) {
+            const store::TrendLine& t = lines[static_cast<std::size_t>(n)];
             TrendClip clip = cliptrendline(
                 in_.db, scale_.scale, t.start_date, t.start_price, t.end_date, t.end_price, kDailyPane, shown_, lookup);
             if (!clip.drawn)
@@ -394,7 +406,7 @@ private:
                 y1 = height - y1;
                 y2 = height - y2;
             }
-            canvas_.line(x(x1), x(y1), x(x2), x(y2), s_.charttrendline_color);
+            canvas_.line(x(x1), x(y1), x(x2), x(y2), col_.charttrendline_color);
         }
     }
 
@@ -413,11 +425,11 @@ private:
     void frame()
     {
         canvas_.state().draw_style = DrawStyle::Solid;
-        canvas_.line(0, 0, pane_width_, 0, s_.chartline_color);
-        canvas_.line(0, pane_height_, 0, 0, s_.chartline_color);
+        canvas_.line(0, 0, pane_width_, 0, col_.chartline_color);
+        canvas_.line(0, pane_height_, 0, 0, col_.chartline_color);
         const Slot& newest = slot(shown_);
         if (window_.chart1_extra_view == -1 && newest.exists) {
-            Color c = newest.bar.open > newest.bar.close ? s_.chartdown_color : s_.chartup_color;
+            Color c = newest.bar.open > newest.bar.close ? col_.chartdown_color : col_.chartup_color;
             double yy = y(newest.bar.close);
             canvas_.line(0, yy, pane_width_, yy, c);
         }
@@ -451,7 +463,11 @@ private:
     }
 
     const DailyChartInput& in_;
-    const ChartSettings& s_;
+    const shell::Settings::ChartAction& act_;
+    const shell::Settings::ChartDisplay& disp_;
+    const shell::Settings::ChartCommonColor& col_;
+    const shell::Settings::MenuColor& menu_;
+    const ChartSettings& reg_;
     View& view_;
     WindowState& window_;
     ChartSurface& surface_;
@@ -484,8 +500,11 @@ void draw(const DailyChartInput& in, View& view, WindowState& window, ChartSurfa
 
 } // namespace
 
-DailyScale dailyscale(Currency visible_high, Currency visible_low, const ChartSettings& s)
+DailyScale dailyscale(
+    Currency visible_high, Currency visible_low, const shell::Settings& settings, const ChartSettings& registry)
 {
+    const ChartSettings& s = registry;
+    const int daymargin = settings.chartaction.daymargin;
     DailyScale d;
     d.fixed_scale_on = s.FixKabukaScale && s.FixKabukaChart == 1;
     Currency high = visible_high, low = visible_low;
@@ -502,8 +521,8 @@ DailyScale dailyscale(Currency visible_high, Currency visible_low, const ChartSe
         high = high + high / 10;
         low = low - low / 10;
     }
-    high = high + high * s.daymargin / 100;
-    low = low - low * s.daymargin / 100;
+    high = high + high * daymargin / 100;
+    low = low - low * daymargin / 100;
     if (low < Currency(0))
         low = Currency(0);
     if (high == low)

@@ -11,28 +11,12 @@
 #include "chart/window_state.h"
 #include "platform/canvas.h"
 #include "platform/currency.h"
+#include "shell/settings.h"
 #include "store/database.h"
 
 namespace chart {
 
-// The chart stock and the second stock as the captions name them.
-struct CaptionStocks {
-    std::string cur_stock_name;
-    std::string cur_stock_code;
-    int cur_stock_market = 0; // listing code 1 NY, 2 NA, 3 other
-    int cur_stock_kind = 0; // kind code of its master record, 1 … 4
-    std::string second_stock_name;
-};
-
-// One trend line: two dated prices, in either order of date; a start date of 0 is an empty entry.
-struct TrendLineEnds {
-    double start_date = 0;
-    platform::Currency start_price;
-    double end_date = 0;
-    platform::Currency end_price;
-};
-
-// The marks that chart 1 looks up per shown bar, from the chart stock's signals, splits and trend lines.
+// The marks that chart 1 looks up per shown bar, from the chart stock's signals and splits.
 struct DailyMarks {
     // The simulator's signal on a date: 0 none, 1 a buy, anything else a sell.
     std::function<int(double date)> signalkind;
@@ -41,14 +25,15 @@ struct DailyMarks {
     std::function<bool(double date, bool& up)> splitday;
     // The daily bar index of a date, or store::kNoValue, without any message.
     std::function<int(double date)> dayindex;
-    std::vector<TrendLineEnds> trend_lines; // entries 1 … trend_line_count at [0 … count − 1]
 };
 
 // What a drawing of chart 1 reads.
 struct DailyChartInput {
-    const store::Database& db; // daily_bars, daily_count and daily_pos, the newest shown bar
-    const ChartSettings& settings;
-    const CaptionStocks& stocks;
+    // daily_bars, daily_count and daily_pos (the newest shown bar), the chart and second stocks' slots, the
+    // chart stock's master record and its trend lines 1 … trend_line_count.
+    const store::Database& db;
+    const shell::Settings& settings;
+    const ChartSettings& registry;
     const DailyMarks& marks;
 };
 
@@ -60,7 +45,8 @@ struct DailyScale {
 // `visible_high` and `visible_low` are the range of the shown bars and lines as gathered (the low starting
 // at 99,999,999, so it stays there when nothing above 0 was seen). Without any shown price the floor is 0
 // and the ceiling 100 (or the highest high); a range that would be empty gets a ceiling 100 above the floor.
-DailyScale dailyscale(platform::Currency visible_high, platform::Currency visible_low, const ChartSettings& s);
+DailyScale dailyscale(platform::Currency visible_high, platform::Currency visible_low, const shell::Settings& settings,
+    const ChartSettings& registry);
 
 // The grid of a scale: the step (a power of ten times 1, 2 or 5, the range spanning 2 to 5 steps) and the
 // first multiple of the step strictly above the floor.

@@ -23,21 +23,22 @@ namespace {
 Currency cy(double v) { return Currency::from_double(v); }
 
 // Colours that differ from each other and from the defaults, so every call shows which setting it used.
-ChartSettings fixture_settings()
+shell::Settings fixture_settings()
 {
-    ChartSettings s;
-    s.dayidou1_check = s.dayidou2_check = s.dayidou3_check = 0;
-    s.chartgappercent = 10;
-    s.chartline_color = rgb(1, 1, 1);
-    s.chartup_color = rgb(2, 2, 2);
-    s.chartdown_color = rgb(3, 3, 3);
-    s.chartmoveline_color = rgb(4, 4, 4);
-    s.charttrendline_color = rgb(5, 5, 5);
-    s.dayidou1_color = rgb(6, 6, 6);
-    s.dayidou2_color = rgb(7, 7, 7);
-    s.daykairi_color = rgb(8, 8, 8);
-    s.bunkatsu_line_chart = 1;
-    s.ShowTrendline = true;
+    shell::Settings s;
+    auto& d = s.chartdisplay;
+    d.dayidou1_check = d.dayidou2_check = d.dayidou3_check = 0;
+    d.dayidou1_color = rgb(6, 6, 6);
+    d.dayidou2_color = rgb(7, 7, 7);
+    d.daykairi_color = rgb(8, 8, 8);
+    auto& c = s.chartcommoncolor;
+    c.chartline_color = rgb(1, 1, 1);
+    c.chartup_color = rgb(2, 2, 2);
+    c.chartdown_color = rgb(3, 3, 3);
+    c.chartmoveline_color = rgb(4, 4, 4);
+    c.charttrendline_color = rgb(5, 5, 5);
+    s.chartaction.chartgappercent = 10;
+    s.chartaction.bunkatsu_line_chart = 1;
     return s;
 }
 
@@ -57,8 +58,8 @@ const char* const kFixture = R"(
 
 struct Chart {
     store::Database db;
-    ChartSettings settings = fixture_settings();
-    chart::CaptionStocks stocks { "ABC", " AB C", 2, 3, "DOW" };
+    shell::Settings settings = fixture_settings();
+    chart::ChartSettings registry;
     chart::DailyMarks marks;
     chart::View view;
     chart::WindowState window;
@@ -68,6 +69,14 @@ struct Chart {
     {
         testing_support::put_bars(db.daily_bars, db.daily_count, testing_support::bar_rows(rows));
         db.daily_pos = db.daily_count;
+        db.stock_table.resize(3);
+        db.stock_table[2].kind = 3;
+        db.cur_slot.index = 2;
+        db.cur_slot.name = "ABC";
+        db.cur_slot.code = " AB C";
+        db.cur_slot.market = 2;
+        db.second_slot.name = "DOW";
+        registry.ShowTrendline = true;
         view.pane_unit = 100;
         window.signal_marks_shown = 1;
         window.mark_date = platform::makedate(2024, 1, 31);
@@ -86,11 +95,13 @@ struct Chart {
                     return i;
             return store::kNoValue;
         };
-        marks.trend_lines = { { platform::makedate(2024, 1, 29), cy(9.5), platform::makedate(2024, 2, 5), cy(14.5) } };
+        db.trend_lines.resize(11);
+        db.trend_lines[1] = { platform::makedate(2024, 1, 29), cy(9.5), platform::makedate(2024, 2, 5), cy(14.5) };
+        db.trend_line_count = 1;
     }
     void draw(int shown, bool flip = false)
     {
-        chart::DailyChartInput in { db, settings, stocks, marks };
+        chart::DailyChartInput in { db, settings, registry, marks };
         view.chart_flip = flip;
         chart::drawdailychart(in, view, window, surface, shown);
     }
@@ -254,13 +265,14 @@ TEST(DailyChart, ScaleOfTheShownRange)
         { "fixed scale of zero to zero gets room", 0, 0, 0, true, 1, 0, 0, 100, 0, true },
     };
     for (const Case& k : cases) {
-        ChartSettings s;
-        s.daymargin = k.daymargin;
-        s.FixKabukaScale = k.fixed;
-        s.FixKabukaChart = k.fixed_chart;
-        s.FixKabukaTakane = cy(k.fixed_high);
-        s.FixKabukaYasune = cy(k.fixed_low);
-        chart::DailyScale d = chart::dailyscale(cy(k.high), cy(k.low), s);
+        shell::Settings s;
+        s.chartaction.daymargin = k.daymargin;
+        ChartSettings r;
+        r.FixKabukaScale = k.fixed;
+        r.FixKabukaChart = k.fixed_chart;
+        r.FixKabukaTakane = cy(k.fixed_high);
+        r.FixKabukaYasune = cy(k.fixed_low);
+        chart::DailyScale d = chart::dailyscale(cy(k.high), cy(k.low), s, r);
         EXPECT_EQ(d.scale.high, cy(k.ceiling)) << k.name;
         EXPECT_EQ(d.scale.low, cy(k.floor)) << k.name;
         EXPECT_EQ(d.fixed_scale_on, k.fixed_on) << k.name;
@@ -295,7 +307,7 @@ TEST(DailyChart, ScaleGridForAKnownPriceRange)
 2024/03/01 30 35.74 23.40 30 100
 )");
     c.marks = {};
-    c.settings.ShowTrendline = false;
+    c.registry.ShowTrendline = false;
     c.view.pane_unit = 200;
     c.draw(1);
     std::vector<double> lines;
@@ -335,13 +347,13 @@ TEST(DailyChart, ValueLinesLeaveGapsAndKeepToTheFixedBand)
     };
     for (const Case& k : cases) {
         Chart c;
-        c.settings.dayidou1_number = 2;
-        c.settings.dayidou1_check = k.dayidou1_check;
-        c.settings.daykairi_check = k.daykairi_check;
-        c.settings.daykairi_ritu = 10;
-        c.settings.FixKabukaScale = k.fixed;
-        c.settings.FixKabukaYasune = cy(k.fixed_low);
-        c.settings.FixKabukaTakane = cy(20);
+        c.settings.chartdisplay.dayidou1_number = 2;
+        c.settings.chartdisplay.dayidou1_check = k.dayidou1_check;
+        c.settings.chartdisplay.daykairi_check = k.daykairi_check;
+        c.settings.chartdisplay.daykairi_ritu = 10;
+        c.registry.FixKabukaScale = k.fixed;
+        c.registry.FixKabukaYasune = cy(k.fixed_low);
+        c.registry.FixKabukaTakane = cy(20);
         c.draw(6);
         int ma = 0, envelope = 0;
         for (const DrawCall& d : c.calls()) {
@@ -359,8 +371,8 @@ TEST(DailyChart, ValueLinesLeaveGapsAndKeepToTheFixedBand)
 TEST(DailyChart, LegendOfALineSwitchedOffKeepsItsOlderValue)
 {
     Chart c;
-    c.settings.dayidou2_check = 1;
-    c.settings.dayidou2_number = 4;
+    c.settings.chartdisplay.dayidou2_check = 1;
+    c.settings.chartdisplay.dayidou2_number = 4;
     c.window.daily_ma1_value = cy(77);
     c.draw(6);
     EXPECT_EQ(c.window.daily_ma1_value, cy(77));
@@ -378,7 +390,8 @@ TEST(DailyChart, CaptionsNameMarketListAndStocks)
         platform::Color label3_color;
         const char* caption;
     };
-    ChartSettings d;
+    const shell::Settings defaults;
+    const auto& d = defaults.menucolor;
     const Case cases[] = {
         { "NY, kind 1, consecutive list", 1, 1, 40, 0, 0, "連続表示リスト", "ＮＹ市場", d.mnunyse_color,
             d.mnunyse_other_color, "チャート銘柄：ABC(ABC)" },
@@ -391,10 +404,10 @@ TEST(DailyChart, CaptionsNameMarketListAndStocks)
     };
     for (const Case& k : cases) {
         Chart c;
-        c.settings = ChartSettings {};
-        c.settings.SearchMeigaraCode2Default = " ^D JI";
-        c.stocks.cur_stock_market = k.market;
-        c.stocks.cur_stock_kind = k.kind;
+        c.settings = shell::Settings {};
+        c.registry.SearchMeigaraCode2Default = " ^D JI";
+        c.db.cur_slot.market = k.market;
+        c.db.stock_table[2].kind = k.kind;
         c.view.chart_kind = k.chart_kind;
         c.window.list.personal_mode = k.personal_mode;
         c.window.list.comp_mode = k.comp_mode;
