@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "app/app.h"
+#include "chart/chart_form.h"
 #include "platform/qt/qt_prompter.h"
 #include "platform/qt/window_registry.h"
 #include "shell/folders.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv)
     std::string commandline = arguments.join(' ').toStdString();
 
     MDIForm1 main_window(app);
+    chart::registerchartform(app, windows, main_window.mdiArea());
     prompter.set_parent(&main_window);
     main_window.show();
     if (main_window.MDIForm_Load(commandline) != shell::StartupResult::Ready) {

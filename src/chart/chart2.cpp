@@ -86,6 +86,17 @@ ViewInfo info(Chart2 view)
 
 int chart2kind(Chart2 view) { return info(view).kind; }
 
+std::optional<Chart2> dailyview(int kind)
+{
+    for (std::size_t n = 0; n < kChart2Count; ++n) {
+        auto view = static_cast<Chart2>(n);
+        ViewInfo v = info(view);
+        if (v.kind == kind && v.fit == Fit::daily)
+            return view;
+    }
+    return std::nullopt;
+}
+
 Chart2Table chart2renderers() { return Chart2Table {}; }
 
 void drawchart2(App& app, ChartSurface& surface, Chart2 view, int position)

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 
 struct App;
 
@@ -53,6 +54,9 @@ inline constexpr std::size_t kChart2Count = static_cast<std::size_t>(Chart2::sho
 
 // The kind code that a view stores in chart_kind when it is drawn.
 int chart2kind(Chart2 view);
+// The view that draws a kind of the daily bars at daily_pos (40 … 180, 810 … 840, 910 … 930); nothing for the
+// weekly, monthly, intraday and table kinds or a code that names no kind.
+std::optional<Chart2> dailyview(int kind);
 
 // The renderer of each view; an empty entry is a view whose renderer the program does not have yet.
 struct Chart2Table {

@@ -43,6 +43,7 @@ struct WindowState {
 
     MenuChecks checks;
     int chart_layout_first = 0; // 1 once chart_Form has loaded
+    int chart_window_activated = 0; // 1 after the chart window's first activation in this run
 
     // The chart window that the view control draws on, built on its first use.
     std::function<ChartSurface&()> surface;
