@@ -1,7 +1,6 @@
 // App: owns the state of every subsystem and the services; one per program run, one per test.
 #pragma once
 
-#include "chart/chart_settings.h"
 #include "chart/view.h"
 #include "chart/window_state.h"
 #include "platform/clock.h"
@@ -35,7 +34,6 @@ struct App {
     shell::RegistryValues registry_values;
     chart::View view;
     chart::WindowState chart_window;
-    chart::ChartSettings chart_settings;
 
     platform::Prompter& prompter;
     platform::Http& http;

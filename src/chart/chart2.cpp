@@ -99,11 +99,18 @@ std::optional<Chart2> dailyview(int kind)
 
 Chart2Table chart2renderers() { return Chart2Table {}; }
 
+Chart2Renderer chart2renderer(const App& app, Chart2 view)
+{
+    if (Chart2Renderer own = app.chart_window.renderers[view])
+        return own;
+    return chart2renderers()[view];
+}
+
 void drawchart2(App& app, ChartSurface& surface, Chart2 view, int position)
 {
     ViewInfo v = info(view);
-    app.view.chart_kind = v.kind;
-    Chart2Renderer draw = app.chart_window.renderers[view];
+    app.shell.chart_kind = v.kind;
+    Chart2Renderer draw = chart2renderer(app, view);
     if (!draw) {
         surface.setgridvisible(false);
         surface.setpicturevisible(2, true);

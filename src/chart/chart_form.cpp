@@ -125,7 +125,7 @@ void chart_Form::Form_Resize()
         return;
     resizing_ = true;
     const shell::Settings& s = app_.settings;
-    const chart::ChartSettings& reg = app_.chart_settings;
+    const shell::RegistryValues& reg = app_.registry_values;
     Picture1->canvas().cls();
     Picture2->canvas().cls();
     Label[0]->setText(QString());
@@ -149,7 +149,7 @@ void chart_Form::Form_Resize()
         in.minimized = isMinimized();
         in.toolbar_check = s.chartaction.toolbar_check;
         in.chart1_hiritu = reg.Chart1Hiritu;
-        in.chart_gap_ratio = reg.chart_gap_ratio;
+        in.chart_gap_ratio = app_.shell.chart_gap_ratio;
         in.chart_list = reg.ChartList;
         in.meigaralistshow_number = s.chartaction.meigaralistshow_number;
         in.list = app_.chart_window.list;

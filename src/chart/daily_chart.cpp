@@ -144,7 +144,7 @@ private:
         const store::StockSlot& cur = in_.db.cur_slot;
         std::string code = store::removeblanks(cur.code);
         std::string caption = "チャート銘柄：" + cur.name + "(" + code + ")";
-        int kind = view_.chart_kind;
+        int kind = in_.chart_kind;
         if (kind == 910 || kind == 920 || kind == 930 || kind == 940)
             caption += "－" + in_.db.second_slot.name + "(" + store::removeblanks(reg_.SearchMeigaraCode2Default) + ")";
         surface_.setcaption(caption);
@@ -467,7 +467,7 @@ private:
     const shell::Settings::ChartDisplay& disp_;
     const shell::Settings::ChartCommonColor& col_;
     const shell::Settings::MenuColor& menu_;
-    const ChartSettings& reg_;
+    const shell::RegistryValues& reg_;
     View& view_;
     WindowState& window_;
     ChartSurface& surface_;
@@ -501,9 +501,9 @@ void draw(const DailyChartInput& in, View& view, WindowState& window, ChartSurfa
 } // namespace
 
 DailyScale dailyscale(
-    Currency visible_high, Currency visible_low, const shell::Settings& settings, const ChartSettings& registry)
+    Currency visible_high, Currency visible_low, const shell::Settings& settings, const shell::RegistryValues& registry)
 {
-    const ChartSettings& s = registry;
+    const shell::RegistryValues& s = registry;
     const int daymargin = settings.chartaction.daymargin;
     DailyScale d;
     d.fixed_scale_on = s.FixKabukaScale && s.FixKabukaChart == 1;

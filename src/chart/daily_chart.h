@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "chart/chart_settings.h"
 #include "chart/surface.h"
 #include "chart/view.h"
 #include "chart/window_state.h"
 #include "platform/canvas.h"
 #include "platform/currency.h"
+#include "shell/registry_groups.h"
 #include "shell/settings.h"
 #include "store/database.h"
 
@@ -33,8 +33,9 @@ struct DailyChartInput {
     // chart stock's master record and its trend lines 1 … trend_line_count.
     const store::Database& db;
     const shell::Settings& settings;
-    const ChartSettings& registry;
+    const shell::RegistryValues& registry;
     const DailyMarks& marks;
+    int chart_kind; // chart 2's kind: the two-stock kinds 910 … 940 name both stocks in the caption
 };
 
 // The price scale of chart 1 before it is stored: the walk's range, then the fixed scale, widening, margins.
@@ -46,7 +47,7 @@ struct DailyScale {
 // at 99,999,999, so it stays there when nothing above 0 was seen). Without any shown price the floor is 0
 // and the ceiling 100 (or the highest high); a range that would be empty gets a ceiling 100 above the floor.
 DailyScale dailyscale(platform::Currency visible_high, platform::Currency visible_low, const shell::Settings& settings,
-    const ChartSettings& registry);
+    const shell::RegistryValues& registry);
 
 // The grid of a scale: the step (a power of ten times 1, 2 or 5, the range spanning 2 to 5 steps) and the
 // first multiple of the step strictly above the floor.

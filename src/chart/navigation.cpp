@@ -60,8 +60,8 @@ double dailydate(const App& app, int index)
 void followdaily(App& app, ChartSurface& surface, bool sync)
 {
     store::Database& db = app.db;
-    const ChartSettings& reg = app.chart_settings;
-    int kind = app.view.chart_kind;
+    const shell::RegistryValues& reg = app.registry_values;
+    int kind = app.shell.chart_kind;
     switch (kind) {
     case 10:
         if (sync)
@@ -87,10 +87,10 @@ void followdaily(App& app, ChartSurface& surface, bool sync)
     case 940:
         // The spread table is rebuilt at the daily position; the second stock stays as it is loaded.
         if (sync) {
-            app.chart_settings.Chart2DataDefault = 1;
+            app.registry_values.Chart2DataDefault = 1;
             db.daily_table_pos = db.daily_pos;
             drawchart2(app, surface, Chart2::showspreaddata, db.daily_table_pos);
-            if (app.chart_window.renderers[Chart2::showspreaddata])
+            if (chart2renderer(app, Chart2::showspreaddata))
                 surface.setgridvisible(true);
         }
         return;
@@ -117,7 +117,7 @@ bool backdaily(App& app, int step_kind, bool daily_mode)
     };
     if (refused(db.daily_bars))
         return false;
-    if (secondkind(app.view.chart_kind) && refused(db.second_daily_bars))
+    if (secondkind(app.shell.chart_kind) && refused(db.second_daily_bars))
         return false;
     db.daily_pos = std::max(p - s, sp.screen);
     return true;
@@ -146,8 +146,8 @@ struct PeriodPane {
 PeriodPane periodpane(App& app)
 {
     store::Database& db = app.db;
-    bool composite = app.chart_settings.Chart2SubchartDefault == 3;
-    if (app.view.chart_kind == 20)
+    bool composite = app.registry_values.Chart2SubchartDefault == 3;
+    if (app.shell.chart_kind == 20)
         return { kWeeklyPane, db.weekly_bars, db.weekly_count, db.weekly_pos,
             composite ? Chart2::drawweeklycomplex : Chart2::drawweeklychart };
     return { kMonthlyPane, db.monthly_bars, db.monthly_count, db.monthly_pos,
@@ -209,7 +209,7 @@ void intradaymove(App& app, ChartSurface& surface, Move move)
                 return;
             db.intraday_pos = std::max(db.intraday_pos - 1, 1);
         } else {
-            int last = app.chart_settings.DaytimeFilecount;
+            int last = app.registry_values.DaytimeFilecount;
             if (db.intraday_pos >= last)
                 return;
             db.intraday_pos = std::min(db.intraday_pos + 1, last);
@@ -225,14 +225,14 @@ void move(App& app, Move m)
     if (base != 0 && base != 1)
         return;
     ChartSurface& surface = windowof(app);
-    int kind = app.view.chart_kind;
+    int kind = app.shell.chart_kind;
     if (base == 1) {
         bool moved = m == kPageBack || m == kStepBack ? backdaily(app, m == kPageBack ? 0 : 1, true)
                                                       : forwarddaily(app, m == kPageForward ? 0 : 1);
         if (!moved)
             return;
         drawdailychart(app, surface);
-        followdaily(app, surface, app.chart_settings.chart2_sync);
+        followdaily(app, surface, app.shell.chart2_sync);
         return;
     }
     if (kind == 20 || kind == 30) {
@@ -264,7 +264,7 @@ void jump(App& app, int target)
     db.daily_pos = target;
     ChartSurface& surface = windowof(app);
     drawdailychart(app, surface);
-    followdaily(app, surface, app.chart_settings.chart2_sync);
+    followdaily(app, surface, app.shell.chart2_sync);
 }
 
 // A table opened at `position` takes chart 2's place when its renderer drew it.
@@ -273,7 +273,7 @@ void table(App& app, ChartSurface& surface, Chart2 view, int& position, int fall
     if (position == 0)
         position = fallback;
     drawchart2(app, surface, view, position);
-    if (app.chart_window.renderers[view])
+    if (chart2renderer(app, view))
         surface.setgridvisible(true);
 }
 
@@ -309,7 +309,7 @@ void drawdailychart(App& app, ChartSurface& surface)
         return true;
     };
     marks.dayindex = [&db](double date) { return store::finddayindexquiet(db, date); };
-    DailyChartInput in { app.db, app.settings, app.chart_settings, marks };
+    DailyChartInput in { app.db, app.settings, app.registry_values, marks, app.shell.chart_kind };
     int shown = fittedbars(app.settings.chartaction.veawday, app.db.daily_count, kDailyPane);
     drawdailychart(in, app.view, app.chart_window, surface, shown);
 }
@@ -344,8 +344,8 @@ void chartredraw(App& app)
 void mnu_chartdata_Click(App& app, ChartSurface& surface, int index)
 {
     store::Database& db = app.db;
-    app.chart_settings.Chart2DataDefault = index;
-    bool sync = app.chart_settings.chart2_sync;
+    app.registry_values.Chart2DataDefault = index;
+    bool sync = app.shell.chart2_sync;
     double date = dailydate(app, db.daily_pos);
     if (index == 2) {
         int found = sync ? store::findweekofday(db, date) : store::kNoValue;
@@ -364,8 +364,8 @@ void mnu_chartdata_Click(App& app, ChartSurface& surface, int index)
 void mnu_wchartsubchart_Click(App& app, ChartSurface& surface, int index)
 {
     store::Database& db = app.db;
-    app.chart_settings.Chart2SubchartDefault = index;
-    if (app.chart_settings.chart2_sync)
+    app.registry_values.Chart2SubchartDefault = index;
+    if (app.shell.chart2_sync)
         periodatdaily(app, kWeeklyPane, db.weekly_pos, db.weekly_count);
     if (index == 1 || index == 2)
         drawchart2(app, surface, Chart2::drawweeklychart, db.weekly_pos);
@@ -376,8 +376,8 @@ void mnu_wchartsubchart_Click(App& app, ChartSurface& surface, int index)
 void mnu_mchartsubchart_Click(App& app, ChartSurface& surface, int index)
 {
     store::Database& db = app.db;
-    app.chart_settings.Chart2SubchartDefault = index;
-    if (app.chart_settings.chart2_sync)
+    app.registry_values.Chart2SubchartDefault = index;
+    if (app.shell.chart2_sync)
         periodatdaily(app, kMonthlyPane, db.monthly_pos, db.monthly_count);
     if (index == 1 || index == 2)
         drawchart2(app, surface, Chart2::drawmonthlychart, db.monthly_pos);
@@ -391,8 +391,8 @@ void redrawafterresize(App& app, ChartSurface& surface)
         return;
     store::Database& db = app.db;
     drawdailychart(app, surface);
-    const ChartSettings& reg = app.chart_settings;
-    int kind = app.view.chart_kind;
+    const shell::RegistryValues& reg = app.registry_values;
+    int kind = app.shell.chart_kind;
     if (kind == 20 && db.weekly_pos != 0) {
         drawchart2(app, surface, reg.Chart2SubchartDefault == 3 ? Chart2::drawweeklycomplex : Chart2::drawweeklychart,
             db.weekly_pos);

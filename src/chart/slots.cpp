@@ -88,7 +88,7 @@ int selectsecondmeigara(App& app, std::string& code)
     int record = select(app, app.db.second_slot, code, store::CodeMatch::Normalised, Blind::second, false);
     // The remembered second stock keeps the real code in blind mode too, so that it is found again.
     if (record != store::kNoValue)
-        app.chart_settings.SearchMeigaraCode2Default = code;
+        app.registry_values.SearchMeigaraCode2Default = code;
     return record;
 }
 

@@ -1,4 +1,4 @@
-// chart::View: the chart view's state — chart kind, orientation, the layout's unit and the panes' price scales.
+// chart::View: the chart view's state — orientation, the layout's unit and the panes' price scales.
 #pragma once
 
 #include <optional>
@@ -19,7 +19,6 @@ struct PriceScale {
 };
 
 struct View {
-    int chart_kind = 0; // the second pane's kind code; 0 until the first stock of a run is shown
     bool chart_flip = false; // chart 1 drawn upside down
     int pane_unit = 1; // the chart window's vertical unit in twips, at least 1
     int list_pane_width = 0; // twips; 0 while the list pane is off

@@ -47,8 +47,8 @@ struct WindowState {
 
     // The chart window that the view control draws on, built on its first use.
     std::function<ChartSurface&()> surface;
-    // Chart 2's renderers by view.
-    Chart2Table renderers = chart2renderers();
+    // Chart 2's renderers by view where they differ from the program's own (chart2renderers).
+    Chart2Table renderers;
 };
 
 } // namespace chart

@@ -53,7 +53,7 @@ struct Headless {
         db.daily_pos = db.daily_count;
         std::string code = "IBM";
         chart::selectchartmeigara(app, code);
-        app.view.chart_kind = 40;
+        app.shell.chart_kind = 40;
     }
 };
 

@@ -10,7 +10,6 @@
 #include "platform/date.h"
 #include "support/bar_table.h"
 
-using chart::ChartSettings;
 using platform::Currency;
 using platform::DrawMode;
 using platform::DrawStyle;
@@ -59,8 +58,9 @@ const char* const kFixture = R"(
 struct Chart {
     store::Database db;
     shell::Settings settings = fixture_settings();
-    chart::ChartSettings registry;
+    shell::RegistryValues registry;
     chart::DailyMarks marks;
+    int chart_kind = 40;
     chart::View view;
     chart::WindowState window;
     testing_support::FakeSurface surface;
@@ -101,7 +101,7 @@ struct Chart {
     }
     void draw(int shown, bool flip = false)
     {
-        chart::DailyChartInput in { db, settings, registry, marks };
+        chart::DailyChartInput in { db, settings, registry, marks, chart_kind };
         view.chart_flip = flip;
         chart::drawdailychart(in, view, window, surface, shown);
     }
@@ -267,7 +267,7 @@ TEST(DailyChart, ScaleOfTheShownRange)
     for (const Case& k : cases) {
         shell::Settings s;
         s.chartaction.daymargin = k.daymargin;
-        ChartSettings r;
+        shell::RegistryValues r;
         r.FixKabukaScale = k.fixed;
         r.FixKabukaChart = k.fixed_chart;
         r.FixKabukaTakane = cy(k.fixed_high);
@@ -408,7 +408,7 @@ TEST(DailyChart, CaptionsNameMarketListAndStocks)
         c.registry.SearchMeigaraCode2Default = " ^D JI";
         c.db.cur_slot.market = k.market;
         c.db.stock_table[2].kind = k.kind;
-        c.view.chart_kind = k.chart_kind;
+        c.chart_kind = k.chart_kind;
         c.window.list.personal_mode = k.personal_mode;
         c.window.list.comp_mode = k.comp_mode;
         c.surface.labels[4] = "old";

@@ -111,7 +111,7 @@ TEST(Slots, FailedLookupLeavesTheSlotWhole)
     ASSERT_EQ(chart::selectsecondmeigara(f.app, ibm), 2);
     EXPECT_EQ(chart::selectsecondmeigara(f.app, missing), -999);
     EXPECT_EQ(f.app.db.second_slot.index, 3);
-    EXPECT_EQ(f.app.chart_settings.SearchMeigaraCode2Default, "IBM");
+    EXPECT_EQ(f.app.registry_values.SearchMeigaraCode2Default, "IBM");
     EXPECT_TRUE(f.prompter.shown().empty());
 }
 
@@ -139,7 +139,7 @@ TEST(Slots, BlindModeDoesNotSaveTheBlindCodeAsTheSecondStock)
     f.app.chart_window.blind_mode = true;
     std::string ibm = "I BM";
     ASSERT_EQ(chart::selectsecondmeigara(f.app, ibm), 2);
-    EXPECT_EQ(f.app.chart_settings.SearchMeigaraCode2Default, "IBM");
+    EXPECT_EQ(f.app.registry_values.SearchMeigaraCode2Default, "IBM");
 }
 
 TEST(Slots, IndexCodesCheckedAtStartUp)
