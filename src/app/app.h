@@ -1,6 +1,8 @@
 // App: owns the state of every subsystem and the services; one per program run, one per test.
 #pragma once
 
+#include "chart/view.h"
+#include "chart/window_state.h"
 #include "lists/state.h"
 #include "platform/clock.h"
 #include "platform/http.h"
@@ -31,6 +33,8 @@ struct App {
     shell::Folders folders;
     shell::ShellState shell;
     shell::RegistryValues registry_values;
+    chart::View view;
+    chart::WindowState chart_window;
     lists::ListsState lists;
 
     platform::Prompter& prompter;

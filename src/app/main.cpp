@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "app/app.h"
+#include "chart/chart_form.h"
 #include "lists/input_brand_form.h"
 #include "lists/mnu_form.h"
 #include "platform/qt/qt_prompter.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
     std::string commandline = arguments.join(' ').toStdString();
 
     MDIForm1 main_window(app);
+    chart::registerchartform(app, windows, main_window.mdiArea());
     lists::registermnuform(app, windows, main_window.mdiArea());
     lists::registerpickerforms(app, windows);
     prompter.set_parent(&main_window);

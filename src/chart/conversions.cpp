@@ -8,28 +8,28 @@ namespace chart {
 
 namespace {
 
-    // Currency holds about ±9.2 × 10^14; a value beyond that (or not a number) has no position.
-    constexpr double kCurrencyLimit = 9.0e14;
+// Currency holds about ±9.2 × 10^14; a value beyond that (or not a number) has no position.
+constexpr double kCurrencyLimit = 9.0e14;
 
-    std::optional<Currency> to_currency(double v)
-    {
-        if (!std::isfinite(v) || std::fabs(v) > kCurrencyLimit)
-            return std::nullopt;
-        return Currency::from_double(v);
-    }
+std::optional<Currency> to_currency(double v)
+{
+    if (!std::isfinite(v) || std::fabs(v) > kCurrencyLimit)
+        return std::nullopt;
+    return Currency::from_double(v);
+}
 
-    // The width of one slot, or nothing when the pane shows no slot or has no width.
-    std::optional<Currency> slotwidth(int pane_width, int shown)
-    {
-        if (shown < 1 || pane_width <= 0)
-            return std::nullopt;
-        auto w = to_currency(static_cast<double>(pane_width) / shown);
-        if (!w || *w <= Currency(0))
-            return std::nullopt;
-        return w;
-    }
+// The width of one slot, or nothing when the pane shows no slot or has no width.
+std::optional<Currency> slotwidth(int pane_width, int shown)
+{
+    if (shown < 1 || pane_width <= 0)
+        return std::nullopt;
+    auto w = to_currency(static_cast<double>(pane_width) / shown);
+    if (!w || *w <= Currency(0))
+        return std::nullopt;
+    return w;
+}
 
-    bool empty_range(const PriceScale& s) { return s.high == s.low; }
+bool empty_range(const PriceScale& s) { return s.high == s.low; }
 
 } // namespace
 

@@ -8,27 +8,27 @@ namespace chart {
 
 namespace {
 
-    constexpr int kSmallestFont = 2;
+constexpr int kSmallestFont = 2;
 
-    // A font-size candidate: taken to four decimals, raised to the smallest size, then to a whole size.
-    int font_candidate(double size)
-    {
-        Currency c = Currency::from_double(size);
-        if (c < Currency(kSmallestFont))
-            c = Currency(kSmallestFont);
-        return nearest(c.to_double());
-    }
+// A font-size candidate: taken to four decimals, raised to the smallest size, then to a whole size.
+int font_candidate(double size)
+{
+    Currency c = Currency::from_double(size);
+    if (c < Currency(kSmallestFont))
+        c = Currency(kSmallestFont);
+    return nearest(c.to_double());
+}
 
-    int font_rule(double a, double b) { return std::min(font_candidate(a), font_candidate(b)); }
+int font_rule(double a, double b) { return std::min(font_candidate(a), font_candidate(b)); }
 
-    Currency maxcy(Currency a, Currency b) { return b > a ? b : a; }
+Currency maxcy(Currency a, Currency b) { return b > a ? b : a; }
 
-    struct LabelSpec {
-        int row; // 1 or 2
-        double left_twentieths; // left = X + this × W / 20; negative: at L
-        double width_share; // of W
-        double font_factor;
-    };
+struct LabelSpec {
+    int row; // 1 or 2
+    double left_twentieths; // left = X + this × W / 20; negative: at L
+    double width_share; // of W
+    double font_factor;
+};
 
 } // namespace
 

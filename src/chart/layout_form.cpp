@@ -16,84 +16,84 @@ namespace chart {
 
 namespace {
 
-    int px(double twips) { return static_cast<int>(std::lround(twips / platform::kTwipsPerPixel)); }
+int px(double twips) { return static_cast<int>(std::lround(twips / platform::kTwipsPerPixel)); }
 
-    // Edges are rounded, not sizes, so that neighbouring controls meet without gaps.
-    void place(QWidget* w, const Rect& r)
-    {
-        if (!w)
-            return;
-        int left = px(r.left), top = px(r.top);
-        int right = px(r.left + std::max(0.0, r.width));
-        int bottom = px(r.top + std::max(0.0, r.height));
-        w->setGeometry(left, top, right - left, bottom - top);
-    }
+// Edges are rounded, not sizes, so that neighbouring controls meet without gaps.
+void place(QWidget* w, const Rect& r)
+{
+    if (!w)
+        return;
+    int left = px(r.left), top = px(r.top);
+    int right = px(r.left + std::max(0.0, r.width));
+    int bottom = px(r.top + std::max(0.0, r.height));
+    w->setGeometry(left, top, right - left, bottom - top);
+}
 
-    void set_font_size(QWidget* w, double points)
-    {
-        if (!w)
-            return;
-        QFont f = w->font();
-        f.setPointSizeF(points > 0.5 ? points : 0.5);
-        w->setFont(f);
-    }
+void set_font_size(QWidget* w, double points)
+{
+    if (!w)
+        return;
+    QFont f = w->font();
+    f.setPointSizeF(points > 0.5 ? points : 0.5);
+    w->setFont(f);
+}
 
-    void set_colours(QWidget* w, platform::Color back, platform::Color text)
-    {
-        if (!w)
-            return;
-        QPalette p = w->palette();
-        p.setColor(QPalette::Window, platform::to_qcolor(back));
-        p.setColor(QPalette::WindowText, platform::to_qcolor(text));
-        p.setColor(QPalette::Base, platform::to_qcolor(back));
-        p.setColor(QPalette::Text, platform::to_qcolor(text));
-        w->setPalette(p);
-        w->setAutoFillBackground(true);
-    }
+void set_colours(QWidget* w, platform::Color back, platform::Color text)
+{
+    if (!w)
+        return;
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, platform::to_qcolor(back));
+    p.setColor(QPalette::WindowText, platform::to_qcolor(text));
+    p.setColor(QPalette::Base, platform::to_qcolor(back));
+    p.setColor(QPalette::Text, platform::to_qcolor(text));
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
 
-    QString css(platform::Color c) { return platform::to_qcolor(c).name(); }
+QString css(platform::Color c) { return platform::to_qcolor(c).name(); }
 
-    void colour_grid(QTableWidget* g, const LayoutColors& c)
-    {
-        if (!g)
-            return;
-        g->setStyleSheet(QStringLiteral("QTableView { background-color: %1; color: %2; gridline-color: %3; }"
-                                        "QHeaderView::section { background-color: %4; color: %5; }")
-                             .arg(css(c.chartbase_color), css(c.chartchar_color), css(c.chartline_color),
-                                 css(c.chartfixbase_color), css(c.chartfixchar_color)));
-    }
+void colour_grid(QTableWidget* g, const LayoutColors& c)
+{
+    if (!g)
+        return;
+    g->setStyleSheet(QStringLiteral("QTableView { background-color: %1; color: %2; gridline-color: %3; }"
+                                    "QHeaderView::section { background-color: %4; color: %5; }")
+                         .arg(css(c.chartbase_color), css(c.chartchar_color), css(c.chartline_color),
+                             css(c.chartfixbase_color), css(c.chartfixchar_color)));
+}
 
-    void show(QWidget* w, bool visible)
-    {
-        if (w)
-            w->setVisible(visible);
-    }
+void show(QWidget* w, bool visible)
+{
+    if (w)
+        w->setVisible(visible);
+}
 
-    void shape_list(const ChartLayout& l, QTableWidget* g)
-    {
-        g->setColumnCount(3);
-        g->setRowCount(l.list_rows);
+void shape_list(const ChartLayout& l, QTableWidget* g)
+{
+    g->setColumnCount(3);
+    g->setRowCount(l.list_rows);
+    for (int col = 0; col < 3; ++col)
+        g->setColumnWidth(col, px(l.list_col_widths[static_cast<std::size_t>(col)]));
+    QHeaderView* rows = g->verticalHeader();
+    rows->setMinimumSectionSize(0);
+    rows->setDefaultSectionSize(std::max(0, px(l.list_row_height)));
+    for (int r = 0; r < g->rowCount(); ++r) {
+        g->setRowHeight(r, rows->defaultSectionSize());
         for (int col = 0; col < 3; ++col)
-            g->setColumnWidth(col, px(l.list_col_widths[static_cast<std::size_t>(col)]));
-        QHeaderView* rows = g->verticalHeader();
-        rows->setMinimumSectionSize(0);
-        rows->setDefaultSectionSize(std::max(0, px(l.list_row_height)));
-        for (int r = 0; r < g->rowCount(); ++r) {
-            g->setRowHeight(r, rows->defaultSectionSize());
-            for (int col = 0; col < 3; ++col)
-                if (QTableWidgetItem* item = g->item(r, col))
-                    item->setTextAlignment(Qt::AlignCenter);
-        }
-        g->clearSelection();
-        if (g->rowCount() > 0)
-            g->setCurrentCell(0, 0);
-        // A position beyond the list (a list shortened under it) selects nothing rather than a row that is not there.
-        int first = l.selection_first_row, last = std::min(l.selection_last_row, g->rowCount() - 1);
-        if (first >= 0 && first <= last) {
-            g->setCurrentCell(first, 0);
-            g->setRangeSelected(QTableWidgetSelectionRange(first, 0, last, 1), true);
-        }
+            if (QTableWidgetItem* item = g->item(r, col))
+                item->setTextAlignment(Qt::AlignCenter);
     }
+    g->clearSelection();
+    if (g->rowCount() > 0)
+        g->setCurrentCell(0, 0);
+    // A position beyond the list (a list shortened under it) selects nothing rather than a row that is not there.
+    int first = l.selection_first_row, last = std::min(l.selection_last_row, g->rowCount() - 1);
+    if (first >= 0 && first <= last) {
+        g->setCurrentCell(first, 0);
+        g->setRangeSelected(QTableWidgetSelectionRange(first, 0, last, 1), true);
+    }
+}
 
 } // namespace
 

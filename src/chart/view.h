@@ -1,4 +1,4 @@
-// chart::View: the chart view's state — chart kind, orientation, the layout's unit and the panes' price scales.
+// chart::View: the chart view's state — orientation, the layout's unit and the panes' price scales.
 #pragma once
 
 #include <optional>
@@ -19,10 +19,10 @@ struct PriceScale {
 };
 
 struct View {
-    int chart_kind = 40; // the second pane's kind code
     bool chart_flip = false; // chart 1 drawn upside down
     int pane_unit = 1; // the chart window's vertical unit in twips, at least 1
     int list_pane_width = 0; // twips; 0 while the list pane is off
+    int second_pos = 0; // newest shown bar of the second-stock kinds, in the daily bars' numbering
 
     // Written only by the screen drawing of each pane; printing keeps its own scale.
     Currency daily_scale_high;

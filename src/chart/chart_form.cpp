@@ -1,0 +1,280 @@
+// The chart window's controls, its life-cycle handlers and the surface that the chart logic draws on.
+#include "chart/chart_form.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QToolBar>
+
+#include "app/app.h"
+#include "chart/layout_form.h"
+#include "chart/navigation.h"
+#include "platform/qt/painter_canvas.h"
+#include "platform/qt/picture_box.h"
+#include "platform/qt/window_registry.h"
+
+namespace {
+
+// A colour with its top bit set names a system colour by its low byte; these are the desktop's usual ones.
+platform::Color resolved(platform::Color c)
+{
+    if ((static_cast<std::uint32_t>(c) & 0x80000000u) == 0)
+        return c;
+    switch (c & 0xFF) {
+    case 5: // window
+        return platform::rgb(255, 255, 255);
+    case 8: // window text
+    case 18: // button text
+        return platform::rgb(0, 0, 0);
+    case 16: // button shadow
+        return platform::rgb(160, 160, 160);
+    default: // button face and the rest
+        return platform::rgb(240, 240, 240);
+    }
+}
+
+QLabel* makelabel(QWidget* parent, int n)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QStringLiteral("Label%1").arg(n));
+    label->setAutoFillBackground(true);
+    return label;
+}
+
+platform::PictureBox* makepicture(QWidget* parent, const char* name)
+{
+    auto* picture = new platform::PictureBox(parent);
+    picture->setObjectName(name);
+    return picture;
+}
+
+} // namespace
+
+chart_Form::chart_Form(App& app, QWidget* parent)
+    : QWidget(parent)
+    , Toolbar1(new QToolBar(this))
+    , Picture1(makepicture(this, "Picture1"))
+    , Picture2(makepicture(this, "Picture2"))
+    , Picture3(makepicture(this, "Picture3"))
+    , Picture4(makepicture(this, "Picture4"))
+    , MSFlexGrid1(new QTableWidget(this))
+    , VScroll1(new QScrollBar(Qt::Vertical, this))
+    , MSFlexGrid_List(new QTableWidget(this))
+    , VScroll_List(new QScrollBar(Qt::Vertical, this))
+    , app_(app)
+{
+    setObjectName("chart_Form");
+    Toolbar1->setObjectName("Toolbar1");
+    for (int n = 0; n < 13; ++n)
+        Label[static_cast<std::size_t>(n)] = makelabel(this, n);
+    MSFlexGrid1->setObjectName("MSFlexGrid1");
+    VScroll1->setObjectName("VScroll1");
+    MSFlexGrid_List->setObjectName("MSFlexGrid_List");
+    VScroll_List->setObjectName("VScroll_List");
+    // The extra-view panels lie over their charts and appear only when something draws into them.
+    Picture3->hide();
+    Picture4->hide();
+    Picture3->raise();
+    Picture4->raise();
+    for (QTableWidget* grid : { MSFlexGrid1, MSFlexGrid_List }) {
+        grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        grid->hide();
+    }
+    VScroll1->hide();
+    VScroll_List->hide();
+    resize(1000, 700);
+    Form_Load();
+}
+
+void chart_Form::attachstatusbar(QWidget* status_bar, const std::array<QLabel*, 9>& panels)
+{
+    status_bar_ = status_bar;
+    status_panels_ = panels;
+}
+
+void chart_Form::Form_Load()
+{
+    view_day_unit = 60;
+    fibonacci_numbers[1] = 1;
+    fibonacci_numbers[2] = 2;
+    for (std::size_t n = 3; n < fibonacci_numbers.size(); ++n)
+        fibonacci_numbers[n] = fibonacci_numbers[n - 1] + fibonacci_numbers[n - 2];
+    fibonacci_bars.fill(-999);
+    fibonacci_bars_drawn.fill(-999);
+    app_.chart_window.chart_layout_first = 1;
+    app_.chart_window.signal_marks_shown = 1;
+}
+
+void chart_Form::Form_Activate()
+{
+    for (std::size_t n = 2; n < status_panels_.size(); ++n)
+        if (status_panels_[n])
+            status_panels_[n]->show();
+    if (app_.chart_window.chart_window_activated != 0)
+        return;
+    Form_Resize();
+    app_.chart_window.chart_window_activated = 1;
+}
+
+void chart_Form::Form_Resize()
+{
+    if (resizing_)
+        return;
+    resizing_ = true;
+    const shell::Settings& s = app_.settings;
+    const shell::RegistryValues& reg = app_.registry_values;
+    Picture1->canvas().cls();
+    Picture2->canvas().cls();
+    Label[0]->setText(QString());
+    QPalette p = Label[0]->palette();
+    p.setColor(QPalette::Window, platform::to_qcolor(resolved(s.chartcommoncolor.chartbase_color)));
+    Label[0]->setPalette(p);
+    for (int n = 1; n <= 12; ++n)
+        Label[static_cast<std::size_t>(n)]->setText(QString());
+    MSFlexGrid1->hide();
+    VScroll1->hide();
+    MSFlexGrid_List->hide();
+    Label[0]->hide();
+    MSFlexGrid_List->setFrameShape(QFrame::NoFrame);
+    VScroll_List->hide();
+    if (s.chartaction.toolbar_check == 1)
+        Toolbar1->hide();
+    if (!app_.db.cur_slot.code.empty() && app_.db.daily_pos != 0) {
+        chart::LayoutInput in;
+        in.inner_width = width() * platform::kTwipsPerPixel;
+        in.inner_height = height() * platform::kTwipsPerPixel;
+        in.minimized = isMinimized();
+        in.toolbar_check = s.chartaction.toolbar_check;
+        in.chart1_hiritu = reg.Chart1Hiritu;
+        in.chart_gap_ratio = app_.shell.chart_gap_ratio;
+        in.chart_list = reg.ChartList;
+        in.meigaralistshow_number = s.chartaction.meigaralistshow_number;
+        in.list = app_.chart_window.list;
+        const auto& c = s.chartcommoncolor;
+        chart::LayoutColors colours { resolved(c.chartbase_color), resolved(c.chartchar_color),
+            resolved(c.chartline_color), resolved(c.chartfixbase_color), resolved(c.chartfixchar_color) };
+        chart::ChartWidgets w;
+        w.form = this;
+        w.toolbar = Toolbar1;
+        w.labels = Label;
+        w.pictures = { Picture1, Picture2, Picture3, Picture4 };
+        w.grid1 = MSFlexGrid1;
+        w.vscroll1 = VScroll1;
+        w.list_grid = MSFlexGrid_List;
+        w.vscroll_list = VScroll_List;
+        w.status_bar = status_bar_;
+        w.status_panels = status_panels_;
+        chart::chartlayout(app_.view, in, colours, w);
+    }
+    chart::redrawafterresize(app_, *this);
+    if (s.chartaction.toolbar_check == 1)
+        Toolbar1->show();
+    resizing_ = false;
+}
+
+platform::Canvas& chart_Form::picture(int n)
+{
+    switch (n) {
+    case 1:
+        return Picture1->canvas();
+    case 2:
+        return Picture2->canvas();
+    case 3:
+        return Picture3->canvas();
+    default:
+        return Picture4->canvas();
+    }
+}
+
+void chart_Form::setpicturevisible(int n, bool visible)
+{
+    platform::PictureBox* pictures[] = { Picture1, Picture2, Picture3, Picture4 };
+    if (n >= 1 && n <= 4)
+        pictures[n - 1]->setVisible(visible);
+}
+
+void chart_Form::setcaption(const std::string& text) { setWindowTitle(QString::fromStdString(text)); }
+
+void chart_Form::setlabel(int n, const std::string& text)
+{
+    if (n >= 0 && n <= 12)
+        Label[static_cast<std::size_t>(n)]->setText(QString::fromStdString(text));
+}
+
+void chart_Form::setlabelcolor(int n, platform::Color color)
+{
+    if (n < 0 || n > 12)
+        return;
+    QLabel* label = Label[static_cast<std::size_t>(n)];
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, platform::to_qcolor(resolved(color)));
+    label->setPalette(p);
+}
+
+void chart_Form::setstatuspanel(int n, const std::string& text)
+{
+    if (n < 1 || n > 9)
+        return;
+    status_texts_[static_cast<std::size_t>(n)] = text;
+    if (QLabel* panel = status_panels_[static_cast<std::size_t>(n - 1)])
+        panel->setText(QString::fromStdString(text));
+}
+
+void chart_Form::setgridvisible(bool visible)
+{
+    MSFlexGrid1->setVisible(visible);
+    VScroll1->setVisible(visible);
+    if (visible)
+        MSFlexGrid1->setFrameShape(QFrame::Box);
+}
+
+void chart_Form::setvscroll1(int maximum, int value)
+{
+    VScroll1->setMaximum(maximum);
+    VScroll1->setValue(value);
+}
+
+void chart_Form::showwindow()
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->show();
+    show();
+}
+
+void chart_Form::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+bool chart_Form::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        Form_Activate();
+    return QWidget::event(event);
+}
+
+void chart_Form::closeEvent(QCloseEvent* event)
+{
+    hide();
+    event->accept();
+}
+
+namespace chart {
+
+void registerchartform(App& app, platform::WindowRegistry& windows, QMdiArea* area)
+{
+    windows.add("chart_Form", [&app, area]() -> QWidget* {
+        auto* form = new chart_Form(app);
+        if (area)
+            area->addSubWindow(form);
+        return form;
+    });
+    app.chart_window.surface
+        = [&windows]() -> ChartSurface& { return *static_cast<chart_Form*>(windows.get("chart_Form")); };
+}
+
+} // namespace chart

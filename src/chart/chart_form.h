@@ -1,0 +1,90 @@
+// chart_Form: the chart window — chart 1 and chart 2 with their extra-view panels, caption labels, the data
+// table and the list pane — and its registration in the window registry.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include <QWidget>
+
+#include "chart/surface.h"
+
+class QLabel;
+class QMdiArea;
+class QScrollBar;
+class QTableWidget;
+class QToolBar;
+struct App;
+
+namespace platform {
+class PictureBox;
+class WindowRegistry;
+}
+
+class chart_Form : public QWidget, public chart::ChartSurface {
+    Q_OBJECT
+public:
+    explicit chart_Form(App& app, QWidget* parent = nullptr);
+
+    // The main window's status bar and its panels 1 … 9, which the chart's readout writes.
+    void attachstatusbar(QWidget* status_bar, const std::array<QLabel*, 9>& panels);
+
+    // Loading: the window's own values and the flags it sets for the charts.
+    void Form_Load();
+    // Every activation shows the readout panels; the first one in a run lays the window out and draws.
+    void Form_Activate();
+    // The complete redraw: both panes and every caption emptied, the tables and the list pane hidden, then the
+    // layout and both charts when a stock is shown.
+    void Form_Resize();
+
+    // chart::ChartSurface
+    platform::Canvas& picture(int n) override;
+    void setpicturevisible(int n, bool visible) override;
+    void setcaption(const std::string& text) override;
+    void setlabel(int n, const std::string& text) override;
+    void setlabelcolor(int n, platform::Color color) override;
+    void setstatuspanel(int n, const std::string& text) override;
+    void setgridvisible(bool visible) override;
+    void setvscroll1(int maximum, int value) override;
+    void showwindow() override;
+
+    // The controls, under their names.
+    QToolBar* Toolbar1;
+    std::array<QLabel*, 13> Label {}; // Label0 … Label12
+    platform::PictureBox* Picture1;
+    platform::PictureBox* Picture2;
+    platform::PictureBox* Picture3;
+    platform::PictureBox* Picture4;
+    QTableWidget* MSFlexGrid1;
+    QScrollBar* VScroll1;
+    QTableWidget* MSFlexGrid_List;
+    QScrollBar* VScroll_List;
+
+    // Form-level values, reset at every load: the bar count of the first days-shown choice, and the
+    // Fibonacci numbers with the screen positions of the time lines (-999 = none) that chart 1's pointer keeps.
+    int view_day_unit = 60;
+    std::array<int, 16> fibonacci_numbers {}; // [1 … 15]
+    std::array<int, 16> fibonacci_bars {};
+    std::array<int, 16> fibonacci_bars_drawn {};
+
+    // The texts last written to the status panels 1 … 9 (also without an attached status bar).
+    const std::array<std::string, 10>& statustexts() const { return status_texts_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    App& app_;
+    QWidget* status_bar_ = nullptr;
+    std::array<QLabel*, 9> status_panels_ {};
+    std::array<std::string, 10> status_texts_;
+    bool resizing_ = false;
+};
+
+namespace chart {
+// Registers chart_Form in the window registry, built on first use inside the main window's MDI area (or on its
+// own without one), and makes it the window that the App's chart logic draws on.
+void registerchartform(App& app, platform::WindowRegistry& windows, QMdiArea* area);
+}

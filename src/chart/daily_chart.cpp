@@ -1,0 +1,571 @@
+// Chart 1: the frame of a drawing, the price scale and grid, the slot walk, trend lines, captions and readout.
+#include "chart/daily_chart.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+#include "chart/conversions.h"
+#include "chart/layout.h"
+#include "indicators/averages.h"
+#include "indicators/deviation.h"
+#include "platform/date.h"
+#include "platform/text.h"
+#include "store/text_helpers.h"
+
+namespace chart {
+
+using platform::Color;
+using platform::Currency;
+using platform::DrawMode;
+using platform::DrawStyle;
+using platform::LineKind;
+
+namespace {
+
+// The running low starts here, above any price, so that a bar without a low above 0 never sets it.
+const Currency kLowStart = Currency(99999999);
+// The scale of a chart without any shown price, and the room given to a range that would be empty.
+const Currency kDefaultRange = Currency(100);
+const Currency kNone = Currency(store::kNoValue);
+
+// One shown slot: its bar (when the slot lies inside the series) and the values drawn there.
+struct Slot {
+    bool exists = false; // a bar of daily_bars stands in this slot
+    store::Bar bar;
+    std::array<Currency, 3> ma { kNone, kNone, kNone };
+    Currency envelope_up = kNone;
+    Currency envelope_down = kNone;
+    int signal = 0;
+    bool hasdata() const { return exists && bar.hasdata(); }
+};
+
+// An indicator value, or no value where the member refuses its arguments (a period below 1 from a settings
+// file edited by hand): the line then leaves a gap instead of ending the drawing.
+template <class F> Currency valueor(F&& f)
+{
+    try {
+        return f();
+    } catch (const std::exception&) {
+        return kNone;
+    }
+}
+
+std::string yymm(double date)
+{
+    platform::YMD d = platform::dateparts(date);
+    char text[8];
+    std::snprintf(text, sizeof text, "%02d%02d", d.year % 100, d.month);
+    return text;
+}
+
+// The draw mode that the trend lines set, put back however their step ends.
+class DrawModeGuard {
+public:
+    explicit DrawModeGuard(platform::Canvas& canvas)
+        : canvas_(canvas)
+        , mode_(canvas.state().draw_mode)
+    {
+    }
+    ~DrawModeGuard() { canvas_.state().draw_mode = mode_; }
+    DrawModeGuard(const DrawModeGuard&) = delete;
+    DrawModeGuard& operator=(const DrawModeGuard&) = delete;
+
+private:
+    platform::Canvas& canvas_;
+    DrawMode mode_;
+};
+
+class DailyDraw {
+public:
+    DailyDraw(const DailyChartInput& in, View& view, WindowState& window, ChartSurface& surface, int shown, bool flip)
+        : in_(in)
+        , act_(in.settings.chartaction)
+        , disp_(in.settings.chartdisplay)
+        , col_(in.settings.chartcommoncolor)
+        , menu_(in.settings.menucolor)
+        , reg_(in.registry)
+        , view_(view)
+        , window_(window)
+        , surface_(surface)
+        , canvas_(surface.picture(1))
+        , flip_(flip)
+        , shown_(shown < 1 ? 1 : shown)
+        , position_(in.db.daily_pos)
+        , u_(view.pane_unit)
+    {
+    }
+
+    void run()
+    {
+        setup();
+        fill();
+        store_scale();
+        grid();
+        for (int s = 1; s <= shown_; ++s)
+            walk(s);
+        trendlines();
+        endlabels();
+        frame();
+        readout();
+    }
+
+private:
+    // Prices are placed in single precision, as the drawing surface takes them.
+    double y(Currency price) const
+    {
+        double v = price_y(price, scale_.scale, pane_height_);
+        return static_cast<float>(flip_ ? pane_height_ - v : v);
+    }
+    static double x(Currency v) { return static_cast<float>(v.to_double()); }
+    Currency slot_left(int s) const { return bar_width_ * (s - 1); }
+    Currency slot_centre(int s) const { return slot_left(s) + bar_width_ / 2; }
+    Currency body_left(int s) const { return slot_left(s) + bar_gap_; }
+    Currency body_right(int s) const { return bar_width_ * s - bar_gap_; }
+    const Slot& slot(int s) const { return slots_[static_cast<std::size_t>(s)]; }
+    Slot& slot(int s) { return slots_[static_cast<std::size_t>(s)]; }
+
+    void setup()
+    {
+        slots_.assign(static_cast<std::size_t>(shown_) + 1, Slot {});
+        pane_width_ = canvas_.width_twips();
+        pane_height_ = canvas_.height_twips();
+        bar_width_ = Currency::from_double(static_cast<float>(pane_width_) / static_cast<float>(shown_));
+        bar_gap_ = act_.chartgappercent < 1 || act_.chartgappercent > 30 ? Currency(0)
+                                                                         : bar_width_ * act_.chartgappercent / 100;
+        canvas_.cls();
+        captions();
+        canvas_.scale(-4.0 * u_, pane_height_, pane_width_ + u_, -u_);
+    }
+
+    void captions()
+    {
+        const store::StockSlot& cur = in_.db.cur_slot;
+        std::string code = store::removeblanks(cur.code);
+        std::string caption = "チャート銘柄：" + cur.name + "(" + code + ")";
+        int kind = in_.chart_kind;
+        if (kind == 910 || kind == 920 || kind == 930 || kind == 940)
+            caption += "－" + in_.db.second_slot.name + "(" + store::removeblanks(reg_.SearchMeigaraCode2Default) + ")";
+        surface_.setcaption(caption);
+
+        const ListState& list = window_.list;
+        surface_.setlabel(0,
+            list.personal_mode == -1  ? "選択銘柄リスト"
+                : list.comp_mode != 0 ? "比較表示リスト"
+                                      : "連続表示リスト");
+        switch (cur.market) {
+        case 1:
+            surface_.setlabel(1, "ＮＹ市場");
+            surface_.setlabelcolor(1, menu_.mnunyse_color);
+            break;
+        case 2:
+            surface_.setlabel(1, "ＮＡ市場");
+            surface_.setlabelcolor(1, menu_.mnunasdaq_color);
+            break;
+        default:
+            surface_.setlabel(1, "他市場");
+            surface_.setlabelcolor(1, menu_.mnunasdaq_nm_color);
+            break;
+        }
+        surface_.setlabel(2, "【日足チャート】");
+        surface_.setlabel(3, cur.name + "（" + code + "）");
+        const std::array<Color, 5> kind_colors { menu_.mnuchar_color, menu_.mnunyse_other_color,
+            menu_.mnunew_york_color, menu_.mnu_nasdaq_sc_color, menu_.mnunew_york_other_color };
+        // The stock's kind code from its master record; a slot that names no record counts as any other kind.
+        int k = cur.index >= 1 && cur.index < static_cast<int>(in_.db.stock_table.size())
+            ? in_.db.stock_table[static_cast<std::size_t>(cur.index)].kind
+            : 0;
+        surface_.setlabelcolor(3, kind_colors[static_cast<std::size_t>(k >= 1 && k <= 4 ? k : 0)]);
+        surface_.setlabel(4, "");
+    }
+
+    // Per shown bar, newest first: the lines' values, the legend at the newest bar, the signal, and the range.
+    void fill()
+    {
+        const store::Database& db = in_.db;
+        const std::array<int, 3> checks { disp_.dayidou1_check, disp_.dayidou2_check, disp_.dayidou3_check };
+        const std::array<int, 3> periods { disp_.dayidou1_number, disp_.dayidou2_number, disp_.dayidou3_number };
+        std::array<Currency*, 3> legend { &window_.daily_ma1_value, &window_.daily_ma2_value,
+            &window_.daily_ma3_value };
+        visible_high_ = Currency(0);
+        visible_low_ = kLowStart;
+        for (int s = shown_; s >= 1; --s) {
+            int i = position_ - shown_ + s;
+            Slot& sl = slot(s);
+            if (i < 1 || i > db.daily_count || i >= static_cast<int>(db.daily_bars.size()))
+                continue;
+            sl.exists = true;
+            sl.bar = db.daily_bars[static_cast<std::size_t>(i)];
+            int k = i - db.daily_count;
+            for (std::size_t n = 0; n < 3; ++n) {
+                if (checks[n] != 1)
+                    continue;
+                sl.ma[n] = valueor([&] { return indicators::madaily(db, periods[n], k, store::kNoValue); });
+                if (i == position_)
+                    *legend[n] = sl.ma[n];
+            }
+            if (disp_.daykairi_check == 1) {
+                sl.envelope_up = valueor([&] {
+                    return indicators::envelopedaily(
+                        db, disp_.dayidou1_number, disp_.daykairi_ritu, k, store::kNoValue);
+                });
+                sl.envelope_down = valueor([&] {
+                    return indicators::envelopedaily(
+                        db, disp_.dayidou1_number, -disp_.daykairi_ritu, k, store::kNoValue);
+                });
+                if (i == position_) {
+                    window_.daily_envelope_up_value = sl.envelope_up;
+                    window_.daily_envelope_down_value = sl.envelope_down;
+                }
+            }
+            if (in_.marks.signalkind)
+                sl.signal = in_.marks.signalkind(sl.bar.date);
+            range(sl, checks);
+        }
+    }
+
+    void range(const Slot& sl, const std::array<int, 3>& checks)
+    {
+        if (sl.bar.high > visible_high_)
+            visible_high_ = sl.bar.high;
+        if (sl.bar.low > Currency(0) && sl.bar.low < visible_low_)
+            visible_low_ = sl.bar.low;
+        auto take = [&](Currency v) {
+            if (v == kNone)
+                return;
+            if (v > visible_high_)
+                visible_high_ = v;
+            if (v < visible_low_)
+                visible_low_ = v;
+        };
+        for (std::size_t n = 0; n < 3; ++n)
+            if (checks[n] == 1)
+                take(sl.ma[n]);
+        if (disp_.daykairi_check == 1) {
+            take(sl.envelope_up);
+            take(sl.envelope_down);
+        }
+    }
+
+    void store_scale()
+    {
+        scale_ = dailyscale(visible_high_, visible_low_, in_.settings, reg_);
+        setpanescale(view_, kDailyPane, scale_.scale);
+    }
+
+    void grid()
+    {
+        GridStep g = gridstep(scale_.scale);
+        canvas_.state().draw_style = DrawStyle::Dot;
+        for (Currency p = g.first_grid_price; p < scale_.scale.high; p += g.grid_step) {
+            double yy = y(p);
+            canvas_.line(0, yy, pane_width_, yy, col_.chartline_color);
+            canvas_.state().current_x = -4.0 * u_;
+            canvas_.state().current_y = static_cast<float>(yy + u_ / 2.0);
+            float at = static_cast<float>(yy + u_ / 2.0);
+            if (1.5 * u_ < at && at < pane_height_ - u_)
+                canvas_.print(formatright(p.to_string(), 8));
+        }
+        canvas_.state().draw_style = DrawStyle::Solid;
+    }
+
+    bool inband(Currency v) const { return reg_.FixKabukaYasune <= v && v <= reg_.FixKabukaTakane; }
+
+    void walk(int s)
+    {
+        const Slot& sl = slot(s);
+        if (s < shown_) {
+            monthboundary(s);
+            const Slot& next = slot(s + 1);
+            const std::array<int, 3> checks { disp_.dayidou1_check, disp_.dayidou2_check, disp_.dayidou3_check };
+            const std::array<Color, 3> colors { disp_.dayidou1_color, disp_.dayidou2_color, disp_.dayidou3_color };
+            for (std::size_t n = 0; n < 3; ++n)
+                if (checks[n] == 1)
+                    segment(s, sl.ma[n], next.ma[n], colors[n]);
+            if (disp_.daykairi_check == 1) {
+                segment(s, sl.envelope_up, next.envelope_up, disp_.daykairi_color);
+                segment(s, sl.envelope_down, next.envelope_down, disp_.daykairi_color);
+            }
+        }
+        if (sl.exists && act_.entryday_check == 1 && window_.mark_date != 0 && sl.bar.date == window_.mark_date) {
+            double cx = x(slot_centre(s));
+            canvas_.state().draw_style = DrawStyle::DashDot;
+            canvas_.line(cx, pane_height_, cx, 0, col_.chartmoveline_color);
+            canvas_.state().draw_style = DrawStyle::Solid;
+        }
+        splitmarker(s);
+        candle(s);
+        if (sl.hasdata() && !date_caption_set_) {
+            const Slot& newest = slot(shown_);
+            surface_.setlabel(
+                5, platform::formatdateshort(sl.bar.date) + "-" + platform::formatdateshort(newest.bar.date));
+            date_caption_set_ = true;
+        }
+        if (sl.exists && window_.signal_marks_shown == 1 && sl.signal != 0) {
+            Color c = sl.signal == 1 ? col_.chartup_color : col_.chartdown_color;
+            canvas_.state().draw_style = DrawStyle::Dot;
+            marker_pair(s, c);
+            canvas_.state().draw_style = DrawStyle::Solid;
+        }
+    }
+
+    // A month starts at the left edge of slot s + 1 when its month number differs from slot s's.
+    void monthboundary(int s)
+    {
+        const Slot& a = slot(s);
+        const Slot& b = slot(s + 1);
+        if (!a.exists || !b.exists)
+            return;
+        if (platform::dateparts(a.bar.date).month == platform::dateparts(b.bar.date).month)
+            return;
+        double xx = x(bar_width_ * s);
+        canvas_.state().draw_style = DrawStyle::Dot;
+        canvas_.line(xx, pane_height_, xx, 0, col_.chartline_color);
+        canvas_.state().draw_style = DrawStyle::Solid;
+        canvas_.state().current_x = xx;
+        canvas_.state().current_y = 0;
+        if (xx < pane_width_ - 3.0 * u_)
+            canvas_.print(yymm(b.bar.date));
+    }
+
+    // A line segment is drawn only when both of its ends have a value.
+    void segment(int s, Currency a, Currency b, Color color)
+    {
+        if (a == kNone || b == kNone)
+            return;
+        if (scale_.fixed_scale_on && !(inband(a) && inband(b)))
+            return;
+        canvas_.line(x(slot_centre(s)), y(a), x(slot_centre(s + 1)), y(b), color);
+    }
+
+    // Two full-height lines one slot apart: along the left edge of this slot's body and the next one's.
+    void marker_pair(int s, Color color)
+    {
+        double x1 = x(body_left(s));
+        double x2 = x(bar_width_ * s + bar_gap_);
+        canvas_.line(x1, pane_height_, x1, 0, color);
+        canvas_.line(x2, pane_height_, x2, 0, color);
+    }
+
+    void splitmarker(int s)
+    {
+        const Slot& sl = slot(s);
+        if (act_.bunkatsu_auto_check != 1 || act_.bunkatsu_line_chart != 1 || !sl.hasdata() || !in_.marks.splitday)
+            return;
+        bool up = false;
+        if (!in_.marks.splitday(sl.bar.date, up))
+            return;
+        marker_pair(s, up ? col_.chartup_color : col_.chartdown_color);
+    }
+
+    void candle(int s)
+    {
+        const Slot& sl = slot(s);
+        if (!sl.hasdata())
+            return;
+        const store::Bar& b = sl.bar;
+        if (scale_.fixed_scale_on && (b.low < reg_.FixKabukaYasune || b.high > reg_.FixKabukaTakane))
+            return;
+        double left = x(body_left(s)), right = x(body_right(s)), cx = x(slot_centre(s));
+        if (b.open > b.close) {
+            Color c = col_.chartdown_color;
+            canvas_.line(left, y(b.open), right, y(b.close), c, LineKind::FilledBox);
+            canvas_.line(cx, y(b.high), cx, y(b.open), c);
+            canvas_.line(cx, y(b.low), cx, y(b.close), c);
+        } else {
+            Color c = col_.chartup_color;
+            canvas_.line(left, y(b.open), right, y(b.close), c, LineKind::Box);
+            canvas_.line(cx, y(b.high), cx, y(b.close), c);
+            canvas_.line(cx, y(b.low), cx, y(b.open), c);
+        }
+    }
+
+    void trendlines()
+    {
+        if (!reg_.ShowTrendline)
+            return;
+        DrawModeGuard guard(canvas_);
+        canvas_.state().draw_mode = DrawMode::Xor;
+        const int w = nearest(pane_width_);
+        const int h = nearest(pane_height_);
+        const Currency height = Currency::from_double(pane_height_);
+        IndexLookup lookup = in_.marks.dayindex;
+        const std::vector<store::TrendLine>& lines = in_.db.trend_lines;
+        for (int n = 1; n <= in_.db.trend_line_count && n < static_cast<int>(lines.size()); ++n) {
+            const store::TrendLine& t = lines[static_cast<std::size_t>(n)];
+            TrendClip clip = cliptrendline(
+                in_.db, scale_.scale, t.start_date, t.start_price, t.end_date, t.end_price, kDailyPane, shown_, lookup);
+            if (!clip.drawn)
+                continue;
+            Currency x1 = bardatetox(in_.db, clip.trend_clip_start_date, kDailyPane, w, shown_, store::kNoValue);
+            Currency y1 = pricetoy(view_, clip.trend_clip_start_price, kDailyPane, h, store::kNoValue);
+            Currency x2 = bardatetox(in_.db, clip.trend_clip_end_date, kDailyPane, w, shown_, store::kNoValue);
+            Currency y2 = pricetoy(view_, clip.trend_clip_end_price, kDailyPane, h, store::kNoValue);
+            if (flip_) {
+                y1 = height - y1;
+                y2 = height - y2;
+            }
+            canvas_.line(x(x1), x(y1), x(x2), x(y2), col_.charttrendline_color);
+        }
+    }
+
+    void endlabels()
+    {
+        Currency top = flip_ ? scale_.scale.low : scale_.scale.high;
+        Currency bottom = flip_ ? scale_.scale.high : scale_.scale.low;
+        canvas_.state().current_x = -4.0 * u_;
+        canvas_.state().current_y = pane_height_;
+        canvas_.print(formatright(top.to_string(), 8));
+        canvas_.state().current_x = -4.0 * u_;
+        canvas_.state().current_y = u_ / 2.0;
+        canvas_.print(formatright(bottom.to_string(), 8));
+    }
+
+    void frame()
+    {
+        canvas_.state().draw_style = DrawStyle::Solid;
+        canvas_.line(0, 0, pane_width_, 0, col_.chartline_color);
+        canvas_.line(0, pane_height_, 0, 0, col_.chartline_color);
+        const Slot& newest = slot(shown_);
+        if (window_.chart1_extra_view == -1 && newest.exists) {
+            Color c = newest.bar.open > newest.bar.close ? col_.chartdown_color : col_.chartup_color;
+            double yy = y(newest.bar.close);
+            canvas_.line(0, yy, pane_width_, yy, c);
+        }
+    }
+
+    void readout()
+    {
+        const std::string blanks(21, ' ');
+        surface_.setstatuspanel(1, blanks);
+        surface_.setstatuspanel(2, blanks);
+        const Slot& newest = slot(shown_);
+        if (!newest.exists) {
+            const std::array<const char*, 7> headings { "日付 ", "始値 ", "高値 ", "安値 ", "終値 ", "前日比 ",
+                "出来高 " };
+            for (std::size_t n = 0; n < headings.size(); ++n)
+                surface_.setstatuspanel(static_cast<int>(n) + 3, headings[n]);
+            return;
+        }
+        const store::Bar& b = newest.bar;
+        Currency change(0);
+        if (shown_ > 1 && slot(shown_ - 1).hasdata())
+            change = b.close - slot(shown_ - 1).bar.close;
+        auto f = [](Currency v) { return formatright(v.to_string(), 10); };
+        surface_.setstatuspanel(3, "日付 " + platform::formatdate(b.date));
+        surface_.setstatuspanel(4, "始値 " + f(b.open));
+        surface_.setstatuspanel(5, "高値 " + f(b.high));
+        surface_.setstatuspanel(6, "安値 " + f(b.low));
+        surface_.setstatuspanel(7, "終値 " + f(b.close));
+        surface_.setstatuspanel(8, "前日比 " + f(change));
+        surface_.setstatuspanel(9, "出来高 " + f(b.volume));
+    }
+
+    const DailyChartInput& in_;
+    const shell::Settings::ChartAction& act_;
+    const shell::Settings::ChartDisplay& disp_;
+    const shell::Settings::ChartCommonColor& col_;
+    const shell::Settings::MenuColor& menu_;
+    const shell::RegistryValues& reg_;
+    View& view_;
+    WindowState& window_;
+    ChartSurface& surface_;
+    platform::Canvas& canvas_;
+    const bool flip_;
+    const int shown_;
+    const int position_;
+    const int u_;
+    double pane_width_ = 0;
+    double pane_height_ = 0;
+    Currency bar_width_;
+    Currency bar_gap_;
+    std::vector<Slot> slots_; // [1 … shown]
+    Currency visible_high_;
+    Currency visible_low_;
+    DailyScale scale_;
+    bool date_caption_set_ = false;
+};
+
+void draw(const DailyChartInput& in, View& view, WindowState& window, ChartSurface& surface, int shown, bool flip)
+{
+    DailyDraw d(in, view, window, surface, shown, flip);
+    try {
+        d.run();
+    } catch (const std::overflow_error&) {
+        // Prices beyond the fixed-point range end the drawing; what was drawn stays, as with any failed draw.
+    } catch (const std::domain_error&) {
+    }
+}
+
+} // namespace
+
+DailyScale dailyscale(
+    Currency visible_high, Currency visible_low, const shell::Settings& settings, const shell::RegistryValues& registry)
+{
+    const shell::RegistryValues& s = registry;
+    const int daymargin = settings.chartaction.daymargin;
+    DailyScale d;
+    d.fixed_scale_on = s.FixKabukaScale && s.FixKabukaChart == 1;
+    Currency high = visible_high, low = visible_low;
+    if (d.fixed_scale_on) {
+        high = s.FixKabukaTakane;
+        low = s.FixKabukaYasune;
+    } else if (low == kLowStart) {
+        // No shown price: the floor stays at 0 instead of above the ceiling.
+        low = Currency(0);
+        if (high <= low)
+            high = kDefaultRange;
+    }
+    if (high == low) {
+        high = high + high / 10;
+        low = low - low / 10;
+    }
+    high = high + high * daymargin / 100;
+    low = low - low * daymargin / 100;
+    if (low < Currency(0))
+        low = Currency(0);
+    if (high == low)
+        high = low + kDefaultRange;
+    d.scale = PriceScale { high, low };
+    return d;
+}
+
+GridStep gridstep(const PriceScale& scale)
+{
+    double r = static_cast<double>(scale.high.raw()) - static_cast<double>(scale.low.raw());
+    int k = 1;
+    while (std::floor(r / (5 * std::pow(10.0, k))) > 0)
+        ++k;
+    double t = std::floor(r / (5 * std::pow(10.0, k - 1)));
+    double unit = std::pow(10.0, k - 1);
+    double ticks = t == 1 ? 2 * unit : (t < 2 || t > 4) ? 10 * unit : 5 * unit;
+    auto step = static_cast<std::int64_t>(ticks);
+    std::int64_t floor_ticks = scale.low.raw();
+    std::int64_t multiples = floor_ticks >= 0 ? floor_ticks / step : -((-floor_ticks + step - 1) / step);
+    return GridStep { Currency::from_raw(step), Currency::from_raw(step * (multiples + 1)) };
+}
+
+std::string formatright(const std::string& text, int width)
+{
+    std::size_t len = platform::char_count(text);
+    std::size_t w = width < 0 ? 0 : static_cast<std::size_t>(width);
+    return len >= w ? text : std::string(w - len, ' ') + text;
+}
+
+void drawdailychart(const DailyChartInput& in, View& view, WindowState& window, ChartSurface& surface, int shown)
+{
+    draw(in, view, window, surface, shown, view.chart_flip);
+}
+
+void drawdailychartnormal(const DailyChartInput& in, View& view, WindowState& window, ChartSurface& surface, int shown)
+{
+    draw(in, view, window, surface, shown, false);
+}
+
+void drawdailychartflip(const DailyChartInput& in, View& view, WindowState& window, ChartSurface& surface, int shown)
+{
+    draw(in, view, window, surface, shown, true);
+}
+
+} // namespace chart

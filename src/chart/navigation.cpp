@@ -1,0 +1,418 @@
+// The moves of the chart window's panes, the redraw in place, and the redraw after a new layout.
+#include "chart/navigation.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "app/app.h"
+#include "chart/chart2.h"
+#include "chart/daily_chart.h"
+#include "store/date_lookups.h"
+#include "store/signals.h"
+#include "store/split_list.h"
+
+namespace chart {
+
+namespace {
+
+bool hasstock(const App& app) { return !app.db.cur_slot.code.empty() && app.db.daily_pos != 0; }
+
+ChartSurface& windowof(App& app) { return app.chart_window.surface(); }
+
+// A bar outside the series counts as one without data, so no move is ever let through on it.
+bool nodata(const std::vector<store::Bar>& bars, int count, int i)
+{
+    if (i < 1 || i > count || i >= static_cast<int>(bars.size()))
+        return true;
+    return !bars[static_cast<std::size_t>(i)].hasdata();
+}
+
+// The screen and the page of a pane: the bars per screen fitted to its series, and moveday kept to 1 … one
+// screen.
+struct Span {
+    int screen;
+    int page;
+};
+
+Span span(const App& app, int count, int pane)
+{
+    int screen = fittedbars(app.settings.chartaction.veawday, count, pane);
+    int page = std::clamp(app.settings.chartaction.moveday, 1, screen);
+    return { screen, page };
+}
+
+bool secondkind(int kind) { return kind == 910 || kind == 920 || kind == 930; }
+
+// The daily kinds that chart-2 mode moves by the daily position.
+bool dailyled(int kind) { return dailyview(kind).has_value(); }
+
+double dailydate(const App& app, int index)
+{
+    const store::Database& db = app.db;
+    if (index < 1 || index > db.daily_count || index >= static_cast<int>(db.daily_bars.size()))
+        return 0;
+    return db.daily_bars[static_cast<std::size_t>(index)].date;
+}
+
+// Chart 2 after the daily position moved (daily mode) or in a redraw; `sync` is whether the tables and the
+// weekly and monthly panes follow the daily position.
+void followdaily(App& app, ChartSurface& surface, bool sync)
+{
+    store::Database& db = app.db;
+    const shell::RegistryValues& reg = app.registry_values;
+    int kind = app.shell.chart_kind;
+    switch (kind) {
+    case 10:
+        if (sync)
+            mnu_chartdata_Click(app, surface, reg.Chart2DataDefault);
+        return;
+    case 20:
+        if (sync)
+            mnu_wchartsubchart_Click(app, surface, reg.Chart2SubchartDefault);
+        return;
+    case 30:
+        if (sync)
+            mnu_mchartsubchart_Click(app, surface, reg.Chart2SubchartDefault);
+        return;
+    case 860:
+        drawchart2(app, surface, Chart2::drawintraday, db.intraday_pos);
+        return;
+    case 910:
+        if (app.chart_window.second_unlinked)
+            return;
+        app.view.second_pos = db.daily_pos;
+        drawchart2(app, surface, Chart2::drawseconddaily, db.daily_pos);
+        return;
+    case 940:
+        // The spread table is rebuilt at the daily position; the second stock stays as it is loaded.
+        if (sync) {
+            app.registry_values.Chart2DataDefault = 1;
+            db.daily_table_pos = db.daily_pos;
+            drawchart2(app, surface, Chart2::showspreaddata, db.daily_table_pos);
+            if (chart2renderer(app, Chart2::showspreaddata))
+                surface.setgridvisible(true);
+        }
+        return;
+    default:
+        if (std::optional<Chart2> view = dailyview(kind))
+            drawchart2(app, surface, *view, db.daily_pos);
+        return;
+    }
+}
+
+// A back move of the daily position by `step`; in daily mode the refusal also looks at the bar one screen
+// back, in chart-2 mode only at the bar it lands on.
+bool backdaily(App& app, int step_kind, bool daily_mode)
+{
+    store::Database& db = app.db;
+    Span sp = span(app, db.daily_count, kDailyPane);
+    int p = db.daily_pos;
+    int s = step_kind == 0 ? sp.page : 1;
+    if (db.daily_count < 1 || p <= sp.screen)
+        return false;
+    auto refused = [&](const std::vector<store::Bar>& bars) {
+        bool landing = nodata(bars, db.daily_count, 1) && nodata(bars, db.daily_count, p - s);
+        return daily_mode ? landing && nodata(bars, db.daily_count, p - sp.screen) : landing;
+    };
+    if (refused(db.daily_bars))
+        return false;
+    if (secondkind(app.shell.chart_kind) && refused(db.second_daily_bars))
+        return false;
+    db.daily_pos = std::max(p - s, sp.screen);
+    return true;
+}
+
+bool forwarddaily(App& app, int step_kind)
+{
+    store::Database& db = app.db;
+    Span sp = span(app, db.daily_count, kDailyPane);
+    if (db.daily_count < 1 || db.daily_pos >= db.daily_count)
+        return false;
+    int s = step_kind == 0 ? sp.page : 1;
+    db.daily_pos = std::min(db.daily_pos + s, db.daily_count);
+    return true;
+}
+
+// The weekly or monthly pane of chart-2 mode.
+struct PeriodPane {
+    int pane; // kWeeklyPane or kMonthlyPane
+    const std::vector<store::Bar>& bars;
+    int count;
+    int& position;
+    Chart2 view;
+};
+
+PeriodPane periodpane(App& app)
+{
+    store::Database& db = app.db;
+    bool composite = app.registry_values.Chart2SubchartDefault == 3;
+    if (app.shell.chart_kind == 20)
+        return { kWeeklyPane, db.weekly_bars, db.weekly_count, db.weekly_pos,
+            composite ? Chart2::drawweeklycomplex : Chart2::drawweeklychart };
+    return { kMonthlyPane, db.monthly_bars, db.monthly_count, db.monthly_pos,
+        composite ? Chart2::drawmonthlycomplex : Chart2::drawmonthlychart };
+}
+
+// Chart 1 realigned to the newest shown week or month; false (nothing changed) when its day is not found.
+bool aligndaily(App& app, const PeriodPane& pp, int period)
+{
+    if (period < 1 || period > pp.count || period >= static_cast<int>(pp.bars.size()))
+        return false;
+    int day = store::finddayindexquiet(app.db, pp.bars[static_cast<std::size_t>(period)].date);
+    if (day == store::kNoValue)
+        return false;
+    app.db.daily_pos = day;
+    return true;
+}
+
+// The moves: 0 page back, 1 step back, 2 page forward, 3 step forward.
+enum Move { kPageBack, kStepBack, kPageForward, kStepForward };
+
+void periodmove(App& app, ChartSurface& surface, Move move)
+{
+    PeriodPane pp = periodpane(app);
+    Span sp = span(app, pp.count, pp.pane);
+    int w = pp.position;
+    if (move == kPageBack || move == kStepBack) {
+        int s = move == kPageBack ? sp.page : 1;
+        if (w <= sp.screen || (nodata(pp.bars, pp.count, w - s) && nodata(pp.bars, pp.count, 1)))
+            return;
+        int target = std::max(w - s, sp.screen);
+        if (move == kPageBack) {
+            if (!aligndaily(app, pp, target))
+                return;
+            drawdailychart(app, surface);
+        }
+        pp.position = target;
+    } else {
+        if (w >= pp.count)
+            return;
+        int s = move == kPageForward ? std::max(app.settings.chartaction.moveday, 1) : 1;
+        int target = std::min(w + s, pp.count);
+        if (move == kPageForward) {
+            if (!aligndaily(app, pp, target))
+                return;
+            drawdailychart(app, surface);
+        }
+        pp.position = target;
+    }
+    drawchart2(app, surface, pp.view, pp.position);
+}
+
+void intradaymove(App& app, ChartSurface& surface, Move move)
+{
+    store::Database& db = app.db;
+    if (move == kPageBack || move == kPageForward) {
+        if (move == kPageBack) {
+            if (db.intraday_pos <= 1)
+                return;
+            db.intraday_pos = std::max(db.intraday_pos - 1, 1);
+        } else {
+            int last = app.registry_values.DaytimeFilecount;
+            if (db.intraday_pos >= last)
+                return;
+            db.intraday_pos = std::min(db.intraday_pos + 1, last);
+        }
+        drawdailychart(app, surface);
+    }
+    drawchart2(app, surface, Chart2::drawintraday, db.intraday_pos);
+}
+
+void move(App& app, Move m)
+{
+    int base = app.chart_window.move_base;
+    if (base != 0 && base != 1)
+        return;
+    ChartSurface& surface = windowof(app);
+    int kind = app.shell.chart_kind;
+    if (base == 1) {
+        bool moved = m == kPageBack || m == kStepBack ? backdaily(app, m == kPageBack ? 0 : 1, true)
+                                                      : forwarddaily(app, m == kPageForward ? 0 : 1);
+        if (!moved)
+            return;
+        drawdailychart(app, surface);
+        followdaily(app, surface, app.shell.chart2_sync);
+        return;
+    }
+    if (kind == 20 || kind == 30) {
+        periodmove(app, surface, m);
+        return;
+    }
+    if (kind == 860) {
+        intradaymove(app, surface, m);
+        return;
+    }
+    if (!dailyled(kind))
+        return;
+    bool moved = m == kPageBack || m == kStepBack ? backdaily(app, m == kPageBack ? 0 : 1, false)
+                                                  : forwarddaily(app, m == kPageForward ? 0 : 1);
+    if (!moved)
+        return;
+    drawdailychart(app, surface);
+    if (kind == 910)
+        app.view.second_pos = app.db.daily_pos;
+    drawchart2(app, surface, *dailyview(kind), app.db.daily_pos);
+}
+
+// A jump of the daily position, always led by it.
+void jump(App& app, int target)
+{
+    store::Database& db = app.db;
+    if (db.daily_count < 1 || target == db.daily_pos)
+        return;
+    db.daily_pos = target;
+    ChartSurface& surface = windowof(app);
+    drawdailychart(app, surface);
+    followdaily(app, surface, app.shell.chart2_sync);
+}
+
+// A table opened at `position` takes chart 2's place when its renderer drew it.
+void table(App& app, ChartSurface& surface, Chart2 view, int& position, int fallback)
+{
+    if (position == 0)
+        position = fallback;
+    drawchart2(app, surface, view, position);
+    if (chart2renderer(app, view))
+        surface.setgridvisible(true);
+}
+
+// The period pane's position at the week or month of daily_pos, at least one screen in.
+void periodatdaily(App& app, int pane, int& position, int count)
+{
+    double date = dailydate(app, app.db.daily_pos);
+    int found = pane == kWeeklyPane ? store::findweekofday(app.db, date) : store::findmonthofday(app.db, date);
+    if (found != store::kNoValue)
+        position = found;
+    int w = fittedbars(app.settings.chartaction.veawday, count, pane);
+    if (position <= w)
+        position = w >= count ? count : w;
+}
+
+} // namespace
+
+void drawdailychart(App& app, ChartSurface& surface)
+{
+    store::Database& db = app.db;
+    DailyMarks marks;
+    marks.signalkind = [&db](double date) {
+        double marker_date = 0;
+        int kind = 0;
+        if (db.signal_count != 0)
+            store::findsignal(db, date, marker_date, kind);
+        return kind;
+    };
+    marks.splitday = [&db](double date, bool& up) {
+        if (!store::issplitday(db, date, db.cur_split))
+            return false;
+        up = db.split_day_flag == 1;
+        return true;
+    };
+    marks.dayindex = [&db](double date) { return store::finddayindexquiet(db, date); };
+    DailyChartInput in { app.db, app.settings, app.registry_values, marks, app.shell.chart_kind };
+    int shown = fittedbars(app.settings.chartaction.veawday, app.db.daily_count, kDailyPane);
+    drawdailychart(in, app.view, app.chart_window, surface, shown);
+}
+
+void chartpageback(App& app) { move(app, kPageBack); }
+void chartstepback(App& app) { move(app, kStepBack); }
+void chartpageforward(App& app) { move(app, kPageForward); }
+void chartstepforward(App& app) { move(app, kStepForward); }
+
+void chartgofirst(App& app)
+{
+    const store::Database& db = app.db;
+    if (db.daily_count < 1)
+        return;
+    int v = span(app, db.daily_count, kDailyPane).screen;
+    int q = v;
+    while (nodata(db.daily_bars, db.daily_count, q) && q < db.daily_count)
+        ++q;
+    int target = q == v ? v : (q + v <= db.daily_count ? q + v - 1 : db.daily_count);
+    jump(app, target);
+}
+
+void chartgolast(App& app) { jump(app, app.db.daily_count); }
+
+void chartredraw(App& app)
+{
+    ChartSurface& surface = windowof(app);
+    drawdailychart(app, surface);
+    followdaily(app, surface, true);
+}
+
+void mnu_chartdata_Click(App& app, ChartSurface& surface, int index)
+{
+    store::Database& db = app.db;
+    app.registry_values.Chart2DataDefault = index;
+    bool sync = app.shell.chart2_sync;
+    double date = dailydate(app, db.daily_pos);
+    if (index == 2) {
+        int found = sync ? store::findweekofday(db, date) : store::kNoValue;
+        db.weekly_table_pos = found != store::kNoValue ? found : db.weekly_count;
+        table(app, surface, Chart2::showweeklydata, db.weekly_table_pos, db.weekly_count);
+    } else if (index == 3) {
+        int found = sync ? store::findmonthofday(db, date) : store::kNoValue;
+        db.monthly_table_pos = found != store::kNoValue ? found : db.monthly_count;
+        table(app, surface, Chart2::showmonthlydata, db.monthly_table_pos, db.monthly_count);
+    } else {
+        db.daily_table_pos = sync ? db.daily_pos : db.daily_count;
+        table(app, surface, Chart2::showdailydata, db.daily_table_pos, db.daily_count);
+    }
+}
+
+void mnu_wchartsubchart_Click(App& app, ChartSurface& surface, int index)
+{
+    store::Database& db = app.db;
+    app.registry_values.Chart2SubchartDefault = index;
+    if (app.shell.chart2_sync)
+        periodatdaily(app, kWeeklyPane, db.weekly_pos, db.weekly_count);
+    if (index == 1 || index == 2)
+        drawchart2(app, surface, Chart2::drawweeklychart, db.weekly_pos);
+    else if (index == 3)
+        drawchart2(app, surface, Chart2::drawweeklycomplex, db.weekly_pos);
+}
+
+void mnu_mchartsubchart_Click(App& app, ChartSurface& surface, int index)
+{
+    store::Database& db = app.db;
+    app.registry_values.Chart2SubchartDefault = index;
+    if (app.shell.chart2_sync)
+        periodatdaily(app, kMonthlyPane, db.monthly_pos, db.monthly_count);
+    if (index == 1 || index == 2)
+        drawchart2(app, surface, Chart2::drawmonthlychart, db.monthly_pos);
+    else if (index == 3)
+        drawchart2(app, surface, Chart2::drawmonthlycomplex, db.monthly_pos);
+}
+
+void redrawafterresize(App& app, ChartSurface& surface)
+{
+    if (!hasstock(app))
+        return;
+    store::Database& db = app.db;
+    drawdailychart(app, surface);
+    const shell::RegistryValues& reg = app.registry_values;
+    int kind = app.shell.chart_kind;
+    if (kind == 20 && db.weekly_pos != 0) {
+        drawchart2(app, surface, reg.Chart2SubchartDefault == 3 ? Chart2::drawweeklycomplex : Chart2::drawweeklychart,
+            db.weekly_pos);
+    } else if (kind == 30 && db.monthly_pos != 0) {
+        drawchart2(app, surface, reg.Chart2SubchartDefault == 3 ? Chart2::drawmonthlycomplex : Chart2::drawmonthlychart,
+            db.monthly_pos);
+    } else if (std::optional<Chart2> view = dailyview(kind)) {
+        drawchart2(app, surface, *view, db.daily_pos);
+    } else if (kind == 860) {
+        drawchart2(app, surface, Chart2::drawintraday, db.intraday_pos);
+    } else if (kind == 940) {
+        table(app, surface, Chart2::showspreaddata, db.daily_table_pos, db.daily_pos);
+    } else if (kind == 10) {
+        if (reg.Chart2DataDefault == 1)
+            table(app, surface, Chart2::showdailydata, db.daily_table_pos, db.daily_pos);
+        else if (reg.Chart2DataDefault == 2)
+            table(app, surface, Chart2::showweeklydata, db.weekly_table_pos, db.weekly_pos);
+        else
+            table(app, surface, Chart2::showmonthlydata, db.monthly_table_pos, db.monthly_pos);
+    }
+}
+
+} // namespace chart

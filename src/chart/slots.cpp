@@ -1,0 +1,118 @@
+// The stock slots: one master lookup by code, then the slot filled from the stock's record and company tables.
+#include "chart/slots.h"
+
+#include "app/app.h"
+#include "store/lookups.h"
+#include "store/text_helpers.h"
+
+namespace chart {
+
+namespace {
+
+enum class Blind { none, chart, second };
+
+// The registered name up to its first half-width blank; a full-width blank belongs to the name.
+std::string slotname(const std::string& field)
+{
+    std::size_t blank = field.find(' ');
+    return blank == std::string::npos ? field : field.substr(0, blank);
+}
+
+// Fills the slot from master element `position`; `lookup_code` is the code as the routine took it, which the
+// unit and company tables are searched with (never the blind-mode code).
+int fill(App& app, store::StockSlot& slot, int position, std::string lookup_code, Blind blind)
+{
+    store::Database& db = app.db;
+    const store::StockRec& rec = db.stock_table[static_cast<std::size_t>(position)];
+    slot.index = position;
+    slot.record = rec.data_record;
+    slot.name = slotname(rec.name);
+    slot.market = rec.market;
+    slot.code = store::removeblanks(rec.code);
+    slot.rank = rec.rank;
+    if (blind != Blind::none && app.chart_window.blind_mode) {
+        slot.name = blind == Blind::chart ? "ブラインド１" : "ブラインド２";
+        slot.code = blind == Blind::chart ? "10000" : "20000";
+    }
+    std::string code = lookup_code;
+    int unit = store::findtradeunit(db, code);
+    slot.unit = unit == store::kNoValue ? 1000 : db.unit_table[static_cast<std::size_t>(unit)].unit;
+    code = lookup_code;
+    int fin = store::findfinrecord(db, code);
+    if (fin == store::kNoValue) {
+        slot.fin = { Currency(0), Currency(0), Currency(0), Currency(0), Currency(0), Currency(0), Currency(0),
+            Currency(3), Currency(1000) };
+    } else {
+        const store::FinRec& f = db.fin_table[static_cast<std::size_t>(fin)];
+        slot.fin = { f.shares_outstanding, f.dividend_per_share, f.earnings_per_share, f.equity_per_share,
+            f.equity_ratio, f.return_on_equity, f.return_on_assets, f.fiscal_month, f.unit_shares };
+    }
+    code = lookup_code;
+    slot.acc = store::findaccrecord(db, code);
+    return rec.data_record;
+}
+
+void notfound(App& app, std::string_view code)
+{
+    app.prompter.message("銘柄コード：" + store::removeblanks(code) + "が見つかりません。", "ポルカナ",
+        { platform::Buttons::Ok, platform::Icon::Information, 1 });
+}
+
+int select(App& app, store::StockSlot& slot, std::string_view code, store::CodeMatch match, Blind blind, bool report)
+{
+    int position = store::findstockrecord(app.db, code, match);
+    if (position == store::kNoValue) {
+        if (report)
+            notfound(app, code);
+        return store::kNoValue;
+    }
+    return fill(app, slot, position, std::string(code), blind);
+}
+
+} // namespace
+
+int selectchartmeigara(App& app, std::string& code)
+{
+    code = store::removeblanks(code);
+    return select(app, app.db.cur_slot, code, store::CodeMatch::Normalised, Blind::chart, true);
+}
+
+int selectchartmeigararaw(App& app, std::string_view code)
+{
+    return select(app, app.db.cur_slot, code, store::CodeMatch::Exact, Blind::chart, true);
+}
+
+int selectsecondmeigara(App& app, std::string& code)
+{
+    code = store::removeblanks(code);
+    int record = select(app, app.db.second_slot, code, store::CodeMatch::Normalised, Blind::second, false);
+    // The remembered second stock keeps the real code in blind mode too, so that it is found again.
+    if (record != store::kNoValue)
+        app.registry_values.SearchMeigaraCode2Default = code;
+    return record;
+}
+
+int findworkmeigara(App& app, std::string& code)
+{
+    code = store::removeblanks(code);
+    return select(app, app.db.work_slot, code, store::CodeMatch::Normalised, Blind::none, false);
+}
+
+int findworkmeigararaw(App& app, std::string_view code)
+{
+    return select(app, app.db.work_slot, code, store::CodeMatch::Exact, Blind::none, false);
+}
+
+void checkindexcodes(App& app, std::string& commandline_code)
+{
+    std::string& key_second = app.settings.chartaction.key_second_Text;
+    if (findworkmeigara(app, key_second) == store::kNoValue)
+        key_second = "^DJI";
+    std::string& correlation = app.settings.chartdisplay.correlation_meigaracode;
+    if (findworkmeigara(app, correlation) == store::kNoValue)
+        correlation = "^DJI";
+    if (!commandline_code.empty() && findworkmeigara(app, commandline_code) == store::kNoValue)
+        commandline_code.clear();
+}
+
+} // namespace chart

@@ -1,0 +1,35 @@
+// ChartSurface: what the chart logic draws on and writes to in the chart window, without knowing its widgets.
+#pragma once
+
+#include <string>
+
+#include "platform/canvas.h"
+
+namespace chart {
+
+// The controls of chart_Form as the renderers and the view control use them. Picture1 is chart 1, Picture2
+// chart 2, Picture3 and Picture4 their extra-view panels; Label0 heads the list pane, Label1 to Label5 are
+// caption row 1, Label6 to Label12 caption row 2; MSFlexGrid1 with VScroll1 is chart 2's data table. The
+// status panels belong to the main window's status bar (1 to 9).
+class ChartSurface {
+public:
+    virtual ~ChartSurface() = default;
+
+    // Picture1 … Picture4 (n = 1 … 4); the canvas keeps its size in twips.
+    virtual platform::Canvas& picture(int n) = 0;
+    virtual void setpicturevisible(int n, bool visible) = 0;
+    // The window's own caption.
+    virtual void setcaption(const std::string& text) = 0;
+    // Label0 … Label12.
+    virtual void setlabel(int n, const std::string& text) = 0;
+    virtual void setlabelcolor(int n, platform::Color color) = 0;
+    // Panels 1 … 9 of the main window's status bar.
+    virtual void setstatuspanel(int n, const std::string& text) = 0;
+    // MSFlexGrid1 and VScroll1 together: shown in place of chart 2 for the price tables.
+    virtual void setgridvisible(bool visible) = 0;
+    virtual void setvscroll1(int maximum, int value) = 0;
+    // Makes the window visible.
+    virtual void showwindow() = 0;
+};
+
+} // namespace chart

@@ -1,0 +1,54 @@
+// chart::WindowState: the chart window's flags and values that the view control and the renderers share.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "chart/chart2.h"
+#include "chart/layout.h"
+#include "chart/surface.h"
+#include "platform/currency.h"
+
+namespace chart {
+
+// Check marks of the chart-kind menus: the checked item of each, 0 when none is.
+struct MenuChecks {
+    int mnu_chart = 0; // a chart kind code
+    int mnu_secondchart = 0; // 1 … 4 for the kinds 910 … 940
+    int mnu_chartdata = 0; // 1 daily, 2 weekly, 3 monthly table
+    int mnu_wchartsubchart = 0; // 1 volume, 2 margin balance, 3 composite
+    int mnu_mchartsubchart = 0;
+};
+
+struct WindowState {
+    // 1: a move pages the daily position and chart 2 follows; 0: chart 2 leads for the weekly, monthly and
+    // intraday kinds. Any other value makes every move do nothing.
+    int move_base = 1;
+    bool second_unlinked = false; // kind 910 stays still while chart 1 moves
+    int chart1_extra_view = 0; // -1: the close line and the volume-by-price panel of chart 1 are on
+    int signal_marks_shown = 0; // 1: the simulator's signals are marked on chart 1
+    double mark_date = 0; // the date marked on chart 1 (0 = none)
+    double second_mark_date = 0; // the same for the second stock's chart
+    std::string second_code_input; // a second stock handed to the kinds 910 … 940
+    bool blind_mode = false; // the stocks' names and codes are hidden
+    ListState list; // the stock list that the list pane and the chart-1 list heading name
+
+    // Chart 1's legend: moving averages 1 to 3 and the envelope at the newest shown bar, as the last drawing
+    // left them. A line switched off keeps its older value.
+    platform::Currency daily_ma1_value;
+    platform::Currency daily_ma2_value;
+    platform::Currency daily_ma3_value;
+    platform::Currency daily_envelope_up_value;
+    platform::Currency daily_envelope_down_value;
+
+    MenuChecks checks;
+    int chart_layout_first = 0; // 1 once chart_Form has loaded
+    int chart_window_activated = 0; // 1 after the chart window's first activation in this run
+
+    // The chart window that the view control draws on, built on its first use.
+    std::function<ChartSurface&()> surface;
+    // Chart 2's renderers by view where they differ from the program's own (chart2renderers).
+    Chart2Table renderers;
+};
+
+} // namespace chart

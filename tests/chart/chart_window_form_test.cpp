@@ -1,0 +1,122 @@
+// The chart window headless: its controls under their names, and a stock's chart rendered to a picture.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QMdiArea>
+#include <filesystem>
+#include <set>
+
+#include "app/app.h"
+#include "chart/chart_form.h"
+#include "chart/slots.h"
+#include "platform/qt/picture_box.h"
+#include "platform/qt/window_registry.h"
+#include "support/bar_table.h"
+#include "support/fixed_clock.h"
+#include "support/scripted_prompter.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+struct Headless {
+    testing_support::TempDir dir;
+    testing_support::ScriptedPrompter prompter;
+    testing_support::FixedClock clock;
+    platform::CurlHttp http;
+    platform::RegistryStore registry { dir / "registry.ini" };
+    platform::WindowRegistry windows;
+    App app { prompter, http, clock, registry, windows };
+
+    // One stock with 300 days of a rising and falling price, its slot filled, shown at its newest bar.
+    Headless()
+    {
+        store::Database& db = app.db;
+        db.stock_table.assign(3, store::StockRec {});
+        db.stock_table[2].code = "IBM     ";
+        db.stock_table[2].name = "IBM CORP        ";
+        db.stock_table[2].data_record = 1;
+        db.stock_table[2].market = 1;
+        db.stock_table[2].kind = 1;
+        db.stock_count = 2;
+        std::string closes;
+        for (int d = 0; d < 300; ++d)
+            closes += std::to_string(100 + (d * 7 % 23) - (d % 50 < 25 ? 0 : 11) + d / 10) + " ";
+        testing_support::put_bars(db.daily_bars, db.daily_count, testing_support::bar_closes(closes));
+        for (std::size_t i = 2; i < db.daily_bars.size(); ++i) {
+            store::Bar& b = db.daily_bars[i];
+            b.open = db.daily_bars[i - 1].close;
+            b.high = (b.open > b.close ? b.open : b.close) + platform::Currency(2);
+            b.low = (b.open < b.close ? b.open : b.close) - platform::Currency(2);
+        }
+        db.daily_pos = db.daily_count;
+        std::string code = "IBM";
+        chart::selectchartmeigara(app, code);
+        app.shell.chart_kind = 40;
+    }
+};
+
+} // namespace
+
+TEST(ChartWindow, ControlsCarryTheirNames)
+{
+    Headless h;
+    chart_Form form(h.app);
+    for (const char* name : { "Picture1", "Picture2", "Picture3", "Picture4", "MSFlexGrid1", "VScroll1",
+             "MSFlexGrid_List", "VScroll_List", "Toolbar1", "Label0", "Label12" })
+        EXPECT_NE(form.findChild<QWidget*>(name), nullptr) << name;
+    EXPECT_EQ(h.app.chart_window.chart_layout_first, 1);
+    EXPECT_EQ(h.app.chart_window.signal_marks_shown, 1);
+    EXPECT_EQ(form.fibonacci_numbers[15], 987);
+    EXPECT_EQ(form.fibonacci_bars[1], -999);
+}
+
+// The chart window of a stock rendered offscreen: written as a PNG under the build folder, and not blank —
+// chart 1 holds rising and falling candles in their colours over the chart's background.
+TEST(ChartWindow, RendersAStockToAPicture)
+{
+    Headless h;
+    QMdiArea area;
+    area.resize(1280, 860);
+    chart::registerchartform(h.app, h.windows, &area);
+    chart::ChartSurface& surface = h.app.chart_window.surface();
+    auto* form = static_cast<chart_Form*>(&surface);
+    area.show();
+    form->showwindow();
+    form->parentWidget()->showMaximized();
+    QApplication::processEvents();
+    form->Form_Activate();
+    QApplication::processEvents();
+
+    EXPECT_EQ(form->windowTitle().toStdString(), "チャート銘柄：IBM(IBM)");
+    EXPECT_EQ(form->Label[2]->text().toStdString(), "【日足チャート】");
+    EXPECT_EQ(form->statustexts()[3].rfind("日付 ", 0), 0u);
+
+    QImage shot = form->grab().toImage();
+    std::filesystem::path out = std::filesystem::path(PORUKANA_BUILD_DIR) / "chart_window.png";
+    ASSERT_TRUE(shot.save(QString::fromStdString(out.string())));
+    EXPECT_GT(std::filesystem::file_size(out), 0u);
+
+    const QImage& pane = form->Picture1->canvas().image();
+    ASSERT_GT(pane.width(), 100);
+    ASSERT_GT(pane.height(), 100);
+    const shell::Settings& s = h.app.settings;
+    const QRgb up = QColor(255, 0, 0).rgb(), down = QColor(0, 255, 255).rgb();
+    ASSERT_EQ(s.chartcommoncolor.chartup_color, platform::rgb(255, 0, 0));
+    ASSERT_EQ(s.chartcommoncolor.chartdown_color, platform::rgb(0, 255, 255));
+    int ups = 0, downs = 0, other = 0;
+    std::set<QRgb> colours;
+    for (int y = 0; y < pane.height(); ++y)
+        for (int x = 0; x < pane.width(); ++x) {
+            QRgb c = pane.pixel(x, y) | 0xFF000000u;
+            colours.insert(c);
+            ups += c == up;
+            downs += c == down;
+            other += c != up && c != down && c != 0xFF000000u;
+        }
+    EXPECT_GT(ups, 200);
+    EXPECT_GT(downs, 200);
+    EXPECT_GT(other, 100); // grid, labels, moving averages
+    EXPECT_GE(colours.size(), 5u);
+}

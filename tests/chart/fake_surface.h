@@ -1,0 +1,48 @@
+// A chart window for logic tests: recording canvases for the four panes and the texts written to the controls.
+#pragma once
+
+#include <array>
+#include <map>
+#include <string>
+
+#include "chart/surface.h"
+#include "support/recording_canvas.h"
+
+namespace testing_support {
+
+class FakeSurface final : public chart::ChartSurface {
+public:
+    FakeSurface(double width_twips = 6000, double height_twips = 3000)
+        : pictures { RecordingCanvas(width_twips, height_twips), RecordingCanvas(width_twips, height_twips),
+            RecordingCanvas(1000, height_twips), RecordingCanvas(1000, height_twips) }
+    {
+    }
+
+    platform::Canvas& picture(int n) override { return pictures.at(static_cast<std::size_t>(n - 1)); }
+    RecordingCanvas& recorded(int n) { return pictures.at(static_cast<std::size_t>(n - 1)); }
+    void setpicturevisible(int n, bool visible) override { picture_visible[n] = visible; }
+    void setcaption(const std::string& text) override { caption = text; }
+    void setlabel(int n, const std::string& text) override { labels[n] = text; }
+    void setlabelcolor(int n, platform::Color color) override { label_colors[n] = color; }
+    void setstatuspanel(int n, const std::string& text) override { panels[n] = text; }
+    void setgridvisible(bool visible) override { grid_visible = visible; }
+    void setvscroll1(int maximum, int value) override
+    {
+        vscroll_max = maximum;
+        vscroll_value = value;
+    }
+    void showwindow() override { ++shown; }
+
+    std::array<RecordingCanvas, 4> pictures;
+    std::map<int, bool> picture_visible;
+    std::string caption;
+    std::map<int, std::string> labels;
+    std::map<int, platform::Color> label_colors;
+    std::map<int, std::string> panels;
+    bool grid_visible = false;
+    int vscroll_max = -1;
+    int vscroll_value = -1;
+    int shown = 0;
+};
+
+} // namespace testing_support

@@ -1,0 +1,225 @@
+// Paging the chart window: the six moves as tables of cases, the redraw, and what each draws.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "chart/navigation.h"
+#include "chart/test_app.h"
+#include "platform/date.h"
+#include "support/bar_table.h"
+
+namespace {
+
+// What chart 2's renderers were asked to draw.
+struct Drawn {
+    int kind;
+    int position;
+    int shown;
+    friend bool operator==(const Drawn&, const Drawn&) = default;
+};
+std::vector<Drawn> g_drawn;
+
+void record(App& app, chart::ChartSurface&, int position, int shown)
+{
+    g_drawn.push_back({ app.shell.chart_kind, position, shown });
+}
+
+std::ostream& operator<<(std::ostream& os, const Drawn& d)
+{
+    return os << "{kind " << d.kind << ", position " << d.position << ", shown " << d.shown << "}";
+}
+
+// `count` daily bars on consecutive weekdays from 2024/01/01, without data before bar `first_data`; the
+// weekly and monthly bars carry the date of their period's first day, as the loader leaves them.
+struct Paging : testing_support::TestApp {
+    explicit Paging(int count = 600, int first_data = 1, int second_first_data = 1)
+    {
+        store::Database& db = app.db;
+        std::string closes, second;
+        for (int i = 1; i <= count; ++i) {
+            closes += i < first_data ? "- " : std::to_string(100 + i % 7) + " ";
+            second += i < second_first_data ? "- " : "50 ";
+        }
+        testing_support::put_bars(db.daily_bars, db.daily_count, testing_support::bar_closes(closes));
+        int ignored = 0;
+        testing_support::put_bars(db.second_daily_bars, ignored, testing_support::bar_closes(second));
+        db.weekly_bars.assign(1, store::Bar {});
+        db.monthly_bars.assign(1, store::Bar {});
+        for (int i = 1; i <= count; ++i) {
+            const store::Bar& b = db.daily_bars[static_cast<std::size_t>(i)];
+            if (i == 1 || platform::weekday(b.date) == 2)
+                db.weekly_bars.push_back(b);
+            if (i == 1 || platform::dateparts(b.date).month != platform::dateparts(db.daily_bars[i - 1].date).month)
+                db.monthly_bars.push_back(b);
+        }
+        db.weekly_count = static_cast<int>(db.weekly_bars.size()) - 1;
+        db.monthly_count = static_cast<int>(db.monthly_bars.size()) - 1;
+        db.daily_pos = count;
+        db.weekly_pos = db.weekly_count;
+        db.monthly_pos = db.monthly_count;
+        db.cur_slot.code = "IBM";
+        app.settings.chartaction.veawday = 120;
+        app.settings.chartaction.moveday = 60;
+        app.shell.chart_kind = 40;
+        app.shell.chart2_sync = true; // as the start-up leaves it
+        for (auto& r : app.chart_window.renderers.draw)
+            r = &record;
+        g_drawn.clear();
+    }
+    int chart1_draws() const
+    {
+        return static_cast<int>(surface.pictures[0].calls_of(testing_support::DrawCall::Op::Cls).size());
+    }
+};
+
+} // namespace
+
+// Daily mode with chart 2 following: the position after each move, and chart 1 and chart 2 drawn exactly when
+// the position changed.
+TEST(Paging, DailyMovesAsATable)
+{
+    struct Case {
+        const char* name;
+        int first_data;
+        int from;
+        void (*move)(App&);
+        int to;
+    };
+    const Case cases[] = {
+        { "page back by moveday", 1, 150, chart::chartpageback, 120 },
+        { "page back at the first screen", 1, 120, chart::chartpageback, 120 },
+        { "page back into the data", 400, 500, chart::chartpageback, 440 },
+        { "page back landing before the data is refused", 400, 440, chart::chartpageback, 440 },
+        { "step back", 1, 500, chart::chartstepback, 499 },
+        { "step back at the first screen", 1, 120, chart::chartstepback, 120 },
+        { "page forward", 1, 500, chart::chartpageforward, 560 },
+        { "page forward stops at the newest bar", 1, 590, chart::chartpageforward, 600 },
+        { "page forward at the newest bar", 1, 600, chart::chartpageforward, 600 },
+        { "step forward", 1, 590, chart::chartstepforward, 591 },
+        { "step forward at the newest bar", 1, 600, chart::chartstepforward, 600 },
+        { "go first with data from bar 1", 1, 600, chart::chartgofirst, 120 },
+        { "go first to the first screen with data", 400, 600, chart::chartgofirst, 519 },
+        { "go first with no data from one screen on", 601, 300, chart::chartgofirst, 600 },
+        { "go last", 1, 500, chart::chartgolast, 600 },
+        { "go last at the newest bar", 1, 600, chart::chartgolast, 600 },
+    };
+    for (const Case& k : cases) {
+        Paging p(600, k.first_data);
+        p.app.db.daily_pos = k.from;
+        k.move(p.app);
+        EXPECT_EQ(p.app.db.daily_pos, k.to) << k.name;
+        bool moved = k.to != k.from;
+        EXPECT_EQ(p.chart1_draws(), moved ? 1 : 0) << k.name;
+        std::vector<Drawn> want;
+        if (moved)
+            want.push_back({ 40, k.to, 120 });
+        EXPECT_EQ(g_drawn, want) << k.name;
+        EXPECT_TRUE(p.prompter.shown().empty()) << k.name;
+    }
+}
+
+// Chart-2 mode and the kinds that lead with their own position.
+TEST(Paging, ChartTwoKindsAsATable)
+{
+    struct Case {
+        const char* name;
+        int kind;
+        int move_base;
+        bool unlinked;
+        void (*move)(App&);
+        int daily_to;
+        int period_to; // weekly_pos (20), monthly_pos (30), intraday_pos (860), second_pos (910)
+        int chart1_draws;
+        std::vector<Drawn> drawn;
+    };
+    // 900 days from 2024/01/01: 180 weeks of five days, so week w begins on day 5w − 4; a weekly screen is 120.
+    const Case cases[] = {
+        { "second stock unlinked stays while chart 1 moves", 910, 1, true, chart::chartpageback, 840, 0, 1, {} },
+        { "second stock linked follows", 910, 1, false, chart::chartpageback, 840, 840, 1, { { 910, 840, 120 } } },
+        { "chart-2 mode moves the second stock with chart 1", 910, 0, true, chart::chartstepback, 899, 899, 1,
+            { { 910, 899, 120 } } },
+        { "price table in chart-2 mode", 10, 0, false, chart::chartpageback, 900, 0, 0, {} },
+        { "spread table in chart-2 mode", 940, 0, false, chart::chartpageforward, 900, 0, 0, {} },
+        { "intraday page back", 860, 0, false, chart::chartpageback, 900, 2, 1, { { 860, 2, 0 } } },
+        { "intraday page forward at the newest day", 860, 0, false, chart::chartpageforward, 900, 3, 0, {} },
+        { "intraday step redraws chart 2 only", 860, 0, false, chart::chartstepback, 900, 3, 0, { { 860, 3, 0 } } },
+        { "weekly page forward at the newest week", 20, 0, false, chart::chartpageforward, 900, 180, 0, {} },
+        { "weekly page back realigns chart 1", 20, 0, false, chart::chartpageback, 596, 120, 1, { { 20, 120, 120 } } },
+        { "weekly step moves chart 2 only", 20, 0, false, chart::chartstepback, 900, 179, 0, { { 20, 179, 120 } } },
+        { "daily mode reopens the weekly pane at the week of the day", 20, 1, false, chart::chartpageback, 840, 168, 1,
+            { { 20, 168, 120 } } },
+        { "daily mode price table follows", 10, 1, false, chart::chartstepback, 899, 0, 1, { { 10, 899, 0 } } },
+        { "a move base of 2 moves nothing", 40, 2, false, chart::chartpageback, 900, 0, 0, {} },
+    };
+    for (const Case& k : cases) {
+        Paging p(900);
+        p.app.shell.chart_kind = k.kind;
+        p.app.chart_window.move_base = k.move_base;
+        p.app.chart_window.second_unlinked = k.unlinked;
+        p.app.db.intraday_pos = 3;
+        k.move(p.app);
+        EXPECT_EQ(p.app.db.daily_pos, k.daily_to) << k.name;
+        int period = k.kind == 20 ? p.app.db.weekly_pos
+            : k.kind == 860       ? p.app.db.intraday_pos
+            : k.kind == 910       ? p.app.view.second_pos
+                                  : 0;
+        EXPECT_EQ(period, k.period_to) << k.name;
+        EXPECT_EQ(p.chart1_draws(), k.chart1_draws) << k.name;
+        EXPECT_EQ(g_drawn, k.drawn) << k.name;
+    }
+}
+
+// The second stock needs data where its step lands too: a second stock listed later stops the daily pages of
+// the two-stock kinds, not the others.
+TEST(Paging, SecondStockWithoutDataRefusesTwoStockPages)
+{
+    struct Case {
+        int kind;
+        int to;
+    };
+    for (const Case& k : { Case { 920, 400 }, Case { 40, 340 } }) {
+        Paging p(600, 1, 390);
+        p.app.shell.chart_kind = k.kind;
+        p.app.db.daily_pos = 400;
+        chart::chartpageback(p.app);
+        EXPECT_EQ(p.app.db.daily_pos, k.to) << k.kind;
+    }
+}
+
+// Fifty months with a screen of 60 and a page of 30: the monthly pane shows 30 months, pages back to month 30
+// and steps back a month at a time; the settings are never changed.
+TEST(Paging, ShortMonthlyPaneFitsItsScreen)
+{
+    Paging p(1080);
+    ASSERT_EQ(p.app.db.monthly_count, 50);
+    p.app.settings.chartaction.veawday = 60;
+    p.app.settings.chartaction.moveday = 30;
+    p.app.shell.chart_kind = 30;
+    p.app.chart_window.move_base = 0;
+    chart::chartpageback(p.app);
+    EXPECT_EQ(p.app.db.monthly_pos, 30);
+    chart::chartstepback(p.app);
+    EXPECT_EQ(p.app.db.monthly_pos, 30);
+    p.app.db.monthly_pos = 40;
+    chart::chartstepback(p.app);
+    EXPECT_EQ(p.app.db.monthly_pos, 39);
+    EXPECT_EQ(g_drawn, (std::vector<Drawn> { { 30, 30, 30 }, { 30, 39, 30 } }));
+    EXPECT_EQ(p.app.settings.chartaction.veawday, 60);
+    EXPECT_EQ(p.app.settings.chartaction.moveday, 30);
+    const store::Bar& month30 = p.app.db.monthly_bars[30];
+    EXPECT_EQ(p.app.db.daily_bars[static_cast<std::size_t>(p.app.db.daily_pos)].date, month30.date);
+}
+
+TEST(Paging, RedrawKeepsThePositionsAndReopensThePeriodPanes)
+{
+    Paging p(900);
+    p.app.shell.chart_kind = 20;
+    p.app.db.daily_pos = 803;
+    p.app.db.weekly_pos = 100;
+    chart::chartredraw(p.app);
+    EXPECT_EQ(p.app.db.daily_pos, 803);
+    EXPECT_EQ(p.app.db.weekly_pos, 161); // the week of days 801 to 805
+    EXPECT_EQ(p.chart1_draws(), 1);
+    EXPECT_EQ(g_drawn, (std::vector<Drawn> { { 20, 161, 120 } }));
+}
