@@ -8,6 +8,7 @@
 #include "platform/registry_store.h"
 #include "platform/window_services.h"
 #include "shell/folders.h"
+#include "shell/menu_state.h"
 #include "shell/registry_groups.h"
 #include "shell/settings.h"
 #include "shell/shell_state.h"
@@ -31,6 +32,7 @@ struct App {
     shell::Folders folders;
     shell::ShellState shell;
     shell::RegistryValues registry_values;
+    shell::MenuState menus;
     lists::ListsState lists;
 
     platform::Prompter& prompter;
