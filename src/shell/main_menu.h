@@ -3,9 +3,12 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "shell/history.h"
 
 struct App;
 
@@ -92,6 +95,8 @@ struct MainMenuRoutines {
     std::function<double(App&, const std::string& code)> lastbardate;
     // Draws the market graph of a graph code (11 to 13 advance and decline, 21 to 23 volume and turnover).
     std::function<void(App&, int graph_code)> showmarketgraph;
+    // The registered name of a stock for the history captions, looked up without changing any stock slot.
+    std::function<std::optional<std::string>(App&, const std::string& code)> stockname;
 };
 
 // The handlers of the main window's menu items, under their controls' names.

@@ -1,0 +1,152 @@
+// The main window's menu bar on Qt: its menus and items, keyed captions, the history menu and mouse paging.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+
+#include "menu_fixture.h"
+#include "shell/key_table.h"
+#include "shell/main_menu_form.h"
+
+using menu_testing::MenuFixture;
+using namespace shell;
+
+namespace {
+
+struct MainWindowFixture : MenuFixture {
+    MainWindowFixture()
+    {
+        window.setObjectName("MDIForm1");
+        window.setCentralWidget(background);
+        r.stockname = [](App&, const std::string& code) -> std::optional<std::string> {
+            if (code == "AAPL")
+                return std::string("Apple Inc");
+            return std::nullopt;
+        };
+        menu = new MainMenu(window, app, r, background);
+    }
+    QAction* action(const char* name) const { return window.findChild<QAction*>(name); }
+
+    QMainWindow window;
+    QWidget* background = new QWidget;
+    MainMenu* menu = nullptr;
+};
+
+QString text(const char* utf8) { return QString::fromUtf8(utf8); }
+
+} // namespace
+
+TEST(MainMenuForm, MenuBarCarriesTheMenusAndItemsInOrder)
+{
+    MainWindowFixture f;
+    QStringList titles;
+    for (QAction* a : f.window.menuBar()->actions())
+        titles << a->text();
+    EXPECT_EQ(titles,
+        QStringList({ text("銘柄選択(&F)"), text("株価データ(&D)"), text("環境設定(&I)"), text("取引明細(&T)"),
+            text("市場分析(&A)"), text("メンテナンス(&M)"), text("ヘルプ(&H)") }));
+
+    struct Case {
+        const char* name;
+        const char* caption;
+        bool visible;
+    };
+    const Case cases[] = {
+        { "meigara_mnuselect_10", "証券コード(&C)", true },
+        { "meigara_mnuselect_40", "予備(&R)", false },
+        { "meigara_mnuselect_57", "グループ選択(&G)", true },
+        { "mnu_compare_select", "比較表示グループ(&C)...", true },
+        { "kabuka_get_yahoo", "ヤフー(&Y)...", true },
+        { "kabuka_check", "株価チェック(&C)", true },
+        { "kabuka_checkselect_4", "株価ランキング分析(&R)...", false },
+        { "vemo_marketvolume_3", "価格帯(&P)", true },
+        { "vemo_helpindex_1", "ポルカナヘルプ(&H)", true },
+    };
+    for (const Case& c : cases) {
+        QAction* a = f.action(c.name);
+        ASSERT_NE(a, nullptr) << c.name;
+        EXPECT_EQ(a->text(), text(c.caption)) << c.name;
+        EXPECT_EQ(a->isVisible(), c.visible) << c.name;
+    }
+    // The menus that the running-copy check switches off are menus, found by their names.
+    for (const char* name : { "kabuka_updateselect", "kabuka_check", "vemo_iniselect", "vemo_transselect",
+             "vemo_marketanalysisselect", "vemo_maintenance" })
+        EXPECT_NE(f.window.findChild<QMenu*>(name), nullptr) << name;
+
+    f.action("kabuka_update")->trigger();
+    f.action("vemo_marketvolume_3")->trigger(); // no statistics: refused
+    f.action("meigara_mnuselect_10")->trigger();
+    EXPECT_EQ(f.log,
+        (std::vector<std::string> { "modal update_Form", "lastbardate ^DJI", "fillstocklist 10", "show mnu_Form" }));
+    EXPECT_EQ(f.prompter.shown().size(), 1u);
+}
+
+TEST(MainMenuForm, StockItemsShowTheirBoundKeysAfterTheKeyTableChanges)
+{
+    MainWindowFixture f;
+    f.app.db.key_header.count = 0;
+    ASSERT_TRUE(makekeytable(f.app.db));
+    auto bind = [&](int row, int code) { assigncommand(f.app.db, row, commandrow(code)); };
+    bind(38, cmd_codemenu); // Ctrl+C
+    bind(4, cmd_meigarasearch); // F5
+    bind(74, cmd_meigarasearch); // Shift+Ctrl+A
+    setmainmenukey(f.app);
+    EXPECT_EQ(f.action("meigara_mnuselect_10")->text(), text("証券コード(&C)\tCtrl+C"));
+    EXPECT_EQ(f.action("meigara_mnuselect_50")->text(), text("銘柄検索(&F)...\tF5"));
+    EXPECT_EQ(f.action("meigara_mnuselect_20")->text(), text("業種(&I)"));
+
+    bind(38, cmd_none);
+    setmainmenukey(f.app);
+    EXPECT_EQ(f.action("meigara_mnuselect_10")->text(), text("証券コード(&C)"));
+    EXPECT_EQ(f.action("meigara_mnuselect_50")->text(), text("銘柄検索(&F)...\tF5"));
+}
+
+TEST(MainMenuForm, HistoryMenuListsTheNewestFirstAndOpensTheChosenStock)
+{
+    MainWindowFixture f;
+    QMenu* history = f.menu->memorymenu();
+    ASSERT_NE(history, nullptr);
+    ASSERT_EQ(history->actions().size(), 1);
+    EXPECT_EQ(history->actions()[0]->text(), text("なし"));
+    EXPECT_FALSE(history->actions()[0]->isEnabled());
+
+    for (std::string code : { "AAPL", "IBM" })
+        addmemory(f.app.menus.history, code, 10);
+    emit history->aboutToShow();
+    ASSERT_EQ(history->actions().size(), 2);
+    EXPECT_EQ(history->actions()[0]->text(), text("未登録（IBM）"));
+    EXPECT_EQ(history->actions()[1]->text(), text("Apple（AAPL）"));
+    EXPECT_EQ(history->actions()[1]->objectName(), "mnu_memory_select_20");
+    history->actions()[1]->trigger();
+    EXPECT_NE(std::find(f.log.begin(), f.log.end(), "showchart AAPL"), f.log.end());
+}
+
+TEST(MainMenuForm, ClicksOnTheBackgroundPageTheChart)
+{
+    MainWindowFixture f;
+    struct Case {
+        const char* name;
+        Qt::MouseButton button;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        { "left", Qt::LeftButton, { "pageback", "stepback" } },
+        { "right", Qt::RightButton, { "pageforward", "stepforward" } },
+        { "middle", Qt::MiddleButton, {} },
+    };
+    for (const Case& c : cases) {
+        f.log.clear();
+        const QPointF at(5, 5);
+        QMouseEvent press(
+            QEvent::MouseButtonPress, at, f.background->mapToGlobal(at), c.button, c.button, Qt::NoModifier);
+        QMouseEvent release(
+            QEvent::MouseButtonRelease, at, f.background->mapToGlobal(at), c.button, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(f.background, &press);
+        QApplication::sendEvent(f.background, &release);
+        EXPECT_EQ(f.log, c.expected) << c.name;
+    }
+}
