@@ -11,6 +11,7 @@
 #include <QSignalBlocker>
 
 #include "app/app.h"
+#include "platform/qt/help.h"
 #include "shell/key_table.h"
 #include "shell/main_menu_form.h"
 #include "store/key_file.h"
@@ -138,11 +139,8 @@ void keycode_Form::Command3_Click()
     Form_Load();
 }
 
-void keycode_Form::Command4_Click()
-{
-    if (help)
-        help();
-}
+// The help file has no topics here, so it opens at its start.
+void keycode_Form::Command4_Click() { platform::showhelp(app_.prompter, app_.shell.help_file); }
 
 void keycode_Form::done(int result)
 {

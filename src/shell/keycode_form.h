@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QDialog>
-#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -18,8 +17,6 @@ public:
     // The load: completes the key table (laying down or converting it, and saving it when it changed) and
     // selects the first key. Runs each time the window is shown.
     void Form_Load();
-    // Opens the help file; set by the window that owns the help.
-    std::function<void()> help;
 
     QLabel* Label1;
     QListWidget* List1; // the 122 keys

@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "shell/key_table.h"
+#include "shell/registry_groups.h"
 #include "store/text_helpers.h"
 
 namespace shell {
@@ -231,6 +232,13 @@ void marketgraph(App& app, const MainMenuRoutines& r, int graph_code)
 
 } // namespace
 
+void readmemoryfile(App& app)
+{
+    readmemoryfile(app.menus.history, app.settings.bus.system_dir, app.settings.chartaction.meigaramemory_number);
+}
+
+void writememoryfile(App& app) { writememoryfile(app.menus.history, app.settings.bus.system_dir); }
+
 std::string menuitemname(std::string_view control, int index)
 {
     std::string name(control);
@@ -294,13 +302,20 @@ void kabuka_checkselect_Click(App& app, int index)
         app.windows.show_modal(kForms[static_cast<std::size_t>(index - 1)]);
 }
 
-void vemo_logonshow_Click(App& app, const MainMenuRoutines& r)
+void vemo_logonshow_Click(App& app)
 {
     const platform::Answer answer
         = app.prompter.message("次回のポルカナ起動時、ユーザ／パスワードのチェックを行いますか？", kTitle,
             { platform::Buttons::YesNo, platform::Icon::Information, 1 });
-    if (answer == platform::Answer::Yes)
-        call(r.logonrecheck, app);
+    if (answer != platform::Answer::Yes)
+        return;
+    app.registry_values.vemoinidirnocheck = false;
+    try {
+        saveregistry(app, 4);
+    } catch (const std::exception& e) {
+        app.prompter.message(std::string("設定を保存できませんでした。\r\n") + e.what(), kTitle,
+            { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
+    }
 }
 
 void vemo_marketriseandfall_Click(App& app, const MainMenuRoutines& r, int index) { marketgraph(app, r, 10 + index); }
@@ -348,7 +363,7 @@ void mainmenuclick(App& app, const MainMenuRoutines& r, std::string_view control
     else if (control == "vemo_ini")
         store::showiniform(app.windows);
     else if (control == "vemo_logonshow")
-        vemo_logonshow_Click(app, r);
+        vemo_logonshow_Click(app);
     else if (control == "vemo_trans")
         app.windows.show_modal("torihiki_Form");
     else if (control == "vemo_marketriseandfall")

@@ -61,8 +61,6 @@ struct MainMenuRoutines {
     Routine yield;
     // Opens the help file at its contents.
     Routine help;
-    // Asks for the login dialog at the next start: `vemoinidirnocheck` false, registry group 4 saved.
-    Routine logonrecheck;
 
     // The stock list window, filled for menu index 10 (`stocklist_kind` 1, showcodemenu with 100), 20
     // (`stocklist_kind` 5, showgyousyumenu with 1010) or 30 (`stocklist_kind` 2, showsyameimenu with 100).
@@ -95,6 +93,11 @@ struct MainMenuRoutines {
     std::function<double(App&, const std::string& code)> lastbardate;
     // Draws the market graph of a graph code (11 to 13 advance and decline, 21 to 23 volume and turnover).
     std::function<void(App&, int graph_code)> showmarketgraph;
+    // The chart window's own stock choices, which the background window's keys run: its
+    // meigara_mnuselect_Click with a menu index (10, 20, 30, 50, 60, 70), its mnu_serial_select_Click and its
+    // mnu_compare_select_Click. The chart window is created when it does not exist yet.
+    std::function<void(App&, int index)> chartmeigaraselect;
+    Routine chartserialselect, chartcompareselect;
     // The registered name of a stock for the history captions, looked up without changing any stock slot.
     std::function<std::optional<std::string>(App&, const std::string& code)> stockname;
 };
@@ -104,11 +107,16 @@ void meigara_mnuselect_Click(App& app, const MainMenuRoutines& r, int index);
 void mnu_serial_select_Click(App& app, const MainMenuRoutines& r);
 void mnu_compare_select_Click(App& app, const MainMenuRoutines& r);
 void kabuka_checkselect_Click(App& app, int index);
-void vemo_logonshow_Click(App& app, const MainMenuRoutines& r);
+void vemo_logonshow_Click(App& app);
 void vemo_marketriseandfall_Click(App& app, const MainMenuRoutines& r, int index);
 void vemo_marketvolume_Click(App& app, const MainMenuRoutines& r, int index);
 void vemo_helpindex_Click(App& app, const MainMenuRoutines& r, int index);
 void mnu_memory_select_Click(App& app, const MainMenuRoutines& r, int index);
+
+// The history steps of the start-up (read after the settings file) and of the shut-down, on the [Bus]
+// folder `system_dir` and the size `meigaramemory_number`.
+void readmemoryfile(App& app);
+void writememoryfile(App& app);
 
 // Runs the handler of a main-menu item by its control's name and index; items without an action (the
 // menus themselves, separators, sub-menu items) do nothing.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "platform/qt/help.h"
 #include "platform/qt/window_registry.h"
 #include "shell/key_table.h"
 
@@ -136,6 +137,8 @@ void addwindowroutines(MainMenuRoutines& r, QMainWindow& main, platform::WindowR
         r.lockupdate = [window](App&, bool locked) { window->setUpdatesEnabled(!locked); };
     if (!r.yield)
         r.yield = [](App&) { QCoreApplication::processEvents(); };
+    if (!r.help)
+        r.help = [](App& app) { platform::showhelp(app.prompter, app.shell.help_file); };
 }
 
 void fillmemorymenu(QMenu& menu, App& app, const StockNameLookup& lookup, const std::function<void(int)>& click)

@@ -44,8 +44,8 @@ private:
     QMenu* memory_menu_ = nullptr;
 };
 
-// Fills the window-side routines (show, hourglass, redraw lock, pending events) that are still empty: the
-// windows come from the registry by class name, the redraw lock is on `main`.
+// Fills the window-side routines (show, hourglass, redraw lock, pending events, help) that are still empty:
+// the windows come from the registry by class name, the redraw lock is on `main`.
 void addwindowroutines(MainMenuRoutines& routines, QMainWindow& main, platform::WindowRegistry* registry);
 
 // Replaces a history menu's items by the history's, newest first, each named "mnu_memory_select_" and its

@@ -114,7 +114,12 @@ TEST(MainMenu, LoginCheckAtTheNextStartIsAskedFirst)
         EXPECT_EQ(box.title, "ポルカナ");
         EXPECT_EQ(box.style.buttons, platform::Buttons::YesNo);
         EXPECT_EQ(box.style.icon, platform::Icon::Information);
-        EXPECT_EQ(f.log, answer == Answer::Yes ? Log { "logonrecheck" } : Log {});
+        // Yes asks for the login dialog at the next start, in the stored registry group at once.
+        const bool yes = answer == Answer::Yes;
+        EXPECT_EQ(f.app.registry_values.vemoinidirnocheck, !yes);
+        platform::RegistryStore stored(f.dir / "registry.ini");
+        EXPECT_EQ(stored.get("VEMO", "Common", "vemoinidirnocheck", "absent"), yes ? "False" : "absent");
+        EXPECT_TRUE(f.log.empty());
     }
 }
 

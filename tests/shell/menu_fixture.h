@@ -57,7 +57,6 @@ struct MenuFixture {
         r.lockupdate = [note](App&, bool locked) { note(locked ? "lock" : "unlock"); };
         r.yield = [note](App&) { note("yield"); };
         r.help = [note](App&) { note("help"); };
-        r.logonrecheck = [note](App&) { note("logonrecheck"); };
         r.fillstocklist = [note](App&, int index) { note("fillstocklist " + std::to_string(index)); };
         r.meigarasearch = [this, note](App&) {
             note("meigarasearch");
@@ -89,6 +88,9 @@ struct MenuFixture {
             return dow_last_date;
         };
         r.showmarketgraph = [note](App&, int code) { note("showmarketgraph " + std::to_string(code)); };
+        r.chartmeigaraselect = [note](App&, int index) { note("chart meigara " + std::to_string(index)); };
+        r.chartserialselect = [note](App&) { note("chart serial"); };
+        r.chartcompareselect = [note](App&) { note("chart compare"); };
     }
 
     std::vector<std::string> log;
