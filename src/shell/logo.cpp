@@ -1,0 +1,77 @@
+// The background window's key commands and its recovery gesture.
+#include "shell/logo.h"
+
+#include "app/app.h"
+#include "shell/key_table.h"
+#include "shell/main_menu.h"
+
+namespace shell {
+
+namespace {
+
+template <typename F, typename... Args> void call(const F& routine, Args&&... args)
+{
+    if (routine)
+        routine(std::forward<Args>(args)...);
+}
+
+} // namespace
+
+void Form_KeyDown(App& app, const MainMenuRoutines& r, int& keycode, int& shift)
+{
+    const int code = keycommand(app.db, keycode, shift);
+    if (code != cmd_none)
+        logokeyaction(app, r, code);
+}
+
+bool logokeyaction(App& app, const MainMenuRoutines& r, int code)
+{
+    switch (code) {
+    case cmd_codemenu:
+        call(r.chartmeigaraselect, app, 10);
+        return true;
+    case cmd_gyousyumenu:
+        call(r.chartmeigaraselect, app, 20);
+        return true;
+    case cmd_syameimenu:
+        call(r.chartmeigaraselect, app, 30);
+        return true;
+    case cmd_meigarasearch:
+        call(r.chartmeigaraselect, app, 50);
+        return true;
+    case cmd_personalmeigara:
+        call(r.chartmeigaraselect, app, 60);
+        return true;
+    case cmd_rankmeigara:
+        call(r.chartmeigaraselect, app, 70);
+        return true;
+    case cmd_serialgroup:
+        call(r.chartserialselect, app);
+        return true;
+    case cmd_compgroup:
+        call(r.chartcompareselect, app);
+        return true;
+    default:
+        return false;
+    }
+}
+
+Gesture Image1_MouseUp(App& app, int button, int shift)
+{
+    if (button != 2 || shift != (kShiftMask | kCtrlMask))
+        return Gesture::None;
+    const platform::Answer answer = app.prompter.message("ポルカナが複数起動していないことを確認して下さい。\r\n"
+                                                         "複数起動しているときはキャンセルして下さい。\r\n"
+                                                         "ポルカナの異常状態を回復しますか？",
+        "ポルカナ", { platform::Buttons::OkCancel, platform::Icon::Information, 2 });
+    if (answer != platform::Answer::Ok)
+        return Gesture::Cancelled;
+    ShellState& s = app.shell;
+    s.data_menus_enabled = true;
+    s.user_menus_enabled = true;
+    s.actfile_owner = true;
+    s.useractfile_owner = true;
+    return Gesture::Recovered;
+}
+
+} // namespace shell
