@@ -6,6 +6,7 @@
 #include "app/app.h"
 #include "shell/key_table.h"
 #include "shell/registry_groups.h"
+#include "store/lookups.h"
 #include "store/text_helpers.h"
 
 namespace shell {
@@ -231,6 +232,17 @@ void marketgraph(App& app, const MainMenuRoutines& r, int graph_code)
 }
 
 } // namespace
+
+std::vector<MemoryItem> memorymenu(const App& app)
+{
+    const store::Database& db = app.db;
+    return memorymenuitems(app.menus.history, [&db](const std::string& code) -> std::optional<std::string> {
+        const int position = store::findstockrecord(db, code);
+        if (position < 2 || position >= static_cast<int>(db.stock_table.size()))
+            return std::nullopt;
+        return db.stock_table[static_cast<std::size_t>(position)].name;
+    });
+}
 
 void readmemoryfile(App& app)
 {

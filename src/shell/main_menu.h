@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "shell/history.h"
 
@@ -98,8 +99,6 @@ struct MainMenuRoutines {
     // mnu_compare_select_Click. The chart window is created when it does not exist yet.
     std::function<void(App&, int index)> chartmeigaraselect;
     Routine chartserialselect, chartcompareselect;
-    // The registered name of a stock for the history captions, looked up without changing any stock slot.
-    std::function<std::optional<std::string>(App&, const std::string& code)> stockname;
 };
 
 // The handlers of the main window's menu items, under their controls' names.
@@ -112,6 +111,10 @@ void vemo_marketriseandfall_Click(App& app, const MainMenuRoutines& r, int index
 void vemo_marketvolume_Click(App& app, const MainMenuRoutines& r, int index);
 void vemo_helpindex_Click(App& app, const MainMenuRoutines& r, int index);
 void mnu_memory_select_Click(App& app, const MainMenuRoutines& r, int index);
+
+// The items of a history menu, with the names the stock master holds (looked up without changing any stock
+// slot).
+std::vector<MemoryItem> memorymenu(const App& app);
 
 // The history steps of the start-up (read after the settings file) and of the shut-down, on the [Bus]
 // folder `system_dir` and the size `meigaramemory_number`.

@@ -12,7 +12,10 @@
 #include "app/app.h"
 #include "platform/qt/help.h"
 #include "platform/qt/window_registry.h"
+#include "shell/dirset_form.h"
 #include "shell/key_table.h"
+#include "shell/keycode_form.h"
+#include "shell/logo_form.h"
 
 namespace shell {
 
@@ -92,10 +95,7 @@ void MainMenu::showmemorymenu()
 {
     if (!memory_menu_)
         return;
-    StockNameLookup lookup;
-    if (routines_.stockname)
-        lookup = [this](const std::string& code) { return routines_.stockname(app_, code); };
-    fillmemorymenu(*memory_menu_, app_, lookup, [this](int index) { mnu_memory_select_Click(app_, routines_, index); });
+    fillmemorymenu(*memory_menu_, app_, [this](int index) { mnu_memory_select_Click(app_, routines_, index); });
 }
 
 bool MainMenu::eventFilter(QObject* watched, QEvent* event)
@@ -141,16 +141,41 @@ void addwindowroutines(MainMenuRoutines& r, QMainWindow& main, platform::WindowR
         r.help = [](App& app) { platform::showhelp(app.prompter, app.shell.help_file); };
 }
 
-void fillmemorymenu(QMenu& menu, App& app, const StockNameLookup& lookup, const std::function<void(int)>& click)
+void registershellforms(platform::WindowRegistry& registry, App& app, QWidget& main, QWidget& area,
+    const MainMenuRoutines& routines, std::function<void()> menuswitched)
+{
+    QWidget* owner = &main;
+    QWidget* behind = &area;
+    if (!registry.has("keycode_Form"))
+        registry.add("keycode_Form", [&app, owner] { return new keycode_Form(app, owner); });
+    if (!registry.has("dirset_Form"))
+        registry.add("dirset_Form", [&app, owner] { return new dirset_Form(app, owner); });
+    if (!registry.has("logo_Form"))
+        registry.add("logo_Form", [&app, &routines, behind, menuswitched] {
+            auto* logo = new logo_Form(app, routines, behind);
+            logo->lower();
+            logo->menuswitched = menuswitched;
+            return logo;
+        });
+}
+
+void fillmemorymenu(QMenu& menu, const App& app, const std::function<void(int)>& click)
 {
     menu.clear();
-    for (const MemoryItem& item : memorymenuitems(app.menus.history, lookup)) {
+    for (const MemoryItem& item : memorymenu(app)) {
         QAction* action = menu.addAction(QString::fromStdString(item.caption));
         action->setObjectName(QString::fromStdString(menuitemname("mnu_memory_select", item.index)));
         action->setEnabled(item.enabled);
         const int index = item.index;
         QObject::connect(action, &QAction::triggered, &menu, [click, index] { click(index); });
     }
+}
+
+void showmemorymenu(App&)
+{
+    if (QWidget* main = findform("MDIForm1"))
+        if (auto* menu = main->findChild<MainMenu*>())
+            menu->showmemorymenu();
 }
 
 void captionkeyeditems(QObject& window, const store::Database& db, std::span<const KeyedItem> items)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QObject>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -48,9 +49,18 @@ private:
 // the windows come from the registry by class name, the redraw lock is on `main`.
 void addwindowroutines(MainMenuRoutines& routines, QMainWindow& main, platform::WindowRegistry* registry);
 
+// Registers the shell's own windows in the window registry, each unless its class is registered already:
+// keycode_Form and dirset_Form as dialogs of `main`, and logo_Form in `area` (the main window's area behind
+// its child windows) running its keys through `routines`; `menuswitched` applies the menu switches after the
+// background window's recovery gesture.
+void registershellforms(platform::WindowRegistry& registry, App& app, QWidget& main, QWidget& area,
+    const MainMenuRoutines& routines, std::function<void()> menuswitched);
+
 // Replaces a history menu's items by the history's, newest first, each named "mnu_memory_select_" and its
-// index; choosing one calls `click` with that index.
-void fillmemorymenu(QMenu& menu, App& app, const StockNameLookup& lookup, const std::function<void(int)>& click);
+// index; choosing one calls `click` with that index. Every window with a history menu fills it so as it opens.
+void fillmemorymenu(QMenu& menu, const App& app, const std::function<void(int)>& click);
+// Fills the main window's history menu now (the menus are filled as they open in any case).
+void showmemorymenu(App& app);
 
 // Gives each keyed item under `window` (found by its menuitemname) its caption with the bound key's name.
 void captionkeyeditems(QObject& window, const store::Database& db, std::span<const KeyedItem> items);

@@ -3,14 +3,19 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMainWindow>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 
 #include "menu_fixture.h"
+#include "platform/qt/window_registry.h"
 #include "shell/key_table.h"
+#include "shell/logo_form.h"
 #include "shell/main_menu_form.h"
+#include "shell/mdi_form.h"
 
 using menu_testing::MenuFixture;
 using namespace shell;
@@ -22,11 +27,11 @@ struct MainWindowFixture : MenuFixture {
     {
         window.setObjectName("MDIForm1");
         window.setCentralWidget(background);
-        r.stockname = [](App&, const std::string& code) -> std::optional<std::string> {
-            if (code == "AAPL")
-                return std::string("Apple Inc");
-            return std::nullopt;
-        };
+        // A master of one stock besides its header.
+        app.db.stock_table.resize(3);
+        app.db.stock_table[2].code = "AAPL    ";
+        app.db.stock_table[2].name = "Apple Inc";
+        app.db.stock_count = 2;
         menu = new MainMenu(window, app, r, background);
     }
     QAction* action(const char* name) const { return window.findChild<QAction*>(name); }
@@ -149,4 +154,55 @@ TEST(MainMenuForm, ClicksOnTheBackgroundPageTheChart)
         QApplication::sendEvent(f.background, &release);
         EXPECT_EQ(f.log, c.expected) << c.name;
     }
+}
+
+TEST(MainMenuForm, TheMainWindowKeepsKeysHistoryAndBackgroundThroughItsLife)
+{
+    namespace fs = std::filesystem;
+    testing_support::TempDir dir;
+    fs::create_directories(dir / "program");
+    testing_support::ScriptedPrompter prompter;
+    testing_support::FixedClock clock;
+    platform::CurlHttp http;
+    platform::RegistryStore registry(dir / "registry.ini");
+    platform::WindowRegistry windows;
+    App app(prompter, http, clock, registry, windows);
+    app.folders.program_dir = shell::asfolder(dir / "program");
+    {
+        MDIForm1 window(app);
+        window.show();
+        ASSERT_EQ(window.MDIForm_Load(""), shell::StartupResult::Ready);
+        // The start-up completed the key table and wrote it before captioning the menus.
+        EXPECT_EQ(testing_support::read_bytes(app.folders.Vemoinidir / "vemo.key").size(), 1968u);
+        EXPECT_EQ(app.db.key_header.count, 122);
+
+        auto* logo = window.findChild<logo_Form*>();
+        ASSERT_NE(logo, nullptr);
+        EXPECT_TRUE(logo->isVisible());
+        EXPECT_EQ(logo->parentWidget(), window.mdiArea()->viewport());
+        EXPECT_EQ(logo->Image1->pixmap().size(), QSize(960, 720)) << "no picture file: the built-in picture";
+
+        // The recovery gesture on the background switches the menus of a restricted start on again.
+        app.shell.data_menus_enabled = app.shell.user_menus_enabled = false;
+        QMenu* prices = window.findChild<QMenu*>("kabuka_updateselect");
+        ASSERT_NE(prices, nullptr);
+        prices->menuAction()->setEnabled(false);
+        prompter.answer(platform::Answer::Ok);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), logo->mapToGlobal(QPointF(2, 2)),
+            Qt::RightButton, Qt::NoButton, Qt::ShiftModifier | Qt::ControlModifier);
+        QApplication::sendEvent(logo->Image1, &release);
+        EXPECT_TRUE(prices->menuAction()->isEnabled());
+        EXPECT_TRUE(app.shell.actfile_owner);
+
+        std::string code = "AAPL";
+        addmemory(app.menus.history, code, app.settings.chartaction.meigaramemory_number);
+        app.settings.bus.system_dir = shell::asfolder(dir / "system").string();
+        fs::create_directories(dir / "system");
+        window.close();
+    }
+    // The shut-down wrote the history into the system folder.
+    const std::string mem = testing_support::read_bytes(dir / "system" / "vemo.mem");
+    ASSERT_EQ(mem.size(), 2050u);
+    EXPECT_EQ(mem.substr(0, 2), std::string("\x01\x00", 2));
+    EXPECT_EQ(mem.substr(10, 8), "AAPL    ");
 }
