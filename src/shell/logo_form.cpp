@@ -6,6 +6,7 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPalette>
 
 #include "app/app.h"
 #include "platform/qt/virtual_keys.h"
@@ -22,6 +23,10 @@ logo_Form::logo_Form(App& app, const shell::MainMenuRoutines& routines, QWidget*
     Image1->setObjectName("Image1");
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setFocusPolicy(Qt::ClickFocus);
+    // The picture is shown at its own size; the area beyond it takes the built-in picture's darkest tone.
+    QPalette background = palette();
+    background.setColor(QPalette::Window, QColor(0, 0, 24));
+    setPalette(background);
     setAutoFillBackground(true);
     if (parent)
         parent->installEventFilter(this);

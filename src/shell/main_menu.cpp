@@ -244,6 +244,11 @@ std::vector<MemoryItem> memorymenu(const App& app)
     });
 }
 
+void addmemory(App& app, std::string& code)
+{
+    addmemory(app.menus.history, code, app.settings.chartaction.meigaramemory_number);
+}
+
 void readmemoryfile(App& app)
 {
     readmemoryfile(app.menus.history, app.settings.bus.system_dir, app.settings.chartaction.meigaramemory_number);

@@ -116,6 +116,10 @@ void mnu_memory_select_Click(App& app, const MainMenuRoutines& r, int index);
 // slot).
 std::vector<MemoryItem> memorymenu(const App& app);
 
+// Adds a stock that the chart window shows to the history, kept to the size `meigaramemory_number`; the
+// caller's code loses its blanks. The history menus show it the next time they open.
+void addmemory(App& app, std::string& code);
+
 // The history steps of the start-up (read after the settings file) and of the shut-down, on the [Bus]
 // folder `system_dir` and the size `meigaramemory_number`.
 void readmemoryfile(App& app);

@@ -160,9 +160,8 @@ TEST(MainMenu, MarketGraphsNeedStatisticsOfTheIndexsNewestDay)
 TEST(MainMenu, HistoryItemsShowTheirStockInTheChartWindow)
 {
     MenuFixture f;
-    auto& h = f.app.menus.history;
     for (std::string code : { "AAPL", "IBM", "GE" })
-        addmemory(h, code, 10);
+        addmemory(f.app, code);
     mainmenuclick(f.app, f.r, "mnu_memory_select", 20);
     EXPECT_EQ(f.log,
         (Log { "busy chart_Form on", "lock", "front chart_Form", "showchart IBM", "show chart_Form",
