@@ -182,6 +182,20 @@ TEST(MainMenuForm, TheMainWindowKeepsKeysHistoryAndBackgroundThroughItsLife)
         EXPECT_EQ(logo->parentWidget(), window.mdiArea()->viewport());
         EXPECT_EQ(logo->Image1->pixmap().size(), QSize(960, 720)) << "no picture file: the built-in picture";
 
+        // A click on the background picture reaches the main window's paging.
+        std::vector<std::string> moves;
+        shell::MainMenuRoutines& r = window.findChild<shell::MainMenu*>()->routines();
+        r.chartpageback = [&](App&) { moves.push_back("pageback"); };
+        r.chartstepback = [&](App&) { moves.push_back("stepback"); };
+        const QPointF at(2, 2);
+        QMouseEvent press(
+            QEvent::MouseButtonPress, at, logo->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent up(
+            QEvent::MouseButtonRelease, at, logo->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(logo->Image1, &press);
+        QApplication::sendEvent(logo->Image1, &up);
+        EXPECT_EQ(moves, (std::vector<std::string> { "pageback", "stepback" }));
+
         // The recovery gesture on the background switches the menus of a restricted start on again.
         app.shell.data_menus_enabled = app.shell.user_menus_enabled = false;
         QMenu* prices = window.findChild<QMenu*>("kabuka_updateselect");
