@@ -7,16 +7,6 @@
 
 namespace shell {
 
-namespace {
-
-template <typename F, typename... Args> void call(const F& routine, Args&&... args)
-{
-    if (routine)
-        routine(std::forward<Args>(args)...);
-}
-
-} // namespace
-
 void Form_KeyDown(App& app, const MainMenuRoutines& r, int& keycode, int& shift)
 {
     const int code = keycommand(app.db, keycode, shift);
@@ -28,28 +18,28 @@ bool logokeyaction(App& app, const MainMenuRoutines& r, int code)
 {
     switch (code) {
     case cmd_codemenu:
-        call(r.chartmeigaraselect, app, 10);
+        callroutine(r.chartmeigaraselect, app, 10);
         return true;
     case cmd_gyousyumenu:
-        call(r.chartmeigaraselect, app, 20);
+        callroutine(r.chartmeigaraselect, app, 20);
         return true;
     case cmd_syameimenu:
-        call(r.chartmeigaraselect, app, 30);
+        callroutine(r.chartmeigaraselect, app, 30);
         return true;
     case cmd_meigarasearch:
-        call(r.chartmeigaraselect, app, 50);
+        callroutine(r.chartmeigaraselect, app, 50);
         return true;
     case cmd_personalmeigara:
-        call(r.chartmeigaraselect, app, 60);
+        callroutine(r.chartmeigaraselect, app, 60);
         return true;
     case cmd_rankmeigara:
-        call(r.chartmeigaraselect, app, 70);
+        callroutine(r.chartmeigaraselect, app, 70);
         return true;
     case cmd_serialgroup:
-        call(r.chartserialselect, app);
+        callroutine(r.chartserialselect, app);
         return true;
     case cmd_compgroup:
-        call(r.chartcompareselect, app);
+        callroutine(r.chartcompareselect, app);
         return true;
     default:
         return false;

@@ -189,28 +189,22 @@ constexpr std::string_view kChartForm = "chart_Form";
 constexpr std::string_view kStockListForm = "mnu_Form";
 constexpr const char* kDowIndex = "^DJI";
 
-template <typename F, typename... Args> void call(const F& routine, Args&&... args)
-{
-    if (routine)
-        routine(std::forward<Args>(args)...);
-}
-
 // Opens a chosen code in the chart window with the whole database loaded.
 void showchosen(App& app, const MainMenuRoutines& r, std::string code)
 {
-    call(r.setbusy, app, kStockListForm, true);
-    call(r.showchart, app, code, true);
-    call(r.show, app, kChartForm);
-    call(r.setbusy, app, kStockListForm, false);
+    callroutine(r.setbusy, app, kStockListForm, true);
+    callroutine(r.showchart, app, code, true);
+    callroutine(r.show, app, kChartForm);
+    callroutine(r.setbusy, app, kStockListForm, false);
 }
 
 void showpersonalchosen(App& app, const MainMenuRoutines& r)
 {
-    call(r.setbusy, app, kChartForm, true);
-    call(r.lockupdate, app, true);
-    call(r.steppersonalchosen, app);
-    call(r.lockupdate, app, false);
-    call(r.setbusy, app, kChartForm, false);
+    callroutine(r.setbusy, app, kChartForm, true);
+    callroutine(r.lockupdate, app, true);
+    callroutine(r.steppersonalchosen, app);
+    callroutine(r.lockupdate, app, false);
+    callroutine(r.setbusy, app, kChartForm, false);
 }
 
 void marketgraph(App& app, const MainMenuRoutines& r, int graph_code)
@@ -222,8 +216,8 @@ void marketgraph(App& app, const MainMenuRoutines& r, int graph_code)
     }
     // With no index date there is nothing the statistics could be checked against: refuse as for an old date.
     if (last != 0 && app.db.ana_state.ana_date == last) {
-        call(r.showmarketgraph, app, graph_code);
-        call(r.show, app, "graph_Form");
+        callroutine(r.showmarketgraph, app, graph_code);
+        callroutine(r.show, app, "graph_Form");
         return;
     }
     app.prompter.message("市場分析した日付が最新ではありません。\r\n"
@@ -274,8 +268,8 @@ void meigara_mnuselect_Click(App& app, const MainMenuRoutines& r, int index)
     case 10:
     case 20:
     case 30:
-        call(r.fillstocklist, app, index);
-        call(r.show, app, kStockListForm);
+        callroutine(r.fillstocklist, app, index);
+        callroutine(r.show, app, kStockListForm);
         return;
     case 50:
     case 70: {
@@ -300,7 +294,7 @@ void mnu_serial_select_Click(App& app, const MainMenuRoutines& r)
 {
     if (!r.groupselect || !r.groupselect(app, 0))
         return;
-    call(r.startserial, app);
+    callroutine(r.startserial, app);
     app.windows.bring_to_front(kChartForm);
 }
 
@@ -308,8 +302,8 @@ void mnu_compare_select_Click(App& app, const MainMenuRoutines& r)
 {
     if (!r.groupselect || !r.groupselect(app, 1))
         return;
-    call(r.startcompare, app);
-    call(r.show, app, kChartForm);
+    callroutine(r.startcompare, app);
+    callroutine(r.show, app, kChartForm);
 }
 
 void kabuka_checkselect_Click(App& app, int index)
@@ -342,7 +336,7 @@ void vemo_marketvolume_Click(App& app, const MainMenuRoutines& r, int index) { m
 void vemo_helpindex_Click(App& app, const MainMenuRoutines& r, int index)
 {
     if (index == 1)
-        call(r.help, app);
+        callroutine(r.help, app);
     else
         app.windows.show_modal("version_Form");
 }
@@ -352,13 +346,13 @@ void mnu_memory_select_Click(App& app, const MainMenuRoutines& r, int index)
     std::optional<std::string> code = memorycode(app.menus.history, index);
     if (!code)
         return;
-    call(r.setbusy, app, kChartForm, true);
-    call(r.lockupdate, app, true);
+    callroutine(r.setbusy, app, kChartForm, true);
+    callroutine(r.lockupdate, app, true);
     app.windows.bring_to_front(kChartForm);
-    call(r.showchart, app, *code, false);
-    call(r.show, app, kChartForm);
-    call(r.setbusy, app, kChartForm, false);
-    call(r.lockupdate, app, false);
+    callroutine(r.showchart, app, *code, false);
+    callroutine(r.show, app, kChartForm);
+    callroutine(r.setbusy, app, kChartForm, false);
+    callroutine(r.lockupdate, app, false);
 }
 
 void mainmenuclick(App& app, const MainMenuRoutines& r, std::string_view control, int index)
@@ -398,17 +392,17 @@ void mainmenuclick(App& app, const MainMenuRoutines& r, std::string_view control
 void MDIForm_MouseDown(App& app, const MainMenuRoutines& r, int button)
 {
     if (button == 1)
-        call(r.chartpageback, app);
+        callroutine(r.chartpageback, app);
     else if (button == 2)
-        call(r.chartpageforward, app);
+        callroutine(r.chartpageforward, app);
 }
 
 void MDIForm_MouseUp(App& app, const MainMenuRoutines& r, int button)
 {
     if (button == 1)
-        call(r.chartstepback, app);
+        callroutine(r.chartstepback, app);
     else if (button == 2)
-        call(r.chartstepforward, app);
+        callroutine(r.chartstepforward, app);
 }
 
 } // namespace shell

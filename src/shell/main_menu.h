@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "shell/history.h"
@@ -100,6 +101,13 @@ struct MainMenuRoutines {
     std::function<void(App&, int index)> chartmeigaraselect;
     Routine chartserialselect, chartcompareselect;
 };
+
+// Runs a routine when the program has it; an empty one does nothing.
+template <typename F, typename... Args> void callroutine(const F& routine, Args&&... args)
+{
+    if (routine)
+        routine(std::forward<Args>(args)...);
+}
 
 // The handlers of the main window's menu items, under their controls' names.
 void meigara_mnuselect_Click(App& app, const MainMenuRoutines& r, int index);
