@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "app/app.h"
+#include "lists/chart_link_form.h"
+#include "lists/picker.h"
+#include "lists/stock_menu.h"
 #include "platform/qt/help.h"
 #include "platform/qt/window_registry.h"
 #include "shell/dirset_form.h"
@@ -111,21 +114,18 @@ bool MainMenu::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-void addwindowroutines(MainMenuRoutines& r, QMainWindow& main, platform::WindowRegistry* registry)
+void addprogramroutines(MainMenuRoutines& r, QMainWindow& main)
 {
     QMainWindow* window = &main;
     if (!r.show)
-        r.show = [registry](App&, std::string_view form) {
-            QWidget* widget = registry ? registry->get(std::string(form)) : nullptr;
-            if (!widget)
-                return;
-            widget->show();
-            widget->raise();
-            widget->activateWindow();
+        r.show = [](App& app, std::string_view form) {
+            QWidget* widget = lists::registeredwindow(app, std::string(form).c_str(), true);
+            lists::showwindow(widget);
+            lists::bringtofront(widget);
         };
     if (!r.setbusy)
-        r.setbusy = [registry](App&, std::string_view form, bool busy) {
-            QWidget* widget = registry ? registry->existing(std::string(form)) : nullptr;
+        r.setbusy = [](App& app, std::string_view form, bool busy) {
+            QWidget* widget = lists::registeredwindow(app, std::string(form).c_str(), false);
             if (!widget)
                 return;
             if (busy)
@@ -139,6 +139,16 @@ void addwindowroutines(MainMenuRoutines& r, QMainWindow& main, platform::WindowR
         r.yield = [](App&) { QCoreApplication::processEvents(); };
     if (!r.help)
         r.help = [](App& app) { platform::showhelp(app.prompter, app.shell.help_file); };
+    // The main menu always opens the first list of a kind.
+    if (!r.fillstocklist)
+        r.fillstocklist
+            = [](App& app, int index) { lists::fillstocklist(app.db, app.settings, app.lists, index, false); };
+    if (!r.meigarasearch)
+        r.meigarasearch = [](App& app) {
+            return lists::pickmodal(app.windows, "meigaraselect2_Form", app.lists.search_result_code);
+        };
+    if (!r.rankselect)
+        r.rankselect = [](App& app) { return lists::pickmodal(app.windows, "rankselect_Form", app.lists.rank_code); };
 }
 
 void registershellforms(platform::WindowRegistry& registry, App& app, QWidget& main, QWidget& area,

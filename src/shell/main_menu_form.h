@@ -45,9 +45,10 @@ private:
     QMenu* memory_menu_ = nullptr;
 };
 
-// Fills the window-side routines (show, hourglass, redraw lock, pending events, help) that are still empty:
-// the windows come from the registry by class name, the redraw lock is on `main`.
-void addwindowroutines(MainMenuRoutines& routines, QMainWindow& main, platform::WindowRegistry* registry);
+// Fills the routines that are still empty with those the program has: windows shown and given the
+// hourglass by class name, the redraw lock on `main`, pending events, help, the stock list window's lists
+// and the stock search and ranking pickers.
+void addprogramroutines(MainMenuRoutines& routines, QMainWindow& main);
 
 // Registers the shell's own windows in the window registry, each unless its class is registered already:
 // keycode_Form and dirset_Form as dialogs of `main`, and logo_Form in `area` (the main window's area behind

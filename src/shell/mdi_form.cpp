@@ -91,7 +91,7 @@ void MDIForm1::buildmenus()
 {
     auto* registry = dynamic_cast<platform::WindowRegistry*>(&app_.windows);
     shell::MainMenuRoutines routines;
-    shell::addwindowroutines(routines, *this, registry);
+    shell::addprogramroutines(routines, *this);
     auto* menu = new shell::MainMenu(*this, app_, std::move(routines), mdi_area_->viewport());
     if (!registry)
         return;

@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 
+#include "lists/mnu_form.h"
 #include "menu_fixture.h"
 #include "platform/qt/window_registry.h"
 #include "shell/key_table.h"
@@ -195,6 +196,14 @@ TEST(MainMenuForm, TheMainWindowKeepsKeysHistoryAndBackgroundThroughItsLife)
         QApplication::sendEvent(logo->Image1, &press);
         QApplication::sendEvent(logo->Image1, &up);
         EXPECT_EQ(moves, (std::vector<std::string> { "pageback", "stepback" }));
+
+        // 証券コード fills the stock list window with the first list by code and shows it.
+        lists::registermnuform(app, windows, window.mdiArea());
+        window.findChild<QAction*>("meigara_mnuselect_10")->trigger();
+        QWidget* stocklist = windows.existing("mnu_Form");
+        ASSERT_NE(stocklist, nullptr);
+        EXPECT_TRUE(stocklist->isVisible());
+        EXPECT_EQ(app.lists.menu_list_kind, 10);
 
         // The recovery gesture on the background switches the menus of a restricted start on again.
         app.shell.data_menus_enabled = app.shell.user_menus_enabled = false;
