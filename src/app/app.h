@@ -10,6 +10,7 @@
 #include "platform/registry_store.h"
 #include "platform/window_services.h"
 #include "shell/folders.h"
+#include "shell/menu_state.h"
 #include "shell/registry_groups.h"
 #include "shell/settings.h"
 #include "shell/shell_state.h"
@@ -35,6 +36,7 @@ struct App {
     shell::RegistryValues registry_values;
     chart::View view;
     chart::WindowState chart_window;
+    shell::MenuState menus;
     lists::ListsState lists;
 
     platform::Prompter& prompter;

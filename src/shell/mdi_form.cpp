@@ -8,14 +8,15 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
-#include <QPainter>
 #include <QScreen>
 #include <QStatusBar>
 
 #include "app/app.h"
-#include "platform/qt/help.h"
 #include "platform/qt/window_registry.h"
+#include "shell/key_table.h"
+#include "shell/logo_form.h"
 #include "shell/logon_form.h"
+#include "shell/main_menu_form.h"
 #include "shell/version_form.h"
 
 namespace {
@@ -24,19 +25,7 @@ namespace {
 constexpr float kTwipsPerPixel = 15;
 
 // The logo shown when the picture file cannot be read.
-QPixmap builtinlogo()
-{
-    QPixmap logo(480, 240);
-    logo.fill(QColor(0, 0, 128));
-    QPainter painter(&logo);
-    painter.setPen(Qt::white);
-    QFont font = painter.font();
-    font.setPointSize(40);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.drawText(logo.rect(), Qt::AlignCenter, QStringLiteral("ポルカナ"));
-    return logo;
-}
+QPixmap builtinlogo() { return logo_Form::builtinpicture(); }
 
 // Enables or disables the menu (or menu item) of that name below `root`.
 void setmenuenabled(QObject* root, const char* name, bool enabled)
@@ -87,33 +76,29 @@ MDIForm1::~MDIForm1()
         delete progress_.data();
 }
 
-shell::StartupRoutines MDIForm1::programroutines() { return {}; }
+shell::StartupRoutines MDIForm1::programroutines()
+{
+    shell::StartupRoutines r;
+    r.keycode_load = [](App& app) { shell::completekeytable(app.db, app.folders.Vemoinidir); };
+    r.setmainmenukey = [](App& app) { shell::setmainmenukey(app); };
+    r.readmemoryfile = [](App& app) { shell::readmemoryfile(app); };
+    r.clearmemorymenu = [](App& app) { shell::showmemorymenu(app); };
+    r.writememoryfile = [](App& app) { shell::writememoryfile(app); };
+    return r;
+}
 
 void MDIForm1::buildmenus()
 {
-    QMenuBar* bar = menuBar();
-    auto top = [&](const char* name, const QString& caption) {
-        QMenu* menu = bar->addMenu(caption);
-        menu->setObjectName(name);
-        return menu;
-    };
-    top("meigara_mnu", QStringLiteral("銘柄選択(&F)"));
-    QMenu* prices = top("kabuka_updateselect", QStringLiteral("株価データ(&D)"));
-    prices->addMenu(QStringLiteral("株価チェック(&C)"))->setObjectName("kabuka_check");
-    top("vemo_iniselect", QStringLiteral("環境設定(&I)"));
-    top("vemo_transselect", QStringLiteral("取引明細(&T)"));
-    top("vemo_marketanalysisselect", QStringLiteral("市場分析(&A)"));
-    top("vemo_maintenance", QStringLiteral("メンテナンス(&M)"));
-    QMenu* help = top("vemo_help", QStringLiteral("ヘルプ(&H)"));
-    QAction* contents = help->addAction(QStringLiteral("ポルカナヘルプ(&H)"));
-    contents->setObjectName("vemo_helpindex_1");
-    connect(contents, &QAction::triggered, this, [this] { platform::showhelp(app_.prompter, app_.shell.help_file); });
-    QAction* version = help->addAction(QStringLiteral("バージョン(&V)"));
-    version->setObjectName("vemo_helpindex_2");
-    connect(version, &QAction::triggered, this, [this] {
-        version_Form box(app_, this);
-        box.exec();
-    });
+    auto* registry = dynamic_cast<platform::WindowRegistry*>(&app_.windows);
+    shell::MainMenuRoutines routines;
+    shell::addprogramroutines(routines, *this);
+    auto* menu = new shell::MainMenu(*this, app_, std::move(routines), mdi_area_->viewport());
+    if (!registry)
+        return;
+    shell::registershellforms(
+        *registry, app_, *this, *mdi_area_->viewport(), menu->routines(), [this] { applymenuswitches(); });
+    if (!registry->has("version_Form"))
+        registry->add("version_Form", [this] { return new version_Form(app_, this); });
 }
 
 QWidget* MDIForm1::registered(const char* form, bool create) const

@@ -1,0 +1,23 @@
+// Qt key events as the key tables name keys: a Windows virtual-key code and a modifier mask.
+#pragma once
+
+#include <Qt>
+
+class QKeyEvent;
+
+namespace platform {
+
+struct VirtualKey {
+    int keycode = 0; // F1 = 112, A = 65, arrows 37 to 40, …; 0 for a key with no code here
+    int shift = 0; // 1 Shift, 2 Ctrl, 4 Alt, added together
+};
+
+// The virtual-key code of a Qt key; `keypad` tells a number-pad key from its twin on the main keyboard.
+// 0 for keys that have no code here (symbols whose key depends on the keyboard layout, and the like).
+int virtualkeycode(int qtkey, bool keypad = false);
+// The modifier mask of Qt's modifiers: 1 Shift, 2 Ctrl, 4 Alt (Meta and the keypad flag count for nothing).
+int shiftmask(Qt::KeyboardModifiers modifiers);
+// Both, from a key-press event.
+VirtualKey virtualkey(const QKeyEvent& event);
+
+} // namespace platform

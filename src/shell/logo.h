@@ -1,0 +1,29 @@
+// The background window's key commands and its recovery gesture.
+#pragma once
+
+struct App;
+
+namespace shell {
+
+struct MainMenuRoutines;
+
+// A key pressed in the background window (a virtual-key code and its modifier mask): the stock-choosing
+// commands bound to it run through the chart window; every other bound command does nothing here. A key
+// bound to any command is consumed (keycode and shift set to 0); an unbound key is left alone.
+void Form_KeyDown(App& app, const MainMenuRoutines& r, int& keycode, int& shift);
+// Runs a bound command in the background window; returns false for a code it does not handle.
+bool logokeyaction(App& app, const MainMenuRoutines& r, int code);
+
+enum class Gesture {
+    None, // not the gesture: the release belongs to the main window's background
+    Cancelled, // the gesture, answered with Cancel
+    Recovered, // the gesture, answered with OK
+};
+
+// The mouse button released on the background picture (1 left, 2 right) with its modifier mask. Only the
+// right button with exactly Shift and Ctrl asks whether to recover from the restricted state that a
+// seemingly running second copy left; OK gives this copy both running markers and switches every menu on
+// again.
+Gesture Image1_MouseUp(App& app, int button, int shift);
+
+} // namespace shell

@@ -1,0 +1,42 @@
+// logo_Form: the background window, a picture behind the main window's child windows that also takes keys.
+#pragma once
+
+#include <QPixmap>
+#include <QWidget>
+#include <functional>
+#include <string>
+
+class QLabel;
+struct App;
+
+namespace shell {
+struct MainMenuRoutines;
+}
+
+class logo_Form : public QWidget {
+    Q_OBJECT
+public:
+    // `parent` is the main window's area behind the child windows; the picture follows its size.
+    logo_Form(App& app, const shell::MainMenuRoutines& routines, QWidget* parent);
+
+    // The picture in a file, or the built-in picture when the file cannot be loaded (without a message).
+    void setpicture(const std::string& picture_file);
+    // The built-in picture: 960 × 720 pixels.
+    static QPixmap builtinpicture();
+    // Called after the recovery gesture switched the menus on again, so that the windows apply the switches.
+    std::function<void()> menuswitched;
+
+    QLabel* Image1;
+
+    void Form_Load();
+    void Form_Resize();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    App& app_;
+    const shell::MainMenuRoutines& routines_;
+};

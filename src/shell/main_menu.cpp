@@ -1,0 +1,408 @@
+// The main window's menu bar, the keyed items of the windows, and the main window's menu and mouse handlers.
+#include "shell/main_menu.h"
+
+#include <array>
+
+#include "app/app.h"
+#include "shell/key_table.h"
+#include "shell/registry_groups.h"
+#include "store/lookups.h"
+#include "store/text_helpers.h"
+
+namespace shell {
+
+namespace {
+
+constexpr MenuEntry kMainMenu[] = {
+    { 0, "meigara_mnu", kNoIndex, "銘柄選択(&F)" },
+    { 1, "meigara_mnuselect", 10, "証券コード(&C)" },
+    { 1, "meigara_mnuselect", 20, "業種(&I)" },
+    { 1, "meigara_mnuselect", 30, "社名(&N)" },
+    { 1, "meigara_mnuselect", 40, "予備(&R)", false },
+    { 1, "meigara_mnuselect", 45, "-" },
+    { 1, "meigara_mnuselect", 50, "銘柄検索(&F)..." },
+    { 1, "meigara_mnuselect", 55, "-" },
+    { 1, "meigara_mnuselect", 57, "グループ選択(&G)" },
+    { 2, "mnu_serial_select", kNoIndex, "連続表示グループ(&S)..." },
+    { 2, "mnu_compare_select", kNoIndex, "比較表示グループ(&C)..." },
+    { 1, "meigara_mnuselect", 60, "選択銘柄(&P)..." },
+    { 1, "meigara_mnuselect", 66, "-" },
+    { 1, "meigara_mnuselect", 70, "ランキング銘柄(&R)..." },
+    { 1, "meigara_mnuselect", 75, "-" },
+    { 1, "meigara_mnuselect", 80, "履歴(&M)" },
+    { 2, "mnu_memory_select", 1, "なし" },
+    { 0, "kabuka_updateselect", kNoIndex, "株価データ(&D)" },
+    { 1, "kabuka_get_menu", kNoIndex, "株価取得(&G)" },
+    { 2, "kabuka_get_yahoo", kNoIndex, "ヤフー(&Y)..." },
+    { 1, "kabuka_update", kNoIndex, "株価更新(&U)..." },
+    { 1, "kabuka_check", kNoIndex, "株価チェック(&C)" },
+    { 2, "kabuka_checkselect", 1, "株価分析(&A)..." },
+    { 2, "kabuka_checkselect", 2, "株価検証(&V)..." },
+    { 2, "kabuka_checkselect", 3, "売買シミュレーション(&S)..." },
+    { 2, "kabuka_checkselect", 4, "株価ランキング分析(&R)...", false },
+    { 0, "vemo_iniselect", kNoIndex, "環境設定(&I)" },
+    { 1, "vemo_ini", kNoIndex, "環境設定(&I)..." },
+    { 1, "vemo_logonshow", kNoIndex, "ユーザ再チェック(&U)" },
+    { 0, "vemo_transselect", kNoIndex, "取引明細(&T)" },
+    { 1, "vemo_trans", kNoIndex, "取引明細(&T)..." },
+    { 0, "vemo_marketanalysisselect", kNoIndex, "市場分析(&A)" },
+    { 1, "vemo_marketanalysis", 1, "騰落銘柄数(&R)" },
+    { 2, "vemo_marketriseandfall", 1, "上場区分(&M)" },
+    { 2, "vemo_marketriseandfall", 2, "業種(&I)" },
+    { 2, "vemo_marketriseandfall", 3, "価格帯(&P)" },
+    { 1, "vemo_marketanalysis", 2, "売買高・売買代金(&N)" },
+    { 2, "vemo_marketvolume", 1, "上場区分(&M)" },
+    { 2, "vemo_marketvolume", 2, "業種(&I)" },
+    { 2, "vemo_marketvolume", 3, "価格帯(&P)" },
+    { 0, "vemo_maintenance", kNoIndex, "メンテナンス(&M)" },
+    { 1, "user_maintenance", 1, "ユーザ保守(&U)..." },
+    { 1, "system_maintenance", 2, "システム保守(&S)..." },
+    { 0, "vemo_help", kNoIndex, "ヘルプ(&H)" },
+    { 1, "vemo_helpindex", 1, "ポルカナヘルプ(&H)" },
+    { 1, "vemo_helpindex", 2, "バージョン(&V)" },
+};
+
+constexpr KeyedItem kMainKeyed[] = {
+    { "meigara_mnuselect", 10, cmd_codemenu },
+    { "meigara_mnuselect", 20, cmd_gyousyumenu },
+    { "meigara_mnuselect", 30, cmd_syameimenu },
+    { "meigara_mnuselect", 50, cmd_meigarasearch },
+    { "meigara_mnuselect", 60, cmd_personalmeigara },
+    { "meigara_mnuselect", 70, cmd_rankmeigara },
+    { "mnu_serial_select", kNoIndex, cmd_serialgroup },
+    { "mnu_compare_select", kNoIndex, cmd_compgroup },
+};
+
+constexpr KeyedItem kChartKeyed[] = {
+    { "meigara_mnuselect", 10, cmd_codemenu },
+    { "meigara_mnuselect", 20, cmd_gyousyumenu },
+    { "meigara_mnuselect", 30, cmd_syameimenu },
+    { "meigara_mnuselect", 50, cmd_meigarasearch },
+    { "meigara_mnuselect", 60, cmd_personalmeigara },
+    { "meigara_mnuselect", 70, cmd_rankmeigara },
+    { "mnu_serial_select", kNoIndex, cmd_serialgroup },
+    { "mnu_compare_select", kNoIndex, cmd_compgroup },
+    { "mnu_chartdata", 1, cmd_daydata },
+    { "mnu_chartdata", 2, cmd_weekdata },
+    { "mnu_chartdata", 3, cmd_monthdata },
+    { "mnu_wchartsubchart", 1, cmd_weekvolume },
+    { "mnu_wchartsubchart", 2, cmd_weeksinyou },
+    { "mnu_wchartsubchart", 3, cmd_weekcomplex },
+    { "mnu_mchartsubchart", 1, cmd_monthvolume },
+    { "mnu_mchartsubchart", 2, cmd_monthsinyou },
+    { "mnu_mchartsubchart", 3, cmd_monthcomplex },
+    { "mnu_chart", 40, cmd_volumechart },
+    { "mnu_chart", 50, cmd_rcichart },
+    { "mnu_chart", 60, cmd_kairichart },
+    { "mnu_chart", 70, cmd_rsichart },
+    { "mnu_chart", 80, cmd_stochasticschart },
+    { "mnu_chart", 90, cmd_vrchart },
+    { "mnu_chart", 100, cmd_kagichart },
+    { "mnu_chart", 110, cmd_ichimokuchart },
+    { "mnu_chart", 120, cmd_dowkairichart },
+    { "mnu_chart", 130, cmd_equivolumechart },
+    { "mnu_chart", 140, cmd_reversewatchchart },
+    { "mnu_chart", 150, cmd_bollingerchart },
+    { "mnu_chart", 160, cmd_parabolicchart },
+    { "mnu_chart", 170, cmd_pointandfigurechart },
+    { "mnu_chart", 180, cmd_correlationchart },
+    { "mnu_chart", 810, cmd_original1chart },
+    { "mnu_chart", 820, cmd_original2chart },
+    { "mnu_chart", 830, cmd_original3chart },
+    { "mnu_chart", 840, cmd_complexchart },
+    { "mnu_chart", 860, cmd_intradaychart },
+    { "mnu_chart", 910, cmd_seconddailychart },
+    { "mnu_chart", 920, cmd_secondspreadchart },
+    { "mnu_chart", 930, cmd_secondratiochart },
+    { "mnu_chart", 940, cmd_secondspreaddata },
+    { "mnu_secondchart", 1, cmd_daily2 },
+    { "mnu_secondchart", 2, cmd_spread },
+    { "mnu_secondchart", 3, cmd_ratio },
+    { "mnu_secondchart", 4, cmd_spreaddata },
+    { "view_full", 1, cmd_chart1full },
+    { "view_full", 2, cmd_chart2full },
+    { "view_ratio", 1, cmd_split50 },
+    { "view_ratio", 2, cmd_split60 },
+    { "view_ratio", 3, cmd_split70 },
+    { "view_revision", 2, cmd_revision2 },
+    { "view_revision", 5, cmd_revision5 },
+    { "view_revision", 10, cmd_revision10 },
+    { "view_revision", 20, cmd_revisionother },
+    { "view_revision", 30, cmd_revisionauto },
+    { "view_revision", 40, cmd_revisionmanual },
+    { "view_day", 1, cmd_days60 },
+    { "view_day", 2, cmd_days120 },
+    { "view_day", 3, cmd_days180 },
+    { "view_day", 4, cmd_days240 },
+    { "view_day", 5, cmd_days300 },
+    { "mnu_trendView", kNoIndex, cmd_trendview },
+    { "mnu_trendHide", kNoIndex, cmd_trendhide },
+    { "mnu_trendDelete", kNoIndex, cmd_trenddelete },
+    { "pandfnehaba", 1, cmd_pandf1 },
+    { "pandfnehaba", 2, cmd_pandf2 },
+    { "pandfnehaba", 3, cmd_pandf3 },
+    { "pandfnehaba", 4, cmd_pandf4 },
+    { "pandfnehaba", 5, cmd_pandf5 },
+    { "pandfnehaba", 6, cmd_pandf6 },
+    { "pandfnehaba", 7, cmd_pandf7 },
+    { "pandfnehaba", 8, cmd_pandf8 },
+    { "pandfnehaba", 9, cmd_pandf9 },
+    { "pandfnehaba", 10, cmd_pandf10 },
+    { "simdateview", 1, cmd_simdateview },
+    { "simdateview", 2, cmd_simdatehide },
+    { "meigara_viewdate", 1, cmd_viewdatenewest },
+    { "meigara_viewdate", 2, cmd_viewdateprevious },
+    { "view_chart", 15, cmd_fixscale },
+    { "mnu_meigaraserialfile0", kNoIndex, cmd_serialfileselect },
+    { "mnu_meigaracompfile0", kNoIndex, cmd_compfileselect },
+    { "mnu_meigarapersonalfile0", kNoIndex, cmd_personalfileselect },
+    { "mnu_meigarafilemake", 1, cmd_seriallistadd },
+    { "mnu_meigarafilemake", 2, cmd_complistadd },
+    { "mnu_meigarafilemake", 3, cmd_personallistadd },
+    { "mnu_meigarafilerevision", 1, cmd_serialfilerevision },
+    { "mnu_meigarafilerevision", 2, cmd_compfilerevision },
+    { "mnu_meigarafilerevision", 3, cmd_personalfilerevision },
+    { "mnu_listView", kNoIndex, cmd_listview },
+    { "mnu_listhide", kNoIndex, cmd_listhide },
+    { "mnu_autodisplaystart", kNoIndex, cmd_autostart },
+    { "mnu_autodisplaystop", kNoIndex, cmd_autostop },
+    { "mnu_windowselect", 1, cmd_windowtopleft },
+    { "mnu_windowselect", 2, cmd_windowtopright },
+    { "mnu_windowselect", 3, cmd_windowbottomleft },
+    { "mnu_windowselect", 4, cmd_windowbottomright },
+    { "mnu_windowselect", 5, cmd_windowleft },
+    { "mnu_windowselect", 6, cmd_windowright },
+    { "mnu_windowselect", 7, cmd_windowtop },
+    { "mnu_windowselect", 8, cmd_windowbottom },
+    { "mnu_print_select", kNoIndex, cmd_print },
+    { "mnu_key_select", kNoIndex, cmd_keyassign },
+    { "mnu_daily_select", kNoIndex, cmd_dailyget },
+    { "mnu_real_select", kNoIndex, cmd_realset },
+    { "mnu_note_select", kNoIndex, cmd_note },
+    { "mnu_account_select", kNoIndex, cmd_account },
+    { "mnu_help_select", kNoIndex, cmd_help },
+};
+static_assert(std::size(kChartKeyed) == 107);
+
+constexpr std::string_view kTitle = "ポルカナ";
+constexpr std::string_view kChartForm = "chart_Form";
+constexpr std::string_view kStockListForm = "mnu_Form";
+constexpr const char* kDowIndex = "^DJI";
+
+// Opens a chosen code in the chart window with the whole database loaded.
+void showchosen(App& app, const MainMenuRoutines& r, std::string code)
+{
+    callroutine(r.setbusy, app, kStockListForm, true);
+    callroutine(r.showchart, app, code, true);
+    callroutine(r.show, app, kChartForm);
+    callroutine(r.setbusy, app, kStockListForm, false);
+}
+
+void showpersonalchosen(App& app, const MainMenuRoutines& r)
+{
+    callroutine(r.setbusy, app, kChartForm, true);
+    callroutine(r.lockupdate, app, true);
+    callroutine(r.steppersonalchosen, app);
+    callroutine(r.lockupdate, app, false);
+    callroutine(r.setbusy, app, kChartForm, false);
+}
+
+void marketgraph(App& app, const MainMenuRoutines& r, int graph_code)
+{
+    double& last = app.menus.market_graph_last_date;
+    if (last == 0 && r.lastbardate) {
+        const double date = r.lastbardate(app, kDowIndex);
+        last = date > 0 ? date : 0;
+    }
+    // With no index date there is nothing the statistics could be checked against: refuse as for an old date.
+    if (last != 0 && app.db.ana_state.ana_date == last) {
+        callroutine(r.showmarketgraph, app, graph_code);
+        callroutine(r.show, app, "graph_Form");
+        return;
+    }
+    app.prompter.message("市場分析した日付が最新ではありません。\r\n"
+                         "株価更新の分析ボタンをクリックして最新状態にして下さい。",
+        kTitle, { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
+}
+
+} // namespace
+
+std::vector<MemoryItem> memorymenu(const App& app)
+{
+    const store::Database& db = app.db;
+    return memorymenuitems(app.menus.history, [&db](const std::string& code) -> std::optional<std::string> {
+        const int position = store::findstockrecord(db, code);
+        if (position < 2 || position >= static_cast<int>(db.stock_table.size()))
+            return std::nullopt;
+        return db.stock_table[static_cast<std::size_t>(position)].name;
+    });
+}
+
+void addmemory(App& app, std::string& code)
+{
+    addmemory(app.menus.history, code, app.settings.chartaction.meigaramemory_number);
+}
+
+void readmemoryfile(App& app)
+{
+    readmemoryfile(app.menus.history, app.settings.bus.system_dir, app.settings.chartaction.meigaramemory_number);
+}
+
+void writememoryfile(App& app) { writememoryfile(app.menus.history, app.settings.bus.system_dir); }
+
+std::string menuitemname(std::string_view control, int index)
+{
+    std::string name(control);
+    if (index != kNoIndex)
+        name += "_" + std::to_string(index);
+    return name;
+}
+
+std::span<const MenuEntry> mainmenuentries() { return kMainMenu; }
+std::span<const KeyedItem> mainkeyeditems() { return kMainKeyed; }
+std::span<const KeyedItem> chartkeyeditems() { return kChartKeyed; }
+
+void meigara_mnuselect_Click(App& app, const MainMenuRoutines& r, int index)
+{
+    switch (index) {
+    case 10:
+    case 20:
+    case 30:
+        callroutine(r.fillstocklist, app, index);
+        callroutine(r.show, app, kStockListForm);
+        return;
+    case 50:
+    case 70: {
+        const auto& picker = index == 50 ? r.meigarasearch : r.rankselect;
+        std::string code = picker ? picker(app) : std::string();
+        if (!code.empty())
+            showchosen(app, r, code);
+        return;
+    }
+    case 60: {
+        std::string code = r.personalselect ? r.personalselect(app) : std::string();
+        if (!code.empty())
+            showpersonalchosen(app, r);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void mnu_serial_select_Click(App& app, const MainMenuRoutines& r)
+{
+    if (!r.groupselect || !r.groupselect(app, 0))
+        return;
+    callroutine(r.startserial, app);
+    app.windows.bring_to_front(kChartForm);
+}
+
+void mnu_compare_select_Click(App& app, const MainMenuRoutines& r)
+{
+    if (!r.groupselect || !r.groupselect(app, 1))
+        return;
+    callroutine(r.startcompare, app);
+    callroutine(r.show, app, kChartForm);
+}
+
+void kabuka_checkselect_Click(App& app, int index)
+{
+    static constexpr std::array<std::string_view, 3> kForms { "check2_Form", "verify_Form", "simulation_Form" };
+    if (index >= 1 && index <= 3)
+        app.windows.show_modal(kForms[static_cast<std::size_t>(index - 1)]);
+}
+
+void vemo_logonshow_Click(App& app)
+{
+    const platform::Answer answer
+        = app.prompter.message("次回のポルカナ起動時、ユーザ／パスワードのチェックを行いますか？", kTitle,
+            { platform::Buttons::YesNo, platform::Icon::Information, 1 });
+    if (answer != platform::Answer::Yes)
+        return;
+    app.registry_values.vemoinidirnocheck = false;
+    try {
+        saveregistry(app, 4);
+    } catch (const std::exception& e) {
+        app.prompter.message(std::string("設定を保存できませんでした。\r\n") + e.what(), kTitle,
+            { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
+    }
+}
+
+void vemo_marketriseandfall_Click(App& app, const MainMenuRoutines& r, int index) { marketgraph(app, r, 10 + index); }
+
+void vemo_marketvolume_Click(App& app, const MainMenuRoutines& r, int index) { marketgraph(app, r, 20 + index); }
+
+void vemo_helpindex_Click(App& app, const MainMenuRoutines& r, int index)
+{
+    if (index == 1)
+        callroutine(r.help, app);
+    else
+        app.windows.show_modal("version_Form");
+}
+
+void mnu_memory_select_Click(App& app, const MainMenuRoutines& r, int index)
+{
+    std::optional<std::string> code = memorycode(app.menus.history, index);
+    if (!code)
+        return;
+    callroutine(r.setbusy, app, kChartForm, true);
+    callroutine(r.lockupdate, app, true);
+    app.windows.bring_to_front(kChartForm);
+    callroutine(r.showchart, app, *code, false);
+    callroutine(r.show, app, kChartForm);
+    callroutine(r.setbusy, app, kChartForm, false);
+    callroutine(r.lockupdate, app, false);
+}
+
+void mainmenuclick(App& app, const MainMenuRoutines& r, std::string_view control, int index)
+{
+    if (control == "meigara_mnuselect")
+        meigara_mnuselect_Click(app, r, index);
+    else if (control == "mnu_serial_select")
+        mnu_serial_select_Click(app, r);
+    else if (control == "mnu_compare_select")
+        mnu_compare_select_Click(app, r);
+    else if (control == "mnu_memory_select")
+        mnu_memory_select_Click(app, r, index);
+    else if (control == "kabuka_get_yahoo")
+        app.windows.show_modal("kabuget_yahoo_Form");
+    else if (control == "kabuka_update")
+        app.windows.show_modal("update_Form");
+    else if (control == "kabuka_checkselect")
+        kabuka_checkselect_Click(app, index);
+    else if (control == "vemo_ini")
+        store::showiniform(app.windows);
+    else if (control == "vemo_logonshow")
+        vemo_logonshow_Click(app);
+    else if (control == "vemo_trans")
+        app.windows.show_modal("torihiki_Form");
+    else if (control == "vemo_marketriseandfall")
+        vemo_marketriseandfall_Click(app, r, index);
+    else if (control == "vemo_marketvolume")
+        vemo_marketvolume_Click(app, r, index);
+    else if (control == "user_maintenance")
+        app.windows.show_modal("maintenance_Form");
+    else if (control == "system_maintenance")
+        app.windows.show_modal("maintenance2_Form");
+    else if (control == "vemo_helpindex")
+        vemo_helpindex_Click(app, r, index);
+}
+
+void MDIForm_MouseDown(App& app, const MainMenuRoutines& r, int button)
+{
+    if (button == 1)
+        callroutine(r.chartpageback, app);
+    else if (button == 2)
+        callroutine(r.chartpageforward, app);
+}
+
+void MDIForm_MouseUp(App& app, const MainMenuRoutines& r, int button)
+{
+    if (button == 1)
+        callroutine(r.chartstepback, app);
+    else if (button == 2)
+        callroutine(r.chartstepforward, app);
+}
+
+} // namespace shell

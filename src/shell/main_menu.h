@@ -1,0 +1,145 @@
+// The main window's menu bar as data, the keyed menu items of every window, and the main window's menu and
+// mouse handlers.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "shell/history.h"
+
+struct App;
+
+namespace shell {
+
+// Index of a menu control that is not a control array.
+inline constexpr int kNoIndex = -1;
+
+// The name a menu item's widget carries: the control's name, and for an item of a control array its index
+// after an underscore ("meigara_mnuselect_10", "mnu_serial_select"). Every window names its menu items so,
+// which is how the keyed captions and the menu switches find them.
+std::string menuitemname(std::string_view control, int index = kNoIndex);
+
+// One line of the main window's menu bar, top to bottom.
+struct MenuEntry {
+    int level; // 0 a menu of the bar; 1 an item of it; 2 an item of a sub-menu of level 1
+    std::string_view control;
+    int index; // control-array index, or kNoIndex
+    std::string_view caption; // "-" is a separator line
+    bool visible = true;
+};
+
+// The main window's menus. An entry followed by deeper entries opens a sub-menu; the history sub-menu
+// (meigara_mnuselect 80) is filled from the history when it opens.
+std::span<const MenuEntry> mainmenuentries();
+
+// A menu item that shows the key bound to its command.
+struct KeyedItem {
+    std::string_view control;
+    int index; // kNoIndex for a single control
+    int command;
+};
+
+// The stock-selection items that the main window, the stock list window and the market graph window share.
+std::span<const KeyedItem> mainkeyeditems();
+// The 107 keyed items of the chart window.
+std::span<const KeyedItem> chartkeyeditems();
+
+// What the main menu calls in other subsystems and in the window layer. An empty routine is one the
+// program does not have yet: the step that calls it does nothing.
+struct MainMenuRoutines {
+    using Routine = std::function<void(App&)>;
+
+    // Windows by class name: shows one not modal and brings it to the front; the hourglass pointer on one.
+    std::function<void(App&, std::string_view form)> show;
+    std::function<void(App&, std::string_view form, bool busy)> setbusy;
+    // Suspends (true) and releases (false) the redrawing of the main window.
+    std::function<void(App&, bool locked)> lockupdate;
+    // Lets pending window events run.
+    Routine yield;
+    // Opens the help file at its contents.
+    Routine help;
+
+    // The stock list window, filled for menu index 10 (`stocklist_kind` 1, showcodemenu with 100), 20
+    // (`stocklist_kind` 5, showgyousyumenu with 1010) or 30 (`stocklist_kind` 2, showsyameimenu with 100).
+    std::function<void(App&, int index)> fillstocklist;
+    // The pickers: each sets up and shows its window modally and returns the chosen code, "" for none.
+    // meigaraselect2_Form (`search_result_code`); personal_Form after `stocklist_kind` 0,
+    // `personal_list_kind` 0, `personal_edit_mode` 2 and an empty `personal_code` (`personal_selected_code`);
+    // rankselect_Form after an empty `rank_code` (`rank_code`).
+    std::function<std::string(App&)> meigarasearch, personalselect, rankselect;
+    // group_Form with `group_list_kind` 0 (consecutive-display files) or 1 (comparison files); true when a
+    // file was chosen (`group_selected`).
+    std::function<bool(App&, int group_list_kind)> groupselect;
+
+    // Shows a stock in the chart window: `move_base` 1; when `whole`, `daily_count` and `daily_pos` both
+    // at the whole database's newest day; chartlayout; showchart with the code (which adds it to the history).
+    std::function<void(App&, std::string& code, bool whole)> showchart;
+    // After a choice in personal_Form: the comparison, consecutive and selected-stock positions to 0, one
+    // step of the selected-stocks list, `personal_position` = `personal_last_position`, pending events run,
+    // and one more step.
+    Routine steppersonalchosen;
+    // A chosen group file: `personal_mode` 0 and `comp_mode` 0, `serial_position` 0 and one step of the
+    // consecutive-display list; or `personal_mode` 0, `comp_mode` 1, `compare_position` 0 and one step of the
+    // comparison list.
+    Routine startserial, startcompare;
+    // Chart paging by one page (`moveday` bars) or one bar.
+    Routine chartpageback, chartpageforward, chartstepback, chartstepforward;
+
+    // The date of a stock's newest daily bar, read without making it the chart or second stock; 0 when
+    // the stock or its prices cannot be read.
+    std::function<double(App&, const std::string& code)> lastbardate;
+    // Draws the market graph of a graph code (11 to 13 advance and decline, 21 to 23 volume and turnover).
+    std::function<void(App&, int graph_code)> showmarketgraph;
+    // The chart window's own stock choices, which the background window's keys run: its
+    // meigara_mnuselect_Click with a menu index (10, 20, 30, 50, 60, 70), its mnu_serial_select_Click and its
+    // mnu_compare_select_Click. The chart window is created when it does not exist yet.
+    std::function<void(App&, int index)> chartmeigaraselect;
+    Routine chartserialselect, chartcompareselect;
+};
+
+// Runs a routine when the program has it; an empty one does nothing.
+template <typename F, typename... Args> void callroutine(const F& routine, Args&&... args)
+{
+    if (routine)
+        routine(std::forward<Args>(args)...);
+}
+
+// The handlers of the main window's menu items, under their controls' names.
+void meigara_mnuselect_Click(App& app, const MainMenuRoutines& r, int index);
+void mnu_serial_select_Click(App& app, const MainMenuRoutines& r);
+void mnu_compare_select_Click(App& app, const MainMenuRoutines& r);
+void kabuka_checkselect_Click(App& app, int index);
+void vemo_logonshow_Click(App& app);
+void vemo_marketriseandfall_Click(App& app, const MainMenuRoutines& r, int index);
+void vemo_marketvolume_Click(App& app, const MainMenuRoutines& r, int index);
+void vemo_helpindex_Click(App& app, const MainMenuRoutines& r, int index);
+void mnu_memory_select_Click(App& app, const MainMenuRoutines& r, int index);
+
+// The items of a history menu, with the names the stock master holds (looked up without changing any stock
+// slot).
+std::vector<MemoryItem> memorymenu(const App& app);
+
+// Adds a stock that the chart window shows to the history, kept to the size `meigaramemory_number`; the
+// caller's code loses its blanks. The history menus show it the next time they open.
+void addmemory(App& app, std::string& code);
+
+// The history steps of the start-up (read after the settings file) and of the shut-down, on the [Bus]
+// folder `system_dir` and the size `meigaramemory_number`.
+void readmemoryfile(App& app);
+void writememoryfile(App& app);
+
+// Runs the handler of a main-menu item by its control's name and index; items without an action (the
+// menus themselves, separators, sub-menu items) do nothing.
+void mainmenuclick(App& app, const MainMenuRoutines& r, std::string_view control, int index);
+
+// Mouse buttons on the main window's background: 1 left, 2 right. A press pages the chart (left back,
+// right forward) and a release moves it one bar more the same way; other buttons do nothing.
+void MDIForm_MouseDown(App& app, const MainMenuRoutines& r, int button);
+void MDIForm_MouseUp(App& app, const MainMenuRoutines& r, int button);
+
+} // namespace shell

@@ -1,0 +1,227 @@
+// The main window's menus on Qt: the bar built from the menu table, history menus, keyed captions, paging.
+#include "shell/main_menu_form.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <vector>
+
+#include "app/app.h"
+#include "lists/chart_link_form.h"
+#include "lists/picker.h"
+#include "lists/stock_menu.h"
+#include "platform/qt/help.h"
+#include "platform/qt/window_registry.h"
+#include "shell/dirset_form.h"
+#include "shell/key_table.h"
+#include "shell/keycode_form.h"
+#include "shell/logo_form.h"
+
+namespace shell {
+
+namespace {
+
+QString qtext(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// Mouse buttons as the handlers number them: 1 left, 2 right, 4 middle; 0 for the others.
+int buttonnumber(Qt::MouseButton button)
+{
+    switch (button) {
+    case Qt::LeftButton:
+        return 1;
+    case Qt::RightButton:
+        return 2;
+    case Qt::MiddleButton:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+MainMenu::MainMenu(QMainWindow& window, App& app, MainMenuRoutines routines, QWidget* background)
+    : QObject(&window)
+    , app_(app)
+    , routines_(std::move(routines))
+{
+    setObjectName("MainMenu");
+    QMenuBar* bar = window.menuBar();
+    std::span<const MenuEntry> entries = mainmenuentries();
+    // The menu that receives entries of each level: [0] the bar's menu, [1] a sub-menu of it.
+    QMenu* parents[2] = { nullptr, nullptr };
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const MenuEntry& e = entries[i];
+        const QString name = QString::fromStdString(menuitemname(e.control, e.index));
+        const bool opens = i + 1 < entries.size() && entries[i + 1].level > e.level;
+        if (e.level == 0) {
+            parents[0] = bar->addMenu(qtext(e.caption));
+            parents[0]->setObjectName(name);
+            parents[0]->menuAction()->setObjectName(name);
+            continue;
+        }
+        QMenu* parent = parents[e.level - 1];
+        if (!parent)
+            continue;
+        if (opens) {
+            QMenu* sub = parent->addMenu(qtext(e.caption));
+            sub->setObjectName(name);
+            sub->menuAction()->setObjectName(name);
+            sub->menuAction()->setVisible(e.visible);
+            parents[1] = sub;
+            continue;
+        }
+        QAction* action = e.caption == "-" ? parent->addSeparator() : parent->addAction(qtext(e.caption));
+        action->setObjectName(name);
+        action->setVisible(e.visible);
+        if (e.caption == "-")
+            continue;
+        const std::string control(e.control);
+        const int index = e.index;
+        connect(action, &QAction::triggered, this,
+            [this, control, index] { mainmenuclick(app_, routines_, control, index); });
+    }
+    memory_menu_ = bar->findChild<QMenu*>(QString::fromStdString(menuitemname("meigara_mnuselect", 80)));
+    if (memory_menu_) {
+        connect(memory_menu_, &QMenu::aboutToShow, this, &MainMenu::showmemorymenu);
+        showmemorymenu();
+    }
+    if (background)
+        background->installEventFilter(this);
+    captionkeyeditems(window, app_.db, mainkeyeditems());
+}
+
+void MainMenu::showmemorymenu()
+{
+    if (!memory_menu_)
+        return;
+    fillmemorymenu(*memory_menu_, app_, [this](int index) { mnu_memory_select_Click(app_, routines_, index); });
+}
+
+bool MainMenu::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
+        const int button = buttonnumber(static_cast<QMouseEvent*>(event)->button());
+        if (event->type() == QEvent::MouseButtonPress)
+            MDIForm_MouseDown(app_, routines_, button);
+        else
+            MDIForm_MouseUp(app_, routines_, button);
+        return button == 1 || button == 2;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void addprogramroutines(MainMenuRoutines& r, QMainWindow& main)
+{
+    QMainWindow* window = &main;
+    if (!r.show)
+        r.show = [](App& app, std::string_view form) {
+            QWidget* widget = lists::registeredwindow(app, std::string(form).c_str(), true);
+            lists::showwindow(widget);
+            lists::bringtofront(widget);
+        };
+    if (!r.setbusy)
+        r.setbusy = [](App& app, std::string_view form, bool busy) {
+            QWidget* widget = lists::registeredwindow(app, std::string(form).c_str(), false);
+            if (!widget)
+                return;
+            if (busy)
+                widget->setCursor(Qt::WaitCursor);
+            else
+                widget->unsetCursor();
+        };
+    if (!r.lockupdate)
+        r.lockupdate = [window](App&, bool locked) { window->setUpdatesEnabled(!locked); };
+    if (!r.yield)
+        r.yield = [](App&) { QCoreApplication::processEvents(); };
+    if (!r.help)
+        r.help = [](App& app) { platform::showhelp(app.prompter, app.shell.help_file); };
+    // The main menu always opens the first list of a kind.
+    if (!r.fillstocklist)
+        r.fillstocklist
+            = [](App& app, int index) { lists::fillstocklist(app.db, app.settings, app.lists, index, false); };
+    if (!r.meigarasearch)
+        r.meigarasearch = [](App& app) {
+            return lists::pickmodal(app.windows, "meigaraselect2_Form", app.lists.search_result_code);
+        };
+    if (!r.rankselect)
+        r.rankselect = [](App& app) { return lists::pickmodal(app.windows, "rankselect_Form", app.lists.rank_code); };
+}
+
+void registershellforms(platform::WindowRegistry& registry, App& app, QWidget& main, QWidget& area,
+    const MainMenuRoutines& routines, std::function<void()> menuswitched)
+{
+    QWidget* owner = &main;
+    QWidget* behind = &area;
+    if (!registry.has("keycode_Form"))
+        registry.add("keycode_Form", [&app, owner] { return new keycode_Form(app, owner); });
+    if (!registry.has("dirset_Form"))
+        registry.add("dirset_Form", [&app, owner] { return new dirset_Form(app, owner); });
+    if (!registry.has("logo_Form"))
+        registry.add("logo_Form", [&app, &routines, behind, menuswitched] {
+            auto* logo = new logo_Form(app, routines, behind);
+            logo->lower();
+            logo->menuswitched = menuswitched;
+            return logo;
+        });
+}
+
+void fillmemorymenu(QMenu& menu, const App& app, const std::function<void(int)>& click)
+{
+    menu.clear();
+    for (const MemoryItem& item : memorymenu(app)) {
+        QAction* action = menu.addAction(QString::fromStdString(item.caption));
+        action->setObjectName(QString::fromStdString(menuitemname("mnu_memory_select", item.index)));
+        action->setEnabled(item.enabled);
+        const int index = item.index;
+        QObject::connect(action, &QAction::triggered, &menu, [click, index] { click(index); });
+    }
+}
+
+void showmemorymenu(App&)
+{
+    if (QWidget* main = findform("MDIForm1"))
+        if (auto* menu = main->findChild<MainMenu*>())
+            menu->showmemorymenu();
+}
+
+void captionkeyeditems(QObject& window, const store::Database& db, std::span<const KeyedItem> items)
+{
+    for (const KeyedItem& item : items) {
+        const QString name = QString::fromStdString(menuitemname(item.control, item.index));
+        for (QAction* action : window.findChildren<QAction*>(name)) {
+            const std::string caption = menukeycaption(db, action->text().toStdString(), item.command);
+            action->setText(QString::fromStdString(caption));
+        }
+    }
+}
+
+void setmainmenukey(App& app)
+{
+    for (const char* form : { "MDIForm1", "mnu_Form", "graph_Form" })
+        if (QWidget* window = findform(form))
+            captionkeyeditems(*window, app.db, mainkeyeditems());
+}
+
+void setchartmenukey(App& app)
+{
+    if (QWidget* window = findform("chart_Form"))
+        captionkeyeditems(*window, app.db, chartkeyeditems());
+}
+
+QWidget* findform(const char* name)
+{
+    const QString wanted = QString::fromLatin1(name);
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->objectName() == wanted)
+            return top;
+        if (QWidget* child = top->findChild<QWidget*>(wanted))
+            return child;
+    }
+    return nullptr;
+}
+
+} // namespace shell

@@ -1,0 +1,84 @@
+// The background window: its picture, its size, its keys and the recovery gesture, on Qt.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+
+#include "menu_fixture.h"
+#include "shell/key_table.h"
+#include "shell/logo_form.h"
+
+using menu_testing::MenuFixture;
+
+TEST(LogoForm, ShowsThePictureFileOrTheBuiltInOneAndCoversItsArea)
+{
+    MenuFixture f;
+    QImage small(40, 30, QImage::Format_RGB32);
+    small.fill(Qt::red);
+    ASSERT_TRUE(small.save(QString::fromStdString((f.dir / "logo.png").string())));
+
+    struct Case {
+        const char* name;
+        std::string file;
+        QSize size;
+    };
+    const Case cases[] = {
+        { "a picture file", (f.dir / "logo.png").string(), QSize(40, 30) },
+        { "a missing file", (f.dir / "none.bmp").string(), QSize(960, 720) },
+        { "a file that is not a picture", (f.dir / "registry.ini").string(), QSize(960, 720) },
+        { "no file", "", QSize(960, 720) },
+    };
+    testing_support::write_bytes(f.dir / "registry.ini", "[x]\r\n");
+    for (const Case& c : cases) {
+        f.app.registry_values.LogoPicture = c.file;
+        QWidget area;
+        area.resize(300, 200);
+        area.show();
+        logo_Form logo(f.app, f.r, &area);
+        EXPECT_EQ(logo.Image1->pixmap().size(), c.size) << c.name;
+        EXPECT_EQ(logo.Image1->geometry(), QRect(0, 0, 300, 200)) << c.name;
+        area.resize(500, 400);
+        QApplication::processEvents();
+        EXPECT_EQ(logo.Image1->geometry(), QRect(0, 0, 500, 400)) << c.name;
+        EXPECT_TRUE(f.prompter.shown().empty()) << c.name;
+    }
+}
+
+TEST(LogoForm, KeysAndTheRecoveryGestureReachTheirHandlers)
+{
+    MenuFixture f;
+    ASSERT_TRUE(shell::makekeytable(f.app.db));
+    shell::assigncommand(f.app.db, 36 + ('M' - 'A'), shell::commandrow(shell::cmd_codemenu)); // Ctrl+M
+    QWidget area;
+    logo_Form logo(f.app, f.r, &area);
+    int switched = 0;
+    logo.menuswitched = [&] { ++switched; };
+
+    QKeyEvent ctrlm(QEvent::KeyPress, Qt::Key_M, Qt::ControlModifier);
+    QApplication::sendEvent(&logo, &ctrlm);
+    EXPECT_TRUE(ctrlm.isAccepted());
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(&logo, &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    EXPECT_EQ(f.log, (std::vector<std::string> { "chart meigara 10" }));
+
+    auto release = [&](Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+        QMouseEvent event(QEvent::MouseButtonRelease, QPointF(3, 3), logo.mapToGlobal(QPointF(3, 3)), button,
+            Qt::NoButton, modifiers);
+        QApplication::sendEvent(logo.Image1, &event);
+        return event.isAccepted();
+    };
+    EXPECT_FALSE(release(Qt::LeftButton, Qt::NoModifier));
+    EXPECT_FALSE(release(Qt::RightButton, Qt::ShiftModifier));
+    f.prompter.answer(platform::Answer::Cancel);
+    EXPECT_TRUE(release(Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier));
+    EXPECT_EQ(switched, 0);
+    f.prompter.answer(platform::Answer::Ok);
+    EXPECT_TRUE(release(Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier));
+    EXPECT_EQ(switched, 1);
+    EXPECT_TRUE(f.app.shell.actfile_owner);
+    EXPECT_EQ(f.prompter.shown().size(), 2u);
+}
