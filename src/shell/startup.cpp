@@ -21,8 +21,10 @@
 #include "store/list_files.h"
 #include "store/lists.h"
 #include "store/lookups.h"
+#include "store/margin_files.h"
 #include "store/market_stats_file.h"
 #include "store/master.h"
+#include "store/split_list.h"
 
 namespace shell {
 
@@ -215,7 +217,7 @@ void steps(App& app, StartupHost& host, const StartupRoutines& r, std::string_vi
     step(31);
     store::loadurllist(db, system_dir);
     step(32);
-    call(r.loadsplitlist, app);
+    store::loadsplitlist(db, system_dir);
     step(33);
     store::loadfinfile(db, system_dir);
     step(3301);
@@ -297,7 +299,7 @@ void steps(App& app, StartupHost& host, const StartupRoutines& r, std::string_vi
     step(58);
     // A newest margin file that holds no week is no margin data at all: it goes, and the charts
     // know there is none.
-    if (r.findlastmarginslot && r.findlastmarginslot(app) == -999) {
+    if (store::findlastmarginslot(db, storeoptions(app), -999) == -999) {
         db.margin_data_present = 0;
         std::error_code ec;
         fs::remove(random_dir / store::marginfilename(db.sys_header.last_margin_file), ec);

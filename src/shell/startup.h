@@ -50,8 +50,8 @@ public:
 // then does nothing.
 struct StartupRoutines {
     using Routine = std::function<void(App&)>;
-    // The split list (32) and the index-code check (3302).
-    Routine loadsplitlist, checkindexcodes;
+    // The index-code check (3302).
+    Routine checkindexcodes;
     // Windows' public load procedures and the menus (steps 36 to 39); the history written at shut-down.
     Routine serial_load, torihiki_load, keycode_load, setmainmenukey, readmemoryfile, clearmemorymenu, writememoryfile;
     // Stock slots and series (steps 44, 45, 48, 60): the selectors return the data record number or -999.
@@ -59,8 +59,6 @@ struct StartupRoutines {
     std::function<void(App&, int record, double date)> loadpriceseries, loadsecondseries;
     // The ranking file (52) and its header read again (54).
     Routine loadrankfile, loadrankheader;
-    // The newest margin file (58): -999 when it holds no week.
-    std::function<int(App&)> findlastmarginslot;
     // The chart window (60): `move_base` = 1 and the layout, then the stock shown.
     Routine chartlayout;
     std::function<void(App&, std::string& code)> showchart;

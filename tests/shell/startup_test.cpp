@@ -29,19 +29,18 @@ struct Routines {
     std::vector<std::string> ran;
     std::string fail;
     std::map<std::string, int> records { { "^DJI", 1 } }; // codes the master knows, with their records
-    int last_margin_slot = 1; // what the newest margin file's search gives
     shell::StartupRoutines table;
 
     explicit Routines()
     {
         auto note = [this](const std::string& name) { return [this, name](App& app) { mark(app, name); }; };
         for (auto [name, slot] : std::initializer_list<std::pair<const char*, shell::StartupRoutines::Routine*>> {
-                 { "loadsplitlist", &table.loadsplitlist }, { "checkindexcodes", &table.checkindexcodes },
-                 { "serial_load", &table.serial_load }, { "torihiki_load", &table.torihiki_load },
-                 { "keycode_load", &table.keycode_load }, { "setmainmenukey", &table.setmainmenukey },
-                 { "readmemoryfile", &table.readmemoryfile }, { "clearmemorymenu", &table.clearmemorymenu },
-                 { "writememoryfile", &table.writememoryfile }, { "loadrankfile", &table.loadrankfile },
-                 { "loadrankheader", &table.loadrankheader }, { "chartlayout", &table.chartlayout } })
+                 { "checkindexcodes", &table.checkindexcodes }, { "serial_load", &table.serial_load },
+                 { "torihiki_load", &table.torihiki_load }, { "keycode_load", &table.keycode_load },
+                 { "setmainmenukey", &table.setmainmenukey }, { "readmemoryfile", &table.readmemoryfile },
+                 { "clearmemorymenu", &table.clearmemorymenu }, { "writememoryfile", &table.writememoryfile },
+                 { "loadrankfile", &table.loadrankfile }, { "loadrankheader", &table.loadrankheader },
+                 { "chartlayout", &table.chartlayout } })
             *slot = note(name);
         table.selectchartmeigara = [this](App& app, std::string& code) { return select(app, "chart " + code, code); };
         table.selectsecondmeigara = [this](App& app, std::string& code) { return select(app, "second " + code, code); };
@@ -49,10 +48,6 @@ struct Routines {
             = [this](App& app, int record, double) { mark(app, "loadpriceseries " + std::to_string(record)); };
         table.loadsecondseries
             = [this](App& app, int record, double) { mark(app, "loadsecondseries " + std::to_string(record)); };
-        table.findlastmarginslot = [this](App& app) {
-            mark(app, "findlastmarginslot");
-            return last_margin_slot;
-        };
         table.showchart = [this](App& app, std::string& code) { mark(app, "showchart " + code); };
     }
     void mark(App& app, const std::string& name)
@@ -69,6 +64,17 @@ struct Routines {
     }
     bool saw(const std::string& entry) const { return std::find(ran.begin(), ran.end(), entry) != ran.end(); }
 };
+
+// True when step `a` runs after step `b` (the numbers are not in running order: 801 comes after 8, 3302
+// before 34).
+bool runsafter(int a, int b)
+{
+    static const std::vector<int> order { 1, 2, 3, 4, 5, 6, 8, 801, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26,
+        27, 28, 29, 30, 31, 32, 33, 3301, 3302, 34, 35, 36, 37, 38, 39, 40, 41, 43, 44, 45, 47, 48, 49, 50, 51, 52, 53,
+        54, 55, 56, 57, 58, 59, 591, 60 };
+    auto at = [](int step) { return std::find(order.begin(), order.end(), step) - order.begin(); };
+    return at(a) > at(b);
+}
 
 // A ranking file of one header record dated `date`.
 std::string rankingfile(double date)
@@ -93,7 +99,6 @@ TEST(Startup, EachRoutineRunsAtItsStepAndTheDataIsLoaded)
     Routines r;
     ASSERT_EQ(shell::MDIForm_Load(f.app, host, r.table, ""), StartupResult::Ready);
     const std::vector<std::string> expected {
-        "loadsplitlist@32",
         "checkindexcodes@3302",
         "serial_load@36",
         "torihiki_load@36",
@@ -107,7 +112,6 @@ TEST(Startup, EachRoutineRunsAtItsStepAndTheDataIsLoaded)
         "loadsecondseries 1@45",
         "loadrankfile@52",
         "loadrankheader@54",
-        "findlastmarginslot@58",
     };
     EXPECT_EQ(r.ran, expected);
     EXPECT_EQ(f.app.db.stock_count, 4) << "the master was loaded";
@@ -198,15 +202,24 @@ TEST(Startup, TheRankingHistoryIsReadUpToTheFirstGap)
 
 TEST(Startup, AnEmptyNewestMarginFileIsDeletedAndMarginDataIsOff)
 {
-    ShellFixture f;
-    f.writedata();
-    RecordingHost host(f.app);
-    Routines r;
-    r.last_margin_slot = -999;
-    ASSERT_TRUE(platform::isfile(f.program() / "vemos001.dat"));
-    ASSERT_EQ(shell::MDIForm_Load(f.app, host, r.table, ""), StartupResult::Ready);
-    EXPECT_EQ(f.app.db.margin_data_present, 0);
-    EXPECT_FALSE(fs::exists(f.program() / "vemos001.dat"));
+    struct Case {
+        const char* name;
+        bool dated;
+    };
+    for (const Case& c : { Case { "no week in the newest file", false }, Case { "weeks stored", true } }) {
+        ShellFixture f;
+        testing_support::DbBuilder data;
+        data.days(60).stock("^DJI", "Dow");
+        if (c.dated)
+            data.margin_dates({ data.date(5), data.date(10) });
+        data.write(f.program());
+        RecordingHost host(f.app);
+        Routines r;
+        ASSERT_TRUE(platform::isfile(f.program() / "vemos001.dat")) << c.name;
+        ASSERT_EQ(shell::MDIForm_Load(f.app, host, r.table, ""), StartupResult::Ready) << c.name;
+        EXPECT_EQ(f.app.db.margin_data_present, c.dated ? -1 : 0) << c.name;
+        EXPECT_EQ(platform::isfile(f.program() / "vemos001.dat"), c.dated) << c.name;
+    }
 }
 
 TEST(Startup, ARamDiskFolderTakesTheDataAndGivesChangesBackAtTheEnd)
@@ -268,7 +281,7 @@ TEST(Startup, AFailureInAStepWritesTheErrorFileWithThatStep)
         { "placement", nullptr, "WindowState", nullptr, 6, "" },
         { "intraday file count", nullptr, "DaytimeFilecount", nullptr, 14, "" },
         { "deleted list", nullptr, nullptr, "vemo.del", 23, "" },
-        { "split list", "loadsplitlist", nullptr, nullptr, 32, "loadsplitlist@32" },
+        { "index codes", "checkindexcodes", nullptr, nullptr, 3302, "checkindexcodes@3302" },
         { "trade ledger", "torihiki_load", nullptr, nullptr, 36, "torihiki_load@36" },
         { "fixed scale", nullptr, "FixKabukaTakane", nullptr, 51, "loadsecondseries 1@45" },
         { "ranking file", "loadrankfile", nullptr, nullptr, 52, "loadrankfile@52" },
@@ -313,10 +326,11 @@ TEST(Startup, AFailureInAStepWritesTheErrorFileWithThatStep)
 
         shell::MDIForm_Unload(f.app, host, r.table);
         auto store = f.saved();
-        EXPECT_EQ(stored(store, "Chart2Default") != "(absent)", c.step > 47) << c.name << ": chart started";
-        EXPECT_EQ(stored(store, "ShowTrendline") != "(absent)", c.step > 49) << c.name << ": group 17 read";
-        EXPECT_EQ(stored(store, "MdiFormTop") != "(absent)", c.step > 6) << c.name << ": group 0 read";
-        EXPECT_EQ(r.saw("writememoryfile@" + std::to_string(c.step)), c.step > 38) << c.name << ": history read";
+        EXPECT_EQ(stored(store, "Chart2Default") != "(absent)", runsafter(c.step, 47)) << c.name << ": chart started";
+        EXPECT_EQ(stored(store, "ShowTrendline") != "(absent)", runsafter(c.step, 49)) << c.name << ": group 17 read";
+        EXPECT_EQ(stored(store, "MdiFormTop") != "(absent)", runsafter(c.step, 6)) << c.name << ": group 0 read";
+        EXPECT_EQ(r.saw("writememoryfile@" + std::to_string(c.step)), runsafter(c.step, 38))
+            << c.name << ": history read";
         EXPECT_FALSE(fs::exists(f.program() / "vemo.act")) << c.name;
     }
 }
