@@ -87,7 +87,20 @@ MDIForm1::~MDIForm1()
         delete progress_.data();
 }
 
-shell::StartupRoutines MDIForm1::programroutines() { return {}; }
+shell::StartupRoutines MDIForm1::programroutines()
+{
+    auto load = [](const char* form) {
+        return [form](App& app) {
+            if (auto* registry = dynamic_cast<platform::WindowRegistry*>(&app.windows))
+                registry->get(form);
+        };
+    };
+    shell::StartupRoutines r;
+    r.serial_load = load("serial_Form");
+    r.torihiki_load = load("torihiki_Form");
+    r.keycode_load = load("keycode_Form");
+    return r;
+}
 
 void MDIForm1::buildmenus()
 {

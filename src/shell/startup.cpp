@@ -65,12 +65,6 @@ int errornumber(const std::exception& e)
     return 5;
 }
 
-RamdiskRanges ramdiskranges(const App& app)
-{
-    const store::SysHeader& h = app.db.sys_header;
-    return { h.first_price_file, h.last_price_file, h.last_margin_file, app.registry_values.DaytimeFilecount };
-}
-
 double today(const App& app) { return platform::dateonly(app.clock.now_local()); }
 
 void readplacement(App& app, StartupHost& host, int group)
@@ -309,10 +303,7 @@ void steps(App& app, StartupHost& host, const StartupRoutines& r, std::string_vi
     step(591);
     if (!settings.bus.ramdisk_dir.empty()) {
         message(host, "ＲＡＭディスクにファイルをコピー中です。");
-        const std::string ram = asfolder(settings.bus.ramdisk_dir).string();
-        ramdiskcopy({ settings.bus.system_dir, settings.bus.random_dir, settings.bus.daily_random_dir }, ram,
-            ramdiskranges(app), s.ramdisk);
-        s.ramdisk_in_use = ram;
+        ramdiskcopy(app);
     }
     s.startup_running = false;
     host.closeprogress();
@@ -417,11 +408,8 @@ void MDIForm_Unload(App& app, StartupHost& host, const StartupRoutines& routines
         saveifread(group);
     attempt([&] {
         // What changed on the RAM disk during the run goes back to the hard disk before the markers go.
-        if (s.ramdisk_in_use.empty())
-            return;
-        Settings::Bus& bus = app.settings.bus;
-        ramdiskrestore({ bus.system_dir, bus.random_dir, bus.daily_random_dir }, s.ramdisk_in_use, ramdiskranges(app),
-            s.actfile_owner, s.ramdisk, app.db.realtime_file_dates, app.db.realtime_file_dates2);
+        if (!s.ramdisk_in_use.empty())
+            ramdiskrestore(app, s.ramdisk_in_use);
     });
     attempt([&] { killactfile(app); });
     attempt([&] { killuseractfile(app); });

@@ -121,7 +121,9 @@ TEST(MainWindow, TheLogoAndTheCommandLineStockOpenThroughTheWindowRegistry)
         return logo;
     });
     windows.add("chart_Form", [&] { return chart = new QWidget; });
-    shell::StartupRoutines routines;
+    QWidget* ledger = nullptr;
+    windows.add("torihiki_Form", [&] { return ledger = new QWidget; });
+    shell::StartupRoutines routines = MDIForm1::programroutines();
     std::string shown;
     routines.selectchartmeigara = [](App&, std::string& code) { return code == "AAPL" ? 5 : -999; };
     routines.showchart = [&](App&, std::string& code) { shown = code; };
@@ -134,6 +136,8 @@ TEST(MainWindow, TheLogoAndTheCommandLineStockOpenThroughTheWindowRegistry)
     auto* image = logo->findChild<QLabel*>("Image1");
     EXPECT_FALSE(image->pixmap().isNull()) << "the built-in logo stands in for a missing picture file";
     EXPECT_EQ(shown, "AAPL");
+    ASSERT_NE(ledger, nullptr) << "the trade ledger's load ran by making the window";
+    EXPECT_FALSE(ledger->isVisible());
     ASSERT_NE(chart, nullptr);
     EXPECT_TRUE(chart->isVisible());
     window.close();
