@@ -24,6 +24,7 @@
 #include "store/margin_files.h"
 #include "store/market_stats_file.h"
 #include "store/master.h"
+#include "store/rank_file.h"
 #include "store/split_list.h"
 
 namespace shell {
@@ -275,10 +276,12 @@ void steps(App& app, StartupHost& host, const StartupRoutines& r, std::string_vi
     read(app, 13);
     message(host, "ランキング情報を読み込み中です。");
     step(52);
-    call(r.loadrankfile, app);
+    store::loadrankfile(db, app.folders.Vemoinidir, "vemo.rnk", app.prompter, settings.stockranking.rank_sort_key,
+        settings.stockranking.rank_sort_array);
     readrankinghistory(app);
+    // Step 54 read the ranking header of "vemo.rnk" again because the history dates were read through the
+    // same header; here they are read on their own, so the header is still the one the load left.
     step(54);
-    call(r.loadrankheader, app);
     step(55);
     const fs::path random_dir = settings.bus.random_dir;
     const fs::path daily_random_dir = settings.bus.daily_random_dir;

@@ -57,8 +57,6 @@ struct StartupRoutines {
     // Stock slots and series (steps 44, 45, 48, 60): the selectors return the data record number or -999.
     std::function<int(App&, std::string&code)> selectchartmeigara, selectsecondmeigara;
     std::function<void(App&, int record, double date)> loadpriceseries, loadsecondseries;
-    // The ranking file (52) and its header read again (54).
-    Routine loadrankfile, loadrankheader;
     // The chart window (60): `move_base` = 1 and the layout, then the stock shown.
     Routine chartlayout;
     std::function<void(App&, std::string& code)> showchart;

@@ -39,7 +39,6 @@ struct Routines {
                  { "torihiki_load", &table.torihiki_load }, { "keycode_load", &table.keycode_load },
                  { "setmainmenukey", &table.setmainmenukey }, { "readmemoryfile", &table.readmemoryfile },
                  { "clearmemorymenu", &table.clearmemorymenu }, { "writememoryfile", &table.writememoryfile },
-                 { "loadrankfile", &table.loadrankfile }, { "loadrankheader", &table.loadrankheader },
                  { "chartlayout", &table.chartlayout } })
             *slot = note(name);
         table.selectchartmeigara = [this](App& app, std::string& code) { return select(app, "chart " + code, code); };
@@ -110,12 +109,12 @@ TEST(Startup, EachRoutineRunsAtItsStepAndTheDataIsLoaded)
         "loadpriceseries 1@44",
         "second ^DJI@45",
         "loadsecondseries 1@45",
-        "loadrankfile@52",
-        "loadrankheader@54",
     };
     EXPECT_EQ(r.ran, expected);
     EXPECT_EQ(f.app.db.stock_count, 4) << "the master was loaded";
     EXPECT_EQ(f.app.db.index_count, 3) << "the name index was loaded";
+    EXPECT_TRUE(platform::isfile(f.program() / "vemo.rnk")) << "the ranking file is made empty when missing";
+    EXPECT_TRUE(platform::isfile(f.program() / "vemom000.rnk")) << "and its first history copy";
     EXPECT_EQ(f.app.settings.chartaction.veawday, 240) << "the settings file's defaults were taken";
     EXPECT_EQ(host.progress_texts,
         (std::vector<std::string> { "レジストリ情報を読み込み中です。", "システム情報を読み込み中です。",
@@ -284,7 +283,7 @@ TEST(Startup, AFailureInAStepWritesTheErrorFileWithThatStep)
         { "index codes", "checkindexcodes", nullptr, nullptr, 3302, "checkindexcodes@3302" },
         { "trade ledger", "torihiki_load", nullptr, nullptr, 36, "torihiki_load@36" },
         { "fixed scale", nullptr, "FixKabukaTakane", nullptr, 51, "loadsecondseries 1@45" },
-        { "ranking file", "loadrankfile", nullptr, nullptr, 52, "loadrankfile@52" },
+        { "chart-2 kind", nullptr, "Chart2Default", nullptr, 48, "loadsecondseries 1@45" },
     };
     for (const Case& c : cases) {
         ShellFixture f;
