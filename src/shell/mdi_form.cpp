@@ -78,7 +78,15 @@ MDIForm1::~MDIForm1()
 
 shell::StartupRoutines MDIForm1::programroutines()
 {
+    auto load = [](const char* form) {
+        return [form](App& app) {
+            if (auto* registry = dynamic_cast<platform::WindowRegistry*>(&app.windows))
+                registry->get(form);
+        };
+    };
     shell::StartupRoutines r;
+    r.serial_load = load("serial_Form");
+    r.torihiki_load = load("torihiki_Form");
     r.keycode_load = [](App& app) { shell::completekeytable(app.db, app.folders.Vemoinidir); };
     r.setmainmenukey = [](App& app) { shell::setmainmenukey(app); };
     r.readmemoryfile = [](App& app) { shell::readmemoryfile(app); };

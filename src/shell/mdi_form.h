@@ -33,7 +33,11 @@ public:
     QLabel* panel(int index) const { return panels_[index]; }
     // The logo picture that the logo window shows (the built-in logo until one is loaded).
     const QPixmap& logopicture() const { return logo_; }
-    // The routines of the program as built: the start-up's calls into the other subsystems.
+    // Applies the menu switches of the shell state again (after a recovery of the running markers).
+    void menuswitcheschanged() { applymenuswitches(); }
+    // The routines of the program as built: the start-up's calls into the other subsystems. The public load
+    // procedures of the consecutive-display, trade-ledger and key-assignment windows run when those windows
+    // are made: the start-up makes them, unseen, through the window registry.
     static shell::StartupRoutines programroutines();
 
 protected:

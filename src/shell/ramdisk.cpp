@@ -5,74 +5,76 @@
 #include <cstdio>
 #include <random>
 
+#include "app/app.h"
 #include "platform/files.h"
+#include "shell/folders.h"
 
 namespace shell {
 
 namespace {
 
-    namespace fs = std::filesystem;
+namespace fs = std::filesystem;
 
-    std::string numbered(const char* prefix, int n, const char* extension)
-    {
-        char digits[16];
-        std::snprintf(digits, sizeof digits, "%03d", n);
-        return std::string(prefix) + digits + extension;
-    }
+std::string numbered(const char* prefix, int n, const char* extension)
+{
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%03d", n);
+    return std::string(prefix) + digits + extension;
+}
 
-    // Two names of one file (the same folder reached two ways included) are the same path.
-    bool samepath(const fs::path& a, const fs::path& b)
-    {
+// Two names of one file (the same folder reached two ways included) are the same path.
+bool samepath(const fs::path& a, const fs::path& b)
+{
+    std::error_code ec;
+    if (fs::equivalent(a, b, ec))
+        return true;
+    fs::path ca = fs::weakly_canonical(a, ec);
+    if (ec)
+        return a.lexically_normal() == b.lexically_normal();
+    fs::path cb = fs::weakly_canonical(b, ec);
+    if (ec)
+        return a.lexically_normal() == b.lexically_normal();
+    return ca == cb;
+}
+
+// Copies the whole file through a temporary file beside the target and keeps its modification time,
+// so that a failed copy leaves the target as it was and equal times mean equal copies.
+void copywhole(const fs::path& from, const fs::path& to)
+{
+    std::random_device rd;
+    fs::path temp = to.parent_path() / (to.filename().string() + ".tmp" + std::to_string(rd() % 1000000));
+    try {
+        fs::copy_file(from, temp, fs::copy_options::overwrite_existing);
+        fs::last_write_time(temp, fs::last_write_time(from));
+        fs::rename(temp, to);
+    } catch (...) {
         std::error_code ec;
-        if (fs::equivalent(a, b, ec))
-            return true;
-        fs::path ca = fs::weakly_canonical(a, ec);
-        if (ec)
-            return a.lexically_normal() == b.lexically_normal();
-        fs::path cb = fs::weakly_canonical(b, ec);
-        if (ec)
-            return a.lexically_normal() == b.lexically_normal();
-        return ca == cb;
+        fs::remove(temp, ec);
+        throw;
     }
+}
 
-    // Copies the whole file through a temporary file beside the target and keeps its modification time,
-    // so that a failed copy leaves the target as it was and equal times mean equal copies.
-    void copywhole(const fs::path& from, const fs::path& to)
-    {
-        std::random_device rd;
-        fs::path temp = to.parent_path() / (to.filename().string() + ".tmp" + std::to_string(rd() % 1000000));
-        try {
-            fs::copy_file(from, temp, fs::copy_options::overwrite_existing);
-            fs::last_write_time(temp, fs::last_write_time(from));
-            fs::rename(temp, to);
-        } catch (...) {
-            std::error_code ec;
-            fs::remove(temp, ec);
-            throw;
-        }
-    }
+// A file's modification time as a date value, the form in which the intraday times are recorded.
+double filetimevalue(const fs::path& path)
+{
+    std::error_code ec;
+    auto t = fs::last_write_time(path, ec);
+    if (ec)
+        return 0;
+    auto sys = std::chrono::file_clock::to_sys(t);
+    double seconds = std::chrono::duration<double>(sys.time_since_epoch()).count();
+    return 25569.0 + seconds / 86400.0; // 1970-01-01 is day 25569
+}
 
-    // A file's modification time as a date value, the form in which the intraday times are recorded.
-    double filetimevalue(const fs::path& path)
-    {
-        std::error_code ec;
-        auto t = fs::last_write_time(path, ec);
-        if (ec)
-            return 0;
-        auto sys = std::chrono::file_clock::to_sys(t);
-        double seconds = std::chrono::duration<double>(sys.time_since_epoch()).count();
-        return 25569.0 + seconds / 86400.0; // 1970-01-01 is day 25569
-    }
+double recorded(const std::vector<double>& dates, int n)
+{
+    return n >= 0 && static_cast<std::size_t>(n) < dates.size() ? dates[static_cast<std::size_t>(n)] : 0;
+}
 
-    double recorded(const std::vector<double>& dates, int n)
-    {
-        return n >= 0 && static_cast<std::size_t>(n) < dates.size() ? dates[static_cast<std::size_t>(n)] : 0;
-    }
-
-    std::string& folderof(DataFolders& folders, int which)
-    {
-        return which == 0 ? folders.system_dir : which == 1 ? folders.random_dir : folders.daily_random_dir;
-    }
+std::string& folderof(DataFolders& folders, int which)
+{
+    return which == 0 ? folders.system_dir : which == 1 ? folders.random_dir : folders.daily_random_dir;
+}
 
 } // namespace
 
@@ -154,6 +156,43 @@ void ramdiskrealtimecopy(const std::string& daily_random_dir, const std::string&
                 copywhole(d, p);
         }
     }
+}
+
+namespace {
+
+RamdiskRanges rangesof(const App& app)
+{
+    const store::SysHeader& h = app.db.sys_header;
+    return { h.first_price_file, h.last_price_file, h.last_margin_file, app.registry_values.DaytimeFilecount };
+}
+
+} // namespace
+
+void ramdiskcopy(App& app)
+{
+    Settings::Bus& bus = app.settings.bus;
+    if (bus.ramdisk_dir.empty())
+        return;
+    const std::string ram = asfolder(bus.ramdisk_dir).string();
+    ramdiskcopy({ bus.system_dir, bus.random_dir, bus.daily_random_dir }, ram, rangesof(app), app.shell.ramdisk);
+    app.shell.ramdisk_in_use = ram;
+}
+
+void ramdiskrestore(App& app, const std::string& old_ramdisk_dir)
+{
+    Settings::Bus& bus = app.settings.bus;
+    const std::string ram = old_ramdisk_dir.empty() ? std::string() : asfolder(old_ramdisk_dir).string();
+    ramdiskrestore({ bus.system_dir, bus.random_dir, bus.daily_random_dir }, ram, rangesof(app),
+        app.shell.actfile_owner, app.shell.ramdisk, app.db.realtime_file_dates, app.db.realtime_file_dates2);
+    if (bus.system_dir == app.shell.ramdisk.saved_system_dir)
+        app.shell.ramdisk_in_use.clear();
+}
+
+void ramdiskrealtimecopy(App& app)
+{
+    const Settings::Bus& bus = app.settings.bus;
+    ramdiskrealtimecopy(bus.daily_random_dir, bus.random_dir, app.registry_values.DaytimeFilecount,
+        app.shell.actfile_owner, app.db.realtime_file_dates, app.db.realtime_file_dates2);
 }
 
 } // namespace shell

@@ -6,6 +6,7 @@
 
 #include "platform/currency.h"
 #include "shell/instance_marker.h"
+#include "shell/ramdisk.h"
 
 namespace shell {
 
@@ -33,6 +34,8 @@ struct ShellState {
     // The date of the newest trading day in the price database (a date value; 0 before start-up step 45).
     double last_data_date = 0;
     bool chart2_sync = false;
+    // The number after the newest ranking history copy (date_count + 1).
+    int rank_file_no = 0;
     // The kind code of the chart window's lower pane (10 … 940); starts from the registry's Chart2Default.
     int chart_kind = 0;
     // Set once the start-up reached the chart stock; only then does the shut-down save the chart-2 kind.
@@ -53,6 +56,11 @@ struct ShellState {
     // The screen's size in twips; the main window's size when the registry holds none.
     float screen_width_twips = 28800;
     float screen_height_twips = 16200;
+
+    // The hard-disk folders and the RAM-disk copies' times while the RAM disk is in use.
+    RamdiskState ramdisk;
+    // The RAM-disk folder that the start-up's copy switched to; "" when the run works on the hard disk.
+    std::string ramdisk_in_use;
 
     // What this run has read, so that the shut-down writes back only values it holds: registry groups by
     // number, and the history of recently shown stocks.

@@ -1,6 +1,8 @@
 // The numbered start-up steps, their error file, the helpers they call, and the shut-down.
 #include "shell/startup.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <stdexcept>
 #include <system_error>
 
@@ -10,280 +12,328 @@
 #include "platform/recordfile.h"
 #include "shell/commandline.h"
 #include "shell/running_markers.h"
+#include "shell/settings.h"
+#include "store/company_files.h"
+#include "store/fee_file.h"
+#include "store/intraday_files.h"
+#include "store/key_file.h"
+#include "store/layouts.h"
+#include "store/list_files.h"
+#include "store/lists.h"
+#include "store/lookups.h"
+#include "store/margin_files.h"
+#include "store/market_stats_file.h"
+#include "store/master.h"
+#include "store/rank_file.h"
+#include "store/split_list.h"
 
 namespace shell {
 
 namespace {
 
-    namespace fs = std::filesystem;
-    using platform::Buttons;
-    using platform::Icon;
+namespace fs = std::filesystem;
+using platform::Buttons;
+using platform::Icon;
 
-    constexpr std::string_view kProductTitle = "ポルカナ";
-    constexpr std::string_view kSecondCopyTitle = "ポルカナ（複数起動、異常状態チェック）";
-    constexpr std::string_view kErrorTitle = "ポルカナ（初期化中のエラー）";
-    constexpr const char* kIndexCode = "^DJI";
-    constexpr std::size_t kLineRecordLength = 320; // ten trend lines of a stock
+constexpr std::string_view kProductTitle = "ポルカナ";
+constexpr std::string_view kSecondCopyTitle = "ポルカナ（複数起動、異常状態チェック）";
+constexpr std::string_view kErrorTitle = "ポルカナ（初期化中のエラー）";
+constexpr const char* kIndexCode = "^DJI";
+constexpr std::size_t kLineRecordLength = 320; // ten trend lines of a stock
 
-    // Runs one routine when the program has it.
-    template <typename F, typename... Args> void call(const F& routine, App& app, Args&&... args)
-    {
-        if (routine)
-            routine(app, std::forward<Args>(args)...);
-    }
+// Runs one routine when the program has it.
+template <typename F, typename... Args> void call(const F& routine, App& app, Args&&... args)
+{
+    if (routine)
+        routine(app, std::forward<Args>(args)...);
+}
 
-    std::string folderline(const fs::path& folder)
-    {
-        return folder.empty() ? std::string() : asfolder(folder).string();
-    }
+std::string folderline(const fs::path& folder) { return folder.empty() ? std::string() : asfolder(folder).string(); }
 
-    // The error number written to the error file: the system's error code where there is one, else the
-    // number the same kind of failure has always had (9 subscript out of range, 13 type mismatch, 6
-    // overflow), else 5 (invalid call).
-    int errornumber(const std::exception& e)
-    {
-        if (auto* s = dynamic_cast<const std::system_error*>(&e))
-            return s->code().value();
-        if (dynamic_cast<const std::out_of_range*>(&e) || dynamic_cast<const std::length_error*>(&e))
-            return 9;
-        if (dynamic_cast<const std::invalid_argument*>(&e))
-            return 13;
-        if (dynamic_cast<const std::overflow_error*>(&e))
-            return 6;
-        return 5;
-    }
+// The error number written to the error file: the system's error code where there is one, else the
+// number the same kind of failure has always had (9 subscript out of range, 13 type mismatch, 6
+// overflow), else 5 (invalid call).
+int errornumber(const std::exception& e)
+{
+    if (auto* s = dynamic_cast<const std::system_error*>(&e))
+        return s->code().value();
+    if (dynamic_cast<const std::out_of_range*>(&e) || dynamic_cast<const std::length_error*>(&e))
+        return 9;
+    if (dynamic_cast<const std::invalid_argument*>(&e))
+        return 13;
+    if (dynamic_cast<const std::overflow_error*>(&e))
+        return 6;
+    return 5;
+}
 
-    double today(const App& app) { return platform::dateonly(app.clock.now_local()); }
+double today(const App& app) { return platform::dateonly(app.clock.now_local()); }
 
-    void readplacement(App& app, StartupHost& host, int group)
-    {
-        app.registry_values.main_window = host.placement();
-        loadregistry(app, group);
-        app.shell.registry_groups_read.insert(group);
-        host.applyplacement(app.registry_values.main_window);
-    }
+void readplacement(App& app, StartupHost& host, int group)
+{
+    app.registry_values.main_window = host.placement();
+    loadregistry(app, group);
+    app.shell.registry_groups_read.insert(group);
+    host.applyplacement(app.registry_values.main_window);
+}
 
-    void read(App& app, int group)
-    {
-        loadregistry(app, group);
-        app.shell.registry_groups_read.insert(group);
-    }
+void read(App& app, int group)
+{
+    loadregistry(app, group);
+    app.shell.registry_groups_read.insert(group);
+}
 
-    void message(StartupHost& host, std::string_view text)
-    {
-        host.progress(text);
-        host.yield();
-    }
+void message(StartupHost& host, std::string_view text)
+{
+    host.progress(text);
+    host.yield();
+}
 
-    // Steps 40 and 41: a copy that could not claim a marker runs with the menus of what it does not own
-    // disabled, and asks whether another copy runs. No recovers only the markers no live copy holds.
-    void checksecondcopy(App& app, StartupHost& host)
-    {
-        ShellState& s = app.shell;
-        app.shell.startup_step = 40;
-        if (!s.actfile_owner) {
-            setmenuswitches(app);
-            host.applymenuswitches();
-        }
-        app.shell.startup_step = 41;
-        if (s.actfile_owner && s.useractfile_owner)
-            return;
-        auto answer = app.prompter.message("ポルカナが複数起動されてるか、または、ポルカナの異常状態です。\r\n"
-                                           "ポルカナは複数起動されていますか？\r\n"
-                                           "はい　：そのままポルカナを使用します。\r\n"
-                                           "いいえ：異常状態を回復します。",
-            kSecondCopyTitle, { Buttons::YesNo, Icon::Information });
-        if (answer != platform::Answer::No)
-            return;
-        bool all = recovermarkers(app);
+// Steps 40 and 41: a copy that could not claim a marker runs with the menus of what it does not own
+// disabled, and asks whether another copy runs. No recovers only the markers no live copy holds.
+void checksecondcopy(App& app, StartupHost& host)
+{
+    ShellState& s = app.shell;
+    app.shell.startup_step = 40;
+    if (!s.actfile_owner) {
+        setmenuswitches(app);
         host.applymenuswitches();
-        if (!all)
-            app.prompter.message("他のポルカナが起動中のため、異常状態を回復できません。\r\n"
-                                 "そのままポルカナを使用します。",
-                kSecondCopyTitle, { Buttons::Ok, Icon::Information });
     }
+    app.shell.startup_step = 41;
+    if (s.actfile_owner && s.useractfile_owner)
+        return;
+    auto answer = app.prompter.message("ポルカナが複数起動されてるか、または、ポルカナの異常状態です。\r\n"
+                                       "ポルカナは複数起動されていますか？\r\n"
+                                       "はい　：そのままポルカナを使用します。\r\n"
+                                       "いいえ：異常状態を回復します。",
+        kSecondCopyTitle, { Buttons::YesNo, Icon::Information });
+    if (answer != platform::Answer::No)
+        return;
+    bool all = recovermarkers(app);
+    host.applymenuswitches();
+    if (!all)
+        app.prompter.message("他のポルカナが起動中のため、異常状態を回復できません。\r\n"
+                             "そのままポルカナを使用します。",
+            kSecondCopyTitle, { Buttons::Ok, Icon::Information });
+}
 
-    void steps(App& app, StartupHost& host, const StartupRoutines& r, std::string_view commandline, bool& logged_in)
-    {
-        ShellState& s = app.shell;
-        RegistryValues& v = app.registry_values;
-        auto step = [&](int n) { s.startup_step = n; };
+void steps(App& app, StartupHost& host, const StartupRoutines& r, std::string_view commandline, bool& logged_in)
+{
+    ShellState& s = app.shell;
+    RegistryValues& v = app.registry_values;
+    auto step = [&](int n) { s.startup_step = n; };
 
-        step(1);
-        CommandLine cl = readcommandline(commandline);
-        s.commandline_code = cl.code;
-        step(2);
-        s.commandline_inidir = cl.inidir;
-        step(3);
-        if (app.folders.program_dir.empty())
-            app.folders.program_dir = defaultprogramdir();
-        app.folders.program_dir = asfolder(app.folders.program_dir);
-        fs::create_directories(app.folders.program_dir);
-        s.help_file = (app.folders.resource_dir / "Help" / "vemohelp.hlp").string();
-        step(4);
-        host.hidestatuspanels();
-        step(5);
-        setactfile(app);
-        step(6);
-        readplacement(app, host, 0);
-        step(8);
-        read(app, 4);
-        step(801);
-        checkinidir(app);
-        step(14);
-        read(app, 8);
-        read(app, 14);
-        saveregistry(app, 14);
-        read(app, 19);
-        read(app, 20);
-        step(15);
-        host.showlogo();
-        host.yield();
-        step(16);
-        if (v.vemoinidirnocheck) {
-            if (!s.commandline_inidir.empty())
-                app.folders.Vemoinidir = asfolder(s.commandline_inidir);
-            s.logon_ok = true;
-        } else {
-            host.showlogon();
-        }
-        step(17);
-        if (!s.logon_ok)
-            return;
-        logged_in = true;
-        s.startup_running = true;
-        host.showprogress();
-        message(host, "レジストリ情報を読み込み中です。");
-        host.setbusy(true);
-        step(18);
-        readplacement(app, host, 1);
-        read(app, 3);
-        step(19);
-        setuseractfile(app);
-        s.chart_gap_ratio = platform::Currency::from_raw(500); // 0.05
-        s.saved_chart1hiritu = v.Chart1Hiritu;
-        step(20);
-        call(r.loadallini, app);
-        step(21);
-        host.setlogopicture(v.LogoPicture);
-        step(22);
-        message(host, "システム情報を読み込み中です。");
-        if (!platform::isfile(app.folders.Vemoinidir / "vemo.ini") && r.saveallini)
-            r.saveallini(app, 0);
-        step(23);
-        call(r.loaddelfile, app);
-        step(24);
-        call(r.loadsysfile, app);
-        step(25);
-        call(r.loadindfile, app, 0);
-        step(26);
-        call(r.loadaddfile, app);
-        step(27);
-        for (int list = 1; list <= 5; ++list)
-            call(r.loadlistfile, app, list);
-        step(28);
-        call(r.loadfeefile, app);
-        step(29);
-        call(r.loadanafile, app);
-        step(30);
-        call(r.loadkeyfile, app);
-        step(31);
-        call(r.loadurllist, app);
-        step(32);
-        call(r.loadsplitlist, app);
-        step(33);
-        call(r.loadfinfile, app);
-        step(3301);
-        call(r.loadaccfile, app);
-        step(3302);
-        call(r.checkindexcodes, app);
-        step(34);
-        read(app, 2);
-        step(35);
-        call(r.loadtaxini, app);
-        step(36);
-        call(r.serial_load, app);
-        message(host, "取引明細情報を読み込み中です。");
-        call(r.torihiki_load, app);
-        call(r.keycode_load, app);
-        step(37);
-        call(r.setmainmenukey, app);
-        step(38);
-        call(r.readmemoryfile, app);
-        s.history_read = true;
-        step(39);
-        call(r.clearmemorymenu, app);
-        checksecondcopy(app, host);
-        step(43);
-        makeyahoodir(app);
-
-        step(44);
-        // Without the index in the master the chart starts without it: its lookup says so once, and the
-        // steps that would load it are skipped.
-        std::string index = kIndexCode;
-        int index_record = r.selectchartmeigara ? r.selectchartmeigara(app, index) : -999;
-        if (index_record != -999)
-            call(r.loadpriceseries, app, index_record, today(app));
-        step(45);
-        if (index_record != -999 && r.selectsecondmeigara) {
-            index = kIndexCode;
-            int second = r.selectsecondmeigara(app, index);
-            if (second != -999)
-                call(r.loadsecondseries, app, second, today(app));
-        }
-        const store::Database& db = app.db;
-        if (db.daily_count >= 1 && static_cast<std::size_t>(db.daily_count) < db.daily_bars.size())
-            s.last_data_date = db.daily_bars[static_cast<std::size_t>(db.daily_count)].date;
-        step(47);
-        s.chart2_sync = true;
-        s.chart_started = true;
-        step(48);
-        read(app, 10);
-        s.chart_kind = v.Chart2Default;
-        if (s.chart_kind == 180 || s.chart_kind == 910 || s.chart_kind == 920 || s.chart_kind == 930
-            || s.chart_kind == 940) {
-            std::string second_code = v.SearchMeigaraCode2Default;
-            int second = r.selectsecondmeigara ? r.selectsecondmeigara(app, second_code) : -999;
-            if (second != -999)
-                call(r.loadsecondseries, app, second, today(app));
-        }
-        step(49);
-        read(app, 17);
-        step(50);
-        read(app, 15);
-        step(51);
-        read(app, 13);
-        message(host, "ランキング情報を読み込み中です。");
-        step(52);
-        call(r.loadrankfile, app);
-        step(55);
-        call(r.makerealtimefiles, app);
-        step(56);
-        if (index_record != -999)
-            call(r.loadintradaybars, app);
-        step(591);
-        s.startup_running = false;
-        host.closeprogress();
+    step(1);
+    CommandLine cl = readcommandline(commandline);
+    s.commandline_code = cl.code;
+    step(2);
+    s.commandline_inidir = cl.inidir;
+    step(3);
+    if (app.folders.program_dir.empty())
+        app.folders.program_dir = defaultprogramdir();
+    app.folders.program_dir = asfolder(app.folders.program_dir);
+    fs::create_directories(app.folders.program_dir);
+    s.help_file = (app.folders.resource_dir / "Help" / "vemohelp.hlp").string();
+    step(4);
+    host.hidestatuspanels();
+    step(5);
+    setactfile(app);
+    step(6);
+    readplacement(app, host, 0);
+    step(8);
+    read(app, 4);
+    step(801);
+    checkinidir(app);
+    step(14);
+    read(app, 8);
+    read(app, 14);
+    saveregistry(app, 14);
+    read(app, 19);
+    read(app, 20);
+    step(15);
+    host.showlogo();
+    host.yield();
+    step(16);
+    if (v.vemoinidirnocheck) {
+        if (!s.commandline_inidir.empty())
+            app.folders.Vemoinidir = asfolder(s.commandline_inidir);
+        s.logon_ok = true;
+    } else {
+        host.showlogon();
     }
+    step(17);
+    if (!s.logon_ok)
+        return;
+    logged_in = true;
+    s.startup_running = true;
+    host.showprogress();
+    message(host, "レジストリ情報を読み込み中です。");
+    host.setbusy(true);
+    step(18);
+    readplacement(app, host, 1);
+    read(app, 3);
+    step(19);
+    setuseractfile(app);
+    s.chart_gap_ratio = platform::Currency::from_raw(500); // 0.05
+    s.saved_chart1hiritu = v.Chart1Hiritu;
+    step(20);
+    Settings& settings = app.settings;
+    loadallini(settings, app.folders, app.prompter);
+    v.LogoPicture = settings.bus.picture_file;
+    step(21);
+    host.setlogopicture(settings.bus.picture_file);
+    step(22);
+    message(host, "システム情報を読み込み中です。");
+    // A settings file that cannot be written has been reported by the writer; the run goes on with
+    // the defaults in memory.
+    if (!platform::isfile(inifilepath(app.folders)))
+        saveallini(settings, app.folders, 0, app.prompter);
+    store::Database& db = app.db;
+    const fs::path system_dir = settings.bus.system_dir;
+    const store::OptionsSource options = [&app] { return storeoptions(app); };
+    step(23);
+    store::loaddelfile(db, system_dir);
+    step(24);
+    if (store::loadsysfile(db, options, app.prompter, app.windows) == store::LoadOutcome::Quit)
+        throw StartupEnded {};
+    step(25);
+    if (store::loadindfile(db, 0, options, app.prompter, app.windows) == store::LoadOutcome::Quit)
+        throw StartupEnded {};
+    step(26);
+    store::loadaddfile(db, system_dir);
+    step(27);
+    for (int list = 1; list <= 5; ++list)
+        store::loadlistfile(db, app.folders.Vemoinidir, list);
+    step(28);
+    store::loadfeefile(db, system_dir);
+    step(29);
+    store::loadanafile(db, app.folders.Vemoinidir);
+    step(30);
+    store::loadkeyfile(db, app.folders.Vemoinidir, app.prompter);
+    step(31);
+    store::loadurllist(db, system_dir);
+    step(32);
+    store::loadsplitlist(db, system_dir);
+    step(33);
+    store::loadfinfile(db, system_dir);
+    step(3301);
+    store::loadaccfile(db, system_dir);
+    step(3302);
+    call(r.checkindexcodes, app);
+    step(34);
+    read(app, 2);
+    step(35);
+    loadtaxini(settings, app.folders, app.prompter);
+    step(36);
+    call(r.serial_load, app);
+    message(host, "取引明細情報を読み込み中です。");
+    call(r.torihiki_load, app);
+    call(r.keycode_load, app);
+    step(37);
+    call(r.setmainmenukey, app);
+    step(38);
+    call(r.readmemoryfile, app);
+    s.history_read = true;
+    step(39);
+    call(r.clearmemorymenu, app);
+    checksecondcopy(app, host);
+    step(43);
+    makeyahoodir(app);
 
-    // Step 60, after the error trap: opens the stock the command line named.
-    void showcommandlinestock(App& app, StartupHost& host, const StartupRoutines& r)
-    {
-        ShellState& s = app.shell;
-        s.startup_step = 60;
-        try {
-            std::string code = s.commandline_code;
-            if (!code.empty() && r.selectchartmeigara && r.selectchartmeigara(app, code) != -999) {
-                call(r.chartlayout, app);
-                call(r.showchart, app, code);
-                host.showchartwindow();
-            }
-        } catch (const std::exception& e) {
-            app.prompter.message("コマンドラインの銘柄を表示できません。\r\n" + std::string(e.what()), kProductTitle,
-                { Buttons::Ok, Icon::Exclamation });
-        }
-        host.setbusy(false);
+    step(44);
+    // Without the index in the master the chart starts without it: its lookup says so once, and the
+    // steps that would load it are skipped.
+    std::string index = kIndexCode;
+    int index_record = r.selectchartmeigara ? r.selectchartmeigara(app, index) : -999;
+    if (index_record != -999)
+        call(r.loadpriceseries, app, index_record, today(app));
+    step(45);
+    if (index_record != -999 && r.selectsecondmeigara) {
+        index = kIndexCode;
+        int second = r.selectsecondmeigara(app, index);
+        if (second != -999)
+            call(r.loadsecondseries, app, second, today(app));
     }
+    if (db.daily_count >= 1 && static_cast<std::size_t>(db.daily_count) < db.daily_bars.size())
+        s.last_data_date = db.daily_bars[static_cast<std::size_t>(db.daily_count)].date;
+    step(47);
+    s.chart2_sync = true;
+    s.chart_started = true;
+    step(48);
+    read(app, 10);
+    s.chart_kind = v.Chart2Default;
+    if (s.chart_kind == 180 || s.chart_kind == 910 || s.chart_kind == 920 || s.chart_kind == 930
+        || s.chart_kind == 940) {
+        std::string second_code = v.SearchMeigaraCode2Default;
+        int second = r.selectsecondmeigara ? r.selectsecondmeigara(app, second_code) : -999;
+        if (second != -999)
+            call(r.loadsecondseries, app, second, today(app));
+    }
+    step(49);
+    read(app, 17);
+    step(50);
+    read(app, 15);
+    step(51);
+    read(app, 13);
+    message(host, "ランキング情報を読み込み中です。");
+    step(52);
+    store::loadrankfile(db, app.folders.Vemoinidir, "vemo.rnk", app.prompter, settings.stockranking.rank_sort_key,
+        settings.stockranking.rank_sort_array);
+    readrankinghistory(app);
+    // Step 54 read the ranking header of "vemo.rnk" again because the history dates were read through the
+    // same header; here they are read on their own, so the header is still the one the load left.
+    step(54);
+    step(55);
+    const fs::path random_dir = settings.bus.random_dir;
+    const fs::path daily_random_dir = settings.bus.daily_random_dir;
+    store::makerealtimefiles(db, v.DaytimeFilecount, random_dir, daily_random_dir, db.stock_count);
+    step(56);
+    if (int at = store::findstockrecord(db, kIndexCode); at != -999)
+        store::loadintradaybars(db, db.stock_table[static_cast<std::size_t>(at)].data_record, v.DaytimeFilecount,
+            daily_random_dir, settings.chartaction.daily_hige_check == 1);
+    step(57);
+    makelinefile(system_dir, db.stock_count);
+    db.margin_data_present = -1;
+    step(58);
+    // A newest margin file that holds no week is no margin data at all: it goes, and the charts
+    // know there is none.
+    if (store::findlastmarginslot(db, storeoptions(app), -999) == -999) {
+        db.margin_data_present = 0;
+        std::error_code ec;
+        fs::remove(random_dir / store::marginfilename(db.sys_header.last_margin_file), ec);
+    }
+    step(59);
+    host.showstatusbar(settings.chartaction.statusbar_check == 1);
+    step(591);
+    if (!settings.bus.ramdisk_dir.empty()) {
+        message(host, "ＲＡＭディスクにファイルをコピー中です。");
+        ramdiskcopy(app);
+    }
+    s.startup_running = false;
+    host.closeprogress();
+}
+
+// Step 60, after the error trap: opens the stock the command line named.
+void showcommandlinestock(App& app, StartupHost& host, const StartupRoutines& r)
+{
+    ShellState& s = app.shell;
+    s.startup_step = 60;
+    try {
+        std::string code = s.commandline_code;
+        if (!code.empty() && r.selectchartmeigara && r.selectchartmeigara(app, code) != -999) {
+            // The whole database up to its newest day.
+            const store::SysHeader& h = app.db.sys_header;
+            app.db.daily_count = (h.last_price_file - h.first_price_file) * 100 + h.last_file_days;
+            app.db.daily_pos = app.db.daily_count;
+            call(r.chartlayout, app);
+            call(r.showchart, app, code);
+            host.showchartwindow();
+        }
+    } catch (const std::exception& e) {
+        app.prompter.message("コマンドラインの銘柄を表示できません。\r\n" + std::string(e.what()), kProductTitle,
+            { Buttons::Ok, Icon::Exclamation });
+    }
+    host.setbusy(false);
+}
 
 } // namespace
 
@@ -292,6 +342,11 @@ StartupResult MDIForm_Load(App& app, StartupHost& host, const StartupRoutines& r
     bool logged_in = false;
     try {
         steps(app, host, routines, commandline, logged_in);
+    } catch (const StartupEnded&) {
+        app.shell.startup_running = false;
+        host.closeprogress();
+        host.setbusy(false);
+        return StartupResult::Ended;
     } catch (const std::exception& e) {
         app.shell.startup_running = false;
         host.closeprogress();
@@ -309,7 +364,7 @@ StartupResult MDIForm_Load(App& app, StartupHost& host, const StartupRoutines& r
         return StartupResult::Failed;
     }
     if (!logged_in)
-        return StartupResult::NotLoggedIn;
+        return StartupResult::Ended;
     showcommandlinestock(app, host, routines);
     return StartupResult::Ready;
 }
@@ -354,8 +409,60 @@ void MDIForm_Unload(App& app, StartupHost& host, const StartupRoutines& routines
     });
     for (int group : { 17, 15, 19, 20 })
         saveifread(group);
+    attempt([&] {
+        // What changed on the RAM disk during the run goes back to the hard disk before the markers go.
+        if (!s.ramdisk_in_use.empty())
+            ramdiskrestore(app, s.ramdisk_in_use);
+    });
     attempt([&] { killactfile(app); });
     attempt([&] { killuseractfile(app); });
+}
+
+store::StoreOptions storeoptions(const App& app)
+{
+    const Settings& settings = app.settings;
+    store::StoreOptions o;
+    o.system_dir = settings.bus.system_dir;
+    o.random_dir = settings.bus.random_dir;
+    o.program_dir = app.folders.program_dir;
+    o.deleteshow_check = settings.chartaction.deleteshow_check;
+    o.bunkatsu_auto_check = settings.chartaction.bunkatsu_auto_check;
+    o.veawday = settings.chartaction.veawday;
+    o.shownow_check = settings.chartaction.shownow_check;
+    return o;
+}
+
+void readrankinghistory(App& app)
+{
+    store::Database& db = app.db;
+    const int most = std::max(app.settings.stockranking.rankmaxfilecount, 0);
+    db.date_table.assign(static_cast<std::size_t>(most) + 1, 0.0);
+    int found = 0;
+    // The numbering stops at the first missing copy: copies after a gap are not seen.
+    for (int k = 0; k < most; ++k) {
+        char name[32];
+        std::snprintf(name, sizeof name, "vemom%03d.rnk", k);
+        fs::path copy = app.folders.Vemoinidir / name;
+        if (!platform::isfile(copy))
+            break;
+        platform::RecordFile file(copy, store::kRankRecordLength, platform::RecordFile::Mode::Read);
+        db.date_table[static_cast<std::size_t>(k) + 1] = file.read(1).f64(2);
+        ++found;
+    }
+    app.shell.startup_step = 53;
+    if (found == 0) {
+        fs::path ranking = app.folders.Vemoinidir / "vemo.rnk";
+        if (platform::isfile(ranking)) {
+            auto bytes = platform::read_file_bytes(ranking);
+            if (!bytes)
+                throw std::runtime_error("cannot read " + ranking.string());
+            platform::write_file_atomically(app.folders.Vemoinidir / "vemom000.rnk", *bytes);
+        }
+        db.date_count = 0;
+    } else {
+        db.date_count = found - 1;
+    }
+    app.shell.rank_file_no = db.date_count + 1;
 }
 
 fs::path writeerrorfile(App& app, int error_number, std::string_view error_text)
@@ -373,10 +480,10 @@ fs::path writeerrorfile(App& app, int error_number, std::string_view error_text)
         "アプリケーションパス：" + folderline(app.folders.program_dir),
         "コマンドライン初期設定パス：" + s.commandline_inidir,
         "初期設定パス：" + folderline(app.folders.Vemoinidir),
-        "システム用ディレクトリ：",
-        "ランダム形式ディレクトリ：",
-        "リアルタイムランダム形式ディレクトリ：",
-        "ラムディスクディレクトリ：",
+        "システム用ディレクトリ：" + app.settings.bus.system_dir,
+        "ランダム形式ディレクトリ：" + app.settings.bus.random_dir,
+        "リアルタイムランダム形式ディレクトリ：" + app.settings.bus.daily_random_dir,
+        "ラムディスクディレクトリ：" + app.settings.bus.ramdisk_dir,
     };
     platform::write_text_lines(file, lines);
     return file;

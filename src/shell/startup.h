@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "shell/registry_groups.h"
+#include "store/store_options.h"
 
 struct App;
 
@@ -44,35 +45,30 @@ public:
     virtual void yield() = 0;
 };
 
-// The routines of other subsystems that the steps call. An empty one is a step whose routine the program
-// does not have; the step then does nothing.
+// The routines of subsystems built above this one (windows, stock slots, series loading) and of data files
+// whose readers the program does not have yet. An empty one is a step whose routine is missing; the step
+// then does nothing.
 struct StartupRoutines {
     using Routine = std::function<void(App&)>;
-    // Settings file (steps 20, 22, 35).
-    Routine loadallini;
-    std::function<void(App&, int mode)> saveallini;
-    Routine loadtaxini;
-    // Data files (steps 23 to 3301) and the index-code check (3302).
-    Routine loaddelfile, loadsysfile, loadaddfile, loadfeefile, loadanafile, loadkeyfile, loadurllist, loadsplitlist,
-        loadfinfile, loadaccfile, checkindexcodes;
-    std::function<void(App&, int mode)> loadindfile;
-    std::function<void(App&, int list)> loadlistfile;
+    // The index-code check (3302).
+    Routine checkindexcodes;
     // Windows' public load procedures and the menus (steps 36 to 39); the history written at shut-down.
     Routine serial_load, torihiki_load, keycode_load, setmainmenukey, readmemoryfile, clearmemorymenu, writememoryfile;
     // Stock slots and series (steps 44, 45, 48, 60): the selectors return the data record number or -999.
     std::function<int(App&, std::string&code)> selectchartmeigara, selectsecondmeigara;
     std::function<void(App&, int record, double date)> loadpriceseries, loadsecondseries;
-    // Ranking file (52), intraday files (55, 56), the newest margin file (58: -999 when it holds no week).
-    Routine loadrankfile, makerealtimefiles, loadintradaybars;
-    std::function<int(App&)> findlastmarginslot;
-    // The chart window (60).
+    // The chart window (60): `move_base` = 1 and the layout, then the stock shown.
     Routine chartlayout;
     std::function<void(App&, std::string& code)> showchart;
 };
 
+// Thrown by a step whose question the user answered by ending the program (a missing stock master, for
+// instance): the start-up stops without an error file.
+struct StartupEnded { };
+
 enum class StartupResult {
     Ready, // every step ran
-    NotLoggedIn, // the login was not passed: close the main window
+    Ended, // the login was not passed, or the user chose to end: close the main window
     Failed, // a step failed; the error file and message are out: close the main window
 };
 
@@ -85,6 +81,9 @@ StartupResult MDIForm_Load(App& app, StartupHost& host, const StartupRoutines& r
 // step does not stop the ones after it.
 void MDIForm_Unload(App& app, StartupHost& host, const StartupRoutines& routines);
 
+// The folders and switches of the settings that the data store's routines read.
+store::StoreOptions storeoptions(const App& app);
+
 // Writes the start-up error file "vemoerr.txt" in the program folder (replacing an older one) and returns
 // its path. Throws std::runtime_error when it cannot be written.
 std::filesystem::path writeerrorfile(App& app, int error_number, std::string_view error_text);
@@ -95,6 +94,10 @@ void checkinidir(App& app);
 // Step 43: creates the download work folder "yahoo" in the program folder when nothing of that name is
 // there. Throws std::filesystem::filesystem_error when it cannot.
 void makeyahoodir(App& app);
+// Steps 52 and 53: the dates of the ranking history copies "vemomNNN.rnk" (numbered from 000 while they
+// exist, at most `rankmaxfilecount`) into `date_table`, `date_count` the number of the newest; without any
+// copy, "vemo.rnk" is copied to "vemom000.rnk" (when it exists) and `date_count` is 0.
+void readrankinghistory(App& app);
 // Step 57: creates "vemo.lin" in the system folder, `stock_count` records of 320 zero bytes, when it is
 // missing; an existing file is never touched.
 void makelinefile(const std::filesystem::path& system_dir, int stock_count);

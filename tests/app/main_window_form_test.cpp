@@ -30,6 +30,7 @@ bool menuenabled(QWidget* window, const char* name)
 TEST(MainWindow, AFirstStartOnAFreshFolderAndItsShutDown)
 {
     ShellFixture f;
+    f.writedata();
     {
         MDIForm1 window(f.app, shell::StartupRoutines {});
         window.show();
@@ -52,21 +53,22 @@ TEST(MainWindow, AFirstStartOnAFreshFolderAndItsShutDown)
     EXPECT_FALSE(fs::exists(f.program() / "vemouser.act"));
     auto store = f.saved();
     EXPECT_EQ(store.get("VEMO", "Common", "WindowState"), "2");
+    EXPECT_TRUE(platform::isfile(f.program() / "vemo.ini"));
     EXPECT_EQ(store.get("VEMO", "Common", "Chart2Default"), "40");
 }
 
 TEST(MainWindow, AFailingStepWritesTheErrorFileAndTheWindowCloses)
 {
     ShellFixture f;
-    shell::StartupRoutines routines;
-    routines.loadsysfile = [](App&) { throw std::runtime_error("vemo.sys is damaged"); };
-    MDIForm1 window(f.app, routines);
+    f.writedata();
+    testing_support::write_bytes(f.program() / "vemo.add", std::string("\x03\x00", 2) + std::string(26, '\0'));
+    MDIForm1 window(f.app, shell::StartupRoutines {});
     window.show();
     ASSERT_EQ(window.MDIForm_Load(""), StartupResult::Failed);
     auto lines = platform::read_text_lines(f.program() / "vemoerr.txt");
     ASSERT_TRUE(lines && lines->size() == 11);
-    EXPECT_EQ((*lines)[0], "ポルカナエラーＮＯ：24");
-    EXPECT_EQ((*lines)[2], "エラー文字列：vemo.sys is damaged");
+    EXPECT_EQ((*lines)[0], "ポルカナエラーＮＯ：26");
+    EXPECT_NE((*lines)[2].find("vemo.add"), std::string::npos) << (*lines)[2];
     EXPECT_EQ(window.findChild<version_Form*>(), nullptr);
     window.close();
     EXPECT_FALSE(fs::exists(f.program() / "vemo.act"));
@@ -75,6 +77,7 @@ TEST(MainWindow, AFailingStepWritesTheErrorFileAndTheWindowCloses)
 TEST(MainWindow, ASecondCopyGetsTheDisabledMenusAndTheQuestion)
 {
     ShellFixture f;
+    f.writedata();
     MDIForm1 first(f.app, shell::StartupRoutines {});
     first.show();
     ASSERT_EQ(first.MDIForm_Load(""), StartupResult::Ready);
@@ -99,7 +102,10 @@ TEST(MainWindow, ASecondCopyGetsTheDisabledMenusAndTheQuestion)
 TEST(MainWindow, TheLogoAndTheCommandLineStockOpenThroughTheWindowRegistry)
 {
     testing_support::TempDir dir;
-    fs::create_directories(dir / "program");
+    testing_support::DbBuilder data;
+    data.days(60).stock("^DJI", "Dow");
+    data.stock("AAPL", "Apple");
+    data.write(dir / "program");
     testing_support::ScriptedPrompter prompter;
     testing_support::FixedClock clock;
     platform::CurlHttp http;
@@ -115,7 +121,9 @@ TEST(MainWindow, TheLogoAndTheCommandLineStockOpenThroughTheWindowRegistry)
         return logo;
     });
     windows.add("chart_Form", [&] { return chart = new QWidget; });
-    shell::StartupRoutines routines;
+    QWidget* ledger = nullptr;
+    windows.add("torihiki_Form", [&] { return ledger = new QWidget; });
+    shell::StartupRoutines routines = MDIForm1::programroutines();
     std::string shown;
     routines.selectchartmeigara = [](App&, std::string& code) { return code == "AAPL" ? 5 : -999; };
     routines.showchart = [&](App&, std::string& code) { shown = code; };
@@ -128,6 +136,8 @@ TEST(MainWindow, TheLogoAndTheCommandLineStockOpenThroughTheWindowRegistry)
     auto* image = logo->findChild<QLabel*>("Image1");
     EXPECT_FALSE(image->pixmap().isNull()) << "the built-in logo stands in for a missing picture file";
     EXPECT_EQ(shown, "AAPL");
+    ASSERT_NE(ledger, nullptr) << "the trade ledger's load ran by making the window";
+    EXPECT_FALSE(ledger->isVisible());
     ASSERT_NE(chart, nullptr);
     EXPECT_TRUE(chart->isVisible());
     window.close();

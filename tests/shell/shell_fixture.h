@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "shell/folders.h"
+#include "support/db_builder.h"
 #include "support/fixed_clock.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
@@ -45,6 +46,17 @@ struct ShellFixture {
     // A registry store opened afresh on the same file, to see what was saved.
     platform::RegistryStore saved() const { return platform::RegistryStore(dir.path() / "registry.ini"); }
     std::filesystem::path program() const { return app.folders.program_dir; }
+    // A small database in the program folder (where the settings' folders point by default): the index
+    // "^DJI" and the stocks given, 120 trading days.
+    testing_support::DbBuilder writedata(const std::vector<std::string>& codes = { "^DJI", "AAPL", "MSFT" }) const
+    {
+        testing_support::DbBuilder db;
+        db.days(120);
+        for (const std::string& code : codes)
+            db.stock(code, code + " Inc.");
+        db.write(dir.path() / "program");
+        return db;
+    }
 
     testing_support::TempDir dir;
     std::unique_ptr<Copy> copy;

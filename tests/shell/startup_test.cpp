@@ -35,22 +35,12 @@ struct Routines {
     {
         auto note = [this](const std::string& name) { return [this, name](App& app) { mark(app, name); }; };
         for (auto [name, slot] : std::initializer_list<std::pair<const char*, shell::StartupRoutines::Routine*>> {
-                 { "loadallini", &table.loadallini }, { "loadtaxini", &table.loadtaxini },
-                 { "loaddelfile", &table.loaddelfile }, { "loadsysfile", &table.loadsysfile },
-                 { "loadaddfile", &table.loadaddfile }, { "loadfeefile", &table.loadfeefile },
-                 { "loadanafile", &table.loadanafile }, { "loadkeyfile", &table.loadkeyfile },
-                 { "loadurllist", &table.loadurllist }, { "loadsplitlist", &table.loadsplitlist },
-                 { "loadfinfile", &table.loadfinfile }, { "loadaccfile", &table.loadaccfile },
                  { "checkindexcodes", &table.checkindexcodes }, { "serial_load", &table.serial_load },
                  { "torihiki_load", &table.torihiki_load }, { "keycode_load", &table.keycode_load },
                  { "setmainmenukey", &table.setmainmenukey }, { "readmemoryfile", &table.readmemoryfile },
                  { "clearmemorymenu", &table.clearmemorymenu }, { "writememoryfile", &table.writememoryfile },
-                 { "loadrankfile", &table.loadrankfile }, { "makerealtimefiles", &table.makerealtimefiles },
-                 { "loadintradaybars", &table.loadintradaybars }, { "chartlayout", &table.chartlayout } })
+                 { "chartlayout", &table.chartlayout } })
             *slot = note(name);
-        table.saveallini = [this](App& app, int mode) { mark(app, "saveallini " + std::to_string(mode)); };
-        table.loadindfile = [this](App& app, int mode) { mark(app, "loadindfile " + std::to_string(mode)); };
-        table.loadlistfile = [this](App& app, int list) { mark(app, "loadlistfile " + std::to_string(list)); };
         table.selectchartmeigara = [this](App& app, std::string& code) { return select(app, "chart " + code, code); };
         table.selectsecondmeigara = [this](App& app, std::string& code) { return select(app, "second " + code, code); };
         table.loadpriceseries
@@ -74,6 +64,25 @@ struct Routines {
     bool saw(const std::string& entry) const { return std::find(ran.begin(), ran.end(), entry) != ran.end(); }
 };
 
+// True when step `a` runs after step `b` (the numbers are not in running order: 801 comes after 8, 3302
+// before 34).
+bool runsafter(int a, int b)
+{
+    static const std::vector<int> order { 1, 2, 3, 4, 5, 6, 8, 801, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26,
+        27, 28, 29, 30, 31, 32, 33, 3301, 3302, 34, 35, 36, 37, 38, 39, 40, 41, 43, 44, 45, 47, 48, 49, 50, 51, 52, 53,
+        54, 55, 56, 57, 58, 59, 591, 60 };
+    auto at = [](int step) { return std::find(order.begin(), order.end(), step) - order.begin(); };
+    return at(a) > at(b);
+}
+
+// A ranking file of one header record dated `date`.
+std::string rankingfile(double date)
+{
+    platform::Record header(154);
+    header.set_f64(2, date);
+    return header.bytes();
+}
+
 std::string stored(const platform::RegistryStore& store, const char* name)
 {
     return store.get("VEMO", "Common", name, "(absent)");
@@ -81,33 +90,15 @@ std::string stored(const platform::RegistryStore& store, const char* name)
 
 } // namespace
 
-TEST(Startup, EachRoutineRunsAtItsStepAndTheProgressWindowShowsFourTexts)
+TEST(Startup, EachRoutineRunsAtItsStepAndTheDataIsLoaded)
 {
     ShellFixture f;
+    f.writedata();
     RecordingHost host(f.app);
     Routines r;
     ASSERT_EQ(shell::MDIForm_Load(f.app, host, r.table, ""), StartupResult::Ready);
     const std::vector<std::string> expected {
-        "loadallini@20",
-        "saveallini 0@22",
-        "loaddelfile@23",
-        "loadsysfile@24",
-        "loadindfile 0@25",
-        "loadaddfile@26",
-        "loadlistfile 1@27",
-        "loadlistfile 2@27",
-        "loadlistfile 3@27",
-        "loadlistfile 4@27",
-        "loadlistfile 5@27",
-        "loadfeefile@28",
-        "loadanafile@29",
-        "loadkeyfile@30",
-        "loadurllist@31",
-        "loadsplitlist@32",
-        "loadfinfile@33",
-        "loadaccfile@3301",
         "checkindexcodes@3302",
-        "loadtaxini@35",
         "serial_load@36",
         "torihiki_load@36",
         "keycode_load@36",
@@ -118,11 +109,13 @@ TEST(Startup, EachRoutineRunsAtItsStepAndTheProgressWindowShowsFourTexts)
         "loadpriceseries 1@44",
         "second ^DJI@45",
         "loadsecondseries 1@45",
-        "loadrankfile@52",
-        "makerealtimefiles@55",
-        "loadintradaybars@56",
     };
     EXPECT_EQ(r.ran, expected);
+    EXPECT_EQ(f.app.db.stock_count, 4) << "the master was loaded";
+    EXPECT_EQ(f.app.db.index_count, 3) << "the name index was loaded";
+    EXPECT_TRUE(platform::isfile(f.program() / "vemo.rnk")) << "the ranking file is made empty when missing";
+    EXPECT_TRUE(platform::isfile(f.program() / "vemom000.rnk")) << "and its first history copy";
+    EXPECT_EQ(f.app.settings.chartaction.veawday, 240) << "the settings file's defaults were taken";
     EXPECT_EQ(host.progress_texts,
         (std::vector<std::string> { "レジストリ情報を読み込み中です。", "システム情報を読み込み中です。",
             "取引明細情報を読み込み中です。", "ランキング情報を読み込み中です。" }));
@@ -132,6 +125,8 @@ TEST(Startup, EachRoutineRunsAtItsStepAndTheProgressWindowShowsFourTexts)
     EXPECT_EQ(f.app.shell.chart_kind, 40);
     EXPECT_EQ(host.calls.back(), "idle");
     EXPECT_TRUE(host.saw("showlogo"));
+    EXPECT_TRUE(host.saw("setlogopicture " + f.app.settings.bus.picture_file));
+    EXPECT_EQ(f.app.registry_values.LogoPicture, f.app.settings.bus.picture_file);
     EXPECT_FALSE(host.saw("showlogon")) << "the login is skipped by default";
     EXPECT_FALSE(host.saw("showchartwindow"));
 }
@@ -139,12 +134,19 @@ TEST(Startup, EachRoutineRunsAtItsStepAndTheProgressWindowShowsFourTexts)
 TEST(Startup, AFirstStartCreatesItsFilesAndTheShutDownWritesBack)
 {
     ShellFixture f;
+    auto data = f.writedata();
+    write_bytes(f.program() / "vemo.rnk", rankingfile(45000));
     RecordingHost host(f.app);
     Routines r;
     ASSERT_EQ(shell::MDIForm_Load(f.app, host, r.table, ""), StartupResult::Ready);
     EXPECT_EQ(read_bytes(f.program() / "vemo.act"), "\xFF\xFF");
     EXPECT_EQ(read_bytes(f.program() / "vemouser.act"), "\xFF\xFF");
+    EXPECT_TRUE(platform::isfile(f.program() / "vemo.ini")) << "created with every default";
+    EXPECT_EQ(read_bytes(f.program() / "vemom000.rnk"), rankingfile(45000));
+    EXPECT_EQ(f.app.db.date_count, 0);
+    EXPECT_EQ(f.app.shell.rank_file_no, 1);
     EXPECT_TRUE(fs::is_directory(f.program() / "yahoo"));
+    EXPECT_TRUE(platform::isfile(f.program() / "vemot001.dat")) << "the intraday files were prepared";
     EXPECT_EQ(stored(f.saved(), "DaytimeFilecount"), "3") << "group 14 is written back at once";
     EXPECT_EQ(stored(f.saved(), "Chart2Default"), "(absent)");
 
@@ -167,6 +169,83 @@ TEST(Startup, AFirstStartCreatesItsFilesAndTheShutDownWritesBack)
     EXPECT_EQ(r.ran.size(), ran) << "the shut-down runs once";
 }
 
+TEST(Startup, TheTrendLineFileIsMadeForEveryRecordOfTheMaster)
+{
+    ShellFixture f;
+    f.writedata();
+    fs::remove(f.program() / "vemo.lin");
+    RecordingHost host(f.app);
+    Routines r;
+    ASSERT_EQ(shell::MDIForm_Load(f.app, host, r.table, ""), StartupResult::Ready);
+    EXPECT_EQ(read_bytes(f.program() / "vemo.lin"), std::string(4 * 320, '\0'));
+}
+
+TEST(Startup, TheRankingHistoryIsReadUpToTheFirstGap)
+{
+    ShellFixture f;
+    f.writedata();
+    write_bytes(f.program() / "vemo.rnk", rankingfile(45010));
+    write_bytes(f.program() / "vemom000.rnk", rankingfile(45005));
+    write_bytes(f.program() / "vemom001.rnk", rankingfile(45004));
+    write_bytes(f.program() / "vemom003.rnk", rankingfile(45002));
+    RecordingHost host(f.app);
+    Routines r;
+    ASSERT_EQ(shell::MDIForm_Load(f.app, host, r.table, ""), StartupResult::Ready);
+    EXPECT_EQ(f.app.db.date_count, 1);
+    EXPECT_EQ(f.app.shell.rank_file_no, 2);
+    ASSERT_EQ(f.app.db.date_table.size(), static_cast<std::size_t>(f.app.settings.stockranking.rankmaxfilecount) + 1);
+    EXPECT_EQ(f.app.db.date_table[1], 45005);
+    EXPECT_EQ(f.app.db.date_table[2], 45004);
+    EXPECT_EQ(f.app.db.date_table[3], 0);
+}
+
+TEST(Startup, AnEmptyNewestMarginFileIsDeletedAndMarginDataIsOff)
+{
+    struct Case {
+        const char* name;
+        bool dated;
+    };
+    for (const Case& c : { Case { "no week in the newest file", false }, Case { "weeks stored", true } }) {
+        ShellFixture f;
+        testing_support::DbBuilder data;
+        data.days(60).stock("^DJI", "Dow");
+        if (c.dated)
+            data.margin_dates({ data.date(5), data.date(10) });
+        data.write(f.program());
+        RecordingHost host(f.app);
+        Routines r;
+        ASSERT_TRUE(platform::isfile(f.program() / "vemos001.dat")) << c.name;
+        ASSERT_EQ(shell::MDIForm_Load(f.app, host, r.table, ""), StartupResult::Ready) << c.name;
+        EXPECT_EQ(f.app.db.margin_data_present, c.dated ? -1 : 0) << c.name;
+        EXPECT_EQ(platform::isfile(f.program() / "vemos001.dat"), c.dated) << c.name;
+    }
+}
+
+TEST(Startup, ARamDiskFolderTakesTheDataAndGivesChangesBackAtTheEnd)
+{
+    ShellFixture f;
+    f.writedata();
+    fs::path ram = f.dir / "ram";
+    fs::create_directories(ram);
+    write_bytes(f.program() / "vemo.ini", "[Bus]\r\nramdisk_dir=" + ram.string() + "/\r\n");
+    write_bytes(f.program() / "vemo.mem", "old history");
+    RecordingHost host(f.app);
+    Routines r;
+    r.table.writememoryfile
+        = [&](App& app) { write_bytes(fs::path(app.settings.bus.system_dir) / "vemo.mem", "history of this run"); };
+    ASSERT_EQ(shell::MDIForm_Load(f.app, host, r.table, ""), StartupResult::Ready);
+    EXPECT_EQ(host.progress_texts.size(), 5u);
+    EXPECT_EQ(host.progress_texts.back(), "ＲＡＭディスクにファイルをコピー中です。");
+    EXPECT_EQ(fs::path(f.app.settings.bus.system_dir), shell::asfolder(ram));
+    EXPECT_EQ(fs::path(f.app.settings.bus.random_dir), shell::asfolder(ram));
+    EXPECT_EQ(read_bytes(ram / "vemo.sys"), read_bytes(f.program() / "vemo.sys"));
+    EXPECT_TRUE(platform::isfile(ram / "vemo001.dat"));
+
+    shell::MDIForm_Unload(f.app, host, r.table);
+    EXPECT_EQ(read_bytes(f.program() / "vemo.mem"), "history of this run") << "changed RAM-disk files come back";
+    EXPECT_EQ(fs::path(f.app.settings.bus.system_dir), f.program());
+}
+
 TEST(Startup, AChartKindOfZeroIsSavedAsTheDefaultOrTheVolumePane)
 {
     struct Case {
@@ -176,6 +255,7 @@ TEST(Startup, AChartKindOfZeroIsSavedAsTheDefaultOrTheVolumePane)
     const Case cases[] = { { 0, 0, "40" }, { 0, 120, "120" }, { 910, 40, "910" } };
     for (const Case& c : cases) {
         ShellFixture f;
+        f.writedata();
         RecordingHost host(f.app);
         Routines r;
         ASSERT_EQ(shell::MDIForm_Load(f.app, host, r.table, ""), StartupResult::Ready);
@@ -192,25 +272,30 @@ TEST(Startup, AFailureInAStepWritesTheErrorFileWithThatStep)
         const char* name;
         const char* failing_routine; // or nullptr
         const char* registry_value; // a value that does not convert, or nullptr
+        const char* damaged_file; // a data file whose count does not fit it, or nullptr
         int step;
         const char* last_ran; // the last routine that ran, "" for none
     };
     const Case cases[] = {
-        { "placement", nullptr, "WindowState", 6, "" },
-        { "intraday file count", nullptr, "DaytimeFilecount", 14, "" },
-        { "stock master", "loadsysfile", nullptr, 24, "loadsysfile@24" },
-        { "trade ledger", "torihiki_load", nullptr, 36, "torihiki_load@36" },
-        { "fixed scale", nullptr, "FixKabukaTakane", 51, "loadsecondseries 1@45" },
-        { "ranking file", "loadrankfile", nullptr, 52, "loadrankfile@52" },
+        { "placement", nullptr, "WindowState", nullptr, 6, "" },
+        { "intraday file count", nullptr, "DaytimeFilecount", nullptr, 14, "" },
+        { "deleted list", nullptr, nullptr, "vemo.del", 23, "" },
+        { "index codes", "checkindexcodes", nullptr, nullptr, 3302, "checkindexcodes@3302" },
+        { "trade ledger", "torihiki_load", nullptr, nullptr, 36, "torihiki_load@36" },
+        { "fixed scale", nullptr, "FixKabukaTakane", nullptr, 51, "loadsecondseries 1@45" },
+        { "chart-2 kind", nullptr, "Chart2Default", nullptr, 48, "loadsecondseries 1@45" },
     };
     for (const Case& c : cases) {
         ShellFixture f;
+        f.writedata();
         RecordingHost host(f.app);
         Routines r;
         if (c.failing_routine)
             r.fail = c.failing_routine;
         if (c.registry_value)
             f.app.registry.set("VEMO", "Common", c.registry_value, "x");
+        if (c.damaged_file)
+            write_bytes(f.program() / c.damaged_file, std::string("\x05\x00", 2) + std::string(26, '\0'));
         ASSERT_EQ(shell::MDIForm_Load(f.app, host, r.table, ""), StartupResult::Failed) << c.name;
 
         fs::path file = f.program() / "vemoerr.txt";
@@ -219,10 +304,14 @@ TEST(Startup, AFailureInAStepWritesTheErrorFileWithThatStep)
         ASSERT_EQ(lines->size(), 11u) << c.name;
         EXPECT_EQ((*lines)[0], "ポルカナエラーＮＯ：" + std::to_string(c.step)) << c.name;
         EXPECT_EQ((*lines)[1], "エラー番号：5") << c.name;
-        EXPECT_NE((*lines)[2].find(c.failing_routine ? c.failing_routine : c.registry_value), std::string::npos)
-            << c.name;
+        const char* named = c.failing_routine ? c.failing_routine
+            : c.registry_value                ? c.registry_value
+                                              : c.damaged_file;
+        EXPECT_NE((*lines)[2].find(named), std::string::npos) << c.name << ": " << (*lines)[2];
         EXPECT_EQ((*lines)[4], "アプリケーションパス：" + f.program().string()) << c.name;
         EXPECT_EQ((*lines)[6], "初期設定パス：" + f.program().string()) << c.name;
+        EXPECT_EQ((*lines)[7], "システム用ディレクトリ：" + f.app.settings.bus.system_dir) << c.name;
+        EXPECT_EQ((*lines)[10], "ラムディスクディレクトリ：") << c.name;
         EXPECT_EQ(read_bytes(file).rfind(
                       platform::utf8_to_cp932("ポルカナエラーＮＯ：") + std::to_string(c.step) + "\r\n", 0),
             0u)
@@ -236,10 +325,11 @@ TEST(Startup, AFailureInAStepWritesTheErrorFileWithThatStep)
 
         shell::MDIForm_Unload(f.app, host, r.table);
         auto store = f.saved();
-        EXPECT_EQ(stored(store, "Chart2Default") != "(absent)", c.step > 47) << c.name << ": chart started";
-        EXPECT_EQ(stored(store, "ShowTrendline") != "(absent)", c.step > 49) << c.name << ": group 17 read";
-        EXPECT_EQ(stored(store, "MdiFormTop") != "(absent)", c.step > 6) << c.name << ": group 0 read";
-        EXPECT_EQ(r.saw("writememoryfile@" + std::to_string(c.step)), c.step > 38) << c.name << ": history read";
+        EXPECT_EQ(stored(store, "Chart2Default") != "(absent)", runsafter(c.step, 47)) << c.name << ": chart started";
+        EXPECT_EQ(stored(store, "ShowTrendline") != "(absent)", runsafter(c.step, 49)) << c.name << ": group 17 read";
+        EXPECT_EQ(stored(store, "MdiFormTop") != "(absent)", runsafter(c.step, 6)) << c.name << ": group 0 read";
+        EXPECT_EQ(r.saw("writememoryfile@" + std::to_string(c.step)), runsafter(c.step, 38))
+            << c.name << ": history read";
         EXPECT_FALSE(fs::exists(f.program() / "vemo.act")) << c.name;
     }
 }
@@ -258,6 +348,7 @@ TEST(Startup, ASecondCopyGetsTheDisabledMenusAndTheQuestionAndNeverOwnsTheData)
     };
     for (const Case& c : cases) {
         ShellFixture f;
+        f.writedata();
         RecordingHost first_host(f.app);
         Routines first_routines;
         ASSERT_EQ(shell::MDIForm_Load(f.app, first_host, first_routines.table, ""), StartupResult::Ready);
@@ -284,6 +375,7 @@ TEST(Startup, ASecondCopyGetsTheDisabledMenusAndTheQuestionAndNeverOwnsTheData)
 TEST(Startup, MarkersLeftByACrashedCopyAreRecoveredWithoutAQuestion)
 {
     ShellFixture f;
+    f.writedata();
     write_bytes(f.program() / "vemo.act", "\xFF\xFF");
     write_bytes(f.program() / "vemouser.act", "\xFF\xFF");
     RecordingHost host(f.app);
@@ -302,7 +394,7 @@ TEST(Startup, ALoginNotPassedEndsThroughTheShutDownSavingOnlyWhatWasRead)
     RecordingHost host(f.app);
     host.logon_passes = false;
     Routines r;
-    ASSERT_EQ(shell::MDIForm_Load(f.app, host, r.table, ""), StartupResult::NotLoggedIn);
+    ASSERT_EQ(shell::MDIForm_Load(f.app, host, r.table, ""), StartupResult::Ended);
     EXPECT_TRUE(host.saw("showlogon"));
     EXPECT_FALSE(host.saw("showprogress"));
     EXPECT_TRUE(r.ran.empty());
@@ -318,9 +410,26 @@ TEST(Startup, ALoginNotPassedEndsThroughTheShutDownSavingOnlyWhatWasRead)
     EXPECT_FALSE(fs::exists(f.program() / "vemo.act"));
 }
 
+TEST(Startup, NoToTheMissingMasterQuestionEndsWithoutAnErrorFile)
+{
+    ShellFixture f;
+    RecordingHost host(f.app);
+    Routines r;
+    f.prompter.answer(Answer::No);
+    ASSERT_EQ(shell::MDIForm_Load(f.app, host, r.table, ""), StartupResult::Ended);
+    EXPECT_EQ(f.prompter.texts(),
+        (std::vector<std::string> {
+            "初期設定ファイルで指定した場所にvemo.sysがありません。\n\r初期設定ファイルを変更しますか？" }));
+    EXPECT_FALSE(fs::exists(f.program() / "vemoerr.txt"));
+    EXPECT_TRUE(host.saw("closeprogress"));
+    shell::MDIForm_Unload(f.app, host, r.table);
+    EXPECT_FALSE(fs::exists(f.program() / "vemo.act"));
+}
+
 TEST(Startup, TheCommandLineNamesTheSettingsFolderAndTheStockToOpen)
 {
     ShellFixture f;
+    f.writedata();
     fs::path data = f.dir / "data";
     write_bytes(data / "vemo.ini", "");
     RecordingHost host(f.app);
@@ -337,6 +446,7 @@ TEST(Startup, TheCommandLineNamesTheSettingsFolderAndTheStockToOpen)
     EXPECT_TRUE(host.saw("showchartwindow"));
 
     ShellFixture g;
+    g.writedata();
     RecordingHost other(g.app);
     Routines unknown;
     ASSERT_EQ(shell::MDIForm_Load(g.app, other, unknown.table, "/MSFT"), StartupResult::Ready);
@@ -347,6 +457,7 @@ TEST(Startup, TheCommandLineNamesTheSettingsFolderAndTheStockToOpen)
 TEST(Startup, WithoutTheIndexInTheMasterTheChartStartsWithoutIt)
 {
     ShellFixture f;
+    f.writedata({ "AAPL" });
     RecordingHost host(f.app);
     Routines r;
     r.records.clear();
@@ -361,6 +472,7 @@ TEST(Startup, WithoutTheIndexInTheMasterTheChartStartsWithoutIt)
 TEST(Startup, ASettingsFolderThatIsGoneFallsBackToTheProgramFolder)
 {
     ShellFixture f;
+    f.writedata();
     f.app.registry.set("VEMO", "Common", "Vemoinidir", (f.dir / "removed").string() + "/");
     RecordingHost host(f.app);
     Routines r;
