@@ -17,6 +17,7 @@
 #include "shell/logo_form.h"
 #include "shell/main_menu_form.h"
 #include "shell/mdi_form.h"
+#include "support/db_builder.h"
 
 using menu_testing::MenuFixture;
 using namespace shell;
@@ -162,6 +163,14 @@ TEST(MainMenuForm, TheMainWindowKeepsKeysHistoryAndBackgroundThroughItsLife)
     namespace fs = std::filesystem;
     testing_support::TempDir dir;
     fs::create_directories(dir / "program");
+    {
+        // The settings' folders point at the program folder by default: the start-up needs a master there.
+        testing_support::DbBuilder data;
+        data.days(120);
+        for (const char* code : { "^DJI", "AAPL", "MSFT" })
+            data.stock(code, std::string(code) + " Inc.");
+        data.write(dir / "program");
+    }
     testing_support::ScriptedPrompter prompter;
     testing_support::FixedClock clock;
     platform::CurlHttp http;
