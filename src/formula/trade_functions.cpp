@@ -1,5 +1,6 @@
-// The trade, date, spread and mathematical names: the simulated trade's prices and dates, a daily bar's date,
-// the spread between the chart stock and the second stock, and the numbers of the functions that "?" applies.
+// The trade, date, spread, ranking-position and mathematical names: the simulated trade's prices and dates,
+// a daily bar's date, the spread between the chart stock and the second stock, the chart stock's rank in a
+// stored ranking, and the numbers of the functions that "?" applies.
 #include <array>
 #include <vector>
 
