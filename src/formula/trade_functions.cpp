@@ -50,7 +50,8 @@ Outcome rankposition(Context& c, const Term& t)
     if (t.count == 4) {
         const double date = barat(c.db.daily_bars, barindex(c.db.daily_count, t.k)).date;
         const int number = store::finddateindex(c.db, date, kNoValue);
-        if (number == kNoValue)
+        // Without its folder a copy would be looked for in the process's current folder.
+        if (number == kNoValue || c.Vemoinidir.empty())
             return Outcome::novalue();
         ranking = &c.rank_history.ranking(c.db, c.Vemoinidir, number, date);
     }
