@@ -1,7 +1,7 @@
 // The price-series names: one row per family, naming its daily, weekly, monthly and second-stock forms, the
 // arguments it takes and the bar read or indicator service that gives its value.
 #include <array>
-#include <string>
+#include <stdexcept>
 #include <vector>
 
 #include "formula/builtins.h"
@@ -19,7 +19,7 @@ using store::kNoValue;
 // The value of one form of a family; the series says which bars it reads.
 using Compute = Outcome (*)(Context&, Series, const Term&);
 
-// The arguments of a family, all 16-bit whole numbers before the bar offset k.
+// The arguments of a family: whole numbers before the bar offset k, 16-bit except the kagi window N.
 enum class Shape {
     k, // (k)
     nk, // (N, k)

@@ -1,5 +1,6 @@
-// The trade, date, spread and mathematical names: the simulated trade's prices and dates, a daily bar's date,
-// the spread between the chart stock and the second stock, and the numbers of the functions that "?" applies.
+// The trade, date, spread, ranking-position and mathematical names: the simulated trade's prices and dates,
+// a daily bar's date, the spread between the chart stock and the second stock, the chart stock's rank in a
+// stored ranking, and the numbers of the functions that "?" applies.
 #include <array>
 #include <vector>
 
@@ -49,7 +50,8 @@ Outcome rankposition(Context& c, const Term& t)
     if (t.count == 4) {
         const double date = barat(c.db.daily_bars, barindex(c.db.daily_count, t.k)).date;
         const int number = store::finddateindex(c.db, date, kNoValue);
-        if (number == kNoValue)
+        // Without its folder a copy would be looked for in the process's current folder.
+        if (number == kNoValue || c.Vemoinidir.empty())
             return Outcome::novalue();
         ranking = &c.rank_history.ranking(c.db, c.Vemoinidir, number, date);
     }

@@ -206,3 +206,17 @@ TEST(RankPosition, ARefusedOrMissingCopyHoldsNoRank)
     check(m, { "ランキング順位(3,0,1,-1)", 0, "-999", false });
     EXPECT_FALSE(std::filesystem::exists(m.dir / "vemom000.rnk")); // a read-only cache makes no file
 }
+
+TEST(RankPosition, AContextWithoutTheSettingsFolderReadsNoCopy)
+{
+    RankMarket m;
+    m.ctx.Vemoinidir.clear();
+    // Even with the copies in the current folder, they are not looked for there.
+    const std::filesystem::path was = std::filesystem::current_path();
+    std::filesystem::current_path(m.dir.path());
+    const Result none = m.eval("ランキング順位(3,0,1,-1)");
+    std::filesystem::current_path(was);
+    EXPECT_EQ(none, (Result { Currency(-999), false }));
+    m.ctx.Vemoinidir = m.dir.path();
+    check(m, { "ランキング順位(3,0,1,-1)", 0, "1030", true });
+}
