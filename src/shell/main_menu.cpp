@@ -253,8 +253,10 @@ void writememoryfile(App& app) { writememoryfile(app.menus.history, app.settings
 std::string menuitemname(std::string_view control, int index)
 {
     std::string name(control);
-    if (index != kNoIndex)
-        name += "_" + std::to_string(index);
+    if (index != kNoIndex) {
+        name += '_';
+        name += std::to_string(index);
+    }
     return name;
 }
 
