@@ -7,6 +7,7 @@
 #include "shell/key_table.h"
 #include "shell/registry_groups.h"
 #include "store/lookups.h"
+#include "store/series.h"
 #include "store/text_helpers.h"
 
 namespace shell {
@@ -226,6 +227,21 @@ void marketgraph(App& app, const MainMenuRoutines& r, int graph_code)
 }
 
 } // namespace
+
+double lastdailydate(
+    const store::Database& db, const store::StoreOptions& options, std::string_view code, double end_date)
+{
+    const int position = store::findstockrecord(db, code);
+    if (position < 2 || position >= static_cast<int>(db.stock_table.size()))
+        return 0;
+    store::Database scratch = db;
+    scratch.cur_slot.index = position;
+    store::loaddailybars(
+        scratch, options, scratch.stock_table[static_cast<std::size_t>(position)].data_record, end_date);
+    if (scratch.daily_count < 1 || scratch.daily_count >= static_cast<int>(scratch.daily_bars.size()))
+        return 0;
+    return scratch.daily_bars[static_cast<std::size_t>(scratch.daily_count)].date;
+}
 
 std::vector<MemoryItem> memorymenu(const App& app)
 {

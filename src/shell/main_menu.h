@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "shell/history.h"
+#include "store/database.h"
+#include "store/store_options.h"
 
 struct App;
 
@@ -119,6 +121,12 @@ void vemo_marketriseandfall_Click(App& app, const MainMenuRoutines& r, int index
 void vemo_marketvolume_Click(App& app, const MainMenuRoutines& r, int index);
 void vemo_helpindex_Click(App& app, const MainMenuRoutines& r, int index);
 void mnu_memory_select_Click(App& app, const MainMenuRoutines& r, int index);
+
+// The date of a stock's newest daily bar up to `end_date` (a date value), read into a scratch copy of the
+// store so that no stock slot, bar array, count or position of the running program changes; 0 when the
+// master does not hold the code. The market graphs check their statistics against the index's date so.
+double lastdailydate(
+    const store::Database& db, const store::StoreOptions& options, std::string_view code, double end_date);
 
 // The items of a history menu, with the names the stock master holds (looked up without changing any stock
 // slot).

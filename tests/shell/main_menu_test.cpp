@@ -5,6 +5,11 @@
 
 #include "menu_fixture.h"
 #include "shell/key_table.h"
+#include "store/lists.h"
+#include "store/lookups.h"
+#include "store/master.h"
+#include "support/db_builder.h"
+#include "support/scripted_windows.h"
 
 using menu_testing::MenuFixture;
 using platform::Answer;
@@ -211,4 +216,46 @@ TEST(MainMenu, KeyedItemsExistAndNamesAreUnique)
     }
     EXPECT_EQ(menuitemname("meigara_mnuselect", 10), "meigara_mnuselect_10");
     EXPECT_EQ(menuitemname("mnu_serial_select"), "mnu_serial_select");
+}
+
+TEST(MainMenu, TheIndexsNewestDateIsReadWithoutTouchingTheLoadedStocks)
+{
+    testing_support::TempDir dir;
+    testing_support::DbBuilder b;
+    b.days(150);
+    b.stock("^DJI", "Dow");
+    b.stock("AAPL", "Apple");
+    b.write(dir.path());
+    store::StoreOptions options;
+    options.system_dir = options.random_dir = dir.path();
+    store::Database db;
+    testing_support::ScriptedPrompter prompter;
+    testing_support::ScriptedWindows windows;
+    store::loaddelfile(db, dir.path());
+    ASSERT_EQ(store::loadsysfile(
+                  db, [&] { return options; }, prompter, windows),
+        store::LoadOutcome::Loaded);
+    // The user's second stock and the loaded bars as they stand before the click.
+    db.second_slot.index = store::findstockrecord(db, "AAPL");
+    db.daily_count = db.daily_pos = 7;
+    const store::Database before = db;
+
+    struct Case {
+        const char* name;
+        const char* code;
+        double end_date;
+        double expected;
+    };
+    const Case cases[] = {
+        { "every day", "^DJI", 99999, b.date(150) },
+        { "cut at an earlier day", "^DJI", b.date(120), b.date(120) },
+        { "a code the master lacks", "^GSPC", 99999, 0 },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(lastdailydate(db, options, c.code, c.end_date), c.expected) << c.name;
+        EXPECT_EQ(db.second_slot.index, before.second_slot.index) << c.name;
+        EXPECT_EQ(db.cur_slot.index, before.cur_slot.index) << c.name;
+        EXPECT_EQ(db.daily_count, 7) << c.name;
+        EXPECT_EQ(db.daily_bars.size(), before.daily_bars.size()) << c.name;
+    }
 }
