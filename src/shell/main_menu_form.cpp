@@ -10,15 +10,18 @@
 #include <vector>
 
 #include "app/app.h"
+#include "chart/navigation.h"
 #include "lists/chart_link_form.h"
 #include "lists/picker.h"
 #include "lists/stock_menu.h"
+#include "platform/date.h"
 #include "platform/qt/help.h"
 #include "platform/qt/window_registry.h"
 #include "shell/dirset_form.h"
 #include "shell/key_table.h"
 #include "shell/keycode_form.h"
 #include "shell/logo_form.h"
+#include "shell/startup.h"
 
 namespace shell {
 
@@ -149,6 +152,25 @@ void addprogramroutines(MainMenuRoutines& r, QMainWindow& main)
         };
     if (!r.rankselect)
         r.rankselect = [](App& app) { return lists::pickmodal(app.windows, "rankselect_Form", app.lists.rank_code); };
+    // Paging acts on the chart window that the chart logic draws on; without one there is nothing to page.
+    auto paging = [](void (*move)(App&)) {
+        return [move](App& app) {
+            if (app.chart_window.surface)
+                move(app);
+        };
+    };
+    if (!r.chartpageback)
+        r.chartpageback = paging(&chart::chartpageback);
+    if (!r.chartpageforward)
+        r.chartpageforward = paging(&chart::chartpageforward);
+    if (!r.chartstepback)
+        r.chartstepback = paging(&chart::chartstepback);
+    if (!r.chartstepforward)
+        r.chartstepforward = paging(&chart::chartstepforward);
+    if (!r.lastbardate)
+        r.lastbardate = [](App& app, const std::string& code) {
+            return lastdailydate(app.db, storeoptions(app), code, platform::dateonly(app.clock.now_local()));
+        };
 }
 
 void registershellforms(platform::WindowRegistry& registry, App& app, QWidget& main, QWidget& area,

@@ -46,8 +46,9 @@ private:
 };
 
 // Fills the routines that are still empty with those the program has: windows shown and given the
-// hourglass by class name, the redraw lock on `main`, pending events, help, the stock list window's lists
-// and the stock search and ranking pickers.
+// hourglass by class name, the redraw lock on `main`, pending events, help, the stock list window's lists,
+// the stock search and ranking pickers, the chart's paging, and the index's newest date for the market
+// graphs.
 void addprogramroutines(MainMenuRoutines& routines, QMainWindow& main);
 
 // Registers the shell's own windows in the window registry, each unless its class is registered already:

@@ -178,6 +178,11 @@ TEST(MainMenuForm, TheMainWindowKeepsKeysHistoryAndBackgroundThroughItsLife)
     platform::WindowRegistry windows;
     App app(prompter, http, clock, registry, windows);
     app.folders.program_dir = shell::asfolder(dir / "program");
+    testing_support::DbBuilder data;
+    data.days(120);
+    for (const char* code : { "^DJI", "AAPL" })
+        data.stock(code, std::string(code) + " Inc.");
+    data.write(dir / "program");
     {
         MDIForm1 window(app);
         window.show();
@@ -226,14 +231,20 @@ TEST(MainMenuForm, TheMainWindowKeepsKeysHistoryAndBackgroundThroughItsLife)
         EXPECT_TRUE(prices->menuAction()->isEnabled());
         EXPECT_TRUE(app.shell.actfile_owner);
 
+        // The first market-graph click takes the index's newest date, leaving the second stock as it was.
+        const int second = app.db.second_slot.index;
+        app.db.ana_state.ana_date = data.date(120);
+        window.findChild<QAction*>("vemo_marketriseandfall_1")->trigger();
+        EXPECT_EQ(app.menus.market_graph_last_date, data.date(120));
+        EXPECT_EQ(app.db.second_slot.index, second);
+        EXPECT_EQ(prompter.shown().size(), 1u) << "only the recovery question";
+
         std::string code = "AAPL";
-        addmemory(app.menus.history, code, app.settings.chartaction.meigaramemory_number);
-        app.settings.bus.system_dir = shell::asfolder(dir / "system").string();
-        fs::create_directories(dir / "system");
+        addmemory(app, code);
         window.close();
     }
     // The shut-down wrote the history into the system folder.
-    const std::string mem = testing_support::read_bytes(dir / "system" / "vemo.mem");
+    const std::string mem = testing_support::read_bytes(fs::path(app.settings.bus.system_dir) / "vemo.mem");
     ASSERT_EQ(mem.size(), 2050u);
     EXPECT_EQ(mem.substr(0, 2), std::string("\x01\x00", 2));
     EXPECT_EQ(mem.substr(10, 8), "AAPL    ");
