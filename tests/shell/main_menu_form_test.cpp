@@ -163,14 +163,6 @@ TEST(MainMenuForm, TheMainWindowKeepsKeysHistoryAndBackgroundThroughItsLife)
     namespace fs = std::filesystem;
     testing_support::TempDir dir;
     fs::create_directories(dir / "program");
-    {
-        // The settings' folders point at the program folder by default: the start-up needs a master there.
-        testing_support::DbBuilder data;
-        data.days(120);
-        for (const char* code : { "^DJI", "AAPL", "MSFT" })
-            data.stock(code, std::string(code) + " Inc.");
-        data.write(dir / "program");
-    }
     testing_support::ScriptedPrompter prompter;
     testing_support::FixedClock clock;
     platform::CurlHttp http;
@@ -178,6 +170,7 @@ TEST(MainMenuForm, TheMainWindowKeepsKeysHistoryAndBackgroundThroughItsLife)
     platform::WindowRegistry windows;
     App app(prompter, http, clock, registry, windows);
     app.folders.program_dir = shell::asfolder(dir / "program");
+    // The settings' folders point at the program folder by default: the start-up needs a master there.
     testing_support::DbBuilder data;
     data.days(120);
     for (const char* code : { "^DJI", "AAPL" })
