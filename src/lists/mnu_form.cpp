@@ -253,8 +253,13 @@ void mnu_Form::mnugridlayout()
             MSFlexGrid1->setRowHeight(r, std::max(1, pixels(l.row_height)));
     }
     if (l.set_columns) {
-        if (MSFlexGrid1->columnCount() < lists::kMenuColumns)
+        if (MSFlexGrid1->columnCount() < lists::kMenuColumns) {
             MSFlexGrid1->setColumnCount(lists::kMenuColumns);
+            QStringList headers;
+            for (int c = 0; c < lists::kMenuColumns; ++c)
+                headers << (c >= 6 ? QString() : c % 2 == 0 ? QStringLiteral("ｺｰﾄﾞ") : QStringLiteral("銘　柄　名"));
+            MSFlexGrid1->setHorizontalHeaderLabels(headers);
+        }
         for (int c = 0; c < 6; ++c)
             MSFlexGrid1->setColumnWidth(c, std::max(1, pixels(c % 2 == 0 ? l.code_width : l.name_width)));
     }
