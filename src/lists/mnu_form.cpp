@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
@@ -21,7 +22,10 @@
 #include "lists/picker.h"
 #include "lists/stock_menu.h"
 #include "platform/qt/help.h"
+#include "platform/qt/virtual_keys.h"
 #include "platform/qt/window_registry.h"
+#include "shell/key_table.h"
+#include "shell/main_menu_form.h"
 #include "shell/mdi_form.h"
 
 namespace {
@@ -29,19 +33,6 @@ namespace {
 constexpr double kTwipsPerPixel = platform::kTwipsPerPixel;
 
 int pixels(double twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
-
-// Command codes that the window runs, and the 銘柄選択 item each stands for (0: the group submenu's items).
-constexpr int cmd_codemenu = 1000;
-constexpr int cmd_gyousyumenu = 1100;
-constexpr int cmd_syameimenu = 1200;
-constexpr int cmd_meigarasearch = 1300;
-constexpr int cmd_serialgroup = 1310;
-constexpr int cmd_compgroup = 1320;
-constexpr int cmd_personalmeigara = 1400;
-constexpr int cmd_rankmeigara = 1500;
-
-constexpr int kVkShift = 16;
-constexpr int kVkControl = 17;
 
 QString name(const char* control, int index) { return QStringLiteral("%1_%2").arg(control).arg(index); }
 
@@ -158,9 +149,10 @@ void mnu_Form::buildmenus()
     mnu_memory_select->setObjectName("mnu_memory_select");
     mnu_memory_select->menuAction()->setObjectName(name("meigara_mnuselect", 80));
     meigara_mnuselect[80] = mnu_memory_select->menuAction();
-    QAction* none = mnu_memory_select->addAction(QStringLiteral("なし"));
-    none->setObjectName(name("mnu_memory_select", 10));
-    none->setEnabled(false);
+    connect(mnu_memory_select, &QMenu::aboutToShow, this, [this] {
+        shell::fillmemorymenu(*mnu_memory_select, app_, [this](int index) { mnu_memory_select_Click(index); });
+    });
+    shell::fillmemorymenu(*mnu_memory_select, app_, [this](int index) { mnu_memory_select_Click(index); });
 
     for (int i = 0; i < 4; ++i) {
         const int m = kMarkets[i];
@@ -203,6 +195,7 @@ void mnu_Form::buildmenus()
     QAction* help = meigara_mnuhelp->addAction(QStringLiteral("ヘルプ(&H)"));
     help->setObjectName("meigara_mnuhelp_select");
     connect(help, &QAction::triggered, this, [this] { meigara_mnuhelp_select_Click(); });
+    shell::captionkeyeditems(*this, app_.db, shell::mainkeyeditems());
 }
 
 void mnu_Form::mnucheckset(int kind)
@@ -253,8 +246,13 @@ void mnu_Form::mnugridlayout()
             MSFlexGrid1->setRowHeight(r, std::max(1, pixels(l.row_height)));
     }
     if (l.set_columns) {
-        if (MSFlexGrid1->columnCount() < lists::kMenuColumns)
+        if (MSFlexGrid1->columnCount() < lists::kMenuColumns) {
             MSFlexGrid1->setColumnCount(lists::kMenuColumns);
+            QStringList headers;
+            for (int c = 0; c < lists::kMenuColumns; ++c)
+                headers << (c >= 6 ? QString() : c % 2 == 0 ? QStringLiteral("ｺｰﾄﾞ") : QStringLiteral("銘　柄　名"));
+            MSFlexGrid1->setHorizontalHeaderLabels(headers);
+        }
         for (int c = 0; c < 6; ++c)
             MSFlexGrid1->setColumnWidth(c, std::max(1, pixels(c % 2 == 0 ? l.code_width : l.name_width)));
     }
@@ -354,6 +352,16 @@ void mnu_Form::gyousyuselect_Click(int index) { lists::showgyousyumenu(app_.db, 
 
 void mnu_Form::syameiyomi_Click(int index) { lists::showsyameimenu(app_.db, app_.settings, app_.lists, index); }
 
+void mnu_Form::mnu_memory_select_Click(int index)
+{
+    const std::optional<std::string> code = shell::memorycode(app_.menus.history, index);
+    if (!code)
+        return;
+    lists::BusyCursor busy;
+    lists::FrozenWindow frozen(this);
+    lists::openchart(app_, *code);
+}
+
 void mnu_Form::meigara_mnuhelp_select_Click()
 {
     const int kind = app_.lists.menu_list_kind;
@@ -363,25 +371,18 @@ void mnu_Form::meigara_mnuhelp_select_Click()
 
 void mnu_Form::Picture1_KeyDown(int& keycode, int& shift)
 {
-    if (keycode == kVkShift || keycode == kVkControl)
-        return;
-    if (app_.db.key_header.count <= 0 || (keycode == 0 && shift == 0))
+    if (keycode == 0 && shift == 0)
         return;
     mnukeysearch(keycode, shift);
 }
 
 void mnu_Form::mnukeysearch(int& keycode, int& shift)
 {
-    const auto& table = app_.db.key_table;
-    const int used = std::min(
-        { static_cast<int>(app_.db.key_header.count), store::kKeyTableSize, static_cast<int>(table.size()) - 1 });
-    for (int i = 1; i <= used; ++i) {
-        const store::KeyRec& k = table[static_cast<std::size_t>(i)];
-        if (k.shift == shift && k.keycode == keycode) {
-            mnukeycommand(keycode, shift, k.command_code);
-            return;
-        }
-    }
+    // The first entry bound to the key gives the command; Shift or Ctrl pressed alone, an empty table and an
+    // unbound key give none.
+    int k = keycode, s = shift;
+    const int command = shell::keycommand(app_.db, k, s);
+    mnukeycommand(keycode, shift, command);
 }
 
 void mnu_Form::mnukeycommand(int& keycode, int& shift, int command)
@@ -389,28 +390,28 @@ void mnu_Form::mnukeycommand(int& keycode, int& shift, int command)
     if (command == 0)
         return;
     switch (command) {
-    case cmd_codemenu:
+    case shell::cmd_codemenu:
         meigara_mnuselect_Click(10);
         break;
-    case cmd_gyousyumenu:
+    case shell::cmd_gyousyumenu:
         meigara_mnuselect_Click(20);
         break;
-    case cmd_syameimenu:
+    case shell::cmd_syameimenu:
         meigara_mnuselect_Click(30);
         break;
-    case cmd_meigarasearch:
+    case shell::cmd_meigarasearch:
         meigara_mnuselect_Click(50);
         break;
-    case cmd_serialgroup:
+    case shell::cmd_serialgroup:
         mnu_serial_select->trigger();
         break;
-    case cmd_compgroup:
+    case shell::cmd_compgroup:
         mnu_compare_select->trigger();
         break;
-    case cmd_personalmeigara:
+    case shell::cmd_personalmeigara:
         meigara_mnuselect_Click(60);
         break;
-    case cmd_rankmeigara:
+    case shell::cmd_rankmeigara:
         meigara_mnuselect_Click(70);
         break;
     default:
@@ -441,6 +442,11 @@ bool mnu_Form::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == client_ && event->type() == QEvent::Resize) {
         Form_Resize();
+    } else if (watched == Picture1 && event->type() == QEvent::KeyPress) {
+        platform::VirtualKey key = platform::virtualkey(*static_cast<QKeyEvent*>(event));
+        Picture1_KeyDown(key.keycode, key.shift);
+        if (key.keycode == 0 && key.shift == 0)
+            return true;
     } else if (auto press = lists::gridpress(MSFlexGrid1, watched, event)) {
         MSFlexGrid1_MouseDown(press->button, 0, press->row, press->col);
         return true;

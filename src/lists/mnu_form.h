@@ -58,6 +58,8 @@ public:
     void meigaramnu_Click(int index);
     void gyousyuselect_Click(int index);
     void syameiyomi_Click(int index);
+    // A history item: Index 10 the newest stock, 20 the one before, …; the list window stays open behind.
+    void mnu_memory_select_Click(int index);
     void meigara_mnuhelp_select_Click();
 
     // The key commands: a key bound in the key table runs its command; a command other than 0 uses the key

@@ -5,6 +5,7 @@
 
 #include "store/bar.h"
 #include "store/lookups.h"
+#include "store/text_helpers.h"
 
 namespace lists {
 
@@ -79,6 +80,24 @@ Step stepstock(const store::Database& db, int current, StepOrder order, int dire
             return { p, false };
     }
     return {};
+}
+
+std::string nextstockcode(const store::Database& db, const shell::Settings& settings, ListsState& state,
+    platform::Prompter& prompter, int direction)
+{
+    const int current = db.cur_slot.index;
+    Step step
+        = stepstock(db, current, steporder(settings.chartaction.movetype_defalt, state.stocklist_kind), direction);
+    if (step.unindexed) {
+        const std::string code = db.stock_table[static_cast<std::size_t>(current)].code;
+        if (state.unindexed_reported.insert(code).second)
+            prompter.message("銘柄コード：" + store::removeblanks(code) + "が社名の索引に見つかりません。", "ポルカナ",
+                { platform::Buttons::Ok, platform::Icon::Information, 1 });
+        return {};
+    }
+    if (step.position == 0)
+        return {};
+    return db.stock_table[static_cast<std::size_t>(step.position)].code;
 }
 
 } // namespace lists

@@ -3,6 +3,9 @@
 
 #include <string>
 
+#include "lists/state.h"
+#include "platform/prompter.h"
+#include "shell/settings.h"
 #include "store/database.h"
 
 namespace lists {
@@ -33,5 +36,12 @@ struct Step {
 // orders start from the chart stock's own index entry (the first entry holding its code, so that entries
 // with equal readings step on) and pass over entries whose code the master lacks.
 Step stepstock(const store::Database& db, int current, StepOrder order, int direction);
+
+// Next (+1) or previous (−1) stock of the chart window: the code (as stored) of the stock after or before
+// the chart stock (cur_stock) in the order that movetype_defalt and stocklist_kind choose, or "" when the step
+// goes nowhere. A chart stock that name order cannot place (it has no entry in the name index) is reported
+// once for each such stock in a run.
+std::string nextstockcode(const store::Database& db, const shell::Settings& settings, ListsState& state,
+    platform::Prompter& prompter, int direction);
 
 } // namespace lists

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -210,6 +211,45 @@ TEST(StockListWindow, SearchFromTheMenuOpensThePickedStock)
         EXPECT_EQ(f.chartwindow() != nullptr, c.pick) << c.name;
         EXPECT_EQ(w->isVisible(), !c.pick) << c.name;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(StockListWindow, AKeyPressedInTheWindowReachesTheKeyTable)
+{
+    ListsFixture f;
+    store::KeyRec& k = f.app.db.key_table.at(1);
+    k.shift = 2;
+    k.keycode = 78; // Ctrl+N: the company-name list
+    k.command_code = 1200;
+    f.app.db.key_header.count = 1;
+    mnu_Form* w = f.listwindow();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_N, Qt::ControlModifier);
+    QApplication::sendEvent(w->Picture1, &press);
+    EXPECT_EQ(w->windowTitle().toStdString(), "社名メニュー（ＮＹ市場：Ａ）");
+}
+
+TEST(StockListWindow, HistoryItemsOpenTheirStockWithTheListLeftOpen)
+{
+    ListsFixture f;
+    shell::History& h = f.app.menus.history;
+    h.memory_codes[1] = "AAPL";
+    h.memory_codes[2] = "KO";
+    h.memory_count = 2;
+    mnu_Form* w = f.listwindow();
+    lists::showcodemenu(f.app.db, f.app.settings, f.app.lists, 100);
+    w->show();
+    emit w->mnu_memory_select->aboutToShow();
+    QStringList captions;
+    for (QAction* a : w->mnu_memory_select->actions())
+        captions << a->objectName();
+    EXPECT_EQ(captions, (QStringList { "mnu_memory_select_10", "mnu_memory_select_20" }));
+    w->mnu_memory_select_Click(20);
+    ASSERT_NE(f.chartwindow(), nullptr);
+    EXPECT_TRUE(f.chartwindow()->isVisible());
+    EXPECT_TRUE(w->isVisible());
 }
 
 } // namespace

@@ -132,3 +132,38 @@ TEST(StepOrders, SettingAndListKindChooseTheOrder)
 }
 
 } // namespace
+
+namespace {
+
+// The chart window's next stock under the settings: the automatic order follows the list shown last, and a
+// chart stock without an index entry is reported once, however often the user steps.
+TEST_F(SteppingTest, NextStockFollowsTheSettingAndReportsAnUnindexedStockOnce)
+{
+    shell::Settings settings;
+    lists::ListsState state;
+    testing_support::ScriptedPrompter prompter;
+    struct Case {
+        int movetype, stocklist_kind;
+        const char* from;
+        int direction;
+        const char* to;
+    } cases[] = {
+        { 3, 5, "AA", 1, "ACN     " },
+        { 3, 2, "AA", 1, "AMZN    " },
+        { 0, 2, "AA", 1, "AAPL    " },
+        { 3, 9, "AA", 1, "" },
+        { 2, 0, "DD", 1, "" },
+        { 2, 0, "DD", -1, "" },
+        { 3, 3, "DD", 1, "" },
+    };
+    for (const auto& c : cases) {
+        settings.chartaction.movetype_defalt = c.movetype;
+        state.stocklist_kind = c.stocklist_kind;
+        db.cur_slot.index = position(c.from);
+        EXPECT_EQ(nextstockcode(db, settings, state, prompter, c.direction), c.to)
+            << c.movetype << "/" << c.stocklist_kind << " from " << c.from;
+    }
+    EXPECT_EQ(prompter.texts(), std::vector<std::string> { "銘柄コード：DDが社名の索引に見つかりません。" });
+}
+
+} // namespace
