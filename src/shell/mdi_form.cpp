@@ -12,12 +12,14 @@
 #include <QStatusBar>
 
 #include "app/app.h"
+#include "chart/slots.h"
 #include "platform/qt/window_registry.h"
 #include "shell/key_table.h"
 #include "shell/logo_form.h"
 #include "shell/logon_form.h"
 #include "shell/main_menu_form.h"
 #include "shell/version_form.h"
+#include "store/series.h"
 
 namespace {
 
@@ -85,6 +87,16 @@ shell::StartupRoutines MDIForm1::programroutines()
         };
     };
     shell::StartupRoutines r;
+    r.checkindexcodes = [](App& app) { chart::checkindexcodes(app, app.shell.commandline_code); };
+    r.selectchartmeigara = [](App& app, std::string& code) { return chart::selectchartmeigara(app, code); };
+    r.selectsecondmeigara = [](App& app, std::string& code) { return chart::selectsecondmeigara(app, code); };
+    // Price files missing from the live range load as days without data; the chart shows them as such.
+    r.loadpriceseries = [](App& app, int record, double date) {
+        store::loadpriceseries(app.db, shell::storeoptions(app), record, date);
+    };
+    r.loadsecondseries = [](App& app, int record, double date) {
+        store::loadsecondseries(app.db, shell::storeoptions(app), record, date);
+    };
     r.serial_load = load("serial_Form");
     r.torihiki_load = load("torihiki_Form");
     r.keycode_load = [](App& app) { shell::completekeytable(app.db, app.folders.Vemoinidir); };

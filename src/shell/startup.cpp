@@ -324,6 +324,7 @@ void showcommandlinestock(App& app, StartupHost& host, const StartupRoutines& r)
             const store::SysHeader& h = app.db.sys_header;
             app.db.daily_count = (h.last_price_file - h.first_price_file) * 100 + h.last_file_days;
             app.db.daily_pos = app.db.daily_count;
+            app.chart_window.move_base = 1;
             call(r.chartlayout, app);
             call(r.showchart, app, code);
             host.showchartwindow();

@@ -57,7 +57,7 @@ struct StartupRoutines {
     // Stock slots and series (steps 44, 45, 48, 60): the selectors return the data record number or -999.
     std::function<int(App&, std::string&code)> selectchartmeigara, selectsecondmeigara;
     std::function<void(App&, int record, double date)> loadpriceseries, loadsecondseries;
-    // The chart window (60): `move_base` = 1 and the layout, then the stock shown.
+    // The chart window (60): its layout, then the stock shown.
     Routine chartlayout;
     std::function<void(App&, std::string& code)> showchart;
 };

@@ -142,3 +142,20 @@ TEST(MainWindow, TheLogoAndTheCommandLineStockOpenThroughTheWindowRegistry)
     EXPECT_TRUE(chart->isVisible());
     window.close();
 }
+
+TEST(MainWindow, TheIndexDatesTheDatabaseAndTheCommandLineStockIsChosen)
+{
+    ShellFixture f;
+    testing_support::DbBuilder data = f.writedata();
+    f.copy->clock.set_local(2021, 1, 4, 10, 0, 0); // after the last trading day of the data
+    MDIForm1 window(f.app);
+    window.show();
+    ASSERT_EQ(window.MDIForm_Load("/MSFT"), StartupResult::Ready);
+    EXPECT_EQ(f.app.db.second_slot.code, "^DJI");
+    EXPECT_EQ(f.app.shell.last_data_date, data.date(data.day_count())) << "the index's newest day";
+    EXPECT_EQ(f.app.shell.commandline_code, "MSFT") << "a code the master holds is kept";
+    EXPECT_EQ(f.app.db.cur_slot.code, "MSFT") << "and becomes the chart stock at the end";
+    EXPECT_EQ(f.app.db.daily_count, data.day_count()) << "over the whole database";
+    EXPECT_EQ(f.app.chart_window.move_base, 1);
+    window.close();
+}
