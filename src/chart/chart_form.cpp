@@ -269,8 +269,15 @@ void registerchartform(App& app, platform::WindowRegistry& windows, QMdiArea* ar
 {
     windows.add("chart_Form", [&app, area]() -> QWidget* {
         auto* form = new chart_Form(app);
-        if (area)
-            area->addSubWindow(form);
+        if (!area)
+            return form;
+        // The readout goes to the main window's status bar, panels 1 to 9.
+        QWidget* main = area->window();
+        std::array<QLabel*, 9> panels {};
+        for (int n = 1; n <= 9; ++n)
+            panels[static_cast<std::size_t>(n - 1)] = main->findChild<QLabel*>(QStringLiteral("Panel%1").arg(n));
+        form->attachstatusbar(main->findChild<QWidget*>("StatusBar1"), panels);
+        area->addSubWindow(form);
         return form;
     });
     app.chart_window.surface
