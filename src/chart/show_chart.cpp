@@ -9,6 +9,7 @@
 #include "chart/reference.h"
 #include "chart/slots.h"
 #include "chart/store_options.h"
+#include "shell/main_menu.h"
 #include "store/date_lookups.h"
 #include "store/display_position.h"
 #include "store/intraday_files.h"
@@ -212,6 +213,7 @@ void show(App& app, std::string& code, const Display& shown)
     int r = selectchartmeigara(app, probe);
     if (r == store::kNoValue)
         return;
+    shell::addmemory(app, code);
     ChartSurface& surface = app.chart_window.surface();
     surface.picture(1).cls();
     loadstock(app, r);

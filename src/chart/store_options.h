@@ -7,7 +7,7 @@ struct App;
 
 namespace chart {
 
-// The folders of the settings file ([Bus]), the program folder and the chart flags the loaders read.
+// The shell's options for the store, with the chart window's choice of keeping the shown date.
 store::StoreOptions storeoptions(const App& app);
 // Today's date on the local clock, the end date of a stock's bars.
 double localtoday(const App& app);

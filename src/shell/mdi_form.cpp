@@ -12,12 +12,17 @@
 #include <QStatusBar>
 
 #include "app/app.h"
+#include "chart/chart_form.h"
+#include "chart/show_chart.h"
+#include "chart/slots.h"
+#include "chart/store_options.h"
 #include "platform/qt/window_registry.h"
 #include "shell/key_table.h"
 #include "shell/logo_form.h"
 #include "shell/logon_form.h"
 #include "shell/main_menu_form.h"
 #include "shell/version_form.h"
+#include "store/series.h"
 
 namespace {
 
@@ -92,6 +97,22 @@ shell::StartupRoutines MDIForm1::programroutines()
     r.readmemoryfile = [](App& app) { shell::readmemoryfile(app); };
     r.clearmemorymenu = [](App& app) { shell::showmemorymenu(app); };
     r.writememoryfile = [](App& app) { shell::writememoryfile(app); };
+    r.checkindexcodes = [](App& app) { chart::checkindexcodes(app, app.shell.commandline_code); };
+    r.selectchartmeigara = chart::selectchartmeigara;
+    r.selectsecondmeigara = chart::selectsecondmeigara;
+    r.loadpriceseries = [](App& app, int record, double date) {
+        store::loadpriceseries(app.db, chart::storeoptions(app), record, date);
+    };
+    r.loadsecondseries = [](App& app, int record, double date) {
+        store::loadsecondseries(app.db, chart::storeoptions(app), record, date);
+    };
+    r.chartlayout = [](App& app) {
+        app.chart_window.move_base = 1;
+        auto* registry = dynamic_cast<platform::WindowRegistry*>(&app.windows);
+        if (auto* chart = registry ? qobject_cast<chart_Form*>(registry->get("chart_Form")) : nullptr)
+            chart->chartlayout();
+    };
+    r.showchart = chart::showchart;
     return r;
 }
 

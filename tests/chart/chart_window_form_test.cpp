@@ -10,24 +10,16 @@
 
 #include "app/app.h"
 #include "chart/chart_form.h"
-#include "chart/show_chart.h"
 #include "chart/slots.h"
-#include "chart/store_options.h"
 #include "platform/files.h"
 #include "platform/qt/picture_box.h"
 #include "platform/qt/window_registry.h"
 #include "shell/folders.h"
 #include "shell/mdi_form.h"
-#include "shell/settings.h"
-#include "store/lists.h"
-#include "store/master.h"
-#include "store/series.h"
-#include "store/split_list.h"
 #include "support/bar_table.h"
 #include "support/db_builder.h"
 #include "support/fixed_clock.h"
 #include "support/scripted_prompter.h"
-#include "support/scripted_windows.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -110,27 +102,7 @@ TEST(ChartWindow, HeadlessStartRendersTheCommandLineStock)
     App app(prompter, http, clock, registry, windows);
     app.folders.program_dir = app.folders.Vemoinidir = shell::asfolder(dir.path());
 
-    shell::StartupRoutines r;
-    auto options = [](App& a) { return chart::storeoptions(a); };
-    r.loadallini = [](App& a) { shell::loadallini(a.settings, a.folders, a.prompter); };
-    r.loaddelfile = [&](App& a) { store::loaddelfile(a.db, options(a).system_dir); };
-    r.loadsysfile = [&](App& a) {
-        testing_support::ScriptedWindows none;
-        store::loadsysfile(
-            a.db, [&] { return options(a); }, a.prompter, none);
-    };
-    r.loadsplitlist = [&](App& a) { store::loadsplitlist(a.db, options(a).system_dir); };
-    r.checkindexcodes = [](App& a) { chart::checkindexcodes(a, a.shell.commandline_code); };
-    r.selectchartmeigara = chart::selectchartmeigara;
-    r.selectsecondmeigara = chart::selectsecondmeigara;
-    r.loadpriceseries
-        = [&](App& a, int record, double date) { store::loadpriceseries(a.db, options(a), record, date); };
-    r.loadsecondseries
-        = [&](App& a, int record, double date) { store::loadsecondseries(a.db, options(a), record, date); };
-    r.chartlayout = [](App& a) { static_cast<chart_Form&>(a.chart_window.surface()).Form_Resize(); };
-    r.showchart = chart::showchart;
-
-    MDIForm1 main(app, r);
+    MDIForm1 main(app);
     main.resize(1280, 900);
     chart::registerchartform(app, windows, main.mdiArea());
     main.show();
