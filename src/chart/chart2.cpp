@@ -106,15 +106,20 @@ Chart2Renderer chart2renderer(const App& app, Chart2 view)
     return chart2renderers()[view];
 }
 
+void clearchart2(ChartSurface& surface)
+{
+    surface.setgridvisible(false);
+    surface.setpicturevisible(2, true);
+    surface.picture(2).cls();
+}
+
 void drawchart2(App& app, ChartSurface& surface, Chart2 view, int position)
 {
     ViewInfo v = info(view);
     app.shell.chart_kind = v.kind;
     Chart2Renderer draw = chart2renderer(app, view);
     if (!draw) {
-        surface.setgridvisible(false);
-        surface.setpicturevisible(2, true);
-        surface.picture(2).cls();
+        clearchart2(surface);
         return;
     }
     const store::Database& db = app.db;

@@ -70,6 +70,9 @@ Chart2Table chart2renderers();
 // The renderer that draws a view for this App: its own entry when set, else the program's.
 Chart2Renderer chart2renderer(const App& app, Chart2 view);
 
+// Chart 2 left empty: Picture2 cleared and shown, the table hidden.
+void clearchart2(ChartSurface& surface);
+
 // Draws chart 2 as `view` at `position`: chart_kind becomes the view's kind, the renderer gets the bars per
 // screen fitted to its series. A view without a renderer leaves Picture2 cleared and shown, the table hidden.
 void drawchart2(App& app, ChartSurface& surface, Chart2 view, int position);

@@ -125,7 +125,6 @@ void chart_Form::Form_Resize()
         return;
     resizing_ = true;
     const shell::Settings& s = app_.settings;
-    const shell::RegistryValues& reg = app_.registry_values;
     Picture1->canvas().cls();
     Picture2->canvas().cls();
     Label[0]->setText(QString());
@@ -142,37 +141,43 @@ void chart_Form::Form_Resize()
     VScroll_List->hide();
     if (s.chartaction.toolbar_check == 1)
         Toolbar1->hide();
-    if (!app_.db.cur_slot.code.empty() && app_.db.daily_pos != 0) {
-        chart::LayoutInput in;
-        in.inner_width = width() * platform::kTwipsPerPixel;
-        in.inner_height = height() * platform::kTwipsPerPixel;
-        in.minimized = isMinimized();
-        in.toolbar_check = s.chartaction.toolbar_check;
-        in.chart1_hiritu = reg.Chart1Hiritu;
-        in.chart_gap_ratio = app_.shell.chart_gap_ratio;
-        in.chart_list = reg.ChartList;
-        in.meigaralistshow_number = s.chartaction.meigaralistshow_number;
-        in.list = app_.chart_window.list;
-        const auto& c = s.chartcommoncolor;
-        chart::LayoutColors colours { resolved(c.chartbase_color), resolved(c.chartchar_color),
-            resolved(c.chartline_color), resolved(c.chartfixbase_color), resolved(c.chartfixchar_color) };
-        chart::ChartWidgets w;
-        w.form = this;
-        w.toolbar = Toolbar1;
-        w.labels = Label;
-        w.pictures = { Picture1, Picture2, Picture3, Picture4 };
-        w.grid1 = MSFlexGrid1;
-        w.vscroll1 = VScroll1;
-        w.list_grid = MSFlexGrid_List;
-        w.vscroll_list = VScroll_List;
-        w.status_bar = status_bar_;
-        w.status_panels = status_panels_;
-        chart::chartlayout(app_.view, in, colours, w);
-    }
+    if (!app_.db.cur_slot.code.empty() && app_.db.daily_pos != 0)
+        chartlayout();
     chart::redrawafterresize(app_, *this);
     if (s.chartaction.toolbar_check == 1)
         Toolbar1->show();
     resizing_ = false;
+}
+
+void chart_Form::chartlayout()
+{
+    const shell::Settings& s = app_.settings;
+    const shell::RegistryValues& reg = app_.registry_values;
+    chart::LayoutInput in;
+    in.inner_width = width() * platform::kTwipsPerPixel;
+    in.inner_height = height() * platform::kTwipsPerPixel;
+    in.minimized = isMinimized();
+    in.toolbar_check = s.chartaction.toolbar_check;
+    in.chart1_hiritu = reg.Chart1Hiritu;
+    in.chart_gap_ratio = app_.shell.chart_gap_ratio;
+    in.chart_list = reg.ChartList;
+    in.meigaralistshow_number = s.chartaction.meigaralistshow_number;
+    in.list = app_.chart_window.list;
+    const auto& c = s.chartcommoncolor;
+    chart::LayoutColors colours { resolved(c.chartbase_color), resolved(c.chartchar_color), resolved(c.chartline_color),
+        resolved(c.chartfixbase_color), resolved(c.chartfixchar_color) };
+    chart::ChartWidgets w;
+    w.form = this;
+    w.toolbar = Toolbar1;
+    w.labels = Label;
+    w.pictures = { Picture1, Picture2, Picture3, Picture4 };
+    w.grid1 = MSFlexGrid1;
+    w.vscroll1 = VScroll1;
+    w.list_grid = MSFlexGrid_List;
+    w.vscroll_list = VScroll_List;
+    w.status_bar = status_bar_;
+    w.status_panels = status_panels_;
+    chart::chartlayout(app_.view, in, colours, w);
 }
 
 platform::Canvas& chart_Form::picture(int n)
@@ -269,8 +274,15 @@ void registerchartform(App& app, platform::WindowRegistry& windows, QMdiArea* ar
 {
     windows.add("chart_Form", [&app, area]() -> QWidget* {
         auto* form = new chart_Form(app);
-        if (area)
-            area->addSubWindow(form);
+        if (!area)
+            return form;
+        // The readout goes to the main window's status bar, panels 1 to 9.
+        QWidget* main = area->window();
+        std::array<QLabel*, 9> panels {};
+        for (int n = 1; n <= 9; ++n)
+            panels[static_cast<std::size_t>(n - 1)] = main->findChild<QLabel*>(QStringLiteral("Panel%1").arg(n));
+        form->attachstatusbar(main->findChild<QWidget*>("StatusBar1"), panels);
+        area->addSubWindow(form);
         return form;
     });
     app.chart_window.surface

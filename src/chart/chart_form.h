@@ -36,6 +36,8 @@ public:
     // The complete redraw: both panes and every caption emptied, the tables and the list pane hidden, then the
     // layout and both charts when a stock is shown.
     void Form_Resize();
+    // Places, sizes, colours and shows the controls for the window's size and the view settings.
+    void chartlayout();
 
     // chart::ChartSurface
     platform::Canvas& picture(int n) override;

@@ -1,6 +1,7 @@
 // Chart 1: the frame of a drawing, the price scale and grid, the slot walk, trend lines, captions and readout.
 #include "chart/daily_chart.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -428,11 +429,14 @@ private:
         canvas_.line(0, 0, pane_width_, 0, col_.chartline_color);
         canvas_.line(0, pane_height_, 0, 0, col_.chartline_color);
         const Slot& newest = slot(shown_);
-        if (window_.chart1_extra_view == -1 && newest.exists) {
+        if (window_.chart1_extra_view != -1)
+            return;
+        if (newest.exists) {
             Color c = newest.bar.open > newest.bar.close ? col_.chartdown_color : col_.chartup_color;
             double yy = y(newest.bar.close);
             canvas_.line(0, yy, pane_width_, yy, c);
         }
+        drawdailyma(in_, window_, surface_, shown_, flip_);
     }
 
     void readout()
@@ -499,6 +503,105 @@ void draw(const DailyChartInput& in, View& view, WindowState& window, ChartSurfa
 }
 
 } // namespace
+
+void drawdailyma(const DailyChartInput& in, WindowState& window, ChartSurface& surface, int shown, bool flip)
+{
+    const store::Database& db = in.db;
+    const auto& disp = in.settings.chartdisplay;
+    surface.setpicturevisible(3, true);
+    platform::Canvas& canvas = surface.picture(3);
+    canvas.cls();
+    shown = shown < 1 ? 1 : shown;
+    const int position = db.daily_pos;
+    const std::array<int, 3> checks { disp.dayidou1_check, disp.dayidou2_check, disp.dayidou3_check };
+    const std::array<int, 3> periods { disp.dayidou1_number, disp.dayidou2_number, disp.dayidou3_number };
+    std::vector<store::Bar> bars;
+    Currency high(0), low = kLowStart;
+    auto widen = [&](Currency v) {
+        if (v == kNone)
+            return;
+        if (v > high)
+            high = v;
+        if (v < low)
+            low = v;
+    };
+    for (int i = position; i > position - shown; --i) {
+        if (i < 1 || i > db.daily_count || i >= static_cast<int>(db.daily_bars.size()))
+            continue;
+        const store::Bar& b = db.daily_bars[static_cast<std::size_t>(i)];
+        bars.push_back(b);
+        if (b.high > high)
+            high = b.high;
+        if (b.low > Currency(0) && b.low < low)
+            low = b.low;
+        int k = i - db.daily_count;
+        for (std::size_t n = 0; n < 3; ++n)
+            if (checks[n] == 1)
+                widen(valueor([&] { return indicators::madaily(db, periods[n], k, store::kNoValue); }));
+        if (disp.daykairi_check == 1) {
+            Currency up = valueor([&] {
+                return indicators::envelopedaily(db, disp.dayidou1_number, disp.daykairi_ritu, k, store::kNoValue);
+            });
+            Currency down = valueor([&] {
+                return indicators::envelopedaily(db, disp.dayidou1_number, -disp.daykairi_ritu, k, store::kNoValue);
+            });
+            if (i == position) {
+                window.daily_envelope_up_value = up;
+                window.daily_envelope_down_value = down;
+            }
+            widen(up);
+            widen(down);
+        }
+    }
+    // Without a shown price there is nothing to divide into bands.
+    if (low == kLowStart || high <= Currency(0))
+        return;
+    if (high == low) {
+        high = high + high / 10;
+        low = low - low / 10;
+    }
+    const int margin = in.settings.chartaction.daymargin;
+    high = high + high * margin / 100;
+    low = low - low * margin / 100;
+    if (low < Currency(0))
+        low = Currency(0);
+    if (high <= low)
+        return;
+
+    constexpr int kBands = 30;
+    const Currency band_height = (high - low) / kBands;
+    std::array<Currency, kBands + 1> totals {};
+    for (const store::Bar& b : bars) {
+        if (!b.hasdata())
+            continue;
+        int band = band_height > Currency(0) ? static_cast<int>((b.close - low).raw() / band_height.raw()) + 1 : 1;
+        // A close outside the range (a bar whose low was 0) counts in the nearest band.
+        band = std::clamp(band, 1, kBands);
+        totals[static_cast<std::size_t>(band)] += b.volume;
+    }
+    Currency largest(0);
+    for (int band = 1; band <= kBands; ++band)
+        if (totals[static_cast<std::size_t>(band)] > largest)
+            largest = totals[static_cast<std::size_t>(band)];
+    if (largest <= Currency(0))
+        return;
+
+    const double width = canvas.width_twips();
+    const double height = canvas.height_twips();
+    if (flip)
+        canvas.scale(0, 0, width, height);
+    else
+        canvas.scale(0, height, width, 0);
+    const double thickness = nearest(height / 59);
+    for (int band = 1; band <= kBands; ++band) {
+        Currency total = totals[static_cast<std::size_t>(band)];
+        if (total == Currency(0))
+            continue;
+        double top = height * band / kBands;
+        canvas.line(0, top, width * total.to_double() / largest.to_double(), top - thickness, disp.dekidakachart_color,
+            LineKind::FilledBox);
+    }
+}
 
 DailyScale dailyscale(
     Currency visible_high, Currency visible_low, const shell::Settings& settings, const shell::RegistryValues& registry)

@@ -277,18 +277,6 @@ void table(App& app, ChartSurface& surface, Chart2 view, int& position, int fall
         surface.setgridvisible(true);
 }
 
-// The period pane's position at the week or month of daily_pos, at least one screen in.
-void periodatdaily(App& app, int pane, int& position, int count)
-{
-    double date = dailydate(app, app.db.daily_pos);
-    int found = pane == kWeeklyPane ? store::findweekofday(app.db, date) : store::findmonthofday(app.db, date);
-    if (found != store::kNoValue)
-        position = found;
-    int w = fittedbars(app.settings.chartaction.veawday, count, pane);
-    if (position <= w)
-        position = w >= count ? count : w;
-}
-
 } // namespace
 
 void drawdailychart(App& app, ChartSurface& surface)
@@ -312,6 +300,20 @@ void drawdailychart(App& app, ChartSurface& surface)
     DailyChartInput in { app.db, app.settings, app.registry_values, marks, app.shell.chart_kind };
     int shown = fittedbars(app.settings.chartaction.veawday, app.db.daily_count, kDailyPane);
     drawdailychart(in, app.view, app.chart_window, surface, shown);
+}
+
+int periodatdaily(const App& app, int pane, int position)
+{
+    const store::Database& db = app.db;
+    double date = dailydate(app, db.daily_pos);
+    int found = pane == kWeeklyPane ? store::findweekofday(db, date) : store::findmonthofday(db, date);
+    if (found != store::kNoValue)
+        position = found;
+    int count = pane == kWeeklyPane ? db.weekly_count : db.monthly_count;
+    int w = fittedbars(app.settings.chartaction.veawday, count, pane);
+    if (position <= w)
+        position = w >= count ? count : w;
+    return position;
 }
 
 void chartpageback(App& app) { move(app, kPageBack); }
@@ -366,7 +368,7 @@ void mnu_wchartsubchart_Click(App& app, ChartSurface& surface, int index)
     store::Database& db = app.db;
     app.registry_values.Chart2SubchartDefault = index;
     if (app.shell.chart2_sync)
-        periodatdaily(app, kWeeklyPane, db.weekly_pos, db.weekly_count);
+        db.weekly_pos = periodatdaily(app, kWeeklyPane, db.weekly_pos);
     if (index == 1 || index == 2)
         drawchart2(app, surface, Chart2::drawweeklychart, db.weekly_pos);
     else if (index == 3)
@@ -378,7 +380,7 @@ void mnu_mchartsubchart_Click(App& app, ChartSurface& surface, int index)
     store::Database& db = app.db;
     app.registry_values.Chart2SubchartDefault = index;
     if (app.shell.chart2_sync)
-        periodatdaily(app, kMonthlyPane, db.monthly_pos, db.monthly_count);
+        db.monthly_pos = periodatdaily(app, kMonthlyPane, db.monthly_pos);
     if (index == 1 || index == 2)
         drawchart2(app, surface, Chart2::drawmonthlychart, db.monthly_pos);
     else if (index == 3)

@@ -37,6 +37,11 @@ void mnu_chartdata_Click(App& app, ChartSurface& surface, int index);
 void mnu_wchartsubchart_Click(App& app, ChartSurface& surface, int index);
 void mnu_mchartsubchart_Click(App& app, ChartSurface& surface, int index);
 
+// The weekly (pane 1) or monthly (pane 2) position of the period that holds daily_pos, at least one screen of
+// that series in (the newest period when one screen holds them all); the position as it is when the period
+// is not found.
+int periodatdaily(const App& app, int pane, int position);
+
 // The charts of a window laid out afresh: chart 1 when a chart stock is shown (a code and a position), then
 // chart 2 by chart_kind at its own position (the weekly or monthly position, the kept intraday day, the
 // table's row, else daily_pos). Without a chart stock, or with the position a kind needs still 0, chart 2 is

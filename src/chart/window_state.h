@@ -2,10 +2,12 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 
 #include "chart/chart2.h"
 #include "chart/layout.h"
+#include "chart/reference.h"
 #include "chart/surface.h"
 #include "platform/currency.h"
 
@@ -44,6 +46,11 @@ struct WindowState {
     MenuChecks checks;
     int chart_layout_first = 0; // 1 once chart_Form has loaded
     int chart_window_activated = 0; // 1 after the chart window's first activation in this run
+
+    // The reference series by code for the chart stock now loaded (reference.h).
+    std::map<std::string, ReferenceSeries, std::less<>> references;
+    // -1: a newly shown stock keeps the position shown for the one before (the chart window's view menu).
+    int keep_display_date = 0;
 
     // The chart window that the view control draws on, built on its first use.
     std::function<ChartSurface&()> surface;

@@ -12,7 +12,10 @@
 #include <QStatusBar>
 
 #include "app/app.h"
+#include "chart/chart_form.h"
+#include "chart/show_chart.h"
 #include "chart/slots.h"
+#include "chart/store_options.h"
 #include "platform/qt/window_registry.h"
 #include "shell/key_table.h"
 #include "shell/logo_form.h"
@@ -87,16 +90,6 @@ shell::StartupRoutines MDIForm1::programroutines()
         };
     };
     shell::StartupRoutines r;
-    r.checkindexcodes = [](App& app) { chart::checkindexcodes(app, app.shell.commandline_code); };
-    r.selectchartmeigara = [](App& app, std::string& code) { return chart::selectchartmeigara(app, code); };
-    r.selectsecondmeigara = [](App& app, std::string& code) { return chart::selectsecondmeigara(app, code); };
-    // Price files missing from the live range load as days without data; the chart shows them as such.
-    r.loadpriceseries = [](App& app, int record, double date) {
-        store::loadpriceseries(app.db, shell::storeoptions(app), record, date);
-    };
-    r.loadsecondseries = [](App& app, int record, double date) {
-        store::loadsecondseries(app.db, shell::storeoptions(app), record, date);
-    };
     r.serial_load = load("serial_Form");
     r.torihiki_load = load("torihiki_Form");
     r.keycode_load = [](App& app) { shell::completekeytable(app.db, app.folders.Vemoinidir); };
@@ -104,6 +97,22 @@ shell::StartupRoutines MDIForm1::programroutines()
     r.readmemoryfile = [](App& app) { shell::readmemoryfile(app); };
     r.clearmemorymenu = [](App& app) { shell::showmemorymenu(app); };
     r.writememoryfile = [](App& app) { shell::writememoryfile(app); };
+    r.checkindexcodes = [](App& app) { chart::checkindexcodes(app, app.shell.commandline_code); };
+    r.selectchartmeigara = chart::selectchartmeigara;
+    r.selectsecondmeigara = chart::selectsecondmeigara;
+    r.loadpriceseries = [](App& app, int record, double date) {
+        store::loadpriceseries(app.db, chart::storeoptions(app), record, date);
+    };
+    r.loadsecondseries = [](App& app, int record, double date) {
+        store::loadsecondseries(app.db, chart::storeoptions(app), record, date);
+    };
+    r.chartlayout = [](App& app) {
+        app.chart_window.move_base = 1;
+        auto* registry = dynamic_cast<platform::WindowRegistry*>(&app.windows);
+        if (auto* chart = registry ? qobject_cast<chart_Form*>(registry->get("chart_Form")) : nullptr)
+            chart->chartlayout();
+    };
+    r.showchart = chart::showchart;
     return r;
 }
 

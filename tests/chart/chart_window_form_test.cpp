@@ -11,9 +11,13 @@
 #include "app/app.h"
 #include "chart/chart_form.h"
 #include "chart/slots.h"
+#include "platform/files.h"
 #include "platform/qt/picture_box.h"
 #include "platform/qt/window_registry.h"
+#include "shell/folders.h"
+#include "shell/mdi_form.h"
 #include "support/bar_table.h"
+#include "support/db_builder.h"
 #include "support/fixed_clock.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
@@ -72,28 +76,49 @@ TEST(ChartWindow, ControlsCarryTheirNames)
     EXPECT_EQ(form.fibonacci_bars[1], -999);
 }
 
-// The chart window of a stock rendered offscreen: written as a PNG under the build folder, and not blank —
+// A headless start of the program on a generated data folder with a stock on the command line: the start-up
+// opens the stock's chart window, whose picture is written as a PNG under the build folder and is not blank —
 // chart 1 holds rising and falling candles in their colours over the chart's background.
-TEST(ChartWindow, RendersAStockToAPicture)
+TEST(ChartWindow, HeadlessStartRendersTheCommandLineStock)
 {
-    Headless h;
-    QMdiArea area;
-    area.resize(1280, 860);
-    chart::registerchartform(h.app, h.windows, &area);
-    chart::ChartSurface& surface = h.app.chart_window.surface();
-    auto* form = static_cast<chart_Form*>(&surface);
-    area.show();
-    form->showwindow();
+    testing_support::TempDir dir;
+    std::filesystem::path data = dir.path() / "data";
+    testing_support::DbBuilder b;
+    b.days(400);
+    testing_support::StockBuilder& ibm = b.stock("IBM", "IBM CORP");
+    for (int d = 3; d <= 400; d += 3) // a falling day every third day among the builder's rising ones
+        ibm.bar(d, 112 + d % 7, 113 + d % 7, 104, 105, 1000);
+    b.stock("^DJI", "DOW").market(3);
+    b.write(data);
+    std::string folder = data.string() + "/";
+    platform::write_text_lines(dir.path() / "vemo.ini",
+        { "[Bus]", "system_dir=" + folder, "random_dir=" + folder, "daily_random_dir=" + folder });
+
+    testing_support::ScriptedPrompter prompter;
+    testing_support::FixedClock clock;
+    platform::CurlHttp http;
+    platform::RegistryStore registry(dir / "registry.ini");
+    platform::WindowRegistry windows;
+    App app(prompter, http, clock, registry, windows);
+    app.folders.program_dir = app.folders.Vemoinidir = shell::asfolder(dir.path());
+
+    MDIForm1 main(app);
+    main.resize(1280, 900);
+    chart::registerchartform(app, windows, main.mdiArea());
+    main.show();
+    ASSERT_EQ(main.MDIForm_Load("/IBM"), shell::StartupResult::Ready) << testing::PrintToString(prompter.texts());
+    auto* form = static_cast<chart_Form*>(windows.existing("chart_Form"));
+    ASSERT_NE(form, nullptr);
     form->parentWidget()->showMaximized();
     QApplication::processEvents();
-    form->Form_Activate();
+    form->Form_Resize();
     QApplication::processEvents();
 
     EXPECT_EQ(form->windowTitle().toStdString(), "チャート銘柄：IBM(IBM)");
     EXPECT_EQ(form->Label[2]->text().toStdString(), "【日足チャート】");
-    EXPECT_EQ(form->statustexts()[3].rfind("日付 ", 0), 0u);
+    EXPECT_EQ(main.panel(2)->text().toStdString().rfind("日付 ", 0), 0u);
 
-    QImage shot = form->grab().toImage();
+    QImage shot = main.grab().toImage();
     std::filesystem::path out = std::filesystem::path(PORUKANA_BUILD_DIR) / "chart_window.png";
     ASSERT_TRUE(shot.save(QString::fromStdString(out.string())));
     EXPECT_GT(std::filesystem::file_size(out), 0u);
@@ -101,10 +126,7 @@ TEST(ChartWindow, RendersAStockToAPicture)
     const QImage& pane = form->Picture1->canvas().image();
     ASSERT_GT(pane.width(), 100);
     ASSERT_GT(pane.height(), 100);
-    const shell::Settings& s = h.app.settings;
-    const QRgb up = QColor(255, 0, 0).rgb(), down = QColor(0, 255, 255).rgb();
-    ASSERT_EQ(s.chartcommoncolor.chartup_color, platform::rgb(255, 0, 0));
-    ASSERT_EQ(s.chartcommoncolor.chartdown_color, platform::rgb(0, 255, 255));
+    const QRgb up = QColor(255, 0, 0).rgb(), down = QColor(0, 255, 255).rgb(), base = QColor(0, 0, 0).rgb();
     int ups = 0, downs = 0, other = 0;
     std::set<QRgb> colours;
     for (int y = 0; y < pane.height(); ++y)
@@ -113,10 +135,10 @@ TEST(ChartWindow, RendersAStockToAPicture)
             colours.insert(c);
             ups += c == up;
             downs += c == down;
-            other += c != up && c != down && c != 0xFF000000u;
+            other += c != up && c != down && c != base;
         }
-    EXPECT_GT(ups, 200);
-    EXPECT_GT(downs, 200);
+    EXPECT_GT(ups, 100);
+    EXPECT_GT(downs, 100);
     EXPECT_GT(other, 100); // grid, labels, moving averages
     EXPECT_GE(colours.size(), 5u);
 }

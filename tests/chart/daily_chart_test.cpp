@@ -454,3 +454,48 @@ TEST(DailyChart, ShortSeriesDrawsWhatItCan)
         EXPECT_EQ(c.surface.labels[2], "【日足チャート】") << k.name;
     }
 }
+
+// The extra view: the close line across chart 1, and in Picture3 the shown bars' volume by the band of their
+// close. 30 bands from 10 to 40 are one price unit each; closes 10.5, 25.5, 39.9 and 40 fall in bands 1, 16,
+// 30 and 30 (the ceiling counts in the top band); the day without data counts nowhere.
+TEST(DailyChart, ExtraViewShowsVolumeByPrice)
+{
+    const char* rows = R"(
+2024/03/04 10 40 10 10.5 100
+2024/03/05 20 30 20 25.5 300
+2024/03/06 35 40 35 39.9 200
+2024/03/07 0 0 0 0 -
+2024/03/08 39 40 39 40 100
+)";
+    for (bool flip : { false, true }) {
+        Chart c(rows);
+        c.registry.ShowTrendline = false;
+        c.settings.chartdisplay.dekidakachart_color = rgb(9, 9, 9);
+        c.window.chart1_extra_view = -1;
+        c.draw(5, flip);
+        auto boxes = c.surface.recorded(3).calls_of(Op::FilledBox);
+        ASSERT_EQ(boxes.size(), 3u) << flip;
+        struct Box {
+            double top, right;
+        };
+        // Picture3 is 1000 × 3000: a band is 100 high, each bar 51 (3000 / 59) thick, the largest total 300.
+        const Box want[] = { { 100, 1000.0 / 3 }, { 1600, 1000 }, { 3000, 1000 } };
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_NEAR(boxes[i].x1, 0, 0.01) << flip << " band " << i;
+            EXPECT_NEAR(boxes[i].y1, want[i].top, 0.01) << flip << " band " << i;
+            EXPECT_NEAR(boxes[i].x2, want[i].right, 0.01) << flip << " band " << i;
+            EXPECT_NEAR(boxes[i].y2, want[i].top - 51, 0.01) << flip << " band " << i;
+            EXPECT_EQ(boxes[i].color, rgb(9, 9, 9));
+        }
+        const platform::CanvasState& st = c.surface.recorded(3).state();
+        EXPECT_EQ(st.scale_height, flip ? 3000 : -3000) << "upside down the lowest band is at the top";
+        EXPECT_TRUE(c.surface.picture_visible[3]);
+        // The close line of the newest bar (rising: open 39 ≤ close 40) across chart 1 at the ceiling.
+        const auto& lines = c.calls();
+        bool close_line = false;
+        for (const DrawCall& k : lines)
+            close_line |= k.op == Op::Line && k.color == kUp && k.x1 == 0 && k.x2 == 6000
+                && std::abs(k.y1 - (flip ? 0 : 3000)) < 0.01;
+        EXPECT_TRUE(close_line) << flip;
+    }
+}

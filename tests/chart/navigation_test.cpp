@@ -11,24 +11,7 @@
 
 namespace {
 
-// What chart 2's renderers were asked to draw.
-struct Drawn {
-    int kind;
-    int position;
-    int shown;
-    friend bool operator==(const Drawn&, const Drawn&) = default;
-};
-std::vector<Drawn> g_drawn;
-
-void record(App& app, chart::ChartSurface&, int position, int shown)
-{
-    g_drawn.push_back({ app.shell.chart_kind, position, shown });
-}
-
-std::ostream& operator<<(std::ostream& os, const Drawn& d)
-{
-    return os << "{kind " << d.kind << ", position " << d.position << ", shown " << d.shown << "}";
-}
+using testing_support::Drawn;
 
 // `count` daily bars on consecutive weekdays from 2024/01/01, without data before bar `first_data`; the
 // weekly and monthly bars carry the date of their period's first day, as the loader leaves them.
@@ -63,13 +46,7 @@ struct Paging : testing_support::TestApp {
         app.settings.chartaction.moveday = 60;
         app.shell.chart_kind = 40;
         app.shell.chart2_sync = true; // as the start-up leaves it
-        for (auto& r : app.chart_window.renderers.draw)
-            r = &record;
-        g_drawn.clear();
-    }
-    int chart1_draws() const
-    {
-        return static_cast<int>(surface.pictures[0].calls_of(testing_support::DrawCall::Op::Cls).size());
+        recordchart2();
     }
 };
 
@@ -110,11 +87,11 @@ TEST(Paging, DailyMovesAsATable)
         k.move(p.app);
         EXPECT_EQ(p.app.db.daily_pos, k.to) << k.name;
         bool moved = k.to != k.from;
-        EXPECT_EQ(p.chart1_draws(), moved ? 1 : 0) << k.name;
+        EXPECT_EQ(p.chart1draws(), moved ? 1 : 0) << k.name;
         std::vector<Drawn> want;
         if (moved)
             want.push_back({ 40, k.to, 120 });
-        EXPECT_EQ(g_drawn, want) << k.name;
+        EXPECT_EQ(testing_support::drawnlog(), want) << k.name;
         EXPECT_TRUE(p.prompter.shown().empty()) << k.name;
     }
 }
@@ -165,8 +142,8 @@ TEST(Paging, ChartTwoKindsAsATable)
             : k.kind == 910       ? p.app.view.second_pos
                                   : 0;
         EXPECT_EQ(period, k.period_to) << k.name;
-        EXPECT_EQ(p.chart1_draws(), k.chart1_draws) << k.name;
-        EXPECT_EQ(g_drawn, k.drawn) << k.name;
+        EXPECT_EQ(p.chart1draws(), k.chart1_draws) << k.name;
+        EXPECT_EQ(testing_support::drawnlog(), k.drawn) << k.name;
     }
 }
 
@@ -204,7 +181,7 @@ TEST(Paging, ShortMonthlyPaneFitsItsScreen)
     p.app.db.monthly_pos = 40;
     chart::chartstepback(p.app);
     EXPECT_EQ(p.app.db.monthly_pos, 39);
-    EXPECT_EQ(g_drawn, (std::vector<Drawn> { { 30, 30, 30 }, { 30, 39, 30 } }));
+    EXPECT_EQ(testing_support::drawnlog(), (std::vector<Drawn> { { 30, 30, 30 }, { 30, 39, 30 } }));
     EXPECT_EQ(p.app.settings.chartaction.veawday, 60);
     EXPECT_EQ(p.app.settings.chartaction.moveday, 30);
     const store::Bar& month30 = p.app.db.monthly_bars[30];
@@ -220,6 +197,6 @@ TEST(Paging, RedrawKeepsThePositionsAndReopensThePeriodPanes)
     chart::chartredraw(p.app);
     EXPECT_EQ(p.app.db.daily_pos, 803);
     EXPECT_EQ(p.app.db.weekly_pos, 161); // the week of days 801 to 805
-    EXPECT_EQ(p.chart1_draws(), 1);
-    EXPECT_EQ(g_drawn, (std::vector<Drawn> { { 20, 161, 120 } }));
+    EXPECT_EQ(p.chart1draws(), 1);
+    EXPECT_EQ(testing_support::drawnlog(), (std::vector<Drawn> { { 20, 161, 120 } }));
 }

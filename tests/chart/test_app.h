@@ -2,6 +2,7 @@
 // stand-in chart window of recording canvases.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,27 @@
 #include "support/temp_dir.h"
 
 namespace testing_support {
+
+// What chart 2's renderers were asked to draw: the kind stored, the position and the fitted bars per screen.
+struct Drawn {
+    int kind;
+    int position;
+    int shown;
+    friend bool operator==(const Drawn&, const Drawn&) = default;
+};
+inline std::ostream& operator<<(std::ostream& os, const Drawn& d)
+{
+    return os << "{kind " << d.kind << ", position " << d.position << ", shown " << d.shown << "}";
+}
+inline std::vector<Drawn>& drawnlog()
+{
+    static std::vector<Drawn> log;
+    return log;
+}
+inline void recordchart2(App& app, chart::ChartSurface&, int position, int shown)
+{
+    drawnlog().push_back({ app.shell.chart_kind, position, shown });
+}
 
 struct TestApp {
     TempDir dir;
@@ -28,6 +50,14 @@ struct TestApp {
     {
         app.chart_window.surface = [this]() -> chart::ChartSurface& { return surface; };
     }
+    // Every view of chart 2 records what it is asked to draw, from an empty log.
+    void recordchart2()
+    {
+        for (auto& r : app.chart_window.renderers.draw)
+            r = &testing_support::recordchart2;
+        drawnlog().clear();
+    }
+    int chart1draws() const { return static_cast<int>(surface.pictures[0].calls_of(DrawCall::Op::Cls).size()); }
 
     // A master of the given codes (sorted, 8 characters each) with names, markets 1 and records 1, 2, …
     void master(const std::vector<std::pair<std::string, std::string>>& stocks)

@@ -1,0 +1,50 @@
+// Reference series: the bars of an index or comparison stock that a chart-2 kind reads beside the chart stock
+// (the Dow-deviation chart's "^DJI", the correlation chart's axis stock), kept apart from the second stock.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/bar.h"
+
+struct App;
+
+namespace store {
+struct Database;
+}
+
+namespace chart {
+
+// A stock's daily, weekly and monthly bars on the chart stock's days (1-based, element 0 unused).
+struct ReferenceSeries {
+    bool found = false; // the master holds the code
+    std::vector<store::Bar> daily_bars;
+    std::vector<store::Bar> weekly_bars;
+    std::vector<store::Bar> monthly_bars;
+};
+
+// The reference series of a code for the chart stock now loaded, loaded on its first use and kept until the
+// next chart stock is loaded. A code the master does not hold gives nullptr, and says so once
+// ("銘柄コード：…が見つかりません。") per chart stock; the second stock and its remembered code never change.
+const ReferenceSeries* referenceseries(App& app, std::string_view code);
+// Forgets every reference series; the chart stock's load calls it.
+void clearreferences(App& app);
+
+// Puts a reference series in the place of the second stock's bars while a drawing reads them through the
+// second-stock members of the indicator library, and puts the second stock's bars back at the end.
+class ReferenceAsSecond {
+public:
+    ReferenceAsSecond(store::Database& db, const ReferenceSeries& series);
+    ~ReferenceAsSecond();
+    ReferenceAsSecond(const ReferenceAsSecond&) = delete;
+    ReferenceAsSecond& operator=(const ReferenceAsSecond&) = delete;
+
+private:
+    store::Database& db_;
+    std::vector<store::Bar> daily_;
+    std::vector<store::Bar> weekly_;
+    std::vector<store::Bar> monthly_;
+};
+
+} // namespace chart
