@@ -7,7 +7,7 @@ namespace store {
 
 namespace {
 
-constexpr std::size_t kCodeWidth = 8;
+constexpr std::size_t kCodeField = 8;
 
 // Offset of array k's value for period p in a statements record.
 constexpr std::size_t accoffset(int k, int p)
@@ -60,7 +60,7 @@ FinHeader decodefinheader(const platform::Record& r)
 FinRec decodefinrec(const platform::Record& r)
 {
     FinRec e;
-    e.code = r.text(0, kCodeWidth);
+    e.code = r.text(0, kCodeField);
     std::size_t offset = 8;
     for (auto member : kFinValues) {
         e.*member = r.cy(offset);
@@ -80,7 +80,7 @@ platform::Record encodefinheader(const FinHeader& h)
 platform::Record encodefinrec(const FinRec& e)
 {
     platform::Record r(kFinRecordLength);
-    r.set_text(0, kCodeWidth, e.code);
+    r.set_text(0, kCodeField, e.code);
     std::size_t offset = 8;
     for (auto member : kFinValues) {
         r.set_cy(offset, e.*member);
@@ -100,7 +100,7 @@ AccHeader decodeaccheader(const platform::Record& r)
 AccRec decodeaccrec(const platform::Record& r)
 {
     AccRec e;
-    e.code = r.text(0, kCodeWidth);
+    e.code = r.text(0, kCodeField);
     for (int p = 0; p < kAccPeriods; ++p) {
         for (int k = 0; k < 2; ++k)
             e.closing_dates[static_cast<std::size_t>(k)][static_cast<std::size_t>(p)] = r.f64(accoffset(k, p));
@@ -121,7 +121,7 @@ platform::Record encodeaccheader(const AccHeader& h)
 platform::Record encodeaccrec(const AccRec& e)
 {
     platform::Record r(kAccRecordLength);
-    r.set_text(0, kCodeWidth, e.code);
+    r.set_text(0, kCodeField, e.code);
     for (int p = 0; p < kAccPeriods; ++p) {
         for (int k = 0; k < 2; ++k)
             r.set_f64(accoffset(k, p), e.closing_dates[static_cast<std::size_t>(k)][static_cast<std::size_t>(p)]);

@@ -22,7 +22,9 @@ inline constexpr std::size_t kRankRecordLength = 154;
 inline constexpr int kRankItems = 7;
 
 struct RankHeader {
-    std::int16_t stock_count = 0; // stocks of the master when written (the master's count less its header)
+    // Stocks of the master when written (the master's count less its header); once a file is accepted, the
+    // records kept, which the sorts and the viewer take as the table's rows.
+    std::int16_t stock_count = 0;
     double date = 0; // date of the last daily bar of the second stock when the ranking ran
     std::uint8_t period = 0; // 0 daily, 1 weekly, 2 monthly
     std::array<std::int16_t, 8> item_flags {}; // elements 1..7: -1 when item k has a formula; 0 unused

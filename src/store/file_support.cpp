@@ -23,6 +23,17 @@ void checkentrycount(const platform::RecordFile& file, long count)
             + " entries but the file holds " + std::to_string(recordsheld(file) ? recordsheld(file) - 1 : 0));
 }
 
+void reportmissingcodes(platform::Prompter& prompter, const std::vector<std::string>& codes)
+{
+    if (codes.empty())
+        return;
+    std::string text;
+    for (const std::string& c : codes)
+        text += (text.empty() ? "" : "、") + c;
+    prompter.message("銘柄コード：" + text + "が見つかりません。", "ポルカナ",
+        { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
+}
+
 void setraw(platform::Record& r, std::size_t offset, std::string_view bytes)
 {
     if (offset >= r.size())

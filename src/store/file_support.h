@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/prompter.h"
 #include "platform/recordfile.h"
 
 namespace store {
@@ -26,6 +27,10 @@ bool entriesfit(const platform::RecordFile& file, long count);
 
 // Throws DamagedFile unless entriesfit(file, count).
 void checkentrycount(const platform::RecordFile& file, long count);
+
+// Names codes that are not in the stock master, all in one box ("銘柄コード：A、Bが見つかりません。");
+// shows nothing for an empty list.
+void reportmissingcodes(platform::Prompter& prompter, const std::vector<std::string>& codes);
 
 // Puts raw bytes into a record at `offset`, cut at the record's end (for fields kept as read).
 void setraw(platform::Record& r, std::size_t offset, std::string_view bytes);

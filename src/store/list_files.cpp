@@ -7,7 +7,7 @@ namespace store {
 
 namespace {
 
-constexpr std::size_t kCodeWidth = 8;
+constexpr std::size_t kCodeField = 8;
 constexpr std::size_t kSerialTextWidth = 100;
 
 struct WatchSlot {
@@ -64,7 +64,7 @@ void loadstocklist(Database& db, const std::filesystem::path& path, int kind)
     platform::RecordFile old(path, kOldWatchRecordLength, Mode::ReadWrite);
     checkentrycount(old, header.count);
     for (std::size_t i = 1; i <= count; ++i)
-        list[i].code = old.read(i + 1).text(0, kCodeWidth);
+        list[i].code = old.read(i + 1).text(0, kCodeField);
     old.close();
     header.format_flag = 1;
     std::vector<platform::Record> records { encodewatchheader(header) };
@@ -121,7 +121,7 @@ WatchHeader decodewatchheader(const platform::Record& r)
     return h;
 }
 
-WatchRec decodewatchrec(const platform::Record& r) { return WatchRec { r.text(0, kCodeWidth), r.f64(8) }; }
+WatchRec decodewatchrec(const platform::Record& r) { return WatchRec { r.text(0, kCodeField), r.f64(8) }; }
 
 platform::Record encodewatchheader(const WatchHeader& h)
 {
@@ -135,7 +135,7 @@ platform::Record encodewatchheader(const WatchHeader& h)
 platform::Record encodewatchrec(const WatchRec& entry)
 {
     platform::Record r(kWatchRecordLength);
-    r.set_text(0, kCodeWidth, entry.code);
+    r.set_text(0, kCodeField, entry.code);
     r.set_f64(8, entry.date);
     return r;
 }

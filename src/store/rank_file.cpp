@@ -150,13 +150,7 @@ void loadrankfile(Database& db, const std::filesystem::path& inidir, const std::
     db.rank_market_counts[3] = kept;
     db.rank_header.stock_count = static_cast<std::int16_t>(kept);
     file.close();
-    if (!missing.empty()) {
-        std::string codes;
-        for (const std::string& c : missing)
-            codes += (codes.empty() ? "" : "、") + c;
-        prompter.message("銘柄コード：" + codes + "が見つかりません。", "ポルカナ",
-            { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
-    }
+    reportmissingcodes(prompter, missing);
     sortranktable(db, ranksortkey, ranksortarray);
 }
 

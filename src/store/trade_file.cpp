@@ -1,18 +1,99 @@
 // The trade file: 84-byte records, the header then one record per buy or sell entry.
 #include "store/trade_file.h"
 
+#include <map>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "store/file_support.h"
+#include "store/lookups.h"
+#include "store/series.h"
+#include "store/text_helpers.h"
 
 namespace store {
 
 namespace {
 
-constexpr std::size_t kCodeWidth = 8;
+constexpr std::size_t kCodeField = 8;
 constexpr std::size_t kNameWidth = 16;
 constexpr std::size_t kHeaderUnused = 8;
 constexpr std::size_t kEntryUnused = 74;
+
+// What the ledger takes from a stock's bars.
+struct LatestClose {
+    std::string name;
+    double date = 0;
+    Currency close;
+    bool has_close = false;
+};
+
+// The state a daily load changes, taken out of the database for the trade file's loads and put back
+// afterwards (also when a load fails), so the chart stock and its bars stay as they were.
+class ChartStockKept {
+public:
+    explicit ChartStockKept(Database& db)
+        : db_(db)
+        , bars_(std::move(db.daily_bars))
+        , slot_(db.cur_slot)
+        , count_(db.daily_count)
+        , pos_(db.daily_pos)
+        , pos_prev_(db.daily_pos_prev)
+        , split_(db.cur_split)
+        , lines_(db.trend_line_count)
+        , ratio_(db.split_ratio)
+    {
+        db.split_ratio = Currency(1); // the chart window's one-load ratio is not the ledger's
+    }
+    ~ChartStockKept()
+    {
+        db_.daily_bars = std::move(bars_);
+        db_.cur_slot = slot_;
+        db_.daily_count = count_;
+        db_.daily_pos = pos_;
+        db_.daily_pos_prev = pos_prev_;
+        db_.cur_split = split_;
+        db_.trend_line_count = lines_;
+        db_.split_ratio = ratio_;
+    }
+    ChartStockKept(const ChartStockKept&) = delete;
+    ChartStockKept& operator=(const ChartStockKept&) = delete;
+
+private:
+    Database& db_;
+    std::vector<Bar> bars_;
+    StockSlot slot_;
+    int count_, pos_, pos_prev_, split_, lines_;
+    Currency ratio_;
+};
+
+// The stock's name and latest close; nothing when the code is not in the master.
+std::optional<LatestClose> latestclose(
+    Database& db, const StoreOptions& options, SeriesReader& reader, const std::string& code, double today)
+{
+    int index = findstockrecord(db, code);
+    if (index == kNoValue)
+        return std::nullopt;
+    const StockRec& stock = db.stock_table[static_cast<std::size_t>(index)];
+    LatestClose out;
+    out.name = trimtrailblanks(stock.name);
+    if (stock.data_record < 2)
+        return out;
+    db.cur_slot.index = index;
+    loaddailybars(db, options, stock.data_record, today, &reader);
+    // A stock without a bar on the newest day (halted, or registered since) is valued at its last traded
+    // close rather than at 0.
+    for (int d = db.daily_count; d >= 1 && static_cast<std::size_t>(d) < db.daily_bars.size(); --d) {
+        const Bar& bar = db.daily_bars[static_cast<std::size_t>(d)];
+        if (bar.hasdata()) {
+            out.date = bar.date;
+            out.close = bar.close;
+            out.has_close = true;
+            break;
+        }
+    }
+    return out;
+}
 
 } // namespace
 
@@ -32,7 +113,7 @@ TradeRec decodetraderec(const platform::Record& r)
     e.trade_number = r.i16(0);
     e.local_number = r.i16(2);
     e.trade_date = r.f64(4);
-    e.code = r.text(12, kCodeWidth);
+    e.code = r.text(12, kCodeField);
     e.name = r.text(20, kNameWidth);
     e.price = r.cy(36);
     e.shares = r.cy(44);
@@ -61,7 +142,7 @@ platform::Record encodetraderec(const TradeRec& e)
     r.set_i16(0, e.trade_number);
     r.set_i16(2, e.local_number);
     r.set_f64(4, e.trade_date);
-    r.set_text(12, kCodeWidth, e.code);
+    r.set_text(12, kCodeField, e.code);
     r.set_text(20, kNameWidth, e.name);
     r.set_cy(36, e.price);
     r.set_cy(44, e.shares);
@@ -72,6 +153,49 @@ platform::Record encodetraderec(const TradeRec& e)
     r.set_i16(72, e.fee_plan);
     setraw(r, kEntryUnused, e.unused);
     return r;
+}
+
+void loadtradefile(Database& db, const StoreOptions& options, const std::filesystem::path& meisai_file, double today,
+    platform::Prompter& prompter)
+{
+    platform::RecordFile file(meisai_file, kTradeRecordLength, platform::RecordFile::Mode::ReadWrite);
+    TradeHeader header = decodetradeheader(file.read(1));
+    if (header.count == 0) {
+        db.trade_header = std::move(header);
+        return;
+    }
+    checkentrycount(file, header.count);
+    std::vector<TradeRec> table(static_cast<std::size_t>(header.count) + 1);
+    for (std::size_t k = 1; k < table.size(); ++k)
+        table[k] = decodetraderec(file.read(k + 1));
+    file.close();
+
+    std::map<std::string, std::optional<LatestClose>> stocks;
+    std::vector<std::string> missing;
+    {
+        ChartStockKept kept(db);
+        SeriesReader reader(options.random_dir);
+        for (std::size_t k = 1; k < table.size(); ++k) {
+            TradeRec& entry = table[k];
+            std::string code = removeblanks(entry.code);
+            auto it = stocks.find(code);
+            if (it == stocks.end()) {
+                it = stocks.emplace(code, latestclose(db, options, reader, code, today)).first;
+                if (!it->second && !code.empty())
+                    missing.push_back(code);
+            }
+            if (!it->second)
+                continue;
+            entry.name = it->second->name;
+            if (it->second->has_close) {
+                entry.close_date = it->second->date;
+                entry.close = it->second->close;
+            }
+        }
+    }
+    db.trade_header = std::move(header);
+    db.trade_table = std::move(table);
+    reportmissingcodes(prompter, missing);
 }
 
 void savetradefile(const Database& db, const std::filesystem::path& meisai_file)

@@ -1,13 +1,22 @@
-// The trade file: the saver's bytes and the records it leaves past the entries.
+// The trade file: the saver's bytes and the records it leaves past the entries; the loader's closes, read
+// beside the chart stock.
 #include <gtest/gtest.h>
 
 #include "golden.h"
+#include "store/file_support.h"
+#include "store/lists.h"
+#include "store/lookups.h"
+#include "store/master.h"
+#include "store/series.h"
+#include "store/text_helpers.h"
 #include "store/trade_file.h"
+#include "support/db_builder.h"
+#include "support/scripted_prompter.h"
+#include "support/scripted_windows.h"
 #include "support/temp_dir.h"
 
 using namespace store;
-using testing_support::read_bytes;
-using testing_support::TempDir;
+using namespace testing_support;
 
 namespace {
 
@@ -81,4 +90,133 @@ TEST(TradeFile, SavingFewerEntriesLeavesTheOldRecords)
     db.trade_header.count = 4; // more than the table holds
     EXPECT_THROW(savetradefile(db, dir / "vemo.trn"), std::out_of_range);
     EXPECT_EQ(read_bytes(dir / "vemo.trn"), three);
+}
+
+namespace {
+
+class TradeLoadTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        b.days(5);
+        b.stock("^DJI", "DOW").market(3);
+        b.stock("AAA", "ALPHA").market(1);
+        b.stock("BBB", "BETA").market(2);
+        b.stock("CCC", "GAMMA").market(1).nodata(5, 5);
+        b.write(dir.path());
+        options.system_dir = dir.path();
+        options.random_dir = dir.path();
+        StoreOptions o = options;
+        loaddelfile(db, dir.path());
+        ASSERT_EQ(loadsysfile(
+                      db, [o] { return o; }, prompter, windows),
+            LoadOutcome::Loaded);
+        // The chart shows ^DJI.
+        db.cur_slot.index = findstockrecord(db, "^DJI");
+        db.cur_slot.code = "^DJI";
+        loaddailybars(db, options, b.record_of("^DJI"), b.date(5) + 1);
+        db.daily_pos = 3;
+        prompter.clear();
+    }
+
+    void writetrades(int count, const std::vector<TradeRec>& entries)
+    {
+        Database file;
+        file.trade_header.count = static_cast<std::int16_t>(entries.size());
+        file.trade_table.push_back({});
+        for (const TradeRec& e : entries)
+            file.trade_table.push_back(e);
+        savetradefile(file, dir / "vemo.trn");
+        std::string bytes = read_bytes(dir / "vemo.trn");
+        bytes[0] = static_cast<char>(count & 0xff); // the header's count, as the test wants it
+        bytes[1] = static_cast<char>((count >> 8) & 0xff);
+        testing_support::write_bytes(dir / "vemo.trn", bytes);
+    }
+
+    TempDir dir;
+    DbBuilder b;
+    StoreOptions options;
+    Database db;
+    ScriptedPrompter prompter;
+    ScriptedWindows windows;
+};
+
+TradeRec stale(int number, const std::string& code)
+{
+    TradeRec e = entry(number, code);
+    e.name = "stale name";
+    e.close_date = 40000;
+    e.close = Currency(1);
+    return e;
+}
+
+} // namespace
+
+TEST_F(TradeLoadTest, EntriesGetTheirStocksLatestCloseAndTheChartStockStays)
+{
+    std::vector<Bar> chart = db.daily_bars;
+    int count = db.daily_count, pos = db.daily_pos, index = db.cur_slot.index, split = db.cur_split;
+    writetrades(7,
+        { stale(1, "AAA"), stale(2, "AAA"), stale(3, "BBB"), stale(5, "GONE"), stale(7, "CCC"), stale(9, "GONE2"),
+            stale(11, "AAA") });
+    loadtradefile(db, options, dir / "vemo.trn", b.date(5) + 1, prompter);
+
+    EXPECT_EQ(prompter.texts(), std::vector<std::string> { "銘柄コード：GONE、GONE2が見つかりません。" });
+    ASSERT_EQ(db.trade_table.size(), 8u);
+    struct Case {
+        std::size_t entry;
+        const char* name;
+        int day; // the day whose close the entry takes; 0 keeps the file's
+    } cases[] = { { 1, "ALPHA", 5 }, { 2, "ALPHA", 5 }, { 3, "BETA", 5 }, { 4, "stale name", 0 }, { 5, "GAMMA", 4 },
+        { 6, "stale name", 0 }, { 7, "ALPHA", 5 } };
+    for (const auto& c : cases) {
+        const TradeRec& e = db.trade_table[c.entry];
+        EXPECT_EQ(e.name, c.name) << c.entry;
+        if (c.day == 0) {
+            EXPECT_EQ(e.close, Currency(1)) << c.entry;
+            EXPECT_EQ(e.close_date, 40000) << c.entry;
+        } else {
+            EXPECT_EQ(e.close, b.bars(removeblanks(e.code))[static_cast<std::size_t>(c.day)].close) << c.entry;
+            EXPECT_EQ(e.close_date, b.date(c.day)) << c.entry;
+        }
+    }
+
+    EXPECT_EQ(db.daily_count, count);
+    EXPECT_EQ(db.daily_pos, pos);
+    EXPECT_EQ(db.cur_slot.index, index);
+    EXPECT_EQ(db.cur_slot.code, "^DJI");
+    EXPECT_EQ(db.cur_split, split);
+    ASSERT_EQ(db.daily_bars.size(), chart.size());
+    for (std::size_t d = 1; d < chart.size(); ++d) {
+        EXPECT_EQ(db.daily_bars[d].date, chart[d].date) << d;
+        EXPECT_EQ(db.daily_bars[d].close, chart[d].close) << d;
+        EXPECT_EQ(db.daily_bars[d].volume, chart[d].volume) << d;
+    }
+}
+
+TEST_F(TradeLoadTest, CountsDecideWhatIsRead)
+{
+    db.trade_table = { TradeRec {}, entry(1, "KEPT") };
+    writetrades(0, { stale(1, "AAA"), stale(2, "BBB") });
+    loadtradefile(db, options, dir / "vemo.trn", b.date(5) + 1, prompter);
+    EXPECT_EQ(db.trade_header.count, 0);
+    ASSERT_EQ(db.trade_table.size(), 2u);
+    EXPECT_EQ(db.trade_table[1].code, "KEPT");
+
+    writetrades(2, { stale(1, "AAA"), stale(2, "BBB"), stale(3, "CCC") });
+    loadtradefile(db, options, dir / "vemo.trn", b.date(5) + 1, prompter);
+    ASSERT_EQ(db.trade_table.size(), 3u);
+    EXPECT_EQ(db.trade_table[2].name, "BETA");
+
+    for (int bad : { 4, -1 }) {
+        writetrades(bad, { stale(1, "AAA"), stale(2, "BBB") });
+        EXPECT_THROW(loadtradefile(db, options, dir / "vemo.trn", b.date(5) + 1, prompter), DamagedFile) << bad;
+        EXPECT_EQ(db.trade_table.size(), 3u) << bad;
+    }
+
+    TempDir empty;
+    loadtradefile(db, options, empty / "vemo.trn", b.date(5) + 1, prompter);
+    EXPECT_EQ(read_bytes(empty / "vemo.trn"), "");
+    EXPECT_EQ(db.trade_table.size(), 3u);
+    EXPECT_TRUE(prompter.shown().empty());
 }
