@@ -6,6 +6,8 @@
 #include <QWidget>
 
 #include "app/app.h"
+#include "chart/chart_form.h"
+#include "chart/show_chart.h"
 #include "platform/qt/window_registry.h"
 #include "store/bar.h"
 #include "store/lookups.h"
@@ -78,15 +80,20 @@ FrozenWindow::~FrozenWindow()
 
 bool openchart(App& app, const std::string& code)
 {
-    if (store::findstockrecord(app.db, code) == store::kNoValue) {
-        app.prompter.message("銘柄コード：" + store::removeblanks(code) + "が見つかりません。", "ポルカナ",
-            { platform::Buttons::Ok, platform::Icon::Information, 1 });
+    std::string shown = code;
+    if (store::findstockrecord(app.db, shown) == store::kNoValue) {
+        // The chart view's lookup says that the master lacks the code, and nothing is loaded or drawn.
+        chart::showchart(app, shown);
         return false;
     }
-    QWidget* chart = registeredwindow(app, "chart_Form", true);
-    showwindow(chart);
-    bringtofront(chart);
-    return chart != nullptr;
+    QWidget* window = registeredwindow(app, "chart_Form", true);
+    app.chart_window.move_base = 1;
+    if (auto* chart = qobject_cast<chart_Form*>(window))
+        chart->chartlayout();
+    chart::showchart(app, shown);
+    showwindow(window);
+    bringtofront(window);
+    return true;
 }
 
 } // namespace lists

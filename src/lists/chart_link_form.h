@@ -38,7 +38,8 @@ private:
     bool was_enabled_;
 };
 
-// Shows the stock in the chart window and shows that window. A code that the master lacks is reported once
+// Shows the stock in the chart window (paging moves the daily position; the window is laid out, the stock
+// loaded once and drawn) and shows that window in front. A code that the master lacks is reported once
 // ("銘柄コード：…が見つかりません。") and nothing is loaded or shown: the result is false then.
 bool openchart(App& app, const std::string& code);
 

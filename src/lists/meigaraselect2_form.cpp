@@ -221,6 +221,10 @@ void meigaraselect2_Form::MSFlexGrid1_MouseDown(int button, int, int row, int co
         return;
     if (grid_.at(row, col).text.empty())
         return;
+    if (app_.lists.selecting_second)
+        app_.chart_window.second_mark_date = 0;
+    else
+        app_.chart_window.mark_date = 0;
     app_.lists.search_result_code = store::removeblanks(grid_.at(row, 0).text);
     accept();
 }

@@ -302,6 +302,7 @@ void mnu_Form::MSFlexGrid1_MouseDown(int button, int, int row, int col)
     const std::string code = cell ? cell->text().toStdString() : std::string();
     if (code.empty())
         return;
+    app_.chart_window.mark_date = 0;
     if (!lists::openchart(app_, code))
         return;
     hidelistwindow();

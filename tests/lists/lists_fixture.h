@@ -13,10 +13,13 @@
 #include <QTimer>
 
 #include "app/app.h"
+#include "chart/chart_form.h"
 #include "lists/input_brand_form.h"
 #include "lists/mnu_form.h"
 #include "platform/qt/window_registry.h"
 #include "sample_market.h"
+#include "shell/folders.h"
+#include "store/text_helpers.h"
 #include "support/fixed_clock.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
@@ -30,14 +33,19 @@ struct ListsFixture {
         samplemarket().write(dir.path());
         loadmarket(app.db, dir.path());
         app.settings.chartaction.deleteshow_check = 1;
+        const std::string folder = shell::asfolder(dir.path()).string();
+        app.settings.bus.system_dir = folder;
+        app.settings.bus.random_dir = folder;
+        app.settings.bus.daily_random_dir = folder;
+        app.folders.program_dir = folder;
+        app.shell.chart_kind = 40;
+        chart::registerchartform(app, windows, nullptr);
         lists::registermnuform(app, windows, nullptr);
         lists::registerpickerforms(app, windows);
-        windows.add("chart_Form", [] {
-            auto* chart = new QWidget;
-            chart->setObjectName("chart_Form");
-            return chart;
-        });
     }
+
+    // The chart stock's code without blanks; empty while none has been shown.
+    std::string chartstock() const { return store::removeblanks(app.db.cur_slot.code); }
 
     mnu_Form* listwindow() { return static_cast<mnu_Form*>(windows.get("mnu_Form")); }
     QWidget* chartwindow() const { return windows.existing("chart_Form"); }

@@ -69,33 +69,42 @@ TEST(StockListWindow, ShowsTheListBuiltLastWithItsMenus)
     EXPECT_TRUE(shown(w->gyousyu[1]));
 }
 
-TEST(StockListWindow, ARowClickOpensItsStockOnce)
+TEST(StockListWindow, ARowClickOpensItsStockInTheChartWindow)
 {
     struct Case {
         const char* name;
         int button;
         int row, col;
-        bool opens;
+        const char* opens; // the chart stock afterwards; "" when nothing opens
     } cases[] = {
-        { "code cell", 1, 1, 2, true },
-        { "name cell opens the code beside it", 1, 1, 3, true },
-        { "right button", 2, 1, 0, false },
-        { "middle button", 4, 1, 0, false },
-        { "empty pair past the last stock", 1, 2, 2, false },
+        { "code cell", 1, 1, 2, "ABT" },
+        { "name cell opens the code beside it", 1, 1, 5, "ACN" },
+        { "second row", 1, 2, 0, "AXP" },
+        { "right button", 2, 1, 0, "" },
+        { "middle button", 4, 1, 0, "" },
+        { "empty pair past the last stock", 1, 2, 2, "" },
     };
     for (const auto& c : cases) {
         ListsFixture f;
+        f.app.chart_window.mark_date = 44000;
         mnu_Form* w = f.listwindow();
         w->resize(900, 600);
         lists::showcodemenu(f.app.db, f.app.settings, f.app.lists, 100);
         w->show();
         presscell(w->MSFlexGrid1, c.row, c.col, c.button);
-        ASSERT_EQ(f.chartwindow() != nullptr, c.opens) << c.name;
-        if (c.opens) {
+        const bool opens = *c.opens != 0;
+        EXPECT_EQ(f.chartstock(), c.opens) << c.name;
+        ASSERT_EQ(f.chartwindow() != nullptr, opens) << c.name << ": the chart window is built only to show a stock";
+        if (opens) {
             EXPECT_TRUE(f.chartwindow()->isVisible()) << c.name;
             EXPECT_FALSE(w->isVisible()) << c.name << ": the list window makes way for the chart";
+            EXPECT_EQ(f.app.chart_window.mark_date, 0) << c.name;
+            EXPECT_GT(f.app.db.daily_pos, 0) << c.name << ": the stock's bars were loaded";
+            const shell::History& h = f.app.menus.history;
+            EXPECT_EQ(h.memory_codes.at(static_cast<std::size_t>(h.memory_count)), c.opens) << c.name;
         } else {
             EXPECT_TRUE(w->isVisible()) << c.name;
+            EXPECT_EQ(f.app.chart_window.mark_date, 44000) << c.name;
         }
         EXPECT_TRUE(f.prompter.shown().empty()) << c.name;
     }
@@ -111,6 +120,8 @@ TEST(StockListWindow, AStockGoneFromTheMasterOpensNothing)
     w->MSFlexGrid1_MouseDown(1, 0, 1, 0);
     EXPECT_EQ(f.prompter.texts(), std::vector<std::string> { "銘柄コード：AAが見つかりません。" });
     EXPECT_EQ(f.chartwindow(), nullptr);
+    EXPECT_EQ(f.chartstock(), "");
+    EXPECT_EQ(f.app.menus.history.memory_count, 0);
     EXPECT_TRUE(w->isVisible());
 }
 
@@ -208,6 +219,7 @@ TEST(StockListWindow, SearchFromTheMenuOpensThePickedStock)
         });
         w->meigara_mnuselect_Click(50);
         EXPECT_EQ(f.app.lists.search_result_code, c.pick ? "AA" : "") << c.name;
+        EXPECT_EQ(f.chartstock(), c.pick ? "AA" : "") << c.name;
         EXPECT_EQ(f.chartwindow() != nullptr, c.pick) << c.name;
         EXPECT_EQ(w->isVisible(), !c.pick) << c.name;
     }
@@ -247,6 +259,7 @@ TEST(StockListWindow, HistoryItemsOpenTheirStockWithTheListLeftOpen)
         captions << a->objectName();
     EXPECT_EQ(captions, (QStringList { "mnu_memory_select_10", "mnu_memory_select_20" }));
     w->mnu_memory_select_Click(20);
+    EXPECT_EQ(f.chartstock(), "AAPL") << "Index 20: the second newest";
     ASSERT_NE(f.chartwindow(), nullptr);
     EXPECT_TRUE(f.chartwindow()->isVisible());
     EXPECT_TRUE(w->isVisible());

@@ -14,6 +14,7 @@
 #include "lists/picker.h"
 #include "lists/stock_search.h"
 #include "lists_fixture.h"
+#include "platform/text.h"
 
 using lists::SearchMode;
 using lists_testing::ListsFixture;
@@ -79,8 +80,13 @@ TEST(StockSearchWindow, ModesSearchesAndPicks)
         picked_before_close = f.app.lists.search_result_code;
         lists_testing::presscell(w.MSFlexGrid1, 2, 2); // the reading column of the second row: AMERICAN EXPRESS
     });
+    f.app.chart_window.mark_date = 44000;
+    f.app.chart_window.second_mark_date = 44001;
     EXPECT_EQ(lists::pickmodal(f.app.windows, "meigaraselect2_Form", f.app.lists.search_result_code), "AXP");
     EXPECT_EQ(picked_before_close, "");
+    EXPECT_EQ(f.app.chart_window.mark_date, 0);
+    EXPECT_EQ(f.app.chart_window.second_mark_date, 44001);
+    EXPECT_EQ(f.chartstock(), "") << "picking shows nothing by itself; the caller does";
 
     // The next opening starts in the mode and industry used last; a closed window hands back nothing.
     f.app.lists.picker_mode = SearchMode::Industry;
@@ -158,9 +164,26 @@ TEST(CodeEntryDialog, ATickerTheMasterHoldsIsShown)
         });
         lists::entercode(f.app, "k");
         EXPECT_EQ(f.chartwindow() != nullptr && f.chartwindow()->isVisible(), c.shows) << c.name;
+        EXPECT_EQ(f.chartstock(), c.shows ? platform::ascii_upper(store::removeblanks(c.typed)) : "") << c.name;
         EXPECT_EQ(f.app.lists.input_brand_code, "") << c.name;
         EXPECT_TRUE(f.prompter.shown().empty()) << c.name;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(StockSearchWindow, ChoosingTheSecondStockClearsItsMarkOnly)
+{
+    ListsFixture f;
+    f.app.lists.selecting_second = true;
+    f.app.chart_window.mark_date = 44000;
+    f.app.chart_window.second_mark_date = 44001;
+    whenopen<meigaraselect2_Form>([](meigaraselect2_Form& w) { w.Command4_Click(); });
+    EXPECT_EQ(lists::pickmodal(f.app.windows, "meigaraselect2_Form", f.app.lists.search_result_code), "AA");
+    EXPECT_EQ(f.app.chart_window.mark_date, 44000);
+    EXPECT_EQ(f.app.chart_window.second_mark_date, 0);
 }
 
 } // namespace
