@@ -320,6 +320,12 @@ void mnu_Form::meigara_mnuselect_Click(int index)
     case 70:
         picked = lists::pickmodal(app_.windows, "rankselect_Form", state.rank_code);
         break;
+    case 60:
+        // The selected-stocks window hands back no pick yet: the list stays in front.
+        state.stocklist_kind = 0;
+        app_.windows.show_modal("personal_Form");
+        bringlisttofront();
+        return;
     default:
         break;
     }

@@ -1,0 +1,103 @@
+// The chart window's stock choice through the lists and pickers.
+#include "lists/chart_stock_menu_form.h"
+
+#include <optional>
+
+#include <QLabel>
+#include <QPalette>
+
+#include "app/app.h"
+#include "chart/chart_form.h"
+#include "chart/show_chart.h"
+#include "lists/chart_link_form.h"
+#include "lists/list_grid_form.h"
+#include "lists/picker.h"
+#include "lists/stepping.h"
+#include "lists/stock_menu.h"
+#include "shell/history.h"
+
+namespace lists {
+
+namespace {
+
+QWidget* chartwindow(App& app) { return registeredwindow(app, "chart_Form", true); }
+
+// The list caption of the chart window goes back to its header colour after a searched stock.
+void resetlistcaption(App& app, QWidget* window)
+{
+    auto* chart = qobject_cast<chart_Form*>(window);
+    if (!chart || !chart->Label[0])
+        return;
+    QPalette palette = chart->Label[0]->palette();
+    palette.setColor(QPalette::Window, screencolor(app.settings.chartcommoncolor.chartfixbase_color));
+    chart->Label[0]->setPalette(palette);
+}
+
+} // namespace
+
+void chartmeigaraselect(App& app, int index)
+{
+    ListsState& state = app.lists;
+    fillstocklist(app.db, app.settings, state, index, true);
+    std::string picked;
+    if (index == 50)
+        picked = pickmodal(app.windows, "meigaraselect2_Form", state.search_result_code);
+    else if (index == 70)
+        picked = pickmodal(app.windows, "rankselect_Form", state.rank_code);
+    else if (index == 60)
+        state.stocklist_kind = 0;
+
+    QWidget* chart = chartwindow(app);
+    FrozenWindow frozen(chart);
+    switch (index) {
+    case 50:
+    case 70:
+        if (picked.empty()) {
+            bringtofront(chart);
+            return;
+        }
+        {
+            BusyCursor busy;
+            if (openchart(app, picked) && index == 50)
+                resetlistcaption(app, chart);
+        }
+        return;
+    case 60:
+        // The selected-stocks window hands back no pick yet: the chart stays in front.
+        app.windows.show_modal("personal_Form");
+        bringtofront(chart);
+        return;
+    case 57:
+    case 80:
+        return;
+    default: {
+        QWidget* list = registeredwindow(app, "mnu_Form", true);
+        showwindow(list);
+        bringtofront(list);
+        hidewindow(chart);
+        return;
+    }
+    }
+}
+
+void chartnextstock(App& app, int direction)
+{
+    app.chart_window.mark_date = 0;
+    std::string code = nextstockcode(app.db, app.settings, app.lists, app.prompter, direction);
+    if (code.empty())
+        return;
+    BusyCursor busy;
+    chart::showchart(app, code);
+}
+
+void chartmemoryselect(App& app, int index)
+{
+    const std::optional<std::string> code = shell::memorycode(app.menus.history, index);
+    if (!code)
+        return;
+    BusyCursor busy;
+    FrozenWindow frozen(chartwindow(app));
+    openchart(app, *code);
+}
+
+} // namespace lists
