@@ -187,3 +187,31 @@ TEST(StockSearchWindow, ChoosingTheSecondStockClearsItsMarkOnly)
 }
 
 } // namespace
+
+namespace {
+
+TEST(StockSearchWindow, AnEmptyMasterShowsAnEmptyPageInEveryMode)
+{
+    ListsFixture f;
+    f.app.db.stock_count = 1;
+    f.app.db.index_count = 0;
+    whenopen<meigaraselect2_Form>([](meigaraselect2_Form& w) {
+        for (int mode : { 0, 1, 2 }) {
+            w.meigaraselect[static_cast<std::size_t>(mode)]->click();
+            w.VScroll1->setValue(w.VScroll1->maximum());
+            EXPECT_LE(w.VScroll1->value(), w.VScroll1->maximum()) << mode;
+            for (int r = 1; r <= lists::kSearchPageRows; ++r)
+                EXPECT_EQ(w.page().at(r, 0).text, "") << "mode " << mode << " row " << r;
+        }
+        w.Text1->setText("A");
+        w.Command1_Click();
+        EXPECT_EQ(w.page().at(1, 0).text, "");
+        w.Command4_Click();
+        EXPECT_TRUE(w.isVisible());
+        w.Command2_Click();
+    });
+    EXPECT_EQ(lists::pickmodal(f.app.windows, "meigaraselect2_Form", f.app.lists.search_result_code), "");
+    EXPECT_TRUE(f.prompter.shown().empty());
+}
+
+} // namespace
