@@ -154,7 +154,6 @@ void PagedGrid::setvalue(int value)
         setting_ = false;
         pending_.reset();
         filling_ = true;
-        ++fills_;
         fill_(bar_->value());
         filling_ = false;
         next = pending_;

@@ -57,8 +57,6 @@ public:
     // Takes up a changed list: the range is set again, the value kept where it still fits, the page filled.
     void refresh() { setvalue(value()); }
     int value() const;
-    // How many times a page was filled (for the windows' tests).
-    int fills() const { return fills_; }
 
 private:
     void changed(int value);
@@ -69,7 +67,6 @@ private:
     bool setting_ = false; // the bar's range and value are being set here: its signals are our own
     bool filling_ = false;
     std::optional<int> pending_; // a value asked for while filling
-    int fills_ = 0;
 };
 
 } // namespace lists

@@ -2,6 +2,7 @@
 #include "lists/mnu_form.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QAction>
 #include <QCloseEvent>
