@@ -152,6 +152,9 @@ void addprogramroutines(MainMenuRoutines& r, QMainWindow& main)
         };
     if (!r.rankselect)
         r.rankselect = [](App& app) { return lists::pickmodal(app.windows, "rankselect_Form", app.lists.rank_code); };
+    // showchart loads the whole database up to today, so the "whole" choice needs nothing more here.
+    if (!r.showchart)
+        r.showchart = [](App& app, std::string& code, bool) { lists::openchart(app, code); };
     // Paging acts on the chart window that the chart logic draws on; without one there is nothing to page.
     auto paging = [](void (*move)(App&)) {
         return [move](App& app) {

@@ -16,7 +16,9 @@
 #include "shell/key_table.h"
 #include "shell/logo_form.h"
 #include "shell/main_menu_form.h"
+#include "chart/chart_form.h"
 #include "shell/mdi_form.h"
+#include "store/text_helpers.h"
 #include "support/db_builder.h"
 
 using menu_testing::MenuFixture;
@@ -234,6 +236,15 @@ TEST(MainMenuForm, TheMainWindowKeepsKeysHistoryAndBackgroundThroughItsLife)
 
         std::string code = "AAPL";
         addmemory(app, code);
+
+        // A history item opens its stock in the chart window.
+        chart::registerchartform(app, windows, window.mdiArea());
+        shell::mnu_memory_select_Click(app, r, 10); // Index 10: the newest entry
+        EXPECT_EQ(store::removeblanks(app.db.cur_slot.code), "AAPL");
+        EXPECT_GT(app.db.daily_count, 0);
+        QWidget* chartwindow = windows.existing("chart_Form");
+        ASSERT_NE(chartwindow, nullptr);
+        EXPECT_TRUE(chartwindow->isVisible());
         window.close();
     }
     // The shut-down wrote the history into the system folder.
