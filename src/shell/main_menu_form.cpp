@@ -12,6 +12,7 @@
 #include "app/app.h"
 #include "chart/navigation.h"
 #include "lists/chart_link_form.h"
+#include "lists/chart_stock_menu_form.h"
 #include "lists/picker.h"
 #include "lists/stock_menu.h"
 #include "platform/date.h"
@@ -155,6 +156,8 @@ void addprogramroutines(MainMenuRoutines& r, QMainWindow& main)
     // showchart loads the whole database up to today, so the "whole" choice needs nothing more here.
     if (!r.showchart)
         r.showchart = [](App& app, std::string& code, bool) { lists::openchart(app, code); };
+    if (!r.chartmeigaraselect)
+        r.chartmeigaraselect = lists::chartmeigaraselect;
     // Paging acts on the chart window that the chart logic draws on; without one there is nothing to page.
     auto paging = [](void (*move)(App&)) {
         return [move](App& app) {

@@ -14,6 +14,7 @@
 #include "menu_fixture.h"
 #include "platform/qt/window_registry.h"
 #include "shell/key_table.h"
+#include "shell/logo.h"
 #include "shell/logo_form.h"
 #include "shell/main_menu_form.h"
 #include "chart/chart_form.h"
@@ -245,6 +246,13 @@ TEST(MainMenuForm, TheMainWindowKeepsKeysHistoryAndBackgroundThroughItsLife)
         QWidget* chartwindow = windows.existing("chart_Form");
         ASSERT_NE(chartwindow, nullptr);
         EXPECT_TRUE(chartwindow->isVisible());
+
+        // The background's stock-choice keys run the chart window's own 銘柄選択 items: Index 10 the code list.
+        stocklist->hide();
+        app.lists.menu_list_kind = 20;
+        shell::logokeyaction(app, r, shell::cmd_codemenu);
+        EXPECT_EQ(app.lists.menu_list_kind, 10);
+        EXPECT_TRUE(stocklist->isVisible());
         window.close();
     }
     // The shut-down wrote the history into the system folder.
