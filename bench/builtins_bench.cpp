@@ -5,62 +5,20 @@
 // store benchmark makes and reads the same folder).
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-
-#include "../tools/sampledb.h"
 #include "formula/builtins.h"
 #include "formula/condition.h"
-#include "platform/window_services.h"
-#include "store/lists.h"
-#include "store/master.h"
+#include "generated_market.h"
 #include "store/series.h"
-#include "store/split_list.h"
 
 namespace {
 
-constexpr int kStocks = 8000;
-constexpr int kDays = 2500;
 constexpr const char* kCondition = "終値(0)>移動平均(25,0)and出来高(0)>出来高合計(5,-1)/5*2andＲＳＩ(14,0)<70";
 
-// Answers every question No: a benchmark shows no window.
-class NoPrompter final : public platform::Prompter {
-public:
-    platform::Answer message(std::string_view, std::string_view, platform::MessageStyle) override
-    {
-        return platform::Answer::No;
-    }
-    std::optional<std::string> input(std::string_view, std::string_view, std::string_view) override { return {}; }
-};
-
-struct Market {
-    store::StoreOptions options;
-    store::Database db;
+struct Market : benchdata::GeneratedMarket {
     formula::FunctionTable table;
 
     Market()
     {
-        const char* env = std::getenv("PORUKANA_BENCH_DATA");
-        std::filesystem::path folder = env && *env
-            ? std::filesystem::path(env)
-            : std::filesystem::temp_directory_path() / "porukana-bench-8000x2500";
-        const std::filesystem::path done = folder / "generated-8000x2500-seed1";
-        if (!std::filesystem::exists(done)) {
-            std::filesystem::remove_all(folder);
-            sampledb::writesampledb(folder, kStocks, kDays, 1);
-            std::ofstream(done).put('\n');
-        }
-        options.system_dir = options.random_dir = folder;
-        options.veawday = 240;
-        NoPrompter prompter;
-        platform::NoWindows windows;
-        store::loaddelfile(db, folder);
-        if (store::loadsysfile(
-                db, [this] { return options; }, prompter, windows)
-            != store::LoadOutcome::Loaded)
-            std::abort();
-        store::loadsplitlist(db, folder);
         formula::registerbuiltins(table);
     }
 };
