@@ -19,15 +19,7 @@ Currency cy(const char* text)
 }
 
 store::Database everywhere(const char* rows)
-{
-    auto bars = bar_rows(rows);
-    store::Database db;
-    put_bars(db.daily_bars, db.daily_count, bars);
-    put_bars(db.weekly_bars, db.weekly_count, bars);
-    put_bars(db.monthly_bars, db.monthly_count, bars);
-    put_bars(db.second_daily_bars, db.daily_count, bars);
-    return db;
-}
+{ return testing_support::everywhere(testing_support::bar_rows(rows)); }
 
 } // namespace
 

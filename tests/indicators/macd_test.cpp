@@ -12,15 +12,7 @@ using testing_support::put_bars;
 namespace {
 
 store::Database everywhere(const char* closes)
-{
-    auto bars = bar_closes(closes);
-    store::Database db;
-    put_bars(db.daily_bars, db.daily_count, bars);
-    put_bars(db.weekly_bars, db.weekly_count, bars);
-    put_bars(db.monthly_bars, db.monthly_count, bars);
-    put_bars(db.second_daily_bars, db.daily_count, bars);
-    return db;
-}
+{ return testing_support::everywhere(testing_support::bar_closes(closes)); }
 
 } // namespace
 

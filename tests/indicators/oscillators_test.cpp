@@ -10,6 +10,7 @@ using indicators::State;
 using platform::Currency;
 using testing_support::bar_closes;
 using testing_support::bar_rows;
+using testing_support::everywhere;
 using testing_support::put_bars;
 
 namespace {
@@ -19,17 +20,6 @@ Currency cy(const char* text)
     Currency c;
     EXPECT_TRUE(Currency::parse(text, c)) << text;
     return c;
-}
-
-// The same bars in the chart stock's three series and the second stock's daily series.
-store::Database everywhere(const std::vector<store::Bar>& bars)
-{
-    store::Database db;
-    put_bars(db.daily_bars, db.daily_count, bars);
-    put_bars(db.weekly_bars, db.weekly_count, bars);
-    put_bars(db.monthly_bars, db.monthly_count, bars);
-    put_bars(db.second_daily_bars, db.daily_count, bars);
-    return db;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "store/bar.h"
+#include "store/database.h"
 
 namespace platform {
 // Failing checks print Currency values as decimals.
@@ -26,5 +27,9 @@ std::vector<store::Bar> bar_closes(std::string_view closes, long long volume = 1
 
 // Puts 1-based bars into one of the database's arrays and sets its count to their number.
 void put_bars(std::vector<store::Bar>& array, int& count, std::vector<store::Bar> bars);
+
+// A database holding the same bars in the chart stock's daily, weekly and monthly series and in the second
+// stock's daily series, so one table of cases reaches every series' form of a member.
+store::Database everywhere(const std::vector<store::Bar>& bars);
 
 } // namespace testing_support
