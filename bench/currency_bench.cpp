@@ -53,51 +53,32 @@ std::int64_t sum_raw(const std::vector<Currency>& values)
     return sum;
 }
 
-// ns per value of the floor: the best of several timed rounds, measured once per run.
-double floor_ns()
-{
-    static const double ns = [] {
-        const auto& closes = data().closes;
-        constexpr int kPasses = 2000;
-        double best = 1e30;
-        for (int round = 0; round < 15; ++round) {
-            auto start = std::chrono::steady_clock::now();
-            for (int p = 0; p < kPasses; ++p) {
-                benchmark::DoNotOptimize(closes.data());
-                benchmark::DoNotOptimize(sum_raw(closes));
-                benchmark::ClobberMemory();
-            }
-            std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
-            best = std::min(best, took.count() / kPasses / kValues);
-        }
-        return best;
-    }();
-    return ns;
-}
-
-// Runs one pass over the values per iteration and reports ns per value, the floor and their ratio.
+// Runs one pass over the values per iteration, then as many passes of the floor, and reports ns per value of
+// each and their ratio: the two are measured side by side, under the same load.
 template <class Pass> void per_value(benchmark::State& state, Pass pass)
 {
+    using Clock = std::chrono::steady_clock;
     const Data& d = data();
-    const double floor = floor_ns();
-    auto start = std::chrono::steady_clock::now();
+    const auto start = Clock::now();
     for (auto _ : state) {
         benchmark::DoNotOptimize(d.closes.data());
         benchmark::DoNotOptimize(pass(d));
         benchmark::ClobberMemory();
     }
-    std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
-    const double ns = took.count() / static_cast<double>(state.iterations()) / kValues;
+    const auto middle = Clock::now();
+    for (benchmark::IterationCount i = 0; i < state.iterations(); ++i) {
+        benchmark::DoNotOptimize(d.closes.data());
+        benchmark::DoNotOptimize(sum_raw(d.closes));
+        benchmark::ClobberMemory();
+    }
+    const auto stop = Clock::now();
+    const double values = static_cast<double>(state.iterations()) * kValues;
+    const double ns = std::chrono::duration<double, std::nano>(middle - start).count() / values;
+    const double floor = std::chrono::duration<double, std::nano>(stop - middle).count() / values;
     state.counters["ns_per_value"] = ns;
     state.counters["floor_ns"] = floor;
     state.counters["ratio_to_floor"] = ns / floor;
 }
-
-void BM_Floor_SumRaw(benchmark::State& state)
-{
-    per_value(state, [](const Data& d) { return sum_raw(d.closes); });
-}
-BENCHMARK(BM_Floor_SumRaw);
 
 void BM_SumCloses(benchmark::State& state)
 {
