@@ -33,9 +33,10 @@ public:
     static Currency from_double(double value)
     {
         const double scaled = value * kScale;
-        // Below 10^15 (and not NaN) the nearest integer is exact in a double. std::rint rounds ties to even in the
-        // default rounding mode, as std::nearbyint does, and is expanded inline. A value within 0.0001 of a tie may
-        // be a decimal tie blurred by the binary product (1.00005 × 10⁴ = 10000.499999…): the exact path decides.
+        // Below 10^15 (NaN fails the test) every integer is exact in a double. std::rint rounds ties to even in the
+        // default rounding mode, as std::nearbyint does, and is expanded inline. A scaled value within 0.0001 of a
+        // half may be a decimal tie blurred by the binary product (1.00005 × 10⁴ = 10000.499999…), and one at 10^15
+        // or beyond may be out of range: the exact path decides those.
         if (std::fabs(scaled) < 1e15) {
             const double rounded = std::rint(scaled);
             if (std::fabs(scaled - rounded) < 0.4999)

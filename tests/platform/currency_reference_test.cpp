@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/currency.h"
 #include "currency_reference.h"
+#include "platform/currency.h"
 
 using currency_reference::Outcome;
 using platform::Currency;
