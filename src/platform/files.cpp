@@ -27,23 +27,23 @@ std::optional<std::string> read_file_bytes(const std::filesystem::path& path)
 
 namespace {
 
-    [[noreturn]] void failed(const char* what, const std::filesystem::path& path, int error)
-    {
-        throw std::runtime_error(std::string(what) + path.string() + "（" + std::strerror(error) + "）");
-    }
+[[noreturn]] void failed(const char* what, const std::filesystem::path& path, int error)
+{
+    throw std::runtime_error(std::string(what) + path.string() + "（" + std::strerror(error) + "）");
+}
 
-    void sync_descriptor(const std::filesystem::path& path, int flags)
-    {
-        int fd = ::open(path.c_str(), flags | O_CLOEXEC);
-        if (fd < 0)
-            failed("ディスクに書き込めません：", path, errno);
-        if (::fsync(fd) != 0 && errno != EINVAL) {
-            int saved = errno;
-            ::close(fd);
-            failed("ディスクに書き込めません：", path, saved);
-        }
+void sync_descriptor(const std::filesystem::path& path, int flags)
+{
+    int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0)
+        failed("ディスクに書き込めません：", path, errno);
+    if (::fsync(fd) != 0 && errno != EINVAL) {
+        int saved = errno;
         ::close(fd);
+        failed("ディスクに書き込めません：", path, saved);
     }
+    ::close(fd);
+}
 
 } // namespace
 

@@ -176,7 +176,8 @@ void RecordFile::read_span(std::uint64_t record, std::size_t count, std::string&
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            throw std::runtime_error("ファイルを読み込めません：" + path_.string() + "（" + std::strerror(errno) + "）");
+            throw std::runtime_error(
+                "ファイルを読み込めません：" + path_.string() + "（" + std::strerror(errno) + "）");
         }
         if (n == 0)
             break; // the rest stays zero
@@ -199,7 +200,8 @@ void RecordFile::write(std::uint64_t record, const Record& in)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            throw std::runtime_error("ファイルに書き込めません：" + path_.string() + "（" + std::strerror(errno) + "）");
+            throw std::runtime_error(
+                "ファイルに書き込めません：" + path_.string() + "（" + std::strerror(errno) + "）");
         }
         done += static_cast<std::size_t>(n);
     }

@@ -16,35 +16,33 @@ namespace platform {
 
 namespace {
 
-    // Holds the store's lock file locked for as long as it lives. Another copy holds it only while it
-    // saves, so a short wait is enough; after that the save fails rather than hang the program.
-    class StoreLock {
-    public:
-        explicit StoreLock(const std::filesystem::path& store)
-        {
-            std::filesystem::path file = store;
-            file += ".lock";
-            fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-            if (fd_ < 0)
-                throw std::runtime_error(
-                    "設定を保存できません：" + file.string() + "（" + std::strerror(errno) + "）");
-            for (int attempt = 0; ::flock(fd_, LOCK_EX | LOCK_NB) != 0; ++attempt) {
-                if ((errno != EWOULDBLOCK && errno != EINTR) || attempt >= 500) {
-                    int saved = errno;
-                    ::close(fd_);
-                    throw std::runtime_error(
-                        "設定を保存できません：" + file.string() + "（" + std::strerror(saved) + "）");
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+// Holds the store's lock file locked for as long as it lives. Another copy holds it only while it
+// saves, so a short wait is enough; after that the save fails rather than hang the program.
+class StoreLock {
+public:
+    explicit StoreLock(const std::filesystem::path& store)
+    {
+        std::filesystem::path file = store;
+        file += ".lock";
+        fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd_ < 0)
+            throw std::runtime_error("設定を保存できません：" + file.string() + "（" + std::strerror(errno) + "）");
+        for (int attempt = 0; ::flock(fd_, LOCK_EX | LOCK_NB) != 0; ++attempt) {
+            if ((errno != EWOULDBLOCK && errno != EINTR) || attempt >= 500) {
+                int saved = errno;
+                ::close(fd_);
+                throw std::runtime_error("設定を保存できません：" + file.string() + "（" + std::strerror(saved) + "）");
             }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        ~StoreLock() { ::close(fd_); }
-        StoreLock(const StoreLock&) = delete;
-        StoreLock& operator=(const StoreLock&) = delete;
+    }
+    ~StoreLock() { ::close(fd_); }
+    StoreLock(const StoreLock&) = delete;
+    StoreLock& operator=(const StoreLock&) = delete;
 
-    private:
-        int fd_ = -1;
-    };
+private:
+    int fd_ = -1;
+};
 
 } // namespace
 
@@ -84,7 +82,7 @@ std::string RegistryStore::group(std::string_view app, std::string_view section)
 
 RegistryStore::Stamp RegistryStore::stamp() const
 {
-    struct stat st {};
+    struct stat st { };
     if (::stat(profile_.path().c_str(), &st) != 0)
         return {};
     return { true, static_cast<long long>(st.st_size),

@@ -15,8 +15,8 @@ namespace {
 
     [[noreturn]] void fail(const std::filesystem::path& file, const char* what)
     {
-        throw std::runtime_error(std::string("起動中の印のファイル") + what + "：" + file.string() + "（"
-            + std::strerror(errno) + "）");
+        throw std::runtime_error(
+            std::string("起動中の印のファイル") + what + "：" + file.string() + "（" + std::strerror(errno) + "）");
     }
 
 } // namespace
@@ -83,7 +83,8 @@ void InstanceMarker::release()
     ::close(fd_);
     fd_ = -1;
     if (ec)
-        throw std::runtime_error("起動中の印のファイルを削除できません：" + path_.string() + "（" + ec.message() + "）");
+        throw std::runtime_error(
+            "起動中の印のファイルを削除できません：" + path_.string() + "（" + ec.message() + "）");
 }
 
 } // namespace shell

@@ -151,14 +151,14 @@ LogonOutcome logonattempt(App& app, LogonLabels& labels, std::string_view user, 
         return retry(app);
     }
     if (std::string why = makeuseridfolder(app); !why.empty()) {
-        prompter.message(std::string(kCannotCreate) + "\r\n" + (app.folders.program_dir / "userid").string() + "\r\n（"
-                + why + "）",
+        prompter.message(
+            std::string(kCannotCreate) + "\r\n" + (app.folders.program_dir / "userid").string() + "\r\n（" + why + "）",
             kTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
         return retry(app);
     }
     if (!makeuser(folder, password)) {
-        prompter.message(std::string(kCannotCreate) + "\r\n" + folder.string() + "\r\n" + std::string(kNotWritable), kTitle,
-            { platform::Buttons::Ok, platform::Icon::Exclamation });
+        prompter.message(std::string(kCannotCreate) + "\r\n" + folder.string() + "\r\n" + std::string(kNotWritable),
+            kTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
         return retry(app);
     }
     app.folders.Vemoinidir = folder;

@@ -18,9 +18,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // The single files that travel, all in the system folder, in the order every routine takes them.
-constexpr const char* kSingleFiles[] = { "vemo.add", "vemo.del", "vemo.ind", "vemo.sys", "vemo.acc", "vemo.fin",
-    "vemo.lin", "vemo.fee", "vemo.mem", "vemoana.day", "株式分割.txt", "企業url.txt", "銘柄情報.txt", "rsspri.txt",
-    "vemo.rsl" };
+constexpr const char* kSingleFiles[]
+    = { "vemo.add", "vemo.del", "vemo.ind", "vemo.sys", "vemo.acc", "vemo.fin", "vemo.lin", "vemo.fee", "vemo.mem",
+          "vemoana.day", "株式分割.txt", "企業url.txt", "銘柄情報.txt", "rsspri.txt", "vemo.rsl" };
 
 std::string numbered(const char* prefix, int n, const char* extension)
 {
@@ -137,8 +137,8 @@ std::vector<RamdiskFile> copybackorder(std::vector<RamdiskFile> files)
     auto rank = [](const RamdiskFile& f) {
         return f.name == "vemo.sys" ? 3 : f.folder == 1 ? 0 : f.folder == 2 ? 1 : 2;
     };
-    std::stable_sort(files.begin(), files.end(),
-        [&](const RamdiskFile& a, const RamdiskFile& b) { return rank(a) < rank(b); });
+    std::stable_sort(
+        files.begin(), files.end(), [&](const RamdiskFile& a, const RamdiskFile& b) { return rank(a) < rank(b); });
     return files;
 }
 
@@ -269,8 +269,7 @@ int ramdiskrecover(App& app)
     std::error_code ec;
     if (!app.shell.actfile_owner || bus.ramdisk_dir.empty() || !fs::is_directory(bus.ramdisk_dir, ec))
         return 0;
-    return ramdiskrecover(
-        { bus.system_dir, bus.random_dir, bus.daily_random_dir }, asfolder(bus.ramdisk_dir).string());
+    return ramdiskrecover({ bus.system_dir, bus.random_dir, bus.daily_random_dir }, asfolder(bus.ramdisk_dir).string());
 }
 
 void ramdiskrealtimecopy(App& app)

@@ -226,8 +226,8 @@ namespace {
         };
     }
 
-    void readfield(Store& store, const std::string& section, const Field& f, RegistryValues& values,
-        const std::string& fallback)
+    void readfield(
+        Store& store, const std::string& section, const Field& f, RegistryValues& values, const std::string& fallback)
     {
         std::visit(
             [&](auto member) {

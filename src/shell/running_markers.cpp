@@ -11,40 +11,40 @@ namespace shell {
 
 namespace {
 
-    namespace fs = std::filesystem;
+namespace fs = std::filesystem;
 
-    constexpr const char* kActFile = "vemo.act";
+constexpr const char* kActFile = "vemo.act";
 
-    // The marker beside the price database, or nothing when there is none to hold: no folder set or
-    // there yet, or the folder is the program folder, whose marker is already "vemo.act".
-    std::optional<fs::path> datamarker(const App& app)
-    {
-        fs::path folder = harddisksystemdir(app);
-        std::error_code ec;
-        if (folder.empty() || !fs::is_directory(folder, ec))
-            return std::nullopt;
-        fs::path marker = folder / kActFile;
-        if (fs::equivalent(marker, app.folders.program_dir / kActFile, ec)
-            || fs::equivalent(folder, app.folders.program_dir, ec))
-            return std::nullopt;
-        return marker;
+// The marker beside the price database, or nothing when there is none to hold: no folder set or
+// there yet, or the folder is the program folder, whose marker is already "vemo.act".
+std::optional<fs::path> datamarker(const App& app)
+{
+    fs::path folder = harddisksystemdir(app);
+    std::error_code ec;
+    if (folder.empty() || !fs::is_directory(folder, ec))
+        return std::nullopt;
+    fs::path marker = folder / kActFile;
+    if (fs::equivalent(marker, app.folders.program_dir / kActFile, ec)
+        || fs::equivalent(folder, app.folders.program_dir, ec))
+        return std::nullopt;
+    return marker;
+}
+
+// True when this copy holds the data folder's marker, or there is none to hold.
+bool claimdatamarker(App& app)
+{
+    ShellState& s = app.shell;
+    if (s.dataactfile.held())
+        return true;
+    auto marker = datamarker(app);
+    if (!marker)
+        return true;
+    try {
+        return s.dataactfile.claim(*marker);
+    } catch (const std::runtime_error&) {
+        return false;
     }
-
-    // True when this copy holds the data folder's marker, or there is none to hold.
-    bool claimdatamarker(App& app)
-    {
-        ShellState& s = app.shell;
-        if (s.dataactfile.held())
-            return true;
-        auto marker = datamarker(app);
-        if (!marker)
-            return true;
-        try {
-            return s.dataactfile.claim(*marker);
-        } catch (const std::runtime_error&) {
-            return false;
-        }
-    }
+}
 
 } // namespace
 

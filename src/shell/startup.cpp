@@ -129,8 +129,8 @@ void tidydatafolders(App& app)
     try {
         ramdiskrecover(app);
     } catch (const std::exception& e) {
-        app.prompter.message("ＲＡＭディスクのファイルをハードディスクに戻せませんでした。\r\n"
-                + platform::failuretext(e),
+        app.prompter.message(
+            "ＲＡＭディスクのファイルをハードディスクに戻せませんでした。\r\n" + platform::failuretext(e),
             kProductTitle, { Buttons::Ok, Icon::Exclamation });
     }
 }

@@ -134,12 +134,14 @@ platform::Record encodeaccrec(const AccRec& e)
 
 bool loadfinfile(Database& db, const std::filesystem::path& system_dir)
 {
-    return loadtable(system_dir / kFinFileName, kFinRecordLength, db.fin_header, db.fin_table, decodefinheader, decodefinrec);
+    return loadtable(
+        system_dir / kFinFileName, kFinRecordLength, db.fin_header, db.fin_table, decodefinheader, decodefinrec);
 }
 
 bool loadaccfile(Database& db, const std::filesystem::path& system_dir)
 {
-    return loadtable(system_dir / kAccFileName, kAccRecordLength, db.acc_header, db.acc_table, decodeaccheader, decodeaccrec);
+    return loadtable(
+        system_dir / kAccFileName, kAccRecordLength, db.acc_header, db.acc_table, decodeaccheader, decodeaccrec);
 }
 
 } // namespace store

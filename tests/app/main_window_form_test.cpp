@@ -72,8 +72,8 @@ TEST(MainWindow, AFailingStepWritesTheErrorFileAndTheWindowCloses)
     auto lines = platform::read_text_lines(f.program() / "vemoerr.txt");
     ASSERT_TRUE(lines && lines->size() == 11);
     EXPECT_EQ((*lines)[0], "ポルカナエラーＮＯ：53");
-    EXPECT_EQ((*lines)[2].rfind("エラー文字列：ファイルに書き込めません：" + (f.program() / "vemom000.rnk").string(), 0),
-        0u)
+    EXPECT_EQ(
+        (*lines)[2].rfind("エラー文字列：ファイルに書き込めません：" + (f.program() / "vemom000.rnk").string(), 0), 0u)
         << (*lines)[2];
     EXPECT_EQ(window.findChild<version_Form*>(), nullptr);
     window.close();

@@ -67,12 +67,9 @@ TEST(Text, Cp932CaseFoldTouchesWholeAsciiLettersOnly)
         bool equal;
     };
     const Case cases[] = {
-        { yamada, shitei, false },
-        { yamada, yamada, true },
-        { "Common", "COMMON", true },
+        { yamada, shitei, false }, { yamada, yamada, true }, { "Common", "COMMON", true },
         { utf8_to_cp932("ｂｏｂ"), utf8_to_cp932("ＢＯＢ"), false }, // full-width letters are not ASCII
-        { "bob" + yamada, "BOB" + yamada, true },
-        { "bob", "bob ", false },
+        { "bob" + yamada, "BOB" + yamada, true }, { "bob", "bob ", false },
         { std::string("\x8E", 1), std::string("\x8E", 1), true }, // a lone lead byte at the end
     };
     for (const Case& c : cases)

@@ -5,9 +5,9 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QMouseEvent>
 #include <QPushButton>
 
 #include "menu_fixture.h"
@@ -43,11 +43,11 @@ QString text(const char* utf8) { return QString::fromUtf8(utf8); }
 void press(QWidget* button)
 {
     const QPointF at(2, 2);
-    QMouseEvent down(QEvent::MouseButtonPress, at, button->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-        Qt::NoModifier);
+    QMouseEvent down(
+        QEvent::MouseButtonPress, at, button->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(button, &down);
-    QMouseEvent up(QEvent::MouseButtonRelease, at, button->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-        Qt::NoModifier);
+    QMouseEvent up(
+        QEvent::MouseButtonRelease, at, button->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(button, &up);
 }
 

@@ -165,15 +165,18 @@ TEST(Login, AFreshInstallMakesTheUseridFolderForItsFirstUser)
     ASSERT_TRUE(why);
     run(g, "userid is a file",
         { { "u", "p", true, Answer::Yes, LogonOutcome::Retry,
-            "ﾕｰｻﾞ名/ﾊﾟｽﾜｰﾄﾞのﾌｫﾙﾀﾞを作成できません。\r\n" + (g.program() / "userid").string() + "\r\n（"
-                + why.message() + "）" } });
+            "ﾕｰｻﾞ名/ﾊﾟｽﾜｰﾄﾞのﾌｫﾙﾀﾞを作成できません。\r\n" + (g.program() / "userid").string() + "\r\n（" + why.message()
+                + "）" } });
     EXPECT_EQ(g.app.folders.Vemoinidir, g.program());
 }
 
 TEST(Login, ANewUserNameWithBlanksAroundItIsRefused)
 {
     const std::string blank = "ﾕｰｻﾞ名の先頭と末尾には空白を使えません。";
-    for (const char* name : { "bob ", " bob", "\xE3\x80\x80" "bob", "bob\xE3\x80\x80" }) {
+    for (const char* name : { "bob ", " bob",
+             "\xE3\x80\x80"
+             "bob",
+             "bob\xE3\x80\x80" }) {
         ShellFixture f;
         run(f, name, { { name, "pw", true, {}, LogonOutcome::Retry, blank } });
         EXPECT_FALSE(std::filesystem::exists(f.program() / "userid" / name)) << name;

@@ -166,7 +166,6 @@ TEST(RegistryGroups, TextFormsAndConversions)
     EXPECT_EQ(stored(store, "Common", "Vemoinidir"), f.program().string());
     EXPECT_EQ(stored(store, "Common", "FixKabukaScale"), "True");
     EXPECT_EQ(stored(store, "Common", "Complex3chartDefault"), "1");
-
 }
 
 TEST(RegistryGroups, AValueThatDoesNotConvertTakesItsDefaultAndIsNamedOnce)
@@ -187,8 +186,7 @@ TEST(RegistryGroups, AValueThatDoesNotConvertTakesItsDefaultAndIsNamedOnce)
         { "RankErrDefault", "1e20", 19, [](const auto& v) { return std::to_string(v.RankErrDefault); }, "0" },
         { "WindowState", "x", 0, [](const auto& v) { return std::to_string(v.main_window.state); }, "2" },
         { "Chart1Hiritu", "half", 0, [](const auto& v) { return v.Chart1Hiritu.to_string(); }, "0.5" },
-        { "vemoinidirnocheck", "perhaps", 4, [](const auto& v) { return std::to_string(v.vemoinidirnocheck); },
-            "1" },
+        { "vemoinidirnocheck", "perhaps", 4, [](const auto& v) { return std::to_string(v.vemoinidirnocheck); }, "1" },
     };
     for (const Bad& b : bad) {
         ShellFixture g;

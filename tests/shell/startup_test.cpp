@@ -646,8 +646,8 @@ TEST(Startup, AHeaderCountLargerThanTheRecordsKeepsTheEntriesAndNamesTheFileOnce
         Routines r;
         ASSERT_EQ(shell::MDIForm_Load(f.app, host, r.table, ""), StartupResult::Ready) << c.file;
         EXPECT_EQ(f.prompter.texts(),
-            std::vector<std::string> { "次のファイルは壊れているため、読み込めた項目だけを使います。\r\n"
-                + (f.program() / c.file).string() })
+            std::vector<std::string> {
+                "次のファイルは壊れているため、読み込めた項目だけを使います。\r\n" + (f.program() / c.file).string() })
             << c.file;
         EXPECT_EQ(c.count(f.app.db), c.held) << c.file << ": lowered to the entries held";
         EXPECT_EQ(read_bytes(f.program() / c.file), c.bytes) << c.file << ": the file itself is not rewritten";

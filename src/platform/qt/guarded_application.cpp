@@ -10,8 +10,8 @@ namespace platform {
 
 namespace {
 
-    // The same failure again within this time is the same failure repeating, not a new one.
-    constexpr std::chrono::seconds kRepeatWindow { 2 };
+// The same failure again within this time is the same failure repeating, not a new one.
+constexpr std::chrono::seconds kRepeatWindow { 2 };
 
 } // namespace
 

@@ -13,32 +13,32 @@ namespace platform {
 
 namespace {
 
-    // A signal handler can reach only what is global: the pipe's write end, and the handlers it replaced.
-    int g_write_end = -1;
-    int g_read_end = -1;
-    struct sigaction g_previous_term {};
-    struct sigaction g_previous_hup {};
+// A signal handler can reach only what is global: the pipe's write end, and the handlers it replaced.
+int g_write_end = -1;
+int g_read_end = -1;
+struct sigaction g_previous_term { };
+struct sigaction g_previous_hup { };
 
-    extern "C" void onterminationsignal(int number)
-    {
-        const int saved = errno;
-        const char byte = static_cast<char>(number);
-        if (g_write_end >= 0) {
-            // A full pipe already holds a signal that is waiting to be handled.
-            ssize_t written = ::write(g_write_end, &byte, 1);
-            (void)written;
-        }
-        errno = saved;
+extern "C" void onterminationsignal(int number)
+{
+    const int saved = errno;
+    const char byte = static_cast<char>(number);
+    if (g_write_end >= 0) {
+        // A full pipe already holds a signal that is waiting to be handled.
+        ssize_t written = ::write(g_write_end, &byte, 1);
+        (void)written;
     }
+    errno = saved;
+}
 
-    sigset_t terminationset()
-    {
-        sigset_t set;
-        sigemptyset(&set);
-        sigaddset(&set, SIGTERM);
-        sigaddset(&set, SIGHUP);
-        return set;
-    }
+sigset_t terminationset()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGHUP);
+    return set;
+}
 
 } // namespace
 
@@ -67,7 +67,7 @@ TerminationSignals::TerminationSignals(std::function<void()> on_signal, QObject*
             if (on_signal_)
                 on_signal_();
     });
-    struct sigaction action {};
+    struct sigaction action { };
     action.sa_handler = onterminationsignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
