@@ -201,10 +201,12 @@ TEST(RegistryGroups, AValueThatDoesNotConvertTakesItsDefaultAndIsNamedOnce)
             << b.name << ": " << box.text;
         EXPECT_EQ(box.title, "ポルカナ") << b.name;
         EXPECT_EQ(box.style.icon, platform::Icon::Exclamation) << b.name;
-        if (b.group == 0)
+        if (b.group == 0) {
             EXPECT_FALSE(g.app.registry_values.ChartList) << b.name << ": the other values are read";
-        if (b.group == 13)
+        }
+        if (b.group == 13) {
             EXPECT_EQ(g.app.registry_values.FixKabukaYasune.to_string(), "250") << b.name;
+        }
     }
 }
 
