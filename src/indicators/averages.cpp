@@ -33,7 +33,7 @@ Currency window_mean(const SeriesView& s, int n, int k, int def, Currency Bar::*
     for (int i = first; i <= last; ++i) {
         if (mean == Mean::bars_with_data && !s.hasdata(i))
             continue;
-        sum += s.bar(i).*field;
+        sum += s.value(i, field);
         ++counted;
     }
     return roundcy(cy(dbl(sum) / counted), 4);
@@ -87,7 +87,7 @@ Currency inneraverage(const store::Database& db, Series series, int k, int def)
             return Currency(def);
         Currency sum;
         for (int i = first; i <= last; ++i)
-            sum += days.bar(i).close;
+            sum += days.value(i, &Bar::close);
         return cy(dbl(sum) / (last - first + 1));
     });
 }

@@ -53,7 +53,7 @@ Currency scan(const SeriesView& s, const Window& win, Currency Bar::*field, Dire
     for (int i = win.first; i <= win.last; ++i) {
         if (!s.hasdata(i))
             continue;
-        Currency v = s.bar(i).*field;
+        Currency v = s.value(i, field);
         if (dir == Direction::largest ? v >= e : v <= e) {
             e = v;
             at = i;
@@ -181,7 +181,7 @@ Currency spread_extreme(const store::Database& db, int n, int k, bool& status, D
     for (int i = win.first; i <= win.last; ++i) {
         if (!counted(chart, &second, i))
             continue;
-        Currency v = chart.bar(i).close - second.bar(i).close;
+        Currency v = chart.value(i, &Bar::close) - second.value(i, &Bar::close);
         if (dir == Direction::largest ? v > e : v < e) {
             e = v;
             status = true;

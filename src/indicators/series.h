@@ -41,9 +41,20 @@ public:
     Bar bar(int i) const
     {
         const Bar& b = stored(i);
-        return b.hasdata() ? b : held(i);
+        if (b.hasdata()) [[likely]]
+            return b;
+        return held(i);
     }
     bool hasdata(int i) const { return stored(i).hasdata(); }
+    // One field of bar i as bar(i) holds it, without copying the bar: for the loops that read one or two
+    // fields of every bar of a window.
+    Currency value(int i, Currency Bar::*field) const
+    {
+        const Bar& b = stored(i);
+        if (b.hasdata()) [[likely]]
+            return b.*field;
+        return held(i).*field;
+    }
 
 private:
     const Bar& stored(int i) const
