@@ -426,11 +426,14 @@ TEST(PriceFunctions, SarTakesTheCallersAcceleration)
     quick.sarafinitial = number("0.05");
     quick.sarafupcount = number("0.05");
     quick.sarafmax = number("0.5");
-    for (const auto& settings : { indicators::SarSettings {}, quick }) {
+    indicators::SarSettings no_step; // the settings accept a step of 0: the factor stays at its start
+    no_step.sarafupcount = Currency(0);
+    for (const auto& settings : { indicators::SarSettings {}, quick, no_step }) {
         m.ctx.sar_settings = settings;
         indicators::State st;
         const Currency expected = indicators::sar(m.db, st, settings, Series::daily, -1, -999);
-        EXPECT_EQ(m.eval("ＳＡＲ(-1)"), (Result { expected, true })) << settings.sarafinitial.to_string();
+        EXPECT_EQ(m.eval("ＳＡＲ(-1)"), (Result { expected, true }))
+            << settings.sarafinitial.to_string() << " by " << settings.sarafupcount.to_string();
     }
     indicators::State st;
     EXPECT_NE(indicators::sar(m.db, st, {}, Series::daily, -1, -999),
@@ -451,6 +454,7 @@ TEST(PriceFunctions, KagiWindowsEndAtTheDisplayPosition)
 
     const Case cases[] = {
         { "かぎ足値(0,3,0,0)", "-999", false }, // the work array holds no level
+        { "かぎ足値(20,3,1,0)", "-999", false }, // a turning point not yet reached has no price
         { "かぎ足転換数(-5,3,0)", "-999", false },
         { "かぎ足値(2000000000,3,0,0)", "-999", false }, // refused before any array is made
         { "かぎ足転換数(65537,3,0)", "-999", false },
