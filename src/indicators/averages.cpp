@@ -13,7 +13,11 @@ using namespace rules;
 
 namespace {
 
-Currency window_mean(const SeriesView& s, int n, int k, int def, Currency Bar::*field)
+// A close mean takes every bar of the window (a bar without data as SeriesView holds it); a volume mean
+// leaves bars without data out, since their volume of −1 is no volume at all.
+enum class Mean { every_bar, bars_with_data };
+
+Currency window_mean(const SeriesView& s, int n, int k, int def, Currency Bar::*field, Mean mean)
 {
     require_period(n);
     require_offset(k);
@@ -25,9 +29,14 @@ Currency window_mean(const SeriesView& s, int n, int k, int def, Currency Bar::*
     if (!s.hasdata(first))
         return result;
     Currency sum;
-    for (int i = first; i <= last; ++i)
-        sum += s.bar(i).*field;
-    return roundcy(cy(dbl(sum) / n), 4);
+    int counted = 0;
+    for (int i = first; i <= last; ++i) {
+        if (mean == Mean::bars_with_data && !s.hasdata(i))
+            continue;
+        sum += s.value(i, field);
+        ++counted;
+    }
+    return roundcy(cy(dbl(sum) / counted), 4);
 }
 
 // The index of the daily bar dated exactly `date` (a weekly or monthly bar carries the date of its first
@@ -49,12 +58,13 @@ int day_index(const store::Database& db, double date)
 
 Currency ma(const store::Database& db, Series series, int n, int k, int def)
 {
-    return guarded([&] { return window_mean(SeriesView(db, series), n, k, def, &Bar::close); });
+    return guarded([&] { return window_mean(SeriesView(db, series), n, k, def, &Bar::close, Mean::every_bar); });
 }
 
 Currency volumemadaily(const store::Database& db, int n, int k, int def)
 {
-    return guarded([&] { return window_mean(SeriesView(db, Series::daily), n, k, def, &Bar::volume); });
+    return guarded(
+        [&] { return window_mean(SeriesView(db, Series::daily), n, k, def, &Bar::volume, Mean::bars_with_data); });
 }
 
 Currency inneraverage(const store::Database& db, Series series, int k, int def)
@@ -77,7 +87,7 @@ Currency inneraverage(const store::Database& db, Series series, int k, int def)
             return Currency(def);
         Currency sum;
         for (int i = first; i <= last; ++i)
-            sum += days.bar(i).close;
+            sum += days.value(i, &Bar::close);
         return cy(dbl(sum) / (last - first + 1));
     });
 }

@@ -10,7 +10,7 @@ namespace indicators {
 // hold data. N < 1 and k > 0 throw IndicatorError.
 
 // The mean close of the N bars ending at count + k, three decimals (half away from zero). Bars without data
-// inside the window, other than the first, count with the close they hold.
+// inside the window, other than the first, count with the close of the latest bar with data before them.
 Currency ma(const store::Database& db, Series series, int n, int k, int def);
 
 inline Currency madaily(const store::Database& db, int n, int k, int def) { return ma(db, Series::daily, n, k, def); }
@@ -29,12 +29,14 @@ inline Currency masecondmonthly(const store::Database& db, int n, int k, int def
     return ma(db, Series::second_monthly, n, k, def);
 }
 
-// The same on the chart stock's daily volume; a bar without data after the first adds its volume of −1.
+// The same on the chart stock's daily volume, except that bars without data inside the window are left out:
+// the mean of the volumes of the days with data.
 Currency volumemadaily(const store::Database& db, int n, int k, int def);
 
 // The mean daily close of the days inside weekly or monthly bar count + k (any k ≥ 0 means the newest bar),
 // four decimals, unrounded. Leading days without data are left out; days without data after the first day
-// with data count with their close. The default when every day lacks data or the period's last day does.
+// with data count with the close of the latest day with data before them. The default when every day lacks
+// data or the period's last day does.
 // A period before bar 1, or a period whose first day is not among the daily bars, throws IndicatorError.
 Currency inneraverage(const store::Database& db, Series series, int k, int def);
 

@@ -70,7 +70,7 @@ Currency bollinger(const store::Database& db, Series series, int n, int m, int k
         int last = s.count() + k;
         Currency squares;
         for (int i = last - n + 1; i <= last; ++i) {
-            double d = dbl(s.bar(i).close - a);
+            double d = dbl(s.value(i, &Bar::close) - a);
             squares += cy(d * d);
         }
         Currency deviation = cy(std::sqrt(dbl(squares) / n));

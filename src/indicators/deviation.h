@@ -6,7 +6,8 @@
 namespace indicators {
 
 // (close − MA) / MA in percent, one decimal, at bar count + k; the default when the moving average has none.
-// The close is taken even from a bar without data. A moving average of 0 throws IndicatorError.
+// A bar without data there gives the close of the latest bar with data before it. A moving average of 0 throws
+// IndicatorError.
 Currency madeviation(const store::Database& db, Series series, int n, int k, int def);
 
 inline Currency madeviationdaily(const store::Database& db, int n, int k, int def)

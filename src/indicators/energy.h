@@ -10,8 +10,8 @@ namespace indicators {
 // it unrounded; the default comes back in single precision. The energies need the window to fit and data at
 // its first bar; the popularities and the plus and minus energies need the bar before the window too, and
 // data there; the price sums need only the window to fit and leave out bars without data and prices of 0.
-// Bars without data elsewhere add the values they hold. N < 1 is an empty window (0); k > 0 throws
-// IndicatorError.
+// Bars without data elsewhere add the prices of the latest bar with data before them (SeriesView). N < 1 is
+// an empty window (0); k > 0 throws IndicatorError.
 
 // Energies, window's first bar tested: high − open, and open − low.
 float strongenergy(const store::Database& db, Series series, int n, int k, int def);

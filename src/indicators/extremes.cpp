@@ -18,9 +18,14 @@ const Currency kSmallestStart(999999999);
 struct Window {
     int first = 0;
     int last = 0;
-    int missing = 0; // bars without data (for the spread: days on which either stock lacks data)
     bool usable = false; // false: empty, of negative length, or every bar without data
 };
+
+// The spread members count a day as without data when either stock lacks data on it.
+bool counted(const SeriesView& s, const SeriesView* other, int i)
+{
+    return s.hasdata(i) && (!other || other->hasdata(i));
+}
 
 Window shortened(const SeriesView& s, const SeriesView* other, int w, int k)
 {
@@ -31,23 +36,24 @@ Window shortened(const SeriesView& s, const SeriesView* other, int w, int k)
     if (w <= 0)
         return win; // an empty window, or one of negative length, gives the default like one without data
     win.first = win.last - w + 1;
-    for (int i = win.first; i <= win.last; ++i)
-        if (!s.hasdata(i) || (other && !other->hasdata(i)))
-            ++win.missing;
-    win.usable = win.missing < w;
+    for (int i = win.first; i <= win.last && !win.usable; ++i)
+        win.usable = counted(s, other, i);
     return win;
 }
 
 enum class Direction { largest, smallest };
 
-// Scans the window from its (first + missing)-th bar; returns the extreme and the bar that holds it (0 when
-// no bar reached the start value).
+// Scans every bar of the window that has data, oldest first; returns the extreme and the bar that holds it
+// (0 when no bar reached the start value). A bar without data is passed over wherever it lies: its stored
+// zeros would otherwise be the lowest low of any window it falls in.
 Currency scan(const SeriesView& s, const Window& win, Currency Bar::*field, Direction dir, int& at)
 {
     Currency e = dir == Direction::largest ? kLargestStart : kSmallestStart;
     at = 0;
-    for (int i = win.first + win.missing; i <= win.last; ++i) {
-        Currency v = s.bar(i).*field;
+    for (int i = win.first; i <= win.last; ++i) {
+        if (!s.hasdata(i))
+            continue;
+        Currency v = s.value(i, field);
         if (dir == Direction::largest ? v >= e : v <= e) {
             e = v;
             at = i;
@@ -133,8 +139,11 @@ Currency elapsed(const store::Database& db, Series series, int n, int k, int def
         return Currency(def);
     int at = 0;
     scan(s, win, field, dir, at);
-    if (at == 0)
-        at = win.first + win.missing;
+    if (at == 0) { // no bar reached the start value: count from the window's first bar with data
+        at = win.first;
+        while (!s.hasdata(at))
+            ++at;
+    }
     return Currency(win.last - at);
 }
 
@@ -169,10 +178,10 @@ Currency spread_extreme(const store::Database& db, int n, int k, bool& status, D
     if (!win.usable)
         return Currency(0);
     Currency e = dir == Direction::largest ? kLargestStart : kSmallestStart;
-    for (int i = win.first + win.missing; i <= win.last; ++i) {
-        if (!chart.hasdata(i) || !second.hasdata(i))
+    for (int i = win.first; i <= win.last; ++i) {
+        if (!counted(chart, &second, i))
             continue;
-        Currency v = chart.bar(i).close - second.bar(i).close;
+        Currency v = chart.value(i, &Bar::close) - second.value(i, &Bar::close);
         if (dir == Direction::largest ? v > e : v < e) {
             e = v;
             status = true;
@@ -257,11 +266,10 @@ void verifyexitpricedaily(const store::Database& db, Currency upper, Currency lo
         if (s.count() < i16(n - k))
             return 0;
         int last = i16(s.count() + k);
-        int first = i16(last - n + 1);
-        if (!s.hasdata(first))
-            return 0;
-        for (int i = first; i <= last; ++i) {
-            const Bar& bar = s.bar(i);
+        for (int i = i16(last - n + 1); i <= last; ++i) {
+            if (!s.hasdata(i))
+                continue;
+            const Bar bar = s.bar(i);
             if (bar.close > upper || bar.close < lower) {
                 exit_close = bar.close;
                 exit_date = bar.date;

@@ -8,10 +8,10 @@
 namespace indicators {
 
 // A window that runs before bar 1 is shortened to the bars that exist (bars 1 to count + k); it is not a
-// failure. Of the shortened window's W bars, m lack data: the scan then leaves out the m oldest bars,
-// whichever bars lack data, and a bar without data later in the window is scanned with the values it holds.
-// The default comes back when every bar lacks data or the window is empty or of negative length. Ties go to
-// the later bar. Results are the bar's own values, never rounded. k > 0 throws IndicatorError.
+// failure. The scan looks at every bar of the window that has data and passes over the bars without data,
+// wherever they lie. The default comes back when every bar lacks data or the window is empty or of negative
+// length. Ties go to the later bar. Results are the bar's own values, never rounded. k > 0 throws
+// IndicatorError.
 
 // Highest high and lowest low; they record the extreme bar in the State (the daily members its date and
 // volume, the others its volume). The second stock's weekly and monthly series have no side outputs.
@@ -206,10 +206,10 @@ inline Currency lowelapsedsecond(const store::Database& db, int n, int k, int de
 Currency spreadmaxdaily(const store::Database& db, int n, int k, bool& status);
 Currency spreadmindaily(const store::Database& db, int n, int k, bool& status);
 
-// Scans the N bars ending at count + k, oldest first, for the first close above upper or below lower
-// (strictly) and leaves that close and its bar's date in exit_close and exit_date. exit_close is the default
-// when no bar left the band, the window does not fit (it is not shortened) or its first bar has no data;
-// exit_date is then left as it was.
+// Scans the bars with data among the N bars ending at count + k, oldest first, for the first close above
+// upper or below lower (strictly) and leaves that close and its bar's date in exit_close and exit_date.
+// exit_close is the default when no bar left the band, N < 1 or the window does not fit (it is not
+// shortened); exit_date is then left as it was.
 void verifyexitpricedaily(const store::Database& db, Currency upper, Currency lower, double& exit_date,
     Currency& exit_close, int n, int k, int def);
 

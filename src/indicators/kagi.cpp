@@ -97,10 +97,10 @@ Currency kagivalue(
         require_period(n);
         std::vector<Currency> points(static_cast<std::size_t>(n) + 1);
         int turns = walk(db, series, n, p, k, lines, def, &points);
+        // A turning point before the first or after the latest one has no price.
         int which = turns + j;
-        if (which < 1)
+        if (which < 1 || which > turns)
             return Currency(def);
-        require(which <= n, "kagi turning point past the window");
         return points[static_cast<std::size_t>(which)];
     });
 }

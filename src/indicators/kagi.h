@@ -17,7 +17,7 @@ namespace indicators {
 int kagiturns(const store::Database& db, Series series, int n, int p, int k, std::vector<Currency>& lines, int def);
 
 // The price of turning point turns + j (j = 0 the latest, −1 the one before), unrounded; the default when
-// turns + j < 1, and 0 for a turning point not yet reached. N < 1 and turns + j > N throw IndicatorError.
+// turns + j < 1 and for a turning point not yet reached (j > 0). N < 1 throws IndicatorError.
 Currency kagivalue(
     const store::Database& db, Series series, int n, int p, int j, int k, std::vector<Currency>& lines, int def);
 

@@ -21,11 +21,11 @@ float ema(const store::Database& db, Series series, int n, int k, int def)
             return none;
         float sum = 0;
         for (int j = t - 2 * n + 2; j <= t - n + 1; ++j)
-            sum = sng(cy(static_cast<double>(sum)) + s.bar(j).close);
+            sum = sng(cy(static_cast<double>(sum)) + s.value(j, &Bar::close));
         float average = sum / static_cast<float>(n);
         const double factor = static_cast<double>(2.0f) / static_cast<double>(static_cast<float>(n + 1));
         for (int j = t - n + 2; j <= t; ++j) {
-            double d = dbl(s.bar(j).close - cy(static_cast<double>(average)));
+            double d = dbl(s.value(j, &Bar::close) - cy(static_cast<double>(average)));
             average = static_cast<float>(static_cast<double>(average) + d * factor);
         }
         Currency value = cy(static_cast<double>(average));

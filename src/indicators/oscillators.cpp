@@ -22,7 +22,7 @@ Currency rsi(const store::Database& db, Series series, int n, int k, int def)
             return Currency(def);
         Currency up, down;
         for (int i = first; i <= last; ++i) {
-            Currency d = s.bar(i).close - s.bar(i - 1).close;
+            Currency d = s.value(i, &Bar::close) - s.value(i - 1, &Bar::close);
             if (d > Currency(0))
                 up += d;
             else
@@ -70,7 +70,7 @@ Currency stochd(const store::Database& db, State& state, Series series, int n, i
             int kj = j - s.count();
             Currency ll = lowmin(db, state, series, n, kj, store::kNoValue);
             Currency hh = highmax(db, state, series, n, kj, store::kNoValue);
-            above_low += s.bar(j).close - ll;
+            above_low += s.value(j, &Bar::close) - ll;
             range += hh - ll;
         }
         if (range == Currency(0))

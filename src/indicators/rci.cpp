@@ -26,12 +26,12 @@ Currency rci(const store::Database& db, Series series, int n, int k, int def)
         std::vector<Currency> sorted;
         sorted.reserve(static_cast<std::size_t>(n));
         for (int b = first; b <= last; ++b)
-            sorted.push_back(s.bar(b).close);
+            sorted.push_back(s.value(b, &Bar::close));
         std::sort(sorted.begin(), sorted.end(), std::greater<>());
         // Ranks are kept doubled so that the half ranks of ties stay whole numbers: d² = (2d)² / 4.
         long long doubled_squares = 0;
         for (int b = first; b <= last; ++b) {
-            Currency close = s.bar(b).close;
+            Currency close = s.value(b, &Bar::close);
             auto run = std::equal_range(sorted.begin(), sorted.end(), close, std::greater<>());
             long long p = run.first - sorted.begin() + 1;
             long long q = run.second - sorted.begin() + 1;

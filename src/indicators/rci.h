@@ -7,9 +7,9 @@ namespace indicators {
 
 // The rank correlation of the N closes ending at count + k against their dates, scaled to −100 .. +100,
 // one decimal: +100 when every close is above the one before, −100 when below. Equal closes share the mean
-// of their ranks, so N equal closes give 50. A bar without data after the window's first takes part with its
-// close of 0. The default when the window does not fit or its first bar has no data. N < 2 and k > 0 throw
-// IndicatorError.
+// of their ranks, so N equal closes give 50. A bar without data after the window's first takes part with the
+// close of the latest bar with data before it. The default when the window does not fit or its first bar has
+// no data. N < 2 and k > 0 throw IndicatorError.
 Currency rci(const store::Database& db, Series series, int n, int k, int def);
 
 inline Currency rcidaily(const store::Database& db, int n, int k, int def) { return rci(db, Series::daily, n, k, def); }

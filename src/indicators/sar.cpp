@@ -20,7 +20,7 @@ Currency sar(const store::Database& db, State& state, const SarSettings& setting
 {
     return guarded([&] {
         require_offset(k);
-        require(settings.sarafupcount > Currency(0), "SAR acceleration step of 0 or below");
+        require(settings.sarafupcount >= Currency(0), "SAR acceleration step below 0");
         require(settings.sarafinitial <= settings.sarafmax, "SAR initial acceleration above its maximum");
         SeriesView s(db, series);
         const int t = i16(s.count() + k);

@@ -16,7 +16,8 @@ struct SarSettings {
 // The SAR after bar count + k, three decimals, from a fresh run of the recursion over at most the 300 bars
 // before it, seeded on a down trend with the highest high of the three bars before the run (through highmax,
 // which leaves its side outputs). The default when fewer than four bars with data lead up to the bar or the
-// first seed bar has no data. k > 0, a step of 0 or below and a start above the ceiling throw IndicatorError.
+// first seed bar has no data. A step of 0 keeps the factor at its start until the next reversal. k > 0, a
+// negative step and a start above the ceiling throw IndicatorError.
 Currency sar(const store::Database& db, State& state, const SarSettings& settings, Series series, int k, int def);
 
 inline Currency sardaily(const store::Database& db, State& st, const SarSettings& settings, int k, int def)

@@ -46,6 +46,35 @@ SeriesView::SeriesView(const store::Database& db, Series series)
     }
 }
 
+Bar SeriesView::held(int i) const
+{
+    Bar bar = stored(i);
+    int from = latest_with_data_before(i);
+    if (from > 0) {
+        const Bar& source = (*bars_)[static_cast<std::size_t>(from)];
+        bar.open = source.open;
+        bar.high = source.high;
+        bar.low = source.low;
+        bar.close = source.close;
+    }
+    return bar;
+}
+
+// i is a bar without data inside the series; bars 1 .. i − 1 exist.
+int SeriesView::latest_with_data_before(int i) const
+{
+    if (memo_bar_ == i)
+        return memo_source_;
+    const int stop = memo_bar_ < i ? memo_bar_ : 0;
+    int j = i - 1;
+    while (j > stop && !(*bars_)[static_cast<std::size_t>(j)].hasdata())
+        --j;
+    int source = j > stop ? j : (stop > 0 ? memo_source_ : 0);
+    memo_bar_ = i;
+    memo_source_ = source;
+    return source;
+}
+
 void SeriesView::throw_outside(int i) const
 {
     throw IndicatorError(

@@ -29,7 +29,7 @@ Currency statistic(const store::Database& db, Series series, int n, int k, int d
             ++pending_count; // the counts treat an untraded bar like an unchanged one
             continue;
         }
-        Currency before = s.bar(i - 1).close;
+        Currency before = s.value(i - 1, &Bar::close);
         if (bar.close == before) {
             pending_volume += bar.volume;
             ++pending_count;

@@ -5,10 +5,10 @@
 
 namespace indicators {
 
-// Each bar of the N bars ending at count + k is compared with the bar before it (whatever that bar holds):
-// rising, falling or unchanged. Untraded bars (volume 0 or −1) are never compared. Results are exact and
-// unrounded; the default only when the window and the bar before it do not fit (N + 1 bars); N < 1 is an
-// empty window (0). k > 0 throws IndicatorError.
+// Each bar of the N bars ending at count + k is compared with the bar before it (a bar without data holding
+// the close of the latest bar with data before it): rising, falling or unchanged. Untraded bars (volume 0 or
+// −1) are never compared. Results are exact and unrounded; the default only when the window and the bar
+// before it do not fit (N + 1 bars); N < 1 is an empty window (0). k > 0 throws IndicatorError.
 
 // The volume of the rising (falling) bars plus that of the unchanged bars just before each of them;
 // untraded bars are passed over and keep the pending volume.

@@ -13,15 +13,15 @@ namespace {
 // keep one decimal and give the default.
 bool daily_kind(Series series) { return series == Series::daily || series == Series::second; }
 
-bool traded(const Bar& bar) { return bar.volume != Currency(0) && bar.volume != Currency(-1); }
+bool traded(Currency volume) { return volume != Currency(0) && volume != Currency(-1); }
 
 // The traded volume of bars first..last; nothing when the window is empty.
 Currency traded_total(const SeriesView& s, int first, int last)
 {
     Currency total;
     for (int i = first; i <= last; ++i)
-        if (traded(s.bar(i)))
-            total += s.bar(i).volume;
+        if (Currency volume = s.value(i, &Bar::volume); traded(volume))
+            total += volume;
     return total;
 }
 

@@ -16,8 +16,8 @@ Currency vr(const store::Database& db, Series series, int n, int k, int def)
         const int last = i16(s.count() + k);
         int b = last;
         int counted = 1;
-        while (counted <= n && b >= 2 && s.bar(b).volume >= Currency(0)) {
-            if (s.bar(b).volume > Currency(0))
+        while (counted <= n && b >= 2 && s.value(b, &Bar::volume) >= Currency(0)) {
+            if (s.value(b, &Bar::volume) > Currency(0))
                 ++counted;
             --b;
         }
@@ -29,7 +29,7 @@ Currency vr(const store::Database& db, Series series, int n, int k, int def)
             if (bar.volume <= Currency(0))
                 continue;
             total += bar.volume;
-            Currency before = s.bar(i - 1).close;
+            Currency before = s.value(i - 1, &Bar::close);
             if (bar.close > before)
                 rising += bar.volume;
             else if (bar.close == before)

@@ -339,11 +339,11 @@ TEST(DailyChart, ValueLinesLeaveGapsAndKeepToTheFixedBand)
         int ma_segments;
         int envelope_segments;
     };
-    // Averages by slot: 10.5, 11.5, 11.25, 5.25 (the day without data counts as 0), none, 12.75.
+    // Averages by slot: 10.5, 11.5, 11.25, 10.5 (the day without data holds the close before it), none, 12.75.
     const Case cases[] = {
         { "average alone", 1, 0, false, 0, 3, 0 },
         { "envelope around a hidden average", 0, 1, false, 0, 0, 6 },
-        { "fixed band from 10 drops the segments touching 5.25", 1, 0, true, 10, 2, 0 },
+        { "fixed band from 11 drops the segments touching 10.5", 1, 0, true, 11, 1, 0 },
     };
     for (const Case& k : cases) {
         Chart c;
@@ -376,7 +376,8 @@ TEST(DailyChart, LegendOfALineSwitchedOffKeepsItsOlderValue)
     c.window.daily_ma1_value = cy(77);
     c.draw(6);
     EXPECT_EQ(c.window.daily_ma1_value, cy(77));
-    EXPECT_EQ(c.window.daily_ma2_value, cy(9)); // (10.5 + 0 + 13 + 12.5) / 4: the day without data counts as 0
+    // (10.5 + 10.5 + 13 + 12.5) / 4: the day without data holds the close before it
+    EXPECT_EQ(c.window.daily_ma2_value, cy(11.625));
 }
 
 TEST(DailyChart, CaptionsNameMarketListAndStocks)

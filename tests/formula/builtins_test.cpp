@@ -362,9 +362,9 @@ TEST(Builtins, BarDatesAndSpreads)
         { "さや(-3)", "20", true }, { "さや(1)", "-999", false }, { "さや", "-999", false },
         { "さや最大値(5,0)", "17.5", true }, { "さや最小値(5,0)", "-5", true },
         { "さや最大値(20,0)", "17.5", true }, // the window is shortened to the days there are
-        { "さや最大値(5,0)", "-5", true, -1 }, { "さや最大値(2,-2)", "-5", true },
-        // A day without data inside the window costs it its oldest day, even one with data on both sides.
-        { "さや最小値(3,0)", "17.5", true }, { "さや最大値(2,-3)", "-999999999", false },
+        { "さや最大値(5,0)", "6", true, -1 }, { "さや最大値(2,-2)", "-5", true },
+        // Every day with data on both sides counts, wherever the days without data lie.
+        { "さや最小値(3,0)", "-5", true }, { "さや最大値(2,-3)", "6", true },
         { "さや最大値(1,-1)", "0", false }, // no day with data on both sides
         { "さや最小値(1,-3)", "0", false },
         { "さや最大値(5)", "0", false }, // an argument count the name does not take leaves the value alone

@@ -40,6 +40,9 @@ TEST(Formula, ExamplesFromTextToValue)
         { "3.5\\1", "3.5\\1", { "3.5", "1" }, { "\\" }, "4", true },
         { "7mod3", "7mod3", { "7", "3" }, { "mod" }, "1", true },
         { "-7 Mod 3", "-7 Mod 3", { "-7", "3" }, { "Mod" }, "-1", true },
+        // The integer quotient binds tighter than the remainder: 3 mod 2, not 7 \ 0.
+        { "7\\2mod2", "7\\2mod2", { "7", "2", "2" }, { "\\", "mod" }, "1", true },
+        { "{9mod5}\\2", "9mOD5\\2", { "9", "5", "2" }, { "mOD", "\\" }, "2", true },
         { "{7 MOD 3}+1", "7 mOD 3+1", { "7", "3", "1" }, { "mOD", "+" }, "2", true },
         { "1/3", "1/3", { "1", "3" }, { "/" }, "0.3333", true },
         { "2/3", "2/3", { "2", "3" }, { "/" }, "0.6667", true },

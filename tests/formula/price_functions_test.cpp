@@ -86,8 +86,8 @@ TEST(PriceFunctions, BarsChangesVolumesAndMargins)
         { "月間売り残(0)", "300", true }, { "月間買い残(-1)", "200", true }, { "週間売り残(1)", "-999", false },
         { "月間売り残(-2)", "-999", false }, { "売り残(0)", "-999", false }, // no such name
         { "週中平均株価(0)", "14.3333", true }, // (12 + 15 + 16) / 3
-        { "週中平均株価(-1)", "10", true }, // a day without data inside the week counts with its close
-        { "月中平均株価(0)", "11.625", true }, { "月中平均株価(-1)", "-999", false }, // a month before the daily bars
+        { "週中平均株価(-1)", "12.6", true }, // a day without data inside the week holds the close before it
+        { "月中平均株価(0)", "13.25", true }, { "月中平均株価(-1)", "-999", false }, // a month before the daily bars
     };
     SmallMarket m;
     for (const Case& c : cases)
@@ -126,6 +126,36 @@ TEST(PriceFunctions, ServicesAndTheVolumeOfTheExtremeBar)
     SmallMarket m;
     for (const Case& c : cases)
         EXPECT_EQ(m.eval(c.term, c.offset), (Result { number(c.value), c.status })) << c.term << " at " << c.offset;
+}
+
+TEST(PriceFunctions, DayWithoutDataInsideAWindowIsNotAPriceOfZero)
+{
+    // Listed at bar 11; bar i closes at 100 + i with high close + 1 and low close − 3; bar 18 has no data.
+    BuiltinMarket m;
+    std::vector<store::Bar> bars(1);
+    for (int i = 1; i <= 20; ++i) {
+        store::Bar b;
+        b.date = 45000 + i;
+        b.volume = Currency(-1);
+        if (i >= 11 && i != 18) {
+            b.close = b.open = Currency(100 + i);
+            b.high = Currency(101 + i);
+            b.low = Currency(97 + i);
+            b.volume = Currency(100 * i);
+        }
+        bars.push_back(b);
+    }
+    put_bars(m.db.daily_bars, m.db.daily_count, bars);
+    const Case cases[] = {
+        { "最安値(10,0)", "108", true }, // the traded lowest low, not the 0 of bar 18
+        { "終値最安値(10,0)", "111", true }, { "最安値出来高(10,0)", "1100", true },
+        { "出来高最小値(10,0)", "1100", true }, { "基準値(9,0)", "115", true }, // (121 + 109) / 2
+        { "最安値(3,-2)", "113", true }, { "移動平均(5,0)", "117.8", true }, // 116, 117, 117 held, 119, 120
+        { "ＲＳＩ(5,0)", "100", true }, // bar 18 neither falls to 0 nor rises from it
+        { "終値(-2)", "0", true }, // the bar itself still reads as stored
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(m.eval(c.term, c.offset), (Result { number(c.value), c.status })) << c.term;
 }
 
 namespace {
@@ -396,11 +426,14 @@ TEST(PriceFunctions, SarTakesTheCallersAcceleration)
     quick.sarafinitial = number("0.05");
     quick.sarafupcount = number("0.05");
     quick.sarafmax = number("0.5");
-    for (const auto& settings : { indicators::SarSettings {}, quick }) {
+    indicators::SarSettings no_step; // the settings accept a step of 0: the factor stays at its start
+    no_step.sarafupcount = Currency(0);
+    for (const auto& settings : { indicators::SarSettings {}, quick, no_step }) {
         m.ctx.sar_settings = settings;
         indicators::State st;
         const Currency expected = indicators::sar(m.db, st, settings, Series::daily, -1, -999);
-        EXPECT_EQ(m.eval("ＳＡＲ(-1)"), (Result { expected, true })) << settings.sarafinitial.to_string();
+        EXPECT_EQ(m.eval("ＳＡＲ(-1)"), (Result { expected, true }))
+            << settings.sarafinitial.to_string() << " by " << settings.sarafupcount.to_string();
     }
     indicators::State st;
     EXPECT_NE(indicators::sar(m.db, st, {}, Series::daily, -1, -999),
@@ -421,6 +454,7 @@ TEST(PriceFunctions, KagiWindowsEndAtTheDisplayPosition)
 
     const Case cases[] = {
         { "かぎ足値(0,3,0,0)", "-999", false }, // the work array holds no level
+        { "かぎ足値(20,3,1,0)", "-999", false }, // a turning point not yet reached has no price
         { "かぎ足転換数(-5,3,0)", "-999", false },
         { "かぎ足値(2000000000,3,0,0)", "-999", false }, // refused before any array is made
         { "かぎ足転換数(65537,3,0)", "-999", false },

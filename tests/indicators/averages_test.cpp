@@ -42,7 +42,8 @@ TEST(MovingAverage, FitsFirstBarAndRounding)
         { "window exactly the series", "10 11 12 13", 4, 0, "11.5" },
         { "first bar without data", "- 11 12 13", 3, 0, "12" },
         { "first bar of the window without data", "10 - 12 13", 3, 0, "-999" },
-        { "bar without data inside counts its close of 0", "10 12 - 13", 3, 0, "8.333" },
+        { "bar without data inside holds the close before it", "10 12 - 13", 3, 0, "12.333" },
+        { "a gap of two holds the close before it", "10 12 - - 13", 4, 0, "12.25" },
         { "tie at four decimals rounds half up to three", "10.001 10.000", 2, 0, "10.001" },
         { "thirds", "10 10 11", 3, 0, "10.333" },
         { "mean held to four decimals before rounding (2.000467 to 2.0005)", "2 2 2.0014", 3, 0, "2.001" },
@@ -84,14 +85,17 @@ TEST(MovingAverage, EachSeriesReadsItsOwnArrayAndCount)
         EXPECT_EQ(c.value, cy(c.expected)) << c.name;
 }
 
-TEST(MovingAverage, VolumeAverageSumsTheMinusOneOfABarWithoutData)
+TEST(MovingAverage, VolumeAverageLeavesOutDaysWithoutData)
 {
-    store::Database db = daily("10 11 12 13", 100);
-    db.daily_bars[3].volume = Currency(-1);
-    // (100 + 100 − 1 + 100) / 4 = 74.75
-    EXPECT_EQ(indicators::volumemadaily(db, 4, 0, -999), cy("74.75"));
-    EXPECT_EQ(indicators::volumemadaily(db, 2, 0, -999), cy("-999")); // first bar of the window lacks data
-    EXPECT_EQ(indicators::volumemadaily(db, 3, -1, 0), cy("66.333"));
+    store::Database db = daily("10 11 12 13 14");
+    const long long volumes[] = { 100, 200, -1, 400, 0 };
+    for (int i = 1; i <= 5; ++i)
+        db.daily_bars[i].volume = Currency::from_units(volumes[i - 1]);
+    // (100 + 200 + 400) / 3: the day without data neither adds −1 nor counts in the divisor.
+    EXPECT_EQ(indicators::volumemadaily(db, 4, -1, -999), cy("233.333"));
+    EXPECT_EQ(indicators::volumemadaily(db, 3, -1, 0), cy("300"));
+    EXPECT_EQ(indicators::volumemadaily(db, 5, 0, -999), cy("175")) << "an untraded day with data counts its 0";
+    EXPECT_EQ(indicators::volumemadaily(db, 2, -1, -999), cy("-999")) << "first bar of the window lacks data";
 }
 
 TEST(MovingAverage, ArgumentsOutsideTheContractThrow)
@@ -138,9 +142,11 @@ TEST(InnerAverage, MeanDailyCloseInsideAWeekOrMonth)
     } cases[] = {
         { "newest week", indicators::inneraverageweekly(db, 0, -999), "16.5" },
         { "any offset from 0 up is the newest week", indicators::inneraverageweekly(db, 3, -999), "16.5" },
-        { "a day without data inside counts its close", indicators::inneraverageweekly(db, -1, -999), "10.8" },
+        // 12, 12 (held), 13, 14, 15
+        { "a day without data inside holds the close before it", indicators::inneraverageweekly(db, -1, -999), "13.2" },
         { "last day of the period without data", indicators::inneraverageweekly(db, -2, -999), "-999" },
-        { "leading days without data are left out", indicators::inneraveragemonthly(db, 0, -999), "12.4286" },
+        // 12, 12 (held), 13, 14, 15, 16, 17 over 7
+        { "leading days without data are left out", indicators::inneraveragemonthly(db, 0, -999), "14.1429" },
         { "monthly before the newest", indicators::inneraveragemonthly(db, -1, -999), "9" },
     };
     for (const auto& c : cases)

@@ -42,8 +42,11 @@ TEST(Deviation, RatesEnvelopesAndBands)
             [](auto& db, int n, int k) { return indicators::madeviationdaily(db, n, k, -999); }, 2, 0, "5" },
         { "-0.05 rounds away from zero", "100.05 99.95",
             [](auto& db, int n, int k) { return indicators::madeviationdaily(db, n, k, -999); }, 2, 0, "-0.1" },
-        { "close of a bar without data", "100 100 -",
-            [](auto& db, int n, int k) { return indicators::madeviationdaily(db, n, k, -999); }, 2, 0, "-100" },
+        { "a bar without data holds the close before it", "90 100 -",
+            [](auto& db, int n, int k) { return indicators::madeviationdaily(db, n, k, -999); }, 2, 0, "0" },
+        // closes 2, 2 (held), 6, 2 about their mean 3: √(12 / 4) = 1.7321
+        { "a band over a bar without data", "4 2 - 6 2",
+            [](auto& db, int n, int k) { return indicators::bollingerdaily(db, n, 1, k, -999); }, 4, 0, "4.732" },
         { "no average", "- 100", [](auto& db, int n, int k) { return indicators::madeviationdaily(db, n, k, 7); }, 2, 0,
             "7" },
         { "envelope p = 10", "123.457",
@@ -69,6 +72,26 @@ TEST(Deviation, RatesEnvelopesAndBands)
         auto db = both(c.closes, c.closes);
         EXPECT_EQ(c.member(db, c.n, c.k), cy(c.expected)) << c.name;
     }
+}
+
+TEST(Deviation, BollingerRoundsTheMeanEachSquareAndTheDeviation)
+{
+    // Closes 10.29, 10.33, 10.30, 10.39: the mean 10.3275 is held as 10.328; the squares 0.001444, 0.000004,
+    // 0.000784 and 0.003844 as 0.0014, 0, 0.0008 and 0.0038; √(0.006 / 4) = 0.038730 as 0.0387. An unrounded
+    // mean would give 10.406 and 10.249 for m = ±2, unrounded squares 10.406 and 10.25.
+    auto db = testing_support::everywhere(bar_closes("10.29 10.33 10.3 10.39"));
+    struct Case {
+        const char* name;
+        Currency value;
+        const char* expected;
+    } cases[] = {
+        { "m = 2: 10.4054", indicators::bollingerdaily(db, 4, 2, 0, -999), "10.405" },
+        { "m = -2: 10.2506 rounds away from zero", indicators::bollingerweekly(db, 4, -2, 0, -999), "10.251" },
+        { "m = 1: 10.3667", indicators::bollingermonthly(db, 4, 1, 0, -999), "10.367" },
+        { "m = 0: the rounded mean", indicators::bollingersecond(db, 4, 0, 0, -999), "10.328" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.value, cy(c.expected)) << c.name;
 }
 
 TEST(Deviation, EachMemberReadsItsOwnSeries)

@@ -18,8 +18,7 @@ Currency cy(const char* text)
     return c;
 }
 
-store::Database everywhere(const char* rows)
-{ return testing_support::everywhere(testing_support::bar_rows(rows)); }
+store::Database everywhere(const char* rows) { return testing_support::everywhere(testing_support::bar_rows(rows)); }
 
 } // namespace
 

@@ -11,8 +11,7 @@ using testing_support::put_bars;
 
 namespace {
 
-store::Database everywhere(const char* rows)
-{ return testing_support::everywhere(testing_support::bar_rows(rows)); }
+store::Database everywhere(const char* rows) { return testing_support::everywhere(testing_support::bar_rows(rows)); }
 
 } // namespace
 
@@ -65,10 +64,12 @@ TEST(Energy, BarsWithoutData)
         float expected;
     } cases[] = {
         { "rule A: first bar without data", indicators::strongenergydaily(db, 3, 0, -999), -999.0f },
-        { "rule A: bar without data later adds its zeros", indicators::strongenergydaily(db, 3, -1, -999), 3.0f },
+        // bar 2 holds bar 1's prices: (12 − 10) + (12 − 10) + (13 − 12)
+        { "rule A: bar without data later holds the bar before it", indicators::strongenergydaily(db, 3, -1, -999),
+            5.0f },
         { "rule B: bar before the window without data", indicators::strongpopularitydaily(db, 2, 0, -999), -999.0f },
-        // bar 2 takes part with its zeros: (0 − 11) + (13 − 0)
-        { "rule B: first bar of the window without data", indicators::strongpopularitydaily(db, 2, -1, -999), 2.0f },
+        // bar 2 holds bar 1's prices: (12 − 11) + (13 − 11)
+        { "rule B: first bar of the window without data", indicators::strongpopularitydaily(db, 2, -1, -999), 3.0f },
         { "rule C: bars without data and closes of 0 are left out", indicators::closesumdaily(db, 4, 0, -999), 23.0f },
         { "rule C: nothing left", indicators::closesumdaily(db, 1, -2, -999), 0.0f },
     };

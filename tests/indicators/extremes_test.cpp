@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "indicators/extremes.h"
+#include "indicators/ichimoku.h"
 #include "platform/date.h"
 #include "support/bar_table.h"
 
@@ -33,7 +34,7 @@ store::Database daily(std::vector<store::Bar> bars)
 
 } // namespace
 
-TEST(Extremes, ShortenedWindowsSkipTheirOldestBars)
+TEST(Extremes, ShortenedWindowsScanEveryBarWithData)
 {
     struct Case {
         const char* name;
@@ -46,8 +47,9 @@ TEST(Extremes, ShortenedWindowsSkipTheirOldestBars)
     } cases[] = {
         { "window of 20 over 5 bars", "3 9 4 1 2", 20, 0, "9", "1", "3", "1" },
         { "stock listed inside the window", "- - - 8 3 5", 6, 0, "8", "3", "2", "1" },
-        { "bar without data later in the window", "1 9 8 - 6", 5, 0, "9", "0", "3", "1" },
-        { "it leaves out the oldest bar with data", "9 1 2 - 3", 5, 0, "3", "0", "0", "1" },
+        { "bar without data later in the window is passed over", "1 9 8 - 6", 5, 0, "9", "1", "3", "4" },
+        { "the oldest bar with data still counts", "9 1 2 - 3", 5, 0, "9", "1", "4", "3" },
+        { "bars without data at both ends", "- 4 - 2 -", 5, 0, "4", "2", "3", "1" },
         { "ties go to the later bar", "5 7 7 5", 4, 0, "7", "5", "1", "0" },
         { "offset", "5 7 1 9", 3, -1, "7", "1", "1", "0" },
         { "every bar without data", "5 - -", 2, 0, "-999", "-999", "-999", "-999" },
@@ -65,6 +67,36 @@ TEST(Extremes, ShortenedWindowsSkipTheirOldestBars)
         EXPECT_EQ(indicators::highelapseddaily(db, c.n, c.k, -999), cy(c.max_elapsed)) << c.name;
         EXPECT_EQ(indicators::lowelapsedweekly(db, c.n, c.k, -999), cy(c.min_elapsed)) << c.name;
     }
+}
+
+TEST(Extremes, DayWithoutDataInsideTheWindowIsNotItsLowestLow)
+{
+    // Listed at bar 11; bar i closes at 100 + i with high close + 1 and low close − 3; bar 18 has no data.
+    std::vector<store::Bar> bars(1);
+    for (int i = 1; i <= 20; ++i) {
+        store::Bar b;
+        b.date = 45000 + i;
+        b.volume = Currency(-1);
+        if (i >= 11 && i != 18) {
+            b.close = b.open = Currency(100 + i);
+            b.high = Currency(101 + i);
+            b.low = Currency(97 + i);
+            b.volume = Currency(100 * i);
+        }
+        bars.push_back(b);
+    }
+    auto db = daily(bars);
+    State st;
+    EXPECT_EQ(indicators::lowmindaily(db, st, 10, 0, -999), Currency(108));
+    EXPECT_EQ(st.lowmin_date, db.daily_bars[11].date);
+    EXPECT_EQ(st.lowmin_volume, Currency(1100));
+    EXPECT_EQ(indicators::closemindaily(db, 10, 0, -999), Currency(111));
+    EXPECT_EQ(indicators::lowelapseddaily(db, 10, 0, -999), Currency(9));
+    EXPECT_EQ(indicators::volumemindaily(db, 10, 0, -999), Currency(1100));
+    EXPECT_EQ(indicators::highmaxdaily(db, st, 10, 0, -999), Currency(121));
+    // Bars 12 to 20: highest high 121, lowest low 109.
+    EXPECT_EQ(indicators::midpricedaily(db, st, 9, 0, -999), Currency(115));
+    EXPECT_EQ(indicators::lowmindaily(db, st, 3, -2, -999), Currency(113)) << "a window ending on the day";
 }
 
 TEST(Extremes, HighAndLowLeaveTheirBarInTheState)
@@ -158,7 +190,9 @@ TEST(Extremes, ExitScanFindsTheFirstCloseOutsideTheBand)
         { "cents count", "1.02 1.03 1.04 0.98", "1.035", "0.99", 4, "1.04", 3 },
         { "no bar leaves the band", "100 105", "110", "90", 2, "-999", 0 },
         { "window does not fit", "100 120", "110", "90", 3, "-999", 0 },
-        { "first bar without data", "- 120", "110", "90", 2, "-999", 0 },
+        { "a first bar without data is passed over", "- 120", "110", "90", 2, "120", 2 },
+        { "a bar without data inside is passed over", "100 - 95 111", "110", "90", 4, "111", 4 },
+        { "no bar at all", "100 120", "110", "90", 0, "-999", 0 },
     };
     for (const auto& c : cases) {
         auto db = daily(bar_closes(c.closes));

@@ -69,7 +69,7 @@ TEST(Ichimoku, LaggingSpanTestsTheBarWhereItIsDrawn)
     auto db = ichimoku_bars();
     db.daily_bars[2].volume = Currency(-1);
     EXPECT_EQ(indicators::lagspandaily(db, 2, -2, -999), cy("-999")) << "drawn on a bar without data";
-    EXPECT_EQ(indicators::lagspandaily(db, 1, -3, -999), cy("99")) << "target without data: its stored close";
+    EXPECT_EQ(indicators::lagspandaily(db, 1, -3, -999), cy("97")) << "target without data: the close before it";
 }
 
 TEST(Ichimoku, SideOutputsComeFromTheLastExtremeCall)

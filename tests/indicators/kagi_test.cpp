@@ -71,10 +71,9 @@ TEST(Kagi, TurningPointsCountBackFromTheLatest)
     struct Case {
         int j;
         const char* expected;
-    } cases[] = { { 0, "110" }, { -1, "90" }, { -2, "-999" }, { 1, "0" } };
+    } cases[] = { { 0, "110" }, { -1, "90" }, { -2, "-999" }, { 1, "-999" }, { 4, "-999" }, { 9, "-999" } };
     for (const auto& c : cases)
         EXPECT_EQ(indicators::kagivaluedaily(db, 5, 7, c.j, 0, lines, -999), cy(c.expected)) << "j = " << c.j;
-    EXPECT_THROW(indicators::kagivaluedaily(db, 5, 7, 4, 0, lines, -999), IndicatorError) << "past the window";
 }
 
 TEST(Kagi, WindowEndsAtTheDisplayPosition)

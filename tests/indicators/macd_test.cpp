@@ -12,7 +12,9 @@ using testing_support::put_bars;
 namespace {
 
 store::Database everywhere(const char* closes)
-{ return testing_support::everywhere(testing_support::bar_closes(closes)); }
+{
+    return testing_support::everywhere(testing_support::bar_closes(closes));
+}
 
 } // namespace
 

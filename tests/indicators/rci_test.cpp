@@ -32,8 +32,9 @@ TEST(Rci, RanksOfClosesAgainstRanksOfDates)
         { "strictly falling", "5 4 3 2 1", 5, 0, "-100" },
         { "all equal", "7 7 7 7", 4, 0, "50" },
         { "two equal highest closes share 1.5", "10 12 12 11", 4, 0, "35" },
-        { "a bar without data ranks last with its close of 0", "10 - 12 11", 4, 0, "60" },
-        { "two bars without data share their ranks", "10 - - 11", 4, 0, "35" },
+        // closes 10, 10 (held), 12, 11: close ranks 3.5, 3.5, 1, 2 against date ranks 4, 3, 2, 1
+        { "a bar without data holds the close before it", "10 - 12 11", 4, 0, "75" },
+        { "two bars without data share the held rank", "10 - - 11", 4, 0, "80" },
         { "window exactly fits", "1 2 3 4 5", 4, -1, "100" },
         { "one bar short", "1 2 3 4 5", 5, -1, "-999" },
         { "first bar without data", "- 2 3 4 5", 4, 0, "100" },

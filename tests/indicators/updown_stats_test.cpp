@@ -47,9 +47,14 @@ TEST(UpDownStats, SixFamiliesOverOneWindow)
             2024/03/06 0 0 0 11 0
             2024/03/07 0 0 0 12 100)",
             3, 0, "3", "200", "2", "0", "0", "0" },
-        { "a bar without data is still the previous bar", R"(
+        { "a bar without data is the previous bar, holding the close before it", R"(
             2024/03/04 0 0 0 10 100
             2024/03/05 0 0 0 12 -1
+            2024/03/06 0 0 0 11 300)",
+            2, 0, "2", "300", "1", "0", "0", "0" },
+        { "a bar without data with its stored zeros", R"(
+            2024/03/04 0 0 0 12 100
+            2024/03/05 0 0 0 0 -
             2024/03/06 0 0 0 11 300)",
             2, 0, "0", "0", "0", "2", "300", "1" },
         { "unchanged bars after the last rise are dropped", R"(
