@@ -18,7 +18,8 @@ void daytofileslot(const Database& db, int day, int& file, int& slot);
 // once a day has been added in this run; later calls then do nothing). A slot left dated by an earlier
 // run that no price update confirmed has its prices emptied for every stock before it takes today's date.
 // Changes last_price_file and last_file_days in memory only; vemo.sys is not written. Throws on a file
-// that cannot be written or a day number past 32767, with the flags and the header as they were.
+// that cannot be written, a newest price file that is missing (std::runtime_error naming it; nothing is
+// created), or a day number past 32767, with the flags and the header as they were.
 void addtradingday(Database& db, const StoreOptions& options, const platform::Clock& clock);
 
 } // namespace store
