@@ -387,8 +387,8 @@ TEST_F(MasterTest, IndexModeOneKeepsTheBytesOfANameCutInsideACharacter)
     const std::string cut = std::string(49, 'A') + "\x83";
     write_bytes(folder / "vemo.ind", entry(cut, "\x83\x5F\x83\x45", "AAA", 7) + entry("BETA", "B1", "BBB", 3));
     loadall(1);
-    EXPECT_EQ(read_bytes(folder / "vemo.ind"),
-        entry(cut, "\x83\x5F\x83\x45", "AAA", 2) + entry("BETA", "B1", "BBB", 3));
+    EXPECT_EQ(
+        read_bytes(folder / "vemo.ind"), entry(cut, "\x83\x5F\x83\x45", "AAA", 2) + entry("BETA", "B1", "BBB", 3));
     EXPECT_EQ(trimtrailblanks(db.index_table[1].reading), "ダウ");
 }
 

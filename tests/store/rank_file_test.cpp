@@ -4,9 +4,9 @@
 
 #include "golden.h"
 #include "platform/files.h"
+#include "store/lists.h"
 #include "store/lookups.h"
 #include "store/master.h"
-#include "store/lists.h"
 #include "store/rank_file.h"
 #include "store/text_helpers.h"
 #include "support/db_builder.h"

@@ -228,7 +228,8 @@ TEST_F(SeriesTest, MissingPriceFileDaysAreLeftOutAndNamedOncePerRun)
         ASSERT_EQ(show(db.daily_bars[static_cast<std::size_t>(d)]), show(stored[static_cast<std::size_t>(day)])) << d;
     }
     for (int w = 2; w <= db.weekly_count; ++w)
-        ASSERT_GT(db.weekly_bars[static_cast<std::size_t>(w)].date, db.weekly_bars[static_cast<std::size_t>(w - 1)].date);
+        ASSERT_GT(
+            db.weekly_bars[static_cast<std::size_t>(w)].date, db.weekly_bars[static_cast<std::size_t>(w - 1)].date);
     EXPECT_EQ(db.weekly_bars[static_cast<std::size_t>(db.weekly_count)].date, b.date(246)); // Monday 2020/12/14
 
     ScriptedPrompter prompter;
