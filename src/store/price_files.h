@@ -7,9 +7,11 @@
 
 namespace store {
 
-// Day d (1 to daily_count) lies in `file` at `slot` (1–100): n = (first_price_file − 1) × 100 + d,
-// file = ⌊(n − 1) / 100⌋ + 1, slot = n − (file − 1) × 100. Throws std::overflow_error when n leaves the
-// files' 16-bit day numbering (above 32767).
+// Day d of the files' own numbering (1 to the days the master's header names) lies in `file` at `slot`
+// (1–100): n = (first_price_file − 1) × 100 + d, file = ⌊(n − 1) / 100⌋ + 1, slot = n − (file − 1) × 100.
+// Throws std::overflow_error when n leaves the files' 16-bit day numbering (above 32767). A loaded series
+// leaves out the days of missing files and damaged slots, so its bar numbers are not these day numbers:
+// a loaded bar is found in the files by its date.
 void daytofileslot(const Database& db, int day, int& file, int& slot);
 
 // Adds today's US Eastern date as the next trading day of the price files in random_dir: the next slot of
