@@ -31,10 +31,11 @@ void reportseriesload(Database& db, platform::Prompter& prompter, const SeriesLo
 // days dated after end_date (keeping at least one bar). The days are those of the day headers of the price
 // files that are there, slot by slot; a missing file's days and damaged slots are left out, so the series
 // may hold fewer days than the master's header names (none when no file is left). They never throw for
-// what a file holds. They read random_dir, bunkatsu_auto_check, veawday
-// and keep_display_date from the options; the split code and deleted flag of the chart stock come from the
-// master record of cur_slot.index (second_slot.index for the second stock). `reader` may hold the files
-// open across many loads; without one the load opens its own. They show nothing and change no file.
+// what a file holds. They read random_dir, bunkatsu_auto_check, veawday and keep_display_date from the
+// options; the split code and deleted flag of the chart stock come from the master record of cur_slot.index
+// (second_slot.index for the second stock). `reader` may hold the files open across many loads; without one
+// the load opens its own. They show nothing (reportseriesload tells the user what they met) and change no
+// file.
 //
 // The chart stock's daily bars, with the manual split ratio or the automatic split adjustment; daily_count,
 // daily_pos (after daily_pos_prev), cur_split; trend_line_count = 0.
