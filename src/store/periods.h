@@ -30,7 +30,8 @@ std::vector<Bar> groupbars(const std::vector<Bar>& daily, int n, const std::vect
 // The margin balances of each weekly bar of the stock at data record r (`second` for the second stock:
 // second_weekly_bars and its newest-slot search). Each slot of the margin files, up to the newest slot usable
 // with the last weekly bar, goes on the weekly bar whose week holds its date (a slot dated before the first
-// week stands for the balances the series starts with); of two slots in one week the later with balances
+// week stands for the balances the series starts with, one dated after the series' last day is not seen);
+// of two slots in one week the later with balances
 // stands. Up to the week of that newest slot, a week without a slot carries the week before's date and
 // balances, and a slot whose two balances are 0 the week before's balances under its own date; the weeks
 // after it stay 0. Empty and damaged slots (dates that isslotdate refuses) are passed over; a stock without

@@ -414,6 +414,15 @@ TEST_F(SeriesTest, MarginReportsOfALaterFileAreNotAWeekLate)
     }
     EXPECT_EQ(db.monthly_margin[1].date, f[100]);
     EXPECT_EQ(db.monthly_margin[1].sell, Currency(30));
+
+    // A series cut on Tuesday 01/09 sees no report of file 2: the newest-slot search keeps file 2's last slot
+    // when none lies on or before the last week, but reports after the series' last day are not used. The
+    // newest report left is from before the series, so its one week stays 0.
+    loadpriceseries(db, options, chart("IBM"), b.date(2));
+    ASSERT_EQ(db.weekly_count, 1);
+    EXPECT_EQ(db.weekly_margin[1].date, 0);
+    EXPECT_EQ(db.weekly_margin[1].sell, Currency(0));
+    EXPECT_EQ(db.weekly_margin[1].buy, Currency(0));
 }
 
 TEST_F(SeriesTest, MarginReportsOfThreeFilesAnEmptyOneAndAStockMissingFromOne)
