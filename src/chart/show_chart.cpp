@@ -46,7 +46,7 @@ void loadstock(App& app, int r)
     store::Database& db = app.db;
     const shell::Settings& s = app.settings;
     store::StoreOptions options = storeoptions(app);
-    store::loadpriceseries(db, options, r, localtoday(app));
+    store::reportseriesload(db, app.prompter, store::loadpriceseries(db, options, r, localtoday(app)));
     clearreferences(app);
     store::loadintradaybars(
         db, r, app.registry_values.DaytimeFilecount, s.bus.daily_random_dir, s.chartaction.daily_hige_check == 1);
@@ -66,7 +66,8 @@ bool loadsecond(App& app)
         notfound(app, code);
         return false;
     }
-    store::loadsecondseries(app.db, storeoptions(app), r, localtoday(app));
+    store::reportseriesload(
+        app.db, app.prompter, store::loadsecondseries(app.db, storeoptions(app), r, localtoday(app)));
     return true;
 }
 

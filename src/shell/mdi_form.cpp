@@ -101,10 +101,12 @@ shell::StartupRoutines MDIForm1::programroutines()
     r.selectchartmeigara = chart::selectchartmeigara;
     r.selectsecondmeigara = chart::selectsecondmeigara;
     r.loadpriceseries = [](App& app, int record, double date) {
-        store::loadpriceseries(app.db, chart::storeoptions(app), record, date);
+        store::reportseriesload(
+            app.db, app.prompter, store::loadpriceseries(app.db, chart::storeoptions(app), record, date));
     };
     r.loadsecondseries = [](App& app, int record, double date) {
-        store::loadsecondseries(app.db, chart::storeoptions(app), record, date);
+        store::reportseriesload(
+            app.db, app.prompter, store::loadsecondseries(app.db, chart::storeoptions(app), record, date));
     };
     r.chartlayout = [](App& app) {
         app.chart_window.move_base = 1;

@@ -75,6 +75,10 @@ struct Database {
     std::vector<TrendLine> second_trend_lines;
     int second_trend_line_count = 0;
 
+    // Price files that a load found missing, damaged or holding values too large, already named to the
+    // user in this run (each kind of fault and path once).
+    std::set<std::string> reported_price_files;
+
     // Day adding in this run (true −1, false 0).
     int day_added = 0;
     int today_exists = 0;

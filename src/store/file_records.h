@@ -22,8 +22,8 @@ inline constexpr std::size_t kRankRecordLength = 154;
 inline constexpr int kRankItems = 7;
 
 struct RankHeader {
-    // Stocks of the master when written (the master's count less its header); once a file is accepted, the
-    // records kept, which the sorts and the viewer take as the table's rows.
+    // Stocks of the master when written (the master's count less its header), as the file holds it; the
+    // records a load kept are rank_market_counts[3].
     std::int16_t stock_count = 0;
     double date = 0; // date of the last daily bar of the second stock when the ranking ran
     std::uint8_t period = 0; // 0 daily, 1 weekly, 2 monthly

@@ -147,7 +147,9 @@ void loadintradaybars(
         if (platform::isfile(path)) {
             platform::RecordFile file(path, kIntradayRecordLength, platform::RecordFile::Mode::Read);
             grid = file.read(1);
-            if (record >= 2 && static_cast<std::uint64_t>(record) <= recordsheld(file))
+            // Only a whole record is the stock's: a record cut short would read its missing slots as
+            // trades at price 0, volume 0.
+            if (record >= 2 && static_cast<std::uint64_t>(record) <= file.record_count())
                 prices = file.read(static_cast<std::uint64_t>(record));
         }
         std::size_t base = static_cast<std::size_t>(n - 1) * kIntradaySlots;

@@ -17,6 +17,23 @@ std::string numbered(const char* prefix, int n, const char* extension)
     return buffer;
 }
 
+// Sets a text field unless it already holds that text: a field read from a file keeps its bytes, also when
+// they do not convert back (a name cut inside a two-byte character).
+void settextfield(platform::Record& record, std::size_t offset, std::size_t width, std::string_view text)
+{
+    if (fieldtext(record, offset, width) != text)
+        record.set_text(offset, width, text);
+}
+
+// A record that starts from the bytes an entry was read from, when it has them.
+platform::Record startfrom(const std::string& raw, std::size_t length)
+{
+    platform::Record r(length);
+    if (raw.size() == length)
+        r.bytes() = raw;
+    return r;
+}
+
 bool ascii(std::string_view bytes)
 {
     for (char c : bytes)
@@ -26,6 +43,14 @@ bool ascii(std::string_view bytes)
 }
 
 } // namespace
+
+bool isslotdate(double date)
+{
+    constexpr double kFirst = 2; // 1900/01/01
+    constexpr double kEnd = 2958466; // 10000/01/01
+    // Written so that NaN fails both comparisons.
+    return date >= kFirst && date < kEnd;
+}
 
 std::string pricefilename(int n) { return numbered("vemo", n, ".dat"); }
 std::string marginfilename(int n) { return numbered("vemos", n, ".dat"); }
@@ -104,6 +129,7 @@ platform::Record encodestockrec(const StockRec& stock)
 IndexRec decodeindexrec(const platform::Record& record)
 {
     IndexRec e;
+    e.raw = record.bytes();
     e.name = fieldtext(record, 0, 50);
     e.reading = fieldtext(record, 50, 50);
     e.code = fieldtext(record, 100, 8);
@@ -113,10 +139,10 @@ IndexRec decodeindexrec(const platform::Record& record)
 
 platform::Record encodeindexrec(const IndexRec& entry)
 {
-    platform::Record r(kIndexRecordLength);
-    r.set_text(0, 50, entry.name);
-    r.set_text(50, 50, entry.reading);
-    r.set_text(100, 8, entry.code);
+    platform::Record r = startfrom(entry.raw, kIndexRecordLength);
+    settextfield(r, 0, 50, entry.name);
+    settextfield(r, 50, 50, entry.reading);
+    settextfield(r, 100, 8, entry.code);
     r.set_i16(108, static_cast<std::int16_t>(entry.stock_index));
     return r;
 }
@@ -141,6 +167,7 @@ platform::Record encodedeladdheader(const DelAddHeader& header)
 DelAddRec decodedeladdrec(const platform::Record& record)
 {
     DelAddRec e;
+    e.raw = record.bytes();
     e.code = fieldtext(record, 0, 8);
     e.name = fieldtext(record, 8, 16);
     e.counter = record.i16(24);
@@ -150,9 +177,9 @@ DelAddRec decodedeladdrec(const platform::Record& record)
 
 platform::Record encodedeladdrec(const DelAddRec& entry)
 {
-    platform::Record r(kDelAddRecordLength);
-    r.set_text(0, 8, entry.code);
-    r.set_text(8, 16, entry.name);
+    platform::Record r = startfrom(entry.raw, kDelAddRecordLength);
+    settextfield(r, 0, 8, entry.code);
+    settextfield(r, 8, 16, entry.name);
     r.set_i16(24, static_cast<std::int16_t>(entry.counter));
     r.set_i16(26, static_cast<std::int16_t>(entry.mark));
     return r;

@@ -28,6 +28,10 @@ inline constexpr int kTrendLinesPerStock = 10;
 inline constexpr int kCodeWidth = 8;
 inline constexpr int kMaxInt16 = 32767;
 
+// A date that a price file's day header or a margin file's slot may hold: a finite value from 1900/01/01
+// (date value 2) up to 9999/12/31. Any other value marks a damaged slot, which the loaders leave out.
+bool isslotdate(double date);
+
 // "vemo001.dat", "vemos007.dat": the number with at least three digits.
 std::string pricefilename(int n);
 std::string marginfilename(int n);
@@ -43,6 +47,8 @@ platform::Record encodesysheader(const SysHeader& header);
 StockRec decodestockrec(const platform::Record& record);
 platform::Record encodestockrec(const StockRec& stock);
 
+// Entries keep the bytes they were read from: encoding one writes those bytes back for every text field
+// that still holds the text read, so a rewrite changes only what the program changed.
 IndexRec decodeindexrec(const platform::Record& record);
 platform::Record encodeindexrec(const IndexRec& entry);
 

@@ -140,21 +140,23 @@ int makemarginslot(Database& db, const StoreOptions& options, double date, int f
     if (next > kMaxInt16)
         throw std::overflow_error("the margin files hold no further file");
 
-    platform::Record header(kMarginRecordLength);
-    for (int i = 1; i <= kSlotsPerMarginFile; ++i)
-        header.set_cy(static_cast<std::size_t>(i - 1) * kMarginEntryLength + 8, Currency(i));
-    std::string bytes(static_cast<std::size_t>(db.stock_count < 1 ? 1 : db.stock_count) * kMarginRecordLength, '\0');
-    bytes.replace(0, kMarginRecordLength, header.bytes());
-    platform::write_file_atomically(options.random_dir / marginfilename(next), bytes);
-
     // Only the newest-margin-file field of the master's header changes, on disk and in memory; the other
-    // fields in memory (a day added in this run) stay as they are.
+    // fields in memory (a day added in this run) stay as they are. The master is opened before the new file
+    // is made and written after it, so it never names a file that is not there, and a master that cannot be
+    // opened leaves no new file behind.
     const std::filesystem::path master_path = options.system_dir / "vemo.sys";
     if (!platform::isfile(master_path))
         throw std::runtime_error("cannot write " + master_path.string() + ": no such file");
     RecordFile master(master_path, kSysRecordLength, RecordFile::Mode::ReadWrite);
     platform::Record first = master.read(1);
     first.set_i16(18, static_cast<std::int16_t>(next));
+
+    platform::Record header(kMarginRecordLength);
+    for (int i = 1; i <= kSlotsPerMarginFile; ++i)
+        header.set_cy(static_cast<std::size_t>(i - 1) * kMarginEntryLength + 8, Currency(i));
+    std::string bytes(static_cast<std::size_t>(db.stock_count < 1 ? 1 : db.stock_count) * kMarginRecordLength, '\0');
+    bytes.replace(0, kMarginRecordLength, header.bytes());
+    platform::write_file_atomically(options.random_dir / marginfilename(next), bytes);
     master.write(1, first);
     db.sys_header.raw.set_i16(18, static_cast<std::int16_t>(next));
     db.sys_header.last_margin_file = next;

@@ -5,16 +5,20 @@
 #include <cstring>
 
 #include "platform/date.h"
+#include "store/capped.h"
+#include "store/layouts.h"
 #include "store/margin_files.h"
+#include "store/search.h"
 
 namespace store {
 
 namespace {
 
-void merge(Bar& bar, const Bar& day)
+// Merges a day into its period's bar; false when the summed volume had to be capped.
+bool merge(Bar& bar, const Bar& day)
 {
     if (!day.hasdata())
-        return;
+        return true;
     if (!bar.hasdata()) {
         // The period's first day with data opens it; its date stays the period's first day.
         bar.open = day.open;
@@ -22,14 +26,16 @@ void merge(Bar& bar, const Bar& day)
         bar.low = day.low;
         bar.close = day.close;
         bar.volume = day.volume;
-        return;
+        return true;
     }
     if (day.high > bar.high)
         bar.high = day.high;
     if (day.low < bar.low)
         bar.low = day.low;
     bar.close = day.close;
-    bar.volume += day.volume;
+    bool capped = false;
+    bar.volume = cappedsum(bar.volume, day.volume, capped);
+    return !capped;
 }
 
 int yearmonth(double date)
@@ -47,7 +53,8 @@ bool weekbegins(double before, double day)
 
 bool monthbegins(double before, double day) { return yearmonth(day) != yearmonth(before); }
 
-std::vector<Bar> groupbars(const std::vector<Bar>& daily, int n, const std::vector<std::uint8_t>& starts)
+std::vector<Bar> groupbars(
+    const std::vector<Bar>& daily, int n, const std::vector<std::uint8_t>& starts, std::vector<int>* capped_days)
 {
     n = std::min({ n, static_cast<int>(daily.size()) - 1, static_cast<int>(starts.size()) - 1 });
     std::vector<Bar> out;
@@ -57,8 +64,8 @@ std::vector<Bar> groupbars(const std::vector<Bar>& daily, int n, const std::vect
         const Bar& day = daily[static_cast<std::size_t>(d)];
         if (d == 1 || starts[static_cast<std::size_t>(d)] != 0)
             out.push_back(day);
-        else
-            merge(out.back(), day);
+        else if (!merge(out.back(), day) && capped_days)
+            capped_days->push_back(d);
     }
     return out;
 }
@@ -83,54 +90,71 @@ std::vector<MarginBar> makeweeklymargin(Database& db, SeriesReader& reader, int 
 {
     const std::vector<Bar>& weekly = second ? db.second_weekly_bars : db.weekly_bars;
     const int count = db.weekly_count;
+    // Element 0 gathers the slots dated before the first week: the balances the series starts with.
     std::vector<MarginBar> margin(static_cast<std::size_t>(count < 0 ? 0 : count) + 1);
     if (count < 1 || static_cast<int>(weekly.size()) <= count)
         return margin;
-    int s = findlastmarginslot(db, reader, second, kNoValue);
+    const int s = findlastmarginslot(db, reader, second, kNoValue);
     if (s == kNoValue)
         return margin;
     const int first = db.sys_header.first_margin_file;
     const int newest = db.margin_file_found;
-    const long last = static_cast<long>(newest - first) * kSlotsPerMarginFile + s;
-    const double first_week = weekly[1].date;
-    long skip = 0;
-    bool started = false;
+    // A report dated after the series' last day is not seen, also when the newest-slot search found no slot
+    // of the newest file on or before the last week and kept its last one.
+    const std::vector<Bar>& daily = second ? db.second_daily_bars : db.daily_bars;
+    const double last_day = db.daily_count >= 1 && db.daily_count < static_cast<int>(daily.size())
+        ? daily[static_cast<std::size_t>(db.daily_count)].date
+        : weekly[static_cast<std::size_t>(count)].date;
+    // The week that holds a date, as findweekofday places it: the last weekly bar that starts on or before it.
+    auto weekof = [&](double date) {
+        if (date < weekly[1].date)
+            return 0;
+        return floorsearch(count, [&](int k) {
+            const double start = weekly[static_cast<std::size_t>(k)].date;
+            return start < date ? -1 : start > date ? 1 : 0;
+        });
+    };
+    std::vector<std::uint8_t> reported(margin.size(), 0); // weeks with a slot of their own
+    int last_week = -1;
     static const std::string kNoBalances(kMarginRecordLength, '\0');
     for (int n = first; n <= newest; ++n) {
-        const long b = static_cast<long>(n - first) * kSlotsPerMarginFile;
-        static const SeriesReader::Dates kNoDates {};
         const SeriesReader::Dates* dates = reader.margindates(n);
         if (!dates)
-            dates = &kNoDates;
-        const bool has_length = reader.marginlength(n) != 0;
+            continue;
+        // A stock registered after an older file was made has no record in it: no balances that weeks.
         std::string_view balances = reader.marginrecord(n, r);
         if (balances.empty())
             balances = kNoBalances;
-        for (int i = 1; i <= kSlotsPerMarginFile; ++i) {
+        const int slots = n == newest ? s : kSlotsPerMarginFile;
+        for (int i = 1; i <= slots; ++i) {
             const double date = (*dates)[static_cast<std::size_t>(i)];
-            if (!started && first_week > date) {
-                if (has_length)
-                    ++skip;
-                continue;
-            }
-            if (!started && skip != 0 && n != 1)
-                --skip;
-            started = true;
-            const long k = b + i - skip;
-            if (k < 1 || k > count)
-                return margin;
+            if (!isslotdate(date) || date > last_day)
+                continue; // an empty slot, a damaged one, or one after the series
             std::int64_t raw[2];
             std::memcpy(raw, balances.data() + static_cast<std::size_t>(i - 1) * kMarginEntryLength, sizeof raw);
+            const MarginBar slot { date, Currency::from_raw(raw[0]), Currency::from_raw(raw[1]) };
+            const int k = weekof(date);
             MarginBar& m = margin[static_cast<std::size_t>(k)];
-            m = { date, Currency::from_raw(raw[0]), Currency::from_raw(raw[1]) };
-            if (k > 1 && m.sell == Currency(0) && m.buy == Currency(0)) {
-                m.sell = margin[static_cast<std::size_t>(k - 1)].sell;
-                m.buy = margin[static_cast<std::size_t>(k - 1)].buy;
-            }
-            if (b + i >= last || k >= count)
-                return margin;
+            // Of two reports in one week the later stands, unless it holds no balances.
+            if (!reported[static_cast<std::size_t>(k)] || slot.sell != Currency(0) || slot.buy != Currency(0))
+                m = slot;
+            reported[static_cast<std::size_t>(k)] = 1;
+            last_week = std::max(last_week, k);
         }
     }
+    // Up to the week of the newest usable slot, a week without a report carries the week before's, and a
+    // report without balances the week before's balances under its own date.
+    for (int k = 1; k <= last_week; ++k) {
+        MarginBar& m = margin[static_cast<std::size_t>(k)];
+        const MarginBar& before = margin[static_cast<std::size_t>(k - 1)];
+        if (!reported[static_cast<std::size_t>(k)]) {
+            m = before;
+        } else if (m.sell == Currency(0) && m.buy == Currency(0)) {
+            m.sell = before.sell;
+            m.buy = before.buy;
+        }
+    }
+    margin[0] = MarginBar {};
     return margin;
 }
 

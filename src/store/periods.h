@@ -22,12 +22,20 @@ std::vector<Bar> makemonthlybars(const std::vector<Bar>& daily, int n);
 bool weekbegins(double before, double day);
 bool monthbegins(double before, double day);
 // daily[1..n] grouped into periods that begin at the days d where starts[d] is not 0 (day 1 always begins
-// one), merged as makeweeklybars describes.
-std::vector<Bar> groupbars(const std::vector<Bar>& daily, int n, const std::vector<std::uint8_t>& starts);
+// one), merged as makeweeklybars describes. A summed volume that a Currency cannot hold is capped at the
+// largest value; the days whose merge was capped are added to *capped_days when it is given.
+std::vector<Bar> groupbars(const std::vector<Bar>& daily, int n, const std::vector<std::uint8_t>& starts,
+    std::vector<int>* capped_days = nullptr);
 
 // The margin balances of each weekly bar of the stock at data record r (`second` for the second stock:
-// second_weekly_bars and its newest-slot search), from the margin files up to the newest slot usable with
-// the last weekly bar. A week whose two balances are 0 repeats the week before's. All 0 without margin data.
+// second_weekly_bars and its newest-slot search). Each slot of the margin files, up to the newest slot usable
+// with the last weekly bar, goes on the weekly bar whose week holds its date (a slot dated before the first
+// week stands for the balances the series starts with, one dated after the series' last day is not seen);
+// of two slots in one week the later with balances
+// stands. Up to the week of that newest slot, a week without a slot carries the week before's date and
+// balances, and a slot whose two balances are 0 the week before's balances under its own date; the weeks
+// after it stay 0. Empty and damaged slots (dates that isslotdate refuses) are passed over; a stock without
+// a record in a file has balances 0 there. All 0 without margin data.
 std::vector<MarginBar> makeweeklymargin(Database& db, SeriesReader& reader, int r, bool second);
 // Each month holds the last non-zero balances of the weeks that start in it, dated as its first week.
 std::vector<MarginBar> makemonthlymargin(

@@ -69,6 +69,9 @@ void addtradingday(Database& db, const StoreOptions& options, const platform::Cl
             bytes.replace(static_cast<std::size_t>(r - 1) * kPriceRecordLength, kPriceRecordLength, empty);
         platform::write_file_atomically(path, bytes);
     }
+    // Opening a missing file for writing would leave a stub of day headers without a single stock's record.
+    if (!platform::isfile(path))
+        throw std::runtime_error("cannot add a trading day: the price file " + path.string() + " is missing");
     {
         RecordFile prices(path, kPriceRecordLength, RecordFile::Mode::ReadWrite);
         RecordFile headers(path, kDayHeaderLength, RecordFile::Mode::ReadWrite);

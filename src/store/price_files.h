@@ -7,9 +7,11 @@
 
 namespace store {
 
-// Day d (1 to daily_count) lies in `file` at `slot` (1–100): n = (first_price_file − 1) × 100 + d,
-// file = ⌊(n − 1) / 100⌋ + 1, slot = n − (file − 1) × 100. Throws std::overflow_error when n leaves the
-// files' 16-bit day numbering (above 32767).
+// Day d of the files' own numbering (1 to the days the master's header names) lies in `file` at `slot`
+// (1–100): n = (first_price_file − 1) × 100 + d, file = ⌊(n − 1) / 100⌋ + 1, slot = n − (file − 1) × 100.
+// Throws std::overflow_error when n leaves the files' 16-bit day numbering (above 32767). A loaded series
+// leaves out the days of missing files and damaged slots, so its bar numbers are not these day numbers:
+// a loaded bar is found in the files by its date.
 void daytofileslot(const Database& db, int day, int& file, int& slot);
 
 // Adds today's US Eastern date as the next trading day of the price files in random_dir: the next slot of
@@ -18,7 +20,8 @@ void daytofileslot(const Database& db, int day, int& file, int& slot);
 // once a day has been added in this run; later calls then do nothing). A slot left dated by an earlier
 // run that no price update confirmed has its prices emptied for every stock before it takes today's date.
 // Changes last_price_file and last_file_days in memory only; vemo.sys is not written. Throws on a file
-// that cannot be written or a day number past 32767, with the flags and the header as they were.
+// that cannot be written, a newest price file that is missing (std::runtime_error naming it; nothing is
+// created), or a day number past 32767, with the flags and the header as they were.
 void addtradingday(Database& db, const StoreOptions& options, const platform::Clock& clock);
 
 } // namespace store

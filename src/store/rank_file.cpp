@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/files.h"
 #include "store/file_support.h"
 #include "store/layouts.h"
 #include "store/lookups.h"
@@ -37,7 +38,7 @@ std::pair<const std::vector<RankRec>*, int> ranktable(const Database& db, int ma
     case 3:
         return { &db.rank_other, db.rank_market_counts[2] };
     default:
-        return { &db.rank_table, db.rank_header.stock_count };
+        return { &db.rank_table, db.rank_market_counts[3] };
     }
 }
 
@@ -113,7 +114,12 @@ void loadrankfile(Database& db, const std::filesystem::path& inidir, const std::
     db.rank_index.clear();
 
     std::filesystem::path path = inidir / name;
-    platform::RecordFile file(path, kRankRecordLength, platform::RecordFile::Mode::ReadWrite);
+    // A missing file is an empty ranking: a read neither creates the file nor needs to write the folder.
+    if (!platform::isfile(path)) {
+        db.rank_header = RankHeader {};
+        return;
+    }
+    platform::RecordFile file(path, kRankRecordLength, platform::RecordFile::Mode::Read);
     db.rank_header = decoderankheader(file.read(1));
     if (db.stock_count <= db.rank_header.stock_count) {
         refuse(prompter, path.string());
@@ -147,8 +153,8 @@ void loadrankfile(Database& db, const std::filesystem::path& inidir, const std::
         db.rank_index.emplace(code, rec);
         db.rank_table[static_cast<std::size_t>(++kept)] = std::move(rec);
     }
+    // The header keeps the file's count (the reversed ranks count from it); the rows kept are counted apart.
     db.rank_market_counts[3] = kept;
-    db.rank_header.stock_count = static_cast<std::int16_t>(kept);
     file.close();
     reportmissingcodes(prompter, missing);
     sortranktable(db, ranksortkey, ranksortarray);
@@ -158,8 +164,9 @@ int findrankrecord(const Database& db, int key, std::string_view code, int marke
 {
     if (key < 0 || key > kRankItems)
         return kNoValue;
-    auto [table, n] = ranktable(db, market);
-    n = std::min(n, static_cast<int>(table->size()) - 1);
+    const auto found = ranktable(db, market);
+    const std::vector<RankRec>* table = found.first;
+    const int n = std::min(found.second, static_cast<int>(table->size()) - 1);
     if (n < 1)
         return kNoValue;
     std::string probe = padcode(code);

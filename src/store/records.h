@@ -45,6 +45,7 @@ struct IndexRec {
     std::string reading; // name reading, 50-byte field: the key of the company-name order
     std::string code; // 8 characters
     int stock_index = 0; // element number in stock_table when the entry was last written
+    std::string raw {}; // the entry's bytes as read (empty for one made in memory), kept for its rewrite
 };
 
 // Record 1 of vemo.del and vemo.add.
@@ -59,6 +60,7 @@ struct DelAddRec {
     std::string name; // 16-byte field
     int counter = 0; // vemo.del: updates in which the stock had no price
     int mark = 0; // vemo.del: −1 or 0
+    std::string raw {}; // the entry's bytes as read (empty for one made in memory), kept for its rewrite
 };
 
 struct UrlRec {

@@ -5,23 +5,37 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/prompter.h"
 #include "store/database.h"
 #include "store/series_reader.h"
 #include "store/store_options.h"
 
 namespace store {
 
-// What a load met besides the bars: price files of the live range that are not in the folder (their days
-// load as days without data, dated 0).
+// What a load met besides the bars, each price file named once.
 struct SeriesLoad {
+    // Files of the live range that are not in the folder (or cannot be opened): their days are left out.
     std::vector<std::filesystem::path> missing_files;
+    // Files whose day headers hold dates that isslotdate refuses: those days are left out.
+    std::vector<std::filesystem::path> damaged_files;
+    // Files holding a volume or price that a Currency cannot carry through a weekly or monthly sum or a
+    // split adjustment: the result is capped at the largest value.
+    std::vector<std::filesystem::path> capped_files;
 };
 
+// Tells the user, in one message box, of the files of a load that this run has not named yet (kept in
+// db.reported_price_files), so a damaged folder is reported once and not at every stock shown.
+void reportseriesload(Database& db, platform::Prompter& prompter, const SeriesLoad& load);
+
 // All four take the stock's data record number r (2 or more; std::invalid_argument otherwise) and drop the
-// days dated after end_date (keeping at least one bar). They read random_dir, bunkatsu_auto_check, veawday
-// and keep_display_date from the options; the split code and deleted flag of the chart stock come from the
-// master record of cur_slot.index (second_slot.index for the second stock). `reader` may hold the files
-// open across many loads; without one the load opens its own. They show nothing and change no file.
+// days dated after end_date (keeping at least one bar). The days are those of the day headers of the price
+// files that are there, slot by slot; a missing file's days and damaged slots are left out, so the series
+// may hold fewer days than the master's header names (none when no file is left). They never throw for
+// what a file holds. They read random_dir, bunkatsu_auto_check, veawday and keep_display_date from the
+// options; the split code and deleted flag of the chart stock come from the master record of cur_slot.index
+// (second_slot.index for the second stock). `reader` may hold the files open across many loads; without one
+// the load opens its own. They show nothing (reportseriesload tells the user what they met) and change no
+// file.
 //
 // The chart stock's daily bars, with the manual split ratio or the automatic split adjustment; daily_count,
 // daily_pos (after daily_pos_prev), cur_split; trend_line_count = 0.

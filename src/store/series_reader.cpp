@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 #include "platform/files.h"
 #include "store/periods.h"
@@ -40,7 +41,11 @@ void SeriesReader::open(Open& o, const std::filesystem::path& path, std::size_t 
     if (!platform::isfile(path))
         return;
     std::string header;
-    o.file.open(path, record_length, platform::RecordFile::Mode::Read);
+    try {
+        o.file.open(path, record_length, platform::RecordFile::Mode::Read);
+    } catch (const std::runtime_error&) {
+        return; // a file that cannot be opened is read as a missing one
+    }
     o.length = o.file.size_bytes();
     o.file.read_span(1, 1, header);
     o.record_length = record_length;

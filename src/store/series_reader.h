@@ -17,8 +17,9 @@ namespace store {
 // Serves the series loaders: one open file and one header read per file for as long as the reader lives,
 // so that loading stock after stock (screening, ranking) reads one record per file and stock, and, where the
 // stocks come in the order of their records, one block of the next records at a time. Never creates
-// a file: a missing file reads as one without dates or records. A reader must not outlive a change to the
-// files (a day added, a file created or rewritten); the loaders make a fresh one when none is passed.
+// a file: a missing file, or one that cannot be opened, reads as one without dates or records. A reader
+// must not outlive a change to the files (a day added, a file created or rewritten); the loaders make a
+// fresh one when none is passed.
 class SeriesReader {
 public:
     using Dates = std::array<double, kDaysPerFile + 1>; // element 0 unused

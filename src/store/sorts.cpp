@@ -61,7 +61,7 @@ void sortranktable(Database& db, int key, int direction)
         return;
     switch (db.rank_market) {
     case 0:
-        sortrank(db.rank_table, db.rank_header.stock_count, key, direction);
+        sortrank(db.rank_table, db.rank_market_counts[3], key, direction);
         break;
     case 1:
         sortrank(db.rank_ny, db.rank_market_counts[0], key, direction);

@@ -57,8 +57,8 @@ void sortindexbycode(Database& db);
 // rows 1 to count by text `column` (0–20), ascending; sizes the table to rows 1 to count + 1.
 // Throws std::out_of_range for another column.
 void sortrowtable(std::vector<CsvRow>& rows, int count, int column);
-// The loaded ranking table that db.rank_market picks (0 all: rank_header.stock_count rows; 1 NY, 2 NA,
-// 3 other: rank_market_counts[0], [1], [2] rows), by value `key` (0–7; 0 is master order), ascending
+// The loaded ranking table that db.rank_market picks (0 all, 1 NY, 2 NA, 3 other: the rows the load kept,
+// rank_market_counts[3], [0], [1], [2]), by value `key` (0–7; 0 is master order), ascending
 // when direction is 0, else descending. Does nothing when stock_count is not above the ranking's stock
 // count, or when rank_market is not 0–3.
 void sortranktable(Database& db, int key, int direction);

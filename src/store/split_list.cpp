@@ -16,6 +16,10 @@ namespace {
 const std::vector<std::string> kHeaderLines
     = { "T:株式分割銘柄,株式減資銘柄", "D:2100/01/01", "銘柄コード,銘柄名,分割倍率,権利付最終日" };
 
+// A ratio from 1/1000 to 1000, the range of the manual ratio: anything else (0, negative, or a damaged
+// line's 1e12) is no split the price adjustment can carry.
+bool usableratio(Currency ratio) { return ratio >= Currency::from_raw(10) && ratio <= Currency(1000); }
+
 const SplitRec* entry(const Database& db, int index)
 {
     if (index < 1 || index > db.split_count || index >= static_cast<int>(db.split_table.size()))
@@ -54,7 +58,7 @@ void loadsplitlist(Database& db, const std::filesystem::path& system_dir)
             continue;
         Currency ratio;
         std::optional<double> date = platform::parsedate(parts[4]);
-        if (numericor(parts[3], "\x01") != parts[3] || !Currency::parse(parts[3], ratio) || ratio <= Currency(0)
+        if (numericor(parts[3], "\x01") != parts[3] || !Currency::parse(parts[3], ratio) || !usableratio(ratio)
             || !date)
             continue;
         int position = findstockrecord(db, padcode(parts[1]), CodeMatch::Exact);

@@ -9,7 +9,7 @@ namespace store {
 
 // Rebuilds split_table (one entry per stock of the master, by code, each entry's splits newest first) from
 // 株式分割.txt in system_dir, created empty when missing. Lines whose code is not a ticker code of the
-// master, with fewer than four fields, a ratio that is not a positive number or a date that is not a date
+// master, with fewer than four fields, a ratio that is not a number from 0.001 to 1000 or a date that is not a date
 // are skipped, as is a second line for a stock and date (the first one read wins). A stock may have any
 // number of splits.
 void loadsplitlist(Database& db, const std::filesystem::path& system_dir);

@@ -220,3 +220,44 @@ TEST(RankPosition, AContextWithoutTheSettingsFolderReadsNoCopy)
     m.ctx.Vemoinidir = m.dir.path();
     check(m, { "ランキング順位(3,0,1,-1)", 0, "1030", true });
 }
+
+TEST(RankPosition, ReversedRanksCountFromTheFilesCountAfterTheMasterLostAStock)
+{
+    // Written for AAA, BBB, CCC and DDD with the all-market ranks 4, 1, 2 and 3 for item 1. DDD has since left
+    // the master and EEE has come in with a data record past the file's end, so three records are kept, while
+    // a reversed rank still counts from the four stocks the ranking ranked.
+    formula_test::BuiltinMarket m;
+    TempDir dir;
+    const Listed now[] = { { "AAA", 1, 2 }, { "BBB", 2, 3 }, { "CCC", 3, 4 }, { "EEE", 1, 6 } };
+    m.db.stock_table.resize(2);
+    for (const Listed& l : now) {
+        store::StockRec s;
+        s.code = l.code;
+        s.code.resize(8, ' ');
+        s.market = l.market;
+        s.data_record = l.record;
+        m.db.stock_table.push_back(s);
+    }
+    m.db.stock_count = 5;
+    store::RankHeader h;
+    h.stock_count = 4;
+    h.date = kNewer;
+    std::string bytes = store::encoderankheader(h).bytes();
+    const std::pair<const char*, int> written[] = { { "AAA", 4 }, { "BBB", 1 }, { "CCC", 2 }, { "DDD", 3 } };
+    for (std::size_t s = 0; s < 4; ++s) {
+        store::RankRec r;
+        r.code = written[s].first;
+        r.values[0] = static_cast<double>(s) + 2;
+        r.ranks[0][1] = static_cast<std::int16_t>(written[s].second);
+        bytes += store::encoderankrec(r).bytes();
+    }
+    write_bytes(dir / "vemo.rnk", bytes);
+    testing_support::ScriptedPrompter prompter;
+    store::loadrankfile(m.db, dir.path(), "vemo.rnk", prompter, 0, 0);
+    ASSERT_EQ(m.db.rank_market_counts[3], 3);
+    const std::pair<const char*, const char*> expected[] = { { "AAA", "1" }, { "BBB", "4" }, { "CCC", "3" } };
+    for (const auto& [code, rank] : expected) {
+        m.db.cur_slot.code = code;
+        EXPECT_EQ(m.eval("ランキング順位(1,0,0)"), (Result { number(rank), true })) << code;
+    }
+}

@@ -117,8 +117,9 @@ TEST(Startup, EachRoutineRunsAtItsStepAndTheDataIsLoaded)
     EXPECT_EQ(r.ran, expected);
     EXPECT_EQ(f.app.db.stock_count, 4) << "the master was loaded";
     EXPECT_EQ(f.app.db.index_count, 3) << "the name index was loaded";
-    EXPECT_TRUE(platform::isfile(f.program() / "vemo.rnk")) << "the ranking file is made empty when missing";
-    EXPECT_TRUE(platform::isfile(f.program() / "vemom000.rnk")) << "and its first history copy";
+    // Reading a missing ranking makes no file, so there is no ranking to copy as the first history copy.
+    EXPECT_FALSE(platform::isfile(f.program() / "vemo.rnk")) << "no ranking file is made by reading it";
+    EXPECT_FALSE(platform::isfile(f.program() / "vemom000.rnk")) << "nor a history copy of none";
     EXPECT_EQ(f.app.settings.chartaction.veawday, 240) << "the settings file's defaults were taken";
     EXPECT_EQ(host.progress_texts,
         (std::vector<std::string> { "レジストリ情報を読み込み中です。", "システム情報を読み込み中です。",

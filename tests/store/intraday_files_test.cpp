@@ -176,3 +176,20 @@ TEST(IntradayFiles, AMissingDayLoadsEmptyWithoutMakingAFile)
     EXPECT_EQ(db.intraday_bars[81].volume, Currency(-1));
     EXPECT_FALSE(std::filesystem::exists(dir / "vemot002.dat"));
 }
+
+TEST(IntradayFiles, ACutStockRecordLoadsWithoutDataNotAsTradesAtZero)
+{
+    TempDir dir;
+    // Record 4 is cut after 1000 of its 3200 bytes: its first 25 slots are there, the rest is missing.
+    std::string bytes = datimage(makedate(2024, 3, 6), 3, priceslot);
+    write_bytes(dir / "vemot001.dat", bytes.substr(0, 3 * 3200 + 1000));
+    Database db;
+    loadintradaybars(db, 4, 1, dir.path(), true);
+    for (int j : { 1, 25, 26, 79 }) {
+        const Bar& bar = db.intraday_bars[static_cast<std::size_t>(j)];
+        EXPECT_EQ(bar.volume, Currency(-1)) << "slot " << j;
+        EXPECT_EQ(bar.close, Currency(0)) << "slot " << j;
+    }
+    loadintradaybars(db, 3, 1, dir.path(), true);
+    EXPECT_EQ(db.intraday_bars[1].open, Currency(301)); // the whole record before it loads
+}

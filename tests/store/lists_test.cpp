@@ -179,3 +179,18 @@ TEST(UrlList, KeepsTickerLinesAndOnlyWebAddresses)
     EXPECT_EQ(db.url_count, 0);
     EXPECT_TRUE(platform::isfile(none / "企業url.txt"));
 }
+
+TEST(DeletedList, RemoveKeepsTheBytesOfANameCutInsideACharacter)
+{
+    // The name field ends with the first byte of a two-byte CP932 character ("ダ" is 83 5F), as a writer
+    // that cut the name by bytes leaves it; the other entry's name holds a whole "ダ".
+    const std::string cut = entry("AAA", "ABCDEFGHIJKLMNO\x83", 1, 0);
+    const std::string whole = entry("BBB", "NY\x83\x5F", 2, -1);
+    TempDir dir;
+    write_bytes(dir / "vemo.del", header(3) + cut + entry("IBM", "I", 3, 0) + whole);
+    Database db;
+    loaddelfile(db, dir.path());
+    removedeleted(db, dir.path(), "IBM");
+    EXPECT_EQ(read_bytes(dir / "vemo.del"),
+        LeBytes().i16(2).text("RSV1", 4).i16(7).text("", 16).i16(0).i16(0).raw(cut).raw(whole).str());
+}

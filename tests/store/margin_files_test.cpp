@@ -1,6 +1,8 @@
 // The margin-balance files: slot searches, the newest usable slot, and opening a new slot or file.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "platform/files.h"
 #include "store/layouts.h"
 #include "store/lists.h"
@@ -197,4 +199,14 @@ TEST_F(MarginTest, MakeSlotAfterAFullFileCreatesTheNextFile)
     // The new file is empty, so the next date continues after the full one.
     EXPECT_EQ(makemarginslot(db, options, dates[99] + 14, kNoValue), 1);
     EXPECT_EQ(makemarginslot(db, options, dates[99] - 7, kNoValue), kNoValue);
+}
+
+TEST_F(MarginTest, MakeSlotWithoutAMasterToNameTheNewFileMakesNoFile)
+{
+    std::vector<double> dates = fridays(100);
+    build(dates);
+    std::filesystem::remove(folder / "vemo.sys");
+    EXPECT_THROW(makemarginslot(db, options, dates[99] + 7, kNoValue), std::runtime_error);
+    EXPECT_FALSE(platform::isfile(folder / "vemos002.dat"));
+    EXPECT_EQ(db.sys_header.last_margin_file, 1);
 }

@@ -379,6 +379,26 @@ TEST_F(MasterTest, IndexModeOneDropsStaleEntriesAndRewritesTheFile)
         EXPECT_EQ(db.index_table[static_cast<std::size_t>(i)].stock_index, positions[i]) << i;
 }
 
+TEST_F(MasterTest, IndexModeOneKeepsTheBytesOfANameCutInsideACharacter)
+{
+    DbBuilder b;
+    b.stock("AAA", "ALPHA");
+    b.stock("BBB", "BETA");
+    b.no_index();
+    b.write(folder);
+    // The name field ends with the first byte of a two-byte CP932 character ("ダ" is 83 5F); the reading
+    // holds whole ones. Only the stale master index of each entry changes.
+    auto entry = [](const std::string& name, const std::string& reading, const char* code, std::int16_t index) {
+        return LeBytes().text(name, 50).text(reading, 50).text(code, 8).i16(index).str();
+    };
+    const std::string cut = std::string(49, 'A') + "\x83";
+    write_bytes(folder / "vemo.ind", entry(cut, "\x83\x5F\x83\x45", "AAA", 7) + entry("BETA", "B1", "BBB", 3));
+    loadall(1);
+    EXPECT_EQ(
+        read_bytes(folder / "vemo.ind"), entry(cut, "\x83\x5F\x83\x45", "AAA", 2) + entry("BETA", "B1", "BBB", 3));
+    EXPECT_EQ(trimtrailblanks(db.index_table[1].reading), "ダウ");
+}
+
 TEST_F(MasterTest, IndexEntriesOutsideTheMasterAreNotCounted)
 {
     DbBuilder b;

@@ -1,6 +1,8 @@
 // Day numbering of the price files, and adding today's trading day around the full-file boundary.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "platform/files.h"
 #include "store/layouts.h"
 #include "store/lists.h"
@@ -135,6 +137,23 @@ TEST_F(AddDayTest, SlotNinetyNineTakesSlotOneHundredOfTheSameFile)
     addtradingday(db, options, clock); // a second call in the same run does nothing
     EXPECT_EQ(db.today_exists, 0);
     EXPECT_EQ(db.sys_header.last_file_days, 100);
+}
+
+TEST_F(AddDayTest, MissingNewestFileFailsWithoutLeavingAStub)
+{
+    DbBuilder b;
+    b.stock("IBM", "IBM");
+    build(150, b);
+    std::filesystem::remove(folder / "vemo002.dat");
+    try {
+        addtradingday(db, options, clock);
+        ADD_FAILURE() << "no failure";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("vemo002.dat"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(platform::isfile(folder / "vemo002.dat"));
+    EXPECT_EQ(db.day_added, 0);
+    EXPECT_EQ(db.sys_header.last_file_days, 50);
 }
 
 TEST_F(AddDayTest, FullFileWithoutNextFileCreatesIt)

@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "golden.h"
+#include "platform/files.h"
+#include "store/lists.h"
 #include "store/lookups.h"
 #include "store/master.h"
-#include "store/lists.h"
 #include "store/rank_file.h"
 #include "store/text_helpers.h"
 #include "support/db_builder.h"
@@ -189,7 +190,8 @@ TEST_F(RankFileTest, CodesMissingFromTheMasterOrFromTheRanking)
     writeranking("vemo.rnk", 5, records);
     loadrankfile(db, dir.path(), "vemo.rnk", prompter, 0, 0);
     EXPECT_EQ(prompter.texts(), std::vector<std::string> { "銘柄コード：GONEが見つかりません。" });
-    EXPECT_EQ(codes(db.rank_table, db.rank_header.stock_count), "AAPL IBM ZZZ ");
+    EXPECT_EQ(codes(db.rank_table, db.rank_market_counts[3]), "AAPL IBM ZZZ ");
+    EXPECT_EQ(db.rank_header.stock_count, 5); // the file's count, not the records kept
     EXPECT_EQ((db.rank_market_counts), (std::array<int, 4> { 1, 1, 1, 3 }));
     EXPECT_EQ(db.rank_table[4], RankRec {});
 
@@ -212,11 +214,14 @@ TEST_F(RankFileTest, CodesMissingFromTheMasterOrFromTheRanking)
     EXPECT_TRUE(prompter.shown().empty()); // each missing code is named once
 }
 
-TEST_F(RankFileTest, AMissingHistoryCopyIsCreatedEmpty)
+TEST_F(RankFileTest, ReadingAMissingHistoryCopyCreatesNoFile)
 {
+    writeranking("vemo.rnk", 5, everystock());
+    loadrankfile(db, dir.path(), "vemo.rnk", prompter, 0, 0);
     loadrankfile(db, dir.path(), "vemom007.rnk", prompter, 0, 0);
     EXPECT_TRUE(prompter.shown().empty());
-    EXPECT_EQ(read_bytes(dir / "vemom007.rnk"), "");
+    EXPECT_FALSE(platform::isfile(dir / "vemom007.rnk"));
+    EXPECT_EQ(db.rank_header, RankHeader {}); // nothing of the ranking read before stays
     EXPECT_EQ(db.rank_header.stock_count, 0);
     EXPECT_EQ(db.rank_market_counts[3], 0);
     EXPECT_EQ(findrankrecord(db, 0, "IBM", 0, 0), kNoValue);

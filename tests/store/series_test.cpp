@@ -208,28 +208,59 @@ TEST_F(SeriesTest, EndDateCutsTheCountOnlyAndKeepsOneBar)
     }
 }
 
-TEST_F(SeriesTest, MissingPriceFileReadsAsEmptyDaysAndIsReported)
+TEST_F(SeriesTest, MissingPriceFileDaysAreLeftOutAndNamedOncePerRun)
 {
     DbBuilder b;
     b.days(250);
     b.stock("IBM", "IBM");
+    b.stock("MSFT", "MSFT");
     open(b);
     std::filesystem::remove(folder / "vemo002.dat");
     SeriesLoad load = loadpriceseries(db, options, chart("IBM"), kFuture);
-    ASSERT_EQ(load.missing_files.size(), 1u);
-    EXPECT_EQ(load.missing_files[0], folder / "vemo002.dat");
+    EXPECT_EQ(load.missing_files, std::vector<std::filesystem::path> { folder / "vemo002.dat" });
+    EXPECT_TRUE(load.damaged_files.empty());
     EXPECT_FALSE(platform::isfile(folder / "vemo002.dat")); // reading creates no file
-    EXPECT_TRUE(db.daily_bars[100].hasdata());
-    EXPECT_FALSE(db.daily_bars[101].hasdata());
-    EXPECT_FALSE(db.daily_bars[200].hasdata());
-    EXPECT_TRUE(db.daily_bars[201].hasdata());
-    EXPECT_EQ(db.daily_count, 250);
-    // A file cut short in the middle of a stock's record reads that stock's days as without data.
+    // Days 101 to 200 are not in the series: no bar dated 0 breaks the date order.
+    ASSERT_EQ(db.daily_count, 150);
+    std::vector<Bar> stored = b.bars("IBM");
+    for (int d = 1; d <= 150; ++d) {
+        const int day = d <= 100 ? d : d + 100;
+        ASSERT_EQ(show(db.daily_bars[static_cast<std::size_t>(d)]), show(stored[static_cast<std::size_t>(day)])) << d;
+    }
+    for (int w = 2; w <= db.weekly_count; ++w)
+        ASSERT_GT(
+            db.weekly_bars[static_cast<std::size_t>(w)].date, db.weekly_bars[static_cast<std::size_t>(w - 1)].date);
+    EXPECT_EQ(db.weekly_bars[static_cast<std::size_t>(db.weekly_count)].date, b.date(246)); // Monday 2020/12/14
+
+    ScriptedPrompter prompter;
+    reportseriesload(db, prompter, load);
+    EXPECT_EQ(prompter.texts(),
+        std::vector<std::string> {
+            (folder / "vemo002.dat").string() + "が見つかりません。このファイルの日の株価は表示しません。" });
+    EXPECT_EQ(prompter.shown()[0].title, "ポルカナ");
+    EXPECT_EQ(prompter.shown()[0].style.icon, platform::Icon::Exclamation);
+    // Another stock on the same files: the file is named once per run.
+    reportseriesload(db, prompter, loadsecondseries(db, options, chart("MSFT", true), kFuture));
+    EXPECT_EQ(prompter.texts().size(), 1u);
+    EXPECT_EQ(db.daily_count, 150);
+
+    // A file cut short in the middle of a stock's record reads that stock's days as without data, on the
+    // dates of its day headers.
     std::string bytes = read_bytes(folder / "vemo003.dat");
     write_bytes(folder / "vemo003.dat", bytes.substr(0, 4000 + 1000));
-    loadpriceseries(db, options, chart("IBM"), kFuture);
-    EXPECT_FALSE(db.daily_bars[201].hasdata());
-    EXPECT_EQ(db.daily_bars[201].date, b.date(201));
+    load = loadpriceseries(db, options, chart("IBM"), kFuture);
+    EXPECT_TRUE(load.damaged_files.empty());
+    EXPECT_FALSE(db.daily_bars[101].hasdata());
+    EXPECT_EQ(db.daily_bars[101].date, b.date(201));
+
+    // With no price file left the series is empty, and still no exception.
+    for (const char* name : { "vemo001.dat", "vemo003.dat" })
+        std::filesystem::remove(folder / name);
+    load = loadpriceseries(db, options, chart("IBM"), kFuture);
+    EXPECT_EQ(load.missing_files.size(), 3u);
+    EXPECT_EQ(db.daily_count, 0);
+    EXPECT_EQ(db.weekly_count, 0);
+    EXPECT_EQ(db.monthly_count, 0);
 }
 
 TEST_F(SeriesTest, EmptyNewestBarTakesThePricesBeforeItOnceADayWasAdded)
@@ -341,6 +372,113 @@ TEST_F(SeriesTest, WeeklyMarginsFollowTheSlotsAndCarryTheLastBalances)
     EXPECT_EQ(db.weekly_margin[2].date, fridays[2]);
     EXPECT_EQ(db.weekly_margin[2].sell, Currency(10));
     EXPECT_EQ(db.weekly_margin[3].date, 0);
+}
+
+// Margin reports every Friday, the last one on `last`: `count` Fridays, 100 to a file.
+std::vector<double> fridaysupto(double last, int count)
+{
+    std::vector<double> out;
+    for (int i = count - 1; i >= 0; --i)
+        out.push_back(last - 7.0 * i);
+    return out;
+}
+
+TEST_F(SeriesTest, MarginReportsOfALaterFileAreNotAWeekLate)
+{
+    // Six weeks from Monday 2024/01/08. File 1 holds 100 reports, all before the first week; file 2 the
+    // Fridays of weeks 1 to 3. Counting slots put 01/12 on week 2 and left week 1 empty.
+    DbBuilder b;
+    b.days(30, makedate(2024, 1, 8));
+    const std::vector<double> f = fridaysupto(makedate(2024, 1, 26), 103);
+    b.margin_dates(f);
+    b.stock("IBM", "IBM").margin(f[99], 5, 6).margin(f[100], 10, 20).margin(f[102], 30, 40);
+    open(b);
+    loadpriceseries(db, options, chart("IBM"), kFuture);
+    ASSERT_EQ(db.weekly_count, 6);
+    struct Expect {
+        int week;
+        double date;
+        double sell, buy;
+    } expected[] = {
+        { 1, f[100], 10, 20 },
+        { 2, f[101], 10, 20 }, // a report without balances: the week before's, under its own date
+        { 3, f[102], 30, 40 },
+        { 4, 0, 0, 0 }, // after the newest report
+        { 6, 0, 0, 0 },
+    };
+    for (const auto& e : expected) {
+        const MarginBar& m = db.weekly_margin[static_cast<std::size_t>(e.week)];
+        EXPECT_EQ(m.date, e.date) << e.week;
+        EXPECT_EQ(m.sell, cy(e.sell)) << e.week;
+        EXPECT_EQ(m.buy, cy(e.buy)) << e.week;
+    }
+    EXPECT_EQ(db.monthly_margin[1].date, f[100]);
+    EXPECT_EQ(db.monthly_margin[1].sell, Currency(30));
+
+    // A series cut on Tuesday 01/09 sees no report of file 2: the newest-slot search keeps file 2's last slot
+    // when none lies on or before the last week, but reports after the series' last day are not used. The
+    // newest report left is from before the series, so its one week stays 0.
+    loadpriceseries(db, options, chart("IBM"), b.date(2));
+    ASSERT_EQ(db.weekly_count, 1);
+    EXPECT_EQ(db.weekly_margin[1].date, 0);
+    EXPECT_EQ(db.weekly_margin[1].sell, Currency(0));
+    EXPECT_EQ(db.weekly_margin[1].buy, Currency(0));
+}
+
+TEST_F(SeriesTest, MarginReportsOfThreeFilesAnEmptyOneAndAStockMissingFromOne)
+{
+    // Eight weeks from Monday 2024/01/08; margin files 3, 4 and 5. File 3 ends before the series; file 4
+    // ends with the Fridays of weeks 1 to 3, file 5 holds those of weeks 4 and 5.
+    DbBuilder b;
+    b.days(40, makedate(2024, 1, 8));
+    const std::vector<double> f = fridaysupto(makedate(2024, 2, 9), 202);
+    b.margin_dates(f, 3);
+    b.stock("IBM", "IBM").margin(f[99], 7, 8).margin(f[197], 10, 20).margin(f[199], 30, 40).margin(f[200], 50, 60);
+    b.stock("LATE", "LATE").margin(f[197], 1, 2).margin(f[200], 3, 4);
+    open(b);
+    ASSERT_EQ(db.sys_header.first_margin_file, 3);
+    ASSERT_EQ(db.sys_header.last_margin_file, 5);
+    // LATE was registered after file 4 was made: the file ends before its record.
+    ASSERT_EQ(b.record_of("LATE"), 3);
+    write_bytes(folder / "vemos004.dat", read_bytes(folder / "vemos004.dat").substr(0, 2 * 1600));
+
+    struct Expect {
+        int week;
+        double date;
+        double sell, buy;
+    };
+    auto check = [&](const char* code, const std::vector<Expect>& expected, const char* name) {
+        loadpriceseries(db, options, chart(code), kFuture);
+        ASSERT_EQ(db.weekly_count, 8) << name;
+        for (const auto& e : expected) {
+            const MarginBar& m = db.weekly_margin[static_cast<std::size_t>(e.week)];
+            EXPECT_EQ(m.date, e.date) << name << " week " << e.week;
+            EXPECT_EQ(m.sell, cy(e.sell)) << name << " week " << e.week;
+            EXPECT_EQ(m.buy, cy(e.buy)) << name << " week " << e.week;
+        }
+    };
+    check("IBM",
+        { { 1, f[197], 10, 20 }, { 2, f[198], 10, 20 }, { 3, f[199], 30, 40 }, { 4, f[200], 50, 60 },
+            { 5, f[201], 50, 60 }, { 6, 0, 0, 0 }, { 8, 0, 0, 0 } },
+        "three files");
+    // January holds weeks 1 to 4, February weeks 5 to 8; March's one day lies in a week of February.
+    ASSERT_EQ(db.monthly_count, 3);
+    EXPECT_EQ(db.monthly_margin[1].date, f[197]);
+    EXPECT_EQ(db.monthly_margin[1].sell, Currency(50));
+    EXPECT_EQ(db.monthly_margin[2].date, f[201]);
+    EXPECT_EQ(db.monthly_margin[2].buy, Currency(60));
+    EXPECT_EQ(db.monthly_margin[3].date, 0);
+    check("LATE",
+        { { 1, f[197], 0, 0 }, { 3, f[199], 0, 0 }, { 4, f[200], 3, 4 }, { 5, f[201], 3, 4 }, { 6, 0, 0, 0 } },
+        "a stock missing from file 4");
+
+    // An empty file 4 has no reports: weeks 1 to 3 carry the last report before them, from file 3.
+    write_bytes(folder / "vemos004.dat", "");
+    check("IBM", { { 1, f[99], 7, 8 }, { 3, f[99], 7, 8 }, { 4, f[200], 50, 60 }, { 5, f[201], 50, 60 } },
+        "an empty file");
+    // Without file 4 at all, the same.
+    std::filesystem::remove(folder / "vemos004.dat");
+    check("IBM", { { 1, f[99], 7, 8 }, { 4, f[200], 50, 60 } }, "a missing file");
 }
 
 TEST_F(SeriesTest, SecondStockLeavesTheChartBarsAndSetsTheSharedCounts)

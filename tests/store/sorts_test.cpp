@@ -94,6 +94,7 @@ TEST(TableSorts, RankingTablesByKeyDirectionAndMarket)
     Database db;
     db.stock_count = 5;
     db.rank_header.stock_count = 4;
+    db.rank_market_counts[3] = 4; // the rows the load kept
     db.rank_table = { {}, rank("C", { 3, 10, 0, 7 }), rank("A", { 1, 30, 0, 9 }), rank("D", { 4, 20, 0, 1 }),
         rank("B", { 2, 40, 0, 5 }) };
     sortranktable(db, 3, 1);
@@ -114,6 +115,17 @@ TEST(TableSorts, RankingTablesByKeyDirectionAndMarket)
         d.rank_market = g.market;
         sortranktable(d, 1, 1);
         EXPECT_EQ(codes(d.rank_table, 4), "ABCD") << g.name;
+    }
+
+    // A ranking written for 4 stocks of which the load kept 3 (one has left the master): the rows sorted are
+    // the 3 kept, not the file's count, so the empty fourth row is not sorted in ahead of them.
+    {
+        Database d = db;
+        d.rank_market_counts[3] = 3;
+        d.rank_table[4] = RankRec {};
+        sortranktable(d, 1, 0);
+        EXPECT_EQ(codes(d.rank_table, 3), "CAB");
+        EXPECT_EQ(d.rank_table[4], RankRec {});
     }
 
     db.rank_market = 2;

@@ -1,6 +1,7 @@
 // LeBytes: spells out expected file bytes field by field (little-endian numbers, blank-padded ASCII texts).
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -13,7 +14,8 @@ public:
     LeBytes& i16(std::int16_t v) { return put(&v, sizeof v); }
     LeBytes& i64(std::int64_t v) { return put(&v, sizeof v); }
     LeBytes& f64(double v) { return put(&v, sizeof v); }
-    LeBytes& cy(double units) { return i64(static_cast<std::int64_t>(units * 10000)); }
+    // A currency field: the value ×10⁴ rounded to the nearest integer (0.29 × 10⁴ is 2899.999… in binary).
+    LeBytes& cy(double units) { return i64(static_cast<std::int64_t>(std::llround(units * 10000))); }
     // ASCII text left-aligned and filled with blanks to `width` bytes.
     LeBytes& text(std::string_view s, std::size_t width)
     {
