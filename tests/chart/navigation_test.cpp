@@ -164,6 +164,22 @@ TEST(Paging, SecondStockWithoutDataRefusesTwoStockPages)
     }
 }
 
+// A stock of 59 days, fewer than the first 60-bar step, shows all its 59 candles on chart 1 whatever the bars
+// per screen, and the setting stays as it was.
+TEST(Paging, AFiftyNineDayStockShowsFiftyNineCandles)
+{
+    for (int veawday : { 60, 240, 300 }) {
+        Paging p(59);
+        p.app.settings.chartaction.veawday = veawday;
+        chart::drawdailychart(p.app, p.surface);
+        int candles = 0;
+        for (const testing_support::DrawCall& d : p.surface.pictures[0].calls())
+            candles += d.op == testing_support::DrawCall::Op::Box || d.op == testing_support::DrawCall::Op::FilledBox;
+        EXPECT_EQ(candles, 59) << veawday;
+        EXPECT_EQ(p.app.settings.chartaction.veawday, veawday);
+    }
+}
+
 // A two-stock kind whose second stock is missing leaves chart 2 empty with no second series loaded: chart 1
 // still pages and steps back as it does for any other kind.
 TEST(Paging, TwoStockKindWithoutASecondStockStillPagesBack)
