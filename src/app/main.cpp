@@ -6,6 +6,7 @@
 #include "chart/chart_form.h"
 #include "lists/input_brand_form.h"
 #include "lists/mnu_form.h"
+#include "platform/qt/program_icon.h"
 #include "platform/qt/qt_prompter.h"
 #include "platform/qt/window_registry.h"
 #include "shell/folders.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName("porukana");
+    QApplication::setWindowIcon(platform::programicon());
 
     platform::QtPrompter prompter;
     platform::CurlHttp http;
