@@ -10,12 +10,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <filesystem>
 #include <memory>
 
 #include "app/app.h"
 #include "chart/chart_form.h"
+#include "lists/chart_link_form.h"
 #include "lists/input_brand_form.h"
 #include "lists/mnu_form.h"
 #include "platform/files.h"
@@ -197,6 +199,7 @@ TEST(MainRoad, MenuListClickChart)
     chart_Form* chart = p.chart();
     ASSERT_NO_FATAL_FAILURE(expectfills(p, chart, "chart window"));
     EXPECT_FALSE(list->isVisible());
+    EXPECT_FALSE(platform::documentframe(list)->isVisible()) << "the list window's frame goes with it";
     EXPECT_EQ(p.main->mdiArea()->activeSubWindow(), platform::documentframe(chart));
     EXPECT_TRUE(p.readoutshown()) << "the chart window's activation shows the readout";
     EXPECT_EQ(chart->windowTitle().toStdString(), "チャート銘柄：AACORP(AA)");
@@ -225,6 +228,18 @@ TEST(MainRoad, MenuListClickChart)
     frame->showNormal();
     QApplication::processEvents();
     EXPECT_EQ(frame->geometry(), p.inner()->rect());
+    EXPECT_LT(chart->width(), p.inner()->width()) << "the frame's border is inside the area now";
+    EXPECT_DOUBLE_EQ(p.main->statusBar()->font().pointSizeF(), p.inner()->width() * 15 / 1500.0)
+        << "the readout's font follows the main window's inner width, not the restored window's";
+    expectlaidoutonthearea(p, chart, "restored");
+
+    // A minimised main window stops the layout before anything is placed, keeping the unit.
+    p.main->showMinimized();
+    p.app.view.pane_unit = 77;
+    chart->chartlayout();
+    EXPECT_EQ(p.app.view.pane_unit, 77);
+    p.main->showNormal();
+    QApplication::processEvents();
     EXPECT_FALSE(frame->windowIcon().isNull());
     EXPECT_EQ(frame->windowIcon().pixmap(16).toImage(), platform::programicon().pixmap(16).toImage())
         << "the program's own icon, not the toolkit's";
@@ -240,6 +255,34 @@ TEST(MainRoad, MenuListClickChart)
     ASSERT_NO_FATAL_FAILURE(expectfills(p, p.chart(), "chart window opened again"));
     ASSERT_NO_FATAL_FAILURE(expectcandles(p.chart(), "opened again"));
     EXPECT_TRUE(p.readoutshown());
+}
+
+// The list window closed, or put away by a search, with no chart window open: the main window's own menus come
+// back, and the list window opens again filling the area with its menus in their place.
+TEST(MainRoad, TheMainMenusComeBackWhenNoDocumentWindowIsLeft)
+{
+    Program p;
+    ASSERT_NO_FATAL_FAILURE(p.start(""));
+    const QStringList own = p.menus();
+    QAction* codes = p.mainitem("meigara_mnuselect_10");
+    ASSERT_NE(codes, nullptr);
+    codes->trigger();
+    QApplication::processEvents();
+    ASSERT_NE(p.menus(), own);
+    platform::documentframe(p.list())->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    EXPECT_EQ(p.menus(), own) << "after closing";
+
+    codes->trigger();
+    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(expectfills(p, p.list(), "list window opened again"));
+    EXPECT_EQ(p.menus().count(QStringLiteral("銘柄選択(&F)")), 1);
+    EXPECT_TRUE(p.menus().contains(QStringLiteral("ヘルプ(&H)")));
+    lists::hidewindow(p.list());
+    QApplication::processEvents();
+    EXPECT_FALSE(platform::documentframe(p.list())->isVisible());
+    EXPECT_EQ(p.menus(), own) << "after hiding";
 }
 
 TEST(MainRoad, CommandLineStockOpensItsChartFillingTheArea)

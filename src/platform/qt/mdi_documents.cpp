@@ -23,9 +23,13 @@ MdiDocument* documentof(QMdiSubWindow* frame) { return frame ? dynamic_cast<MdiD
 
 QMdiSubWindow* adddocument(QMdiArea* area, QWidget* form)
 {
-    QMdiSubWindow* frame = area->addSubWindow(form);
+    // Hidden before the area takes it: a document is neither shown nor activated until it is used.
+    auto* frame = new QMdiSubWindow;
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->setWidget(form);
     frame->setWindowIcon(programicon());
     frame->hide();
+    area->addSubWindow(frame);
     frame->setGeometry(area->viewport()->rect());
     MdiDocuments& documents = MdiDocuments::of(area);
     documents.watch(frame);
@@ -99,19 +103,11 @@ MdiDocuments::MdiDocuments(QMdiArea* area)
 // The handlers below may run while the area is being taken down (its sub-windows go before it): they call
 // no QMdiArea function, only the widgets kept here.
 
-QWidget* MdiDocuments::menusof() const
-{
-    if (!documentshown_ || !shown_)
-        return nullptr;
-    for (const QPointer<QMdiSubWindow>& frame : frames_)
-        if (MdiDocument* document = documentof(frame); document && document->documentmenubar() == shown_)
-            return frame->widget();
-    return nullptr;
-}
-
 void MdiDocuments::watch(QMdiSubWindow* frame)
 {
+    frames_.removeAll(QPointer<QMdiSubWindow>());
     frames_.append(frame);
+    frame->installEventFilter(this);
     // A document restored from maximised fills the area with its frame, as it did when it was first shown.
     connect(
         frame, &QMdiSubWindow::windowStateChanged, this, [this, frame](Qt::WindowStates before, Qt::WindowStates now) {
@@ -141,6 +137,21 @@ void MdiDocuments::activated(QMdiSubWindow* frame)
     last_ = frame;
     if (document)
         document->Form_Activate();
+}
+
+void MdiDocuments::hidden(QMdiSubWindow* frame)
+{
+    // The area activates nothing when its active window is hidden: the main window's menus come back, and the
+    // document window shown most recently, if any, becomes the active one.
+    last_ = nullptr;
+    showmenus(nullptr);
+    const QList<QMdiSubWindow*> order = area_->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
+        if (*it != frame && (*it)->isVisible()) {
+            area_->setActiveSubWindow(*it);
+            return;
+        }
+    area_->setActiveSubWindow(nullptr);
 }
 
 QMenuBar* MdiDocuments::mainbar() const
@@ -197,6 +208,16 @@ bool MdiDocuments::eventFilter(QObject* watched, QEvent* event)
         for (const QPointer<QMdiSubWindow>& frame : frames_)
             if (frame && frame->isVisible())
                 fit(frame);
+    } else if (event->type() == QEvent::Hide && watched == last_) {
+        // A frame also hides for a moment while it changes state: whether it was put away shows once the call
+        // that hid it has returned (and it is hidden itself, not with the whole main window).
+        QMetaObject::invokeMethod(
+            this,
+            [this, frame = last_] {
+                if (frame && frame == last_ && frame->isHidden())
+                    hidden(frame);
+            },
+            Qt::QueuedConnection);
     } else if (watched == shown_ && documentshown_
         && (event->type() == QEvent::ActionAdded || event->type() == QEvent::ActionRemoved)) {
         QMenuBar* main = mainbar();

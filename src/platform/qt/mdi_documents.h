@@ -48,8 +48,6 @@ public:
     // The watcher of `area`, made now when it has none.
     static MdiDocuments& of(QMdiArea* area);
 
-    // The document window whose menus the main window's menu bar shows; nullptr while it shows its own.
-    QWidget* menusof() const;
     // Follows a document window's frame (made by adddocument).
     void watch(QMdiSubWindow* frame);
 
@@ -59,6 +57,7 @@ protected:
 private:
     explicit MdiDocuments(QMdiArea* area);
     void activated(QMdiSubWindow* frame);
+    void hidden(QMdiSubWindow* frame);
     void showmenus(QMenuBar* document);
     void fit(QMdiSubWindow* frame) const;
     QMenuBar* mainbar() const;
