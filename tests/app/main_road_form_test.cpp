@@ -285,6 +285,31 @@ TEST(MainRoad, TheMainMenusComeBackWhenNoDocumentWindowIsLeft)
     EXPECT_EQ(p.menus(), own) << "after hiding";
 }
 
+// A stock of 59 days (a database younger than the first 60-bar step) shows its candles across the whole of
+// chart 1, each in a slot of its own, not one candle as wide as the pane.
+TEST(MainRoad, AFiftyNineDayStockSpreadsItsCandlesOverChartOne)
+{
+    Program p(59);
+    ASSERT_NO_FATAL_FAILURE(p.start("/IBM"));
+    const QImage& pane = p.chart()->Picture1->canvas().image();
+    ASSERT_GT(pane.width(), 100);
+    const QRgb up = QColor(255, 0, 0).rgb(), down = QColor(0, 255, 255).rgb();
+    int left = pane.width(), right = -1, widest = 0;
+    for (int y = 0; y < pane.height(); ++y)
+        for (int x = 0, run = 0; x < pane.width(); ++x) {
+            const QRgb c = pane.pixel(x, y) | 0xFF000000u;
+            run = c == up || c == down ? run + 1 : 0;
+            widest = std::max(widest, run);
+            if (run > 0) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    EXPECT_LT(left, pane.width() * 15 / 100) << "the oldest candle stands at the left";
+    EXPECT_GT(right, pane.width() * 90 / 100) << "the newest at the right";
+    EXPECT_LT(widest, pane.width() / 20) << "a candle is one of 59 slots wide (two side by side at most)";
+}
+
 TEST(MainRoad, CommandLineStockOpensItsChartFillingTheArea)
 {
     Program p;
