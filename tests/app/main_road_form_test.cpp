@@ -240,7 +240,8 @@ TEST(MainRoad, MenuListClickChart)
     EXPECT_EQ(p.app.view.pane_unit, 77);
     p.main->showNormal();
     QApplication::processEvents();
-    EXPECT_FALSE(frame->windowIcon().isNull());
+    ASSERT_FALSE(platform::programicon().pixmap(16).isNull()) << "the icon is in the resources";
+    EXPECT_EQ(p.main->windowIcon().pixmap(16).toImage(), platform::programicon().pixmap(16).toImage());
     EXPECT_EQ(frame->windowIcon().pixmap(16).toImage(), platform::programicon().pixmap(16).toImage())
         << "the program's own icon, not the toolkit's";
 
