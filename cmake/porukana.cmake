@@ -38,6 +38,8 @@ function(porukana_test_folder name)
     target_link_libraries(${name}_form_tests PRIVATE porukana_test_support porukana_ui GTest::gtest)
     target_sources(${name}_form_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/qt_test_main.cpp)
     gtest_discover_tests(${name}_form_tests DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp;QT_QPA_PLATFORM=offscreen")
+      PROPERTIES LABELS window
+        ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp;QT_QPA_PLATFORM=offscreen")
+    add_dependencies(window_tests ${name}_form_tests)
   endif()
 endfunction()

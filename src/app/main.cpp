@@ -6,6 +6,7 @@
 #include "lists/input_brand_form.h"
 #include "lists/mnu_form.h"
 #include "platform/qt/guarded_application.h"
+#include "platform/qt/program_icon.h"
 #include "platform/qt/qt_prompter.h"
 #include "platform/qt/termination_signals.h"
 #include "platform/qt/window_registry.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
     platform::TerminationSignals::hold();
     platform::GuardedApplication application(argc, argv);
     QApplication::setApplicationName("porukana");
+    QApplication::setWindowIcon(platform::programicon());
 
     platform::QtPrompter prompter;
     platform::CurlHttp http;

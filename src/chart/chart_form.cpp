@@ -2,9 +2,9 @@
 #include "chart/chart_form.h"
 
 #include <QCloseEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QToolBar>
@@ -83,8 +83,15 @@ chart_Form::chart_Form(App& app, QWidget* parent)
         grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
         grid->hide();
     }
+    // The list pane is a plain grid: no headings of the table view's own, and VScroll_List its only scroll bar.
+    MSFlexGrid_List->horizontalHeader()->hide();
+    MSFlexGrid_List->verticalHeader()->hide();
+    MSFlexGrid_List->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    MSFlexGrid_List->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     VScroll1->hide();
     VScroll_List->hide();
+    // On its own (without a main window) the window opens at this size; in the main window its frame fills
+    // the inner area.
     resize(1000, 700);
     Form_Load();
 }
@@ -93,6 +100,12 @@ void chart_Form::attachstatusbar(QWidget* status_bar, const std::array<QLabel*, 
 {
     status_bar_ = status_bar;
     status_panels_ = panels;
+}
+
+void chart_Form::attachmainwindow(QWidget* main, QWidget* inner)
+{
+    main_ = main;
+    inner_ = inner;
 }
 
 void chart_Form::Form_Load()
@@ -154,9 +167,13 @@ void chart_Form::chartlayout()
     const shell::Settings& s = app_.settings;
     const shell::RegistryValues& reg = app_.registry_values;
     chart::LayoutInput in;
-    in.inner_width = width() * platform::kTwipsPerPixel;
-    in.inner_height = height() * platform::kTwipsPerPixel;
-    in.minimized = isMinimized();
+    // The window fills the main window's inner area, so its own size (smaller while its frame is restored)
+    // is never read; a window on its own is its own main window.
+    const QWidget* inner = inner_ ? inner_.data() : this;
+    const QWidget* main = main_ ? main_.data() : window();
+    in.inner_width = inner->width() * platform::kTwipsPerPixel;
+    in.inner_height = inner->height() * platform::kTwipsPerPixel;
+    in.minimized = main->isMinimized();
     in.toolbar_check = s.chartaction.toolbar_check;
     in.chart1_hiritu = reg.Chart1Hiritu;
     in.chart_gap_ratio = app_.shell.chart_gap_ratio;
@@ -242,12 +259,7 @@ void chart_Form::setvscroll1(int maximum, int value)
     VScroll1->setValue(value);
 }
 
-void chart_Form::showwindow()
-{
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->show();
-    show();
-}
+void chart_Form::showwindow() { platform::showdocument(this); }
 
 void chart_Form::resizeEvent(QResizeEvent* event)
 {
@@ -257,7 +269,9 @@ void chart_Form::resizeEvent(QResizeEvent* event)
 
 bool chart_Form::event(QEvent* event)
 {
-    if (event->type() == QEvent::WindowActivate)
+    // Inside the main window the MDI area's sub-window activation runs Form_Activate; a widget there gets
+    // WindowActivate only when the whole main window does.
+    if (event->type() == QEvent::WindowActivate && isWindow())
         Form_Activate();
     return QWidget::event(event);
 }
@@ -282,7 +296,8 @@ void registerchartform(App& app, platform::WindowRegistry& windows, QMdiArea* ar
         for (int n = 1; n <= 9; ++n)
             panels[static_cast<std::size_t>(n - 1)] = main->findChild<QLabel*>(QStringLiteral("Panel%1").arg(n));
         form->attachstatusbar(main->findChild<QWidget*>("StatusBar1"), panels);
-        area->addSubWindow(form);
+        form->attachmainwindow(main, area->viewport());
+        platform::adddocument(area, form);
         return form;
     });
     app.chart_window.surface

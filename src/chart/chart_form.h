@@ -5,9 +5,11 @@
 #include <array>
 #include <string>
 
+#include <QPointer>
 #include <QWidget>
 
 #include "chart/surface.h"
+#include "platform/qt/mdi_documents.h"
 
 class QLabel;
 class QMdiArea;
@@ -21,18 +23,21 @@ class PictureBox;
 class WindowRegistry;
 }
 
-class chart_Form : public QWidget, public chart::ChartSurface {
+class chart_Form : public QWidget, public chart::ChartSurface, public platform::MdiDocument {
     Q_OBJECT
 public:
     explicit chart_Form(App& app, QWidget* parent = nullptr);
 
     // The main window's status bar and its panels 1 … 9, which the chart's readout writes.
     void attachstatusbar(QWidget* status_bar, const std::array<QLabel*, 9>& panels);
+    // The main window whose inner area (`inner`, the area behind its document windows) the layout fills.
+    // Without one the window lays itself out in its own area.
+    void attachmainwindow(QWidget* main, QWidget* inner);
 
     // Loading: the window's own values and the flags it sets for the charts.
     void Form_Load();
     // Every activation shows the readout panels; the first one in a run lays the window out and draws.
-    void Form_Activate();
+    void Form_Activate() override;
     // The complete redraw: both panes and every caption emptied, the tables and the list pane hidden, then the
     // layout and both charts when a stock is shown.
     void Form_Resize();
@@ -80,6 +85,8 @@ protected:
 private:
     App& app_;
     QWidget* status_bar_ = nullptr;
+    QPointer<QWidget> main_;
+    QPointer<QWidget> inner_;
     std::array<QLabel*, 9> status_panels_ {};
     std::array<std::string, 10> status_texts_;
     bool resizing_ = false;

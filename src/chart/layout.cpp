@@ -149,22 +149,29 @@ ChartLayout chartlayout(const LayoutInput& in)
     out.list_font_size = font_rule(u / 21.0 * 0.85, w / 56.0 / 21 * 0.85);
     const ListState& ls = in.list;
     int position = 0;
+    int entries = 0;
     bool pairs = false;
     if (ls.personal_mode == -1) {
         out.list_rows = ls.per_count + 45;
         position = ls.personal_position;
+        entries = ls.per_count;
     } else if (ls.comp_mode == 0) {
         out.list_rows = ls.serial_count + 45;
         position = ls.serial_position;
+        entries = ls.serial_count;
     } else {
         out.list_rows = (ls.compare_count + 23) * 2;
         position = ls.compare_position;
+        entries = ls.compare_count;
         pairs = true;
     }
     out.list_col_widths = { nearest(2.0 * l / 7), nearest(4.0 * l / 7), 0 };
     // A setting below 1 row would leave no row to show; one row fills the pane then.
     out.list_row_height = nearest(list_h / std::max(1, in.meigaralistshow_number));
-    if (position <= 0) {
+    if (entries <= 0) {
+        // An empty list has no entry to mark: nothing is highlighted.
+        out.selection_first_row = out.selection_last_row = -1;
+    } else if (position <= 0) {
         out.selection_first_row = 0;
         out.selection_last_row = pairs ? 1 : 0;
     } else if (pairs) {

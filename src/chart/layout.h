@@ -86,7 +86,7 @@ struct ChartLayout {
     int list_rows = 0;
     std::array<int, 3> list_col_widths {};
     int list_row_height = 0;
-    int selection_first_row = 0; // columns 0 to 1 of these rows are selected
+    int selection_first_row = 0; // columns 0 to 1 of these rows are selected; -1 (an empty list): none
     int selection_last_row = 0;
 };
 

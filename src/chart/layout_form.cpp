@@ -84,13 +84,18 @@ void shape_list(const ChartLayout& l, QTableWidget* g)
             if (QTableWidgetItem* item = g->item(r, col))
                 item->setTextAlignment(Qt::AlignCenter);
     }
+    // The current cell moves without selecting: only the current entry is highlighted, and an empty list
+    // shows no highlighted row.
     g->clearSelection();
+    auto setcurrent = [g](int row) {
+        g->selectionModel()->setCurrentIndex(g->model()->index(row, 0), QItemSelectionModel::NoUpdate);
+    };
     if (g->rowCount() > 0)
-        g->setCurrentCell(0, 0);
+        setcurrent(0);
     // A position beyond the list (a list shortened under it) selects nothing rather than a row that is not there.
     int first = l.selection_first_row, last = std::min(l.selection_last_row, g->rowCount() - 1);
     if (first >= 0 && first <= last) {
-        g->setCurrentCell(first, 0);
+        setcurrent(first);
         g->setRangeSelected(QTableWidgetSelectionRange(first, 0, last, 1), true);
     }
 }

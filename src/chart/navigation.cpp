@@ -44,6 +44,10 @@ Span span(const App& app, int count, int pane)
 
 bool secondkind(int kind) { return kind == 910 || kind == 920 || kind == 930; }
 
+// Whether a second stock's bars are loaded over the chart stock's days. A missing second stock leaves chart 2
+// empty, and its empty series must not hold chart 1 back.
+bool secondloaded(const store::Database& db) { return static_cast<int>(db.second_daily_bars.size()) > db.daily_count; }
+
 // The daily kinds that chart-2 mode moves by the daily position.
 bool dailyled(int kind) { return dailyview(kind).has_value(); }
 
@@ -117,7 +121,7 @@ bool backdaily(App& app, int step_kind, bool daily_mode)
     };
     if (refused(db.daily_bars))
         return false;
-    if (secondkind(app.shell.chart_kind) && refused(db.second_daily_bars))
+    if (secondkind(app.shell.chart_kind) && secondloaded(db) && refused(db.second_daily_bars))
         return false;
     db.daily_pos = std::max(p - s, sp.screen);
     return true;

@@ -48,8 +48,9 @@ int fittedbars(int veawday, int count, int pane)
     int n = veawday;
     while (count < n)
         n -= 60;
-    if ((pane == kWeeklyPane || pane == kMonthlyPane) && n <= 0)
-        n = 30;
+    // Lowering left nothing: a daily series shorter than the first step shows every bar it has.
+    if (n <= 0)
+        n = pane == kWeeklyPane || pane == kMonthlyPane ? 30 : count;
     return n < 1 ? 1 : n;
 }
 

@@ -40,9 +40,10 @@ std::optional<PriceScale> panescale(const View& view, int pane);
 // Stores a pane's scale after its drawing; a code outside 0 to 3 changes nothing.
 void setpanescale(View& view, int pane, const PriceScale& scale);
 
-// Bars per screen fitted to a series of `count` bars: `veawday` lowered by 60 while it exceeds the count; a
-// weekly or monthly pane that comes to 0 or less shows 30, and no pane shows fewer than 1. The setting itself
-// is never changed: renderers, readouts, conversions and printing take this result as an argument.
+// Bars per screen fitted to a series of `count` bars: `veawday` lowered by 60 while it exceeds the count; when
+// that comes to 0 or less, a weekly or monthly pane shows 30 and a daily one (chart 1 and the second stock) all
+// `count` bars; no pane shows fewer than 1. The setting itself is never changed: renderers, readouts,
+// conversions and printing take this result as an argument.
 int fittedbars(int veawday, int count, int pane);
 
 } // namespace chart

@@ -2,29 +2,18 @@
 #include "lists/chart_link_form.h"
 
 #include <QApplication>
-#include <QMdiSubWindow>
 #include <QWidget>
 
 #include "app/app.h"
 #include "chart/chart_form.h"
 #include "chart/show_chart.h"
+#include "platform/qt/mdi_documents.h"
 #include "platform/qt/window_registry.h"
 #include "store/bar.h"
 #include "store/lookups.h"
 #include "store/text_helpers.h"
 
 namespace lists {
-
-namespace {
-
-QWidget* frame(QWidget* window)
-{
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
-        return sub;
-    return window;
-}
-
-} // namespace
 
 QWidget* registeredwindow(App& app, const char* form, bool create)
 {
@@ -34,31 +23,11 @@ QWidget* registeredwindow(App& app, const char* form, bool create)
     return create ? registry->get(form) : registry->existing(form);
 }
 
-void showwindow(QWidget* window)
-{
-    if (!window)
-        return;
-    window->show();
-    frame(window)->show();
-}
+void showwindow(QWidget* window) { platform::showdocument(window); }
 
-void hidewindow(QWidget* window)
-{
-    if (!window)
-        return;
-    QWidget* f = frame(window);
-    if (f != window)
-        f->hide();
-    window->hide();
-}
+void hidewindow(QWidget* window) { platform::hidedocument(window); }
 
-void bringtofront(QWidget* window)
-{
-    if (!window)
-        return;
-    frame(window)->raise();
-    window->activateWindow();
-}
+void bringtofront(QWidget* window) { platform::bringdocumenttofront(window); }
 
 BusyCursor::BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 

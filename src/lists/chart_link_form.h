@@ -11,7 +11,8 @@ namespace lists {
 
 // The window of a registered class, built now when `create`; nullptr when none is registered.
 QWidget* registeredwindow(App& app, const char* form, bool create);
-// Shows (not modal) or hides a window together with the MDI frame it lives in.
+// Shows (not modal) or hides a window together with the MDI frame it lives in; a document window shown again
+// fills the main window's inner area. Bringing one to the front makes it the active document window.
 void showwindow(QWidget* window);
 void hidewindow(QWidget* window);
 void bringtofront(QWidget* window);

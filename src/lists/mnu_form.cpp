@@ -93,6 +93,8 @@ mnu_Form::mnu_Form(App& app, QWidget* parent)
     MSFlexGrid1 = new QTableWidget(client_);
     MSFlexGrid1->setObjectName("MSFlexGrid1");
     lists::preparegrid(MSFlexGrid1);
+    // No frame: the rows fill the grid's height exactly.
+    MSFlexGrid1->setFrameShape(QFrame::NoFrame);
     MSFlexGrid1->viewport()->installEventFilter(this);
     VScroll1 = new QScrollBar(Qt::Vertical, client_);
     VScroll1->setObjectName("VScroll1");
@@ -111,6 +113,8 @@ mnu_Form::mnu_Form(App& app, QWidget* parent)
 }
 
 mnu_Form::~mnu_Form() { app_.lists.stock_menu_changed = nullptr; }
+
+void mnu_Form::attachinnerarea(QWidget* inner) { inner_ = inner; }
 
 void mnu_Form::buildmenus()
 {
@@ -223,8 +227,9 @@ void mnu_Form::Form_Resize() { mnugridlayout(); }
 
 void mnu_Form::mnugridlayout()
 {
-    const double inner_width = client_->width() * kTwipsPerPixel;
-    const double inner_height = client_->height() * kTwipsPerPixel;
+    const QWidget* inner = inner_ ? inner_.data() : client_;
+    const double inner_width = inner->width() * kTwipsPerPixel;
+    const double inner_height = inner->height() * kTwipsPerPixel;
     const bool minimized = window()->isMinimized();
     MSFlexGrid1->setUpdatesEnabled(false);
     const lists::MenuColors colors = lists::menucolors(app_.settings);
@@ -241,10 +246,12 @@ void mnu_Form::mnugridlayout()
     const double row_now = rows->defaultSectionSize() * kTwipsPerPixel;
     lists::MenuGridLayout l = lists::mnugridlayout(inner_width, inner_height, minimized, code_now, row_now);
     if (l.set_rows) {
-        rows->setDefaultSectionSize(std::max(1, pixels(l.row_height)));
-        columns->setFixedHeight(std::max(1, pixels(l.row_height)));
+        // Whole pixels rounded down, so that the header and 29 rows of stocks fit the grid's height.
+        const int row = std::max(1, static_cast<int>(l.row_height / kTwipsPerPixel));
+        rows->setDefaultSectionSize(row);
+        columns->setFixedHeight(row);
         for (int r = 0; r < MSFlexGrid1->rowCount(); ++r)
-            MSFlexGrid1->setRowHeight(r, std::max(1, pixels(l.row_height)));
+            MSFlexGrid1->setRowHeight(r, row);
     }
     if (l.set_columns) {
         if (MSFlexGrid1->columnCount() < lists::kMenuColumns) {
@@ -258,9 +265,11 @@ void mnu_Form::mnugridlayout()
             MSFlexGrid1->setColumnWidth(c, std::max(1, pixels(c % 2 == 0 ? l.code_width : l.name_width)));
     }
     if (l.font_size > 0) {
+        // The header row takes the same font: a style sheet on the grid stops it from inheriting one.
         QFont font = MSFlexGrid1->font();
         font.setPointSize(l.font_size);
         MSFlexGrid1->setFont(font);
+        columns->setFont(font);
     }
     MSFlexGrid1->setGeometry(0, 0, pixels(l.grid_width), pixels(l.grid_height));
     if (l.place_scroll)
@@ -441,7 +450,9 @@ void mnu_Form::bringlisttofront() { lists::bringtofront(this); }
 
 bool mnu_Form::event(QEvent* event)
 {
-    if (event->type() == QEvent::WindowActivate)
+    // Inside the main window the MDI area's sub-window activation runs Form_Activate; a widget there gets
+    // WindowActivate only when the whole main window does.
+    if (event->type() == QEvent::WindowActivate && isWindow())
         Form_Activate();
     return QWidget::event(event);
 }
@@ -474,8 +485,11 @@ void registermnuform(App& app, platform::WindowRegistry& windows, QMdiArea* area
 {
     windows.add("mnu_Form", [&app, area]() -> QWidget* {
         auto* form = new mnu_Form(app);
-        if (area)
-            area->addSubWindow(form);
+        if (area) {
+            form->attachinnerarea(area->viewport());
+            platform::adddocument(area, form);
+            form->mnugridlayout();
+        }
         return form;
     });
 }

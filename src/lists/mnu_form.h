@@ -4,7 +4,10 @@
 
 #include <map>
 
+#include <QPointer>
 #include <QWidget>
+
+#include "platform/qt/mdi_documents.h"
 
 class QAction;
 class QMdiArea;
@@ -18,11 +21,15 @@ namespace platform {
 class WindowRegistry;
 }
 
-class mnu_Form : public QWidget {
+class mnu_Form : public QWidget, public platform::MdiDocument {
     Q_OBJECT
 public:
     explicit mnu_Form(App& app, QWidget* parent = nullptr);
     ~mnu_Form() override;
+
+    // The main window's inner area (the area behind its document windows), which the grid spreads over.
+    // Without one the grid fills the window's own area below its menus.
+    void attachinnerarea(QWidget* inner);
 
     // The controls, under their names. Menus are keyed by their Index.
     QMenuBar* menubar;
@@ -39,7 +46,8 @@ public:
     std::map<int, QMenu*> syamei;
     QMenu* meigara_mnuhelp = nullptr;
 
-    void Form_Activate();
+    void Form_Activate() override;
+    QMenuBar* documentmenubar() override { return menubar; }
     void Form_Resize();
     void VScroll1_Change();
     // A press on the grid: button 1 left, 2 right, 4 middle; row and column in the grid's numbering (row 0
@@ -81,6 +89,7 @@ private:
 
     App& app_;
     QWidget* client_;
+    QPointer<QWidget> inner_;
 };
 
 namespace lists {

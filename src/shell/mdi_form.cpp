@@ -16,6 +16,8 @@
 #include "chart/show_chart.h"
 #include "chart/slots.h"
 #include "chart/store_options.h"
+#include "platform/qt/mdi_documents.h"
+#include "platform/qt/program_icon.h"
 #include "platform/qt/window_registry.h"
 #include "shell/key_table.h"
 #include "shell/logo_form.h"
@@ -59,6 +61,7 @@ MDIForm1::MDIForm1(App& app, shell::StartupRoutines routines, QWidget* parent)
 {
     setObjectName("MDIForm1");
     setWindowTitle(QStringLiteral("ポルカナ"));
+    setWindowIcon(platform::programicon());
     setCentralWidget(mdi_area_);
     QStatusBar* bar = statusBar();
     bar->setObjectName("StatusBar1");
@@ -250,11 +253,9 @@ void MDIForm1::showstatusbar(bool shown) { statusBar()->setVisible(shown); }
 
 void MDIForm1::showchartwindow()
 {
-    if (QWidget* chart = registered("chart_Form", true)) {
-        chart->show();
-        chart->raise();
-        chart->activateWindow();
-    }
+    QWidget* chart = registered("chart_Form", true);
+    platform::showdocument(chart);
+    platform::bringdocumenttofront(chart);
 }
 
 void MDIForm1::yield() { QCoreApplication::processEvents(); }

@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QMdiArea>
+#include <QScrollBar>
+#include <QTableWidget>
 #include <filesystem>
 #include <set>
 
@@ -74,6 +77,27 @@ TEST(ChartWindow, ControlsCarryTheirNames)
     EXPECT_EQ(h.app.chart_window.signal_marks_shown, 1);
     EXPECT_EQ(form.fibonacci_numbers[15], 987);
     EXPECT_EQ(form.fibonacci_bars[1], -999);
+}
+
+// The list pane is a plain grid beside its one scroll bar: no headings or scroll bars of the table view's own,
+// and nothing highlighted while the list is empty.
+TEST(ChartWindow, TheListPaneIsAPlainGridWithOneScrollBar)
+{
+    Headless h;
+    h.app.registry_values.ChartList = true;
+    chart_Form form(h.app);
+    form.show();
+    form.chartlayout();
+    QTableWidget* list = form.MSFlexGrid_List;
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_TRUE(form.VScroll_List->isVisible());
+    EXPECT_FALSE(list->horizontalHeader()->isVisible());
+    EXPECT_FALSE(list->verticalHeader()->isVisible());
+    EXPECT_EQ(list->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(list->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(list->rowCount(), 45);
+    EXPECT_TRUE(list->selectedRanges().isEmpty()) << "an empty list has no entry to mark";
+    EXPECT_EQ(list->currentRow(), 0);
 }
 
 // A headless start of the program on a generated data folder with a stock on the command line: the start-up

@@ -68,7 +68,10 @@ TEST(ChartView, BarsPerScreenFitTheSeries)
         { "weekly 60 over 45 bars", 60, 45, chart::kWeeklyPane, 30 },
         { "weekly 120 over 100 bars", 120, 100, chart::kWeeklyPane, 60 },
         { "monthly 60 over 10 bars", 60, 10, chart::kMonthlyPane, 30 },
-        { "daily 60 over 30 bars never shows 0", 60, 30, chart::kDailyPane, 1 },
+        { "a daily series shorter than 60 bars shows them all", 240, 59, chart::kDailyPane, 59 },
+        { "daily 60 over 30 bars shows the 30", 60, 30, chart::kDailyPane, 30 },
+        { "second stock 60 over 45 bars shows the 45", 60, 45, chart::kSecondPane, 45 },
+        { "an empty daily series still shows one slot", 60, 0, chart::kDailyPane, 1 },
         { "second stock 240 over 150 bars", 240, 150, chart::kSecondPane, 120 },
     };
     for (const auto& k : cases)

@@ -180,6 +180,8 @@ TEST(ChartLayout, TheListPaneSelectsTheCurrentEntryOfEachList)
         { "consecutive display without a current entry", { 0, 0, 0, 30, 0, 0, 0, 0 }, 75, 0, 0 },
         { "comparison pair 3", { 0, 1, 0, 0, 5, 0, 0, 3 }, 56, 4, 5 },
         { "comparison without a current pair", { 0, 1, 0, 0, 5, 0, 0, 0 }, 56, 0, 1 },
+        { "empty consecutive display highlights nothing", { 0, 0, 0, 0, 0, 0, 0, 0 }, 45, -1, -1 },
+        { "empty comparison list highlights nothing", { 0, 1, 0, 0, 0, 0, 0, 0 }, 46, -1, -1 },
     };
     for (const auto& k : cases) {
         LayoutInput in = example();

@@ -164,6 +164,43 @@ TEST(Paging, SecondStockWithoutDataRefusesTwoStockPages)
     }
 }
 
+// A stock of 59 days, fewer than the first 60-bar step, shows all its 59 candles on chart 1 whatever the bars
+// per screen, and the setting stays as it was.
+TEST(Paging, AFiftyNineDayStockShowsFiftyNineCandles)
+{
+    for (int veawday : { 60, 240, 300 }) {
+        Paging p(59);
+        p.app.settings.chartaction.veawday = veawday;
+        chart::drawdailychart(p.app, p.surface);
+        int candles = 0;
+        for (const testing_support::DrawCall& d : p.surface.pictures[0].calls())
+            candles += d.op == testing_support::DrawCall::Op::Box || d.op == testing_support::DrawCall::Op::FilledBox;
+        EXPECT_EQ(candles, 59) << veawday;
+        EXPECT_EQ(p.app.settings.chartaction.veawday, veawday);
+    }
+}
+
+// A two-stock kind whose second stock is missing leaves chart 2 empty with no second series loaded: chart 1
+// still pages and steps back as it does for any other kind.
+TEST(Paging, TwoStockKindWithoutASecondStockStillPagesBack)
+{
+    struct Case {
+        const char* name;
+        void (*move)(App&);
+        int to;
+    };
+    for (const Case& k :
+        { Case { "page back", &chart::chartpageback, 340 }, Case { "step back", &chart::chartstepback, 399 } })
+        for (int kind : { 910, 920, 930 }) {
+            Paging p;
+            p.app.db.second_daily_bars.clear();
+            p.app.shell.chart_kind = kind;
+            p.app.db.daily_pos = 400;
+            k.move(p.app);
+            EXPECT_EQ(p.app.db.daily_pos, k.to) << k.name << " kind " << kind;
+        }
+}
+
 // Fifty months with a screen of 60 and a page of 30: the monthly pane shows 30 months, pages back to month 30
 // and steps back a month at a time; the settings are never changed.
 TEST(Paging, ShortMonthlyPaneFitsItsScreen)

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScrollBar>
@@ -67,6 +68,30 @@ TEST(StockListWindow, ShowsTheListBuiltLastWithItsMenus)
     w->mnucheckset(0);
     w->mnucheckset(4);
     EXPECT_TRUE(shown(w->gyousyu[1]));
+}
+
+// Every row, the header too, has one height and one font, and a page holds the header and 29 whole rows of
+// stocks, whatever the window's height.
+TEST(StockListWindow, EveryRowHasOneHeightAndFontAndThe29thRowIsWhole)
+{
+    for (int height : { 590, 600, 613, 777 }) {
+        ListsFixture f;
+        mnu_Form* w = f.listwindow();
+        lists::showcodemenu(f.app.db, f.app.settings, f.app.lists, 900);
+        w->resize(900, height);
+        w->show();
+        QApplication::processEvents();
+        QTableWidget* g = w->MSFlexGrid1;
+        ASSERT_GE(g->rowCount(), 29) << height;
+        const int row = g->rowHeight(0);
+        EXPECT_EQ(g->horizontalHeader()->height(), row) << height;
+        for (int r = 1; r < g->rowCount(); ++r)
+            ASSERT_EQ(g->rowHeight(r), row) << height << " row " << r;
+        EXPECT_GE(g->font().pointSize(), 10) << height;
+        EXPECT_EQ(g->horizontalHeader()->font().pointSize(), g->font().pointSize()) << height;
+        const QRect last = g->visualRect(g->model()->index(28, 0));
+        EXPECT_LE(last.bottom() + 1, g->viewport()->height()) << height << ": the 29th row of stocks is whole";
+    }
 }
 
 TEST(StockListWindow, ARowClickOpensItsStockInTheChartWindow)

@@ -12,6 +12,28 @@ namespace {
 
 QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
+// Every button says what the Japanese texts ask for, whatever the desktop's language.
+QString caption(Answer a)
+{
+    switch (a) {
+    case Answer::Ok:
+        return QStringLiteral("OK");
+    case Answer::Cancel:
+        return QStringLiteral("キャンセル");
+    case Answer::Abort:
+        return QStringLiteral("中止");
+    case Answer::Retry:
+        return QStringLiteral("再試行");
+    case Answer::Ignore:
+        return QStringLiteral("無視");
+    case Answer::Yes:
+        return QStringLiteral("はい");
+    case Answer::No:
+        return QStringLiteral("いいえ");
+    }
+    return QStringLiteral("OK");
+}
+
 std::vector<std::pair<QMessageBox::StandardButton, Answer>> buttons_of(Buttons b)
 {
     using B = QMessageBox::StandardButton;
@@ -60,6 +82,9 @@ Answer QtPrompter::message(std::string_view text, std::string_view title, Messag
     for (auto& [b, a] : buttons)
         all |= b;
     box.setStandardButtons(all);
+    for (auto& [b, a] : buttons)
+        if (QAbstractButton* button = box.button(b))
+            button->setText(caption(a));
     std::size_t def = static_cast<std::size_t>(style.default_button < 1 ? 1 : style.default_button) - 1;
     if (def < buttons.size())
         box.setDefaultButton(buttons[def].first);
@@ -76,11 +101,16 @@ Answer QtPrompter::message(std::string_view text, std::string_view title, Messag
 
 std::optional<std::string> QtPrompter::input(std::string_view prompt, std::string_view title, std::string_view initial)
 {
-    bool ok = false;
-    QString value = QInputDialog::getText(parent_, qs(title), qs(prompt), QLineEdit::Normal, qs(initial), &ok);
-    if (!ok)
+    QInputDialog box(parent_);
+    box.setWindowTitle(qs(title));
+    box.setLabelText(qs(prompt));
+    box.setInputMode(QInputDialog::TextInput);
+    box.setTextValue(qs(initial));
+    box.setOkButtonText(caption(Answer::Ok));
+    box.setCancelButtonText(caption(Answer::Cancel));
+    if (box.exec() != QDialog::Accepted)
         return std::nullopt;
-    return value.toStdString();
+    return box.textValue().toStdString();
 }
 
 } // namespace platform

@@ -5,6 +5,9 @@
 #include <map>
 #include <string>
 
+#include <QMetaObject>
+#include <QPointer>
+
 #include "platform/window_services.h"
 
 class QWidget;
@@ -15,6 +18,10 @@ class WindowRegistry final : public WindowServices {
 public:
     using Factory = std::function<QWidget*()>;
 
+    WindowRegistry() = default;
+    WindowRegistry(const WindowRegistry&) = delete;
+    WindowRegistry& operator=(const WindowRegistry&) = delete;
+    // Deletes the windows that have no parent; the others belong to their parents.
     ~WindowRegistry() override;
     // Registers how to build the window of a class (`chart_Form`, …); a later registration replaces it.
     void add(const std::string& form, Factory factory);
@@ -31,7 +38,12 @@ public:
 
 private:
     std::map<std::string, Factory> factories_;
-    std::map<std::string, QWidget*> windows_;
+    struct Entry {
+        QWidget* widget = nullptr;
+        QPointer<QWidget> alive; // null once the window was deleted elsewhere
+        QMetaObject::Connection forget_on_destroyed;
+    };
+    std::map<std::string, Entry> windows_;
 };
 
 } // namespace platform

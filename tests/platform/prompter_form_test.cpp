@@ -1,0 +1,102 @@
+// The Qt message and input boxes headless: Japanese button texts whatever the desktop's language, and the
+// answer of the button pressed.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+
+#include "platform/qt/qt_prompter.h"
+
+using platform::Answer;
+using platform::Buttons;
+
+namespace {
+
+// Runs `steps` on the modal box once it is open (the call that opens it returns when it closes).
+void whenopen(std::function<void(QDialog&)> steps)
+{
+    QTimer::singleShot(0, [steps] {
+        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr) << "no box is open";
+        steps(*box);
+    });
+}
+
+QStringList buttontexts(const QDialog& box)
+{
+    QStringList texts;
+    for (QPushButton* button : box.findChildren<QPushButton*>())
+        if (button->isVisible())
+            texts << button->text();
+    texts.sort();
+    return texts;
+}
+
+QPushButton* buttonsaying(const QDialog& box, const QString& text)
+{
+    for (QPushButton* button : box.findChildren<QPushButton*>())
+        if (button->text() == text)
+            return button;
+    return nullptr;
+}
+
+TEST(QtPrompter, MessageBoxButtonsSpeakJapaneseAndAnswerAsPressed)
+{
+    struct Case {
+        Buttons buttons;
+        QStringList texts; // sorted
+        const char* press;
+        Answer answer;
+    } cases[] = {
+        { Buttons::Ok, { "OK" }, "OK", Answer::Ok },
+        { Buttons::OkCancel, { "OK", "キャンセル" }, "キャンセル", Answer::Cancel },
+        { Buttons::AbortRetryIgnore, { "中止", "再試行", "無視" }, "再試行", Answer::Retry },
+        { Buttons::AbortRetryIgnore, { "中止", "再試行", "無視" }, "無視", Answer::Ignore },
+        { Buttons::YesNoCancel, { "いいえ", "キャンセル", "はい" }, "いいえ", Answer::No },
+        { Buttons::YesNo, { "いいえ", "はい" }, "はい", Answer::Yes },
+        { Buttons::RetryCancel, { "キャンセル", "再試行" }, "中止", Answer::Cancel }, // closed: Cancel
+    };
+    for (const Case& c : cases) {
+        QStringList expected = c.texts;
+        expected.sort();
+        platform::QtPrompter prompter;
+        QStringList shown;
+        const QString press = QString::fromUtf8(c.press);
+        whenopen([&shown, press](QDialog& box) {
+            shown = buttontexts(box);
+            if (QPushButton* button = buttonsaying(box, press))
+                button->click();
+            else
+                box.reject();
+        });
+        const Answer a = prompter.message("続けますか？", "ポルカナ", { c.buttons, platform::Icon::Question, 1 });
+        EXPECT_EQ(shown, expected) << c.press;
+        EXPECT_EQ(a, c.answer) << c.press;
+    }
+}
+
+TEST(QtPrompter, InputBoxSaysOkAndCancelInJapanese)
+{
+    platform::QtPrompter prompter;
+    QStringList shown;
+    whenopen([&shown](QDialog& box) {
+        shown = buttontexts(box);
+        box.findChild<QLineEdit*>()->setText("IBM");
+        buttonsaying(box, "OK")->click();
+    });
+    EXPECT_EQ(prompter.input("証券コード", "ポルカナ", "AA"), std::optional<std::string>("IBM"));
+    EXPECT_EQ(shown, (QStringList { "OK", "キャンセル" }));
+
+    whenopen([](QDialog& box) {
+        EXPECT_EQ(box.findChild<QLineEdit*>()->text().toStdString(), "AA") << "the initial text";
+        buttonsaying(box, "キャンセル")->click();
+    });
+    EXPECT_EQ(prompter.input("証券コード", "ポルカナ", "AA"), std::nullopt);
+}
+
+} // namespace
