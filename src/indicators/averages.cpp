@@ -5,6 +5,7 @@
 #include <string>
 
 #include "indicators/rules.h"
+#include "indicators/series_paths.h"
 #include "platform/date.h"
 
 namespace indicators {
@@ -90,6 +91,20 @@ Currency inneraverage(const store::Database& db, Series series, int k, int def)
             sum += days.value(i, &Bar::close);
         return cy(dbl(sum) / (last - first + 1));
     });
+}
+
+void maseries(const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def)
+{
+    paths::Raw r = paths::raw(db, series);
+    paths::require_range(first, last, r.count, out.size());
+    paths::per_bar(r.count, first, last, out, [&](int k) { return ma(db, series, n, k, def); });
+}
+
+void volumemadailyseries(const store::Database& db, int n, int first, int last, std::span<Currency> out, int def)
+{
+    paths::Raw r = paths::raw(db, Series::daily);
+    paths::require_range(first, last, r.count, out.size());
+    paths::per_bar(r.count, first, last, out, [&](int k) { return volumemadaily(db, n, k, def); });
 }
 
 } // namespace indicators

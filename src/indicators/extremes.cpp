@@ -2,6 +2,7 @@
 #include "indicators/extremes.h"
 
 #include "indicators/rules.h"
+#include "indicators/series_paths.h"
 #include "indicators/volume_sums.h"
 
 namespace indicators {
@@ -278,6 +279,129 @@ void verifyexitpricedaily(const store::Database& db, Currency upper, Currency lo
         }
         return 0;
     });
+}
+
+void closemaxseries(const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def)
+{
+    paths::Raw r = paths::raw(db, series);
+    paths::require_range(first, last, r.count, out.size());
+    paths::per_bar(r.count, first, last, out, [&](int k) { return closemax(db, series, n, k, def); });
+}
+
+void closeminseries(const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def)
+{
+    paths::Raw r = paths::raw(db, series);
+    paths::require_range(first, last, r.count, out.size());
+    paths::per_bar(r.count, first, last, out, [&](int k) { return closemin(db, series, n, k, def); });
+}
+
+void volumemaxseries(const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def)
+{
+    paths::Raw r = paths::raw(db, series);
+    paths::require_range(first, last, r.count, out.size());
+    paths::per_bar(r.count, first, last, out, [&](int k) { return volumemax(db, series, n, k, def); });
+}
+
+void volumeminseries(const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def)
+{
+    paths::Raw r = paths::raw(db, series);
+    paths::require_range(first, last, r.count, out.size());
+    paths::per_bar(r.count, first, last, out, [&](int k) { return volumemin(db, series, n, k, def); });
+}
+
+void highelapsedseries(const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def)
+{
+    paths::Raw r = paths::raw(db, series);
+    paths::require_range(first, last, r.count, out.size());
+    paths::per_bar(r.count, first, last, out, [&](int k) { return highelapsed(db, series, n, k, def); });
+}
+
+void lowelapsedseries(const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def)
+{
+    paths::Raw r = paths::raw(db, series);
+    paths::require_range(first, last, r.count, out.size());
+    paths::per_bar(r.count, first, last, out, [&](int k) { return lowelapsed(db, series, n, k, def); });
+}
+
+void volumesummaxseries(const store::Database& db, Series series, int n, int m, int first, int last, std::span<Currency> out, int def)
+{
+    paths::Raw r = paths::raw(db, series);
+    paths::require_range(first, last, r.count, out.size());
+    paths::per_bar(r.count, first, last, out, [&](int k) { return volumesummax(db, series, n, m, k, def); });
+}
+
+void volumesumminseries(const store::Database& db, Series series, int n, int m, int first, int last, std::span<Currency> out, int def)
+{
+    paths::Raw r = paths::raw(db, series);
+    paths::require_range(first, last, r.count, out.size());
+    paths::per_bar(r.count, first, last, out, [&](int k) { return volumesummin(db, series, n, m, k, def); });
+}
+
+namespace {
+
+void recorded_series(const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out,
+    int def, std::span<double> dates, std::span<Currency> volumes, Currency Bar::*field, Direction dir)
+{
+    paths::Raw r = paths::raw(db, series);
+    paths::require_range(first, last, r.count, out.size());
+    rules::require(dates.empty() || dates.size() == out.size(), "dates do not match the bar range");
+    rules::require(volumes.empty() || volumes.size() == out.size(), "volumes do not match the bar range");
+    guarded([&] {
+        SeriesView s(db, series);
+        for (int i = first; i <= last; ++i) {
+            int at = 0;
+            const auto o = static_cast<std::size_t>(i - first);
+            out[o] = extreme(db, series, n, i - r.count, def, field, dir, &at);
+            if (at > 0) {
+                const Bar bar = s.bar(at);
+                if (!dates.empty())
+                    dates[o] = bar.date;
+                if (!volumes.empty())
+                    volumes[o] = bar.volume;
+            }
+        }
+        return 0;
+    });
+}
+
+void spread_series(const store::Database& db, int n, int first, int last, std::span<Currency> out,
+    std::span<std::uint8_t> status, Direction dir)
+{
+    paths::Raw r = paths::raw(db, Series::daily);
+    paths::require_range(first, last, r.count, out.size());
+    rules::require(status.size() == out.size(), "statuses do not match the bar range");
+    for (int i = first; i <= last; ++i) {
+        bool ok = false;
+        const auto o = static_cast<std::size_t>(i - first);
+        out[o] = guarded([&] { return spread_extreme(db, n, i - r.count, ok, dir); });
+        status[o] = ok ? 1 : 0;
+    }
+}
+
+} // namespace
+
+void highmaxseries(const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out,
+    int def, std::span<double> dates, std::span<Currency> volumes)
+{
+    recorded_series(db, series, n, first, last, out, def, dates, volumes, &Bar::high, Direction::largest);
+}
+
+void lowminseries(const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out,
+    int def, std::span<double> dates, std::span<Currency> volumes)
+{
+    recorded_series(db, series, n, first, last, out, def, dates, volumes, &Bar::low, Direction::smallest);
+}
+
+void spreadmaxdailyseries(
+    const store::Database& db, int n, int first, int last, std::span<Currency> out, std::span<std::uint8_t> status)
+{
+    spread_series(db, n, first, last, out, status, Direction::largest);
+}
+
+void spreadmindailyseries(
+    const store::Database& db, int n, int first, int last, std::span<Currency> out, std::span<std::uint8_t> status)
+{
+    spread_series(db, n, first, last, out, status, Direction::smallest);
 }
 
 } // namespace indicators

@@ -3,6 +3,7 @@
 
 #include "indicators/extremes.h"
 #include "indicators/rules.h"
+#include "indicators/series_paths.h"
 
 namespace indicators {
 
@@ -77,6 +78,29 @@ Currency stochd(const store::Database& db, State& state, Series series, int n, i
             return Currency(def);
         return roundcy(cy(dbl(above_low) / dbl(range) * 100), 2);
     });
+}
+
+void rsiseries(const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def)
+{
+    paths::Raw r = paths::raw(db, series);
+    paths::require_range(first, last, r.count, out.size());
+    paths::per_bar(r.count, first, last, out, [&](int k) { return rsi(db, series, n, k, def); });
+}
+
+void stochkseries(const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def)
+{
+    paths::Raw r = paths::raw(db, series);
+    paths::require_range(first, last, r.count, out.size());
+    State st;
+    paths::per_bar(r.count, first, last, out, [&](int k) { return stochk(db, st, series, n, k, def); });
+}
+
+void stochdseries(const store::Database& db, Series series, int n, int m, int first, int last, std::span<Currency> out, int def)
+{
+    paths::Raw r = paths::raw(db, series);
+    paths::require_range(first, last, r.count, out.size());
+    State st;
+    paths::per_bar(r.count, first, last, out, [&](int k) { return stochd(db, st, series, n, m, k, def); });
 }
 
 } // namespace indicators

@@ -2,6 +2,7 @@
 #include "indicators/volume_sums.h"
 
 #include "indicators/rules.h"
+#include "indicators/series_paths.h"
 
 namespace indicators {
 
@@ -86,6 +87,27 @@ Currency volumeratiosum(const store::Database& db, Series series, int n, int m, 
         }
         return sum;
     });
+}
+
+void volumesumseries(const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def)
+{
+    paths::Raw r = paths::raw(db, series);
+    paths::require_range(first, last, r.count, out.size());
+    paths::per_bar(r.count, first, last, out, [&](int k) { return volumesum(db, series, n, k, def); });
+}
+
+void volumeratioseries(const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def)
+{
+    paths::Raw r = paths::raw(db, series);
+    paths::require_range(first, last, r.count, out.size());
+    paths::per_bar(r.count, first, last, out, [&](int k) { return volumeratio(db, series, n, k, def); });
+}
+
+void volumeratiosumseries(const store::Database& db, Series series, int n, int m, int first, int last, std::span<Currency> out, int def)
+{
+    paths::Raw r = paths::raw(db, series);
+    paths::require_range(first, last, r.count, out.size());
+    paths::per_bar(r.count, first, last, out, [&](int k) { return volumeratiosum(db, series, n, m, k, def); });
 }
 
 } // namespace indicators
