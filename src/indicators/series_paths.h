@@ -147,5 +147,38 @@ inline Currency roundcy(Currency x, int d)
 inline bool add(int64_t& sum, int64_t v) { return !__builtin_add_overflow(sum, v, &sum); }
 inline bool sub(int64_t& sum, int64_t v) { return !__builtin_sub_overflow(sum, v, &sum); }
 
+// Slides an N-bar window over bars from max(first, N) to last, the bars read through Held: value(bar) gives a
+// bar's int64 contribution (false from it refuses the bar: a value of the wrong sign), and emit(i, sum) is called
+// with the exact sum of the window ending at bar i. False when a value was refused or a sum left the 64-bit
+// range: the caller then falls back to the members.
+template <class Value, class Emit> bool sliding_sum(const Raw& r, int n, int first, int last, Value value, Emit emit)
+{
+    const int start = first > n ? first : n;
+    if (start > last)
+        return true;
+    Held lead(r.bars, start - n + 1);
+    Held trail(r.bars, start - n + 1);
+    int64_t sum = 0;
+    int64_t v = 0;
+    for (int i = start - n + 1; i <= start; ++i)
+        if (!value(lead.next(), v) || !add(sum, v))
+            return false;
+    emit(start, sum);
+    for (int i = start + 1; i <= last; ++i) {
+        if (!value(trail.next(), v) || !sub(sum, v))
+            return false;
+        if (!value(lead.next(), v) || !add(sum, v))
+            return false;
+        emit(i, sum);
+    }
+    return true;
+}
+
+// True when n + count − first, the window arithmetic of the oldest bar, stays within 16 bits, as the members
+// need; otherwise the members throw and the caller falls back to them.
+inline bool fits16(long long v) { return v >= -32768 && v <= 32767; }
+
+inline double dbl(int64_t raw) { return static_cast<double>(raw) / Currency::kScale; }
+
 } // namespace paths
 } // namespace indicators

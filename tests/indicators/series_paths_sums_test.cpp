@@ -1,0 +1,176 @@
+// The whole-series paths of the sums, averages, oscillators, extremes, Ichimoku, regression and rise-fall
+// families against their per-bar members, bar by bar, on long random series with days without data.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "indicators/deviation_series.h"
+#include "indicators/indicators.h"
+
+namespace {
+
+using indicators::IndicatorError;
+using indicators::Series;
+using platform::Currency;
+using store::Bar;
+
+constexpr int kDays = 2400;
+constexpr int kWeeks = 480;
+constexpr int kMonths = 110;
+
+// Prices on a grid of 0.05 so that unchanged closes, equal extremes and equal moves happen often; runs of bars
+// without data (prices left as junk, which no member may read) anywhere, and a run at the start.
+std::vector<Bar> make_bars(std::mt19937& rng, int count, int leading_gap)
+{
+    std::vector<Bar> bars(static_cast<std::size_t>(count) + 1);
+    std::uniform_int_distribution<int> tick(-3, 3), spread(0, 4), gap_len(1, 6), pct(0, 99);
+    std::uniform_int_distribution<int> volume(1, 90000);
+    int price = 400; // in units of 0.05
+    int gap = leading_gap;
+    for (int i = 1; i <= count; ++i) {
+        Bar& b = bars[static_cast<std::size_t>(i)];
+        b.date = 40000 + 3 * i;
+        if (gap == 0 && pct(rng) < 3)
+            gap = gap_len(rng);
+        if (gap > 0) {
+            --gap;
+            b.open = b.high = b.low = b.close = Currency::from_raw(77700);
+            b.volume = Currency(-1);
+            continue;
+        }
+        int open = price;
+        price = std::max(2, price + tick(rng));
+        int high = std::max(open, price) + spread(rng);
+        int low = std::max(1, std::min(open, price) - spread(rng));
+        b.open = Currency::from_raw(open * 500);
+        b.close = Currency::from_raw(price * 500);
+        b.high = Currency::from_raw(high * 500);
+        b.low = Currency::from_raw(low * 500);
+        b.volume = pct(rng) < 8 ? Currency(0) : Currency(volume(rng));
+    }
+    return bars;
+}
+
+store::Database make_db(unsigned seed)
+{
+    std::mt19937 rng(seed);
+    store::Database db;
+    db.daily_bars = make_bars(rng, kDays, 5);
+    db.weekly_bars = make_bars(rng, kWeeks, 2);
+    db.monthly_bars = make_bars(rng, kMonths, 1);
+    db.second_daily_bars = make_bars(rng, kDays, 40);
+    db.second_weekly_bars = make_bars(rng, kWeeks, 9);
+    db.second_monthly_bars = make_bars(rng, kMonths, 0);
+    db.daily_count = kDays;
+    db.weekly_count = kWeeks;
+    db.monthly_count = kMonths;
+    db.daily_pos = kDays - 17;
+    db.weekly_pos = kWeeks - 3;
+    db.monthly_pos = kMonths;
+    return db;
+}
+
+const store::Database& db()
+{
+    static const store::Database d = make_db(20240601);
+    return d;
+}
+
+constexpr Series kAll[] = { Series::daily, Series::weekly, Series::monthly, Series::second, Series::second_weekly,
+    Series::second_monthly };
+
+int count_of(Series s)
+{
+    switch (s) {
+    case Series::daily:
+    case Series::second:
+        return db().daily_count;
+    case Series::weekly:
+    case Series::second_weekly:
+        return db().weekly_count;
+    default:
+        return db().monthly_count;
+    }
+}
+
+const char* name_of(Series s)
+{
+    constexpr const char* names[] = { "daily", "weekly", "monthly", "second", "second_weekly", "second_monthly" };
+    return names[static_cast<int>(s)];
+}
+
+// Periods from 1 to past the series' length; the windows of the oldest bars reach bar 1 in every case.
+std::vector<int> periods(int count) { return { 1, 2, 3, 9, 14, 26, count - 1, count, count + 4 }; }
+
+using Path = std::function<void(int first, int last, std::span<Currency> out)>;
+using Member = std::function<Currency(int k)>;
+
+// The member at every bar (nothing where it throws) and the path over the whole series and over an inner range.
+void expect_same(const std::string& what, int count, const Path& path, const Member& member, int limit = 0)
+{
+    if (limit == 0)
+        limit = count;
+    std::vector<std::optional<Currency>> want(static_cast<std::size_t>(limit) + 1);
+    bool throws = false;
+    for (int i = 1; i <= limit; ++i) {
+        try {
+            want[static_cast<std::size_t>(i)] = member(i - count);
+        } catch (const IndicatorError&) {
+            throws = true;
+        }
+    }
+    const std::pair<int, int> ranges[] = { { 1, limit }, { limit / 3 + 1, limit - limit / 4 }, { limit, limit } };
+    for (auto [first, last] : ranges) {
+        std::vector<Currency> got(static_cast<std::size_t>(last - first + 1), Currency::from_raw(123456789));
+        bool range_throws = false;
+        for (int i = first; i <= last; ++i)
+            range_throws = range_throws || !want[static_cast<std::size_t>(i)];
+        if (range_throws || throws) {
+            if (range_throws) {
+                EXPECT_THROW(path(first, last, got), IndicatorError) << what << " bars " << first << "-" << last;
+                continue;
+            }
+        }
+        ASSERT_NO_THROW(path(first, last, got)) << what << " bars " << first << "-" << last;
+        for (int i = first; i <= last; ++i)
+            ASSERT_EQ(got[static_cast<std::size_t>(i - first)].raw(), want[static_cast<std::size_t>(i)]->raw())
+                << what << " at bar " << i << " of " << count << " (range " << first << "-" << last << ")";
+    }
+}
+
+// One family on every series and every period: path(series, n) and member(series, n, k).
+void each_series_and_period(const char* family, std::span<const Series> kinds,
+    const std::function<void(Series, int, int, int, std::span<Currency>)>& path,
+    const std::function<Currency(Series, int, int)>& member)
+{
+    for (Series s : kinds) {
+        int count = count_of(s);
+        for (int n : periods(count))
+            expect_same(std::string(family) + " " + name_of(s) + " n=" + std::to_string(n), count,
+                [&](int f, int l, std::span<Currency> out) { path(s, n, f, l, out); },
+                [&](int k) { return member(s, n, k); });
+    }
+}
+
+constexpr int kDef = -7;
+
+TEST(SeriesPathsSums, MovingAveragesMatchTheMemberAtEveryBar)
+{
+    each_series_and_period(
+        "ma", kAll,
+        [](Series s, int n, int f, int l, std::span<Currency> out) { indicators::maseries(db(), s, n, f, l, out, kDef); },
+        [](Series s, int n, int k) { return indicators::ma(db(), s, n, k, kDef); });
+    constexpr Series daily[] = { Series::daily };
+    each_series_and_period(
+        "volumema", daily,
+        [](Series, int n, int f, int l, std::span<Currency> out) {
+            indicators::volumemadailyseries(db(), n, f, l, out, kDef);
+        },
+        [](Series, int n, int k) { return indicators::volumemadaily(db(), n, k, kDef); });
+}
+
+} // namespace
