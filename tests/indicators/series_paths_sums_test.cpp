@@ -174,3 +174,38 @@ TEST(SeriesPathsSums, MovingAveragesMatchTheMemberAtEveryBar)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SeriesPathsSums, DeviationEnvelopeAndPriceRatioMatchTheMemberAtEveryBar)
+{
+    each_series_and_period(
+        "madeviation", kAll,
+        [](Series s, int n, int f, int l, std::span<Currency> out) {
+            indicators::madeviationseries(db(), s, n, f, l, out, kDef);
+        },
+        [](Series s, int n, int k) { return indicators::madeviation(db(), s, n, k, kDef); });
+    constexpr Series daily[] = { Series::daily };
+    each_series_and_period(
+        "madeviationgap", daily,
+        [](Series, int n, int f, int l, std::span<Currency> out) {
+            indicators::madeviationgapdailyseries(db(), n, f, l, out, kDef);
+        },
+        [](Series, int n, int k) { return indicators::madeviationgapdaily(db(), n, k, kDef); });
+    for (int p : { -13, 0, 7, 250 })
+        each_series_and_period(
+            "envelope", kAll,
+            [p](Series s, int n, int f, int l, std::span<Currency> out) {
+                indicators::envelopeseries(db(), s, n, p, f, l, out, kDef);
+            },
+            [p](Series s, int n, int k) { return indicators::envelope(db(), s, n, p, k, kDef); });
+    // Periods whose reference bar lies outside the series make every bar with data fail.
+    each_series_and_period(
+        "kabukahiritu", kAll,
+        [](Series s, int n, int f, int l, std::span<Currency> out) {
+            indicators::kabukahirituseries(db(), s, n, f, l, out, kDef);
+        },
+        [](Series s, int n, int k) { return indicators::kabukahiritu(db(), s, n, k, kDef); });
+}
+
+} // namespace
