@@ -209,3 +209,39 @@ TEST(SeriesPathsSums, DeviationEnvelopeAndPriceRatioMatchTheMemberAtEveryBar)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SeriesPathsSums, VolumeSumsAndRatiosMatchTheMemberAtEveryBar)
+{
+    each_series_and_period(
+        "volumesum", kAll,
+        [](Series s, int n, int f, int l, std::span<Currency> out) {
+            indicators::volumesumseries(db(), s, n, f, l, out, kDef);
+        },
+        [](Series s, int n, int k) { return indicators::volumesum(db(), s, n, k, kDef); });
+    each_series_and_period(
+        "volumeratio", kAll,
+        [](Series s, int n, int f, int l, std::span<Currency> out) {
+            indicators::volumeratioseries(db(), s, n, f, l, out, kDef);
+        },
+        [](Series s, int n, int k) { return indicators::volumeratio(db(), s, n, k, kDef); });
+    for (int m : { 1, 4 })
+        each_series_and_period(
+            "volumeratiosum", kAll,
+            [m](Series s, int n, int f, int l, std::span<Currency> out) {
+                indicators::volumeratiosumseries(db(), s, n, m, f, l, out, kDef);
+            },
+            [m](Series s, int n, int k) { return indicators::volumeratiosum(db(), s, n, m, k, kDef); });
+}
+
+// Periods below 1 are empty windows for the volume sums, not errors: the path gives what the member gives.
+TEST(SeriesPathsSums, VolumeSumOfAPeriodBelowOneIsAnEmptyWindow)
+{
+    for (int n : { 0, -3 })
+        expect_same("volumesum n=" + std::to_string(n), kDays,
+            [n](int f, int l, std::span<Currency> out) { indicators::volumesumseries(db(), Series::daily, n, f, l, out, kDef); },
+            [n](int k) { return indicators::volumesum(db(), Series::daily, n, k, kDef); });
+}
+
+} // namespace
