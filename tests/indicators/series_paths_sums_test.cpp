@@ -245,3 +245,78 @@ TEST(SeriesPathsSums, VolumeSumOfAPeriodBelowOneIsAnEmptyWindow)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SeriesPathsSums, WindowExtremesMatchTheMemberAtEveryBar)
+{
+    using Value = Currency (*)(const store::Database&, Series, int, int, int);
+    using SeriesPath = void (*)(const store::Database&, Series, int, int, int, std::span<Currency>, int);
+    const struct {
+        const char* name;
+        Value member;
+        SeriesPath path;
+    } cases[] = {
+        { "closemax", indicators::closemax, indicators::closemaxseries },
+        { "closemin", indicators::closemin, indicators::closeminseries },
+        { "volumemax", indicators::volumemax, indicators::volumemaxseries },
+        { "volumemin", indicators::volumemin, indicators::volumeminseries },
+        { "highelapsed", indicators::highelapsed, indicators::highelapsedseries },
+        { "lowelapsed", indicators::lowelapsed, indicators::lowelapsedseries },
+    };
+    for (const auto& c : cases)
+        each_series_and_period(
+            c.name, kAll,
+            [&](Series s, int n, int f, int l, std::span<Currency> out) { c.path(db(), s, n, f, l, out, kDef); },
+            [&](Series s, int n, int k) { return c.member(db(), s, n, k, kDef); });
+    for (int m : { 1, 6 })
+        each_series_and_period(
+            "volumesummax", kAll,
+            [m](Series s, int n, int f, int l, std::span<Currency> out) {
+                indicators::volumesummaxseries(db(), s, n, m, f, l, out, kDef);
+                std::vector<Currency> low(out.size());
+                indicators::volumesumminseries(db(), s, n, m, f, l, low, kDef);
+                for (std::size_t o = 0; o < out.size(); ++o)
+                    out[o] = out[o] * 3 + low[o];
+            },
+            [m](Series s, int n, int k) {
+                return indicators::volumesummax(db(), s, n, m, k, kDef) * 3
+                    + indicators::volumesummin(db(), s, n, m, k, kDef);
+            });
+}
+
+// The highest high and lowest low also give the date and volume of the bar that held the extreme, and leave the
+// entry alone where the member records nothing.
+TEST(SeriesPathsSums, HighestHighAndLowestLowGiveTheMembersSideOutputs)
+{
+    for (Series s : { Series::daily, Series::weekly, Series::second_monthly })
+        for (int n : periods(count_of(s)))
+            for (bool high : { true, false }) {
+                const int count = count_of(s);
+                std::vector<Currency> got(static_cast<std::size_t>(count));
+                std::vector<double> dates(got.size(), -1);
+                std::vector<Currency> volumes(got.size(), Currency(-5));
+                (high ? indicators::highmaxseries : indicators::lowminseries)(
+                    db(), s, n, 1, count, got, kDef, dates, volumes);
+                for (int i = 1; i <= count; ++i) {
+                    indicators::State st;
+                    st.highmax_date = st.lowmin_date = -1;
+                    st.highmax_volume = st.lowmin_volume = st.weekly_highmax_volume = st.weekly_lowmin_volume
+                        = Currency(-5);
+                    Currency want = high ? indicators::highmax(db(), st, s, n, i - count, kDef)
+                                         : indicators::lowmin(db(), st, s, n, i - count, kDef);
+                    const auto o = static_cast<std::size_t>(i - 1);
+                    const std::string what = std::string(high ? "highmax " : "lowmin ") + name_of(s) + " n="
+                        + std::to_string(n) + " bar " + std::to_string(i);
+                    ASSERT_EQ(got[o], want) << what;
+                    if (s == Series::daily) {
+                        ASSERT_EQ(dates[o], high ? st.highmax_date : st.lowmin_date) << what;
+                        ASSERT_EQ(volumes[o], high ? st.highmax_volume : st.lowmin_volume) << what;
+                    } else if (s == Series::weekly) {
+                        ASSERT_EQ(volumes[o], high ? st.weekly_highmax_volume : st.weekly_lowmin_volume) << what;
+                    }
+                }
+            }
+}
+
+} // namespace
