@@ -320,3 +320,44 @@ TEST(SeriesPathsSums, HighestHighAndLowestLowGiveTheMembersSideOutputs)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SeriesPathsSums, OscillatorsMatchTheMemberAtEveryBar)
+{
+    each_series_and_period(
+        "rsi", kAll,
+        [](Series s, int n, int f, int l, std::span<Currency> out) { indicators::rsiseries(db(), s, n, f, l, out, kDef); },
+        [](Series s, int n, int k) { return indicators::rsi(db(), s, n, k, kDef); });
+}
+
+// Arguments the members refuse are refused by the paths too, even over an empty range; so is a bad range.
+TEST(SeriesPathsSums, RefusedArgumentsAndRangesThrow)
+{
+    std::vector<Currency> none;
+    std::vector<Currency> one(1);
+    EXPECT_THROW(indicators::maseries(db(), Series::daily, 0, 1, 0, none, kDef), IndicatorError);
+    EXPECT_THROW(indicators::rsiseries(db(), Series::weekly, 0, 5, 5, one, kDef), IndicatorError);
+    EXPECT_THROW(indicators::madeviationseries(db(), Series::daily, -1, 1, 0, none, kDef), IndicatorError);
+    EXPECT_THROW(indicators::maseries(db(), Series::daily, 5, 0, 0, one, kDef), IndicatorError);
+    EXPECT_THROW(indicators::maseries(db(), Series::daily, 5, kDays + 1, kDays + 1, one, kDef), IndicatorError);
+    EXPECT_THROW(indicators::maseries(db(), Series::daily, 5, 3, 4, one, kDef), IndicatorError);
+    EXPECT_THROW(indicators::closemaxseries(db(), Series::daily, 5, 1, 2, one, kDef), IndicatorError);
+}
+
+// A window total beyond the Currency range fails the bars whose member fails, and only a range holding them.
+TEST(SeriesPathsSums, VolumeSumOverflowFailsLikeTheMember)
+{
+    store::Database big = db();
+    for (int i = 1000; i <= 1003; ++i)
+        big.daily_bars[static_cast<std::size_t>(i)].volume = Currency::from_raw(std::numeric_limits<std::int64_t>::max() / 3);
+    std::vector<Currency> out(10);
+    EXPECT_THROW(indicators::volumesumseries(big, Series::daily, 5, 1000, 1009, out, kDef), IndicatorError);
+    EXPECT_THROW(indicators::volumesum(big, Series::daily, 5, 1003 - kDays, kDef), IndicatorError);
+    EXPECT_THROW(indicators::volumemadailyseries(big, 5, 1000, 1009, out, kDef), IndicatorError);
+    EXPECT_NO_THROW(indicators::volumesumseries(big, Series::daily, 5, 1010, 1019, out, kDef));
+    for (int i = 1010; i <= 1019; ++i)
+        EXPECT_EQ(out[static_cast<std::size_t>(i - 1010)], indicators::volumesum(big, Series::daily, 5, i - kDays, kDef));
+}
+
+} // namespace
