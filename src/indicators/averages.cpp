@@ -5,6 +5,7 @@
 #include <string>
 
 #include "indicators/rules.h"
+#include "indicators/series_paths.h"
 #include "platform/date.h"
 
 namespace indicators {
@@ -90,6 +91,77 @@ Currency inneraverage(const store::Database& db, Series series, int k, int def)
             sum += days.value(i, &Bar::close);
         return cy(dbl(sum) / (last - first + 1));
     });
+}
+
+void maseries(const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def)
+{
+    require_period(n);
+    paths::Raw r = paths::raw(db, series);
+    paths::require_range(first, last, r.count, out.size());
+    if (last < first)
+        return;
+    const auto member = [&](int k) { return ma(db, series, n, k, def); };
+    if (!r.usable || !paths::fits16(static_cast<long long>(n) + r.count - first))
+        return paths::per_bar(r.count, first, last, out, member);
+    const Currency none(def);
+    for (int i = first; i <= last && i < n; ++i)
+        out[static_cast<std::size_t>(i - first)] = none;
+    const double count = n;
+    bool fast = paths::sliding_sum(
+        r, n, first, last,
+        [](const Bar& b, std::int64_t& v) {
+            v = b.close.raw();
+            return v >= 0;
+        },
+        [&](int i, std::int64_t sum) {
+            out[static_cast<std::size_t>(i - first)] = paths::hasdata(r.bars[i - n + 1])
+                ? paths::roundcy(cy(paths::dbl(sum) / count), 4)
+                : none;
+        });
+    if (!fast)
+        guarded([&] {
+            paths::per_bar(r.count, first, last, out, member);
+            return 0;
+        });
+}
+
+void volumemadailyseries(const store::Database& db, int n, int first, int last, std::span<Currency> out, int def)
+{
+    require_period(n);
+    paths::Raw r = paths::raw(db, Series::daily);
+    paths::require_range(first, last, r.count, out.size());
+    if (last < first)
+        return;
+    const auto member = [&](int k) { return volumemadaily(db, n, k, def); };
+    if (!r.usable || !paths::fits16(static_cast<long long>(n) + r.count - first))
+        return paths::per_bar(r.count, first, last, out, member);
+    const Currency none(def);
+    for (int i = first; i <= last && i < n; ++i)
+        out[static_cast<std::size_t>(i - first)] = none;
+    // The mean divides by the days with data in the window: counted from running counts of such days.
+    std::vector<int> with_data(static_cast<std::size_t>(last) + 1);
+    int running = 0;
+    for (int i = 1; i <= last; ++i) {
+        running += paths::hasdata(r.bars[i]) ? 1 : 0;
+        with_data[static_cast<std::size_t>(i)] = running;
+    }
+    bool fast = paths::sliding_sum(
+        r, n, first, last,
+        [](const Bar& b, std::int64_t& v) {
+            v = paths::hasdata(b) ? b.volume.raw() : 0;
+            return v >= 0;
+        },
+        [&](int i, std::int64_t sum) {
+            const int counted = with_data[static_cast<std::size_t>(i)] - with_data[static_cast<std::size_t>(i - n)];
+            out[static_cast<std::size_t>(i - first)] = paths::hasdata(r.bars[i - n + 1])
+                ? paths::roundcy(cy(paths::dbl(sum) / counted), 4)
+                : none;
+        });
+    if (!fast)
+        guarded([&] {
+            paths::per_bar(r.count, first, last, out, member);
+            return 0;
+        });
 }
 
 } // namespace indicators

@@ -1,6 +1,8 @@
 // Moving averages of the close and of the daily volume, and the mean daily close inside a week or month.
 #pragma once
 
+#include <span>
+
 #include "indicators/series.h"
 
 namespace indicators {
@@ -48,5 +50,9 @@ inline Currency inneraveragemonthly(const store::Database& db, int k, int def)
 {
     return inneraverage(db, Series::monthly, k, def);
 }
+
+// Whole-series paths (rules in series_paths.h): the member's value at every bar first..last into out.
+void maseries(const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def);
+void volumemadailyseries(const store::Database& db, int n, int first, int last, std::span<Currency> out, int def);
 
 } // namespace indicators

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "indicators/rules.h"
+#include "indicators/series_paths.h"
 
 namespace indicators {
 
@@ -93,6 +94,27 @@ Currency adx(const store::Database& db, Series series, int m, int n, int k, int 
         }
         return cy(dbl(sum) / m * 100);
     });
+}
+
+void pdiseries(const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def)
+{
+    paths::Raw r = paths::raw(db, series);
+    paths::require_range(first, last, r.count, out.size());
+    paths::per_bar(r.count, first, last, out, [&](int k) { return pdi(db, series, n, k, def); });
+}
+
+void mdiseries(const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def)
+{
+    paths::Raw r = paths::raw(db, series);
+    paths::require_range(first, last, r.count, out.size());
+    paths::per_bar(r.count, first, last, out, [&](int k) { return mdi(db, series, n, k, def); });
+}
+
+void adxseries(const store::Database& db, Series series, int m, int n, int first, int last, std::span<Currency> out, int def)
+{
+    paths::Raw r = paths::raw(db, series);
+    paths::require_range(first, last, r.count, out.size());
+    paths::per_bar(r.count, first, last, out, [&](int k) { return adx(db, series, m, n, k, def); });
 }
 
 } // namespace indicators

@@ -1,6 +1,8 @@
 // Directional indicators +DI and −DI and the average directional index ADX: plain sums, nothing smoothed.
 #pragma once
 
+#include <span>
+
 #include "indicators/series.h"
 
 namespace indicators {
@@ -60,5 +62,11 @@ inline Currency adxsecond(const store::Database& db, int m, int n, int k, int de
 {
     return adx(db, Series::second, m, n, k, def);
 }
+
+// Whole-series paths (rules in series_paths.h): the member's value at every bar first..last into out.
+void pdiseries(const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def);
+void mdiseries(const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def);
+void adxseries(
+    const store::Database& db, Series series, int m, int n, int first, int last, std::span<Currency> out, int def);
 
 } // namespace indicators

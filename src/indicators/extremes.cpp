@@ -1,7 +1,10 @@
 // Window extremes over shortened windows, with the side outputs of the highest high and the lowest low.
 #include "indicators/extremes.h"
 
+#include <algorithm>
+
 #include "indicators/rules.h"
+#include "indicators/series_paths.h"
 #include "indicators/volume_sums.h"
 
 namespace indicators {
@@ -278,6 +281,222 @@ void verifyexitpricedaily(const store::Database& db, Currency upper, Currency lo
         }
         return 0;
     });
+}
+
+namespace {
+
+// The extreme of the window of each bar first..last, windows shortened at bar 1 as the members shorten them,
+// over a monotonic queue of the bars with data: emit(i, found, extreme, at, first_with_data), where found is
+// false for a window without a bar with data and at is 0 when no bar reached the scan's start value. False when
+// the members must decide (the 16-bit window arithmetic, a period below 1, a store shorter than its count).
+template <class Emit>
+bool window_extremes(const paths::Raw& r, int n, int first, int last, Currency Bar::*field, Direction dir, Emit emit)
+{
+    if (n < 1 || !r.usable || !paths::fits16(static_cast<long long>(n) + r.count - first))
+        return false;
+    const bool largest = dir == Direction::largest;
+    const std::int64_t start = (largest ? kLargestStart : kSmallestStart).raw();
+    const int from = std::max(1, first - n + 1);
+    std::vector<int> queue(static_cast<std::size_t>(last - from + 1));
+    std::size_t head = 0, tail = 0;
+    int data = from; // the window's first bar with data once caught up
+    const auto push = [&](int j) {
+        if (!paths::hasdata(r.bars[j]))
+            return;
+        const std::int64_t v = (r.bars[j].*field).raw();
+        while (tail > head) {
+            const std::int64_t back = (r.bars[queue[tail - 1]].*field).raw();
+            if (largest ? back > v : back < v)
+                break;
+            --tail;
+        }
+        queue[tail++] = j;
+    };
+    for (int j = from; j < first; ++j)
+        push(j);
+    for (int i = first; i <= last; ++i) {
+        push(i);
+        const int wfirst = std::max(1, i - n + 1);
+        while (tail > head && queue[head] < wfirst)
+            ++head;
+        if (data < wfirst)
+            data = wfirst;
+        while (data <= i && !paths::hasdata(r.bars[data]))
+            ++data;
+        if (tail == head) {
+            emit(i, false, std::int64_t(0), 0, 0);
+            continue;
+        }
+        const int at = queue[head];
+        const std::int64_t e = (r.bars[at].*field).raw();
+        if (largest ? e >= start : e <= start)
+            emit(i, true, e, at, data);
+        else
+            emit(i, true, start, 0, data);
+    }
+    return true;
+}
+
+template <class Member>
+void value_series(const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out,
+    int def, Currency Bar::*field, Direction dir, Member member)
+{
+    paths::Raw r = paths::raw(db, series);
+    paths::require_range(first, last, r.count, out.size());
+    if (last < first)
+        return;
+    if (!window_extremes(r, n, first, last, field, dir, [&](int i, bool found, std::int64_t e, int, int) {
+            out[static_cast<std::size_t>(i - first)] = found ? Currency::from_raw(e) : Currency(def);
+        }))
+        paths::per_bar(r.count, first, last, out, member);
+}
+
+template <class Member>
+void elapsed_series(const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out,
+    int def, Currency Bar::*field, Direction dir, Member member)
+{
+    paths::Raw r = paths::raw(db, series);
+    paths::require_range(first, last, r.count, out.size());
+    if (last < first)
+        return;
+    if (!window_extremes(r, n, first, last, field, dir, [&](int i, bool found, std::int64_t, int at, int data) {
+            out[static_cast<std::size_t>(i - first)] = found ? Currency(i - (at > 0 ? at : data)) : Currency(def);
+        }))
+        paths::per_bar(r.count, first, last, out, member);
+}
+
+} // namespace
+
+void closemaxseries(
+    const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def)
+{
+    value_series(db, series, n, first, last, out, def, &Bar::close, Direction::largest,
+        [&](int k) { return closemax(db, series, n, k, def); });
+}
+
+void closeminseries(
+    const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def)
+{
+    value_series(db, series, n, first, last, out, def, &Bar::close, Direction::smallest,
+        [&](int k) { return closemin(db, series, n, k, def); });
+}
+
+void volumemaxseries(
+    const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def)
+{
+    value_series(db, series, n, first, last, out, def, &Bar::volume, Direction::largest,
+        [&](int k) { return volumemax(db, series, n, k, def); });
+}
+
+void volumeminseries(
+    const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def)
+{
+    value_series(db, series, n, first, last, out, def, &Bar::volume, Direction::smallest,
+        [&](int k) { return volumemin(db, series, n, k, def); });
+}
+
+void highelapsedseries(
+    const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def)
+{
+    elapsed_series(db, series, n, first, last, out, def, &Bar::high, Direction::largest,
+        [&](int k) { return highelapsed(db, series, n, k, def); });
+}
+
+void lowelapsedseries(
+    const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def)
+{
+    elapsed_series(db, series, n, first, last, out, def, &Bar::low, Direction::smallest,
+        [&](int k) { return lowelapsed(db, series, n, k, def); });
+}
+
+void volumesummaxseries(const store::Database& db, Series series, int n, int m, int first, int last, std::span<Currency> out, int def)
+{
+    paths::Raw r = paths::raw(db, series);
+    paths::require_range(first, last, r.count, out.size());
+    paths::per_bar(r.count, first, last, out, [&](int k) { return volumesummax(db, series, n, m, k, def); });
+}
+
+void volumesumminseries(const store::Database& db, Series series, int n, int m, int first, int last, std::span<Currency> out, int def)
+{
+    paths::Raw r = paths::raw(db, series);
+    paths::require_range(first, last, r.count, out.size());
+    paths::per_bar(r.count, first, last, out, [&](int k) { return volumesummin(db, series, n, m, k, def); });
+}
+
+namespace {
+
+void recorded_series(const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out,
+    int def, std::span<double> dates, std::span<Currency> volumes, Currency Bar::*field, Direction dir)
+{
+    paths::Raw r = paths::raw(db, series);
+    paths::require_range(first, last, r.count, out.size());
+    rules::require(dates.empty() || dates.size() == out.size(), "dates do not match the bar range");
+    rules::require(volumes.empty() || volumes.size() == out.size(), "volumes do not match the bar range");
+    const auto record = [&](std::size_t o, int at) {
+        if (!dates.empty())
+            dates[o] = r.bars[at].date;
+        if (!volumes.empty())
+            volumes[o] = r.bars[at].volume;
+    };
+    if (last < first)
+        return;
+    if (window_extremes(r, n, first, last, field, dir, [&](int i, bool found, std::int64_t e, int at, int) {
+            const auto o = static_cast<std::size_t>(i - first);
+            out[o] = found ? Currency::from_raw(e) : Currency(def);
+            if (at > 0)
+                record(o, at);
+        }))
+        return;
+    guarded([&] {
+        for (int i = first; i <= last; ++i) {
+            int at = 0;
+            const auto o = static_cast<std::size_t>(i - first);
+            out[o] = extreme(db, series, n, i - r.count, def, field, dir, &at);
+            if (at > 0)
+                record(o, at);
+        }
+        return 0;
+    });
+}
+
+void spread_series(const store::Database& db, int n, int first, int last, std::span<Currency> out,
+    std::span<std::uint8_t> status, Direction dir)
+{
+    paths::Raw r = paths::raw(db, Series::daily);
+    paths::require_range(first, last, r.count, out.size());
+    rules::require(status.size() == out.size(), "statuses do not match the bar range");
+    for (int i = first; i <= last; ++i) {
+        bool ok = false;
+        const auto o = static_cast<std::size_t>(i - first);
+        out[o] = guarded([&] { return spread_extreme(db, n, i - r.count, ok, dir); });
+        status[o] = ok ? 1 : 0;
+    }
+}
+
+} // namespace
+
+void highmaxseries(const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out,
+    int def, std::span<double> dates, std::span<Currency> volumes)
+{
+    recorded_series(db, series, n, first, last, out, def, dates, volumes, &Bar::high, Direction::largest);
+}
+
+void lowminseries(const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out,
+    int def, std::span<double> dates, std::span<Currency> volumes)
+{
+    recorded_series(db, series, n, first, last, out, def, dates, volumes, &Bar::low, Direction::smallest);
+}
+
+void spreadmaxdailyseries(
+    const store::Database& db, int n, int first, int last, std::span<Currency> out, std::span<std::uint8_t> status)
+{
+    spread_series(db, n, first, last, out, status, Direction::largest);
+}
+
+void spreadmindailyseries(
+    const store::Database& db, int n, int first, int last, std::span<Currency> out, std::span<std::uint8_t> status)
+{
+    spread_series(db, n, first, last, out, status, Direction::smallest);
 }
 
 } // namespace indicators

@@ -2,6 +2,9 @@
 // extreme, the two stocks' spread extremes, and the scan for the first close that leaves a price band.
 #pragma once
 
+#include <cstdint>
+#include <span>
+
 #include "indicators/series.h"
 #include "indicators/state.h"
 
@@ -212,5 +215,37 @@ Currency spreadmindaily(const store::Database& db, int n, int k, bool& status);
 // shortened); exit_date is then left as it was.
 void verifyexitpricedaily(const store::Database& db, Currency upper, Currency lower, double& exit_date,
     Currency& exit_close, int n, int k, int def);
+
+// Whole-series paths (rules in series_paths.h): the member's value at every bar first..last into out.
+// highmaxseries and lowminseries also give, per bar, the date and volume of the bar that held the extreme when
+// dates and volumes are not empty (each then as long as out); an entry is left as it was where the member
+// records nothing. They fill both for every series: the member itself keeps only some of them in the State
+// (the daily date and volume, the weekly, monthly and second volume, nothing for the second weekly and
+// monthly series).
+void highmaxseries(const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out,
+    int def, std::span<double> dates = {}, std::span<Currency> volumes = {});
+void lowminseries(const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out,
+    int def, std::span<double> dates = {}, std::span<Currency> volumes = {});
+void closemaxseries(
+    const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def);
+void closeminseries(
+    const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def);
+void volumemaxseries(
+    const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def);
+void volumeminseries(
+    const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def);
+void highelapsedseries(
+    const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def);
+void lowelapsedseries(
+    const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def);
+void volumesummaxseries(
+    const store::Database& db, Series series, int n, int m, int first, int last, std::span<Currency> out, int def);
+void volumesumminseries(
+    const store::Database& db, Series series, int n, int m, int first, int last, std::span<Currency> out, int def);
+// status[i − first] is 1 where the member sets its status true, else 0.
+void spreadmaxdailyseries(
+    const store::Database& db, int n, int first, int last, std::span<Currency> out, std::span<std::uint8_t> status);
+void spreadmindailyseries(
+    const store::Database& db, int n, int first, int last, std::span<Currency> out, std::span<std::uint8_t> status);
 
 } // namespace indicators

@@ -3,6 +3,7 @@
 
 #include "indicators/extremes.h"
 #include "indicators/rules.h"
+#include "indicators/series_paths.h"
 
 namespace indicators {
 
@@ -58,6 +59,37 @@ Currency lagspan(const store::Database& db, Series series, int s, int k, int def
             return Currency(def);
         return v.bar(t).close;
     });
+}
+
+void midpriceseries(const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def)
+{
+    paths::Raw r = paths::raw(db, series);
+    paths::require_range(first, last, r.count, out.size());
+    State st;
+    paths::per_bar(r.count, first, last, out, [&](int k) { return midprice(db, st, series, n, k, def); });
+}
+
+void leadspan1series(const store::Database& db, Series series, int n1, int n2, int s, int first, int last, std::span<Currency> out, int def)
+{
+    paths::Raw r = paths::raw(db, series);
+    paths::require_range(first, last, r.count + s, out.size());
+    State st;
+    paths::per_bar(r.count, first, last, out, [&](int k) { return leadspan1(db, st, series, n1, n2, s, k, def); });
+}
+
+void leadspan2series(const store::Database& db, Series series, int n, int s, int first, int last, std::span<Currency> out, int def)
+{
+    paths::Raw r = paths::raw(db, series);
+    paths::require_range(first, last, r.count + s, out.size());
+    State st;
+    paths::per_bar(r.count, first, last, out, [&](int k) { return leadspan2(db, st, series, n, s, k, def); });
+}
+
+void lagspanseries(const store::Database& db, Series series, int s, int first, int last, std::span<Currency> out, int def)
+{
+    paths::Raw r = paths::raw(db, series);
+    paths::require_range(first, last, r.count, out.size());
+    paths::per_bar(r.count, first, last, out, [&](int k) { return lagspan(db, series, s, k, def); });
 }
 
 } // namespace indicators

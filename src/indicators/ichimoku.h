@@ -1,6 +1,8 @@
 // Ichimoku lines: mid prices of windows, the two leading spans and the lagging span.
 #pragma once
 
+#include <span>
+
 #include "indicators/series.h"
 #include "indicators/state.h"
 
@@ -91,5 +93,16 @@ inline Currency lagspansecond(const store::Database& db, int s, int k, int def)
 {
     return lagspan(db, Series::second, s, k, def);
 }
+
+// Whole-series paths (rules in series_paths.h): the member's value at every bar first..last into out. The
+// leading spans reach s bars past the newest: for them last ≤ count + s. No side outputs (see highmaxseries).
+void midpriceseries(
+    const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def);
+void leadspan1series(const store::Database& db, Series series, int n1, int n2, int s, int first, int last,
+    std::span<Currency> out, int def);
+void leadspan2series(
+    const store::Database& db, Series series, int n, int s, int first, int last, std::span<Currency> out, int def);
+void lagspanseries(
+    const store::Database& db, Series series, int s, int first, int last, std::span<Currency> out, int def);
 
 } // namespace indicators

@@ -3,6 +3,7 @@
 
 #include "indicators/averages.h"
 #include "indicators/deviation.h"
+#include "indicators/deviation_series.h"
 #include "indicators/dmi.h"
 #include "indicators/energy.h"
 #include "indicators/extremes.h"

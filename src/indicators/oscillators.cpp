@@ -1,8 +1,12 @@
 // RSI over close-to-close changes; stochastics from the window extremes.
 #include "indicators/oscillators.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "indicators/extremes.h"
 #include "indicators/rules.h"
+#include "indicators/series_paths.h"
 
 namespace indicators {
 
@@ -77,6 +81,74 @@ Currency stochd(const store::Database& db, State& state, Series series, int n, i
             return Currency(def);
         return roundcy(cy(dbl(above_low) / dbl(range) * 100), 2);
     });
+}
+
+void rsiseries(const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def)
+{
+    require_period(n);
+    paths::Raw r = paths::raw(db, series);
+    paths::require_range(first, last, r.count, out.size());
+    if (last < first)
+        return;
+    const auto member = [&](int k) { return rsi(db, series, n, k, def); };
+    if (!r.usable || !paths::fits16(static_cast<long long>(n) + r.count - first + 1))
+        return paths::per_bar(r.count, first, last, out, member);
+    for (int i = first; i <= last && i <= n; ++i)
+        out[static_cast<std::size_t>(i - first)] = Currency(def);
+    const int start = std::max(first, n + 1);
+    if (start > last)
+        return;
+    // The held closes of bars start − n .. last; the change at bar j is close[j] − close[j − 1].
+    const int base = start - n - 1;
+    std::vector<std::int64_t> close(static_cast<std::size_t>(last - base + 1));
+    paths::Held held(r.bars, base < 1 ? 1 : base);
+    for (int j = base < 1 ? 1 : base; j <= last; ++j)
+        close[static_cast<std::size_t>(j - base)] = held.next().close.raw();
+    bool fast = true;
+    const auto change = [&](int j, std::int64_t& d) {
+        fast = fast && !__builtin_sub_overflow(
+            close[static_cast<std::size_t>(j - base)], close[static_cast<std::size_t>(j - 1 - base)], &d);
+        return fast;
+    };
+    std::int64_t up = 0, down = 0, d = 0;
+    for (int j = start - n + 1; j <= start && fast; ++j)
+        if (change(j, d))
+            fast = d > 0 ? paths::add(up, d) : paths::sub(down, d);
+    for (int i = start; i <= last && fast; ++i) {
+        if (i > start) {
+            if (change(i - n, d))
+                fast = d > 0 ? paths::sub(up, d) : paths::add(down, d);
+            if (fast && change(i, d))
+                fast = d > 0 ? paths::add(up, d) : paths::sub(down, d);
+        }
+        std::int64_t total = 0;
+        fast = fast && paths::add(total, up) && paths::add(total, down);
+        if (!fast)
+            break;
+        const auto o = static_cast<std::size_t>(i - first);
+        if (!paths::hasdata(r.bars[i - n + 1]) || total == 0)
+            out[o] = Currency(def);
+        else
+            out[o] = paths::roundcy(cy(paths::dbl(up) / paths::dbl(total) * 100), 2);
+    }
+    if (!fast)
+        paths::per_bar(r.count, first, last, out, member);
+}
+
+void stochkseries(const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def)
+{
+    paths::Raw r = paths::raw(db, series);
+    paths::require_range(first, last, r.count, out.size());
+    State st;
+    paths::per_bar(r.count, first, last, out, [&](int k) { return stochk(db, st, series, n, k, def); });
+}
+
+void stochdseries(const store::Database& db, Series series, int n, int m, int first, int last, std::span<Currency> out, int def)
+{
+    paths::Raw r = paths::raw(db, series);
+    paths::require_range(first, last, r.count, out.size());
+    State st;
+    paths::per_bar(r.count, first, last, out, [&](int k) { return stochd(db, st, series, n, m, k, def); });
 }
 
 } // namespace indicators

@@ -1,6 +1,8 @@
 // RSI and stochastics %K and %D: oscillators on a 0 to 100 scale, one decimal.
 #pragma once
 
+#include <span>
+
 #include "indicators/series.h"
 #include "indicators/state.h"
 
@@ -67,5 +69,14 @@ inline Currency stochdsecond(const store::Database& db, State& st, int n, int m,
 {
     return stochd(db, st, Series::second, n, m, k, def);
 }
+
+// Whole-series paths (rules in series_paths.h): the member's value at every bar first..last into out. They
+// leave no side outputs: the highest high and lowest low that %K and %D take are highmaxseries and lowminseries
+// of the same N at the same bar, for a caller that wants them.
+void rsiseries(const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def);
+void stochkseries(
+    const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def);
+void stochdseries(
+    const store::Database& db, Series series, int n, int m, int first, int last, std::span<Currency> out, int def);
 
 } // namespace indicators

@@ -6,6 +6,7 @@
 
 #include "indicators/deviation.h"
 #include "indicators/rules.h"
+#include "indicators/series_paths.h"
 
 namespace indicators {
 
@@ -128,6 +129,30 @@ Currency gamma(const store::Database& db, State& state, Series series, int m, in
         Currency cross = sxy - cy(dbl(sx * sy) / n);
         return cy(dbl(cross) / std::sqrt(dbl(d)));
     });
+}
+
+void alphaseries(const store::Database& db, Series series, int m, int n, int first, int last, std::span<Currency> out, int def)
+{
+    paths::Raw r = paths::raw(db, series);
+    paths::require_range(first, last, r.count, out.size());
+    State st;
+    paths::per_bar(r.count, first, last, out, [&](int k) { return alpha(db, st, series, m, n, k, def); });
+}
+
+void betaseries(const store::Database& db, Series series, int m, int n, int first, int last, std::span<Currency> out, int def)
+{
+    paths::Raw r = paths::raw(db, series);
+    paths::require_range(first, last, r.count, out.size());
+    State st;
+    paths::per_bar(r.count, first, last, out, [&](int k) { return beta(db, st, series, m, n, k, def); });
+}
+
+void gammaseries(const store::Database& db, Series series, int m, int n, int first, int last, std::span<Currency> out, int def)
+{
+    paths::Raw r = paths::raw(db, series);
+    paths::require_range(first, last, r.count, out.size());
+    State st;
+    paths::per_bar(r.count, first, last, out, [&](int k) { return gamma(db, st, series, m, n, k, def); });
 }
 
 } // namespace indicators

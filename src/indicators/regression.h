@@ -2,6 +2,8 @@
 // correlation γ.
 #pragma once
 
+#include <span>
+
 #include "indicators/series.h"
 #include "indicators/state.h"
 
@@ -55,5 +57,14 @@ inline Currency gammamonthly(const store::Database& db, State& st, int m, int n,
 {
     return gamma(db, st, Series::monthly, m, n, k, def);
 }
+
+// Whole-series paths (rules in series_paths.h): the member's value at every bar first..last into out. They
+// leave nothing in State::regression_x and regression_y.
+void alphaseries(
+    const store::Database& db, Series series, int m, int n, int first, int last, std::span<Currency> out, int def);
+void betaseries(
+    const store::Database& db, Series series, int m, int n, int first, int last, std::span<Currency> out, int def);
+void gammaseries(
+    const store::Database& db, Series series, int m, int n, int first, int last, std::span<Currency> out, int def);
 
 } // namespace indicators

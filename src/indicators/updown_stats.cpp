@@ -2,6 +2,7 @@
 #include "indicators/updown_stats.h"
 
 #include "indicators/rules.h"
+#include "indicators/series_paths.h"
 
 namespace indicators {
 
@@ -85,6 +86,48 @@ Currency updays(const store::Database& db, Series series, int n, int k, int def)
 Currency downdays(const store::Database& db, Series series, int n, int k, int def)
 {
     return guarded([&] { return statistic(db, series, n, k, def, Move::falling, Total::count); });
+}
+
+void upvolumeseries(const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def)
+{
+    paths::Raw r = paths::raw(db, series);
+    paths::require_range(first, last, r.count, out.size());
+    paths::per_bar(r.count, first, last, out, [&](int k) { return upvolume(db, series, n, k, def); });
+}
+
+void downvolumeseries(const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def)
+{
+    paths::Raw r = paths::raw(db, series);
+    paths::require_range(first, last, r.count, out.size());
+    paths::per_bar(r.count, first, last, out, [&](int k) { return downvolume(db, series, n, k, def); });
+}
+
+void risesumseries(const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def)
+{
+    paths::Raw r = paths::raw(db, series);
+    paths::require_range(first, last, r.count, out.size());
+    paths::per_bar(r.count, first, last, out, [&](int k) { return risesum(db, series, n, k, def); });
+}
+
+void fallsumseries(const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def)
+{
+    paths::Raw r = paths::raw(db, series);
+    paths::require_range(first, last, r.count, out.size());
+    paths::per_bar(r.count, first, last, out, [&](int k) { return fallsum(db, series, n, k, def); });
+}
+
+void updaysseries(const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def)
+{
+    paths::Raw r = paths::raw(db, series);
+    paths::require_range(first, last, r.count, out.size());
+    paths::per_bar(r.count, first, last, out, [&](int k) { return updays(db, series, n, k, def); });
+}
+
+void downdaysseries(const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def)
+{
+    paths::Raw r = paths::raw(db, series);
+    paths::require_range(first, last, r.count, out.size());
+    paths::per_bar(r.count, first, last, out, [&](int k) { return downdays(db, series, n, k, def); });
 }
 
 } // namespace indicators

@@ -1,6 +1,8 @@
 // Rising and falling bar statistics: volumes, price moves and counts of the bars that rose or fell.
 #pragma once
 
+#include <span>
+
 #include "indicators/series.h"
 
 namespace indicators {
@@ -122,5 +124,19 @@ inline Currency downdayssecond(const store::Database& db, int n, int k, int def)
 {
     return downdays(db, Series::second, n, k, def);
 }
+
+// Whole-series paths (rules in series_paths.h): the member's value at every bar first..last into out.
+void upvolumeseries(
+    const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def);
+void downvolumeseries(
+    const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def);
+void risesumseries(
+    const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def);
+void fallsumseries(
+    const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def);
+void updaysseries(
+    const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def);
+void downdaysseries(
+    const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def);
 
 } // namespace indicators

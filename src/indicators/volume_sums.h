@@ -1,6 +1,8 @@
 // Volume sums over N bars, one bar's volume as a share of that sum, and sums of such shares.
 #pragma once
 
+#include <span>
+
 #include "indicators/series.h"
 
 namespace indicators {
@@ -72,5 +74,13 @@ inline Currency volumeratiosummonthly(const store::Database& db, int n, int m, i
 {
     return volumeratiosum(db, Series::monthly, n, m, k, def);
 }
+
+// Whole-series paths (rules in series_paths.h): the member's value at every bar first..last into out.
+void volumesumseries(
+    const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def);
+void volumeratioseries(
+    const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def);
+void volumeratiosumseries(
+    const store::Database& db, Series series, int n, int m, int first, int last, std::span<Currency> out, int def);
 
 } // namespace indicators

@@ -2,6 +2,7 @@
 #include "indicators/vr.h"
 
 #include "indicators/rules.h"
+#include "indicators/series_paths.h"
 
 namespace indicators {
 
@@ -37,6 +38,13 @@ Currency vr(const store::Database& db, Series series, int n, int k, int def)
         }
         return roundcy(cy(dbl(rising) / dbl(total) * 100), 2);
     });
+}
+
+void vrseries(const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def)
+{
+    paths::Raw r = paths::raw(db, series);
+    paths::require_range(first, last, r.count, out.size());
+    paths::per_bar(r.count, first, last, out, [&](int k) { return vr(db, series, n, k, def); });
 }
 
 } // namespace indicators

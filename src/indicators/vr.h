@@ -1,6 +1,8 @@
 // Volume ratio (VR): the share of the traded volume that fell on rising bars.
 #pragma once
 
+#include <span>
+
 #include "indicators/series.h"
 
 namespace indicators {
@@ -18,5 +20,8 @@ inline Currency vrmonthly(const store::Database& db, int n, int k, int def)
     return vr(db, Series::monthly, n, k, def);
 }
 inline Currency vrsecond(const store::Database& db, int n, int k, int def) { return vr(db, Series::second, n, k, def); }
+
+// Whole-series path (rules in series_paths.h): the member's value at every bar first..last into out.
+void vrseries(const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def);
 
 } // namespace indicators

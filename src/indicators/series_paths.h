@@ -1,0 +1,184 @@
+// Shared pieces of the whole-series paths: the range rule, the per-bar fallback and fast inline arithmetic.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <span>
+#include <string>
+
+#include "indicators/rules.h"
+#include "indicators/series.h"
+
+namespace indicators {
+
+// Every whole-series path (the `…series` calls beside each family's members) fills out[i − first] with the value
+// the member gives at bar i, that is with k = i − count, for first ≤ i ≤ last (1-based bar indices of the
+// series), bit for bit, in one pass. out must hold exactly last − first + 1 values; 1 ≤ first and last ≤ count
+// (an empty range, last < first, fills nothing). It throws IndicatorError for the arguments the member refuses
+// (a period below its minimum), for a bad range, and when the member would throw at any bar of the range (a
+// Currency overflow): a caller that needs the other bars then asks the member bar by bar.
+
+namespace paths {
+
+using std::int64_t;
+
+// Checks the bar range against 1 .. limit and the output size.
+inline void require_range(int first, int last, int limit, std::size_t size)
+{
+    if (last < first) {
+        rules::require(size == 0, "output size does not match an empty bar range");
+        return;
+    }
+    if (first < 1 || last > limit)
+        throw IndicatorError("bar range " + std::to_string(first) + " to " + std::to_string(last)
+            + " lies outside the series of " + std::to_string(limit) + " bars");
+    rules::require(size == static_cast<std::size_t>(last - first + 1), "output size does not match the bar range");
+}
+
+// The member called at every bar of the range: the path where a fast one cannot promise the member's outcome.
+template <class Member> void per_bar(int count, int first, int last, std::span<Currency> out, Member member)
+{
+    for (int i = first; i <= last; ++i)
+        out[static_cast<std::size_t>(i - first)] = member(i - count);
+}
+
+// A series' stored bars as plain memory: bars[1 .. count]. usable is false when the store holds fewer bars than
+// its count says (the members then throw for the missing bars, which the per-bar path reproduces).
+struct Raw {
+    const Bar* bars = nullptr;
+    int count = 0;
+    bool usable = false;
+};
+
+inline Raw raw(const store::Database& db, Series series)
+{
+    const std::vector<Bar>* v = nullptr;
+    int count = 0;
+    switch (series) {
+    case Series::daily:
+        v = &db.daily_bars;
+        count = db.daily_count;
+        break;
+    case Series::weekly:
+        v = &db.weekly_bars;
+        count = db.weekly_count;
+        break;
+    case Series::monthly:
+        v = &db.monthly_bars;
+        count = db.monthly_count;
+        break;
+    case Series::second:
+        v = &db.second_daily_bars;
+        count = db.daily_count;
+        break;
+    case Series::second_weekly:
+        v = &db.second_weekly_bars;
+        count = db.weekly_count;
+        break;
+    case Series::second_monthly:
+        v = &db.second_monthly_bars;
+        count = db.monthly_count;
+        break;
+    }
+    Raw r;
+    r.bars = v->data();
+    r.count = count;
+    r.usable = count >= 0 && static_cast<std::size_t>(count) < v->size();
+    return r;
+}
+
+inline bool hasdata(const Bar& b) { return b.volume.raw() != -Currency::kScale; }
+
+// Reads the bars in order as SeriesView does: a bar without data holds the prices of the latest bar with data
+// before it (its stored zeros before the first bar with data). Start it at any bar; it looks back once.
+class Held {
+public:
+    Held(const Bar* bars, int start) : bars_(bars), i_(start)
+    {
+        for (int j = start - 1; j >= 1; --j)
+            if (hasdata(bars[j])) {
+                source_ = &bars[j];
+                break;
+            }
+    }
+    // The bar at the cursor, then advance. Its volume and date are its own.
+    const Bar& next()
+    {
+        const Bar& b = bars_[i_++];
+        if (hasdata(b)) [[likely]] {
+            source_ = &b;
+            return b;
+        }
+        if (!source_)
+            return b;
+        held_ = b;
+        held_.open = source_->open;
+        held_.high = source_->high;
+        held_.low = source_->low;
+        held_.close = source_->close;
+        return held_;
+    }
+    int at() const { return i_; }
+
+private:
+    const Bar* bars_;
+    int i_;
+    const Bar* source_ = nullptr;
+    Bar held_;
+};
+
+// store::roundcy (half away from zero to d − 1 decimals, 2 ≤ d ≤ 4) on 64 bits; the rare value near the limit
+// goes to the exact routine.
+inline Currency roundcy(Currency x, int d)
+{
+    const int64_t unit = d == 2 ? 1000 : d == 3 ? 100 : 10;
+    const int64_t r = x.raw();
+    const std::uint64_t a = r < 0 ? 0 - static_cast<std::uint64_t>(r) : static_cast<std::uint64_t>(r);
+    if (d < 2 || d > 4 || a > static_cast<std::uint64_t>(std::numeric_limits<int64_t>::max() - unit))
+        return store::roundcy(x, d);
+    const int64_t q = static_cast<int64_t>((a + static_cast<std::uint64_t>(unit / 2)) / static_cast<std::uint64_t>(unit))
+        * unit;
+    return Currency::from_raw(r < 0 ? -q : q);
+}
+
+// A running window sum on 64 bits: false when a step leaves the range, the path then falls back per bar. Values
+// that enter are of one sign (checked by the caller), so the window's partial sums, which the member forms, stay
+// within its total and the member overflows exactly where this sum does.
+inline bool add(int64_t& sum, int64_t v) { return !__builtin_add_overflow(sum, v, &sum); }
+inline bool sub(int64_t& sum, int64_t v) { return !__builtin_sub_overflow(sum, v, &sum); }
+
+// Slides an N-bar window over bars from max(first, N) to last, the bars read through Held: value(bar) gives a
+// bar's int64 contribution (false from it refuses the bar: a value of the wrong sign), and emit(i, sum) is called
+// with the exact sum of the window ending at bar i. False when a value was refused or a sum left the 64-bit
+// range: the caller then falls back to the members.
+template <class Value, class Emit> bool sliding_sum(const Raw& r, int n, int first, int last, Value value, Emit emit)
+{
+    const int start = first > n ? first : n;
+    if (start > last)
+        return true;
+    Held lead(r.bars, start - n + 1);
+    Held trail(r.bars, start - n + 1);
+    int64_t sum = 0;
+    int64_t v = 0;
+    for (int i = start - n + 1; i <= start; ++i)
+        if (!value(lead.next(), v) || !add(sum, v))
+            return false;
+    emit(start, sum);
+    for (int i = start + 1; i <= last; ++i) {
+        if (!value(trail.next(), v) || !sub(sum, v))
+            return false;
+        if (!value(lead.next(), v) || !add(sum, v))
+            return false;
+        emit(i, sum);
+    }
+    return true;
+}
+
+// True when n + count − first, the window arithmetic of the oldest bar, stays within 16 bits, as the members
+// need; otherwise the members throw and the caller falls back to them.
+inline bool fits16(long long v) { return v >= -32768 && v <= 32767; }
+
+inline double dbl(int64_t raw) { return static_cast<double>(raw) / Currency::kScale; }
+
+} // namespace paths
+} // namespace indicators

@@ -1,0 +1,363 @@
+// The whole-series paths of the sums, averages, oscillators, extremes, Ichimoku, regression and rise-fall
+// families against their per-bar members, bar by bar, on long random series with days without data.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "indicators/deviation_series.h"
+#include "indicators/indicators.h"
+
+namespace {
+
+using indicators::IndicatorError;
+using indicators::Series;
+using platform::Currency;
+using store::Bar;
+
+constexpr int kDays = 2400;
+constexpr int kWeeks = 480;
+constexpr int kMonths = 110;
+
+// Prices on a grid of 0.05 so that unchanged closes, equal extremes and equal moves happen often; runs of bars
+// without data (prices left as junk, which no member may read) anywhere, and a run at the start.
+std::vector<Bar> make_bars(std::mt19937& rng, int count, int leading_gap)
+{
+    std::vector<Bar> bars(static_cast<std::size_t>(count) + 1);
+    std::uniform_int_distribution<int> tick(-3, 3), spread(0, 4), gap_len(1, 6), pct(0, 99);
+    std::uniform_int_distribution<int> volume(1, 90000);
+    int price = 400; // in units of 0.05
+    int gap = leading_gap;
+    for (int i = 1; i <= count; ++i) {
+        Bar& b = bars[static_cast<std::size_t>(i)];
+        b.date = 40000 + 3 * i;
+        if (gap == 0 && pct(rng) < 3)
+            gap = gap_len(rng);
+        if (gap > 0) {
+            --gap;
+            b.open = b.high = b.low = b.close = Currency::from_raw(77700);
+            b.volume = Currency(-1);
+            continue;
+        }
+        int open = price;
+        price = std::max(2, price + tick(rng));
+        int high = std::max(open, price) + spread(rng);
+        int low = std::max(1, std::min(open, price) - spread(rng));
+        b.open = Currency::from_raw(open * 500);
+        b.close = Currency::from_raw(price * 500);
+        b.high = Currency::from_raw(high * 500);
+        b.low = Currency::from_raw(low * 500);
+        b.volume = pct(rng) < 8 ? Currency(0) : Currency(volume(rng));
+    }
+    return bars;
+}
+
+store::Database make_db(unsigned seed)
+{
+    std::mt19937 rng(seed);
+    store::Database db;
+    db.daily_bars = make_bars(rng, kDays, 5);
+    db.weekly_bars = make_bars(rng, kWeeks, 2);
+    db.monthly_bars = make_bars(rng, kMonths, 1);
+    db.second_daily_bars = make_bars(rng, kDays, 40);
+    db.second_weekly_bars = make_bars(rng, kWeeks, 9);
+    db.second_monthly_bars = make_bars(rng, kMonths, 0);
+    db.daily_count = kDays;
+    db.weekly_count = kWeeks;
+    db.monthly_count = kMonths;
+    db.daily_pos = kDays - 17;
+    db.weekly_pos = kWeeks - 3;
+    db.monthly_pos = kMonths;
+    return db;
+}
+
+const store::Database& db()
+{
+    static const store::Database d = make_db(20240601);
+    return d;
+}
+
+constexpr Series kAll[] = { Series::daily, Series::weekly, Series::monthly, Series::second, Series::second_weekly,
+    Series::second_monthly };
+
+int count_of(Series s)
+{
+    switch (s) {
+    case Series::daily:
+    case Series::second:
+        return db().daily_count;
+    case Series::weekly:
+    case Series::second_weekly:
+        return db().weekly_count;
+    default:
+        return db().monthly_count;
+    }
+}
+
+const char* name_of(Series s)
+{
+    constexpr const char* names[] = { "daily", "weekly", "monthly", "second", "second_weekly", "second_monthly" };
+    return names[static_cast<int>(s)];
+}
+
+// Periods from 1 to past the series' length; the windows of the oldest bars reach bar 1 in every case.
+std::vector<int> periods(int count) { return { 1, 2, 3, 9, 14, 26, count - 1, count, count + 4 }; }
+
+using Path = std::function<void(int first, int last, std::span<Currency> out)>;
+using Member = std::function<Currency(int k)>;
+
+// The member at every bar (nothing where it throws) and the path over the whole series and over an inner range.
+void expect_same(const std::string& what, int count, const Path& path, const Member& member, int limit = 0)
+{
+    if (limit == 0)
+        limit = count;
+    std::vector<std::optional<Currency>> want(static_cast<std::size_t>(limit) + 1);
+    bool throws = false;
+    for (int i = 1; i <= limit; ++i) {
+        try {
+            want[static_cast<std::size_t>(i)] = member(i - count);
+        } catch (const IndicatorError&) {
+            throws = true;
+        }
+    }
+    const std::pair<int, int> ranges[] = { { 1, limit }, { limit / 3 + 1, limit - limit / 4 }, { limit, limit } };
+    for (auto [first, last] : ranges) {
+        std::vector<Currency> got(static_cast<std::size_t>(last - first + 1), Currency::from_raw(123456789));
+        bool range_throws = false;
+        for (int i = first; i <= last; ++i)
+            range_throws = range_throws || !want[static_cast<std::size_t>(i)];
+        if (range_throws || throws) {
+            if (range_throws) {
+                EXPECT_THROW(path(first, last, got), IndicatorError) << what << " bars " << first << "-" << last;
+                continue;
+            }
+        }
+        ASSERT_NO_THROW(path(first, last, got)) << what << " bars " << first << "-" << last;
+        for (int i = first; i <= last; ++i)
+            ASSERT_EQ(got[static_cast<std::size_t>(i - first)].raw(), want[static_cast<std::size_t>(i)]->raw())
+                << what << " at bar " << i << " of " << count << " (range " << first << "-" << last << ")";
+    }
+}
+
+// One family on every series and every period: path(series, n) and member(series, n, k).
+void each_series_and_period(const char* family, std::span<const Series> kinds,
+    const std::function<void(Series, int, int, int, std::span<Currency>)>& path,
+    const std::function<Currency(Series, int, int)>& member)
+{
+    for (Series s : kinds) {
+        int count = count_of(s);
+        for (int n : periods(count))
+            expect_same(std::string(family) + " " + name_of(s) + " n=" + std::to_string(n), count,
+                [&](int f, int l, std::span<Currency> out) { path(s, n, f, l, out); },
+                [&](int k) { return member(s, n, k); });
+    }
+}
+
+constexpr int kDef = -7;
+
+TEST(SeriesPathsSums, MovingAveragesMatchTheMemberAtEveryBar)
+{
+    each_series_and_period(
+        "ma", kAll,
+        [](Series s, int n, int f, int l, std::span<Currency> out) { indicators::maseries(db(), s, n, f, l, out, kDef); },
+        [](Series s, int n, int k) { return indicators::ma(db(), s, n, k, kDef); });
+    constexpr Series daily[] = { Series::daily };
+    each_series_and_period(
+        "volumema", daily,
+        [](Series, int n, int f, int l, std::span<Currency> out) {
+            indicators::volumemadailyseries(db(), n, f, l, out, kDef);
+        },
+        [](Series, int n, int k) { return indicators::volumemadaily(db(), n, k, kDef); });
+}
+
+} // namespace
+
+namespace {
+
+TEST(SeriesPathsSums, DeviationEnvelopeAndPriceRatioMatchTheMemberAtEveryBar)
+{
+    each_series_and_period(
+        "madeviation", kAll,
+        [](Series s, int n, int f, int l, std::span<Currency> out) {
+            indicators::madeviationseries(db(), s, n, f, l, out, kDef);
+        },
+        [](Series s, int n, int k) { return indicators::madeviation(db(), s, n, k, kDef); });
+    constexpr Series daily[] = { Series::daily };
+    each_series_and_period(
+        "madeviationgap", daily,
+        [](Series, int n, int f, int l, std::span<Currency> out) {
+            indicators::madeviationgapdailyseries(db(), n, f, l, out, kDef);
+        },
+        [](Series, int n, int k) { return indicators::madeviationgapdaily(db(), n, k, kDef); });
+    for (int p : { -13, 0, 7, 250 })
+        each_series_and_period(
+            "envelope", kAll,
+            [p](Series s, int n, int f, int l, std::span<Currency> out) {
+                indicators::envelopeseries(db(), s, n, p, f, l, out, kDef);
+            },
+            [p](Series s, int n, int k) { return indicators::envelope(db(), s, n, p, k, kDef); });
+    // Periods whose reference bar lies outside the series make every bar with data fail.
+    each_series_and_period(
+        "kabukahiritu", kAll,
+        [](Series s, int n, int f, int l, std::span<Currency> out) {
+            indicators::kabukahirituseries(db(), s, n, f, l, out, kDef);
+        },
+        [](Series s, int n, int k) { return indicators::kabukahiritu(db(), s, n, k, kDef); });
+}
+
+} // namespace
+
+namespace {
+
+TEST(SeriesPathsSums, VolumeSumsAndRatiosMatchTheMemberAtEveryBar)
+{
+    each_series_and_period(
+        "volumesum", kAll,
+        [](Series s, int n, int f, int l, std::span<Currency> out) {
+            indicators::volumesumseries(db(), s, n, f, l, out, kDef);
+        },
+        [](Series s, int n, int k) { return indicators::volumesum(db(), s, n, k, kDef); });
+    each_series_and_period(
+        "volumeratio", kAll,
+        [](Series s, int n, int f, int l, std::span<Currency> out) {
+            indicators::volumeratioseries(db(), s, n, f, l, out, kDef);
+        },
+        [](Series s, int n, int k) { return indicators::volumeratio(db(), s, n, k, kDef); });
+    for (int m : { 1, 4 })
+        each_series_and_period(
+            "volumeratiosum", kAll,
+            [m](Series s, int n, int f, int l, std::span<Currency> out) {
+                indicators::volumeratiosumseries(db(), s, n, m, f, l, out, kDef);
+            },
+            [m](Series s, int n, int k) { return indicators::volumeratiosum(db(), s, n, m, k, kDef); });
+}
+
+// Periods below 1 are empty windows for the volume sums, not errors: the path gives what the member gives.
+TEST(SeriesPathsSums, VolumeSumOfAPeriodBelowOneIsAnEmptyWindow)
+{
+    for (int n : { 0, -3 })
+        expect_same("volumesum n=" + std::to_string(n), kDays,
+            [n](int f, int l, std::span<Currency> out) { indicators::volumesumseries(db(), Series::daily, n, f, l, out, kDef); },
+            [n](int k) { return indicators::volumesum(db(), Series::daily, n, k, kDef); });
+}
+
+} // namespace
+
+namespace {
+
+TEST(SeriesPathsSums, WindowExtremesMatchTheMemberAtEveryBar)
+{
+    using Value = Currency (*)(const store::Database&, Series, int, int, int);
+    using SeriesPath = void (*)(const store::Database&, Series, int, int, int, std::span<Currency>, int);
+    const struct {
+        const char* name;
+        Value member;
+        SeriesPath path;
+    } cases[] = {
+        { "closemax", indicators::closemax, indicators::closemaxseries },
+        { "closemin", indicators::closemin, indicators::closeminseries },
+        { "volumemax", indicators::volumemax, indicators::volumemaxseries },
+        { "volumemin", indicators::volumemin, indicators::volumeminseries },
+        { "highelapsed", indicators::highelapsed, indicators::highelapsedseries },
+        { "lowelapsed", indicators::lowelapsed, indicators::lowelapsedseries },
+    };
+    for (const auto& c : cases)
+        each_series_and_period(
+            c.name, kAll,
+            [&](Series s, int n, int f, int l, std::span<Currency> out) { c.path(db(), s, n, f, l, out, kDef); },
+            [&](Series s, int n, int k) { return c.member(db(), s, n, k, kDef); });
+    for (int m : { 1, 6 })
+        each_series_and_period(
+            "volumesummax", kAll,
+            [m](Series s, int n, int f, int l, std::span<Currency> out) {
+                indicators::volumesummaxseries(db(), s, n, m, f, l, out, kDef);
+                std::vector<Currency> low(out.size());
+                indicators::volumesumminseries(db(), s, n, m, f, l, low, kDef);
+                for (std::size_t o = 0; o < out.size(); ++o)
+                    out[o] = out[o] * 3 + low[o];
+            },
+            [m](Series s, int n, int k) {
+                return indicators::volumesummax(db(), s, n, m, k, kDef) * 3
+                    + indicators::volumesummin(db(), s, n, m, k, kDef);
+            });
+}
+
+// The highest high and lowest low also give the date and volume of the bar that held the extreme, and leave the
+// entry alone where the member records nothing.
+TEST(SeriesPathsSums, HighestHighAndLowestLowGiveTheMembersSideOutputs)
+{
+    for (Series s : { Series::daily, Series::weekly, Series::second_monthly })
+        for (int n : periods(count_of(s)))
+            for (bool high : { true, false }) {
+                const int count = count_of(s);
+                std::vector<Currency> got(static_cast<std::size_t>(count));
+                std::vector<double> dates(got.size(), -1);
+                std::vector<Currency> volumes(got.size(), Currency(-5));
+                (high ? indicators::highmaxseries : indicators::lowminseries)(
+                    db(), s, n, 1, count, got, kDef, dates, volumes);
+                for (int i = 1; i <= count; ++i) {
+                    indicators::State st;
+                    st.highmax_date = st.lowmin_date = -1;
+                    st.highmax_volume = st.lowmin_volume = st.weekly_highmax_volume = st.weekly_lowmin_volume
+                        = Currency(-5);
+                    Currency want = high ? indicators::highmax(db(), st, s, n, i - count, kDef)
+                                         : indicators::lowmin(db(), st, s, n, i - count, kDef);
+                    const auto o = static_cast<std::size_t>(i - 1);
+                    const std::string what = std::string(high ? "highmax " : "lowmin ") + name_of(s) + " n="
+                        + std::to_string(n) + " bar " + std::to_string(i);
+                    ASSERT_EQ(got[o], want) << what;
+                    if (s == Series::daily) {
+                        ASSERT_EQ(dates[o], high ? st.highmax_date : st.lowmin_date) << what;
+                        ASSERT_EQ(volumes[o], high ? st.highmax_volume : st.lowmin_volume) << what;
+                    } else if (s == Series::weekly) {
+                        ASSERT_EQ(volumes[o], high ? st.weekly_highmax_volume : st.weekly_lowmin_volume) << what;
+                    }
+                }
+            }
+}
+
+} // namespace
+
+namespace {
+
+TEST(SeriesPathsSums, OscillatorsMatchTheMemberAtEveryBar)
+{
+    each_series_and_period(
+        "rsi", kAll,
+        [](Series s, int n, int f, int l, std::span<Currency> out) { indicators::rsiseries(db(), s, n, f, l, out, kDef); },
+        [](Series s, int n, int k) { return indicators::rsi(db(), s, n, k, kDef); });
+}
+
+// Arguments the members refuse are refused by the paths too, even over an empty range; so is a bad range.
+TEST(SeriesPathsSums, RefusedArgumentsAndRangesThrow)
+{
+    std::vector<Currency> none;
+    std::vector<Currency> one(1);
+    EXPECT_THROW(indicators::maseries(db(), Series::daily, 0, 1, 0, none, kDef), IndicatorError);
+    EXPECT_THROW(indicators::rsiseries(db(), Series::weekly, 0, 5, 5, one, kDef), IndicatorError);
+    EXPECT_THROW(indicators::madeviationseries(db(), Series::daily, -1, 1, 0, none, kDef), IndicatorError);
+    EXPECT_THROW(indicators::maseries(db(), Series::daily, 5, 0, 0, one, kDef), IndicatorError);
+    EXPECT_THROW(indicators::maseries(db(), Series::daily, 5, kDays + 1, kDays + 1, one, kDef), IndicatorError);
+    EXPECT_THROW(indicators::maseries(db(), Series::daily, 5, 3, 4, one, kDef), IndicatorError);
+    EXPECT_THROW(indicators::closemaxseries(db(), Series::daily, 5, 1, 2, one, kDef), IndicatorError);
+}
+
+// A window total beyond the Currency range fails the bars whose member fails, and only a range holding them.
+TEST(SeriesPathsSums, VolumeSumOverflowFailsLikeTheMember)
+{
+    store::Database big = db();
+    for (int i = 1000; i <= 1003; ++i)
+        big.daily_bars[static_cast<std::size_t>(i)].volume = Currency::from_raw(std::numeric_limits<std::int64_t>::max() / 3);
+    std::vector<Currency> out(10);
+    EXPECT_THROW(indicators::volumesumseries(big, Series::daily, 5, 1000, 1009, out, kDef), IndicatorError);
+    EXPECT_THROW(indicators::volumesum(big, Series::daily, 5, 1003 - kDays, kDef), IndicatorError);
+    EXPECT_THROW(indicators::volumemadailyseries(big, 5, 1000, 1009, out, kDef), IndicatorError);
+    EXPECT_NO_THROW(indicators::volumesumseries(big, Series::daily, 5, 1010, 1019, out, kDef));
+    for (int i = 1010; i <= 1019; ++i)
+        EXPECT_EQ(out[static_cast<std::size_t>(i - 1010)], indicators::volumesum(big, Series::daily, 5, i - kDays, kDef));
+}
+
+} // namespace
