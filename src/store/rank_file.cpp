@@ -119,14 +119,14 @@ void loadrankfile(Database& db, const std::filesystem::path& inidir, const std::
         return;
     }
     platform::RecordFile file(path, kRankRecordLength, platform::RecordFile::Mode::Read);
+    std::size_t size = static_cast<std::size_t>(std::max(db.stock_count, 0)) + 1;
+    for (std::vector<RankRec>* table : tables)
+        table->resize(size);
     db.rank_header = decoderankheader(file.read(1));
     if (db.stock_count <= db.rank_header.stock_count) {
         refuse(prompter, path.string());
         return;
     }
-    std::size_t size = static_cast<std::size_t>(std::max(db.stock_count, 0)) + 1;
-    for (std::vector<RankRec>* table : tables)
-        table->resize(size);
     std::uint64_t held = recordsheld(file);
     std::vector<std::string> missing;
     int kept = 0;

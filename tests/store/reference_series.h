@@ -63,7 +63,7 @@ template <typename Begins> std::vector<std::uint8_t> startsof(const std::vector<
     return starts;
 }
 
-inline std::vector<Bar> groupbars(
+inline std::vector<Bar> oldgroupbars(
     const std::vector<Bar>& daily, int n, const std::vector<std::uint8_t>& starts, std::vector<int>* capped_days)
 {
     n = std::min({ n, static_cast<int>(daily.size()) - 1, static_cast<int>(starts.size()) - 1 });
@@ -80,7 +80,7 @@ inline std::vector<Bar> groupbars(
     return out;
 }
 
-inline std::vector<MarginBar> makeweeklymargin(Database& db, SeriesReader& reader, int r, bool second)
+inline std::vector<MarginBar> oldweeklymargin(Database& db, SeriesReader& reader, int r, bool second)
 {
     const std::vector<Bar>& weekly = second ? db.second_weekly_bars : db.weekly_bars;
     const int count = db.weekly_count;
@@ -146,7 +146,7 @@ inline std::vector<MarginBar> makeweeklymargin(Database& db, SeriesReader& reade
     return margin;
 }
 
-inline std::vector<MarginBar> makemonthlymargin(
+inline std::vector<MarginBar> oldmonthlymargin(
     const std::vector<Bar>& weekly, int weekly_count, const std::vector<MarginBar>& weekly_margin, int monthly_count)
 {
     std::vector<MarginBar> out(static_cast<std::size_t>(monthly_count < 0 ? 0 : monthly_count) + 1);
@@ -352,17 +352,17 @@ inline SeriesLoad load(Database& db, const StoreOptions& options, int r, double 
         dates[static_cast<std::size_t>(d)] = daily[static_cast<std::size_t>(d)].date;
     std::vector<int> capped;
     std::vector<Bar>& weekly = second ? db.second_weekly_bars : db.weekly_bars;
-    weekly = groupbars(daily, db.daily_count, startsof(dates, weekbegins), &capped);
+    weekly = oldgroupbars(daily, db.daily_count, startsof(dates, weekbegins), &capped);
     db.weekly_count = static_cast<int>(weekly.size()) - 1;
-    (second ? db.second_weekly_margin : db.weekly_margin) = makeweeklymargin(db, reader, r, second);
+    (second ? db.second_weekly_margin : db.weekly_margin) = oldweeklymargin(db, reader, r, second);
     db.daily_table_pos = db.daily_count;
     db.weekly_pos = db.weekly_count;
     db.weekly_table_pos = db.weekly_count;
     if (member != Member::DayWeek) {
         std::vector<Bar>& monthly = second ? db.second_monthly_bars : db.monthly_bars;
-        monthly = groupbars(daily, db.daily_count, startsof(dates, monthbegins), &capped);
+        monthly = oldgroupbars(daily, db.daily_count, startsof(dates, monthbegins), &capped);
         db.monthly_count = static_cast<int>(monthly.size()) - 1;
-        (second ? db.second_monthly_margin : db.monthly_margin) = makemonthlymargin(
+        (second ? db.second_monthly_margin : db.monthly_margin) = oldmonthlymargin(
             weekly, db.weekly_count, second ? db.second_weekly_margin : db.weekly_margin, db.monthly_count);
         db.monthly_pos = db.monthly_count;
         db.monthly_table_pos = db.monthly_count;
