@@ -59,8 +59,8 @@ void report(benchmark::State& state, double best, double stocks)
 }
 
 // The floor: for every stock, its record of each price and margin file, read 32 records at a time in a run
-// in record order (as the series reader reads ahead), its days decoded into one array dated by the day headers, and the weeks and
-// months grouped at boundaries worked out once: no split, no days without data, no capping.
+// in record order (as the series reader reads ahead), its days decoded into one array dated by the day headers, and the
+// weeks and months grouped at boundaries worked out once: no split, no days without data, no capping.
 void BM_ReadAheadFloor(benchmark::State& state)
 {
     Bench& b = bench();

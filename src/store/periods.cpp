@@ -237,8 +237,8 @@ std::vector<MarginBar> makemonthlymargin(const std::vector<int>& week_months, in
     const std::vector<MarginBar>& weekly_margin, int monthly_count)
 {
     std::vector<MarginBar> out(static_cast<std::size_t>(monthly_count < 0 ? 0 : monthly_count) + 1);
-    const int n = std::min(
-        { weekly_count, static_cast<int>(week_months.size()), static_cast<int>(weekly_margin.size()) - 1 });
+    const int n
+        = std::min({ weekly_count, static_cast<int>(week_months.size()), static_cast<int>(weekly_margin.size()) - 1 });
     int m = 0;
     for (int k = 1; k <= n; ++k) {
         const MarginBar& wm = weekly_margin[static_cast<std::size_t>(k)];

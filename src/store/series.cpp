@@ -179,7 +179,8 @@ int readdaily(Database& db, const StoreOptions& options, int r, double end_date,
         for (int d = 2; d <= total; ++d) {
             const Bar& bar = days[d];
             if (bar.close >= Currency(100) && total - d <= window
-                && days[d - 1].close.to_double() >= level * bar.close.to_double() && days.file(d) != h.first_price_file) {
+                && days[d - 1].close.to_double() >= level * bar.close.to_double()
+                && days.file(d) != h.first_price_file) {
                 scale(days, d, ratio, true);
                 applied = true;
             }

@@ -327,7 +327,8 @@ inline int readdaily(Database& db, const StoreOptions& options, int r, double en
     return count;
 }
 
-inline SeriesLoad load(Database& db, const StoreOptions& options, int r, double end_date, SeriesReader* given, Member member)
+inline SeriesLoad load(
+    Database& db, const StoreOptions& options, int r, double end_date, SeriesReader* given, Member member)
 {
     if (r < 2)
         throw std::invalid_argument("data record " + std::to_string(r) + " is not a stock's");
@@ -391,7 +392,8 @@ inline SeriesLoad loadpricedayweek(
     return detail::load(db, options, r, end_date, reader, detail::Member::DayWeek);
 }
 
-inline SeriesLoad loadpriceseries(Database& db, const StoreOptions& options, int r, double end_date, SeriesReader* reader)
+inline SeriesLoad loadpriceseries(
+    Database& db, const StoreOptions& options, int r, double end_date, SeriesReader* reader)
 {
     return detail::load(db, options, r, end_date, reader, detail::Member::Full);
 }

@@ -110,7 +110,10 @@ protected:
         std::vector<double> margin_dates;
         for (int d = 3; d <= kDays - 40; d += 5)
             margin_dates.push_back(b.date(d));
-        margin_dates.push_back(b.date(kDays - 39)); // two reports in one week
+        std::vector<double> seconds; // two reports in one week
+        for (int d = 4; d <= kDays - 40; d += 35)
+            seconds.push_back(b.date(d));
+        margin_dates.insert(margin_dates.end(), seconds.begin(), seconds.end());
         std::sort(margin_dates.begin(), margin_dates.end());
         b.margin_dates(margin_dates);
         for (int s = 0; s < 14; ++s) {
@@ -133,7 +136,10 @@ protected:
                 st.split(2 + s % 2, b.date(200 + 30 * s));
             if (s % 4 != 3)
                 for (std::size_t m = 0; m < margin_dates.size(); m += 1 + s % 3)
-                    st.margin(margin_dates[m], m % 11 == 0 ? 0 : 1000.0 * (s + 1) + static_cast<double>(m),
+                    st.margin(margin_dates[m],
+                        m % 11 == 0 || (s % 2 == 0 && std::count(seconds.begin(), seconds.end(), margin_dates[m]))
+                            ? 0
+                            : 1000.0 * (s + 1) + static_cast<double>(m),
                         m % 11 == 0 ? 0 : 500.0 + static_cast<double>(m * s));
             if (s == 13)
                 st.since_file(5); // registered after vemo004.dat and the first margin file were made
@@ -240,8 +246,8 @@ TEST_F(SeriesFastPath, EveryLoadMatchesTheFormerLoaderBarByBar)
                     const auto want = state(slow, slow_load);
                     for (std::size_t f = 0; f < got.size(); ++f)
                         ASSERT_EQ(got[f].second, want[f].second)
-                            << mode.name << ", " << member.name << (shared ? ", shared reader, " : ", ") << code
-                            << ": " << got[f].first;
+                            << mode.name << ", " << member.name << (shared ? ", shared reader, " : ", ") << code << ": "
+                            << got[f].first;
                     ++compared;
                 }
             }
