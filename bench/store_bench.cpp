@@ -107,27 +107,28 @@ void BM_ReadAheadFloor(benchmark::State& state)
         f.records = f.file.record_count();
     }
     const int days = static_cast<int>(dates.size()) - 1;
-    std::vector<std::uint8_t> week(dates.size(), 0), month(dates.size(), 0);
+    std::vector<int> week_firsts, month_firsts;
     for (int d = 1; d <= days; ++d) {
-        week[static_cast<std::size_t>(d)] = d == 1 || store::weekbegins(dates[d - 1U], dates[d + 0U]);
-        month[static_cast<std::size_t>(d)] = d == 1 || store::monthbegins(dates[d - 1U], dates[d + 0U]);
+        if (d == 1 || store::weekbegins(dates[d - 1U], dates[d + 0U]))
+            week_firsts.push_back(d);
+        if (d == 1 || store::monthbegins(dates[d - 1U], dates[d + 0U]))
+            month_firsts.push_back(d);
     }
-    std::vector<store::Bar> daily(dates.size()), weekly, monthly;
+    week_firsts.push_back(days + 1);
+    month_firsts.push_back(days + 1);
+    std::vector<store::Bar> daily(dates.size()), weekly(week_firsts.size()), monthly(month_firsts.size());
     std::vector<std::int64_t> balances;
-    auto group = [&](const std::vector<std::uint8_t>& starts, std::vector<store::Bar>& out) {
-        out.clear();
-        out.emplace_back();
-        for (int d = 1; d <= days; ++d) {
-            const store::Bar& day = daily[static_cast<std::size_t>(d)];
-            if (starts[static_cast<std::size_t>(d)]) {
-                out.push_back(day);
-                continue;
+    auto group = [&](const std::vector<int>& firsts, std::vector<store::Bar>& out) {
+        for (std::size_t k = 0; k + 1 < firsts.size(); ++k) {
+            store::Bar bar = daily[static_cast<std::size_t>(firsts[k])];
+            for (int d = firsts[k] + 1; d < firsts[k + 1]; ++d) {
+                const store::Bar& day = daily[static_cast<std::size_t>(d)];
+                bar.high = std::max(bar.high, day.high);
+                bar.low = std::min(bar.low, day.low);
+                bar.close = day.close;
+                bar.volume = platform::Currency::from_raw(bar.volume.raw() + day.volume.raw());
             }
-            store::Bar& bar = out.back();
-            bar.high = std::max(bar.high, day.high);
-            bar.low = std::min(bar.low, day.low);
-            bar.close = day.close;
-            bar.volume = platform::Currency::from_raw(bar.volume.raw() + day.volume.raw());
+            out[k + 1] = bar;
         }
     };
     const double best = fastest(state, [&] {
@@ -153,8 +154,8 @@ void BM_ReadAheadFloor(benchmark::State& state)
                     bar.volume = platform::Currency::from_raw(v[4]);
                 }
             }
-            group(week, weekly);
-            group(month, monthly);
+            group(week_firsts, weekly);
+            group(month_firsts, monthly);
             balances.clear();
             for (File& f : margins) {
                 const std::string_view record = f.record(r);
