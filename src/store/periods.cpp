@@ -143,18 +143,18 @@ const SeriesReader::MarginPlan& marginplan(
         const SeriesReader::Dates* dates = reader.margindates(n);
         if (!dates)
             continue;
-        SeriesReader::MarginPlan::File file { n, plan.slots.size(), 0 };
+        SeriesReader::MarginPlan::File file { n, plan.entries.size(), 0 };
         const int slots = n == newest ? newest_slots : kSlotsPerMarginFile;
         for (int i = 1; i <= slots; ++i) {
             const double date = (*dates)[static_cast<std::size_t>(i)];
             if (!isslotdate(date))
                 continue; // an empty slot, or a damaged one
             const int k = weekof(date);
-            plan.slots.push_back({ date, i, k, plan.reported[static_cast<std::size_t>(k)] == 0 });
+            plan.entries.push_back({ date, i, k, plan.reported[static_cast<std::size_t>(k)] == 0 });
             plan.reported[static_cast<std::size_t>(k)] = 1;
             plan.last_week = std::max(plan.last_week, k);
         }
-        file.end = plan.slots.size();
+        file.end = plan.entries.size();
         if (file.end > file.first)
             plan.files.push_back(file);
     }
@@ -184,7 +184,7 @@ std::vector<MarginBar> makeweeklymargin(Database& db, SeriesReader& reader, int 
         if (balances.empty())
             balances = kNoBalances;
         for (std::size_t j = file.first; j < file.end; ++j) {
-            const SeriesReader::MarginPlan::Slot& slot = plan.slots[j];
+            const SeriesReader::MarginPlan::Slot& slot = plan.entries[j];
             std::int64_t raw[2];
             std::memcpy(
                 raw, balances.data() + static_cast<std::size_t>(slot.slot - 1) * kMarginEntryLength, sizeof raw);

@@ -85,7 +85,7 @@ const SeriesReader::DayPlan& dayplan(const SysHeader& h, SeriesReader& reader)
     const int total = (h.last_price_file - h.first_price_file) * kDaysPerFile + h.last_file_days;
     plan.dates.reserve(static_cast<std::size_t>(std::max(total, 0)) + 1);
     plan.dates.assign(1, 0);
-    plan.slots.assign(1, 0);
+    plan.day_slots.assign(1, 0);
     for (int n = h.first_price_file; n <= h.last_price_file; ++n) {
         const int used = std::min(kDaysPerFile, total - kDaysPerFile * (n - h.first_price_file));
         const SeriesReader::Dates* dates = reader.pricedates(n);
@@ -101,7 +101,7 @@ const SeriesReader::DayPlan& dayplan(const SysHeader& h, SeriesReader& reader)
                 continue;
             }
             plan.dates.push_back(date);
-            plan.slots.push_back(static_cast<std::uint8_t>(i));
+            plan.day_slots.push_back(static_cast<std::uint8_t>(i));
         }
         run.end = static_cast<int>(plan.dates.size());
         plan.runs.push_back(run);
@@ -134,7 +134,7 @@ void readdays(int r, Days& days)
     days.bars[0] = Bar {};
     Bar* bars = days.bars.data();
     const double* dates = plan.dates.data();
-    const std::uint8_t* slots = plan.slots.data();
+    const std::uint8_t* day_slots = plan.day_slots.data();
     for (const SeriesReader::DayPlan::Run& run : plan.runs) {
         const std::string_view record = days.reader.pricerecord(run.file, r);
         if (record.empty()) {
@@ -146,7 +146,7 @@ void readdays(int r, Days& days)
         }
         for (int d = run.first; d < run.end; ++d) {
             std::int64_t v[5];
-            std::memcpy(v, record.data() + static_cast<std::size_t>(slots[d] - 1) * kPriceDayLength, sizeof v);
+            std::memcpy(v, record.data() + static_cast<std::size_t>(day_slots[d] - 1) * kPriceDayLength, sizeof v);
             Bar& bar = bars[d];
             bar.date = dates[d];
             bar.open = Currency::from_raw(v[0]);

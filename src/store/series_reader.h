@@ -54,7 +54,7 @@ public:
         int last_file = 0;
         int last_file_days = 0;
         std::vector<double> dates; // day d's date (element 0 unused)
-        std::vector<std::uint8_t> slots; // day d's slot in its file
+        std::vector<std::uint8_t> day_slots; // day d's slot in its file
         std::vector<Run> runs; // the files that are there, in order
         std::vector<std::filesystem::path> missing_files;
         std::vector<std::filesystem::path> damaged_files;
@@ -71,7 +71,7 @@ public:
         };
         struct File {
             int file = 0;
-            std::size_t first = 0; // slots first … end − 1
+            std::size_t first = 0; // entries first … end − 1
             std::size_t end = 0;
         };
         bool made = false;
@@ -79,7 +79,7 @@ public:
         int newest_file = 0;
         int newest_slots = 0;
         std::vector<double> week_dates;
-        std::vector<Slot> slots;
+        std::vector<Slot> entries;
         std::vector<File> files;
         std::vector<std::uint8_t> reported; // weeks with a slot of their own
         int last_week = -1;
