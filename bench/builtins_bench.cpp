@@ -5,6 +5,10 @@
 // store benchmark makes and reads the same folder).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <limits>
+
 #include "formula/builtins.h"
 #include "formula/condition.h"
 #include "generated_market.h"
@@ -17,10 +21,7 @@ constexpr const char* kCondition = "終値(0)>移動平均(25,0)and出来高(0)>
 struct Market : benchdata::GeneratedMarket {
     formula::FunctionTable table;
 
-    Market()
-    {
-        formula::registerbuiltins(table);
-    }
+    Market() { formula::registerbuiltins(table); }
 };
 
 Market& market()
@@ -29,30 +30,36 @@ Market& market()
     return m;
 }
 
-// Every stock of the master in turn: its daily, weekly and monthly series loaded through one reader that keeps
-// the price files open, then the condition, prepared once, at the newest bar.
+// Every stock of the master in turn, loaded through one reader that keeps the price files open, then the
+// condition, prepared once, at the newest bar. The condition names daily terms only, so the screening run
+// loads daily bars only (series_parts:1); series_parts:0 loads every series as a run of any condition would.
 void BM_ScreenTheMarket(benchmark::State& state)
 {
     Market& m = market();
     const formula::Condition condition(kCondition);
     formula::Context ctx(m.db, m.table);
+    const store::SeriesParts parts = state.range(0) != 0 ? store::kDailyOnly : store::SeriesParts {};
     int held = 0;
+    double best = std::numeric_limits<double>::infinity();
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         store::SeriesReader reader(m.options.random_dir);
         held = 0;
         for (int p = 2; p <= m.db.stock_count; ++p) {
             m.db.cur_slot.index = p;
             const int r = m.db.stock_table[static_cast<std::size_t>(p)].data_record;
-            store::loadpriceseries(m.db, m.options, r, 99999, &reader);
+            store::loadpriceseries(m.db, m.options, r, 99999, &reader, parts);
             held += condition.holds(ctx) ? 1 : 0;
         }
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     const double stocks = m.db.stock_count - 1;
     state.counters["stocks"] = stocks;
     state.counters["held"] = held;
+    state.counters["best_ms"] = best * 1e3;
     state.counters["stocks_per_second"] = benchmark::Counter(stocks, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_ScreenTheMarket)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ScreenTheMarket)->Arg(0)->Arg(1)->ArgName("series_parts")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The condition alone on the stock loaded last, to tell the evaluation's share from the loading's.
 void BM_ConditionAtTheNewestBar(benchmark::State& state)

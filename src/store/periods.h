@@ -26,6 +26,10 @@ bool monthbegins(double before, double day);
 // largest value; the days whose merge was capped are added to *capped_days when it is given.
 std::vector<Bar> groupbars(const std::vector<Bar>& daily, int n, const std::vector<std::uint8_t>& starts,
     std::vector<int>* capped_days = nullptr);
+// The same with the periods given by their first days (ascending, the first of them day 1; those after n are
+// left out), into `out` (element 0 empty), which keeps its storage from one call to the next.
+void groupbars(const std::vector<Bar>& daily, int n, const std::vector<int>& firsts, std::vector<Bar>& out,
+    std::vector<int>* capped_days = nullptr);
 
 // The margin balances of each weekly bar of the stock at data record r (`second` for the second stock:
 // second_weekly_bars and its newest-slot search). Each slot of the margin files, up to the newest slot usable
@@ -40,5 +44,10 @@ std::vector<MarginBar> makeweeklymargin(Database& db, SeriesReader& reader, int 
 // Each month holds the last non-zero balances of the weeks that start in it, dated as its first week.
 std::vector<MarginBar> makemonthlymargin(
     const std::vector<Bar>& weekly, int weekly_count, const std::vector<MarginBar>& weekly_margin, int monthly_count);
+// The same with the month of each week's date given (year × 12 + month, week k at week_months[k − 1]).
+std::vector<MarginBar> makemonthlymargin(const std::vector<int>& week_months, int weekly_count,
+    const std::vector<MarginBar>& weekly_margin, int monthly_count);
+// The month of a date as year × 12 + month.
+int yearmonth(double date);
 
 } // namespace store

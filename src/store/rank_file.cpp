@@ -105,11 +105,10 @@ platform::Record encoderankrec(const RankRec& e)
 void loadrankfile(Database& db, const std::filesystem::path& inidir, const std::string& name,
     platform::Prompter& prompter, int ranksortkey, int ranksortarray)
 {
-    std::size_t size = static_cast<std::size_t>(std::max(db.stock_count, 0)) + 1;
-    db.rank_table.assign(size, RankRec {});
-    db.rank_ny.assign(size, RankRec {});
-    db.rank_na.assign(size, RankRec {});
-    db.rank_other.assign(size, RankRec {});
+    // Until a file is read the tables hold no row: the start-up without a ranking does no work per stock.
+    std::vector<RankRec>* tables[] = { &db.rank_table, &db.rank_ny, &db.rank_na, &db.rank_other };
+    for (std::vector<RankRec>* table : tables)
+        table->assign(1, RankRec {});
     db.rank_market_counts = {};
     db.rank_index.clear();
 
@@ -120,6 +119,9 @@ void loadrankfile(Database& db, const std::filesystem::path& inidir, const std::
         return;
     }
     platform::RecordFile file(path, kRankRecordLength, platform::RecordFile::Mode::Read);
+    std::size_t size = static_cast<std::size_t>(std::max(db.stock_count, 0)) + 1;
+    for (std::vector<RankRec>* table : tables)
+        table->resize(size);
     db.rank_header = decoderankheader(file.read(1));
     if (db.stock_count <= db.rank_header.stock_count) {
         refuse(prompter, path.string());
@@ -147,9 +149,8 @@ void loadrankfile(Database& db, const std::filesystem::path& inidir, const std::
         // Listing code 1 NY, 2 NA, anything else the other markets.
         int market = db.stock_table[static_cast<std::size_t>(found)].market;
         std::size_t group = market == 1 ? 0 : market == 2 ? 1 : 2;
-        std::vector<RankRec>* tables[] = { &db.rank_ny, &db.rank_na, &db.rank_other };
         int& count = db.rank_market_counts[group];
-        (*tables[group])[static_cast<std::size_t>(++count)] = rec;
+        (*tables[group + 1])[static_cast<std::size_t>(++count)] = rec;
         db.rank_index.emplace(code, rec);
         db.rank_table[static_cast<std::size_t>(++kept)] = std::move(rec);
     }

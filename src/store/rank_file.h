@@ -19,7 +19,7 @@ platform::Record encoderankheader(const RankHeader& h);
 platform::Record encoderankrec(const RankRec& entry);
 
 // Reads Vemoinidir/name into rank_header, rank_table and the market tables rank_ny, rank_na, rank_other
-// (each sized to stock_count), counts them in rank_market_counts (NY, NA, other, all) and indexes them by
+// (each sized to stock_count when there is a file, element 0 alone otherwise), counts them in rank_market_counts (NY, NA, other, all) and indexes them by
 // code; then sorts with sortranktable(ranksortkey, ranksortarray). A missing file is an empty ranking
 // (header count 0) and is not created.
 // The records read are those at the data record numbers of master records 2 .. header count + 1. A record

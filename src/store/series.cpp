@@ -2,6 +2,7 @@
 #include "store/series.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 #include "store/capped.h"
@@ -31,17 +32,24 @@ void note(std::vector<std::filesystem::path>& files, const std::filesystem::path
         files.push_back(path);
 }
 
-// The bars of one load with the price file each day came from (files[d] for bar d), so that a value capped
-// later names its file.
+// The bars of one load; the price file each day came from is found through the day plan, so that a value
+// capped later names its file.
 struct Days {
     std::vector<Bar>& bars;
-    std::vector<int> files;
+    const SeriesReader::DayPlan& plan;
     SeriesReader& reader;
     SeriesLoad& load;
 
     int count() const { return static_cast<int>(bars.size()) - 1; }
     Bar& operator[](int d) { return bars[static_cast<std::size_t>(d)]; }
-    void capped(int d) { note(load.capped_files, reader.pricepath(files[static_cast<std::size_t>(d)])); }
+    int file(int d) const
+    {
+        for (const SeriesReader::DayPlan::Run& run : plan.runs)
+            if (d < run.end)
+                return run.file;
+        return 0;
+    }
+    void capped(int d) { note(load.capped_files, reader.pricepath(file(d))); }
 };
 
 // Prices and volume of a day under a ratio: prices × ratio and volume / ratio (`raise`), or the reverse.
@@ -61,34 +69,91 @@ void scale(Days& days, int d, Currency ratio, bool raise)
         days.capped(d);
 }
 
-// Step 3 of a load: the days of every price file that is there, dated by its day headers. A missing file's
-// days and the slots whose dates are damaged are left out, so every bar carries a calendar date.
-void readdays(const SysHeader& h, int r, Days& days)
+// The days that every stock's load keeps, worked out once per reader: those of every price file that is
+// there, dated by its day headers. A missing file's days and the slots whose dates are damaged are left
+// out, so every bar carries a calendar date.
+const SeriesReader::DayPlan& dayplan(const SysHeader& h, SeriesReader& reader)
 {
+    SeriesReader::DayPlan& plan = reader.dayplan();
+    if (plan.made && plan.first_file == h.first_price_file && plan.last_file == h.last_price_file
+        && plan.last_file_days == h.last_file_days)
+        return plan;
+    plan = SeriesReader::DayPlan {};
+    plan.first_file = h.first_price_file;
+    plan.last_file = h.last_price_file;
+    plan.last_file_days = h.last_file_days;
     const int total = (h.last_price_file - h.first_price_file) * kDaysPerFile + h.last_file_days;
-    days.bars.assign(1, Bar {});
-    days.bars.reserve(static_cast<std::size_t>(std::max(total, 0)) + 1);
-    days.files.assign(1, 0);
+    plan.dates.reserve(static_cast<std::size_t>(std::max(total, 0)) + 1);
+    plan.dates.assign(1, 0);
+    plan.day_slots.assign(1, 0);
     for (int n = h.first_price_file; n <= h.last_price_file; ++n) {
         const int used = std::min(kDaysPerFile, total - kDaysPerFile * (n - h.first_price_file));
-        const SeriesReader::Dates* dates = days.reader.pricedates(n);
+        const SeriesReader::Dates* dates = reader.pricedates(n);
         if (!dates) {
-            note(days.load.missing_files, days.reader.pricepath(n));
+            note(plan.missing_files, reader.pricepath(n));
             continue;
         }
-        const std::string_view record = days.reader.pricerecord(n, r);
+        SeriesReader::DayPlan::Run run { n, static_cast<int>(plan.dates.size()), 0 };
         for (int i = 1; i <= used; ++i) {
             const double date = (*dates)[static_cast<std::size_t>(i)];
             if (!isslotdate(date)) {
-                note(days.load.damaged_files, days.reader.pricepath(n));
+                note(plan.damaged_files, reader.pricepath(n));
                 continue;
             }
-            Bar bar = record.empty()
-                ? emptyday()
-                : decodepriceday(record.data() + static_cast<std::size_t>(i - 1) * kPriceDayLength);
-            bar.date = date;
-            days.bars.push_back(bar);
-            days.files.push_back(n);
+            plan.dates.push_back(date);
+            plan.day_slots.push_back(static_cast<std::uint8_t>(i));
+        }
+        run.end = static_cast<int>(plan.dates.size());
+        plan.runs.push_back(run);
+    }
+    const int days = static_cast<int>(plan.dates.size()) - 1;
+    for (int d = 1; d <= days; ++d) {
+        const double before = plan.dates[static_cast<std::size_t>(d - 1)];
+        const double date = plan.dates[static_cast<std::size_t>(d)];
+        if (d == 1 || weekbegins(before, date)) {
+            plan.week_firsts.push_back(d);
+            plan.week_months.push_back(yearmonth(date));
+        }
+        if (d == 1 || monthbegins(before, date))
+            plan.month_firsts.push_back(d);
+    }
+    plan.made = true;
+    return plan;
+}
+
+// Step 3 of a load: the stock's bars on the plan's days. Every element is written, so the array is only
+// resized: a run of loads keeps its storage.
+void readdays(int r, Days& days)
+{
+    const SeriesReader::DayPlan& plan = days.plan;
+    for (const std::filesystem::path& path : plan.missing_files)
+        note(days.load.missing_files, path);
+    for (const std::filesystem::path& path : plan.damaged_files)
+        note(days.load.damaged_files, path);
+    days.bars.resize(plan.dates.size());
+    days.bars[0] = Bar {};
+    Bar* bars = days.bars.data();
+    const double* dates = plan.dates.data();
+    const std::uint8_t* day_slots = plan.day_slots.data();
+    for (const SeriesReader::DayPlan::Run& run : plan.runs) {
+        const std::string_view record = days.reader.pricerecord(run.file, r);
+        if (record.empty()) {
+            for (int d = run.first; d < run.end; ++d) {
+                bars[d] = emptyday();
+                bars[d].date = dates[d];
+            }
+            continue;
+        }
+        for (int d = run.first; d < run.end; ++d) {
+            std::int64_t v[5];
+            std::memcpy(v, record.data() + static_cast<std::size_t>(day_slots[d] - 1) * kPriceDayLength, sizeof v);
+            Bar& bar = bars[d];
+            bar.date = dates[d];
+            bar.open = Currency::from_raw(v[0]);
+            bar.high = Currency::from_raw(v[1]);
+            bar.low = Currency::from_raw(v[2]);
+            bar.close = Currency::from_raw(v[3]);
+            bar.volume = Currency::from_raw(v[4]);
         }
     }
 }
@@ -98,9 +163,7 @@ void readdays(const SysHeader& h, int r, Days& days)
 int readdaily(Database& db, const StoreOptions& options, int r, double end_date, Days& days, Member member)
 {
     const SysHeader& h = db.sys_header;
-    if ((h.last_price_file - h.first_price_file) * kDaysPerFile + h.last_file_days < 1)
-        throw std::invalid_argument("the price files hold no day");
-    readdays(h, r, days);
+    readdays(r, days);
     const int total = days.count();
 
     const bool chart = member != Member::Second;
@@ -115,8 +178,9 @@ int readdaily(Database& db, const StoreOptions& options, int r, double end_date,
         // price file are never raised.
         for (int d = 2; d <= total; ++d) {
             const Bar& bar = days[d];
-            if (days.files[static_cast<std::size_t>(d)] != h.first_price_file && bar.close >= Currency(100)
-                && total - d <= window && days[d - 1].close.to_double() >= level * bar.close.to_double()) {
+            if (bar.close >= Currency(100) && total - d <= window
+                && days[d - 1].close.to_double() >= level * bar.close.to_double()
+                && days.file(d) != h.first_price_file) {
                 scale(days, d, ratio, true);
                 applied = true;
             }
@@ -163,7 +227,8 @@ int readdaily(Database& db, const StoreOptions& options, int r, double end_date,
     return count;
 }
 
-SeriesLoad load(Database& db, const StoreOptions& options, int r, double end_date, SeriesReader* given, Member member)
+SeriesLoad load(Database& db, const StoreOptions& options, int r, double end_date, SeriesReader* given, Member member,
+    SeriesParts parts = {})
 {
     if (r < 2)
         throw std::invalid_argument("data record " + std::to_string(r) + " is not a stock's");
@@ -175,31 +240,45 @@ SeriesLoad load(Database& db, const StoreOptions& options, int r, double end_dat
     db.daily_pos_prev = db.daily_pos;
     if (!second)
         db.trend_line_count = 0;
+    const SysHeader& h = db.sys_header;
+    if ((h.last_price_file - h.first_price_file) * kDaysPerFile + h.last_file_days < 1)
+        throw std::invalid_argument("the price files hold no day");
     std::vector<Bar>& daily = second ? db.second_daily_bars : db.daily_bars;
-    Days days { daily, {}, reader, result };
+    const SeriesReader::DayPlan& plan = dayplan(h, reader);
+    Days days { daily, plan, reader, result };
     db.daily_count = readdaily(db, options, r, end_date, days, member);
     db.daily_pos = adjustdaypos(db, db.daily_count, options.keep_display_date);
     if (member == Member::Daily)
         return result;
 
-    // Every stock has the same days, so where weeks and months begin is worked out once per reader.
-    std::vector<double> dates(static_cast<std::size_t>(db.daily_count) + 1);
-    for (int d = 1; d <= db.daily_count; ++d)
-        dates[static_cast<std::size_t>(d)] = daily[static_cast<std::size_t>(d)].date;
+    // A series left out holds no bar; margins are placed by week, so they need the weekly bars.
     std::vector<int> capped;
     std::vector<Bar>& weekly = second ? db.second_weekly_bars : db.weekly_bars;
-    weekly = groupbars(daily, db.daily_count, reader.weekstarts(dates), &capped);
+    if (parts.weekly || parts.margins)
+        groupbars(daily, db.daily_count, plan.week_firsts, weekly, &capped);
+    else
+        weekly.assign(1, Bar {});
     db.weekly_count = static_cast<int>(weekly.size()) - 1;
-    (second ? db.second_weekly_margin : db.weekly_margin) = makeweeklymargin(db, reader, r, second);
+    std::vector<MarginBar>& weekly_margin = second ? db.second_weekly_margin : db.weekly_margin;
+    if (parts.margins)
+        weekly_margin = makeweeklymargin(db, reader, r, second);
+    else
+        weekly_margin.assign(static_cast<std::size_t>(db.weekly_count) + 1, MarginBar {});
     db.daily_table_pos = db.daily_count;
     db.weekly_pos = db.weekly_count;
     db.weekly_table_pos = db.weekly_count;
     if (member != Member::DayWeek) {
         std::vector<Bar>& monthly = second ? db.second_monthly_bars : db.monthly_bars;
-        monthly = groupbars(daily, db.daily_count, reader.monthstarts(dates), &capped);
+        if (parts.monthly)
+            groupbars(daily, db.daily_count, plan.month_firsts, monthly, &capped);
+        else
+            monthly.assign(1, Bar {});
         db.monthly_count = static_cast<int>(monthly.size()) - 1;
-        (second ? db.second_monthly_margin : db.monthly_margin) = makemonthlymargin(
-            weekly, db.weekly_count, second ? db.second_weekly_margin : db.weekly_margin, db.monthly_count);
+        std::vector<MarginBar>& monthly_margin = second ? db.second_monthly_margin : db.monthly_margin;
+        if (parts.monthly && parts.margins)
+            monthly_margin = makemonthlymargin(plan.week_months, db.weekly_count, weekly_margin, db.monthly_count);
+        else
+            monthly_margin.assign(static_cast<std::size_t>(db.monthly_count) + 1, MarginBar {});
         db.monthly_pos = db.monthly_count;
         db.monthly_table_pos = db.monthly_count;
         if (second) {
@@ -251,9 +330,21 @@ SeriesLoad loadpriceseries(Database& db, const StoreOptions& options, int r, dou
     return load(db, options, r, end_date, reader, Member::Full);
 }
 
+SeriesLoad loadpriceseries(
+    Database& db, const StoreOptions& options, int r, double end_date, SeriesReader* reader, SeriesParts parts)
+{
+    return load(db, options, r, end_date, reader, Member::Full, parts);
+}
+
 SeriesLoad loadsecondseries(Database& db, const StoreOptions& options, int r, double end_date, SeriesReader* reader)
 {
     return load(db, options, r, end_date, reader, Member::Second);
+}
+
+SeriesLoad loadsecondseries(
+    Database& db, const StoreOptions& options, int r, double end_date, SeriesReader* reader, SeriesParts parts)
+{
+    return load(db, options, r, end_date, reader, Member::Second, parts);
 }
 
 } // namespace store

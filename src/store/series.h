@@ -23,6 +23,16 @@ struct SeriesLoad {
     std::vector<std::filesystem::path> capped_files;
 };
 
+// The series that a load fills besides the daily bars, for a caller that needs fewer (a screening
+// condition that names daily terms only). A series left out holds no bar (its count 0) and margins left out
+// are 0; weekly bars are made whenever margins are asked for, since margins go on weeks.
+struct SeriesParts {
+    bool weekly = true;
+    bool monthly = true;
+    bool margins = true;
+};
+inline constexpr SeriesParts kDailyOnly { false, false, false };
+
 // Tells the user, in one message box, of the files of a load that this run has not named yet (kept in
 // db.reported_price_files), so a damaged folder is reported once and not at every stock shown.
 void reportseriesload(Database& db, platform::Prompter& prompter, const SeriesLoad& load);
@@ -47,10 +57,14 @@ SeriesLoad loadpricedayweek(
 // As loadpricedayweek, then the monthly bars and margins, their positions and the *_count_loaded copies.
 SeriesLoad loadpriceseries(
     Database& db, const StoreOptions& options, int r, double end_date, SeriesReader* reader = nullptr);
+SeriesLoad loadpriceseries(
+    Database& db, const StoreOptions& options, int r, double end_date, SeriesReader* reader, SeriesParts parts);
 // The second stock: second_daily_bars (automatic split adjustment only), its weekly and monthly bars and
 // margins, second_split, the shared counts and positions, and its trend lines (vemo.lin in system_dir).
 // The chart stock's bars are left as they were.
 SeriesLoad loadsecondseries(
     Database& db, const StoreOptions& options, int r, double end_date, SeriesReader* reader = nullptr);
+SeriesLoad loadsecondseries(
+    Database& db, const StoreOptions& options, int r, double end_date, SeriesReader* reader, SeriesParts parts);
 
 } // namespace store

@@ -6,26 +6,12 @@
 #include <stdexcept>
 
 #include "platform/files.h"
-#include "store/periods.h"
 
 namespace store {
 
 namespace {
 
 constexpr std::uint64_t kReadAhead = 32; // records read at once in a run in record order
-
-template <typename Begins>
-const std::vector<std::uint8_t>& startsof(
-    std::vector<double>& cached, std::vector<std::uint8_t>& starts, const std::vector<double>& dates, Begins begins)
-{
-    if (cached != dates) {
-        cached = dates;
-        starts.assign(dates.size(), 0);
-        for (std::size_t d = 1; d < dates.size(); ++d)
-            starts[d] = d == 1 || begins(dates[d - 1], dates[d]);
-    }
-    return starts;
-}
 
 } // namespace
 
@@ -116,16 +102,6 @@ std::uint64_t SeriesReader::marginlength(int n)
 {
     Open& o = margin(n);
     return o.present ? o.length : 0;
-}
-
-const std::vector<std::uint8_t>& SeriesReader::weekstarts(const std::vector<double>& dates)
-{
-    return startsof(weeks_.dates, weeks_.starts, dates, weekbegins);
-}
-
-const std::vector<std::uint8_t>& SeriesReader::monthstarts(const std::vector<double>& dates)
-{
-    return startsof(months_.dates, months_.starts, dates, monthbegins);
 }
 
 } // namespace store

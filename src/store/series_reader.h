@@ -39,10 +39,54 @@ public:
     // The margin file's length in bytes; 0 when it is missing.
     std::uint64_t marginlength(int n);
 
-    // Where weeks and months start among daily dates[1..n] (element 0 unused), worked out once for the
-    // dates that every stock shares: starts[d] is 1 when a new week (month) begins at day d.
-    const std::vector<std::uint8_t>& weekstarts(const std::vector<double>& dates);
-    const std::vector<std::uint8_t>& monthstarts(const std::vector<double>& dates);
+    // The days that a load keeps are those of the day headers, the same for every stock; so are where weeks
+    // and months begin and which week each margin slot goes on. The loaders (series.cpp, periods.cpp) work
+    // them out once per reader and keep them here; a plan names what it was made for, and is made again for
+    // anything else.
+    struct DayPlan {
+        struct Run {
+            int file = 0;
+            int first = 0; // the days first … end − 1 of the series come from this file
+            int end = 0;
+        };
+        bool made = false;
+        int first_file = 0; // the master header's price files and days the plan was made for
+        int last_file = 0;
+        int last_file_days = 0;
+        std::vector<double> dates; // day d's date (element 0 unused)
+        std::vector<std::uint8_t> day_slots; // day d's slot in its file
+        std::vector<Run> runs; // the files that are there, in order
+        std::vector<std::filesystem::path> missing_files;
+        std::vector<std::filesystem::path> damaged_files;
+        std::vector<int> week_firsts; // the first day of each week, ascending from day 1
+        std::vector<int> month_firsts;
+        std::vector<int> week_months; // the month (year × 12 + month) of each week's date, in order
+    };
+    struct MarginPlan {
+        struct Slot {
+            double date = 0;
+            int slot = 0;
+            int week = 0;
+            bool first_in_week = false; // the first slot of the load that goes on its week
+        };
+        struct File {
+            int file = 0;
+            std::size_t first = 0; // entries first … end − 1
+            std::size_t end = 0;
+        };
+        bool made = false;
+        int first_file = 0; // made for these files, the newest file's slots and these weekly dates
+        int newest_file = 0;
+        int newest_slots = 0;
+        double last_day = 0; // reports dated after it are not seen
+        std::vector<double> week_dates;
+        std::vector<Slot> entries;
+        std::vector<File> files;
+        std::vector<std::uint8_t> reported; // weeks with a slot of their own
+        int last_week = -1;
+    };
+    DayPlan& dayplan() { return day_plan_; }
+    MarginPlan& marginplan() { return margin_plan_; }
 
 private:
     struct Open {
@@ -57,10 +101,6 @@ private:
         std::uint64_t block_count = 0;
         std::uint64_t last = 0; // the record asked for last
     };
-    struct Starts {
-        std::vector<double> dates;
-        std::vector<std::uint8_t> starts;
-    };
     Open& price(int n);
     Open& margin(int n);
     static void open(Open& o, const std::filesystem::path& path, std::size_t record_length, std::size_t entry_length);
@@ -69,8 +109,8 @@ private:
     std::filesystem::path random_dir_;
     std::map<int, Open> prices_;
     std::map<int, Open> margins_;
-    Starts weeks_;
-    Starts months_;
+    DayPlan day_plan_;
+    MarginPlan margin_plan_;
 };
 
 } // namespace store

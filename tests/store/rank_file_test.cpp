@@ -8,6 +8,7 @@
 #include "store/lookups.h"
 #include "store/master.h"
 #include "store/rank_file.h"
+#include "store/sorts.h"
 #include "store/text_helpers.h"
 #include "support/db_builder.h"
 #include "support/scripted_prompter.h"
@@ -225,6 +226,24 @@ TEST_F(RankFileTest, ReadingAMissingHistoryCopyCreatesNoFile)
     EXPECT_EQ(db.rank_header.stock_count, 0);
     EXPECT_EQ(db.rank_market_counts[3], 0);
     EXPECT_EQ(findrankrecord(db, 0, "IBM", 0, 0), kNoValue);
+}
+
+TEST_F(RankFileTest, WithoutARankingFileTheTablesHoldNoRowPerStock)
+{
+    writeranking("vemo.rnk", 5, everystock());
+    loadrankfile(db, dir.path(), "vemo.rnk", prompter, 0, 0);
+    ASSERT_EQ(db.rank_table.size(), 7u);
+    loadrankfile(db, dir.path(), "vemo_none.rnk", prompter, 0, 0);
+    for (const std::vector<RankRec>* table : { &db.rank_table, &db.rank_ny, &db.rank_na, &db.rank_other }) {
+        ASSERT_EQ(table->size(), 1u);
+        EXPECT_EQ(table->front(), RankRec {});
+    }
+    EXPECT_EQ((db.rank_market_counts), (std::array<int, 4> {}));
+    std::array<double, 8> values {};
+    std::array<int, 8> all {}, ny {}, na {}, other {};
+    EXPECT_FALSE(getrankvalues(db, "IBM", values, all, ny, na, other));
+    sortranktable(db, 1, 0); // sorting an empty ranking touches no row
+    EXPECT_EQ(db.rank_table.size(), 1u);
 }
 
 TEST_F(RankFileTest, GetRankValuesLeavesTheViewersOrder)
