@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -160,11 +161,14 @@ const char* const kFormulas[] = {
     "最安値出来高(10,0)",
     "最高値(20,0)+最安値(20,0)",
     // The display position and bars after the offset.
-    "かぎ足値(20,3,1,0)",
+    "かぎ足値(60,1,0,0)",
+    "かぎ足値(40,2,-1,-3)",
     "かぎ足転換数(20,3,0)",
     "遅行スパン(26,-30)",
+    "遅行スパン(26,-10)",
     "先行スパン１(9,26,26,0)",
     "先行スパン２(52,-3,-5)",
+    "先行スパン２(9,-8,-2)",
     "基準値(26,0)",
     // Weekly and monthly terms, with their margins.
     "週間終値(0)",
@@ -221,21 +225,30 @@ protected:
 
 TEST_F(SeriesEvaluatorTest, EveryBarEqualsTheFormulaOnTheSeriesCutAtEachBar)
 {
+    // Formulas that have a value at no bar of this stock: the failing terms and operations.
+    const std::set<std::string> never = { "終値(2)", "遅行スパン(26,-10)", "先行スパン２(9,-8,-2)", "終値(-99999)",
+        "未知の名前(0)", "移動平均(0,0)", "移動平均(abc,0)", "移動平均(25)", "1/0", "移動平均(25,0)/{終値(0)-終値(0)}", "" };
     for (const int offset : { 0, -2 }) {
         for (const char* text : kFormulas) {
             const Formula f(text);
+            int with_value = 0;
             for (const auto& [first, last] : { std::pair { 1, kBars }, std::pair { 150, 260 } }) {
                 const std::vector<Outcome> every = formula::valuesateverybar(ctx, f, offset, first, last);
                 ASSERT_EQ(every.size(), static_cast<std::size_t>(last - first + 1));
                 for (int d = first; d <= last; ++d) {
                     const Outcome& got = every[static_cast<std::size_t>(d - first)];
                     const Outcome want = reference(f, offset, d);
+                    with_value += want.status ? 1 : 0;
                     if (got.value != want.value || got.status != want.status) {
                         ADD_FAILURE() << text << " at offset " << offset << ", bar " << d << " of " << first << ".."
                                       << last << ": " << describe(got) << ", bar by bar " << describe(want);
                         break;
                     }
                 }
+            }
+            if (offset == 0) {
+                EXPECT_EQ(with_value != 0, never.count(text) == 0)
+                    << text << ": " << with_value << " bars with a value";
             }
         }
     }
