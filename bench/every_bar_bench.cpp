@@ -58,6 +58,8 @@ const Pair& pair(int which)
         { "MACD 12/26 crosses its signal",
             "ＭＡＣＤ(12,26,-1)<=" + signal(-1) + "andＭＡＣＤ(12,26,0)>" + signal(0),
             "ＭＡＣＤ(12,26,-1)>=" + signal(-1) + "andＭＡＣＤ(12,26,0)<" + signal(0) },
+        // Terms that only read a bar: what loading, the term cache and reading it per bar cost by themselves.
+        { "bar terms only", "終値(-1)<=始値(-1)and終値(0)>始値(0)", "終値(-1)>=始値(-1)and終値(0)<始値(0)" },
     };
     return pairs[which];
 }
@@ -120,6 +122,6 @@ void BM_ConditionPairAtEveryBar(benchmark::State& state)
     state.counters["buys"] = buys;
     state.counters["sells"] = sells;
 }
-BENCHMARK(BM_ConditionPairAtEveryBar)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ConditionPairAtEveryBar)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
