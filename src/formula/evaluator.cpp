@@ -160,7 +160,7 @@ public:
     T& operator[](std::size_t i) { return data_[i]; }
 
 private:
-    std::array<T, kInlineTokens> inline_ {};
+    std::array<T, kInlineTokens> inline_; // written before it is read: not cleared at every evaluation
     std::vector<T> heap_;
     T* data_ = nullptr;
 };

@@ -409,24 +409,20 @@ FormulaSeries::FormulaSeries(TermCache& cache, const Formula& formula, int offse
 {
     for (const std::string& operand : formula.tokens().operands)
         operands_.push_back(&cache.operand(operand, offset));
+    scratch_.resize(operands_.size());
 }
 
 Currency FormulaSeries::value(int d, bool& status) const
 {
-    constexpr std::size_t kInline = 32;
-    std::array<Currency, kInline> inline_values;
-    std::vector<Currency> heap_values;
-    Currency* values = inline_values.data();
-    if (operands_.size() > kInline) {
-        heap_values.resize(operands_.size());
-        values = heap_values.data();
-    }
+    // A formula of one operand is that operand's value.
+    if (operands_.size() == 1)
+        return cache_->read(*operands_[0], d, status);
     for (std::size_t i = 0; i < operands_.size(); ++i) {
-        values[i] = cache_->read(*operands_[i], d, status);
+        scratch_[i] = cache_->read(*operands_[i], d, status);
         if (!status)
             return kNone;
     }
-    return formula_.fold(values, status);
+    return formula_.fold(scratch_.data(), status);
 }
 
 ConditionSeries::ConditionSeries(TermCache& cache, const Condition& condition)

@@ -81,6 +81,7 @@ private:
     TermCache* cache_;
     Formula formula_;
     std::vector<const TermCache::Values*> operands_;
+    mutable std::vector<Currency> scratch_; // the operands' values at the bar being read
 };
 
 // A condition over the cache's range; the condition and the cache must outlive it.
