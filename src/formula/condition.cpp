@@ -1,6 +1,8 @@
 // The condition evaluator.
 #include "formula/condition.h"
 
+#include <stdexcept>
+
 #include "formula/formula_text.h"
 #include "formula/tokenizer.h"
 #include "store/text_helpers.h"
@@ -86,14 +88,40 @@ Condition::Condition(std::string_view text)
             Comparisons split = splitcomparison(and_text);
             Chain& chain = or_part.emplace_back();
             for (const std::string& piece : split.pieces)
-                chain.sides.push_back(
-                    Side { Formula::fromprepared(piece), names(piece, kBuyPrice), names(piece, kSellPrice) });
+                chain.sides.push_back(Side {
+                    Formula::fromprepared(piece), names(piece, kBuyPrice), names(piece, kSellPrice), side_count_++ });
             chain.comparisons = std::move(split.operators);
         }
     }
 }
 
+const Formula& Condition::side(std::size_t index) const
+{
+    for (const OrPart& or_part : or_parts_)
+        for (const Chain& chain : or_part)
+            for (const Side& s : chain.sides)
+                if (s.index == index)
+                    return s.formula;
+    throw std::out_of_range("no such side of the condition");
+}
+
 bool Condition::holds(Context& ctx) const
+{
+    struct Evaluated final : SideValues {
+        Context& context;
+        explicit Evaluated(Context& c)
+            : context(c)
+        {
+        }
+        Currency value(std::size_t, const Formula& formula, bool& status) override
+        {
+            return formula.value(context, 0, status);
+        }
+    } sides(ctx);
+    return holds(ctx, sides);
+}
+
+bool Condition::holds(Context& ctx, SideValues& sides) const
 {
     bool result = false;
     for (std::size_t k = 0; k < or_parts_.size() && !result; ++k) {
@@ -106,10 +134,10 @@ bool Condition::holds(Context& ctx) const
             for (std::size_t m = 0; m + 1 < chain.sides.size() && result; ++m) {
                 const Side& l = chain.sides[m];
                 const Side& r = chain.sides[m + 1];
-                Currency left = l.formula.value(ctx, 0, result);
+                Currency left = sides.value(l.index, l.formula, result);
                 if (!result)
                     break;
-                Currency right = r.formula.value(ctx, 0, result);
+                Currency right = sides.value(r.index, r.formula, result);
                 if (!result)
                     break;
                 result = comparevalues(left, chain.comparisons[m], right);

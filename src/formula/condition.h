@@ -1,6 +1,7 @@
 // The condition evaluator: or-parts of and-parts of comparison chains, and conditions prepared once.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,21 @@ public:
     explicit Condition(std::string_view text);
 
     bool holds(Context& ctx) const;
+
+    // Where the value of a side comes from: the sides are numbered 0 to sidecount() - 1 in the order of the text.
+    class SideValues {
+    public:
+        virtual Currency value(std::size_t side, const Formula& formula, bool& status) = 0;
+
+    protected:
+        ~SideValues() = default;
+    };
+    // As holds, with each side's value at offset 0 taken from `sides` (evaluated in the same order and only
+    // where holds would evaluate it).
+    bool holds(Context& ctx, SideValues& sides) const;
+    std::size_t sidecount() const { return side_count_; }
+    // Side `index` (below sidecount()).
+    const Formula& side(std::size_t index) const;
     // The prepared text without blanks.
     const std::string& prepared() const { return prepared_; }
 
@@ -36,6 +52,7 @@ private:
         Formula formula;
         bool buy_price; // the side's text names 買い値
         bool sell_price; // … or 売り値
+        std::size_t index = 0;
     };
     struct Chain {
         std::vector<Side> sides;
@@ -45,6 +62,7 @@ private:
 
     std::string prepared_;
     std::vector<OrPart> or_parts_;
+    std::size_t side_count_ = 0;
 };
 
 // prepareformula, removeblanks and evalcondition on a condition text.

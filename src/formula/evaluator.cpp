@@ -160,36 +160,23 @@ public:
     T& operator[](std::size_t i) { return data_[i]; }
 
 private:
-    std::array<T, kInlineTokens> inline_ {};
+    std::array<T, kInlineTokens> inline_; // written before it is read: not cleared at every evaluation
     std::vector<T> heap_;
     T* data_ = nullptr;
 };
 
-// Resolves every operand, then applies the operators pass by pass. Applying an operator folds its right value
-// into its left one; the remaining operators keep their order, so a pass applies its operators left to right,
-// each to the values that the earlier ones of the pass have already combined.
-template <typename Ops>
-Currency evaluate(
-    Context& ctx, const std::vector<std::string>& operands, const Ops& operators, int offset, bool& status)
+// Applies the operators to the values of the operands (count of them, overwritten) pass by pass. Applying an
+// operator folds its right value into its left one; the remaining operators keep their order, so a pass applies
+// its operators left to right, each to the values that the earlier ones of the pass have already combined.
+template <typename Ops> Currency fold(Currency* values, std::size_t count, const Ops& operators, bool& status)
 {
     status = true;
-    const std::size_t count = operands.size();
-    if (count == 0 || operators.size() + 1 != count) {
-        status = false;
-        return kNone;
-    }
-    Scratch<Currency> values(count);
     Scratch<Operator> ops(count);
     std::uint32_t passes = 0;
     for (std::size_t j = 0; j + 1 < count; ++j) {
         ops[j] = operators[j];
         passes |= 1u << ops[j].pass;
     }
-    for (std::size_t i = 0; i < count && status; ++i)
-        evalfunction(ctx, operands[i], values[i], offset, status);
-    if (!status)
-        return kNone;
-
     Currency result = values[0];
     std::size_t n = count - 1; // operators left
     for (int pass = 1; pass <= 24 && n > 0; ++pass) {
@@ -210,6 +197,25 @@ Currency evaluate(
         n = w;
     }
     return result;
+}
+
+// Resolves every operand, stopping at the first without a value, then folds them.
+template <typename Ops>
+Currency evaluate(
+    Context& ctx, const std::vector<std::string>& operands, const Ops& operators, int offset, bool& status)
+{
+    status = true;
+    const std::size_t count = operands.size();
+    if (count == 0 || operators.size() + 1 != count) {
+        status = false;
+        return kNone;
+    }
+    Scratch<Currency> values(count);
+    for (std::size_t i = 0; i < count && status; ++i)
+        evalfunction(ctx, operands[i], values[i], offset, status);
+    if (!status)
+        return kNone;
+    return fold(&values[0], count, operators, status);
 }
 
 } // namespace
@@ -328,6 +334,16 @@ Currency Formula::value(Context& ctx, int offset, bool& status) const
         status = false;
         return kNone;
     }
+}
+
+Currency Formula::fold(Currency* values, bool& status) const
+{
+    const std::size_t count = tokens_.operands.size();
+    if (!readable_ || count == 0 || operators_.size() + 1 != count) {
+        status = false;
+        return kNone;
+    }
+    return formula::fold(values, count, operators_, status);
 }
 
 Currency formulavalue(Context& ctx, std::string_view text, int offset, bool& status)

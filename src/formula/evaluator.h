@@ -48,6 +48,9 @@ public:
     static Formula fromprepared(std::string_view prepared);
 
     Currency value(Context& ctx, int offset, bool& status) const;
+    // The value from the values of the operands (tokens().operands, in order; the array is overwritten), as
+    // value() gives it once every operand has a value.
+    Currency fold(Currency* values, bool& status) const;
     const std::string& prepared() const { return prepared_; }
     const Tokens& tokens() const { return tokens_; }
 

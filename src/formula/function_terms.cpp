@@ -251,6 +251,55 @@ const store::Bar& barat(const std::vector<store::Bar>& bars, int index)
     return bars[static_cast<std::size_t>(index)];
 }
 
+bool splitterm(std::string_view term, int offset, Term& call)
+{
+    const std::size_t open = term.find('(');
+    if (open == std::string_view::npos)
+        return false;
+    // The last character is dropped whatever it is: a missing ")" costs the last character of the arguments.
+    call.name = term.substr(0, open);
+    std::string_view argtext = term.substr(open + 1);
+    if (!argtext.empty())
+        argtext.remove_suffix(lastcharwidth(argtext));
+    call.count = 0;
+    call.offset = offset;
+    call.k = offset;
+    for (std::size_t from = 0;;) {
+        if (call.count == kMaxArguments)
+            return false;
+        std::size_t comma = argtext.find(',', from);
+        call.text[static_cast<std::size_t>(call.count++)] = argtext.substr(from, comma - from);
+        if (comma == std::string_view::npos)
+            return true;
+        from = comma + 1;
+    }
+}
+
+void convertarguments(const ArgPattern& pattern, int offset, Term& call)
+{
+    for (int i = 0; i < call.count; ++i) {
+        const std::string_view arg = call.text[static_cast<std::size_t>(i)];
+        double& number = call.number[static_cast<std::size_t>(i)];
+        switch (pattern.kind(i)) {
+        case ArgKind::Integer:
+            number = tointeger(arg);
+            break;
+        case ArgKind::Long:
+            number = tolong(arg);
+            break;
+        case ArgKind::Double:
+            number = todouble(arg);
+            break;
+        case ArgKind::Text:
+            break;
+        case ArgKind::Offset:
+            call.k = barindex(tointeger(arg), offset); // the same 16-bit sum as a bar index
+            number = call.k;
+            break;
+        }
+    }
+}
+
 void evalfunction(Context& ctx, std::string_view term, Currency& value, int offset, bool& status)
 {
     const auto novalue = [&] {
@@ -289,24 +338,9 @@ void evalfunction(Context& ctx, std::string_view term, Currency& value, int offs
             return;
         }
 
-        // The last character is dropped whatever it is: a missing ")" costs the last character of the arguments.
-        std::string_view name = t.substr(0, open);
-        std::string_view argtext = t.substr(open + 1);
-        if (!argtext.empty())
-            argtext.remove_suffix(lastcharwidth(argtext));
-
         Term call;
-        call.offset = offset;
-        call.k = offset;
-        for (std::size_t from = 0;;) {
-            if (call.count == kMaxArguments)
-                return novalue();
-            std::size_t comma = argtext.find(',', from);
-            call.text[static_cast<std::size_t>(call.count++)] = argtext.substr(from, comma - from);
-            if (comma == std::string_view::npos)
-                break;
-            from = comma + 1;
-        }
+        if (!splitterm(t, offset, call))
+            return novalue();
 
         std::string keyword;
         std::string_view& last = call.text[static_cast<std::size_t>(call.count - 1)];
@@ -315,35 +349,14 @@ void evalfunction(Context& ctx, std::string_view term, Currency& value, int offs
             last = keyword;
         }
 
-        const FunctionEntry* entry = ctx.functions.find(name);
+        const FunctionEntry* entry = ctx.functions.find(call.name);
         if (entry == nullptr)
             return novalue(); // a misspelt name must not count as 0 and screen silently
         if (!entry->pattern.accepts(call.count)) {
             status = false;
             return;
         }
-        call.name = name;
-        for (int i = 0; i < call.count; ++i) {
-            const std::string_view arg = call.text[static_cast<std::size_t>(i)];
-            double& number = call.number[static_cast<std::size_t>(i)];
-            switch (entry->pattern.kind(i)) {
-            case ArgKind::Integer:
-                number = tointeger(arg);
-                break;
-            case ArgKind::Long:
-                number = tolong(arg);
-                break;
-            case ArgKind::Double:
-                number = todouble(arg);
-                break;
-            case ArgKind::Text:
-                break;
-            case ArgKind::Offset:
-                call.k = barindex(tointeger(arg), offset); // the same 16-bit sum as a bar index
-                number = call.k;
-                break;
-            }
-        }
+        convertarguments(entry->pattern, offset, call);
         Outcome out = entry->handler(ctx, call);
         value = out.value;
         status = out.status;

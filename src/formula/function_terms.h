@@ -123,6 +123,14 @@ int barindex(int count, int k);
 // Element `index` of a 1-based bar array (element 0 unused); throws std::out_of_range outside the loaded array.
 const store::Bar& barat(const std::vector<store::Bar>& bars, int index);
 
+// The name and argument texts of a term `name(arg1,…,argN)` as the frame reads it: the last character is taken
+// for the closing bracket, the arguments are split at commas; call.k and call.offset are set to `offset`.
+// False for a text without "(" and for more than 10 arguments.
+bool splitterm(std::string_view term, int offset, Term& call);
+// The arguments converted as the name's pattern says (the pattern accepts call.count); an Offset argument sets
+// call.k to its value plus `offset`. Throws std::invalid_argument or std::overflow_error as the conversions do.
+void convertarguments(const ArgPattern& pattern, int offset, Term& call);
+
 // The value of one operand at call offset `offset` (0 = the last bar of each series). The caller sets value to 0
 // and status to true first. A number gives its value; a term `name(arg1,…,argN)` runs its name's handler. No
 // value (-999, status false) for a term that cannot be read, a name that is in no table, more than 10

@@ -1,0 +1,127 @@
+// A buy and a sell condition evaluated at every bar of every stock of the generated 8,000 × 2,500 market, each
+// stock's daily bars loaded as a run that names only daily terms loads them; one core. Reports the seconds of
+// one pass over the market, and the floor measured in the same run: loading the same bars and summing their
+// closes once.
+//
+// The database is generated once into $PORUKANA_BENCH_DATA, or into the temporary folder, and reused.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+
+#include "formula/builtins.h"
+#include "formula/series_evaluator.h"
+#include "generated_market.h"
+#include "store/series.h"
+
+namespace {
+
+struct Market : benchdata::GeneratedMarket {
+    formula::FunctionTable table;
+
+    Market() { formula::registerbuiltins(table); }
+
+    int select(int position)
+    {
+        db.cur_slot.index = position;
+        return db.stock_table[static_cast<std::size_t>(position)].data_record;
+    }
+};
+
+Market& market()
+{
+    static Market m;
+    return m;
+}
+
+// The MACD's signal line at offset k, written as the formula-line charts write it: the average of nine bars.
+std::string signal(int k)
+{
+    std::string s = "{";
+    for (int j = 0; j < 9; ++j)
+        s += (j ? "+ＭＡＣＤ(12,26," : "ＭＡＣＤ(12,26,") + std::to_string(k - j) + ")";
+    return s + "}/9";
+}
+
+struct Pair {
+    const char* name;
+    std::string buy;
+    std::string sell;
+};
+
+const Pair& pair(int which)
+{
+    static const Pair pairs[] = {
+        { "MA 25 crosses MA 75 and RSI 14",
+            "移動平均(25,-1)<=移動平均(75,-1)and移動平均(25,0)>移動平均(75,0)andＲＳＩ(14,0)<30",
+            "移動平均(25,-1)>=移動平均(75,-1)and移動平均(25,0)<移動平均(75,0)andＲＳＩ(14,0)>70" },
+        { "MACD 12/26 crosses its signal",
+            "ＭＡＣＤ(12,26,-1)<=" + signal(-1) + "andＭＡＣＤ(12,26,0)>" + signal(0),
+            "ＭＡＣＤ(12,26,-1)>=" + signal(-1) + "andＭＡＣＤ(12,26,0)<" + signal(0) },
+        // Terms that only read a bar: what loading, the term cache and reading it per bar cost by themselves.
+        { "bar terms only", "終値(-1)<=始値(-1)and終値(0)>始値(0)", "終値(-1)>=始値(-1)and終値(0)<始値(0)" },
+    };
+    return pairs[which];
+}
+
+double seconds(std::chrono::steady_clock::time_point from)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
+// Every stock's daily bars loaded, then one pass summing their closes.
+double floorpass(Market& m)
+{
+    const auto start = std::chrono::steady_clock::now();
+    store::SeriesReader reader(m.options.random_dir);
+    std::int64_t sum = 0;
+    for (int p = 2; p <= m.db.stock_count; ++p) {
+        store::loaddailybars(m.db, m.options, m.select(p), 99999, &reader);
+        for (int d = 1; d <= m.db.daily_count; ++d)
+            sum += m.db.daily_bars[static_cast<std::size_t>(d)].close.raw();
+    }
+    benchmark::DoNotOptimize(sum);
+    return seconds(start);
+}
+
+void BM_ConditionPairAtEveryBar(benchmark::State& state)
+{
+    Market& m = market();
+    const Pair& p = pair(static_cast<int>(state.range(0)));
+    state.SetLabel(p.name);
+    const formula::Condition buy(p.buy);
+    const formula::Condition sell(p.sell);
+    formula::Context ctx(m.db, m.table);
+    const double floor = floorpass(m);
+    double run = 0;
+    long long evaluations = 0;
+    int buys = 0;
+    int sells = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        store::SeriesReader reader(m.options.random_dir);
+        evaluations = buys = sells = 0;
+        for (int s = 2; s <= m.db.stock_count; ++s) {
+            store::loaddailybars(m.db, m.options, m.select(s), 99999, &reader);
+            formula::TermCache cache(ctx, 1, m.db.daily_count);
+            formula::ConditionSeries buying(cache, buy);
+            formula::ConditionSeries selling(cache, sell);
+            for (int d = 1; d <= m.db.daily_count; ++d) {
+                buys += buying.holds(d) ? 1 : 0;
+                sells += selling.holds(d) ? 1 : 0;
+            }
+            evaluations += m.db.daily_count;
+        }
+        run = seconds(start);
+    }
+    state.counters["seconds"] = run;
+    state.counters["floor_seconds"] = floor;
+    state.counters["ratio_to_floor"] = run / floor;
+    state.counters["bars"] = static_cast<double>(evaluations);
+    state.counters["ns_per_bar"] = run * 1e9 / static_cast<double>(evaluations);
+    state.counters["buys"] = buys;
+    state.counters["sells"] = sells;
+}
+BENCHMARK(BM_ConditionPairAtEveryBar)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace

@@ -1,0 +1,480 @@
+// Term values over a range of bars, the series cut at a bar, and formulas and conditions read from them.
+#include "formula/series_evaluator.h"
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+
+#include "formula/series_terms.h"
+#include "store/periods.h"
+
+namespace formula {
+
+namespace {
+
+using store::Bar;
+using store::MarginBar;
+
+const Currency kNone = Currency(store::kNoValue);
+
+// The names whose value is the simulated trade, which the simulator changes between bars.
+constexpr std::array<std::string_view, 4> kTradeNames = { "買い値", "売り値", "買い日付", "売り日付" };
+
+bool istradename(std::string_view name)
+{
+    for (std::string_view n : kTradeNames)
+        if (n == name)
+            return true;
+    return false;
+}
+
+// Bar indices are 16-bit: past that a term's window arithmetic fails differently at different series lengths.
+constexpr int kLongestShiftedSeries = 32767;
+
+} // namespace
+
+// The series of the stock as a load ending at day d would hold them, built forward one day at a time from the
+// full daily arrays and weekly balances copied when it is made.
+class CutSeries {
+public:
+    explicit CutSeries(const store::Database& db)
+        : daily_full_(db.daily_bars.begin(), db.daily_bars.begin() + db.daily_count + 1)
+        , second_full_(db.second_daily_bars.begin(),
+              db.second_daily_bars.begin()
+                  + static_cast<std::ptrdiff_t>(
+                      std::min(db.second_daily_bars.size(), static_cast<std::size_t>(db.daily_count) + 1)))
+        , weekly_margin_full_(db.weekly_margin)
+        , second_weekly_margin_full_(db.second_weekly_margin)
+    {
+        reset();
+    }
+
+    // The cut at day d (1 ≤ d ≤ the full daily count); cheap when d is at or after the day before.
+    void moveto(int d)
+    {
+        if (d < at_)
+            reset();
+        while (at_ < d)
+            advance(++at_);
+    }
+
+    // Puts the cut into db and db's series here, or back.
+    void exchange(store::Database& db)
+    {
+        std::swap(daily_, db.daily_bars);
+        std::swap(weekly_.bars, db.weekly_bars);
+        std::swap(monthly_.bars, db.monthly_bars);
+        std::swap(second_daily_, db.second_daily_bars);
+        std::swap(second_weekly_.bars, db.second_weekly_bars);
+        std::swap(second_monthly_.bars, db.second_monthly_bars);
+        std::swap(weekly_margin_, db.weekly_margin);
+        std::swap(monthly_margin_, db.monthly_margin);
+        std::swap(second_weekly_margin_, db.second_weekly_margin);
+        std::swap(second_monthly_margin_, db.second_monthly_margin);
+        std::swap(daily_count_, db.daily_count);
+        std::swap(weekly_count_, db.weekly_count);
+        std::swap(monthly_count_, db.monthly_count);
+        std::swap(daily_pos_, db.daily_pos);
+        std::swap(weekly_pos_, db.weekly_pos);
+        std::swap(monthly_pos_, db.monthly_pos);
+    }
+
+private:
+    struct Periods {
+        std::vector<Bar> bars;
+        int start = 0; // the day that began the last period
+    };
+
+    void reset()
+    {
+        at_ = 0;
+        for (std::vector<Bar>* v : { &daily_, &second_daily_, &weekly_.bars, &monthly_.bars, &second_weekly_.bars,
+                 &second_monthly_.bars })
+            v->assign(1, Bar {});
+        for (std::vector<MarginBar>* v :
+            { &weekly_margin_, &monthly_margin_, &second_weekly_margin_, &second_monthly_margin_ })
+            v->assign(1, MarginBar {});
+        daily_count_ = weekly_count_ = monthly_count_ = 0;
+        daily_pos_ = weekly_pos_ = monthly_pos_ = 0;
+    }
+
+    void advance(int d)
+    {
+        const std::size_t i = static_cast<std::size_t>(d);
+        daily_.push_back(daily_full_[i]);
+        step(daily_full_, d, weekly_, store::weekbegins);
+        step(daily_full_, d, monthly_, store::monthbegins);
+        const bool weeks_moved = static_cast<int>(weekly_.bars.size()) - 1 != weekly_count_;
+        const bool months_moved = static_cast<int>(monthly_.bars.size()) - 1 != monthly_count_;
+        daily_count_ = daily_pos_ = d;
+        weekly_count_ = weekly_pos_ = static_cast<int>(weekly_.bars.size()) - 1;
+        monthly_count_ = monthly_pos_ = static_cast<int>(monthly_.bars.size()) - 1;
+
+        const bool second = i < second_full_.size();
+        if (second) {
+            second_daily_.push_back(second_full_[i]);
+            step(second_full_, d, second_weekly_, store::weekbegins);
+            step(second_full_, d, second_monthly_, store::monthbegins);
+        }
+        if (weeks_moved || months_moved) {
+            extendmargin(weekly_margin_, weekly_margin_full_);
+            monthly_margin_ = store::makemonthlymargin(weekly_.bars, weekly_count_, weekly_margin_, monthly_count_);
+            if (second) {
+                extendmargin(second_weekly_margin_, second_weekly_margin_full_);
+                second_monthly_margin_ = store::makemonthlymargin(
+                    second_weekly_.bars, weekly_count_, second_weekly_margin_, monthly_count_);
+            }
+        }
+    }
+
+    // Day d joins the periods as the loader groups them: it begins a period or is merged into the last one.
+    void step(const std::vector<Bar>& days, int d, Periods& p, bool (*begins)(double, double))
+    {
+        const std::size_t i = static_cast<std::size_t>(d);
+        if (d == 1 || begins(days[i - 1].date, days[i].date)) {
+            p.bars.push_back(days[i]);
+            p.start = d;
+            return;
+        }
+        const auto first = days.begin() + p.start - 1; // element 0 of the slice is not read
+        slice_.assign(first, days.begin() + d + 1);
+        no_starts_.assign(slice_.size(), 0);
+        p.bars.back() = store::groupbars(slice_, d - p.start + 1, no_starts_)[1];
+    }
+
+    // The balances of the weeks up to the cut's last, as loaded; weeks the load held none for hold 0.
+    void extendmargin(std::vector<MarginBar>& cut, const std::vector<MarginBar>& full) const
+    {
+        while (static_cast<int>(cut.size()) <= weekly_count_) {
+            const std::size_t w = cut.size();
+            cut.push_back(w < full.size() ? full[w] : MarginBar {});
+        }
+    }
+
+    std::vector<Bar> daily_full_;
+    std::vector<Bar> second_full_;
+    std::vector<MarginBar> weekly_margin_full_;
+    std::vector<MarginBar> second_weekly_margin_full_;
+
+    int at_ = 0;
+    std::vector<Bar> daily_;
+    std::vector<Bar> second_daily_;
+    Periods weekly_;
+    Periods monthly_;
+    Periods second_weekly_;
+    Periods second_monthly_;
+    std::vector<MarginBar> weekly_margin_;
+    std::vector<MarginBar> monthly_margin_;
+    std::vector<MarginBar> second_weekly_margin_;
+    std::vector<MarginBar> second_monthly_margin_;
+    int daily_count_ = 0;
+    int weekly_count_ = 0;
+    int monthly_count_ = 0;
+    int daily_pos_ = 0;
+    int weekly_pos_ = 0;
+    int monthly_pos_ = 0;
+
+    std::vector<Bar> slice_;
+    std::vector<std::uint8_t> no_starts_;
+};
+
+namespace {
+
+// The cut series in the database for as long as it lives.
+class CutInPlace {
+public:
+    CutInPlace(CutSeries& cut, store::Database& db)
+        : cut_(cut)
+        , db_(db)
+    {
+        cut_.exchange(db_);
+    }
+    ~CutInPlace() { cut_.exchange(db_); }
+    CutInPlace(const CutInPlace&) = delete;
+    CutInPlace& operator=(const CutInPlace&) = delete;
+
+private:
+    CutSeries& cut_;
+    store::Database& db_;
+};
+
+} // namespace
+
+struct TermCache::Values {
+    enum class Kind { constant, stored, live };
+    Kind kind = Kind::stored;
+    std::string text; // the operand as the formula holds it
+    int offset = 0;
+    Currency constant;
+    bool constant_status = false;
+    std::vector<Currency> values; // bars first..last
+    std::vector<std::uint8_t> ok;
+};
+
+// One family's values for one set of arguments, at offset 0 of the series cut at each bar from..to.
+struct TermCache::Base {
+    std::string text; // the operand that first asked for it: the term's argument texts point into it
+    Term term;
+    const Handler* handler = nullptr;
+    SeriesFill fill = nullptr;
+    indicators::Series series = indicators::Series::daily;
+    int from = 1;
+    int to = 0;
+    std::vector<Outcome> values; // bar i at i − from
+};
+
+TermCache::TermCache(Context& ctx, int first, int last)
+    : ctx_(ctx)
+    , first_(first)
+    , last_(last)
+{
+    const store::Database& db = ctx.db;
+    if (first < 1 || first > last || last > db.daily_count
+        || db.daily_bars.size() <= static_cast<std::size_t>(db.daily_count))
+        throw std::invalid_argument("bars " + std::to_string(first) + " to " + std::to_string(last)
+            + " are not a range of the loaded daily series");
+}
+
+TermCache::~TermCache() = default;
+
+CutSeries& TermCache::cut()
+{
+    if (!cut_)
+        cut_ = std::make_unique<CutSeries>(ctx_.db);
+    return *cut_;
+}
+
+const TermCache::Values& TermCache::operand(std::string_view text, int offset)
+{
+    std::string key(text);
+    key.push_back('\n');
+    key += std::to_string(offset);
+    auto it = operands_.find(key);
+    if (it == operands_.end()) {
+        auto values = std::make_unique<Values>();
+        values->text = text;
+        values->offset = offset;
+        make(*values);
+        it = operands_.emplace(std::move(key), std::move(values)).first;
+    }
+    return *it->second;
+}
+
+void TermCache::make(Values& v)
+{
+    const std::string_view text = v.text;
+    const int offset = v.offset;
+
+    std::string rewritten;
+    std::string_view t = text;
+    if (t.find('(') == std::string_view::npos && isshortcutname(t)) {
+        rewritten.assign(t).append("(0)");
+        t = rewritten;
+    }
+    if (t.find('(') == std::string_view::npos) {
+        // A number, or no value: the same at every bar.
+        v.kind = Values::Kind::constant;
+        v.constant = Currency(0);
+        v.constant_status = true;
+        evalfunction(ctx_, text, v.constant, offset, v.constant_status);
+        return;
+    }
+
+    Term call;
+    const bool split = splitterm(t, offset, call);
+    if (split
+        && (istradename(call.name)
+            || !isnumerictext(call.text[static_cast<std::size_t>(call.count - 1)]))) {
+        v.kind = Values::Kind::live;
+        return;
+    }
+
+    const std::size_t n = static_cast<std::size_t>(last_ - first_ + 1);
+    v.values.assign(n, kNone);
+    v.ok.assign(n, 0);
+
+    // A term of a family with a fill reads its values at bar d + k; the bars where d + k is not a bar of the
+    // series, or where k looks past d, are evaluated on the cut series.
+    indicators::Series series {};
+    const SeriesFill fill = split ? findseriesfill(call.name, series) : nullptr;
+    const FunctionEntry* entry = fill ? ctx_.functions.find(call.name) : nullptr;
+    bool shifted = entry != nullptr && ctx_.ranking_period == 0 && ctx_.db.daily_count <= kLongestShiftedSeries
+        && entry->pattern.accepts(call.count) && entry->pattern.kind(call.count - 1) == ArgKind::Offset;
+    for (int j = 0; shifted && j + 1 < call.count; ++j)
+        shifted = entry->pattern.kind(j) != ArgKind::Offset;
+    if (shifted) {
+        try {
+            convertarguments(entry->pattern, offset, call);
+        } catch (const std::invalid_argument&) {
+            shifted = false;
+        } catch (const std::overflow_error&) {
+            shifted = false;
+        }
+    }
+    int cut_to = last_;
+    if (shifted && call.k <= 0) {
+        const int k = call.k;
+        const int lo = std::max(first_, 1 - k);
+        const std::string_view last_arg = call.text[static_cast<std::size_t>(call.count - 1)];
+        std::string key(t.substr(0, static_cast<std::size_t>(last_arg.data() - t.data())));
+        auto it = bases_.find(key);
+        if (it == bases_.end()) {
+            auto base = std::make_unique<Base>();
+            base->text = t;
+            splitterm(base->text, 0, base->term);
+            convertarguments(entry->pattern, 0, base->term);
+            base->handler = &entry->handler;
+            base->fill = fill;
+            base->series = series;
+            it = bases_.emplace(std::move(key), std::move(base)).first;
+        }
+        Base& base = *it->second;
+        if (lo <= last_) {
+            fillbase(base, lo + k, last_ + k);
+            for (int d = lo; d <= last_; ++d) {
+                const Outcome& o = base.values[static_cast<std::size_t>(d + k - base.from)];
+                v.values[static_cast<std::size_t>(d - first_)] = o.value;
+                v.ok[static_cast<std::size_t>(d - first_)] = o.status ? 1 : 0;
+            }
+        }
+        cut_to = lo - 1;
+    }
+    if (cut_to >= first_)
+        cutevaluate(v, first_, cut_to, v.values.data(), v.ok.data());
+}
+
+void TermCache::fillbase(Base& base, int from, int to)
+{
+    const auto run = [&](int a, int b) {
+        std::vector<Outcome> out(static_cast<std::size_t>(b - a + 1), Outcome::novalue());
+        base.fill(ctx_, base.series, *base.handler, base.term, a, b, out.data());
+        return out;
+    };
+    if (base.to < base.from) {
+        base.values = run(from, to);
+        base.from = from;
+        base.to = to;
+        return;
+    }
+    if (from < base.from) {
+        std::vector<Outcome> front = run(from, base.from - 1);
+        base.values.insert(base.values.begin(), front.begin(), front.end());
+        base.from = from;
+    }
+    if (to > base.to) {
+        std::vector<Outcome> back = run(base.to + 1, to);
+        base.values.insert(base.values.end(), back.begin(), back.end());
+        base.to = to;
+    }
+}
+
+void TermCache::cutevaluate(const Values& values, int from, int to, Currency* out, std::uint8_t* ok)
+{
+    CutSeries& c = cut();
+    for (int d = from; d <= to; ++d) {
+        c.moveto(d);
+        CutInPlace in_place(c, ctx_.db);
+        Currency v(0);
+        bool status = true;
+        evalfunction(ctx_, values.text, v, values.offset, status);
+        out[d - from] = v;
+        ok[d - from] = status ? 1 : 0;
+    }
+}
+
+Currency TermCache::read(const Values& values, int d, bool& status)
+{
+    if (d < first_ || d > last_)
+        throw std::out_of_range("bar " + std::to_string(d) + " outside the evaluated range");
+    switch (values.kind) {
+    case Values::Kind::constant:
+        status = values.constant_status;
+        return values.constant;
+    case Values::Kind::stored:
+        status = values.ok[static_cast<std::size_t>(d - first_)] != 0;
+        return values.values[static_cast<std::size_t>(d - first_)];
+    case Values::Kind::live:
+        break;
+    }
+    Currency v;
+    std::uint8_t ok = 0;
+    cutevaluate(values, d, d, &v, &ok);
+    status = ok != 0;
+    return v;
+}
+
+FormulaSeries::FormulaSeries(TermCache& cache, const Formula& formula, int offset)
+    : cache_(&cache)
+    , formula_(formula)
+{
+    for (const std::string& operand : formula.tokens().operands)
+        operands_.push_back(&cache.operand(operand, offset));
+    scratch_.resize(operands_.size());
+}
+
+Currency FormulaSeries::value(int d, bool& status) const
+{
+    // A formula of one operand is that operand's value.
+    if (operands_.size() == 1)
+        return cache_->read(*operands_[0], d, status);
+    for (std::size_t i = 0; i < operands_.size(); ++i) {
+        scratch_[i] = cache_->read(*operands_[i], d, status);
+        if (!status)
+            return kNone;
+    }
+    return formula_.fold(scratch_.data(), status);
+}
+
+ConditionSeries::ConditionSeries(TermCache& cache, const Condition& condition)
+    : cache_(&cache)
+    , condition_(&condition)
+{
+    sides_.reserve(condition.sidecount());
+    for (std::size_t i = 0; i < condition.sidecount(); ++i)
+        sides_.emplace_back(cache, condition.side(i), 0);
+}
+
+bool ConditionSeries::holds(int d)
+{
+    struct AtBar final : Condition::SideValues {
+        const std::vector<FormulaSeries>& sides;
+        int bar;
+        AtBar(const std::vector<FormulaSeries>& s, int b)
+            : sides(s)
+            , bar(b)
+        {
+        }
+        Currency value(std::size_t side, const Formula&, bool& status) override
+        {
+            return sides[side].value(bar, status);
+        }
+    } at(sides_, d);
+    return condition_->holds(cache_->context(), at);
+}
+
+std::vector<std::uint8_t> holdsateverybar(Context& ctx, const Condition& condition, int first, int last)
+{
+    TermCache cache(ctx, first, last);
+    ConditionSeries series(cache, condition);
+    std::vector<std::uint8_t> out;
+    out.reserve(static_cast<std::size_t>(last - first + 1));
+    for (int d = first; d <= last; ++d)
+        out.push_back(series.holds(d) ? 1 : 0);
+    return out;
+}
+
+std::vector<Outcome> valuesateverybar(Context& ctx, const Formula& formula, int offset, int first, int last)
+{
+    TermCache cache(ctx, first, last);
+    FormulaSeries series(cache, formula, offset);
+    std::vector<Outcome> out;
+    out.reserve(static_cast<std::size_t>(last - first + 1));
+    for (int d = first; d <= last; ++d) {
+        bool status = true;
+        Currency v = series.value(d, status);
+        out.emplace_back(v, status);
+    }
+    return out;
+}
+
+} // namespace formula

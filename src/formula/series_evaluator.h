@@ -1,0 +1,107 @@
+// Formulas and conditions evaluated at every bar of one stock: each term's values computed once for a range of
+// bars and read per bar, with the results of evaluating bar by bar on the series cut at each bar.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "formula/condition.h"
+#include "formula/context.h"
+#include "formula/evaluator.h"
+#include "formula/function_terms.h"
+
+namespace formula {
+
+class CutSeries;
+
+// The term values of the stock loaded in ctx.db over the daily bars first..last (1 ≤ first ≤ last ≤
+// daily_count; std::invalid_argument otherwise). The stock's daily series, and the second stock's where a term
+// names it, are loaded up to `last` or beyond; weekly, monthly and margin series are built from them here.
+//
+// Reading bar d gives what the term gives at bar d on the series cut there, as a load ending at day d leaves
+// them: the daily bars 1..d of both stocks; the weekly and monthly bars grouped from those days, so that the
+// period holding d is built from its days up to d; the margin balances of those weeks and months; every count
+// and display position at the last bar of its series. Nothing after d is seen.
+//
+// A daily or second-stock term of a family with a series fill (series_terms.h) is filled once per set of
+// arguments and read at bar d + k for each offset k; any other term is evaluated at each bar on the cut series
+// and kept. Trade values and terms whose offset is a keyword read what the caller changes between bars
+// (the simulated trade, the simulation bars): they are evaluated afresh at every read.
+//
+// One cache per stock and range: it reads ctx.db as it is when a term is first asked for. Evaluating a cut
+// series exchanges ctx.db's bar arrays, counts and positions with the cut ones for the time of the call and
+// puts them back before returning, also when a term throws.
+class TermCache {
+public:
+    TermCache(Context& ctx, int first, int last);
+    ~TermCache();
+    TermCache(const TermCache&) = delete;
+    TermCache& operator=(const TermCache&) = delete;
+
+    Context& context() const { return ctx_; }
+    int first() const { return first_; }
+    int last() const { return last_; }
+
+    // The values of one operand of a formula (a number or a term, as tokenised) at call offset `offset`.
+    struct Values;
+    const Values& operand(std::string_view text, int offset);
+    // The operand's value and status at bar d of the range (std::out_of_range outside it).
+    Currency read(const Values& values, int d, bool& status);
+
+private:
+    struct Base;
+    void make(Values& values);
+    void fillbase(Base& base, int from, int to);
+    void cutevaluate(const Values& values, int from, int to, Currency* out, std::uint8_t* ok);
+    CutSeries& cut();
+
+    Context& ctx_;
+    int first_;
+    int last_;
+    std::unordered_map<std::string, std::unique_ptr<Values>> operands_; // by text and offset
+    std::unordered_map<std::string, std::unique_ptr<Base>> bases_; // by name and arguments before the offset
+    std::unique_ptr<CutSeries> cut_;
+};
+
+// A formula at call offset `offset` over the cache's range; it keeps its own copy of the formula and reads the
+// cache, which must outlive it.
+class FormulaSeries {
+public:
+    FormulaSeries(TermCache& cache, const Formula& formula, int offset = 0);
+
+    // formula.value(ctx, offset, status) on the series cut at bar d.
+    Currency value(int d, bool& status) const;
+
+private:
+    TermCache* cache_;
+    Formula formula_;
+    std::vector<const TermCache::Values*> operands_;
+    mutable std::vector<Currency> scratch_; // the operands' values at the bar being read
+};
+
+// A condition over the cache's range; the condition and the cache must outlive it.
+class ConditionSeries {
+public:
+    ConditionSeries(TermCache& cache, const Condition& condition);
+    ConditionSeries(TermCache& cache, Condition&& condition) = delete;
+
+    // condition.holds(ctx) on the series cut at bar d, leaving ctx.trade_price as it leaves it.
+    bool holds(int d);
+
+private:
+    TermCache* cache_;
+    const Condition* condition_;
+    std::vector<FormulaSeries> sides_;
+};
+
+// The condition at every bar first..last of the stock loaded in ctx.db: element d − first is 1 where it holds.
+std::vector<std::uint8_t> holdsateverybar(Context& ctx, const Condition& condition, int first, int last);
+// The formula's value and status at every bar first..last, at call offset `offset`.
+std::vector<Outcome> valuesateverybar(Context& ctx, const Formula& formula, int offset, int first, int last);
+
+} // namespace formula
