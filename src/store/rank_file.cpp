@@ -158,8 +158,10 @@ int findrankrecord(const Database& db, int key, std::string_view code, int marke
 {
     if (key < 0 || key > kRankItems)
         return kNoValue;
-    auto [table, n] = ranktable(db, market);
-    n = std::min(n, static_cast<int>(table->size()) - 1);
+    // A plain variable, not a structured binding, because the lambdas below capture the table.
+    const auto ranked = ranktable(db, market);
+    const std::vector<RankRec>* table = ranked.first;
+    int n = std::min(ranked.second, static_cast<int>(table->size()) - 1);
     if (n < 1)
         return kNoValue;
     std::string probe = padcode(code);
