@@ -21,6 +21,7 @@ platform::Record encodefeerec(const FeeRec& plan);
 // Reads system_dir/"vemo.fee" into fee_header and fee_table (plans 1..count). A file without plans (a new
 // one included) gets the template as plan 1, the default plan, and is written so. A default plan outside
 // 1..count is taken as plan 1. Throws DamagedFile when the header names more plans than the file holds.
+// The new file is written whole through a temporary file, so a failure leaves the old one or none.
 void loadfeefile(Database& db, const std::filesystem::path& system_dir);
 
 // Writes fee_header and plans 1..count back (records past them stay as they are). When the default plan
