@@ -25,14 +25,14 @@ std::optional<std::string> read_file_bytes(const std::filesystem::path& path)
     return bytes;
 }
 
-void write_file_atomically(const std::filesystem::path& path, std::string_view bytes)
+void write_file_atomically(const std::filesystem::path& path, std::string_view bytes, unsigned mode)
 {
     std::filesystem::path folder = path.parent_path();
     if (folder.empty())
         folder = ".";
     std::random_device rd;
     std::filesystem::path temp = folder / (path.filename().string() + ".tmp" + std::to_string(rd() % 1000000));
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
     if (fd < 0)
         throw std::runtime_error("cannot write " + path.string() + ": " + std::strerror(errno));
     std::size_t done = 0;

@@ -13,8 +13,10 @@ namespace platform {
 std::optional<std::string> read_file_bytes(const std::filesystem::path& path);
 
 // Writes the bytes to a temporary file in the same folder and renames it over `path`, so a failure
-// leaves the old file whole. Throws std::runtime_error with the path on failure.
-void write_file_atomically(const std::filesystem::path& path, std::string_view bytes);
+// leaves the old file whole. The file is created with the permission bits `mode` (less the umask), so a
+// secret is never readable by others, not even before it is complete. Throws std::runtime_error with the
+// path on failure.
+void write_file_atomically(const std::filesystem::path& path, std::string_view bytes, unsigned mode = 0644);
 
 // Splits text into lines: a line ends at CR, CR LF or LF; a line break at the very end adds no empty line.
 std::vector<std::string> split_lines(std::string_view text);
