@@ -10,10 +10,13 @@ namespace fuzzing {
 
 namespace {
 
+    // In memory where the system offers it: the writers sync every file they replace, which on a disk
+    // would slow each run down tenfold.
     std::filesystem::path makefolder()
     {
         const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/porukana-fuzz-XXXXXX";
+        std::string base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : tmp && *tmp ? tmp : "/tmp";
+        std::string pattern = base + "/porukana-fuzz-XXXXXX";
         if (!::mkdtemp(pattern.data()))
             throw std::runtime_error("cannot make a scratch folder");
         return pattern;
