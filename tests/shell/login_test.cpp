@@ -1,11 +1,13 @@
 // The login: folder choice, salted password hashes, making a user, refused names and the refusal limit.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <sys/stat.h>
 
 #include "shell/login.h"
 #include "shell/password_hash.h"
 #include "shell_fixture.h"
+#include "support/killed_write.h"
 
 using platform::Answer;
 using shell::LogonLabels;
@@ -161,6 +163,28 @@ TEST(Login, AHashWithFewerRoundsStillVerifiesAndIsStoredAgainAtTheNextLogin)
     auto next = f.another();
     EXPECT_EQ(shell::logonattempt(next->app, labels, "old", "pw", false), LogonOutcome::Passed);
     EXPECT_EQ(testing_support::read_bytes(folder / "vemo.pwd"), stored) << "a current hash is left alone";
+}
+
+TEST(Login, ALoginKilledWhileStoringTheNewHashLeavesOneThatVerifies)
+{
+    ShellFixture f;
+    auto folder = f.program() / "userid" / "old" / "";
+    std::filesystem::create_directories(folder);
+    const std::string salt = "fedcba9876543210";
+    const std::string old = "pbkdf2-sha256$1000$" + hex(salt) + "$" + hex(shell::pbkdf2sha256("pw", salt, 1000, 32));
+    testing_support::write_bytes(folder / "vemo.pwd", old + "\n");
+    auto login = [&] {
+        LogonLabels labels;
+        if (shell::logonattempt(f.app, labels, "old", "pw", false) != LogonOutcome::Passed)
+            throw std::runtime_error("refused");
+    };
+    // The new record is 118 bytes: killed anywhere in it, the login leaves the old record whole.
+    for (std::uint64_t limit : { 0, 60 }) {
+        EXPECT_EQ(testing_support::killedwrite(limit, login), testing_support::WriteEnd::Killed) << limit;
+        EXPECT_EQ(testing_support::read_bytes(folder / "vemo.pwd"), old + "\n") << "killed at " << limit;
+    }
+    login();
+    EXPECT_TRUE(shell::checkpassword("pw", testing_support::read_bytes(folder / "vemo.pwd")));
 }
 
 TEST(Login, TheFourthRefusalEndsTheRunAndANoIsCountedButNeverEndsIt)
