@@ -70,8 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static Market market;
     market.ctx.Vemoinidir = fuzzing::Scratch::fresh();
-    const std::string text
-        = platform::cp932_to_utf8(std::string_view(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, 4000)));
+    const std::string text = platform::cp932_to_utf8(
+        std::string_view(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, 4000)));
     const formula::Formula formula(text);
     for (int offset : { 0, -1, -250 }) {
         bool prepared_status = true;

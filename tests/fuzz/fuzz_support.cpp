@@ -10,32 +10,32 @@ namespace fuzzing {
 
 namespace {
 
-    // In memory where the system offers it: the writers sync every file they replace, which on a disk
-    // would slow each run down tenfold.
-    std::filesystem::path makefolder()
-    {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : tmp && *tmp ? tmp : "/tmp";
-        std::string pattern = base + "/porukana-fuzz-XXXXXX";
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot make a scratch folder");
-        return pattern;
-    }
+// In memory where the system offers it: the writers sync every file they replace, which on a disk
+// would slow each run down tenfold.
+std::filesystem::path makefolder()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    std::string base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : tmp && *tmp ? tmp : "/tmp";
+    std::string pattern = base + "/porukana-fuzz-XXXXXX";
+    if (!::mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot make a scratch folder");
+    return pattern;
+}
 
-    struct Folder {
-        std::filesystem::path path = makefolder();
-        ~Folder()
-        {
-            std::error_code ec;
-            std::filesystem::remove_all(path, ec);
-        }
-    };
-
-    Folder& folder()
+struct Folder {
+    std::filesystem::path path = makefolder();
+    ~Folder()
     {
-        static Folder f;
-        return f;
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
     }
+};
+
+Folder& folder()
+{
+    static Folder f;
+    return f;
+}
 
 } // namespace
 

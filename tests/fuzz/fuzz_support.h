@@ -37,7 +37,8 @@ public:
 class ClosingPrompter final : public platform::Prompter {
 public:
     platform::Answer message(std::string_view text, std::string_view title, platform::MessageStyle style) override;
-    std::optional<std::string> input(std::string_view prompt, std::string_view title, std::string_view initial) override;
+    std::optional<std::string> input(
+        std::string_view prompt, std::string_view title, std::string_view initial) override;
     int shown = 0;
 };
 

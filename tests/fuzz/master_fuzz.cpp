@@ -23,7 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         store::loaddelfile(db, dir);
     } catch (const store::DamagedFile&) {
     }
-    if (store::loadsysfile(db, [&] { return options; }, prompter, windows) != store::LoadOutcome::Loaded)
+    if (store::loadsysfile(
+            db, [&] { return options; }, prompter, windows)
+        != store::LoadOutcome::Loaded)
         return 0;
     for (int i = 2; i <= db.stock_count; ++i) {
         std::string code = db.stock_table[static_cast<std::size_t>(i)].code;

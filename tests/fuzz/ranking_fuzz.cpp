@@ -20,7 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     store::Database db;
     fuzzing::ClosingPrompter prompter;
     platform::NoWindows windows;
-    if (store::loadsysfile(db, [&] { return options; }, prompter, windows) != store::LoadOutcome::Loaded)
+    if (store::loadsysfile(
+            db, [&] { return options; }, prompter, windows)
+        != store::LoadOutcome::Loaded)
         return 0;
     const int key = static_cast<int>(choice % 8);
     const int direction = static_cast<int>(choice >> 3 & 1);

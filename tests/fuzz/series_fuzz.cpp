@@ -25,7 +25,6 @@ void lookups(store::Database& db, const store::StoreOptions& options, double dat
     store::issplitday(db, date, db.cur_split);
     store::issplitweek(db, date, db.cur_split);
     store::issplitmonth(db, date, db.cur_split);
-    store::findmarginslot(db, options, date, store::kNoValue);
 }
 
 } // namespace
@@ -48,7 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     store::Database db;
     fuzzing::ClosingPrompter prompter;
     platform::NoWindows windows;
-    if (store::loadsysfile(db, [&] { return options; }, prompter, windows) != store::LoadOutcome::Loaded)
+    if (store::loadsysfile(
+            db, [&] { return options; }, prompter, windows)
+        != store::LoadOutcome::Loaded)
         return 0;
     store::loadsplitlist(db, dir);
     db.split_ratio = platform::Currency::from_raw(10000 + static_cast<std::int64_t>(choice >> 8 & 0xffff));
@@ -63,8 +64,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         db.second_slot.index = db.stock_count + 1 - i;
         store::loadpriceseries(db, options, r, end_dates[choice >> 25 & 1]);
         store::loadsecondseries(db, options, r, 99999);
+        // Each margin lookup walks the master's whole range of margin files: once per stock is enough.
         store::findlastmarginslot(db, options, store::kNoValue);
         store::findlastmarginslotsecond(db, options, store::kNoValue);
+        if (db.daily_count >= 1 && db.daily_count < static_cast<int>(db.daily_bars.size()))
+            store::findmarginslot(
+                db, options, db.daily_bars[static_cast<std::size_t>(db.daily_count)].date, store::kNoValue);
         for (int d : { 1, db.daily_count / 2, db.daily_count }) {
             if (d >= 1 && d < static_cast<int>(db.daily_bars.size())) {
                 double date = db.daily_bars[static_cast<std::size_t>(d)].date;
@@ -73,6 +78,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
         }
         lookups(db, options, 45000);
+        // Every day whose date is no calendar day (a damaged day header): the lookups must still end.
+        for (int d = 1; d <= db.daily_count && d < static_cast<int>(db.daily_bars.size()); ++d) {
+            double date = db.daily_bars[static_cast<std::size_t>(d)].date;
+            if (!(date >= -657434 && date <= 2958465))
+                lookups(db, options, date);
+        }
     }
     return 0;
 }

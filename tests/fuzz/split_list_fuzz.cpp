@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     store::Database db;
     fuzzing::ClosingPrompter prompter;
     platform::NoWindows windows;
-    store::loadsysfile(db, [&] { return options; }, prompter, windows);
+    store::loadsysfile(
+        db, [&] { return options; }, prompter, windows);
     store::loadsplitlist(db, dir);
     for (int index = 1; index <= db.split_count && index < static_cast<int>(db.split_table.size()); ++index) {
         const store::SplitRec& rec = db.split_table[static_cast<std::size_t>(index)];

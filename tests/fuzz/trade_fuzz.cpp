@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     store::Database db;
     fuzzing::ClosingPrompter prompter;
     platform::NoWindows windows;
-    store::loadsysfile(db, [&] { return options; }, prompter, windows);
+    store::loadsysfile(
+        db, [&] { return options; }, prompter, windows);
     try {
         store::loadtradefile(db, options, dir / "vemo.trn", platform::makedate(2024, 1, 31), prompter);
     } catch (const store::DamagedFile&) {
