@@ -1,6 +1,7 @@
 // Calendar arithmetic on date values and their text forms.
 #include "platform/date.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -34,6 +35,19 @@ YMD civil_from_days(long long z)
 }
 
 constexpr long long kEpochOffset = 25569; // 1970-01-01 as a date value
+// 100-01-01 and 9999-12-31, the first and last days that a date value may name.
+constexpr double kFirstDay = -657434;
+constexpr double kLastDay = 2958465;
+
+// The whole day of a date value as a day count. A value from a damaged file (NaN, infinite, or too large for
+// an integer) must still convert without overflow: days outside years 100 to 9999 are held at the nearer end
+// of that range, and NaN counts as day 0.
+long long wholeday(double date)
+{
+    if (std::isnan(date))
+        return 0;
+    return static_cast<long long>(std::clamp(std::floor(date), kFirstDay, kLastDay));
+}
 
 bool read_int(std::string_view s, int& out)
 {
@@ -64,11 +78,13 @@ double maketime(int hour, int minute, int second) { return (hour * 3600.0 + minu
 
 double dateonly(double date) { return std::floor(date); }
 
-YMD dateparts(double date) { return civil_from_days(static_cast<long long>(std::floor(date)) - kEpochOffset); }
+YMD dateparts(double date) { return civil_from_days(wholeday(date) - kEpochOffset); }
 
 HMS timeparts(double date)
 {
     double frac = date - std::floor(date);
+    if (!(frac >= 0 && frac < 1)) // NaN or infinite
+        frac = 0;
     long long secs = std::llround(frac * 86400.0);
     if (secs >= 86400)
         secs = 86399;
@@ -77,7 +93,7 @@ HMS timeparts(double date)
 
 int weekday(double date)
 {
-    long long days = static_cast<long long>(std::floor(date));
+    long long days = wholeday(date);
     // 1899-12-30 (day 0) was a Saturday.
     long long w = ((days + 6) % 7 + 7) % 7; // 0 = Sunday
     return static_cast<int>(w) + 1;

@@ -23,11 +23,13 @@ struct HMS {
 // (month 13 is January of the next year, day 0 the last day of the previous month).
 double makedate(int year, int month, int day);
 double maketime(int hour, int minute, int second);
+// The parts of any date value, a damaged one too: a day before year 100 or after 9999 gives the first or last
+// day of that range, NaN gives 1899/12/30, and a time of day that is not a number gives 00:00:00.
 YMD dateparts(double date);
 HMS timeparts(double date);
 // The whole day of a date value (the time of day dropped).
 double dateonly(double date);
-// Sunday = 1 … Saturday = 7.
+// Sunday = 1 … Saturday = 7, for any date value (held to years 100 to 9999 as dateparts does).
 int weekday(double date);
 bool isvaliddate(int year, int month, int day);
 

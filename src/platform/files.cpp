@@ -90,10 +90,10 @@ void sync_folder(const std::filesystem::path& folder)
     sync_descriptor(folder.empty() ? std::filesystem::path(".") : folder, O_RDONLY | O_DIRECTORY);
 }
 
-void write_file_atomically(const std::filesystem::path& path, std::string_view bytes)
+void write_file_atomically(const std::filesystem::path& path, std::string_view bytes, unsigned mode)
 {
     std::filesystem::path temp = temporary_path(path);
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
     if (fd < 0)
         failed("ファイルに書き込めません：", path, errno);
     std::size_t done = 0;

@@ -14,8 +14,10 @@ std::optional<std::string> read_file_bytes(const std::filesystem::path& path);
 
 // Writes the bytes to a temporary file in the same folder and renames it over `path`, so a failure
 // leaves the old file whole; the file and then its folder are synced, so that neither the data nor the
-// rename is lost to a power failure. Throws std::runtime_error with the path on failure.
-void write_file_atomically(const std::filesystem::path& path, std::string_view bytes);
+// rename is lost to a power failure. The file is created with the permission bits `mode` (less the umask), so a
+// secret is never readable by others, not even before it is complete. Throws std::runtime_error with the path
+// on failure.
+void write_file_atomically(const std::filesystem::path& path, std::string_view bytes, unsigned mode = 0644);
 
 // The name of a temporary file beside `path` for a whole-file write: "NAME.tmp" and up to six digits.
 std::filesystem::path temporary_path(const std::filesystem::path& path);

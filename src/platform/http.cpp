@@ -73,33 +73,42 @@ HttpResult CurlHttp::get(std::string_view url, const HttpOptions& options)
     }
     std::string address(url);
     Sink sink { &result.body, options.max_bytes };
-    curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, options.timeout_seconds);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, options.timeout_seconds);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_data);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "porukana/1.0");
+    // Every option is checked: one that an older libcurl does not know (the protocol limits among them)
+    // would otherwise vanish and leave the request without it.
+    const CURLcode settings[] = {
+        curl_easy_setopt(curl, CURLOPT_URL, address.c_str()),
+        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L),
+        curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L),
+        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https"),
+        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"),
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT, options.timeout_seconds),
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, options.timeout_seconds),
+        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L),
+        curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, ""),
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_data),
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink),
+        curl_easy_setopt(curl, CURLOPT_USERAGENT, "porukana/1.0"),
+    };
+    for (CURLcode set : settings)
+        if (set != CURLE_OK) {
+            curl_easy_cleanup(curl);
+            result.error = std::string("a request option was refused: ") + curl_easy_strerror(set);
+            return result;
+        }
     CURLcode code = curl_easy_perform(curl);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
+    if (curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status) != CURLE_OK)
+        result.status = 0;
     curl_easy_cleanup(curl);
-    if (sink.overflow) {
-        result.body.clear();
+    if (sink.overflow)
         result.error = "response larger than " + std::to_string(options.max_bytes) + " bytes";
-        return result;
-    }
-    if (code != CURLE_OK) {
+    else if (code != CURLE_OK)
         result.error = curl_easy_strerror(code);
-        return result;
-    }
-    result.ok = result.status >= 200 && result.status < 300;
-    if (!result.ok)
+    else if (result.status < 200 || result.status >= 300)
         result.error = "HTTP status " + std::to_string(result.status);
+    result.ok = result.error.empty();
+    // What arrived of a failed request is no answer: a caller must not read half a page as a whole one.
+    if (!result.ok)
+        result.body.clear();
     return result;
 }
 

@@ -10,7 +10,7 @@ namespace platform {
 struct HttpResult {
     bool ok = false; // a response with status 200–299 arrived whole
     long status = 0; // the HTTP status, 0 when none arrived
-    std::string body;
+    std::string body; // empty unless ok: nothing of a failed request is kept
     std::string error; // what went wrong, for a message; empty when ok
 };
 

@@ -1,6 +1,7 @@
 // The per-user login: folder choice, password check, making a new user, and the limit of refused attempts.
 #include "shell/login.h"
 
+#include <stdexcept>
 #include <sys/stat.h>
 
 #include "app/app.h"
@@ -30,27 +31,38 @@ namespace {
         return std::filesystem::is_directory(p, ec);
     }
 
+    // Stores a fresh hash of the password, readable by the user alone from the moment the file exists.
+    bool storepassword(const std::filesystem::path& folder, std::string_view password)
+    {
+        try {
+            platform::write_file_atomically(folder / kPasswordFile, hashpassword(password) + "\n", 0600);
+        } catch (const std::runtime_error&) {
+            return false;
+        }
+        return true;
+    }
+
+    // A hash made with fewer rounds than new ones get is stored again once the password has matched; when
+    // that fails the old hash stays and still verifies.
     bool passwordmatches(const std::filesystem::path& folder, std::string_view password)
     {
         auto stored = platform::read_file_bytes(folder / kPasswordFile);
-        return stored && checkpassword(password, *stored);
+        if (!stored || !checkpassword(password, *stored))
+            return false;
+        if (passwordrounds(*stored) < kPasswordRounds)
+            storepassword(folder, password);
+        return true;
     }
 
-    // Makes the user's folder (never the "userid" folder above it) and stores the password's hash.
+    // Makes the user's folder (never the "userid" folder above it), open to the user alone, and stores the
+    // password's hash.
     bool makeuser(const std::filesystem::path& folder, std::string_view password)
     {
-        std::error_code ec;
         if (!isfolder(folder.parent_path().parent_path()))
             return false;
-        if (!isfolder(folder) && !std::filesystem::create_directory(folder, ec))
+        if (!isfolder(folder) && ::mkdir(folder.c_str(), 0700) != 0)
             return false;
-        try {
-            platform::write_file_atomically(folder / kPasswordFile, hashpassword(password) + "\n");
-        } catch (const std::exception&) {
-            return false;
-        }
-        ::chmod((folder / kPasswordFile).c_str(), 0600);
-        return true;
+        return storepassword(folder, password);
     }
 
     // The folder that holds every user's folder; a fresh install has none yet. Empty when it is there or

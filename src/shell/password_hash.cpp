@@ -5,6 +5,7 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <optional>
 #include <stdexcept>
 #include <sys/random.h>
 #include <vector>
@@ -13,7 +14,6 @@ namespace shell {
 
 namespace {
 
-    constexpr std::uint32_t kIterations = 60000;
     constexpr std::size_t kSaltBytes = 16;
     constexpr std::size_t kHashBytes = 32;
     // A stored record with more rounds than this is damaged, not a reason to hang the login.
@@ -243,37 +243,61 @@ std::string hashpassword(std::string_view password)
         }
         got += static_cast<std::size_t>(n);
     }
-    return "pbkdf2-sha256$" + std::to_string(kIterations) + "$" + hex(salt) + "$"
-        + hex(pbkdf2sha256(password, salt, kIterations, kHashBytes));
+    return "pbkdf2-sha256$" + std::to_string(kPasswordRounds) + "$" + hex(salt) + "$"
+        + hex(pbkdf2sha256(password, salt, kPasswordRounds, kHashBytes));
 }
+
+namespace {
+
+    struct StoredForm {
+        std::uint32_t rounds = 0;
+        std::string salt;
+        std::string hash;
+    };
+
+    // The parts of "pbkdf2-sha256$ROUNDS$SALTHEX$HASHHEX" (a line end after it allowed); nothing when damaged.
+    std::optional<StoredForm> parsestored(std::string_view stored)
+    {
+        std::vector<std::string_view> parts;
+        std::size_t start = 0;
+        for (std::size_t i = 0; i <= stored.size(); ++i)
+            if (i == stored.size() || stored[i] == '$') {
+                parts.push_back(stored.substr(start, i - start));
+                start = i + 1;
+            }
+        while (!parts.empty() && !parts.back().empty() && (parts.back().back() == '\n' || parts.back().back() == '\r'))
+            parts.back().remove_suffix(1);
+        if (parts.size() != 4 || parts[0] != "pbkdf2-sha256")
+            return std::nullopt;
+        StoredForm form;
+        auto [end, ec] = std::from_chars(parts[1].data(), parts[1].data() + parts[1].size(), form.rounds);
+        if (ec != std::errc() || end != parts[1].data() + parts[1].size() || form.rounds == 0
+            || form.rounds > kMostIterations)
+            return std::nullopt;
+        if (!unhex(parts[2], form.salt) || !unhex(parts[3], form.hash) || form.hash.empty())
+            return std::nullopt;
+        return form;
+    }
+
+} // namespace
 
 bool checkpassword(std::string_view password, std::string_view stored)
 {
-    std::vector<std::string_view> parts;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= stored.size(); ++i)
-        if (i == stored.size() || stored[i] == '$') {
-            parts.push_back(stored.substr(start, i - start));
-            start = i + 1;
-        }
-    while (!parts.empty() && !parts.back().empty() && (parts.back().back() == '\n' || parts.back().back() == '\r'))
-        parts.back().remove_suffix(1);
-    if (parts.size() != 4 || parts[0] != "pbkdf2-sha256")
+    std::optional<StoredForm> form = parsestored(stored);
+    if (!form)
         return false;
-    std::uint32_t iterations = 0;
-    auto [end, ec] = std::from_chars(parts[1].data(), parts[1].data() + parts[1].size(), iterations);
-    if (ec != std::errc() || end != parts[1].data() + parts[1].size() || iterations == 0
-        || iterations > kMostIterations)
-        return false;
-    std::string salt, hash;
-    if (!unhex(parts[2], salt) || !unhex(parts[3], hash) || hash.empty())
-        return false;
-    std::string computed = pbkdf2sha256(password, salt, iterations, hash.size());
+    std::string computed = pbkdf2sha256(password, form->salt, form->rounds, form->hash.size());
     // Compared in full whatever differs first, so the time taken says nothing about the stored hash.
     unsigned char diff = 0;
-    for (std::size_t i = 0; i < hash.size(); ++i)
-        diff |= static_cast<unsigned char>(computed[i] ^ hash[i]);
+    for (std::size_t i = 0; i < form->hash.size(); ++i)
+        diff |= static_cast<unsigned char>(computed[i] ^ form->hash[i]);
     return diff == 0;
+}
+
+std::uint32_t passwordrounds(std::string_view stored)
+{
+    std::optional<StoredForm> form = parsestored(stored);
+    return form ? form->rounds : 0;
 }
 
 } // namespace shell

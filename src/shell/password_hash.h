@@ -13,9 +13,15 @@ std::string sha256(std::string_view bytes);
 std::string pbkdf2sha256(
     std::string_view password, std::string_view salt, std::uint32_t iterations, std::size_t length);
 
-// A stored form of the password with a fresh random salt: "pbkdf2-sha256$ITERATIONS$SALTHEX$HASHHEX".
+// The rounds of every new hash. A stored form names its own count, so a hash made with fewer still verifies;
+// the login stores it again with this many once the password has matched.
+inline constexpr std::uint32_t kPasswordRounds = 600000;
+
+// A stored form of the password with a fresh random salt: "pbkdf2-sha256$ROUNDS$SALTHEX$HASHHEX".
 std::string hashpassword(std::string_view password);
 // True when the password matches a stored form; false for a wrong password or a damaged record.
 bool checkpassword(std::string_view password, std::string_view stored);
+// The rounds that a stored form names; 0 for a damaged record.
+std::uint32_t passwordrounds(std::string_view stored);
 
 } // namespace shell

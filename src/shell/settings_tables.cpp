@@ -154,8 +154,9 @@ namespace chartdisplay {
 using S = Settings::ChartDisplay;
 using R = Row<S>;
 // The 111 indicator keys (written by the presets, the second colour being the white preset), then the 174
-// formula keys that the presets never touch. Ranges are those the settings dialog offers.
-constexpr std::array rows {
+// formula keys that the presets never touch. Ranges are those the settings dialog offers. A plain array:
+// deducing a std::array of this many rows exceeds clang's nesting limit.
+constexpr R rows[] {
     R::check("daykairi_check", &S::daykairi_check, "0"),
     R::integer("daykairi_ritu", &S::daykairi_ritu, "10").range(1, 100),
     R::colour("daykairi_color", &S::daykairi_color, kBlue, kDarkBlue),

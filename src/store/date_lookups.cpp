@@ -106,9 +106,9 @@ int finddayonorafter(const Database& db, double date)
         return kNoValue;
     int p = floorpos(db.daily_bars, n, date);
     double day = db.daily_bars[static_cast<std::size_t>(p)].date;
-    double sunday = day - 7;
-    while (platform::weekday(sunday) != 1)
-        sunday += 1;
+    // The first Sunday on or after the day a week before. Counted, not stepped to, so that a damaged date
+    // (NaN, or too large for adding a day to change it) cannot keep a loop waiting for a Sunday.
+    double sunday = day - 7 + (8 - platform::weekday(day - 7)) % 7;
     int d = std::max(p - 7, 1);
     while (d < p && db.daily_bars[static_cast<std::size_t>(d)].date <= sunday)
         ++d;

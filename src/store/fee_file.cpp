@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 
+#include "platform/files.h"
 #include "store/file_support.h"
 
 namespace store {
@@ -88,22 +89,29 @@ platform::Record encodefeerec(const FeeRec& plan)
 
 bool loadfeefile(Database& db, const std::filesystem::path& system_dir)
 {
-    platform::RecordFile file(system_dir / kFeeFileName, kFeeRecordLength, platform::RecordFile::Mode::ReadWrite);
-    FeeHeader header = decodefeeheader(file.read(1));
-    const bool whole = fitentrycount(file, header.plan_count);
+    const std::filesystem::path path = system_dir / kFeeFileName;
+    FeeHeader header;
+    std::vector<FeeRec> table;
+    bool whole = true;
+    if (platform::isfile(path)) {
+        platform::RecordFile file(path, kFeeRecordLength, platform::RecordFile::Mode::Read);
+        header = decodefeeheader(file.read(1));
+        whole = fitentrycount(file, header.plan_count);
+        if (header.plan_count != 0) {
+            table.resize(static_cast<std::size_t>(header.plan_count) + 1);
+            for (int k = 1; k <= header.plan_count; ++k)
+                table[static_cast<std::size_t>(k)] = decodefeerec(file.read(static_cast<std::uint64_t>(k) + 1));
+        }
+    }
     if (header.plan_count == 0) {
         header.plan_count = 1;
         header.fee_default_plan = 1;
-        db.fee_table.assign(2, FeeRec {});
-        db.fee_table[1] = defaultfeeplan();
-        file.write(1, encodefeeheader(header));
-        file.write(2, encodefeerec(db.fee_table[1]));
-        db.fee_header = std::move(header);
-        return whole;
+        table.assign(2, FeeRec {});
+        table[1] = defaultfeeplan();
+        // Both records in one replacement: a header naming a plan that its file lacks would refuse every
+        // later start.
+        rewriterecords(path, kFeeRecordLength, { encodefeeheader(header), encodefeerec(table[1]) });
     }
-    std::vector<FeeRec> table(static_cast<std::size_t>(header.plan_count) + 1);
-    for (int k = 1; k <= header.plan_count; ++k)
-        table[static_cast<std::size_t>(k)] = decodefeerec(file.read(static_cast<std::uint64_t>(k) + 1));
     if (header.fee_default_plan < 1 || header.fee_default_plan > header.plan_count)
         header.fee_default_plan = 1;
     db.fee_header = std::move(header);

@@ -22,7 +22,7 @@ platform::Record encodefeerec(const FeeRec& plan);
 // one included) gets the template as plan 1, the default plan, and is written so. A default plan outside
 // 1..count is taken as plan 1. A header that names more plans than the file holds (or a negative number)
 // becomes the number of plans held, which are loaded; the result is then false, for the caller to name the
-// file.
+// file. A new file is written whole through a temporary file, so a failure leaves the old one or none.
 bool loadfeefile(Database& db, const std::filesystem::path& system_dir);
 
 // Writes fee_header and plans 1..count back (records past them stay as they are). When the default plan

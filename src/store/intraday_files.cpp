@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <stdexcept>
 #include <system_error>
 
 #include "platform/date.h"
@@ -79,6 +80,29 @@ double filetime(const std::filesystem::path& path)
     return 25569.0 + seconds / 86400.0; // 1970-01-01 is day 25569
 }
 
+// A target shorter than its source whose bytes begin the source: what a copy cut short by a kill left (older
+// versions copied in place). Any other file there is the intraday folder's own and is kept.
+bool cutshort(const std::filesystem::path& source, const std::filesystem::path& target)
+{
+    std::error_code es, et;
+    std::uintmax_t source_size = std::filesystem::file_size(source, es);
+    std::uintmax_t target_size = std::filesystem::file_size(target, et);
+    if (es || et || target_size >= source_size)
+        return false;
+    auto copied = platform::read_file_bytes(target);
+    auto whole = platform::read_file_bytes(source);
+    return copied && whole && whole->compare(0, copied->size(), *copied) == 0;
+}
+
+// Copies through a temporary file renamed over the target, so a kill part-way leaves the target as it was.
+void copywhole(const std::filesystem::path& source, const std::filesystem::path& target)
+{
+    auto bytes = platform::read_file_bytes(source);
+    if (!bytes)
+        throw std::runtime_error("cannot read " + source.string());
+    platform::write_file_atomically(target, *bytes);
+}
+
 } // namespace
 
 std::string intradayfilename(int day, const std::string& extension)
@@ -110,13 +134,14 @@ void makerealtimefiles(Database& db, int days, const std::filesystem::path& rand
             std::string name = intradayfilename(n, ext);
             std::filesystem::path source = random_dir / name;
             std::filesystem::path target = daily_random_dir / name;
-            if (platform::isfile(target)) {
+            bool copyable = apart && platform::isfile(source);
+            if (platform::isfile(target) && !(copyable && cutshort(source, target))) {
                 (dat ? db.realtime_file_dates : db.realtime_file_dates2)[static_cast<std::size_t>(n)]
                     = filetime(target);
                 continue;
             }
-            if (apart && platform::isfile(source)) {
-                std::filesystem::copy_file(source, target);
+            if (copyable) {
+                copywhole(source, target);
                 continue;
             }
             if (dat) {

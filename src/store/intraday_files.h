@@ -25,7 +25,9 @@ double intradayslottime(double date, int slot);
 // otherwise it is made empty: a .dat file gets the time grid of its day as record 1 (day n takes the date
 // of daily bar daily_count − days + n, the loaded series being the index's at start-up; 0 when there is no
 // such bar) and empty stock records 2..stock_count; an .adm file a zero record 1 and blank stock records.
-// Files already there are never touched, so stored bars survive. The file times of the files found there
+// A copy goes through a temporary file, so a kill part-way leaves none; a file there that is a cut-short
+// copy of the price-data folder's (shorter, and the start of it) is copied again. Other files already there
+// are never touched, so stored bars survive. The file times of the files found there
 // (not those just copied or made) go to realtime_file_dates and realtime_file_dates2 at the day number.
 void makerealtimefiles(Database& db, int days, const std::filesystem::path& random_dir,
     const std::filesystem::path& daily_random_dir, int stock_count);

@@ -1,6 +1,8 @@
 // Date values: day counts from 1899-12-30, weekdays and the three text forms.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/date.h"
 
 using namespace platform;
@@ -52,4 +54,47 @@ TEST(Date, TextForms)
         EXPECT_FALSE(parsedate(bad).has_value()) << bad;
     EXPECT_EQ(*parsetime("13:00:01"), maketime(13, 0, 1));
     EXPECT_FALSE(parsetime("24:00:00").has_value());
+}
+
+TEST(Date, DamagedDateValuesConvertWithoutOverflow)
+{
+    // A damaged price file can hold any eight bytes as a date: each must give a calendar day, a weekday and a
+    // time of day in range, never an integer overflow.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double first = makedate(100, 1, 1);
+    const double last = makedate(9999, 12, 31);
+    struct Case {
+        double value;
+        double day; // the day whose parts it gives
+    } cases[] = {
+        { nan, 0 },
+        { inf, last },
+        { -inf, first },
+        { 1e300, last },
+        { -1e300, first },
+        { std::numeric_limits<double>::max(), last },
+        { 9.3e18, last }, // just past the largest 64-bit integer
+        { -9.3e18, first },
+        { 1e9, last },
+        { last + 0.75, last },
+        { first - 1, first },
+        { std::numeric_limits<double>::denorm_min(), 0 },
+    };
+    for (const auto& c : cases) {
+        YMD got = dateparts(c.value);
+        YMD want = dateparts(c.day);
+        EXPECT_EQ(got.year, want.year) << c.value;
+        EXPECT_EQ(got.month, want.month) << c.value;
+        EXPECT_EQ(got.day, want.day) << c.value;
+        EXPECT_EQ(weekday(c.value), weekday(c.day)) << c.value;
+        HMS t = timeparts(c.value);
+        EXPECT_TRUE(t.hour >= 0 && t.hour < 24 && t.minute >= 0 && t.minute < 60 && t.second >= 0 && t.second < 60)
+            << c.value;
+        EXPECT_EQ(formatdate(c.value).size(), 10u) << c.value;
+    }
+    EXPECT_EQ(formatdate(nan), "1899/12/30");
+    EXPECT_EQ(formatdate(inf), "9999/12/31");
+    EXPECT_EQ(formattime(nan), "00:00:00");
+    EXPECT_EQ(formattime(last + 0.75), "18:00:00");
 }

@@ -40,6 +40,32 @@ TEST(Http, GetsBodiesAndReportsFailures)
     EXPECT_EQ(server.requests().size(), 4u); // the file address never became a request
 }
 
+TEST(Http, AFailedRequestKeepsNothingOfItsBody)
+{
+    LocalHttpServer server;
+    server.serve("/cut", Route { 200, std::string(4000, 'p'), 0, 1500 });
+    server.serve("/gone", Route { 404, "the error page", 0 });
+    server.serve("/ok", Route { 200, "whole", 0 });
+    CurlHttp http;
+
+    HttpResult cut = http.get(server.url("/cut"));
+    EXPECT_FALSE(cut.ok);
+    EXPECT_EQ(cut.status, 200);
+    EXPECT_FALSE(cut.error.empty());
+    EXPECT_TRUE(cut.body.empty()) << cut.body.size() << " bytes kept of a dropped answer";
+
+    HttpResult gone = http.get(server.url("/gone"));
+    EXPECT_FALSE(gone.ok);
+    EXPECT_TRUE(gone.body.empty());
+
+    // An option that libcurl refuses (here a negative timeout) fails the request before it is sent.
+    HttpResult refused = http.get(server.url("/ok"), HttpOptions { -1, 1000 });
+    EXPECT_FALSE(refused.ok);
+    EXPECT_TRUE(refused.body.empty());
+    EXPECT_NE(refused.error.find("option"), std::string::npos) << refused.error;
+    EXPECT_EQ(server.requests(), (std::vector<std::string> { "/cut", "/gone" }));
+}
+
 TEST(Http, AddressHelpers)
 {
     EXPECT_TRUE(ishttpurl("HTTPS://example.com/"));

@@ -1,9 +1,13 @@
 // The login: folder choice, salted password hashes, making a user, refused names and the refusal limit.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <sys/stat.h>
+
 #include "shell/login.h"
 #include "shell/password_hash.h"
 #include "shell_fixture.h"
+#include "support/killed_write.h"
 
 using platform::Answer;
 using shell::LogonLabels;
@@ -69,12 +73,16 @@ TEST(PasswordHash, KnownVectors)
     EXPECT_EQ(hex(shell::pbkdf2sha256("password", "salt", 4096, 32)),
         "c5e478d59288c841aa530db6845c4c8d962893a001ce4e11a4963873aa98134a");
     std::string stored = shell::hashpassword("パスワード");
+    EXPECT_EQ(stored.rfind("pbkdf2-sha256$600000$", 0), 0u) << stored;
+    EXPECT_EQ(shell::passwordrounds(stored), 600000u);
     EXPECT_EQ(stored.find("パスワード"), std::string::npos);
     EXPECT_NE(stored, shell::hashpassword("パスワード")) << "each hash has its own salt";
     EXPECT_TRUE(shell::checkpassword("パスワード", stored));
     EXPECT_FALSE(shell::checkpassword("パスワーと", stored));
     EXPECT_FALSE(shell::checkpassword("x", "pbkdf2-sha256$0$00$00"));
     EXPECT_FALSE(shell::checkpassword("x", "garbage"));
+    EXPECT_EQ(shell::passwordrounds("garbage"), 0u);
+    EXPECT_EQ(shell::passwordrounds("pbkdf2-sha256$99999999999$00$00"), 0u);
 }
 
 TEST(Login, AnEmptyNameOrPasswordChoosesTheProgramFolder)
@@ -114,6 +122,69 @@ TEST(Login, ANewUserIsMadeAfterBothLabelsAndThenLogsInByPassword)
     EXPECT_EQ(next->prompter.texts().back(), kWrong) << "a wrong password is never offered a new user";
     EXPECT_TRUE(shell::checkpassword("pw1", testing_support::read_bytes(folder / "vemo.pwd")));
     EXPECT_EQ(next->app.folders.Vemoinidir, f.program());
+}
+
+TEST(Login, ThePasswordFileAndTheUserFolderAreTheUsersAlone)
+{
+    // The hash used to be written readable by everyone and only then narrowed.
+    ShellFixture f;
+    std::filesystem::create_directories(f.program() / "userid");
+    run(f, "making user1", { { "user1", "pw1", true, Answer::Yes, LogonOutcome::Passed, kCreate } });
+    auto folder = f.program() / "userid" / "user1";
+    struct stat st {};
+    ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat((folder / "vemo.pwd").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST(Login, AHashWithFewerRoundsStillVerifiesAndIsStoredAgainAtTheNextLogin)
+{
+    ShellFixture f;
+    auto folder = f.program() / "userid" / "old" / "";
+    std::filesystem::create_directories(folder);
+    const std::string salt = "0123456789abcdef";
+    const std::string old = "pbkdf2-sha256$60000$" + hex(salt) + "$" + hex(shell::pbkdf2sha256("pw", salt, 60000, 32));
+    testing_support::write_bytes(folder / "vemo.pwd", old + "\n");
+
+    run(f, "a wrong password", { { "old", "other", false, {}, LogonOutcome::Retry, kWrong } });
+    EXPECT_EQ(testing_support::read_bytes(folder / "vemo.pwd"), old + "\n") << "nothing is stored for a refusal";
+
+    LogonLabels labels;
+    EXPECT_EQ(shell::logonattempt(f.app, labels, "old", "pw", false), LogonOutcome::Passed);
+    EXPECT_EQ(f.app.folders.Vemoinidir, folder);
+    std::string stored = testing_support::read_bytes(folder / "vemo.pwd");
+    EXPECT_EQ(stored.rfind("pbkdf2-sha256$600000$", 0), 0u) << stored;
+    EXPECT_TRUE(shell::checkpassword("pw", stored));
+    struct stat st {};
+    ASSERT_EQ(::stat((folder / "vemo.pwd").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    auto next = f.another();
+    EXPECT_EQ(shell::logonattempt(next->app, labels, "old", "pw", false), LogonOutcome::Passed);
+    EXPECT_EQ(testing_support::read_bytes(folder / "vemo.pwd"), stored) << "a current hash is left alone";
+}
+
+TEST(Login, ALoginKilledWhileStoringTheNewHashLeavesOneThatVerifies)
+{
+    ShellFixture f;
+    auto folder = f.program() / "userid" / "old" / "";
+    std::filesystem::create_directories(folder);
+    const std::string salt = "fedcba9876543210";
+    const std::string old = "pbkdf2-sha256$1000$" + hex(salt) + "$" + hex(shell::pbkdf2sha256("pw", salt, 1000, 32));
+    testing_support::write_bytes(folder / "vemo.pwd", old + "\n");
+    auto login = [&] {
+        LogonLabels labels;
+        if (shell::logonattempt(f.app, labels, "old", "pw", false) != LogonOutcome::Passed)
+            throw std::runtime_error("refused");
+    };
+    // The new record is 118 bytes: killed anywhere in it, the login leaves the old record whole.
+    for (std::uint64_t limit : { 0, 60 }) {
+        EXPECT_EQ(testing_support::killedwrite(limit, login), testing_support::WriteEnd::Killed) << limit;
+        EXPECT_EQ(testing_support::read_bytes(folder / "vemo.pwd"), old + "\n") << "killed at " << limit;
+    }
+    login();
+    EXPECT_TRUE(shell::checkpassword("pw", testing_support::read_bytes(folder / "vemo.pwd")));
 }
 
 TEST(Login, TheFourthRefusalEndsTheRunAndANoIsCountedButNeverEndsIt)

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 #include "store/date_lookups.h"
 #include "store/lists.h"
@@ -90,4 +91,34 @@ TEST(DateLookups, TableOnOneSeries)
     EXPECT_EQ(finddayindexquiet(empty, 1), kNoValue);
     EXPECT_EQ(findweekofday(empty, 1), kNoValue);
     EXPECT_EQ(finddateindex(empty, 1, -5), -5);
+}
+
+TEST(DateLookups, DamagedBarDatesNeverHangTheWeekAndMonthLookups)
+{
+    // A bar dated NaN, infinite or far past any calendar (a damaged day header) must give some position in the
+    // series, and give it at once: stepping a day at a time towards a Sunday never ends on such a date.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    auto dated = [](std::vector<double> dates) {
+        std::vector<Bar> bars(dates.size() + 1);
+        for (std::size_t i = 0; i < dates.size(); ++i)
+            bars[i + 1].date = dates[i];
+        return bars;
+    };
+    for (double damaged : { nan, inf, -inf, 1e300, -1e300, 1e18, 9.3e18 }) {
+        Database db;
+        db.daily_bars = dated({ makedate(2024, 1, 8), makedate(2024, 1, 9), damaged, makedate(2024, 1, 11) });
+        db.daily_count = 4;
+        db.weekly_bars = dated({ makedate(2024, 1, 8), damaged });
+        db.weekly_count = 2;
+        db.monthly_bars = dated({ damaged });
+        db.monthly_count = 1;
+        for (double probe : { damaged, makedate(2024, 1, 10), nan }) {
+            int day = finddayonorafter(db, probe);
+            EXPECT_TRUE(day >= 1 && day <= 4) << damaged << " " << probe << ": " << day;
+            int week = findweekofday(db, probe);
+            EXPECT_TRUE(week >= 1 && week <= 2) << damaged << " " << probe << ": " << week;
+            EXPECT_EQ(findmonthofday(db, probe), 1) << damaged << " " << probe;
+        }
+    }
 }

@@ -1,12 +1,16 @@
 // The commission table file: the template plan of a new file, registration, read-back and damaged headers.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "golden.h"
 #include "store/fee_file.h"
 #include "store/file_support.h"
+#include "support/killed_write.h"
 #include "support/temp_dir.h"
 
 using namespace store;
+using testing_support::killateverywrite;
 using testing_support::read_bytes;
 using testing_support::TempDir;
 using testing_support::write_bytes;
@@ -187,5 +191,53 @@ TEST(FeeFile, DamagedHeaders)
             EXPECT_EQ(db.fee_table[1].name, "P1") << c.name;
         }
         EXPECT_EQ(read_bytes(dir / "vemo.fee"), before) << c.name;
+    }
+}
+
+TEST(FeeFile, AWriterKilledAtAnyWriteLeavesTheOldOrTheNewFile)
+{
+    // A kill between the header and the first plan of a new file used to leave a header naming a plan the file
+    // lacked, which refused every later start.
+    const std::vector<FeeRec> old_plans { plan("A", 1), plan("B", 2) };
+    struct Case {
+        const char* name;
+        bool existing; // a file of the two plans above is there before the write
+    } cases[] = { { "a new file", false }, { "registering the last plan", true } };
+    for (const auto& c : cases) {
+        TempDir dir;
+        auto reset = [&] {
+            for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+                std::filesystem::remove(entry.path());
+            if (c.existing)
+                writeplans(dir / "vemo.fee", old_plans, 2, 1);
+        };
+        reset();
+        auto write = [&] {
+            Database db;
+            loadfeefile(db, dir.path());
+            if (c.existing) {
+                db.fee_header.fee_default_plan = 2;
+                db.fee_table[2].name = "B2";
+                savefeefile(db, dir.path());
+            }
+        };
+        int kills = killateverywrite(100, 8 * 328, write, [&](std::uint64_t limit) {
+            struct Then {
+                std::function<void()> run;
+                ~Then() { run(); }
+            } then { reset };
+            Database next;
+            ASSERT_NO_THROW(loadfeefile(next, dir.path())) << c.name << ", killed at " << limit;
+            if (c.existing) {
+                ASSERT_GE(next.fee_table.size(), 3u) << c.name << ", killed at " << limit;
+                std::string second = next.fee_table[2].name;
+                EXPECT_TRUE(second == "B" || second == "B2") << c.name << ", killed at " << limit << ": " << second;
+                EXPECT_EQ(next.fee_header.plan_count, second == "B" ? 2 : 3) << c.name << ", killed at " << limit;
+            } else {
+                EXPECT_EQ(next.fee_header.plan_count, 1) << c.name << ", killed at " << limit;
+                EXPECT_EQ(next.fee_table[1], defaultfeeplan()) << c.name << ", killed at " << limit;
+            }
+        });
+        EXPECT_GE(kills, c.existing ? 6 : 2) << c.name;
     }
 }

@@ -4,6 +4,7 @@
 #include "golden.h"
 #include "platform/date.h"
 #include "store/intraday_files.h"
+#include "support/killed_write.h"
 #include "support/temp_dir.h"
 
 using namespace store;
@@ -117,6 +118,56 @@ TEST(IntradayFiles, MissingFilesAreCopiedFromThePriceFolder)
     EXPECT_EQ(read_bytes(intraday / "vemot001.adm"), admimage(1));
     EXPECT_EQ(db.realtime_file_dates[1], 0);
     EXPECT_GT(db.realtime_file_dates[2], 40000);
+}
+
+TEST(IntradayFiles, ACopyCutShortIsCopiedAgain)
+{
+    // Older versions copied in place, so a kill part-way left a short (or empty) file that was kept for good:
+    // no bar of that day loaded again.
+    TempDir prices, intraday;
+    std::string stored = datimage(makedate(2024, 3, 1), 3, priceslot);
+    write_bytes(prices / "vemot001.dat", stored);
+    write_bytes(prices / "vemot001.adm", admimage(3));
+    struct Case {
+        const char* name;
+        std::string dat; // the intraday folder's vemot001.dat before
+        std::string adm;
+        bool recopied;
+    } cases[] = {
+        { "an empty file", "", admimage(3).substr(0, 100), true },
+        { "the first records of the copy", stored.substr(0, 3200 * 2 + 17), "", true },
+        { "a shorter file of its own", datimage(makedate(2024, 3, 4), 1, priceslot), admimage(1) + "x", false },
+    };
+    for (const auto& c : cases) {
+        write_bytes(intraday / "vemot001.dat", c.dat);
+        write_bytes(intraday / "vemot001.adm", c.adm);
+        Database db;
+        loaddays(db);
+        makerealtimefiles(db, 1, prices.path(), intraday.path(), 4);
+        EXPECT_EQ(read_bytes(intraday / "vemot001.dat"), c.recopied ? stored : c.dat) << c.name;
+        EXPECT_EQ(read_bytes(intraday / "vemot001.adm"), c.recopied ? admimage(3) : c.adm) << c.name;
+    }
+}
+
+TEST(IntradayFiles, ACopyKilledAtAnyWriteIsWholeAfterTheNextStart)
+{
+    TempDir prices, intraday;
+    std::string stored = datimage(makedate(2024, 3, 1), 3, priceslot);
+    write_bytes(prices / "vemot001.dat", stored);
+    write_bytes(prices / "vemot001.adm", admimage(3));
+    auto start = [&] {
+        Database db;
+        loaddays(db);
+        makerealtimefiles(db, 1, prices.path(), intraday.path(), 4);
+    };
+    int kills = testing_support::killateverywrite(1000, 4 * stored.size(), start, [&](std::uint64_t limit) {
+        start();
+        EXPECT_EQ(read_bytes(intraday / "vemot001.dat"), stored) << "killed at " << limit;
+        EXPECT_EQ(read_bytes(intraday / "vemot001.adm"), admimage(3)) << "killed at " << limit;
+        for (const auto& entry : std::filesystem::directory_iterator(intraday.path()))
+            std::filesystem::remove(entry.path());
+    });
+    EXPECT_GE(kills, 10);
 }
 
 TEST(IntradayFiles, LoadingOneStockOfEveryDay)

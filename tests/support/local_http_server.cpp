@@ -90,8 +90,9 @@ void LocalHttpServer::run()
         }
         for (int waited = 0; waited < route.delay_ms && !stop_; waited += 10)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::string response = "HTTP/1.1 " + std::to_string(route.status) + " X\r\nContent-Length: "
-            + std::to_string(route.body.size()) + "\r\nConnection: close\r\n\r\n" + route.body;
+        std::string response = "HTTP/1.1 " + std::to_string(route.status)
+            + " X\r\nContent-Length: " + std::to_string(route.body.size()) + "\r\nConnection: close\r\n\r\n"
+            + route.body.substr(0, route.cut_after);
         std::size_t done = 0;
         while (done < response.size()) {
             ssize_t n = ::send(fd, response.data() + done, response.size() - done, MSG_NOSIGNAL);

@@ -14,6 +14,9 @@ struct Route {
     int status = 200;
     std::string body;
     int delay_ms = 0; // waits this long before answering (for timeouts)
+    // Sends only this many bytes of the body after a header announcing all of it, then closes (a connection
+    // that drops part-way).
+    std::size_t cut_after = std::string::npos;
 };
 
 class LocalHttpServer {

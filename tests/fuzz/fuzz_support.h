@@ -1,0 +1,49 @@
+// What the fuzz targets share: one input cut into the files a reader takes, a scratch folder for them, and a
+// prompter that answers every box as if the user closed it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/prompter.h"
+
+namespace fuzzing {
+
+// The text that separates the files of one input (kept in each target's dictionary of the fuzz tool).
+inline constexpr std::string_view kSeparator = "%%FILE%%";
+
+// The input cut at each separator into exactly `count` parts: missing parts are empty, and the last part keeps
+// any further separators.
+std::vector<std::string_view> parts(const std::uint8_t* data, std::size_t size, std::size_t count);
+
+// The parts joined again: what a seed file of a multi-file target holds.
+std::string joinparts(const std::vector<std::string>& files);
+
+// A folder of this process, emptied for each input.
+class Scratch {
+public:
+    // Removes whatever the previous input left, folders included.
+    static const std::filesystem::path& fresh();
+    // Writes a file of the scratch folder (or of a folder below it, made when missing).
+    static void put(const std::string& name, std::string_view bytes);
+};
+
+// Every message box is closed without a choice (No, Cancel or Abort; OK where it is the only button) and every
+// input box cancelled, so that no loader waits or loops on an answer.
+class ClosingPrompter final : public platform::Prompter {
+public:
+    platform::Answer message(std::string_view text, std::string_view title, platform::MessageStyle style) override;
+    std::optional<std::string> input(
+        std::string_view prompt, std::string_view title, std::string_view initial) override;
+    int shown = 0;
+};
+
+// A small deterministic number taken from the input's first bytes, for choices that a target makes (a record
+// number, a mode); 0 for an empty part.
+unsigned choice(std::string_view part);
+
+} // namespace fuzzing
