@@ -102,8 +102,8 @@ void chart_Form::Form_Load()
     fibonacci_numbers[2] = 2;
     for (std::size_t n = 3; n < fibonacci_numbers.size(); ++n)
         fibonacci_numbers[n] = fibonacci_numbers[n - 1] + fibonacci_numbers[n - 2];
-    fibonacci_bars.fill(-999);
-    fibonacci_bars_drawn.fill(-999);
+    fibonacci_bars.fill(store::kNoValue);
+    fibonacci_bars_drawn.fill(store::kNoValue);
     app_.chart_window.chart_layout_first = 1;
     app_.chart_window.signal_marks_shown = 1;
 }

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "chart/conversions.h"
+#include "chart/kinds.h"
 #include "chart/layout.h"
 #include "indicators/averages.h"
 #include "indicators/deviation.h"
@@ -29,15 +30,14 @@ namespace {
 const Currency kLowStart = Currency(99999999);
 // The scale of a chart without any shown price, and the room given to a range that would be empty.
 const Currency kDefaultRange = Currency(100);
-const Currency kNone = Currency(store::kNoValue);
 
 // One shown slot: its bar (when the slot lies inside the series) and the values drawn there.
 struct Slot {
     bool exists = false; // a bar of daily_bars stands in this slot
     store::Bar bar;
-    std::array<Currency, 3> ma { kNone, kNone, kNone };
-    Currency envelope_up = kNone;
-    Currency envelope_down = kNone;
+    std::array<Currency, 3> ma { store::kNoValueCurrency, store::kNoValueCurrency, store::kNoValueCurrency };
+    Currency envelope_up = store::kNoValueCurrency;
+    Currency envelope_down = store::kNoValueCurrency;
     int signal = 0;
     bool hasdata() const { return exists && bar.hasdata(); }
 };
@@ -49,7 +49,7 @@ template <class F> Currency valueor(F&& f)
     try {
         return f();
     } catch (const std::exception&) {
-        return kNone;
+        return store::kNoValueCurrency;
     }
 }
 
@@ -146,7 +146,7 @@ private:
         std::string code = store::removeblanks(cur.code);
         std::string caption = "チャート銘柄：" + cur.name + "(" + code + ")";
         int kind = in_.chart_kind;
-        if (kind == 910 || kind == 920 || kind == 930 || kind == 940)
+        if (twostockkind(kind))
             caption += "－" + in_.db.second_slot.name + "(" + store::removeblanks(reg_.SearchMeigaraCode2Default) + ")";
         surface_.setcaption(caption);
 
@@ -233,7 +233,7 @@ private:
         if (sl.bar.low > Currency(0) && sl.bar.low < visible_low_)
             visible_low_ = sl.bar.low;
         auto take = [&](Currency v) {
-            if (v == kNone)
+            if (v == store::kNoValueCurrency)
                 return;
             if (v > visible_high_)
                 visible_high_ = v;
@@ -333,7 +333,7 @@ private:
     // A line segment is drawn only when both of its ends have a value.
     void segment(int s, Currency a, Currency b, Color color)
     {
-        if (a == kNone || b == kNone)
+        if (a == store::kNoValueCurrency || b == store::kNoValueCurrency)
             return;
         if (scale_.fixed_scale_on && !(inband(a) && inband(b)))
             return;
@@ -518,7 +518,7 @@ void drawdailyma(const DailyChartInput& in, WindowState& window, ChartSurface& s
     std::vector<store::Bar> bars;
     Currency high(0), low = kLowStart;
     auto widen = [&](Currency v) {
-        if (v == kNone)
+        if (v == store::kNoValueCurrency)
             return;
         if (v > high)
             high = v;

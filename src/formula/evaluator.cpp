@@ -21,8 +21,6 @@ using Kind = Operator::Kind;
 // Operands and operators of a formula rarely number more than this; longer formulas use the heap.
 constexpr std::size_t kInlineTokens = 32;
 
-const Currency kNone = Currency(store::kNoValue);
-
 // The group of a kind within one depth's six passes.
 int passgroup(Kind kind)
 {
@@ -118,7 +116,7 @@ Currency apply(Currency a, Kind kind, Currency b, bool& status)
             break;
         case Kind::Quotient:
             if (b == Currency(0))
-                return kNone;
+                return store::kNoValueCurrency;
             r = Currency::from_double(a.to_double() / b.to_double());
             break;
         case Kind::IntegerQuotient:
@@ -126,7 +124,7 @@ Currency apply(Currency a, Kind kind, Currency b, bool& status)
             std::int64_t ia = roundlong(a);
             std::int64_t ib = roundlong(b);
             if (ib == 0)
-                return kNone;
+                return store::kNoValueCurrency;
             r = Currency::from_units(kind == Kind::IntegerQuotient ? ia / ib : ia % ib);
             break;
         }
@@ -141,7 +139,7 @@ Currency apply(Currency a, Kind kind, Currency b, bool& status)
         return r;
     } catch (const std::exception&) {
         status = false;
-        return kNone;
+        return store::kNoValueCurrency;
     }
 }
 
@@ -176,7 +174,7 @@ Currency evaluate(
     const std::size_t count = operands.size();
     if (count == 0 || operators.size() + 1 != count) {
         status = false;
-        return kNone;
+        return store::kNoValueCurrency;
     }
     Scratch<Currency> values(count);
     Scratch<Operator> ops(count);
@@ -188,7 +186,7 @@ Currency evaluate(
     for (std::size_t i = 0; i < count && status; ++i)
         evalfunction(ctx, operands[i], values[i], offset, status);
     if (!status)
-        return kNone;
+        return store::kNoValueCurrency;
 
     Currency result = values[0];
     std::size_t n = count - 1; // operators left
@@ -271,7 +269,7 @@ Currency applyoperator(Currency a, std::string_view op, Currency b, bool& status
     Operator o {};
     if (!classifyoperator(op, o)) {
         status = false;
-        return kNone;
+        return store::kNoValueCurrency;
     }
     return apply(a, o.kind, b, status);
 }
@@ -283,13 +281,13 @@ Currency evalformula(Context& ctx, const Tokens& tokens, int offset, bool& statu
         for (std::size_t j = 0; j < ops.size(); ++j) {
             if (!classifyoperator(tokens.operators[j], ops[j])) {
                 status = false;
-                return kNone;
+                return store::kNoValueCurrency;
             }
         }
         return evaluate(ctx, tokens.operands, ops, offset, status);
     } catch (const std::exception&) {
         status = false;
-        return kNone;
+        return store::kNoValueCurrency;
     }
 }
 
@@ -320,13 +318,13 @@ Currency Formula::value(Context& ctx, int offset, bool& status) const
 {
     if (!readable_) {
         status = false;
-        return kNone;
+        return store::kNoValueCurrency;
     }
     try {
         return evaluate(ctx, tokens_.operands, operators_, offset, status);
     } catch (const std::exception&) {
         status = false;
-        return kNone;
+        return store::kNoValueCurrency;
     }
 }
 

@@ -72,7 +72,7 @@ namespace {
     {
         app.registry_values.vemoinidirnocheck = hide;
         app.shell.logon_ok = true;
-        saveregistry(app, 4);
+        saveregistry(app, kFolderGroup);
         return LogonOutcome::Passed;
     }
 

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "app/app.h"
+#include "chart/kinds.h"
 #include "shell/key_table.h"
 #include "shell/registry_groups.h"
 #include "store/lookups.h"
@@ -16,19 +17,19 @@ namespace {
 
 constexpr MenuEntry kMainMenu[] = {
     { 0, "meigara_mnu", kNoIndex, "銘柄選択(&F)" },
-    { 1, "meigara_mnuselect", 10, "証券コード(&C)" },
-    { 1, "meigara_mnuselect", 20, "業種(&I)" },
-    { 1, "meigara_mnuselect", 30, "社名(&N)" },
+    { 1, "meigara_mnuselect", kCodeListIndex, "証券コード(&C)" },
+    { 1, "meigara_mnuselect", kIndustryListIndex, "業種(&I)" },
+    { 1, "meigara_mnuselect", kNameListIndex, "社名(&N)" },
     { 1, "meigara_mnuselect", 40, "予備(&R)", false },
     { 1, "meigara_mnuselect", 45, "-" },
-    { 1, "meigara_mnuselect", 50, "銘柄検索(&F)..." },
+    { 1, "meigara_mnuselect", kSearchIndex, "銘柄検索(&F)..." },
     { 1, "meigara_mnuselect", 55, "-" },
     { 1, "meigara_mnuselect", 57, "グループ選択(&G)" },
     { 2, "mnu_serial_select", kNoIndex, "連続表示グループ(&S)..." },
     { 2, "mnu_compare_select", kNoIndex, "比較表示グループ(&C)..." },
-    { 1, "meigara_mnuselect", 60, "選択銘柄(&P)..." },
+    { 1, "meigara_mnuselect", kPersonalIndex, "選択銘柄(&P)..." },
     { 1, "meigara_mnuselect", 66, "-" },
-    { 1, "meigara_mnuselect", 70, "ランキング銘柄(&R)..." },
+    { 1, "meigara_mnuselect", kRankingIndex, "ランキング銘柄(&R)..." },
     { 1, "meigara_mnuselect", 75, "-" },
     { 1, "meigara_mnuselect", 80, "履歴(&M)" },
     { 2, "mnu_memory_select", 1, "なし" },
@@ -64,23 +65,23 @@ constexpr MenuEntry kMainMenu[] = {
 };
 
 constexpr KeyedItem kMainKeyed[] = {
-    { "meigara_mnuselect", 10, cmd_codemenu },
-    { "meigara_mnuselect", 20, cmd_gyousyumenu },
-    { "meigara_mnuselect", 30, cmd_syameimenu },
-    { "meigara_mnuselect", 50, cmd_meigarasearch },
-    { "meigara_mnuselect", 60, cmd_personalmeigara },
-    { "meigara_mnuselect", 70, cmd_rankmeigara },
+    { "meigara_mnuselect", kCodeListIndex, cmd_codemenu },
+    { "meigara_mnuselect", kIndustryListIndex, cmd_gyousyumenu },
+    { "meigara_mnuselect", kNameListIndex, cmd_syameimenu },
+    { "meigara_mnuselect", kSearchIndex, cmd_meigarasearch },
+    { "meigara_mnuselect", kPersonalIndex, cmd_personalmeigara },
+    { "meigara_mnuselect", kRankingIndex, cmd_rankmeigara },
     { "mnu_serial_select", kNoIndex, cmd_serialgroup },
     { "mnu_compare_select", kNoIndex, cmd_compgroup },
 };
 
 constexpr KeyedItem kChartKeyed[] = {
-    { "meigara_mnuselect", 10, cmd_codemenu },
-    { "meigara_mnuselect", 20, cmd_gyousyumenu },
-    { "meigara_mnuselect", 30, cmd_syameimenu },
-    { "meigara_mnuselect", 50, cmd_meigarasearch },
-    { "meigara_mnuselect", 60, cmd_personalmeigara },
-    { "meigara_mnuselect", 70, cmd_rankmeigara },
+    { "meigara_mnuselect", kCodeListIndex, cmd_codemenu },
+    { "meigara_mnuselect", kIndustryListIndex, cmd_gyousyumenu },
+    { "meigara_mnuselect", kNameListIndex, cmd_syameimenu },
+    { "meigara_mnuselect", kSearchIndex, cmd_meigarasearch },
+    { "meigara_mnuselect", kPersonalIndex, cmd_personalmeigara },
+    { "meigara_mnuselect", kRankingIndex, cmd_rankmeigara },
     { "mnu_serial_select", kNoIndex, cmd_serialgroup },
     { "mnu_compare_select", kNoIndex, cmd_compgroup },
     { "mnu_chartdata", 1, cmd_daydata },
@@ -92,30 +93,30 @@ constexpr KeyedItem kChartKeyed[] = {
     { "mnu_mchartsubchart", 1, cmd_monthvolume },
     { "mnu_mchartsubchart", 2, cmd_monthsinyou },
     { "mnu_mchartsubchart", 3, cmd_monthcomplex },
-    { "mnu_chart", 40, cmd_volumechart },
-    { "mnu_chart", 50, cmd_rcichart },
-    { "mnu_chart", 60, cmd_kairichart },
-    { "mnu_chart", 70, cmd_rsichart },
-    { "mnu_chart", 80, cmd_stochasticschart },
-    { "mnu_chart", 90, cmd_vrchart },
-    { "mnu_chart", 100, cmd_kagichart },
-    { "mnu_chart", 110, cmd_ichimokuchart },
-    { "mnu_chart", 120, cmd_dowkairichart },
-    { "mnu_chart", 130, cmd_equivolumechart },
-    { "mnu_chart", 140, cmd_reversewatchchart },
-    { "mnu_chart", 150, cmd_bollingerchart },
-    { "mnu_chart", 160, cmd_parabolicchart },
-    { "mnu_chart", 170, cmd_pointandfigurechart },
-    { "mnu_chart", 180, cmd_correlationchart },
-    { "mnu_chart", 810, cmd_original1chart },
-    { "mnu_chart", 820, cmd_original2chart },
-    { "mnu_chart", 830, cmd_original3chart },
-    { "mnu_chart", 840, cmd_complexchart },
-    { "mnu_chart", 860, cmd_intradaychart },
-    { "mnu_chart", 910, cmd_seconddailychart },
-    { "mnu_chart", 920, cmd_secondspreadchart },
-    { "mnu_chart", 930, cmd_secondratiochart },
-    { "mnu_chart", 940, cmd_secondspreaddata },
+    { "mnu_chart", chart::kind_volume, cmd_volumechart },
+    { "mnu_chart", chart::kind_rci, cmd_rcichart },
+    { "mnu_chart", chart::kind_kairi, cmd_kairichart },
+    { "mnu_chart", chart::kind_rsi, cmd_rsichart },
+    { "mnu_chart", chart::kind_stochastics, cmd_stochasticschart },
+    { "mnu_chart", chart::kind_vr, cmd_vrchart },
+    { "mnu_chart", chart::kind_kagi, cmd_kagichart },
+    { "mnu_chart", chart::kind_ichimoku, cmd_ichimokuchart },
+    { "mnu_chart", chart::kind_dowkairi, cmd_dowkairichart },
+    { "mnu_chart", chart::kind_equivolume, cmd_equivolumechart },
+    { "mnu_chart", chart::kind_reversewatch, cmd_reversewatchchart },
+    { "mnu_chart", chart::kind_bollinger, cmd_bollingerchart },
+    { "mnu_chart", chart::kind_parabolic, cmd_parabolicchart },
+    { "mnu_chart", chart::kind_pointandfigure, cmd_pointandfigurechart },
+    { "mnu_chart", chart::kind_correlation, cmd_correlationchart },
+    { "mnu_chart", chart::kind_original1, cmd_original1chart },
+    { "mnu_chart", chart::kind_original2, cmd_original2chart },
+    { "mnu_chart", chart::kind_original3, cmd_original3chart },
+    { "mnu_chart", chart::kind_complex, cmd_complexchart },
+    { "mnu_chart", chart::kind_intraday, cmd_intradaychart },
+    { "mnu_chart", chart::kind_seconddaily, cmd_seconddailychart },
+    { "mnu_chart", chart::kind_spread, cmd_secondspreadchart },
+    { "mnu_chart", chart::kind_ratio, cmd_secondratiochart },
+    { "mnu_chart", chart::kind_spreaddata, cmd_secondspreaddata },
     { "mnu_secondchart", 1, cmd_daily2 },
     { "mnu_secondchart", 2, cmd_spread },
     { "mnu_secondchart", 3, cmd_ratio },
@@ -283,21 +284,21 @@ std::span<const KeyedItem> chartkeyeditems() { return kChartKeyed; }
 void meigara_mnuselect_Click(App& app, const MainMenuRoutines& r, int index)
 {
     switch (index) {
-    case 10:
-    case 20:
-    case 30:
+    case kCodeListIndex:
+    case kIndustryListIndex:
+    case kNameListIndex:
         callroutine(r.fillstocklist, app, index);
         callroutine(r.show, app, kStockListForm);
         return;
-    case 50:
-    case 70: {
-        const auto& picker = index == 50 ? r.meigarasearch : r.rankselect;
+    case kSearchIndex:
+    case kRankingIndex: {
+        const auto& picker = index == kSearchIndex ? r.meigarasearch : r.rankselect;
         std::string code = picker ? picker(app) : std::string();
         if (!code.empty())
             showchosen(app, r, code);
         return;
     }
-    case 60: {
+    case kPersonalIndex: {
         std::string code = r.personalselect ? r.personalselect(app) : std::string();
         if (!code.empty())
             showpersonalchosen(app, r);
@@ -340,7 +341,7 @@ void vemo_logonshow_Click(App& app)
         return;
     app.registry_values.vemoinidirnocheck = false;
     try {
-        saveregistry(app, 4);
+        saveregistry(app, kFolderGroup);
     } catch (const std::exception& e) {
         app.prompter.message(std::string("設定を保存できませんでした。\r\n") + e.what(), kTitle,
             { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });

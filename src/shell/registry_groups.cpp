@@ -34,47 +34,47 @@ namespace {
     {
         using R = RegistryValues;
         static const std::vector<Field> table {
-            { 2, "CsvUpdate", Kind::Int16, &R::CsvUpdate },
-            { 2, "RondomUpdate", Kind::Int16, &R::RondomUpdate },
-            { 2, "StockChange", Kind::Int16, &R::StockChange },
-            { 2, "InputFormat", Kind::Int16, &R::InputFormat },
-            { 2, "RankingSynchro", Kind::Int16, &R::RankingSynchro },
-            { 8, "TranslateDataFile", Kind::Text, &R::TranslateDataFile },
-            { 8, "TranslateFirstLine", Kind::Int16, &R::TranslateFirstLine },
-            { 8, "TranslateSeparate", Kind::Int16, &R::TranslateSeparate },
-            { 8, "TranslateMeigaraCodeid", Kind::Int16, &R::TranslateMeigaraCodeid },
-            { 8, "TranslateHajimeneid", Kind::Int16, &R::TranslateHajimeneid },
-            { 8, "TranslateTakaneid", Kind::Int16, &R::TranslateTakaneid },
-            { 8, "TranslateYasuneid", Kind::Int16, &R::TranslateYasuneid },
-            { 8, "TranslateOwarineid", Kind::Int16, &R::TranslateOwarineid },
-            { 8, "TranslateDekidakaid", Kind::Int16, &R::TranslateDekidakaid },
-            { 8, "TranslateNikkeiCode", Kind::Text, &R::TranslateNikkeiCode },
-            { 8, "TranslateDekidakaUnit", Kind::Int16, &R::TranslateDekidakaUnit },
-            { 9, "KabugetReserveTime", Kind::Text, &R::KabugetReserveTime },
-            { 10, "Chart2Default", Kind::Int16, &R::Chart2Default },
-            { 10, "Chart2SubchartDefault", Kind::Int16, &R::Chart2SubchartDefault },
-            { 10, "Chart2DataDefault", Kind::Int16, &R::Chart2DataDefault },
-            { 10, "SearchMeigaraCode2Default", Kind::Text, &R::SearchMeigaraCode2Default },
-            { 11, "AnalysisGroupFile", Kind::Text, &R::AnalysisGroupFile },
-            { 12, "DailyGetMeigaraFile", Kind::Text, &R::DailyGetMeigaraFile },
-            { 13, "FixKabukaScale", Kind::Boolean, &R::FixKabukaScale },
-            { 13, "FixKabukaTakane", Kind::Money, &R::FixKabukaTakane },
-            { 13, "FixKabukaYasune", Kind::Money, &R::FixKabukaYasune },
-            { 13, "FixKabukaChart", Kind::Byte, &R::FixKabukaChart },
-            { 13, "FixKabukaChart2", Kind::Byte, &R::FixKabukaChart2 },
-            { 13, "FixKabukaWChart", Kind::Byte, &R::FixKabukaWChart },
-            { 13, "FixKabukaMChart", Kind::Byte, &R::FixKabukaMChart },
-            { 14, "DaytimeFilecount", Kind::Int16, &R::DaytimeFilecount },
-            { 15, "ComplexchartDefault", Kind::Int16, &R::ComplexchartDefault },
-            { 15, "Complex2chartDefault", Kind::Int16, &R::Complex2chartDefault },
-            { 15, "Complex3chartDefault", Kind::Int16, &R::Complex3chartDefault },
-            { 17, "ShowTrendline", Kind::Boolean, &R::ShowTrendline },
-            { 18, "YahooKabugetAndUpdate", Kind::Int16, &R::YahooKabugetAndUpdate },
-            { 18, "KabugetReserveTime", Kind::Text, &R::KabugetReserveTime },
-            { 18, "MonthNotGet", Kind::Boolean, &R::MonthNotGet },
-            { 19, "RankErrDefault", Kind::Long, &R::RankErrDefault },
-            { 20, "StockWebSite", Kind::Int16, &R::StockWebSite },
-            { 20, "AccountWebSite", Kind::Int16, &R::AccountWebSite },
+            { kUpdateGroup, "CsvUpdate", Kind::Int16, &R::CsvUpdate },
+            { kUpdateGroup, "RondomUpdate", Kind::Int16, &R::RondomUpdate },
+            { kUpdateGroup, "StockChange", Kind::Int16, &R::StockChange },
+            { kUpdateGroup, "InputFormat", Kind::Int16, &R::InputFormat },
+            { kUpdateGroup, "RankingSynchro", Kind::Int16, &R::RankingSynchro },
+            { kTranslateGroup, "TranslateDataFile", Kind::Text, &R::TranslateDataFile },
+            { kTranslateGroup, "TranslateFirstLine", Kind::Int16, &R::TranslateFirstLine },
+            { kTranslateGroup, "TranslateSeparate", Kind::Int16, &R::TranslateSeparate },
+            { kTranslateGroup, "TranslateMeigaraCodeid", Kind::Int16, &R::TranslateMeigaraCodeid },
+            { kTranslateGroup, "TranslateHajimeneid", Kind::Int16, &R::TranslateHajimeneid },
+            { kTranslateGroup, "TranslateTakaneid", Kind::Int16, &R::TranslateTakaneid },
+            { kTranslateGroup, "TranslateYasuneid", Kind::Int16, &R::TranslateYasuneid },
+            { kTranslateGroup, "TranslateOwarineid", Kind::Int16, &R::TranslateOwarineid },
+            { kTranslateGroup, "TranslateDekidakaid", Kind::Int16, &R::TranslateDekidakaid },
+            { kTranslateGroup, "TranslateNikkeiCode", Kind::Text, &R::TranslateNikkeiCode },
+            { kTranslateGroup, "TranslateDekidakaUnit", Kind::Int16, &R::TranslateDekidakaUnit },
+            { kReserveTimeGroup, "KabugetReserveTime", Kind::Text, &R::KabugetReserveTime },
+            { kChart2Group, "Chart2Default", Kind::Int16, &R::Chart2Default },
+            { kChart2Group, "Chart2SubchartDefault", Kind::Int16, &R::Chart2SubchartDefault },
+            { kChart2Group, "Chart2DataDefault", Kind::Int16, &R::Chart2DataDefault },
+            { kChart2Group, "SearchMeigaraCode2Default", Kind::Text, &R::SearchMeigaraCode2Default },
+            { kAnalysisFileGroup, "AnalysisGroupFile", Kind::Text, &R::AnalysisGroupFile },
+            { kDailyGetGroup, "DailyGetMeigaraFile", Kind::Text, &R::DailyGetMeigaraFile },
+            { kFixedScaleGroup, "FixKabukaScale", Kind::Boolean, &R::FixKabukaScale },
+            { kFixedScaleGroup, "FixKabukaTakane", Kind::Money, &R::FixKabukaTakane },
+            { kFixedScaleGroup, "FixKabukaYasune", Kind::Money, &R::FixKabukaYasune },
+            { kFixedScaleGroup, "FixKabukaChart", Kind::Byte, &R::FixKabukaChart },
+            { kFixedScaleGroup, "FixKabukaChart2", Kind::Byte, &R::FixKabukaChart2 },
+            { kFixedScaleGroup, "FixKabukaWChart", Kind::Byte, &R::FixKabukaWChart },
+            { kFixedScaleGroup, "FixKabukaMChart", Kind::Byte, &R::FixKabukaMChart },
+            { kIntradayFilesGroup, "DaytimeFilecount", Kind::Int16, &R::DaytimeFilecount },
+            { kComplexChartGroup, "ComplexchartDefault", Kind::Int16, &R::ComplexchartDefault },
+            { kComplexChartGroup, "Complex2chartDefault", Kind::Int16, &R::Complex2chartDefault },
+            { kComplexChartGroup, "Complex3chartDefault", Kind::Int16, &R::Complex3chartDefault },
+            { kTrendlineGroup, "ShowTrendline", Kind::Boolean, &R::ShowTrendline },
+            { kDownloadGroup, "YahooKabugetAndUpdate", Kind::Int16, &R::YahooKabugetAndUpdate },
+            { kDownloadGroup, "KabugetReserveTime", Kind::Text, &R::KabugetReserveTime },
+            { kDownloadGroup, "MonthNotGet", Kind::Boolean, &R::MonthNotGet },
+            { kRankErrorGroup, "RankErrDefault", Kind::Long, &R::RankErrDefault },
+            { kWebSiteGroup, "StockWebSite", Kind::Int16, &R::StockWebSite },
+            { kWebSiteGroup, "AccountWebSite", Kind::Int16, &R::AccountWebSite },
         };
         return table;
     }
@@ -276,7 +276,7 @@ namespace {
     void readplacement(App& app, Store& store, int group)
     {
         RegistryValues& values = app.registry_values;
-        const std::string section = group == 1 ? store.usersection() : std::string(kCommonSection);
+        const std::string section = group == kUserPlacementGroup ? store.usersection() : std::string(kCommonSection);
         const int stored = store.read(section, "WindowState", 2, asint(-32768, 32767));
         const float left = store.read(section, "MdiFormTop", 0.0F, single);
         const float top = store.read(section, "MdiFormLeft", 0.0F, single);
@@ -325,7 +325,8 @@ namespace {
     // Groups 10, 11 and 13 live in the per-user section when there is one; the others in "Common".
     std::string sectionof(const Store& store, int group)
     {
-        return (group == 10 || group == 11 || group == 13) ? store.usersection() : std::string(kCommonSection);
+        bool per_user = group == kChart2Group || group == kAnalysisFileGroup || group == kFixedScaleGroup;
+        return per_user ? store.usersection() : std::string(kCommonSection);
     }
 
 } // namespace
@@ -352,14 +353,14 @@ void loadregistry(App& app, int group)
     Store store(app, peruseruser(asfolder(app.folders.Vemoinidir).string()));
     RegistryValues& values = app.registry_values;
     switch (group) {
-    case 0:
-    case 1:
+    case kPlacementGroup:
+    case kUserPlacementGroup:
         readplacement(app, store, group);
         break;
-    case 3:
+    case kBrokerGroup:
         // Broker credentials live only as long as the run that was given them.
         break;
-    case 4: {
+    case kFolderGroup: {
         auto folder = store.get(kCommonSection, "Vemoinidir");
         app.folders.Vemoinidir
             = asfolder(folder && !folder->empty() ? std::filesystem::path(*folder) : app.folders.program_dir);
@@ -372,14 +373,14 @@ void loadregistry(App& app, int group)
                 readfield(store, sectionof(store, group), f, values, defaulttext(app, f));
         break;
     }
-    if (group == 2)
+    if (group == kUpdateGroup)
         values.input_format = 2;
-    if (group == 15) {
+    if (group == kComplexChartGroup) {
         values.ComplexchartDefault = atleastone(values.ComplexchartDefault);
         values.Complex2chartDefault = atleastone(values.Complex2chartDefault);
         values.Complex3chartDefault = atleastone(values.Complex3chartDefault);
     }
-    if (group == 20) {
+    if (group == kWebSiteGroup) {
         if (values.StockWebSite != 2)
             values.StockWebSite = 1;
         if (values.AccountWebSite != 2)
@@ -393,18 +394,18 @@ void saveregistry(App& app, int group)
     Store store(app, peruseruser(asfolder(app.folders.Vemoinidir).string()));
     RegistryValues& values = app.registry_values;
     switch (group) {
-    case 0:
-    case 1:
+    case kPlacementGroup:
+    case kUserPlacementGroup:
         writeplacement(app, store);
         break;
-    case 3:
+    case kBrokerGroup:
         return;
-    case 4:
+    case kFolderGroup:
         store.set(kCommonSection, "Vemoinidir", asfolder(app.folders.Vemoinidir).string());
         store.set(kCommonSection, "Vemoinidirnocheck", booltext(values.vemoinidirnocheck));
         break;
     default: {
-        if (group == 15) {
+        if (group == kComplexChartGroup) {
             values.ComplexchartDefault = atleastone(values.ComplexchartDefault);
             values.Complex2chartDefault = atleastone(values.Complex2chartDefault);
             values.Complex3chartDefault = atleastone(values.Complex3chartDefault);

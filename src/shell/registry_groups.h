@@ -94,6 +94,25 @@ struct RegistryValues {
     int AccountWebSite = 1;
 };
 
+// The group numbers that loadregistry and saveregistry take, named after what each group keeps.
+inline constexpr int kPlacementGroup = 0; // the main window's placement, logo and chart share ("Common")
+inline constexpr int kUserPlacementGroup = 1; // the same values in the per-user section while one is in use
+inline constexpr int kUpdateGroup = 2; // the price-update window's choices
+inline constexpr int kBrokerGroup = 3; // the broker's login values, kept for the session only
+inline constexpr int kFolderGroup = 4; // the settings folder and the login switch
+inline constexpr int kTranslateGroup = 8; // the conversion of price files prepared elsewhere
+inline constexpr int kReserveTimeGroup = 9; // the reserved download time
+inline constexpr int kChart2Group = 10; // chart 2's kind, sub-chart, table period and second stock
+inline constexpr int kAnalysisFileGroup = 11; // the screening window's analysis group file
+inline constexpr int kDailyGetGroup = 12; // the intraday download's stock file
+inline constexpr int kFixedScaleGroup = 13; // the fixed price scale
+inline constexpr int kIntradayFilesGroup = 14; // the number of intraday price files
+inline constexpr int kComplexChartGroup = 15; // the current composite charts
+inline constexpr int kTrendlineGroup = 17; // trend lines shown
+inline constexpr int kDownloadGroup = 18; // the download window's choices
+inline constexpr int kRankErrorGroup = 19; // the ranking value used when a formula fails
+inline constexpr int kWebSiteGroup = 20; // the web sources of prices and statements
+
 // The application name under which every value is stored.
 inline constexpr const char* kRegistryApp = "VEMO";
 inline constexpr const char* kCommonSection = "Common";

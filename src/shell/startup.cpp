@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "app/app.h"
+#include "chart/kinds.h"
 #include "platform/date.h"
 #include "platform/failure_text.h"
 #include "platform/files.h"
@@ -211,15 +212,15 @@ void steps(App& app, StartupHost& host, const StartupRoutines& r, std::string_vi
     step(6);
     readplacement(app, host, 0);
     step(8);
-    read(app, 4);
+    read(app, kFolderGroup);
     step(801);
     checkinidir(app);
     step(14);
-    read(app, 8);
-    read(app, 14);
-    saveregistry(app, 14);
-    read(app, 19);
-    read(app, 20);
+    read(app, kTranslateGroup);
+    read(app, kIntradayFilesGroup);
+    saveregistry(app, kIntradayFilesGroup);
+    read(app, kRankErrorGroup);
+    read(app, kWebSiteGroup);
     step(15);
     host.showlogo();
     host.yield();
@@ -241,7 +242,7 @@ void steps(App& app, StartupHost& host, const StartupRoutines& r, std::string_vi
     host.setbusy(true);
     step(18);
     readplacement(app, host, 1);
-    read(app, 3);
+    read(app, kBrokerGroup);
     step(19);
     setuseractfile(app);
     s.chart_gap_ratio = platform::Currency::from_raw(500); // 0.05
@@ -297,7 +298,7 @@ void steps(App& app, StartupHost& host, const StartupRoutines& r, std::string_vi
     step(3302);
     call(r.checkindexcodes, app);
     step(34);
-    read(app, 2);
+    read(app, kUpdateGroup);
     step(35);
     loadtaxini(settings, app.folders, app.prompter);
     step(36);
@@ -321,14 +322,14 @@ void steps(App& app, StartupHost& host, const StartupRoutines& r, std::string_vi
     // steps that would load it are skipped. Without a price folder no series is read.
     const bool prices = !settings.bus.random_dir.empty();
     std::string index = kIndexCode;
-    int index_record = r.selectchartmeigara ? r.selectchartmeigara(app, index) : -999;
-    if (index_record != -999 && prices)
+    int index_record = r.selectchartmeigara ? r.selectchartmeigara(app, index) : store::kNoValue;
+    if (index_record != store::kNoValue && prices)
         call(r.loadpriceseries, app, index_record, today(app));
     step(45);
-    if (index_record != -999 && r.selectsecondmeigara) {
+    if (index_record != store::kNoValue && r.selectsecondmeigara) {
         index = kIndexCode;
         int second = r.selectsecondmeigara(app, index);
-        if (second != -999 && prices)
+        if (second != store::kNoValue && prices)
             call(r.loadsecondseries, app, second, today(app));
     }
     if (db.daily_count >= 1 && static_cast<std::size_t>(db.daily_count) < db.daily_bars.size())
@@ -337,21 +338,20 @@ void steps(App& app, StartupHost& host, const StartupRoutines& r, std::string_vi
     s.chart2_sync = true;
     s.chart_started = true;
     step(48);
-    read(app, 10);
+    read(app, kChart2Group);
     s.chart_kind = v.Chart2Default;
-    if (s.chart_kind == 180 || s.chart_kind == 910 || s.chart_kind == 920 || s.chart_kind == 930
-        || s.chart_kind == 940) {
+    if (chart::startupsecondkind(s.chart_kind)) {
         std::string second_code = v.SearchMeigaraCode2Default;
-        int second = r.selectsecondmeigara ? r.selectsecondmeigara(app, second_code) : -999;
-        if (second != -999 && prices)
+        int second = r.selectsecondmeigara ? r.selectsecondmeigara(app, second_code) : store::kNoValue;
+        if (second != store::kNoValue && prices)
             call(r.loadsecondseries, app, second, today(app));
     }
     step(49);
-    read(app, 17);
+    read(app, kTrendlineGroup);
     step(50);
-    read(app, 15);
+    read(app, kComplexChartGroup);
     step(51);
-    read(app, 13);
+    read(app, kFixedScaleGroup);
     message(host, "ランキング情報を読み込み中です。");
     step(52);
     store::loadrankfile(db, app.folders.Vemoinidir, "vemo.rnk", app.prompter, settings.stockranking.rank_sort_key,
@@ -366,7 +366,7 @@ void steps(App& app, StartupHost& host, const StartupRoutines& r, std::string_vi
     if (!random_dir.empty() && !daily_random_dir.empty())
         store::makerealtimefiles(db, v.DaytimeFilecount, random_dir, daily_random_dir, db.stock_count);
     step(56);
-    if (int at = store::findstockrecord(db, kIndexCode); at != -999 && !daily_random_dir.empty())
+    if (int at = store::findstockrecord(db, kIndexCode); at != store::kNoValue && !daily_random_dir.empty())
         store::loadintradaybars(db, db.stock_table[static_cast<std::size_t>(at)].data_record, v.DaytimeFilecount,
             daily_random_dir, settings.chartaction.daily_hige_check == 1);
     step(57);
@@ -378,7 +378,7 @@ void steps(App& app, StartupHost& host, const StartupRoutines& r, std::string_vi
     // know there is none. Without a price folder there is none either.
     if (random_dir.empty()) {
         db.margin_data_present = 0;
-    } else if (store::findlastmarginslot(db, storeoptions(app), -999) == -999) {
+    } else if (store::findlastmarginslot(db, storeoptions(app), store::kNoValue) == store::kNoValue) {
         db.margin_data_present = 0;
         std::error_code ec;
         fs::remove(random_dir / store::marginfilename(db.sys_header.last_margin_file), ec);
@@ -398,7 +398,7 @@ void showcommandlinestock(App& app, StartupHost& host, const StartupRoutines& r)
     s.startup_step = 60;
     try {
         std::string code = s.commandline_code;
-        if (!code.empty() && r.selectchartmeigara && r.selectchartmeigara(app, code) != -999) {
+        if (!code.empty() && r.selectchartmeigara && r.selectchartmeigara(app, code) != store::kNoValue) {
             // The whole database up to its newest day.
             const store::SysHeader& h = app.db.sys_header;
             app.db.daily_count = (h.last_price_file - h.first_price_file) * 100 + h.last_file_days;
@@ -474,22 +474,22 @@ void MDIForm_Unload(App& app, StartupHost& host, const StartupRoutines& routines
             call(routines.writememoryfile, app);
     });
     attempt([&] {
-        if (s.registry_groups_read.count(0)) {
+        if (s.registry_groups_read.count(kPlacementGroup)) {
             app.registry_values.main_window = host.placement();
-            saveregistry(app, 0);
+            saveregistry(app, kPlacementGroup);
         }
     });
     attempt([&] {
         // A group 10 that this run did not read (its step never came) holds no value of its own.
-        if (!s.chart_started || !s.registry_groups_read.count(10))
+        if (!s.chart_started || !s.registry_groups_read.count(kChart2Group))
             return;
         RegistryValues& v = app.registry_values;
         if (s.chart_kind == 0)
-            s.chart_kind = v.Chart2Default != 0 ? v.Chart2Default : 40;
+            s.chart_kind = v.Chart2Default != 0 ? v.Chart2Default : chart::kind_volume;
         v.Chart2Default = s.chart_kind;
-        saveregistry(app, 10);
+        saveregistry(app, kChart2Group);
     });
-    for (int group : { 17, 15, 19, 20 })
+    for (int group : { kTrendlineGroup, kComplexChartGroup, kRankErrorGroup, kWebSiteGroup })
         saveifread(group);
     attempt([&] {
         // What changed on the RAM disk during the run goes back to the hard disk before the markers go.
@@ -577,7 +577,7 @@ void checkinidir(App& app)
     if (fs::is_directory(app.folders.Vemoinidir, ec))
         return;
     app.folders.Vemoinidir = app.folders.program_dir;
-    saveregistry(app, 4);
+    saveregistry(app, kFolderGroup);
 }
 
 void makeyahoodir(App& app)

@@ -402,6 +402,10 @@ TEST(DailyChart, CaptionsNameMarketListAndStocks)
             d.mnunasdaq_nm_color, d.mnuchar_color, "チャート銘柄：ABC(ABC)" },
         { "two-stock kind names both", 7, 0, 930, 0, 0, "連続表示リスト", "他市場", d.mnunasdaq_nm_color,
             d.mnuchar_color, "チャート銘柄：ABC(ABC)－DOW(^DJI)" },
+        { "the spread table names both", 7, 0, 940, 0, 0, "連続表示リスト", "他市場", d.mnunasdaq_nm_color,
+            d.mnuchar_color, "チャート銘柄：ABC(ABC)－DOW(^DJI)" },
+        { "the correlation kind names the chart stock alone", 7, 0, 180, 0, 0, "連続表示リスト", "他市場",
+            d.mnunasdaq_nm_color, d.mnuchar_color, "チャート銘柄：ABC(ABC)" },
     };
     for (const Case& k : cases) {
         Chart c;

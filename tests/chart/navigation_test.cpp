@@ -148,14 +148,15 @@ TEST(Paging, ChartTwoKindsAsATable)
 }
 
 // The second stock needs data where its step lands too: a second stock listed later stops the daily pages of
-// the two-stock kinds, not the others.
+// the charts drawn from its bars, not the others, nor the spread table, which pages as the daily tables do.
 TEST(Paging, SecondStockWithoutDataRefusesTwoStockPages)
 {
     struct Case {
         int kind;
         int to;
     };
-    for (const Case& k : { Case { 920, 400 }, Case { 40, 340 } }) {
+    for (const Case& k : { Case { 910, 400 }, Case { 920, 400 }, Case { 930, 400 }, Case { 40, 340 },
+             Case { 180, 340 }, Case { 940, 340 } }) {
         Paging p(600, 1, 390);
         p.app.shell.chart_kind = k.kind;
         p.app.db.daily_pos = 400;

@@ -270,6 +270,33 @@ TEST(Startup, AChartKindOfZeroIsSavedAsTheDefaultOrTheVolumePane)
     }
 }
 
+// Step 48 loads the remembered second stock for the kinds that show one, the correlation kind among them.
+TEST(Startup, TheSecondStockIsLoadedForTheKindsThatShowOne)
+{
+    struct Case {
+        int kind;
+        bool loads;
+    };
+    for (const Case& c : { Case { 40, false }, Case { 120, false }, Case { 180, true }, Case { 910, true },
+             Case { 930, true }, Case { 940, true } }) {
+        ShellFixture f;
+        f.writedata();
+        {
+            platform::RegistryStore store = f.saved();
+            store.set("VEMO", "Common", "Chart2Default", std::to_string(c.kind));
+            store.set("VEMO", "Common", "SearchMeigaraCode2Default", "AAPL");
+            store.save();
+        }
+        RecordingHost host(f.app);
+        Routines r;
+        r.records["AAPL"] = 2;
+        ASSERT_EQ(shell::MDIForm_Load(f.app, host, r.table, ""), StartupResult::Ready) << c.kind;
+        EXPECT_EQ(f.app.shell.chart_kind, c.kind);
+        EXPECT_EQ(r.saw("second AAPL@48"), c.loads) << c.kind;
+        EXPECT_EQ(r.saw("loadsecondseries 2@48"), c.loads) << c.kind;
+    }
+}
+
 TEST(Startup, AFailureInAStepWritesTheErrorFileWithThatStep)
 {
     struct Case {
