@@ -28,6 +28,7 @@
 #include "shell/key_table.h"
 #include "shell/main_menu_form.h"
 #include "shell/mdi_form.h"
+#include "store/industries.h"
 
 namespace {
 
@@ -44,24 +45,6 @@ const char* const kMarketCaptions[4][3] = {
     { "証券コード(全市場(&9))", "業種分類（全市場(&9)）", "社名（全市場(&9)）" },
 };
 constexpr int kMarkets[4] = { 1, 2, 3, 9 };
-
-struct IndustryItem {
-    int offset;
-    const char* caption;
-};
-constexpr IndustryItem kIndustryItems[] = {
-    { 10, "原材料(&A)" },
-    { 20, "複合企業(&B)" },
-    { 30, "消費財(&C)" },
-    { 40, "金融(&D)" },
-    { 50, "ヘルスケア(&E)" },
-    { 60, "産業資材(&F)" },
-    { 70, "サービス(&G)" },
-    { 80, "テクノロジー(&H)" },
-    { 90, "公共(&I)" },
-    { 100, "指数(&J)" },
-    { 500, "未登録(&K)" },
-};
 
 // "Ａ(&A)" … "Ｚ(&Z)", "その他(&0)".
 QString lettercaption(int k)
@@ -172,9 +155,12 @@ void mnu_Form::buildmenus()
         QMenu* industry = menubar->addMenu(QString::fromUtf8(kMarketCaptions[i][1]));
         industry->setObjectName(name("gyousyu", m));
         gyousyu[m] = industry;
-        for (const auto& it : kIndustryItems) {
-            const int index = m * 1000 + it.offset;
-            QAction* a = industry->addAction(QString::fromUtf8(it.caption));
+        for (std::size_t n = 0; n < store::kIndustries.size(); ++n) {
+            const int index = m * 1000 + store::kIndustries[n].code;
+            // The items' access keys run A, B, C … down the menu.
+            QString caption = QString::fromUtf8(store::kIndustries[n].name) + QStringLiteral("(&")
+                + QChar(static_cast<char16_t>(u'A' + n)) + QStringLiteral(")");
+            QAction* a = industry->addAction(caption);
             a->setObjectName(name(("gyousyuselect" + std::to_string(m)).c_str(), index));
             connect(a, &QAction::triggered, this, [this, index] { gyousyuselect_Click(index); });
         }

@@ -10,6 +10,7 @@
 #include "platform/text.h"
 #include "store/master.h"
 #include "store/search.h"
+#include "store/industries.h"
 #include "store/text_helpers.h"
 
 namespace lists {
@@ -50,31 +51,8 @@ std::string lettertext(int k)
     return s;
 }
 
-struct Industry {
-    int code;
-    const char* name;
-};
-constexpr std::array<Industry, 11> kIndustries { {
-    { 10, "原材料" },
-    { 20, "複合企業" },
-    { 30, "消費財" },
-    { 40, "金融" },
-    { 50, "ヘルスケア" },
-    { 60, "産業資材" },
-    { 70, "サービス" },
-    { 80, "テクノロジー" },
-    { 90, "公共" },
-    { 100, "指数" },
-    { 500, "未登録" },
-} };
-
-const Industry* findindustry(int code)
-{
-    for (const auto& i : kIndustries)
-        if (i.code == code)
-            return &i;
-    return nullptr;
-}
+using store::findindustry;
+using store::Industry;
 
 // One member of the builder family: what chooses a stock and how its list is shown.
 struct Family {
@@ -292,7 +270,7 @@ void showgyousyumenu(store::Database& db, const shell::Settings& settings, Lists
     // The counters hold one block of 50 per market (0 NY, 50 NA, 100 other, 400 all), an industry code c at
     // c / 10 within it and the stocks without an industry at 50.
     const int block = m == 9 ? 400 : (m - 1) * 50;
-    const int slot = industry->code == 500 ? 50 : industry->code / 10;
+    const int slot = industry->code == store::kNoIndustry ? 50 : industry->code / 10;
     const int count = db.industry_counts.at(static_cast<std::size_t>(block + slot));
     std::string caption = std::string("業種メニュー（") + markettext(m) + "：" + industry->name + "）";
     Family family { kIndustryKind, 2, true, settings.menudisplay.menu_category_displaytype };

@@ -401,7 +401,7 @@ void showcommandlinestock(App& app, StartupHost& host, const StartupRoutines& r)
         if (!code.empty() && r.selectchartmeigara && r.selectchartmeigara(app, code) != store::kNoValue) {
             // The whole database up to its newest day.
             const store::SysHeader& h = app.db.sys_header;
-            app.db.daily_count = (h.last_price_file - h.first_price_file) * 100 + h.last_file_days;
+            app.db.daily_count = static_cast<int>(store::daysinstore(h));
             app.db.daily_pos = app.db.daily_count;
             app.chart_window.move_base = 1;
             call(r.chartlayout, app);

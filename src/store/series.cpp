@@ -27,7 +27,7 @@ int readdaily(Database& db, const StoreOptions& options, int r, double end_date,
     std::vector<Bar>& bars, Member member, SeriesLoad& load)
 {
     const SysHeader& h = db.sys_header;
-    const int total = (h.last_price_file - h.first_price_file) * kDaysPerFile + h.last_file_days;
+    const int total = static_cast<int>(daysinstore(h));
     if (total < 1)
         throw std::invalid_argument("the price files hold no day");
     bars.assign(static_cast<std::size_t>(total) + 1, Bar {});

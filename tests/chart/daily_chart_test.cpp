@@ -504,3 +504,33 @@ TEST(DailyChart, ExtraViewShowsVolumeByPrice)
         EXPECT_TRUE(close_line) << flip;
     }
 }
+
+// The extra view takes its price range from the slots that chart 1 filled: drawn alone it shows the same bands,
+// and a line value above every price (a long average on a falling series) widens both alike.
+TEST(DailyChart, ExtraViewDrawnAloneMatchesTheOneChartOneDraws)
+{
+    Chart c;
+    c.registry.ShowTrendline = false;
+    c.settings.chartdisplay.dayidou1_check = 1;
+    c.settings.chartdisplay.dayidou1_number = 3;
+    c.settings.chartdisplay.daykairi_check = 1;
+    c.settings.chartdisplay.daykairi_ritu = 10;
+    c.window.chart1_extra_view = -1;
+    c.draw(6);
+    const auto with_chart = c.surface.recorded(3).calls_of(Op::FilledBox);
+    ASSERT_FALSE(with_chart.empty());
+    const Currency legend = c.window.daily_envelope_up_value;
+
+    chart::WindowState alone_window;
+    testing_support::FakeSurface alone_surface;
+    chart::DailyChartInput in { c.db, c.settings, c.registry, c.marks, c.chart_kind };
+    chart::drawdailyma(in, alone_window, alone_surface, 6, false);
+    const auto alone = alone_surface.recorded(3).calls_of(Op::FilledBox);
+    ASSERT_EQ(alone.size(), with_chart.size());
+    for (std::size_t i = 0; i < alone.size(); ++i) {
+        EXPECT_NEAR(alone[i].y1, with_chart[i].y1, 1e-9) << i;
+        EXPECT_NEAR(alone[i].x2, with_chart[i].x2, 1e-9) << i;
+    }
+    EXPECT_EQ(alone_window.daily_envelope_up_value, legend);
+    EXPECT_EQ(alone_window.daily_ma1_value, c.window.daily_ma1_value);
+}
