@@ -48,7 +48,7 @@ template <class F> Currency valueor(F&& f)
 {
     try {
         return f();
-    } catch (const std::exception&) {
+    } catch (const indicators::IndicatorError&) {
         return store::kNoValueCurrency;
     }
 }

@@ -9,6 +9,7 @@
 
 #include "formula/formula_text.h"
 #include "formula/function_terms.h"
+#include "formula/no_value.h"
 #include "store/bar.h"
 #include "store/text_helpers.h"
 
@@ -55,7 +56,7 @@ std::int64_t roundlong(Currency c)
     if (2 * r > Currency::kScale || (2 * r == Currency::kScale && q % 2 != 0))
         q += 1;
     if (q < std::numeric_limits<std::int32_t>::min() || q > std::numeric_limits<std::int32_t>::max())
-        throw std::overflow_error("32-bit conversion out of range");
+        throw TermError("32-bit conversion out of range");
     return q;
 }
 
@@ -63,7 +64,7 @@ std::int64_t roundlong(Currency c)
 Currency builtin(Currency number, Currency b)
 {
     if (number.raw() % Currency::kScale != 0 || number < Currency(1) || number > Currency(11))
-        throw std::domain_error("no such function");
+        throw TermError("no such function");
     const double x = b.to_double();
     switch (number.raw() / Currency::kScale) {
     case 1:
@@ -84,7 +85,7 @@ Currency builtin(Currency number, Currency b)
     }
     case 7:
         if (!(b > Currency(0)))
-            throw std::domain_error("logarithm of a number not above 0");
+            throw TermError("logarithm of a number not above 0");
         return Currency::from_double(std::log(x));
     case 8:
         return Currency(b > Currency(0) ? 1 : b < Currency(0) ? -1 : 0);
@@ -92,7 +93,7 @@ Currency builtin(Currency number, Currency b)
         return Currency::from_double(std::sin(x));
     case 10:
         if (b < Currency(0))
-            throw std::domain_error("square root of a negative number");
+            throw TermError("square root of a negative number");
         return Currency::from_double(std::sqrt(x));
     default:
         return Currency::from_double(std::tan(x));
@@ -102,7 +103,8 @@ Currency builtin(Currency number, Currency b)
 Currency apply(Currency a, Kind kind, Currency b, bool& status)
 {
     status = false;
-    try {
+    return novalueon(
+        [&] {
         Currency r;
         switch (kind) {
         case Kind::Function:
@@ -137,10 +139,11 @@ Currency apply(Currency a, Kind kind, Currency b, bool& status)
         }
         status = true;
         return r;
-    } catch (const std::exception&) {
-        status = false;
-        return store::kNoValueCurrency;
-    }
+        },
+        [&] {
+            status = false;
+            return store::kNoValueCurrency;
+        });
 }
 
 // A small array on the stack, or on the heap when the formula is long.
@@ -276,19 +279,15 @@ Currency applyoperator(Currency a, std::string_view op, Currency b, bool& status
 
 Currency evalformula(Context& ctx, const Tokens& tokens, int offset, bool& status)
 {
-    try {
-        std::vector<Operator> ops(tokens.operators.size());
-        for (std::size_t j = 0; j < ops.size(); ++j) {
-            if (!classifyoperator(tokens.operators[j], ops[j])) {
-                status = false;
-                return store::kNoValueCurrency;
-            }
-        }
-        return evaluate(ctx, tokens.operands, ops, offset, status);
-    } catch (const std::exception&) {
+    auto none = [&] {
         status = false;
         return store::kNoValueCurrency;
-    }
+    };
+    std::vector<Operator> ops(tokens.operators.size());
+    for (std::size_t j = 0; j < ops.size(); ++j)
+        if (!classifyoperator(tokens.operators[j], ops[j]))
+            return none();
+    return novalueon([&] { return evaluate(ctx, tokens.operands, ops, offset, status); }, none);
 }
 
 Formula::Formula(std::string_view text)
@@ -320,12 +319,11 @@ Currency Formula::value(Context& ctx, int offset, bool& status) const
         status = false;
         return store::kNoValueCurrency;
     }
-    try {
-        return evaluate(ctx, tokens_.operands, operators_, offset, status);
-    } catch (const std::exception&) {
-        status = false;
-        return store::kNoValueCurrency;
-    }
+    return novalueon([&] { return evaluate(ctx, tokens_.operands, operators_, offset, status); },
+        [&] {
+            status = false;
+            return store::kNoValueCurrency;
+        });
 }
 
 Currency formulavalue(Context& ctx, std::string_view text, int offset, bool& status)

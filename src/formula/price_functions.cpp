@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "formula/builtins.h"
+#include "formula/no_value.h"
 #include "indicators/indicators.h"
 
 namespace formula {
@@ -170,7 +171,7 @@ template <Currency store::MarginBar::*Field> Outcome margin(Context& c, Series s
     const std::vector<store::MarginBar>& m = s == Series::weekly ? c.db.weekly_margin : c.db.monthly_margin;
     int i = barindex(indicators::seriescount(c.db, s), t.k);
     if (i < 1 || static_cast<std::size_t>(i) >= m.size())
-        throw std::out_of_range("margin bar outside the loaded series");
+        throw TermError("margin bar outside the loaded series");
     return m[static_cast<std::size_t>(i)].*Field;
 }
 
