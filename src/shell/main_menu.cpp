@@ -277,6 +277,39 @@ std::string menuitemname(std::string_view control, int index)
     return name;
 }
 
+std::vector<std::string_view> emptyslots(const MainMenuRoutines& r)
+{
+    std::vector<std::string_view> empty;
+    auto note = [&](std::string_view name, const auto& slot) {
+        if (!slot)
+            empty.push_back(name);
+    };
+    note("show", r.show);
+    note("setbusy", r.setbusy);
+    note("lockupdate", r.lockupdate);
+    note("yield", r.yield);
+    note("help", r.help);
+    note("fillstocklist", r.fillstocklist);
+    note("meigarasearch", r.meigarasearch);
+    note("personalselect", r.personalselect);
+    note("rankselect", r.rankselect);
+    note("groupselect", r.groupselect);
+    note("showchart", r.showchart);
+    note("steppersonalchosen", r.steppersonalchosen);
+    note("startserial", r.startserial);
+    note("startcompare", r.startcompare);
+    note("chartpageback", r.chartpageback);
+    note("chartpageforward", r.chartpageforward);
+    note("chartstepback", r.chartstepback);
+    note("chartstepforward", r.chartstepforward);
+    note("lastbardate", r.lastbardate);
+    note("showmarketgraph", r.showmarketgraph);
+    note("chartmeigaraselect", r.chartmeigaraselect);
+    note("chartserialselect", r.chartserialselect);
+    note("chartcompareselect", r.chartcompareselect);
+    return empty;
+}
+
 std::span<const MenuEntry> mainmenuentries() { return kMainMenu; }
 std::span<const KeyedItem> mainkeyeditems() { return kMainKeyed; }
 std::span<const KeyedItem> chartkeyeditems() { return kChartKeyed; }

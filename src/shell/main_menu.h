@@ -112,7 +112,11 @@ struct MainMenuRoutines {
     Routine chartserialselect, chartcompareselect;
 };
 
-// Runs a routine when the program has it; an empty one does nothing.
+// The names of the slots left empty. The program's own table leaves empty only the slots of
+// kMainMenuSlotsAwaitingWindows (windows_to_come.h); test tables leave out whatever they do not watch.
+std::vector<std::string_view> emptyslots(const MainMenuRoutines& r);
+
+// Runs a routine when the table has it; an empty one does nothing (a window still to come, or a test's table).
 template <typename F, typename... Args> void callroutine(const F& routine, Args&&... args)
 {
     if (routine)

@@ -10,6 +10,8 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <stdexcept>
+#include <string>
 
 #include "app/app.h"
 #include "chart/chart_form.h"
@@ -22,6 +24,7 @@
 #include "shell/logon_form.h"
 #include "shell/main_menu_form.h"
 #include "shell/version_form.h"
+#include "shell/windows_to_come.h"
 #include "store/series.h"
 
 namespace {
@@ -81,14 +84,20 @@ MDIForm1::~MDIForm1()
         delete progress_.data();
 }
 
+void MDIForm1::loadwindow(App& app, const char* form)
+{
+    auto* registry = dynamic_cast<platform::WindowRegistry*>(&app.windows);
+    if (!registry)
+        return;
+    if (registry->has(form))
+        registry->get(form);
+    else if (!shell::windowtocome(form))
+        throw std::logic_error(std::string("window not registered: ") + form);
+}
+
 shell::StartupRoutines MDIForm1::programroutines()
 {
-    auto load = [](const char* form) {
-        return [form](App& app) {
-            if (auto* registry = dynamic_cast<platform::WindowRegistry*>(&app.windows))
-                registry->get(form);
-        };
-    };
+    auto load = [](const char* form) { return [form](App& app) { loadwindow(app, form); }; };
     shell::StartupRoutines r;
     r.serial_load = load("serial_Form");
     r.torihiki_load = load("torihiki_Form");

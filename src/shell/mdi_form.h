@@ -39,6 +39,10 @@ public:
     // procedures of the consecutive-display, trade-ledger and key-assignment windows run when those windows
     // are made: the start-up makes them, unseen, through the window registry.
     static shell::StartupRoutines programroutines();
+    // A window's public load procedure, run by making the window through the registry. A window still to come
+    // that nobody registered is skipped; any other unregistered window throws std::logic_error (a wiring
+    // fault, which the start-up's error trap reports).
+    static void loadwindow(App& app, const char* form);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

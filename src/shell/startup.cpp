@@ -417,6 +417,30 @@ void showcommandlinestock(App& app, StartupHost& host, const StartupRoutines& r)
 
 } // namespace
 
+std::vector<std::string_view> emptyslots(const StartupRoutines& r)
+{
+    std::vector<std::string_view> empty;
+    auto note = [&](std::string_view name, const auto& slot) {
+        if (!slot)
+            empty.push_back(name);
+    };
+    note("checkindexcodes", r.checkindexcodes);
+    note("serial_load", r.serial_load);
+    note("torihiki_load", r.torihiki_load);
+    note("keycode_load", r.keycode_load);
+    note("setmainmenukey", r.setmainmenukey);
+    note("readmemoryfile", r.readmemoryfile);
+    note("clearmemorymenu", r.clearmemorymenu);
+    note("writememoryfile", r.writememoryfile);
+    note("selectchartmeigara", r.selectchartmeigara);
+    note("selectsecondmeigara", r.selectsecondmeigara);
+    note("loadpriceseries", r.loadpriceseries);
+    note("loadsecondseries", r.loadsecondseries);
+    note("chartlayout", r.chartlayout);
+    note("showchart", r.showchart);
+    return empty;
+}
+
 StartupResult MDIForm_Load(App& app, StartupHost& host, const StartupRoutines& routines, std::string_view commandline)
 {
     bool logged_in = false;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "shell/registry_groups.h"
 #include "store/store_options.h"
@@ -45,9 +46,9 @@ public:
     virtual void yield() = 0;
 };
 
-// The routines of subsystems built above this one (windows, stock slots, series loading) and of data files
-// whose readers the program does not have yet. An empty one is a step whose routine is missing; the step
-// then does nothing.
+// The routines of subsystems built above this one (windows, stock slots, series loading). The program's table
+// fills every slot (a routine that opens a window still to come does nothing, windows_to_come.h); a test's
+// table leaves out what it does not watch, and the step then does nothing.
 struct StartupRoutines {
     using Routine = std::function<void(App&)>;
     // The index-code check (3302).
@@ -61,6 +62,9 @@ struct StartupRoutines {
     Routine chartlayout;
     std::function<void(App&, std::string& code)> showchart;
 };
+
+// The names of the slots left empty; the program's own table has none.
+std::vector<std::string_view> emptyslots(const StartupRoutines& r);
 
 // Thrown by a step whose question the user answered by ending the program (a missing stock master, for
 // instance): the start-up stops without an error file.

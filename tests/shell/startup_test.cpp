@@ -845,3 +845,16 @@ TEST(Startup, ACopyWithItsOwnProgramFolderOnTheSameDataDoesNotOwnIt)
     shell::MDIForm_Unload(f.app, host, r.table);
     EXPECT_FALSE(fs::exists(f.program() / "vemo.act"));
 }
+
+// The slot walker names every slot of the table, so that the program's table can be checked for gaps.
+TEST(Startup, EmptySlotsAreNamedOneByOne)
+{
+    const std::vector<std::string_view> all = shell::emptyslots(shell::StartupRoutines {});
+    EXPECT_EQ(all.size(), 14u);
+    EXPECT_EQ(all.front(), "checkindexcodes");
+    EXPECT_EQ(all.back(), "showchart");
+    Routines r;
+    EXPECT_EQ(shell::emptyslots(r.table), std::vector<std::string_view> {});
+    r.table.loadsecondseries = nullptr;
+    EXPECT_EQ(shell::emptyslots(r.table), std::vector<std::string_view> { "loadsecondseries" });
+}
