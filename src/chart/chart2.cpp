@@ -117,7 +117,7 @@ void clearchart2(ChartSurface& surface)
 void drawchart2(App& app, ChartSurface& surface, Chart2 view, int position)
 {
     ViewInfo v = info(view);
-    app.shell.chart_kind = v.kind;
+    app.view.chart_kind = v.kind;
     Chart2Renderer draw = chart2renderer(app, view);
     if (!draw) {
         clearchart2(surface);

@@ -124,7 +124,7 @@ void chart_Form::Form_Resize()
     if (resizing_)
         return;
     resizing_ = true;
-    const shell::Settings& s = app_.settings;
+    const config::Settings& s = app_.settings;
     Picture1->canvas().cls();
     Picture2->canvas().cls();
     Label[0]->setText(QString());
@@ -151,8 +151,8 @@ void chart_Form::Form_Resize()
 
 void chart_Form::chartlayout()
 {
-    const shell::Settings& s = app_.settings;
-    const shell::RegistryValues& reg = app_.registry_values;
+    const config::Settings& s = app_.settings;
+    const config::RegistryValues& reg = app_.registry_values;
     chart::LayoutInput in;
     in.inner_width = width() * platform::kTwipsPerPixel;
     in.inner_height = height() * platform::kTwipsPerPixel;

@@ -481,11 +481,11 @@ private:
     }
 
     const DailyChartInput& in_;
-    const shell::Settings::ChartAction& act_;
-    const shell::Settings::ChartDisplay& disp_;
-    const shell::Settings::ChartCommonColor& col_;
-    const shell::Settings::MenuColor& menu_;
-    const shell::RegistryValues& reg_;
+    const config::Settings::ChartAction& act_;
+    const config::Settings::ChartDisplay& disp_;
+    const config::Settings::ChartCommonColor& col_;
+    const config::Settings::MenuColor& menu_;
+    const config::RegistryValues& reg_;
     View& view_;
     WindowState& window_;
     ChartSurface& surface_;
@@ -584,9 +584,9 @@ void drawvolumebands(const DailyChartInput& in, const ShownSlots& f, ChartSurfac
 } // namespace
 
 DailyScale dailyscale(
-    Currency visible_high, Currency visible_low, const shell::Settings& settings, const shell::RegistryValues& registry)
+    Currency visible_high, Currency visible_low, const config::Settings& settings, const config::RegistryValues& registry)
 {
-    const shell::RegistryValues& s = registry;
+    const config::RegistryValues& s = registry;
     const int daymargin = settings.chartaction.daymargin;
     DailyScale d;
     d.fixed_scale_on = s.FixKabukaScale && s.FixKabukaChart == 1;

@@ -59,8 +59,8 @@ double dailydate(const App& app, int index)
 void followdaily(App& app, ChartSurface& surface, bool sync)
 {
     store::Database& db = app.db;
-    const shell::RegistryValues& reg = app.registry_values;
-    int kind = app.shell.chart_kind;
+    const config::RegistryValues& reg = app.registry_values;
+    int kind = app.view.chart_kind;
     switch (kind) {
     case kind_pricedata:
         if (sync)
@@ -116,7 +116,7 @@ bool backdaily(App& app, int step_kind, bool daily_mode)
     };
     if (refused(db.daily_bars))
         return false;
-    if (secondbarskind(app.shell.chart_kind) && refused(db.second_daily_bars))
+    if (secondbarskind(app.view.chart_kind) && refused(db.second_daily_bars))
         return false;
     db.daily_pos = std::max(p - s, sp.screen);
     return true;
@@ -146,7 +146,7 @@ PeriodPane periodpane(App& app)
 {
     store::Database& db = app.db;
     bool composite = app.registry_values.Chart2SubchartDefault == 3;
-    if (app.shell.chart_kind == kind_weekly)
+    if (app.view.chart_kind == kind_weekly)
         return { kWeeklyPane, db.weekly_bars, db.weekly_count, db.weekly_pos,
             composite ? Chart2::drawweeklycomplex : Chart2::drawweeklychart };
     return { kMonthlyPane, db.monthly_bars, db.monthly_count, db.monthly_pos,
@@ -224,7 +224,7 @@ void move(App& app, Move m)
     if (base != 0 && base != 1)
         return;
     ChartSurface& surface = windowof(app);
-    int kind = app.shell.chart_kind;
+    int kind = app.view.chart_kind;
     if (base == 1) {
         bool moved = m == kPageBack || m == kStepBack ? backdaily(app, m == kPageBack ? 0 : 1, true)
                                                       : forwarddaily(app, m == kPageForward ? 0 : 1);
@@ -296,7 +296,7 @@ void drawdailychart(App& app, ChartSurface& surface)
         return true;
     };
     marks.dayindex = [&db](double date) { return store::finddayindexquiet(db, date); };
-    DailyChartInput in { app.db, app.settings, app.registry_values, marks, app.shell.chart_kind };
+    DailyChartInput in { app.db, app.settings, app.registry_values, marks, app.view.chart_kind };
     int shown = fittedbars(app.settings.chartaction.veawday, app.db.daily_count, kDailyPane);
     drawdailychart(in, app.view, app.chart_window, surface, shown);
 }
@@ -392,8 +392,8 @@ void redrawafterresize(App& app, ChartSurface& surface)
         return;
     store::Database& db = app.db;
     drawdailychart(app, surface);
-    const shell::RegistryValues& reg = app.registry_values;
-    int kind = app.shell.chart_kind;
+    const config::RegistryValues& reg = app.registry_values;
+    int kind = app.view.chart_kind;
     if (kind == kind_weekly && db.weekly_pos != 0) {
         drawchart2(app, surface, reg.Chart2SubchartDefault == 3 ? Chart2::drawweeklycomplex : Chart2::drawweeklychart,
             db.weekly_pos);

@@ -10,7 +10,7 @@
 #include "chart/reference.h"
 #include "chart/slots.h"
 #include "chart/store_options.h"
-#include "shell/main_menu.h"
+#include "config/history.h"
 #include "store/date_lookups.h"
 #include "store/display_position.h"
 #include "store/intraday_files.h"
@@ -36,7 +36,7 @@ void notfound(App& app, const std::string& code)
 void loadstock(App& app, int r)
 {
     store::Database& db = app.db;
-    const shell::Settings& s = app.settings;
+    const config::Settings& s = app.settings;
     store::StoreOptions options = storeoptions(app);
     store::loadpriceseries(db, options, r, localtoday(app));
     clearreferences(app);
@@ -84,7 +84,7 @@ double dailydate(const store::Database& db, int index)
 void pricetable(App& app, ChartSurface& surface, const Display& d)
 {
     store::Database& db = app.db;
-    shell::RegistryValues& reg = app.registry_values;
+    config::RegistryValues& reg = app.registry_values;
     bool sync = d.at_date && app.shell.chart2_sync;
     if (reg.Chart2DataDefault == 0 || reg.Chart2DataDefault == 1) {
         reg.Chart2DataDefault = 1;
@@ -124,7 +124,7 @@ void periodpane(App& app, ChartSurface& surface, const Display& d, int pane)
 void chart2bykind(App& app, ChartSurface& surface, const Display& d)
 {
     store::Database& db = app.db;
-    int kind = app.shell.chart_kind;
+    int kind = app.view.chart_kind;
     switch (kind) {
     case kind_pricedata:
         pricetable(app, surface, d);
@@ -179,7 +179,7 @@ void positionatdate(App& app, double date)
     int keep = app.chart_window.keep_display_date;
     int veawday = app.settings.chartaction.veawday;
     db.daily_pos = store::adjustdaypos(db, store::dayshowpos(db, date, veawday), keep);
-    int kind = app.shell.chart_kind;
+    int kind = app.view.chart_kind;
     if (!twostockkind(kind) && kind != kind_dowkairi)
         return;
     int p = store::kNoValue;
@@ -205,11 +205,11 @@ void show(App& app, std::string& code, const Display& shown)
     int r = selectchartmeigara(app, probe);
     if (r == store::kNoValue)
         return;
-    shell::addmemory(app, code);
+    config::addmemory(app.menus.history, code, app.settings.chartaction.meigaramemory_number);
     ChartSurface& surface = app.chart_window.surface();
     surface.picture(1).cls();
     loadstock(app, r);
-    int& kind = app.shell.chart_kind;
+    int& kind = app.view.chart_kind;
     if (!d.at_date) {
         drawdailychart(app, surface);
         if (kind == 0) {

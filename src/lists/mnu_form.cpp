@@ -25,7 +25,7 @@
 #include "platform/qt/help.h"
 #include "platform/qt/virtual_keys.h"
 #include "platform/qt/window_registry.h"
-#include "shell/key_table.h"
+#include "config/key_table.h"
 #include "shell/main_menu_form.h"
 #include "shell/mdi_form.h"
 #include "store/industries.h"
@@ -348,7 +348,7 @@ void mnu_Form::syameiyomi_Click(int index) { lists::showsyameimenu(app_.db, app_
 
 void mnu_Form::mnu_memory_select_Click(int index)
 {
-    const std::optional<std::string> code = shell::memorycode(app_.menus.history, index);
+    const std::optional<std::string> code = config::memorycode(app_.menus.history, index);
     if (!code)
         return;
     lists::BusyCursor busy;
@@ -375,7 +375,7 @@ void mnu_Form::mnukeysearch(int& keycode, int& shift)
     // The first entry bound to the key gives the command; Shift or Ctrl pressed alone, an empty table and an
     // unbound key give none.
     int k = keycode, s = shift;
-    const int command = shell::keycommand(app_.db, k, s);
+    const int command = config::keycommand(app_.db, k, s);
     mnukeycommand(keycode, shift, command);
 }
 
@@ -384,28 +384,28 @@ void mnu_Form::mnukeycommand(int& keycode, int& shift, int command)
     if (command == 0)
         return;
     switch (command) {
-    case shell::cmd_codemenu:
+    case config::cmd_codemenu:
         meigara_mnuselect_Click(10);
         break;
-    case shell::cmd_gyousyumenu:
+    case config::cmd_gyousyumenu:
         meigara_mnuselect_Click(20);
         break;
-    case shell::cmd_syameimenu:
+    case config::cmd_syameimenu:
         meigara_mnuselect_Click(30);
         break;
-    case shell::cmd_meigarasearch:
+    case config::cmd_meigarasearch:
         meigara_mnuselect_Click(50);
         break;
-    case shell::cmd_serialgroup:
+    case config::cmd_serialgroup:
         mnu_serial_select->trigger();
         break;
-    case shell::cmd_compgroup:
+    case config::cmd_compgroup:
         mnu_compare_select->trigger();
         break;
-    case shell::cmd_personalmeigara:
+    case config::cmd_personalmeigara:
         meigara_mnuselect_Click(60);
         break;
-    case shell::cmd_rankmeigara:
+    case config::cmd_rankmeigara:
         meigara_mnuselect_Click(70);
         break;
     default:

@@ -103,7 +103,7 @@ std::vector<int> scanorder(const store::Database& db, bool by_code)
 
 // Steps 2 to 11 of every builder: record the list, size the grid, scan the index and fill the cells.
 template <typename Takes>
-void build(store::Database& db, const shell::Settings& settings, ListsState& state, int index, const Family& family,
+void build(store::Database& db, const config::Settings& settings, ListsState& state, int index, const Family& family,
     int stocklist_kind, const std::optional<std::string>& caption, int count, Takes takes)
 {
     const MenuColors colors = menucolors(settings);
@@ -183,7 +183,7 @@ bool inmarket(int market, int m) { return m == 9 ? market >= 1 && market <= 3 : 
 constexpr int kFirstLetterList = 100;
 constexpr int kFirstIndustryList = 1010;
 
-void letterbuilder(store::Database& db, const shell::Settings& settings, ListsState& state, int index, bool by_code)
+void letterbuilder(store::Database& db, const config::Settings& settings, ListsState& state, int index, bool by_code)
 {
     const std::vector<int>& counts = by_code ? db.initial_counts : db.name_initial_counts;
     if (index < 1 || index >= static_cast<int>(counts.size()))
@@ -208,7 +208,7 @@ void letterbuilder(store::Database& db, const shell::Settings& settings, ListsSt
 
 } // namespace
 
-MenuColors menucolors(const shell::Settings& settings)
+MenuColors menucolors(const config::Settings& settings)
 {
     const auto& m = settings.menucolor;
     MenuColors c;
@@ -248,17 +248,17 @@ platform::Color namecolor(const MenuColors& colors, int kind)
     }
 }
 
-void showcodemenu(store::Database& db, const shell::Settings& settings, ListsState& state, int index)
+void showcodemenu(store::Database& db, const config::Settings& settings, ListsState& state, int index)
 {
     letterbuilder(db, settings, state, index, true);
 }
 
-void showsyameimenu(store::Database& db, const shell::Settings& settings, ListsState& state, int index)
+void showsyameimenu(store::Database& db, const config::Settings& settings, ListsState& state, int index)
 {
     letterbuilder(db, settings, state, index, false);
 }
 
-void showgyousyumenu(store::Database& db, const shell::Settings& settings, ListsState& state, int index)
+void showgyousyumenu(store::Database& db, const config::Settings& settings, ListsState& state, int index)
 {
     int m = index / 1000;
     const Industry* industry = index >= 1000 ? findindustry(index - 1000 * m) : nullptr;
@@ -281,7 +281,7 @@ void showgyousyumenu(store::Database& db, const shell::Settings& settings, Lists
 }
 
 bool fillstocklist(
-    store::Database& db, const shell::Settings& settings, ListsState& state, int menu_index, bool reopen_last)
+    store::Database& db, const config::Settings& settings, ListsState& state, int menu_index, bool reopen_last)
 {
     const bool last = reopen_last && state.menu_list_kind == menu_index;
     switch (menu_index) {

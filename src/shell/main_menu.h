@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/history.h"
+#include "config/history.h"
 #include "store/database.h"
 #include "store/store_options.h"
 
@@ -142,7 +142,7 @@ double lastdailydate(
 
 // The items of a history menu, with the names the stock master holds (looked up without changing any stock
 // slot).
-std::vector<MemoryItem> memorymenu(const App& app);
+std::vector<config::MemoryItem> memorymenu(const App& app);
 
 // Adds a stock that the chart window shows to the history, kept to the size `meigaramemory_number`; the
 // caller's code loses its blanks. The history menus show it the next time they open.

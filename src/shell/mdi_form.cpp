@@ -19,7 +19,7 @@
 #include "chart/slots.h"
 #include "chart/store_options.h"
 #include "platform/qt/window_registry.h"
-#include "shell/key_table.h"
+#include "config/key_table.h"
 #include "shell/logo_form.h"
 #include "shell/logon_form.h"
 #include "shell/main_menu_form.h"
@@ -101,7 +101,7 @@ shell::StartupRoutines MDIForm1::programroutines()
     shell::StartupRoutines r;
     r.serial_load = load("serial_Form");
     r.torihiki_load = load("torihiki_Form");
-    r.keycode_load = [](App& app) { shell::completekeytable(app.db, app.folders.Vemoinidir); };
+    r.keycode_load = [](App& app) { config::completekeytable(app.db, app.folders.Vemoinidir); };
     r.setmainmenukey = [](App& app) { shell::setmainmenukey(app); };
     r.readmemoryfile = [](App& app) { shell::readmemoryfile(app); };
     r.clearmemorymenu = [](App& app) { shell::showmemorymenu(app); };
@@ -167,9 +167,9 @@ void MDIForm1::hidestatuspanels()
         panels_[i]->hide();
 }
 
-shell::Placement MDIForm1::placement() const
+config::Placement MDIForm1::placement() const
 {
-    shell::Placement p;
+    config::Placement p;
     p.state = isMaximized() ? 2 : isMinimized() ? 1 : 0;
     QRect g = geometry();
     p.left = static_cast<float>(g.x()) * kTwipsPerPixel;
@@ -179,7 +179,7 @@ shell::Placement MDIForm1::placement() const
     return p;
 }
 
-void MDIForm1::applyplacement(const shell::Placement& p)
+void MDIForm1::applyplacement(const config::Placement& p)
 {
     if (p.state == 0) {
         setWindowState(Qt::WindowNoState);

@@ -52,8 +52,8 @@ private:
     QWidget* registered(const char* form, bool create) const;
 
     void hidestatuspanels() override;
-    shell::Placement placement() const override;
-    void applyplacement(const shell::Placement& placement) override;
+    config::Placement placement() const override;
+    void applyplacement(const config::Placement& placement) override;
     void showlogo() override;
     void setlogopicture(const std::string& picture_file) override;
     void showlogon() override;

@@ -12,9 +12,10 @@
 #include "platform/failure_text.h"
 #include "platform/files.h"
 #include "platform/recordfile.h"
+#include "shell/app_registry.h"
 #include "shell/commandline.h"
 #include "shell/running_markers.h"
-#include "shell/settings.h"
+#include "config/settings.h"
 #include "store/company_files.h"
 #include "store/fee_file.h"
 #include "store/file_support.h"
@@ -51,7 +52,7 @@ template <typename F, typename... Args> void call(const F& routine, App& app, Ar
         routine(app, std::forward<Args>(args)...);
 }
 
-std::string folderline(const fs::path& folder) { return folder.empty() ? std::string() : asfolder(folder).string(); }
+std::string folderline(const fs::path& folder) { return folder.empty() ? std::string() : config::asfolder(folder).string(); }
 
 // The error number written to the error file: the system's error code where there is one, else the
 // number the same kind of failure has always had (9 subscript out of range, 13 type mismatch, 6
@@ -102,7 +103,7 @@ void keptwhatisheld(App& app, bool whole, const fs::path& file)
 // current folder in their place: the steps that need such a folder are skipped, and the user is told once.
 void tellemptydatafolders(App& app)
 {
-    const Settings::Bus& bus = app.settings.bus;
+    const config::Settings::Bus& bus = app.settings.bus;
     std::string keys;
     for (const auto& [key, value] : { std::pair<const char*, const std::string*> { "system_dir", &bus.system_dir },
              { "random_dir", &bus.random_dir }, { "daily_random_dir", &bus.daily_random_dir } })
@@ -111,7 +112,7 @@ void tellemptydatafolders(App& app)
     if (keys.empty())
         return;
     app.prompter.message("設定ファイルの次の項目にフォルダが指定されていません。\r\n"
-            + inifilepath(app.folders).string() + "\r\n" + keys
+            + config::inifilepath(app.folders).string() + "\r\n" + keys
             + "\r\n\r\nこのフォルダを使う処理は行いません。環境設定でフォルダを指定して下さい。",
         kProductTitle, { Buttons::Ok, Icon::Exclamation });
 }
@@ -123,7 +124,7 @@ void tidydatafolders(App& app)
 {
     if (!app.shell.actfile_owner)
         return;
-    const Settings::Bus& bus = app.settings.bus;
+    const config::Settings::Bus& bus = app.settings.bus;
     for (const std::string* folder : { &bus.system_dir, &bus.random_dir, &bus.daily_random_dir, &bus.ramdisk_dir })
         if (fs::path(*folder).is_absolute())
             platform::remove_temporary_files(*folder);
@@ -140,7 +141,7 @@ void tidydatafolders(App& app)
 // folders and the user is told once.
 void startramdisk(App& app, StartupHost& host)
 {
-    Settings::Bus& bus = app.settings.bus;
+    config::Settings::Bus& bus = app.settings.bus;
     if (bus.ramdisk_dir.empty())
         return;
     // Without all three hard-disk folders nothing could be copied back (they were named at step 22).
@@ -191,7 +192,7 @@ void checksecondcopy(App& app, StartupHost& host)
 void steps(App& app, StartupHost& host, const StartupRoutines& r, std::string_view commandline, bool& logged_in)
 {
     ShellState& s = app.shell;
-    RegistryValues& v = app.registry_values;
+    config::RegistryValues& v = app.registry_values;
     auto step = [&](int n) { s.startup_step = n; };
 
     step(1);
@@ -201,8 +202,8 @@ void steps(App& app, StartupHost& host, const StartupRoutines& r, std::string_vi
     s.commandline_inidir = cl.inidir;
     step(3);
     if (app.folders.program_dir.empty())
-        app.folders.program_dir = defaultprogramdir();
-    app.folders.program_dir = asfolder(app.folders.program_dir);
+        app.folders.program_dir = config::defaultprogramdir();
+    app.folders.program_dir = config::asfolder(app.folders.program_dir);
     fs::create_directories(app.folders.program_dir);
     s.help_file = (app.folders.resource_dir / "Help" / "vemohelp.hlp").string();
     step(4);
@@ -212,22 +213,22 @@ void steps(App& app, StartupHost& host, const StartupRoutines& r, std::string_vi
     step(6);
     readplacement(app, host, 0);
     step(8);
-    read(app, kFolderGroup);
+    read(app, config::kFolderGroup);
     step(801);
     checkinidir(app);
     step(14);
-    read(app, kTranslateGroup);
-    read(app, kIntradayFilesGroup);
-    saveregistry(app, kIntradayFilesGroup);
-    read(app, kRankErrorGroup);
-    read(app, kWebSiteGroup);
+    read(app, config::kTranslateGroup);
+    read(app, config::kIntradayFilesGroup);
+    saveregistry(app, config::kIntradayFilesGroup);
+    read(app, config::kRankErrorGroup);
+    read(app, config::kWebSiteGroup);
     step(15);
     host.showlogo();
     host.yield();
     step(16);
     if (v.vemoinidirnocheck) {
         if (!s.commandline_inidir.empty())
-            app.folders.Vemoinidir = asfolder(s.commandline_inidir);
+            app.folders.Vemoinidir = config::asfolder(s.commandline_inidir);
         s.logon_ok = true;
     } else {
         host.showlogon();
@@ -242,14 +243,14 @@ void steps(App& app, StartupHost& host, const StartupRoutines& r, std::string_vi
     host.setbusy(true);
     step(18);
     readplacement(app, host, 1);
-    read(app, kBrokerGroup);
+    read(app, config::kBrokerGroup);
     step(19);
     setuseractfile(app);
     s.chart_gap_ratio = platform::Currency::from_raw(500); // 0.05
     s.saved_chart1hiritu = v.Chart1Hiritu;
     step(20);
-    Settings& settings = app.settings;
-    loadallini(settings, app.folders, app.prompter);
+    config::Settings& settings = app.settings;
+    config::loadallini(settings, app.folders, app.prompter);
     v.LogoPicture = settings.bus.picture_file;
     step(21);
     host.setlogopicture(settings.bus.picture_file);
@@ -257,8 +258,8 @@ void steps(App& app, StartupHost& host, const StartupRoutines& r, std::string_vi
     message(host, "システム情報を読み込み中です。");
     // A settings file that cannot be written has been reported by the writer; the run goes on with
     // the defaults in memory.
-    if (!platform::isfile(inifilepath(app.folders)))
-        saveallini(settings, app.folders, 0, app.prompter);
+    if (!platform::isfile(config::inifilepath(app.folders)))
+        config::saveallini(settings, app.folders, 0, app.prompter);
     tellemptydatafolders(app);
     setdataactfile(app);
     tidydatafolders(app);
@@ -298,9 +299,9 @@ void steps(App& app, StartupHost& host, const StartupRoutines& r, std::string_vi
     step(3302);
     call(r.checkindexcodes, app);
     step(34);
-    read(app, kUpdateGroup);
+    read(app, config::kUpdateGroup);
     step(35);
-    loadtaxini(settings, app.folders, app.prompter);
+    config::loadtaxini(settings, app.folders, app.prompter);
     step(36);
     call(r.serial_load, app);
     message(host, "取引明細情報を読み込み中です。");
@@ -338,20 +339,20 @@ void steps(App& app, StartupHost& host, const StartupRoutines& r, std::string_vi
     s.chart2_sync = true;
     s.chart_started = true;
     step(48);
-    read(app, kChart2Group);
-    s.chart_kind = v.Chart2Default;
-    if (chart::startupsecondkind(s.chart_kind)) {
+    read(app, config::kChart2Group);
+    app.view.chart_kind = v.Chart2Default;
+    if (chart::startupsecondkind(app.view.chart_kind)) {
         std::string second_code = v.SearchMeigaraCode2Default;
         int second = r.selectsecondmeigara ? r.selectsecondmeigara(app, second_code) : store::kNoValue;
         if (second != store::kNoValue && prices)
             call(r.loadsecondseries, app, second, today(app));
     }
     step(49);
-    read(app, kTrendlineGroup);
+    read(app, config::kTrendlineGroup);
     step(50);
-    read(app, kComplexChartGroup);
+    read(app, config::kComplexChartGroup);
     step(51);
-    read(app, kFixedScaleGroup);
+    read(app, config::kFixedScaleGroup);
     message(host, "ランキング情報を読み込み中です。");
     step(52);
     store::loadrankfile(db, app.folders.Vemoinidir, "vemo.rnk", app.prompter, settings.stockranking.rank_sort_key,
@@ -498,22 +499,22 @@ void MDIForm_Unload(App& app, StartupHost& host, const StartupRoutines& routines
             call(routines.writememoryfile, app);
     });
     attempt([&] {
-        if (s.registry_groups_read.count(kPlacementGroup)) {
+        if (s.registry_groups_read.count(config::kPlacementGroup)) {
             app.registry_values.main_window = host.placement();
-            saveregistry(app, kPlacementGroup);
+            saveregistry(app, config::kPlacementGroup);
         }
     });
     attempt([&] {
         // A group 10 that this run did not read (its step never came) holds no value of its own.
-        if (!s.chart_started || !s.registry_groups_read.count(kChart2Group))
+        if (!s.chart_started || !s.registry_groups_read.count(config::kChart2Group))
             return;
-        RegistryValues& v = app.registry_values;
-        if (s.chart_kind == 0)
-            s.chart_kind = v.Chart2Default != 0 ? v.Chart2Default : chart::kind_volume;
-        v.Chart2Default = s.chart_kind;
-        saveregistry(app, kChart2Group);
+        config::RegistryValues& v = app.registry_values;
+        if (app.view.chart_kind == 0)
+            app.view.chart_kind = v.Chart2Default != 0 ? v.Chart2Default : chart::kind_volume;
+        v.Chart2Default = app.view.chart_kind;
+        saveregistry(app, config::kChart2Group);
     });
-    for (int group : { kTrendlineGroup, kComplexChartGroup, kRankErrorGroup, kWebSiteGroup })
+    for (int group : { config::kTrendlineGroup, config::kComplexChartGroup, config::kRankErrorGroup, config::kWebSiteGroup })
         saveifread(group);
     attempt([&] {
         // What changed on the RAM disk during the run goes back to the hard disk before the markers go.
@@ -524,19 +525,7 @@ void MDIForm_Unload(App& app, StartupHost& host, const StartupRoutines& routines
     attempt([&] { killuseractfile(app); });
 }
 
-store::StoreOptions storeoptions(const App& app)
-{
-    const Settings& settings = app.settings;
-    store::StoreOptions o;
-    o.system_dir = settings.bus.system_dir;
-    o.random_dir = settings.bus.random_dir;
-    o.program_dir = app.folders.program_dir;
-    o.deleteshow_check = settings.chartaction.deleteshow_check;
-    o.bunkatsu_auto_check = settings.chartaction.bunkatsu_auto_check;
-    o.veawday = settings.chartaction.veawday;
-    o.shownow_check = settings.chartaction.shownow_check;
-    return o;
-}
+store::StoreOptions storeoptions(const App& app) { return config::storeoptions(app.settings, app.folders); }
 
 void readrankinghistory(App& app)
 {
@@ -601,7 +590,7 @@ void checkinidir(App& app)
     if (fs::is_directory(app.folders.Vemoinidir, ec))
         return;
     app.folders.Vemoinidir = app.folders.program_dir;
-    saveregistry(app, kFolderGroup);
+    saveregistry(app, config::kFolderGroup);
 }
 
 void makeyahoodir(App& app)

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/registry_groups.h"
+#include "config/registry_groups.h"
 #include "store/store_options.h"
 
 struct App;
@@ -22,8 +22,8 @@ public:
     virtual void hidestatuspanels() = 0;
     // The main window's placement: read before the registry's placement group is read or written, and
     // applied after it was read.
-    virtual Placement placement() const = 0;
-    virtual void applyplacement(const Placement& placement) = 0;
+    virtual config::Placement placement() const = 0;
+    virtual void applyplacement(const config::Placement& placement) = 0;
     // Step 15: shows the logo window, not modal.
     virtual void showlogo() = 0;
     // Step 21: puts the picture file into the logo window, or the built-in logo when it cannot be read.

@@ -127,7 +127,7 @@ TEST(MainWindow, TheLogoAndTheCommandLineStockOpenThroughTheWindowRegistry)
     platform::RegistryStore registry(dir / "registry.ini");
     platform::WindowRegistry windows;
     App app(prompter, http, clock, registry, windows);
-    app.folders.program_dir = shell::asfolder(dir / "program");
+    app.folders.program_dir = config::asfolder(dir / "program");
     QWidget* logo = nullptr;
     QWidget* chart = nullptr;
     windows.add("logo_Form", [&] {

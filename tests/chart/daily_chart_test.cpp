@@ -22,9 +22,9 @@ namespace {
 Currency cy(double v) { return Currency::from_double(v); }
 
 // Colours that differ from each other and from the defaults, so every call shows which setting it used.
-shell::Settings fixture_settings()
+config::Settings fixture_settings()
 {
-    shell::Settings s;
+    config::Settings s;
     auto& d = s.chartdisplay;
     d.dayidou1_check = d.dayidou2_check = d.dayidou3_check = 0;
     d.dayidou1_color = rgb(6, 6, 6);
@@ -57,8 +57,8 @@ const char* const kFixture = R"(
 
 struct Chart {
     store::Database db;
-    shell::Settings settings = fixture_settings();
-    shell::RegistryValues registry;
+    config::Settings settings = fixture_settings();
+    config::RegistryValues registry;
     chart::DailyMarks marks;
     int chart_kind = 40;
     chart::View view;
@@ -265,9 +265,9 @@ TEST(DailyChart, ScaleOfTheShownRange)
         { "fixed scale of zero to zero gets room", 0, 0, 0, true, 1, 0, 0, 100, 0, true },
     };
     for (const Case& k : cases) {
-        shell::Settings s;
+        config::Settings s;
         s.chartaction.daymargin = k.daymargin;
-        shell::RegistryValues r;
+        config::RegistryValues r;
         r.FixKabukaScale = k.fixed;
         r.FixKabukaChart = k.fixed_chart;
         r.FixKabukaTakane = cy(k.fixed_high);
@@ -391,7 +391,7 @@ TEST(DailyChart, CaptionsNameMarketListAndStocks)
         platform::Color label3_color;
         const char* caption;
     };
-    const shell::Settings defaults;
+    const config::Settings defaults;
     const auto& d = defaults.menucolor;
     const Case cases[] = {
         { "NY, kind 1, consecutive list", 1, 1, 40, 0, 0, "連続表示リスト", "ＮＹ市場", d.mnunyse_color,
@@ -409,7 +409,7 @@ TEST(DailyChart, CaptionsNameMarketListAndStocks)
     };
     for (const Case& k : cases) {
         Chart c;
-        c.settings = shell::Settings {};
+        c.settings = config::Settings {};
         c.registry.SearchMeigaraCode2Default = " ^D JI";
         c.db.cur_slot.market = k.market;
         c.db.stock_table[2].kind = k.kind;

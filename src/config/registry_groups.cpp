@@ -1,5 +1,5 @@
 // The registry settings groups on the application settings store: which value goes where, and its text form.
-#include "shell/registry_groups.h"
+#include "config/registry_groups.h"
 
 #include <charconv>
 #include <cmath>
@@ -8,10 +8,11 @@
 #include <variant>
 #include <vector>
 
-#include "app/app.h"
+#include "platform/prompter.h"
+#include "platform/registry_store.h"
 #include "platform/text.h"
 
-namespace shell {
+namespace config {
 
 namespace {
 
@@ -150,34 +151,34 @@ namespace {
     std::string booltext(bool value) { return value ? "True" : "False"; }
 
     // The defaults that depend on the folders, formed at the time of reading.
-    std::string defaulttext(const App& app, const Field& f)
+    std::string defaulttext(const RegistryAccess& access, const Field& f)
     {
         std::string_view name = f.name;
         if (name == "AnalysisGroupFile")
-            return (app.folders.Vemoinidir / "vemo.chk").string();
+            return (access.folders.Vemoinidir / "vemo.chk").string();
         if (name == "DailyGetMeigaraFile")
-            return (app.folders.program_dir / "patrol" / "serial.txt").string();
+            return (access.folders.program_dir / "patrol" / "serial.txt").string();
         return {};
     }
 
     class Store {
     public:
-        Store(App& app, const std::optional<std::string>& user)
-            : app_(app)
+        Store(const RegistryAccess& access, const std::optional<std::string>& user)
+            : access_(access)
             , user_(user)
         {
         }
         std::optional<std::string> get(const std::string& section, std::string_view name) const
         {
             static const std::string absent = "\x01";
-            std::string v = app_.registry.get(kRegistryApp, section, name, absent);
+            std::string v = access_.store.get(kRegistryApp, section, name, absent);
             if (v == absent)
                 return std::nullopt;
             return v;
         }
         void set(const std::string& section, std::string_view name, std::string_view value)
         {
-            app_.registry.set(kRegistryApp, section, name, value);
+            access_.store.set(kRegistryApp, section, name, value);
         }
         // The per-user section when the settings folder is a per-user folder, else "Common".
         std::string usersection() const { return user_ ? *user_ : std::string(kCommonSection); }
@@ -203,17 +204,17 @@ namespace {
         {
             std::string lines;
             for (const std::string& line : replaced_)
-                if (app_.shell.registry_values_replaced.insert(line).second)
+                if (access_.named.insert(line).second)
                     lines += "\r\n" + line;
             if (lines.empty())
                 return;
             std::string text = "レジストリの次の値は正しくないため、標準の値に置き換えました。\r\n"
-                + app_.registry.path().string() + "\r\n" + lines;
-            app_.prompter.message(text, "ポルカナ", { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
+                + access_.store.path().string() + "\r\n" + lines;
+            access_.prompter.message(text, "ポルカナ", { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
         }
 
     private:
-        App& app_;
+        const RegistryAccess& access_;
         std::optional<std::string> user_;
         std::vector<std::string> replaced_;
     };
@@ -273,17 +274,17 @@ namespace {
 
     int atleastone(int v) { return v == 0 ? 1 : v; }
 
-    void readplacement(App& app, Store& store, int group)
+    void readplacement(const RegistryAccess& access, Store& store, int group)
     {
-        RegistryValues& values = app.registry_values;
+        RegistryValues& values = access.values;
         const std::string section = group == kUserPlacementGroup ? store.usersection() : std::string(kCommonSection);
         const int stored = store.read(section, "WindowState", 2, asint(-32768, 32767));
         const float left = store.read(section, "MdiFormTop", 0.0F, single);
         const float top = store.read(section, "MdiFormLeft", 0.0F, single);
-        const float width = store.read(section, "MdiFormWidth", app.shell.screen_width_twips, single);
-        const float height = store.read(section, "MdiFormHeight", app.shell.screen_height_twips, single);
+        const float width = store.read(section, "MdiFormWidth", access.screen_width_twips, single);
+        const float height = store.read(section, "MdiFormHeight", access.screen_height_twips, single);
         auto logo = store.get(section, "LogoPicture");
-        values.LogoPicture = logo ? *logo : (app.folders.resource_dir / "bmp" / "vemo.bmp").string();
+        values.LogoPicture = logo ? *logo : (access.folders.resource_dir / "bmp" / "vemo.bmp").string();
         values.Chart1Hiritu = store.read(section, "Chart1Hiritu", RegistryValues {}.Chart1Hiritu, money);
         values.ChartList = store.read(section, "ChartList", true, boolean);
 
@@ -302,9 +303,9 @@ namespace {
             = store.read(std::string(kCommonSection), "AnalysisSystemFirstFile", 1, asint(-32768, 32767));
     }
 
-    void writeplacement(App& app, Store& store)
+    void writeplacement(const RegistryAccess& access, Store& store)
     {
-        const RegistryValues& values = app.registry_values;
+        const RegistryValues& values = access.values;
         auto eight = [&](const std::string& section) {
             const Placement& w = values.main_window;
             store.set(section, "WindowState", std::to_string(w.state));
@@ -348,29 +349,29 @@ std::optional<std::string> peruseruser(const std::string& folder)
     return std::string(user);
 }
 
-void loadregistry(App& app, int group)
+void loadregistry(const RegistryAccess& access, int group)
 {
-    Store store(app, peruseruser(asfolder(app.folders.Vemoinidir).string()));
-    RegistryValues& values = app.registry_values;
+    Store store(access, peruseruser(asfolder(access.folders.Vemoinidir).string()));
+    RegistryValues& values = access.values;
     switch (group) {
     case kPlacementGroup:
     case kUserPlacementGroup:
-        readplacement(app, store, group);
+        readplacement(access, store, group);
         break;
     case kBrokerGroup:
         // Broker credentials live only as long as the run that was given them.
         break;
     case kFolderGroup: {
         auto folder = store.get(kCommonSection, "Vemoinidir");
-        app.folders.Vemoinidir
-            = asfolder(folder && !folder->empty() ? std::filesystem::path(*folder) : app.folders.program_dir);
+        access.folders.Vemoinidir
+            = asfolder(folder && !folder->empty() ? std::filesystem::path(*folder) : access.folders.program_dir);
         values.vemoinidirnocheck = store.read(std::string(kCommonSection), "vemoinidirnocheck", true, boolean);
         break;
     }
     default:
         for (const Field& f : fields())
             if (f.group == group)
-                readfield(store, sectionof(store, group), f, values, defaulttext(app, f));
+                readfield(store, sectionof(store, group), f, values, defaulttext(access, f));
         break;
     }
     if (group == kUpdateGroup)
@@ -389,19 +390,19 @@ void loadregistry(App& app, int group)
     store.tellreplaced();
 }
 
-void saveregistry(App& app, int group)
+void saveregistry(const RegistryAccess& access, int group)
 {
-    Store store(app, peruseruser(asfolder(app.folders.Vemoinidir).string()));
-    RegistryValues& values = app.registry_values;
+    Store store(access, peruseruser(asfolder(access.folders.Vemoinidir).string()));
+    RegistryValues& values = access.values;
     switch (group) {
     case kPlacementGroup:
     case kUserPlacementGroup:
-        writeplacement(app, store);
+        writeplacement(access, store);
         break;
     case kBrokerGroup:
         return;
     case kFolderGroup:
-        store.set(kCommonSection, "Vemoinidir", asfolder(app.folders.Vemoinidir).string());
+        store.set(kCommonSection, "Vemoinidir", asfolder(access.folders.Vemoinidir).string());
         store.set(kCommonSection, "Vemoinidirnocheck", booltext(values.vemoinidirnocheck));
         break;
     default: {
@@ -421,7 +422,7 @@ void saveregistry(App& app, int group)
         break;
     }
     }
-    app.registry.save();
+    access.store.save();
 }
 
-} // namespace shell
+} // namespace config
