@@ -58,7 +58,7 @@ Gesture Image1_MouseUp(App& app, int button, int shift)
     if (answer != platform::Answer::Ok)
         return Gesture::Cancelled;
     // The same recovery as the start-up's No: only markers that no live copy holds are taken.
-    if (!recovermarkers(app))
+    if (!recovermarkers(app.shell, app.folders, app.settings))
         app.prompter.message(kCannotRecoverText, "ポルカナ", { platform::Buttons::Ok, platform::Icon::Information });
     return Gesture::Recovered;
 }

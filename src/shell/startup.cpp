@@ -170,7 +170,7 @@ void checksecondcopy(App& app, StartupHost& host)
     ShellState& s = app.shell;
     app.shell.startup_step = 40;
     if (!s.actfile_owner) {
-        setmenuswitches(app);
+        setmenuswitches(app.shell);
         host.applymenuswitches();
     }
     app.shell.startup_step = 41;
@@ -183,7 +183,7 @@ void checksecondcopy(App& app, StartupHost& host)
         kSecondCopyTitle, { Buttons::YesNo, Icon::Information });
     if (answer != platform::Answer::No)
         return;
-    bool all = recovermarkers(app);
+    bool all = recovermarkers(app.shell, app.folders, app.settings);
     host.applymenuswitches();
     if (!all)
         app.prompter.message(kCannotRecoverText, kSecondCopyTitle, { Buttons::Ok, Icon::Information });
@@ -209,7 +209,7 @@ void steps(App& app, StartupHost& host, const StartupRoutines& r, std::string_vi
     step(4);
     host.hidestatuspanels();
     step(5);
-    setactfile(app);
+    setactfile(app.shell, app.folders);
     step(6);
     readplacement(app, host, 0);
     step(8);
@@ -245,7 +245,7 @@ void steps(App& app, StartupHost& host, const StartupRoutines& r, std::string_vi
     readplacement(app, host, 1);
     read(app, config::kBrokerGroup);
     step(19);
-    setuseractfile(app);
+    setuseractfile(app.shell, app.folders);
     s.chart_gap_ratio = platform::Currency::from_raw(500); // 0.05
     s.saved_chart1hiritu = v.Chart1Hiritu;
     step(20);
@@ -261,7 +261,7 @@ void steps(App& app, StartupHost& host, const StartupRoutines& r, std::string_vi
     if (!platform::isfile(config::inifilepath(app.folders)))
         config::saveallini(settings, app.folders, 0, app.prompter);
     tellemptydatafolders(app);
-    setdataactfile(app);
+    setdataactfile(app.shell, app.folders, app.settings);
     tidydatafolders(app);
     store::Database& db = app.db;
     // The folders as the settings name them at each step: the master's question may change them.
@@ -521,8 +521,8 @@ void MDIForm_Unload(App& app, StartupHost& host, const StartupRoutines& routines
         if (!s.ramdisk_in_use.empty())
             ramdiskrestore(app, s.ramdisk_in_use);
     });
-    attempt([&] { killactfile(app); });
-    attempt([&] { killuseractfile(app); });
+    attempt([&] { killactfile(app.shell); });
+    attempt([&] { killuseractfile(app.shell); });
 }
 
 store::StoreOptions storeoptions(const App& app) { return config::storeoptions(app.settings, app.folders); }

@@ -114,12 +114,12 @@ TEST(Logo, RecoveryGestureAsksFirstAndThenOwnsTheMarkersAndSwitchesTheMenusOn)
 TEST(Logo, TheRecoveryGestureNeverTakesTheMarkersOfALiveCopy)
 {
     shell_testing::ShellFixture f;
-    setactfile(f.app);
-    setuseractfile(f.app);
+    setactfile(f.app.shell, f.app.folders);
+    setuseractfile(f.app.shell, f.app.folders);
 
     auto second = f.another();
-    setactfile(second->app);
-    setuseractfile(second->app);
+    setactfile(second->app.shell, second->app.folders);
+    setuseractfile(second->app.shell, second->app.folders);
     second->app.shell.data_menus_enabled = second->app.shell.user_menus_enabled = false;
     second->prompter.answer(Answer::Ok);
     EXPECT_EQ(Image1_MouseUp(second->app, 2, 3), Gesture::Recovered);
@@ -131,14 +131,14 @@ TEST(Logo, TheRecoveryGestureNeverTakesTheMarkersOfALiveCopy)
     EXPECT_EQ(second->prompter.texts()[1], kCannotRecoverText);
 
     // The second copy ends: the first copy's markers stay its own.
-    killactfile(second->app);
-    killuseractfile(second->app);
+    killactfile(second->app.shell);
+    killuseractfile(second->app.shell);
     EXPECT_TRUE(std::filesystem::exists(f.program() / "vemo.act"));
     EXPECT_TRUE(std::filesystem::exists(f.program() / "vemouser.act"));
 
     // Once the first copy has ended, the gesture takes both.
-    killactfile(f.app);
-    killuseractfile(f.app);
+    killactfile(f.app.shell);
+    killuseractfile(f.app.shell);
     second->prompter.clear();
     second->prompter.answer(Answer::Ok);
     EXPECT_EQ(Image1_MouseUp(second->app, 2, 3), Gesture::Recovered);

@@ -766,7 +766,7 @@ TEST(Startup, RamDiskChangesOfAKilledRunReachTheHardDiskAtTheNextStart)
     auto owner = f.another();
     RecordingHost owner_host(owner->app);
     Routines owner_routines;
-    shell::setactfile(owner->app);
+    shell::setactfile(owner->app.shell, owner->app.folders);
     auto second = f.another();
     RecordingHost host(second->app);
     Routines r;
@@ -775,7 +775,7 @@ TEST(Startup, RamDiskChangesOfAKilledRunReachTheHardDiskAtTheNextStart)
     EXPECT_EQ(second->app.db.deleted_header.count, 0);
     EXPECT_EQ(read_bytes(f.program() / "vemo.del"), original);
     shell::MDIForm_Unload(second->app, host, r.table);
-    shell::killactfile(owner->app);
+    shell::killactfile(owner->app.shell);
 
     // The next start that owns the data brings the change back before it reads the lists.
     auto next = f.another();
