@@ -14,6 +14,7 @@
 #include "platform/recordfile.h"
 #include "shell/app_registry.h"
 #include "shell/commandline.h"
+#include "shell/ramdisk.h"
 #include "shell/running_markers.h"
 #include "config/settings.h"
 #include "store/company_files.h"
@@ -609,6 +610,52 @@ void makelinefile(const fs::path& system_dir, int stock_count)
         return;
     std::size_t records = stock_count > 0 ? static_cast<std::size_t>(stock_count) : 0;
     platform::write_file_atomically(file, std::string(records * kLineRecordLength, '\0'));
+}
+
+namespace {
+
+RamdiskRanges rangesof(const App& app)
+{
+    const store::SysHeader& h = app.db.sys_header;
+    return { h.first_price_file, h.last_price_file, h.last_margin_file, app.registry_values.DaytimeFilecount };
+}
+
+} // namespace
+
+void ramdiskcopy(App& app)
+{
+    config::Settings::Bus& bus = app.settings.bus;
+    if (bus.ramdisk_dir.empty())
+        return;
+    const std::string ram = config::asfolder(bus.ramdisk_dir).string();
+    ramdiskcopy({ bus.system_dir, bus.random_dir, bus.daily_random_dir }, ram, rangesof(app), app.shell.ramdisk);
+    app.shell.ramdisk_in_use = ram;
+}
+
+void ramdiskrestore(App& app, const std::string& old_ramdisk_dir)
+{
+    config::Settings::Bus& bus = app.settings.bus;
+    const std::string ram = old_ramdisk_dir.empty() ? std::string() : config::asfolder(old_ramdisk_dir).string();
+    ramdiskrestore({ bus.system_dir, bus.random_dir, bus.daily_random_dir }, ram, rangesof(app),
+        app.shell.actfile_owner, app.shell.ramdisk, app.db.realtime_file_dates, app.db.realtime_file_dates2);
+    if (bus.system_dir == app.shell.ramdisk.saved_system_dir)
+        app.shell.ramdisk_in_use.clear();
+}
+
+int ramdiskrecover(App& app)
+{
+    config::Settings::Bus& bus = app.settings.bus;
+    std::error_code ec;
+    if (!app.shell.actfile_owner || bus.ramdisk_dir.empty() || !fs::is_directory(bus.ramdisk_dir, ec))
+        return 0;
+    return ramdiskrecover({ bus.system_dir, bus.random_dir, bus.daily_random_dir }, config::asfolder(bus.ramdisk_dir).string());
+}
+
+void ramdiskrealtimecopy(App& app)
+{
+    const config::Settings::Bus& bus = app.settings.bus;
+    ramdiskrealtimecopy(bus.daily_random_dir, bus.random_dir, app.registry_values.DaytimeFilecount,
+        app.shell.actfile_owner, app.db.realtime_file_dates, app.db.realtime_file_dates2);
 }
 
 } // namespace shell

@@ -92,6 +92,15 @@ store::StoreOptions storeoptions(const App& app);
 // its path. Throws std::runtime_error when it cannot be written.
 std::filesystem::path writeerrorfile(App& app, int error_number, std::string_view error_text);
 
+// The RAM-disk copies (ramdisk.h) on the program's own state: the [Bus] folders, the master's file numbers,
+// `DaytimeFilecount`, the running marker and the intraday times; the RAM-disk state is kept in the shell state.
+// The start-up and the settings dialog call these.
+void ramdiskcopy(App& app);
+void ramdiskrestore(App& app, const std::string& old_ramdisk_dir);
+// Only in the copy that owns the data, and only while the RAM-disk folder exists.
+int ramdiskrecover(App& app);
+void ramdiskrealtimecopy(App& app);
+
 // Step 801: a settings folder that does not exist falls back to the program folder, and registry group 4
 // is saved at once.
 void checkinidir(App& app);
