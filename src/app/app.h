@@ -9,10 +9,10 @@
 #include "platform/prompter.h"
 #include "platform/registry_store.h"
 #include "platform/window_services.h"
-#include "shell/folders.h"
+#include "config/folders.h"
 #include "shell/menu_state.h"
-#include "shell/registry_groups.h"
-#include "shell/settings.h"
+#include "config/registry_groups.h"
+#include "config/settings.h"
 #include "shell/shell_state.h"
 #include "store/database.h"
 
@@ -30,10 +30,10 @@ struct App {
     App& operator=(const App&) = delete;
 
     store::Database db;
-    shell::Settings settings;
-    shell::Folders folders;
+    config::Settings settings;
+    config::Folders folders;
     shell::ShellState shell;
-    shell::RegistryValues registry_values;
+    config::RegistryValues registry_values;
     chart::View view;
     chart::WindowState chart_window;
     shell::MenuState menus;

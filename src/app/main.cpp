@@ -10,7 +10,7 @@
 #include "platform/qt/qt_prompter.h"
 #include "platform/qt/termination_signals.h"
 #include "platform/qt/window_registry.h"
-#include "shell/folders.h"
+#include "config/folders.h"
 #include "shell/mdi_form.h"
 
 int main(int argc, char** argv)
@@ -26,8 +26,8 @@ int main(int argc, char** argv)
     platform::RegistryStore registry(platform::RegistryStore::default_path());
     platform::WindowRegistry windows;
     App app(prompter, http, clock, registry, windows);
-    app.folders.program_dir = shell::defaultprogramdir();
-    app.folders.resource_dir = shell::asfolder(QApplication::applicationDirPath().toStdString());
+    app.folders.program_dir = config::defaultprogramdir();
+    app.folders.resource_dir = config::asfolder(QApplication::applicationDirPath().toStdString());
 
     // The arguments as one text, as the start-up reads a command line: "/CODE" or "/CODE/SETTINGSFOLDER/".
     QStringList arguments = QApplication::arguments();

@@ -2,6 +2,7 @@
 #include "chart/chart2.h"
 
 #include "app/app.h"
+#include "chart/kinds.h"
 #include "chart/surface.h"
 #include "chart/view.h"
 
@@ -22,62 +23,62 @@ ViewInfo info(Chart2 view)
     switch (view) {
     case Chart2::drawweeklychart:
     case Chart2::drawweeklycomplex:
-        return { 20, Fit::weekly };
+        return { kind_weekly, Fit::weekly };
     case Chart2::drawmonthlychart:
     case Chart2::drawmonthlycomplex:
-        return { 30, Fit::monthly };
+        return { kind_monthly, Fit::monthly };
     case Chart2::drawvolume:
-        return { 40, Fit::daily };
+        return { kind_volume, Fit::daily };
     case Chart2::drawrci:
-        return { 50, Fit::daily };
+        return { kind_rci, Fit::daily };
     case Chart2::drawkairi:
-        return { 60, Fit::daily };
+        return { kind_kairi, Fit::daily };
     case Chart2::drawrsi:
-        return { 70, Fit::daily };
+        return { kind_rsi, Fit::daily };
     case Chart2::drawstochastics:
-        return { 80, Fit::daily };
+        return { kind_stochastics, Fit::daily };
     case Chart2::drawvr:
-        return { 90, Fit::daily };
+        return { kind_vr, Fit::daily };
     case Chart2::drawkagi:
-        return { 100, Fit::daily };
+        return { kind_kagi, Fit::daily };
     case Chart2::drawichimoku:
-        return { 110, Fit::daily };
+        return { kind_ichimoku, Fit::daily };
     case Chart2::drawdowkairi:
-        return { 120, Fit::daily };
+        return { kind_dowkairi, Fit::daily };
     case Chart2::drawequivolume:
-        return { 130, Fit::daily };
+        return { kind_equivolume, Fit::daily };
     case Chart2::drawreversewatch:
-        return { 140, Fit::daily };
+        return { kind_reversewatch, Fit::daily };
     case Chart2::drawbollinger:
-        return { 150, Fit::daily };
+        return { kind_bollinger, Fit::daily };
     case Chart2::drawparabolic:
-        return { 160, Fit::daily };
+        return { kind_parabolic, Fit::daily };
     case Chart2::drawpointandfigure:
-        return { 170, Fit::daily };
+        return { kind_pointandfigure, Fit::daily };
     case Chart2::drawcorrelation:
-        return { 180, Fit::daily };
+        return { kind_correlation, Fit::daily };
     case Chart2::draworiginal1:
-        return { 810, Fit::daily };
+        return { kind_original1, Fit::daily };
     case Chart2::draworiginal2:
-        return { 820, Fit::daily };
+        return { kind_original2, Fit::daily };
     case Chart2::draworiginal3:
-        return { 830, Fit::daily };
+        return { kind_original3, Fit::daily };
     case Chart2::drawcomplex:
-        return { 840, Fit::daily };
+        return { kind_complex, Fit::daily };
     case Chart2::drawintraday:
-        return { 860, Fit::none };
+        return { kind_intraday, Fit::none };
     case Chart2::drawseconddaily:
-        return { 910, Fit::daily };
+        return { kind_seconddaily, Fit::daily };
     case Chart2::drawspread:
-        return { 920, Fit::daily };
+        return { kind_spread, Fit::daily };
     case Chart2::drawratio:
-        return { 930, Fit::daily };
+        return { kind_ratio, Fit::daily };
     case Chart2::showdailydata:
     case Chart2::showweeklydata:
     case Chart2::showmonthlydata:
-        return { 10, Fit::none };
+        return { kind_pricedata, Fit::none };
     case Chart2::showspreaddata:
-        return { 940, Fit::none };
+        return { kind_spreaddata, Fit::none };
     }
     return { 0, Fit::none };
 }
@@ -116,7 +117,7 @@ void clearchart2(ChartSurface& surface)
 void drawchart2(App& app, ChartSurface& surface, Chart2 view, int position)
 {
     ViewInfo v = info(view);
-    app.shell.chart_kind = v.kind;
+    app.view.chart_kind = v.kind;
     Chart2Renderer draw = chart2renderer(app, view);
     if (!draw) {
         clearchart2(surface);

@@ -115,8 +115,8 @@ void chart_Form::Form_Load()
     fibonacci_numbers[2] = 2;
     for (std::size_t n = 3; n < fibonacci_numbers.size(); ++n)
         fibonacci_numbers[n] = fibonacci_numbers[n - 1] + fibonacci_numbers[n - 2];
-    fibonacci_bars.fill(-999);
-    fibonacci_bars_drawn.fill(-999);
+    fibonacci_bars.fill(store::kNoValue);
+    fibonacci_bars_drawn.fill(store::kNoValue);
     app_.chart_window.chart_layout_first = 1;
     app_.chart_window.signal_marks_shown = 1;
 }
@@ -137,7 +137,7 @@ void chart_Form::Form_Resize()
     if (resizing_)
         return;
     resizing_ = true;
-    const shell::Settings& s = app_.settings;
+    const config::Settings& s = app_.settings;
     Picture1->canvas().cls();
     Picture2->canvas().cls();
     Label[0]->setText(QString());
@@ -164,8 +164,8 @@ void chart_Form::Form_Resize()
 
 void chart_Form::chartlayout()
 {
-    const shell::Settings& s = app_.settings;
-    const shell::RegistryValues& reg = app_.registry_values;
+    const config::Settings& s = app_.settings;
+    const config::RegistryValues& reg = app_.registry_values;
     chart::LayoutInput in;
     // The window fills the main window's inner area, so its own size (smaller while its frame is restored)
     // is never read; a window on its own is its own main window.

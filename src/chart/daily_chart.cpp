@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "chart/conversions.h"
+#include "chart/kinds.h"
 #include "chart/layout.h"
 #include "indicators/averages.h"
 #include "indicators/deviation.h"
@@ -29,15 +30,14 @@ namespace {
 const Currency kLowStart = Currency(99999999);
 // The scale of a chart without any shown price, and the room given to a range that would be empty.
 const Currency kDefaultRange = Currency(100);
-const Currency kNone = Currency(store::kNoValue);
 
 // One shown slot: its bar (when the slot lies inside the series) and the values drawn there.
 struct Slot {
     bool exists = false; // a bar of daily_bars stands in this slot
     store::Bar bar;
-    std::array<Currency, 3> ma { kNone, kNone, kNone };
-    Currency envelope_up = kNone;
-    Currency envelope_down = kNone;
+    std::array<Currency, 3> ma { store::kNoValueCurrency, store::kNoValueCurrency, store::kNoValueCurrency };
+    Currency envelope_up = store::kNoValueCurrency;
+    Currency envelope_down = store::kNoValueCurrency;
     int signal = 0;
     bool hasdata() const { return exists && bar.hasdata(); }
 };
@@ -48,10 +48,81 @@ template <class F> Currency valueor(F&& f)
 {
     try {
         return f();
-    } catch (const std::exception&) {
-        return kNone;
+    } catch (const indicators::IndicatorError&) {
+        return store::kNoValueCurrency;
     }
 }
+
+// The shown slots [1 … shown] ending at daily_pos, with their lines' values, and the range that their prices
+// and lines span (high from 0, low from kLowStart). The legend values of the newest bar go to the window.
+struct ShownSlots {
+    std::vector<Slot> slots;
+    Currency high = Currency(0);
+    Currency low = kLowStart;
+};
+
+ShownSlots fillslots(const DailyChartInput& in, WindowState& window, int shown)
+{
+    const store::Database& db = in.db;
+    const auto& disp = in.settings.chartdisplay;
+    const int position = db.daily_pos;
+    const std::array<int, 3> checks { disp.dayidou1_check, disp.dayidou2_check, disp.dayidou3_check };
+    const std::array<int, 3> periods { disp.dayidou1_number, disp.dayidou2_number, disp.dayidou3_number };
+    std::array<Currency*, 3> legend { &window.daily_ma1_value, &window.daily_ma2_value, &window.daily_ma3_value };
+    ShownSlots f;
+    f.slots.assign(static_cast<std::size_t>(shown) + 1, Slot {});
+    auto take = [&](Currency v) {
+        if (v == store::kNoValueCurrency)
+            return;
+        if (v > f.high)
+            f.high = v;
+        if (v < f.low)
+            f.low = v;
+    };
+    for (int s = shown; s >= 1; --s) {
+        int i = position - shown + s;
+        Slot& sl = f.slots[static_cast<std::size_t>(s)];
+        if (i < 1 || i > db.daily_count || i >= static_cast<int>(db.daily_bars.size()))
+            continue;
+        sl.exists = true;
+        sl.bar = db.daily_bars[static_cast<std::size_t>(i)];
+        int k = i - db.daily_count;
+        for (std::size_t n = 0; n < 3; ++n) {
+            if (checks[n] != 1)
+                continue;
+            sl.ma[n] = valueor([&] { return indicators::madaily(db, periods[n], k, store::kNoValue); });
+            if (i == position)
+                *legend[n] = sl.ma[n];
+        }
+        if (disp.daykairi_check == 1) {
+            sl.envelope_up = valueor([&] {
+                return indicators::envelopedaily(db, disp.dayidou1_number, disp.daykairi_ritu, k, store::kNoValue);
+            });
+            sl.envelope_down = valueor([&] {
+                return indicators::envelopedaily(db, disp.dayidou1_number, -disp.daykairi_ritu, k, store::kNoValue);
+            });
+            if (i == position) {
+                window.daily_envelope_up_value = sl.envelope_up;
+                window.daily_envelope_down_value = sl.envelope_down;
+            }
+        }
+        if (sl.bar.high > f.high)
+            f.high = sl.bar.high;
+        if (sl.bar.low > Currency(0) && sl.bar.low < f.low)
+            f.low = sl.bar.low;
+        for (std::size_t n = 0; n < 3; ++n)
+            if (checks[n] == 1)
+                take(sl.ma[n]);
+        if (disp.daykairi_check == 1) {
+            take(sl.envelope_up);
+            take(sl.envelope_down);
+        }
+    }
+    return f;
+}
+
+// The extra view's volume bands over the range that fillslots found.
+void drawvolumebands(const DailyChartInput& in, const ShownSlots& f, ChartSurface& surface, bool flip);
 
 std::string yymm(double date)
 {
@@ -124,12 +195,12 @@ private:
     Currency slot_centre(int s) const { return slot_left(s) + bar_width_ / 2; }
     Currency body_left(int s) const { return slot_left(s) + bar_gap_; }
     Currency body_right(int s) const { return bar_width_ * s - bar_gap_; }
-    const Slot& slot(int s) const { return slots_[static_cast<std::size_t>(s)]; }
-    Slot& slot(int s) { return slots_[static_cast<std::size_t>(s)]; }
+    const Slot& slot(int s) const { return shown_slots_.slots[static_cast<std::size_t>(s)]; }
+    Slot& slot(int s) { return shown_slots_.slots[static_cast<std::size_t>(s)]; }
 
     void setup()
     {
-        slots_.assign(static_cast<std::size_t>(shown_) + 1, Slot {});
+        shown_slots_.slots.assign(static_cast<std::size_t>(shown_) + 1, Slot {});
         pane_width_ = canvas_.width_twips();
         pane_height_ = canvas_.height_twips();
         bar_width_ = Currency::from_double(static_cast<float>(pane_width_) / static_cast<float>(shown_));
@@ -146,7 +217,7 @@ private:
         std::string code = store::removeblanks(cur.code);
         std::string caption = "チャート銘柄：" + cur.name + "(" + code + ")";
         int kind = in_.chart_kind;
-        if (kind == 910 || kind == 920 || kind == 930 || kind == 940)
+        if (twostockkind(kind))
             caption += "－" + in_.db.second_slot.name + "(" + store::removeblanks(reg_.SearchMeigaraCode2Default) + ")";
         surface_.setcaption(caption);
 
@@ -184,74 +255,17 @@ private:
     // Per shown bar, newest first: the lines' values, the legend at the newest bar, the signal, and the range.
     void fill()
     {
-        const store::Database& db = in_.db;
-        const std::array<int, 3> checks { disp_.dayidou1_check, disp_.dayidou2_check, disp_.dayidou3_check };
-        const std::array<int, 3> periods { disp_.dayidou1_number, disp_.dayidou2_number, disp_.dayidou3_number };
-        std::array<Currency*, 3> legend { &window_.daily_ma1_value, &window_.daily_ma2_value,
-            &window_.daily_ma3_value };
-        visible_high_ = Currency(0);
-        visible_low_ = kLowStart;
-        for (int s = shown_; s >= 1; --s) {
-            int i = position_ - shown_ + s;
+        shown_slots_ = fillslots(in_, window_, shown_);
+        for (int s = 1; s <= shown_; ++s) {
             Slot& sl = slot(s);
-            if (i < 1 || i > db.daily_count || i >= static_cast<int>(db.daily_bars.size()))
-                continue;
-            sl.exists = true;
-            sl.bar = db.daily_bars[static_cast<std::size_t>(i)];
-            int k = i - db.daily_count;
-            for (std::size_t n = 0; n < 3; ++n) {
-                if (checks[n] != 1)
-                    continue;
-                sl.ma[n] = valueor([&] { return indicators::madaily(db, periods[n], k, store::kNoValue); });
-                if (i == position_)
-                    *legend[n] = sl.ma[n];
-            }
-            if (disp_.daykairi_check == 1) {
-                sl.envelope_up = valueor([&] {
-                    return indicators::envelopedaily(
-                        db, disp_.dayidou1_number, disp_.daykairi_ritu, k, store::kNoValue);
-                });
-                sl.envelope_down = valueor([&] {
-                    return indicators::envelopedaily(
-                        db, disp_.dayidou1_number, -disp_.daykairi_ritu, k, store::kNoValue);
-                });
-                if (i == position_) {
-                    window_.daily_envelope_up_value = sl.envelope_up;
-                    window_.daily_envelope_down_value = sl.envelope_down;
-                }
-            }
-            if (in_.marks.signalkind)
+            if (sl.exists && in_.marks.signalkind)
                 sl.signal = in_.marks.signalkind(sl.bar.date);
-            range(sl, checks);
-        }
-    }
-
-    void range(const Slot& sl, const std::array<int, 3>& checks)
-    {
-        if (sl.bar.high > visible_high_)
-            visible_high_ = sl.bar.high;
-        if (sl.bar.low > Currency(0) && sl.bar.low < visible_low_)
-            visible_low_ = sl.bar.low;
-        auto take = [&](Currency v) {
-            if (v == kNone)
-                return;
-            if (v > visible_high_)
-                visible_high_ = v;
-            if (v < visible_low_)
-                visible_low_ = v;
-        };
-        for (std::size_t n = 0; n < 3; ++n)
-            if (checks[n] == 1)
-                take(sl.ma[n]);
-        if (disp_.daykairi_check == 1) {
-            take(sl.envelope_up);
-            take(sl.envelope_down);
         }
     }
 
     void store_scale()
     {
-        scale_ = dailyscale(visible_high_, visible_low_, in_.settings, reg_);
+        scale_ = dailyscale(shown_slots_.high, shown_slots_.low, in_.settings, reg_);
         setpanescale(view_, kDailyPane, scale_.scale);
     }
 
@@ -333,7 +347,7 @@ private:
     // A line segment is drawn only when both of its ends have a value.
     void segment(int s, Currency a, Currency b, Color color)
     {
-        if (a == kNone || b == kNone)
+        if (a == store::kNoValueCurrency || b == store::kNoValueCurrency)
             return;
         if (scale_.fixed_scale_on && !(inband(a) && inband(b)))
             return;
@@ -436,7 +450,7 @@ private:
             double yy = y(newest.bar.close);
             canvas_.line(0, yy, pane_width_, yy, c);
         }
-        drawdailyma(in_, window_, surface_, shown_, flip_);
+        drawvolumebands(in_, shown_slots_, surface_, flip_);
     }
 
     void readout()
@@ -467,11 +481,11 @@ private:
     }
 
     const DailyChartInput& in_;
-    const shell::Settings::ChartAction& act_;
-    const shell::Settings::ChartDisplay& disp_;
-    const shell::Settings::ChartCommonColor& col_;
-    const shell::Settings::MenuColor& menu_;
-    const shell::RegistryValues& reg_;
+    const config::Settings::ChartAction& act_;
+    const config::Settings::ChartDisplay& disp_;
+    const config::Settings::ChartCommonColor& col_;
+    const config::Settings::MenuColor& menu_;
+    const config::RegistryValues& reg_;
     View& view_;
     WindowState& window_;
     ChartSurface& surface_;
@@ -484,9 +498,7 @@ private:
     double pane_height_ = 0;
     Currency bar_width_;
     Currency bar_gap_;
-    std::vector<Slot> slots_; // [1 … shown]
-    Currency visible_high_;
-    Currency visible_low_;
+    ShownSlots shown_slots_; // slots [1 … shown] and the range they span
     DailyScale scale_;
     bool date_caption_set_ = false;
 };
@@ -506,53 +518,18 @@ void draw(const DailyChartInput& in, View& view, WindowState& window, ChartSurfa
 
 void drawdailyma(const DailyChartInput& in, WindowState& window, ChartSurface& surface, int shown, bool flip)
 {
-    const store::Database& db = in.db;
+    drawvolumebands(in, fillslots(in, window, shown < 1 ? 1 : shown), surface, flip);
+}
+
+namespace {
+
+void drawvolumebands(const DailyChartInput& in, const ShownSlots& f, ChartSurface& surface, bool flip)
+{
     const auto& disp = in.settings.chartdisplay;
     surface.setpicturevisible(3, true);
     platform::Canvas& canvas = surface.picture(3);
     canvas.cls();
-    shown = shown < 1 ? 1 : shown;
-    const int position = db.daily_pos;
-    const std::array<int, 3> checks { disp.dayidou1_check, disp.dayidou2_check, disp.dayidou3_check };
-    const std::array<int, 3> periods { disp.dayidou1_number, disp.dayidou2_number, disp.dayidou3_number };
-    std::vector<store::Bar> bars;
-    Currency high(0), low = kLowStart;
-    auto widen = [&](Currency v) {
-        if (v == kNone)
-            return;
-        if (v > high)
-            high = v;
-        if (v < low)
-            low = v;
-    };
-    for (int i = position; i > position - shown; --i) {
-        if (i < 1 || i > db.daily_count || i >= static_cast<int>(db.daily_bars.size()))
-            continue;
-        const store::Bar& b = db.daily_bars[static_cast<std::size_t>(i)];
-        bars.push_back(b);
-        if (b.high > high)
-            high = b.high;
-        if (b.low > Currency(0) && b.low < low)
-            low = b.low;
-        int k = i - db.daily_count;
-        for (std::size_t n = 0; n < 3; ++n)
-            if (checks[n] == 1)
-                widen(valueor([&] { return indicators::madaily(db, periods[n], k, store::kNoValue); }));
-        if (disp.daykairi_check == 1) {
-            Currency up = valueor([&] {
-                return indicators::envelopedaily(db, disp.dayidou1_number, disp.daykairi_ritu, k, store::kNoValue);
-            });
-            Currency down = valueor([&] {
-                return indicators::envelopedaily(db, disp.dayidou1_number, -disp.daykairi_ritu, k, store::kNoValue);
-            });
-            if (i == position) {
-                window.daily_envelope_up_value = up;
-                window.daily_envelope_down_value = down;
-            }
-            widen(up);
-            widen(down);
-        }
-    }
+    Currency high = f.high, low = f.low;
     // Without a shown price there is nothing to divide into bands.
     if (low == kLowStart || high <= Currency(0))
         return;
@@ -571,9 +548,10 @@ void drawdailyma(const DailyChartInput& in, WindowState& window, ChartSurface& s
     constexpr int kBands = 30;
     const Currency band_height = (high - low) / kBands;
     std::array<Currency, kBands + 1> totals {};
-    for (const store::Bar& b : bars) {
-        if (!b.hasdata())
+    for (const Slot& sl : f.slots) {
+        if (!sl.hasdata())
             continue;
+        const store::Bar& b = sl.bar;
         int band = band_height > Currency(0) ? static_cast<int>((b.close - low).raw() / band_height.raw()) + 1 : 1;
         // A close outside the range (a bar whose low was 0) counts in the nearest band.
         band = std::clamp(band, 1, kBands);
@@ -603,10 +581,12 @@ void drawdailyma(const DailyChartInput& in, WindowState& window, ChartSurface& s
     }
 }
 
+} // namespace
+
 DailyScale dailyscale(
-    Currency visible_high, Currency visible_low, const shell::Settings& settings, const shell::RegistryValues& registry)
+    Currency visible_high, Currency visible_low, const config::Settings& settings, const config::RegistryValues& registry)
 {
-    const shell::RegistryValues& s = registry;
+    const config::RegistryValues& s = registry;
     const int daymargin = settings.chartaction.daymargin;
     DailyScale d;
     d.fixed_scale_on = s.FixKabukaScale && s.FixKabukaChart == 1;

@@ -10,8 +10,8 @@
 #include "chart/window_state.h"
 #include "platform/canvas.h"
 #include "platform/currency.h"
-#include "shell/registry_groups.h"
-#include "shell/settings.h"
+#include "config/registry_groups.h"
+#include "config/settings.h"
 #include "store/database.h"
 
 namespace chart {
@@ -32,8 +32,8 @@ struct DailyChartInput {
     // daily_bars, daily_count and daily_pos (the newest shown bar), the chart and second stocks' slots, the
     // chart stock's master record and its trend lines 1 … trend_line_count.
     const store::Database& db;
-    const shell::Settings& settings;
-    const shell::RegistryValues& registry;
+    const config::Settings& settings;
+    const config::RegistryValues& registry;
     const DailyMarks& marks;
     int chart_kind; // chart 2's kind: the two-stock kinds 910 … 940 name both stocks in the caption
 };
@@ -46,8 +46,8 @@ struct DailyScale {
 // `visible_high` and `visible_low` are the range of the shown bars and lines as gathered (the low starting
 // at 99,999,999, so it stays there when nothing above 0 was seen). Without any shown price the floor is 0
 // and the ceiling 100 (or the highest high); a range that would be empty gets a ceiling 100 above the floor.
-DailyScale dailyscale(platform::Currency visible_high, platform::Currency visible_low, const shell::Settings& settings,
-    const shell::RegistryValues& registry);
+DailyScale dailyscale(platform::Currency visible_high, platform::Currency visible_low, const config::Settings& settings,
+    const config::RegistryValues& registry);
 
 // The grid of a scale: the step (a power of ten times 1, 2 or 5, the range spanning 2 to 5 steps) and the
 // first multiple of the step strictly above the floor.
@@ -71,7 +71,8 @@ void drawdailychartflip(const DailyChartInput& in, View& view, WindowState& wind
 
 // Chart 1's extra view in Picture3: the volume of the shown bars by the band of their close, 30 bands over the
 // chart's price range (the shown highs and lows and line values, with daymargin), each as a bar from the left
-// as long as its total against the largest. Stores the envelope's legend values at the newest shown bar.
+// as long as its total against the largest. Stores the lines' legend values at the newest shown bar, as chart 1
+// does, from whose slots chart 1's own draw hands the bands their range.
 // Upside down the lowest band is at the top. Nothing is drawn without a shown price or volume; it never yields.
 void drawdailyma(const DailyChartInput& in, WindowState& window, ChartSurface& surface, int shown, bool flip);
 

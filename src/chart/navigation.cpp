@@ -8,6 +8,7 @@
 #include "app/app.h"
 #include "chart/chart2.h"
 #include "chart/daily_chart.h"
+#include "chart/kinds.h"
 #include "store/date_lookups.h"
 #include "store/signals.h"
 #include "store/split_list.h"
@@ -42,8 +43,6 @@ Span span(const App& app, int count, int pane)
     return { screen, page };
 }
 
-bool secondkind(int kind) { return kind == 910 || kind == 920 || kind == 930; }
-
 // Whether a second stock's bars are loaded over the chart stock's days. A missing second stock leaves chart 2
 // empty, and its empty series must not hold chart 1 back.
 bool secondloaded(const store::Database& db) { return static_cast<int>(db.second_daily_bars.size()) > db.daily_count; }
@@ -64,31 +63,31 @@ double dailydate(const App& app, int index)
 void followdaily(App& app, ChartSurface& surface, bool sync)
 {
     store::Database& db = app.db;
-    const shell::RegistryValues& reg = app.registry_values;
-    int kind = app.shell.chart_kind;
+    const config::RegistryValues& reg = app.registry_values;
+    int kind = app.view.chart_kind;
     switch (kind) {
-    case 10:
+    case kind_pricedata:
         if (sync)
             mnu_chartdata_Click(app, surface, reg.Chart2DataDefault);
         return;
-    case 20:
+    case kind_weekly:
         if (sync)
             mnu_wchartsubchart_Click(app, surface, reg.Chart2SubchartDefault);
         return;
-    case 30:
+    case kind_monthly:
         if (sync)
             mnu_mchartsubchart_Click(app, surface, reg.Chart2SubchartDefault);
         return;
-    case 860:
+    case kind_intraday:
         drawchart2(app, surface, Chart2::drawintraday, db.intraday_pos);
         return;
-    case 910:
+    case kind_seconddaily:
         if (app.chart_window.second_unlinked)
             return;
         app.view.second_pos = db.daily_pos;
         drawchart2(app, surface, Chart2::drawseconddaily, db.daily_pos);
         return;
-    case 940:
+    case kind_spreaddata:
         // The spread table is rebuilt at the daily position; the second stock stays as it is loaded.
         if (sync) {
             app.registry_values.Chart2DataDefault = 1;
@@ -121,7 +120,7 @@ bool backdaily(App& app, int step_kind, bool daily_mode)
     };
     if (refused(db.daily_bars))
         return false;
-    if (secondkind(app.shell.chart_kind) && secondloaded(db) && refused(db.second_daily_bars))
+    if (secondbarskind(app.view.chart_kind) && secondloaded(db) && refused(db.second_daily_bars))
         return false;
     db.daily_pos = std::max(p - s, sp.screen);
     return true;
@@ -151,7 +150,7 @@ PeriodPane periodpane(App& app)
 {
     store::Database& db = app.db;
     bool composite = app.registry_values.Chart2SubchartDefault == 3;
-    if (app.shell.chart_kind == 20)
+    if (app.view.chart_kind == kind_weekly)
         return { kWeeklyPane, db.weekly_bars, db.weekly_count, db.weekly_pos,
             composite ? Chart2::drawweeklycomplex : Chart2::drawweeklychart };
     return { kMonthlyPane, db.monthly_bars, db.monthly_count, db.monthly_pos,
@@ -229,7 +228,7 @@ void move(App& app, Move m)
     if (base != 0 && base != 1)
         return;
     ChartSurface& surface = windowof(app);
-    int kind = app.shell.chart_kind;
+    int kind = app.view.chart_kind;
     if (base == 1) {
         bool moved = m == kPageBack || m == kStepBack ? backdaily(app, m == kPageBack ? 0 : 1, true)
                                                       : forwarddaily(app, m == kPageForward ? 0 : 1);
@@ -239,11 +238,11 @@ void move(App& app, Move m)
         followdaily(app, surface, app.shell.chart2_sync);
         return;
     }
-    if (kind == 20 || kind == 30) {
+    if (kind == kind_weekly || kind == kind_monthly) {
         periodmove(app, surface, m);
         return;
     }
-    if (kind == 860) {
+    if (kind == kind_intraday) {
         intradaymove(app, surface, m);
         return;
     }
@@ -254,7 +253,7 @@ void move(App& app, Move m)
     if (!moved)
         return;
     drawdailychart(app, surface);
-    if (kind == 910)
+    if (kind == kind_seconddaily)
         app.view.second_pos = app.db.daily_pos;
     drawchart2(app, surface, *dailyview(kind), app.db.daily_pos);
 }
@@ -301,7 +300,7 @@ void drawdailychart(App& app, ChartSurface& surface)
         return true;
     };
     marks.dayindex = [&db](double date) { return store::finddayindexquiet(db, date); };
-    DailyChartInput in { app.db, app.settings, app.registry_values, marks, app.shell.chart_kind };
+    DailyChartInput in { app.db, app.settings, app.registry_values, marks, app.view.chart_kind };
     int shown = fittedbars(app.settings.chartaction.veawday, app.db.daily_count, kDailyPane);
     drawdailychart(in, app.view, app.chart_window, surface, shown);
 }
@@ -397,21 +396,21 @@ void redrawafterresize(App& app, ChartSurface& surface)
         return;
     store::Database& db = app.db;
     drawdailychart(app, surface);
-    const shell::RegistryValues& reg = app.registry_values;
-    int kind = app.shell.chart_kind;
-    if (kind == 20 && db.weekly_pos != 0) {
+    const config::RegistryValues& reg = app.registry_values;
+    int kind = app.view.chart_kind;
+    if (kind == kind_weekly && db.weekly_pos != 0) {
         drawchart2(app, surface, reg.Chart2SubchartDefault == 3 ? Chart2::drawweeklycomplex : Chart2::drawweeklychart,
             db.weekly_pos);
-    } else if (kind == 30 && db.monthly_pos != 0) {
+    } else if (kind == kind_monthly && db.monthly_pos != 0) {
         drawchart2(app, surface, reg.Chart2SubchartDefault == 3 ? Chart2::drawmonthlycomplex : Chart2::drawmonthlychart,
             db.monthly_pos);
     } else if (std::optional<Chart2> view = dailyview(kind)) {
         drawchart2(app, surface, *view, db.daily_pos);
-    } else if (kind == 860) {
+    } else if (kind == kind_intraday) {
         drawchart2(app, surface, Chart2::drawintraday, db.intraday_pos);
-    } else if (kind == 940) {
+    } else if (kind == kind_spreaddata) {
         table(app, surface, Chart2::showspreaddata, db.daily_table_pos, db.daily_pos);
-    } else if (kind == 10) {
+    } else if (kind == kind_pricedata) {
         if (reg.Chart2DataDefault == 1)
             table(app, surface, Chart2::showdailydata, db.daily_table_pos, db.daily_pos);
         else if (reg.Chart2DataDefault == 2)

@@ -5,11 +5,12 @@
 
 #include "app/app.h"
 #include "chart/chart2.h"
+#include "chart/kinds.h"
 #include "chart/navigation.h"
 #include "chart/reference.h"
 #include "chart/slots.h"
 #include "chart/store_options.h"
-#include "shell/main_menu.h"
+#include "config/history.h"
 #include "store/date_lookups.h"
 #include "store/display_position.h"
 #include "store/intraday_files.h"
@@ -25,15 +26,6 @@ namespace {
 // The index that "^DJI" is read from for the Dow-deviation kind.
 constexpr const char* kDowCode = "^DJI";
 
-bool twostock(int kind) { return kind == 910 || kind == 920 || kind == 930 || kind == 940; }
-
-// Kinds that the chart-kind menu has an item for.
-bool menukind(int kind)
-{
-    return (kind >= 10 && kind <= 180 && kind % 10 == 0) || kind == 810 || kind == 820 || kind == 830 || kind == 840
-        || kind == 860 || twostock(kind);
-}
-
 void notfound(App& app, const std::string& code)
 {
     app.prompter.message("銘柄コード：" + store::removeblanks(code) + "が見つかりません。", "ポルカナ",
@@ -44,7 +36,7 @@ void notfound(App& app, const std::string& code)
 void loadstock(App& app, int r)
 {
     store::Database& db = app.db;
-    const shell::Settings& s = app.settings;
+    const config::Settings& s = app.settings;
     store::StoreOptions options = storeoptions(app);
     store::reportseriesload(db, app.prompter, store::loadpriceseries(db, options, r, localtoday(app)));
     clearreferences(app);
@@ -93,7 +85,7 @@ double dailydate(const store::Database& db, int index)
 void pricetable(App& app, ChartSurface& surface, const Display& d)
 {
     store::Database& db = app.db;
-    shell::RegistryValues& reg = app.registry_values;
+    config::RegistryValues& reg = app.registry_values;
     bool sync = d.at_date && app.shell.chart2_sync;
     if (reg.Chart2DataDefault == 0 || reg.Chart2DataDefault == 1) {
         reg.Chart2DataDefault = 1;
@@ -133,28 +125,28 @@ void periodpane(App& app, ChartSurface& surface, const Display& d, int pane)
 void chart2bykind(App& app, ChartSurface& surface, const Display& d)
 {
     store::Database& db = app.db;
-    int kind = app.shell.chart_kind;
+    int kind = app.view.chart_kind;
     switch (kind) {
-    case 10:
+    case kind_pricedata:
         pricetable(app, surface, d);
         return;
-    case 20:
+    case kind_weekly:
         periodpane(app, surface, d, kWeeklyPane);
         return;
-    case 30:
+    case kind_monthly:
         periodpane(app, surface, d, kMonthlyPane);
         return;
-    case 120:
+    case kind_dowkairi:
         if (!referenceseries(app, kDowCode)) {
             clearchart2(surface);
             return;
         }
         drawchart2(app, surface, Chart2::drawdowkairi, db.daily_pos);
         return;
-    case 860:
+    case kind_intraday:
         drawchart2(app, surface, Chart2::drawintraday, db.intraday_pos);
         return;
-    case 940:
+    case kind_spreaddata:
         app.registry_values.Chart2DataDefault = 1;
         app.view.second_pos = db.daily_pos;
         if (d.second_missing) {
@@ -170,7 +162,7 @@ void chart2bykind(App& app, ChartSurface& surface, const Display& d)
     std::optional<Chart2> view = dailyview(kind);
     if (!view)
         return;
-    if (twostock(kind)) {
+    if (twostockkind(kind)) {
         app.view.second_pos = db.daily_pos;
         if (d.second_missing) {
             clearchart2(surface);
@@ -188,11 +180,11 @@ void positionatdate(App& app, double date)
     int keep = app.chart_window.keep_display_date;
     int veawday = app.settings.chartaction.veawday;
     db.daily_pos = store::adjustdaypos(db, store::dayshowpos(db, date, veawday), keep);
-    int kind = app.shell.chart_kind;
-    if (!twostock(kind) && kind != 120)
+    int kind = app.view.chart_kind;
+    if (!twostockkind(kind) && kind != kind_dowkairi)
         return;
     int p = store::kNoValue;
-    if (kind == 120) {
+    if (kind == kind_dowkairi) {
         const ReferenceSeries* dow = referenceseries(app, kDowCode);
         if (!dow)
             return;
@@ -214,16 +206,16 @@ void show(App& app, std::string& code, const Display& shown)
     int r = selectchartmeigara(app, probe);
     if (r == store::kNoValue)
         return;
-    shell::addmemory(app, code);
+    config::addmemory(app.menus.history, code, app.settings.chartaction.meigaramemory_number);
     ChartSurface& surface = app.chart_window.surface();
     surface.picture(1).cls();
     loadstock(app, r);
-    int& kind = app.shell.chart_kind;
+    int& kind = app.view.chart_kind;
     if (!d.at_date) {
         drawdailychart(app, surface);
         if (kind == 0) {
             kind = app.registry_values.Chart2Default;
-            if (twostock(kind))
+            if (twostockkind(kind))
                 d.second_missing = !loadsecond(app);
         }
     } else if (kind == 0) {
@@ -236,9 +228,9 @@ void show(App& app, std::string& code, const Display& shown)
         drawdailychart(app, surface);
     }
     chart2bykind(app, surface, d);
-    if (kind != 10 && kind != 20 && kind != 30 && menukind(kind)) {
-        if (twostock(kind))
-            app.chart_window.checks.mnu_secondchart = kind / 10 - 90;
+    if (!periodkind(kind) && menukind(kind)) {
+        if (twostockkind(kind))
+            app.chart_window.checks.mnu_secondchart = secondchartitem(kind);
         app.chart_window.checks.mnu_chart = kind;
     }
     surface.showwindow();

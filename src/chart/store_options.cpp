@@ -3,13 +3,12 @@
 
 #include "app/app.h"
 #include "platform/date.h"
-#include "shell/startup.h"
 
 namespace chart {
 
 store::StoreOptions storeoptions(const App& app)
 {
-    store::StoreOptions o = shell::storeoptions(app);
+    store::StoreOptions o = config::storeoptions(app.settings, app.folders);
     o.keep_display_date = app.chart_window.keep_display_date;
     return o;
 }

@@ -23,6 +23,9 @@ struct View {
     int pane_unit = 1; // the chart window's vertical unit in twips, at least 1
     int list_pane_width = 0; // twips; 0 while the list pane is off
     int second_pos = 0; // newest shown bar of the second-stock kinds, in the daily bars' numbering
+    // Chart 2's kind (chart/kinds.h); 0 until the first stock of the run is shown, then kept from stock to stock.
+    // The start-up sets it from the registry's Chart2Default and the shut-down saves it there.
+    int chart_kind = 0;
 
     // Written only by the screen drawing of each pane; printing keeps its own scale.
     Currency daily_scale_high;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "formula/builtins.h"
+#include "formula/no_value.h"
 #include "platform/date.h"
 
 namespace formula {
@@ -33,7 +34,7 @@ double closeat(const Context& c, Stock s, const Term& t)
 double quotient(double a, double b)
 {
     if (b == 0)
-        throw std::domain_error("division by zero");
+        throw TermError("division by zero");
     return a / b;
 }
 
@@ -157,10 +158,10 @@ Outcome statementvalue(const Context& c, Stock s, const StatementName& n, const 
     if (entry == kNoValue)
         return Outcome::novalue();
     if (entry < 1 || static_cast<std::size_t>(entry) >= c.db.acc_table.size())
-        throw std::out_of_range("statement entry outside the table");
+        throw TermError("statement entry outside the table");
     const int period = std::abs(t.integer(0));
     if (period >= store::kAccPeriods)
-        throw std::out_of_range("fiscal period above 5");
+        throw TermError("fiscal period above 5");
     const store::AccRec& acc = c.db.acc_table[static_cast<std::size_t>(entry)];
     const auto p = static_cast<std::size_t>(period);
     if (!(acc.closing_dates[static_cast<std::size_t>(n.dates)][p] > kFirstStatementDay))

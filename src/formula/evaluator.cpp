@@ -9,6 +9,7 @@
 
 #include "formula/formula_text.h"
 #include "formula/function_terms.h"
+#include "formula/no_value.h"
 #include "store/bar.h"
 #include "store/text_helpers.h"
 
@@ -20,8 +21,6 @@ using Kind = Operator::Kind;
 
 // Operands and operators of a formula rarely number more than this; longer formulas use the heap.
 constexpr std::size_t kInlineTokens = 32;
-
-const Currency kNone = Currency(store::kNoValue);
 
 // The group of a kind within one depth's six passes.
 int passgroup(Kind kind)
@@ -57,7 +56,7 @@ std::int64_t roundlong(Currency c)
     if (2 * r > Currency::kScale || (2 * r == Currency::kScale && q % 2 != 0))
         q += 1;
     if (q < std::numeric_limits<std::int32_t>::min() || q > std::numeric_limits<std::int32_t>::max())
-        throw std::overflow_error("32-bit conversion out of range");
+        throw TermError("32-bit conversion out of range");
     return q;
 }
 
@@ -65,7 +64,7 @@ std::int64_t roundlong(Currency c)
 Currency builtin(Currency number, Currency b)
 {
     if (number.raw() % Currency::kScale != 0 || number < Currency(1) || number > Currency(11))
-        throw std::domain_error("no such function");
+        throw TermError("no such function");
     const double x = b.to_double();
     switch (number.raw() / Currency::kScale) {
     case 1:
@@ -86,7 +85,7 @@ Currency builtin(Currency number, Currency b)
     }
     case 7:
         if (!(b > Currency(0)))
-            throw std::domain_error("logarithm of a number not above 0");
+            throw TermError("logarithm of a number not above 0");
         return Currency::from_double(std::log(x));
     case 8:
         return Currency(b > Currency(0) ? 1 : b < Currency(0) ? -1 : 0);
@@ -94,7 +93,7 @@ Currency builtin(Currency number, Currency b)
         return Currency::from_double(std::sin(x));
     case 10:
         if (b < Currency(0))
-            throw std::domain_error("square root of a negative number");
+            throw TermError("square root of a negative number");
         return Currency::from_double(std::sqrt(x));
     default:
         return Currency::from_double(std::tan(x));
@@ -104,7 +103,8 @@ Currency builtin(Currency number, Currency b)
 Currency apply(Currency a, Kind kind, Currency b, bool& status)
 {
     status = false;
-    try {
+    return novalueon(
+        [&] {
         Currency r;
         switch (kind) {
         case Kind::Function:
@@ -118,7 +118,7 @@ Currency apply(Currency a, Kind kind, Currency b, bool& status)
             break;
         case Kind::Quotient:
             if (b == Currency(0))
-                return kNone;
+                return store::kNoValueCurrency;
             r = Currency::from_double(a.to_double() / b.to_double());
             break;
         case Kind::IntegerQuotient:
@@ -126,7 +126,7 @@ Currency apply(Currency a, Kind kind, Currency b, bool& status)
             std::int64_t ia = roundlong(a);
             std::int64_t ib = roundlong(b);
             if (ib == 0)
-                return kNone;
+                return store::kNoValueCurrency;
             r = Currency::from_units(kind == Kind::IntegerQuotient ? ia / ib : ia % ib);
             break;
         }
@@ -139,10 +139,11 @@ Currency apply(Currency a, Kind kind, Currency b, bool& status)
         }
         status = true;
         return r;
-    } catch (const std::exception&) {
-        status = false;
-        return kNone;
-    }
+        },
+        [&] {
+            status = false;
+            return store::kNoValueCurrency;
+        });
 }
 
 // A small array on the stack, or on the heap when the formula is long.
@@ -208,13 +209,13 @@ Currency evaluate(
     const std::size_t count = operands.size();
     if (count == 0 || operators.size() + 1 != count) {
         status = false;
-        return kNone;
+        return store::kNoValueCurrency;
     }
     Scratch<Currency> values(count);
     for (std::size_t i = 0; i < count && status; ++i)
         evalfunction(ctx, operands[i], values[i], offset, status);
     if (!status)
-        return kNone;
+        return store::kNoValueCurrency;
     return fold(&values[0], count, operators, status);
 }
 
@@ -277,26 +278,22 @@ Currency applyoperator(Currency a, std::string_view op, Currency b, bool& status
     Operator o {};
     if (!classifyoperator(op, o)) {
         status = false;
-        return kNone;
+        return store::kNoValueCurrency;
     }
     return apply(a, o.kind, b, status);
 }
 
 Currency evalformula(Context& ctx, const Tokens& tokens, int offset, bool& status)
 {
-    try {
-        std::vector<Operator> ops(tokens.operators.size());
-        for (std::size_t j = 0; j < ops.size(); ++j) {
-            if (!classifyoperator(tokens.operators[j], ops[j])) {
-                status = false;
-                return kNone;
-            }
-        }
-        return evaluate(ctx, tokens.operands, ops, offset, status);
-    } catch (const std::exception&) {
+    auto none = [&] {
         status = false;
-        return kNone;
-    }
+        return store::kNoValueCurrency;
+    };
+    std::vector<Operator> ops(tokens.operators.size());
+    for (std::size_t j = 0; j < ops.size(); ++j)
+        if (!classifyoperator(tokens.operators[j], ops[j]))
+            return none();
+    return novalueon([&] { return evaluate(ctx, tokens.operands, ops, offset, status); }, none);
 }
 
 Formula::Formula(std::string_view text)
@@ -326,14 +323,13 @@ Currency Formula::value(Context& ctx, int offset, bool& status) const
 {
     if (!readable_) {
         status = false;
-        return kNone;
+        return store::kNoValueCurrency;
     }
-    try {
-        return evaluate(ctx, tokens_.operands, operators_, offset, status);
-    } catch (const std::exception&) {
-        status = false;
-        return kNone;
-    }
+    return novalueon([&] { return evaluate(ctx, tokens_.operands, operators_, offset, status); },
+        [&] {
+            status = false;
+            return store::kNoValueCurrency;
+        });
 }
 
 Currency Formula::fold(Currency* values, bool& status) const
@@ -341,7 +337,7 @@ Currency Formula::fold(Currency* values, bool& status) const
     const std::size_t count = tokens_.operands.size();
     if (!readable_ || count == 0 || operators_.size() + 1 != count) {
         status = false;
-        return kNone;
+        return store::kNoValueCurrency;
     }
     return formula::fold(values, count, operators_, status);
 }

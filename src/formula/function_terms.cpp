@@ -6,6 +6,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "formula/no_value.h"
+
 namespace formula {
 
 namespace {
@@ -217,14 +219,14 @@ bool isnumerictext(std::string_view text)
 double todouble(std::string_view text)
 {
     if (!isnumerictext(text))
-        throw std::invalid_argument("not a number");
+        throw NotANumber("not a number");
     std::string_view body = text[0] == '+' ? text.substr(1) : text; // from_chars takes no plus sign
     double v = 0;
     auto [ptr, ec] = std::from_chars(body.data(), body.data() + body.size(), v);
     if (ec == std::errc::result_out_of_range)
         throw std::overflow_error("number out of range");
     if (ec != std::errc {} || ptr != body.data() + body.size())
-        throw std::invalid_argument("not a number");
+        throw NotANumber("not a number");
     return v;
 }
 
@@ -247,7 +249,7 @@ int barindex(int count, int k)
 const store::Bar& barat(const std::vector<store::Bar>& bars, int index)
 {
     if (index < 1 || static_cast<std::size_t>(index) >= bars.size())
-        throw std::out_of_range("bar outside the loaded series");
+        throw TermError("bar outside the loaded series");
     return bars[static_cast<std::size_t>(index)];
 }
 
@@ -303,10 +305,11 @@ void convertarguments(const ArgPattern& pattern, int offset, Term& call)
 void evalfunction(Context& ctx, std::string_view term, Currency& value, int offset, bool& status)
 {
     const auto novalue = [&] {
-        value = Currency(store::kNoValue);
+        value = store::kNoValueCurrency;
         status = false;
     };
-    try {
+    novalueon(
+        [&] {
         std::string rewritten;
         std::string_view t = term;
         if (t.find('(') == std::string_view::npos && isshortcutname(t)) {
@@ -360,9 +363,8 @@ void evalfunction(Context& ctx, std::string_view term, Currency& value, int offs
         Outcome out = entry->handler(ctx, call);
         value = out.value;
         status = out.status;
-    } catch (const std::exception&) {
-        novalue();
-    }
+        },
+        novalue);
 }
 
 } // namespace formula

@@ -82,7 +82,8 @@ struct Outcome {
     bool status;
 };
 
-// A handler may also throw (a bar outside the arrays, an overflow, a zero divisor): the term then has no value.
+// A handler may also throw what novalueon catches (a bar outside the arrays, an overflow, a zero divisor): the
+// term then has no value. Any other exception is a fault and is not caught here.
 using Handler = std::function<Outcome(Context&, const Term&)>;
 
 struct FunctionEntry {
@@ -112,15 +113,16 @@ bool isshortcutname(std::string_view term);
 // A decimal number read in the "C" locale: an optional sign, digits with an optional point and fraction
 // (at least one digit), an optional exponent. Nothing else: no blanks, separators or hexadecimal forms.
 bool isnumerictext(std::string_view text);
-// Numeric text to a whole number, halves to the even neighbour (2.5 → 2, 3.5 → 4). Throw std::invalid_argument
-// for text that is not numeric and std::overflow_error outside −32768..32767 (tointeger) or 32 bits (tolong).
+// Numeric text to a whole number, halves to the even neighbour (2.5 → 2, 3.5 → 4). Throw NotANumber (a
+// std::invalid_argument) for text that is not numeric and std::overflow_error outside −32768..32767
+// (tointeger) or 32 bits (tolong).
 int tointeger(std::string_view text);
 std::int32_t tolong(std::string_view text);
 double todouble(std::string_view text);
 
 // count + k as a 16-bit bar index; throws std::overflow_error outside −32768..32767.
 int barindex(int count, int k);
-// Element `index` of a 1-based bar array (element 0 unused); throws std::out_of_range outside the loaded array.
+// Element `index` of a 1-based bar array (element 0 unused); throws TermError outside the loaded array.
 const store::Bar& barat(const std::vector<store::Bar>& bars, int index);
 
 // The name and argument texts of a term `name(arg1,…,argN)` as the frame reads it: the last character is taken

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "formula/builtins.h"
+#include "formula/no_value.h"
 #include "indicators/indicators.h"
 
 namespace formula {
@@ -59,37 +60,9 @@ struct Family {
 
 constexpr std::array<Series, 4> kForms = { Series::daily, Series::weekly, Series::monthly, Series::second };
 
-// The bars of a series and the count that its bar offsets are measured from: the second stock's daily bars
-// share daily_count with the chart stock's.
-const std::vector<Bar>& barsof(const Database& db, Series s)
-{
-    switch (s) {
-    case Series::weekly:
-        return db.weekly_bars;
-    case Series::monthly:
-        return db.monthly_bars;
-    case Series::second:
-        return db.second_daily_bars;
-    default:
-        return db.daily_bars;
-    }
-}
-
-int countof(const Database& db, Series s)
-{
-    switch (s) {
-    case Series::weekly:
-        return db.weekly_count;
-    case Series::monthly:
-        return db.monthly_count;
-    default:
-        return db.daily_count;
-    }
-}
-
 const Bar& termbar(const Context& c, Series s, const Term& t, int back = 0)
 {
-    return barat(barsof(c.db, s), barindex(countof(c.db, s), t.k) - back);
+    return barat(indicators::seriesbars(c.db, s), barindex(indicators::seriescount(c.db, s), t.k) - back);
 }
 
 // A field of bar (count + k) as stored: a bar without data gives the prices it holds.
@@ -196,9 +169,9 @@ Outcome extremevolume(Context& c, Series s, const Term& t)
 template <Currency store::MarginBar::*Field> Outcome margin(Context& c, Series s, const Term& t)
 {
     const std::vector<store::MarginBar>& m = s == Series::weekly ? c.db.weekly_margin : c.db.monthly_margin;
-    int i = barindex(countof(c.db, s), t.k);
+    int i = barindex(indicators::seriescount(c.db, s), t.k);
     if (i < 1 || static_cast<std::size_t>(i) >= m.size())
-        throw std::out_of_range("margin bar outside the loaded series");
+        throw TermError("margin bar outside the loaded series");
     return m[static_cast<std::size_t>(i)].*Field;
 }
 

@@ -12,8 +12,6 @@ using namespace rules;
 
 namespace {
 
-const Currency kNone(store::kNoValue);
-
 // (close − a) / a × 100 in double precision, unrounded.
 double rate_of(Currency close, Currency a)
 {
@@ -27,7 +25,7 @@ Currency madeviation(const store::Database& db, Series series, int n, int k, int
 {
     return guarded([&] {
         Currency a = ma(db, series, n, k, store::kNoValue);
-        if (a == kNone)
+        if (a == store::kNoValueCurrency)
             return Currency(def);
         SeriesView s(db, series);
         Currency close = s.bar(i16(s.count() + k)).close;
@@ -40,7 +38,7 @@ Currency madeviationgapdaily(const store::Database& db, int n, int k, int def)
     return guarded([&] {
         Currency a1 = madaily(db, n, k, store::kNoValue);
         Currency a2 = masecond(db, n, k, store::kNoValue);
-        if (a1 == kNone || a2 == kNone)
+        if (a1 == store::kNoValueCurrency || a2 == store::kNoValueCurrency)
             return Currency(def);
         int t = i16(db.daily_count + k);
         double d1 = rate_of(SeriesView(db, Series::daily).bar(t).close, a1);
@@ -53,7 +51,7 @@ Currency envelope(const store::Database& db, Series series, int n, int p, int k,
 {
     return guarded([&] {
         Currency a = ma(db, series, n, k, store::kNoValue);
-        if (a == kNone)
+        if (a == store::kNoValueCurrency)
             return Currency(def);
         Currency width = roundcy(cy(dbl(a * Currency(p)) / 100), 4);
         return a + width;

@@ -11,8 +11,6 @@ using namespace rules;
 
 namespace {
 
-const Currency kNone(store::kNoValue);
-
 // (a + b) / 2: the sum in Currency, the halving in double precision, back to four decimals.
 Currency half_of(Currency a, Currency b) { return cy(dbl(a + b) / 2); }
 
@@ -23,7 +21,7 @@ Currency midprice(const store::Database& db, State& state, Series series, int n,
     return guarded([&] {
         Currency h = highmax(db, state, series, n, k, store::kNoValue);
         Currency l = lowmin(db, state, series, n, k, store::kNoValue);
-        if (h == kNone || l == kNone)
+        if (h == store::kNoValueCurrency || l == store::kNoValueCurrency)
             return Currency(def);
         Currency m = half_of(h, l);
         return m == Currency(0) ? Currency(def) : m;
@@ -36,7 +34,7 @@ Currency leadspan1(const store::Database& db, State& state, Series series, int n
         int j = i16(k - s);
         Currency m1 = midprice(db, state, series, n1, j, store::kNoValue);
         Currency m2 = midprice(db, state, series, n2, j, store::kNoValue);
-        if (m1 == kNone || m2 == kNone)
+        if (m1 == store::kNoValueCurrency || m2 == store::kNoValueCurrency)
             return Currency(def);
         Currency v = half_of(m1, m2);
         return v == Currency(0) ? Currency(def) : v;

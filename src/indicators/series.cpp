@@ -5,45 +5,62 @@
 
 namespace indicators {
 
-SeriesView::SeriesView(const store::Database& db, Series series)
+const std::vector<Bar>& seriesbars(const store::Database& db, Series series)
 {
     switch (series) {
-    case Series::daily:
-        bars_ = &db.daily_bars;
-        break;
     case Series::weekly:
-        bars_ = &db.weekly_bars;
-        break;
+        return db.weekly_bars;
     case Series::monthly:
-        bars_ = &db.monthly_bars;
-        break;
+        return db.monthly_bars;
     case Series::second:
-        bars_ = &db.second_daily_bars;
-        break;
+        return db.second_daily_bars;
     case Series::second_weekly:
-        bars_ = &db.second_weekly_bars;
-        break;
+        return db.second_weekly_bars;
     case Series::second_monthly:
-        bars_ = &db.second_monthly_bars;
+        return db.second_monthly_bars;
+    case Series::daily:
         break;
     }
+    return db.daily_bars;
+}
+
+int seriescount(const store::Database& db, Series series)
+{
     switch (series) {
-    case Series::daily:
-    case Series::second:
-        count_ = db.daily_count;
-        pos_ = db.daily_pos;
-        break;
     case Series::weekly:
     case Series::second_weekly:
-        count_ = db.weekly_count;
-        pos_ = db.weekly_pos;
-        break;
+        return db.weekly_count;
     case Series::monthly:
     case Series::second_monthly:
-        count_ = db.monthly_count;
-        pos_ = db.monthly_pos;
+        return db.monthly_count;
+    case Series::daily:
+    case Series::second:
         break;
     }
+    return db.daily_count;
+}
+
+int seriespos(const store::Database& db, Series series)
+{
+    switch (series) {
+    case Series::weekly:
+    case Series::second_weekly:
+        return db.weekly_pos;
+    case Series::monthly:
+    case Series::second_monthly:
+        return db.monthly_pos;
+    case Series::daily:
+    case Series::second:
+        break;
+    }
+    return db.daily_pos;
+}
+
+SeriesView::SeriesView(const store::Database& db, Series series)
+    : bars_(&seriesbars(db, series))
+    , count_(seriescount(db, series))
+    , pos_(seriespos(db, series))
+{
 }
 
 Bar SeriesView::held(int i) const

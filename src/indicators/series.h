@@ -23,6 +23,12 @@ public:
 // span the chart stock's trading days, so each second series shares the count of the chart stock's series.
 enum class Series { daily, weekly, monthly, second, second_weekly, second_monthly };
 
+// A series' bars as the store holds them (index 0 unused), and the count and display position it is measured
+// by: the second stock's series share the chart stock's, whose trading days they span.
+const std::vector<Bar>& seriesbars(const store::Database& db, Series series);
+int seriescount(const store::Database& db, Series series);
+int seriespos(const store::Database& db, Series series);
+
 // One series as a member sees it: bars 1 (oldest) to count (newest) and the display position that the
 // kagi members and the price ratio end their windows at.
 //

@@ -14,7 +14,7 @@
 #include "lists/picker.h"
 #include "lists/stepping.h"
 #include "lists/stock_menu.h"
-#include "shell/history.h"
+#include "config/history.h"
 
 namespace lists {
 
@@ -92,7 +92,7 @@ void chartnextstock(App& app, int direction)
 
 void chartmemoryselect(App& app, int index)
 {
-    const std::optional<std::string> code = shell::memorycode(app.menus.history, index);
+    const std::optional<std::string> code = config::memorycode(app.menus.history, index);
     if (!code)
         return;
     BusyCursor busy;

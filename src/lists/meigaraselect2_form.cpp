@@ -20,6 +20,7 @@
 #include "lists/list_grid_form.h"
 #include "lists/stock_search.h"
 #include "platform/qt/help.h"
+#include "store/industries.h"
 #include "store/text_helpers.h"
 
 namespace {
@@ -30,8 +31,6 @@ constexpr int kSearchFieldWidth = 2172; // twips
 
 const char* const kModeButtons[3] = { "証券コード", "業種", "社名（ＡＢＣ順）" };
 const char* const kModeLabels[3] = { "銘柄コード：", "業種：", "社名：" };
-const char* const kIndustries[lists::kIndustryEntries] = { "原材料", "複合企業", "消費財", "金融", "ヘルスケア",
-    "産業資材", "サービス", "テクノロジー", "公共", "指数", "未登録" };
 
 } // namespace
 
@@ -66,8 +65,8 @@ meigaraselect2_Form::meigaraselect2_Form(App& app, QWidget* parent)
     Text1->setFixedWidth(static_cast<int>(std::lround(kSearchFieldWidth / platform::kTwipsPerPixel)));
     gyousyucombo->setObjectName("gyousyucombo");
     gyousyucombo->setFixedWidth(Text1->width());
-    for (const char* industry : kIndustries)
-        gyousyucombo->addItem(QString::fromUtf8(industry));
+    for (const store::Industry& industry : store::kIndustries)
+        gyousyucombo->addItem(QString::fromUtf8(industry.name));
     connect(gyousyucombo, &QComboBox::activated, this, [this](int entry) { gyousyucombo_Click(entry); });
     Command1->setObjectName("Command1");
     Command1->setDefault(true);

@@ -25,9 +25,10 @@
 #include "platform/qt/help.h"
 #include "platform/qt/virtual_keys.h"
 #include "platform/qt/window_registry.h"
-#include "shell/key_table.h"
+#include "config/key_table.h"
 #include "shell/main_menu_form.h"
 #include "shell/mdi_form.h"
+#include "store/industries.h"
 
 namespace {
 
@@ -44,24 +45,6 @@ const char* const kMarketCaptions[4][3] = {
     { "証券コード(全市場(&9))", "業種分類（全市場(&9)）", "社名（全市場(&9)）" },
 };
 constexpr int kMarkets[4] = { 1, 2, 3, 9 };
-
-struct IndustryItem {
-    int offset;
-    const char* caption;
-};
-constexpr IndustryItem kIndustryItems[] = {
-    { 10, "原材料(&A)" },
-    { 20, "複合企業(&B)" },
-    { 30, "消費財(&C)" },
-    { 40, "金融(&D)" },
-    { 50, "ヘルスケア(&E)" },
-    { 60, "産業資材(&F)" },
-    { 70, "サービス(&G)" },
-    { 80, "テクノロジー(&H)" },
-    { 90, "公共(&I)" },
-    { 100, "指数(&J)" },
-    { 500, "未登録(&K)" },
-};
 
 // "Ａ(&A)" … "Ｚ(&Z)", "その他(&0)".
 QString lettercaption(int k)
@@ -176,9 +159,12 @@ void mnu_Form::buildmenus()
         QMenu* industry = menubar->addMenu(QString::fromUtf8(kMarketCaptions[i][1]));
         industry->setObjectName(name("gyousyu", m));
         gyousyu[m] = industry;
-        for (const auto& it : kIndustryItems) {
-            const int index = m * 1000 + it.offset;
-            QAction* a = industry->addAction(QString::fromUtf8(it.caption));
+        for (std::size_t n = 0; n < store::kIndustries.size(); ++n) {
+            const int index = m * 1000 + store::kIndustries[n].code;
+            // The items' access keys run A, B, C … down the menu.
+            QString caption = QString::fromUtf8(store::kIndustries[n].name) + QStringLiteral("(&")
+                + QChar(static_cast<char16_t>(u'A' + n)) + QStringLiteral(")");
+            QAction* a = industry->addAction(caption);
             a->setObjectName(name(("gyousyuselect" + std::to_string(m)).c_str(), index));
             connect(a, &QAction::triggered, this, [this, index] { gyousyuselect_Click(index); });
         }
@@ -371,7 +357,7 @@ void mnu_Form::syameiyomi_Click(int index) { lists::showsyameimenu(app_.db, app_
 
 void mnu_Form::mnu_memory_select_Click(int index)
 {
-    const std::optional<std::string> code = shell::memorycode(app_.menus.history, index);
+    const std::optional<std::string> code = config::memorycode(app_.menus.history, index);
     if (!code)
         return;
     lists::BusyCursor busy;
@@ -398,7 +384,7 @@ void mnu_Form::mnukeysearch(int& keycode, int& shift)
     // The first entry bound to the key gives the command; Shift or Ctrl pressed alone, an empty table and an
     // unbound key give none.
     int k = keycode, s = shift;
-    const int command = shell::keycommand(app_.db, k, s);
+    const int command = config::keycommand(app_.db, k, s);
     mnukeycommand(keycode, shift, command);
 }
 
@@ -407,28 +393,28 @@ void mnu_Form::mnukeycommand(int& keycode, int& shift, int command)
     if (command == 0)
         return;
     switch (command) {
-    case shell::cmd_codemenu:
+    case config::cmd_codemenu:
         meigara_mnuselect_Click(10);
         break;
-    case shell::cmd_gyousyumenu:
+    case config::cmd_gyousyumenu:
         meigara_mnuselect_Click(20);
         break;
-    case shell::cmd_syameimenu:
+    case config::cmd_syameimenu:
         meigara_mnuselect_Click(30);
         break;
-    case shell::cmd_meigarasearch:
+    case config::cmd_meigarasearch:
         meigara_mnuselect_Click(50);
         break;
-    case shell::cmd_serialgroup:
+    case config::cmd_serialgroup:
         mnu_serial_select->trigger();
         break;
-    case shell::cmd_compgroup:
+    case config::cmd_compgroup:
         mnu_compare_select->trigger();
         break;
-    case shell::cmd_personalmeigara:
+    case config::cmd_personalmeigara:
         meigara_mnuselect_Click(60);
         break;
-    case shell::cmd_rankmeigara:
+    case config::cmd_rankmeigara:
         meigara_mnuselect_Click(70);
         break;
     default:

@@ -82,7 +82,7 @@ Step stepstock(const store::Database& db, int current, StepOrder order, int dire
     return {};
 }
 
-std::string nextstockcode(const store::Database& db, const shell::Settings& settings, ListsState& state,
+std::string nextstockcode(const store::Database& db, const config::Settings& settings, ListsState& state,
     platform::Prompter& prompter, int direction)
 {
     const int current = db.cur_slot.index;

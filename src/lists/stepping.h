@@ -5,7 +5,7 @@
 
 #include "lists/state.h"
 #include "platform/prompter.h"
-#include "shell/settings.h"
+#include "config/settings.h"
 #include "store/database.h"
 
 namespace lists {
@@ -41,7 +41,7 @@ Step stepstock(const store::Database& db, int current, StepOrder order, int dire
 // the chart stock (cur_stock) in the order that movetype_defalt and stocklist_kind choose, or "" when the step
 // goes nowhere. A chart stock that name order cannot place (it has no entry in the name index) is reported
 // once for each such stock in a run.
-std::string nextstockcode(const store::Database& db, const shell::Settings& settings, ListsState& state,
+std::string nextstockcode(const store::Database& db, const config::Settings& settings, ListsState& state,
     platform::Prompter& prompter, int direction);
 
 } // namespace lists

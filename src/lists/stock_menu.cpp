@@ -10,6 +10,7 @@
 #include "platform/text.h"
 #include "store/master.h"
 #include "store/search.h"
+#include "store/industries.h"
 #include "store/text_helpers.h"
 
 namespace lists {
@@ -50,31 +51,8 @@ std::string lettertext(int k)
     return s;
 }
 
-struct Industry {
-    int code;
-    const char* name;
-};
-constexpr std::array<Industry, 11> kIndustries { {
-    { 10, "原材料" },
-    { 20, "複合企業" },
-    { 30, "消費財" },
-    { 40, "金融" },
-    { 50, "ヘルスケア" },
-    { 60, "産業資材" },
-    { 70, "サービス" },
-    { 80, "テクノロジー" },
-    { 90, "公共" },
-    { 100, "指数" },
-    { 500, "未登録" },
-} };
-
-const Industry* findindustry(int code)
-{
-    for (const auto& i : kIndustries)
-        if (i.code == code)
-            return &i;
-    return nullptr;
-}
+using store::findindustry;
+using store::Industry;
 
 // One member of the builder family: what chooses a stock and how its list is shown.
 struct Family {
@@ -125,7 +103,7 @@ std::vector<int> scanorder(const store::Database& db, bool by_code)
 
 // Steps 2 to 11 of every builder: record the list, size the grid, scan the index and fill the cells.
 template <typename Takes>
-void build(store::Database& db, const shell::Settings& settings, ListsState& state, int index, const Family& family,
+void build(store::Database& db, const config::Settings& settings, ListsState& state, int index, const Family& family,
     int stocklist_kind, const std::optional<std::string>& caption, int count, Takes takes)
 {
     const MenuColors colors = menucolors(settings);
@@ -205,7 +183,7 @@ bool inmarket(int market, int m) { return m == 9 ? market >= 1 && market <= 3 : 
 constexpr int kFirstLetterList = 100;
 constexpr int kFirstIndustryList = 1010;
 
-void letterbuilder(store::Database& db, const shell::Settings& settings, ListsState& state, int index, bool by_code)
+void letterbuilder(store::Database& db, const config::Settings& settings, ListsState& state, int index, bool by_code)
 {
     const std::vector<int>& counts = by_code ? db.initial_counts : db.name_initial_counts;
     if (index < 1 || index >= static_cast<int>(counts.size()))
@@ -230,7 +208,7 @@ void letterbuilder(store::Database& db, const shell::Settings& settings, ListsSt
 
 } // namespace
 
-MenuColors menucolors(const shell::Settings& settings)
+MenuColors menucolors(const config::Settings& settings)
 {
     const auto& m = settings.menucolor;
     MenuColors c;
@@ -270,17 +248,17 @@ platform::Color namecolor(const MenuColors& colors, int kind)
     }
 }
 
-void showcodemenu(store::Database& db, const shell::Settings& settings, ListsState& state, int index)
+void showcodemenu(store::Database& db, const config::Settings& settings, ListsState& state, int index)
 {
     letterbuilder(db, settings, state, index, true);
 }
 
-void showsyameimenu(store::Database& db, const shell::Settings& settings, ListsState& state, int index)
+void showsyameimenu(store::Database& db, const config::Settings& settings, ListsState& state, int index)
 {
     letterbuilder(db, settings, state, index, false);
 }
 
-void showgyousyumenu(store::Database& db, const shell::Settings& settings, ListsState& state, int index)
+void showgyousyumenu(store::Database& db, const config::Settings& settings, ListsState& state, int index)
 {
     int m = index / 1000;
     const Industry* industry = index >= 1000 ? findindustry(index - 1000 * m) : nullptr;
@@ -292,7 +270,7 @@ void showgyousyumenu(store::Database& db, const shell::Settings& settings, Lists
     // The counters hold one block of 50 per market (0 NY, 50 NA, 100 other, 400 all), an industry code c at
     // c / 10 within it and the stocks without an industry at 50.
     const int block = m == 9 ? 400 : (m - 1) * 50;
-    const int slot = industry->code == 500 ? 50 : industry->code / 10;
+    const int slot = industry->code == store::kNoIndustry ? 50 : industry->code / 10;
     const int count = db.industry_counts.at(static_cast<std::size_t>(block + slot));
     std::string caption = std::string("業種メニュー（") + markettext(m) + "：" + industry->name + "）";
     Family family { kIndustryKind, 2, true, settings.menudisplay.menu_category_displaytype };
@@ -303,7 +281,7 @@ void showgyousyumenu(store::Database& db, const shell::Settings& settings, Lists
 }
 
 bool fillstocklist(
-    store::Database& db, const shell::Settings& settings, ListsState& state, int menu_index, bool reopen_last)
+    store::Database& db, const config::Settings& settings, ListsState& state, int menu_index, bool reopen_last)
 {
     const bool last = reopen_last && state.menu_list_kind == menu_index;
     switch (menu_index) {

@@ -6,7 +6,7 @@
 
 #include "lists/state.h"
 #include "platform/canvas.h"
-#include "shell/settings.h"
+#include "config/settings.h"
 #include "store/database.h"
 
 namespace lists {
@@ -26,7 +26,7 @@ struct MenuColors {
     platform::Color nasdaq_sc = 0; // name of kind code 3
     platform::Color new_york_other = 0; // name of kind code 4
 };
-MenuColors menucolors(const shell::Settings& settings);
+MenuColors menucolors(const config::Settings& settings);
 // A stock's code colour by its listing code, and its name colour by its kind code.
 platform::Color codecolor(const MenuColors& colors, int market);
 platform::Color namecolor(const MenuColors& colors, int kind);
@@ -45,15 +45,15 @@ inline constexpr int kMenuPageRows = 30; // rows a page shows, the header includ
 // outside the count table gives the first list of the kind (100, or 1010 for the industry lists, whose
 // reloaded-master Index 11 would otherwise read before the table). The grid has the rows that the count
 // asks for, and more when the scan takes more stocks than the count holds.
-void showcodemenu(store::Database& db, const shell::Settings& settings, ListsState& state, int index);
-void showsyameimenu(store::Database& db, const shell::Settings& settings, ListsState& state, int index);
-void showgyousyumenu(store::Database& db, const shell::Settings& settings, ListsState& state, int index);
+void showcodemenu(store::Database& db, const config::Settings& settings, ListsState& state, int index);
+void showsyameimenu(store::Database& db, const config::Settings& settings, ListsState& state, int index);
+void showgyousyumenu(store::Database& db, const config::Settings& settings, ListsState& state, int index);
 
 // The first half of the 銘柄選択 menus for a list item (Index 10 code, 20 industry, 30 company name): sets
 // stocklist_kind and builds the list shown last of that kind when `reopen_last` and that kind was built
 // last, else the first list of the kind. False for any other Index (nothing is built).
 bool fillstocklist(
-    store::Database& db, const shell::Settings& settings, ListsState& state, int menu_index, bool reopen_last);
+    store::Database& db, const config::Settings& settings, ListsState& state, int menu_index, bool reopen_last);
 
 // The stock list window's geometry for the main window's inner size (twips), as mnugridlayout lays it out.
 struct MenuGridLayout {

@@ -9,13 +9,14 @@
 #include "lists/stock_menu.h"
 #include "platform/grid_data.h"
 #include "store/database.h"
+#include "store/industries.h"
 
 namespace lists {
 
 inline constexpr int kSearchPageRows = 9; // data rows 1 to 9 under the header row 0
 inline constexpr int kSearchColumns = 3; // code, registered name, name reading
-inline constexpr int kIndustryEntries = 11; // the combo box: ten industries, then 未登録
-inline constexpr int kNoIndustry = 500; // the industry code of the stocks of listing code 1 to 3 without one
+inline constexpr int kIndustryEntries = static_cast<int>(store::kIndustries.size()); // the combo box
+using store::kNoIndustry;
 
 // The list positions of a mode: the master's stock records 2 to stock_count by code, the industry list
 // 1 to picker_industry_count, or the name index 1 to index_count by reading.

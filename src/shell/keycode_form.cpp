@@ -12,7 +12,7 @@
 
 #include "app/app.h"
 #include "platform/qt/help.h"
-#include "shell/key_table.h"
+#include "config/key_table.h"
 #include "shell/main_menu_form.h"
 #include "store/key_file.h"
 
@@ -49,9 +49,9 @@ keycode_Form::keycode_Form(App& app, QWidget* parent)
     Command4->setObjectName("Command4");
     Command1->setDefault(true);
 
-    for (const std::string& name : shell::keynames())
+    for (const std::string& name : config::keynames())
         List1->addItem(QString::fromStdString(name));
-    for (const shell::KeyCommand& command : shell::keycommands()) {
+    for (const config::KeyCommand& command : config::keycommands()) {
         auto* item = new QListWidgetItem(qtext(command.caption), List2);
         item->setData(Qt::UserRole, command.code);
     }
@@ -82,7 +82,7 @@ keycode_Form::keycode_Form(App& app, QWidget* parent)
 
 void keycode_Form::Form_Load()
 {
-    shell::completekeytable(app_.db, app_.folders.Vemoinidir);
+    config::completekeytable(app_.db, app_.folders.Vemoinidir);
     const QSignalBlocker block(List1);
     List1->setCurrentRow(0);
     List1_Click();
@@ -97,17 +97,17 @@ void keycode_Form::showEvent(QShowEvent* event)
 void keycode_Form::List1_Click()
 {
     const int keyrow = List1->currentRow();
-    if (keyrow < 0 || keyrow >= shell::kKeyCount)
+    if (keyrow < 0 || keyrow >= config::kKeyCount)
         return;
     const int code = app_.db.key_table[static_cast<std::size_t>(keyrow) + 1].command_code;
-    const int cmdrow = shell::commandrow(code);
+    const int cmdrow = config::commandrow(code);
     {
         const QSignalBlocker block(List2);
         List2->setCurrentRow(cmdrow);
     }
     if (cmdrow < 0) {
         // A code written by some other program: shown, and kept until the user chooses a command.
-        Text1->setText(QString::fromStdString(shell::bindingtext(keyrow, code)));
+        Text1->setText(QString::fromStdString(config::bindingtext(keyrow, code)));
         return;
     }
     List2_Click();
@@ -119,9 +119,9 @@ void keycode_Form::List2_Click()
     const int cmdrow = List2->currentRow();
     if (keyrow < 0 || cmdrow < 0)
         return;
-    shell::assigncommand(app_.db, keyrow, cmdrow);
+    config::assigncommand(app_.db, keyrow, cmdrow);
     Text1->setText(QString::fromStdString(
-        shell::bindingtext(keyrow, app_.db.key_table[static_cast<std::size_t>(keyrow) + 1].command_code)));
+        config::bindingtext(keyrow, app_.db.key_table[static_cast<std::size_t>(keyrow) + 1].command_code)));
 }
 
 void keycode_Form::Command1_Click()

@@ -8,7 +8,7 @@
 #include "platform/files.h"
 #include "platform/text.h"
 #include "shell/password_hash.h"
-#include "shell/registry_groups.h"
+#include "shell/app_registry.h"
 
 namespace shell {
 
@@ -84,7 +84,7 @@ namespace {
     {
         app.registry_values.vemoinidirnocheck = hide;
         app.shell.logon_ok = true;
-        saveregistry(app, 4);
+        saveregistry(app, config::kFolderGroup);
         return LogonOutcome::Passed;
     }
 

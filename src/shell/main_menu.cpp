@@ -4,8 +4,9 @@
 #include <array>
 
 #include "app/app.h"
-#include "shell/key_table.h"
-#include "shell/registry_groups.h"
+#include "chart/kinds.h"
+#include "config/key_table.h"
+#include "shell/app_registry.h"
 #include "store/lookups.h"
 #include "store/series.h"
 #include "store/text_helpers.h"
@@ -16,19 +17,19 @@ namespace {
 
 constexpr MenuEntry kMainMenu[] = {
     { 0, "meigara_mnu", kNoIndex, "銘柄選択(&F)" },
-    { 1, "meigara_mnuselect", 10, "証券コード(&C)" },
-    { 1, "meigara_mnuselect", 20, "業種(&I)" },
-    { 1, "meigara_mnuselect", 30, "社名(&N)" },
+    { 1, "meigara_mnuselect", kCodeListIndex, "証券コード(&C)" },
+    { 1, "meigara_mnuselect", kIndustryListIndex, "業種(&I)" },
+    { 1, "meigara_mnuselect", kNameListIndex, "社名(&N)" },
     { 1, "meigara_mnuselect", 40, "予備(&R)", false },
     { 1, "meigara_mnuselect", 45, "-" },
-    { 1, "meigara_mnuselect", 50, "銘柄検索(&F)..." },
+    { 1, "meigara_mnuselect", kSearchIndex, "銘柄検索(&F)..." },
     { 1, "meigara_mnuselect", 55, "-" },
     { 1, "meigara_mnuselect", 57, "グループ選択(&G)" },
     { 2, "mnu_serial_select", kNoIndex, "連続表示グループ(&S)..." },
     { 2, "mnu_compare_select", kNoIndex, "比較表示グループ(&C)..." },
-    { 1, "meigara_mnuselect", 60, "選択銘柄(&P)..." },
+    { 1, "meigara_mnuselect", kPersonalIndex, "選択銘柄(&P)..." },
     { 1, "meigara_mnuselect", 66, "-" },
-    { 1, "meigara_mnuselect", 70, "ランキング銘柄(&R)..." },
+    { 1, "meigara_mnuselect", kRankingIndex, "ランキング銘柄(&R)..." },
     { 1, "meigara_mnuselect", 75, "-" },
     { 1, "meigara_mnuselect", 80, "履歴(&M)" },
     { 2, "mnu_memory_select", 1, "なし" },
@@ -64,124 +65,124 @@ constexpr MenuEntry kMainMenu[] = {
 };
 
 constexpr KeyedItem kMainKeyed[] = {
-    { "meigara_mnuselect", 10, cmd_codemenu },
-    { "meigara_mnuselect", 20, cmd_gyousyumenu },
-    { "meigara_mnuselect", 30, cmd_syameimenu },
-    { "meigara_mnuselect", 50, cmd_meigarasearch },
-    { "meigara_mnuselect", 60, cmd_personalmeigara },
-    { "meigara_mnuselect", 70, cmd_rankmeigara },
-    { "mnu_serial_select", kNoIndex, cmd_serialgroup },
-    { "mnu_compare_select", kNoIndex, cmd_compgroup },
+    { "meigara_mnuselect", kCodeListIndex, config::cmd_codemenu },
+    { "meigara_mnuselect", kIndustryListIndex, config::cmd_gyousyumenu },
+    { "meigara_mnuselect", kNameListIndex, config::cmd_syameimenu },
+    { "meigara_mnuselect", kSearchIndex, config::cmd_meigarasearch },
+    { "meigara_mnuselect", kPersonalIndex, config::cmd_personalmeigara },
+    { "meigara_mnuselect", kRankingIndex, config::cmd_rankmeigara },
+    { "mnu_serial_select", kNoIndex, config::cmd_serialgroup },
+    { "mnu_compare_select", kNoIndex, config::cmd_compgroup },
 };
 
 constexpr KeyedItem kChartKeyed[] = {
-    { "meigara_mnuselect", 10, cmd_codemenu },
-    { "meigara_mnuselect", 20, cmd_gyousyumenu },
-    { "meigara_mnuselect", 30, cmd_syameimenu },
-    { "meigara_mnuselect", 50, cmd_meigarasearch },
-    { "meigara_mnuselect", 60, cmd_personalmeigara },
-    { "meigara_mnuselect", 70, cmd_rankmeigara },
-    { "mnu_serial_select", kNoIndex, cmd_serialgroup },
-    { "mnu_compare_select", kNoIndex, cmd_compgroup },
-    { "mnu_chartdata", 1, cmd_daydata },
-    { "mnu_chartdata", 2, cmd_weekdata },
-    { "mnu_chartdata", 3, cmd_monthdata },
-    { "mnu_wchartsubchart", 1, cmd_weekvolume },
-    { "mnu_wchartsubchart", 2, cmd_weeksinyou },
-    { "mnu_wchartsubchart", 3, cmd_weekcomplex },
-    { "mnu_mchartsubchart", 1, cmd_monthvolume },
-    { "mnu_mchartsubchart", 2, cmd_monthsinyou },
-    { "mnu_mchartsubchart", 3, cmd_monthcomplex },
-    { "mnu_chart", 40, cmd_volumechart },
-    { "mnu_chart", 50, cmd_rcichart },
-    { "mnu_chart", 60, cmd_kairichart },
-    { "mnu_chart", 70, cmd_rsichart },
-    { "mnu_chart", 80, cmd_stochasticschart },
-    { "mnu_chart", 90, cmd_vrchart },
-    { "mnu_chart", 100, cmd_kagichart },
-    { "mnu_chart", 110, cmd_ichimokuchart },
-    { "mnu_chart", 120, cmd_dowkairichart },
-    { "mnu_chart", 130, cmd_equivolumechart },
-    { "mnu_chart", 140, cmd_reversewatchchart },
-    { "mnu_chart", 150, cmd_bollingerchart },
-    { "mnu_chart", 160, cmd_parabolicchart },
-    { "mnu_chart", 170, cmd_pointandfigurechart },
-    { "mnu_chart", 180, cmd_correlationchart },
-    { "mnu_chart", 810, cmd_original1chart },
-    { "mnu_chart", 820, cmd_original2chart },
-    { "mnu_chart", 830, cmd_original3chart },
-    { "mnu_chart", 840, cmd_complexchart },
-    { "mnu_chart", 860, cmd_intradaychart },
-    { "mnu_chart", 910, cmd_seconddailychart },
-    { "mnu_chart", 920, cmd_secondspreadchart },
-    { "mnu_chart", 930, cmd_secondratiochart },
-    { "mnu_chart", 940, cmd_secondspreaddata },
-    { "mnu_secondchart", 1, cmd_daily2 },
-    { "mnu_secondchart", 2, cmd_spread },
-    { "mnu_secondchart", 3, cmd_ratio },
-    { "mnu_secondchart", 4, cmd_spreaddata },
-    { "view_full", 1, cmd_chart1full },
-    { "view_full", 2, cmd_chart2full },
-    { "view_ratio", 1, cmd_split50 },
-    { "view_ratio", 2, cmd_split60 },
-    { "view_ratio", 3, cmd_split70 },
-    { "view_revision", 2, cmd_revision2 },
-    { "view_revision", 5, cmd_revision5 },
-    { "view_revision", 10, cmd_revision10 },
-    { "view_revision", 20, cmd_revisionother },
-    { "view_revision", 30, cmd_revisionauto },
-    { "view_revision", 40, cmd_revisionmanual },
-    { "view_day", 1, cmd_days60 },
-    { "view_day", 2, cmd_days120 },
-    { "view_day", 3, cmd_days180 },
-    { "view_day", 4, cmd_days240 },
-    { "view_day", 5, cmd_days300 },
-    { "mnu_trendView", kNoIndex, cmd_trendview },
-    { "mnu_trendHide", kNoIndex, cmd_trendhide },
-    { "mnu_trendDelete", kNoIndex, cmd_trenddelete },
-    { "pandfnehaba", 1, cmd_pandf1 },
-    { "pandfnehaba", 2, cmd_pandf2 },
-    { "pandfnehaba", 3, cmd_pandf3 },
-    { "pandfnehaba", 4, cmd_pandf4 },
-    { "pandfnehaba", 5, cmd_pandf5 },
-    { "pandfnehaba", 6, cmd_pandf6 },
-    { "pandfnehaba", 7, cmd_pandf7 },
-    { "pandfnehaba", 8, cmd_pandf8 },
-    { "pandfnehaba", 9, cmd_pandf9 },
-    { "pandfnehaba", 10, cmd_pandf10 },
-    { "simdateview", 1, cmd_simdateview },
-    { "simdateview", 2, cmd_simdatehide },
-    { "meigara_viewdate", 1, cmd_viewdatenewest },
-    { "meigara_viewdate", 2, cmd_viewdateprevious },
-    { "view_chart", 15, cmd_fixscale },
-    { "mnu_meigaraserialfile0", kNoIndex, cmd_serialfileselect },
-    { "mnu_meigaracompfile0", kNoIndex, cmd_compfileselect },
-    { "mnu_meigarapersonalfile0", kNoIndex, cmd_personalfileselect },
-    { "mnu_meigarafilemake", 1, cmd_seriallistadd },
-    { "mnu_meigarafilemake", 2, cmd_complistadd },
-    { "mnu_meigarafilemake", 3, cmd_personallistadd },
-    { "mnu_meigarafilerevision", 1, cmd_serialfilerevision },
-    { "mnu_meigarafilerevision", 2, cmd_compfilerevision },
-    { "mnu_meigarafilerevision", 3, cmd_personalfilerevision },
-    { "mnu_listView", kNoIndex, cmd_listview },
-    { "mnu_listhide", kNoIndex, cmd_listhide },
-    { "mnu_autodisplaystart", kNoIndex, cmd_autostart },
-    { "mnu_autodisplaystop", kNoIndex, cmd_autostop },
-    { "mnu_windowselect", 1, cmd_windowtopleft },
-    { "mnu_windowselect", 2, cmd_windowtopright },
-    { "mnu_windowselect", 3, cmd_windowbottomleft },
-    { "mnu_windowselect", 4, cmd_windowbottomright },
-    { "mnu_windowselect", 5, cmd_windowleft },
-    { "mnu_windowselect", 6, cmd_windowright },
-    { "mnu_windowselect", 7, cmd_windowtop },
-    { "mnu_windowselect", 8, cmd_windowbottom },
-    { "mnu_print_select", kNoIndex, cmd_print },
-    { "mnu_key_select", kNoIndex, cmd_keyassign },
-    { "mnu_daily_select", kNoIndex, cmd_dailyget },
-    { "mnu_real_select", kNoIndex, cmd_realset },
-    { "mnu_note_select", kNoIndex, cmd_note },
-    { "mnu_account_select", kNoIndex, cmd_account },
-    { "mnu_help_select", kNoIndex, cmd_help },
+    { "meigara_mnuselect", kCodeListIndex, config::cmd_codemenu },
+    { "meigara_mnuselect", kIndustryListIndex, config::cmd_gyousyumenu },
+    { "meigara_mnuselect", kNameListIndex, config::cmd_syameimenu },
+    { "meigara_mnuselect", kSearchIndex, config::cmd_meigarasearch },
+    { "meigara_mnuselect", kPersonalIndex, config::cmd_personalmeigara },
+    { "meigara_mnuselect", kRankingIndex, config::cmd_rankmeigara },
+    { "mnu_serial_select", kNoIndex, config::cmd_serialgroup },
+    { "mnu_compare_select", kNoIndex, config::cmd_compgroup },
+    { "mnu_chartdata", 1, config::cmd_daydata },
+    { "mnu_chartdata", 2, config::cmd_weekdata },
+    { "mnu_chartdata", 3, config::cmd_monthdata },
+    { "mnu_wchartsubchart", 1, config::cmd_weekvolume },
+    { "mnu_wchartsubchart", 2, config::cmd_weeksinyou },
+    { "mnu_wchartsubchart", 3, config::cmd_weekcomplex },
+    { "mnu_mchartsubchart", 1, config::cmd_monthvolume },
+    { "mnu_mchartsubchart", 2, config::cmd_monthsinyou },
+    { "mnu_mchartsubchart", 3, config::cmd_monthcomplex },
+    { "mnu_chart", chart::kind_volume, config::cmd_volumechart },
+    { "mnu_chart", chart::kind_rci, config::cmd_rcichart },
+    { "mnu_chart", chart::kind_kairi, config::cmd_kairichart },
+    { "mnu_chart", chart::kind_rsi, config::cmd_rsichart },
+    { "mnu_chart", chart::kind_stochastics, config::cmd_stochasticschart },
+    { "mnu_chart", chart::kind_vr, config::cmd_vrchart },
+    { "mnu_chart", chart::kind_kagi, config::cmd_kagichart },
+    { "mnu_chart", chart::kind_ichimoku, config::cmd_ichimokuchart },
+    { "mnu_chart", chart::kind_dowkairi, config::cmd_dowkairichart },
+    { "mnu_chart", chart::kind_equivolume, config::cmd_equivolumechart },
+    { "mnu_chart", chart::kind_reversewatch, config::cmd_reversewatchchart },
+    { "mnu_chart", chart::kind_bollinger, config::cmd_bollingerchart },
+    { "mnu_chart", chart::kind_parabolic, config::cmd_parabolicchart },
+    { "mnu_chart", chart::kind_pointandfigure, config::cmd_pointandfigurechart },
+    { "mnu_chart", chart::kind_correlation, config::cmd_correlationchart },
+    { "mnu_chart", chart::kind_original1, config::cmd_original1chart },
+    { "mnu_chart", chart::kind_original2, config::cmd_original2chart },
+    { "mnu_chart", chart::kind_original3, config::cmd_original3chart },
+    { "mnu_chart", chart::kind_complex, config::cmd_complexchart },
+    { "mnu_chart", chart::kind_intraday, config::cmd_intradaychart },
+    { "mnu_chart", chart::kind_seconddaily, config::cmd_seconddailychart },
+    { "mnu_chart", chart::kind_spread, config::cmd_secondspreadchart },
+    { "mnu_chart", chart::kind_ratio, config::cmd_secondratiochart },
+    { "mnu_chart", chart::kind_spreaddata, config::cmd_secondspreaddata },
+    { "mnu_secondchart", 1, config::cmd_daily2 },
+    { "mnu_secondchart", 2, config::cmd_spread },
+    { "mnu_secondchart", 3, config::cmd_ratio },
+    { "mnu_secondchart", 4, config::cmd_spreaddata },
+    { "view_full", 1, config::cmd_chart1full },
+    { "view_full", 2, config::cmd_chart2full },
+    { "view_ratio", 1, config::cmd_split50 },
+    { "view_ratio", 2, config::cmd_split60 },
+    { "view_ratio", 3, config::cmd_split70 },
+    { "view_revision", 2, config::cmd_revision2 },
+    { "view_revision", 5, config::cmd_revision5 },
+    { "view_revision", 10, config::cmd_revision10 },
+    { "view_revision", 20, config::cmd_revisionother },
+    { "view_revision", 30, config::cmd_revisionauto },
+    { "view_revision", 40, config::cmd_revisionmanual },
+    { "view_day", 1, config::cmd_days60 },
+    { "view_day", 2, config::cmd_days120 },
+    { "view_day", 3, config::cmd_days180 },
+    { "view_day", 4, config::cmd_days240 },
+    { "view_day", 5, config::cmd_days300 },
+    { "mnu_trendView", kNoIndex, config::cmd_trendview },
+    { "mnu_trendHide", kNoIndex, config::cmd_trendhide },
+    { "mnu_trendDelete", kNoIndex, config::cmd_trenddelete },
+    { "pandfnehaba", 1, config::cmd_pandf1 },
+    { "pandfnehaba", 2, config::cmd_pandf2 },
+    { "pandfnehaba", 3, config::cmd_pandf3 },
+    { "pandfnehaba", 4, config::cmd_pandf4 },
+    { "pandfnehaba", 5, config::cmd_pandf5 },
+    { "pandfnehaba", 6, config::cmd_pandf6 },
+    { "pandfnehaba", 7, config::cmd_pandf7 },
+    { "pandfnehaba", 8, config::cmd_pandf8 },
+    { "pandfnehaba", 9, config::cmd_pandf9 },
+    { "pandfnehaba", 10, config::cmd_pandf10 },
+    { "simdateview", 1, config::cmd_simdateview },
+    { "simdateview", 2, config::cmd_simdatehide },
+    { "meigara_viewdate", 1, config::cmd_viewdatenewest },
+    { "meigara_viewdate", 2, config::cmd_viewdateprevious },
+    { "view_chart", 15, config::cmd_fixscale },
+    { "mnu_meigaraserialfile0", kNoIndex, config::cmd_serialfileselect },
+    { "mnu_meigaracompfile0", kNoIndex, config::cmd_compfileselect },
+    { "mnu_meigarapersonalfile0", kNoIndex, config::cmd_personalfileselect },
+    { "mnu_meigarafilemake", 1, config::cmd_seriallistadd },
+    { "mnu_meigarafilemake", 2, config::cmd_complistadd },
+    { "mnu_meigarafilemake", 3, config::cmd_personallistadd },
+    { "mnu_meigarafilerevision", 1, config::cmd_serialfilerevision },
+    { "mnu_meigarafilerevision", 2, config::cmd_compfilerevision },
+    { "mnu_meigarafilerevision", 3, config::cmd_personalfilerevision },
+    { "mnu_listView", kNoIndex, config::cmd_listview },
+    { "mnu_listhide", kNoIndex, config::cmd_listhide },
+    { "mnu_autodisplaystart", kNoIndex, config::cmd_autostart },
+    { "mnu_autodisplaystop", kNoIndex, config::cmd_autostop },
+    { "mnu_windowselect", 1, config::cmd_windowtopleft },
+    { "mnu_windowselect", 2, config::cmd_windowtopright },
+    { "mnu_windowselect", 3, config::cmd_windowbottomleft },
+    { "mnu_windowselect", 4, config::cmd_windowbottomright },
+    { "mnu_windowselect", 5, config::cmd_windowleft },
+    { "mnu_windowselect", 6, config::cmd_windowright },
+    { "mnu_windowselect", 7, config::cmd_windowtop },
+    { "mnu_windowselect", 8, config::cmd_windowbottom },
+    { "mnu_print_select", kNoIndex, config::cmd_print },
+    { "mnu_key_select", kNoIndex, config::cmd_keyassign },
+    { "mnu_daily_select", kNoIndex, config::cmd_dailyget },
+    { "mnu_real_select", kNoIndex, config::cmd_realset },
+    { "mnu_note_select", kNoIndex, config::cmd_note },
+    { "mnu_account_select", kNoIndex, config::cmd_account },
+    { "mnu_help_select", kNoIndex, config::cmd_help },
 };
 static_assert(std::size(kChartKeyed) == 107);
 
@@ -243,10 +244,10 @@ double lastdailydate(
     return scratch.daily_bars[static_cast<std::size_t>(scratch.daily_count)].date;
 }
 
-std::vector<MemoryItem> memorymenu(const App& app)
+std::vector<config::MemoryItem> memorymenu(const App& app)
 {
     const store::Database& db = app.db;
-    return memorymenuitems(app.menus.history, [&db](const std::string& code) -> std::optional<std::string> {
+    return config::memorymenuitems(app.menus.history, [&db](const std::string& code) -> std::optional<std::string> {
         const int position = store::findstockrecord(db, code);
         if (position < 2 || position >= static_cast<int>(db.stock_table.size()))
             return std::nullopt;
@@ -276,6 +277,39 @@ std::string menuitemname(std::string_view control, int index)
     return name;
 }
 
+std::vector<std::string_view> emptyslots(const MainMenuRoutines& r)
+{
+    std::vector<std::string_view> empty;
+    auto note = [&](std::string_view name, const auto& slot) {
+        if (!slot)
+            empty.push_back(name);
+    };
+    note("show", r.show);
+    note("setbusy", r.setbusy);
+    note("lockupdate", r.lockupdate);
+    note("yield", r.yield);
+    note("help", r.help);
+    note("fillstocklist", r.fillstocklist);
+    note("meigarasearch", r.meigarasearch);
+    note("personalselect", r.personalselect);
+    note("rankselect", r.rankselect);
+    note("groupselect", r.groupselect);
+    note("showchart", r.showchart);
+    note("steppersonalchosen", r.steppersonalchosen);
+    note("startserial", r.startserial);
+    note("startcompare", r.startcompare);
+    note("chartpageback", r.chartpageback);
+    note("chartpageforward", r.chartpageforward);
+    note("chartstepback", r.chartstepback);
+    note("chartstepforward", r.chartstepforward);
+    note("lastbardate", r.lastbardate);
+    note("showmarketgraph", r.showmarketgraph);
+    note("chartmeigaraselect", r.chartmeigaraselect);
+    note("chartserialselect", r.chartserialselect);
+    note("chartcompareselect", r.chartcompareselect);
+    return empty;
+}
+
 std::span<const MenuEntry> mainmenuentries() { return kMainMenu; }
 std::span<const KeyedItem> mainkeyeditems() { return kMainKeyed; }
 std::span<const KeyedItem> chartkeyeditems() { return kChartKeyed; }
@@ -283,21 +317,21 @@ std::span<const KeyedItem> chartkeyeditems() { return kChartKeyed; }
 void meigara_mnuselect_Click(App& app, const MainMenuRoutines& r, int index)
 {
     switch (index) {
-    case 10:
-    case 20:
-    case 30:
+    case kCodeListIndex:
+    case kIndustryListIndex:
+    case kNameListIndex:
         callroutine(r.fillstocklist, app, index);
         callroutine(r.show, app, kStockListForm);
         return;
-    case 50:
-    case 70: {
-        const auto& picker = index == 50 ? r.meigarasearch : r.rankselect;
+    case kSearchIndex:
+    case kRankingIndex: {
+        const auto& picker = index == kSearchIndex ? r.meigarasearch : r.rankselect;
         std::string code = picker ? picker(app) : std::string();
         if (!code.empty())
             showchosen(app, r, code);
         return;
     }
-    case 60: {
+    case kPersonalIndex: {
         std::string code = r.personalselect ? r.personalselect(app) : std::string();
         if (!code.empty())
             showpersonalchosen(app, r);
@@ -340,7 +374,7 @@ void vemo_logonshow_Click(App& app)
         return;
     app.registry_values.vemoinidirnocheck = false;
     try {
-        saveregistry(app, 4);
+        saveregistry(app, config::kFolderGroup);
     } catch (const std::exception& e) {
         app.prompter.message(std::string("設定を保存できませんでした。\r\n") + e.what(), kTitle,
             { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
@@ -361,7 +395,7 @@ void vemo_helpindex_Click(App& app, const MainMenuRoutines& r, int index)
 
 void mnu_memory_select_Click(App& app, const MainMenuRoutines& r, int index)
 {
-    std::optional<std::string> code = memorycode(app.menus.history, index);
+    std::optional<std::string> code = config::memorycode(app.menus.history, index);
     if (!code)
         return;
     callroutine(r.setbusy, app, kChartForm, true);

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/history.h"
+#include "config/history.h"
 #include "store/database.h"
 #include "store/store_options.h"
 
@@ -20,6 +20,14 @@ namespace shell {
 
 // Index of a menu control that is not a control array.
 inline constexpr int kNoIndex = -1;
+// The Index values of meigara_mnuselect that its handler acts on, in the main and the chart window alike:
+// the stock list by code, industry or company name, and the stock search, selected-stock and ranking pickers.
+inline constexpr int kCodeListIndex = 10;
+inline constexpr int kIndustryListIndex = 20;
+inline constexpr int kNameListIndex = 30;
+inline constexpr int kSearchIndex = 50;
+inline constexpr int kPersonalIndex = 60;
+inline constexpr int kRankingIndex = 70;
 
 // The name a menu item's widget carries: the control's name, and for an item of a control array its index
 // after an underscore ("meigara_mnuselect_10", "mnu_serial_select"). Every window names its menu items so,
@@ -104,7 +112,11 @@ struct MainMenuRoutines {
     Routine chartserialselect, chartcompareselect;
 };
 
-// Runs a routine when the program has it; an empty one does nothing.
+// The names of the slots left empty. The program's own table leaves empty only the slots of
+// kMainMenuSlotsAwaitingWindows (windows_to_come.h); test tables leave out whatever they do not watch.
+std::vector<std::string_view> emptyslots(const MainMenuRoutines& r);
+
+// Runs a routine when the table has it; an empty one does nothing (a window still to come, or a test's table).
 template <typename F, typename... Args> void callroutine(const F& routine, Args&&... args)
 {
     if (routine)
@@ -130,7 +142,7 @@ double lastdailydate(
 
 // The items of a history menu, with the names the stock master holds (looked up without changing any stock
 // slot).
-std::vector<MemoryItem> memorymenu(const App& app);
+std::vector<config::MemoryItem> memorymenu(const App& app);
 
 // Adds a stock that the chart window shows to the history, kept to the size `meigaramemory_number`; the
 // caller's code loses its blanks. The history menus show it the next time they open.

@@ -19,7 +19,7 @@
 #include "platform/qt/help.h"
 #include "platform/qt/window_registry.h"
 #include "shell/dirset_form.h"
-#include "shell/key_table.h"
+#include "config/key_table.h"
 #include "shell/keycode_form.h"
 #include "shell/logo_form.h"
 #include "shell/startup.h"
@@ -200,7 +200,7 @@ void registershellforms(platform::WindowRegistry& registry, App& app, QWidget& m
 void fillmemorymenu(QMenu& menu, const App& app, const std::function<void(int)>& click)
 {
     menu.clear();
-    for (const MemoryItem& item : memorymenu(app)) {
+    for (const config::MemoryItem& item : memorymenu(app)) {
         QAction* action = menu.addAction(QString::fromStdString(item.caption));
         action->setObjectName(QString::fromStdString(menuitemname("mnu_memory_select", item.index)));
         action->setEnabled(item.enabled);
@@ -221,7 +221,7 @@ void captionkeyeditems(QObject& window, const store::Database& db, std::span<con
     for (const KeyedItem& item : items) {
         const QString name = QString::fromStdString(menuitemname(item.control, item.index));
         for (QAction* action : window.findChildren<QAction*>(name)) {
-            const std::string caption = menukeycaption(db, action->text().toStdString(), item.command);
+            const std::string caption = config::menukeycaption(db, action->text().toStdString(), item.command);
             action->setText(QString::fromStdString(caption));
         }
     }

@@ -10,6 +10,8 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <stdexcept>
+#include <string>
 
 #include "app/app.h"
 #include "chart/chart_form.h"
@@ -19,11 +21,12 @@
 #include "platform/qt/mdi_documents.h"
 #include "platform/qt/program_icon.h"
 #include "platform/qt/window_registry.h"
-#include "shell/key_table.h"
+#include "config/key_table.h"
 #include "shell/logo_form.h"
 #include "shell/logon_form.h"
 #include "shell/main_menu_form.h"
 #include "shell/version_form.h"
+#include "shell/windows_to_come.h"
 #include "store/series.h"
 
 namespace {
@@ -84,18 +87,24 @@ MDIForm1::~MDIForm1()
         delete progress_.data();
 }
 
+void MDIForm1::loadwindow(App& app, const char* form)
+{
+    auto* registry = dynamic_cast<platform::WindowRegistry*>(&app.windows);
+    if (!registry)
+        return;
+    if (registry->has(form))
+        registry->get(form);
+    else if (!shell::windowtocome(form))
+        throw std::logic_error(std::string("window not registered: ") + form);
+}
+
 shell::StartupRoutines MDIForm1::programroutines()
 {
-    auto load = [](const char* form) {
-        return [form](App& app) {
-            if (auto* registry = dynamic_cast<platform::WindowRegistry*>(&app.windows))
-                registry->get(form);
-        };
-    };
+    auto load = [](const char* form) { return [form](App& app) { loadwindow(app, form); }; };
     shell::StartupRoutines r;
     r.serial_load = load("serial_Form");
     r.torihiki_load = load("torihiki_Form");
-    r.keycode_load = [](App& app) { shell::completekeytable(app.db, app.folders.Vemoinidir); };
+    r.keycode_load = [](App& app) { config::completekeytable(app.db, app.folders.Vemoinidir); };
     r.setmainmenukey = [](App& app) { shell::setmainmenukey(app); };
     r.readmemoryfile = [](App& app) { shell::readmemoryfile(app); };
     r.clearmemorymenu = [](App& app) { shell::showmemorymenu(app); };
@@ -163,9 +172,9 @@ void MDIForm1::hidestatuspanels()
         panels_[i]->hide();
 }
 
-shell::Placement MDIForm1::placement() const
+config::Placement MDIForm1::placement() const
 {
-    shell::Placement p;
+    config::Placement p;
     p.state = isMaximized() ? 2 : isMinimized() ? 1 : 0;
     QRect g = geometry();
     p.left = static_cast<float>(g.x()) * kTwipsPerPixel;
@@ -175,7 +184,7 @@ shell::Placement MDIForm1::placement() const
     return p;
 }
 
-void MDIForm1::applyplacement(const shell::Placement& p)
+void MDIForm1::applyplacement(const config::Placement& p)
 {
     if (p.state == 0) {
         setWindowState(Qt::WindowNoState);

@@ -39,6 +39,10 @@ public:
     // procedures of the consecutive-display, trade-ledger and key-assignment windows run when those windows
     // are made: the start-up makes them, unseen, through the window registry.
     static shell::StartupRoutines programroutines();
+    // A window's public load procedure, run by making the window through the registry. A window still to come
+    // that nobody registered is skipped; any other unregistered window throws std::logic_error (a wiring
+    // fault, which the start-up's error trap reports).
+    static void loadwindow(App& app, const char* form);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -48,8 +52,8 @@ private:
     QWidget* registered(const char* form, bool create) const;
 
     void hidestatuspanels() override;
-    shell::Placement placement() const override;
-    void applyplacement(const shell::Placement& placement) override;
+    config::Placement placement() const override;
+    void applyplacement(const config::Placement& placement) override;
     void showlogo() override;
     void setlogopicture(const std::string& picture_file) override;
     void showlogon() override;

@@ -1,13 +1,13 @@
 // shell::MenuState: what the main window's menus keep while the program runs.
 #pragma once
 
-#include "shell/history.h"
+#include "config/history.h"
 
 namespace shell {
 
 struct MenuState {
     // The recently shown stocks (memory_codes, memory_count).
-    History history;
+    config::History history;
     // The newest daily date of the index "^DJI" as the first market-graph click of this run found it; 0
     // until then. The market statistics must carry this date for a graph to be drawn.
     double market_graph_last_date = 0;

@@ -7,9 +7,8 @@
 #include <optional>
 #include <string_view>
 
-#include "app/app.h"
+#include "config/folders.h"
 #include "platform/files.h"
-#include "shell/folders.h"
 
 namespace shell {
 
@@ -231,52 +230,6 @@ void ramdiskrealtimecopy(const std::string& daily_random_dir, const std::string&
                 copywhole(d, p);
         }
     }
-}
-
-namespace {
-
-RamdiskRanges rangesof(const App& app)
-{
-    const store::SysHeader& h = app.db.sys_header;
-    return { h.first_price_file, h.last_price_file, h.last_margin_file, app.registry_values.DaytimeFilecount };
-}
-
-} // namespace
-
-void ramdiskcopy(App& app)
-{
-    Settings::Bus& bus = app.settings.bus;
-    if (bus.ramdisk_dir.empty())
-        return;
-    const std::string ram = asfolder(bus.ramdisk_dir).string();
-    ramdiskcopy({ bus.system_dir, bus.random_dir, bus.daily_random_dir }, ram, rangesof(app), app.shell.ramdisk);
-    app.shell.ramdisk_in_use = ram;
-}
-
-void ramdiskrestore(App& app, const std::string& old_ramdisk_dir)
-{
-    Settings::Bus& bus = app.settings.bus;
-    const std::string ram = old_ramdisk_dir.empty() ? std::string() : asfolder(old_ramdisk_dir).string();
-    ramdiskrestore({ bus.system_dir, bus.random_dir, bus.daily_random_dir }, ram, rangesof(app),
-        app.shell.actfile_owner, app.shell.ramdisk, app.db.realtime_file_dates, app.db.realtime_file_dates2);
-    if (bus.system_dir == app.shell.ramdisk.saved_system_dir)
-        app.shell.ramdisk_in_use.clear();
-}
-
-int ramdiskrecover(App& app)
-{
-    Settings::Bus& bus = app.settings.bus;
-    std::error_code ec;
-    if (!app.shell.actfile_owner || bus.ramdisk_dir.empty() || !fs::is_directory(bus.ramdisk_dir, ec))
-        return 0;
-    return ramdiskrecover({ bus.system_dir, bus.random_dir, bus.daily_random_dir }, asfolder(bus.ramdisk_dir).string());
-}
-
-void ramdiskrealtimecopy(App& app)
-{
-    const Settings::Bus& bus = app.settings.bus;
-    ramdiskrealtimecopy(bus.daily_random_dir, bus.random_dir, app.registry_values.DaytimeFilecount,
-        app.shell.actfile_owner, app.db.realtime_file_dates, app.db.realtime_file_dates2);
 }
 
 } // namespace shell

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-struct App;
-
 namespace shell {
 
 // The three data folders that the program reads and writes (folders with a trailing separator).
@@ -76,14 +74,5 @@ int ramdiskrecover(DataFolders folders, const std::string& ramdisk_dir);
 void ramdiskrealtimecopy(const std::string& daily_random_dir, const std::string& random_dir, int DaytimeFilecount,
     bool actfile_owner, const std::vector<double>& realtime_file_dates,
     const std::vector<double>& realtime_file_dates2);
-
-// The same on the program's own state: the [Bus] folders, the master's file numbers, `DaytimeFilecount`,
-// the running marker and the intraday times; the RAM-disk state is kept in the shell state. The start-up
-// and the settings dialog call these.
-void ramdiskcopy(App& app);
-void ramdiskrestore(App& app, const std::string& old_ramdisk_dir);
-// Only in the copy that owns the data, and only while the RAM-disk folder exists.
-int ramdiskrecover(App& app);
-void ramdiskrealtimecopy(App& app);
 
 } // namespace shell

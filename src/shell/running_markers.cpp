@@ -5,8 +5,6 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "app/app.h"
-
 namespace shell {
 
 namespace {
@@ -17,26 +15,25 @@ constexpr const char* kActFile = "vemo.act";
 
 // The marker beside the price database, or nothing when there is none to hold: no folder set or
 // there yet, or the folder is the program folder, whose marker is already "vemo.act".
-std::optional<fs::path> datamarker(const App& app)
+std::optional<fs::path> datamarker(
+    const ShellState& shell, const config::Folders& folders, const config::Settings& settings)
 {
-    fs::path folder = harddisksystemdir(app);
+    fs::path folder = harddisksystemdir(shell, settings);
     std::error_code ec;
     if (folder.empty() || !fs::is_directory(folder, ec))
         return std::nullopt;
     fs::path marker = folder / kActFile;
-    if (fs::equivalent(marker, app.folders.program_dir / kActFile, ec)
-        || fs::equivalent(folder, app.folders.program_dir, ec))
+    if (fs::equivalent(marker, folders.program_dir / kActFile, ec) || fs::equivalent(folder, folders.program_dir, ec))
         return std::nullopt;
     return marker;
 }
 
 // True when this copy holds the data folder's marker, or there is none to hold.
-bool claimdatamarker(App& app)
+bool claimdatamarker(ShellState& s, const config::Folders& folders, const config::Settings& settings)
 {
-    ShellState& s = app.shell;
     if (s.dataactfile.held())
         return true;
-    auto marker = datamarker(app);
+    auto marker = datamarker(s, folders, settings);
     if (!marker)
         return true;
     try {
@@ -48,32 +45,32 @@ bool claimdatamarker(App& app)
 
 } // namespace
 
-fs::path harddisksystemdir(const App& app)
+fs::path harddisksystemdir(const ShellState& s, const config::Settings& settings)
 {
-    const ShellState& s = app.shell;
     if (!s.ramdisk_in_use.empty() && !s.ramdisk.saved_system_dir.empty())
         return s.ramdisk.saved_system_dir;
-    return app.settings.bus.system_dir;
+    return settings.bus.system_dir;
 }
 
-void setactfile(App& app) { app.shell.actfile_owner = app.shell.actfile.claim(app.folders.program_dir / kActFile); }
-
-void setdataactfile(App& app)
+void setactfile(ShellState& s, const config::Folders& folders)
 {
-    ShellState& s = app.shell;
+    s.actfile_owner = s.actfile.claim(folders.program_dir / kActFile);
+}
+
+void setdataactfile(ShellState& s, const config::Folders& folders, const config::Settings& settings)
+{
     if (s.actfile_owner)
-        s.actfile_owner = claimdatamarker(app);
+        s.actfile_owner = claimdatamarker(s, folders, settings);
 }
 
-void setuseractfile(App& app)
+void setuseractfile(ShellState& s, const config::Folders& folders)
 {
-    app.shell.useractfile_owner = app.shell.useractfile.claim(app.folders.Vemoinidir / "vemouser.act");
+    s.useractfile_owner = s.useractfile.claim(folders.Vemoinidir / "vemouser.act");
 }
 
-void killactfile(App& app)
+void killactfile(ShellState& s)
 {
     // A marker held is a marker this copy claimed, whatever the owner flag says now.
-    ShellState& s = app.shell;
     std::exception_ptr failed;
     for (InstanceMarker* marker : { &s.dataactfile, &s.actfile }) {
         try {
@@ -86,24 +83,22 @@ void killactfile(App& app)
         std::rethrow_exception(failed);
 }
 
-void killuseractfile(App& app) { app.shell.useractfile.release(); }
+void killuseractfile(ShellState& s) { s.useractfile.release(); }
 
-bool recovermarkers(App& app)
+bool recovermarkers(ShellState& s, const config::Folders& folders, const config::Settings& settings)
 {
-    ShellState& s = app.shell;
     if (!s.actfile_owner) {
-        const bool program = s.actfile.claim(app.folders.program_dir / kActFile);
-        s.actfile_owner = program && claimdatamarker(app);
+        const bool program = s.actfile.claim(folders.program_dir / kActFile);
+        s.actfile_owner = program && claimdatamarker(s, folders, settings);
     }
     if (!s.useractfile_owner)
-        s.useractfile_owner = s.useractfile.claim(app.folders.Vemoinidir / "vemouser.act");
-    setmenuswitches(app);
+        s.useractfile_owner = s.useractfile.claim(folders.Vemoinidir / "vemouser.act");
+    setmenuswitches(s);
     return s.actfile_owner && s.useractfile_owner;
 }
 
-void setmenuswitches(App& app)
+void setmenuswitches(ShellState& s)
 {
-    ShellState& s = app.shell;
     s.data_menus_enabled = s.actfile_owner;
     s.user_menus_enabled = s.actfile_owner || s.useractfile_owner;
 }

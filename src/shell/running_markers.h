@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <string_view>
 
-struct App;
+#include "config/folders.h"
+#include "config/settings.h"
+#include "shell/shell_state.h"
 
 namespace shell {
 
@@ -15,28 +17,28 @@ inline constexpr std::string_view kCannotRecoverText
 
 // Claims "vemo.act" in the program folder; sets `actfile_owner`. Throws std::runtime_error when the
 // marker cannot be opened or written.
-void setactfile(App& app);
+void setactfile(ShellState& shell, const config::Folders& folders);
 // The price database lies in the system folder, which several program folders (one per user) may share:
 // a copy owns the data only when it also holds "vemo.act" there. Claims it once the settings name the
 // folder; `actfile_owner` then stays true only when this copy holds it too. Nothing to claim while the
 // folder is not set or does not exist (the master's question follows), or when it is the program folder.
 // A folder where the marker cannot be made (read only) leaves the data to no copy.
-void setdataactfile(App& app);
+void setdataactfile(ShellState& shell, const config::Folders& folders, const config::Settings& settings);
 // Claims "vemouser.act" in the settings folder; sets `useractfile_owner`.
-void setuseractfile(App& app);
+void setuseractfile(ShellState& shell, const config::Folders& folders);
 // Delete the markers this copy holds and give up their locks; otherwise nothing.
-void killactfile(App& app);
-void killuseractfile(App& app);
+void killactfile(ShellState& shell);
+void killuseractfile(ShellState& shell);
 
 // The system folder on the hard disk (the one the settings name, also while the RAM disk is in use).
-std::filesystem::path harddisksystemdir(const App& app);
+std::filesystem::path harddisksystemdir(const ShellState& shell, const config::Settings& settings);
 
 // Recovery chosen by the user: takes each marker this copy does not own yet, but only where its lock is
 // free (a live copy keeps its own). Sets the owner flags and the menu switches from what it holds (the
 // data menus need "vemo.act", the user's menus either marker). True when this copy now owns both.
-bool recovermarkers(App& app);
+bool recovermarkers(ShellState& shell, const config::Folders& folders, const config::Settings& settings);
 // Sets the menu switches from the owner flags: without "vemo.act" the data menus are off, and without
 // either marker the user's menus too.
-void setmenuswitches(App& app);
+void setmenuswitches(ShellState& shell);
 
 } // namespace shell

@@ -36,8 +36,6 @@ struct ShellState {
     bool chart2_sync = false;
     // The number after the newest ranking history copy (date_count + 1).
     int rank_file_no = 0;
-    // The kind code of the chart window's lower pane (10 … 940); starts from the registry's Chart2Default.
-    int chart_kind = 0;
     // Set once the start-up reached the chart stock; only then does the shut-down save the chart-2 kind.
     bool chart_started = false;
 

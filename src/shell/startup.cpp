@@ -7,13 +7,16 @@
 #include <system_error>
 
 #include "app/app.h"
+#include "chart/kinds.h"
 #include "platform/date.h"
 #include "platform/failure_text.h"
 #include "platform/files.h"
 #include "platform/recordfile.h"
+#include "shell/app_registry.h"
 #include "shell/commandline.h"
+#include "shell/ramdisk.h"
 #include "shell/running_markers.h"
-#include "shell/settings.h"
+#include "config/settings.h"
 #include "store/company_files.h"
 #include "store/fee_file.h"
 #include "store/file_support.h"
@@ -50,7 +53,7 @@ template <typename F, typename... Args> void call(const F& routine, App& app, Ar
         routine(app, std::forward<Args>(args)...);
 }
 
-std::string folderline(const fs::path& folder) { return folder.empty() ? std::string() : asfolder(folder).string(); }
+std::string folderline(const fs::path& folder) { return folder.empty() ? std::string() : config::asfolder(folder).string(); }
 
 // The error number written to the error file: the system's error code where there is one, else the
 // number the same kind of failure has always had (9 subscript out of range, 13 type mismatch, 6
@@ -101,7 +104,7 @@ void keptwhatisheld(App& app, bool whole, const fs::path& file)
 // current folder in their place: the steps that need such a folder are skipped, and the user is told once.
 void tellemptydatafolders(App& app)
 {
-    const Settings::Bus& bus = app.settings.bus;
+    const config::Settings::Bus& bus = app.settings.bus;
     std::string keys;
     for (const auto& [key, value] : { std::pair<const char*, const std::string*> { "system_dir", &bus.system_dir },
              { "random_dir", &bus.random_dir }, { "daily_random_dir", &bus.daily_random_dir } })
@@ -110,7 +113,7 @@ void tellemptydatafolders(App& app)
     if (keys.empty())
         return;
     app.prompter.message("設定ファイルの次の項目にフォルダが指定されていません。\r\n"
-            + inifilepath(app.folders).string() + "\r\n" + keys
+            + config::inifilepath(app.folders).string() + "\r\n" + keys
             + "\r\n\r\nこのフォルダを使う処理は行いません。環境設定でフォルダを指定して下さい。",
         kProductTitle, { Buttons::Ok, Icon::Exclamation });
 }
@@ -122,7 +125,7 @@ void tidydatafolders(App& app)
 {
     if (!app.shell.actfile_owner)
         return;
-    const Settings::Bus& bus = app.settings.bus;
+    const config::Settings::Bus& bus = app.settings.bus;
     for (const std::string* folder : { &bus.system_dir, &bus.random_dir, &bus.daily_random_dir, &bus.ramdisk_dir })
         if (fs::path(*folder).is_absolute())
             platform::remove_temporary_files(*folder);
@@ -139,7 +142,7 @@ void tidydatafolders(App& app)
 // folders and the user is told once.
 void startramdisk(App& app, StartupHost& host)
 {
-    Settings::Bus& bus = app.settings.bus;
+    config::Settings::Bus& bus = app.settings.bus;
     if (bus.ramdisk_dir.empty())
         return;
     // Without all three hard-disk folders nothing could be copied back (they were named at step 22).
@@ -168,7 +171,7 @@ void checksecondcopy(App& app, StartupHost& host)
     ShellState& s = app.shell;
     app.shell.startup_step = 40;
     if (!s.actfile_owner) {
-        setmenuswitches(app);
+        setmenuswitches(app.shell);
         host.applymenuswitches();
     }
     app.shell.startup_step = 41;
@@ -181,7 +184,7 @@ void checksecondcopy(App& app, StartupHost& host)
         kSecondCopyTitle, { Buttons::YesNo, Icon::Information });
     if (answer != platform::Answer::No)
         return;
-    bool all = recovermarkers(app);
+    bool all = recovermarkers(app.shell, app.folders, app.settings);
     host.applymenuswitches();
     if (!all)
         app.prompter.message(kCannotRecoverText, kSecondCopyTitle, { Buttons::Ok, Icon::Information });
@@ -190,7 +193,7 @@ void checksecondcopy(App& app, StartupHost& host)
 void steps(App& app, StartupHost& host, const StartupRoutines& r, std::string_view commandline, bool& logged_in)
 {
     ShellState& s = app.shell;
-    RegistryValues& v = app.registry_values;
+    config::RegistryValues& v = app.registry_values;
     auto step = [&](int n) { s.startup_step = n; };
 
     step(1);
@@ -200,33 +203,33 @@ void steps(App& app, StartupHost& host, const StartupRoutines& r, std::string_vi
     s.commandline_inidir = cl.inidir;
     step(3);
     if (app.folders.program_dir.empty())
-        app.folders.program_dir = defaultprogramdir();
-    app.folders.program_dir = asfolder(app.folders.program_dir);
+        app.folders.program_dir = config::defaultprogramdir();
+    app.folders.program_dir = config::asfolder(app.folders.program_dir);
     fs::create_directories(app.folders.program_dir);
     s.help_file = (app.folders.resource_dir / "Help" / "vemohelp.hlp").string();
     step(4);
     host.hidestatuspanels();
     step(5);
-    setactfile(app);
+    setactfile(app.shell, app.folders);
     step(6);
     readplacement(app, host, 0);
     step(8);
-    read(app, 4);
+    read(app, config::kFolderGroup);
     step(801);
     checkinidir(app);
     step(14);
-    read(app, 8);
-    read(app, 14);
-    saveregistry(app, 14);
-    read(app, 19);
-    read(app, 20);
+    read(app, config::kTranslateGroup);
+    read(app, config::kIntradayFilesGroup);
+    saveregistry(app, config::kIntradayFilesGroup);
+    read(app, config::kRankErrorGroup);
+    read(app, config::kWebSiteGroup);
     step(15);
     host.showlogo();
     host.yield();
     step(16);
     if (v.vemoinidirnocheck) {
         if (!s.commandline_inidir.empty())
-            app.folders.Vemoinidir = asfolder(s.commandline_inidir);
+            app.folders.Vemoinidir = config::asfolder(s.commandline_inidir);
         s.logon_ok = true;
     } else {
         host.showlogon();
@@ -241,14 +244,14 @@ void steps(App& app, StartupHost& host, const StartupRoutines& r, std::string_vi
     host.setbusy(true);
     step(18);
     readplacement(app, host, 1);
-    read(app, 3);
+    read(app, config::kBrokerGroup);
     step(19);
-    setuseractfile(app);
+    setuseractfile(app.shell, app.folders);
     s.chart_gap_ratio = platform::Currency::from_raw(500); // 0.05
     s.saved_chart1hiritu = v.Chart1Hiritu;
     step(20);
-    Settings& settings = app.settings;
-    loadallini(settings, app.folders, app.prompter);
+    config::Settings& settings = app.settings;
+    config::loadallini(settings, app.folders, app.prompter);
     v.LogoPicture = settings.bus.picture_file;
     step(21);
     host.setlogopicture(settings.bus.picture_file);
@@ -256,10 +259,10 @@ void steps(App& app, StartupHost& host, const StartupRoutines& r, std::string_vi
     message(host, "システム情報を読み込み中です。");
     // A settings file that cannot be written has been reported by the writer; the run goes on with
     // the defaults in memory.
-    if (!platform::isfile(inifilepath(app.folders)))
-        saveallini(settings, app.folders, 0, app.prompter);
+    if (!platform::isfile(config::inifilepath(app.folders)))
+        config::saveallini(settings, app.folders, 0, app.prompter);
     tellemptydatafolders(app);
-    setdataactfile(app);
+    setdataactfile(app.shell, app.folders, app.settings);
     tidydatafolders(app);
     store::Database& db = app.db;
     // The folders as the settings name them at each step: the master's question may change them.
@@ -297,9 +300,9 @@ void steps(App& app, StartupHost& host, const StartupRoutines& r, std::string_vi
     step(3302);
     call(r.checkindexcodes, app);
     step(34);
-    read(app, 2);
+    read(app, config::kUpdateGroup);
     step(35);
-    loadtaxini(settings, app.folders, app.prompter);
+    config::loadtaxini(settings, app.folders, app.prompter);
     step(36);
     call(r.serial_load, app);
     message(host, "取引明細情報を読み込み中です。");
@@ -321,14 +324,14 @@ void steps(App& app, StartupHost& host, const StartupRoutines& r, std::string_vi
     // steps that would load it are skipped. Without a price folder no series is read.
     const bool prices = !settings.bus.random_dir.empty();
     std::string index = kIndexCode;
-    int index_record = r.selectchartmeigara ? r.selectchartmeigara(app, index) : -999;
-    if (index_record != -999 && prices)
+    int index_record = r.selectchartmeigara ? r.selectchartmeigara(app, index) : store::kNoValue;
+    if (index_record != store::kNoValue && prices)
         call(r.loadpriceseries, app, index_record, today(app));
     step(45);
-    if (index_record != -999 && r.selectsecondmeigara) {
+    if (index_record != store::kNoValue && r.selectsecondmeigara) {
         index = kIndexCode;
         int second = r.selectsecondmeigara(app, index);
-        if (second != -999 && prices)
+        if (second != store::kNoValue && prices)
             call(r.loadsecondseries, app, second, today(app));
     }
     if (db.daily_count >= 1 && static_cast<std::size_t>(db.daily_count) < db.daily_bars.size())
@@ -337,21 +340,20 @@ void steps(App& app, StartupHost& host, const StartupRoutines& r, std::string_vi
     s.chart2_sync = true;
     s.chart_started = true;
     step(48);
-    read(app, 10);
-    s.chart_kind = v.Chart2Default;
-    if (s.chart_kind == 180 || s.chart_kind == 910 || s.chart_kind == 920 || s.chart_kind == 930
-        || s.chart_kind == 940) {
+    read(app, config::kChart2Group);
+    app.view.chart_kind = v.Chart2Default;
+    if (chart::startupsecondkind(app.view.chart_kind)) {
         std::string second_code = v.SearchMeigaraCode2Default;
-        int second = r.selectsecondmeigara ? r.selectsecondmeigara(app, second_code) : -999;
-        if (second != -999 && prices)
+        int second = r.selectsecondmeigara ? r.selectsecondmeigara(app, second_code) : store::kNoValue;
+        if (second != store::kNoValue && prices)
             call(r.loadsecondseries, app, second, today(app));
     }
     step(49);
-    read(app, 17);
+    read(app, config::kTrendlineGroup);
     step(50);
-    read(app, 15);
+    read(app, config::kComplexChartGroup);
     step(51);
-    read(app, 13);
+    read(app, config::kFixedScaleGroup);
     message(host, "ランキング情報を読み込み中です。");
     step(52);
     store::loadrankfile(db, app.folders.Vemoinidir, "vemo.rnk", app.prompter, settings.stockranking.rank_sort_key,
@@ -366,7 +368,7 @@ void steps(App& app, StartupHost& host, const StartupRoutines& r, std::string_vi
     if (!random_dir.empty() && !daily_random_dir.empty())
         store::makerealtimefiles(db, v.DaytimeFilecount, random_dir, daily_random_dir, db.stock_count);
     step(56);
-    if (int at = store::findstockrecord(db, kIndexCode); at != -999 && !daily_random_dir.empty())
+    if (int at = store::findstockrecord(db, kIndexCode); at != store::kNoValue && !daily_random_dir.empty())
         store::loadintradaybars(db, db.stock_table[static_cast<std::size_t>(at)].data_record, v.DaytimeFilecount,
             daily_random_dir, settings.chartaction.daily_hige_check == 1);
     step(57);
@@ -378,7 +380,7 @@ void steps(App& app, StartupHost& host, const StartupRoutines& r, std::string_vi
     // know there is none. Without a price folder there is none either.
     if (random_dir.empty()) {
         db.margin_data_present = 0;
-    } else if (store::findlastmarginslot(db, storeoptions(app), -999) == -999) {
+    } else if (store::findlastmarginslot(db, storeoptions(app), store::kNoValue) == store::kNoValue) {
         db.margin_data_present = 0;
         std::error_code ec;
         fs::remove(random_dir / store::marginfilename(db.sys_header.last_margin_file), ec);
@@ -398,10 +400,10 @@ void showcommandlinestock(App& app, StartupHost& host, const StartupRoutines& r)
     s.startup_step = 60;
     try {
         std::string code = s.commandline_code;
-        if (!code.empty() && r.selectchartmeigara && r.selectchartmeigara(app, code) != -999) {
+        if (!code.empty() && r.selectchartmeigara && r.selectchartmeigara(app, code) != store::kNoValue) {
             // The whole database up to its newest day.
             const store::SysHeader& h = app.db.sys_header;
-            app.db.daily_count = (h.last_price_file - h.first_price_file) * 100 + h.last_file_days;
+            app.db.daily_count = static_cast<int>(store::daysinstore(h));
             app.db.daily_pos = app.db.daily_count;
             app.chart_window.move_base = 1;
             call(r.chartlayout, app);
@@ -416,6 +418,30 @@ void showcommandlinestock(App& app, StartupHost& host, const StartupRoutines& r)
 }
 
 } // namespace
+
+std::vector<std::string_view> emptyslots(const StartupRoutines& r)
+{
+    std::vector<std::string_view> empty;
+    auto note = [&](std::string_view name, const auto& slot) {
+        if (!slot)
+            empty.push_back(name);
+    };
+    note("checkindexcodes", r.checkindexcodes);
+    note("serial_load", r.serial_load);
+    note("torihiki_load", r.torihiki_load);
+    note("keycode_load", r.keycode_load);
+    note("setmainmenukey", r.setmainmenukey);
+    note("readmemoryfile", r.readmemoryfile);
+    note("clearmemorymenu", r.clearmemorymenu);
+    note("writememoryfile", r.writememoryfile);
+    note("selectchartmeigara", r.selectchartmeigara);
+    note("selectsecondmeigara", r.selectsecondmeigara);
+    note("loadpriceseries", r.loadpriceseries);
+    note("loadsecondseries", r.loadsecondseries);
+    note("chartlayout", r.chartlayout);
+    note("showchart", r.showchart);
+    return empty;
+}
 
 StartupResult MDIForm_Load(App& app, StartupHost& host, const StartupRoutines& routines, std::string_view commandline)
 {
@@ -474,45 +500,33 @@ void MDIForm_Unload(App& app, StartupHost& host, const StartupRoutines& routines
             call(routines.writememoryfile, app);
     });
     attempt([&] {
-        if (s.registry_groups_read.count(0)) {
+        if (s.registry_groups_read.count(config::kPlacementGroup)) {
             app.registry_values.main_window = host.placement();
-            saveregistry(app, 0);
+            saveregistry(app, config::kPlacementGroup);
         }
     });
     attempt([&] {
         // A group 10 that this run did not read (its step never came) holds no value of its own.
-        if (!s.chart_started || !s.registry_groups_read.count(10))
+        if (!s.chart_started || !s.registry_groups_read.count(config::kChart2Group))
             return;
-        RegistryValues& v = app.registry_values;
-        if (s.chart_kind == 0)
-            s.chart_kind = v.Chart2Default != 0 ? v.Chart2Default : 40;
-        v.Chart2Default = s.chart_kind;
-        saveregistry(app, 10);
+        config::RegistryValues& v = app.registry_values;
+        if (app.view.chart_kind == 0)
+            app.view.chart_kind = v.Chart2Default != 0 ? v.Chart2Default : chart::kind_volume;
+        v.Chart2Default = app.view.chart_kind;
+        saveregistry(app, config::kChart2Group);
     });
-    for (int group : { 17, 15, 19, 20 })
+    for (int group : { config::kTrendlineGroup, config::kComplexChartGroup, config::kRankErrorGroup, config::kWebSiteGroup })
         saveifread(group);
     attempt([&] {
         // What changed on the RAM disk during the run goes back to the hard disk before the markers go.
         if (!s.ramdisk_in_use.empty())
             ramdiskrestore(app, s.ramdisk_in_use);
     });
-    attempt([&] { killactfile(app); });
-    attempt([&] { killuseractfile(app); });
+    attempt([&] { killactfile(app.shell); });
+    attempt([&] { killuseractfile(app.shell); });
 }
 
-store::StoreOptions storeoptions(const App& app)
-{
-    const Settings& settings = app.settings;
-    store::StoreOptions o;
-    o.system_dir = settings.bus.system_dir;
-    o.random_dir = settings.bus.random_dir;
-    o.program_dir = app.folders.program_dir;
-    o.deleteshow_check = settings.chartaction.deleteshow_check;
-    o.bunkatsu_auto_check = settings.chartaction.bunkatsu_auto_check;
-    o.veawday = settings.chartaction.veawday;
-    o.shownow_check = settings.chartaction.shownow_check;
-    return o;
-}
+store::StoreOptions storeoptions(const App& app) { return config::storeoptions(app.settings, app.folders); }
 
 void readrankinghistory(App& app)
 {
@@ -577,7 +591,7 @@ void checkinidir(App& app)
     if (fs::is_directory(app.folders.Vemoinidir, ec))
         return;
     app.folders.Vemoinidir = app.folders.program_dir;
-    saveregistry(app, 4);
+    saveregistry(app, config::kFolderGroup);
 }
 
 void makeyahoodir(App& app)
@@ -596,6 +610,52 @@ void makelinefile(const fs::path& system_dir, int stock_count)
         return;
     std::size_t records = stock_count > 0 ? static_cast<std::size_t>(stock_count) : 0;
     platform::write_file_atomically(file, std::string(records * kLineRecordLength, '\0'));
+}
+
+namespace {
+
+RamdiskRanges rangesof(const App& app)
+{
+    const store::SysHeader& h = app.db.sys_header;
+    return { h.first_price_file, h.last_price_file, h.last_margin_file, app.registry_values.DaytimeFilecount };
+}
+
+} // namespace
+
+void ramdiskcopy(App& app)
+{
+    config::Settings::Bus& bus = app.settings.bus;
+    if (bus.ramdisk_dir.empty())
+        return;
+    const std::string ram = config::asfolder(bus.ramdisk_dir).string();
+    ramdiskcopy({ bus.system_dir, bus.random_dir, bus.daily_random_dir }, ram, rangesof(app), app.shell.ramdisk);
+    app.shell.ramdisk_in_use = ram;
+}
+
+void ramdiskrestore(App& app, const std::string& old_ramdisk_dir)
+{
+    config::Settings::Bus& bus = app.settings.bus;
+    const std::string ram = old_ramdisk_dir.empty() ? std::string() : config::asfolder(old_ramdisk_dir).string();
+    ramdiskrestore({ bus.system_dir, bus.random_dir, bus.daily_random_dir }, ram, rangesof(app),
+        app.shell.actfile_owner, app.shell.ramdisk, app.db.realtime_file_dates, app.db.realtime_file_dates2);
+    if (bus.system_dir == app.shell.ramdisk.saved_system_dir)
+        app.shell.ramdisk_in_use.clear();
+}
+
+int ramdiskrecover(App& app)
+{
+    config::Settings::Bus& bus = app.settings.bus;
+    std::error_code ec;
+    if (!app.shell.actfile_owner || bus.ramdisk_dir.empty() || !fs::is_directory(bus.ramdisk_dir, ec))
+        return 0;
+    return ramdiskrecover({ bus.system_dir, bus.random_dir, bus.daily_random_dir }, config::asfolder(bus.ramdisk_dir).string());
+}
+
+void ramdiskrealtimecopy(App& app)
+{
+    const config::Settings::Bus& bus = app.settings.bus;
+    ramdiskrealtimecopy(bus.daily_random_dir, bus.random_dir, app.registry_values.DaytimeFilecount,
+        app.shell.actfile_owner, app.db.realtime_file_dates, app.db.realtime_file_dates2);
 }
 
 } // namespace shell

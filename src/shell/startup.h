@@ -5,8 +5,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "shell/registry_groups.h"
+#include "config/registry_groups.h"
 #include "store/store_options.h"
 
 struct App;
@@ -21,8 +22,8 @@ public:
     virtual void hidestatuspanels() = 0;
     // The main window's placement: read before the registry's placement group is read or written, and
     // applied after it was read.
-    virtual Placement placement() const = 0;
-    virtual void applyplacement(const Placement& placement) = 0;
+    virtual config::Placement placement() const = 0;
+    virtual void applyplacement(const config::Placement& placement) = 0;
     // Step 15: shows the logo window, not modal.
     virtual void showlogo() = 0;
     // Step 21: puts the picture file into the logo window, or the built-in logo when it cannot be read.
@@ -45,9 +46,9 @@ public:
     virtual void yield() = 0;
 };
 
-// The routines of subsystems built above this one (windows, stock slots, series loading) and of data files
-// whose readers the program does not have yet. An empty one is a step whose routine is missing; the step
-// then does nothing.
+// The routines of subsystems built above this one (windows, stock slots, series loading). The program's table
+// fills every slot (a routine that opens a window still to come does nothing, windows_to_come.h); a test's
+// table leaves out what it does not watch, and the step then does nothing.
 struct StartupRoutines {
     using Routine = std::function<void(App&)>;
     // The index-code check (3302).
@@ -61,6 +62,9 @@ struct StartupRoutines {
     Routine chartlayout;
     std::function<void(App&, std::string& code)> showchart;
 };
+
+// The names of the slots left empty; the program's own table has none.
+std::vector<std::string_view> emptyslots(const StartupRoutines& r);
 
 // Thrown by a step whose question the user answered by ending the program (a missing stock master, for
 // instance): the start-up stops without an error file.
@@ -87,6 +91,15 @@ store::StoreOptions storeoptions(const App& app);
 // Writes the start-up error file "vemoerr.txt" in the program folder (replacing an older one) and returns
 // its path. Throws std::runtime_error when it cannot be written.
 std::filesystem::path writeerrorfile(App& app, int error_number, std::string_view error_text);
+
+// The RAM-disk copies (ramdisk.h) on the program's own state: the [Bus] folders, the master's file numbers,
+// `DaytimeFilecount`, the running marker and the intraday times; the RAM-disk state is kept in the shell state.
+// The start-up and the settings dialog call these.
+void ramdiskcopy(App& app);
+void ramdiskrestore(App& app, const std::string& old_ramdisk_dir);
+// Only in the copy that owns the data, and only while the RAM-disk folder exists.
+int ramdiskrecover(App& app);
+void ramdiskrealtimecopy(App& app);
 
 // Step 801: a settings folder that does not exist falls back to the program folder, and registry group 4
 // is saved at once.

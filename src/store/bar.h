@@ -7,7 +7,10 @@ namespace store {
 
 using platform::Currency;
 
+// The no-value sentinel of every line, table entry and lookup.
 inline constexpr int kNoValue = -999;
+// The same sentinel where a Currency line holds it.
+inline constexpr Currency kNoValueCurrency { kNoValue };
 
 struct Bar {
     double date = 0;

@@ -32,6 +32,13 @@ inline constexpr int kMaxInt16 = 32767;
 // (date value 2) up to 9999/12/31. Any other value marks a damaged slot, which the loaders leave out.
 bool isslotdate(double date);
 
+// The trading days the price files hold: kDaysPerFile in every file before the newest, last_file_days in it.
+// In 64 bits, so that a damaged header cannot overflow; the callers check the range they can take.
+constexpr long long daysinstore(const SysHeader& h)
+{
+    return static_cast<long long>(h.last_price_file - h.first_price_file) * kDaysPerFile + h.last_file_days;
+}
+
 // "vemo001.dat", "vemos007.dat": the number with at least three digits.
 std::string pricefilename(int n);
 std::string marginfilename(int n);

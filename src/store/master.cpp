@@ -5,6 +5,7 @@
 
 #include "platform/files.h"
 #include "platform/recordfile.h"
+#include "store/industries.h"
 #include "store/layouts.h"
 #include "store/lookups.h"
 #include "store/text_helpers.h"
@@ -78,7 +79,7 @@ void countmaster(Database& db, int deleteshow_check)
         int n[4] = { 0, 0, 0, 0 };
         for (int r = 2; r <= db.stock_count; ++r) {
             StockRec& s = db.stock_table[static_cast<std::size_t>(r)];
-            if (s.industry == 500)
+            if (s.industry == kNoIndustry)
                 s.industry = 0;
             if (counts(s, deleteshow_check) && s.market >= 1 && s.market <= 3 && s.industry == c)
                 ++n[s.market];
@@ -92,7 +93,7 @@ void countmaster(Database& db, int deleteshow_check)
             if (s.market >= 1 && s.market <= 3 && s.industry == c) {
                 ++n[s.market];
                 if (c == 0)
-                    s.industry = 500;
+                    s.industry = kNoIndustry;
             }
         }
         store_block(db.search_counts, c, n);
@@ -114,8 +115,7 @@ bool readmaster(Database& db, const StoreOptions& options)
             return false;
         std::string bytes = readall(file, count);
         SysHeader header = decodesysheader(recordat(bytes, kSysRecordLength, 1));
-        long days = static_cast<long>(header.last_price_file - header.first_price_file) * kDaysPerFile
-            + header.last_file_days;
+        long long days = daysinstore(header);
         if (header.last_file_days < 1 || header.last_file_days > kDaysPerFile
             || header.last_price_file < header.first_price_file || days < 1 || days > kMaxInt16)
             return false;

@@ -82,7 +82,7 @@ const SeriesReader::DayPlan& dayplan(const SysHeader& h, SeriesReader& reader)
     plan.first_file = h.first_price_file;
     plan.last_file = h.last_price_file;
     plan.last_file_days = h.last_file_days;
-    const int total = (h.last_price_file - h.first_price_file) * kDaysPerFile + h.last_file_days;
+    const int total = static_cast<int>(daysinstore(h));
     plan.dates.reserve(static_cast<std::size_t>(std::max(total, 0)) + 1);
     plan.dates.assign(1, 0);
     plan.day_slots.assign(1, 0);

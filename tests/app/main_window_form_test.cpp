@@ -1,20 +1,29 @@
 // The main window headless: a first start, a failing step, a second copy, and the windows the start-up opens.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
 
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMenu>
 
 #include "platform/files.h"
 #include "platform/qt/termination_signals.h"
 #include "platform/qt/window_registry.h"
+#include "shell/main_menu.h"
+#include "shell/main_menu_form.h"
 #include "shell/mdi_form.h"
 #include "shell/shell_fixture.h"
+#include "shell/startup.h"
 #include "shell/version_form.h"
+#include "shell/windows_to_come.h"
 
 using shell::StartupResult;
 using shell_testing::ShellFixture;
@@ -118,7 +127,7 @@ TEST(MainWindow, TheLogoAndTheCommandLineStockOpenThroughTheWindowRegistry)
     platform::RegistryStore registry(dir / "registry.ini");
     platform::WindowRegistry windows;
     App app(prompter, http, clock, registry, windows);
-    app.folders.program_dir = shell::asfolder(dir / "program");
+    app.folders.program_dir = config::asfolder(dir / "program");
     QWidget* logo = nullptr;
     QWidget* chart = nullptr;
     windows.add("logo_Form", [&] {
@@ -184,4 +193,38 @@ TEST(MainWindow, SigtermAndSighupRunTheShutDownAsClosingTheWindowDoes)
         EXPECT_FALSE(fs::exists(f.program() / "vemouser.act")) << signal_number;
         EXPECT_EQ(f.saved().get("VEMO", "Common", "Chart2Default"), "40") << signal_number << ": the registry saved";
     }
+}
+
+// A slot left empty by mistake would look like a window not built yet: the program's start-up table has no
+// empty slot, and its main-menu table leaves empty only the slots that wait for a window still to come.
+TEST(MainWindow, OnlyTheSlotsOfWindowsStillToComeAreEmpty)
+{
+    EXPECT_EQ(shell::emptyslots(MDIForm1::programroutines()), std::vector<std::string_view> {});
+
+    QMainWindow main;
+    shell::MainMenuRoutines r;
+    shell::addprogramroutines(r, main);
+    for (std::string_view slot : shell::emptyslots(r)) {
+        auto it = std::find_if(shell::kMainMenuSlotsAwaitingWindows.begin(),
+            shell::kMainMenuSlotsAwaitingWindows.end(), [&](const shell::AwaitingSlot& a) { return a.slot == slot; });
+        EXPECT_NE(it, shell::kMainMenuSlotsAwaitingWindows.end()) << slot << " is empty but waits for no window";
+    }
+    for (const shell::AwaitingSlot& a : shell::kMainMenuSlotsAwaitingWindows)
+        EXPECT_TRUE(shell::windowtocome(a.window)) << a.slot << " waits for " << a.window;
+}
+
+// Making a window for its load procedure: a registered window is made, a window still to come is skipped, and
+// any other name is a wiring fault.
+TEST(MainWindow, LoadingAnUnregisteredWindowThatIsNotToComeIsAFault)
+{
+    ShellFixture f;
+    platform::WindowRegistry windows;
+    App app(f.prompter, f.copy->http, f.copy->clock, f.copy->registry, windows);
+    QWidget* made = nullptr;
+    windows.add("keycode_Form", [&] { return made = new QWidget; });
+    MDIForm1::loadwindow(app, "keycode_Form");
+    EXPECT_NE(made, nullptr);
+    delete made;
+    EXPECT_NO_THROW(MDIForm1::loadwindow(app, "serial_Form"));
+    EXPECT_THROW(MDIForm1::loadwindow(app, "seriel_Form"), std::logic_error);
 }

@@ -17,7 +17,7 @@
 #include "platform/files.h"
 #include "platform/qt/picture_box.h"
 #include "platform/qt/window_registry.h"
-#include "shell/folders.h"
+#include "config/folders.h"
 #include "shell/mdi_form.h"
 #include "support/bar_table.h"
 #include "support/db_builder.h"
@@ -60,7 +60,7 @@ struct Headless {
         db.daily_pos = db.daily_count;
         std::string code = "IBM";
         chart::selectchartmeigara(app, code);
-        app.shell.chart_kind = 40;
+        app.view.chart_kind = 40;
     }
 };
 
@@ -124,7 +124,7 @@ TEST(ChartWindow, HeadlessStartRendersTheCommandLineStock)
     platform::RegistryStore registry(dir / "registry.ini");
     platform::WindowRegistry windows;
     App app(prompter, http, clock, registry, windows);
-    app.folders.program_dir = app.folders.Vemoinidir = shell::asfolder(dir.path());
+    app.folders.program_dir = app.folders.Vemoinidir = config::asfolder(dir.path());
 
     MDIForm1 main(app);
     main.resize(1280, 900);

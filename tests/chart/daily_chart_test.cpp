@@ -22,9 +22,9 @@ namespace {
 Currency cy(double v) { return Currency::from_double(v); }
 
 // Colours that differ from each other and from the defaults, so every call shows which setting it used.
-shell::Settings fixture_settings()
+config::Settings fixture_settings()
 {
-    shell::Settings s;
+    config::Settings s;
     auto& d = s.chartdisplay;
     d.dayidou1_check = d.dayidou2_check = d.dayidou3_check = 0;
     d.dayidou1_color = rgb(6, 6, 6);
@@ -57,8 +57,8 @@ const char* const kFixture = R"(
 
 struct Chart {
     store::Database db;
-    shell::Settings settings = fixture_settings();
-    shell::RegistryValues registry;
+    config::Settings settings = fixture_settings();
+    config::RegistryValues registry;
     chart::DailyMarks marks;
     int chart_kind = 40;
     chart::View view;
@@ -265,9 +265,9 @@ TEST(DailyChart, ScaleOfTheShownRange)
         { "fixed scale of zero to zero gets room", 0, 0, 0, true, 1, 0, 0, 100, 0, true },
     };
     for (const Case& k : cases) {
-        shell::Settings s;
+        config::Settings s;
         s.chartaction.daymargin = k.daymargin;
-        shell::RegistryValues r;
+        config::RegistryValues r;
         r.FixKabukaScale = k.fixed;
         r.FixKabukaChart = k.fixed_chart;
         r.FixKabukaTakane = cy(k.fixed_high);
@@ -391,7 +391,7 @@ TEST(DailyChart, CaptionsNameMarketListAndStocks)
         platform::Color label3_color;
         const char* caption;
     };
-    const shell::Settings defaults;
+    const config::Settings defaults;
     const auto& d = defaults.menucolor;
     const Case cases[] = {
         { "NY, kind 1, consecutive list", 1, 1, 40, 0, 0, "連続表示リスト", "ＮＹ市場", d.mnunyse_color,
@@ -402,10 +402,14 @@ TEST(DailyChart, CaptionsNameMarketListAndStocks)
             d.mnunasdaq_nm_color, d.mnuchar_color, "チャート銘柄：ABC(ABC)" },
         { "two-stock kind names both", 7, 0, 930, 0, 0, "連続表示リスト", "他市場", d.mnunasdaq_nm_color,
             d.mnuchar_color, "チャート銘柄：ABC(ABC)－DOW(^DJI)" },
+        { "the spread table names both", 7, 0, 940, 0, 0, "連続表示リスト", "他市場", d.mnunasdaq_nm_color,
+            d.mnuchar_color, "チャート銘柄：ABC(ABC)－DOW(^DJI)" },
+        { "the correlation kind names the chart stock alone", 7, 0, 180, 0, 0, "連続表示リスト", "他市場",
+            d.mnunasdaq_nm_color, d.mnuchar_color, "チャート銘柄：ABC(ABC)" },
     };
     for (const Case& k : cases) {
         Chart c;
-        c.settings = shell::Settings {};
+        c.settings = config::Settings {};
         c.registry.SearchMeigaraCode2Default = " ^D JI";
         c.db.cur_slot.market = k.market;
         c.db.stock_table[2].kind = k.kind;
@@ -499,4 +503,34 @@ TEST(DailyChart, ExtraViewShowsVolumeByPrice)
                 && std::abs(k.y1 - (flip ? 0 : 3000)) < 0.01;
         EXPECT_TRUE(close_line) << flip;
     }
+}
+
+// The extra view takes its price range from the slots that chart 1 filled: drawn alone it shows the same bands,
+// and a line value above every price (a long average on a falling series) widens both alike.
+TEST(DailyChart, ExtraViewDrawnAloneMatchesTheOneChartOneDraws)
+{
+    Chart c;
+    c.registry.ShowTrendline = false;
+    c.settings.chartdisplay.dayidou1_check = 1;
+    c.settings.chartdisplay.dayidou1_number = 3;
+    c.settings.chartdisplay.daykairi_check = 1;
+    c.settings.chartdisplay.daykairi_ritu = 10;
+    c.window.chart1_extra_view = -1;
+    c.draw(6);
+    const auto with_chart = c.surface.recorded(3).calls_of(Op::FilledBox);
+    ASSERT_FALSE(with_chart.empty());
+    const Currency legend = c.window.daily_envelope_up_value;
+
+    chart::WindowState alone_window;
+    testing_support::FakeSurface alone_surface;
+    chart::DailyChartInput in { c.db, c.settings, c.registry, c.marks, c.chart_kind };
+    chart::drawdailyma(in, alone_window, alone_surface, 6, false);
+    const auto alone = alone_surface.recorded(3).calls_of(Op::FilledBox);
+    ASSERT_EQ(alone.size(), with_chart.size());
+    for (std::size_t i = 0; i < alone.size(); ++i) {
+        EXPECT_NEAR(alone[i].y1, with_chart[i].y1, 1e-9) << i;
+        EXPECT_NEAR(alone[i].x2, with_chart[i].x2, 1e-9) << i;
+    }
+    EXPECT_EQ(alone_window.daily_envelope_up_value, legend);
+    EXPECT_EQ(alone_window.daily_ma1_value, c.window.daily_ma1_value);
 }

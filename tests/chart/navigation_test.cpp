@@ -44,7 +44,7 @@ struct Paging : testing_support::TestApp {
         db.cur_slot.code = "IBM";
         app.settings.chartaction.veawday = 120;
         app.settings.chartaction.moveday = 60;
-        app.shell.chart_kind = 40;
+        app.view.chart_kind = 40;
         app.shell.chart2_sync = true; // as the start-up leaves it
         recordchart2();
     }
@@ -131,7 +131,7 @@ TEST(Paging, ChartTwoKindsAsATable)
     };
     for (const Case& k : cases) {
         Paging p(900);
-        p.app.shell.chart_kind = k.kind;
+        p.app.view.chart_kind = k.kind;
         p.app.chart_window.move_base = k.move_base;
         p.app.chart_window.second_unlinked = k.unlinked;
         p.app.db.intraday_pos = 3;
@@ -148,16 +148,17 @@ TEST(Paging, ChartTwoKindsAsATable)
 }
 
 // The second stock needs data where its step lands too: a second stock listed later stops the daily pages of
-// the two-stock kinds, not the others.
+// the charts drawn from its bars, not the others, nor the spread table, which pages as the daily tables do.
 TEST(Paging, SecondStockWithoutDataRefusesTwoStockPages)
 {
     struct Case {
         int kind;
         int to;
     };
-    for (const Case& k : { Case { 920, 400 }, Case { 40, 340 } }) {
+    for (const Case& k : { Case { 910, 400 }, Case { 920, 400 }, Case { 930, 400 }, Case { 40, 340 },
+             Case { 180, 340 }, Case { 940, 340 } }) {
         Paging p(600, 1, 390);
-        p.app.shell.chart_kind = k.kind;
+        p.app.view.chart_kind = k.kind;
         p.app.db.daily_pos = 400;
         chart::chartpageback(p.app);
         EXPECT_EQ(p.app.db.daily_pos, k.to) << k.kind;
@@ -209,7 +210,7 @@ TEST(Paging, ShortMonthlyPaneFitsItsScreen)
     ASSERT_EQ(p.app.db.monthly_count, 50);
     p.app.settings.chartaction.veawday = 60;
     p.app.settings.chartaction.moveday = 30;
-    p.app.shell.chart_kind = 30;
+    p.app.view.chart_kind = 30;
     p.app.chart_window.move_base = 0;
     chart::chartpageback(p.app);
     EXPECT_EQ(p.app.db.monthly_pos, 30);
@@ -228,7 +229,7 @@ TEST(Paging, ShortMonthlyPaneFitsItsScreen)
 TEST(Paging, RedrawKeepsThePositionsAndReopensThePeriodPanes)
 {
     Paging p(900);
-    p.app.shell.chart_kind = 20;
+    p.app.view.chart_kind = 20;
     p.app.db.daily_pos = 803;
     p.app.db.weekly_pos = 100;
     chart::chartredraw(p.app);

@@ -35,7 +35,7 @@ struct Shown : testing_support::TestApp {
         std::filesystem::path folder = dir.path() / "data";
         b.write(folder);
         dates = b.trading_dates();
-        shell::Settings& s = app.settings;
+        config::Settings& s = app.settings;
         s.bus.system_dir = s.bus.random_dir = s.bus.daily_random_dir = folder.string() + "/";
         s.chartaction.veawday = 120;
         s.chartaction.moveday = 60;
@@ -68,7 +68,7 @@ TEST(ShowChart, ShowsAStockAtItsNewestBar)
     EXPECT_EQ(s.app.db.daily_count, 300);
     EXPECT_EQ(s.app.db.daily_pos, 300);
     EXPECT_EQ(s.app.db.trend_line_count, 1);
-    EXPECT_EQ(s.app.shell.chart_kind, 40); // Chart2Default on the first display
+    EXPECT_EQ(s.app.view.chart_kind, 40); // Chart2Default on the first display
     EXPECT_EQ(s.chart1draws(), 2); // cleared before the loads, then drawn
     EXPECT_EQ(s.surface.caption, "チャート銘柄：IBM(IBM)");
     EXPECT_EQ(drawnlog(), (std::vector<Drawn> { { 40, 300, 120 } }));
@@ -125,7 +125,7 @@ TEST(ShowChart, ChartTwoByKindAsATable)
     };
     for (const Case& k : cases) {
         Shown s;
-        s.app.shell.chart_kind = k.kind;
+        s.app.view.chart_kind = k.kind;
         s.app.registry_values.Chart2DataDefault = k.data_default;
         s.app.registry_values.Chart2SubchartDefault = k.sub_default;
         s.app.settings.chartaction.chartsub_select = 2;
@@ -152,7 +152,7 @@ TEST(ShowChart, FirstTwoStockDisplayLoadsTheRememberedSecondStock)
     s.app.registry_values.Chart2Default = 920;
     std::string code = "IBM";
     chart::showchart(s.app, code);
-    EXPECT_EQ(s.app.shell.chart_kind, 920);
+    EXPECT_EQ(s.app.view.chart_kind, 920);
     EXPECT_EQ(s.app.db.second_slot.code, "MSFT");
     EXPECT_GT(s.app.db.second_daily_bars.size(), 300u);
     EXPECT_EQ(s.app.view.second_pos, s.app.db.daily_pos);
@@ -181,7 +181,7 @@ TEST(ShowChart, DowDeviationNeverReplacesTheSecondStock)
     int msft_record = chart::selectsecondmeigara(s.app, msft);
     ASSERT_NE(msft_record, -999);
     store::loadsecondseries(s.app.db, chart::storeoptions(s.app), msft_record, chart::localtoday(s.app));
-    s.app.shell.chart_kind = 120;
+    s.app.view.chart_kind = 120;
     std::string code = "IBM";
     chart::showchart(s.app, code);
     EXPECT_EQ(s.app.db.second_slot.code, "MSFT");
@@ -208,7 +208,7 @@ TEST(ShowChart, DowDeviationNeverReplacesTheSecondStock)
 TEST(ShowChart, MissingDowLeavesChartTwoEmptyWithOneMessage)
 {
     Shown s(false);
-    s.app.shell.chart_kind = 120;
+    s.app.view.chart_kind = 120;
     std::string code = "IBM";
     chart::showchart(s.app, code);
     EXPECT_EQ(s.prompter.texts(), (std::vector<std::string> { "銘柄コード：^DJIが見つかりません。" }));
@@ -243,7 +243,7 @@ TEST(ShowChart, AtADate)
     for (const Case& k : cases) {
         Shown s(true, k.days);
         s.app.settings.chartaction.veawday = k.veawday;
-        s.app.shell.chart_kind = k.kind;
+        s.app.view.chart_kind = k.kind;
         std::string code = "IBM";
         chart::showchartatdate(s.app, code, s.dates[static_cast<std::size_t>(k.day - 1)] + k.later);
         EXPECT_EQ(s.app.db.daily_pos, k.daily_pos) << k.name;
@@ -258,7 +258,7 @@ TEST(ShowChart, FirstDatedDisplayTakesTheSettingsKindAndLoadsNoSecondStock)
     s.app.settings.chartaction.chart2_defalt = 930;
     std::string code = "IBM";
     chart::showchartatdate(s.app, code, s.dates[249]);
-    EXPECT_EQ(s.app.shell.chart_kind, 930);
+    EXPECT_EQ(s.app.view.chart_kind, 930);
     EXPECT_EQ(s.app.db.second_slot.index, 0);
     EXPECT_EQ(s.app.db.daily_pos, 250);
 }

@@ -33,7 +33,7 @@ inline std::vector<Drawn>& drawnlog()
 }
 inline void recordchart2(App& app, chart::ChartSurface&, int position, int shown)
 {
-    drawnlog().push_back({ app.shell.chart_kind, position, shown });
+    drawnlog().push_back({ app.view.chart_kind, position, shown });
 }
 
 struct TestApp {

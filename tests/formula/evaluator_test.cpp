@@ -2,12 +2,16 @@
 // prepared once against the four steps run afresh.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "fake_market.h"
 #include "formula/condition.h"
 #include "formula/evaluator.h"
+#include "formula/no_value.h"
 
 using namespace formula;
 using formula_test::cy;
@@ -200,4 +204,42 @@ TEST(Formula, LongFormulasHaveNoFixedLimit)
     status = false;
     EXPECT_EQ(f.value(m.ctx, 0, status), Currency(3000));
     EXPECT_TRUE(status);
+}
+
+// The failures the language names leave a term without a value; any other exception of a handler is a fault of
+// the program and reaches the caller's trap instead of screening as "no value".
+TEST(Formula, OnlyTheContractsFailuresBecomeNoValue)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> raise;
+        bool no_value;
+    };
+    const Case cases[] = {
+        { "indicator argument", [] { throw indicators::IndicatorError("period below 1"); }, true },
+        { "term", [] { throw TermError("bar outside the loaded series"); }, true },
+        { "number text", [] { throw NotANumber("not a number"); }, true },
+        { "Currency overflow", [] { (void)(Currency::from_raw(INT64_MAX) + Currency(1)); }, true },
+        { "Currency division by zero", [] { (void)(Currency(1) / Currency(0)); }, true },
+        { "a fault", [] { throw std::logic_error("a fault"); }, false },
+        { "an index fault", [] { throw std::out_of_range("vector::at"); }, false },
+    };
+    for (const Case& k : cases) {
+        FakeMarket m;
+        m.table.add("失敗", { ArgKind::Offset }, [&k](Context&, const Term&) -> Outcome {
+            k.raise();
+            return { Currency(1), true };
+        });
+        for (const char* text : { "失敗(0)", "終値(0) + 失敗(0)" }) {
+            bool status = true;
+            if (k.no_value) {
+                EXPECT_EQ(formulavalue(m.ctx, text, 0, status), Currency(-999)) << k.name << ": " << text;
+                EXPECT_FALSE(status) << k.name << ": " << text;
+                EXPECT_EQ(Formula(text).value(m.ctx, 0, status), Currency(-999)) << k.name << ": " << text;
+            } else {
+                EXPECT_ANY_THROW(formulavalue(m.ctx, text, 0, status)) << k.name << ": " << text;
+                EXPECT_ANY_THROW(Formula(text).value(m.ctx, 0, status)) << k.name << ": " << text;
+            }
+        }
+    }
 }

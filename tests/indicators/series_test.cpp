@@ -223,3 +223,45 @@ TEST(SeriesView, EveryMemberReadsDaysWithoutDataAsHeld)
         EXPECT_GT(values, 20) << name << ": the fixture must give values";
     }
 }
+
+// Each series reads its own bars and the count and position of the chart stock's series of its period, the
+// formula language's price terms and the indicator members alike.
+TEST(SeriesView, EachSeriesReadsItsBarsWithItsPeriodsCountAndPosition)
+{
+    using indicators::Series;
+    store::Database db;
+    db.daily_bars.resize(8);
+    db.weekly_bars.resize(7);
+    db.monthly_bars.resize(6);
+    db.second_daily_bars.resize(5);
+    db.second_weekly_bars.resize(4);
+    db.second_monthly_bars.resize(3);
+    db.daily_count = 7;
+    db.daily_pos = 6;
+    db.weekly_count = 5;
+    db.weekly_pos = 4;
+    db.monthly_count = 3;
+    db.monthly_pos = 2;
+    struct Case {
+        Series series;
+        const std::vector<store::Bar>* bars;
+        int count, pos;
+    };
+    const Case cases[] = {
+        { Series::daily, &db.daily_bars, 7, 6 },
+        { Series::weekly, &db.weekly_bars, 5, 4 },
+        { Series::monthly, &db.monthly_bars, 3, 2 },
+        { Series::second, &db.second_daily_bars, 7, 6 },
+        { Series::second_weekly, &db.second_weekly_bars, 5, 4 },
+        { Series::second_monthly, &db.second_monthly_bars, 3, 2 },
+    };
+    for (const Case& k : cases) {
+        const int n = static_cast<int>(k.series);
+        EXPECT_EQ(&indicators::seriesbars(db, k.series), k.bars) << n;
+        EXPECT_EQ(indicators::seriescount(db, k.series), k.count) << n;
+        EXPECT_EQ(indicators::seriespos(db, k.series), k.pos) << n;
+        indicators::SeriesView view(db, k.series);
+        EXPECT_EQ(view.count(), k.count) << n;
+        EXPECT_EQ(view.pos(), k.pos) << n;
+    }
+}

@@ -18,7 +18,7 @@
 #include "lists/mnu_form.h"
 #include "platform/qt/window_registry.h"
 #include "sample_market.h"
-#include "shell/folders.h"
+#include "config/folders.h"
 #include "store/text_helpers.h"
 #include "support/fixed_clock.h"
 #include "support/scripted_prompter.h"
@@ -33,12 +33,12 @@ struct ListsFixture {
         samplemarket().write(dir.path());
         loadmarket(app.db, dir.path());
         app.settings.chartaction.deleteshow_check = 1;
-        const std::string folder = shell::asfolder(dir.path()).string();
+        const std::string folder = config::asfolder(dir.path()).string();
         app.settings.bus.system_dir = folder;
         app.settings.bus.random_dir = folder;
         app.settings.bus.daily_random_dir = folder;
         app.folders.program_dir = folder;
-        app.shell.chart_kind = 40;
+        app.view.chart_kind = 40;
         chart::registerchartform(app, windows, nullptr);
         lists::registermnuform(app, windows, nullptr);
         lists::registerpickerforms(app, windows);

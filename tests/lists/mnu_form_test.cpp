@@ -125,7 +125,7 @@ TEST(StockListWindow, ARowClickOpensItsStockInTheChartWindow)
             EXPECT_FALSE(w->isVisible()) << c.name << ": the list window makes way for the chart";
             EXPECT_EQ(f.app.chart_window.mark_date, 0) << c.name;
             EXPECT_GT(f.app.db.daily_pos, 0) << c.name << ": the stock's bars were loaded";
-            const shell::History& h = f.app.menus.history;
+            const config::History& h = f.app.menus.history;
             EXPECT_EQ(h.memory_codes.at(static_cast<std::size_t>(h.memory_count)), c.opens) << c.name;
         } else {
             EXPECT_TRUE(w->isVisible()) << c.name;
@@ -271,7 +271,7 @@ TEST(StockListWindow, AKeyPressedInTheWindowReachesTheKeyTable)
 TEST(StockListWindow, HistoryItemsOpenTheirStockWithTheListLeftOpen)
 {
     ListsFixture f;
-    shell::History& h = f.app.menus.history;
+    config::History& h = f.app.menus.history;
     h.memory_codes[1] = "AAPL";
     h.memory_codes[2] = "KO";
     h.memory_count = 2;

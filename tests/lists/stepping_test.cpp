@@ -139,7 +139,7 @@ namespace {
 // chart stock without an index entry is reported once, however often the user steps.
 TEST_F(SteppingTest, NextStockFollowsTheSettingAndReportsAnUnindexedStockOnce)
 {
-    shell::Settings settings;
+    config::Settings settings;
     lists::ListsState state;
     testing_support::ScriptedPrompter prompter;
     struct Case {

@@ -19,7 +19,7 @@ namespace {
 
 enum class Builder { Code, Name, Industry };
 
-void build(Builder which, store::Database& db, const shell::Settings& settings, ListsState& state, int index)
+void build(Builder which, store::Database& db, const config::Settings& settings, ListsState& state, int index)
 {
     switch (which) {
     case Builder::Code:
@@ -75,7 +75,7 @@ protected:
 
     testing_support::TempDir dir;
     store::Database db;
-    shell::Settings settings;
+    config::Settings settings;
     ListsState state;
 };
 

@@ -11,7 +11,7 @@
 #include <QPushButton>
 
 #include "menu_fixture.h"
-#include "shell/key_table.h"
+#include "config/key_table.h"
 #include "shell/keycode_form.h"
 #include "shell/main_menu_form.h"
 #include "support/escaped_failures.h"
@@ -63,7 +63,7 @@ TEST(KeycodeForm, FirstUseLaysDownTheDefaultsAndShowsF1)
     EXPECT_EQ(form.List2->count(), 129);
     EXPECT_EQ(read_bytes(f.dir / "vemo.key").size(), 1968u);
     EXPECT_EQ(form.List1->currentRow(), 0);
-    EXPECT_EQ(form.List2->currentRow(), shell::commandrow(shell::cmd_help));
+    EXPECT_EQ(form.List2->currentRow(), config::commandrow(config::cmd_help));
     EXPECT_EQ(form.Text1->text(), text("F1 ＝ ポルカナヘルプ"));
     form.Command2->click();
 }
@@ -71,7 +71,7 @@ TEST(KeycodeForm, FirstUseLaysDownTheDefaultsAndShowsF1)
 TEST(KeycodeForm, BindingIsSavedByOkAndDroppedByCancel)
 {
     MenuFixture f;
-    const int print = shell::commandrow(shell::cmd_print);
+    const int print = config::commandrow(config::cmd_print);
     struct Case {
         const char* name;
         QPushButton* keycode_Form::*button;
@@ -79,7 +79,7 @@ TEST(KeycodeForm, BindingIsSavedByOkAndDroppedByCancel)
     };
     const Case cases[] = {
         { "キャンセル drops the binding", &keycode_Form::Command2, 0 },
-        { "OK saves it", &keycode_Form::Command1, shell::cmd_print },
+        { "OK saves it", &keycode_Form::Command1, config::cmd_print },
     };
     for (const Case& c : cases) {
         keycode_Form form(f.app);
@@ -121,8 +121,8 @@ TEST(KeycodeForm, ResetWritesTheDefaultsAtOnce)
     EXPECT_EQ(form.Text1->text(), text("F1 ＝ ポルカナヘルプ"));
     form.Command2->click(); // キャンセル after 初期に戻す keeps the defaults
     EXPECT_EQ(recordof(read_bytes(f.dir / "vemo.key"), 0),
-        keyrecord(0, 112, shell::commandrow(shell::cmd_help), shell::cmd_help));
-    EXPECT_EQ(f.app.db.key_table[1].command_code, shell::cmd_help);
+        keyrecord(0, 112, config::commandrow(config::cmd_help), config::cmd_help));
+    EXPECT_EQ(f.app.db.key_table[1].command_code, config::cmd_help);
 }
 
 TEST(KeycodeForm, ClosingRecaptionsTheMainMenu)
@@ -137,7 +137,7 @@ TEST(KeycodeForm, ClosingRecaptionsTheMainMenu)
     keycode_Form form(f.app);
     form.show();
     form.List1->setCurrentRow(kCtrlM);
-    form.List2->setCurrentRow(shell::commandrow(shell::cmd_codemenu));
+    form.List2->setCurrentRow(config::commandrow(config::cmd_codemenu));
     form.Command1->click();
     EXPECT_EQ(bycode->text(), text("証券コード(&C)\tCtrl+M"));
 

@@ -8,7 +8,7 @@
 #include <QMouseEvent>
 
 #include "menu_fixture.h"
-#include "shell/key_table.h"
+#include "config/key_table.h"
 #include "shell/logo_form.h"
 
 using menu_testing::MenuFixture;
@@ -50,8 +50,8 @@ TEST(LogoForm, ShowsThePictureFileOrTheBuiltInOneAndCoversItsArea)
 TEST(LogoForm, KeysAndTheRecoveryGestureReachTheirHandlers)
 {
     MenuFixture f;
-    ASSERT_TRUE(shell::makekeytable(f.app.db));
-    shell::assigncommand(f.app.db, 36 + ('M' - 'A'), shell::commandrow(shell::cmd_codemenu)); // Ctrl+M
+    ASSERT_TRUE(config::makekeytable(f.app.db));
+    config::assigncommand(f.app.db, 36 + ('M' - 'A'), config::commandrow(config::cmd_codemenu)); // Ctrl+M
     QWidget area;
     logo_Form logo(f.app, f.r, &area);
     int switched = 0;

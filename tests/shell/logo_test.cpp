@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "menu_fixture.h"
-#include "shell/key_table.h"
+#include "config/key_table.h"
 #include "shell/logo.h"
 #include "shell/running_markers.h"
 #include "shell_fixture.h"
@@ -13,7 +13,7 @@ using namespace shell;
 
 namespace {
 
-void bind(store::Database& db, int keyrow, int code) { assigncommand(db, keyrow, commandrow(code)); }
+void bind(store::Database& db, int keyrow, int code) { config::assigncommand(db, keyrow, config::commandrow(code)); }
 
 constexpr int kCtrlF1Row = 24;
 constexpr int kCtrlLetterRow = 36; // Ctrl+A
@@ -25,15 +25,15 @@ int ctrlrow(char letter) { return kCtrlLetterRow + (letter - 'A'); }
 TEST(Logo, BoundKeysRunTheChartWindowsStockChoicesAndAreConsumed)
 {
     MenuFixture f;
-    ASSERT_TRUE(makekeytable(f.app.db));
-    bind(f.app.db, ctrlrow('M'), cmd_codemenu);
-    bind(f.app.db, ctrlrow('D'), cmd_gyousyumenu);
-    bind(f.app.db, ctrlrow('H'), cmd_syameimenu);
-    bind(f.app.db, ctrlrow('L'), cmd_meigarasearch);
-    bind(f.app.db, ctrlrow('W'), cmd_serialgroup);
-    bind(f.app.db, ctrlrow('Z'), cmd_compgroup);
-    bind(f.app.db, kCtrlF1Row, cmd_personalmeigara);
-    bind(f.app.db, kCtrlF1Row + 1, cmd_rankmeigara); // Ctrl+F2
+    ASSERT_TRUE(config::makekeytable(f.app.db));
+    bind(f.app.db, ctrlrow('M'), config::cmd_codemenu);
+    bind(f.app.db, ctrlrow('D'), config::cmd_gyousyumenu);
+    bind(f.app.db, ctrlrow('H'), config::cmd_syameimenu);
+    bind(f.app.db, ctrlrow('L'), config::cmd_meigarasearch);
+    bind(f.app.db, ctrlrow('W'), config::cmd_serialgroup);
+    bind(f.app.db, ctrlrow('Z'), config::cmd_compgroup);
+    bind(f.app.db, kCtrlF1Row, config::cmd_personalmeigara);
+    bind(f.app.db, kCtrlF1Row + 1, config::cmd_rankmeigara); // Ctrl+F2
 
     struct Case {
         const char* name;
@@ -114,12 +114,12 @@ TEST(Logo, RecoveryGestureAsksFirstAndThenOwnsTheMarkersAndSwitchesTheMenusOn)
 TEST(Logo, TheRecoveryGestureNeverTakesTheMarkersOfALiveCopy)
 {
     shell_testing::ShellFixture f;
-    setactfile(f.app);
-    setuseractfile(f.app);
+    setactfile(f.app.shell, f.app.folders);
+    setuseractfile(f.app.shell, f.app.folders);
 
     auto second = f.another();
-    setactfile(second->app);
-    setuseractfile(second->app);
+    setactfile(second->app.shell, second->app.folders);
+    setuseractfile(second->app.shell, second->app.folders);
     second->app.shell.data_menus_enabled = second->app.shell.user_menus_enabled = false;
     second->prompter.answer(Answer::Ok);
     EXPECT_EQ(Image1_MouseUp(second->app, 2, 3), Gesture::Recovered);
@@ -131,14 +131,14 @@ TEST(Logo, TheRecoveryGestureNeverTakesTheMarkersOfALiveCopy)
     EXPECT_EQ(second->prompter.texts()[1], kCannotRecoverText);
 
     // The second copy ends: the first copy's markers stay its own.
-    killactfile(second->app);
-    killuseractfile(second->app);
+    killactfile(second->app.shell);
+    killuseractfile(second->app.shell);
     EXPECT_TRUE(std::filesystem::exists(f.program() / "vemo.act"));
     EXPECT_TRUE(std::filesystem::exists(f.program() / "vemouser.act"));
 
     // Once the first copy has ended, the gesture takes both.
-    killactfile(f.app);
-    killuseractfile(f.app);
+    killactfile(f.app.shell);
+    killuseractfile(f.app.shell);
     second->prompter.clear();
     second->prompter.answer(Answer::Ok);
     EXPECT_EQ(Image1_MouseUp(second->app, 2, 3), Gesture::Recovered);

@@ -13,7 +13,7 @@
 #include "lists/mnu_form.h"
 #include "menu_fixture.h"
 #include "platform/qt/window_registry.h"
-#include "shell/key_table.h"
+#include "config/key_table.h"
 #include "shell/logo.h"
 #include "shell/logo_form.h"
 #include "shell/main_menu_form.h"
@@ -99,17 +99,17 @@ TEST(MainMenuForm, StockItemsShowTheirBoundKeysAfterTheKeyTableChanges)
 {
     MainWindowFixture f;
     f.app.db.key_header.count = 0;
-    ASSERT_TRUE(makekeytable(f.app.db));
-    auto bind = [&](int row, int code) { assigncommand(f.app.db, row, commandrow(code)); };
-    bind(38, cmd_codemenu); // Ctrl+C
-    bind(4, cmd_meigarasearch); // F5
-    bind(74, cmd_meigarasearch); // Shift+Ctrl+A
+    ASSERT_TRUE(config::makekeytable(f.app.db));
+    auto bind = [&](int row, int code) { config::assigncommand(f.app.db, row, config::commandrow(code)); };
+    bind(38, config::cmd_codemenu); // Ctrl+C
+    bind(4, config::cmd_meigarasearch); // F5
+    bind(74, config::cmd_meigarasearch); // Shift+Ctrl+A
     setmainmenukey(f.app);
     EXPECT_EQ(f.action("meigara_mnuselect_10")->text(), text("証券コード(&C)\tCtrl+C"));
     EXPECT_EQ(f.action("meigara_mnuselect_50")->text(), text("銘柄検索(&F)...\tF5"));
     EXPECT_EQ(f.action("meigara_mnuselect_20")->text(), text("業種(&I)"));
 
-    bind(38, cmd_none);
+    bind(38, config::cmd_none);
     setmainmenukey(f.app);
     EXPECT_EQ(f.action("meigara_mnuselect_10")->text(), text("証券コード(&C)"));
     EXPECT_EQ(f.action("meigara_mnuselect_50")->text(), text("銘柄検索(&F)...\tF5"));
@@ -172,7 +172,7 @@ TEST(MainMenuForm, TheMainWindowKeepsKeysHistoryAndBackgroundThroughItsLife)
     platform::RegistryStore registry(dir / "registry.ini");
     platform::WindowRegistry windows;
     App app(prompter, http, clock, registry, windows);
-    app.folders.program_dir = shell::asfolder(dir / "program");
+    app.folders.program_dir = config::asfolder(dir / "program");
     // The settings' folders point at the program folder by default: the start-up needs a master there.
     testing_support::DbBuilder data;
     data.days(120);
@@ -250,7 +250,7 @@ TEST(MainMenuForm, TheMainWindowKeepsKeysHistoryAndBackgroundThroughItsLife)
         // The background's stock-choice keys run the chart window's own 銘柄選択 items: Index 10 the code list.
         stocklist->hide();
         app.lists.menu_list_kind = 20;
-        shell::logokeyaction(app, r, shell::cmd_codemenu);
+        shell::logokeyaction(app, r, config::cmd_codemenu);
         EXPECT_EQ(app.lists.menu_list_kind, 10);
         EXPECT_TRUE(stocklist->isVisible());
         window.close();

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "menu_fixture.h"
-#include "shell/key_table.h"
+#include "config/key_table.h"
 #include "store/lists.h"
 #include "store/lookups.h"
 #include "store/master.h"
@@ -212,7 +212,7 @@ TEST(MainMenu, KeyedItemsExistAndNamesAreUnique)
     std::set<std::string> chart;
     for (const KeyedItem& k : chartkeyeditems()) {
         EXPECT_TRUE(chart.insert(menuitemname(k.control, k.index)).second) << k.control << " " << k.index;
-        EXPECT_GT(commandrow(k.command), 0) << k.control << " " << k.index;
+        EXPECT_GT(config::commandrow(k.command), 0) << k.control << " " << k.index;
     }
     EXPECT_EQ(menuitemname("meigara_mnuselect", 10), "meigara_mnuselect_10");
     EXPECT_EQ(menuitemname("mnu_serial_select"), "mnu_serial_select");

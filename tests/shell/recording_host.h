@@ -21,8 +21,8 @@ public:
     std::filesystem::path logon_folder;
 
     void hidestatuspanels() override { log("hidestatuspanels"); }
-    shell::Placement placement() const override { return window; }
-    void applyplacement(const shell::Placement& p) override
+    config::Placement placement() const override { return window; }
+    void applyplacement(const config::Placement& p) override
     {
         window = p;
         log("applyplacement " + std::to_string(p.state));
@@ -58,7 +58,7 @@ public:
 
     std::vector<std::string> calls;
     std::vector<std::string> progress_texts;
-    shell::Placement window { 0, 10, 20, 9000, 6000 };
+    config::Placement window { 0, 10, 20, 9000, 6000 };
     bool data_menus = true;
     bool user_menus = true;
 

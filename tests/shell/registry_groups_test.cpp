@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "platform/text.h"
-#include "shell/registry_groups.h"
+#include "shell/app_registry.h"
 #include "shell_fixture.h"
 
 using shell::loadregistry;
@@ -26,7 +26,7 @@ TEST(RegistryGroups, AnEmptyStoreGivesEveryDefaultAndGroup14IsWrittenBack)
     for (int group : { 0, 4, 8, 14, 19, 20, 1, 3, 2, 10, 17, 15, 13, 11, 12, 18 })
         loadregistry(f.app, group);
     saveregistry(f.app, 14);
-    const shell::RegistryValues& v = f.app.registry_values;
+    const config::RegistryValues& v = f.app.registry_values;
     EXPECT_EQ(v.main_window.state, 2);
     EXPECT_EQ(v.LogoPicture, (f.app.folders.resource_dir / "bmp" / "vemo.bmp").string());
     EXPECT_EQ(v.Chart1Hiritu.to_string(), "0.5");
@@ -102,7 +102,7 @@ TEST(RegistryGroups, TheSettingsFolderChoosesTheSection)
 TEST(RegistryGroups, ThePlacementComesBackOnlyToAWindowInTheNormalState)
 {
     ShellFixture f;
-    shell::Placement& w = f.app.registry_values.main_window;
+    config::Placement& w = f.app.registry_values.main_window;
     w = { 0, 1200, 300, 9000, 6000.5f };
     saveregistry(f.app, 0);
     auto store = f.saved();
@@ -147,7 +147,7 @@ TEST(RegistryGroups, TextFormsAndConversions)
     loadregistry(f.app, 15);
     loadregistry(f.app, 19);
     loadregistry(f.app, 20);
-    const shell::RegistryValues& v = f.app.registry_values;
+    const config::RegistryValues& v = f.app.registry_values;
     EXPECT_FALSE(v.vemoinidirnocheck) << "the value written as Vemoinidirnocheck is read by its lower-case name";
     EXPECT_TRUE(v.FixKabukaScale);
     EXPECT_EQ(v.FixKabukaTakane.to_string(), "1234.5");
@@ -174,7 +174,7 @@ TEST(RegistryGroups, AValueThatDoesNotConvertTakesItsDefaultAndIsNamedOnce)
         const char* name;
         const char* text;
         int group;
-        std::function<std::string(const shell::RegistryValues&)> value; // the value read, as text
+        std::function<std::string(const config::RegistryValues&)> value; // the value read, as text
         std::string fallback;
     };
     const Bad bad[] = {

@@ -11,14 +11,14 @@ using testing_support::write_bytes;
 TEST(RunningMarkers, AFreshFolderIsClaimedAndCleanedUpAtExit)
 {
     ShellFixture f;
-    shell::setactfile(f.app);
-    shell::setuseractfile(f.app);
+    shell::setactfile(f.app.shell, f.app.folders);
+    shell::setuseractfile(f.app.shell, f.app.folders);
     EXPECT_TRUE(f.app.shell.actfile_owner);
     EXPECT_TRUE(f.app.shell.useractfile_owner);
     EXPECT_EQ(read_bytes(f.program() / "vemo.act"), "\xFF\xFF");
     EXPECT_EQ(read_bytes(f.program() / "vemouser.act"), "\xFF\xFF");
-    shell::killactfile(f.app);
-    shell::killuseractfile(f.app);
+    shell::killactfile(f.app.shell);
+    shell::killuseractfile(f.app.shell);
     EXPECT_FALSE(std::filesystem::exists(f.program() / "vemo.act"));
     EXPECT_FALSE(std::filesystem::exists(f.program() / "vemouser.act"));
 }
@@ -37,7 +37,7 @@ TEST(RunningMarkers, AMarkerLeftByAnEndedCopyIsTakenWithoutAQuestion)
     for (const Case& c : cases) {
         ShellFixture f;
         write_bytes(f.program() / "vemo.act", c.bytes);
-        shell::setactfile(f.app);
+        shell::setactfile(f.app.shell, f.app.folders);
         EXPECT_TRUE(f.app.shell.actfile_owner) << c.name;
         EXPECT_EQ(read_bytes(f.program() / "vemo.act"), "\xFF\xFF") << c.name;
         EXPECT_TRUE(f.prompter.shown().empty()) << c.name;
@@ -47,24 +47,24 @@ TEST(RunningMarkers, AMarkerLeftByAnEndedCopyIsTakenWithoutAQuestion)
 TEST(RunningMarkers, ASecondCopyNeverOwnsWhatALiveCopyHolds)
 {
     ShellFixture f;
-    shell::setactfile(f.app);
-    shell::setuseractfile(f.app);
+    shell::setactfile(f.app.shell, f.app.folders);
+    shell::setuseractfile(f.app.shell, f.app.folders);
 
     auto second = f.another();
-    shell::setactfile(second->app);
-    shell::setuseractfile(second->app);
+    shell::setactfile(second->app.shell, second->app.folders);
+    shell::setuseractfile(second->app.shell, second->app.folders);
     EXPECT_FALSE(second->app.shell.actfile_owner);
     EXPECT_FALSE(second->app.shell.useractfile_owner);
-    EXPECT_FALSE(shell::recovermarkers(second->app)) << "recovery cannot take a live copy's lock";
+    EXPECT_FALSE(shell::recovermarkers(second->app.shell, second->app.folders, second->app.settings)) << "recovery cannot take a live copy's lock";
     EXPECT_FALSE(second->app.shell.actfile_owner);
     EXPECT_FALSE(second->app.shell.data_menus_enabled);
     EXPECT_FALSE(second->app.shell.user_menus_enabled);
-    shell::killactfile(second->app);
-    shell::killuseractfile(second->app);
+    shell::killactfile(second->app.shell);
+    shell::killuseractfile(second->app.shell);
     EXPECT_TRUE(std::filesystem::exists(f.program() / "vemo.act")) << "the second copy leaves the first's marker";
 
-    shell::killactfile(f.app);
-    EXPECT_FALSE(shell::recovermarkers(second->app)) << "the settings marker is still held";
+    shell::killactfile(f.app.shell);
+    EXPECT_FALSE(shell::recovermarkers(second->app.shell, second->app.folders, second->app.settings)) << "the settings marker is still held";
     EXPECT_TRUE(second->app.shell.actfile_owner) << "the program marker was freed by the first copy's exit";
     EXPECT_TRUE(second->app.shell.data_menus_enabled);
     EXPECT_TRUE(second->app.shell.user_menus_enabled);
@@ -85,7 +85,7 @@ TEST(RunningMarkers, MenuSwitchesFollowTheMarkersOwned)
         ShellFixture f;
         f.app.shell.actfile_owner = c.act;
         f.app.shell.useractfile_owner = c.user;
-        shell::setmenuswitches(f.app);
+        shell::setmenuswitches(f.app.shell);
         EXPECT_EQ(f.app.shell.data_menus_enabled, c.data_menus) << c.act << c.user;
         EXPECT_EQ(f.app.shell.user_menus_enabled, c.user_menus) << c.act << c.user;
     }
@@ -97,8 +97,8 @@ TEST(RunningMarkers, CopiesWithTheirOwnProgramFoldersNeverBothOwnTheSharedData)
     const std::filesystem::path data = f.dir / "data";
     std::filesystem::create_directories(data);
     f.app.settings.bus.system_dir = data.string() + "/";
-    shell::setactfile(f.app);
-    shell::setdataactfile(f.app);
+    shell::setactfile(f.app.shell, f.app.folders);
+    shell::setdataactfile(f.app.shell, f.app.folders, f.app.settings);
     EXPECT_TRUE(f.app.shell.actfile_owner);
     EXPECT_EQ(read_bytes(data / "vemo.act"), "\xFF\xFF") << "the marker beside the price database";
 
@@ -106,22 +106,22 @@ TEST(RunningMarkers, CopiesWithTheirOwnProgramFoldersNeverBothOwnTheSharedData)
     shell_testing::Copy other(f.dir / "other", f.dir / "other-registry.ini");
     std::filesystem::create_directories(f.dir / "other");
     other.app.settings.bus.system_dir = data.string() + "/";
-    shell::setactfile(other.app);
-    shell::setuseractfile(other.app);
+    shell::setactfile(other.app.shell, other.app.folders);
+    shell::setuseractfile(other.app.shell, other.app.folders);
     EXPECT_TRUE(other.app.shell.actfile.held()) << "its own program folder's marker is free";
-    shell::setdataactfile(other.app);
+    shell::setdataactfile(other.app.shell, other.app.folders, other.app.settings);
     EXPECT_FALSE(other.app.shell.actfile_owner) << "but the data is owned by the first copy";
     EXPECT_TRUE(other.app.shell.useractfile_owner);
-    EXPECT_FALSE(shell::recovermarkers(other.app)) << "recovery cannot take the live copy's data";
+    EXPECT_FALSE(shell::recovermarkers(other.app.shell, other.app.folders, other.app.settings)) << "recovery cannot take the live copy's data";
     EXPECT_FALSE(other.app.shell.data_menus_enabled);
     EXPECT_TRUE(other.app.shell.user_menus_enabled);
 
-    shell::killactfile(f.app);
+    shell::killactfile(f.app.shell);
     EXPECT_FALSE(std::filesystem::exists(data / "vemo.act"));
-    EXPECT_TRUE(shell::recovermarkers(other.app)) << "the first copy has ended";
+    EXPECT_TRUE(shell::recovermarkers(other.app.shell, other.app.folders, other.app.settings)) << "the first copy has ended";
     EXPECT_TRUE(other.app.shell.data_menus_enabled);
-    shell::killactfile(other.app);
-    shell::killuseractfile(other.app);
+    shell::killactfile(other.app.shell);
+    shell::killuseractfile(other.app.shell);
     EXPECT_FALSE(std::filesystem::exists(data / "vemo.act"));
     EXPECT_FALSE(std::filesystem::exists(f.dir / "other" / "vemo.act"));
 }
@@ -130,15 +130,15 @@ TEST(RunningMarkers, TheDataMarkerIsTheProgramMarkerWhenTheDataLivesInTheProgram
 {
     ShellFixture f;
     f.app.settings.bus.system_dir = f.program().string();
-    shell::setactfile(f.app);
-    shell::setdataactfile(f.app);
+    shell::setactfile(f.app.shell, f.app.folders);
+    shell::setdataactfile(f.app.shell, f.app.folders, f.app.settings);
     EXPECT_TRUE(f.app.shell.actfile_owner);
     EXPECT_FALSE(f.app.shell.dataactfile.held()) << "one file, one lock";
 
     ShellFixture g;
     g.app.settings.bus.system_dir = (g.dir / "not-made-yet").string() + "/";
-    shell::setactfile(g.app);
-    shell::setdataactfile(g.app);
+    shell::setactfile(g.app.shell, g.app.folders);
+    shell::setdataactfile(g.app.shell, g.app.folders, g.app.settings);
     EXPECT_TRUE(g.app.shell.actfile_owner) << "a folder that is not there holds no data to guard";
     EXPECT_FALSE(std::filesystem::exists(g.dir / "not-made-yet"));
 }

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "app/app.h"
-#include "shell/folders.h"
+#include "config/folders.h"
 #include "support/db_builder.h"
 #include "support/fixed_clock.h"
 #include "support/scripted_prompter.h"
@@ -19,9 +19,9 @@ struct Copy {
         : registry(registry_file)
         , app(prompter, http, clock, registry, windows)
     {
-        app.folders.program_dir = shell::asfolder(program_dir);
+        app.folders.program_dir = config::asfolder(program_dir);
         app.folders.Vemoinidir = app.folders.program_dir;
-        app.folders.resource_dir = shell::asfolder(program_dir / "resources");
+        app.folders.resource_dir = config::asfolder(program_dir / "resources");
     }
     testing_support::ScriptedPrompter prompter;
     testing_support::FixedClock clock;

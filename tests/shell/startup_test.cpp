@@ -127,7 +127,7 @@ TEST(Startup, EachRoutineRunsAtItsStepAndTheDataIsLoaded)
     EXPECT_TRUE(f.prompter.shown().empty());
     EXPECT_FALSE(f.app.shell.startup_running);
     EXPECT_TRUE(f.app.shell.chart_started);
-    EXPECT_EQ(f.app.shell.chart_kind, 40);
+    EXPECT_EQ(f.app.view.chart_kind, 40);
     EXPECT_EQ(host.calls.back(), "idle");
     EXPECT_TRUE(host.saw("showlogo"));
     EXPECT_TRUE(host.saw("setlogopicture " + f.app.settings.bus.picture_file));
@@ -155,7 +155,7 @@ TEST(Startup, AFirstStartCreatesItsFilesAndTheShutDownWritesBack)
     EXPECT_EQ(stored(f.saved(), "DaytimeFilecount"), "3") << "group 14 is written back at once";
     EXPECT_EQ(stored(f.saved(), "Chart2Default"), "(absent)");
 
-    f.app.shell.chart_kind = 150;
+    f.app.view.chart_kind = 150;
     host.window = { 0, 1200, 300, 9000, 6000 };
     shell::MDIForm_Unload(f.app, host, r.table);
     auto store = f.saved();
@@ -241,8 +241,8 @@ TEST(Startup, ARamDiskFolderTakesTheDataAndGivesChangesBackAtTheEnd)
     ASSERT_EQ(shell::MDIForm_Load(f.app, host, r.table, ""), StartupResult::Ready);
     EXPECT_EQ(host.progress_texts.size(), 5u);
     EXPECT_EQ(host.progress_texts.back(), "ＲＡＭディスクにファイルをコピー中です。");
-    EXPECT_EQ(fs::path(f.app.settings.bus.system_dir), shell::asfolder(ram));
-    EXPECT_EQ(fs::path(f.app.settings.bus.random_dir), shell::asfolder(ram));
+    EXPECT_EQ(fs::path(f.app.settings.bus.system_dir), config::asfolder(ram));
+    EXPECT_EQ(fs::path(f.app.settings.bus.random_dir), config::asfolder(ram));
     EXPECT_EQ(read_bytes(ram / "vemo.sys"), read_bytes(f.program() / "vemo.sys"));
     EXPECT_TRUE(platform::isfile(ram / "vemo001.dat"));
 
@@ -264,10 +264,37 @@ TEST(Startup, AChartKindOfZeroIsSavedAsTheDefaultOrTheVolumePane)
         RecordingHost host(f.app);
         Routines r;
         ASSERT_EQ(shell::MDIForm_Load(f.app, host, r.table, ""), StartupResult::Ready);
-        f.app.shell.chart_kind = c.kind;
+        f.app.view.chart_kind = c.kind;
         f.app.registry_values.Chart2Default = c.chart2default;
         shell::MDIForm_Unload(f.app, host, r.table);
         EXPECT_EQ(stored(f.saved(), "Chart2Default"), c.saved) << c.kind << "/" << c.chart2default;
+    }
+}
+
+// Step 48 loads the remembered second stock for the kinds that show one, the correlation kind among them.
+TEST(Startup, TheSecondStockIsLoadedForTheKindsThatShowOne)
+{
+    struct Case {
+        int kind;
+        bool loads;
+    };
+    for (const Case& c : { Case { 40, false }, Case { 120, false }, Case { 180, true }, Case { 910, true },
+             Case { 930, true }, Case { 940, true } }) {
+        ShellFixture f;
+        f.writedata();
+        {
+            platform::RegistryStore store = f.saved();
+            store.set("VEMO", "Common", "Chart2Default", std::to_string(c.kind));
+            store.set("VEMO", "Common", "SearchMeigaraCode2Default", "AAPL");
+            store.save();
+        }
+        RecordingHost host(f.app);
+        Routines r;
+        r.records["AAPL"] = 2;
+        ASSERT_EQ(shell::MDIForm_Load(f.app, host, r.table, ""), StartupResult::Ready) << c.kind;
+        EXPECT_EQ(f.app.view.chart_kind, c.kind);
+        EXPECT_EQ(r.saw("second AAPL@48"), c.loads) << c.kind;
+        EXPECT_EQ(r.saw("loadsecondseries 2@48"), c.loads) << c.kind;
     }
 }
 
@@ -371,7 +398,7 @@ TEST(Startup, DamagedRegistryValuesTakeTheirDefaultsAndTheStartGoesOn)
     const char* order[] = { "WindowState", "DaytimeFilecount", "Chart2Default", "FixKabukaTakane" };
     for (std::size_t i = 0; i < 4; ++i)
         EXPECT_NE(texts[i].find(std::string("[Common] ") + order[i] + "=x"), std::string::npos) << texts[i];
-    EXPECT_EQ(f.app.shell.chart_kind, 40);
+    EXPECT_EQ(f.app.view.chart_kind, 40);
     EXPECT_EQ(f.app.registry_values.DaytimeFilecount, 3);
     EXPECT_FALSE(fs::exists(f.program() / "vemoerr.txt"));
     shell::MDIForm_Unload(f.app, host, r.table);
@@ -480,7 +507,7 @@ TEST(Startup, TheCommandLineNamesTheSettingsFolderAndTheStockToOpen)
     Routines r;
     r.records["AAPL"] = 7;
     ASSERT_EQ(shell::MDIForm_Load(f.app, host, r.table, "/AAPL/" + data.string() + "/"), StartupResult::Ready);
-    EXPECT_EQ(f.app.folders.Vemoinidir, shell::asfolder(data));
+    EXPECT_EQ(f.app.folders.Vemoinidir, config::asfolder(data));
     EXPECT_EQ(stored(f.saved(), "Vemoinidir"), "(absent)") << "the command line's folder is for this run only";
     EXPECT_FALSE(r.saw("saveallini 0@22")) << "the folder holds vemo.ini";
     EXPECT_TRUE(fs::exists(data / "vemouser.act"));
@@ -740,7 +767,7 @@ TEST(Startup, RamDiskChangesOfAKilledRunReachTheHardDiskAtTheNextStart)
     auto owner = f.another();
     RecordingHost owner_host(owner->app);
     Routines owner_routines;
-    shell::setactfile(owner->app);
+    shell::setactfile(owner->app.shell, owner->app.folders);
     auto second = f.another();
     RecordingHost host(second->app);
     Routines r;
@@ -749,7 +776,7 @@ TEST(Startup, RamDiskChangesOfAKilledRunReachTheHardDiskAtTheNextStart)
     EXPECT_EQ(second->app.db.deleted_header.count, 0);
     EXPECT_EQ(read_bytes(f.program() / "vemo.del"), original);
     shell::MDIForm_Unload(second->app, host, r.table);
-    shell::killactfile(owner->app);
+    shell::killactfile(owner->app.shell);
 
     // The next start that owns the data brings the change back before it reads the lists.
     auto next = f.another();
@@ -818,4 +845,17 @@ TEST(Startup, ACopyWithItsOwnProgramFolderOnTheSameDataDoesNotOwnIt)
 
     shell::MDIForm_Unload(f.app, host, r.table);
     EXPECT_FALSE(fs::exists(f.program() / "vemo.act"));
+}
+
+// The slot walker names every slot of the table, so that the program's table can be checked for gaps.
+TEST(Startup, EmptySlotsAreNamedOneByOne)
+{
+    const std::vector<std::string_view> all = shell::emptyslots(shell::StartupRoutines {});
+    EXPECT_EQ(all.size(), 14u);
+    EXPECT_EQ(all.front(), "checkindexcodes");
+    EXPECT_EQ(all.back(), "showchart");
+    Routines r;
+    EXPECT_EQ(shell::emptyslots(r.table), std::vector<std::string_view> {});
+    r.table.loadsecondseries = nullptr;
+    EXPECT_EQ(shell::emptyslots(r.table), std::vector<std::string_view> { "loadsecondseries" });
 }

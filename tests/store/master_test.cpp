@@ -5,6 +5,7 @@
 
 #include "platform/files.h"
 #include "platform/text.h"
+#include "store/industries.h"
 #include "store/layouts.h"
 #include "store/lists.h"
 #include "store/lookups.h"
@@ -439,4 +440,36 @@ TEST_F(MasterTest, MissingIndexAsksAndIsNotDeleted)
         [&] { write_bytes(folder / "vemo.ind", LeBytes().text("ALPHA", 50).text("ALPHA", 50).text("AAA", 8).i16(2)); });
     EXPECT_EQ(loadindfile(db, 0, source(), yes, windows), LoadOutcome::Loaded);
     EXPECT_EQ(db.index_count, 1);
+}
+
+// The days the price files hold: whole files of 100 days before the newest, which holds its own count.
+TEST(DaysInStore, FullFilesBeforeTheNewestAndTheNewestsDays)
+{
+    struct Case {
+        int first, last, last_days;
+        long long days;
+    };
+    const Case cases[] = { { 1, 1, 1, 1 }, { 1, 1, 100, 100 }, { 1, 3, 20, 220 }, { 4, 9, 57, 557 },
+        { 1, 400, 100, 40000 } };
+    for (const Case& k : cases) {
+        store::SysHeader h;
+        h.first_price_file = k.first;
+        h.last_price_file = k.last;
+        h.last_file_days = k.last_days;
+        EXPECT_EQ(store::daysinstore(h), k.days) << k.first << "-" << k.last << "/" << k.last_days;
+    }
+}
+
+// Every industry code the master stores has its row once, in code order, and the stocks without one come last.
+TEST(Industries, OneRowPerCodeInMenuOrder)
+{
+    for (std::size_t n = 0; n + 1 < store::kIndustries.size(); ++n) {
+        EXPECT_EQ(store::kIndustries[n].code, static_cast<int>(n + 1) * 10) << n;
+        EXPECT_EQ(store::findindustry(store::kIndustries[n].code), &store::kIndustries[n]) << n;
+    }
+    EXPECT_EQ(store::kIndustries.back().code, store::kNoIndustry);
+    EXPECT_STREQ(store::findindustry(store::kNoIndustry)->name, "未登録");
+    EXPECT_STREQ(store::findindustry(80)->name, "テクノロジー");
+    EXPECT_EQ(store::findindustry(0), nullptr);
+    EXPECT_EQ(store::findindustry(110), nullptr);
 }

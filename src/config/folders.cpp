@@ -1,9 +1,9 @@
 // Where the program keeps its own writable files.
-#include "shell/folders.h"
+#include "config/folders.h"
 
 #include <cstdlib>
 
-namespace shell {
+namespace config {
 
 std::filesystem::path asfolder(const std::filesystem::path& folder)
 {
@@ -23,4 +23,4 @@ std::filesystem::path defaultprogramdir()
     return asfolder(std::filesystem::path(user && *user ? user : "/tmp") / ".local" / "share" / "porukana");
 }
 
-} // namespace shell
+} // namespace config

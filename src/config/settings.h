@@ -1,4 +1,4 @@
-// shell::Settings: every key of the settings files, as members named after their keys, grouped by section.
+// config::Settings: every key of the settings files, as members named after their keys, grouped by section.
 #pragma once
 
 #include <filesystem>
@@ -6,15 +6,16 @@
 #include <string_view>
 #include <vector>
 
+#include "config/folders.h"
 #include "platform/currency.h"
-#include "shell/folders.h"
+#include "store/store_options.h"
 
 namespace platform {
 class Prompter;
 class ProfileFile;
 }
 
-namespace shell {
+namespace config {
 
 // The live settings. loadallini and the other loaders below fill them from "vemo.ini", "vemosim.ini" and the analysis
 // group file and writes them back; everything else reads and changes the members directly. The key tables
@@ -279,4 +280,7 @@ std::vector<ReplacedKey> loadcheckini(
     Settings& settings, const std::filesystem::path& groupfile, platform::Prompter& prompter);
 bool savecheckini(const Settings& settings, const std::filesystem::path& groupfile, platform::Prompter& prompter);
 
-} // namespace shell
+// The folders and switches of the settings that the data store's routines read.
+store::StoreOptions storeoptions(const Settings& settings, const Folders& folders);
+
+} // namespace config

@@ -1,12 +1,12 @@
 // The key list, the command list, the default bindings, and the table builder, dispatcher and caption lookup.
-#include "shell/key_table.h"
+#include "config/key_table.h"
 
 #include <algorithm>
 #include <array>
 
 #include "store/key_file.h"
 
-namespace shell {
+namespace config {
 
 namespace {
 
@@ -388,4 +388,4 @@ std::string menukeycaption(const store::Database& db, std::string_view caption, 
     return text;
 }
 
-} // namespace shell
+} // namespace config

@@ -1,5 +1,5 @@
 // The registry settings groups on the application settings store: which value goes where, and its text form.
-#include "shell/registry_groups.h"
+#include "config/registry_groups.h"
 
 #include <charconv>
 #include <cmath>
@@ -8,10 +8,11 @@
 #include <variant>
 #include <vector>
 
-#include "app/app.h"
+#include "platform/prompter.h"
+#include "platform/registry_store.h"
 #include "platform/text.h"
 
-namespace shell {
+namespace config {
 
 namespace {
 
@@ -34,47 +35,47 @@ namespace {
     {
         using R = RegistryValues;
         static const std::vector<Field> table {
-            { 2, "CsvUpdate", Kind::Int16, &R::CsvUpdate },
-            { 2, "RondomUpdate", Kind::Int16, &R::RondomUpdate },
-            { 2, "StockChange", Kind::Int16, &R::StockChange },
-            { 2, "InputFormat", Kind::Int16, &R::InputFormat },
-            { 2, "RankingSynchro", Kind::Int16, &R::RankingSynchro },
-            { 8, "TranslateDataFile", Kind::Text, &R::TranslateDataFile },
-            { 8, "TranslateFirstLine", Kind::Int16, &R::TranslateFirstLine },
-            { 8, "TranslateSeparate", Kind::Int16, &R::TranslateSeparate },
-            { 8, "TranslateMeigaraCodeid", Kind::Int16, &R::TranslateMeigaraCodeid },
-            { 8, "TranslateHajimeneid", Kind::Int16, &R::TranslateHajimeneid },
-            { 8, "TranslateTakaneid", Kind::Int16, &R::TranslateTakaneid },
-            { 8, "TranslateYasuneid", Kind::Int16, &R::TranslateYasuneid },
-            { 8, "TranslateOwarineid", Kind::Int16, &R::TranslateOwarineid },
-            { 8, "TranslateDekidakaid", Kind::Int16, &R::TranslateDekidakaid },
-            { 8, "TranslateNikkeiCode", Kind::Text, &R::TranslateNikkeiCode },
-            { 8, "TranslateDekidakaUnit", Kind::Int16, &R::TranslateDekidakaUnit },
-            { 9, "KabugetReserveTime", Kind::Text, &R::KabugetReserveTime },
-            { 10, "Chart2Default", Kind::Int16, &R::Chart2Default },
-            { 10, "Chart2SubchartDefault", Kind::Int16, &R::Chart2SubchartDefault },
-            { 10, "Chart2DataDefault", Kind::Int16, &R::Chart2DataDefault },
-            { 10, "SearchMeigaraCode2Default", Kind::Text, &R::SearchMeigaraCode2Default },
-            { 11, "AnalysisGroupFile", Kind::Text, &R::AnalysisGroupFile },
-            { 12, "DailyGetMeigaraFile", Kind::Text, &R::DailyGetMeigaraFile },
-            { 13, "FixKabukaScale", Kind::Boolean, &R::FixKabukaScale },
-            { 13, "FixKabukaTakane", Kind::Money, &R::FixKabukaTakane },
-            { 13, "FixKabukaYasune", Kind::Money, &R::FixKabukaYasune },
-            { 13, "FixKabukaChart", Kind::Byte, &R::FixKabukaChart },
-            { 13, "FixKabukaChart2", Kind::Byte, &R::FixKabukaChart2 },
-            { 13, "FixKabukaWChart", Kind::Byte, &R::FixKabukaWChart },
-            { 13, "FixKabukaMChart", Kind::Byte, &R::FixKabukaMChart },
-            { 14, "DaytimeFilecount", Kind::Int16, &R::DaytimeFilecount },
-            { 15, "ComplexchartDefault", Kind::Int16, &R::ComplexchartDefault },
-            { 15, "Complex2chartDefault", Kind::Int16, &R::Complex2chartDefault },
-            { 15, "Complex3chartDefault", Kind::Int16, &R::Complex3chartDefault },
-            { 17, "ShowTrendline", Kind::Boolean, &R::ShowTrendline },
-            { 18, "YahooKabugetAndUpdate", Kind::Int16, &R::YahooKabugetAndUpdate },
-            { 18, "KabugetReserveTime", Kind::Text, &R::KabugetReserveTime },
-            { 18, "MonthNotGet", Kind::Boolean, &R::MonthNotGet },
-            { 19, "RankErrDefault", Kind::Long, &R::RankErrDefault },
-            { 20, "StockWebSite", Kind::Int16, &R::StockWebSite },
-            { 20, "AccountWebSite", Kind::Int16, &R::AccountWebSite },
+            { kUpdateGroup, "CsvUpdate", Kind::Int16, &R::CsvUpdate },
+            { kUpdateGroup, "RondomUpdate", Kind::Int16, &R::RondomUpdate },
+            { kUpdateGroup, "StockChange", Kind::Int16, &R::StockChange },
+            { kUpdateGroup, "InputFormat", Kind::Int16, &R::InputFormat },
+            { kUpdateGroup, "RankingSynchro", Kind::Int16, &R::RankingSynchro },
+            { kTranslateGroup, "TranslateDataFile", Kind::Text, &R::TranslateDataFile },
+            { kTranslateGroup, "TranslateFirstLine", Kind::Int16, &R::TranslateFirstLine },
+            { kTranslateGroup, "TranslateSeparate", Kind::Int16, &R::TranslateSeparate },
+            { kTranslateGroup, "TranslateMeigaraCodeid", Kind::Int16, &R::TranslateMeigaraCodeid },
+            { kTranslateGroup, "TranslateHajimeneid", Kind::Int16, &R::TranslateHajimeneid },
+            { kTranslateGroup, "TranslateTakaneid", Kind::Int16, &R::TranslateTakaneid },
+            { kTranslateGroup, "TranslateYasuneid", Kind::Int16, &R::TranslateYasuneid },
+            { kTranslateGroup, "TranslateOwarineid", Kind::Int16, &R::TranslateOwarineid },
+            { kTranslateGroup, "TranslateDekidakaid", Kind::Int16, &R::TranslateDekidakaid },
+            { kTranslateGroup, "TranslateNikkeiCode", Kind::Text, &R::TranslateNikkeiCode },
+            { kTranslateGroup, "TranslateDekidakaUnit", Kind::Int16, &R::TranslateDekidakaUnit },
+            { kReserveTimeGroup, "KabugetReserveTime", Kind::Text, &R::KabugetReserveTime },
+            { kChart2Group, "Chart2Default", Kind::Int16, &R::Chart2Default },
+            { kChart2Group, "Chart2SubchartDefault", Kind::Int16, &R::Chart2SubchartDefault },
+            { kChart2Group, "Chart2DataDefault", Kind::Int16, &R::Chart2DataDefault },
+            { kChart2Group, "SearchMeigaraCode2Default", Kind::Text, &R::SearchMeigaraCode2Default },
+            { kAnalysisFileGroup, "AnalysisGroupFile", Kind::Text, &R::AnalysisGroupFile },
+            { kDailyGetGroup, "DailyGetMeigaraFile", Kind::Text, &R::DailyGetMeigaraFile },
+            { kFixedScaleGroup, "FixKabukaScale", Kind::Boolean, &R::FixKabukaScale },
+            { kFixedScaleGroup, "FixKabukaTakane", Kind::Money, &R::FixKabukaTakane },
+            { kFixedScaleGroup, "FixKabukaYasune", Kind::Money, &R::FixKabukaYasune },
+            { kFixedScaleGroup, "FixKabukaChart", Kind::Byte, &R::FixKabukaChart },
+            { kFixedScaleGroup, "FixKabukaChart2", Kind::Byte, &R::FixKabukaChart2 },
+            { kFixedScaleGroup, "FixKabukaWChart", Kind::Byte, &R::FixKabukaWChart },
+            { kFixedScaleGroup, "FixKabukaMChart", Kind::Byte, &R::FixKabukaMChart },
+            { kIntradayFilesGroup, "DaytimeFilecount", Kind::Int16, &R::DaytimeFilecount },
+            { kComplexChartGroup, "ComplexchartDefault", Kind::Int16, &R::ComplexchartDefault },
+            { kComplexChartGroup, "Complex2chartDefault", Kind::Int16, &R::Complex2chartDefault },
+            { kComplexChartGroup, "Complex3chartDefault", Kind::Int16, &R::Complex3chartDefault },
+            { kTrendlineGroup, "ShowTrendline", Kind::Boolean, &R::ShowTrendline },
+            { kDownloadGroup, "YahooKabugetAndUpdate", Kind::Int16, &R::YahooKabugetAndUpdate },
+            { kDownloadGroup, "KabugetReserveTime", Kind::Text, &R::KabugetReserveTime },
+            { kDownloadGroup, "MonthNotGet", Kind::Boolean, &R::MonthNotGet },
+            { kRankErrorGroup, "RankErrDefault", Kind::Long, &R::RankErrDefault },
+            { kWebSiteGroup, "StockWebSite", Kind::Int16, &R::StockWebSite },
+            { kWebSiteGroup, "AccountWebSite", Kind::Int16, &R::AccountWebSite },
         };
         return table;
     }
@@ -150,34 +151,34 @@ namespace {
     std::string booltext(bool value) { return value ? "True" : "False"; }
 
     // The defaults that depend on the folders, formed at the time of reading.
-    std::string defaulttext(const App& app, const Field& f)
+    std::string defaulttext(const RegistryAccess& access, const Field& f)
     {
         std::string_view name = f.name;
         if (name == "AnalysisGroupFile")
-            return (app.folders.Vemoinidir / "vemo.chk").string();
+            return (access.folders.Vemoinidir / "vemo.chk").string();
         if (name == "DailyGetMeigaraFile")
-            return (app.folders.program_dir / "patrol" / "serial.txt").string();
+            return (access.folders.program_dir / "patrol" / "serial.txt").string();
         return {};
     }
 
     class Store {
     public:
-        Store(App& app, const std::optional<std::string>& user)
-            : app_(app)
+        Store(const RegistryAccess& access, const std::optional<std::string>& user)
+            : access_(access)
             , user_(user)
         {
         }
         std::optional<std::string> get(const std::string& section, std::string_view name) const
         {
             static const std::string absent = "\x01";
-            std::string v = app_.registry.get(kRegistryApp, section, name, absent);
+            std::string v = access_.store.get(kRegistryApp, section, name, absent);
             if (v == absent)
                 return std::nullopt;
             return v;
         }
         void set(const std::string& section, std::string_view name, std::string_view value)
         {
-            app_.registry.set(kRegistryApp, section, name, value);
+            access_.store.set(kRegistryApp, section, name, value);
         }
         // The per-user section when the settings folder is a per-user folder, else "Common".
         std::string usersection() const { return user_ ? *user_ : std::string(kCommonSection); }
@@ -203,17 +204,17 @@ namespace {
         {
             std::string lines;
             for (const std::string& line : replaced_)
-                if (app_.shell.registry_values_replaced.insert(line).second)
+                if (access_.named.insert(line).second)
                     lines += "\r\n" + line;
             if (lines.empty())
                 return;
             std::string text = "レジストリの次の値は正しくないため、標準の値に置き換えました。\r\n"
-                + app_.registry.path().string() + "\r\n" + lines;
-            app_.prompter.message(text, "ポルカナ", { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
+                + access_.store.path().string() + "\r\n" + lines;
+            access_.prompter.message(text, "ポルカナ", { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
         }
 
     private:
-        App& app_;
+        const RegistryAccess& access_;
         std::optional<std::string> user_;
         std::vector<std::string> replaced_;
     };
@@ -273,17 +274,17 @@ namespace {
 
     int atleastone(int v) { return v == 0 ? 1 : v; }
 
-    void readplacement(App& app, Store& store, int group)
+    void readplacement(const RegistryAccess& access, Store& store, int group)
     {
-        RegistryValues& values = app.registry_values;
-        const std::string section = group == 1 ? store.usersection() : std::string(kCommonSection);
+        RegistryValues& values = access.values;
+        const std::string section = group == kUserPlacementGroup ? store.usersection() : std::string(kCommonSection);
         const int stored = store.read(section, "WindowState", 2, asint(-32768, 32767));
         const float left = store.read(section, "MdiFormTop", 0.0F, single);
         const float top = store.read(section, "MdiFormLeft", 0.0F, single);
-        const float width = store.read(section, "MdiFormWidth", app.shell.screen_width_twips, single);
-        const float height = store.read(section, "MdiFormHeight", app.shell.screen_height_twips, single);
+        const float width = store.read(section, "MdiFormWidth", access.screen_width_twips, single);
+        const float height = store.read(section, "MdiFormHeight", access.screen_height_twips, single);
         auto logo = store.get(section, "LogoPicture");
-        values.LogoPicture = logo ? *logo : (app.folders.resource_dir / "bmp" / "vemo.bmp").string();
+        values.LogoPicture = logo ? *logo : (access.folders.resource_dir / "bmp" / "vemo.bmp").string();
         values.Chart1Hiritu = store.read(section, "Chart1Hiritu", RegistryValues {}.Chart1Hiritu, money);
         values.ChartList = store.read(section, "ChartList", true, boolean);
 
@@ -302,9 +303,9 @@ namespace {
             = store.read(std::string(kCommonSection), "AnalysisSystemFirstFile", 1, asint(-32768, 32767));
     }
 
-    void writeplacement(App& app, Store& store)
+    void writeplacement(const RegistryAccess& access, Store& store)
     {
-        const RegistryValues& values = app.registry_values;
+        const RegistryValues& values = access.values;
         auto eight = [&](const std::string& section) {
             const Placement& w = values.main_window;
             store.set(section, "WindowState", std::to_string(w.state));
@@ -325,7 +326,8 @@ namespace {
     // Groups 10, 11 and 13 live in the per-user section when there is one; the others in "Common".
     std::string sectionof(const Store& store, int group)
     {
-        return (group == 10 || group == 11 || group == 13) ? store.usersection() : std::string(kCommonSection);
+        bool per_user = group == kChart2Group || group == kAnalysisFileGroup || group == kFixedScaleGroup;
+        return per_user ? store.usersection() : std::string(kCommonSection);
     }
 
 } // namespace
@@ -347,39 +349,39 @@ std::optional<std::string> peruseruser(const std::string& folder)
     return std::string(user);
 }
 
-void loadregistry(App& app, int group)
+void loadregistry(const RegistryAccess& access, int group)
 {
-    Store store(app, peruseruser(asfolder(app.folders.Vemoinidir).string()));
-    RegistryValues& values = app.registry_values;
+    Store store(access, peruseruser(asfolder(access.folders.Vemoinidir).string()));
+    RegistryValues& values = access.values;
     switch (group) {
-    case 0:
-    case 1:
-        readplacement(app, store, group);
+    case kPlacementGroup:
+    case kUserPlacementGroup:
+        readplacement(access, store, group);
         break;
-    case 3:
+    case kBrokerGroup:
         // Broker credentials live only as long as the run that was given them.
         break;
-    case 4: {
+    case kFolderGroup: {
         auto folder = store.get(kCommonSection, "Vemoinidir");
-        app.folders.Vemoinidir
-            = asfolder(folder && !folder->empty() ? std::filesystem::path(*folder) : app.folders.program_dir);
+        access.folders.Vemoinidir
+            = asfolder(folder && !folder->empty() ? std::filesystem::path(*folder) : access.folders.program_dir);
         values.vemoinidirnocheck = store.read(std::string(kCommonSection), "vemoinidirnocheck", true, boolean);
         break;
     }
     default:
         for (const Field& f : fields())
             if (f.group == group)
-                readfield(store, sectionof(store, group), f, values, defaulttext(app, f));
+                readfield(store, sectionof(store, group), f, values, defaulttext(access, f));
         break;
     }
-    if (group == 2)
+    if (group == kUpdateGroup)
         values.input_format = 2;
-    if (group == 15) {
+    if (group == kComplexChartGroup) {
         values.ComplexchartDefault = atleastone(values.ComplexchartDefault);
         values.Complex2chartDefault = atleastone(values.Complex2chartDefault);
         values.Complex3chartDefault = atleastone(values.Complex3chartDefault);
     }
-    if (group == 20) {
+    if (group == kWebSiteGroup) {
         if (values.StockWebSite != 2)
             values.StockWebSite = 1;
         if (values.AccountWebSite != 2)
@@ -388,23 +390,23 @@ void loadregistry(App& app, int group)
     store.tellreplaced();
 }
 
-void saveregistry(App& app, int group)
+void saveregistry(const RegistryAccess& access, int group)
 {
-    Store store(app, peruseruser(asfolder(app.folders.Vemoinidir).string()));
-    RegistryValues& values = app.registry_values;
+    Store store(access, peruseruser(asfolder(access.folders.Vemoinidir).string()));
+    RegistryValues& values = access.values;
     switch (group) {
-    case 0:
-    case 1:
-        writeplacement(app, store);
+    case kPlacementGroup:
+    case kUserPlacementGroup:
+        writeplacement(access, store);
         break;
-    case 3:
+    case kBrokerGroup:
         return;
-    case 4:
-        store.set(kCommonSection, "Vemoinidir", asfolder(app.folders.Vemoinidir).string());
+    case kFolderGroup:
+        store.set(kCommonSection, "Vemoinidir", asfolder(access.folders.Vemoinidir).string());
         store.set(kCommonSection, "Vemoinidirnocheck", booltext(values.vemoinidirnocheck));
         break;
     default: {
-        if (group == 15) {
+        if (group == kComplexChartGroup) {
             values.ComplexchartDefault = atleastone(values.ComplexchartDefault);
             values.Complex2chartDefault = atleastone(values.Complex2chartDefault);
             values.Complex3chartDefault = atleastone(values.Complex3chartDefault);
@@ -420,7 +422,7 @@ void saveregistry(App& app, int group)
         break;
     }
     }
-    app.registry.save();
+    access.store.save();
 }
 
-} // namespace shell
+} // namespace config

@@ -1,9 +1,9 @@
 // The key tables of "vemo.ini", "vemosim.ini" and the analysis group file.
-#include "shell/settings_tables.h"
+#include "config/settings_tables.h"
 
 #include <array>
 
-namespace shell {
+namespace config {
 
 namespace {
 
@@ -622,4 +622,4 @@ const Table<Settings::AnalysisGroup>& checkchecktable()
     return t;
 }
 
-} // namespace shell
+} // namespace config

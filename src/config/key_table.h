@@ -10,7 +10,7 @@
 
 #include "store/database.h"
 
-namespace shell {
+namespace config {
 
 // Command codes: what a key or a menu item runs. 0 is no command.
 inline constexpr int cmd_none = 0;
@@ -214,4 +214,4 @@ int keycommand(const store::Database& db, int& keycode, int& shift);
 // or the text alone when no key is. An empty table (count 0) leaves the caption as it is.
 std::string menukeycaption(const store::Database& db, std::string_view caption, int code);
 
-} // namespace shell
+} // namespace config

@@ -1,5 +1,5 @@
 // The settings store: reading and writing the settings files through their key tables.
-#include "shell/settings.h"
+#include "config/settings.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -12,10 +12,10 @@
 #include "platform/profile_file.h"
 #include "platform/prompter.h"
 #include "platform/text.h"
-#include "shell/settings_tables.h"
+#include "config/settings_tables.h"
 #include "store/text_helpers.h"
 
-namespace shell {
+namespace config {
 
 namespace {
 
@@ -526,4 +526,17 @@ bool savecheckini(const Settings& settings, const std::filesystem::path& groupfi
     return commit(file, prompter);
 }
 
-} // namespace shell
+store::StoreOptions storeoptions(const Settings& settings, const Folders& folders)
+{
+    store::StoreOptions o;
+    o.system_dir = settings.bus.system_dir;
+    o.random_dir = settings.bus.random_dir;
+    o.program_dir = folders.program_dir;
+    o.deleteshow_check = settings.chartaction.deleteshow_check;
+    o.bunkatsu_auto_check = settings.chartaction.bunkatsu_auto_check;
+    o.veawday = settings.chartaction.veawday;
+    o.shownow_check = settings.chartaction.shownow_check;
+    return o;
+}
+
+} // namespace config

@@ -9,9 +9,9 @@
 #include <variant>
 
 #include "platform/currency.h"
-#include "shell/settings.h"
+#include "config/settings.h"
 
-namespace shell {
+namespace config {
 
 // How a key's text becomes its member and back, and which kind of control edits it.
 enum class Kind {
@@ -205,4 +205,4 @@ template <class F> void foreachinitable(F&& f)
     f(rankingtable());
 }
 
-} // namespace shell
+} // namespace config

@@ -1,9 +1,9 @@
-// shell::Folders: the program folder and the user's settings folder.
+// config::Folders: the program folder and the user's settings folder.
 #pragma once
 
 #include <filesystem>
 
-namespace shell {
+namespace config {
 
 struct Folders {
     // Writable: running markers, error files, userid/, yahoo/, patrol/ (never the current folder).
@@ -21,4 +21,4 @@ std::filesystem::path asfolder(const std::filesystem::path& folder);
 // $PORUKANA_HOME when set, else $XDG_DATA_HOME/porukana (~/.local/share/porukana).
 std::filesystem::path defaultprogramdir();
 
-} // namespace shell
+} // namespace config

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace shell {
+namespace config {
 
 inline constexpr const char* kHistoryFileName = "vemo.mem";
 // The file has room for 255 codes, so no setting keeps more.
@@ -56,4 +56,4 @@ std::vector<MemoryItem> memorymenuitems(const History& history, const StockNameL
 // The code of a history menu item by its index; nothing for an index that names no entry.
 std::optional<std::string> memorycode(const History& history, int index);
 
-} // namespace shell
+} // namespace config

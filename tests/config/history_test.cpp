@@ -3,10 +3,10 @@
 
 #include <map>
 
-#include "shell/history.h"
+#include "config/history.h"
 #include "support/temp_dir.h"
 
-using namespace shell;
+using namespace config;
 using testing_support::read_bytes;
 using testing_support::TempDir;
 using testing_support::write_bytes;

@@ -6,12 +6,12 @@
 #include "platform/date.h"
 #include "platform/profile_file.h"
 #include "platform/text.h"
-#include "shell/settings.h"
-#include "shell/settings_tables.h"
+#include "config/settings.h"
+#include "config/settings_tables.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
-using namespace shell;
+using namespace config;
 using platform::Currency;
 using testing_support::read_bytes;
 using testing_support::ScriptedPrompter;

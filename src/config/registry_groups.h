@@ -2,13 +2,18 @@
 #pragma once
 
 #include <optional>
+#include <set>
 #include <string>
 
+#include "config/folders.h"
 #include "platform/currency.h"
 
-struct App;
+namespace platform {
+class Prompter;
+class RegistryStore;
+}
 
-namespace shell {
+namespace config {
 
 // The main window's placement: state 0 normal, 1 minimised, 2 maximised; edges and size in twips.
 struct Placement {
@@ -20,7 +25,7 @@ struct Placement {
 };
 
 // Every value of the groups, named as the store names them. The folder group (4) keeps `Vemoinidir` in
-// shell::Folders. Values of window controls (groups 2, 12, 18) are held here; their windows copy them into
+// config::Folders. Values of window controls (groups 2, 12, 18) are held here; their windows copy them into
 // their controls when they load and back before they save the group.
 struct RegistryValues {
     // Groups 0 and 1. `main_window` is the main window's placement as the program sees it: the main window
@@ -43,7 +48,7 @@ struct RegistryValues {
     std::string DaiwaUserid;
     std::string DaiwaPassword;
     std::string DaiwaPasskey;
-    // Group 4 (with shell::Folders::Vemoinidir): start without the login dialog.
+    // Group 4 (with config::Folders::Vemoinidir): start without the login dialog.
     bool vemoinidirnocheck = true;
     // Group 8: conversion of price files prepared elsewhere (field positions, -1 = not present).
     std::string TranslateDataFile;
@@ -94,6 +99,25 @@ struct RegistryValues {
     int AccountWebSite = 1;
 };
 
+// The group numbers that loadregistry and saveregistry take, named after what each group keeps.
+inline constexpr int kPlacementGroup = 0; // the main window's placement, logo and chart share ("Common")
+inline constexpr int kUserPlacementGroup = 1; // the same values in the per-user section while one is in use
+inline constexpr int kUpdateGroup = 2; // the price-update window's choices
+inline constexpr int kBrokerGroup = 3; // the broker's login values, kept for the session only
+inline constexpr int kFolderGroup = 4; // the settings folder and the login switch
+inline constexpr int kTranslateGroup = 8; // the conversion of price files prepared elsewhere
+inline constexpr int kReserveTimeGroup = 9; // the reserved download time
+inline constexpr int kChart2Group = 10; // chart 2's kind, sub-chart, table period and second stock
+inline constexpr int kAnalysisFileGroup = 11; // the screening window's analysis group file
+inline constexpr int kDailyGetGroup = 12; // the intraday download's stock file
+inline constexpr int kFixedScaleGroup = 13; // the fixed price scale
+inline constexpr int kIntradayFilesGroup = 14; // the number of intraday price files
+inline constexpr int kComplexChartGroup = 15; // the current composite charts
+inline constexpr int kTrendlineGroup = 17; // trend lines shown
+inline constexpr int kDownloadGroup = 18; // the download window's choices
+inline constexpr int kRankErrorGroup = 19; // the ranking value used when a formula fails
+inline constexpr int kWebSiteGroup = 20; // the web sources of prices and statements
+
 // The application name under which every value is stored.
 inline constexpr const char* kRegistryApp = "VEMO";
 inline constexpr const char* kCommonSection = "Common";
@@ -102,12 +126,25 @@ inline constexpr const char* kCommonSection = "Common";
 // folder, then the user's folder, with a trailing separator); nothing otherwise. Paths of any depth.
 std::optional<std::string> peruseruser(const std::string& folder);
 
+// What reading and writing a group touches: the values, the folders (the folder group and the folder-based
+// defaults), the store, the prompter that names damaged values with the set of those already named in this run,
+// and the screen size in twips that the main window's placement defaults to.
+struct RegistryAccess {
+    RegistryValues& values;
+    Folders& folders;
+    platform::RegistryStore& store;
+    platform::Prompter& prompter;
+    std::set<std::string>& named;
+    float screen_width_twips = 0;
+    float screen_height_twips = 0;
+};
+
 // Reads every value of the group into its target; absent values take their defaults. A stored text that
 // does not convert to its type takes its default too, and one message names every such value of the
 // group, so that a damaged store never stops the program. Unknown groups read nothing.
-void loadregistry(App& app, int group);
+void loadregistry(const RegistryAccess& access, int group);
 // Writes every value of the group and saves the store. Throws std::runtime_error when the store cannot be
 // written.
-void saveregistry(App& app, int group);
+void saveregistry(const RegistryAccess& access, int group);
 
-} // namespace shell
+} // namespace config

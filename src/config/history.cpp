@@ -1,5 +1,5 @@
 // The history of recently shown stocks, its file and its menu captions.
-#include "shell/history.h"
+#include "config/history.h"
 
 #include <algorithm>
 
@@ -8,7 +8,7 @@
 #include "store/file_support.h"
 #include "store/text_helpers.h"
 
-namespace shell {
+namespace config {
 
 namespace {
 
@@ -106,4 +106,4 @@ std::optional<std::string> memorycode(const History& history, int index)
     return history.memory_codes[static_cast<std::size_t>(k)];
 }
 
-} // namespace shell
+} // namespace config

@@ -3,12 +3,12 @@
 
 #include <set>
 
-#include "shell/key_table.h"
+#include "config/key_table.h"
 #include "store/key_file.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
-using namespace shell;
+using namespace config;
 using store::Database;
 using store::KeyRec;
 

@@ -1,0 +1,51 @@
+// The windows that the program does not have yet, and the routine slots that wait for them.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace shell {
+
+// Windows that routines already name but that no window registry holds yet. Reaching one of them does nothing;
+// reaching any other window that is not registered is a wiring fault. A window leaves this list when it is
+// registered.
+inline constexpr std::array<std::string_view, 13> kWindowsToCome {
+    "check2_Form",
+    "graph_Form",
+    "group_Form",
+    "ini_Form",
+    "maintenance_Form",
+    "maintenance2_Form",
+    "personal_Form",
+    "rankselect_Form",
+    "serial_Form",
+    "simulation_Form",
+    "torihiki_Form",
+    "update_Form",
+    "verify_Form",
+};
+
+constexpr bool windowtocome(std::string_view form)
+{
+    return std::find(kWindowsToCome.begin(), kWindowsToCome.end(), form) != kWindowsToCome.end();
+}
+
+// A routine slot of the main window's table that stays empty until the window it opens is built.
+struct AwaitingSlot {
+    std::string_view slot;
+    std::string_view window;
+};
+
+inline constexpr std::array<AwaitingSlot, 8> kMainMenuSlotsAwaitingWindows { {
+    { "personalselect", "personal_Form" },
+    { "steppersonalchosen", "personal_Form" },
+    { "groupselect", "group_Form" },
+    { "startserial", "group_Form" },
+    { "startcompare", "group_Form" },
+    { "chartserialselect", "group_Form" },
+    { "chartcompareselect", "group_Form" },
+    { "showmarketgraph", "graph_Form" },
+} };
+
+} // namespace shell
