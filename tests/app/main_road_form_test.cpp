@@ -25,7 +25,7 @@
 #include "platform/qt/picture_box.h"
 #include "platform/qt/program_icon.h"
 #include "platform/qt/window_registry.h"
-#include "shell/folders.h"
+#include "config/folders.h"
 #include "shell/mdi_form.h"
 #include "support/db_builder.h"
 #include "support/fixed_clock.h"
@@ -52,7 +52,7 @@ struct Program {
         const std::string folder = data.string() + "/";
         platform::write_text_lines(dir.path() / "vemo.ini",
             { "[Bus]", "system_dir=" + folder, "random_dir=" + folder, "daily_random_dir=" + folder });
-        app.folders.program_dir = app.folders.Vemoinidir = shell::asfolder(dir.path());
+        app.folders.program_dir = app.folders.Vemoinidir = config::asfolder(dir.path());
     }
     ~Program()
     {

@@ -195,7 +195,7 @@ TEST(Paging, TwoStockKindWithoutASecondStockStillPagesBack)
         for (int kind : { 910, 920, 930 }) {
             Paging p;
             p.app.db.second_daily_bars.clear();
-            p.app.shell.chart_kind = kind;
+            p.app.view.chart_kind = kind;
             p.app.db.daily_pos = 400;
             k.move(p.app);
             EXPECT_EQ(p.app.db.daily_pos, k.to) << k.name << " kind " << kind;

@@ -1,7 +1,7 @@
 // Fuzz target: the settings files: vemo.ini (every section and [Tax]), vemosim.ini and the analysis group
 // file, each loaded, saved and loaded again. Input: vemo.ini, vemosim.ini, vemo.chk.
 #include "fuzz_support.h"
-#include "shell/settings.h"
+#include "config/settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -10,24 +10,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzing::Scratch::put("vemo.ini", files[0]);
     fuzzing::Scratch::put("vemosim.ini", files[1]);
     fuzzing::Scratch::put("vemo.chk", files[2]);
-    shell::Folders folders;
-    folders.program_dir = folders.Vemoinidir = folders.resource_dir = shell::asfolder(dir);
+    config::Folders folders;
+    folders.program_dir = folders.Vemoinidir = folders.resource_dir = config::asfolder(dir);
     fuzzing::ClosingPrompter prompter;
-    shell::Settings settings;
-    shell::loadallini(settings, folders, prompter);
-    shell::loadtaxini(settings, folders, prompter);
-    shell::loadsimini(settings, folders, prompter);
-    shell::loadcheckini(settings, dir / "vemo.chk", prompter);
-    shell::saveallini(settings, folders, 0, prompter);
-    shell::savetaxini(settings, folders, prompter);
-    shell::savesimini(settings, folders, prompter);
-    shell::savecheckini(settings, dir / "vemo.chk", prompter);
+    config::Settings settings;
+    config::loadallini(settings, folders, prompter);
+    config::loadtaxini(settings, folders, prompter);
+    config::loadsimini(settings, folders, prompter);
+    config::loadcheckini(settings, dir / "vemo.chk", prompter);
+    config::saveallini(settings, folders, 0, prompter);
+    config::savetaxini(settings, folders, prompter);
+    config::savesimini(settings, folders, prompter);
+    config::savecheckini(settings, dir / "vemo.chk", prompter);
     // What was saved loads again without a key to replace.
-    shell::Settings again;
+    config::Settings again;
     fuzzing::ClosingPrompter quiet;
-    if (!shell::loadallini(again, folders, quiet).empty() || !shell::loadtaxini(again, folders, quiet).empty()
-        || !shell::loadsimini(again, folders, quiet).empty()
-        || !shell::loadcheckini(again, dir / "vemo.chk", quiet).empty())
+    if (!config::loadallini(again, folders, quiet).empty() || !config::loadtaxini(again, folders, quiet).empty()
+        || !config::loadsimini(again, folders, quiet).empty()
+        || !config::loadcheckini(again, dir / "vemo.chk", quiet).empty())
         __builtin_trap();
     return 0;
 }
