@@ -3,8 +3,6 @@
 
 #include <stdexcept>
 
-#include "indicators/series.h"
-
 namespace formula {
 
 // A term that cannot be read: a bar outside the loaded series, a statement entry outside its table, a built-in
@@ -20,23 +18,19 @@ public:
     using std::invalid_argument::invalid_argument;
 };
 
-// Runs f; a failure that the language's contract names gives fallback() instead: a TermError, a NotANumber, an
-// indicator's IndicatorError, or an overflow (std::overflow_error: Currency's, and the number and bar-index
-// conversions') and Currency's division by zero (std::domain_error). Any other exception is a fault of the
-// program and goes on to the top-level trap.
+// Runs f; a failure of what a term reads gives fallback() instead: a std::runtime_error (TermError, an
+// indicator's IndicatorError, Currency's overflow, a data service that failed), a NotANumber, or Currency's
+// division by zero (std::domain_error). A fault of the program (any other std::logic_error, such as an index
+// out of range, and every other exception) is not caught: it goes on to the top-level trap.
 template <class F, class G> auto novalueon(F&& f, G&& fallback) -> decltype(f())
 {
     try {
         return f();
-    } catch (const TermError&) {
-        return fallback();
     } catch (const NotANumber&) {
         return fallback();
-    } catch (const indicators::IndicatorError&) {
-        return fallback();
-    } catch (const std::overflow_error&) {
-        return fallback();
     } catch (const std::domain_error&) {
+        return fallback();
+    } catch (const std::runtime_error&) {
         return fallback();
     }
 }

@@ -206,8 +206,8 @@ TEST(Formula, LongFormulasHaveNoFixedLimit)
     EXPECT_TRUE(status);
 }
 
-// The failures the language names leave a term without a value; any other exception of a handler is a fault of
-// the program and reaches the caller's trap instead of screening as "no value".
+// The failures of what a term reads leave it without a value; a fault of the program (a logic error such as an
+// index out of range) reaches the caller's trap instead of screening as "no value".
 TEST(Formula, OnlyTheContractsFailuresBecomeNoValue)
 {
     struct Case {
@@ -221,6 +221,7 @@ TEST(Formula, OnlyTheContractsFailuresBecomeNoValue)
         { "number text", [] { throw NotANumber("not a number"); }, true },
         { "Currency overflow", [] { (void)(Currency::from_raw(INT64_MAX) + Currency(1)); }, true },
         { "Currency division by zero", [] { (void)(Currency(1) / Currency(0)); }, true },
+        { "a data service", [] { throw std::runtime_error("no connection"); }, true },
         { "a fault", [] { throw std::logic_error("a fault"); }, false },
         { "an index fault", [] { throw std::out_of_range("vector::at"); }, false },
     };
