@@ -1,19 +1,21 @@
 // main(): builds the one App with its services, shows the main window and runs its start-up.
-#include <QApplication>
 #include <QStringList>
 
 #include "app/app.h"
 #include "chart/chart_form.h"
 #include "lists/input_brand_form.h"
 #include "lists/mnu_form.h"
+#include "platform/qt/guarded_application.h"
 #include "platform/qt/qt_prompter.h"
+#include "platform/qt/termination_signals.h"
 #include "platform/qt/window_registry.h"
 #include "shell/folders.h"
 #include "shell/mdi_form.h"
 
 int main(int argc, char** argv)
 {
-    QApplication application(argc, argv);
+    platform::TerminationSignals::hold();
+    platform::GuardedApplication application(argc, argv);
     QApplication::setApplicationName("porukana");
 
     platform::QtPrompter prompter;
@@ -35,10 +37,15 @@ int main(int argc, char** argv)
     lists::registermnuform(app, windows, main_window.mdiArea());
     lists::registerpickerforms(app, windows);
     prompter.set_parent(&main_window);
+    application.set_reporter([&prompter](const std::string& text) {
+        prompter.message(text, "ポルカナ", { platform::Buttons::Ok, platform::Icon::Critical });
+    });
     main_window.show();
     if (main_window.MDIForm_Load(commandline) != shell::StartupResult::Ready) {
         main_window.close();
         return 0;
     }
+    // Ended by the system or the session: the same shut-down as closing the main window.
+    platform::TerminationSignals termination([&main_window] { main_window.close(); });
     return QApplication::exec();
 }

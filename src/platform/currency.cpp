@@ -1,10 +1,9 @@
-// Currency arithmetic, conversions and text forms.
+// Currency's exact paths (128-bit products and quotients, decimal ties of doubles), text forms and overflow errors.
 #include "platform/currency.h"
 
-#include <cmath>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
 #include <stdexcept>
 
 namespace platform {
@@ -16,6 +15,10 @@ using Wide = __int128;
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
 
+// Significant digits kept while reading a number: every in-range raw value has at most 19, so later digits can
+// only decide a rounding tie.
+constexpr int kKeptDigits = 20;
+
 std::int64_t checked(Wide v)
 {
     if (v > kMax || v < kMin)
@@ -24,7 +27,7 @@ std::int64_t checked(Wide v)
 }
 
 // n / d rounded to the nearest integer, ties to even (d > 0).
-Wide divide_ties_even(Wide n, Wide d)
+Wide wide_ties_even(Wide n, Wide d)
 {
     Wide q = n / d;
     Wide r = n % d;
@@ -38,16 +41,28 @@ Wide divide_ties_even(Wide n, Wide d)
     return q;
 }
 
+Wide power_of_ten(int n)
+{
+    Wide p = 1;
+    for (int k = 0; k < n; ++k)
+        p *= 10;
+    return p;
+}
+
 } // namespace
 
-Currency Currency::from_double(double value)
+void Currency::overflow() { throw std::overflow_error("Currency overflow"); }
+
+void Currency::division_by_zero() { throw std::domain_error("Currency division by zero"); }
+
+Currency Currency::from_double_exact(double value)
 {
     if (std::isnan(value))
         throw std::overflow_error("Currency from NaN");
     double scaled = value * kScale;
     // 2^63 itself is out of range; the bound is checked before converting.
     if (!(scaled < 9223372036854775807.0) || !(scaled >= -9223372036854775808.0))
-        throw std::overflow_error("Currency overflow");
+        overflow();
     double rounded = std::nearbyint(scaled); // default rounding mode: ties to even
     // value * 10000 can carry a tiny binary error (1.00005 → 10000.499999…); decide ties on the decimal text.
     double frac = std::fabs(scaled - std::trunc(scaled));
@@ -58,12 +73,24 @@ Currency Currency::from_double(double value)
         if (parse(buf, c))
             return c;
     }
-    Currency c;
-    c.raw_ = static_cast<std::int64_t>(rounded);
-    return c;
+    return from_raw(static_cast<std::int64_t>(rounded));
 }
 
-Currency Currency::from_units(std::int64_t units) { return from_raw(checked(Wide(units) * kScale)); }
+Currency Currency::multiply_wide(Currency a, Currency b)
+{
+    return from_raw(checked(wide_ties_even(Wide(a.raw_) * b.raw_, kScale)));
+}
+
+Currency Currency::divide_wide(Currency a, Currency b)
+{
+    Wide n = Wide(a.raw_) * kScale;
+    Wide d = b.raw_;
+    if (d < 0) {
+        n = -n;
+        d = -d;
+    }
+    return from_raw(checked(wide_ties_even(n, d)));
+}
 
 bool Currency::parse(std::string_view text, Currency& out)
 {
@@ -80,18 +107,26 @@ bool Currency::parse(std::string_view text, Currency& out)
         negative = text[i] == '-';
         ++i;
     }
-    Wide digits = 0; // the number's digits as an integer
-    int decimals = 0; // digits after the point
+    // The number is (kept + a fraction below one that is non-zero when `sticky`) × 10^power.
+    Wide kept = 0; // the first significant digits as an integer
+    int kept_digits = 0;
+    bool sticky = false; // a non-zero digit beyond the kept ones
+    std::int64_t power = 0;
     bool any = false, point = false;
     for (; i < end; ++i) {
         char ch = text[i];
         if (ch >= '0' && ch <= '9') {
             any = true;
-            if (digits > Wide(kMax) * 1000)
-                return false;
-            digits = digits * 10 + (ch - '0');
             if (point)
-                ++decimals;
+                --power;
+            if (kept_digits < kKeptDigits) {
+                kept = kept * 10 + (ch - '0');
+                if (kept != 0)
+                    ++kept_digits;
+            } else {
+                ++power;
+                sticky = sticky || ch != '0';
+            }
         } else if (ch == '.' && !point) {
             point = true;
         } else {
@@ -100,7 +135,6 @@ bool Currency::parse(std::string_view text, Currency& out)
     }
     if (!any)
         return false;
-    int exponent = 0;
     if (i < end && (text[i] == 'e' || text[i] == 'E')) {
         ++i;
         bool eneg = false;
@@ -108,39 +142,38 @@ bool Currency::parse(std::string_view text, Currency& out)
             eneg = text[i] == '-';
             ++i;
         }
-        if (i == end)
+        if (i == end || text[i] < '0' || text[i] > '9')
             return false;
-        for (; i < end && text[i] >= '0' && text[i] <= '9'; ++i) {
-            exponent = exponent * 10 + (text[i] - '0');
-            if (exponent > 40)
-                return false;
-        }
-        if (eneg)
-            exponent = -exponent;
+        // Saturated far beyond any exponent that can matter, so that a long exponent cannot overflow.
+        std::int64_t exponent = 0;
+        for (; i < end && text[i] >= '0' && text[i] <= '9'; ++i)
+            exponent = std::min<std::int64_t>(exponent * 10 + (text[i] - '0'), 1'000'000'000'000);
+        power += eneg ? -exponent : exponent;
     }
     if (i != end)
         return false;
-    int shift = 4 - decimals + exponent; // power of ten to reach ×10⁴
-    Wide raw = digits;
-    if (shift >= 0) {
-        for (int k = 0; k < shift; ++k) {
-            raw *= 10;
-            if (raw > Wide(kMax) + 1)
+    Wide raw = 0;
+    if (kept != 0) {
+        const std::int64_t shift = power + 4; // power of ten that reaches ×10⁴
+        if (shift >= 0) {
+            // Twenty or more digits before the fourth decimal are at least 10¹⁹ ×10⁻⁴, out of range: more than
+            // 20 are refused here, before the power of ten can overflow, and 20 by the range check below.
+            if (kept_digits + shift > kKeptDigits)
                 return false;
-        }
-    } else {
-        if (-shift > 30) {
-            raw = 0; // far below 0.0001
-        } else {
-            Wide d = 1;
-            for (int k = 0; k < -shift; ++k)
-                d *= 10;
-            raw = divide_ties_even(raw, d);
-        }
+            raw = kept * power_of_ten(static_cast<int>(shift));
+        } else if (-shift <= kept_digits) {
+            const Wide d = power_of_ten(static_cast<int>(-shift));
+            raw = kept / d;
+            const Wide twice = 2 * (kept % d);
+            if (twice > d || (twice == d && (sticky || raw % 2 != 0)))
+                raw += 1;
+        } // else below 0.00001: rounds to 0
     }
+    if (raw > Wide(kMax) + 1)
+        return false;
     if (negative)
         raw = -raw;
-    if (raw > kMax || raw < kMin)
+    if (raw > kMax)
         return false;
     out = from_raw(static_cast<std::int64_t>(raw));
     return true;
@@ -167,41 +200,5 @@ std::string Currency::to_string() const
     }
     return s;
 }
-
-Currency Currency::operator-() const { return from_raw(checked(-Wide(raw_))); }
-
-Currency& Currency::operator+=(Currency other)
-{
-    raw_ = checked(Wide(raw_) + other.raw_);
-    return *this;
-}
-
-Currency& Currency::operator-=(Currency other)
-{
-    raw_ = checked(Wide(raw_) - other.raw_);
-    return *this;
-}
-
-Currency operator*(Currency a, Currency b)
-{
-    return Currency::from_raw(checked(divide_ties_even(Wide(a.raw_) * b.raw_, Currency::kScale)));
-}
-
-Currency operator*(Currency a, int b) { return Currency::from_raw(checked(Wide(a.raw_) * b)); }
-
-Currency operator/(Currency a, Currency b)
-{
-    if (b.raw_ == 0)
-        throw std::domain_error("Currency division by zero");
-    Wide n = Wide(a.raw_) * Currency::kScale;
-    Wide d = b.raw_;
-    if (d < 0) {
-        n = -n;
-        d = -d;
-    }
-    return Currency::from_raw(checked(divide_ties_even(n, d)));
-}
-
-Currency operator/(Currency a, int b) { return a / Currency(b); }
 
 } // namespace platform

@@ -1,8 +1,10 @@
 // Currency: the signed 64-bit fixed-point money type with four decimals that prices, volumes and amounts use.
 #pragma once
 
+#include <cmath>
 #include <compare>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -10,6 +12,10 @@ namespace platform {
 
 // A value ×10⁴ held exactly. Arithmetic throws std::overflow_error where the 64-bit range is left,
 // as the files' own type fails there rather than wrapping.
+//
+// The common operations are inline and stay on 64 bits, checked with the compiler's overflow builtins, because
+// indicator lines run them millions of times; only a product or quotient whose exact intermediate leaves 64 bits,
+// and a conversion from a double that lies near a rounding tie, go out of line to the exact 128-bit or decimal path.
 class Currency {
 public:
     static constexpr std::int64_t kScale = 10000;
@@ -24,10 +30,30 @@ public:
         return c;
     }
     // Rounds to four decimals with ties to even; throws std::overflow_error outside the range or on NaN.
-    static Currency from_double(double value);
-    static Currency from_units(std::int64_t units);
-    // Reads "12", "-3.5", "+0.0001", "1e3"; more than four decimals round with ties to even.
-    // Returns false (and leaves out unchanged) for text that is not a number.
+    static Currency from_double(double value)
+    {
+        const double scaled = value * kScale;
+        // Below 10^15 (NaN fails the test) every integer is exact in a double. std::rint rounds ties to even in the
+        // default rounding mode, as std::nearbyint does, and is expanded inline. A scaled value within 0.0001 of a
+        // half may be a decimal tie blurred by the binary product (1.00005 × 10⁴ = 10000.499999…), and one at 10^15
+        // or beyond may be out of range: the exact path decides those.
+        if (std::fabs(scaled) < 1e15) {
+            const double rounded = std::rint(scaled);
+            if (std::fabs(scaled - rounded) < 0.4999)
+                return from_raw(static_cast<std::int64_t>(rounded));
+        }
+        return from_double_exact(value);
+    }
+    static Currency from_units(std::int64_t units)
+    {
+        std::int64_t raw;
+        if (__builtin_mul_overflow(units, kScale, &raw))
+            overflow();
+        return from_raw(raw);
+    }
+    // Reads "12", "-3.5", "+0.0001", "1e3": any number of digits and any exponent; beyond four decimals the value
+    // rounds with ties to even, so "1e-50" reads as 0. Returns false (and leaves out unchanged) for text that is not
+    // a number and for a magnitude outside the range.
     static bool parse(std::string_view text, Currency& out);
 
     constexpr std::int64_t raw() const { return raw_; }
@@ -38,19 +64,93 @@ public:
     friend constexpr auto operator<=>(Currency, Currency) = default;
     friend constexpr bool operator==(Currency, Currency) = default;
 
-    Currency operator-() const;
-    Currency& operator+=(Currency other);
-    Currency& operator-=(Currency other);
+    Currency operator-() const
+    {
+        if (raw_ == std::numeric_limits<std::int64_t>::min())
+            overflow();
+        return from_raw(-raw_);
+    }
+    Currency& operator+=(Currency other)
+    {
+        std::int64_t sum;
+        if (__builtin_add_overflow(raw_, other.raw_, &sum))
+            overflow();
+        raw_ = sum;
+        return *this;
+    }
+    Currency& operator-=(Currency other)
+    {
+        std::int64_t difference;
+        if (__builtin_sub_overflow(raw_, other.raw_, &difference))
+            overflow();
+        raw_ = difference;
+        return *this;
+    }
     friend Currency operator+(Currency a, Currency b) { return a += b; }
     friend Currency operator-(Currency a, Currency b) { return a -= b; }
+
     // The exact product rounded to four decimals with ties to even.
-    friend Currency operator*(Currency a, Currency b);
-    friend Currency operator*(Currency a, int b);
+    friend Currency operator*(Currency a, Currency b)
+    {
+        std::int64_t product;
+        if (__builtin_mul_overflow(a.raw_, b.raw_, &product))
+            return multiply_wide(a, b);
+        return from_raw(divide_ties_even(product, kScale));
+    }
+    friend Currency operator*(Currency a, int b)
+    {
+        std::int64_t raw;
+        if (__builtin_mul_overflow(a.raw_, static_cast<std::int64_t>(b), &raw))
+            overflow();
+        return from_raw(raw);
+    }
+
     // a / b rounded to four decimals with ties to even; throws std::domain_error when b is 0.
-    friend Currency operator/(Currency a, Currency b);
-    friend Currency operator/(Currency a, int b);
+    friend Currency operator/(Currency a, Currency b)
+    {
+        if (b.raw_ == 0)
+            division_by_zero();
+        std::int64_t n;
+        if (__builtin_mul_overflow(a.raw_, kScale, &n) || b.raw_ == std::numeric_limits<std::int64_t>::min())
+            return divide_wide(a, b);
+        // n is a multiple of 10⁴, so never −2⁶³, and negates safely.
+        return b.raw_ < 0 ? from_raw(divide_ties_even(-n, -b.raw_)) : from_raw(divide_ties_even(n, b.raw_));
+    }
+    // The same quotient as a / Currency(b): the common factor 10⁴ cancels, so the raw value is divided directly.
+    friend Currency operator/(Currency a, int b)
+    {
+        if (b == 0)
+            division_by_zero();
+        if (b > 0)
+            return from_raw(divide_ties_even(a.raw_, b));
+        if (a.raw_ == std::numeric_limits<std::int64_t>::min())
+            return divide_wide(a, Currency(b));
+        return from_raw(divide_ties_even(-a.raw_, -static_cast<std::int64_t>(b)));
+    }
 
 private:
+    // n / d rounded to the nearest integer, ties to even (d > 0). Cannot overflow: for d ≥ 2 the quotient is at most
+    // half of n, and for d = 1 there is no remainder.
+    static std::int64_t divide_ties_even(std::int64_t n, std::int64_t d)
+    {
+        std::int64_t q = n / d;
+        std::int64_t r = n % d;
+        if (r < 0) {
+            r += d;
+            q -= 1;
+        }
+        const std::int64_t rest = d - r; // compared with r instead of doubling r, which could overflow
+        if (r > rest || (r == rest && (q & 1) != 0))
+            q += 1;
+        return q;
+    }
+
+    [[noreturn]] static void overflow();
+    [[noreturn]] static void division_by_zero();
+    static Currency from_double_exact(double value);
+    static Currency multiply_wide(Currency a, Currency b);
+    static Currency divide_wide(Currency a, Currency b);
+
     std::int64_t raw_ = 0;
 };
 

@@ -25,16 +25,77 @@ std::optional<std::string> read_file_bytes(const std::filesystem::path& path)
     return bytes;
 }
 
+namespace {
+
+[[noreturn]] void failed(const char* what, const std::filesystem::path& path, int error)
+{
+    throw std::runtime_error(std::string(what) + path.string() + "（" + std::strerror(error) + "）");
+}
+
+void sync_descriptor(const std::filesystem::path& path, int flags)
+{
+    int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0)
+        failed("ディスクに書き込めません：", path, errno);
+    if (::fsync(fd) != 0 && errno != EINVAL) {
+        int saved = errno;
+        ::close(fd);
+        failed("ディスクに書き込めません：", path, saved);
+    }
+    ::close(fd);
+}
+
+} // namespace
+
+std::filesystem::path temporary_path(const std::filesystem::path& path)
+{
+    std::random_device rd;
+    return path.parent_path() / (path.filename().string() + ".tmp" + std::to_string(rd() % 1000000));
+}
+
+bool is_temporary_name(std::string_view filename)
+{
+    std::size_t at = filename.rfind(".tmp");
+    if (at == std::string_view::npos || at == 0)
+        return false;
+    std::string_view digits = filename.substr(at + 4);
+    if (digits.empty() || digits.size() > 6)
+        return false;
+    for (char c : digits)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+int remove_temporary_files(const std::filesystem::path& folder)
+{
+    int removed = 0;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        std::error_code kind;
+        if (!it->is_regular_file(kind) || !is_temporary_name(it->path().filename().string()))
+            continue;
+        std::error_code gone;
+        if (std::filesystem::remove(it->path(), gone))
+            ++removed;
+    }
+    return removed;
+}
+
+void sync_file(const std::filesystem::path& path) { sync_descriptor(path, O_RDONLY); }
+
+void sync_folder(const std::filesystem::path& folder)
+{
+    sync_descriptor(folder.empty() ? std::filesystem::path(".") : folder, O_RDONLY | O_DIRECTORY);
+}
+
 void write_file_atomically(const std::filesystem::path& path, std::string_view bytes)
 {
-    std::filesystem::path folder = path.parent_path();
-    if (folder.empty())
-        folder = ".";
-    std::random_device rd;
-    std::filesystem::path temp = folder / (path.filename().string() + ".tmp" + std::to_string(rd() % 1000000));
+    std::filesystem::path temp = temporary_path(path);
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
-        throw std::runtime_error("cannot write " + path.string() + ": " + std::strerror(errno));
+        failed("ファイルに書き込めません：", path, errno);
     std::size_t done = 0;
     bool ok = true;
     while (done < bytes.size()) {
@@ -57,8 +118,9 @@ void write_file_atomically(const std::filesystem::path& path, std::string_view b
         if (ok)
             saved = errno;
         std::remove(temp.c_str());
-        throw std::runtime_error("cannot write " + path.string() + ": " + std::strerror(saved));
+        failed("ファイルに書き込めません：", path, saved);
     }
+    sync_folder(path.parent_path());
 }
 
 std::vector<std::string> split_lines(std::string_view text)
@@ -108,11 +170,11 @@ void append_text_lines(const std::filesystem::path& path, const std::vector<std:
 {
     std::ofstream out(path, std::ios::binary | std::ios::app);
     if (!out)
-        throw std::runtime_error("cannot write " + path.string());
+        throw std::runtime_error("ファイルに書き込めません：" + path.string());
     for (const auto& line : lines)
         out << utf8_to_cp932(line) << "\r\n";
     if (!out)
-        throw std::runtime_error("cannot write " + path.string());
+        throw std::runtime_error("ファイルに書き込めません：" + path.string());
 }
 
 bool isfile(const std::filesystem::path& path)

@@ -13,8 +13,23 @@ namespace platform {
 std::optional<std::string> read_file_bytes(const std::filesystem::path& path);
 
 // Writes the bytes to a temporary file in the same folder and renames it over `path`, so a failure
-// leaves the old file whole. Throws std::runtime_error with the path on failure.
+// leaves the old file whole; the file and then its folder are synced, so that neither the data nor the
+// rename is lost to a power failure. Throws std::runtime_error with the path on failure.
 void write_file_atomically(const std::filesystem::path& path, std::string_view bytes);
+
+// The name of a temporary file beside `path` for a whole-file write: "NAME.tmp" and up to six digits.
+std::filesystem::path temporary_path(const std::filesystem::path& path);
+// True for a file name of that form (what a write killed before its rename leaves behind).
+bool is_temporary_name(std::string_view filename);
+// Removes the files of that form directly in `folder` (no subfolder) and returns how many went; a folder
+// that cannot be read removes nothing. Only the copy that owns the data may call it: another copy's
+// write under way would lose its temporary file.
+int remove_temporary_files(const std::filesystem::path& folder);
+
+// Flushes a file's data, or a folder's entries (after a rename or a new file in it), to the disk. Throws
+// std::runtime_error with the path on failure.
+void sync_file(const std::filesystem::path& path);
+void sync_folder(const std::filesystem::path& folder);
 
 // Splits text into lines: a line ends at CR, CR LF or LF; a line break at the very end adds no empty line.
 std::vector<std::string> split_lines(std::string_view text);

@@ -64,7 +64,7 @@ std::optional<ProfileFile::Span> ProfileFile::find_section(std::string_view sect
     std::string wanted = utf8_to_cp932(trim(section));
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         auto name = section_name(lines_[i]);
-        if (!name || !iequals_ascii(*name, wanted))
+        if (!name || !iequals_cp932(*name, wanted))
             continue;
         Span span { i, i + 1 };
         while (span.end < lines_.size() && !section_name(lines_[span.end]))
@@ -79,7 +79,7 @@ std::optional<std::size_t> ProfileFile::find_key(const Span& span, std::string_v
     std::string wanted = utf8_to_cp932(trim(key));
     for (std::size_t i = span.header + 1; i < span.end; ++i) {
         auto name = key_name(lines_[i]);
-        if (name && iequals_ascii(*name, wanted))
+        if (name && iequals_cp932(*name, wanted))
             return i;
     }
     return std::nullopt;

@@ -9,11 +9,11 @@
 
 namespace platform {
 
-// Section and key names match without regard to ASCII case, and blanks around a key name or a value are
-// ignored (a file that says "random_dir =x" is found by "random_dir"). A value wrapped in a pair of matching
-// quotes loses them. A line without "=" is not a key. Writing replaces the first matching key's line,
-// appends a new key at the end of its section and a new section at the end of the file, and keeps every
-// other line of the file byte for byte. Texts are UTF-8 here and CP932 on disk.
+// Section and key names match without regard to the case of ASCII letters (whole characters only), and
+// blanks around a key name or a value are ignored (a file that says "random_dir =x" is found by
+// "random_dir"). A value wrapped in a pair of matching quotes loses them. A line without "=" is not a key. Writing
+// replaces the first matching key's line, appends a new key at the end of its section and a new section at the end of
+// the file, and keeps every other line of the file byte for byte. Texts are UTF-8 here and CP932 on disk.
 class ProfileFile {
 public:
     ProfileFile() = default;

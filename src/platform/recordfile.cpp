@@ -125,7 +125,7 @@ void RecordFile::open(const std::filesystem::path& path, std::size_t record_leng
     int flags = mode == Mode::Read ? O_RDONLY : (O_RDWR | O_CREAT);
     int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
     if (fd < 0)
-        throw std::runtime_error("cannot open " + path.string() + ": " + std::strerror(errno));
+        throw std::runtime_error("ファイルを開けません：" + path.string() + "（" + std::strerror(errno) + "）");
     fd_ = fd;
     length_ = record_length;
     path_ = path;
@@ -176,7 +176,8 @@ void RecordFile::read_span(std::uint64_t record, std::size_t count, std::string&
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            throw std::runtime_error("cannot read " + path_.string() + ": " + std::strerror(errno));
+            throw std::runtime_error(
+                "ファイルを読み込めません：" + path_.string() + "（" + std::strerror(errno) + "）");
         }
         if (n == 0)
             break; // the rest stays zero
@@ -199,7 +200,8 @@ void RecordFile::write(std::uint64_t record, const Record& in)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            throw std::runtime_error("cannot write " + path_.string() + ": " + std::strerror(errno));
+            throw std::runtime_error(
+                "ファイルに書き込めません：" + path_.string() + "（" + std::strerror(errno) + "）");
         }
         done += static_cast<std::size_t>(n);
     }

@@ -208,4 +208,33 @@ bool iequals_ascii(std::string_view a, std::string_view b)
     return true;
 }
 
+bool iequals_cp932(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]);
+        unsigned char y = static_cast<unsigned char>(b[i]);
+        bool lead = (x >= 0x81 && x <= 0x9F) || (x >= 0xE0 && x <= 0xFC);
+        if (lead) {
+            // Both bytes of a two-byte character match exactly.
+            if (x != y)
+                return false;
+            if (i + 1 < a.size()) {
+                if (a[i + 1] != b[i + 1])
+                    return false;
+                ++i;
+            }
+            continue;
+        }
+        if (x >= 'a' && x <= 'z')
+            x = static_cast<unsigned char>(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z')
+            y = static_cast<unsigned char>(y - 'a' + 'A');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
 } // namespace platform

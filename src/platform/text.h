@@ -35,5 +35,8 @@ std::size_t cp932_length(std::string_view utf8);
 // Upper-cases ASCII letters only (codes are Latin letters; Japanese text is left alone).
 std::string ascii_upper(std::string_view text);
 bool iequals_ascii(std::string_view a, std::string_view b);
+// The same on CP932 bytes: ASCII letters fold only where they are whole characters, never as the second
+// byte of a two-byte character (so "山田" and "屍鼎", whose trail bytes differ only in case, stay apart).
+bool iequals_cp932(std::string_view a, std::string_view b);
 
 } // namespace platform

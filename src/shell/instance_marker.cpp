@@ -15,7 +15,8 @@ namespace {
 
     [[noreturn]] void fail(const std::filesystem::path& file, const char* what)
     {
-        throw std::runtime_error(std::string(what) + " " + file.string() + ": " + std::strerror(errno));
+        throw std::runtime_error(
+            std::string("起動中の印のファイル") + what + "：" + file.string() + "（" + std::strerror(errno) + "）");
     }
 
 } // namespace
@@ -36,14 +37,14 @@ bool InstanceMarker::claim(const std::filesystem::path& file)
     for (int attempt = 0; attempt < 100; ++attempt) {
         int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         if (fd < 0)
-            fail(file, "cannot open");
+            fail(file, "を開けません");
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             int saved = errno;
             ::close(fd);
             if (saved == EWOULDBLOCK)
                 return false;
             errno = saved;
-            fail(file, "cannot lock");
+            fail(file, "をロックできません");
         }
         struct stat held {
         }, named {};
@@ -51,7 +52,7 @@ bool InstanceMarker::claim(const std::filesystem::path& file)
             int saved = errno;
             ::close(fd);
             errno = saved;
-            fail(file, "cannot read");
+            fail(file, "を読み込めません");
         }
         if (::stat(file.c_str(), &named) != 0 || named.st_ino != held.st_ino || named.st_dev != held.st_dev) {
             ::close(fd);
@@ -62,14 +63,14 @@ bool InstanceMarker::claim(const std::filesystem::path& file)
             int saved = errno;
             ::close(fd);
             errno = saved;
-            fail(file, "cannot write");
+            fail(file, "に書き込めません");
         }
         fd_ = fd;
         path_ = file;
         return true;
     }
     errno = EAGAIN;
-    fail(file, "cannot claim");
+    fail(file, "を確保できません");
 }
 
 void InstanceMarker::release()
@@ -82,7 +83,8 @@ void InstanceMarker::release()
     ::close(fd_);
     fd_ = -1;
     if (ec)
-        throw std::runtime_error("cannot delete " + path_.string() + ": " + ec.message());
+        throw std::runtime_error(
+            "起動中の印のファイルを削除できません：" + path_.string() + "（" + ec.message() + "）");
 }
 
 } // namespace shell

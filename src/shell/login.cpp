@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "shell/password_hash.h"
 #include "shell/registry_groups.h"
 
@@ -17,6 +18,9 @@ namespace {
     constexpr std::string_view kTooMany = "ﾕｰｻﾞ名/ﾊﾟｽﾜｰﾄﾞのﾁｪｯｸ回数を越えました。終了します。";
     constexpr std::string_view kCreate = "ﾕｰｻﾞ名/ﾊﾟｽﾜｰﾄﾞのﾌｫﾙﾀﾞを作成しますか？";
     constexpr std::string_view kCannotCreate = "ﾕｰｻﾞ名/ﾊﾟｽﾜｰﾄﾞのﾌｫﾙﾀﾞを作成できません。";
+    constexpr std::string_view kNotWritable = "フォルダまたはパスワードのファイルに書き込めません。";
+    // Blanks around a name would make it find another user's registry section ("bob " finds "bob").
+    constexpr std::string_view kBlankName = "ﾕｰｻﾞ名の先頭と末尾には空白を使えません。";
     // More refusals than this in one run end the program.
     constexpr int kMostRefusals = 3;
 
@@ -49,6 +53,21 @@ namespace {
         return true;
     }
 
+    // The folder that holds every user's folder; a fresh install has none yet. Empty when it is there or
+    // was made; otherwise why it could not be made.
+    std::string makeuseridfolder(const App& app)
+    {
+        const std::filesystem::path folder = app.folders.program_dir / "userid";
+        std::error_code ec;
+        if (isfolder(folder))
+            return {};
+        std::filesystem::create_directories(folder, ec);
+        if (ec)
+            return ec.message();
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ec);
+        return {};
+    }
+
     LogonOutcome passed(App& app, bool hide)
     {
         app.registry_values.vemoinidirnocheck = hide;
@@ -76,6 +95,16 @@ bool isusername(std::string_view user)
         return false;
     for (unsigned char c : user)
         if (c < 0x20 || c == 0x7f || c == '/' || c == '\\' || c == '[' || c == ']')
+            return false;
+    return true;
+}
+
+bool isnewusername(std::string_view user)
+{
+    if (!isusername(user))
+        return false;
+    for (std::string_view blank : { platform::kHalfBlank, platform::kFullBlank })
+        if (user.starts_with(blank) || user.ends_with(blank))
             return false;
     return true;
 }
@@ -112,14 +141,24 @@ LogonOutcome logonattempt(App& app, LogonLabels& labels, std::string_view user, 
         prompter.message(kWrong, kTitle, { platform::Buttons::Ok, platform::Icon::Information });
         return retry(app);
     }
+    if (!isnewusername(user)) {
+        prompter.message(kBlankName, kTitle, { platform::Buttons::Ok, platform::Icon::Information });
+        return retry(app);
+    }
     auto answer = prompter.message(kCreate, kTitle, { platform::Buttons::YesNo, platform::Icon::Exclamation });
     if (answer != platform::Answer::Yes) {
         prompter.message(kWrong, kTitle, { platform::Buttons::Ok, platform::Icon::Information });
         return retry(app);
     }
+    if (std::string why = makeuseridfolder(app); !why.empty()) {
+        prompter.message(
+            std::string(kCannotCreate) + "\r\n" + (app.folders.program_dir / "userid").string() + "\r\n（" + why + "）",
+            kTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
+        return retry(app);
+    }
     if (!makeuser(folder, password)) {
-        prompter.message(std::string(kCannotCreate) + "\r\n" + folder.string(), kTitle,
-            { platform::Buttons::Ok, platform::Icon::Exclamation });
+        prompter.message(std::string(kCannotCreate) + "\r\n" + folder.string() + "\r\n" + std::string(kNotWritable),
+            kTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
         return retry(app);
     }
     app.folders.Vemoinidir = folder;

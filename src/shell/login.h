@@ -27,12 +27,15 @@ inline constexpr const char* kPasswordFile = "vemo.pwd";
 // A user name that can name a folder and a registry section: not empty, not "." or "..", without "/",
 // "\", "..", "[", "]" or control characters.
 bool isusername(std::string_view user);
+// A name that a new user may take: a user name without a half- or full-width blank at its start or end,
+// since the registry's section names ignore such blanks and "bob " would share the section of "bob".
+bool isnewusername(std::string_view user);
 
 // One press of OK with the user name, the password and the "表示しない" switch. An empty name or password
 // chooses the program folder. Otherwise the user's folder is chosen when it holds the password's hash. A
 // user without a folder or a stored password is made (folder and hash) only after both labels were
-// clicked and the user says Yes; the "userid" folder itself must exist. Messages go to the prompter; the
-// label switches are reset.
+// clicked, the name is one a new user may take, and the user says Yes; the "userid" folder is made when
+// missing. Messages go to the prompter; the label switches are reset.
 LogonOutcome logonattempt(App& app, LogonLabels& labels, std::string_view user, std::string_view password, bool hide);
 
 } // namespace shell

@@ -4,6 +4,7 @@
 #include "app/app.h"
 #include "shell/key_table.h"
 #include "shell/main_menu.h"
+#include "shell/running_markers.h"
 
 namespace shell {
 
@@ -56,11 +57,9 @@ Gesture Image1_MouseUp(App& app, int button, int shift)
         "ポルカナ", { platform::Buttons::OkCancel, platform::Icon::Information, 2 });
     if (answer != platform::Answer::Ok)
         return Gesture::Cancelled;
-    ShellState& s = app.shell;
-    s.data_menus_enabled = true;
-    s.user_menus_enabled = true;
-    s.actfile_owner = true;
-    s.useractfile_owner = true;
+    // The same recovery as the start-up's No: only markers that no live copy holds are taken.
+    if (!recovermarkers(app))
+        app.prompter.message(kCannotRecoverText, "ポルカナ", { platform::Buttons::Ok, platform::Icon::Information });
     return Gesture::Recovered;
 }
 

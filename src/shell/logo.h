@@ -22,8 +22,8 @@ enum class Gesture {
 
 // The mouse button released on the background picture (1 left, 2 right) with its modifier mask. Only the
 // right button with exactly Shift and Ctrl asks whether to recover from the restricted state that a
-// seemingly running second copy left; OK gives this copy both running markers and switches every menu on
-// again.
+// seemingly running second copy left; OK takes the running markers that no live copy holds, sets the menu
+// switches from what this copy then owns, and says so when another copy still holds one.
 Gesture Image1_MouseUp(App& app, int button, int shift);
 
 } // namespace shell

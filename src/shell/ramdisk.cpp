@@ -1,9 +1,11 @@
 // Copies of the data files to and from the RAM-disk folder.
 #include "shell/ramdisk.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <random>
+#include <optional>
+#include <string_view>
 
 #include "app/app.h"
 #include "platform/files.h"
@@ -14,6 +16,11 @@ namespace shell {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The single files that travel, all in the system folder, in the order every routine takes them.
+constexpr const char* kSingleFiles[]
+    = { "vemo.add", "vemo.del", "vemo.ind", "vemo.sys", "vemo.acc", "vemo.fin", "vemo.lin", "vemo.fee", "vemo.mem",
+          "vemoana.day", "株式分割.txt", "企業url.txt", "銘柄情報.txt", "rsspri.txt", "vemo.rsl" };
 
 std::string numbered(const char* prefix, int n, const char* extension)
 {
@@ -37,21 +44,52 @@ bool samepath(const fs::path& a, const fs::path& b)
     return ca == cb;
 }
 
-// Copies the whole file through a temporary file beside the target and keeps its modification time,
-// so that a failed copy leaves the target as it was and equal times mean equal copies.
+// Copies the whole file through a temporary file beside the target and keeps its modification time, so
+// that a failed copy leaves the target as it was and equal times mean equal copies. The copy is on the
+// disk, and its name in the folder, before the routine returns.
 void copywhole(const fs::path& from, const fs::path& to)
 {
-    std::random_device rd;
-    fs::path temp = to.parent_path() / (to.filename().string() + ".tmp" + std::to_string(rd() % 1000000));
+    fs::path temp = platform::temporary_path(to);
     try {
         fs::copy_file(from, temp, fs::copy_options::overwrite_existing);
         fs::last_write_time(temp, fs::last_write_time(from));
+        platform::sync_file(temp);
         fs::rename(temp, to);
     } catch (...) {
         std::error_code ec;
         fs::remove(temp, ec);
         throw;
     }
+    platform::sync_folder(to.parent_path());
+}
+
+// True when the RAM-disk copy holds what the hard disk lacks: the hard-disk copy is missing or older.
+bool newer(const fs::path& ram, const fs::path& hard)
+{
+    if (!platform::isfile(hard))
+        return true;
+    return fs::last_write_time(ram) > fs::last_write_time(hard);
+}
+
+// The travelling file of that name on the RAM disk, with its hard-disk folder: one of the single files, or
+// a numbered price, margin or intraday file.
+std::optional<RamdiskFile> travelling(const std::string& name)
+{
+    for (const char* single : kSingleFiles)
+        if (name == single)
+            return RamdiskFile { name, 0 };
+    auto numberedas = [&](std::string_view prefix, std::string_view extension) {
+        if (name.size() < prefix.size() + 3 + extension.size() || !name.starts_with(prefix)
+            || !name.ends_with(extension))
+            return false;
+        std::string_view digits(name.data() + prefix.size(), name.size() - prefix.size() - extension.size());
+        return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (numberedas("vemo", ".dat") || numberedas("vemos", ".dat"))
+        return RamdiskFile { name, 1 };
+    if (numberedas("vemot", ".dat") || numberedas("vemot", ".adm"))
+        return RamdiskFile { name, 2 };
+    return std::nullopt;
 }
 
 // A file's modification time as a date value, the form in which the intraday times are recorded.
@@ -81,9 +119,7 @@ std::string& folderof(DataFolders& folders, int which)
 std::vector<RamdiskFile> ramdiskfiles(const RamdiskRanges& ranges)
 {
     std::vector<RamdiskFile> files;
-    for (const char* name :
-        { "vemo.add", "vemo.del", "vemo.ind", "vemo.sys", "vemo.acc", "vemo.fin", "vemo.lin", "vemo.fee", "vemo.mem",
-            "vemoana.day", "株式分割.txt", "企業url.txt", "銘柄情報.txt", "rsspri.txt", "vemo.rsl" })
+    for (const char* name : kSingleFiles)
         files.push_back({ name, 0 });
     for (int n = ranges.first_price_file; n <= ranges.last_price_file; ++n)
         files.push_back({ numbered("vemo", n, ".dat"), 1 });
@@ -93,6 +129,16 @@ std::vector<RamdiskFile> ramdiskfiles(const RamdiskRanges& ranges)
         files.push_back({ numbered("vemot", n, ".dat"), 2 });
         files.push_back({ numbered("vemot", n, ".adm"), 2 });
     }
+    return files;
+}
+
+std::vector<RamdiskFile> copybackorder(std::vector<RamdiskFile> files)
+{
+    auto rank = [](const RamdiskFile& f) {
+        return f.name == "vemo.sys" ? 3 : f.folder == 1 ? 0 : f.folder == 2 ? 1 : 2;
+    };
+    std::stable_sort(
+        files.begin(), files.end(), [&](const RamdiskFile& a, const RamdiskFile& b) { return rank(a) < rank(b); });
     return files;
 }
 
@@ -127,18 +173,47 @@ void ramdiskrestore(DataFolders folders, const std::string& old_ramdisk_dir, con
     folders.system_dir = state.saved_system_dir;
     folders.random_dir = state.saved_random_dir;
     folders.daily_random_dir = state.saved_daily_random_dir;
-    for (const RamdiskFile& file : ramdiskfiles(ranges)) {
+    for (const RamdiskFile& file : copybackorder(ramdiskfiles(ranges))) {
         fs::path h = fs::path(folderof(folders, file.folder)) / file.name;
         fs::path r = fs::path(old_ramdisk_dir) / file.name;
         if (!platform::isfile(r) || samepath(h, r))
             continue;
-        // A file made on the RAM disk while it was in use has no recorded time and always goes back.
+        // A file made on the RAM disk while it was in use has no recorded time and always goes back; one
+        // that a run killed before its end left newer than the hard disk goes back too.
         auto known = state.ramdisk_file_dates.find(file.name);
-        if (known == state.ramdisk_file_dates.end() || fs::last_write_time(r) != known->second)
+        if (known == state.ramdisk_file_dates.end() || fs::last_write_time(r) != known->second || newer(r, h))
             copywhole(r, h);
     }
     ramdiskrealtimecopy(folders.daily_random_dir, folders.random_dir, ranges.DaytimeFilecount, actfile_owner,
         realtime_file_dates, realtime_file_dates2);
+}
+
+int ramdiskrecover(DataFolders folders, const std::string& ramdisk_dir)
+{
+    if (ramdisk_dir.empty())
+        return 0;
+    std::vector<RamdiskFile> found;
+    for (const auto& entry : fs::directory_iterator(ramdisk_dir)) {
+        std::error_code ec;
+        if (!entry.is_regular_file(ec))
+            continue;
+        if (auto file = travelling(entry.path().filename().string()))
+            found.push_back(*file);
+    }
+    std::sort(found.begin(), found.end(), [](const RamdiskFile& a, const RamdiskFile& b) { return a.name < b.name; });
+    int copied = 0;
+    for (const RamdiskFile& file : copybackorder(found)) {
+        const std::string& folder = folderof(folders, file.folder);
+        if (folder.empty())
+            continue;
+        fs::path h = fs::path(folder) / file.name;
+        fs::path r = fs::path(ramdisk_dir) / file.name;
+        if (samepath(h, r) || !newer(r, h))
+            continue;
+        copywhole(r, h);
+        ++copied;
+    }
+    return copied;
 }
 
 void ramdiskrealtimecopy(const std::string& daily_random_dir, const std::string& random_dir, int DaytimeFilecount,
@@ -186,6 +261,15 @@ void ramdiskrestore(App& app, const std::string& old_ramdisk_dir)
         app.shell.actfile_owner, app.shell.ramdisk, app.db.realtime_file_dates, app.db.realtime_file_dates2);
     if (bus.system_dir == app.shell.ramdisk.saved_system_dir)
         app.shell.ramdisk_in_use.clear();
+}
+
+int ramdiskrecover(App& app)
+{
+    Settings::Bus& bus = app.settings.bus;
+    std::error_code ec;
+    if (!app.shell.actfile_owner || bus.ramdisk_dir.empty() || !fs::is_directory(bus.ramdisk_dir, ec))
+        return 0;
+    return ramdiskrecover({ bus.system_dir, bus.random_dir, bus.daily_random_dir }, asfolder(bus.ramdisk_dir).string());
 }
 
 void ramdiskrealtimecopy(App& app)

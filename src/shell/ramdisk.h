@@ -42,6 +42,10 @@ struct RamdiskFile {
     int folder;
 };
 std::vector<RamdiskFile> ramdiskfiles(const RamdiskRanges& ranges);
+// The order of every copy back to the hard disk: price and margin files, then intraday files, then the
+// single files with the master "vemo.sys" last, so that a copy-back cut short never leaves a master that
+// names days its price files lack. Files of one rank keep their order.
+std::vector<RamdiskFile> copybackorder(std::vector<RamdiskFile> files);
 
 // Brings every travelling file to `ramdisk_dir`: a file missing there, or older there than on the hard
 // disk, is copied (whole, keeping its time, through a temporary file so a failure leaves the old copy);
@@ -52,11 +56,19 @@ std::vector<RamdiskFile> ramdiskfiles(const RamdiskRanges& ranges);
 void ramdiskcopy(DataFolders folders, const std::string& ramdisk_dir, const RamdiskRanges& ranges, RamdiskState& state);
 
 // Points the folders back at the hard disk and copies back every RAM-disk file (from `old_ramdisk_dir`)
-// whose time differs from the one recorded, then the intraday files (ramdiskrealtimecopy). Only the copy
-// that owns the program folder's running marker does anything, and only after ramdiskcopy has run.
+// whose time differs from the one recorded or that is newer than its hard-disk copy, then the intraday
+// files (ramdiskrealtimecopy). Price and margin files go first and the master "vemo.sys" last. Only the
+// copy that owns the data's running marker does anything, and only after ramdiskcopy has run.
 void ramdiskrestore(DataFolders folders, const std::string& old_ramdisk_dir, const RamdiskRanges& ranges,
     bool actfile_owner, RamdiskState& state, const std::vector<double>& realtime_file_dates,
     const std::vector<double>& realtime_file_dates2);
+
+// At start-up, before the data folders are read: a run that was killed or crashed never copied its
+// RAM-disk changes back. Copies back each travelling file found in `ramdisk_dir` (numbered files of any
+// number) that is newer than its hard-disk copy, or missing there, in the order of ramdiskrestore; a
+// folder that is not set is skipped. Returns the number of files copied. Throws
+// std::filesystem::filesystem_error or std::runtime_error when the folder cannot be read or a copy fails.
+int ramdiskrecover(DataFolders folders, const std::string& ramdisk_dir);
 
 // Copies each intraday file of days 1..DaytimeFilecount from the real-time folder to the price-data folder
 // when the folders differ, the file's time differs from the one recorded when the intraday files were
@@ -70,6 +82,8 @@ void ramdiskrealtimecopy(const std::string& daily_random_dir, const std::string&
 // and the settings dialog call these.
 void ramdiskcopy(App& app);
 void ramdiskrestore(App& app, const std::string& old_ramdisk_dir);
+// Only in the copy that owns the data, and only while the RAM-disk folder exists.
+int ramdiskrecover(App& app);
 void ramdiskrealtimecopy(App& app);
 
 } // namespace shell

@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <variant>
 #include <vector>
@@ -99,25 +100,19 @@ namespace {
         return value;
     }
 
-    [[noreturn]] void bad(std::string_view name, std::string_view text, const char* type)
-    {
-        throw std::runtime_error(
-            "registry value " + std::string(name) + " \"" + std::string(text) + "\" is not " + type);
-    }
-
     // Whole numbers round half to even, as the store's own conversion does, and must fit the type.
-    long whole(std::string_view name, std::string_view text, double low, double high, const char* type)
+    std::optional<long> whole(std::string_view text, double low, double high)
     {
         auto v = number(text);
         if (!v)
-            bad(name, text, type);
+            return std::nullopt;
         double r = std::nearbyint(*v);
         if (r < low || r > high)
-            bad(name, text, type);
+            return std::nullopt;
         return static_cast<long>(r);
     }
 
-    bool boolean(std::string_view name, std::string_view text)
+    std::optional<bool> boolean(std::string_view text)
     {
         std::string t = trimmed(text);
         if (platform::iequals_ascii(t, "True"))
@@ -126,22 +121,22 @@ namespace {
             return false;
         if (auto v = number(t))
             return *v != 0;
-        bad(name, text, "a Boolean");
+        return std::nullopt;
     }
 
-    float single(std::string_view name, std::string_view text)
+    std::optional<float> single(std::string_view text)
     {
         auto v = number(text);
         if (!v || std::fabs(*v) > 3.4028234e38)
-            bad(name, text, "a number");
+            return std::nullopt;
         return static_cast<float>(*v);
     }
 
-    Currency money(std::string_view name, std::string_view text)
+    std::optional<Currency> money(std::string_view text)
     {
         Currency c;
         if (!Currency::parse(trimmed(text), c))
-            bad(name, text, "an amount");
+            return std::nullopt;
         return c;
     }
 
@@ -188,39 +183,70 @@ namespace {
         std::string usersection() const { return user_ ? *user_ : std::string(kCommonSection); }
         bool peruser() const { return user_.has_value(); }
 
+        // Reads one value: its default when absent, and also when its text does not convert, which is then
+        // noted for the one message of the group.
+        template <typename T, typename Convert>
+        T read(const std::string& section, std::string_view name, T fallback, Convert convert)
+        {
+            auto text = get(section, name);
+            if (!text)
+                return fallback;
+            std::optional<T> value = convert(*text);
+            if (value)
+                return *value;
+            replaced_.push_back("[" + section + "] " + std::string(name) + "=" + *text);
+            return fallback;
+        }
+        // Tells the user, in one message, which values took their defaults; a value already named in this
+        // run (groups 0 and 1 read the same section) is not named again.
+        void tellreplaced() const
+        {
+            std::string lines;
+            for (const std::string& line : replaced_)
+                if (app_.shell.registry_values_replaced.insert(line).second)
+                    lines += "\r\n" + line;
+            if (lines.empty())
+                return;
+            std::string text = "レジストリの次の値は正しくないため、標準の値に置き換えました。\r\n"
+                + app_.registry.path().string() + "\r\n" + lines;
+            app_.prompter.message(text, "ポルカナ", { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
+        }
+
     private:
         App& app_;
         std::optional<std::string> user_;
+        std::vector<std::string> replaced_;
     };
 
-    void readfield(const Store& store, const std::string& section, const Field& f, RegistryValues& values,
-        const std::string& fallback)
+    auto asint(double low, double high)
     {
-        auto text = store.get(section, f.name);
+        return [low, high](std::string_view text) -> std::optional<int> {
+            auto v = whole(text, low, high);
+            return v ? std::optional<int>(static_cast<int>(*v)) : std::nullopt;
+        };
+    }
+
+    void readfield(
+        Store& store, const std::string& section, const Field& f, RegistryValues& values, const std::string& fallback)
+    {
         std::visit(
             [&](auto member) {
                 using T = std::remove_cvref_t<decltype(values.*member)>;
-                if (!text) {
-                    if constexpr (std::is_same_v<T, std::string>) {
-                        values.*member = fallback.empty() ? RegistryValues {}.*member : fallback;
-                    } else {
-                        values.*member = RegistryValues {}.*member;
-                    }
-                    return;
-                }
+                T initial = RegistryValues {}.*member;
                 if constexpr (std::is_same_v<T, std::string>) {
-                    values.*member = *text;
+                    auto text = store.get(section, f.name);
+                    values.*member = text ? *text : fallback.empty() ? initial : fallback;
                 } else if constexpr (std::is_same_v<T, bool>) {
-                    values.*member = boolean(f.name, *text);
+                    values.*member = store.read(section, f.name, initial, boolean);
                 } else if constexpr (std::is_same_v<T, Currency>) {
-                    values.*member = money(f.name, *text);
+                    values.*member = store.read(section, f.name, initial, money);
                 } else if constexpr (std::is_same_v<T, long>) {
-                    values.*member = whole(f.name, *text, -2147483648.0, 2147483647.0, "a long integer");
+                    values.*member = store.read(section, f.name, initial,
+                        [](std::string_view text) { return whole(text, -2147483648.0, 2147483647.0); });
+                } else if (f.kind == Kind::Byte) {
+                    values.*member = store.read(section, f.name, initial, asint(0, 255));
                 } else {
-                    if (f.kind == Kind::Byte)
-                        values.*member = static_cast<int>(whole(f.name, *text, 0, 255, "a byte"));
-                    else
-                        values.*member = static_cast<int>(whole(f.name, *text, -32768, 32767, "an integer"));
+                    values.*member = store.read(section, f.name, initial, asint(-32768, 32767));
                 }
             },
             f.member);
@@ -247,38 +273,33 @@ namespace {
 
     int atleastone(int v) { return v == 0 ? 1 : v; }
 
-    void readplacement(App& app, const Store& store, int group)
+    void readplacement(App& app, Store& store, int group)
     {
         RegistryValues& values = app.registry_values;
         const std::string section = group == 1 ? store.usersection() : std::string(kCommonSection);
-        auto text = [&](const char* name) { return store.get(section, name); };
-        auto state = text("WindowState");
-        auto left = text("MdiFormTop");
-        auto top = text("MdiFormLeft");
-        auto width = text("MdiFormWidth");
-        auto height = text("MdiFormHeight");
-        auto logo = text("LogoPicture");
+        const int stored = store.read(section, "WindowState", 2, asint(-32768, 32767));
+        const float left = store.read(section, "MdiFormTop", 0.0F, single);
+        const float top = store.read(section, "MdiFormLeft", 0.0F, single);
+        const float width = store.read(section, "MdiFormWidth", app.shell.screen_width_twips, single);
+        const float height = store.read(section, "MdiFormHeight", app.shell.screen_height_twips, single);
+        auto logo = store.get(section, "LogoPicture");
         values.LogoPicture = logo ? *logo : (app.folders.resource_dir / "bmp" / "vemo.bmp").string();
-        auto ratio = text("Chart1Hiritu");
-        values.Chart1Hiritu = ratio ? money("Chart1Hiritu", *ratio) : RegistryValues {}.Chart1Hiritu;
-        auto list = text("ChartList");
-        values.ChartList = list ? boolean("ChartList", *list) : true;
+        values.Chart1Hiritu = store.read(section, "Chart1Hiritu", RegistryValues {}.Chart1Hiritu, money);
+        values.ChartList = store.read(section, "ChartList", true, boolean);
 
         // The stored edges apply only to a window that is in the normal state now; anything else opens
         // maximised (a stored 1 included: the window never starts minimised).
-        int stored = state ? static_cast<int>(whole("WindowState", *state, -32768, 32767, "an integer")) : 2;
         Placement& window = values.main_window;
         if (stored == 0 && window.state == 0) {
-            window.left = left ? single("MdiFormTop", *left) : 0;
-            window.top = top ? single("MdiFormLeft", *top) : 0;
-            window.width = width ? single("MdiFormWidth", *width) : app.shell.screen_width_twips;
-            window.height = height ? single("MdiFormHeight", *height) : app.shell.screen_height_twips;
+            window.left = left;
+            window.top = top;
+            window.width = width;
+            window.height = height;
         } else {
             window.state = 2;
         }
-        auto first = store.get(kCommonSection, "AnalysisSystemFirstFile");
         values.AnalysisSystemFirstFile
-            = first ? static_cast<int>(whole("AnalysisSystemFirstFile", *first, -32768, 32767, "an integer")) : 1;
+            = store.read(std::string(kCommonSection), "AnalysisSystemFirstFile", 1, asint(-32768, 32767));
     }
 
     void writeplacement(App& app, Store& store)
@@ -342,8 +363,7 @@ void loadregistry(App& app, int group)
         auto folder = store.get(kCommonSection, "Vemoinidir");
         app.folders.Vemoinidir
             = asfolder(folder && !folder->empty() ? std::filesystem::path(*folder) : app.folders.program_dir);
-        auto nocheck = store.get(kCommonSection, "vemoinidirnocheck");
-        values.vemoinidirnocheck = nocheck ? boolean("vemoinidirnocheck", *nocheck) : true;
+        values.vemoinidirnocheck = store.read(std::string(kCommonSection), "vemoinidirnocheck", true, boolean);
         break;
     }
     default:
@@ -365,6 +385,7 @@ void loadregistry(App& app, int group)
         if (values.AccountWebSite != 2)
             values.AccountWebSite = 1;
     }
+    store.tellreplaced();
 }
 
 void saveregistry(App& app, int group)

@@ -102,9 +102,9 @@ inline constexpr const char* kCommonSection = "Common";
 // folder, then the user's folder, with a trailing separator); nothing otherwise. Paths of any depth.
 std::optional<std::string> peruseruser(const std::string& folder);
 
-// Reads every value of the group into its target; absent values take their defaults. Throws
-// std::runtime_error naming the value when a stored text does not convert to its type; the values read
-// before it keep what was read. Unknown groups read nothing.
+// Reads every value of the group into its target; absent values take their defaults. A stored text that
+// does not convert to its type takes its default too, and one message names every such value of the
+// group, so that a damaged store never stops the program. Unknown groups read nothing.
 void loadregistry(App& app, int group);
 // Writes every value of the group and saves the store. Throws std::runtime_error when the store cannot be
 // written.

@@ -1,18 +1,35 @@
-// The running-instance markers "vemo.act" (program folder) and "vemouser.act" (settings folder).
+// The running-instance markers "vemo.act" (program folder and beside the price database) and "vemouser.act"
+// (settings folder).
 #pragma once
+
+#include <filesystem>
+#include <string_view>
 
 struct App;
 
 namespace shell {
 
+// What the user is told when a recovery finds a marker that a live copy still holds.
+inline constexpr std::string_view kCannotRecoverText
+    = "他のポルカナが起動中のため、異常状態を回復できません。\r\nそのままポルカナを使用します。";
+
 // Claims "vemo.act" in the program folder; sets `actfile_owner`. Throws std::runtime_error when the
 // marker cannot be opened or written.
 void setactfile(App& app);
+// The price database lies in the system folder, which several program folders (one per user) may share:
+// a copy owns the data only when it also holds "vemo.act" there. Claims it once the settings name the
+// folder; `actfile_owner` then stays true only when this copy holds it too. Nothing to claim while the
+// folder is not set or does not exist (the master's question follows), or when it is the program folder.
+// A folder where the marker cannot be made (read only) leaves the data to no copy.
+void setdataactfile(App& app);
 // Claims "vemouser.act" in the settings folder; sets `useractfile_owner`.
 void setuseractfile(App& app);
-// Delete the marker and give up its lock when this copy owns it; otherwise nothing.
+// Delete the markers this copy holds and give up their locks; otherwise nothing.
 void killactfile(App& app);
 void killuseractfile(App& app);
+
+// The system folder on the hard disk (the one the settings name, also while the RAM disk is in use).
+std::filesystem::path harddisksystemdir(const App& app);
 
 // Recovery chosen by the user: takes each marker this copy does not own yet, but only where its lock is
 // free (a live copy keeps its own). Sets the owner flags and the menu switches from what it holds (the

@@ -41,10 +41,12 @@ struct ShellState {
     // Set once the start-up reached the chart stock; only then does the shut-down save the chart-2 kind.
     bool chart_started = false;
 
-    // The running markers "vemo.act" (program folder) and "vemouser.act" (settings folder) and whether this
-    // copy owns them: only an owner changes the price database, deletes a marker at exit, or copies
-    // RAM-disk files back to the hard disk.
+    // The running markers "vemo.act" (program folder, and beside the price database in the system folder)
+    // and "vemouser.act" (settings folder) and whether this copy owns them: only an owner changes the
+    // price database, deletes a marker at exit, or copies RAM-disk files back to the hard disk.
+    // `actfile_owner` needs both "vemo.act" markers.
     InstanceMarker actfile;
+    InstanceMarker dataactfile;
     InstanceMarker useractfile;
     bool actfile_owner = false;
     bool useractfile_owner = false;
@@ -66,6 +68,8 @@ struct ShellState {
     // number, and the history of recently shown stocks.
     std::set<int> registry_groups_read;
     bool history_read = false;
+    // The registry values ("[section] name=text") that did not convert and were named to the user.
+    std::set<std::string> registry_values_replaced;
     // The shut-down has run (it runs once, whatever closes the main window).
     bool shutdown_done = false;
 };

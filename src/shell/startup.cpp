@@ -8,6 +8,7 @@
 
 #include "app/app.h"
 #include "platform/date.h"
+#include "platform/failure_text.h"
 #include "platform/files.h"
 #include "platform/recordfile.h"
 #include "shell/commandline.h"
@@ -15,6 +16,7 @@
 #include "shell/settings.h"
 #include "store/company_files.h"
 #include "store/fee_file.h"
+#include "store/file_support.h"
 #include "store/intraday_files.h"
 #include "store/key_file.h"
 #include "store/layouts.h"
@@ -88,6 +90,77 @@ void message(StartupHost& host, std::string_view text)
     host.yield();
 }
 
+// A loader kept what a damaged file holds: the file is named once.
+void keptwhatisheld(App& app, bool whole, const fs::path& file)
+{
+    if (!whole)
+        store::reportshortenedfile(app.prompter, file);
+}
+
+// Step 22: the [Bus] data folders that are set to nothing. Nothing is ever read from or written to the
+// current folder in their place: the steps that need such a folder are skipped, and the user is told once.
+void tellemptydatafolders(App& app)
+{
+    const Settings::Bus& bus = app.settings.bus;
+    std::string keys;
+    for (const auto& [key, value] : { std::pair<const char*, const std::string*> { "system_dir", &bus.system_dir },
+             { "random_dir", &bus.random_dir }, { "daily_random_dir", &bus.daily_random_dir } })
+        if (value->empty())
+            keys += std::string("\r\n[Bus] ") + key;
+    if (keys.empty())
+        return;
+    app.prompter.message("設定ファイルの次の項目にフォルダが指定されていません。\r\n"
+            + inifilepath(app.folders).string() + "\r\n" + keys
+            + "\r\n\r\nこのフォルダを使う処理は行いません。環境設定でフォルダを指定して下さい。",
+        kProductTitle, { Buttons::Ok, Icon::Exclamation });
+}
+
+// Step 22, in the copy that owns the data, before the data folders are read: what a run that was killed
+// left behind. Temporary files of writes cut short go, and RAM-disk files newer than the hard disk come
+// back to it. A failure here is told and the start-up goes on: the data on the hard disk is still whole.
+void tidydatafolders(App& app)
+{
+    if (!app.shell.actfile_owner)
+        return;
+    const Settings::Bus& bus = app.settings.bus;
+    for (const std::string* folder : { &bus.system_dir, &bus.random_dir, &bus.daily_random_dir, &bus.ramdisk_dir })
+        if (fs::path(*folder).is_absolute())
+            platform::remove_temporary_files(*folder);
+    try {
+        ramdiskrecover(app);
+    } catch (const std::exception& e) {
+        app.prompter.message(
+            "ＲＡＭディスクのファイルをハードディスクに戻せませんでした。\r\n" + platform::failuretext(e),
+            kProductTitle, { Buttons::Ok, Icon::Exclamation });
+    }
+}
+
+// Step 591: the RAM disk, when one is set and can be used; otherwise the run goes on with the hard-disk
+// folders and the user is told once.
+void startramdisk(App& app, StartupHost& host)
+{
+    Settings::Bus& bus = app.settings.bus;
+    if (bus.ramdisk_dir.empty())
+        return;
+    // Without all three hard-disk folders nothing could be copied back (they were named at step 22).
+    if (bus.system_dir.empty() || bus.random_dir.empty() || bus.daily_random_dir.empty())
+        return;
+    const std::string unusable = "ＲＡＭディスクを使用できません。ハードディスクのフォルダで続けます。\r\n";
+    std::error_code ec;
+    if (!fs::is_directory(bus.ramdisk_dir, ec)) {
+        app.prompter.message(unusable + "ＲＡＭディスクのフォルダがありません：" + bus.ramdisk_dir, kProductTitle,
+            { Buttons::Ok, Icon::Exclamation });
+        return;
+    }
+    message(host, "ＲＡＭディスクにファイルをコピー中です。");
+    try {
+        ramdiskcopy(app);
+    } catch (const std::exception& e) {
+        // The folders were not switched: the run works on the hard disk.
+        app.prompter.message(unusable + platform::failuretext(e), kProductTitle, { Buttons::Ok, Icon::Exclamation });
+    }
+}
+
 // Steps 40 and 41: a copy that could not claim a marker runs with the menus of what it does not own
 // disabled, and asks whether another copy runs. No recovers only the markers no live copy holds.
 void checksecondcopy(App& app, StartupHost& host)
@@ -111,9 +184,7 @@ void checksecondcopy(App& app, StartupHost& host)
     bool all = recovermarkers(app);
     host.applymenuswitches();
     if (!all)
-        app.prompter.message("他のポルカナが起動中のため、異常状態を回復できません。\r\n"
-                             "そのままポルカナを使用します。",
-            kSecondCopyTitle, { Buttons::Ok, Icon::Information });
+        app.prompter.message(kCannotRecoverText, kSecondCopyTitle, { Buttons::Ok, Icon::Information });
 }
 
 void steps(App& app, StartupHost& host, const StartupRoutines& r, std::string_view commandline, bool& logged_in)
@@ -187,11 +258,16 @@ void steps(App& app, StartupHost& host, const StartupRoutines& r, std::string_vi
     // the defaults in memory.
     if (!platform::isfile(inifilepath(app.folders)))
         saveallini(settings, app.folders, 0, app.prompter);
+    tellemptydatafolders(app);
+    setdataactfile(app);
+    tidydatafolders(app);
     store::Database& db = app.db;
-    const fs::path system_dir = settings.bus.system_dir;
+    // The folders as the settings name them at each step: the master's question may change them.
+    const auto system_dir = [&settings] { return fs::path(settings.bus.system_dir); };
     const store::OptionsSource options = [&app] { return storeoptions(app); };
     step(23);
-    store::loaddelfile(db, system_dir);
+    if (!system_dir().empty())
+        keptwhatisheld(app, store::loaddelfile(db, system_dir()), system_dir() / "vemo.del");
     step(24);
     if (store::loadsysfile(db, options, app.prompter, app.windows) == store::LoadOutcome::Quit)
         throw StartupEnded {};
@@ -199,24 +275,25 @@ void steps(App& app, StartupHost& host, const StartupRoutines& r, std::string_vi
     if (store::loadindfile(db, 0, options, app.prompter, app.windows) == store::LoadOutcome::Quit)
         throw StartupEnded {};
     step(26);
-    store::loadaddfile(db, system_dir);
+    keptwhatisheld(app, store::loadaddfile(db, system_dir()), system_dir() / "vemo.add");
     step(27);
     for (int list = 1; list <= 5; ++list)
-        store::loadlistfile(db, app.folders.Vemoinidir, list);
+        keptwhatisheld(app, store::loadlistfile(db, app.folders.Vemoinidir, list),
+            app.folders.Vemoinidir / store::listfilename(list));
     step(28);
-    store::loadfeefile(db, system_dir);
+    keptwhatisheld(app, store::loadfeefile(db, system_dir()), system_dir() / "vemo.fee");
     step(29);
     store::loadanafile(db, app.folders.Vemoinidir);
     step(30);
     store::loadkeyfile(db, app.folders.Vemoinidir, app.prompter);
     step(31);
-    store::loadurllist(db, system_dir);
+    store::loadurllist(db, system_dir());
     step(32);
-    store::loadsplitlist(db, system_dir);
+    store::loadsplitlist(db, system_dir());
     step(33);
-    store::loadfinfile(db, system_dir);
+    keptwhatisheld(app, store::loadfinfile(db, system_dir()), system_dir() / "vemo.fin");
     step(3301);
-    store::loadaccfile(db, system_dir);
+    keptwhatisheld(app, store::loadaccfile(db, system_dir()), system_dir() / "vemo.acc");
     step(3302);
     call(r.checkindexcodes, app);
     step(34);
@@ -241,16 +318,17 @@ void steps(App& app, StartupHost& host, const StartupRoutines& r, std::string_vi
 
     step(44);
     // Without the index in the master the chart starts without it: its lookup says so once, and the
-    // steps that would load it are skipped.
+    // steps that would load it are skipped. Without a price folder no series is read.
+    const bool prices = !settings.bus.random_dir.empty();
     std::string index = kIndexCode;
     int index_record = r.selectchartmeigara ? r.selectchartmeigara(app, index) : -999;
-    if (index_record != -999)
+    if (index_record != -999 && prices)
         call(r.loadpriceseries, app, index_record, today(app));
     step(45);
     if (index_record != -999 && r.selectsecondmeigara) {
         index = kIndexCode;
         int second = r.selectsecondmeigara(app, index);
-        if (second != -999)
+        if (second != -999 && prices)
             call(r.loadsecondseries, app, second, today(app));
     }
     if (db.daily_count >= 1 && static_cast<std::size_t>(db.daily_count) < db.daily_bars.size())
@@ -265,7 +343,7 @@ void steps(App& app, StartupHost& host, const StartupRoutines& r, std::string_vi
         || s.chart_kind == 940) {
         std::string second_code = v.SearchMeigaraCode2Default;
         int second = r.selectsecondmeigara ? r.selectsecondmeigara(app, second_code) : -999;
-        if (second != -999)
+        if (second != -999 && prices)
             call(r.loadsecondseries, app, second, today(app));
     }
     step(49);
@@ -285,18 +363,22 @@ void steps(App& app, StartupHost& host, const StartupRoutines& r, std::string_vi
     step(55);
     const fs::path random_dir = settings.bus.random_dir;
     const fs::path daily_random_dir = settings.bus.daily_random_dir;
-    store::makerealtimefiles(db, v.DaytimeFilecount, random_dir, daily_random_dir, db.stock_count);
+    if (!random_dir.empty() && !daily_random_dir.empty())
+        store::makerealtimefiles(db, v.DaytimeFilecount, random_dir, daily_random_dir, db.stock_count);
     step(56);
-    if (int at = store::findstockrecord(db, kIndexCode); at != -999)
+    if (int at = store::findstockrecord(db, kIndexCode); at != -999 && !daily_random_dir.empty())
         store::loadintradaybars(db, db.stock_table[static_cast<std::size_t>(at)].data_record, v.DaytimeFilecount,
             daily_random_dir, settings.chartaction.daily_hige_check == 1);
     step(57);
-    makelinefile(system_dir, db.stock_count);
+    if (!system_dir().empty())
+        makelinefile(system_dir(), db.stock_count);
     db.margin_data_present = -1;
     step(58);
     // A newest margin file that holds no week is no margin data at all: it goes, and the charts
-    // know there is none.
-    if (store::findlastmarginslot(db, storeoptions(app), -999) == -999) {
+    // know there is none. Without a price folder there is none either.
+    if (random_dir.empty()) {
+        db.margin_data_present = 0;
+    } else if (store::findlastmarginslot(db, storeoptions(app), -999) == -999) {
         db.margin_data_present = 0;
         std::error_code ec;
         fs::remove(random_dir / store::marginfilename(db.sys_header.last_margin_file), ec);
@@ -304,10 +386,7 @@ void steps(App& app, StartupHost& host, const StartupRoutines& r, std::string_vi
     step(59);
     host.showstatusbar(settings.chartaction.statusbar_check == 1);
     step(591);
-    if (!settings.bus.ramdisk_dir.empty()) {
-        message(host, "ＲＡＭディスクにファイルをコピー中です。");
-        ramdiskcopy(app);
-    }
+    startramdisk(app, host);
     s.startup_running = false;
     host.closeprogress();
 }
@@ -330,7 +409,7 @@ void showcommandlinestock(App& app, StartupHost& host, const StartupRoutines& r)
             host.showchartwindow();
         }
     } catch (const std::exception& e) {
-        app.prompter.message("コマンドラインの銘柄を表示できません。\r\n" + std::string(e.what()), kProductTitle,
+        app.prompter.message("コマンドラインの銘柄を表示できません。\r\n" + platform::failuretext(e), kProductTitle,
             { Buttons::Ok, Icon::Exclamation });
     }
     host.setbusy(false);
@@ -352,14 +431,15 @@ StartupResult MDIForm_Load(App& app, StartupHost& host, const StartupRoutines& r
         app.shell.startup_running = false;
         host.closeprogress();
         host.setbusy(false);
+        const std::string failure = platform::failuretext(e);
         try {
-            fs::path file = writeerrorfile(app, errornumber(e), e.what());
+            fs::path file = writeerrorfile(app, errornumber(e), failure);
             app.prompter.message(
                 "エラー情報が" + file.string() + "に出力されています。", kErrorTitle, { Buttons::Ok, Icon::Critical });
         } catch (const std::exception& unwritten) {
             app.prompter.message("エラー情報を出力できませんでした。\r\nポルカナエラーＮＯ："
-                    + std::to_string(app.shell.startup_step) + "\r\nエラー文字列：" + e.what() + "\r\n"
-                    + unwritten.what(),
+                    + std::to_string(app.shell.startup_step) + "\r\nエラー文字列：" + failure + "\r\n"
+                    + platform::failuretext(unwritten),
                 kErrorTitle, { Buttons::Ok, Icon::Critical });
         }
         return StartupResult::Failed;
@@ -400,7 +480,8 @@ void MDIForm_Unload(App& app, StartupHost& host, const StartupRoutines& routines
         }
     });
     attempt([&] {
-        if (!s.chart_started)
+        // A group 10 that this run did not read (its step never came) holds no value of its own.
+        if (!s.chart_started || !s.registry_groups_read.count(10))
             return;
         RegistryValues& v = app.registry_values;
         if (s.chart_kind == 0)
@@ -456,7 +537,7 @@ void readrankinghistory(App& app)
         if (platform::isfile(ranking)) {
             auto bytes = platform::read_file_bytes(ranking);
             if (!bytes)
-                throw std::runtime_error("cannot read " + ranking.string());
+                throw std::runtime_error("ファイルを読み込めません：" + ranking.string());
             platform::write_file_atomically(app.folders.Vemoinidir / "vemom000.rnk", *bytes);
         }
         db.date_count = 0;

@@ -29,22 +29,23 @@ constexpr Currency FinRec::*kFinValues[] = {
 };
 
 template <typename Header, typename Entry, typename HeaderFrom, typename EntryFrom>
-void loadtable(const std::filesystem::path& path, std::size_t record_length, Header& header_out,
+bool loadtable(const std::filesystem::path& path, std::size_t record_length, Header& header_out,
     std::vector<Entry>& table_out, HeaderFrom headerfrom, EntryFrom entryfrom)
 {
     platform::RecordFile file(path, record_length, platform::RecordFile::Mode::ReadWrite);
     Header header = headerfrom(file.read(1));
+    const bool whole = fitentrycount(file, header.count);
     if (header.count == 0) {
         header_out = std::move(header);
-        return;
+        return whole;
     }
-    checkentrycount(file, header.count);
     // Entries 1..count, then the blank entry that the sorts use as their spare row.
     std::vector<Entry> table(static_cast<std::size_t>(header.count) + 2);
     for (std::size_t i = 1; i <= static_cast<std::size_t>(header.count); ++i)
         table[i] = entryfrom(file.read(i + 1));
     header_out = std::move(header);
     table_out = std::move(table);
+    return whole;
 }
 
 } // namespace
@@ -131,14 +132,16 @@ platform::Record encodeaccrec(const AccRec& e)
     return r;
 }
 
-void loadfinfile(Database& db, const std::filesystem::path& system_dir)
+bool loadfinfile(Database& db, const std::filesystem::path& system_dir)
 {
-    loadtable(system_dir / kFinFileName, kFinRecordLength, db.fin_header, db.fin_table, decodefinheader, decodefinrec);
+    return loadtable(
+        system_dir / kFinFileName, kFinRecordLength, db.fin_header, db.fin_table, decodefinheader, decodefinrec);
 }
 
-void loadaccfile(Database& db, const std::filesystem::path& system_dir)
+bool loadaccfile(Database& db, const std::filesystem::path& system_dir)
 {
-    loadtable(system_dir / kAccFileName, kAccRecordLength, db.acc_header, db.acc_table, decodeaccheader, decodeaccrec);
+    return loadtable(
+        system_dir / kAccFileName, kAccRecordLength, db.acc_header, db.acc_table, decodeaccheader, decodeaccrec);
 }
 
 } // namespace store

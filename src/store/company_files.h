@@ -22,11 +22,11 @@ platform::Record encodeaccrec(const AccRec& entry);
 
 // Reads system_dir/"vemo.fin" (created empty when missing) into fin_header and fin_table: entries 1..count
 // in the file's order (ascending codes, as the builders write them), then one blank entry. A count of 0
-// leaves fin_table as it was. Throws DamagedFile, changing nothing, when the count is negative or names
-// more entries than the file holds.
-void loadfinfile(Database& db, const std::filesystem::path& system_dir);
+// leaves fin_table as it was. A count that is negative or names more entries than the file holds becomes
+// the number of entries held, which are loaded; the result is then false, for the caller to name the file.
+bool loadfinfile(Database& db, const std::filesystem::path& system_dir);
 
 // The same for system_dir/"vemo.acc", acc_header and acc_table.
-void loadaccfile(Database& db, const std::filesystem::path& system_dir);
+bool loadaccfile(Database& db, const std::filesystem::path& system_dir);
 
 } // namespace store

@@ -86,10 +86,11 @@ platform::Record encodefeerec(const FeeRec& plan)
     return r;
 }
 
-void loadfeefile(Database& db, const std::filesystem::path& system_dir)
+bool loadfeefile(Database& db, const std::filesystem::path& system_dir)
 {
     platform::RecordFile file(system_dir / kFeeFileName, kFeeRecordLength, platform::RecordFile::Mode::ReadWrite);
     FeeHeader header = decodefeeheader(file.read(1));
+    const bool whole = fitentrycount(file, header.plan_count);
     if (header.plan_count == 0) {
         header.plan_count = 1;
         header.fee_default_plan = 1;
@@ -98,9 +99,8 @@ void loadfeefile(Database& db, const std::filesystem::path& system_dir)
         file.write(1, encodefeeheader(header));
         file.write(2, encodefeerec(db.fee_table[1]));
         db.fee_header = std::move(header);
-        return;
+        return whole;
     }
-    checkentrycount(file, header.plan_count);
     std::vector<FeeRec> table(static_cast<std::size_t>(header.plan_count) + 1);
     for (int k = 1; k <= header.plan_count; ++k)
         table[static_cast<std::size_t>(k)] = decodefeerec(file.read(static_cast<std::uint64_t>(k) + 1));
@@ -108,6 +108,7 @@ void loadfeefile(Database& db, const std::filesystem::path& system_dir)
         header.fee_default_plan = 1;
     db.fee_header = std::move(header);
     db.fee_table = std::move(table);
+    return whole;
 }
 
 void savefeefile(Database& db, const std::filesystem::path& system_dir)

@@ -20,8 +20,10 @@ platform::Record encodefeerec(const FeeRec& plan);
 
 // Reads system_dir/"vemo.fee" into fee_header and fee_table (plans 1..count). A file without plans (a new
 // one included) gets the template as plan 1, the default plan, and is written so. A default plan outside
-// 1..count is taken as plan 1. Throws DamagedFile when the header names more plans than the file holds.
-void loadfeefile(Database& db, const std::filesystem::path& system_dir);
+// 1..count is taken as plan 1. A header that names more plans than the file holds (or a negative number)
+// becomes the number of plans held, which are loaded; the result is then false, for the caller to name the
+// file.
+bool loadfeefile(Database& db, const std::filesystem::path& system_dir);
 
 // Writes fee_header and plans 1..count back (records past them stay as they are). When the default plan
 // is the last plan, a fresh template is appended first, so the list always ends with one; the default

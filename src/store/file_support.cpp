@@ -19,8 +19,14 @@ bool entriesfit(const platform::RecordFile& file, long count)
 void checkentrycount(const platform::RecordFile& file, long count)
 {
     if (!entriesfit(file, count))
-        throw DamagedFile(file.path().string() + ": the header names " + std::to_string(count)
-            + " entries but the file holds " + std::to_string(recordsheld(file) ? recordsheld(file) - 1 : 0));
+        throw DamagedFile("ファイルが壊れています：" + file.path().string() + "（件数" + std::to_string(count)
+            + "に対して" + std::to_string(recordsheld(file) ? recordsheld(file) - 1 : 0) + "件しかありません）");
+}
+
+void reportshortenedfile(platform::Prompter& prompter, const std::filesystem::path& path)
+{
+    prompter.message("次のファイルは壊れているため、読み込めた項目だけを使います。\r\n" + path.string(), "ポルカナ",
+        { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
 }
 
 void reportmissingcodes(platform::Prompter& prompter, const std::vector<std::string>& codes)

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -27,6 +28,24 @@ bool entriesfit(const platform::RecordFile& file, long count);
 
 // Throws DamagedFile unless entriesfit(file, count).
 void checkentrycount(const platform::RecordFile& file, long count);
+
+// For the loaders that keep what a damaged file still holds (an empty table would later be saved back over
+// the file): a header count larger than the entries in records 2.. (or a negative one) becomes the number
+// of entries held, at most the largest count the header can hold. False when it had to change the count.
+template <typename Count> bool fitentrycount(const platform::RecordFile& file, Count& count)
+{
+    const std::uint64_t records = recordsheld(file);
+    const std::uint64_t held = records ? records - 1 : 0;
+    if (count >= 0 && static_cast<std::uint64_t>(count) <= held)
+        return true;
+    const auto most = static_cast<std::uint64_t>(std::numeric_limits<Count>::max());
+    count = static_cast<Count>(held < most ? held : most);
+    return false;
+}
+
+// The message that names a file whose header names more entries than it holds, once, when a loader kept
+// the entries it holds.
+void reportshortenedfile(platform::Prompter& prompter, const std::filesystem::path& path);
 
 // Names codes that are not in the stock master, all in one box ("銘柄コード：A、Bが見つかりません。");
 // shows nothing for an empty list.

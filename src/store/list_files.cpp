@@ -38,31 +38,32 @@ SerialSlot serialslot(Database& db, int kind)
 
 using Mode = platform::RecordFile::Mode;
 
-void loadstocklist(Database& db, const std::filesystem::path& path, int kind)
+bool loadstocklist(Database& db, const std::filesystem::path& path, int kind)
 {
     WatchSlot slot = watchslot(db, kind);
     platform::RecordFile file(path, kWatchRecordLength, Mode::ReadWrite);
     WatchHeader header = decodewatchheader(file.read(1));
     if (header.count == 0) {
         slot.header = std::move(header);
-        return;
+        return true;
     }
-    std::size_t count = static_cast<std::size_t>(header.count < 0 ? 0 : header.count);
-    std::vector<WatchRec> list(count + 1);
     if (header.format_flag != 0) {
-        checkentrycount(file, header.count);
-        for (std::size_t i = 1; i <= count; ++i)
+        const bool whole = fitentrycount(file, header.count);
+        std::vector<WatchRec> list(static_cast<std::size_t>(header.count) + 1);
+        for (std::size_t i = 1; i < list.size(); ++i)
             list[i] = decodewatchrec(file.read(i + 1));
         slot.header = std::move(header);
         slot.list = std::move(list);
-        return;
+        return whole;
     }
 
     // The older layout: 8-byte records, the count in the same two bytes, one code per record. Its
     // format flag is the first two bytes of a text that the older layout left zero.
     file.close();
     platform::RecordFile old(path, kOldWatchRecordLength, Mode::ReadWrite);
-    checkentrycount(old, header.count);
+    const bool whole = fitentrycount(old, header.count);
+    const std::size_t count = static_cast<std::size_t>(header.count);
+    std::vector<WatchRec> list(count + 1);
     for (std::size_t i = 1; i <= count; ++i)
         list[i].code = old.read(i + 1).text(0, kCodeField);
     old.close();
@@ -73,23 +74,25 @@ void loadstocklist(Database& db, const std::filesystem::path& path, int kind)
     rewriterecords(path, kWatchRecordLength, records);
     slot.header = std::move(header);
     slot.list = std::move(list);
+    return whole;
 }
 
-void loadgrouplist(Database& db, const std::filesystem::path& path, int kind)
+bool loadgrouplist(Database& db, const std::filesystem::path& path, int kind)
 {
     SerialSlot slot = serialslot(db, kind);
     platform::RecordFile file(path, kSerialRecordLength, Mode::ReadWrite);
     SerialHeader header = decodeserialheader(file.read(1));
     if (header.count == 0) {
         slot.header = std::move(header);
-        return;
+        return true;
     }
-    checkentrycount(file, header.count);
+    const bool whole = fitentrycount(file, header.count);
     std::vector<SerialRec> list(static_cast<std::size_t>(header.count) + 1);
     for (std::size_t i = 1; i < list.size(); ++i)
         list[i] = decodeserialrec(file.read(i + 1));
     slot.header = std::move(header);
     slot.list = std::move(list);
+    return whole;
 }
 
 } // namespace
@@ -176,12 +179,13 @@ platform::Record encodeserialrec(const SerialRec& e)
     return r;
 }
 
-void loadlistfile(Database& db, const std::filesystem::path& inidir, int kind)
+bool loadlistfile(Database& db, const std::filesystem::path& inidir, int kind)
 {
     if (kind >= 1 && kind <= 3)
-        loadstocklist(db, inidir / listfilename(kind), kind);
-    else if (kind == 4 || kind == 5)
-        loadgrouplist(db, inidir / listfilename(kind), kind);
+        return loadstocklist(db, inidir / listfilename(kind), kind);
+    if (kind == 4 || kind == 5)
+        return loadgrouplist(db, inidir / listfilename(kind), kind);
+    return true;
 }
 
 } // namespace store

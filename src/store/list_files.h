@@ -24,8 +24,8 @@ platform::Record encodeserialrec(const SerialRec& entry);
 // Reads the kind's file in Vemoinidir (created empty when missing) into its header and list (entries
 // 1..count). A count of 0 leaves the list as it was. A stock list still in the older 8-byte layout (format
 // flag 0) is converted: the file is rewritten whole in the 16-byte layout with flag 1, registration dates 0.
-// Any other kind does nothing. Throws DamagedFile, changing nothing, when the count is negative or names
-// more entries than the file holds.
-void loadlistfile(Database& db, const std::filesystem::path& inidir, int kind);
+// Any other kind does nothing. A count that is negative or names more entries than the file holds becomes
+// the number of entries held, which are loaded; the result is then false, for the caller to name the file.
+bool loadlistfile(Database& db, const std::filesystem::path& inidir, int kind);
 
 } // namespace store

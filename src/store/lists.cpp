@@ -15,13 +15,16 @@ namespace {
 
 using platform::RecordFile;
 
-void loaddeladd(const std::filesystem::path& path, DelAddHeader& header, std::vector<DelAddRec>& table)
+bool loaddeladd(const std::filesystem::path& path, DelAddHeader& header, std::vector<DelAddRec>& table)
 {
-    RecordFile file(path, kDelAddRecordLength, RecordFile::Mode::ReadWrite);
+    // A missing list (its folder included) is an empty one; reading never creates it.
+    if (!platform::isfile(path)) {
+        header = decodedeladdheader(platform::Record(kDelAddRecordLength));
+        return true;
+    }
+    RecordFile file(path, kDelAddRecordLength, RecordFile::Mode::Read);
     DelAddHeader read = decodedeladdheader(file.read(1));
-    // A file just created holds no header yet: an empty list.
-    if (file.size_bytes() != 0)
-        checkentrycount(file, read.count);
+    const bool whole = fitentrycount(file, read.count);
     if (read.count != 0) {
         std::string bytes;
         file.read_span(2, static_cast<std::size_t>(read.count), bytes);
@@ -34,6 +37,7 @@ void loaddeladd(const std::filesystem::path& path, DelAddHeader& header, std::ve
         table = std::move(loaded);
     }
     header = std::move(read);
+    return whole;
 }
 
 bool ishttp(std::string_view address)
@@ -46,14 +50,14 @@ bool ishttp(std::string_view address)
 
 } // namespace
 
-void loaddelfile(Database& db, const std::filesystem::path& system_dir)
+bool loaddelfile(Database& db, const std::filesystem::path& system_dir)
 {
-    loaddeladd(system_dir / "vemo.del", db.deleted_header, db.deleted_table);
+    return loaddeladd(system_dir / "vemo.del", db.deleted_header, db.deleted_table);
 }
 
-void loadaddfile(Database& db, const std::filesystem::path& system_dir)
+bool loadaddfile(Database& db, const std::filesystem::path& system_dir)
 {
-    loaddeladd(system_dir / "vemo.add", db.added_header, db.added_table);
+    return loaddeladd(system_dir / "vemo.add", db.added_header, db.added_table);
 }
 
 void removedeleted(Database& db, const std::filesystem::path& system_dir, std::string_view code)

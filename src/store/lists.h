@@ -9,11 +9,12 @@
 namespace store {
 
 // Load vemo.del / vemo.add from system_dir into deleted_header and deleted_table (added_…). A missing file
-// is created empty and gives an empty list; with a count of 0 the table is left as it was. Throws
-// DamagedFile, changing nothing, when the header's count is negative or larger than the entries the file
-// holds.
-void loaddelfile(Database& db, const std::filesystem::path& system_dir);
-void loadaddfile(Database& db, const std::filesystem::path& system_dir);
+// (or folder) gives an empty list and is not created; with a count of 0 the table is left as it was. A
+// header count that is negative or larger than the entries the file holds becomes the number of entries
+// held, which are loaded; the result is then false, for the caller to name the file. Throws std::runtime_error
+// when the file cannot be read.
+bool loaddelfile(Database& db, const std::filesystem::path& system_dir);
+bool loadaddfile(Database& db, const std::filesystem::path& system_dir);
 
 // Removes the first entry of the deleted list whose 8-character code equals the code left-aligned in 8
 // characters, and rewrites vemo.del whole (its header with the count lowered, the 16-byte text blank and

@@ -102,8 +102,9 @@ void countmaster(Database& db, int deleteshow_check)
 // One attempt at loading the master; false on any failure, with the tables untouched.
 bool readmaster(Database& db, const StoreOptions& options)
 {
+    // No folder set is no master: nothing is read from the current folder.
     const std::filesystem::path path = options.system_dir / "vemo.sys";
-    if (!platform::isfile(path))
+    if (options.system_dir.empty() || !platform::isfile(path))
         return false;
     try {
         RecordFile file(path, kSysRecordLength, RecordFile::Mode::Read);
@@ -161,7 +162,7 @@ enum class IndexRead { Loaded, Missing };
 IndexRead readindex(Database& db, int mode, const StoreOptions& options)
 {
     const std::filesystem::path path = options.system_dir / "vemo.ind";
-    if (!platform::isfile(path) || filesize(path) == 0)
+    if (options.system_dir.empty() || !platform::isfile(path) || filesize(path) == 0)
         return IndexRead::Missing;
     std::vector<IndexRec> table;
     try {
@@ -218,11 +219,17 @@ LoadOutcome loadsysfile(
         StoreOptions now = options();
         if (readmaster(db, now))
             return LoadOutcome::Loaded;
-        // An empty file (as opening a missing one for reading leaves behind) is removed; content stays.
+        // An empty file (as opening a missing one for reading leaves behind) is removed; content stays,
+        // and a master that is there but cannot be read is named as damaged before the question.
         const std::filesystem::path path = now.system_dir / "vemo.sys";
         std::error_code ec;
-        if (platform::isfile(path) && std::filesystem::file_size(path, ec) == 0 && !ec)
-            std::filesystem::remove(path, ec);
+        if (!now.system_dir.empty() && platform::isfile(path)) {
+            if (std::filesystem::file_size(path, ec) == 0 && !ec)
+                std::filesystem::remove(path, ec);
+            else
+                prompter.message("初期設定ファイルで指定した場所のvemo.sysが壊れています。\r\n" + path.string(), kTitle,
+                    { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
+        }
         if (!askforsettings(prompter, "vemo.sys"))
             return LoadOutcome::Quit;
         showiniform(windows);

@@ -1,6 +1,8 @@
 // The main window headless: a first start, a failing step, a second copy, and the windows the start-up opens.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -8,6 +10,7 @@
 #include <QMenu>
 
 #include "platform/files.h"
+#include "platform/qt/termination_signals.h"
 #include "platform/qt/window_registry.h"
 #include "shell/mdi_form.h"
 #include "shell/shell_fixture.h"
@@ -61,14 +64,17 @@ TEST(MainWindow, AFailingStepWritesTheErrorFileAndTheWindowCloses)
 {
     ShellFixture f;
     f.writedata();
-    testing_support::write_bytes(f.program() / "vemo.add", std::string("\x03\x00", 2) + std::string(26, '\0'));
+    // The first ranking history copy cannot be made: a folder stands where it goes.
+    fs::create_directories(f.program() / "vemom000.rnk" / "x");
     MDIForm1 window(f.app, shell::StartupRoutines {});
     window.show();
     ASSERT_EQ(window.MDIForm_Load(""), StartupResult::Failed);
     auto lines = platform::read_text_lines(f.program() / "vemoerr.txt");
     ASSERT_TRUE(lines && lines->size() == 11);
-    EXPECT_EQ((*lines)[0], "ポルカナエラーＮＯ：26");
-    EXPECT_NE((*lines)[2].find("vemo.add"), std::string::npos) << (*lines)[2];
+    EXPECT_EQ((*lines)[0], "ポルカナエラーＮＯ：53");
+    EXPECT_EQ(
+        (*lines)[2].rfind("エラー文字列：ファイルに書き込めません：" + (f.program() / "vemom000.rnk").string(), 0), 0u)
+        << (*lines)[2];
     EXPECT_EQ(window.findChild<version_Form*>(), nullptr);
     window.close();
     EXPECT_FALSE(fs::exists(f.program() / "vemo.act"));
@@ -158,4 +164,24 @@ TEST(MainWindow, TheIndexDatesTheDatabaseAndTheCommandLineStockIsChosen)
     EXPECT_EQ(f.app.db.daily_count, data.day_count()) << "over the whole database";
     EXPECT_EQ(f.app.chart_window.move_base, 1);
     window.close();
+}
+
+TEST(MainWindow, SigtermAndSighupRunTheShutDownAsClosingTheWindowDoes)
+{
+    for (int signal_number : { SIGTERM, SIGHUP }) {
+        ShellFixture f;
+        f.writedata();
+        MDIForm1 window(f.app, shell::StartupRoutines {});
+        window.show();
+        ASSERT_EQ(window.MDIForm_Load(""), StartupResult::Ready);
+        ASSERT_TRUE(fs::exists(f.program() / "vemo.act"));
+        platform::TerminationSignals termination([&window] { window.close(); });
+        ASSERT_EQ(::raise(signal_number), 0);
+        for (int i = 0; i < 50 && window.isVisible(); ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_FALSE(window.isVisible()) << signal_number;
+        EXPECT_FALSE(fs::exists(f.program() / "vemo.act")) << signal_number << ": the markers were given back";
+        EXPECT_FALSE(fs::exists(f.program() / "vemouser.act")) << signal_number;
+        EXPECT_EQ(f.saved().get("VEMO", "Common", "Chart2Default"), "40") << signal_number << ": the registry saved";
+    }
 }

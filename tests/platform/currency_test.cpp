@@ -73,3 +73,44 @@ TEST(Currency, OverflowThrows)
     EXPECT_THROW(Currency::from_double(std::nan("")), std::overflow_error);
     EXPECT_THROW(big * Currency(2), std::overflow_error);
 }
+
+// Beyond the 64-bit digits and beyond exponents of ±40 a number still has its value rounded to four decimals;
+// only a magnitude outside the range fails.
+TEST(Currency, LongNumbersAndFarExponentsReadAsTheirRoundedValue)
+{
+    struct Case {
+        const char* text;
+        std::int64_t raw;
+    } cases[] = {
+        { "0.1234567890123456789012345", 1235 },
+        { "1e-50", 0 },
+        { "-1e-50", 0 },
+        { "1E-41", 0 },
+        { "0e99", 0 },
+        { "0e99999999999999999999999999", 0 },
+        { "0000000000000000000000000000012.5", 125000 },
+        { "12345678901234567890123e-19", 12345679 }, // 1234.5678901…
+        { "1234567890.12345678901234567890", 12345678901235 },
+        { "100000000000000000000000000000e-20", 10000000000000 }, // 10⁹
+        { "0.00000000000000000000000000000000000000000000000001e55", 1000000000 }, // 10⁵
+        { "99999999999999999999999e-30", 0 },
+        { "0.000050000000000000000000000000", 0 }, // a tie, to even
+        { "0.000150000000000000000000000000", 2 },
+        { "0.000050000000000000000000000001", 1 }, // just past the tie, far beyond the 20th digit
+        { "0.000049999999999999999999999999", 0 },
+        { "-0.000250000000000000000000000001", -3 },
+        { "922337203685477.58070000000000000000001", INT64_MAX },
+        { "-922337203685477.58085", INT64_MIN }, // the tie goes to the even …5808
+    };
+    for (const auto& c : cases) {
+        Currency v;
+        ASSERT_TRUE(Currency::parse(c.text, v)) << c.text;
+        EXPECT_EQ(v.raw(), c.raw) << c.text;
+    }
+    for (const char* bad : { "1e50", "-1e50", "12345678901234567890123", "922337203685477.58075",
+             "0.0000000000000000000000000000001e50", "1e+1000000000000000000000", "1e-", "1e+x", "e5", ".e5" }) {
+        Currency v = Currency(9);
+        EXPECT_FALSE(Currency::parse(bad, v)) << bad;
+        EXPECT_EQ(v, Currency(9)) << bad;
+    }
+}

@@ -5,6 +5,7 @@
 #include "platform/profile_file.h"
 #include "platform/recordfile.h"
 #include "platform/registry_store.h"
+#include "platform/text.h"
 #include "support/temp_dir.h"
 
 using namespace platform;
@@ -154,4 +155,106 @@ TEST(RegistryStore, NamesMatchWithoutCaseAndValuesPersist)
     EXPECT_EQ(reg.get("VEMO", "Other", "Chart2Default"), "10");
     reg.remove("VEMO", "Chart", "CHART2DEFAULT");
     EXPECT_EQ(reg.get("VEMO", "Chart", "Chart2Default", "none"), "none");
+}
+
+TEST(TextFiles, OnlyOurOwnTemporaryNamesAreTaken)
+{
+    struct Case {
+        const char* name;
+        bool temporary;
+    };
+    const Case cases[] = {
+        { "vemo.sys.tmp0", true },
+        { "vemo001.dat.tmp123456", true },
+        { "株式分割.txt.tmp42", true },
+        { "vemo.sys.tmp1234567", false }, // seven digits: not one of ours
+        { "vemo.sys.tmp", false },
+        { ".tmp12", false },
+        { "vemo.sys.tmp12a", false },
+        { "notes.tmp12.txt", false },
+        { "vemo.sys", false },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(is_temporary_name(c.name), c.temporary) << c.name;
+    for (int i = 0; i < 20; ++i) {
+        auto temp = temporary_path("/data/vemo.sys");
+        EXPECT_EQ(temp.parent_path(), "/data");
+        EXPECT_TRUE(is_temporary_name(temp.filename().string())) << temp;
+    }
+
+    TempDir dir;
+    for (const Case& c : cases)
+        write_bytes(dir / c.name, "x");
+    std::filesystem::create_directories(dir / "sub.tmp5");
+    write_bytes(dir / "sub" / "inner.tmp9", "a subfolder is not looked into");
+    EXPECT_EQ(remove_temporary_files(dir.path()), 3);
+    for (const Case& c : cases)
+        EXPECT_EQ(std::filesystem::exists(dir / c.name), !c.temporary) << c.name;
+    EXPECT_TRUE(std::filesystem::exists(dir / "sub.tmp5")) << "folders stay";
+    EXPECT_TRUE(std::filesystem::exists(dir / "sub" / "inner.tmp9"));
+    EXPECT_EQ(remove_temporary_files(dir / "no-such-folder"), 0);
+}
+
+TEST(TextFiles, SyncingNeedsAFileOrFolderThatIsThere)
+{
+    TempDir dir;
+    write_bytes(dir / "a.txt", "x");
+    EXPECT_NO_THROW(sync_file(dir / "a.txt"));
+    EXPECT_NO_THROW(sync_folder(dir.path()));
+    EXPECT_THROW(sync_folder(dir / "gone"), std::runtime_error);
+    try {
+        write_file_atomically(dir / "gone" / "b.txt", "x");
+        ADD_FAILURE() << "a write into a missing folder succeeded";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("ファイルに書き込めません：" + (dir / "gone" / "b.txt").string(), 0), 0u)
+            << e.what();
+    }
+}
+
+TEST(RegistryStore, TwoCopiesWritingDifferentValuesBothKeepTheirs)
+{
+    TempDir dir;
+    auto path = dir / "config" / "registry.ini";
+    {
+        RegistryStore setup(path);
+        setup.set("VEMO", "Common", "ShowTrendline", "False");
+        setup.set("VEMO", "Common", "Chart2Default", "40");
+        setup.save();
+    }
+    // Both copies read the store at their start.
+    RegistryStore first(path);
+    RegistryStore second(path);
+    EXPECT_EQ(first.get("VEMO", "Common", "ShowTrendline"), "False");
+    EXPECT_EQ(second.get("VEMO", "Common", "Chart2Default"), "40");
+
+    first.set("VEMO", "Common", "ShowTrendline", "True");
+    first.save();
+    EXPECT_EQ(second.get("VEMO", "Common", "ShowTrendline"), "True") << "a read sees the store as it is now";
+
+    second.set("VEMO", "Common", "Chart2Default", "150");
+    second.remove("VEMO", "Common", "Missing");
+    EXPECT_EQ(second.get("VEMO", "Common", "Chart2Default"), "150") << "its own change, not yet saved";
+    first.set("VEMO", "Common", "StockWebSite", "2");
+    first.save();
+    EXPECT_EQ(second.get("VEMO", "Common", "Chart2Default"), "150") << "kept over the other copy's save";
+    second.save();
+
+    RegistryStore after(path);
+    EXPECT_EQ(after.get("VEMO", "Common", "ShowTrendline"), "True");
+    EXPECT_EQ(after.get("VEMO", "Common", "StockWebSite"), "2");
+    EXPECT_EQ(after.get("VEMO", "Common", "Chart2Default"), "150");
+
+    second.remove_section("VEMO", "Common");
+    second.save();
+    EXPECT_EQ(RegistryStore(path).get("VEMO", "Common", "ShowTrendline", "(absent)"), "(absent)");
+}
+
+TEST(ProfileFile, SectionNamesFoldOnlyWholeAsciiLetters)
+{
+    TempDir dir;
+    write_bytes(dir / "a.ini", utf8_to_cp932("[山田]\r\nx=1\r\n[Bob]\r\ny=2\r\n"));
+    ProfileFile file(dir / "a.ini");
+    EXPECT_EQ(file.get("屍鼎", "x", "(absent)"), "(absent)");
+    EXPECT_EQ(file.get("山田", "x", "(absent)"), "1");
+    EXPECT_EQ(file.get("BOB", "Y", "(absent)"), "2");
 }

@@ -56,3 +56,22 @@ TEST(Text, FieldsPadWithBlanksAndNeverSplitATwoByteCharacter)
     EXPECT_EQ(from_field(std::string("IBM\0\0", 5)), "IBM");
     EXPECT_EQ(from_field(to_field("株価", 6)), "株価");
 }
+
+TEST(Text, Cp932CaseFoldTouchesWholeAsciiLettersOnly)
+{
+    const std::string yamada = utf8_to_cp932("山田");
+    const std::string shitei = utf8_to_cp932("屍鼎");
+    ASSERT_TRUE(iequals_ascii(yamada, shitei)) << "their trail bytes differ only in ASCII case";
+    struct Case {
+        std::string a, b;
+        bool equal;
+    };
+    const Case cases[] = {
+        { yamada, shitei, false }, { yamada, yamada, true }, { "Common", "COMMON", true },
+        { utf8_to_cp932("ｂｏｂ"), utf8_to_cp932("ＢＯＢ"), false }, // full-width letters are not ASCII
+        { "bob" + yamada, "BOB" + yamada, true }, { "bob", "bob ", false },
+        { std::string("\x8E", 1), std::string("\x8E", 1), true }, // a lone lead byte at the end
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(iequals_cp932(c.a, c.b), c.equal) << cp932_to_utf8(c.a) << " / " << cp932_to_utf8(c.b);
+}

@@ -3,15 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QMouseEvent>
 #include <QPushButton>
 
 #include "menu_fixture.h"
 #include "shell/key_table.h"
 #include "shell/keycode_form.h"
 #include "shell/main_menu_form.h"
+#include "support/escaped_failures.h"
 
 using menu_testing::MenuFixture;
 using testing_support::read_bytes;
@@ -35,6 +38,18 @@ std::string keyrecord(int shift, int keycode, int cmdrow, int code)
 std::string recordof(const std::string& file, int key_row) { return file.substr(16 * (key_row + 1), 16); }
 
 QString text(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// A click as the user makes it: the press and the release go through the application's event dispatch.
+void press(QWidget* button)
+{
+    const QPointF at(2, 2);
+    QMouseEvent down(
+        QEvent::MouseButtonPress, at, button->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(button, &down);
+    QMouseEvent up(
+        QEvent::MouseButtonRelease, at, button->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(button, &up);
+}
 
 } // namespace
 
@@ -131,4 +146,28 @@ TEST(KeycodeForm, ClosingRecaptionsTheMainMenu)
     form.List2->setCurrentRow(0);
     form.Command2->click(); // not saved: the menu keeps the saved binding
     EXPECT_EQ(bycode->text(), text("証券コード(&C)\tCtrl+M"));
+}
+
+TEST(KeycodeForm, AFailedSaveIsToldOnceAndTheProgramGoesOn)
+{
+    MenuFixture f;
+    keycode_Form form(f.app);
+    form.show();
+    // The settings folder is gone by the time OK is pressed: the save cannot be written.
+    const std::filesystem::path kept = f.app.folders.Vemoinidir;
+    f.app.folders.Vemoinidir = f.dir / "removed" / "";
+    testing_support::EscapedFailures& escaped = testing_support::escapedfailures();
+    escaped = { true, {} };
+    press(form.Command1);
+    escaped.expected = false;
+    ASSERT_EQ(escaped.shown.size(), 1u);
+    EXPECT_NE(escaped.shown[0].find("ファイルに書き込めません"), std::string::npos) << escaped.shown[0];
+    EXPECT_NE(escaped.shown[0].find((f.dir / "removed" / "vemo.key").string()), std::string::npos) << escaped.shown[0];
+    EXPECT_TRUE(form.isVisible()) << "the window stays, nothing half done";
+    EXPECT_FALSE(std::filesystem::exists(f.dir / "removed"));
+
+    f.app.folders.Vemoinidir = kept;
+    press(form.Command2);
+    EXPECT_FALSE(form.isVisible()) << "the next event is handled as ever";
+    EXPECT_EQ(escaped.shown.size(), 1u);
 }

@@ -149,11 +149,38 @@ TEST(Login, NamesThatWouldLeaveTheUserFoldersAreRefused)
     EXPECT_TRUE(shell::isusername("山田 太郎"));
 }
 
-TEST(Login, WithoutTheUseridFolderNoUserIsMade)
+TEST(Login, AFreshInstallMakesTheUseridFolderForItsFirstUser)
 {
     ShellFixture f;
-    run(f, "no userid folder",
+    run(f, "no userid folder yet", { { "u", "p", true, Answer::Yes, LogonOutcome::Passed, kCreate } });
+    EXPECT_TRUE(std::filesystem::is_directory(f.program() / "userid"));
+    EXPECT_EQ(f.app.folders.Vemoinidir, f.program() / "userid" / "u" / "");
+    EXPECT_TRUE(shell::checkpassword("p", testing_support::read_bytes(f.program() / "userid" / "u" / "vemo.pwd")));
+
+    // Where the folder cannot be made, the message says which folder and why.
+    ShellFixture g;
+    testing_support::write_bytes(g.program() / "userid", "a file where the folder goes");
+    std::error_code why;
+    std::filesystem::create_directories(g.program() / "userid", why);
+    ASSERT_TRUE(why);
+    run(g, "userid is a file",
         { { "u", "p", true, Answer::Yes, LogonOutcome::Retry,
-            "ﾕｰｻﾞ名/ﾊﾟｽﾜｰﾄﾞのﾌｫﾙﾀﾞを作成できません。\r\n" + (f.program() / "userid" / "u" / "").string() } });
-    EXPECT_FALSE(std::filesystem::exists(f.program() / "userid"));
+            "ﾕｰｻﾞ名/ﾊﾟｽﾜｰﾄﾞのﾌｫﾙﾀﾞを作成できません。\r\n" + (g.program() / "userid").string() + "\r\n（" + why.message()
+                + "）" } });
+    EXPECT_EQ(g.app.folders.Vemoinidir, g.program());
+}
+
+TEST(Login, ANewUserNameWithBlanksAroundItIsRefused)
+{
+    const std::string blank = "ﾕｰｻﾞ名の先頭と末尾には空白を使えません。";
+    for (const char* name : { "bob ", " bob",
+             "\xE3\x80\x80"
+             "bob",
+             "bob\xE3\x80\x80" }) {
+        ShellFixture f;
+        run(f, name, { { name, "pw", true, {}, LogonOutcome::Retry, blank } });
+        EXPECT_FALSE(std::filesystem::exists(f.program() / "userid" / name)) << name;
+        EXPECT_FALSE(shell::isnewusername(name)) << name;
+    }
+    EXPECT_TRUE(shell::isnewusername("山田 太郎")) << "a blank inside a name is fine";
 }

@@ -4,6 +4,8 @@
 #include "menu_fixture.h"
 #include "shell/key_table.h"
 #include "shell/logo.h"
+#include "shell/running_markers.h"
+#include "shell_fixture.h"
 
 using menu_testing::MenuFixture;
 using platform::Answer;
@@ -107,4 +109,41 @@ TEST(Logo, RecoveryGestureAsksFirstAndThenOwnsTheMarkersAndSwitchesTheMenusOn)
             EXPECT_EQ(box.style.default_button, 2) << c.name;
         }
     }
+}
+
+TEST(Logo, TheRecoveryGestureNeverTakesTheMarkersOfALiveCopy)
+{
+    shell_testing::ShellFixture f;
+    setactfile(f.app);
+    setuseractfile(f.app);
+
+    auto second = f.another();
+    setactfile(second->app);
+    setuseractfile(second->app);
+    second->app.shell.data_menus_enabled = second->app.shell.user_menus_enabled = false;
+    second->prompter.answer(Answer::Ok);
+    EXPECT_EQ(Image1_MouseUp(second->app, 2, 3), Gesture::Recovered);
+    EXPECT_FALSE(second->app.shell.actfile_owner);
+    EXPECT_FALSE(second->app.shell.useractfile_owner);
+    EXPECT_FALSE(second->app.shell.data_menus_enabled);
+    EXPECT_FALSE(second->app.shell.user_menus_enabled);
+    ASSERT_EQ(second->prompter.texts().size(), 2u);
+    EXPECT_EQ(second->prompter.texts()[1], kCannotRecoverText);
+
+    // The second copy ends: the first copy's markers stay its own.
+    killactfile(second->app);
+    killuseractfile(second->app);
+    EXPECT_TRUE(std::filesystem::exists(f.program() / "vemo.act"));
+    EXPECT_TRUE(std::filesystem::exists(f.program() / "vemouser.act"));
+
+    // Once the first copy has ended, the gesture takes both.
+    killactfile(f.app);
+    killuseractfile(f.app);
+    second->prompter.clear();
+    second->prompter.answer(Answer::Ok);
+    EXPECT_EQ(Image1_MouseUp(second->app, 2, 3), Gesture::Recovered);
+    EXPECT_TRUE(second->app.shell.actfile_owner);
+    EXPECT_TRUE(second->app.shell.useractfile_owner);
+    EXPECT_TRUE(second->app.shell.data_menus_enabled);
+    EXPECT_EQ(second->prompter.texts().size(), 1u) << "nothing more to say";
 }

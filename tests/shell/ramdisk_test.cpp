@@ -1,8 +1,10 @@
 // The RAM-disk copy: what travels, which copy wins, what comes back at the end, and who may copy back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
+#include "platform/files.h"
 #include "shell/ramdisk.h"
 #include "support/temp_dir.h"
 
@@ -180,4 +182,79 @@ TEST(RamDisk, IntradayFilesGoBackOnlyWhenChangedSincePrepared)
     shell::ramdiskrealtimecopy(d.daily_random_dir, d.random_dir, 1, true, dat_times, adm_times);
     EXPECT_EQ(d.get("prices", "vemot001.dat"), "changed");
     EXPECT_EQ(d.get("prices", "vemot001.adm"), "(missing)");
+}
+
+TEST(RamDisk, CopyBackTakesPricesFirstAndTheMasterLast)
+{
+    std::vector<std::string> names;
+    for (const shell::RamdiskFile& f : shell::copybackorder(shell::ramdiskfiles({ 2, 3, 1, 1 })))
+        names.push_back(f.name);
+    const std::vector<std::string> front { "vemo002.dat", "vemo003.dat", "vemos001.dat", "vemot001.dat", "vemot001.adm",
+        "vemo.add" };
+    ASSERT_GT(names.size(), front.size());
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 6), front);
+    EXPECT_EQ(names.back(), "vemo.sys");
+    EXPECT_EQ(std::count(names.begin(), names.end(), "vemo.sys"), 1);
+}
+
+TEST(RamDisk, ACopyBackCutShortAtTheMasterHasAlreadyBroughtThePricesBack)
+{
+    Disks d;
+    d.put("sys", "vemo.add", "added", 60);
+    d.put("prices", "vemo002.dat", "p2", 60);
+    shell::ramdiskcopy(d.folders, d.folder("ram"), d.ranges, d.state);
+    const std::string ram = d.folder("ram");
+    d.put("ram", "vemo002.dat", "a day added on the RAM disk", 5);
+    d.put("ram", "vemo.sys", "a master that names that day", 5);
+    // The master cannot be written back: something else stands where it goes.
+    fs::create_directories(d.dir / "sys" / "vemo.sys");
+    EXPECT_ANY_THROW(shell::ramdiskrestore(d.folders, ram, d.ranges, true, d.state, d.none, d.none));
+    EXPECT_EQ(d.get("prices", "vemo002.dat"), "a day added on the RAM disk");
+    for (const auto& entry : fs::directory_iterator(d.dir / "sys"))
+        EXPECT_FALSE(platform::is_temporary_name(entry.path().filename().string())) << entry.path();
+}
+
+TEST(RamDisk, ChangesAKilledRunLeftOnTheRamDiskComeBackAtTheNextStart)
+{
+    Disks d;
+    d.put("sys", "vemo.sys", "master", 60);
+    d.put("sys", "vemo.del", "old deleted list", 60);
+    d.put("prices", "vemo002.dat", "p2", 60);
+    d.put("intraday", "vemot001.dat", "t1", 60);
+    // What a run killed before its shut-down left: newer copies, a new price file, an older copy and files
+    // that do not travel.
+    d.put("ram", "vemo.del", "deleted list of the killed run", 5);
+    d.put("ram", "vemo004.dat", "a price file made by the killed run", 5);
+    d.put("ram", "vemot001.dat", "intraday of the killed run", 5);
+    d.put("ram", "vemo.sys", "an older master", 100);
+    d.put("ram", "notes.txt", "not a data file", 5);
+    d.put("ram", "vemo.sys.tmp123", "a temporary file", 5);
+
+    EXPECT_EQ(shell::ramdiskrecover(d.folders, d.folder("ram")), 3);
+    EXPECT_EQ(d.get("sys", "vemo.del"), "deleted list of the killed run");
+    EXPECT_EQ(d.get("prices", "vemo004.dat"), "a price file made by the killed run");
+    EXPECT_EQ(d.get("intraday", "vemot001.dat"), "intraday of the killed run");
+    EXPECT_EQ(d.get("sys", "vemo.sys"), "master") << "the newer hard-disk copy stays";
+    EXPECT_EQ(d.get("sys", "notes.txt"), "(missing)");
+    EXPECT_EQ(d.get("sys", "vemo.sys.tmp123"), "(missing)");
+    EXPECT_EQ(fs::last_write_time(d.dir / "sys" / "vemo.del"), fs::last_write_time(d.dir / "ram" / "vemo.del"));
+    EXPECT_EQ(d.system_dir, d.folder("sys")) << "the folders stay on the hard disk";
+
+    EXPECT_EQ(shell::ramdiskrecover(d.folders, d.folder("ram")), 0) << "equal copies are not copied again";
+    std::string empty;
+    shell::DataFolders unset { empty, d.random_dir, d.daily_random_dir };
+    d.put("ram", "vemo.fin", "company data", 1);
+    EXPECT_EQ(shell::ramdiskrecover(unset, d.folder("ram")), 0) << "a folder that is not set takes nothing";
+}
+
+TEST(RamDisk, TheShutDownBringsBackWhatIsNewerEvenWhenItsTimeWasRecorded)
+{
+    Disks d;
+    d.put("sys", "vemo.sys", "master", 60);
+    d.put("sys", "vemo.fin", "old company data", 100);
+    d.put("ram", "vemo.fin", "company data a killed run left", 10);
+    shell::ramdiskcopy(d.folders, d.folder("ram"), d.ranges, d.state);
+    ASSERT_EQ(d.get("ram", "vemo.fin"), "company data a killed run left") << "the newer RAM-disk copy stays";
+    shell::ramdiskrestore(d.folders, d.folder("ram"), d.ranges, true, d.state, d.none, d.none);
+    EXPECT_EQ(d.get("sys", "vemo.fin"), "company data a killed run left");
 }

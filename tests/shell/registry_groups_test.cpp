@@ -1,6 +1,9 @@
 // Registry settings groups: defaults, sections by settings folder, text forms and the main window's placement.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "platform/text.h"
 #include "shell/registry_groups.h"
 #include "shell_fixture.h"
 
@@ -163,27 +166,46 @@ TEST(RegistryGroups, TextFormsAndConversions)
     EXPECT_EQ(stored(store, "Common", "Vemoinidir"), f.program().string());
     EXPECT_EQ(stored(store, "Common", "FixKabukaScale"), "True");
     EXPECT_EQ(stored(store, "Common", "Complex3chartDefault"), "1");
+}
 
+TEST(RegistryGroups, AValueThatDoesNotConvertTakesItsDefaultAndIsNamedOnce)
+{
     struct Bad {
         const char* name;
         const char* text;
         int group;
+        std::function<std::string(const shell::RegistryValues&)> value; // the value read, as text
+        std::string fallback;
     };
     const Bad bad[] = {
-        { "FixKabukaChart", "256", 13 },
-        { "FixKabukaTakane", "abc", 13 },
-        { "ShowTrendline", "maybe", 17 },
-        { "DaytimeFilecount", "", 14 },
-        { "Chart2Default", "40000", 10 },
+        { "FixKabukaChart", "256", 13, [](const auto& v) { return std::to_string(v.FixKabukaChart); }, "1" },
+        { "FixKabukaTakane", "abc", 13, [](const auto& v) { return v.FixKabukaTakane.to_string(); }, "1000" },
+        { "ShowTrendline", "maybe", 17, [](const auto& v) { return std::to_string(v.ShowTrendline); }, "0" },
+        { "DaytimeFilecount", "", 14, [](const auto& v) { return std::to_string(v.DaytimeFilecount); }, "3" },
+        { "Chart2Default", "40000", 10, [](const auto& v) { return std::to_string(v.Chart2Default); }, "40" },
+        { "RankErrDefault", "1e20", 19, [](const auto& v) { return std::to_string(v.RankErrDefault); }, "0" },
+        { "WindowState", "x", 0, [](const auto& v) { return std::to_string(v.main_window.state); }, "2" },
+        { "Chart1Hiritu", "half", 0, [](const auto& v) { return v.Chart1Hiritu.to_string(); }, "0.5" },
+        { "vemoinidirnocheck", "perhaps", 4, [](const auto& v) { return std::to_string(v.vemoinidirnocheck); }, "1" },
     };
     for (const Bad& b : bad) {
         ShellFixture g;
         g.app.registry.set("VEMO", "Common", b.name, b.text);
-        try {
-            loadregistry(g.app, b.group);
-            ADD_FAILURE() << b.name << " = \"" << b.text << "\" was accepted";
-        } catch (const std::runtime_error& e) {
-            EXPECT_NE(std::string(e.what()).find(b.name), std::string::npos) << e.what();
+        g.app.registry.set("VEMO", "Common", "ChartList", "False");
+        g.app.registry.set("VEMO", "Common", "FixKabukaYasune", "250");
+        ASSERT_NO_THROW(loadregistry(g.app, b.group)) << b.name;
+        EXPECT_EQ(b.value(g.app.registry_values), b.fallback) << b.name;
+        ASSERT_EQ(g.prompter.shown().size(), 1u) << b.name;
+        const auto& box = g.prompter.shown()[0];
+        EXPECT_NE(box.text.find("[Common] " + std::string(b.name) + "=" + b.text), std::string::npos)
+            << b.name << ": " << box.text;
+        EXPECT_EQ(box.title, "ポルカナ") << b.name;
+        EXPECT_EQ(box.style.icon, platform::Icon::Exclamation) << b.name;
+        if (b.group == 0) {
+            EXPECT_FALSE(g.app.registry_values.ChartList) << b.name << ": the other values are read";
+        }
+        if (b.group == 13) {
+            EXPECT_EQ(g.app.registry_values.FixKabukaYasune.to_string(), "250") << b.name;
         }
     }
 }
@@ -200,4 +222,24 @@ TEST(RegistryGroups, BrokerCredentialsAreNeverStored)
     saveregistry(f.app, 0);
     EXPECT_EQ(stored(f.saved(), "Common", "DaiwaUserid"), "(absent)");
     EXPECT_EQ(stored(f.saved(), "Common", "DaiwaPassword"), "secret") << "nothing written over it either";
+}
+
+TEST(RegistryGroups, UsersWhoseNamesDifferOnlyInATrailByteKeepTheirOwnSections)
+{
+    // In CP932 the second bytes of 山田 and 屍鼎 differ only as ASCII letters differ in case.
+    ASSERT_TRUE(platform::iequals_ascii(platform::utf8_to_cp932("山田"), platform::utf8_to_cp932("屍鼎")));
+    ShellFixture f;
+    f.app.folders.Vemoinidir = f.program() / "userid" / "山田" / "";
+    f.app.registry_values.Chart2Default = 150;
+    saveregistry(f.app, 10);
+
+    auto other = f.another();
+    other->app.folders.Vemoinidir = f.program() / "userid" / "屍鼎" / "";
+    loadregistry(other->app, 10);
+    EXPECT_EQ(other->app.registry_values.Chart2Default, 40) << "屍鼎 does not read 山田's section";
+
+    auto same = f.another();
+    same->app.folders.Vemoinidir = f.program() / "userid" / "山田" / "";
+    loadregistry(same->app, 10);
+    EXPECT_EQ(same->app.registry_values.Chart2Default, 150);
 }

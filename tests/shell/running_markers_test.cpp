@@ -90,3 +90,55 @@ TEST(RunningMarkers, MenuSwitchesFollowTheMarkersOwned)
         EXPECT_EQ(f.app.shell.user_menus_enabled, c.user_menus) << c.act << c.user;
     }
 }
+
+TEST(RunningMarkers, CopiesWithTheirOwnProgramFoldersNeverBothOwnTheSharedData)
+{
+    ShellFixture f;
+    const std::filesystem::path data = f.dir / "data";
+    std::filesystem::create_directories(data);
+    f.app.settings.bus.system_dir = data.string() + "/";
+    shell::setactfile(f.app);
+    shell::setdataactfile(f.app);
+    EXPECT_TRUE(f.app.shell.actfile_owner);
+    EXPECT_EQ(read_bytes(data / "vemo.act"), "\xFF\xFF") << "the marker beside the price database";
+
+    // Another user's copy: its own program and settings folders, the same data.
+    shell_testing::Copy other(f.dir / "other", f.dir / "other-registry.ini");
+    std::filesystem::create_directories(f.dir / "other");
+    other.app.settings.bus.system_dir = data.string() + "/";
+    shell::setactfile(other.app);
+    shell::setuseractfile(other.app);
+    EXPECT_TRUE(other.app.shell.actfile.held()) << "its own program folder's marker is free";
+    shell::setdataactfile(other.app);
+    EXPECT_FALSE(other.app.shell.actfile_owner) << "but the data is owned by the first copy";
+    EXPECT_TRUE(other.app.shell.useractfile_owner);
+    EXPECT_FALSE(shell::recovermarkers(other.app)) << "recovery cannot take the live copy's data";
+    EXPECT_FALSE(other.app.shell.data_menus_enabled);
+    EXPECT_TRUE(other.app.shell.user_menus_enabled);
+
+    shell::killactfile(f.app);
+    EXPECT_FALSE(std::filesystem::exists(data / "vemo.act"));
+    EXPECT_TRUE(shell::recovermarkers(other.app)) << "the first copy has ended";
+    EXPECT_TRUE(other.app.shell.data_menus_enabled);
+    shell::killactfile(other.app);
+    shell::killuseractfile(other.app);
+    EXPECT_FALSE(std::filesystem::exists(data / "vemo.act"));
+    EXPECT_FALSE(std::filesystem::exists(f.dir / "other" / "vemo.act"));
+}
+
+TEST(RunningMarkers, TheDataMarkerIsTheProgramMarkerWhenTheDataLivesInTheProgramFolder)
+{
+    ShellFixture f;
+    f.app.settings.bus.system_dir = f.program().string();
+    shell::setactfile(f.app);
+    shell::setdataactfile(f.app);
+    EXPECT_TRUE(f.app.shell.actfile_owner);
+    EXPECT_FALSE(f.app.shell.dataactfile.held()) << "one file, one lock";
+
+    ShellFixture g;
+    g.app.settings.bus.system_dir = (g.dir / "not-made-yet").string() + "/";
+    shell::setactfile(g.app);
+    shell::setdataactfile(g.app);
+    EXPECT_TRUE(g.app.shell.actfile_owner) << "a folder that is not there holds no data to guard";
+    EXPECT_FALSE(std::filesystem::exists(g.dir / "not-made-yet"));
+}

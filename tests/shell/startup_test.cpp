@@ -1,13 +1,17 @@
 // The start-up steps, their error file, a second running copy, a refused login and the shut-down.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 #include "platform/files.h"
 #include "platform/text.h"
 #include "recording_host.h"
+#include "shell/running_markers.h"
 #include "shell/startup.h"
 #include "shell_fixture.h"
+#include "store/file_records.h"
+#include "store/layouts.h"
 
 using platform::Answer;
 using shell::StartupResult;
@@ -270,32 +274,30 @@ TEST(Startup, AFailureInAStepWritesTheErrorFileWithThatStep)
 {
     struct Case {
         const char* name;
-        const char* failing_routine; // or nullptr
-        const char* registry_value; // a value that does not convert, or nullptr
-        const char* damaged_file; // a data file whose count does not fit it, or nullptr
+        const char* failing_routine;
         int step;
-        const char* last_ran; // the last routine that ran, "" for none
+        int error_number;
+        std::string error_text; // line 3 after its label
     };
     const Case cases[] = {
-        { "placement", nullptr, "WindowState", nullptr, 6, "" },
-        { "intraday file count", nullptr, "DaytimeFilecount", nullptr, 14, "" },
-        { "deleted list", nullptr, nullptr, "vemo.del", 23, "" },
-        { "index codes", "checkindexcodes", nullptr, nullptr, 3302, "checkindexcodes@3302" },
-        { "trade ledger", "torihiki_load", nullptr, nullptr, 36, "torihiki_load@36" },
-        { "fixed scale", nullptr, "FixKabukaTakane", nullptr, 51, "loadsecondseries 1@45" },
-        { "chart-2 kind", nullptr, "Chart2Default", nullptr, 48, "loadsecondseries 1@45" },
+        { "index codes", "checkindexcodes", 3302, 5, "処理に失敗しました（cannot read checkindexcodes）" },
+        { "trade ledger", "torihiki_load", 36, 5, "処理に失敗しました（cannot read torihiki_load）" },
+        { "index series", "loadpriceseries 1", 44, 5, "処理に失敗しました（cannot read loadpriceseries 1）" },
+        { "a file copy", "copy", 36, ENOSPC,
+            "ファイルをコピーできません：/data/a.dat → /ram/a.dat（"
+                + std::make_error_code(std::errc::no_space_on_device).message() + "）" },
     };
     for (const Case& c : cases) {
         ShellFixture f;
         f.writedata();
         RecordingHost host(f.app);
         Routines r;
-        if (c.failing_routine)
-            r.fail = c.failing_routine;
-        if (c.registry_value)
-            f.app.registry.set("VEMO", "Common", c.registry_value, "x");
-        if (c.damaged_file)
-            write_bytes(f.program() / c.damaged_file, std::string("\x05\x00", 2) + std::string(26, '\0'));
+        r.fail = c.failing_routine;
+        if (r.fail == "copy")
+            r.table.torihiki_load = [](App&) {
+                throw fs::filesystem_error("cannot copy file", "/data/a.dat", "/ram/a.dat",
+                    std::make_error_code(std::errc::no_space_on_device));
+            };
         ASSERT_EQ(shell::MDIForm_Load(f.app, host, r.table, ""), StartupResult::Failed) << c.name;
 
         fs::path file = f.program() / "vemoerr.txt";
@@ -303,11 +305,8 @@ TEST(Startup, AFailureInAStepWritesTheErrorFileWithThatStep)
         ASSERT_TRUE(lines) << c.name;
         ASSERT_EQ(lines->size(), 11u) << c.name;
         EXPECT_EQ((*lines)[0], "ポルカナエラーＮＯ：" + std::to_string(c.step)) << c.name;
-        EXPECT_EQ((*lines)[1], "エラー番号：5") << c.name;
-        const char* named = c.failing_routine ? c.failing_routine
-            : c.registry_value                ? c.registry_value
-                                              : c.damaged_file;
-        EXPECT_NE((*lines)[2].find(named), std::string::npos) << c.name << ": " << (*lines)[2];
+        EXPECT_EQ((*lines)[1], "エラー番号：" + std::to_string(c.error_number)) << c.name;
+        EXPECT_EQ((*lines)[2], "エラー文字列：" + c.error_text) << c.name;
         EXPECT_EQ((*lines)[4], "アプリケーションパス：" + f.program().string()) << c.name;
         EXPECT_EQ((*lines)[6], "初期設定パス：" + f.program().string()) << c.name;
         EXPECT_EQ((*lines)[7], "システム用ディレクトリ：" + f.app.settings.bus.system_dir) << c.name;
@@ -321,17 +320,61 @@ TEST(Startup, AFailureInAStepWritesTheErrorFileWithThatStep)
         EXPECT_EQ(f.prompter.shown()[0].title, "ポルカナ（初期化中のエラー）") << c.name;
         EXPECT_EQ(f.prompter.shown()[0].style.icon, platform::Icon::Critical) << c.name;
         EXPECT_FALSE(f.app.shell.startup_running) << c.name;
-        EXPECT_EQ(r.ran.empty() ? "" : r.ran.back(), c.last_ran) << c.name << ": no step runs after the failure";
+        if (r.fail != "copy") {
+            EXPECT_EQ(r.ran.back(), std::string(c.failing_routine) + "@" + std::to_string(c.step))
+                << c.name << ": no step runs after the failure";
+        }
 
         shell::MDIForm_Unload(f.app, host, r.table);
         auto store = f.saved();
-        EXPECT_EQ(stored(store, "Chart2Default") != "(absent)", runsafter(c.step, 47)) << c.name << ": chart started";
+        // Group 10 is read at step 48: a run that stopped before it never holds its values.
+        EXPECT_EQ(stored(store, "Chart2Default") != "(absent)", runsafter(c.step, 48)) << c.name << ": group 10 read";
         EXPECT_EQ(stored(store, "ShowTrendline") != "(absent)", runsafter(c.step, 49)) << c.name << ": group 17 read";
         EXPECT_EQ(stored(store, "MdiFormTop") != "(absent)", runsafter(c.step, 6)) << c.name << ": group 0 read";
         EXPECT_EQ(r.saw("writememoryfile@" + std::to_string(c.step)), runsafter(c.step, 38))
             << c.name << ": history read";
         EXPECT_FALSE(fs::exists(f.program() / "vemo.act")) << c.name;
     }
+}
+
+TEST(Startup, GroupTenThatThisRunDidNotReadIsNotWrittenBack)
+{
+    ShellFixture f;
+    f.writedata();
+    f.app.registry.set("VEMO", "Common", "SearchMeigaraCode2Default", "AAPL");
+    f.app.registry.set("VEMO", "Common", "Chart2Default", "910");
+    f.app.registry.save();
+    RecordingHost host(f.app);
+    Routines r;
+    ASSERT_EQ(shell::MDIForm_Load(f.app, host, r.table, ""), StartupResult::Ready);
+    // As a read of group 10 that never completed leaves it.
+    f.app.shell.registry_groups_read.erase(10);
+    f.app.registry_values = {};
+    shell::MDIForm_Unload(f.app, host, r.table);
+    EXPECT_EQ(stored(f.saved(), "SearchMeigaraCode2Default"), "AAPL");
+    EXPECT_EQ(stored(f.saved(), "Chart2Default"), "910");
+}
+
+TEST(Startup, DamagedRegistryValuesTakeTheirDefaultsAndTheStartGoesOn)
+{
+    ShellFixture f;
+    f.writedata();
+    for (const char* name : { "WindowState", "DaytimeFilecount", "FixKabukaTakane", "Chart2Default" })
+        f.app.registry.set("VEMO", "Common", name, "x");
+    f.app.registry.save();
+    RecordingHost host(f.app);
+    Routines r;
+    ASSERT_EQ(shell::MDIForm_Load(f.app, host, r.table, ""), StartupResult::Ready);
+    const auto texts = f.prompter.texts();
+    ASSERT_EQ(texts.size(), 4u) << "one message for each group read";
+    const char* order[] = { "WindowState", "DaytimeFilecount", "Chart2Default", "FixKabukaTakane" };
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_NE(texts[i].find(std::string("[Common] ") + order[i] + "=x"), std::string::npos) << texts[i];
+    EXPECT_EQ(f.app.shell.chart_kind, 40);
+    EXPECT_EQ(f.app.registry_values.DaytimeFilecount, 3);
+    EXPECT_FALSE(fs::exists(f.program() / "vemoerr.txt"));
+    shell::MDIForm_Unload(f.app, host, r.table);
+    EXPECT_EQ(stored(f.saved(), "Chart2Default"), "40") << "the default is written back at the end";
 }
 
 TEST(Startup, ASecondCopyGetsTheDisabledMenusAndTheQuestionAndNeverOwnsTheData)
@@ -493,4 +536,285 @@ TEST(Startup, HelpersCreateOnlyWhatIsMissing)
     write_bytes(f.program() / "yahoo", "a plain file");
     shell::makeyahoodir(f.app);
     EXPECT_TRUE(fs::is_regular_file(f.program() / "yahoo"));
+}
+
+namespace {
+
+const std::string kMasterQuestion
+    = "初期設定ファイルで指定した場所にvemo.sysがありません。\n\r初期設定ファイルを変更しますか？";
+
+// Runs the test's steps with the process's current folder in a folder of its own, and gives it back.
+class InFolder {
+public:
+    explicit InFolder(const fs::path& folder)
+        : kept_(fs::current_path())
+    {
+        fs::create_directories(folder);
+        fs::current_path(folder);
+    }
+    ~InFolder() { fs::current_path(kept_); }
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+
+private:
+    fs::path kept_;
+};
+
+bool emptyfolder(const fs::path& folder) { return fs::is_empty(folder); }
+
+// A record file of `length`-byte records: a header naming `count` entries, then `held` entries.
+std::string countedfile(std::size_t length, int count, int held, bool list = false)
+{
+    platform::Record header(length);
+    header.set_i16(0, static_cast<std::int16_t>(count));
+    if (list)
+        header.set_i16(2, 1); // the current layout of a stock list
+    std::string bytes = header.bytes();
+    for (int i = 0; i < held; ++i) {
+        platform::Record entry(length);
+        entry.set_text(0, 8, "AAPL");
+        bytes += entry.bytes();
+    }
+    return bytes;
+}
+
+} // namespace
+
+TEST(Startup, AMissingDataFolderReachesTheMastersQuestion)
+{
+    ShellFixture f;
+    const fs::path gone = f.dir / "gone";
+    write_bytes(f.program() / "vemo.ini", "[Bus]\r\nsystem_dir=" + gone.string() + "/\r\n");
+    RecordingHost host(f.app);
+    Routines r;
+    f.prompter.answer(Answer::No);
+    ASSERT_EQ(shell::MDIForm_Load(f.app, host, r.table, ""), StartupResult::Ended);
+    EXPECT_EQ(f.prompter.texts(), std::vector<std::string> { kMasterQuestion });
+    EXPECT_FALSE(fs::exists(gone)) << "reading the lists made nothing";
+    EXPECT_FALSE(fs::exists(f.program() / "vemoerr.txt"));
+}
+
+TEST(Startup, ADamagedMasterIsNamedAsDamagedBeforeTheQuestion)
+{
+    ShellFixture f;
+    f.writedata();
+    std::string noise(700, '\0');
+    std::uint32_t x = 12345;
+    for (char& c : noise) {
+        x = x * 1103515245u + 12345u;
+        c = static_cast<char>(x >> 24);
+    }
+    write_bytes(f.program() / "vemo.sys", noise);
+    RecordingHost host(f.app);
+    Routines r;
+    f.prompter.answer(Answer::No);
+    ASSERT_EQ(shell::MDIForm_Load(f.app, host, r.table, ""), StartupResult::Ended);
+    EXPECT_EQ(f.prompter.texts(),
+        (std::vector<std::string> {
+            "初期設定ファイルで指定した場所のvemo.sysが壊れています。\r\n" + (f.program() / "vemo.sys").string(),
+            kMasterQuestion }));
+    EXPECT_EQ(read_bytes(f.program() / "vemo.sys"), noise) << "the damaged file is left for the user";
+}
+
+TEST(Startup, AHeaderCountLargerThanTheRecordsKeepsTheEntriesAndNamesTheFileOnce)
+{
+    struct Case {
+        const char* file;
+        std::string bytes;
+        int held;
+        std::function<int(const store::Database&)> count;
+    };
+    const Case cases[] = {
+        { "vemo.del", countedfile(store::kDelAddRecordLength, 5, 1), 1,
+            [](const store::Database& db) { return int(db.deleted_header.count); } },
+        { "vemo.add", countedfile(store::kDelAddRecordLength, 5, 2), 2,
+            [](const store::Database& db) { return int(db.added_header.count); } },
+        { "vemo.fin", countedfile(store::kFinRecordLength, 9, 1), 1,
+            [](const store::Database& db) { return int(db.fin_header.count); } },
+        { "vemo.acc", countedfile(store::kAccRecordLength, 3, 1), 1,
+            [](const store::Database& db) { return int(db.acc_header.count); } },
+        { "vemo.fee", countedfile(store::kFeeRecordLength, 4, 1), 1,
+            [](const store::Database& db) { return int(db.fee_header.plan_count); } },
+        { "vemo.swk", countedfile(store::kWatchRecordLength, 7, 2, true), 2,
+            [](const store::Database& db) { return int(db.swk_header.count); } },
+    };
+    for (const Case& c : cases) {
+        ShellFixture f;
+        f.writedata();
+        write_bytes(f.program() / c.file, c.bytes);
+        RecordingHost host(f.app);
+        Routines r;
+        ASSERT_EQ(shell::MDIForm_Load(f.app, host, r.table, ""), StartupResult::Ready) << c.file;
+        EXPECT_EQ(f.prompter.texts(),
+            std::vector<std::string> {
+                "次のファイルは壊れているため、読み込めた項目だけを使います。\r\n" + (f.program() / c.file).string() })
+            << c.file;
+        EXPECT_EQ(c.count(f.app.db), c.held) << c.file << ": lowered to the entries held";
+        EXPECT_EQ(read_bytes(f.program() / c.file), c.bytes) << c.file << ": the file itself is not rewritten";
+    }
+}
+
+TEST(Startup, EmptyDataFoldersAreNamedOnceAndNothingIsWrittenInTheCurrentFolder)
+{
+    const std::string settings_error = "設定ファイルの次の項目にフォルダが指定されていません。";
+    {
+        ShellFixture f;
+        f.writedata();
+        write_bytes(f.program() / "vemo.ini", "[Bus]\r\nrandom_dir=\r\ndaily_random_dir=\r\n");
+        InFolder elsewhere(f.dir / "current");
+        RecordingHost host(f.app);
+        Routines r;
+        ASSERT_EQ(shell::MDIForm_Load(f.app, host, r.table, ""), StartupResult::Ready);
+        ASSERT_EQ(f.prompter.texts().size(), 1u);
+        const std::string text = f.prompter.texts()[0];
+        EXPECT_EQ(text.rfind(settings_error, 0), 0u) << text;
+        EXPECT_NE(text.find("[Bus] random_dir\r\n[Bus] daily_random_dir"), std::string::npos) << text;
+        EXPECT_EQ(text.find("[Bus] system_dir"), std::string::npos) << text;
+        EXPECT_FALSE(r.saw("loadpriceseries 1@44")) << "no prices without their folder";
+        EXPECT_EQ(f.app.db.margin_data_present, 0);
+        shell::MDIForm_Unload(f.app, host, r.table);
+        EXPECT_TRUE(emptyfolder(f.dir / "current"));
+    }
+    {
+        ShellFixture f;
+        f.writedata();
+        write_bytes(f.program() / "vemo.ini", "[Bus]\r\nsystem_dir=\r\n");
+        InFolder elsewhere(f.dir / "current");
+        write_bytes(f.dir / "current" / "vemo.sys", read_bytes(f.program() / "vemo.sys"));
+        RecordingHost host(f.app);
+        Routines r;
+        f.prompter.answer(Answer::No);
+        ASSERT_EQ(shell::MDIForm_Load(f.app, host, r.table, ""), StartupResult::Ended)
+            << "a master in the current folder is never taken";
+        ASSERT_EQ(f.prompter.texts().size(), 2u);
+        EXPECT_NE(f.prompter.texts()[0].find("[Bus] system_dir"), std::string::npos);
+        EXPECT_EQ(f.prompter.texts()[1], kMasterQuestion);
+        shell::MDIForm_Unload(f.app, host, r.table);
+        std::vector<fs::path> left;
+        for (const auto& entry : fs::directory_iterator(f.dir / "current"))
+            left.push_back(entry.path().filename());
+        EXPECT_EQ(left, std::vector<fs::path> { "vemo.sys" });
+    }
+}
+
+TEST(Startup, AMissingRamDiskFolderIsToldOnceAndTheHardDiskIsUsed)
+{
+    ShellFixture f;
+    f.writedata();
+    const fs::path ram = f.dir / "no-ram";
+    write_bytes(f.program() / "vemo.ini", "[Bus]\r\nramdisk_dir=" + ram.string() + "/\r\n");
+    RecordingHost host(f.app);
+    Routines r;
+    ASSERT_EQ(shell::MDIForm_Load(f.app, host, r.table, ""), StartupResult::Ready);
+    EXPECT_EQ(f.prompter.texts(),
+        std::vector<std::string> { "ＲＡＭディスクを使用できません。ハードディスクのフォルダで続けます。\r\n"
+                                   "ＲＡＭディスクのフォルダがありません："
+            + ram.string() + "/" });
+    EXPECT_EQ(fs::path(f.app.settings.bus.system_dir), f.program());
+    EXPECT_TRUE(f.app.shell.ramdisk_in_use.empty());
+    EXPECT_FALSE(fs::exists(ram));
+    EXPECT_FALSE(fs::exists(f.program() / "vemoerr.txt"));
+}
+
+TEST(Startup, RamDiskChangesOfAKilledRunReachTheHardDiskAtTheNextStart)
+{
+    ShellFixture f;
+    f.writedata();
+    const std::string original = read_bytes(f.program() / "vemo.del");
+    const fs::path ram = f.dir / "ram";
+    fs::create_directories(ram);
+    write_bytes(f.program() / "vemo.ini", "[Bus]\r\nramdisk_dir=" + ram.string() + "/\r\n");
+    {
+        auto run = f.another();
+        RecordingHost host(run->app);
+        Routines r;
+        ASSERT_EQ(shell::MDIForm_Load(run->app, host, r.table, ""), StartupResult::Ready);
+        ASSERT_EQ(run->app.shell.ramdisk_in_use, ram.string() + "/");
+        // The run deletes a stock on the RAM disk and is then killed: no shut-down.
+        write_bytes(ram / "vemo.del", countedfile(store::kDelAddRecordLength, 1, 1));
+    }
+    ASSERT_EQ(read_bytes(f.program() / "vemo.del"), original) << "the hard disk still has the old list";
+
+    // A second copy that does not own the data copies nothing back while the owner lives.
+    auto owner = f.another();
+    RecordingHost owner_host(owner->app);
+    Routines owner_routines;
+    shell::setactfile(owner->app);
+    auto second = f.another();
+    RecordingHost host(second->app);
+    Routines r;
+    second->prompter.answer(Answer::Yes);
+    ASSERT_EQ(shell::MDIForm_Load(second->app, host, r.table, ""), StartupResult::Ready);
+    EXPECT_EQ(second->app.db.deleted_header.count, 0);
+    EXPECT_EQ(read_bytes(f.program() / "vemo.del"), original);
+    shell::MDIForm_Unload(second->app, host, r.table);
+    shell::killactfile(owner->app);
+
+    // The next start that owns the data brings the change back before it reads the lists.
+    auto next = f.another();
+    RecordingHost next_host(next->app);
+    Routines next_routines;
+    ASSERT_EQ(shell::MDIForm_Load(next->app, next_host, next_routines.table, ""), StartupResult::Ready);
+    EXPECT_EQ(next->app.db.deleted_header.count, 1);
+    EXPECT_EQ(read_bytes(f.program() / "vemo.del"), read_bytes(ram / "vemo.del"));
+    EXPECT_TRUE(next->prompter.shown().empty());
+}
+
+TEST(Startup, StaleTemporaryFilesGoOnlyAtAStartThatOwnsTheData)
+{
+    ShellFixture f;
+    f.writedata();
+    const std::vector<std::string> stale { "vemo.sys.tmp123456", "vemo001.dat.tmp7" };
+    const std::vector<std::string> kept { "notes.tmp", "vemo.sys.tmp1234567", "vemo.sys.tmpx1", "a.tmp12.txt" };
+    for (const std::string& name : stale)
+        write_bytes(f.program() / name, "left by a killed write");
+    for (const std::string& name : kept)
+        write_bytes(f.program() / name, "not ours");
+
+    RecordingHost host(f.app);
+    Routines r;
+    ASSERT_EQ(shell::MDIForm_Load(f.app, host, r.table, ""), StartupResult::Ready) << "the owner";
+    auto second = f.another();
+    write_bytes(f.program() / "vemo.ind.tmp55", "a write of the running owner");
+    RecordingHost second_host(second->app);
+    Routines second_routines;
+    second->prompter.answer(Answer::Yes);
+    ASSERT_EQ(shell::MDIForm_Load(second->app, second_host, second_routines.table, ""), StartupResult::Ready);
+    EXPECT_TRUE(fs::exists(f.program() / "vemo.ind.tmp55")) << "a copy that does not own the data removes nothing";
+    for (const std::string& name : stale)
+        EXPECT_FALSE(fs::exists(f.program() / name)) << name;
+    for (const std::string& name : kept)
+        EXPECT_TRUE(fs::exists(f.program() / name)) << name;
+}
+
+TEST(Startup, ACopyWithItsOwnProgramFolderOnTheSameDataDoesNotOwnIt)
+{
+    ShellFixture f;
+    f.writedata();
+    RecordingHost host(f.app);
+    Routines r;
+    ASSERT_EQ(shell::MDIForm_Load(f.app, host, r.table, ""), StartupResult::Ready);
+    EXPECT_TRUE(f.app.shell.actfile_owner);
+
+    // Another user's copy: its own program folder, with settings there that name the first copy's data.
+    const std::string data = f.program().string();
+    shell_testing::Copy other(f.dir / "other", f.dir / "registry.ini");
+    write_bytes(f.dir / "other" / "vemo.ini",
+        "[Bus]\r\nsystem_dir=" + data + "\r\nrandom_dir=" + data + "\r\ndaily_random_dir=" + data + "\r\n");
+    RecordingHost other_host(other.app);
+    Routines other_routines;
+    other.prompter.answer(Answer::No);
+    ASSERT_EQ(shell::MDIForm_Load(other.app, other_host, other_routines.table, ""), StartupResult::Ready);
+    EXPECT_TRUE(fs::exists(f.dir / "other" / "vemo.act")) << "its own program folder's marker was free";
+    EXPECT_EQ(other.prompter.texts(),
+        (std::vector<std::string> { kSecondCopyQuestion, std::string(shell::kCannotRecoverText) }));
+    EXPECT_FALSE(other.app.shell.actfile_owner);
+    EXPECT_FALSE(other_host.data_menus);
+    EXPECT_TRUE(other_host.user_menus) << "its own settings are its own";
+    shell::MDIForm_Unload(other.app, other_host, other_routines.table);
+    EXPECT_TRUE(fs::exists(f.program() / "vemo.act")) << "the owner's marker stays";
+    EXPECT_FALSE(fs::exists(f.dir / "other" / "vemo.act"));
+
+    shell::MDIForm_Unload(f.app, host, r.table);
+    EXPECT_FALSE(fs::exists(f.program() / "vemo.act"));
 }

@@ -130,33 +130,31 @@ TEST(CompanyFiles, ReloadReplacesTheTableUnlessTheCountIsZero)
     EXPECT_EQ(db.fin_table[2].code, "IBM");
 }
 
-TEST(CompanyFiles, DamagedCountsChangeNothing)
+TEST(CompanyFiles, ACountPastTheEntriesKeepsTheEntriesHeld)
 {
+    // An empty table would later be saved back over the file: the entries it holds are kept.
     struct Case {
         const char* name;
         bool fin;
         std::string image;
+        int held;
     } cases[] = {
-        { "indicators naming more than held", true, finimage(4, 2) },
-        { "indicators with a negative count", true, finimage(-1, 2) },
-        { "statements naming more than held", false, accimage(3, 1) },
-        { "statements with a negative count", false, accimage(-7, 1) },
+        { "indicators naming more than held", true, finimage(4, 2), 2 },
+        { "indicators with a negative count", true, finimage(-1, 2), 2 },
+        { "statements naming more than held", false, accimage(3, 1), 1 },
+        { "statements with a negative count", false, accimage(-7, 1), 1 },
     };
     for (const auto& c : cases) {
         TempDir dir;
         Database db;
-        db.fin_header.count = 1;
-        db.fin_table.resize(3);
-        db.acc_header.count = 1;
-        db.acc_table.resize(3);
         write_bytes(dir / (c.fin ? "vemo.fin" : "vemo.acc"), c.image);
-        if (c.fin)
-            EXPECT_THROW(loadfinfile(db, dir.path()), DamagedFile) << c.name;
-        else
-            EXPECT_THROW(loadaccfile(db, dir.path()), DamagedFile) << c.name;
-        EXPECT_EQ(db.fin_header.count, 1) << c.name;
-        EXPECT_EQ(db.acc_header.count, 1) << c.name;
-        EXPECT_EQ(db.fin_table.size(), 3u) << c.name;
-        EXPECT_EQ(db.acc_table.size(), 3u) << c.name;
+        EXPECT_FALSE(c.fin ? loadfinfile(db, dir.path()) : loadaccfile(db, dir.path())) << c.name;
+        EXPECT_EQ(c.fin ? db.fin_header.count : db.acc_header.count, c.held) << c.name;
+        EXPECT_EQ(c.fin ? db.fin_table.size() : db.acc_table.size(), static_cast<std::size_t>(c.held) + 2) << c.name;
+        EXPECT_EQ(read_bytes(dir / (c.fin ? "vemo.fin" : "vemo.acc")), c.image) << c.name;
     }
+    TempDir whole;
+    Database db;
+    write_bytes(whole / "vemo.fin", finimage(2, 2));
+    EXPECT_TRUE(loadfinfile(db, whole.path()));
 }

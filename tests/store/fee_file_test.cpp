@@ -164,8 +164,8 @@ TEST(FeeFile, DamagedHeaders)
         bool damaged;
         int default_loaded;
     } cases[] = {
-        { "more plans named than held", 5, 1, 2, true, 0 },
-        { "a negative count", -3, 1, 2, true, 0 },
+        { "more plans named than held", 5, 1, 2, true, 1 },
+        { "a negative count", -3, 1, 2, true, 1 },
         { "a default plan past the list", 2, 9, 2, false, 1 },
         { "a default plan of 0", 2, 0, 2, false, 1 },
     };
@@ -178,13 +178,13 @@ TEST(FeeFile, DamagedHeaders)
         std::string before = read_bytes(dir / "vemo.fee");
         Database db;
         db.fee_table.assign(2, plan("kept", 7));
+        // A damaged count keeps the plans the file holds: an empty table would later be saved over them.
+        EXPECT_EQ(loadfeefile(db, dir.path()), !c.damaged) << c.name;
+        EXPECT_EQ(db.fee_header.fee_default_plan, c.default_loaded) << c.name;
         if (c.damaged) {
-            EXPECT_THROW(loadfeefile(db, dir.path()), DamagedFile) << c.name;
-            ASSERT_EQ(db.fee_table.size(), 2u) << c.name;
-            EXPECT_EQ(db.fee_table[1].name, "kept") << c.name;
-        } else {
-            loadfeefile(db, dir.path());
-            EXPECT_EQ(db.fee_header.fee_default_plan, c.default_loaded) << c.name;
+            EXPECT_EQ(db.fee_header.plan_count, c.records) << c.name;
+            ASSERT_EQ(db.fee_table.size(), static_cast<std::size_t>(c.records) + 1) << c.name;
+            EXPECT_EQ(db.fee_table[1].name, "P1") << c.name;
         }
         EXPECT_EQ(read_bytes(dir / "vemo.fee"), before) << c.name;
     }

@@ -151,7 +151,7 @@ TEST(ListFiles, OlderLayoutIsConvertedInPlace)
     EXPECT_EQ(again.per_list[2].code, "AAPL");
 }
 
-TEST(ListFiles, DamagedCountsChangeNothing)
+TEST(ListFiles, ACountPastTheEntriesKeepsTheEntriesHeld)
 {
     golden::Bytes oldshort(24); // older layout naming 5 codes over 2
     oldshort.i16(0, 5).text(8, 8, "IBM").text(16, 8, "AAPL");
@@ -159,24 +159,26 @@ TEST(ListFiles, DamagedCountsChangeNothing)
         const char* name;
         int kind;
         std::string image;
+        std::size_t list_size; // entries held, after element 0
+        bool rewritten; // only the older layout's conversion rewrites the file
     } cases[] = {
-        { "stock list naming more than it holds", 1, stockimage(4, { "IBM", "AAPL" }) },
-        { "stock list with a negative count", 2, stockimage(-2, { "IBM" }) },
-        { "older layout naming more than it holds", 3, oldshort.str() },
-        { "group list naming more than it holds", 4, groupimage(9, 1) },
-        { "group list with a negative count", 5, groupimage(-1, 1) },
+        { "stock list naming more than it holds", 1, stockimage(4, { "IBM", "AAPL" }), 3, false },
+        { "stock list with a negative count", 2, stockimage(-2, { "IBM" }), 2, false },
+        { "older layout naming more than it holds", 3, oldshort.str(), 3, true },
+        { "group list naming more than it holds", 4, groupimage(9, 1), 2, false },
+        { "group list with a negative count", 5, groupimage(-1, 1), 2, false },
     };
     for (const auto& c : cases) {
         TempDir dir;
         write_bytes(dir / listfilename(c.kind), c.image);
         Database db;
-        db.swk_list.resize(2);
-        db.cwk_list.resize(2);
-        db.per_list.resize(2);
-        db.ser_list.resize(2);
-        db.com_list.resize(2);
-        EXPECT_THROW(loadlistfile(db, dir.path(), c.kind), DamagedFile) << c.name;
-        EXPECT_EQ(listsize(db, c.kind), 2u) << c.name;
-        EXPECT_EQ(read_bytes(dir / listfilename(c.kind)), c.image) << c.name;
+        EXPECT_FALSE(loadlistfile(db, dir.path(), c.kind)) << c.name;
+        EXPECT_EQ(listsize(db, c.kind), c.list_size) << c.name;
+        EXPECT_EQ(read_bytes(dir / listfilename(c.kind)) != c.image, c.rewritten) << c.name;
+        if (c.rewritten) {
+            Database again;
+            EXPECT_TRUE(loadlistfile(again, dir.path(), c.kind)) << c.name << ": converted with the count it holds";
+            EXPECT_EQ(listsize(again, c.kind), c.list_size) << c.name;
+        }
     }
 }

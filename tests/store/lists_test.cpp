@@ -45,8 +45,9 @@ TEST(DeletedList, LoadsTheHeaderCountOfEntries)
     Database db;
     loaddelfile(db, dir.path());
     EXPECT_EQ(db.deleted_header.count, 0);
-    EXPECT_TRUE(platform::isfile(dir / "vemo.del")); // a missing list is created empty
-    EXPECT_EQ(read_bytes(dir / "vemo.del"), "");
+    EXPECT_FALSE(std::filesystem::exists(dir / "vemo.del")) << "a missing list is empty, and reading makes nothing";
+    EXPECT_TRUE(loaddelfile(db, dir / "no-such-folder"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "no-such-folder"));
 
     write_bytes(dir / "vemo.del",
         header(2) + entry("IBM", "INTL", 3, -1) + entry("MSFT", "MICRO", 1, 0) + entry("XXX", "X", 0, 0));
@@ -66,14 +67,15 @@ TEST(DeletedList, LoadsTheHeaderCountOfEntries)
     EXPECT_EQ(db.deleted_header.count, 2);
 }
 
-TEST(DeletedList, DamagedCountIsReportedAndNothingChanges)
+TEST(DeletedList, ACountPastTheEntriesKeepsTheEntriesHeld)
 {
     struct Case {
         const char* name;
         std::string bytes;
+        int held;
     } cases[] = {
-        { "count past the entries", header(3) + entry("IBM", "I", 1, 0) + entry("MSFT", "M", 1, 0) },
-        { "negative count", header(-2) + entry("IBM", "I", 1, 0) },
+        { "count past the entries", header(3) + entry("IBM", "I", 1, 0) + entry("MSFT", "M", 1, 0), 2 },
+        { "negative count", header(-2) + entry("IBM", "I", 1, 0), 1 },
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -81,9 +83,10 @@ TEST(DeletedList, DamagedCountIsReportedAndNothingChanges)
         Database db;
         db.deleted_header.count = 1;
         db.deleted_table = { {}, { "OLD     ", "", 0, 0 } };
-        EXPECT_THROW(loaddelfile(db, dir.path()), DamagedFile) << c.name;
-        EXPECT_EQ(db.deleted_header.count, 1) << c.name;
-        EXPECT_EQ(db.deleted_table[1].code, "OLD     ") << c.name;
+        EXPECT_FALSE(loaddelfile(db, dir.path())) << c.name;
+        ASSERT_EQ(db.deleted_header.count, c.held) << c.name;
+        EXPECT_EQ(db.deleted_table[1].code, "IBM     ") << c.name;
+        EXPECT_TRUE(isdeletedexact(db, "IBM     ")) << c.name;
         EXPECT_EQ(read_bytes(dir / "vemo.del"), c.bytes) << c.name;
     }
 }

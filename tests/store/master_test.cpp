@@ -202,11 +202,18 @@ TEST_F(MasterTest, MissingOrDamagedMasterAsksAndRetriesWithTheNewFolder)
         Database loaded;
         EXPECT_EQ(loadsysfile(loaded, src, answers, settings), LoadOutcome::Loaded) << c.name;
         EXPECT_EQ(loaded.stock_count, 2) << c.name;
-        ASSERT_EQ(answers.shown().size(), 1u) << c.name;
-        EXPECT_EQ(answers.shown()[0].text, kMissingMaster);
-        EXPECT_EQ(answers.shown()[0].title, "ポルカナ");
-        EXPECT_EQ(answers.shown()[0].style.buttons, platform::Buttons::YesNo);
-        EXPECT_EQ(answers.shown()[0].style.icon, platform::Icon::Exclamation);
+        // A master that is there but cannot be read is named as damaged before the question.
+        ASSERT_EQ(answers.shown().size(), c.left_behind ? 2u : 1u) << c.name;
+        if (c.left_behind) {
+            EXPECT_EQ(answers.shown()[0].text,
+                "初期設定ファイルで指定した場所のvemo.sysが壊れています。\r\n" + (bad / "vemo.sys").string())
+                << c.name;
+        }
+        const auto& question = answers.shown().back();
+        EXPECT_EQ(question.text, kMissingMaster);
+        EXPECT_EQ(question.title, "ポルカナ");
+        EXPECT_EQ(question.style.buttons, platform::Buttons::YesNo);
+        EXPECT_EQ(question.style.icon, platform::Icon::Exclamation);
         EXPECT_EQ(settings.shown(), std::vector<std::string> { "ini_Form" }) << c.name;
         EXPECT_EQ(platform::isfile(bad / "vemo.sys"), c.left_behind) << c.name;
         if (c.left_behind) {

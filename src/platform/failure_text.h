@@ -1,0 +1,13 @@
+// What failed, said in Japanese: the text that messages and the start-up error file show for a failure.
+#pragma once
+
+#include <exception>
+#include <string>
+
+namespace platform {
+
+// A Japanese text naming what failed and, for a file operation, the file; the library's own text follows
+// in brackets where it adds something. Our own failures already say this in Japanese and pass unchanged.
+std::string failuretext(const std::exception& e);
+
+} // namespace platform

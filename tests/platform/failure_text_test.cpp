@@ -1,0 +1,42 @@
+// Failures said in Japanese: file operations name the file, our own texts pass, library texts follow.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+#include "platform/failure_text.h"
+
+using platform::failuretext;
+
+TEST(FailureText, FileOperationsNameTheOperationAndTheFiles)
+{
+    const auto full = std::make_error_code(std::errc::no_space_on_device);
+    const auto missing = std::make_error_code(std::errc::no_such_file_or_directory);
+    struct Case {
+        std::filesystem::filesystem_error error;
+        std::string text;
+    };
+    const Case cases[] = {
+        { { "cannot copy file", "/hd/vemo.sys", "/ram/vemo.sys", full },
+            "ファイルをコピーできません：/hd/vemo.sys → /ram/vemo.sys（" + full.message() + "）" },
+        { { "cannot create directory", "/p/yahoo", missing },
+            "フォルダを作成できません：/p/yahoo（" + missing.message() + "）" },
+        { { "cannot rename", "/a", "/b", missing }, "名前を変更できません：/a → /b（" + missing.message() + "）" },
+        { { "something new", missing }, "ファイル操作に失敗しました（" + missing.message() + "）" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(failuretext(c.error), c.text) << c.error.what();
+}
+
+TEST(FailureText, OurOwnTextsPassAndLibraryTextsGetAJapaneseLead)
+{
+    EXPECT_EQ(failuretext(std::runtime_error("ファイルを開けません：/x（No such file or directory）")),
+        "ファイルを開けません：/x（No such file or directory）");
+    EXPECT_EQ(failuretext(std::runtime_error("bad thing")), "処理に失敗しました（bad thing）");
+    EXPECT_EQ(failuretext(std::out_of_range("vector::_M_range_check")),
+        "プログラムの内部エラーです（vector::_M_range_check）");
+    EXPECT_EQ(failuretext(std::bad_alloc()), "メモリが足りません。");
+    const std::system_error system(std::make_error_code(std::errc::permission_denied), "open");
+    EXPECT_EQ(failuretext(system), "システムの処理に失敗しました（" + std::string(system.what()) + "）");
+}
