@@ -1,7 +1,13 @@
 // Exponential moving average and MACD in single precision, as the charts and formulas have always shown them.
 #include "indicators/macd.h"
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <vector>
+
 #include "indicators/rules.h"
+#include "indicators/series_recompute.h"
 
 namespace indicators {
 
@@ -46,6 +52,148 @@ float macd(const store::Database& db, Series series, int a, int b, int k, int de
             return none;
         return ea - eb;
     });
+}
+
+namespace {
+
+constexpr int kLanes = 8;
+
+// ema's arithmetic for lanes bars side by side: lane l's 2n − 1 closes start at element l of closes. Works on raw
+// values in doubles. Every value converted to Currency here is a float: times 10⁴ it is exact in a double, so a
+// plain ties-to-even rounding is what Currency::from_double gives, ties included (their decimal text is exact).
+// ok[l] becomes false only where a value reaches 10¹⁵ raw, and the caller asks the member for that bar.
+template <int lanes> void ema_lanes(const double* closes, int n, float* result, bool* ok)
+{
+    float sum[lanes] = {};
+    double largest[lanes] = {};
+    auto note = [&](int l, double scaled) {
+        const double size = std::fabs(scaled);
+        largest[l] = size > largest[l] ? size : largest[l];
+    };
+    for (int j = 0; j < n; ++j)
+        for (int l = 0; l < lanes; ++l) {
+            const double scaled = static_cast<double>(sum[l]) * static_cast<double>(Currency::kScale);
+            const double rounded = recompute::rint_inline(scaled);
+            note(l, scaled);
+            sum[l] = static_cast<float>(recompute::to_double_raw(rounded + closes[j + l]));
+        }
+    float average[lanes];
+    for (int l = 0; l < lanes; ++l)
+        average[l] = sum[l] / static_cast<float>(n);
+    const double factor = static_cast<double>(2.0f) / static_cast<double>(static_cast<float>(n + 1));
+    for (int j = n; j < 2 * n - 1; ++j)
+        for (int l = 0; l < lanes; ++l) {
+            const double scaled = static_cast<double>(average[l]) * static_cast<double>(Currency::kScale);
+            const double rounded = recompute::rint_inline(scaled);
+            note(l, scaled);
+            const double d = recompute::to_double_raw(closes[j + l] - rounded);
+            average[l] = static_cast<float>(static_cast<double>(average[l]) + d * factor);
+        }
+    for (int l = 0; l < lanes; ++l) {
+        result[l] = average[l];
+        ok[l] = largest[l] < 1e15;
+    }
+}
+
+// ema(n) at bars first .. last into out, from the held closes h; bars that leave the fast path are asked of the
+// member.
+void ema_fast(const SeriesView& s, const recompute::HeldBars& h, int n, int first, int last, float* out, int def,
+    const std::function<float(int)>& member)
+{
+    require_period(n);
+    const float none = static_cast<float>(def);
+    const int twice = i16(2 * n);
+    std::vector<unsigned char> has(static_cast<std::size_t>(std::max(0, last - first + 1)));
+    for (int i = first; i <= last; ++i) {
+        const int k = i - s.count();
+        has[static_cast<std::size_t>(i - first)]
+            = s.count() >= i16(twice - k) && h.data[static_cast<std::size_t>(i - twice + 1 - h.lo)];
+    }
+    auto finish = [&](int i, float average, bool ok) {
+        if (!ok) {
+            out[i - first] = member(i);
+            return;
+        }
+        Currency value = Currency::from_double(static_cast<double>(average));
+        value = average < 1000.0f ? recompute::roundcy_inline(value, 4) : recompute::roundcy_inline(value, 3);
+        out[i - first] = sng(value);
+    };
+    int i = first;
+    while (i <= last) {
+        const std::size_t at = static_cast<std::size_t>(i - first);
+        // Bar i's 2n − 1 closes from bar i − 2n + 2; read only for bars that have their window.
+        const auto closes = [&] { return h.close.data() + (i - twice + 2 - h.lo); };
+        if (i + kLanes - 1 <= last
+            && std::all_of(has.begin() + static_cast<std::ptrdiff_t>(at),
+                has.begin() + static_cast<std::ptrdiff_t>(at) + kLanes, [](unsigned char v) { return v != 0; })) {
+            float result[kLanes];
+            bool ok[kLanes];
+            ema_lanes<kLanes>(closes(), n, result, ok);
+            for (int l = 0; l < kLanes; ++l)
+                finish(i + l, result[l], ok[l]);
+            i += kLanes;
+            continue;
+        }
+        if (has[at]) {
+            float result;
+            bool ok;
+            ema_lanes<1>(closes(), n, &result, &ok);
+            finish(i, result, ok);
+        } else {
+            out[at] = none;
+        }
+        ++i;
+    }
+}
+
+} // namespace
+
+void emaseries(const store::Database& db, Series series, int n, int first, int last, std::span<float> out, int def)
+{
+    const SeriesView s(db, series);
+    recompute::require_range(s, first, last, out.size());
+    const std::function<float(int)> member = [&](int i) { return ema(db, series, n, i - s.count(), def); };
+    recompute::fast_or_members(
+        [&] {
+            return recompute::by_blocks(first, last, recompute::kBlock, [&](int b0, int b1) {
+                const recompute::HeldBars h
+                    = recompute::heldbars(s, std::max(1, b0 - 2 * n + 1), b1, recompute::kClose);
+                if (!h.exact)
+                    return false;
+                ema_fast(s, h, n, b0, b1, out.data() + (b0 - first), def, member);
+                return true;
+            });
+        },
+        member, first, last, out);
+}
+
+void macdseries(
+    const store::Database& db, Series series, int a, int b, int first, int last, std::span<float> out, int def)
+{
+    const SeriesView s(db, series);
+    recompute::require_range(s, first, last, out.size());
+    const auto member = [&](int i) { return macd(db, series, a, b, i - s.count(), def); };
+    recompute::fast_or_members(
+        [&] {
+            require_period(a);
+            require_period(b);
+            return recompute::by_blocks(first, last, recompute::kBlock, [&](int b0, int b1) {
+                const recompute::HeldBars h
+                    = recompute::heldbars(s, std::max(1, b0 - 2 * std::max(a, b) + 1), b1, recompute::kClose);
+                if (!h.exact)
+                    return false;
+                const std::size_t size = static_cast<std::size_t>(b1 - b0 + 1);
+                std::vector<float> ea(size), eb(size);
+                ema_fast(s, h, a, b0, b1, ea.data(), def, [&](int i) { return ema(db, series, a, i - s.count(), def); });
+                ema_fast(s, h, b, b0, b1, eb.data(), def, [&](int i) { return ema(db, series, b, i - s.count(), def); });
+                const float none = static_cast<float>(def);
+                for (std::size_t at = 0; at < size; ++at)
+                    out[static_cast<std::size_t>(b0 - first) + at]
+                        = ea[at] == none || eb[at] == none ? none : ea[at] - eb[at];
+                return true;
+            });
+        },
+        member, first, last, out);
 }
 
 } // namespace indicators
