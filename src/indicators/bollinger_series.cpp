@@ -17,36 +17,40 @@ using namespace recompute;
 
 namespace {
 
-constexpr int kLanes = 8;
+constexpr int kGroups = 4; // bars side by side: kGroups pairs
+constexpr int kLanes = 2 * kGroups;
 // Sums of whole raw values stay exact in a double below 2⁵³.
 constexpr double kExactSum = 9007199254740992.0;
 
-// The sums of squares of lanes bars side by side: bar l's window starts at element base + l of the closes and
-// its average is average[l]. ok[l] becomes false where a square would leave Currency::from_double's fast path or
-// the sum would leave the exact range; the caller asks the member for that bar.
-template <int lanes>
-void squares(const double* closes, int n, const double* average, double* sums, bool* ok)
+// The sums of squares of several bars side by side, in groups of T (a pair of bars, or one): bar l's window starts
+// at element l of the closes and its average is lane l of average. Gives each lane's largest scaled square and
+// largest distance from a whole number, which the caller checks against Currency::from_double's fast path.
+template <class T, int groups>
+void squares(const double* closes, int n, const T* average, T* sums, T* largest, T* worst)
 {
-    double sum[lanes] = {};
-    double largest[lanes] = {};
-    double worst[lanes] = {};
-    for (int j = 0; j < n; ++j) {
-        const double* c = closes + j;
-        for (int l = 0; l < lanes; ++l) {
-            const double d = to_double_raw(c[l] - average[l]);
-            const double scaled = d * d * static_cast<double>(Currency::kScale);
-            const double rounded = rint_inline(scaled);
-            const double size = std::fabs(scaled);
-            const double off = std::fabs(scaled - rounded);
-            largest[l] = size > largest[l] ? size : largest[l];
-            worst[l] = off > worst[l] ? off : worst[l];
-            sum[l] += rounded;
+    constexpr int width = sizeof(T) / sizeof(double);
+    T sum[groups] = {};
+    T big[groups] = {};
+    T off[groups] = {};
+    for (int j = 0; j < n; ++j)
+        for (int g = 0; g < groups; ++g) {
+            const T d = to_double_raw(load<T>(closes + j + g * width) - average[g]);
+            const T scaled = d * d * static_cast<double>(Currency::kScale);
+            const T rounded = rint_inline(scaled);
+            big[g] = larger(big[g], absolute(scaled));
+            off[g] = larger(off[g], absolute(scaled - rounded));
+            sum[g] += rounded;
         }
+    for (int g = 0; g < groups; ++g) {
+        sums[g] = sum[g];
+        largest[g] = big[g];
+        worst[g] = off[g];
     }
-    for (int l = 0; l < lanes; ++l) {
-        sums[l] = sum[l];
-        ok[l] = largest[l] < 1e15 && worst[l] < 0.4999 && sum[l] < kExactSum;
-    }
+}
+
+bool squares_ok(double sum, double largest, double worst)
+{
+    return largest < 1e15 && worst < 0.4999 && sum < kExactSum;
 }
 
 // The bands of one bar from its average and sum of squares (raw): what bollinger gives for each multiple.
@@ -117,21 +121,22 @@ bool bands_fast(const SeriesView& s, int n, int m, int first, int last, const Ba
         if (i + kLanes - 1 <= last && std::all_of(has.begin() + static_cast<std::ptrdiff_t>(at),
                                          has.begin() + static_cast<std::ptrdiff_t>(at) + kLanes,
                                          [](unsigned char v) { return v != 0; })) {
-            double a[kLanes], sums[kLanes];
-            bool ok[kLanes];
+            V2 a[kGroups], sums[kGroups], largest[kGroups], worst[kGroups];
+            for (int g = 0; g < kGroups; ++g)
+                a[g] = V2 { static_cast<double>(average[at + static_cast<std::size_t>(2 * g)].raw()),
+                    static_cast<double>(average[at + static_cast<std::size_t>(2 * g + 1)].raw()) };
+            squares<V2, kGroups>(&h.close[static_cast<std::size_t>(i - n + 1 - lo)], n, a, sums, largest, worst);
             for (int l = 0; l < kLanes; ++l)
-                a[l] = static_cast<double>(average[at + static_cast<std::size_t>(l)].raw());
-            squares<kLanes>(&h.close[static_cast<std::size_t>(i - n + 1 - lo)], n, a, sums, ok);
-            for (int l = 0; l < kLanes; ++l)
-                finish(i + l, sums[l], ok[l]);
+                finish(i + l, sums[l / 2][l % 2],
+                    squares_ok(sums[l / 2][l % 2], largest[l / 2][l % 2], worst[l / 2][l % 2]));
             i += kLanes;
             continue;
         }
         if (has[at]) {
-            double a = static_cast<double>(average[at].raw()), sums;
-            bool ok;
-            squares<1>(&h.close[static_cast<std::size_t>(i - n + 1 - lo)], n, &a, &sums, &ok);
-            finish(i, sums, ok);
+            const double a = static_cast<double>(average[at].raw());
+            double sums, largest, worst;
+            squares<double, 1>(&h.close[static_cast<std::size_t>(i - n + 1 - lo)], n, &a, &sums, &largest, &worst);
+            finish(i, sums, squares_ok(sums, largest, worst));
         } else {
             out.upper[at] = average[at];
             if (out.three) {

@@ -125,27 +125,29 @@ float opensum(const store::Database& db, Series series, int n, int k, int def)
 
 namespace {
 
-constexpr int kLanes = 8;
+constexpr int kGroups = 8; // bars side by side: kGroups pairs
+constexpr int kLanes = 2 * kGroups;
 
-// The single-precision sums of lanes windows side by side: lane l adds terms l .. l + n − 1, passing over those
-// marked in skip. The sums converted to Currency are floats, so a plain ties-to-even rounding is exact for them (as
-// in ema); ok[l] becomes false only where a sum reaches 10¹⁵ raw.
-template <int lanes> void sum_lanes(const double* terms, const double* skip, int n, float* result, bool* ok)
+// The single-precision sums of several windows side by side, in groups of T (a pair of bars, or one): lane l adds
+// terms l .. l + n − 1, passing over those marked in skip. The sums converted to Currency are floats, so a plain
+// ties-to-even rounding is exact for them (as in ema); largest receives each lane's largest scaled sum, and from
+// 10¹⁵ on the caller asks the member.
+template <class T, int groups> void sum_lanes(const double* terms, const double* skip, int n, T* result, T* largest)
 {
-    float sum[lanes] = {};
-    double largest[lanes] = {};
+    constexpr int width = sizeof(T) / sizeof(double);
+    T sum[groups] = {};
+    T big[groups] = {};
     for (int j = 0; j < n; ++j)
-        for (int l = 0; l < lanes; ++l) {
-            const double scaled = static_cast<double>(sum[l]) * static_cast<double>(Currency::kScale);
-            const double rounded = recompute::rint_inline(scaled);
-            const double size = std::fabs(scaled);
-            largest[l] = size > largest[l] ? size : largest[l];
-            const float next = static_cast<float>(recompute::to_double_raw(rounded + terms[j + l]));
-            sum[l] = skip[j + l] != 0 ? sum[l] : next;
+        for (int g = 0; g < groups; ++g) {
+            const T scaled = sum[g] * static_cast<double>(Currency::kScale);
+            const T rounded = recompute::rint_inline(scaled);
+            big[g] = recompute::larger(big[g], recompute::absolute(scaled));
+            const T next = recompute::single(recompute::to_double_raw(rounded + recompute::load<T>(terms + j + g * width)));
+            sum[g] = recompute::load<T>(skip + j + g * width) != 0 ? sum[g] : next;
         }
-    for (int l = 0; l < lanes; ++l) {
-        result[l] = sum[l];
-        ok[l] = largest[l] < 1e15;
+    for (int g = 0; g < groups; ++g) {
+        result[g] = sum[g];
+        largest[g] = big[g];
     }
 }
 
@@ -277,19 +279,17 @@ bool energy_fast(const SeriesView& s, EnergyKind kind, int n, int first, int las
         if (i + kLanes - 1 <= last
             && std::all_of(has.begin() + static_cast<std::ptrdiff_t>(at),
                 has.begin() + static_cast<std::ptrdiff_t>(at) + kLanes, [](unsigned char v) { return v != 0; })) {
-            float result[kLanes];
-            bool ok[kLanes];
-            sum_lanes<kLanes>(&terms[window()], &skip[window()], n, result, ok);
+            recompute::V2 result[kGroups], largest[kGroups];
+            sum_lanes<recompute::V2, kGroups>(&terms[window()], &skip[window()], n, result, largest);
             for (int l = 0; l < kLanes; ++l)
-                finish(i + l, result[l], ok[l]);
+                finish(i + l, static_cast<float>(result[l / 2][l % 2]), largest[l / 2][l % 2] < 1e15);
             i += kLanes;
             continue;
         }
         if (has[at]) {
-            float result;
-            bool ok;
-            sum_lanes<1>(&terms[window()], &skip[window()], n, &result, &ok);
-            finish(i, result, ok);
+            double result, largest;
+            sum_lanes<double, 1>(&terms[window()], &skip[window()], n, &result, &largest);
+            finish(i, static_cast<float>(result), largest < 1e15);
         } else {
             out[at] = none;
         }

@@ -56,42 +56,44 @@ float macd(const store::Database& db, Series series, int a, int b, int k, int de
 
 namespace {
 
-constexpr int kLanes = 8;
+constexpr int kGroups = 8; // bars side by side: kGroups pairs, enough to hide each step's latency
+constexpr int kLanes = 2 * kGroups;
 
-// ema's arithmetic for lanes bars side by side: lane l's 2n − 1 closes start at element l of closes. Works on raw
-// values in doubles. Every value converted to Currency here is a float: times 10⁴ it is exact in a double, so a
-// plain ties-to-even rounding is what Currency::from_double gives, ties included (their decimal text is exact).
-// ok[l] becomes false only where a value reaches 10¹⁵ raw, and the caller asks the member for that bar.
-template <int lanes> void ema_lanes(const double* closes, int n, float* result, bool* ok)
+// ema's arithmetic for several bars side by side, in groups of T (a pair of bars, or one): lane l's 2n − 1 closes
+// start at element l of closes. Raw values are carried in doubles, and the single-precision working values as
+// doubles held to single precision (a float quotient rounded through double is the float quotient: double has more
+// than twice a float's digits). Every value converted to Currency here is a float: times 10⁴ it is exact in a
+// double, so a plain ties-to-even rounding is what Currency::from_double gives, ties included (their decimal text
+// is exact). largest receives each lane's largest scaled value: from 10¹⁵ on, the caller asks the member.
+template <class T, int groups> void ema_lanes(const double* closes, int n, T* result, T* largest)
 {
-    float sum[lanes] = {};
-    double largest[lanes] = {};
-    auto note = [&](int l, double scaled) {
-        const double size = std::fabs(scaled);
-        largest[l] = size > largest[l] ? size : largest[l];
-    };
+    constexpr int width = sizeof(T) / sizeof(double);
+    const double scale = static_cast<double>(Currency::kScale);
+    T sum[groups] = {};
+    T big[groups] = {};
     for (int j = 0; j < n; ++j)
-        for (int l = 0; l < lanes; ++l) {
-            const double scaled = static_cast<double>(sum[l]) * static_cast<double>(Currency::kScale);
-            const double rounded = recompute::rint_inline(scaled);
-            note(l, scaled);
-            sum[l] = static_cast<float>(recompute::to_double_raw(rounded + closes[j + l]));
+        for (int g = 0; g < groups; ++g) {
+            const T scaled = sum[g] * scale;
+            const T rounded = recompute::rint_inline(scaled);
+            big[g] = recompute::larger(big[g], recompute::absolute(scaled));
+            sum[g] = recompute::single(recompute::to_double_raw(rounded + recompute::load<T>(closes + j + g * width)));
         }
-    float average[lanes];
-    for (int l = 0; l < lanes; ++l)
-        average[l] = sum[l] / static_cast<float>(n);
+    T average[groups];
+    const double count = static_cast<double>(static_cast<float>(n));
+    for (int g = 0; g < groups; ++g)
+        average[g] = recompute::single(sum[g] / count);
     const double factor = static_cast<double>(2.0f) / static_cast<double>(static_cast<float>(n + 1));
     for (int j = n; j < 2 * n - 1; ++j)
-        for (int l = 0; l < lanes; ++l) {
-            const double scaled = static_cast<double>(average[l]) * static_cast<double>(Currency::kScale);
-            const double rounded = recompute::rint_inline(scaled);
-            note(l, scaled);
-            const double d = recompute::to_double_raw(closes[j + l] - rounded);
-            average[l] = static_cast<float>(static_cast<double>(average[l]) + d * factor);
+        for (int g = 0; g < groups; ++g) {
+            const T scaled = average[g] * scale;
+            const T rounded = recompute::rint_inline(scaled);
+            big[g] = recompute::larger(big[g], recompute::absolute(scaled));
+            const T d = recompute::to_double_raw(recompute::load<T>(closes + j + g * width) - rounded);
+            average[g] = recompute::single(average[g] + d * factor);
         }
-    for (int l = 0; l < lanes; ++l) {
-        result[l] = average[l];
-        ok[l] = largest[l] < 1e15;
+    for (int g = 0; g < groups; ++g) {
+        result[g] = average[g];
+        largest[g] = big[g];
     }
 }
 
@@ -126,19 +128,17 @@ void ema_fast(const SeriesView& s, const recompute::HeldBars& h, int n, int firs
         if (i + kLanes - 1 <= last
             && std::all_of(has.begin() + static_cast<std::ptrdiff_t>(at),
                 has.begin() + static_cast<std::ptrdiff_t>(at) + kLanes, [](unsigned char v) { return v != 0; })) {
-            float result[kLanes];
-            bool ok[kLanes];
-            ema_lanes<kLanes>(closes(), n, result, ok);
+            recompute::V2 result[kGroups], largest[kGroups];
+            ema_lanes<recompute::V2, kGroups>(closes(), n, result, largest);
             for (int l = 0; l < kLanes; ++l)
-                finish(i + l, result[l], ok[l]);
+                finish(i + l, static_cast<float>(result[l / 2][l % 2]), largest[l / 2][l % 2] < 1e15);
             i += kLanes;
             continue;
         }
         if (has[at]) {
-            float result;
-            bool ok;
-            ema_lanes<1>(closes(), n, &result, &ok);
-            finish(i, result, ok);
+            double result, largest;
+            ema_lanes<double, 1>(closes(), n, &result, &largest);
+            finish(i, static_cast<float>(result), largest < 1e15);
         } else {
             out[at] = none;
         }

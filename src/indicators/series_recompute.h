@@ -3,9 +3,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <span>
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 #include "indicators/rules.h"
@@ -83,11 +85,33 @@ inline HeldBars heldbars(const SeriesView& s, int lo, int hi, unsigned prices)
     return h;
 }
 
+// Two raw values side by side (a GCC vector): the lanes loops handle two bars in one instruction on any x86-64.
+using V2 = double __attribute__((vector_size(16)));
+using V2f = float __attribute__((vector_size(8)));
+
+template <class T> T load(const double* p)
+{
+    if constexpr (std::is_same_v<T, double>) {
+        return *p;
+    } else {
+        T v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+}
+inline double lane(double v, int) { return v; }
+inline double lane(V2 v, int l) { return v[l]; }
+template <class T> T absolute(T x) { return x < 0 ? -x : x; }
+template <class T> T larger(T a, T b) { return a > b ? a : b; }
+// The value held to single precision, as a float working value is.
+inline double single(double x) { return static_cast<double>(static_cast<float>(x)); }
+inline V2 single(V2 x) { return __builtin_convertvector(__builtin_convertvector(x, V2f), V2); }
+
 // Ties-to-even rounding to a whole number without a library call, for |x| < 2⁵¹: adding 1.5 × 2⁵² leaves no
 // fraction bits, so the hardware's rounding of the sum is the rounding wanted.
-inline double rint_inline(double x)
+template <class T> T rint_inline(T x)
 {
-    constexpr double magic = 6755399441055744.0;
+    const T magic = T {} + 6755399441055744.0;
     return (x + magic) - magic;
 }
 
@@ -102,7 +126,7 @@ inline double cy_raw(double v, bool& ok)
 }
 
 // Currency::to_double of a raw value held in a double.
-inline double to_double_raw(double raw) { return raw / static_cast<double>(Currency::kScale); }
+template <class T> T to_double_raw(T raw) { return raw / static_cast<double>(Currency::kScale); }
 
 // store::roundcy on 64 bits: x rounded half away from zero to d − 1 decimals (1 ≤ d ≤ 5).
 inline Currency roundcy_inline(Currency x, int d)
