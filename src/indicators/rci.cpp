@@ -2,6 +2,7 @@
 #include "indicators/rci.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -70,9 +71,13 @@ bool rci_fast(const SeriesView& s, int n, int first, int last, std::span<Currenc
     const recompute::HeldBars h = recompute::heldbars(s, lo, last, recompute::kClose);
     if (!h.exact)
         return false;
+    // The counts are whole numbers kept in doubles, so that a pair of bars is one vector operation.
+    using recompute::V2;
     const std::size_t size = h.close.size();
-    std::vector<long long> above(size), equal(size);
+    std::vector<double> above(size), equal(size);
     const double* c = h.close.data();
+    const V2 one = V2 {} + 1.0, zero = V2 {};
+    std::vector<double> squares_of(static_cast<std::size_t>(last - first + 1), -1.0); // −1: no value
     int window_end = 0; // the bar the counts describe the window ending at (0: none yet)
     for (int i = first; i <= last; ++i) {
         const int k = i - s.count();
@@ -83,36 +88,63 @@ bool rci_fast(const SeriesView& s, int n, int first, int last, std::span<Currenc
         const std::size_t to = static_cast<std::size_t>(i - lo);
         if (window_end != i - 1) {
             for (std::size_t b = from; b <= to; ++b) {
-                long long a = 0, e = 0;
+                double a = 0, e = 0;
                 for (std::size_t x = from; x <= to; ++x) {
-                    a += c[x] > c[b];
-                    e += c[x] == c[b];
+                    a += c[x] > c[b] ? 1 : 0;
+                    e += c[x] == c[b] ? 1 : 0;
                 }
                 above[b] = a;
                 equal[b] = e;
             }
         } else {
-            const double leaving = c[from - 1], entering = c[to];
-            long long a = 0, e = 1;
-            for (std::size_t b = from; b < to; ++b) {
-                above[b] += static_cast<long long>(entering > c[b]) - static_cast<long long>(leaving > c[b]);
-                equal[b] += static_cast<long long>(entering == c[b]) - static_cast<long long>(leaving == c[b]);
-                a += c[b] > entering;
-                e += c[b] == entering;
+            const V2 leaving = V2 {} + c[from - 1], entering = V2 {} + c[to];
+            V2 a = zero, e = zero;
+            std::size_t b = from;
+            for (; b + 1 < to; b += 2) {
+                const V2 cb = recompute::load<V2>(c + b);
+                V2 up = recompute::load<V2>(&above[b]);
+                V2 same = recompute::load<V2>(&equal[b]);
+                up += (entering > cb ? one : zero) - (leaving > cb ? one : zero);
+                same += (entering == cb ? one : zero) - (leaving == cb ? one : zero);
+                std::memcpy(&above[b], &up, sizeof up);
+                std::memcpy(&equal[b], &same, sizeof same);
+                a += cb > entering ? one : zero;
+                e += cb == entering ? one : zero;
             }
-            above[to] = a;
-            equal[to] = e;
+            double a1 = a[0] + a[1], e1 = 1 + e[0] + e[1];
+            for (; b < to; ++b) {
+                above[b] += (c[to] > c[b] ? 1 : 0) - (c[from - 1] > c[b] ? 1 : 0);
+                equal[b] += (c[to] == c[b] ? 1 : 0) - (c[from - 1] == c[b] ? 1 : 0);
+                a1 += c[b] > c[to] ? 1 : 0;
+                e1 += c[b] == c[to] ? 1 : 0;
+            }
+            above[to] = a1;
+            equal[to] = e1;
         }
         window_end = i;
         if (!h.data[from])
             continue;
-        long long doubled_squares = 0;
-        const long long date_rank2 = 2LL * n;
-        for (std::size_t b = from; b <= to; ++b) {
-            const long long d2 = 2 * above[b] + equal[b] + 1 - (date_rank2 - 2 * static_cast<long long>(b - from));
-            doubled_squares += d2 * d2;
+        // (2 × above + equal + 1) − 2 × (n − age) for each bar, age 0 the oldest; whole numbers far below 2⁵³.
+        V2 sum = zero;
+        const V2 ages = V2 { 0.0, 2.0 };
+        std::size_t b = from;
+        for (; b + 1 <= to; b += 2) {
+            const V2 d2 = 2 * recompute::load<V2>(&above[b]) + recompute::load<V2>(&equal[b]) + 1
+                - (2.0 * n - 2.0 * static_cast<double>(b - from) - ages);
+            sum += d2 * d2;
         }
-        out[static_cast<std::size_t>(i - first)] = rci_value(doubled_squares, n);
+        double squares = sum[0] + sum[1];
+        for (; b <= to; ++b) {
+            const double d2 = 2 * above[b] + equal[b] + 1 - (2.0 * n - 2.0 * static_cast<double>(b - from));
+            squares += d2 * d2;
+        }
+        squares_of[static_cast<std::size_t>(i - first)] = squares;
+    }
+    // The values in a pass of their own: their divisions then overlap from bar to bar.
+    for (int i = first; i <= last; ++i) {
+        const double squares = squares_of[static_cast<std::size_t>(i - first)];
+        if (squares >= 0)
+            out[static_cast<std::size_t>(i - first)] = rci_value(static_cast<long long>(squares), n);
     }
     return true;
 }

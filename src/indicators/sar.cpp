@@ -136,13 +136,15 @@ inline void step(RunState& r, Currency high, Currency low, const SarSettings& se
 // Every bar's run starts afresh, but two runs that reach the same state at the same bar go on alike from there.
 // The states of the latest run are kept by bar, so a run stops as soon as it meets the latest run's state and
 // continues from where that run ended. Returns the last bar of the range whose member seeds from highmax (0: none),
-// for the side outputs.
+// for the side outputs, or −1 when the series holds a price too large for this path.
 int sar_fast(const SeriesView& s, const SarSettings& settings, int first, int last, std::span<Currency> out, int def)
 {
     if (last < first)
         return 0;
     const int lo = std::max(1, first - kLongestRun - 2);
     const recompute::HeldBars h = recompute::heldbars(s, lo, last, recompute::kHigh | recompute::kLow);
+    if (!h.exact)
+        return -1; // prices beyond what the doubles hold exactly: the members' path
     auto high = [&](int i) { return Currency::from_raw(static_cast<std::int64_t>(h.high[static_cast<std::size_t>(i - lo)])); };
     auto low = [&](int i) { return Currency::from_raw(static_cast<std::int64_t>(h.low[static_cast<std::size_t>(i - lo)])); };
     auto data = [&](int i) { return h.data[static_cast<std::size_t>(i - lo)] != 0; };
@@ -211,11 +213,14 @@ void sarseries(const store::Database& db, State& state, const SarSettings& setti
     recompute::fast_or_members(
         [&] {
             int seeded = 0;
-            recompute::by_blocks(first, last, recompute::kBlock, [&](int b0, int b1) {
-                seeded = std::max(
-                    seeded, sar_fast(s, settings, b0, b1, out.subspan(static_cast<std::size_t>(b0 - first)), def));
-                return true;
+            const bool done = recompute::by_blocks(first, last, recompute::kBlock, [&](int b0, int b1) {
+                const int block_seeded
+                    = sar_fast(s, settings, b0, b1, out.subspan(static_cast<std::size_t>(b0 - first)), def);
+                seeded = std::max(seeded, block_seeded);
+                return block_seeded >= 0;
             });
+            if (!done)
+                return false;
             if (seeded != 0) {
                 // The side outputs of the seed of the last bar that took one, as the member leaves them.
                 const int t = seeded;

@@ -359,4 +359,54 @@ TEST_F(SeriesPathsRecompute, KagiMatchesTheMemberAtEveryBar)
     }
 }
 
+// Prices beyond what the fast paths carry exactly in doubles go the members' way, and a Currency overflow that the
+// member meets at some bar makes the series form fail as the member does.
+TEST_F(SeriesPathsRecompute, HugePricesGiveTheMembersValuesAndFailures)
+{
+    std::mt19937 rng(7);
+    std::vector<Bar> bars = random_bars(rng, 300, 2, 0.05, false);
+    for (std::size_t i = 1; i < bars.size(); ++i)
+        for (Currency Bar::*f : { &Bar::open, &Bar::high, &Bar::low, &Bar::close })
+            if (bars[i].hasdata())
+                bars[i].*f = Currency::from_raw((bars[i].*f).raw() * 4000000);
+    const store::Database big = testing_support::everywhere(bars);
+    const int count = 300;
+    expect_same<Currency>(
+        "huge Bollinger", count, [&](int i) { return indicators::bollinger(big, Series::daily, 20, 2, i - count, -999); },
+        [&](int first, int last, std::span<Currency> out) {
+            indicators::bollingerseries(big, Series::daily, 20, 2, first, last, out, -999);
+        });
+    expect_same<float>(
+        "huge EMA", count, [&](int i) { return indicators::ema(big, Series::daily, 12, i - count, -999); },
+        [&](int first, int last, std::span<float> out) {
+            indicators::emaseries(big, Series::daily, 12, first, last, out, -999);
+        });
+    expect_same<Currency>(
+        "huge RCI", count, [&](int i) { return indicators::rci(big, Series::daily, 9, i - count, -999); },
+        [&](int first, int last, std::span<Currency> out) {
+            indicators::rciseries(big, Series::daily, 9, first, last, out, -999);
+        });
+    State by_member, by_series;
+    expect_same<Currency>(
+        "huge SAR", count, [&](int i) { return indicators::sar(big, by_member, {}, Series::daily, i - count, -999); },
+        [&](int first, int last, std::span<Currency> out) {
+            indicators::sarseries(big, by_series, {}, Series::daily, first, last, out, -999);
+        });
+    expect_same<float>(
+        "huge close sum", count,
+        [&](int i) { return indicators::closesum(big, Series::daily, 14, i - count, -999); },
+        [&](int first, int last, std::span<float> out) {
+            indicators::energyseries(big, EnergyKind::closesum, Series::daily, 14, first, last, out, -999);
+        });
+    expect_same<Currency>(
+        "huge kagi", count,
+        [&](int i) {
+            std::vector<Currency> lines;
+            return indicators::kagivalue(big, Series::daily, 30, 3, 0, i - big.daily_pos, lines, -999);
+        },
+        [&](int first, int last, std::span<Currency> out) {
+            indicators::kagivalueseries(big, Series::daily, 30, 3, 0, first, last, out, -999);
+        });
+}
+
 } // namespace
