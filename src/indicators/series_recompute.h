@@ -73,7 +73,7 @@ inline HeldBars heldbars(const SeriesView& s, int lo, int hi, unsigned prices)
             for (int f = 0; f < count; ++f) {
                 const double v = static_cast<double>((b.*from[f]).raw());
                 (*used[f])[j] = v;
-                largest = std::fmax(largest, std::fabs(v));
+                largest = std::fabs(v) > largest ? std::fabs(v) : largest;
             }
         } else {
             for (int f = 0; f < count; ++f)
