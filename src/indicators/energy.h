@@ -1,6 +1,8 @@
 // Energy, popularity and price sums over a window, accumulated in single precision.
 #pragma once
 
+#include <span>
+
 #include "indicators/series.h"
 
 namespace indicators {
@@ -198,5 +200,24 @@ inline float opensumsecond(const store::Database& db, int n, int k, int def)
 {
     return opensum(db, Series::second, n, k, def);
 }
+
+// The ten members above, for the series form.
+enum class EnergyKind {
+    strongenergy,
+    weakenergy,
+    strongpopularity,
+    weakpopularity,
+    plusenergy,
+    minusenergy,
+    highsum,
+    lowsum,
+    closesum,
+    opensum,
+};
+
+// Series form (the contract of bollingerseries in bollinger_series.h): the member named by kind, over n bars,
+// at every bar i of first .. last into out[i − first], as the member gives it with k = i − count.
+void energyseries(const store::Database& db, EnergyKind kind, Series series, int n, int first, int last,
+    std::span<float> out, int def);
 
 } // namespace indicators

@@ -1,7 +1,10 @@
 // The kagi walk shared by the turn counters and the turning-point members.
 #include "indicators/kagi.h"
 
+#include <algorithm>
+
 #include "indicators/rules.h"
+#include "indicators/series_recompute.h"
 
 namespace indicators {
 
@@ -103,6 +106,130 @@ Currency kagivalue(
             return Currency(def);
         return points[static_cast<std::size_t>(which)];
     });
+}
+
+namespace {
+
+// The walk of the N bars ending at bar `last`, on the closes of bars with data (0 for a bar without data or with a
+// close of 0, which the walk passes over), holding only what its decisions read: the level of the bar before,
+// the extremes and the turning points. Returns the number of reversals.
+int lean_walk(const double* closes, int n, int p, Currency none, std::vector<double>& points)
+{
+    const double kNoLow = 999999999.0 * static_cast<double>(Currency::kScale);
+    const double none_raw = static_cast<double>(none.raw());
+    Direction dir = Direction::none;
+    double low = kNoLow, high = 0;
+    double before = none_raw; // the level of the bar before
+    int turns = 0;
+    for (int j = 0; j < n; ++j) {
+        const double c = closes[j];
+        if (c == 0) {
+            before = none_raw;
+            continue;
+        }
+        if (j == 0 || before == none_raw) {
+            before = c;
+            continue;
+        }
+        const double cd = recompute::to_double_raw(c);
+        auto percent = [&](double x) { return (recompute::to_double_raw(x) / cd - 1) * 100; };
+        double level = before;
+        if (dir == Direction::none && percent(before) >= p) {
+            dir = Direction::falling;
+        } else if (dir == Direction::none && percent(before) <= -p) {
+            dir = Direction::rising;
+        } else if (dir == Direction::falling && percent(low) <= -p) {
+            level = low;
+            dir = Direction::rising;
+            points[static_cast<std::size_t>(++turns)] = low;
+        } else if (dir == Direction::rising && percent(high) >= p) {
+            level = high;
+            dir = Direction::falling;
+            points[static_cast<std::size_t>(++turns)] = high;
+        }
+        before = level;
+        if (dir == Direction::rising && c >= high) {
+            high = c;
+            low = kNoLow;
+        } else if (dir == Direction::falling && c <= low) {
+            low = c;
+            high = 0;
+        }
+    }
+    return turns;
+}
+
+// Walks the window ending at every bar of the range; gives each bar's reversals and turning points to `take`.
+// False when the series holds a price too large for the doubles.
+template <class Take>
+bool kagi_fast(const SeriesView& s, int n, int p, int first, int last, int def, Take take)
+{
+    if (last < first)
+        return true;
+    const int lo = std::max(1, first - std::max(n, 1) + 1);
+    const recompute::HeldBars h = recompute::heldbars(s, lo, last, recompute::kClose);
+    if (!h.exact)
+        return false;
+    std::vector<double> closes(h.close.size());
+    for (std::size_t j = 0; j < closes.size(); ++j)
+        closes[j] = h.data[j] ? h.close[j] : 0;
+    std::vector<double> points(static_cast<std::size_t>(std::max(n, 0)) + 1);
+    for (int i = first; i <= last; ++i) {
+        const int from = i16(i - n + 1);
+        if (from > i) {
+            take(i, 0, points);
+            continue;
+        }
+        const bool fits = s.pos() >= i16(n - (i - s.pos()));
+        take(i, fits ? lean_walk(&closes[static_cast<std::size_t>(from - lo)], n, p, Currency(def), points) : 0, points);
+    }
+    return true;
+}
+
+} // namespace
+
+void kagiturnsseries(
+    const store::Database& db, Series series, int n, int p, int first, int last, std::span<int> out, int def)
+{
+    const SeriesView s(db, series);
+    recompute::require_range(s, first, last, out.size());
+    recompute::fast_or_members(
+        [&] {
+            return recompute::by_blocks(first, last, recompute::kBlock, [&](int b0, int b1) {
+                return kagi_fast(s, n, p, b0, b1, def, [&](int i, int turns, const std::vector<double>&) {
+                    out[static_cast<std::size_t>(i - first)] = turns;
+                });
+            });
+        },
+        [&](int i) {
+            std::vector<Currency> lines;
+            return kagiturns(db, series, n, p, i - s.pos(), lines, def);
+        },
+        first, last, out);
+}
+
+void kagivalueseries(const store::Database& db, Series series, int n, int p, int j, int first, int last,
+    std::span<Currency> out, int def)
+{
+    const SeriesView s(db, series);
+    recompute::require_range(s, first, last, out.size());
+    recompute::fast_or_members(
+        [&] {
+            require_period(n);
+            return recompute::by_blocks(first, last, recompute::kBlock, [&](int b0, int b1) {
+                return kagi_fast(s, n, p, b0, b1, def, [&](int i, int turns, const std::vector<double>& points) {
+                    const long long which = static_cast<long long>(turns) + j;
+                    out[static_cast<std::size_t>(i - first)] = which < 1 || which > turns
+                        ? Currency(def)
+                        : Currency::from_raw(static_cast<std::int64_t>(points[static_cast<std::size_t>(which)]));
+                });
+            });
+        },
+        [&](int i) {
+            std::vector<Currency> lines;
+            return kagivalue(db, series, n, p, j, i - s.pos(), lines, def);
+        },
+        first, last, out);
 }
 
 } // namespace indicators

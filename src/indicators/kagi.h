@@ -1,6 +1,7 @@
 // Kagi line: the reversals of the closes by at least a given percentage from their last extreme.
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "indicators/series.h"
@@ -58,5 +59,14 @@ inline Currency kagivaluesecond(
 {
     return kagivalue(db, Series::second, n, p, j, k, lines, def);
 }
+
+// Series forms (the contract of bollingerseries in bollinger_series.h, except that the window ends at the bar
+// itself): at every bar i of first .. last, out[i − first] receives what the member gives for the window of N
+// bars ending at bar i, i.e. with k = i − pos; the levels the members write into lines are not produced.
+// kagiturnsseries gives 0 for N < 1, as the member does; kagivalueseries refuses N < 1.
+void kagiturnsseries(
+    const store::Database& db, Series series, int n, int p, int first, int last, std::span<int> out, int def);
+void kagivalueseries(const store::Database& db, Series series, int n, int p, int j, int first, int last,
+    std::span<Currency> out, int def);
 
 } // namespace indicators

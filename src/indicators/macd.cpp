@@ -1,7 +1,13 @@
 // Exponential moving average and MACD in single precision, as the charts and formulas have always shown them.
 #include "indicators/macd.h"
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <vector>
+
 #include "indicators/rules.h"
+#include "indicators/series_recompute.h"
 
 namespace indicators {
 
@@ -46,6 +52,148 @@ float macd(const store::Database& db, Series series, int a, int b, int k, int de
             return none;
         return ea - eb;
     });
+}
+
+namespace {
+
+constexpr int kGroups = 8; // bars side by side: kGroups pairs, enough to hide each step's latency
+constexpr int kLanes = 2 * kGroups;
+
+// ema's arithmetic for several bars side by side, in groups of T (a pair of bars, or one): lane l's 2n − 1 closes
+// start at element l of closes. Raw values are carried in doubles, and the single-precision working values as
+// doubles held to single precision (a float quotient rounded through double is the float quotient: double has more
+// than twice a float's digits). Every value converted to Currency here is a float: times 10⁴ it is exact in a
+// double, so a plain ties-to-even rounding is what Currency::from_double gives, ties included (their decimal text
+// is exact). largest receives each lane's largest scaled value: from 10¹⁵ on, the caller asks the member.
+template <class T, int groups> void ema_lanes(const double* closes, int n, T* result, T* largest)
+{
+    constexpr int width = sizeof(T) / sizeof(double);
+    const double scale = static_cast<double>(Currency::kScale);
+    T sum[groups] = {};
+    T big[groups] = {};
+    for (int j = 0; j < n; ++j)
+        for (int g = 0; g < groups; ++g) {
+            const T scaled = sum[g] * scale;
+            const T rounded = recompute::rint_inline(scaled);
+            big[g] = recompute::larger(big[g], recompute::absolute(scaled));
+            sum[g] = recompute::single(recompute::to_double_raw(rounded + recompute::load<T>(closes + j + g * width)));
+        }
+    T average[groups];
+    const double count = static_cast<double>(static_cast<float>(n));
+    for (int g = 0; g < groups; ++g)
+        average[g] = recompute::single(sum[g] / count);
+    const double factor = static_cast<double>(2.0f) / static_cast<double>(static_cast<float>(n + 1));
+    for (int j = n; j < 2 * n - 1; ++j)
+        for (int g = 0; g < groups; ++g) {
+            const T scaled = average[g] * scale;
+            const T rounded = recompute::rint_inline(scaled);
+            big[g] = recompute::larger(big[g], recompute::absolute(scaled));
+            const T d = recompute::to_double_raw(recompute::load<T>(closes + j + g * width) - rounded);
+            average[g] = recompute::single(average[g] + d * factor);
+        }
+    for (int g = 0; g < groups; ++g) {
+        result[g] = average[g];
+        largest[g] = big[g];
+    }
+}
+
+// ema(n) at bars first .. last into out, from the held closes h; bars that leave the fast path are asked of the
+// member.
+void ema_fast(const SeriesView& s, const recompute::HeldBars& h, int n, int first, int last, float* out, int def,
+    const std::function<float(int)>& member)
+{
+    require_period(n);
+    const float none = static_cast<float>(def);
+    const int twice = i16(2 * n);
+    std::vector<unsigned char> has(static_cast<std::size_t>(std::max(0, last - first + 1)));
+    for (int i = first; i <= last; ++i) {
+        const int k = i - s.count();
+        has[static_cast<std::size_t>(i - first)]
+            = s.count() >= i16(twice - k) && h.data[static_cast<std::size_t>(i - twice + 1 - h.lo)];
+    }
+    auto finish = [&](int i, float average, bool ok) {
+        if (!ok) {
+            out[i - first] = member(i);
+            return;
+        }
+        Currency value = Currency::from_double(static_cast<double>(average));
+        value = average < 1000.0f ? recompute::roundcy_inline(value, 4) : recompute::roundcy_inline(value, 3);
+        out[i - first] = sng(value);
+    };
+    int i = first;
+    while (i <= last) {
+        const std::size_t at = static_cast<std::size_t>(i - first);
+        // Bar i's 2n − 1 closes from bar i − 2n + 2; read only for bars that have their window.
+        const auto closes = [&] { return h.close.data() + (i - twice + 2 - h.lo); };
+        if (i + kLanes - 1 <= last
+            && std::all_of(has.begin() + static_cast<std::ptrdiff_t>(at),
+                has.begin() + static_cast<std::ptrdiff_t>(at) + kLanes, [](unsigned char v) { return v != 0; })) {
+            recompute::V2 result[kGroups], largest[kGroups];
+            ema_lanes<recompute::V2, kGroups>(closes(), n, result, largest);
+            for (int l = 0; l < kLanes; ++l)
+                finish(i + l, static_cast<float>(result[l / 2][l % 2]), largest[l / 2][l % 2] < 1e15);
+            i += kLanes;
+            continue;
+        }
+        if (has[at]) {
+            double result, largest;
+            ema_lanes<double, 1>(closes(), n, &result, &largest);
+            finish(i, static_cast<float>(result), largest < 1e15);
+        } else {
+            out[at] = none;
+        }
+        ++i;
+    }
+}
+
+} // namespace
+
+void emaseries(const store::Database& db, Series series, int n, int first, int last, std::span<float> out, int def)
+{
+    const SeriesView s(db, series);
+    recompute::require_range(s, first, last, out.size());
+    const std::function<float(int)> member = [&](int i) { return ema(db, series, n, i - s.count(), def); };
+    recompute::fast_or_members(
+        [&] {
+            return recompute::by_blocks(first, last, recompute::kBlock, [&](int b0, int b1) {
+                const recompute::HeldBars h
+                    = recompute::heldbars(s, std::max(1, b0 - 2 * n + 1), b1, recompute::kClose);
+                if (!h.exact)
+                    return false;
+                ema_fast(s, h, n, b0, b1, out.data() + (b0 - first), def, member);
+                return true;
+            });
+        },
+        member, first, last, out);
+}
+
+void macdseries(
+    const store::Database& db, Series series, int a, int b, int first, int last, std::span<float> out, int def)
+{
+    const SeriesView s(db, series);
+    recompute::require_range(s, first, last, out.size());
+    const auto member = [&](int i) { return macd(db, series, a, b, i - s.count(), def); };
+    recompute::fast_or_members(
+        [&] {
+            require_period(a);
+            require_period(b);
+            return recompute::by_blocks(first, last, recompute::kBlock, [&](int b0, int b1) {
+                const recompute::HeldBars h
+                    = recompute::heldbars(s, std::max(1, b0 - 2 * std::max(a, b) + 1), b1, recompute::kClose);
+                if (!h.exact)
+                    return false;
+                const std::size_t size = static_cast<std::size_t>(b1 - b0 + 1);
+                std::vector<float> ea(size), eb(size);
+                ema_fast(s, h, a, b0, b1, ea.data(), def, [&](int i) { return ema(db, series, a, i - s.count(), def); });
+                ema_fast(s, h, b, b0, b1, eb.data(), def, [&](int i) { return ema(db, series, b, i - s.count(), def); });
+                const float none = static_cast<float>(def);
+                for (std::size_t at = 0; at < size; ++at)
+                    out[static_cast<std::size_t>(b0 - first) + at]
+                        = ea[at] == none || eb[at] == none ? none : ea[at] - eb[at];
+                return true;
+            });
+        },
+        member, first, last, out);
 }
 
 } // namespace indicators

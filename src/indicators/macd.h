@@ -1,6 +1,8 @@
 // Exponential moving average and MACD, computed in single precision.
 #pragma once
 
+#include <span>
+
 #include "indicators/series.h"
 
 namespace indicators {
@@ -39,5 +41,12 @@ inline float macdsecond(const store::Database& db, int a, int b, int k, int def)
 {
     return macd(db, Series::second, a, b, k, def);
 }
+
+// Series forms (the contract of bollingerseries in bollinger_series.h): ema(n) and macd(a, b) at every bar i of
+// first .. last into out[i − first], bit for bit as the member gives them with k = i − count. A signal line is
+// the caller's mean of the MACD values, so it asks macdseries for the bars before its range as well.
+void emaseries(const store::Database& db, Series series, int n, int first, int last, std::span<float> out, int def);
+void macdseries(
+    const store::Database& db, Series series, int a, int b, int first, int last, std::span<float> out, int def);
 
 } // namespace indicators

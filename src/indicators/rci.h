@@ -1,6 +1,8 @@
 // Rank correlation index (RCI): how closely the order of the closes follows the order of time.
 #pragma once
 
+#include <span>
+
 #include "indicators/series.h"
 
 namespace indicators {
@@ -25,5 +27,9 @@ inline Currency rcisecond(const store::Database& db, int n, int k, int def)
 {
     return rci(db, Series::second, n, k, def);
 }
+
+// Series form (the contract of bollingerseries in bollinger_series.h): rci(n) at every bar i of first .. last
+// into out[i − first], as the member gives it with k = i − count.
+void rciseries(const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def);
 
 } // namespace indicators

@@ -2,9 +2,11 @@
 #include "indicators/sar.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "indicators/extremes.h"
 #include "indicators/rules.h"
+#include "indicators/series_recompute.h"
 
 namespace indicators {
 
@@ -83,6 +85,157 @@ Currency sar(const store::Database& db, State& state, const SarSettings& setting
         }
         return roundcy(sar, 4);
     });
+}
+
+namespace {
+
+// The recursion's state after a bar.
+struct RunState {
+    Currency sar, ep, ll, hh, af;
+    bool up = false;
+    bool operator==(const RunState&) const = default;
+};
+
+// One step of the recursion over a bar of the given high and low: the member's loop body.
+inline void step(RunState& r, Currency high, Currency low, const SarSettings& settings)
+{
+    if (low < r.ll)
+        r.ll = low;
+    if (high > r.hh)
+        r.hh = high;
+    r.sar = r.sar + r.af * (r.ep - r.sar);
+    if (!r.up) {
+        if (low < r.ep) {
+            r.ep = low;
+            r.af = std::min(r.af + settings.sarafupcount, settings.sarafmax);
+        }
+        if (high > r.sar) {
+            r.up = true;
+            r.sar = r.ll;
+            r.ep = r.hh;
+            r.af = settings.sarafinitial;
+            r.ll = low;
+            r.hh = high;
+        }
+    } else {
+        if (high > r.ep) {
+            r.ep = high;
+            r.af = std::min(r.af + settings.sarafupcount, settings.sarafmax);
+        }
+        if (low < r.sar) {
+            r.up = false;
+            r.sar = r.hh;
+            r.ep = r.ll;
+            r.af = settings.sarafinitial;
+            r.ll = low;
+            r.hh = high;
+        }
+    }
+}
+
+// Every bar's run starts afresh, but two runs that reach the same state at the same bar go on alike from there.
+// The states of the latest run are kept by bar, so a run stops as soon as it meets the latest run's state and
+// continues from where that run ended. Returns the last bar of the range whose member seeds from highmax (0: none),
+// for the side outputs, or −1 when the series holds a price too large for this path.
+int sar_fast(const SeriesView& s, const SarSettings& settings, int first, int last, std::span<Currency> out, int def)
+{
+    if (last < first)
+        return 0;
+    const int lo = std::max(1, first - kLongestRun - 2);
+    const recompute::HeldBars h = recompute::heldbars(s, lo, last, recompute::kHigh | recompute::kLow);
+    if (!h.exact)
+        return -1; // prices beyond what the doubles hold exactly: the members' path
+    auto high = [&](int i) { return Currency::from_raw(static_cast<std::int64_t>(h.high[static_cast<std::size_t>(i - lo)])); };
+    auto low = [&](int i) { return Currency::from_raw(static_cast<std::int64_t>(h.low[static_cast<std::size_t>(i - lo)])); };
+    auto data = [&](int i) { return h.data[static_cast<std::size_t>(i - lo)] != 0; };
+    int first_data = 0;
+    for (int i = 1; i <= last && first_data == 0; ++i)
+        if (i >= lo ? data(i) : s.hasdata(i))
+            first_data = i;
+
+    std::vector<RunState> states(h.data.size());
+    auto state_at = [&](int i) -> RunState& { return states[static_cast<std::size_t>(i - lo)]; };
+    int run_from = 0, run_to = -1; // the bars whose states the latest run left
+    int seeded = 0;
+    for (int t = first; t <= last; ++t) {
+        Currency& result = out[static_cast<std::size_t>(t - first)];
+        const int k = t - s.count();
+        const int start_data = first_data != 0 && first_data <= t ? first_data : t + 1;
+        const int w = std::clamp(t - start_data - 3, 1, kLongestRun);
+        if (s.count() < i16(w + 3 - k) || !data(t - w - 2)) {
+            result = Currency(def);
+            continue;
+        }
+        seeded = t;
+        RunState r;
+        r.af = settings.sarafinitial;
+        r.sar = Currency(-999999999);
+        for (int i = t - w - 2; i <= t - w; ++i)
+            if (data(i) && high(i) >= r.sar)
+                r.sar = high(i);
+        const int s0 = t - w + 1;
+        r.ep = r.ll = low(s0);
+        r.hh = high(s0);
+        int j = s0;
+        for (;;) {
+            if (j >= run_from && j <= run_to && state_at(j) == r) {
+                j = run_to;
+                r = state_at(j);
+                break;
+            }
+            state_at(j) = r;
+            if (j == t)
+                break;
+            ++j;
+            step(r, high(j), low(j), settings);
+        }
+        for (; j < t; ) {
+            ++j;
+            step(r, high(j), low(j), settings);
+            state_at(j) = r;
+        }
+        run_from = s0;
+        run_to = t;
+        result = recompute::roundcy_inline(r.sar, 4);
+    }
+    return seeded;
+}
+
+} // namespace
+
+void sarseries(const store::Database& db, State& state, const SarSettings& settings, Series series, int first,
+    int last, std::span<Currency> out, int def)
+{
+    require(settings.sarafupcount >= Currency(0), "SAR acceleration step below 0");
+    require(settings.sarafinitial <= settings.sarafmax, "SAR initial acceleration above its maximum");
+    const SeriesView s(db, series);
+    recompute::require_range(s, first, last, out.size());
+    recompute::fast_or_members(
+        [&] {
+            int seeded = 0;
+            const bool done = recompute::by_blocks(first, last, recompute::kBlock, [&](int b0, int b1) {
+                const int block_seeded
+                    = sar_fast(s, settings, b0, b1, out.subspan(static_cast<std::size_t>(b0 - first)), def);
+                seeded = std::max(seeded, block_seeded);
+                return block_seeded >= 0;
+            });
+            if (!done)
+                return false;
+            if (seeded != 0) {
+                // The side outputs of the seed of the last bar that took one, as the member leaves them.
+                const int t = seeded;
+                const int start = [&] {
+                    for (int i = 1; i <= t; ++i)
+                        if (s.hasdata(i))
+                            return i;
+                    return t + 1;
+                }();
+                const int w = std::clamp(t - start - 3, 1, kLongestRun);
+                highmax(db, state, series, 3, t - s.count() - w, store::kNoValue);
+            }
+            return true;
+        },
+        [&](int i) { return sar(db, state, settings, series, i - s.count(), def); }, first, last, out);
 }
 
 } // namespace indicators

@@ -1,6 +1,8 @@
 // Parabolic stop-and-reverse (SAR).
 #pragma once
 
+#include <span>
+
 #include "indicators/series.h"
 #include "indicators/state.h"
 
@@ -36,5 +38,11 @@ inline Currency sarsecond(const store::Database& db, State& st, const SarSetting
 {
     return sar(db, st, settings, Series::second, k, def);
 }
+
+// Series form (the contract of bollingerseries in bollinger_series.h): the SAR at every bar i of first .. last
+// into out[i − first], as the member gives it with k = i − count. The State is left as the member called at
+// each bar of the range in turn would leave it.
+void sarseries(const store::Database& db, State& state, const SarSettings& settings, Series series, int first,
+    int last, std::span<Currency> out, int def);
 
 } // namespace indicators

@@ -1,0 +1,200 @@
+// Bollinger bands at every bar: the squares are taken about each bar's own rounded average, so each bar's window
+// is summed again, several bars side by side.
+#include "indicators/bollinger_series.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <functional>
+
+#include "indicators/deviation.h"
+#include "indicators/series_recompute.h"
+
+namespace indicators {
+
+using namespace rules;
+using namespace recompute;
+
+namespace {
+
+constexpr int kGroups = 4; // bars side by side: kGroups pairs
+constexpr int kLanes = 2 * kGroups;
+// Sums of whole raw values stay exact in a double below 2⁵³.
+constexpr double kExactSum = 9007199254740992.0;
+
+// The sums of squares of several bars side by side, in groups of T (a pair of bars, or one): bar l's window starts
+// at element l of the closes and its average is lane l of average. Gives each lane's largest scaled square and
+// largest distance from a whole number, which the caller checks against Currency::from_double's fast path.
+template <class T, int groups>
+void squares(const double* closes, int n, const T* average, T* sums, T* largest, T* worst)
+{
+    constexpr int width = sizeof(T) / sizeof(double);
+    T sum[groups] = {};
+    T big[groups] = {};
+    T off[groups] = {};
+    for (int j = 0; j < n; ++j)
+        for (int g = 0; g < groups; ++g) {
+            const T d = to_double_raw(load<T>(closes + j + g * width) - average[g]);
+            const T scaled = d * d * static_cast<double>(Currency::kScale);
+            const T rounded = rint_inline(scaled);
+            big[g] = larger(big[g], absolute(scaled));
+            off[g] = larger(off[g], absolute(scaled - rounded));
+            sum[g] += rounded;
+        }
+    for (int g = 0; g < groups; ++g) {
+        sums[g] = sum[g];
+        largest[g] = big[g];
+        worst[g] = off[g];
+    }
+}
+
+bool squares_ok(double sum, double largest, double worst)
+{
+    return largest < 1e15 && worst < 0.4999 && sum < kExactSum;
+}
+
+// The bands of one bar from its average and sum of squares (raw): what bollinger gives for each multiple.
+Currency band(Currency average, double squares, int n, int m)
+{
+    const Currency deviation = Currency::from_double(std::sqrt(to_double_raw(squares) / n));
+    return roundcy_inline(average + deviation * m, 4);
+}
+
+struct Bands {
+    std::span<Currency> upper, average, lower;
+    bool three = false; // false: only upper, with multiple m
+};
+
+// The fast form: false when the series holds a price too large for it.
+bool bands_fast(const SeriesView& s, int n, int m, int first, int last, const Bands& out, int def,
+    const std::function<void(int)>& by_member)
+{
+    require_period(n);
+    if (last < first)
+        return true;
+    const int lo = std::max(1, first - n + 1);
+    const HeldBars h = heldbars(s, lo, last, kClose);
+    if (!h.exact)
+        return false;
+    const Currency none(def);
+    const std::size_t size = static_cast<std::size_t>(last - first + 1);
+
+    // The rounded averages, from a running sum of raw closes (whole numbers far inside 64 bits here).
+    std::vector<Currency> average(size);
+    std::vector<unsigned char> has(size);
+    std::int64_t sum = 0;
+    int summed_to = lo - 1; // the sum holds bars summed_to − n + 1 .. summed_to
+    for (int i = first; i <= last; ++i) {
+        const std::size_t at = static_cast<std::size_t>(i - first);
+        average[at] = none;
+        if (s.count() < i16(n - (i - s.count())) || !h.data[static_cast<std::size_t>(i - n + 1 - lo)])
+            continue;
+        if (summed_to < i - n || summed_to == lo - 1) {
+            sum = 0;
+            for (int j = i - n + 1; j <= i; ++j)
+                sum += static_cast<std::int64_t>(h.close[static_cast<std::size_t>(j - lo)]);
+        } else {
+            for (int j = summed_to + 1; j <= i; ++j)
+                sum += static_cast<std::int64_t>(h.close[static_cast<std::size_t>(j - lo)])
+                    - static_cast<std::int64_t>(h.close[static_cast<std::size_t>(j - n - lo)]);
+        }
+        summed_to = i;
+        average[at] = roundcy_inline(Currency::from_double(to_double_raw(static_cast<double>(sum)) / n), 4);
+        has[at] = average[at] != none;
+    }
+
+    auto finish = [&](int i, double squares_raw, bool ok) {
+        const std::size_t at = static_cast<std::size_t>(i - first);
+        if (!ok) {
+            by_member(i);
+            return;
+        }
+        out.upper[at] = band(average[at], squares_raw, n, m);
+        if (out.three) {
+            out.average[at] = band(average[at], squares_raw, n, 0);
+            out.lower[at] = band(average[at], squares_raw, n, -m);
+        }
+    };
+    int i = first;
+    while (i <= last) {
+        const std::size_t at = static_cast<std::size_t>(i - first);
+        if (i + kLanes - 1 <= last && std::all_of(has.begin() + static_cast<std::ptrdiff_t>(at),
+                                         has.begin() + static_cast<std::ptrdiff_t>(at) + kLanes,
+                                         [](unsigned char v) { return v != 0; })) {
+            V2 a[kGroups], sums[kGroups], largest[kGroups], worst[kGroups];
+            for (int g = 0; g < kGroups; ++g)
+                a[g] = V2 { static_cast<double>(average[at + static_cast<std::size_t>(2 * g)].raw()),
+                    static_cast<double>(average[at + static_cast<std::size_t>(2 * g + 1)].raw()) };
+            squares<V2, kGroups>(&h.close[static_cast<std::size_t>(i - n + 1 - lo)], n, a, sums, largest, worst);
+            for (int l = 0; l < kLanes; ++l)
+                finish(i + l, sums[l / 2][l % 2],
+                    squares_ok(sums[l / 2][l % 2], largest[l / 2][l % 2], worst[l / 2][l % 2]));
+            i += kLanes;
+            continue;
+        }
+        if (has[at]) {
+            const double a = static_cast<double>(average[at].raw());
+            double sums, largest, worst;
+            squares<double, 1>(&h.close[static_cast<std::size_t>(i - n + 1 - lo)], n, &a, &sums, &largest, &worst);
+            finish(i, sums, squares_ok(sums, largest, worst));
+        } else {
+            out.upper[at] = average[at];
+            if (out.three) {
+                out.average[at] = average[at];
+                out.lower[at] = average[at];
+            }
+        }
+        ++i;
+    }
+    return true;
+}
+
+} // namespace
+
+void bollingerseries(
+    const store::Database& db, Series series, int n, int m, int first, int last, std::span<Currency> out, int def)
+{
+    const SeriesView s(db, series);
+    require_range(s, first, last, out.size());
+    const auto member = [&](int i) { return bollinger(db, series, n, m, i - s.count(), def); };
+    const std::function<void(int)> by_member = [&](int i) { out[static_cast<std::size_t>(i - first)] = member(i); };
+    fast_or_members(
+        [&] {
+            return by_blocks(first, last, kBlock, [&](int b0, int b1) {
+                const std::size_t skip = static_cast<std::size_t>(b0 - first);
+                return bands_fast(s, n, m, b0, b1, Bands { out.subspan(skip), {}, {}, false }, def, by_member);
+            });
+        },
+        member, first, last, out);
+}
+
+void bollingerbandsseries(const store::Database& db, Series series, int n, int m, int first, int last,
+    std::span<Currency> upper, std::span<Currency> average, std::span<Currency> lower, int def)
+{
+    const SeriesView s(db, series);
+    require(m != INT_MIN, "Bollinger multiple out of range");
+    require_range(s, first, last, std::min({ upper.size(), average.size(), lower.size() }));
+    const auto by_member = [&](int i) {
+        const int k = i - s.count();
+        const std::size_t at = static_cast<std::size_t>(i - first);
+        upper[at] = bollinger(db, series, n, m, k, def);
+        average[at] = bollinger(db, series, n, 0, k, def);
+        lower[at] = bollinger(db, series, n, -m, k, def);
+    };
+    bool done = false;
+    try {
+        done = by_blocks(first, last, kBlock, [&](int b0, int b1) {
+            const std::size_t skip = static_cast<std::size_t>(b0 - first);
+            return bands_fast(s, n, m, b0, b1,
+                Bands { upper.subspan(skip), average.subspan(skip), lower.subspan(skip), true }, def, by_member);
+        });
+    } catch (const IndicatorError&) {
+    } catch (const std::overflow_error&) {
+    } catch (const std::domain_error&) {
+    }
+    if (!done)
+        for (int i = first; i <= last; ++i)
+            by_member(i);
+}
+
+} // namespace indicators

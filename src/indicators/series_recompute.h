@@ -1,0 +1,180 @@
+// Shared pieces of the series forms that recompute a window at every bar (internal to the library).
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <span>
+#include <stdexcept>
+#include <type_traits>
+#include <vector>
+
+#include "indicators/rules.h"
+#include "indicators/series.h"
+
+namespace indicators::recompute {
+
+// Raw Currency values (×10⁴) are carried as doubles in the inner loops: every raw value below this bound is a
+// whole number that a double holds exactly, and so are sums and differences of a few thousand of them. A series
+// with a larger price takes the members' own path.
+constexpr double kExactRaw = 1e12;
+
+// Checks a series form's range and output size (1 ≤ first, last ≤ count, last ≥ first − 1).
+inline void require_range(const SeriesView& s, int first, int last, std::size_t out_size)
+{
+    rules::require(first >= 1 && last <= s.count() && last >= first - 1, "series range outside the series");
+    rules::require(out_size >= static_cast<std::size_t>(last - first + 1), "series output shorter than its range");
+}
+
+// Which prices heldbars reads: a sum of these.
+enum Prices : unsigned { kOpen = 1, kHigh = 2, kLow = 4, kClose = 8 };
+
+// The prices of bars lo .. hi as SeriesView::bar gives them (a bar without data holding the prices of the latest
+// bar with data before it), as raw values in doubles, with each bar's own data flag. Element 0 is bar lo; a price
+// not asked for is left empty.
+struct HeldBars {
+    int lo = 1;
+    std::vector<double> open, high, low, close;
+    std::vector<unsigned char> data;
+    bool exact = true; // false: some price reaches kExactRaw, and the caller must use the members
+};
+
+inline HeldBars heldbars(const SeriesView& s, int lo, int hi, unsigned prices)
+{
+    HeldBars h;
+    h.lo = lo;
+    const std::size_t size = hi >= lo ? static_cast<std::size_t>(hi - lo + 1) : 0;
+    std::vector<double>* const fields[] = { &h.open, &h.high, &h.low, &h.close };
+    const Currency Bar::*const members[] = { &Bar::open, &Bar::high, &Bar::low, &Bar::close };
+    std::vector<double>* used[4];
+    const Currency Bar::*from[4];
+    int count = 0;
+    for (int f = 0; f < 4; ++f)
+        if (prices & (1u << f)) {
+            fields[f]->resize(size);
+            used[count] = fields[f];
+            from[count++] = members[f];
+        }
+    h.data.resize(size);
+    double largest = 0;
+    // A bar without data holds the prices of the latest bar with data before it, which is the bar before it or
+    // what that bar holds; before any bar with data it keeps its own stored prices.
+    bool source = false;
+    if (size > 0 && !s.hasdata(lo))
+        for (int i = lo - 1; i >= 1 && !source; --i)
+            source = s.hasdata(i);
+    for (std::size_t j = 0; j < size; ++j) {
+        const int i = lo + static_cast<int>(j);
+        const bool data = s.hasdata(i);
+        h.data[j] = data ? 1 : 0;
+        if (data || j == 0 || !source) {
+            const Bar b = s.bar(i);
+            for (int f = 0; f < count; ++f) {
+                const double v = static_cast<double>((b.*from[f]).raw());
+                (*used[f])[j] = v;
+                largest = std::fabs(v) > largest ? std::fabs(v) : largest;
+            }
+        } else {
+            for (int f = 0; f < count; ++f)
+                (*used[f])[j] = (*used[f])[j - 1];
+        }
+        source = source || data;
+    }
+    h.exact = largest < kExactRaw;
+    return h;
+}
+
+// Two raw values side by side (a GCC vector): the lanes loops handle two bars in one instruction on any x86-64.
+using V2 = double __attribute__((vector_size(16)));
+using V2f = float __attribute__((vector_size(8)));
+
+template <class T> T load(const double* p)
+{
+    if constexpr (std::is_same_v<T, double>) {
+        return *p;
+    } else {
+        T v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+}
+inline double lane(double v, int) { return v; }
+inline double lane(V2 v, int l) { return v[l]; }
+template <class T> T absolute(T x) { return x < 0 ? -x : x; }
+template <class T> T larger(T a, T b) { return a > b ? a : b; }
+// The value held to single precision, as a float working value is.
+inline double single(double x) { return static_cast<double>(static_cast<float>(x)); }
+inline V2 single(V2 x) { return __builtin_convertvector(__builtin_convertvector(x, V2f), V2); }
+
+// Ties-to-even rounding to a whole number without a library call, for |x| < 2⁵¹: adding 1.5 × 2⁵² leaves no
+// fraction bits, so the hardware's rounding of the sum is the rounding wanted.
+template <class T> T rint_inline(T x)
+{
+    const T magic = T {} + 6755399441055744.0;
+    return (x + magic) - magic;
+}
+
+// Currency::from_double's fast path on a raw value held in a double: the raw value of Currency::from_double(v),
+// and ok = false where that function would take its exact (out-of-line) path, so the caller must too.
+inline double cy_raw(double v, bool& ok)
+{
+    const double scaled = v * static_cast<double>(Currency::kScale);
+    const double rounded = rint_inline(scaled);
+    ok = std::fabs(scaled) < 1e15 && std::fabs(scaled - rounded) < 0.4999;
+    return rounded;
+}
+
+// Currency::to_double of a raw value held in a double.
+template <class T> T to_double_raw(T raw) { return raw / static_cast<double>(Currency::kScale); }
+
+// store::roundcy on 64 bits: x rounded half away from zero to d − 1 decimals (1 ≤ d ≤ 5).
+inline Currency roundcy_inline(Currency x, int d)
+{
+    constexpr std::int64_t kUnits[] = { 10000, 1000, 100, 10, 1 };
+    const std::int64_t raw = x.raw();
+    if (d < 1 || d > 5 || raw >= (std::int64_t { 1 } << 62) || raw <= -(std::int64_t { 1 } << 62)) [[unlikely]]
+        return store::roundcy(x, d);
+    const std::int64_t unit = kUnits[d - 1];
+    const std::int64_t magnitude = raw < 0 ? -raw : raw;
+    const std::int64_t rounded = (magnitude + unit / 2) / unit * unit;
+    return Currency::from_raw(raw < 0 ? -rounded : rounded);
+}
+
+// Series forms work through their range in blocks of this many bars, so that their scratch arrays stay small: an
+// array of the whole series, freed at the end of every call, makes the allocator give its memory back to the
+// system and fault it in again at the next call, which costs more than the work itself.
+constexpr int kBlock = 1024;
+
+// Calls block(b0, b1) for consecutive blocks of at most `size` bars that cover first .. last, in order; false as
+// soon as a block gives false.
+template <class Block> bool by_blocks(int first, int last, int size, Block&& block)
+{
+    for (int b0 = first; b0 <= last; b0 = b0 + size) {
+        const int b1 = last - b0 < size ? last : b0 + size - 1;
+        if (!block(b0, b1))
+            return false;
+        if (b1 == last)
+            break;
+    }
+    return true;
+}
+
+// Runs the fast form of a series; when it meets anything it does not take on itself (a failure, a price too large
+// for its doubles), the member is asked bar by bar instead, which gives every value or the member's own failure.
+template <class Fast, class Member, class Out> void fast_or_members(Fast&& fast, Member&& member, int first, int last, Out out)
+{
+    bool done = false;
+    try {
+        done = fast();
+    } catch (const IndicatorError&) {
+    } catch (const std::overflow_error&) {
+    } catch (const std::domain_error&) {
+    }
+    if (done)
+        return;
+    for (int i = first; i <= last; ++i)
+        out[static_cast<std::size_t>(i - first)] = member(i);
+}
+
+} // namespace indicators::recompute
