@@ -414,9 +414,11 @@ FormulaSeries::FormulaSeries(TermCache& cache, const Formula& formula, int offse
 
 Currency FormulaSeries::value(int d, bool& status) const
 {
-    // A formula of one operand is that operand's value.
-    if (operands_.size() == 1)
-        return cache_->read(*operands_[0], d, status);
+    // A formula of one operand is that operand's value, or -999 when it has none.
+    if (operands_.size() == 1) {
+        const Currency v = cache_->read(*operands_[0], d, status);
+        return status ? v : kNone;
+    }
     for (std::size_t i = 0; i < operands_.size(); ++i) {
         scratch_[i] = cache_->read(*operands_[i], d, status);
         if (!status)
