@@ -64,7 +64,8 @@ TEST(MainWindow, AFailingStepWritesTheErrorFileAndTheWindowCloses)
 {
     ShellFixture f;
     f.writedata();
-    // The first ranking history copy cannot be made: a folder stands where it goes.
+    // The first ranking history copy of the ranking cannot be made: a folder stands where it goes.
+    platform::write_text_lines(f.program() / "vemo.rnk", {});
     fs::create_directories(f.program() / "vemom000.rnk" / "x");
     MDIForm1 window(f.app, shell::StartupRoutines {});
     window.show();
