@@ -1,6 +1,7 @@
 // The margin-balance files.
 #include "store/margin_files.h"
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 #include <system_error>
@@ -63,9 +64,11 @@ int lastslot(Database& db, ReadSlots readslots_of, const std::vector<Bar>& weekl
 
 } // namespace
 
+int firstmarginfile(const SysHeader& header) { return std::max(header.first_margin_file, 1); }
+
 int findmarginslot(Database& db, const StoreOptions& options, double date, int fallback)
 {
-    for (int n = db.sys_header.first_margin_file; n <= db.sys_header.last_margin_file; ++n) {
+    for (int n = firstmarginfile(db.sys_header); n <= db.sys_header.last_margin_file; ++n) {
         SlotDates dates = readslots(options, n);
         for (int i = 1; i <= kSlotsPerMarginFile; ++i)
             if (dates[static_cast<std::size_t>(i)] == date) {
@@ -79,7 +82,7 @@ int findmarginslot(Database& db, const StoreOptions& options, double date, int f
 bool marginfilesexist(const Database& db, const StoreOptions& options)
 {
     bool all = true;
-    for (int n = db.sys_header.first_margin_file; n <= db.sys_header.last_margin_file; ++n) {
+    for (int n = firstmarginfile(db.sys_header); n <= db.sys_header.last_margin_file; ++n) {
         std::error_code ec;
         const std::filesystem::path path = options.random_dir / marginfilename(n);
         if (!platform::isfile(path) || std::filesystem::file_size(path, ec) == 0 || ec)
@@ -115,7 +118,7 @@ int makemarginslot(Database& db, const StoreOptions& options, double date, int f
     SlotDates dates = readslots(options, newest);
     // The latest stored date before the first empty slot; an empty newest file continues the one before.
     double latest = 0;
-    if (dates[1] == 0 && newest > db.sys_header.first_margin_file) {
+    if (dates[1] == 0 && newest > firstmarginfile(db.sys_header)) {
         SlotDates before = readslots(options, newest - 1);
         for (int i = kSlotsPerMarginFile; i >= 1 && latest == 0; --i)
             latest = before[static_cast<std::size_t>(i)];

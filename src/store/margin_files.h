@@ -15,6 +15,11 @@ namespace store {
 // that file; else the fallback, margin_file_found unchanged. Reads random_dir.
 int findmarginslot(Database& db, const StoreOptions& options, double date, int fallback);
 
+// The oldest margin file a walk visits: first_margin_file, but never below 1. No writer numbers a margin file
+// below 1, and a damaged header whose first file is −27135 would otherwise send every load through 27,000
+// missing files.
+int firstmarginfile(const SysHeader& header);
+
 // True when every file from first_margin_file to last_margin_file is there with a length other than 0.
 bool marginfilesexist(const Database& db, const StoreOptions& options);
 

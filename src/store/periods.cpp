@@ -183,7 +183,7 @@ std::vector<MarginBar> makeweeklymargin(Database& db, SeriesReader& reader, int 
         ? daily[static_cast<std::size_t>(db.daily_count)].date
         : weekly[static_cast<std::size_t>(count)].date;
     const SeriesReader::MarginPlan& plan
-        = marginplan(reader, weekly, count, db.sys_header.first_margin_file, db.margin_file_found, s, last_day);
+        = marginplan(reader, weekly, count, firstmarginfile(db.sys_header), db.margin_file_found, s, last_day);
     static const std::string kNoBalances(kMarginRecordLength, '\0');
     for (const SeriesReader::MarginPlan::File& file : plan.files) {
         // A stock registered after an older file was made has no record in it: no balances that weeks.

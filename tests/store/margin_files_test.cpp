@@ -210,3 +210,21 @@ TEST_F(MarginTest, MakeSlotWithoutAMasterToNameTheNewFileMakesNoFile)
     EXPECT_FALSE(platform::isfile(folder / "vemos002.dat"));
     EXPECT_EQ(db.sys_header.last_margin_file, 1);
 }
+
+// A damaged master header once sent every margin walk from file −27135 through 27,000 missing files. No writer
+// numbers a margin file below 1, so a file numbered 0 is never read, even when it is there.
+TEST_F(MarginTest, DamagedFirstMarginFileBelowOneStartsTheWalksAtFileOne)
+{
+    build(fridays(150));
+    std::filesystem::copy_file(folder / "vemos001.dat", folder / "vemos000.dat");
+    for (int damaged : { 0, -27135 }) {
+        db.sys_header.first_margin_file = damaged;
+        EXPECT_EQ(firstmarginfile(db.sys_header), 1);
+        db.margin_file_found = 0;
+        EXPECT_EQ(findmarginslot(db, options, fridays(150)[20], kNoValue), 21);
+        EXPECT_EQ(db.margin_file_found, 1) << damaged;
+        std::filesystem::remove(folder / "vemos000.dat");
+        EXPECT_TRUE(marginfilesexist(db, options)) << "a missing file 0 is outside the walk";
+        std::filesystem::copy_file(folder / "vemos001.dat", folder / "vemos000.dat");
+    }
+}
