@@ -1,0 +1,121 @@
+// The condition editor's element builder without its window: the item list and the other element lists, the four
+// parameter boxes, the pending element and the condition text, with the choice of an analysis item and the press
+// of 項目確定 that inserts the pending element.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/item_catalogue.h"
+
+namespace analysis {
+
+// pendingtext while an analysis item is chosen and its term is still to be built from the boxes.
+inline constexpr std::string_view kItemMarker = "株価分析項目";
+// The caption of a box the chosen item does not use.
+inline constexpr std::string_view kUnusedBoxCaption = "指定しない";
+// The captions of boxes 1 to 4 while no item is chosen.
+inline constexpr std::array<std::string_view, kBoxCount> kRestingCaptions
+    = { "第１パラメタ", "第２パラメタ", "第３パラメタ", "第４パラメタ" };
+inline constexpr int kNoSelection = -1;
+
+// The system colour of a window's background for a box in use; RGB(192, 192, 192) for a box the item leaves off.
+enum class BoxBackground : std::uint8_t {
+    window,
+    grey,
+};
+
+// A parameter box (parm1text to parm4text) with its caption (parm1label to parm4label).
+struct ParameterBox {
+    std::string text;
+    std::string caption;
+    bool enabled = true;
+    BoxBackground background = BoxBackground::window;
+};
+
+// A drop-down list: its entries and the position chosen (0-based; kNoSelection for none). Setting the position
+// from code runs no handler: the code calls the handler itself where one must run.
+struct ElementList {
+    std::vector<std::string> entries;
+    int index = kNoSelection;
+
+    // The chosen entry's text; empty when nothing (or a position outside the entries) is chosen.
+    std::string_view text() const;
+};
+
+// The condition box CheckRichTextBox: its text with the selection, both counted in characters of `text`. The
+// caret stands at selstart when sellength is 0.
+struct ConditionText {
+    std::string text;
+    std::size_t selstart = 0;
+    std::size_t sellength = 0;
+
+    // Replaces the selected stretch (or inserts at the caret when nothing is selected) and leaves the caret after
+    // the inserted text. A selection reaching past the end is cut at the end, as the box does.
+    void setseltext(std::string_view inserted);
+    // The caret after the last character, nothing selected.
+    void selectend();
+};
+
+// The state of checktextmake_Form that the element builder reads and writes. A new one is made each time the
+// editor opens, so pendingtext is empty then.
+struct ConditionEditor {
+    // The item list holds every catalogue entry, nothing is chosen and the boxes rest under their captions.
+    ConditionEditor();
+
+    std::string pendingtext; // the element the next press of 項目確定 inserts
+    int parmcount = 0; // boxes used by the item chosen last; a reset leaves it as it was
+    std::array<ParameterBox, kBoxCount> boxes;
+    ElementList bunsekicombo; // analysis items
+    ElementList sanjyutucombo; // arithmetic operators
+    ElementList kankeicombo; // relational operators
+    ElementList ronricombo; // logical operators
+    ElementList kakkocombo; // braces
+    ElementList numfnccombo; // numeric functions
+    std::string suuchitext; // a numeric constant
+    ConditionText CheckRichTextBox;
+
+    // Box k, 1 to 4; throws std::out_of_range for any other k.
+    ParameterBox& box(int k);
+    const ParameterBox& box(int k) const;
+};
+
+// The selection handling of the item list: pendingtext becomes the marker, the four boxes are enabled and
+// emptied, the arithmetic, relational and logical lists and the number box are cleared (the brace and function
+// lists keep their choice), and the chosen entry's prompts go over its boxes while the boxes it does not use are
+// disabled, greyed and captioned 指定しない; parmcount becomes the entry's box count. A text that is no catalogue
+// entry (nothing chosen) takes the reset path instead: no choice, pendingtext empty, resting captions, the boxes
+// left enabled and parmcount as it was.
+void bunsekicombo_Click(ConditionEditor& editor);
+
+// Chooses entry `index` of the item list (kNoSelection clears it) and runs its selection handling, as a choice by
+// the user does.
+void selectitem(ConditionEditor& editor, int index);
+
+// What a press of 項目確定 did.
+enum class PressResult : std::uint8_t {
+    inserted, // the pending element went into the condition and the editor was reset
+    nothing_pending, // nothing to insert: nothing changed
+    no_row, // the chosen item has no builder row: nothing changed
+    box_failed, // a box failed its test: nothing changed; focus_box names it
+};
+
+struct PressOutcome {
+    PressResult result = PressResult::inserted;
+    int focus_box = 0; // for box_failed, the lowest-numbered box that failed (1 to 4), which takes the focus
+};
+
+// The press of 項目確定. With the marker pending, the chosen item's row is looked up and its boxes tested (the
+// last box used may hold an offset keyword, every box must otherwise pass the whole-number test) before the term
+// is built; any other element is inserted as it is. An insertion replaces the selection of the condition (or goes
+// in at the caret), puts the caret after the end, empties the boxes, restores their captions, clears all six
+// lists and the number box and empties pendingtext; which boxes are enabled and parmcount stay. A press that has
+// nothing to insert, whose item has no row or whose boxes fail changes nothing at all, so the user can mend a box
+// and press again.
+PressOutcome Command1_Click(ConditionEditor& editor);
+
+} // namespace analysis
