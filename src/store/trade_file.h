@@ -25,8 +25,8 @@ platform::Record encodetraderec(const TradeRec& entry);
 void loadtradefile(Database& db, const StoreOptions& options, const std::filesystem::path& meisai_file, double today,
     platform::Prompter& prompter);
 
-// Writes trade_header and entries 1..count of trade_table to the file (records past them stay as they
-// are). The file is replaced whole, so a failure leaves the old one. Throws std::out_of_range, writing
+// Writes trade_header and entries 1..count of trade_table as the whole file, so it shrinks when trades were
+// deleted. The file is replaced whole, so a failure leaves the old one. Throws std::out_of_range, writing
 // nothing, when the count is negative or above the entries held.
 void savetradefile(const Database& db, const std::filesystem::path& meisai_file);
 
