@@ -40,7 +40,7 @@ std::int64_t feecalc(const store::FeeRec& p, Currency amount)
 
     std::int64_t c = 0;
     if (atmost(amount, threshold)) {
-        c = roundeven(p.minmaxfee[kMinimum]);
+        c = roundtoeven(p.minmaxfee[kMinimum]);
     } else {
         int row = 0;
         for (int r = 1; r < kRows && row == 0; ++r)
@@ -52,7 +52,7 @@ std::int64_t feecalc(const store::FeeRec& p, Currency amount)
         if (row != 0) {
             const auto r = static_cast<std::size_t>(row);
             const Currency q = Currency::from_double((amount * p.feeritu[r]).to_double() / 100);
-            c = roundeven(q + p.addryoukin[r]);
+            c = roundtoeven(q + p.addryoukin[r]);
         }
     }
     if (amount == Currency())
@@ -64,12 +64,12 @@ std::int64_t feecalc(const store::FeeRec& p, Currency amount)
     if (threshold2 != Currency() && step != Currency() && surcharge != Currency() && amount > threshold2) {
         // Only whole steps above the threshold count.
         const double steps = std::floor((amount - threshold2).to_double() / step.to_double());
-        c = roundeven(surcharge.to_double() * steps + static_cast<double>(c));
+        c = roundtoeven(surcharge.to_double() * steps + static_cast<double>(c));
     }
 
     const Currency& maximum = p.minmaxfee[kMaximum];
     if (maximum != Currency() && above(c, maximum))
-        c = roundeven(maximum);
+        c = roundtoeven(maximum);
     return c;
 }
 

@@ -66,7 +66,7 @@ EntryAmounts entryamounts(const Terms& terms, store::Database& db, int k)
     } else if (const int o = torihikipair(db, k); o != 0) {
         const store::TradeRec& other = db.trade_table[static_cast<std::size_t>(o)];
         const Currency bought = buyprice(e, other);
-        const std::int64_t shares = roundeven(out.shares);
+        const std::int64_t shares = roundtoeven(out.shares);
         out.transfer = static_cast<double>(separate ? gaintax(terms, bought, out.price, shares, plan, mode)
                                                     : gainincometax(terms, bought, out.price, shares, plan, mode));
     }
@@ -99,7 +99,7 @@ std::optional<LedgerTotals> torihikitotal(const Terms& terms, store::Database& d
         add(sum.tax, consumption);
 
         if (buyside(e.kind)) {
-            const std::int64_t cost = roundeven(amount + units(fee) + units(consumption));
+            const std::int64_t cost = roundtoeven(amount + units(fee) + units(consumption));
             add(sum.buy, cost);
             if (ontrade(e))
                 add(sum.trade_buy, cost);
@@ -110,7 +110,7 @@ std::optional<LedgerTotals> torihikitotal(const Terms& terms, store::Database& d
         const std::int64_t transaction = floorpercent(amount, terms.tax.torihiki_zeiritu);
         const bool separate = separatedeclaration(terms, e.tax_mode);
         const int mode = terms.tax_chk_flag == 1 ? e.tax_mode : terms.tax.capitalgain_tax;
-        const std::int64_t shares = roundeven(e.shares);
+        const std::int64_t shares = roundtoeven(e.shares);
         std::int64_t tax = 0; // the gain tax of the sale, or its withheld transfer tax
         if (!separate && !gainkind(e.kind)) {
             tax = floorpercent(amount, terms.tax.jyouto_zeiritu);
@@ -125,7 +125,8 @@ std::optional<LedgerTotals> torihikitotal(const Terms& terms, store::Database& d
                 tax = gainincometax(terms, bought, price, shares, plan, mode);
             }
         }
-        const std::int64_t net = roundeven(amount - units(fee) - units(consumption) - units(transaction) - units(tax));
+        const std::int64_t net
+            = roundtoeven(amount - units(fee) - units(consumption) - units(transaction) - units(tax));
 
         const double done_date = e.kind == kShortSale ? (q != 0 ? entry(q).trade_date : 0) : e.trade_date;
         if (!dateunset(done_date)) {
@@ -156,7 +157,7 @@ std::optional<LedgerTotals> torihikitotal(const Terms& terms, store::Database& d
                 const std::int64_t bf
                     = feecalc(terms.fee_header, terms.fee_table, bought, chosenplan(terms, buy.fee_plan));
                 const std::int64_t bc = floorpercent(units(bf), terms.tax.syouhi_zeiritu);
-                sum.part_cost = roundeven(
+                sum.part_cost = roundtoeven(
                     (bought + units(bf) + units(bc)).to_double() / buy.shares.to_double() * e.shares.to_double());
             }
         }
@@ -167,7 +168,7 @@ std::optional<LedgerTotals> torihikitotal(const Terms& terms, store::Database& d
     if (q != 0 && entry(s).shares == entry(q).shares)
         out.valuation_profit = sum.trade_sell - sum.trade_buy;
     else
-        out.valuation_profit = roundeven(v) - sum.part_cost;
+        out.valuation_profit = roundtoeven(v) - sum.part_cost;
     if (sum.trade_buy != 0) {
         out.trade_profit = sum.trade_sell - sum.trade_buy;
         const double p = (static_cast<double>(sum.trade_sell) / static_cast<double>(sum.trade_buy) - 1) * 100;

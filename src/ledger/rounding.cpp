@@ -22,9 +22,9 @@ std::int64_t whole(double x)
 
 } // namespace
 
-std::int64_t roundeven(double x) { return whole(std::nearbyint(x)); }
+std::int64_t roundtoeven(double x) { return whole(std::nearbyint(x)); }
 
-std::int64_t roundeven(Currency x)
+std::int64_t roundtoeven(Currency x)
 {
     const std::int64_t raw = x.raw();
     std::int64_t q = raw / Currency::kScale;

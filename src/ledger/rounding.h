@@ -12,8 +12,8 @@ using platform::Currency;
 
 // The nearest whole number, halves to the even one: 52.5 → 52, 53.5 → 54, −2.5 → −2. Unlike store::roundcy,
 // which rounds halves away from zero. Throws std::overflow_error for NaN and beyond the 64-bit range.
-std::int64_t roundeven(double x);
-std::int64_t roundeven(Currency x); // exact on the fixed-point value
+std::int64_t roundtoeven(double x);
+std::int64_t roundtoeven(Currency x); // exact on the fixed-point value
 
 // The largest whole number not above x, for negative values too: −0.5 → −1. Throws std::overflow_error for NaN
 // and beyond the 64-bit range.
