@@ -77,7 +77,8 @@ std::optional<LatestClose> latestclose(
         return std::nullopt;
     const StockRec& stock = db.stock_table[static_cast<std::size_t>(index)];
     LatestClose out;
-    out.name = trimtrailblanks(stock.name);
+    // The name the chart slot shows: up to the first half-width blank (a full-width blank belongs to it).
+    out.name = stock.name.substr(0, stock.name.find(' '));
     if (stock.data_record < 2)
         return out;
     db.cur_slot.index = index;

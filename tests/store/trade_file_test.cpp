@@ -110,7 +110,7 @@ protected:
         b.days(5);
         b.stock("^DJI", "DOW").market(3);
         b.stock("AAA", "ALPHA").market(1);
-        b.stock("BBB", "BETA").market(2);
+        b.stock("BBB", "BETA INC").market(2); // the ledger shows the name up to its first blank
         b.stock("CCC", "GAMMA").market(1).nodata(5, 5);
         b.write(dir.path());
         options.system_dir = dir.path();
