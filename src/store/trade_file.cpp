@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/files.h"
 #include "store/file_support.h"
 #include "store/lookups.h"
 #include "store/series.h"
@@ -76,7 +77,8 @@ std::optional<LatestClose> latestclose(
         return std::nullopt;
     const StockRec& stock = db.stock_table[static_cast<std::size_t>(index)];
     LatestClose out;
-    out.name = trimtrailblanks(stock.name);
+    // The name the chart slot shows: up to the first half-width blank (a full-width blank belongs to it).
+    out.name = stock.name.substr(0, stock.name.find(' '));
     if (stock.data_record < 2)
         return out;
     db.cur_slot.index = index;
@@ -203,10 +205,11 @@ void savetradefile(const Database& db, const std::filesystem::path& meisai_file)
     int count = db.trade_header.count;
     if (count < 0 || (count > 0 && static_cast<std::size_t>(count) >= db.trade_table.size()))
         throw std::out_of_range("trade count " + std::to_string(count) + " does not fit the trade table");
-    std::vector<platform::Record> records { encodetradeheader(db.trade_header) };
+    // Only the header and the counted entries: a ledger that lost trades leaves no old entries behind.
+    std::string bytes = encodetradeheader(db.trade_header).bytes();
     for (int k = 1; k <= count; ++k)
-        records.push_back(encodetraderec(db.trade_table[static_cast<std::size_t>(k)]));
-    rewriterecords(meisai_file, kTradeRecordLength, records);
+        bytes += encodetraderec(db.trade_table[static_cast<std::size_t>(k)]).bytes();
+    platform::write_file_atomically(meisai_file, bytes);
 }
 
 } // namespace store

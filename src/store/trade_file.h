@@ -16,17 +16,17 @@ platform::Record encodetradeheader(const TradeHeader& h);
 platform::Record encodetraderec(const TradeRec& entry);
 
 // Reads the trade file (created empty when missing) into trade_header and entries 1..count of trade_table,
-// and gives each entry its stock's registered name and latest close (the close and date of its last daily
-// bar with data up to `today`, read from random_dir with the automatic split adjustment when the options
-// say so). Each stock's bars are read once, beside the chart stock: the chart stock, its bars and counts
-// stay as they were. Entries whose code is not in the master keep the name and close the file holds; their
-// codes are named in one message. A count of 0 leaves trade_table as it was. Throws DamagedFile, changing
-// nothing, when the count is negative or names more entries than the file holds.
+// and gives each entry its stock's registered name up to its first half-width blank and its latest close (the
+// close and date of its last daily bar with data up to `today`, read from random_dir with the automatic split
+// adjustment when the options say so). Each stock's bars are read once, beside the chart stock: the chart
+// stock, its bars and counts stay as they were. Entries whose code is not in the master keep the name and close
+// the file holds; their codes are named in one message. A count of 0 leaves trade_table as it was. Throws
+// DamagedFile, changing nothing, when the count is negative or names more entries than the file holds.
 void loadtradefile(Database& db, const StoreOptions& options, const std::filesystem::path& meisai_file, double today,
     platform::Prompter& prompter);
 
-// Writes trade_header and entries 1..count of trade_table to the file (records past them stay as they
-// are). The file is replaced whole, so a failure leaves the old one. Throws std::out_of_range, writing
+// Writes trade_header and entries 1..count of trade_table as the whole file, so it shrinks when trades were
+// deleted. The file is replaced whole, so a failure leaves the old one. Throws std::out_of_range, writing
 // nothing, when the count is negative or above the entries held.
 void savetradefile(const Database& db, const std::filesystem::path& meisai_file);
 

@@ -69,7 +69,7 @@ TEST(TradeFile, SaveWritesEachFieldAtItsOffset)
     EXPECT_EQ(decodetraderec(r), e);
 }
 
-TEST(TradeFile, SavingFewerEntriesLeavesTheOldRecords)
+TEST(TradeFile, SavingFewerEntriesShrinksTheFile)
 {
     TempDir dir;
     Database db;
@@ -77,19 +77,28 @@ TEST(TradeFile, SavingFewerEntriesLeavesTheOldRecords)
     db.trade_table = { TradeRec {}, entry(1, "A"), entry(2, "A"), entry(3, "B"), entry(4, "B"), entry(5, "C") };
     savetradefile(db, dir / "vemo.trn");
     std::string five = read_bytes(dir / "vemo.trn");
+    ASSERT_EQ(five.size(), 6u * 84);
     db.trade_header.count = 3;
     db.trade_table.resize(4);
     db.trade_table[3].name = "changed";
     savetradefile(db, dir / "vemo.trn");
     std::string three = read_bytes(dir / "vemo.trn");
-    ASSERT_EQ(three.size(), 6u * 84);
-    EXPECT_EQ(three.substr(4 * 84), five.substr(4 * 84));
+    ASSERT_EQ(three.size(), 4u * 84); // the header and the three counted entries, nothing of the longer ledger
     EXPECT_EQ(three.substr(0, 2), std::string("\x03\x00", 2));
+    EXPECT_EQ(three.substr(84, 2 * 84), five.substr(84, 2 * 84));
     EXPECT_NE(three.substr(3 * 84, 84), five.substr(3 * 84, 84));
+    platform::Record r(84);
+    r.bytes() = three.substr(3 * 84);
+    EXPECT_EQ(decodetraderec(r).name, "changed");
+
+    db.trade_header.count = 0; // every trade deleted: the header alone
+    savetradefile(db, dir / "vemo.trn");
+    const std::string header_only = read_bytes(dir / "vemo.trn");
+    EXPECT_EQ(header_only.size(), 84u);
 
     db.trade_header.count = 4; // more than the table holds
     EXPECT_THROW(savetradefile(db, dir / "vemo.trn"), std::out_of_range);
-    EXPECT_EQ(read_bytes(dir / "vemo.trn"), three);
+    EXPECT_EQ(read_bytes(dir / "vemo.trn"), header_only);
 }
 
 namespace {
@@ -101,7 +110,7 @@ protected:
         b.days(5);
         b.stock("^DJI", "DOW").market(3);
         b.stock("AAA", "ALPHA").market(1);
-        b.stock("BBB", "BETA").market(2);
+        b.stock("BBB", "BETA INC").market(2); // the ledger shows the name up to its first blank
         b.stock("CCC", "GAMMA").market(1).nodata(5, 5);
         b.write(dir.path());
         options.system_dir = dir.path();
