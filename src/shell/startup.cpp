@@ -55,22 +55,6 @@ template <typename F, typename... Args> void call(const F& routine, App& app, Ar
 
 std::string folderline(const fs::path& folder) { return folder.empty() ? std::string() : config::asfolder(folder).string(); }
 
-// The error number written to the error file: the system's error code where there is one, else the
-// number the same kind of failure has always had (9 subscript out of range, 13 type mismatch, 6
-// overflow), else 5 (invalid call).
-int errornumber(const std::exception& e)
-{
-    if (auto* s = dynamic_cast<const std::system_error*>(&e))
-        return s->code().value();
-    if (dynamic_cast<const std::out_of_range*>(&e) || dynamic_cast<const std::length_error*>(&e))
-        return 9;
-    if (dynamic_cast<const std::invalid_argument*>(&e))
-        return 13;
-    if (dynamic_cast<const std::overflow_error*>(&e))
-        return 6;
-    return 5;
-}
-
 double today(const App& app) { return platform::dateonly(app.clock.now_local()); }
 
 void readplacement(App& app, StartupHost& host, int group)
@@ -459,7 +443,7 @@ StartupResult MDIForm_Load(App& app, StartupHost& host, const StartupRoutines& r
         host.setbusy(false);
         const std::string failure = platform::failuretext(e);
         try {
-            fs::path file = writeerrorfile(app, errornumber(e), failure);
+            fs::path file = writeerrorfile(app, platform::failurenumber(e), failure);
             app.prompter.message(
                 "エラー情報が" + file.string() + "に出力されています。", kErrorTitle, { Buttons::Ok, Icon::Critical });
         } catch (const std::exception& unwritten) {
