@@ -11,7 +11,10 @@ namespace platform {
 
 namespace {
 
-std::filesystem::path key(const std::filesystem::path& file) { return std::filesystem::absolute(file).lexically_normal(); }
+std::filesystem::path key(const std::filesystem::path& file)
+{
+    return std::filesystem::absolute(file).lexically_normal();
+}
 
 } // namespace
 

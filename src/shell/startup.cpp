@@ -8,6 +8,7 @@
 
 #include "app/app.h"
 #include "chart/kinds.h"
+#include "config/settings.h"
 #include "platform/date.h"
 #include "platform/failure_text.h"
 #include "platform/files.h"
@@ -16,7 +17,6 @@
 #include "shell/commandline.h"
 #include "shell/ramdisk.h"
 #include "shell/running_markers.h"
-#include "config/settings.h"
 #include "store/company_files.h"
 #include "store/fee_file.h"
 #include "store/file_support.h"
@@ -53,7 +53,10 @@ template <typename F, typename... Args> void call(const F& routine, App& app, Ar
         routine(app, std::forward<Args>(args)...);
 }
 
-std::string folderline(const fs::path& folder) { return folder.empty() ? std::string() : config::asfolder(folder).string(); }
+std::string folderline(const fs::path& folder)
+{
+    return folder.empty() ? std::string() : config::asfolder(folder).string();
+}
 
 double today(const App& app) { return platform::dateonly(app.clock.now_local()); }
 
@@ -499,7 +502,8 @@ void MDIForm_Unload(App& app, StartupHost& host, const StartupRoutines& routines
         v.Chart2Default = app.view.chart_kind;
         saveregistry(app, config::kChart2Group);
     });
-    for (int group : { config::kTrendlineGroup, config::kComplexChartGroup, config::kRankErrorGroup, config::kWebSiteGroup })
+    for (int group :
+        { config::kTrendlineGroup, config::kComplexChartGroup, config::kRankErrorGroup, config::kWebSiteGroup })
         saveifread(group);
     attempt([&] {
         // What changed on the RAM disk during the run goes back to the hard disk before the markers go.
@@ -632,7 +636,8 @@ int ramdiskrecover(App& app)
     std::error_code ec;
     if (!app.shell.actfile_owner || bus.ramdisk_dir.empty() || !fs::is_directory(bus.ramdisk_dir, ec))
         return 0;
-    return ramdiskrecover({ bus.system_dir, bus.random_dir, bus.daily_random_dir }, config::asfolder(bus.ramdisk_dir).string());
+    return ramdiskrecover(
+        { bus.system_dir, bus.random_dir, bus.daily_random_dir }, config::asfolder(bus.ramdisk_dir).string());
 }
 
 void ramdiskrealtimecopy(App& app)

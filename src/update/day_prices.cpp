@@ -21,8 +21,8 @@ Currency converted(std::string_view text, const char* field, const std::string& 
 {
     Currency value;
     if (!Currency::parse(text, value))
-        throw std::invalid_argument(
-            "株価更新用ファイルの" + std::string(field) + "を数値に変換できません：" + code + "「" + std::string(text) + "」");
+        throw std::invalid_argument("株価更新用ファイルの" + std::string(field) + "を数値に変換できません：" + code
+            + "「" + std::string(text) + "」");
     return value;
 }
 
@@ -78,11 +78,11 @@ void daypricestore(
     day.close = converted(line.close, "終値", line.code);
     const bool traded = !isnotrade(line.volume);
     const bool index = isindexcode(line.code);
-    const bool zero = day.open == Currency(0) && day.high == Currency(0) && day.low == Currency(0)
-        && day.close == Currency(0);
+    const bool zero
+        = day.open == Currency(0) && day.high == Currency(0) && day.low == Currency(0) && day.close == Currency(0);
     if (!traded && (!index || zero)) {
-        const store::Bar previous = slot > 1 ? store::decodepriceday(dayat(r.bytes(), slot - 1))
-                                             : lastdaybefore(db, options, record, file);
+        const store::Bar previous
+            = slot > 1 ? store::decodepriceday(dayat(r.bytes(), slot - 1)) : lastdaybefore(db, options, record, file);
         day.open = previous.open;
         day.high = previous.high;
         day.low = previous.low;

@@ -148,7 +148,8 @@ void delistedcheck(store::Database& db, const store::StoreOptions& options, RunD
     if (!changed)
         return;
     if (table.size() - 1 > static_cast<std::size_t>(store::kMaxInt16))
-        throw std::overflow_error("削除銘柄管理ファイルの件数が上限を超えます：" + (options.system_dir / "vemo.del").string());
+        throw std::overflow_error(
+            "削除銘柄管理ファイルの件数が上限を超えます：" + (options.system_dir / "vemo.del").string());
     DelAddHeader header = blankheader(list.deleted_header, static_cast<int>(table.size()) - 1);
     store::rewriterecords(options.system_dir / "vemo.del", store::kDelAddRecordLength, dellistrecords(header, table));
     db.deleted_header = std::move(header);

@@ -94,8 +94,7 @@ UpdateSteps programsteps()
     };
     s.loadtradefile = [](UpdateRun& run) {
         UpdateContext& c = run.context();
-        store::loadtradefile(
-            c.db, c.options, c.paths.meisai_file, platform::dateonly(c.clock.now_local()), c.prompter);
+        store::loadtradefile(c.db, c.options, c.paths.meisai_file, platform::dateonly(c.clock.now_local()), c.prompter);
     };
     return s;
 }
@@ -148,8 +147,8 @@ void UpdateRun::readdateline()
 {
     const std::optional<std::string> first = readfirstline(file_.path);
     if (!first)
-        throw UpdateFileRefused(UpdateFileRefused::Reason::Missing,
-            "株価更新用ファイルが見つかりません：" + file_.path.string());
+        throw UpdateFileRefused(
+            UpdateFileRefused::Reason::Missing, "株価更新用ファイルが見つかりません：" + file_.path.string());
     const std::optional<double> date = datelinedate(*first);
     if (!date)
         throw UpdateFileRefused(UpdateFileRefused::Reason::NoDateLine,
