@@ -64,7 +64,13 @@ std::optional<std::string> readfirstline(const fs::path& path)
     return line;
 }
 
-std::string kfilename(std::string_view date_line) { return "K" + std::string(date_line) + ".txt"; }
+std::string kfilename(std::string_view date_line)
+{
+    std::string name = "K";
+    name += date_line;
+    name += ".txt";
+    return name;
+}
 
 bool issavedupdatefile(std::string_view filename)
 {
