@@ -13,7 +13,8 @@ namespace platform {
 // keeps them, rollback() puts every file back as it was before its first change, and a transaction destroyed
 // without commit() (an exception, a stopped run) rolls back.
 //
-// Backups are copies on the same file system as their files, so a rollback is one rename per file.
+// Backups are copies on the same file system as their files, so a rollback is one rename per file. A record file
+// changed in place is to be closed before the transaction ends: a rollback puts another file in its place.
 class FileTransaction {
 public:
     FileTransaction() = default;

@@ -48,10 +48,13 @@ std::string_view stepname(ErrorStep step)
     return "";
 }
 
+// The error number of a first line that is no date: a type mismatch, as for any text that does not convert.
+constexpr int kTypeMismatch = 13;
+
 int errornumber(const std::exception& e)
 {
     if (auto* refused = dynamic_cast<const UpdateFileRefused*>(&e))
-        return refused->reason() == UpdateFileRefused::Reason::Missing ? ENOENT : 13;
+        return refused->reason() == UpdateFileRefused::Reason::Missing ? ENOENT : kTypeMismatch;
     return platform::failurenumber(e);
 }
 
