@@ -189,12 +189,16 @@ FileReport UpdateRun::updatefromfile(const fs::path& path)
         if (context_.choices.database) {
             if (context_.last_data_date < file_.date) {
                 r.route = Route::Append;
-                runstep(ErrorStep::Append, steps_.randomupdate);
-                runstep(ErrorStep::Delisted, steps_.delistedcheck);
-                runstep(ErrorStep::TradeReload, steps_.loadtradefile);
-                if (context_.choices.ranking) {
-                    context_.state.ranking_period = 0;
-                    runstep(ErrorStep::Ranking, steps_.rankinganalysis);
+                // Until the append is built no day is appended, and what follows an appended day would count
+                // the newest stored day once more.
+                if (steps_.randomupdate) {
+                    runstep(ErrorStep::Append, steps_.randomupdate);
+                    runstep(ErrorStep::Delisted, steps_.delistedcheck);
+                    runstep(ErrorStep::TradeReload, steps_.loadtradefile);
+                    if (context_.choices.ranking) {
+                        context_.state.ranking_period = 0;
+                        runstep(ErrorStep::Ranking, steps_.rankinganalysis);
+                    }
                 }
             } else {
                 r.route = Route::Rewrite;

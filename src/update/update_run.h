@@ -138,7 +138,8 @@ struct UpdateSteps {
 };
 
 // The steps that later parts of the price update build. Until one is built its slot stays empty and the
-// driver passes over it; any other empty slot is a wiring fault. A step leaves this list when it is built.
+// driver passes over it (with the append go the steps that follow an appended day); any other empty slot is a
+// wiring fault. A step leaves this list when it is built.
 inline constexpr std::array<std::string_view, 5> kStepsToCome {
     "csvupdate",
     "randomupdate",
@@ -172,7 +173,7 @@ enum class Outcome {
 struct FileReport {
     std::filesystem::path path;
     double date = 0; // 0 when the date line was not read
-    Route route = Route::None;
+    Route route = Route::None; // the database step the file's date leads to
     Outcome outcome = Outcome::NotRun;
     ErrorStep step = ErrorStep::Open; // the last step begun: the one that failed or was stopped
     std::string error; // what failed, in Japanese

@@ -466,3 +466,15 @@ TEST_F(UpdateRunTest, WithoutADataSaveFolderTheKFileStepFailsAndKeepsTheFile)
     EXPECT_EQ(errorlines()[0], "ポルカナエラーＮＯ：70");
     EXPECT_EQ(errorlines().back(), "元の株価フォーマットセーブファイル：" + (market / "in" / "K20240105.txt").string());
 }
+
+TEST_F(UpdateRunTest, UntilTheAppendIsBuiltNothingFollowsALaterDay)
+{
+    const std::string deleted = read_bytes(market.data() / "vemo.del");
+    UpdateContext ctx = context();
+    UpdateRun run(ctx, programsteps());
+    FileReport r = run.updatefromfile(file("day.txt", updatelines("20240105", 2)));
+    EXPECT_EQ(r.outcome, Outcome::Applied);
+    EXPECT_EQ(r.route, Route::Append);
+    EXPECT_EQ(read_bytes(market.data() / "vemo.del"), deleted) << "no delisted count without an appended day";
+    EXPECT_FALSE(fs::exists(paths.meisai_file)) << "no trade reload either";
+}
