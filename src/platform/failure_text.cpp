@@ -76,4 +76,17 @@ std::string failuretext(const std::exception& e)
     return "処理に失敗しました（" + std::string(what) + "）";
 }
 
+int failurenumber(const std::exception& e)
+{
+    if (auto* s = dynamic_cast<const std::system_error*>(&e))
+        return s->code().value();
+    if (dynamic_cast<const std::out_of_range*>(&e) || dynamic_cast<const std::length_error*>(&e))
+        return 9;
+    if (dynamic_cast<const std::invalid_argument*>(&e))
+        return 13;
+    if (dynamic_cast<const std::overflow_error*>(&e))
+        return 6;
+    return 5;
+}
+
 } // namespace platform

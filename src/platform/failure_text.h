@@ -10,4 +10,9 @@ namespace platform {
 // in brackets where it adds something. Our own failures already say this in Japanese and pass unchanged.
 std::string failuretext(const std::exception& e);
 
+// The error number that the error files write beside that text: the system's error code where there is one,
+// else the number the same kind of failure has always had (9 subscript out of range, 13 type mismatch,
+// 6 overflow), else 5 (invalid call).
+int failurenumber(const std::exception& e);
+
 } // namespace platform

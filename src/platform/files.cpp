@@ -8,6 +8,7 @@
 #include <fstream>
 #include <random>
 #include <stdexcept>
+#include <system_error>
 #include <unistd.h>
 
 #include "platform/text.h"
@@ -121,6 +122,22 @@ void write_file_atomically(const std::filesystem::path& path, std::string_view b
         failed("ファイルに書き込めません：", path, saved);
     }
     sync_folder(path.parent_path());
+}
+
+void copy_file_atomically(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    const std::filesystem::path temp = temporary_path(to);
+    try {
+        std::filesystem::copy_file(from, temp, std::filesystem::copy_options::overwrite_existing);
+        sync_file(temp);
+        std::filesystem::rename(temp, to);
+    } catch (const std::runtime_error&) {
+        // The file system's and the flush's failures alike (filesystem_error is a runtime_error).
+        std::error_code ignored;
+        std::filesystem::remove(temp, ignored);
+        throw;
+    }
+    sync_folder(to.parent_path());
 }
 
 std::vector<std::string> split_lines(std::string_view text)

@@ -19,6 +19,11 @@ std::optional<std::string> read_file_bytes(const std::filesystem::path& path);
 // on failure.
 void write_file_atomically(const std::filesystem::path& path, std::string_view bytes, unsigned mode = 0644);
 
+// Replaces `to` with a copy of `from` in the same way: the copy goes to a temporary file beside `to`, is flushed and
+// renamed over it, so `to` is either as it was or a complete copy. Throws std::runtime_error
+// (std::filesystem::filesystem_error for a file operation) on failure, leaving no temporary file.
+void copy_file_atomically(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // The name of a temporary file beside `path` for a whole-file write: "NAME.tmp" and up to six digits.
 std::filesystem::path temporary_path(const std::filesystem::path& path);
 // True for a file name of that form (what a write killed before its rename leaves behind).

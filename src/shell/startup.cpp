@@ -8,6 +8,7 @@
 
 #include "app/app.h"
 #include "chart/kinds.h"
+#include "config/settings.h"
 #include "platform/date.h"
 #include "platform/failure_text.h"
 #include "platform/files.h"
@@ -16,7 +17,6 @@
 #include "shell/commandline.h"
 #include "shell/ramdisk.h"
 #include "shell/running_markers.h"
-#include "config/settings.h"
 #include "store/company_files.h"
 #include "store/fee_file.h"
 #include "store/file_support.h"
@@ -53,22 +53,9 @@ template <typename F, typename... Args> void call(const F& routine, App& app, Ar
         routine(app, std::forward<Args>(args)...);
 }
 
-std::string folderline(const fs::path& folder) { return folder.empty() ? std::string() : config::asfolder(folder).string(); }
-
-// The error number written to the error file: the system's error code where there is one, else the
-// number the same kind of failure has always had (9 subscript out of range, 13 type mismatch, 6
-// overflow), else 5 (invalid call).
-int errornumber(const std::exception& e)
+std::string folderline(const fs::path& folder)
 {
-    if (auto* s = dynamic_cast<const std::system_error*>(&e))
-        return s->code().value();
-    if (dynamic_cast<const std::out_of_range*>(&e) || dynamic_cast<const std::length_error*>(&e))
-        return 9;
-    if (dynamic_cast<const std::invalid_argument*>(&e))
-        return 13;
-    if (dynamic_cast<const std::overflow_error*>(&e))
-        return 6;
-    return 5;
+    return folder.empty() ? std::string() : config::asfolder(folder).string();
 }
 
 double today(const App& app) { return platform::dateonly(app.clock.now_local()); }
@@ -459,7 +446,7 @@ StartupResult MDIForm_Load(App& app, StartupHost& host, const StartupRoutines& r
         host.setbusy(false);
         const std::string failure = platform::failuretext(e);
         try {
-            fs::path file = writeerrorfile(app, errornumber(e), failure);
+            fs::path file = writeerrorfile(app, platform::failurenumber(e), failure);
             app.prompter.message(
                 "エラー情報が" + file.string() + "に出力されています。", kErrorTitle, { Buttons::Ok, Icon::Critical });
         } catch (const std::exception& unwritten) {
@@ -515,7 +502,8 @@ void MDIForm_Unload(App& app, StartupHost& host, const StartupRoutines& routines
         v.Chart2Default = app.view.chart_kind;
         saveregistry(app, config::kChart2Group);
     });
-    for (int group : { config::kTrendlineGroup, config::kComplexChartGroup, config::kRankErrorGroup, config::kWebSiteGroup })
+    for (int group :
+        { config::kTrendlineGroup, config::kComplexChartGroup, config::kRankErrorGroup, config::kWebSiteGroup })
         saveifread(group);
     attempt([&] {
         // What changed on the RAM disk during the run goes back to the hard disk before the markers go.
@@ -648,7 +636,8 @@ int ramdiskrecover(App& app)
     std::error_code ec;
     if (!app.shell.actfile_owner || bus.ramdisk_dir.empty() || !fs::is_directory(bus.ramdisk_dir, ec))
         return 0;
-    return ramdiskrecover({ bus.system_dir, bus.random_dir, bus.daily_random_dir }, config::asfolder(bus.ramdisk_dir).string());
+    return ramdiskrecover(
+        { bus.system_dir, bus.random_dir, bus.daily_random_dir }, config::asfolder(bus.ramdisk_dir).string());
 }
 
 void ramdiskrealtimecopy(App& app)

@@ -1,6 +1,7 @@
 // Failures said in Japanese: file operations name the file, our own texts pass, library texts follow.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
@@ -39,4 +40,31 @@ TEST(FailureText, OurOwnTextsPassAndLibraryTextsGetAJapaneseLead)
     EXPECT_EQ(failuretext(std::bad_alloc()), "メモリが足りません。");
     const std::system_error system(std::make_error_code(std::errc::permission_denied), "open");
     EXPECT_EQ(failuretext(system), "システムの処理に失敗しました（" + std::string(system.what()) + "）");
+}
+
+TEST(FailureText, ErrorNumbersFollowTheKindOfFailure)
+{
+    struct Case {
+        const std::exception& error;
+        int number;
+    };
+    const std::system_error full(std::make_error_code(std::errc::no_space_on_device));
+    const std::filesystem::filesystem_error missing(
+        "cannot copy file", std::make_error_code(std::errc::no_such_file_or_directory));
+    const std::out_of_range range("record 0");
+    const std::length_error length("too long");
+    const std::invalid_argument mismatch("abc");
+    const std::overflow_error overflow("32768");
+    const std::runtime_error other("else");
+    const Case cases[] = {
+        { full, ENOSPC },
+        { missing, ENOENT },
+        { range, 9 },
+        { length, 9 },
+        { mismatch, 13 },
+        { overflow, 6 },
+        { other, 5 },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::failurenumber(c.error), c.number) << c.error.what();
 }

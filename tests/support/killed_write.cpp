@@ -40,6 +40,31 @@ WriteEnd killedwrite(std::uint64_t limit, const std::function<void()>& write)
     return WriteEnd::Failed;
 }
 
+bool failedwrite(std::uint64_t limit, const std::function<void()>& write, const std::function<bool()>& check)
+{
+    pid_t child = ::fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit r { static_cast<rlim_t>(limit), static_cast<rlim_t>(limit) };
+        if (::setrlimit(RLIMIT_FSIZE, &r) != 0)
+            ::_exit(3);
+        bool threw = false;
+        try {
+            write();
+        } catch (...) {
+            threw = true;
+        }
+        ::_exit(threw && check() ? 0 : 1);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0)
+        if (errno != EINTR)
+            return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 int killateverywrite(std::uint64_t step, std::uint64_t most, const std::function<void()>& write,
     const std::function<void(std::uint64_t limit)>& check)
 {

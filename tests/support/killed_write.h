@@ -23,4 +23,9 @@ WriteEnd killedwrite(std::uint64_t limit, const std::function<void()>& write);
 int killateverywrite(std::uint64_t step, std::uint64_t most, const std::function<void()>& write,
     const std::function<void(std::uint64_t limit)>& check);
 
+// Runs `write` in a forked child whose files may grow to at most `limit` bytes, where the write that would pass
+// the limit fails (EFBIG) instead of killing the child, so the writer sees the failure. Then runs `check` in the
+// child (what the failed writer left in memory) and returns its answer; false when `write` did not throw.
+bool failedwrite(std::uint64_t limit, const std::function<void()>& write, const std::function<bool()>& check);
+
 } // namespace testing_support

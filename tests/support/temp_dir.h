@@ -9,6 +9,8 @@ namespace testing_support {
 class TempDir {
 public:
     TempDir();
+    // A folder under `parent` (another file system than the usual temporary folder, for instance).
+    explicit TempDir(const std::filesystem::path& parent);
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;

@@ -1,0 +1,98 @@
+// The price store of the day updates: one stock's day, with the no-trade and index rules.
+#include "update/day_prices.h"
+
+#include <array>
+#include <stdexcept>
+
+#include "platform/currency.h"
+#include "platform/files.h"
+#include "platform/recordfile.h"
+#include "store/layouts.h"
+#include "update/update_file.h"
+
+namespace update {
+
+namespace {
+
+using platform::Currency;
+using platform::RecordFile;
+
+Currency converted(std::string_view text, const char* field, const std::string& code)
+{
+    Currency value;
+    if (!Currency::parse(text, value))
+        throw std::invalid_argument("株価更新用ファイルの" + std::string(field) + "を数値に変換できません：" + code
+            + "「" + std::string(text) + "」");
+    return value;
+}
+
+char* dayat(std::string& record, int slot)
+{
+    return record.data() + static_cast<std::size_t>(slot - 1) * store::kPriceDayLength;
+}
+
+// The four prices of slot 100 of the record in the price file before `file`; 0 when that day is not in the
+// database, the file is not there, or it does not hold the record.
+store::Bar lastdaybefore(const store::Database& db, const store::StoreOptions& options, int record, int file)
+{
+    store::Bar none;
+    if (file <= db.sys_header.first_price_file)
+        return none;
+    const std::filesystem::path path = options.random_dir / store::pricefilename(file - 1);
+    if (!platform::isfile(path))
+        return none;
+    RecordFile before(path, store::kPriceRecordLength, RecordFile::Mode::Read);
+    if (static_cast<std::uint64_t>(record) > before.record_count())
+        return none;
+    platform::Record r = before.read(static_cast<std::uint64_t>(record));
+    return store::decodepriceday(dayat(r.bytes(), store::kDaysPerFile));
+}
+
+} // namespace
+
+DayLine dayline(const std::vector<std::string>& parts, int count)
+{
+    if (count < 8 || parts.size() < 9)
+        throw std::invalid_argument("株価更新用ファイルの行の項目が足りません（" + std::to_string(count) + "項目）");
+    return DayLine { parts[1], parts[4], parts[5], parts[6], parts[7], parts[8] };
+}
+
+void daypricestore(
+    const store::Database& db, const store::StoreOptions& options, int record, int file, int slot, const DayLine& line)
+{
+    if (slot < 1 || slot > store::kDaysPerFile)
+        throw std::out_of_range("価格ファイルの日の位置が範囲外です：" + std::to_string(slot));
+    const std::filesystem::path path = options.random_dir / store::pricefilename(file);
+    if (!platform::isfile(path))
+        throw std::runtime_error("価格ファイルがありません：" + path.string());
+    RecordFile prices(path, store::kPriceRecordLength, RecordFile::Mode::ReadWrite);
+    if (record < 2 || static_cast<std::uint64_t>(record) > prices.record_count())
+        throw std::out_of_range("価格ファイルに銘柄のレコードがありません：" + path.string() + "（レコード"
+            + std::to_string(record) + "）");
+    platform::Record r = prices.read(static_cast<std::uint64_t>(record));
+
+    store::Bar day;
+    day.open = converted(line.open, "始値", line.code);
+    day.high = converted(line.high, "高値", line.code);
+    day.low = converted(line.low, "安値", line.code);
+    day.close = converted(line.close, "終値", line.code);
+    const bool traded = !isnotrade(line.volume);
+    const bool index = isindexcode(line.code);
+    const bool zero
+        = day.open == Currency(0) && day.high == Currency(0) && day.low == Currency(0) && day.close == Currency(0);
+    if (!traded && (!index || zero)) {
+        const store::Bar previous
+            = slot > 1 ? store::decodepriceday(dayat(r.bytes(), slot - 1)) : lastdaybefore(db, options, record, file);
+        day.open = previous.open;
+        day.high = previous.high;
+        day.low = previous.low;
+        day.close = previous.close;
+        day.volume = Currency(0);
+    } else {
+        day.volume = traded ? converted(line.volume, "出来高", line.code) : Currency(0);
+    }
+    store::encodepriceday(day, dayat(r.bytes(), slot));
+    prices.write(static_cast<std::uint64_t>(record), r);
+}
+
+} // namespace update

@@ -1,0 +1,37 @@
+// daypricestore: one stock line's prices for the day, written into the stock's record of the day's price file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "store/database.h"
+#include "store/store_options.h"
+
+namespace update {
+
+// The fields of a stock line that the price store reads, as the line writes them.
+struct DayLine {
+    std::string code; // field 1, compared exactly with the index codes
+    std::string open, high, low, close; // fields 4 to 7
+    std::string volume; // field 8: "-" or "0" for a day without trading
+};
+
+// The DayLine of a stock line split at "," (parts[1..count], as splittext gives them). Throws
+// std::invalid_argument for a line of fewer than 8 fields.
+DayLine dayline(const std::vector<std::string>& parts, int count);
+
+// Writes the line's day into slot `slot` (1–100) of record `record` of price file `file` (random_dir):
+// - a traded line stores its four prices and its volume; an index line (kIndexCodes) whose volume is "-" or "0"
+//   but whose prices are not all 0 stores its prices with volume 0;
+// - any other line without trading repeats the previous day's four prices with volume 0: slot − 1 of the same
+//   record, or for slot 1 slot 100 of the record in price file file − 1. On the database's first day
+//   (first_price_file, slot 1), when file − 1 is not there, or when it does not hold the record, the prices are
+//   0; no other file is opened then, and none is made.
+// The four prices are converted on every line and the volume on a traded one: a field that is not a number
+// throws std::invalid_argument naming it. A price file that is not there throws std::runtime_error (none is
+// made); a record below 2 (record 1 holds the day headers) or beyond the file's end, or a slot outside 1–100,
+// throws std::out_of_range. The record is written only when nothing failed.
+void daypricestore(
+    const store::Database& db, const store::StoreOptions& options, int record, int file, int slot, const DayLine& line);
+
+} // namespace update

@@ -1,0 +1,178 @@
+// The update helpers: appended codes, vemo.del's reuse and counts, the margin week date.
+#include "update/update_helpers.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "platform/files.h"
+#include "platform/recordfile.h"
+#include "platform/text.h"
+#include "store/file_support.h"
+#include "store/layouts.h"
+#include "store/lists.h"
+#include "store/margin_files.h"
+#include "store/text_helpers.h"
+
+namespace update {
+
+namespace {
+
+using platform::Record;
+using platform::RecordFile;
+using store::DelAddHeader;
+using store::DelAddRec;
+
+// The header as these helpers write it: its 16-byte text blank and the integers at 24 and 26 zero.
+DelAddHeader blankheader(DelAddHeader header, int count)
+{
+    header.count = count;
+    header.raw.set_text(8, 16, "");
+    header.raw.set_i16(24, 0);
+    header.raw.set_i16(26, 0);
+    return header;
+}
+
+// Records 1.. of vemo.del: the header, then entries 1..n of the 1-based table; the table becomes what was
+// encoded, as reading the file back would give it.
+std::vector<Record> dellistrecords(const DelAddHeader& header, std::vector<DelAddRec>& table)
+{
+    std::vector<Record> records { store::encodedeladdheader(header) };
+    for (std::size_t i = 1; i < table.size(); ++i) {
+        records.push_back(store::encodedeladdrec(table[i]));
+        table[i] = store::decodedeladdrec(records.back());
+    }
+    return records;
+}
+
+// True when the stock's record in the newest price file (its bytes) holds a price in the slot. A record the file
+// does not hold, and record 1 (the day headers), hold none.
+bool hasprice(const std::string& bytes, std::uint64_t size, int record, int slot)
+{
+    if (record < 2)
+        return false;
+    const std::uint64_t day = static_cast<std::uint64_t>(record - 1) * store::kPriceRecordLength
+        + static_cast<std::uint64_t>(slot - 1) * store::kPriceDayLength;
+    if (day + store::kPriceDayLength > size)
+        return false;
+    return store::decodepriceday(bytes.data() + day).hasdata();
+}
+
+} // namespace
+
+bool codelistcheck(const std::vector<store::StockRec>& appended_stock_list, std::string_view code)
+{
+    if (platform::char_count(code) > static_cast<std::size_t>(store::kCodeWidth))
+        return false;
+    const std::string key = store::padcode(code);
+    return std::any_of(appended_stock_list.begin(), appended_stock_list.end(),
+        [&](const store::StockRec& s) { return s.code == key; });
+}
+
+std::optional<std::string> delfileio(store::Database& db, const std::filesystem::path& system_dir)
+{
+    const int count = std::min(db.deleted_header.count, static_cast<int>(db.deleted_table.size()) - 1);
+    int taken = 0;
+    for (int i = 1; i <= count && taken == 0; ++i) {
+        const DelAddRec& e = db.deleted_table[static_cast<std::size_t>(i)];
+        if (e.mark == -1 && e.counter > kReusableAfter)
+            taken = i;
+    }
+    if (taken == 0)
+        return std::nullopt;
+    const std::string code = store::removeblanks(db.deleted_table[static_cast<std::size_t>(taken)].code);
+    std::vector<DelAddRec> work(1);
+    for (int i = 1; i <= count; ++i)
+        if (i != taken)
+            work.push_back(db.deleted_table[static_cast<std::size_t>(i)]);
+    DelAddHeader header = blankheader(db.deleted_header, count - 1);
+    std::string bytes;
+    for (const Record& r : dellistrecords(header, work))
+        bytes += r.bytes();
+    platform::write_file_atomically(system_dir / "vemo.del", bytes);
+    db.deleted_header = std::move(header);
+    db.deleted_table = std::move(work);
+    return code;
+}
+
+void delistedcheck(store::Database& db, const store::StoreOptions& options, RunDisplay& display)
+{
+    display.caption("ポルカナ（上場廃止銘柄チェック）");
+    const store::SysHeader& h = db.sys_header;
+    const int slot = h.last_file_days;
+    const std::filesystem::path path = options.random_dir / store::pricefilename(h.last_price_file);
+    if (slot < 1 || slot > store::kDaysPerFile)
+        throw std::runtime_error("最新の取引日がありません（最新の価格ファイルの日数：" + std::to_string(slot) + "）");
+    if (!platform::isfile(path))
+        throw std::runtime_error("価格ファイルがありません：" + path.string());
+
+    // The newest price file, read once.
+    std::string bytes;
+    std::uint64_t size = 0;
+    {
+        RecordFile file(path, store::kPriceRecordLength, RecordFile::Mode::Read);
+        size = file.size_bytes();
+        file.read_span(1, static_cast<std::size_t>(store::recordsheld(file)), bytes);
+    }
+
+    // vemo.del as the file holds it now, and its entries by code (the first entry of a code counts).
+    store::Database list;
+    store::loaddelfile(list, options.system_dir);
+    std::vector<DelAddRec> table = std::move(list.deleted_table);
+    table.resize(static_cast<std::size_t>(std::max(list.deleted_header.count, 0)) + 1);
+    std::unordered_map<std::string, std::size_t> entry_of;
+    for (std::size_t i = 1; i < table.size(); ++i)
+        entry_of.emplace(table[i].code, i);
+
+    bool changed = false;
+    const int last = std::min(db.stock_count, static_cast<int>(db.stock_table.size()) - 1);
+    for (int i = 2; i <= last; ++i) {
+        const store::StockRec& stock = db.stock_table[static_cast<std::size_t>(i)];
+        display.line(store::removeblanks(stock.code), db.stock_count > 0 ? i * 100 / db.stock_count : 100);
+        if (hasprice(bytes, size, stock.data_record, slot))
+            continue;
+        changed = true;
+        if (auto it = entry_of.find(stock.code); it != entry_of.end()) {
+            DelAddRec& e = table[it->second];
+            e.counter = std::min(e.counter + 1, store::kMaxInt16);
+            continue;
+        }
+        DelAddRec e;
+        e.code = stock.code;
+        e.name = stock.name;
+        e.counter = 1;
+        e.mark = 0;
+        entry_of.emplace(e.code, table.size());
+        table.push_back(std::move(e));
+    }
+    if (!changed)
+        return;
+    if (table.size() - 1 > static_cast<std::size_t>(store::kMaxInt16))
+        throw std::overflow_error(
+            "削除銘柄管理ファイルの件数が上限を超えます：" + (options.system_dir / "vemo.del").string());
+    DelAddHeader header = blankheader(list.deleted_header, static_cast<int>(table.size()) - 1);
+    store::rewriterecords(options.system_dir / "vemo.del", store::kDelAddRecordLength, dellistrecords(header, table));
+    db.deleted_header = std::move(header);
+    db.deleted_table = std::move(table);
+}
+
+void creditdateset(store::Database& db, const store::StoreOptions& options, platform::Prompter& prompter, double date)
+{
+    const int slot = store::makemarginslot(db, options, date, store::kNoValue);
+    if (slot == store::kNoValue) {
+        prompter.message("更新信用データ日付のファイルが見つかりません。", "ポルカナ",
+            { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
+        return;
+    }
+    const std::filesystem::path path = options.random_dir / store::marginfilename(db.margin_file_found);
+    if (!platform::isfile(path))
+        throw std::runtime_error("信用残ファイルがありません：" + path.string());
+    RecordFile file(path, store::kMarginRecordLength, RecordFile::Mode::ReadWrite);
+    Record header = file.read(1);
+    const std::size_t at = static_cast<std::size_t>(slot - 1) * store::kMarginEntryLength;
+    header.set_f64(at, date);
+    header.set_cy(at + 8, platform::Currency(slot));
+    file.write(1, header);
+}
+
+} // namespace update

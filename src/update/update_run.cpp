@@ -1,0 +1,288 @@
+// The update-file driver: the date line, the steps of the file's date, the K files, and the run's error file.
+#include "update/update_run.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <system_error>
+
+#include "platform/date.h"
+#include "platform/failure_text.h"
+#include "platform/files.h"
+#include "store/text_helpers.h"
+#include "store/trade_file.h"
+#include "update/update_file.h"
+#include "update/update_helpers.h"
+
+namespace update {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kErrorTitle = "ポルカナ（株価更新中のエラー）";
+constexpr std::string_view kUpdateTitle = "ポルカナ（株価更新）";
+
+// What each step does, for the message of a stopped run.
+std::string_view stepname(ErrorStep step)
+{
+    switch (step) {
+    case ErrorStep::Open:
+        return "株価更新用ファイルの読み込み";
+    case ErrorStep::Csv:
+        return "ＣＳＶ形式株価データの更新";
+    case ErrorStep::Append:
+        return "新しい取引日の追加";
+    case ErrorStep::Rewrite:
+        return "取引日の株価の書き直し";
+    case ErrorStep::Delisted:
+        return "上場廃止銘柄チェック";
+    case ErrorStep::TradeReload:
+        return "取引明細の読み込み";
+    case ErrorStep::Ranking:
+        return "ランキング分析";
+    case ErrorStep::IndexPrices:
+        return "指数の株価更新";
+    case ErrorStep::SaveFiles:
+        return "株価更新用ファイルの退避";
+    }
+    return "";
+}
+
+// The error number of a first line that is no date: a type mismatch, as for any text that does not convert.
+constexpr int kTypeMismatch = 13;
+
+int errornumber(const std::exception& e)
+{
+    if (auto* refused = dynamic_cast<const UpdateFileRefused*>(&e))
+        return refused->reason() == UpdateFileRefused::Reason::Missing ? ENOENT : kTypeMismatch;
+    return platform::failurenumber(e);
+}
+
+} // namespace
+
+RunRefused::RunRefused()
+    : std::runtime_error("株価更新は実行中です。")
+{
+}
+
+UpdateFileRefused::UpdateFileRefused(Reason reason, const std::string& text)
+    : std::runtime_error(text)
+    , reason_(reason)
+{
+}
+
+std::vector<std::string_view> emptysteps(const UpdateSteps& s)
+{
+    std::vector<std::string_view> empty;
+    auto note = [&](std::string_view name, const auto& slot) {
+        if (!slot)
+            empty.push_back(name);
+    };
+    note("csvupdate", s.csvupdate);
+    note("randomupdate", s.randomupdate);
+    note("randomrewrite", s.randomrewrite);
+    note("delistedcheck", s.delistedcheck);
+    note("loadtradefile", s.loadtradefile);
+    note("rankinganalysis", s.rankinganalysis);
+    note("indexcsvupdate", s.indexcsvupdate);
+    return empty;
+}
+
+UpdateSteps programsteps()
+{
+    UpdateSteps s;
+    s.delistedcheck = [](UpdateRun& run) {
+        UpdateContext& c = run.context();
+        delistedcheck(c.db, c.options, run);
+    };
+    s.loadtradefile = [](UpdateRun& run) {
+        UpdateContext& c = run.context();
+        store::loadtradefile(c.db, c.options, c.paths.meisai_file, platform::dateonly(c.clock.now_local()), c.prompter);
+    };
+    return s;
+}
+
+UpdateRun::UpdateRun(UpdateContext& context, UpdateSteps steps)
+    : context_(context)
+    , steps_(std::move(steps))
+{
+    for (std::string_view name : emptysteps(steps_))
+        if (!steptocome(name))
+            throw std::logic_error("update step not wired: " + std::string(name));
+    if (context_.state.running)
+        throw RunRefused();
+    context_.state.running = true;
+    if (!context_.options.program_dir.empty()) {
+        std::error_code ignored;
+        fs::remove(context_.options.program_dir / kUpdateErrorFile, ignored);
+    }
+}
+
+UpdateRun::~UpdateRun() { context_.state.running = false; }
+
+void UpdateRun::show()
+{
+    if (context_.progress && context_.progress(progress_))
+        throw RunStopped {};
+}
+
+void UpdateRun::caption(std::string_view text)
+{
+    progress_.caption = text;
+    show();
+}
+
+void UpdateRun::line(std::string_view code, int percent)
+{
+    progress_.code = code;
+    progress_.percent = std::clamp(percent, 0, 100);
+    show();
+}
+
+void UpdateRun::runstep(ErrorStep step, const Step& body)
+{
+    step_ = step;
+    if (body)
+        body(*this);
+}
+
+void UpdateRun::readdateline()
+{
+    const std::optional<std::string> first = readfirstline(file_.path);
+    if (!first)
+        throw UpdateFileRefused(
+            UpdateFileRefused::Reason::Missing, "株価更新用ファイルが見つかりません：" + file_.path.string());
+    const std::optional<double> date = datelinedate(*first);
+    if (!date)
+        throw UpdateFileRefused(UpdateFileRefused::Reason::NoDateLine,
+            "株価更新用ファイルの1行目が日付（yyyymmdd）ではありません：" + file_.path.string());
+    file_.date_line = *first;
+    file_.date = *date;
+    const std::string name = kfilename(file_.date_line);
+    if (!context_.paths.datasave_dir.empty())
+        file_.datasave_copy = context_.paths.datasave_dir / name;
+    file_.folder_copy = fs::absolute(file_.path).parent_path() / name;
+}
+
+FileReport UpdateRun::updatefromfile(const fs::path& path)
+{
+    FileReport r;
+    r.path = path;
+    if (report_.stopped) {
+        report_.files.push_back(r);
+        return r;
+    }
+    file_ = UpdateFile {};
+    file_.path = path;
+    step_ = ErrorStep::Open;
+    progress_.update_day.clear();
+    progress_.code.clear();
+    progress_.percent = 0;
+    try {
+        readdateline();
+        r.date = file_.date;
+        progress_.update_day = "株価更新日付：" + platform::formatdate(file_.date);
+        progress_.bar_shown = true;
+        show();
+        if (context_.choices.csv)
+            runstep(ErrorStep::Csv, steps_.csvupdate);
+        if (context_.choices.database) {
+            if (context_.last_data_date < file_.date) {
+                r.route = Route::Append;
+                // Until the append is built no day is appended, and what follows an appended day would count
+                // the newest stored day once more.
+                if (steps_.randomupdate) {
+                    runstep(ErrorStep::Append, steps_.randomupdate);
+                    runstep(ErrorStep::Delisted, steps_.delistedcheck);
+                    runstep(ErrorStep::TradeReload, steps_.loadtradefile);
+                    if (context_.choices.ranking) {
+                        context_.state.ranking_period = 0;
+                        runstep(ErrorStep::Ranking, steps_.rankinganalysis);
+                    }
+                }
+            } else {
+                r.route = Route::Rewrite;
+                runstep(ErrorStep::Rewrite, steps_.randomrewrite);
+            }
+        }
+        step_ = ErrorStep::IndexPrices;
+        if (steps_.indexcsvupdate)
+            for (std::string_view code : kIndexCodes)
+                steps_.indexcsvupdate(*this, code);
+        step_ = ErrorStep::SaveFiles;
+        if (context_.choices.save_file) {
+            const int lines = store::countfilelines(file_.path, 0);
+            if (lines >= kKFileMinimumLines && file_.datasave_copy.empty())
+                throw std::runtime_error("データセーブディレクトリ（datasave_dir）が設定されていないため、"
+                                         "株価更新用ファイルを退避できません。");
+            r.saved = savekfiles(file_.path, lines, file_.datasave_copy, file_.folder_copy);
+        }
+        r.outcome = Outcome::Applied;
+    } catch (const RunStopped&) {
+        stopped(r);
+    } catch (const std::exception& e) {
+        // The trap of the run's loop: whatever a step throws ends this file, and the run goes on.
+        failed(r, e);
+    }
+    r.step = step_;
+    report_.files.push_back(r);
+    return r;
+}
+
+void UpdateRun::failed(FileReport& r, const std::exception& e)
+{
+    r.outcome = Outcome::Failed;
+    r.error = platform::failuretext(e);
+    const int step = static_cast<int>(step_);
+    const fs::path log = context_.options.program_dir / kUpdateErrorFile;
+    std::vector<std::string> lines = log_lines_;
+    if (!lines.empty())
+        lines.emplace_back();
+    lines.push_back("ポルカナエラーＮＯ：" + std::to_string(step));
+    lines.push_back("エラー番号：" + std::to_string(errornumber(e)));
+    lines.push_back("エラー文字列：" + r.error);
+    lines.push_back("株価更新用ファイル：" + file_.path.string());
+    lines.push_back("削除銘柄管理ファイル：" + (context_.options.system_dir / "vemo.del").string());
+    lines.push_back("取引明細ファイル：" + context_.paths.meisai_file.string());
+    if (!file_.datasave_copy.empty())
+        lines.push_back("ＳＴＯＣＫＤＡＴフォーマットセーブファイル：" + file_.datasave_copy.string());
+    if (!file_.folder_copy.empty())
+        lines.push_back("元の株価フォーマットセーブファイル：" + file_.folder_copy.string());
+
+    const platform::MessageStyle critical { platform::Buttons::Ok, platform::Icon::Critical, 1 };
+    try {
+        if (context_.options.program_dir.empty())
+            throw std::runtime_error("プログラムフォルダが設定されていません。");
+        platform::write_text_lines(log, lines);
+    } catch (const std::runtime_error& unwritten) {
+        context_.prompter.message("株価更新中のエラー情報を出力できませんでした。\r\nポルカナエラーＮＯ："
+                + std::to_string(step) + "\r\nエラー文字列：" + r.error + "\r\n" + platform::failuretext(unwritten),
+            kErrorTitle, critical);
+        return;
+    }
+    log_lines_ = std::move(lines);
+    report_.error_file = log;
+
+    const std::string where = "株価更新中のエラー情報が" + log.string() + "に出力されています。";
+    std::string text = where;
+    if (step_ == ErrorStep::Open) {
+        auto* refused = dynamic_cast<const UpdateFileRefused*>(&e);
+        text = (refused && refused->reason() == UpdateFileRefused::Reason::NoDateLine
+                       ? "株価更新用ファイルの1行目に日付（yyyymmdd）がありません。\r\n"
+                       : "株価更新用ファイルが見つかりません。\r\n")
+            + where;
+    }
+    context_.prompter.message(text, kErrorTitle, critical);
+}
+
+void UpdateRun::stopped(FileReport& r)
+{
+    r.outcome = Outcome::Stopped;
+    report_.stopped = true;
+    context_.prompter.message("株価更新を中止しました。\r\n株価更新用ファイル：" + file_.path.string()
+            + "\r\n中止した処理：" + std::string(stepname(step_))
+            + "\r\nこのファイルの残りの処理と、後の株価更新用ファイルは実行していません。",
+        kUpdateTitle, { platform::Buttons::Ok, platform::Icon::Information, 1 });
+}
+
+} // namespace update

@@ -1,0 +1,232 @@
+// UpdateRun: the update-file driver without its window — one run of the price update over its update files,
+// with the steps injected, the window's controls replaced by a progress callback and a report.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/prompter.h"
+#include "store/database.h"
+#include "store/store_options.h"
+
+namespace update {
+
+// The step under way, written to the error file as its error number ("ポルカナエラーＮＯ").
+enum class ErrorStep : int {
+    Open = 10, // the update file and its date line
+    Csv = 20, // the per-stock CSV price files
+    Append = 30, // appending a new trading day
+    Rewrite = 35, // rewriting a stored day
+    Delisted = 40, // the delisted-stock check
+    TradeReload = 50, // reloading the trade file
+    Ranking = 60, // the ranking analysis and its history
+    IndexPrices = 65, // the index prices
+    SaveFiles = 70, // saving the K files
+};
+
+// The update window's choices (its check boxes, kept in registry group 2).
+struct UpdateChoices {
+    bool csv = false; // Check1: the per-stock CSV price files
+    bool database = true; // Check2: the price database
+    bool ranking = false; // Ranking_Check: the ranking after a new trading day
+    bool save_file = true; // stockchange: a large update file is saved as a K file
+};
+
+// The settings' files and folders that a run reads beyond the store's options.
+struct UpdatePaths {
+    std::filesystem::path datasave_dir; // the saved K files; empty: not set
+    std::filesystem::path systemsave_dir; // the backup set of the day append
+    std::filesystem::path meisai_file; // the trade file
+};
+
+// The update window's state that outlives a step.
+struct UpdateState {
+    bool running = false; // a run is under way, and a second one is refused
+    // The stocks that received a new data record after the last one in the current day update, in the order
+    // they came (the n-th is element n − 1); the day updates empty it before their reading loop.
+    std::vector<store::StockRec> appended_stock_list;
+    int ranking_period = 0; // 0 daily, 1 weekly, 2 monthly: set to 0 before the ranking that follows an append
+};
+
+// What the update window shows while a run works.
+struct Progress {
+    std::string caption; // the window's caption
+    std::string update_day; // update_day_Label: "株価更新日付：" + yyyy/mm/dd; "" until a file's date is read
+    std::string code; // Label1: the stock being handled
+    int percent = 0; // ProgressBar1, 0 to 100
+    bool bar_shown = false; // ProgressBar1 is visible
+};
+
+// Shows the progress and lets pending window events run; true when the user asked the run to stop.
+using ProgressCallback = std::function<bool(const Progress&)>;
+
+// Thrown at a yield after the user asked to stop. The driver ends the run there; a step undoes what it was
+// writing (its transaction rolls back while this passes), so every file is left whole.
+struct RunStopped { };
+
+// A second run while one is under way.
+class RunRefused : public std::runtime_error {
+public:
+    RunRefused();
+};
+
+// An update file refused before anything is written: missing or unreadable, or without a valid date line.
+class UpdateFileRefused : public std::runtime_error {
+public:
+    enum class Reason { Missing, NoDateLine };
+    UpdateFileRefused(Reason reason, const std::string& text);
+    Reason reason() const { return reason_; }
+
+private:
+    Reason reason_;
+};
+
+// What the steps show through: a step's caption, then each stock with the share done.
+class RunDisplay {
+public:
+    virtual ~RunDisplay() = default;
+    virtual void caption(std::string_view text) = 0;
+    // Shows the code and the percentage done (held to 0–100) and yields once; throws RunStopped when the user
+    // asked to stop.
+    virtual void line(std::string_view code, int percent) = 0;
+};
+
+// The update file being applied, as the driver read it.
+struct UpdateFile {
+    std::filesystem::path path;
+    std::string date_line; // its first line, "yyyymmdd"
+    double date = 0; // the trading day it holds
+    std::filesystem::path datasave_copy; // datasave_dir + its K name; empty when datasave_dir is not set
+    std::filesystem::path folder_copy; // its own folder + its K name
+};
+
+// What a run works on. The store is the run's own: the run never moves the chart stock or the chart's
+// positions, and the caller reloads the program's master, lists and trade table from it after the run.
+struct UpdateContext {
+    store::Database& db;
+    store::StoreOptions options; // system_dir, random_dir, and program_dir for "vemouerr.txt"
+    UpdatePaths paths;
+    UpdateChoices choices;
+    UpdateState& state;
+    platform::Prompter& prompter;
+    const platform::Clock& clock;
+    ProgressCallback progress; // empty: nothing shown, never stopped
+    double last_data_date = 0; // the newest stored trading day; the day append moves it
+};
+
+class UpdateRun;
+
+// A step of the driver. It throws on failure; the driver logs the failure with the step's number.
+using Step = std::function<void(UpdateRun&)>;
+// The index-price step, once per code of kIndexCodes.
+using IndexStep = std::function<void(UpdateRun&, std::string_view code)>;
+
+struct UpdateSteps {
+    Step csvupdate; // 20
+    Step randomupdate; // 30
+    Step randomrewrite; // 35
+    Step delistedcheck; // 40
+    Step loadtradefile; // 50
+    Step rankinganalysis; // 60: the analysis, then the ranking history
+    IndexStep indexcsvupdate; // 65
+};
+
+// The steps that later parts of the price update build. Until one is built its slot stays empty and the
+// driver passes over it (with the append go the steps that follow an appended day); any other empty slot is a
+// wiring fault. A step leaves this list when it is built.
+inline constexpr std::array<std::string_view, 5> kStepsToCome {
+    "csvupdate",
+    "randomupdate",
+    "randomrewrite",
+    "rankinganalysis",
+    "indexcsvupdate",
+};
+
+constexpr bool steptocome(std::string_view step)
+{
+    for (std::string_view s : kStepsToCome)
+        if (s == step)
+            return true;
+    return false;
+}
+
+// The names of the empty slots.
+std::vector<std::string_view> emptysteps(const UpdateSteps& steps);
+// The program's steps: the ones built so far, the ones still to come left empty.
+UpdateSteps programsteps();
+
+// Which database step a file went to.
+enum class Route { None, Append, Rewrite };
+enum class Outcome {
+    Applied, // every step ran
+    Failed, // a step failed: logged in vemouerr.txt and said in a message
+    Stopped, // the user stopped the run during this file
+    NotRun, // the run had been stopped before this file
+};
+
+struct FileReport {
+    std::filesystem::path path;
+    double date = 0; // 0 when the date line was not read
+    Route route = Route::None; // the database step the file's date leads to
+    Outcome outcome = Outcome::NotRun;
+    ErrorStep step = ErrorStep::Open; // the last step begun: the one that failed or was stopped
+    std::string error; // what failed, in Japanese
+    bool saved = false; // the K files were saved
+};
+
+struct RunReport {
+    std::vector<FileReport> files;
+    std::filesystem::path error_file; // "vemouerr.txt" when a file of this run failed, else empty
+    bool stopped = false;
+};
+
+// The error file "vemouerr.txt" of the program folder.
+inline constexpr std::string_view kUpdateErrorFile = "vemouerr.txt";
+
+// One run of the update: made when the update window's run starts, ended by its destruction.
+class UpdateRun final : public RunDisplay {
+public:
+    // Starts a run: throws RunRefused while another run of this state is under way, and std::logic_error when
+    // a step slot is empty that kStepsToCome does not name. Removes the error file an earlier run left.
+    UpdateRun(UpdateContext& context, UpdateSteps steps);
+    ~UpdateRun() override;
+    UpdateRun(const UpdateRun&) = delete;
+    UpdateRun& operator=(const UpdateRun&) = delete;
+
+    // Applies one update file: its date line, then the steps of its date, then the K files. A failure is logged
+    // in "vemouerr.txt" (one file per run, each failed update file adding its lines) and said in a message box;
+    // the call then returns normally and the caller goes on with its next file. After a stop, later files are
+    // not run (NotRun).
+    FileReport updatefromfile(const std::filesystem::path& file);
+
+    // For the steps.
+    UpdateContext& context() { return context_; }
+    const UpdateFile& file() const { return file_; }
+    void caption(std::string_view text) override;
+    void line(std::string_view code, int percent) override;
+
+    const RunReport& report() const { return report_; }
+
+private:
+    void show();
+    void runstep(ErrorStep step, const Step& body);
+    void readdateline();
+    void failed(FileReport& r, const std::exception& e);
+    void stopped(FileReport& r);
+
+    UpdateContext& context_;
+    UpdateSteps steps_;
+    UpdateFile file_;
+    Progress progress_;
+    ErrorStep step_ = ErrorStep::Open;
+    RunReport report_;
+    std::vector<std::string> log_lines_; // the error file's lines so far in this run
+};
+
+} // namespace update

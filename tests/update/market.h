@@ -1,0 +1,94 @@
+// A small data folder for the update tests: built with DbBuilder, loaded as the start-up loads it, with a
+// byte snapshot of every file and the writer of Stockdat update files.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "store/lists.h"
+#include "store/master.h"
+#include "support/db_builder.h"
+#include "support/scripted_prompter.h"
+#include "support/scripted_windows.h"
+#include "support/temp_dir.h"
+
+namespace update_testing {
+
+namespace fs = std::filesystem;
+
+// Every file under a folder (sub-folders included) with its bytes, by path relative to the folder.
+inline std::map<std::string, std::string> snapshot(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+        if (e.is_regular_file())
+            files[fs::relative(e.path(), folder).string()] = testing_support::read_bytes(e.path());
+    return files;
+}
+
+// The names of the files that differ between two snapshots (missing on one side, or other bytes).
+inline std::vector<std::string> differing(
+    const std::map<std::string, std::string>& a, const std::map<std::string, std::string>& b)
+{
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : a)
+        if (auto it = b.find(name); it == b.end() || it->second != bytes)
+            names.push_back(name);
+    for (const auto& [name, bytes] : b)
+        if (!a.count(name))
+            names.push_back(name);
+    return names;
+}
+
+// A Stockdat file: the lines as CP932 with CR LF.
+inline void writeupdatefile(const fs::path& path, const std::vector<std::string>& lines)
+{
+    fs::create_directories(path.parent_path());
+    platform::write_text_lines(path, lines);
+}
+
+// A date line and `stocks` stock lines, `stocks` + 1 lines in all.
+inline std::vector<std::string> updatelines(const std::string& date_line, int stocks)
+{
+    std::vector<std::string> lines { date_line };
+    for (int i = 0; i < stocks; ++i)
+        lines.push_back("S" + std::to_string(i) + ",1,\"STOCK " + std::to_string(i) + "\",10,11,9,10.5,1200");
+    return lines;
+}
+
+// The data folder: `data/` for the system and price files, under a temporary folder that also holds the
+// program folder and anything else a test makes.
+class Market {
+public:
+    explicit Market(testing_support::DbBuilder& builder)
+    {
+        builder.write(data());
+        options.system_dir = options.random_dir = data();
+        options.program_dir = root.path() / "program";
+        fs::create_directories(options.program_dir);
+        reload();
+    }
+    void reload()
+    {
+        db = store::Database {};
+        store::loaddelfile(db, data());
+        testing_support::ScriptedPrompter prompter;
+        testing_support::ScriptedWindows windows;
+        ASSERT_EQ(store::loadsysfile(
+                      db, [this] { return options; }, prompter, windows),
+            store::LoadOutcome::Loaded);
+    }
+    fs::path data() const { return root.path() / "data"; }
+    fs::path operator/(const std::string& name) const { return root.path() / name; }
+
+    testing_support::TempDir root;
+    store::StoreOptions options;
+    store::Database db;
+};
+
+} // namespace update_testing
