@@ -87,7 +87,7 @@ void chartnextstock(App& app, int direction)
     if (code.empty())
         return;
     BusyCursor busy;
-    chart::showchart(app, code);
+    chart::showchart(app.chartcontext(), code);
 }
 
 void chartmemoryselect(App& app, int index)
