@@ -12,6 +12,7 @@
 
 #include "config/history.h"
 #include "config/registry_groups.h"
+#include "lists/stock_menu.h"
 #include "platform/prompter.h"
 #include "platform/window_services.h"
 #include "shell/menu_state.h"
@@ -22,14 +23,16 @@ namespace shell {
 
 // Index of a menu control that is not a control array.
 inline constexpr int kNoIndex = -1;
-// The Index values of meigara_mnuselect that its handler acts on, in the main and the chart window alike:
-// the stock list by code, industry or company name, and the stock search, selected-stock and ranking pickers.
-inline constexpr int kCodeListIndex = 10;
-inline constexpr int kIndustryListIndex = 20;
-inline constexpr int kNameListIndex = 30;
-inline constexpr int kSearchIndex = 50;
-inline constexpr int kPersonalIndex = 60;
-inline constexpr int kRankingIndex = 70;
+// The Index values of meigara_mnuselect, which every window with a 銘柄選択 menu shares.
+using lists::kCodeListIndex;
+using lists::kGroupMenuIndex;
+using lists::kHistoryMenuIndex;
+using lists::kIndustryListIndex;
+using lists::kNameListIndex;
+using lists::kPersonalIndex;
+using lists::kRankingIndex;
+using lists::kSearchIndex;
+using lists::kSpareIndex;
 
 // The name a menu item's widget carries: the control's name, and for an item of a control array its index
 // after an underscore ("meigara_mnuselect_10", "mnu_serial_select"). Every window names its menu items so,

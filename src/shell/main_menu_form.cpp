@@ -88,7 +88,7 @@ MainMenu::MainMenu(QMainWindow& window, App& app, MainMenuRoutines routines, QWi
         connect(action, &QAction::triggered, this,
             [this, control, index] { mainmenuclick(app_.menucontext(), routines_, control, index); });
     }
-    memory_menu_ = bar->findChild<QMenu*>(QString::fromStdString(menuitemname("meigara_mnuselect", 80)));
+    memory_menu_ = bar->findChild<QMenu*>(QString::fromStdString(menuitemname("meigara_mnuselect", kHistoryMenuIndex)));
     if (memory_menu_) {
         connect(memory_menu_, &QMenu::aboutToShow, this, &MainMenu::showmemorymenu);
         showmemorymenu();
