@@ -1,6 +1,7 @@
 // App: owns the state of every subsystem and the services; one per program run, one per test.
 #pragma once
 
+#include "chart/context.h"
 #include "chart/view.h"
 #include "chart/window_state.h"
 #include "lists/state.h"
@@ -10,6 +11,7 @@
 #include "platform/registry_store.h"
 #include "platform/window_services.h"
 #include "config/folders.h"
+#include "shell/main_menu.h"
 #include "shell/menu_state.h"
 #include "config/registry_groups.h"
 #include "config/settings.h"
@@ -28,6 +30,18 @@ struct App {
     }
     App(const App&) = delete;
     App& operator=(const App&) = delete;
+
+    // The parts of the state that routines below the App take, built for each call.
+    chart::Context chartcontext()
+    {
+        return { db, settings, folders, registry_values, view, chart_window, menus.history, prompter, clock };
+    }
+    config::RegistryAccess registryaccess()
+    {
+        return { registry_values, folders, registry, prompter, shell.registry_values_replaced,
+            shell.screen_width_twips, shell.screen_height_twips };
+    }
+    shell::MenuContext menucontext() { return { menus, db, windows, prompter, registryaccess() }; }
 
     store::Database db;
     config::Settings settings;

@@ -1,7 +1,7 @@
 // Chart 2's views: their kind codes, the series whose bars they fit, and the drawing through the table.
 #include "chart/chart2.h"
 
-#include "app/app.h"
+#include "chart/context.h"
 #include "chart/kinds.h"
 #include "chart/surface.h"
 #include "chart/view.h"
@@ -100,9 +100,9 @@ std::optional<Chart2> dailyview(int kind)
 
 Chart2Table chart2renderers() { return Chart2Table {}; }
 
-Chart2Renderer chart2renderer(const App& app, Chart2 view)
+Chart2Renderer chart2renderer(const WindowState& window, Chart2 view)
 {
-    if (Chart2Renderer own = app.chart_window.renderers[view])
+    if (Chart2Renderer own = window.renderers[view])
         return own;
     return chart2renderers()[view];
 }
@@ -114,17 +114,17 @@ void clearchart2(ChartSurface& surface)
     surface.picture(2).cls();
 }
 
-void drawchart2(App& app, ChartSurface& surface, Chart2 view, int position)
+void drawchart2(const Context& c, ChartSurface& surface, Chart2 view, int position)
 {
     ViewInfo v = info(view);
-    app.view.chart_kind = v.kind;
-    Chart2Renderer draw = chart2renderer(app, view);
+    c.view.chart_kind = v.kind;
+    Chart2Renderer draw = chart2renderer(c.chart_window, view);
     if (!draw) {
         clearchart2(surface);
         return;
     }
-    const store::Database& db = app.db;
-    int veawday = app.settings.chartaction.veawday;
+    const store::Database& db = c.db;
+    int veawday = c.settings.chartaction.veawday;
     int shown = 0;
     switch (v.fit) {
     case Fit::daily:
@@ -139,7 +139,7 @@ void drawchart2(App& app, ChartSurface& surface, Chart2 view, int position)
     case Fit::none:
         break;
     }
-    draw(app, surface, position, shown);
+    draw(c, surface, position, shown);
 }
 
 } // namespace chart

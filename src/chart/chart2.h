@@ -5,16 +5,16 @@
 #include <cstddef>
 #include <optional>
 
-struct App;
-
 namespace chart {
 
 class ChartSurface;
+struct Context;
+struct WindowState;
 
 // A renderer draws chart 2 with `position` as its newest shown bar (the weekly or monthly position for those
 // panes, the kept intraday day for kind 860, the first row for the tables) and `shown` bars per screen: the
 // fitted count of its own series (fittedbars). It never changes veawday.
-using Chart2Renderer = void (*)(App& app, ChartSurface& surface, int position, int shown);
+using Chart2Renderer = void (*)(const Context& c, ChartSurface& surface, int position, int shown);
 
 // The views of chart 2, named after their renderers.
 enum class Chart2 {
@@ -67,14 +67,14 @@ struct Chart2Table {
 // Every renderer that the program has.
 Chart2Table chart2renderers();
 
-// The renderer that draws a view for this App: its own entry when set, else the program's.
-Chart2Renderer chart2renderer(const App& app, Chart2 view);
+// The renderer that draws a view in this chart window: its own entry when set, else the program's.
+Chart2Renderer chart2renderer(const WindowState& window, Chart2 view);
 
 // Chart 2 left empty: Picture2 cleared and shown, the table hidden.
 void clearchart2(ChartSurface& surface);
 
 // Draws chart 2 as `view` at `position`: chart_kind becomes the view's kind, the renderer gets the bars per
 // screen fitted to its series. A view without a renderer leaves Picture2 cleared and shown, the table hidden.
-void drawchart2(App& app, ChartSurface& surface, Chart2 view, int position);
+void drawchart2(const Context& c, ChartSurface& surface, Chart2 view, int position);
 
 } // namespace chart

@@ -156,7 +156,7 @@ void chart_Form::Form_Resize()
         Toolbar1->hide();
     if (!app_.db.cur_slot.code.empty() && app_.db.daily_pos != 0)
         chartlayout();
-    chart::redrawafterresize(app_, *this);
+    chart::redrawafterresize(app_.chartcontext(), *this);
     if (s.chartaction.toolbar_check == 1)
         Toolbar1->show();
     resizing_ = false;

@@ -102,7 +102,7 @@ double price_y(Currency price, const PriceScale& scale, double pane_height)
 Currency pricetoynomargin(Currency price, const PriceScale& scale, int pane_height, int default_value)
 {
     if (empty_range(scale))
-        return default_value;
+        return Currency(default_value);
     return to_currency(price_y(price, scale, pane_height)).value_or(Currency(default_value));
 }
 
@@ -110,7 +110,7 @@ Currency pricetoy(const View& view, Currency price, int pane, int pane_height, i
 {
     auto scale = panescale(view, pane);
     if (!scale)
-        return default_value;
+        return Currency(default_value);
     return pricetoynomargin(price, *scale, pane_height, default_value);
 }
 
@@ -118,16 +118,16 @@ Currency ytoprice(const View& view, double y, int pane, int pane_height, int def
 {
     auto scale = panescale(view, pane);
     if (!scale || empty_range(*scale) || pane_height <= 0 || !std::isfinite(y))
-        return default_value;
+        return Currency(default_value);
     double range = (scale->high - scale->low).to_double();
     bool flipped = pane == kDailyPane && view.chart_flip;
     // Upside down the ceiling is at y = 0 and the floor at the height, where the trend lines of that chart lie.
     auto step = to_currency(flipped ? -range * y / pane_height : range * y / pane_height);
     if (!step)
-        return default_value;
+        return Currency(default_value);
     Currency price = (flipped ? scale->high : scale->low) + *step;
     if (price < scale->low || price > scale->high)
-        return default_value;
+        return Currency(default_value);
     return price;
 }
 

@@ -58,9 +58,9 @@ using IndexLookup = std::function<int(double date)>;
 struct TrendClip {
     bool drawn = false; // both ends exist
     double trend_clip_start_date = store::kNoValue;
-    Currency trend_clip_start_price = store::kNoValue;
+    Currency trend_clip_start_price = store::kNoValueCurrency;
     double trend_clip_end_date = store::kNoValue;
-    Currency trend_clip_end_price = store::kNoValue;
+    Currency trend_clip_end_price = store::kNoValueCurrency;
 };
 // The line's price moves linearly with the bar index between its two dated ends, which may come in either
 // order. Nothing is drawn for equal dates, for ends whose lookup fails, for two ends in one bar (one week or one

@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "app/app.h"
 #include "chart/chart2.h"
+#include "chart/context.h"
 #include "chart/daily_chart.h"
 #include "chart/kinds.h"
 #include "store/date_lookups.h"
@@ -17,9 +17,9 @@ namespace chart {
 
 namespace {
 
-bool hasstock(const App& app) { return !app.db.cur_slot.code.empty() && app.db.daily_pos != 0; }
+bool hasstock(const Context& c) { return !c.db.cur_slot.code.empty() && c.db.daily_pos != 0; }
 
-ChartSurface& windowof(App& app) { return app.chart_window.surface(); }
+ChartSurface& windowof(const Context& c) { return c.chart_window.surface(); }
 
 // A bar outside the series counts as one without data, so no move is ever let through on it.
 bool nodata(const std::vector<store::Bar>& bars, int count, int i)
@@ -36,10 +36,10 @@ struct Span {
     int page;
 };
 
-Span span(const App& app, int count, int pane)
+Span span(const Context& c, int count, int pane)
 {
-    int screen = fittedbars(app.settings.chartaction.veawday, count, pane);
-    int page = std::clamp(app.settings.chartaction.moveday, 1, screen);
+    int screen = fittedbars(c.settings.chartaction.veawday, count, pane);
+    int page = std::clamp(c.settings.chartaction.moveday, 1, screen);
     return { screen, page };
 }
 
@@ -50,9 +50,8 @@ bool secondloaded(const store::Database& db) { return static_cast<int>(db.second
 // The daily kinds that chart-2 mode moves by the daily position.
 bool dailyled(int kind) { return dailyview(kind).has_value(); }
 
-double dailydate(const App& app, int index)
+double dailydate(const store::Database& db, int index)
 {
-    const store::Database& db = app.db;
     if (index < 1 || index > db.daily_count || index >= static_cast<int>(db.daily_bars.size()))
         return 0;
     return db.daily_bars[static_cast<std::size_t>(index)].date;
@@ -60,56 +59,56 @@ double dailydate(const App& app, int index)
 
 // Chart 2 after the daily position moved (daily mode) or in a redraw; `sync` is whether the tables and the
 // weekly and monthly panes follow the daily position.
-void followdaily(App& app, ChartSurface& surface, bool sync)
+void followdaily(const Context& c, ChartSurface& surface, bool sync)
 {
-    store::Database& db = app.db;
-    const config::RegistryValues& reg = app.registry_values;
-    int kind = app.view.chart_kind;
+    store::Database& db = c.db;
+    const config::RegistryValues& reg = c.registry_values;
+    int kind = c.view.chart_kind;
     switch (kind) {
     case kind_pricedata:
         if (sync)
-            mnu_chartdata_Click(app, surface, reg.Chart2DataDefault);
+            mnu_chartdata_Click(c, surface, reg.Chart2DataDefault);
         return;
     case kind_weekly:
         if (sync)
-            mnu_wchartsubchart_Click(app, surface, reg.Chart2SubchartDefault);
+            mnu_wchartsubchart_Click(c, surface, reg.Chart2SubchartDefault);
         return;
     case kind_monthly:
         if (sync)
-            mnu_mchartsubchart_Click(app, surface, reg.Chart2SubchartDefault);
+            mnu_mchartsubchart_Click(c, surface, reg.Chart2SubchartDefault);
         return;
     case kind_intraday:
-        drawchart2(app, surface, Chart2::drawintraday, db.intraday_pos);
+        drawchart2(c, surface, Chart2::drawintraday, db.intraday_pos);
         return;
     case kind_seconddaily:
-        if (app.chart_window.second_unlinked)
+        if (c.chart_window.second_unlinked)
             return;
-        app.view.second_pos = db.daily_pos;
-        drawchart2(app, surface, Chart2::drawseconddaily, db.daily_pos);
+        c.view.second_pos = db.daily_pos;
+        drawchart2(c, surface, Chart2::drawseconddaily, db.daily_pos);
         return;
     case kind_spreaddata:
         // The spread table is rebuilt at the daily position; the second stock stays as it is loaded.
         if (sync) {
-            app.registry_values.Chart2DataDefault = 1;
+            c.registry_values.Chart2DataDefault = 1;
             db.daily_table_pos = db.daily_pos;
-            drawchart2(app, surface, Chart2::showspreaddata, db.daily_table_pos);
-            if (chart2renderer(app, Chart2::showspreaddata))
+            drawchart2(c, surface, Chart2::showspreaddata, db.daily_table_pos);
+            if (chart2renderer(c.chart_window, Chart2::showspreaddata))
                 surface.setgridvisible(true);
         }
         return;
     default:
         if (std::optional<Chart2> view = dailyview(kind))
-            drawchart2(app, surface, *view, db.daily_pos);
+            drawchart2(c, surface, *view, db.daily_pos);
         return;
     }
 }
 
 // A back move of the daily position by `step`; in daily mode the refusal also looks at the bar one screen
 // back, in chart-2 mode only at the bar it lands on.
-bool backdaily(App& app, int step_kind, bool daily_mode)
+bool backdaily(const Context& c, int step_kind, bool daily_mode)
 {
-    store::Database& db = app.db;
-    Span sp = span(app, db.daily_count, kDailyPane);
+    store::Database& db = c.db;
+    Span sp = span(c, db.daily_count, kDailyPane);
     int p = db.daily_pos;
     int s = step_kind == 0 ? sp.page : 1;
     if (db.daily_count < 1 || p <= sp.screen)
@@ -120,16 +119,16 @@ bool backdaily(App& app, int step_kind, bool daily_mode)
     };
     if (refused(db.daily_bars))
         return false;
-    if (secondbarskind(app.view.chart_kind) && secondloaded(db) && refused(db.second_daily_bars))
+    if (secondbarskind(c.view.chart_kind) && secondloaded(db) && refused(db.second_daily_bars))
         return false;
     db.daily_pos = std::max(p - s, sp.screen);
     return true;
 }
 
-bool forwarddaily(App& app, int step_kind)
+bool forwarddaily(const Context& c, int step_kind)
 {
-    store::Database& db = app.db;
-    Span sp = span(app, db.daily_count, kDailyPane);
+    store::Database& db = c.db;
+    Span sp = span(c, db.daily_count, kDailyPane);
     if (db.daily_count < 1 || db.daily_pos >= db.daily_count)
         return false;
     int s = step_kind == 0 ? sp.page : 1;
@@ -146,11 +145,11 @@ struct PeriodPane {
     Chart2 view;
 };
 
-PeriodPane periodpane(App& app)
+PeriodPane periodpane(const Context& c)
 {
-    store::Database& db = app.db;
-    bool composite = app.registry_values.Chart2SubchartDefault == 3;
-    if (app.view.chart_kind == kind_weekly)
+    store::Database& db = c.db;
+    bool composite = c.registry_values.Chart2SubchartDefault == 3;
+    if (c.view.chart_kind == kind_weekly)
         return { kWeeklyPane, db.weekly_bars, db.weekly_count, db.weekly_pos,
             composite ? Chart2::drawweeklycomplex : Chart2::drawweeklychart };
     return { kMonthlyPane, db.monthly_bars, db.monthly_count, db.monthly_pos,
@@ -158,24 +157,24 @@ PeriodPane periodpane(App& app)
 }
 
 // Chart 1 realigned to the newest shown week or month; false (nothing changed) when its day is not found.
-bool aligndaily(App& app, const PeriodPane& pp, int period)
+bool aligndaily(const Context& c, const PeriodPane& pp, int period)
 {
     if (period < 1 || period > pp.count || period >= static_cast<int>(pp.bars.size()))
         return false;
-    int day = store::finddayindexquiet(app.db, pp.bars[static_cast<std::size_t>(period)].date);
+    int day = store::finddayindexquiet(c.db, pp.bars[static_cast<std::size_t>(period)].date);
     if (day == store::kNoValue)
         return false;
-    app.db.daily_pos = day;
+    c.db.daily_pos = day;
     return true;
 }
 
 // The moves: 0 page back, 1 step back, 2 page forward, 3 step forward.
 enum Move { kPageBack, kStepBack, kPageForward, kStepForward };
 
-void periodmove(App& app, ChartSurface& surface, Move move)
+void periodmove(const Context& c, ChartSurface& surface, Move move)
 {
-    PeriodPane pp = periodpane(app);
-    Span sp = span(app, pp.count, pp.pane);
+    PeriodPane pp = periodpane(c);
+    Span sp = span(c, pp.count, pp.pane);
     int w = pp.position;
     if (move == kPageBack || move == kStepBack) {
         int s = move == kPageBack ? sp.page : 1;
@@ -183,108 +182,108 @@ void periodmove(App& app, ChartSurface& surface, Move move)
             return;
         int target = std::max(w - s, sp.screen);
         if (move == kPageBack) {
-            if (!aligndaily(app, pp, target))
+            if (!aligndaily(c, pp, target))
                 return;
-            drawdailychart(app, surface);
+            drawdailychart(c, surface);
         }
         pp.position = target;
     } else {
         if (w >= pp.count)
             return;
-        int s = move == kPageForward ? std::max(app.settings.chartaction.moveday, 1) : 1;
+        int s = move == kPageForward ? std::max(c.settings.chartaction.moveday, 1) : 1;
         int target = std::min(w + s, pp.count);
         if (move == kPageForward) {
-            if (!aligndaily(app, pp, target))
+            if (!aligndaily(c, pp, target))
                 return;
-            drawdailychart(app, surface);
+            drawdailychart(c, surface);
         }
         pp.position = target;
     }
-    drawchart2(app, surface, pp.view, pp.position);
+    drawchart2(c, surface, pp.view, pp.position);
 }
 
-void intradaymove(App& app, ChartSurface& surface, Move move)
+void intradaymove(const Context& c, ChartSurface& surface, Move move)
 {
-    store::Database& db = app.db;
+    store::Database& db = c.db;
     if (move == kPageBack || move == kPageForward) {
         if (move == kPageBack) {
             if (db.intraday_pos <= 1)
                 return;
             db.intraday_pos = std::max(db.intraday_pos - 1, 1);
         } else {
-            int last = app.registry_values.DaytimeFilecount;
+            int last = c.registry_values.DaytimeFilecount;
             if (db.intraday_pos >= last)
                 return;
             db.intraday_pos = std::min(db.intraday_pos + 1, last);
         }
-        drawdailychart(app, surface);
+        drawdailychart(c, surface);
     }
-    drawchart2(app, surface, Chart2::drawintraday, db.intraday_pos);
+    drawchart2(c, surface, Chart2::drawintraday, db.intraday_pos);
 }
 
-void move(App& app, Move m)
+void move(const Context& c, Move m)
 {
-    int base = app.chart_window.move_base;
+    int base = c.chart_window.move_base;
     if (base != 0 && base != 1)
         return;
-    ChartSurface& surface = windowof(app);
-    int kind = app.view.chart_kind;
+    ChartSurface& surface = windowof(c);
+    int kind = c.view.chart_kind;
     if (base == 1) {
-        bool moved = m == kPageBack || m == kStepBack ? backdaily(app, m == kPageBack ? 0 : 1, true)
-                                                      : forwarddaily(app, m == kPageForward ? 0 : 1);
+        bool moved = m == kPageBack || m == kStepBack ? backdaily(c, m == kPageBack ? 0 : 1, true)
+                                                      : forwarddaily(c, m == kPageForward ? 0 : 1);
         if (!moved)
             return;
-        drawdailychart(app, surface);
-        followdaily(app, surface, app.shell.chart2_sync);
+        drawdailychart(c, surface);
+        followdaily(c, surface, c.view.chart2_sync);
         return;
     }
     if (kind == kind_weekly || kind == kind_monthly) {
-        periodmove(app, surface, m);
+        periodmove(c, surface, m);
         return;
     }
     if (kind == kind_intraday) {
-        intradaymove(app, surface, m);
+        intradaymove(c, surface, m);
         return;
     }
     if (!dailyled(kind))
         return;
-    bool moved = m == kPageBack || m == kStepBack ? backdaily(app, m == kPageBack ? 0 : 1, false)
-                                                  : forwarddaily(app, m == kPageForward ? 0 : 1);
+    bool moved = m == kPageBack || m == kStepBack ? backdaily(c, m == kPageBack ? 0 : 1, false)
+                                                  : forwarddaily(c, m == kPageForward ? 0 : 1);
     if (!moved)
         return;
-    drawdailychart(app, surface);
+    drawdailychart(c, surface);
     if (kind == kind_seconddaily)
-        app.view.second_pos = app.db.daily_pos;
-    drawchart2(app, surface, *dailyview(kind), app.db.daily_pos);
+        c.view.second_pos = c.db.daily_pos;
+    drawchart2(c, surface, *dailyview(kind), c.db.daily_pos);
 }
 
 // A jump of the daily position, always led by it.
-void jump(App& app, int target)
+void jump(const Context& c, int target)
 {
-    store::Database& db = app.db;
+    store::Database& db = c.db;
     if (db.daily_count < 1 || target == db.daily_pos)
         return;
     db.daily_pos = target;
-    ChartSurface& surface = windowof(app);
-    drawdailychart(app, surface);
-    followdaily(app, surface, app.shell.chart2_sync);
+    ChartSurface& surface = windowof(c);
+    drawdailychart(c, surface);
+    followdaily(c, surface, c.view.chart2_sync);
 }
 
 // A table opened at `position` takes chart 2's place when its renderer drew it.
-void table(App& app, ChartSurface& surface, Chart2 view, int& position, int fallback)
+void table(const Context& c, ChartSurface& surface, Chart2 view, int& position, int fallback)
 {
     if (position == 0)
         position = fallback;
-    drawchart2(app, surface, view, position);
-    if (chart2renderer(app, view))
+    drawchart2(c, surface, view, position);
+    if (chart2renderer(c.chart_window, view))
         surface.setgridvisible(true);
 }
 
 } // namespace
 
-void drawdailychart(App& app, ChartSurface& surface)
+void drawdailychart(const Context& c, ChartSurface& surface)
 {
-    store::Database& db = app.db;
+    store::Database& db = c.db;
     DailyMarks marks;
     marks.signalkind = [&db](double date) {
         double marker_date = 0;
@@ -300,123 +299,122 @@ void drawdailychart(App& app, ChartSurface& surface)
         return true;
     };
     marks.dayindex = [&db](double date) { return store::finddayindexquiet(db, date); };
-    DailyChartInput in { app.db, app.settings, app.registry_values, marks, app.view.chart_kind };
-    int shown = fittedbars(app.settings.chartaction.veawday, app.db.daily_count, kDailyPane);
-    drawdailychart(in, app.view, app.chart_window, surface, shown);
+    DailyChartInput in { c.db, c.settings, c.registry_values, marks, c.view.chart_kind };
+    int shown = fittedbars(c.settings.chartaction.veawday, c.db.daily_count, kDailyPane);
+    drawdailychart(in, c.view, c.chart_window, surface, shown);
 }
 
-int periodatdaily(const App& app, int pane, int position)
+int periodatdaily(const store::Database& db, const config::Settings& settings, int pane, int position)
 {
-    const store::Database& db = app.db;
-    double date = dailydate(app, db.daily_pos);
+    double date = dailydate(db, db.daily_pos);
     int found = pane == kWeeklyPane ? store::findweekofday(db, date) : store::findmonthofday(db, date);
     if (found != store::kNoValue)
         position = found;
     int count = pane == kWeeklyPane ? db.weekly_count : db.monthly_count;
-    int w = fittedbars(app.settings.chartaction.veawday, count, pane);
+    int w = fittedbars(settings.chartaction.veawday, count, pane);
     if (position <= w)
         position = w >= count ? count : w;
     return position;
 }
 
-void chartpageback(App& app) { move(app, kPageBack); }
-void chartstepback(App& app) { move(app, kStepBack); }
-void chartpageforward(App& app) { move(app, kPageForward); }
-void chartstepforward(App& app) { move(app, kStepForward); }
+void chartpageback(const Context& c) { move(c, kPageBack); }
+void chartstepback(const Context& c) { move(c, kStepBack); }
+void chartpageforward(const Context& c) { move(c, kPageForward); }
+void chartstepforward(const Context& c) { move(c, kStepForward); }
 
-void chartgofirst(App& app)
+void chartgofirst(const Context& c)
 {
-    const store::Database& db = app.db;
+    const store::Database& db = c.db;
     if (db.daily_count < 1)
         return;
-    int v = span(app, db.daily_count, kDailyPane).screen;
+    int v = span(c, db.daily_count, kDailyPane).screen;
     int q = v;
     while (nodata(db.daily_bars, db.daily_count, q) && q < db.daily_count)
         ++q;
     int target = q == v ? v : (q + v <= db.daily_count ? q + v - 1 : db.daily_count);
-    jump(app, target);
+    jump(c, target);
 }
 
-void chartgolast(App& app) { jump(app, app.db.daily_count); }
+void chartgolast(const Context& c) { jump(c, c.db.daily_count); }
 
-void chartredraw(App& app)
+void chartredraw(const Context& c)
 {
-    ChartSurface& surface = windowof(app);
-    drawdailychart(app, surface);
-    followdaily(app, surface, true);
+    ChartSurface& surface = windowof(c);
+    drawdailychart(c, surface);
+    followdaily(c, surface, true);
 }
 
-void mnu_chartdata_Click(App& app, ChartSurface& surface, int index)
+void mnu_chartdata_Click(const Context& c, ChartSurface& surface, int index)
 {
-    store::Database& db = app.db;
-    app.registry_values.Chart2DataDefault = index;
-    bool sync = app.shell.chart2_sync;
-    double date = dailydate(app, db.daily_pos);
+    store::Database& db = c.db;
+    c.registry_values.Chart2DataDefault = index;
+    bool sync = c.view.chart2_sync;
+    double date = dailydate(db, db.daily_pos);
     if (index == 2) {
         int found = sync ? store::findweekofday(db, date) : store::kNoValue;
         db.weekly_table_pos = found != store::kNoValue ? found : db.weekly_count;
-        table(app, surface, Chart2::showweeklydata, db.weekly_table_pos, db.weekly_count);
+        table(c, surface, Chart2::showweeklydata, db.weekly_table_pos, db.weekly_count);
     } else if (index == 3) {
         int found = sync ? store::findmonthofday(db, date) : store::kNoValue;
         db.monthly_table_pos = found != store::kNoValue ? found : db.monthly_count;
-        table(app, surface, Chart2::showmonthlydata, db.monthly_table_pos, db.monthly_count);
+        table(c, surface, Chart2::showmonthlydata, db.monthly_table_pos, db.monthly_count);
     } else {
         db.daily_table_pos = sync ? db.daily_pos : db.daily_count;
-        table(app, surface, Chart2::showdailydata, db.daily_table_pos, db.daily_count);
+        table(c, surface, Chart2::showdailydata, db.daily_table_pos, db.daily_count);
     }
 }
 
-void mnu_wchartsubchart_Click(App& app, ChartSurface& surface, int index)
+void mnu_wchartsubchart_Click(const Context& c, ChartSurface& surface, int index)
 {
-    store::Database& db = app.db;
-    app.registry_values.Chart2SubchartDefault = index;
-    if (app.shell.chart2_sync)
-        db.weekly_pos = periodatdaily(app, kWeeklyPane, db.weekly_pos);
+    store::Database& db = c.db;
+    c.registry_values.Chart2SubchartDefault = index;
+    if (c.view.chart2_sync)
+        db.weekly_pos = periodatdaily(db, c.settings, kWeeklyPane, db.weekly_pos);
     if (index == 1 || index == 2)
-        drawchart2(app, surface, Chart2::drawweeklychart, db.weekly_pos);
+        drawchart2(c, surface, Chart2::drawweeklychart, db.weekly_pos);
     else if (index == 3)
-        drawchart2(app, surface, Chart2::drawweeklycomplex, db.weekly_pos);
+        drawchart2(c, surface, Chart2::drawweeklycomplex, db.weekly_pos);
 }
 
-void mnu_mchartsubchart_Click(App& app, ChartSurface& surface, int index)
+void mnu_mchartsubchart_Click(const Context& c, ChartSurface& surface, int index)
 {
-    store::Database& db = app.db;
-    app.registry_values.Chart2SubchartDefault = index;
-    if (app.shell.chart2_sync)
-        db.monthly_pos = periodatdaily(app, kMonthlyPane, db.monthly_pos);
+    store::Database& db = c.db;
+    c.registry_values.Chart2SubchartDefault = index;
+    if (c.view.chart2_sync)
+        db.monthly_pos = periodatdaily(db, c.settings, kMonthlyPane, db.monthly_pos);
     if (index == 1 || index == 2)
-        drawchart2(app, surface, Chart2::drawmonthlychart, db.monthly_pos);
+        drawchart2(c, surface, Chart2::drawmonthlychart, db.monthly_pos);
     else if (index == 3)
-        drawchart2(app, surface, Chart2::drawmonthlycomplex, db.monthly_pos);
+        drawchart2(c, surface, Chart2::drawmonthlycomplex, db.monthly_pos);
 }
 
-void redrawafterresize(App& app, ChartSurface& surface)
+void redrawafterresize(const Context& c, ChartSurface& surface)
 {
-    if (!hasstock(app))
+    if (!hasstock(c))
         return;
-    store::Database& db = app.db;
-    drawdailychart(app, surface);
-    const config::RegistryValues& reg = app.registry_values;
-    int kind = app.view.chart_kind;
+    store::Database& db = c.db;
+    drawdailychart(c, surface);
+    const config::RegistryValues& reg = c.registry_values;
+    int kind = c.view.chart_kind;
     if (kind == kind_weekly && db.weekly_pos != 0) {
-        drawchart2(app, surface, reg.Chart2SubchartDefault == 3 ? Chart2::drawweeklycomplex : Chart2::drawweeklychart,
+        drawchart2(c, surface, reg.Chart2SubchartDefault == 3 ? Chart2::drawweeklycomplex : Chart2::drawweeklychart,
             db.weekly_pos);
     } else if (kind == kind_monthly && db.monthly_pos != 0) {
-        drawchart2(app, surface, reg.Chart2SubchartDefault == 3 ? Chart2::drawmonthlycomplex : Chart2::drawmonthlychart,
+        drawchart2(c, surface, reg.Chart2SubchartDefault == 3 ? Chart2::drawmonthlycomplex : Chart2::drawmonthlychart,
             db.monthly_pos);
     } else if (std::optional<Chart2> view = dailyview(kind)) {
-        drawchart2(app, surface, *view, db.daily_pos);
+        drawchart2(c, surface, *view, db.daily_pos);
     } else if (kind == kind_intraday) {
-        drawchart2(app, surface, Chart2::drawintraday, db.intraday_pos);
+        drawchart2(c, surface, Chart2::drawintraday, db.intraday_pos);
     } else if (kind == kind_spreaddata) {
-        table(app, surface, Chart2::showspreaddata, db.daily_table_pos, db.daily_pos);
+        table(c, surface, Chart2::showspreaddata, db.daily_table_pos, db.daily_pos);
     } else if (kind == kind_pricedata) {
         if (reg.Chart2DataDefault == 1)
-            table(app, surface, Chart2::showdailydata, db.daily_table_pos, db.daily_pos);
+            table(c, surface, Chart2::showdailydata, db.daily_table_pos, db.daily_pos);
         else if (reg.Chart2DataDefault == 2)
-            table(app, surface, Chart2::showweeklydata, db.weekly_table_pos, db.weekly_pos);
+            table(c, surface, Chart2::showweeklydata, db.weekly_table_pos, db.weekly_pos);
         else
-            table(app, surface, Chart2::showmonthlydata, db.monthly_table_pos, db.monthly_pos);
+            table(c, surface, Chart2::showmonthlydata, db.monthly_table_pos, db.monthly_pos);
     }
 }
 

@@ -1,7 +1,7 @@
 // Reference series loaded apart from the second stock, kept per chart stock, and lent to a drawing.
 #include "chart/reference.h"
 
-#include "app/app.h"
+#include "chart/context.h"
 #include "chart/store_options.h"
 #include "store/lookups.h"
 #include "store/series.h"
@@ -9,25 +9,26 @@
 
 namespace chart {
 
-const ReferenceSeries* referenceseries(App& app, std::string_view code)
+const ReferenceSeries* referenceseries(const Context& c, std::string_view code)
 {
-    std::map<std::string, ReferenceSeries, std::less<>>& cache = app.chart_window.references;
+    std::map<std::string, ReferenceSeries, std::less<>>& cache = c.chart_window.references;
     std::string key = store::removeblanks(code);
     if (auto it = cache.find(key); it != cache.end())
         return it->second.found ? &it->second : nullptr;
     ReferenceSeries& entry = cache[key];
-    int position = store::findstockrecord(app.db, key);
+    int position = store::findstockrecord(c.db, key);
     if (position == store::kNoValue) {
-        app.prompter.message("銘柄コード：" + key + "が見つかりません。", "ポルカナ",
+        c.prompter.message("銘柄コード：" + key + "が見つかりません。", "ポルカナ",
             { platform::Buttons::Ok, platform::Icon::Information, 1 });
         return nullptr;
     }
     // The second-stock loader fills a copy of the database, so the second stock, the shared counts and the
     // positions stay as they are.
-    store::Database scratch = app.db;
+    store::Database scratch = c.db;
     scratch.second_slot.index = position;
     int record = scratch.stock_table[static_cast<std::size_t>(position)].data_record;
-    store::loadsecondseries(scratch, storeoptions(app), record, localtoday(app));
+    store::loadsecondseries(
+        scratch, storeoptions(c.settings, c.folders, c.chart_window), record, localtoday(c.clock));
     entry.found = true;
     entry.daily_bars = std::move(scratch.second_daily_bars);
     entry.weekly_bars = std::move(scratch.second_weekly_bars);
@@ -35,7 +36,7 @@ const ReferenceSeries* referenceseries(App& app, std::string_view code)
     return &entry;
 }
 
-void clearreferences(App& app) { app.chart_window.references.clear(); }
+void clearreferences(WindowState& window) { window.references.clear(); }
 
 ReferenceAsSecond::ReferenceAsSecond(store::Database& db, const ReferenceSeries& series)
     : db_(db)

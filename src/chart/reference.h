@@ -8,13 +8,14 @@
 
 #include "store/bar.h"
 
-struct App;
-
 namespace store {
 struct Database;
 }
 
 namespace chart {
+
+struct Context;
+struct WindowState;
 
 // A stock's daily, weekly and monthly bars on the chart stock's days (1-based, element 0 unused).
 struct ReferenceSeries {
@@ -27,9 +28,9 @@ struct ReferenceSeries {
 // The reference series of a code for the chart stock now loaded, loaded on its first use and kept until the
 // next chart stock is loaded. A code the master does not hold gives nullptr, and says so once
 // ("銘柄コード：…が見つかりません。") per chart stock; the second stock and its remembered code never change.
-const ReferenceSeries* referenceseries(App& app, std::string_view code);
+const ReferenceSeries* referenceseries(const Context& c, std::string_view code);
 // Forgets every reference series; the chart stock's load calls it.
-void clearreferences(App& app);
+void clearreferences(WindowState& window);
 
 // Puts a reference series in the place of the second stock's bars while a drawing reads them through the
 // second-stock members of the indicator library, and puts the second stock's bars back at the end.

@@ -3,9 +3,9 @@
 
 #include <string>
 
-struct App;
-
 namespace chart {
+
+struct Context;
 
 // Makes the code the chart stock (the caller's variable becomes its blank-free form), loads its bars up to
 // today, its intraday days, trend lines and simulator signals, draws chart 1 and chart 2 by chart_kind, sets
@@ -13,10 +13,10 @@ namespace chart {
 // and nothing else changes. The first display of a run takes Chart2Default as the kind; for a second-stock
 // kind it then loads the remembered second stock. A second stock or reference stock that the master does not
 // hold leaves chart 2 empty with one message. The caller lays the window out first.
-void showchart(App& app, std::string& code);
+void showchart(const Context& c, std::string& code);
 // The same with chart 1's newest shown bar at `date` (the bar of that date, or the last before it, at least
 // one screen in, moved past days without data); the first display takes chart2_defalt and loads no second
 // stock. While chart2_sync is on the price tables and the weekly and monthly panes open at that date.
-void showchartatdate(App& app, std::string& code, double date);
+void showchartatdate(const Context& c, std::string& code, double date);
 
 } // namespace chart

@@ -1,7 +1,7 @@
 // The stock slots: one master lookup by code, then the slot filled from the stock's record and company tables.
 #include "chart/slots.h"
 
-#include "app/app.h"
+#include "chart/context.h"
 #include "store/lookups.h"
 #include "store/text_helpers.h"
 
@@ -19,10 +19,11 @@ std::string slotname(const std::string& field)
 }
 
 // Fills the slot from master element `position`; `lookup_code` is the code as the routine took it, which the
-// unit and company tables are searched with (never the blind-mode code).
-int fill(App& app, store::StockSlot& slot, int position, std::string lookup_code, Blind blind)
+// unit and company tables are searched with (never the blind-mode code). `blind_mode` hides the chart and
+// second stocks' names and codes.
+int fill(store::Database& db, bool blind_mode, store::StockSlot& slot, int position, std::string lookup_code,
+    Blind blind)
 {
-    store::Database& db = app.db;
     const store::StockRec& rec = db.stock_table[static_cast<std::size_t>(position)];
     slot.index = position;
     slot.record = rec.data_record;
@@ -30,7 +31,7 @@ int fill(App& app, store::StockSlot& slot, int position, std::string lookup_code
     slot.market = rec.market;
     slot.code = store::removeblanks(rec.code);
     slot.rank = rec.rank;
-    if (blind != Blind::none && app.chart_window.blind_mode) {
+    if (blind != Blind::none && blind_mode) {
         slot.name = blind == Blind::chart ? "ブラインド１" : "ブラインド２";
         slot.code = blind == Blind::chart ? "10000" : "20000";
     }
@@ -52,66 +53,71 @@ int fill(App& app, store::StockSlot& slot, int position, std::string lookup_code
     return rec.data_record;
 }
 
-void notfound(App& app, std::string_view code)
+void notfound(platform::Prompter& prompter, std::string_view code)
 {
-    app.prompter.message("銘柄コード：" + store::removeblanks(code) + "が見つかりません。", "ポルカナ",
+    prompter.message("銘柄コード：" + store::removeblanks(code) + "が見つかりません。", "ポルカナ",
         { platform::Buttons::Ok, platform::Icon::Information, 1 });
 }
 
-int select(App& app, store::StockSlot& slot, std::string_view code, store::CodeMatch match, Blind blind, bool report)
+// A code not found is reported to `report` unless it is null.
+int select(store::Database& db, bool blind_mode, platform::Prompter* report, store::StockSlot& slot,
+    std::string_view code, store::CodeMatch match, Blind blind)
 {
-    int position = store::findstockrecord(app.db, code, match);
+    int position = store::findstockrecord(db, code, match);
     if (position == store::kNoValue) {
         if (report)
-            notfound(app, code);
+            notfound(*report, code);
         return store::kNoValue;
     }
-    return fill(app, slot, position, std::string(code), blind);
+    return fill(db, blind_mode, slot, position, std::string(code), blind);
 }
 
 } // namespace
 
-int selectchartmeigara(App& app, std::string& code)
+int selectchartmeigara(const Context& c, std::string& code)
 {
     code = store::removeblanks(code);
-    return select(app, app.db.cur_slot, code, store::CodeMatch::Normalised, Blind::chart, true);
+    return select(c.db, c.chart_window.blind_mode, &c.prompter, c.db.cur_slot, code, store::CodeMatch::Normalised,
+        Blind::chart);
 }
 
-int selectchartmeigararaw(App& app, std::string_view code)
+int selectchartmeigararaw(const Context& c, std::string_view code)
 {
-    return select(app, app.db.cur_slot, code, store::CodeMatch::Exact, Blind::chart, true);
+    return select(
+        c.db, c.chart_window.blind_mode, &c.prompter, c.db.cur_slot, code, store::CodeMatch::Exact, Blind::chart);
 }
 
-int selectsecondmeigara(App& app, std::string& code)
+int selectsecondmeigara(const Context& c, std::string& code)
 {
     code = store::removeblanks(code);
-    int record = select(app, app.db.second_slot, code, store::CodeMatch::Normalised, Blind::second, false);
+    int record = select(c.db, c.chart_window.blind_mode, nullptr, c.db.second_slot, code,
+        store::CodeMatch::Normalised, Blind::second);
     // The remembered second stock keeps the real code in blind mode too, so that it is found again.
     if (record != store::kNoValue)
-        app.registry_values.SearchMeigaraCode2Default = code;
+        c.registry_values.SearchMeigaraCode2Default = code;
     return record;
 }
 
-int findworkmeigara(App& app, std::string& code)
+int findworkmeigara(store::Database& db, std::string& code)
 {
     code = store::removeblanks(code);
-    return select(app, app.db.work_slot, code, store::CodeMatch::Normalised, Blind::none, false);
+    return select(db, false, nullptr, db.work_slot, code, store::CodeMatch::Normalised, Blind::none);
 }
 
-int findworkmeigararaw(App& app, std::string_view code)
+int findworkmeigararaw(store::Database& db, std::string_view code)
 {
-    return select(app, app.db.work_slot, code, store::CodeMatch::Exact, Blind::none, false);
+    return select(db, false, nullptr, db.work_slot, code, store::CodeMatch::Exact, Blind::none);
 }
 
-void checkindexcodes(App& app, std::string& commandline_code)
+void checkindexcodes(store::Database& db, config::Settings& settings, std::string& commandline_code)
 {
-    std::string& key_second = app.settings.chartaction.key_second_Text;
-    if (findworkmeigara(app, key_second) == store::kNoValue)
+    std::string& key_second = settings.chartaction.key_second_Text;
+    if (findworkmeigara(db, key_second) == store::kNoValue)
         key_second = "^DJI";
-    std::string& correlation = app.settings.chartdisplay.correlation_meigaracode;
-    if (findworkmeigara(app, correlation) == store::kNoValue)
+    std::string& correlation = settings.chartdisplay.correlation_meigaracode;
+    if (findworkmeigara(db, correlation) == store::kNoValue)
         correlation = "^DJI";
-    if (!commandline_code.empty() && findworkmeigara(app, commandline_code) == store::kNoValue)
+    if (!commandline_code.empty() && findworkmeigara(db, commandline_code) == store::kNoValue)
         commandline_code.clear();
 }
 

@@ -5,9 +5,16 @@
 #include <string>
 #include <string_view>
 
-struct App;
+namespace config {
+struct Settings;
+}
+namespace store {
+struct Database;
+}
 
 namespace chart {
+
+struct Context;
 
 // Each routine returns the stock's data record number, or -999 when the code is not a stock of the master (an
 // empty code never is). A failed lookup leaves its slot as it was. The plain forms first replace the caller's
@@ -18,19 +25,19 @@ namespace chart {
 
 // The chart stock; a code not found is reported ("銘柄コード：…が見つかりません。"). In blind mode the slot names
 // the stock "ブラインド１" with the code "10000".
-int selectchartmeigara(App& app, std::string& code);
-int selectchartmeigararaw(App& app, std::string_view code);
+int selectchartmeigara(const Context& c, std::string& code);
+int selectchartmeigararaw(const Context& c, std::string_view code);
 // The second stock, without any message; its code is also the remembered second stock
 // (SearchMeigaraCode2Default), which always keeps the real code. In blind mode the slot names it
 // "ブラインド２" with the code "20000".
-int selectsecondmeigara(App& app, std::string& code);
+int selectsecondmeigara(const Context& c, std::string& code);
 // The working stock, without any message.
-int findworkmeigara(App& app, std::string& code);
-int findworkmeigararaw(App& app, std::string_view code);
+int findworkmeigara(store::Database& db, std::string& code);
+int findworkmeigararaw(store::Database& db, std::string_view code);
 
 // Run once by the start-up after the master and the settings are loaded: a second-stock key (key_second_Text)
 // or correlation stock (correlation_meigaracode) that the master does not hold becomes "^DJI"; a command-line
 // code that it does not hold becomes empty. All three are left blank-free.
-void checkindexcodes(App& app, std::string& commandline_code);
+void checkindexcodes(store::Database& db, config::Settings& settings, std::string& commandline_code);
 
 } // namespace chart

@@ -1,18 +1,21 @@
-// The store's options from the App's settings.
+// The store's options from the settings and the chart window.
 #include "chart/store_options.h"
 
-#include "app/app.h"
+#include "chart/window_state.h"
+#include "config/settings.h"
+#include "platform/clock.h"
 #include "platform/date.h"
 
 namespace chart {
 
-store::StoreOptions storeoptions(const App& app)
+store::StoreOptions storeoptions(
+    const config::Settings& settings, const config::Folders& folders, const WindowState& window)
 {
-    store::StoreOptions o = config::storeoptions(app.settings, app.folders);
-    o.keep_display_date = app.chart_window.keep_display_date;
+    store::StoreOptions o = config::storeoptions(settings, folders);
+    o.keep_display_date = window.keep_display_date;
     return o;
 }
 
-double localtoday(const App& app) { return platform::dateonly(app.clock.now_local()); }
+double localtoday(const platform::Clock& clock) { return platform::dateonly(clock.now_local()); }
 
 } // namespace chart

@@ -3,13 +3,22 @@
 
 #include "store/store_options.h"
 
-struct App;
+namespace config {
+struct Folders;
+struct Settings;
+}
+namespace platform {
+class Clock;
+}
 
 namespace chart {
 
-// The shell's options for the store, with the chart window's choice of keeping the shown date.
-store::StoreOptions storeoptions(const App& app);
+struct WindowState;
+
+// The settings' options for the store, with the chart window's choice of keeping the shown date.
+store::StoreOptions storeoptions(
+    const config::Settings& settings, const config::Folders& folders, const WindowState& window);
 // Today's date on the local clock, the end date of a stock's bars.
-double localtoday(const App& app);
+double localtoday(const platform::Clock& clock);
 
 } // namespace chart

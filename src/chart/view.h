@@ -26,6 +26,9 @@ struct View {
     // Chart 2's kind (chart/kinds.h); 0 until the first stock of the run is shown, then kept from stock to stock.
     // The start-up sets it from the registry's Chart2Default and the shut-down saves it there.
     int chart_kind = 0;
+    // Chart 2's price tables and its weekly and monthly panes open at the period of daily_pos; off until the
+    // start-up reaches the chart stock.
+    bool chart2_sync = false;
 
     // Written only by the screen drawing of each pane; printing keeps its own scale.
     Currency daily_scale_high;

@@ -52,14 +52,14 @@ bool openchart(App& app, const std::string& code)
     std::string shown = code;
     if (store::findstockrecord(app.db, shown) == store::kNoValue) {
         // The chart view's lookup says that the master lacks the code, and nothing is loaded or drawn.
-        chart::showchart(app, shown);
+        chart::showchart(app.chartcontext(), shown);
         return false;
     }
     QWidget* window = registeredwindow(app, "chart_Form", true);
     app.chart_window.move_base = 1;
     if (auto* chart = qobject_cast<chart_Form*>(window))
         chart->chartlayout();
-    chart::showchart(app, shown);
+    chart::showchart(app.chartcontext(), shown);
     showwindow(window);
     bringtofront(window);
     return true;

@@ -40,35 +40,35 @@ void chartmeigaraselect(App& app, int index)
     ListsState& state = app.lists;
     fillstocklist(app.db, app.settings, state, index, true);
     std::string picked;
-    if (index == 50)
+    if (index == kSearchIndex)
         picked = pickmodal(app.windows, "meigaraselect2_Form", state.search_result_code);
-    else if (index == 70)
+    else if (index == kRankingIndex)
         picked = pickmodal(app.windows, "rankselect_Form", state.rank_code);
-    else if (index == 60)
+    else if (index == kPersonalIndex)
         state.stocklist_kind = 0;
 
     QWidget* chart = chartwindow(app);
     FrozenWindow frozen(chart);
     switch (index) {
-    case 50:
-    case 70:
+    case kSearchIndex:
+    case kRankingIndex:
         if (picked.empty()) {
             bringtofront(chart);
             return;
         }
         {
             BusyCursor busy;
-            if (openchart(app, picked) && index == 50)
+            if (openchart(app, picked) && index == kSearchIndex)
                 resetlistcaption(app, chart);
         }
         return;
-    case 60:
+    case kPersonalIndex:
         // The selected-stocks window hands back no pick yet: the chart stays in front.
         app.windows.show_modal("personal_Form");
         bringtofront(chart);
         return;
-    case 57:
-    case 80:
+    case kGroupMenuIndex:
+    case kHistoryMenuIndex:
         return;
     default: {
         QWidget* list = registeredwindow(app, "mnu_Form", true);
@@ -87,7 +87,7 @@ void chartnextstock(App& app, int direction)
     if (code.empty())
         return;
     BusyCursor busy;
-    chart::showchart(app, code);
+    chart::showchart(app.chartcontext(), code);
 }
 
 void chartmemoryselect(App& app, int index)

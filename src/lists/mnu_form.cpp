@@ -115,28 +115,28 @@ void mnu_Form::buildmenus()
         a->setObjectName(name("meigara_mnuselect", index));
         meigara_mnuselect[index] = a;
     };
-    item(meigara_mnu, 10, QStringLiteral("証券コード(&C)"));
-    item(meigara_mnu, 20, QStringLiteral("業種(&I)"));
-    item(meigara_mnu, 30, QStringLiteral("社名(&N)"));
-    item(meigara_mnu, 40, QStringLiteral("予備(&R)"))->setVisible(false);
+    item(meigara_mnu, lists::kCodeListIndex, QStringLiteral("証券コード(&C)"));
+    item(meigara_mnu, lists::kIndustryListIndex, QStringLiteral("業種(&I)"));
+    item(meigara_mnu, lists::kNameListIndex, QStringLiteral("社名(&N)"));
+    item(meigara_mnu, lists::kSpareIndex, QStringLiteral("予備(&R)"))->setVisible(false);
     separator(45);
-    item(meigara_mnu, 50, QStringLiteral("銘柄検索(&F)..."));
+    item(meigara_mnu, lists::kSearchIndex, QStringLiteral("銘柄検索(&F)..."));
     separator(55);
     QMenu* group = meigara_mnu->addMenu(QStringLiteral("グループ選択(&G)"));
-    group->menuAction()->setObjectName(name("meigara_mnuselect", 57));
-    meigara_mnuselect[57] = group->menuAction();
+    group->menuAction()->setObjectName(name("meigara_mnuselect", lists::kGroupMenuIndex));
+    meigara_mnuselect[lists::kGroupMenuIndex] = group->menuAction();
     mnu_serial_select = group->addAction(QStringLiteral("連続表示グループ(&S)..."));
     mnu_serial_select->setObjectName("mnu_serial_select");
     mnu_compare_select = group->addAction(QStringLiteral("比較表示グループ(&C)..."));
     mnu_compare_select->setObjectName("mnu_compare_select");
-    item(meigara_mnu, 60, QStringLiteral("選択銘柄(&P)..."));
+    item(meigara_mnu, lists::kPersonalIndex, QStringLiteral("選択銘柄(&P)..."));
     separator(65);
-    item(meigara_mnu, 70, QStringLiteral("ランキング銘柄(&R)..."));
+    item(meigara_mnu, lists::kRankingIndex, QStringLiteral("ランキング銘柄(&R)..."));
     separator(75);
     mnu_memory_select = meigara_mnu->addMenu(QStringLiteral("履歴(&M)"));
     mnu_memory_select->setObjectName("mnu_memory_select");
-    mnu_memory_select->menuAction()->setObjectName(name("meigara_mnuselect", 80));
-    meigara_mnuselect[80] = mnu_memory_select->menuAction();
+    mnu_memory_select->menuAction()->setObjectName(name("meigara_mnuselect", lists::kHistoryMenuIndex));
+    meigara_mnuselect[lists::kHistoryMenuIndex] = mnu_memory_select->menuAction();
     connect(mnu_memory_select, &QMenu::aboutToShow, this, [this] {
         shell::fillmemorymenu(*mnu_memory_select, app_, [this](int index) { mnu_memory_select_Click(index); });
     });
@@ -310,13 +310,13 @@ void mnu_Form::meigara_mnuselect_Click(int index)
     bool built = lists::fillstocklist(app_.db, app_.settings, state, index, true);
     std::string picked;
     switch (index) {
-    case 50:
+    case lists::kSearchIndex:
         picked = lists::pickmodal(app_.windows, "meigaraselect2_Form", state.search_result_code);
         break;
-    case 70:
+    case lists::kRankingIndex:
         picked = lists::pickmodal(app_.windows, "rankselect_Form", state.rank_code);
         break;
-    case 60:
+    case lists::kPersonalIndex:
         // The selected-stocks window hands back no pick yet: the list stays in front.
         state.stocklist_kind = 0;
         app_.windows.show_modal("personal_Form");
@@ -327,7 +327,7 @@ void mnu_Form::meigara_mnuselect_Click(int index)
     }
 
     lists::FrozenWindow frozen(this);
-    if (index == 50 || index == 70) {
+    if (index == lists::kSearchIndex || index == lists::kRankingIndex) {
         if (picked.empty()) {
             bringlisttofront();
             return;
@@ -335,7 +335,7 @@ void mnu_Form::meigara_mnuselect_Click(int index)
         lists::BusyCursor busy;
         if (!lists::openchart(app_, picked))
             return;
-        if (index == 50) {
+        if (index == lists::kSearchIndex) {
             if (auto* main = qobject_cast<MDIForm1*>(window()))
                 for (int i = 2; i < 9; ++i)
                     main->panel(i)->show();
@@ -368,7 +368,7 @@ void mnu_Form::mnu_memory_select_Click(int index)
 void mnu_Form::meigara_mnuhelp_select_Click()
 {
     const int kind = app_.lists.menu_list_kind;
-    if (kind == 10 || kind == 20 || kind == 30)
+    if (kind == lists::kCodeListIndex || kind == lists::kIndustryListIndex || kind == lists::kNameListIndex)
         platform::showhelp(app_.prompter, app_.shell.help_file);
 }
 
@@ -394,16 +394,16 @@ void mnu_Form::mnukeycommand(int& keycode, int& shift, int command)
         return;
     switch (command) {
     case config::cmd_codemenu:
-        meigara_mnuselect_Click(10);
+        meigara_mnuselect_Click(lists::kCodeListIndex);
         break;
     case config::cmd_gyousyumenu:
-        meigara_mnuselect_Click(20);
+        meigara_mnuselect_Click(lists::kIndustryListIndex);
         break;
     case config::cmd_syameimenu:
-        meigara_mnuselect_Click(30);
+        meigara_mnuselect_Click(lists::kNameListIndex);
         break;
     case config::cmd_meigarasearch:
-        meigara_mnuselect_Click(50);
+        meigara_mnuselect_Click(lists::kSearchIndex);
         break;
     case config::cmd_serialgroup:
         mnu_serial_select->trigger();
@@ -412,10 +412,10 @@ void mnu_Form::mnukeycommand(int& keycode, int& shift, int command)
         mnu_compare_select->trigger();
         break;
     case config::cmd_personalmeigara:
-        meigara_mnuselect_Click(60);
+        meigara_mnuselect_Click(lists::kPersonalIndex);
         break;
     case config::cmd_rankmeigara:
-        meigara_mnuselect_Click(70);
+        meigara_mnuselect_Click(lists::kRankingIndex);
         break;
     default:
         break;

@@ -17,10 +17,6 @@ namespace lists {
 
 namespace {
 
-constexpr int kCodeKind = 10;
-constexpr int kIndustryKind = 20;
-constexpr int kNameKind = 30;
-
 const char* const kCodeHeader = "ｺｰﾄﾞ";
 const char* const kNameHeader = "銘　柄　名";
 
@@ -188,8 +184,8 @@ void letterbuilder(store::Database& db, const config::Settings& settings, ListsS
     const std::vector<int>& counts = by_code ? db.initial_counts : db.name_initial_counts;
     if (index < 1 || index >= static_cast<int>(counts.size()))
         index = kFirstLetterList;
-    Family family = by_code ? Family { kCodeKind, 1, true, settings.menudisplay.menu_code_displaytype }
-                            : Family { kNameKind, 3, false, settings.menudisplay.menu_name_displaytype };
+    Family family = by_code ? Family { kCodeListIndex, 1, true, settings.menudisplay.menu_code_displaytype }
+                            : Family { kNameListIndex, 3, false, settings.menudisplay.menu_name_displaytype };
     int stocklist_kind = by_code ? (index < 900 ? 1 : 0) : (index < 900 ? 3 : 2);
     auto list = letterlist(index);
     std::optional<std::string> caption;
@@ -273,7 +269,7 @@ void showgyousyumenu(store::Database& db, const config::Settings& settings, List
     const int slot = industry->code == store::kNoIndustry ? 50 : industry->code / 10;
     const int count = db.industry_counts.at(static_cast<std::size_t>(block + slot));
     std::string caption = std::string("業種メニュー（") + markettext(m) + "：" + industry->name + "）";
-    Family family { kIndustryKind, 2, true, settings.menudisplay.menu_category_displaytype };
+    Family family { kIndustryListIndex, 2, true, settings.menudisplay.menu_category_displaytype };
     build(db, settings, state, index, family, index <= 9000 ? 5 : 4, caption, count,
         [&](const store::StockRec& s, const store::IndexRec&) {
             return s.industry == industry->code && (m == 9 || s.market == m);
@@ -285,15 +281,15 @@ bool fillstocklist(
 {
     const bool last = reopen_last && state.menu_list_kind == menu_index;
     switch (menu_index) {
-    case kCodeKind:
+    case kCodeListIndex:
         state.stocklist_kind = 1;
         showcodemenu(db, settings, state, last ? db.menu_list_index : kFirstLetterList);
         return true;
-    case kIndustryKind:
+    case kIndustryListIndex:
         state.stocklist_kind = 5;
         showgyousyumenu(db, settings, state, last ? db.menu_list_index : kFirstIndustryList);
         return true;
-    case kNameKind:
+    case kNameListIndex:
         state.stocklist_kind = 2;
         showsyameimenu(db, settings, state, last ? db.menu_list_index : kFirstLetterList);
         return true;

@@ -49,6 +49,18 @@ void showcodemenu(store::Database& db, const config::Settings& settings, ListsSt
 void showsyameimenu(store::Database& db, const config::Settings& settings, ListsState& state, int index);
 void showgyousyumenu(store::Database& db, const config::Settings& settings, ListsState& state, int index);
 
+// The Index values of the 銘柄選択 menu's items (meigara_mnuselect), the same in the main window, the stock list
+// window and the chart window. A list item's Index is also the kind of list it builds (menu_list_kind).
+inline constexpr int kCodeListIndex = 10;
+inline constexpr int kIndustryListIndex = 20;
+inline constexpr int kNameListIndex = 30;
+inline constexpr int kSpareIndex = 40; // 予備, never shown
+inline constexpr int kSearchIndex = 50; // the stock search window
+inline constexpr int kGroupMenuIndex = 57; // the sub-menu of the group files
+inline constexpr int kPersonalIndex = 60; // the selected-stocks window
+inline constexpr int kRankingIndex = 70; // the ranking window
+inline constexpr int kHistoryMenuIndex = 80; // the sub-menu of the recently shown stocks
+
 // The first half of the 銘柄選択 menus for a list item (Index 10 code, 20 industry, 30 company name): sets
 // stocklist_kind and builds the list shown last of that kind when `reopen_last` and that kind was built
 // last, else the first list of the kind. False for any other Index (nothing is built).

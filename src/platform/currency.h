@@ -21,8 +21,10 @@ public:
     static constexpr std::int64_t kScale = 10000;
 
     constexpr Currency() = default;
-    // Whole units (an int is never taken as a raw ×10⁴ value).
-    constexpr Currency(int units) : raw_(static_cast<std::int64_t>(units) * kScale) { }
+    // Whole units (an int is never taken as a raw ×10⁴ value). Explicit, so that a double cannot slip in through an
+    // int and lose its fraction: a double goes through from_double, which rounds.
+    constexpr explicit Currency(int units) : raw_(static_cast<std::int64_t>(units) * kScale) { }
+    Currency(double) = delete;
     static constexpr Currency from_raw(std::int64_t raw)
     {
         Currency c;
@@ -104,6 +106,11 @@ public:
             overflow();
         return from_raw(raw);
     }
+
+    // A double would otherwise reach the int forms above and below with its fraction cut off: write
+    // a * Currency::from_double(b) instead.
+    friend Currency operator*(Currency, double) = delete;
+    friend Currency operator/(Currency, double) = delete;
 
     // a / b rounded to four decimals with ties to even; throws std::domain_error when b is 0.
     friend Currency operator/(Currency a, Currency b)

@@ -4,11 +4,12 @@
 #include <stdexcept>
 #include <sys/stat.h>
 
-#include "app/app.h"
+#include "config/registry_groups.h"
 #include "platform/files.h"
+#include "platform/prompter.h"
 #include "platform/text.h"
 #include "shell/password_hash.h"
-#include "shell/app_registry.h"
+#include "shell/shell_state.h"
 
 namespace shell {
 
@@ -67,9 +68,9 @@ namespace {
 
     // The folder that holds every user's folder; a fresh install has none yet. Empty when it is there or
     // was made; otherwise why it could not be made.
-    std::string makeuseridfolder(const App& app)
+    std::string makeuseridfolder(const config::Folders& folders)
     {
-        const std::filesystem::path folder = app.folders.program_dir / "userid";
+        const std::filesystem::path folder = folders.program_dir / "userid";
         std::error_code ec;
         if (isfolder(folder))
             return {};
@@ -80,25 +81,25 @@ namespace {
         return {};
     }
 
-    LogonOutcome passed(App& app, bool hide)
+    LogonOutcome passed(const config::RegistryAccess& registry, ShellState& shell, bool hide)
     {
-        app.registry_values.vemoinidirnocheck = hide;
-        app.shell.logon_ok = true;
-        saveregistry(app, config::kFolderGroup);
+        registry.values.vemoinidirnocheck = hide;
+        shell.logon_ok = true;
+        config::saveregistry(registry, config::kFolderGroup);
         return LogonOutcome::Passed;
     }
 
-    LogonOutcome retry(App& app)
+    LogonOutcome retry(config::Folders& folders)
     {
-        app.folders.Vemoinidir = app.folders.program_dir;
+        folders.Vemoinidir = folders.program_dir;
         return LogonOutcome::Retry;
     }
 
 } // namespace
 
-std::filesystem::path userfolder(const App& app, std::string_view user)
+std::filesystem::path userfolder(const config::Folders& folders, std::string_view user)
 {
-    return app.folders.program_dir / "userid" / std::string(user) / "";
+    return folders.program_dir / "userid" / std::string(user) / "";
 }
 
 bool isusername(std::string_view user)
@@ -121,60 +122,62 @@ bool isnewusername(std::string_view user)
     return true;
 }
 
-LogonOutcome logonattempt(App& app, LogonLabels& labels, std::string_view user, std::string_view password, bool hide)
+LogonOutcome logonattempt(const config::RegistryAccess& registry, ShellState& shell, LogonLabels& labels,
+    std::string_view user, std::string_view password, bool hide)
 {
     const LogonLabels clicked = labels;
     labels = {};
-    platform::Prompter& prompter = app.prompter;
+    platform::Prompter& prompter = registry.prompter;
+    config::Folders& folders = registry.folders;
 
     bool known = false;
     std::filesystem::path folder;
     if (user.empty() || password.empty()) {
-        folder = app.folders.program_dir;
+        folder = folders.program_dir;
         known = isfolder(folder);
     } else if (isusername(user)) {
-        folder = userfolder(app, user);
+        folder = userfolder(folders, user);
         known = isfolder(folder) && passwordmatches(folder, password);
     }
     if (known) {
-        app.folders.Vemoinidir = folder;
-        return passed(app, hide);
+        folders.Vemoinidir = folder;
+        return passed(registry, shell, hide);
     }
 
-    ++app.shell.logon_count;
-    app.shell.logon_ok = false;
+    ++shell.logon_count;
+    shell.logon_ok = false;
     // A user who already has a password is never made again: that would let anyone replace it.
-    bool canmake = !folder.empty() && folder != app.folders.program_dir && !platform::isfile(folder / kPasswordFile);
+    bool canmake = !folder.empty() && folder != folders.program_dir && !platform::isfile(folder / kPasswordFile);
     if (!(clicked.user_clicked && clicked.password_clicked) || !canmake) {
-        if (app.shell.logon_count > kMostRefusals) {
+        if (shell.logon_count > kMostRefusals) {
             prompter.message(kTooMany, kTitle, { platform::Buttons::Ok, platform::Icon::Critical });
             return LogonOutcome::Quit;
         }
         prompter.message(kWrong, kTitle, { platform::Buttons::Ok, platform::Icon::Information });
-        return retry(app);
+        return retry(folders);
     }
     if (!isnewusername(user)) {
         prompter.message(kBlankName, kTitle, { platform::Buttons::Ok, platform::Icon::Information });
-        return retry(app);
+        return retry(folders);
     }
     auto answer = prompter.message(kCreate, kTitle, { platform::Buttons::YesNo, platform::Icon::Exclamation });
     if (answer != platform::Answer::Yes) {
         prompter.message(kWrong, kTitle, { platform::Buttons::Ok, platform::Icon::Information });
-        return retry(app);
+        return retry(folders);
     }
-    if (std::string why = makeuseridfolder(app); !why.empty()) {
+    if (std::string why = makeuseridfolder(folders); !why.empty()) {
         prompter.message(
-            std::string(kCannotCreate) + "\r\n" + (app.folders.program_dir / "userid").string() + "\r\n（" + why + "）",
+            std::string(kCannotCreate) + "\r\n" + (folders.program_dir / "userid").string() + "\r\n（" + why + "）",
             kTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
-        return retry(app);
+        return retry(folders);
     }
     if (!makeuser(folder, password)) {
         prompter.message(std::string(kCannotCreate) + "\r\n" + folder.string() + "\r\n" + std::string(kNotWritable),
             kTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
-        return retry(app);
+        return retry(folders);
     }
-    app.folders.Vemoinidir = folder;
-    return passed(app, hide);
+    folders.Vemoinidir = folder;
+    return passed(registry, shell, hide);
 }
 
 } // namespace shell

@@ -4,9 +4,14 @@
 #include <filesystem>
 #include <string_view>
 
-struct App;
+namespace config {
+struct Folders;
+struct RegistryAccess;
+}
 
 namespace shell {
+
+struct ShellState;
 
 // The login dialog's two label switches: a new user is made only after both labels were clicked.
 struct LogonLabels {
@@ -21,7 +26,7 @@ enum class LogonOutcome {
 };
 
 // The user's folder: the program folder's "userid" folder, then the user name, with a trailing separator.
-std::filesystem::path userfolder(const App& app, std::string_view user);
+std::filesystem::path userfolder(const config::Folders& folders, std::string_view user);
 // The file in the user's folder that holds the salted hash of the user's password.
 inline constexpr const char* kPasswordFile = "vemo.pwd";
 // A user name that can name a folder and a registry section: not empty, not "." or "..", without "/",
@@ -35,7 +40,9 @@ bool isnewusername(std::string_view user);
 // chooses the program folder. Otherwise the user's folder is chosen when it holds the password's hash. A
 // user without a folder or a stored password is made (folder and hash) only after both labels were
 // clicked, the name is one a new user may take, and the user says Yes; the "userid" folder is made when
-// missing. Messages go to the prompter; the label switches are reset.
-LogonOutcome logonattempt(App& app, LogonLabels& labels, std::string_view user, std::string_view password, bool hide);
+// missing. The folders, the registry values and the prompter are the registry access's, through which group 4
+// is saved; the label switches are reset.
+LogonOutcome logonattempt(const config::RegistryAccess& registry, ShellState& shell, LogonLabels& labels,
+    std::string_view user, std::string_view password, bool hide);
 
 } // namespace shell

@@ -1,65 +1,68 @@
 // The background window's key commands and its recovery gesture.
 #include "shell/logo.h"
 
-#include "app/app.h"
 #include "config/key_table.h"
+#include "config/settings.h"
+#include "platform/prompter.h"
 #include "shell/main_menu.h"
 #include "shell/running_markers.h"
+#include "shell/shell_state.h"
 
 namespace shell {
 
-void Form_KeyDown(App& app, const MainMenuRoutines& r, int& keycode, int& shift)
+void Form_KeyDown(const store::Database& db, const MainMenuRoutines& r, int& keycode, int& shift)
 {
-    const int code = config::keycommand(app.db, keycode, shift);
+    const int code = config::keycommand(db, keycode, shift);
     if (code != config::cmd_none)
-        logokeyaction(app, r, code);
+        logokeyaction(r, code);
 }
 
-bool logokeyaction(App& app, const MainMenuRoutines& r, int code)
+bool logokeyaction(const MainMenuRoutines& r, int code)
 {
     switch (code) {
     case config::cmd_codemenu:
-        callroutine(r.chartmeigaraselect, app, 10);
+        callroutine(r.chartmeigaraselect, kCodeListIndex);
         return true;
     case config::cmd_gyousyumenu:
-        callroutine(r.chartmeigaraselect, app, 20);
+        callroutine(r.chartmeigaraselect, kIndustryListIndex);
         return true;
     case config::cmd_syameimenu:
-        callroutine(r.chartmeigaraselect, app, 30);
+        callroutine(r.chartmeigaraselect, kNameListIndex);
         return true;
     case config::cmd_meigarasearch:
-        callroutine(r.chartmeigaraselect, app, 50);
+        callroutine(r.chartmeigaraselect, kSearchIndex);
         return true;
     case config::cmd_personalmeigara:
-        callroutine(r.chartmeigaraselect, app, 60);
+        callroutine(r.chartmeigaraselect, kPersonalIndex);
         return true;
     case config::cmd_rankmeigara:
-        callroutine(r.chartmeigaraselect, app, 70);
+        callroutine(r.chartmeigaraselect, kRankingIndex);
         return true;
     case config::cmd_serialgroup:
-        callroutine(r.chartserialselect, app);
+        callroutine(r.chartserialselect);
         return true;
     case config::cmd_compgroup:
-        callroutine(r.chartcompareselect, app);
+        callroutine(r.chartcompareselect);
         return true;
     default:
         return false;
     }
 }
 
-Gesture Image1_MouseUp(App& app, int button, int shift)
+Gesture Image1_MouseUp(ShellState& shell, const config::Folders& folders, const config::Settings& settings,
+    platform::Prompter& prompter, int button, int shift)
 {
     if (button != 2 || shift != (config::kShiftMask | config::kCtrlMask))
         return Gesture::None;
-    const platform::Answer answer = app.prompter.message("ポルカナが複数起動していないことを確認して下さい。\r\n"
+    const platform::Answer answer = prompter.message("ポルカナが複数起動していないことを確認して下さい。\r\n"
                                                          "複数起動しているときはキャンセルして下さい。\r\n"
                                                          "ポルカナの異常状態を回復しますか？",
         "ポルカナ", { platform::Buttons::OkCancel, platform::Icon::Information, 2 });
     if (answer != platform::Answer::Ok)
         return Gesture::Cancelled;
     // The same recovery as the start-up's No: only markers that no live copy holds are taken.
-    if (!recovermarkers(app.shell, app.folders, app.settings))
-        app.prompter.message(kCannotRecoverText, "ポルカナ", { platform::Buttons::Ok, platform::Icon::Information });
+    if (!recovermarkers(shell, folders, settings))
+        prompter.message(kCannotRecoverText, "ポルカナ", { platform::Buttons::Ok, platform::Icon::Information });
     return Gesture::Recovered;
 }
 

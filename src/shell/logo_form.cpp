@@ -80,7 +80,7 @@ bool logo_Form::eventFilter(QObject* watched, QEvent* event)
 void logo_Form::keyPressEvent(QKeyEvent* event)
 {
     platform::VirtualKey key = platform::virtualkey(*event);
-    shell::Form_KeyDown(app_, routines_, key.keycode, key.shift);
+    shell::Form_KeyDown(app_.db, routines_, key.keycode, key.shift);
     if (key.keycode == 0 && key.shift == 0)
         event->accept();
     else
@@ -90,7 +90,8 @@ void logo_Form::keyPressEvent(QKeyEvent* event)
 void logo_Form::mouseReleaseEvent(QMouseEvent* event)
 {
     const int button = event->button() == Qt::RightButton ? 2 : event->button() == Qt::LeftButton ? 1 : 0;
-    const shell::Gesture gesture = shell::Image1_MouseUp(app_, button, platform::shiftmask(event->modifiers()));
+    const shell::Gesture gesture = shell::Image1_MouseUp(
+        app_.shell, app_.folders, app_.settings, app_.prompter, button, platform::shiftmask(event->modifiers()));
     if (gesture == shell::Gesture::None) {
         event->ignore(); // the main window's background takes it
         return;

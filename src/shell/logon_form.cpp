@@ -83,8 +83,8 @@ void logon_Form::lblLabels_Click(int index)
 
 void logon_Form::cmdOK_Click()
 {
-    auto outcome = shell::logonattempt(
-        app_, labels_, txtUserName->text().toStdString(), txtPassword->text().toStdString(), chkhide->isChecked());
+    auto outcome = shell::logonattempt(app_.registryaccess(), app_.shell, labels_, txtUserName->text().toStdString(),
+        txtPassword->text().toStdString(), chkhide->isChecked());
     switch (outcome) {
     case shell::LogonOutcome::Passed:
         accept();

@@ -3,10 +3,8 @@
 
 #include <array>
 
-#include "app/app.h"
 #include "chart/kinds.h"
 #include "config/key_table.h"
-#include "shell/app_registry.h"
 #include "store/lookups.h"
 #include "store/series.h"
 #include "store/text_helpers.h"
@@ -20,18 +18,18 @@ constexpr MenuEntry kMainMenu[] = {
     { 1, "meigara_mnuselect", kCodeListIndex, "証券コード(&C)" },
     { 1, "meigara_mnuselect", kIndustryListIndex, "業種(&I)" },
     { 1, "meigara_mnuselect", kNameListIndex, "社名(&N)" },
-    { 1, "meigara_mnuselect", 40, "予備(&R)", false },
+    { 1, "meigara_mnuselect", kSpareIndex, "予備(&R)", false },
     { 1, "meigara_mnuselect", 45, "-" },
     { 1, "meigara_mnuselect", kSearchIndex, "銘柄検索(&F)..." },
     { 1, "meigara_mnuselect", 55, "-" },
-    { 1, "meigara_mnuselect", 57, "グループ選択(&G)" },
+    { 1, "meigara_mnuselect", kGroupMenuIndex, "グループ選択(&G)" },
     { 2, "mnu_serial_select", kNoIndex, "連続表示グループ(&S)..." },
     { 2, "mnu_compare_select", kNoIndex, "比較表示グループ(&C)..." },
     { 1, "meigara_mnuselect", kPersonalIndex, "選択銘柄(&P)..." },
     { 1, "meigara_mnuselect", 66, "-" },
     { 1, "meigara_mnuselect", kRankingIndex, "ランキング銘柄(&R)..." },
     { 1, "meigara_mnuselect", 75, "-" },
-    { 1, "meigara_mnuselect", 80, "履歴(&M)" },
+    { 1, "meigara_mnuselect", kHistoryMenuIndex, "履歴(&M)" },
     { 2, "mnu_memory_select", 1, "なし" },
     { 0, "kabuka_updateselect", kNoIndex, "株価データ(&D)" },
     { 1, "kabuka_get_menu", kNoIndex, "株価取得(&G)" },
@@ -192,37 +190,37 @@ constexpr std::string_view kStockListForm = "mnu_Form";
 constexpr const char* kDowIndex = "^DJI";
 
 // Opens a chosen code in the chart window with the whole database loaded.
-void showchosen(App& app, const MainMenuRoutines& r, std::string code)
+void showchosen(const MainMenuRoutines& r, std::string code)
 {
-    callroutine(r.setbusy, app, kStockListForm, true);
-    callroutine(r.showchart, app, code, true);
-    callroutine(r.show, app, kChartForm);
-    callroutine(r.setbusy, app, kStockListForm, false);
+    callroutine(r.setbusy, kStockListForm, true);
+    callroutine(r.showchart, code, true);
+    callroutine(r.show, kChartForm);
+    callroutine(r.setbusy, kStockListForm, false);
 }
 
-void showpersonalchosen(App& app, const MainMenuRoutines& r)
+void showpersonalchosen(const MainMenuRoutines& r)
 {
-    callroutine(r.setbusy, app, kChartForm, true);
-    callroutine(r.lockupdate, app, true);
-    callroutine(r.steppersonalchosen, app);
-    callroutine(r.lockupdate, app, false);
-    callroutine(r.setbusy, app, kChartForm, false);
+    callroutine(r.setbusy, kChartForm, true);
+    callroutine(r.lockupdate, true);
+    callroutine(r.steppersonalchosen);
+    callroutine(r.lockupdate, false);
+    callroutine(r.setbusy, kChartForm, false);
 }
 
-void marketgraph(App& app, const MainMenuRoutines& r, int graph_code)
+void marketgraph(const MenuContext& m, const MainMenuRoutines& r, int graph_code)
 {
-    double& last = app.menus.market_graph_last_date;
+    double& last = m.menus.market_graph_last_date;
     if (last == 0 && r.lastbardate) {
-        const double date = r.lastbardate(app, kDowIndex);
+        const double date = r.lastbardate(kDowIndex);
         last = date > 0 ? date : 0;
     }
     // With no index date there is nothing the statistics could be checked against: refuse as for an old date.
-    if (last != 0 && app.db.ana_state.ana_date == last) {
-        callroutine(r.showmarketgraph, app, graph_code);
-        callroutine(r.show, app, "graph_Form");
+    if (last != 0 && m.db.ana_state.ana_date == last) {
+        callroutine(r.showmarketgraph, graph_code);
+        callroutine(r.show, "graph_Form");
         return;
     }
-    app.prompter.message("市場分析した日付が最新ではありません。\r\n"
+    m.prompter.message("市場分析した日付が最新ではありません。\r\n"
                          "株価更新の分析ボタンをクリックして最新状態にして下さい。",
         kTitle, { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
 }
@@ -244,28 +242,15 @@ double lastdailydate(
     return scratch.daily_bars[static_cast<std::size_t>(scratch.daily_count)].date;
 }
 
-std::vector<config::MemoryItem> memorymenu(const App& app)
+std::vector<config::MemoryItem> memorymenu(const config::History& history, const store::Database& db)
 {
-    const store::Database& db = app.db;
-    return config::memorymenuitems(app.menus.history, [&db](const std::string& code) -> std::optional<std::string> {
+    return config::memorymenuitems(history, [&db](const std::string& code) -> std::optional<std::string> {
         const int position = store::findstockrecord(db, code);
         if (position < 2 || position >= static_cast<int>(db.stock_table.size()))
             return std::nullopt;
         return db.stock_table[static_cast<std::size_t>(position)].name;
     });
 }
-
-void addmemory(App& app, std::string& code)
-{
-    addmemory(app.menus.history, code, app.settings.chartaction.meigaramemory_number);
-}
-
-void readmemoryfile(App& app)
-{
-    readmemoryfile(app.menus.history, app.settings.bus.system_dir, app.settings.chartaction.meigaramemory_number);
-}
-
-void writememoryfile(App& app) { writememoryfile(app.menus.history, app.settings.bus.system_dir); }
 
 std::string menuitemname(std::string_view control, int index)
 {
@@ -314,27 +299,27 @@ std::span<const MenuEntry> mainmenuentries() { return kMainMenu; }
 std::span<const KeyedItem> mainkeyeditems() { return kMainKeyed; }
 std::span<const KeyedItem> chartkeyeditems() { return kChartKeyed; }
 
-void meigara_mnuselect_Click(App& app, const MainMenuRoutines& r, int index)
+void meigara_mnuselect_Click(const MainMenuRoutines& r, int index)
 {
     switch (index) {
     case kCodeListIndex:
     case kIndustryListIndex:
     case kNameListIndex:
-        callroutine(r.fillstocklist, app, index);
-        callroutine(r.show, app, kStockListForm);
+        callroutine(r.fillstocklist, index);
+        callroutine(r.show, kStockListForm);
         return;
     case kSearchIndex:
     case kRankingIndex: {
         const auto& picker = index == kSearchIndex ? r.meigarasearch : r.rankselect;
-        std::string code = picker ? picker(app) : std::string();
+        std::string code = picker ? picker() : std::string();
         if (!code.empty())
-            showchosen(app, r, code);
+            showchosen(r, code);
         return;
     }
     case kPersonalIndex: {
-        std::string code = r.personalselect ? r.personalselect(app) : std::string();
+        std::string code = r.personalselect ? r.personalselect() : std::string();
         if (!code.empty())
-            showpersonalchosen(app, r);
+            showpersonalchosen(r);
         return;
     }
     default:
@@ -342,119 +327,126 @@ void meigara_mnuselect_Click(App& app, const MainMenuRoutines& r, int index)
     }
 }
 
-void mnu_serial_select_Click(App& app, const MainMenuRoutines& r)
+void mnu_serial_select_Click(platform::WindowServices& windows, const MainMenuRoutines& r)
 {
-    if (!r.groupselect || !r.groupselect(app, 0))
+    if (!r.groupselect || !r.groupselect(0))
         return;
-    callroutine(r.startserial, app);
-    app.windows.bring_to_front(kChartForm);
+    callroutine(r.startserial);
+    windows.bring_to_front(kChartForm);
 }
 
-void mnu_compare_select_Click(App& app, const MainMenuRoutines& r)
+void mnu_compare_select_Click(const MainMenuRoutines& r)
 {
-    if (!r.groupselect || !r.groupselect(app, 1))
+    if (!r.groupselect || !r.groupselect(1))
         return;
-    callroutine(r.startcompare, app);
-    callroutine(r.show, app, kChartForm);
+    callroutine(r.startcompare);
+    callroutine(r.show, kChartForm);
 }
 
-void kabuka_checkselect_Click(App& app, int index)
+void kabuka_checkselect_Click(platform::WindowServices& windows, int index)
 {
     static constexpr std::array<std::string_view, 3> kForms { "check2_Form", "verify_Form", "simulation_Form" };
     if (index >= 1 && index <= 3)
-        app.windows.show_modal(kForms[static_cast<std::size_t>(index - 1)]);
+        windows.show_modal(kForms[static_cast<std::size_t>(index - 1)]);
 }
 
-void vemo_logonshow_Click(App& app)
+void vemo_logonshow_Click(const config::RegistryAccess& registry)
 {
     const platform::Answer answer
-        = app.prompter.message("次回のポルカナ起動時、ユーザ／パスワードのチェックを行いますか？", kTitle,
+        = registry.prompter.message("次回のポルカナ起動時、ユーザ／パスワードのチェックを行いますか？", kTitle,
             { platform::Buttons::YesNo, platform::Icon::Information, 1 });
     if (answer != platform::Answer::Yes)
         return;
-    app.registry_values.vemoinidirnocheck = false;
+    registry.values.vemoinidirnocheck = false;
     try {
-        saveregistry(app, config::kFolderGroup);
+        config::saveregistry(registry, config::kFolderGroup);
     } catch (const std::exception& e) {
-        app.prompter.message(std::string("設定を保存できませんでした。\r\n") + e.what(), kTitle,
+        registry.prompter.message(std::string("設定を保存できませんでした。\r\n") + e.what(), kTitle,
             { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
     }
 }
 
-void vemo_marketriseandfall_Click(App& app, const MainMenuRoutines& r, int index) { marketgraph(app, r, 10 + index); }
+void vemo_marketriseandfall_Click(const MenuContext& m, const MainMenuRoutines& r, int index)
+{
+    marketgraph(m, r, 10 + index);
+}
 
-void vemo_marketvolume_Click(App& app, const MainMenuRoutines& r, int index) { marketgraph(app, r, 20 + index); }
+void vemo_marketvolume_Click(const MenuContext& m, const MainMenuRoutines& r, int index)
+{
+    marketgraph(m, r, 20 + index);
+}
 
-void vemo_helpindex_Click(App& app, const MainMenuRoutines& r, int index)
+void vemo_helpindex_Click(platform::WindowServices& windows, const MainMenuRoutines& r, int index)
 {
     if (index == 1)
-        callroutine(r.help, app);
+        callroutine(r.help);
     else
-        app.windows.show_modal("version_Form");
+        windows.show_modal("version_Form");
 }
 
-void mnu_memory_select_Click(App& app, const MainMenuRoutines& r, int index)
+void mnu_memory_select_Click(
+    const config::History& history, platform::WindowServices& windows, const MainMenuRoutines& r, int index)
 {
-    std::optional<std::string> code = config::memorycode(app.menus.history, index);
+    std::optional<std::string> code = config::memorycode(history, index);
     if (!code)
         return;
-    callroutine(r.setbusy, app, kChartForm, true);
-    callroutine(r.lockupdate, app, true);
-    app.windows.bring_to_front(kChartForm);
-    callroutine(r.showchart, app, *code, false);
-    callroutine(r.show, app, kChartForm);
-    callroutine(r.setbusy, app, kChartForm, false);
-    callroutine(r.lockupdate, app, false);
+    callroutine(r.setbusy, kChartForm, true);
+    callroutine(r.lockupdate, true);
+    windows.bring_to_front(kChartForm);
+    callroutine(r.showchart, *code, false);
+    callroutine(r.show, kChartForm);
+    callroutine(r.setbusy, kChartForm, false);
+    callroutine(r.lockupdate, false);
 }
 
-void mainmenuclick(App& app, const MainMenuRoutines& r, std::string_view control, int index)
+void mainmenuclick(const MenuContext& m, const MainMenuRoutines& r, std::string_view control, int index)
 {
     if (control == "meigara_mnuselect")
-        meigara_mnuselect_Click(app, r, index);
+        meigara_mnuselect_Click(r, index);
     else if (control == "mnu_serial_select")
-        mnu_serial_select_Click(app, r);
+        mnu_serial_select_Click(m.windows, r);
     else if (control == "mnu_compare_select")
-        mnu_compare_select_Click(app, r);
+        mnu_compare_select_Click(r);
     else if (control == "mnu_memory_select")
-        mnu_memory_select_Click(app, r, index);
+        mnu_memory_select_Click(m.menus.history, m.windows, r, index);
     else if (control == "kabuka_get_yahoo")
-        app.windows.show_modal("kabuget_yahoo_Form");
+        m.windows.show_modal("kabuget_yahoo_Form");
     else if (control == "kabuka_update")
-        app.windows.show_modal("update_Form");
+        m.windows.show_modal("update_Form");
     else if (control == "kabuka_checkselect")
-        kabuka_checkselect_Click(app, index);
+        kabuka_checkselect_Click(m.windows, index);
     else if (control == "vemo_ini")
-        store::showiniform(app.windows);
+        store::showiniform(m.windows);
     else if (control == "vemo_logonshow")
-        vemo_logonshow_Click(app);
+        vemo_logonshow_Click(m.registry);
     else if (control == "vemo_trans")
-        app.windows.show_modal("torihiki_Form");
+        m.windows.show_modal("torihiki_Form");
     else if (control == "vemo_marketriseandfall")
-        vemo_marketriseandfall_Click(app, r, index);
+        vemo_marketriseandfall_Click(m, r, index);
     else if (control == "vemo_marketvolume")
-        vemo_marketvolume_Click(app, r, index);
+        vemo_marketvolume_Click(m, r, index);
     else if (control == "user_maintenance")
-        app.windows.show_modal("maintenance_Form");
+        m.windows.show_modal("maintenance_Form");
     else if (control == "system_maintenance")
-        app.windows.show_modal("maintenance2_Form");
+        m.windows.show_modal("maintenance2_Form");
     else if (control == "vemo_helpindex")
-        vemo_helpindex_Click(app, r, index);
+        vemo_helpindex_Click(m.windows, r, index);
 }
 
-void MDIForm_MouseDown(App& app, const MainMenuRoutines& r, int button)
+void MDIForm_MouseDown(const MainMenuRoutines& r, int button)
 {
     if (button == 1)
-        callroutine(r.chartpageback, app);
+        callroutine(r.chartpageback);
     else if (button == 2)
-        callroutine(r.chartpageforward, app);
+        callroutine(r.chartpageforward);
 }
 
-void MDIForm_MouseUp(App& app, const MainMenuRoutines& r, int button)
+void MDIForm_MouseUp(const MainMenuRoutines& r, int button)
 {
     if (button == 1)
-        callroutine(r.chartstepback, app);
+        callroutine(r.chartstepback);
     else if (button == 2)
-        callroutine(r.chartstepforward, app);
+        callroutine(r.chartstepforward);
 }
 
 } // namespace shell

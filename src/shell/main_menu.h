@@ -11,23 +11,28 @@
 #include <vector>
 
 #include "config/history.h"
+#include "config/registry_groups.h"
+#include "lists/stock_menu.h"
+#include "platform/prompter.h"
+#include "platform/window_services.h"
+#include "shell/menu_state.h"
 #include "store/database.h"
 #include "store/store_options.h"
-
-struct App;
 
 namespace shell {
 
 // Index of a menu control that is not a control array.
 inline constexpr int kNoIndex = -1;
-// The Index values of meigara_mnuselect that its handler acts on, in the main and the chart window alike:
-// the stock list by code, industry or company name, and the stock search, selected-stock and ranking pickers.
-inline constexpr int kCodeListIndex = 10;
-inline constexpr int kIndustryListIndex = 20;
-inline constexpr int kNameListIndex = 30;
-inline constexpr int kSearchIndex = 50;
-inline constexpr int kPersonalIndex = 60;
-inline constexpr int kRankingIndex = 70;
+// The Index values of meigara_mnuselect, which every window with a 銘柄選択 menu shares.
+using lists::kCodeListIndex;
+using lists::kGroupMenuIndex;
+using lists::kHistoryMenuIndex;
+using lists::kIndustryListIndex;
+using lists::kNameListIndex;
+using lists::kPersonalIndex;
+using lists::kRankingIndex;
+using lists::kSearchIndex;
+using lists::kSpareIndex;
 
 // The name a menu item's widget carries: the control's name, and for an item of a control array its index
 // after an underscore ("meigara_mnuselect_10", "mnu_serial_select"). Every window names its menu items so,
@@ -59,16 +64,17 @@ std::span<const KeyedItem> mainkeyeditems();
 // The 107 keyed items of the chart window.
 std::span<const KeyedItem> chartkeyeditems();
 
-// What the main menu calls in other subsystems and in the window layer. An empty routine is one the
-// program does not have yet: the step that calls it does nothing.
+// What the main menu calls in other subsystems and in the window layer, each routine bound to the program's
+// state by the window that fills the table. An empty routine is one the program does not have yet: the step
+// that calls it does nothing.
 struct MainMenuRoutines {
-    using Routine = std::function<void(App&)>;
+    using Routine = std::function<void()>;
 
     // Windows by class name: shows one not modal and brings it to the front; the hourglass pointer on one.
-    std::function<void(App&, std::string_view form)> show;
-    std::function<void(App&, std::string_view form, bool busy)> setbusy;
+    std::function<void(std::string_view form)> show;
+    std::function<void(std::string_view form, bool busy)> setbusy;
     // Suspends (true) and releases (false) the redrawing of the main window.
-    std::function<void(App&, bool locked)> lockupdate;
+    std::function<void(bool locked)> lockupdate;
     // Lets pending window events run.
     Routine yield;
     // Opens the help file at its contents.
@@ -76,19 +82,19 @@ struct MainMenuRoutines {
 
     // The stock list window, filled for menu index 10 (`stocklist_kind` 1, showcodemenu with 100), 20
     // (`stocklist_kind` 5, showgyousyumenu with 1010) or 30 (`stocklist_kind` 2, showsyameimenu with 100).
-    std::function<void(App&, int index)> fillstocklist;
+    std::function<void(int index)> fillstocklist;
     // The pickers: each sets up and shows its window modally and returns the chosen code, "" for none.
     // meigaraselect2_Form (`search_result_code`); personal_Form after `stocklist_kind` 0,
     // `personal_list_kind` 0, `personal_edit_mode` 2 and an empty `personal_code` (`personal_selected_code`);
     // rankselect_Form after an empty `rank_code` (`rank_code`).
-    std::function<std::string(App&)> meigarasearch, personalselect, rankselect;
+    std::function<std::string()> meigarasearch, personalselect, rankselect;
     // group_Form with `group_list_kind` 0 (consecutive-display files) or 1 (comparison files); true when a
     // file was chosen (`group_selected`).
-    std::function<bool(App&, int group_list_kind)> groupselect;
+    std::function<bool(int group_list_kind)> groupselect;
 
     // Shows a stock in the chart window: `move_base` 1; when `whole`, `daily_count` and `daily_pos` both
     // at the whole database's newest day; chartlayout; showchart with the code (which adds it to the history).
-    std::function<void(App&, std::string& code, bool whole)> showchart;
+    std::function<void(std::string& code, bool whole)> showchart;
     // After a choice in personal_Form: the comparison, consecutive and selected-stock positions to 0, one
     // step of the selected-stocks list, `personal_position` = `personal_last_position`, pending events run,
     // and one more step.
@@ -102,13 +108,13 @@ struct MainMenuRoutines {
 
     // The date of a stock's newest daily bar, read without making it the chart or second stock; 0 when
     // the stock or its prices cannot be read.
-    std::function<double(App&, const std::string& code)> lastbardate;
+    std::function<double(const std::string& code)> lastbardate;
     // Draws the market graph of a graph code (11 to 13 advance and decline, 21 to 23 volume and turnover).
-    std::function<void(App&, int graph_code)> showmarketgraph;
+    std::function<void(int graph_code)> showmarketgraph;
     // The chart window's own stock choices, which the background window's keys run: its
     // meigara_mnuselect_Click with a menu index (10, 20, 30, 50, 60, 70), its mnu_serial_select_Click and its
     // mnu_compare_select_Click. The chart window is created when it does not exist yet.
-    std::function<void(App&, int index)> chartmeigaraselect;
+    std::function<void(int index)> chartmeigaraselect;
     Routine chartserialselect, chartcompareselect;
 };
 
@@ -123,16 +129,28 @@ template <typename F, typename... Args> void callroutine(const F& routine, Args&
         routine(std::forward<Args>(args)...);
 }
 
+// What the main menu's handlers read and change besides their routines; the App builds it for each call
+// (App::menucontext).
+struct MenuContext {
+    MenuState& menus;
+    const store::Database& db; // the market statistics' date
+    platform::WindowServices& windows;
+    platform::Prompter& prompter;
+    config::RegistryAccess registry; // the registry group of the settings folder, which 「ユーザ再チェック」 saves
+};
+
 // The handlers of the main window's menu items, under their controls' names.
-void meigara_mnuselect_Click(App& app, const MainMenuRoutines& r, int index);
-void mnu_serial_select_Click(App& app, const MainMenuRoutines& r);
-void mnu_compare_select_Click(App& app, const MainMenuRoutines& r);
-void kabuka_checkselect_Click(App& app, int index);
-void vemo_logonshow_Click(App& app);
-void vemo_marketriseandfall_Click(App& app, const MainMenuRoutines& r, int index);
-void vemo_marketvolume_Click(App& app, const MainMenuRoutines& r, int index);
-void vemo_helpindex_Click(App& app, const MainMenuRoutines& r, int index);
-void mnu_memory_select_Click(App& app, const MainMenuRoutines& r, int index);
+void meigara_mnuselect_Click(const MainMenuRoutines& r, int index);
+void mnu_serial_select_Click(platform::WindowServices& windows, const MainMenuRoutines& r);
+void mnu_compare_select_Click(const MainMenuRoutines& r);
+void kabuka_checkselect_Click(platform::WindowServices& windows, int index);
+// Messages go to the registry access's prompter.
+void vemo_logonshow_Click(const config::RegistryAccess& registry);
+void vemo_marketriseandfall_Click(const MenuContext& m, const MainMenuRoutines& r, int index);
+void vemo_marketvolume_Click(const MenuContext& m, const MainMenuRoutines& r, int index);
+void vemo_helpindex_Click(platform::WindowServices& windows, const MainMenuRoutines& r, int index);
+void mnu_memory_select_Click(
+    const config::History& history, platform::WindowServices& windows, const MainMenuRoutines& r, int index);
 
 // The date of a stock's newest daily bar up to `end_date` (a date value), read into a scratch copy of the
 // store so that no stock slot, bar array, count or position of the running program changes; 0 when the
@@ -142,24 +160,15 @@ double lastdailydate(
 
 // The items of a history menu, with the names the stock master holds (looked up without changing any stock
 // slot).
-std::vector<config::MemoryItem> memorymenu(const App& app);
-
-// Adds a stock that the chart window shows to the history, kept to the size `meigaramemory_number`; the
-// caller's code loses its blanks. The history menus show it the next time they open.
-void addmemory(App& app, std::string& code);
-
-// The history steps of the start-up (read after the settings file) and of the shut-down, on the [Bus]
-// folder `system_dir` and the size `meigaramemory_number`.
-void readmemoryfile(App& app);
-void writememoryfile(App& app);
+std::vector<config::MemoryItem> memorymenu(const config::History& history, const store::Database& db);
 
 // Runs the handler of a main-menu item by its control's name and index; items without an action (the
 // menus themselves, separators, sub-menu items) do nothing.
-void mainmenuclick(App& app, const MainMenuRoutines& r, std::string_view control, int index);
+void mainmenuclick(const MenuContext& m, const MainMenuRoutines& r, std::string_view control, int index);
 
 // Mouse buttons on the main window's background: 1 left, 2 right. A press pages the chart (left back,
 // right forward) and a release moves it one bar more the same way; other buttons do nothing.
-void MDIForm_MouseDown(App& app, const MainMenuRoutines& r, int button);
-void MDIForm_MouseUp(App& app, const MainMenuRoutines& r, int button);
+void MDIForm_MouseDown(const MainMenuRoutines& r, int button);
+void MDIForm_MouseUp(const MainMenuRoutines& r, int button);
 
 } // namespace shell

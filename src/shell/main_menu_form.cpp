@@ -86,9 +86,9 @@ MainMenu::MainMenu(QMainWindow& window, App& app, MainMenuRoutines routines, QWi
         const std::string control(e.control);
         const int index = e.index;
         connect(action, &QAction::triggered, this,
-            [this, control, index] { mainmenuclick(app_, routines_, control, index); });
+            [this, control, index] { mainmenuclick(app_.menucontext(), routines_, control, index); });
     }
-    memory_menu_ = bar->findChild<QMenu*>(QString::fromStdString(menuitemname("meigara_mnuselect", 80)));
+    memory_menu_ = bar->findChild<QMenu*>(QString::fromStdString(menuitemname("meigara_mnuselect", kHistoryMenuIndex)));
     if (memory_menu_) {
         connect(memory_menu_, &QMenu::aboutToShow, this, &MainMenu::showmemorymenu);
         showmemorymenu();
@@ -102,7 +102,8 @@ void MainMenu::showmemorymenu()
 {
     if (!memory_menu_)
         return;
-    fillmemorymenu(*memory_menu_, app_, [this](int index) { mnu_memory_select_Click(app_, routines_, index); });
+    fillmemorymenu(*memory_menu_, app_,
+        [this](int index) { mnu_memory_select_Click(app_.menus.history, app_.windows, routines_, index); });
 }
 
 bool MainMenu::eventFilter(QObject* watched, QEvent* event)
@@ -110,26 +111,27 @@ bool MainMenu::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
         const int button = buttonnumber(static_cast<QMouseEvent*>(event)->button());
         if (event->type() == QEvent::MouseButtonPress)
-            MDIForm_MouseDown(app_, routines_, button);
+            MDIForm_MouseDown(routines_, button);
         else
-            MDIForm_MouseUp(app_, routines_, button);
+            MDIForm_MouseUp(routines_, button);
         return button == 1 || button == 2;
     }
     return QObject::eventFilter(watched, event);
 }
 
-void addprogramroutines(MainMenuRoutines& r, QMainWindow& main)
+void addprogramroutines(MainMenuRoutines& r, QMainWindow& main, App& app)
 {
     QMainWindow* window = &main;
+    App* a = &app;
     if (!r.show)
-        r.show = [](App& app, std::string_view form) {
-            QWidget* widget = lists::registeredwindow(app, std::string(form).c_str(), true);
+        r.show = [a](std::string_view form) {
+            QWidget* widget = lists::registeredwindow(*a, std::string(form).c_str(), true);
             lists::showwindow(widget);
             lists::bringtofront(widget);
         };
     if (!r.setbusy)
-        r.setbusy = [](App& app, std::string_view form, bool busy) {
-            QWidget* widget = lists::registeredwindow(app, std::string(form).c_str(), false);
+        r.setbusy = [a](std::string_view form, bool busy) {
+            QWidget* widget = lists::registeredwindow(*a, std::string(form).c_str(), false);
             if (!widget)
                 return;
             if (busy)
@@ -138,31 +140,29 @@ void addprogramroutines(MainMenuRoutines& r, QMainWindow& main)
                 widget->unsetCursor();
         };
     if (!r.lockupdate)
-        r.lockupdate = [window](App&, bool locked) { window->setUpdatesEnabled(!locked); };
+        r.lockupdate = [window](bool locked) { window->setUpdatesEnabled(!locked); };
     if (!r.yield)
-        r.yield = [](App&) { QCoreApplication::processEvents(); };
+        r.yield = [] { QCoreApplication::processEvents(); };
     if (!r.help)
-        r.help = [](App& app) { platform::showhelp(app.prompter, app.shell.help_file); };
+        r.help = [a] { platform::showhelp(a->prompter, a->shell.help_file); };
     // The main menu always opens the first list of a kind.
     if (!r.fillstocklist)
-        r.fillstocklist
-            = [](App& app, int index) { lists::fillstocklist(app.db, app.settings, app.lists, index, false); };
+        r.fillstocklist = [a](int index) { lists::fillstocklist(a->db, a->settings, a->lists, index, false); };
     if (!r.meigarasearch)
-        r.meigarasearch = [](App& app) {
-            return lists::pickmodal(app.windows, "meigaraselect2_Form", app.lists.search_result_code);
-        };
+        r.meigarasearch
+            = [a] { return lists::pickmodal(a->windows, "meigaraselect2_Form", a->lists.search_result_code); };
     if (!r.rankselect)
-        r.rankselect = [](App& app) { return lists::pickmodal(app.windows, "rankselect_Form", app.lists.rank_code); };
+        r.rankselect = [a] { return lists::pickmodal(a->windows, "rankselect_Form", a->lists.rank_code); };
     // showchart loads the whole database up to today, so the "whole" choice needs nothing more here.
     if (!r.showchart)
-        r.showchart = [](App& app, std::string& code, bool) { lists::openchart(app, code); };
+        r.showchart = [a](std::string& code, bool) { lists::openchart(*a, code); };
     if (!r.chartmeigaraselect)
-        r.chartmeigaraselect = lists::chartmeigaraselect;
+        r.chartmeigaraselect = [a](int index) { lists::chartmeigaraselect(*a, index); };
     // Paging acts on the chart window that the chart logic draws on; without one there is nothing to page.
-    auto paging = [](void (*move)(App&)) {
-        return [move](App& app) {
-            if (app.chart_window.surface)
-                move(app);
+    auto paging = [a](void (*move)(const chart::Context&)) {
+        return [a, move] {
+            if (a->chart_window.surface)
+                move(a->chartcontext());
         };
     };
     if (!r.chartpageback)
@@ -174,8 +174,9 @@ void addprogramroutines(MainMenuRoutines& r, QMainWindow& main)
     if (!r.chartstepforward)
         r.chartstepforward = paging(&chart::chartstepforward);
     if (!r.lastbardate)
-        r.lastbardate = [](App& app, const std::string& code) {
-            return lastdailydate(app.db, storeoptions(app), code, platform::dateonly(app.clock.now_local()));
+        r.lastbardate = [a](const std::string& code) {
+            return lastdailydate(a->db, config::storeoptions(a->settings, a->folders), code,
+                platform::dateonly(a->clock.now_local()));
         };
 }
 
@@ -200,7 +201,7 @@ void registershellforms(platform::WindowRegistry& registry, App& app, QWidget& m
 void fillmemorymenu(QMenu& menu, const App& app, const std::function<void(int)>& click)
 {
     menu.clear();
-    for (const config::MemoryItem& item : memorymenu(app)) {
+    for (const config::MemoryItem& item : memorymenu(app.menus.history, app.db)) {
         QAction* action = menu.addAction(QString::fromStdString(item.caption));
         action->setObjectName(QString::fromStdString(menuitemname("mnu_memory_select", item.index)));
         action->setEnabled(item.enabled);

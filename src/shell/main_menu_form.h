@@ -48,8 +48,8 @@ private:
 // Fills the routines that are still empty with those the program has: windows shown and given the
 // hourglass by class name, the redraw lock on `main`, pending events, help, the stock list window's lists,
 // the stock search and ranking pickers, the chart's paging, and the index's newest date for the market
-// graphs.
-void addprogramroutines(MainMenuRoutines& routines, QMainWindow& main);
+// graphs. Every routine acts on `app`.
+void addprogramroutines(MainMenuRoutines& routines, QMainWindow& main, App& app);
 
 // Registers the shell's own windows in the window registry, each unless its class is registered already:
 // keycode_Form and dirset_Form as dialogs of `main`, and logo_Form in `area` (the main window's area behind

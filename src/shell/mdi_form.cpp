@@ -106,19 +106,24 @@ shell::StartupRoutines MDIForm1::programroutines()
     r.torihiki_load = load("torihiki_Form");
     r.keycode_load = [](App& app) { config::completekeytable(app.db, app.folders.Vemoinidir); };
     r.setmainmenukey = [](App& app) { shell::setmainmenukey(app); };
-    r.readmemoryfile = [](App& app) { shell::readmemoryfile(app); };
+    r.readmemoryfile = [](App& app) {
+        config::readmemoryfile(
+            app.menus.history, app.settings.bus.system_dir, app.settings.chartaction.meigaramemory_number);
+    };
     r.clearmemorymenu = [](App& app) { shell::showmemorymenu(app); };
-    r.writememoryfile = [](App& app) { shell::writememoryfile(app); };
-    r.checkindexcodes = [](App& app) { chart::checkindexcodes(app, app.shell.commandline_code); };
-    r.selectchartmeigara = chart::selectchartmeigara;
-    r.selectsecondmeigara = chart::selectsecondmeigara;
+    r.writememoryfile = [](App& app) { config::writememoryfile(app.menus.history, app.settings.bus.system_dir); };
+    r.checkindexcodes = [](App& app) { chart::checkindexcodes(app.db, app.settings, app.shell.commandline_code); };
+    r.selectchartmeigara
+        = [](App& app, std::string& code) { return chart::selectchartmeigara(app.chartcontext(), code); };
+    r.selectsecondmeigara
+        = [](App& app, std::string& code) { return chart::selectsecondmeigara(app.chartcontext(), code); };
     r.loadpriceseries = [](App& app, int record, double date) {
-        store::reportseriesload(
-            app.db, app.prompter, store::loadpriceseries(app.db, chart::storeoptions(app), record, date));
+        store::StoreOptions options = chart::storeoptions(app.settings, app.folders, app.chart_window);
+        store::reportseriesload(app.db, app.prompter, store::loadpriceseries(app.db, options, record, date));
     };
     r.loadsecondseries = [](App& app, int record, double date) {
-        store::reportseriesload(
-            app.db, app.prompter, store::loadsecondseries(app.db, chart::storeoptions(app), record, date));
+        store::StoreOptions options = chart::storeoptions(app.settings, app.folders, app.chart_window);
+        store::reportseriesload(app.db, app.prompter, store::loadsecondseries(app.db, options, record, date));
     };
     r.chartlayout = [](App& app) {
         app.chart_window.move_base = 1;
@@ -126,7 +131,7 @@ shell::StartupRoutines MDIForm1::programroutines()
         if (auto* chart = registry ? qobject_cast<chart_Form*>(registry->get("chart_Form")) : nullptr)
             chart->chartlayout();
     };
-    r.showchart = chart::showchart;
+    r.showchart = [](App& app, std::string& code) { chart::showchart(app.chartcontext(), code); };
     return r;
 }
 
@@ -134,7 +139,7 @@ void MDIForm1::buildmenus()
 {
     auto* registry = dynamic_cast<platform::WindowRegistry*>(&app_.windows);
     shell::MainMenuRoutines routines;
-    shell::addprogramroutines(routines, *this);
+    shell::addprogramroutines(routines, *this, app_);
     auto* menu = new shell::MainMenu(*this, app_, std::move(routines), mdi_area_->viewport());
     if (!registry)
         return;

@@ -33,7 +33,6 @@ struct ShellState {
     platform::Currency saved_chart1hiritu;
     // The date of the newest trading day in the price database (a date value; 0 before start-up step 45).
     double last_data_date = 0;
-    bool chart2_sync = false;
     // The number after the newest ranking history copy (date_count + 1).
     int rank_file_no = 0;
     // Set once the start-up reached the chart stock; only then does the shut-down save the chart-2 kind.

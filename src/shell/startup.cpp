@@ -13,7 +13,6 @@
 #include "platform/failure_text.h"
 #include "platform/files.h"
 #include "platform/recordfile.h"
-#include "shell/app_registry.h"
 #include "shell/commandline.h"
 #include "shell/ramdisk.h"
 #include "shell/running_markers.h"
@@ -63,14 +62,14 @@ double today(const App& app) { return platform::dateonly(app.clock.now_local());
 void readplacement(App& app, StartupHost& host, int group)
 {
     app.registry_values.main_window = host.placement();
-    loadregistry(app, group);
+    config::loadregistry(app.registryaccess(), group);
     app.shell.registry_groups_read.insert(group);
     host.applyplacement(app.registry_values.main_window);
 }
 
 void read(App& app, int group)
 {
-    loadregistry(app, group);
+    config::loadregistry(app.registryaccess(), group);
     app.shell.registry_groups_read.insert(group);
 }
 
@@ -207,7 +206,7 @@ void steps(App& app, StartupHost& host, const StartupRoutines& r, std::string_vi
     step(14);
     read(app, config::kTranslateGroup);
     read(app, config::kIntradayFilesGroup);
-    saveregistry(app, config::kIntradayFilesGroup);
+    config::saveregistry(app.registryaccess(), config::kIntradayFilesGroup);
     read(app, config::kRankErrorGroup);
     read(app, config::kWebSiteGroup);
     step(15);
@@ -254,7 +253,7 @@ void steps(App& app, StartupHost& host, const StartupRoutines& r, std::string_vi
     store::Database& db = app.db;
     // The folders as the settings name them at each step: the master's question may change them.
     const auto system_dir = [&settings] { return fs::path(settings.bus.system_dir); };
-    const store::OptionsSource options = [&app] { return storeoptions(app); };
+    const store::OptionsSource options = [&app] { return config::storeoptions(app.settings, app.folders); };
     step(23);
     if (!system_dir().empty())
         keptwhatisheld(app, store::loaddelfile(db, system_dir()), system_dir() / "vemo.del");
@@ -304,7 +303,7 @@ void steps(App& app, StartupHost& host, const StartupRoutines& r, std::string_vi
     call(r.clearmemorymenu, app);
     checksecondcopy(app, host);
     step(43);
-    makeyahoodir(app);
+    makeyahoodir(app.folders);
 
     step(44);
     // Without the index in the master the chart starts without it: its lookup says so once, and the
@@ -324,7 +323,7 @@ void steps(App& app, StartupHost& host, const StartupRoutines& r, std::string_vi
     if (db.daily_count >= 1 && static_cast<std::size_t>(db.daily_count) < db.daily_bars.size())
         s.last_data_date = db.daily_bars[static_cast<std::size_t>(db.daily_count)].date;
     step(47);
-    s.chart2_sync = true;
+    app.view.chart2_sync = true;
     s.chart_started = true;
     step(48);
     read(app, config::kChart2Group);
@@ -367,7 +366,7 @@ void steps(App& app, StartupHost& host, const StartupRoutines& r, std::string_vi
     // know there is none. Without a price folder there is none either.
     if (random_dir.empty()) {
         db.margin_data_present = 0;
-    } else if (store::findlastmarginslot(db, storeoptions(app), store::kNoValue) == store::kNoValue) {
+    } else if (store::findlastmarginslot(db, options(), store::kNoValue) == store::kNoValue) {
         db.margin_data_present = 0;
         std::error_code ec;
         fs::remove(random_dir / store::marginfilename(db.sys_header.last_margin_file), ec);
@@ -479,7 +478,7 @@ void MDIForm_Unload(App& app, StartupHost& host, const StartupRoutines& routines
     auto saveifread = [&](int group) {
         attempt([&] {
             if (s.registry_groups_read.count(group))
-                saveregistry(app, group);
+                config::saveregistry(app.registryaccess(), group);
         });
     };
     attempt([&] {
@@ -489,7 +488,7 @@ void MDIForm_Unload(App& app, StartupHost& host, const StartupRoutines& routines
     attempt([&] {
         if (s.registry_groups_read.count(config::kPlacementGroup)) {
             app.registry_values.main_window = host.placement();
-            saveregistry(app, config::kPlacementGroup);
+            config::saveregistry(app.registryaccess(), config::kPlacementGroup);
         }
     });
     attempt([&] {
@@ -500,7 +499,7 @@ void MDIForm_Unload(App& app, StartupHost& host, const StartupRoutines& routines
         if (app.view.chart_kind == 0)
             app.view.chart_kind = v.Chart2Default != 0 ? v.Chart2Default : chart::kind_volume;
         v.Chart2Default = app.view.chart_kind;
-        saveregistry(app, config::kChart2Group);
+        config::saveregistry(app.registryaccess(), config::kChart2Group);
     });
     for (int group :
         { config::kTrendlineGroup, config::kComplexChartGroup, config::kRankErrorGroup, config::kWebSiteGroup })
@@ -513,8 +512,6 @@ void MDIForm_Unload(App& app, StartupHost& host, const StartupRoutines& routines
     attempt([&] { killactfile(app.shell); });
     attempt([&] { killuseractfile(app.shell); });
 }
-
-store::StoreOptions storeoptions(const App& app) { return config::storeoptions(app.settings, app.folders); }
 
 void readrankinghistory(App& app)
 {
@@ -579,12 +576,12 @@ void checkinidir(App& app)
     if (fs::is_directory(app.folders.Vemoinidir, ec))
         return;
     app.folders.Vemoinidir = app.folders.program_dir;
-    saveregistry(app, config::kFolderGroup);
+    config::saveregistry(app.registryaccess(), config::kFolderGroup);
 }
 
-void makeyahoodir(App& app)
+void makeyahoodir(const config::Folders& folders)
 {
-    fs::path folder = app.folders.program_dir / "yahoo";
+    fs::path folder = folders.program_dir / "yahoo";
     std::error_code ec;
     if (fs::exists(fs::symlink_status(folder, ec)))
         return;

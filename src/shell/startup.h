@@ -85,9 +85,6 @@ StartupResult MDIForm_Load(App& app, StartupHost& host, const StartupRoutines& r
 // step does not stop the ones after it.
 void MDIForm_Unload(App& app, StartupHost& host, const StartupRoutines& routines);
 
-// The folders and switches of the settings that the data store's routines read.
-store::StoreOptions storeoptions(const App& app);
-
 // Writes the start-up error file "vemoerr.txt" in the program folder (replacing an older one) and returns
 // its path. Throws std::runtime_error when it cannot be written.
 std::filesystem::path writeerrorfile(App& app, int error_number, std::string_view error_text);
@@ -106,7 +103,7 @@ void ramdiskrealtimecopy(App& app);
 void checkinidir(App& app);
 // Step 43: creates the download work folder "yahoo" in the program folder when nothing of that name is
 // there. Throws std::filesystem::filesystem_error when it cannot.
-void makeyahoodir(App& app);
+void makeyahoodir(const config::Folders& folders);
 // Steps 52 and 53: the dates of the ranking history copies "vemomNNN.rnk" (numbered from 000 while they
 // exist, at most `rankmaxfilecount`) into `date_table`, `date_count` the number of the newest; without any
 // copy, "vemo.rnk" is copied to "vemom000.rnk" (when it exists) and `date_count` is 0.

@@ -202,9 +202,10 @@ TEST(MainWindow, OnlyTheSlotsOfWindowsStillToComeAreEmpty)
 {
     EXPECT_EQ(shell::emptyslots(MDIForm1::programroutines()), std::vector<std::string_view> {});
 
+    ShellFixture f;
     QMainWindow main;
     shell::MainMenuRoutines r;
-    shell::addprogramroutines(r, main);
+    shell::addprogramroutines(r, main, f.app);
     for (std::string_view slot : shell::emptyslots(r)) {
         auto it = std::find_if(shell::kMainMenuSlotsAwaitingWindows.begin(),
             shell::kMainMenuSlotsAwaitingWindows.end(), [&](const shell::AwaitingSlot& a) { return a.slot == slot; });

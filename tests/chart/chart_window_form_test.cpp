@@ -59,7 +59,7 @@ struct Headless {
         }
         db.daily_pos = db.daily_count;
         std::string code = "IBM";
-        chart::selectchartmeigara(app, code);
+        chart::selectchartmeigara(app.chartcontext(), code);
         app.view.chart_kind = 40;
     }
 };

@@ -106,7 +106,7 @@ TEST(ChartWithDamagedPriceFiles, OneMessageNoExceptionAndTheFileNamedOnce)
     for (const auto& c : cases) {
         Damaged d(c.describe, c.damage);
         std::string code = "IBM";
-        ASSERT_NO_THROW(chart::showchart(d.app, code)) << c.name;
+        ASSERT_NO_THROW(chart::showchart(d.app.chartcontext(), code)) << c.name;
         EXPECT_EQ(d.app.db.daily_count, c.days) << c.name;
         EXPECT_EQ(d.surface.shown, 1) << c.name;
         std::string text;
@@ -118,7 +118,7 @@ TEST(ChartWithDamagedPriceFiles, OneMessageNoExceptionAndTheFileNamedOnce)
         EXPECT_EQ(d.prompter.texts(), expected) << c.name;
         // The next stock reads the same files: nothing more to tell.
         code = "MSFT";
-        ASSERT_NO_THROW(chart::showchart(d.app, code)) << c.name;
+        ASSERT_NO_THROW(chart::showchart(d.app.chartcontext(), code)) << c.name;
         EXPECT_EQ(d.prompter.texts(), expected) << c.name;
     }
 }

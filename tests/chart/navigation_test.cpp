@@ -45,7 +45,7 @@ struct Paging : testing_support::TestApp {
         app.settings.chartaction.veawday = 120;
         app.settings.chartaction.moveday = 60;
         app.view.chart_kind = 40;
-        app.shell.chart2_sync = true; // as the start-up leaves it
+        app.view.chart2_sync = true; // as the start-up leaves it
         recordchart2();
     }
 };
@@ -60,7 +60,7 @@ TEST(Paging, DailyMovesAsATable)
         const char* name;
         int first_data;
         int from;
-        void (*move)(App&);
+        void (*move)(const chart::Context&);
         int to;
     };
     const Case cases[] = {
@@ -84,7 +84,7 @@ TEST(Paging, DailyMovesAsATable)
     for (const Case& k : cases) {
         Paging p(600, k.first_data);
         p.app.db.daily_pos = k.from;
-        k.move(p.app);
+        k.move(p.app.chartcontext());
         EXPECT_EQ(p.app.db.daily_pos, k.to) << k.name;
         bool moved = k.to != k.from;
         EXPECT_EQ(p.chart1draws(), moved ? 1 : 0) << k.name;
@@ -104,7 +104,7 @@ TEST(Paging, ChartTwoKindsAsATable)
         int kind;
         int move_base;
         bool unlinked;
-        void (*move)(App&);
+        void (*move)(const chart::Context&);
         int daily_to;
         int period_to; // weekly_pos (20), monthly_pos (30), intraday_pos (860), second_pos (910)
         int chart1_draws;
@@ -135,7 +135,7 @@ TEST(Paging, ChartTwoKindsAsATable)
         p.app.chart_window.move_base = k.move_base;
         p.app.chart_window.second_unlinked = k.unlinked;
         p.app.db.intraday_pos = 3;
-        k.move(p.app);
+        k.move(p.app.chartcontext());
         EXPECT_EQ(p.app.db.daily_pos, k.daily_to) << k.name;
         int period = k.kind == 20 ? p.app.db.weekly_pos
             : k.kind == 860       ? p.app.db.intraday_pos
@@ -160,7 +160,7 @@ TEST(Paging, SecondStockWithoutDataRefusesTwoStockPages)
         Paging p(600, 1, 390);
         p.app.view.chart_kind = k.kind;
         p.app.db.daily_pos = 400;
-        chart::chartpageback(p.app);
+        chart::chartpageback(p.app.chartcontext());
         EXPECT_EQ(p.app.db.daily_pos, k.to) << k.kind;
     }
 }
@@ -172,7 +172,7 @@ TEST(Paging, AFiftyNineDayStockShowsFiftyNineCandles)
     for (int veawday : { 60, 240, 300 }) {
         Paging p(59);
         p.app.settings.chartaction.veawday = veawday;
-        chart::drawdailychart(p.app, p.surface);
+        chart::drawdailychart(p.app.chartcontext(), p.surface);
         int candles = 0;
         for (const testing_support::DrawCall& d : p.surface.pictures[0].calls())
             candles += d.op == testing_support::DrawCall::Op::Box || d.op == testing_support::DrawCall::Op::FilledBox;
@@ -187,7 +187,7 @@ TEST(Paging, TwoStockKindWithoutASecondStockStillPagesBack)
 {
     struct Case {
         const char* name;
-        void (*move)(App&);
+        void (*move)(const chart::Context&);
         int to;
     };
     for (const Case& k :
@@ -197,7 +197,7 @@ TEST(Paging, TwoStockKindWithoutASecondStockStillPagesBack)
             p.app.db.second_daily_bars.clear();
             p.app.view.chart_kind = kind;
             p.app.db.daily_pos = 400;
-            k.move(p.app);
+            k.move(p.app.chartcontext());
             EXPECT_EQ(p.app.db.daily_pos, k.to) << k.name << " kind " << kind;
         }
 }
@@ -212,12 +212,12 @@ TEST(Paging, ShortMonthlyPaneFitsItsScreen)
     p.app.settings.chartaction.moveday = 30;
     p.app.view.chart_kind = 30;
     p.app.chart_window.move_base = 0;
-    chart::chartpageback(p.app);
+    chart::chartpageback(p.app.chartcontext());
     EXPECT_EQ(p.app.db.monthly_pos, 30);
-    chart::chartstepback(p.app);
+    chart::chartstepback(p.app.chartcontext());
     EXPECT_EQ(p.app.db.monthly_pos, 30);
     p.app.db.monthly_pos = 40;
-    chart::chartstepback(p.app);
+    chart::chartstepback(p.app.chartcontext());
     EXPECT_EQ(p.app.db.monthly_pos, 39);
     EXPECT_EQ(testing_support::drawnlog(), (std::vector<Drawn> { { 30, 30, 30 }, { 30, 39, 30 } }));
     EXPECT_EQ(p.app.settings.chartaction.veawday, 60);
@@ -232,7 +232,7 @@ TEST(Paging, RedrawKeepsThePositionsAndReopensThePeriodPanes)
     p.app.view.chart_kind = 20;
     p.app.db.daily_pos = 803;
     p.app.db.weekly_pos = 100;
-    chart::chartredraw(p.app);
+    chart::chartredraw(p.app.chartcontext());
     EXPECT_EQ(p.app.db.daily_pos, 803);
     EXPECT_EQ(p.app.db.weekly_pos, 161); // the week of days 801 to 805
     EXPECT_EQ(p.chart1draws(), 1);

@@ -49,7 +49,7 @@ struct Shown : testing_support::TestApp {
             store::LoadOutcome::Loaded);
         store::loadsplitlist(app.db, folder);
         app.registry_values.SearchMeigaraCode2Default = "MSFT";
-        app.shell.chart2_sync = true;
+        app.view.chart2_sync = true;
         recordchart2();
     }
     std::vector<double> dates;
@@ -62,7 +62,7 @@ TEST(ShowChart, ShowsAStockAtItsNewestBar)
     Shown s;
     s.app.registry_values.ShowTrendline = true;
     std::string code = " I B M";
-    chart::showchart(s.app, code);
+    chart::showchart(s.app.chartcontext(), code);
     EXPECT_EQ(code, "IBM");
     EXPECT_EQ(s.app.db.cur_slot.code, "IBM");
     EXPECT_EQ(s.app.db.daily_count, 300);
@@ -86,11 +86,11 @@ TEST(ShowChart, UnknownCodeChangesNothing)
 {
     Shown s;
     std::string ibm = "IBM", nope = "NOPE";
-    chart::showchart(s.app, ibm);
+    chart::showchart(s.app.chartcontext(), ibm);
     s.surface = testing_support::FakeSurface {};
     drawnlog().clear();
     s.prompter.clear();
-    chart::showchart(s.app, nope);
+    chart::showchart(s.app.chartcontext(), nope);
     EXPECT_EQ(s.prompter.texts(), (std::vector<std::string> { "銘柄コード：NOPEが見つかりません。" }));
     EXPECT_EQ(s.app.db.cur_slot.code, "IBM");
     EXPECT_EQ(s.app.chart_window.checks.mnu_chart, 0); // cleared before the lookup
@@ -130,7 +130,7 @@ TEST(ShowChart, ChartTwoByKindAsATable)
         s.app.registry_values.Chart2SubchartDefault = k.sub_default;
         s.app.settings.chartaction.chartsub_select = 2;
         std::string code = "IBM";
-        chart::showchart(s.app, code);
+        chart::showchart(s.app.chartcontext(), code);
         EXPECT_EQ(drawnlog(), k.drawn) << k.name;
         EXPECT_EQ(s.app.registry_values.Chart2DataDefault, k.data_after) << k.name;
         EXPECT_EQ(s.app.registry_values.Chart2SubchartDefault, k.sub_after) << k.name;
@@ -151,7 +151,7 @@ TEST(ShowChart, FirstTwoStockDisplayLoadsTheRememberedSecondStock)
     Shown s;
     s.app.registry_values.Chart2Default = 920;
     std::string code = "IBM";
-    chart::showchart(s.app, code);
+    chart::showchart(s.app.chartcontext(), code);
     EXPECT_EQ(s.app.view.chart_kind, 920);
     EXPECT_EQ(s.app.db.second_slot.code, "MSFT");
     EXPECT_GT(s.app.db.second_daily_bars.size(), 300u);
@@ -165,7 +165,7 @@ TEST(ShowChart, MissingSecondStockLeavesChartTwoEmptyWithOneMessage)
     s.app.registry_values.Chart2Default = 910;
     s.app.registry_values.SearchMeigaraCode2Default = "NOPE";
     std::string code = "IBM";
-    chart::showchart(s.app, code);
+    chart::showchart(s.app.chartcontext(), code);
     EXPECT_EQ(s.prompter.texts(), (std::vector<std::string> { "銘柄コード：NOPEが見つかりません。" }));
     EXPECT_TRUE(drawnlog().empty());
     EXPECT_EQ(s.surface.pictures[1].calls_of(testing_support::DrawCall::Op::Cls).size(), 1u);
@@ -178,16 +178,17 @@ TEST(ShowChart, DowDeviationNeverReplacesTheSecondStock)
 {
     Shown s;
     std::string msft = "MSFT";
-    int msft_record = chart::selectsecondmeigara(s.app, msft);
+    int msft_record = chart::selectsecondmeigara(s.app.chartcontext(), msft);
     ASSERT_NE(msft_record, -999);
-    store::loadsecondseries(s.app.db, chart::storeoptions(s.app), msft_record, chart::localtoday(s.app));
+    store::loadsecondseries(s.app.db, chart::storeoptions(s.app.settings, s.app.folders, s.app.chart_window),
+        msft_record, chart::localtoday(s.app.clock));
     s.app.view.chart_kind = 120;
     std::string code = "IBM";
-    chart::showchart(s.app, code);
+    chart::showchart(s.app.chartcontext(), code);
     EXPECT_EQ(s.app.db.second_slot.code, "MSFT");
     EXPECT_EQ(s.app.registry_values.SearchMeigaraCode2Default, "MSFT");
     EXPECT_EQ(drawnlog(), (std::vector<Drawn> { { 120, 300, 120 } }));
-    const chart::ReferenceSeries* dow = chart::referenceseries(s.app, "^DJI");
+    const chart::ReferenceSeries* dow = chart::referenceseries(s.app.chartcontext(), "^DJI");
     ASSERT_NE(dow, nullptr);
     ASSERT_EQ(dow->daily_bars.size(), 301u);
     EXPECT_EQ(dow->daily_bars[300].date, s.dates[299]);
@@ -210,13 +211,13 @@ TEST(ShowChart, MissingDowLeavesChartTwoEmptyWithOneMessage)
     Shown s(false);
     s.app.view.chart_kind = 120;
     std::string code = "IBM";
-    chart::showchart(s.app, code);
+    chart::showchart(s.app.chartcontext(), code);
     EXPECT_EQ(s.prompter.texts(), (std::vector<std::string> { "銘柄コード：^DJIが見つかりません。" }));
     EXPECT_TRUE(drawnlog().empty());
     EXPECT_EQ(s.surface.shown, 1);
     // The moves and the redraw say nothing more.
-    chart::chartpageback(s.app);
-    chart::chartredraw(s.app);
+    chart::chartpageback(s.app.chartcontext());
+    chart::chartredraw(s.app.chartcontext());
     EXPECT_EQ(s.prompter.texts().size(), 1u);
 }
 
@@ -245,7 +246,7 @@ TEST(ShowChart, AtADate)
         s.app.settings.chartaction.veawday = k.veawday;
         s.app.view.chart_kind = k.kind;
         std::string code = "IBM";
-        chart::showchartatdate(s.app, code, s.dates[static_cast<std::size_t>(k.day - 1)] + k.later);
+        chart::showchartatdate(s.app.chartcontext(), code, s.dates[static_cast<std::size_t>(k.day - 1)] + k.later);
         EXPECT_EQ(s.app.db.daily_pos, k.daily_pos) << k.name;
         EXPECT_EQ(drawnlog(), k.drawn) << k.name;
         EXPECT_EQ(s.chart1draws(), 2) << k.name;
@@ -257,7 +258,7 @@ TEST(ShowChart, FirstDatedDisplayTakesTheSettingsKindAndLoadsNoSecondStock)
     Shown s;
     s.app.settings.chartaction.chart2_defalt = 930;
     std::string code = "IBM";
-    chart::showchartatdate(s.app, code, s.dates[249]);
+    chart::showchartatdate(s.app.chartcontext(), code, s.dates[249]);
     EXPECT_EQ(s.app.view.chart_kind, 930);
     EXPECT_EQ(s.app.db.second_slot.index, 0);
     EXPECT_EQ(s.app.db.daily_pos, 250);
@@ -272,7 +273,7 @@ TEST(ShowChart, BlindModeKeepsTheStocksSignals)
         { "IBM,IBM CORP,1," + platform::formatdate(s.dates[298]) + "," + platform::formatdate(s.dates[299]) });
     s.app.chart_window.blind_mode = true;
     std::string code = "IBM";
-    chart::showchart(s.app, code);
+    chart::showchart(s.app.chartcontext(), code);
     EXPECT_EQ(s.app.db.cur_slot.code, "10000");
     EXPECT_EQ(s.app.db.signal_count, 2);
 }

@@ -50,7 +50,8 @@ TEST(Slots, ChartStockByCode)
         Fixture f;
         f.app.db.cur_slot.name = "before";
         std::string code = k.code;
-        int r = k.raw ? chart::selectchartmeigararaw(f.app, code) : chart::selectchartmeigara(f.app, code);
+        const chart::Context c = f.app.chartcontext();
+        int r = k.raw ? chart::selectchartmeigararaw(c, code) : chart::selectchartmeigara(c, code);
         EXPECT_EQ(r, k.record) << k.name;
         EXPECT_EQ(code, k.code_after) << k.name;
         std::vector<std::string> shown = f.prompter.texts();
@@ -75,7 +76,7 @@ TEST(Slots, SlotFieldsFromTheMasterAndCompanyTables)
 {
     Fixture f;
     std::string msft = "MSFT", ibm = "IBM", att = "T";
-    ASSERT_EQ(chart::findworkmeigara(f.app, msft), 3);
+    ASSERT_EQ(chart::findworkmeigara(f.app.db, msft), 3);
     const store::StockSlot& w = f.app.db.work_slot;
     EXPECT_EQ(w.name, "MICROSOFTCORPXYZ"); // sixteen characters without a blank stay whole
     EXPECT_EQ(w.market, 1);
@@ -85,12 +86,12 @@ TEST(Slots, SlotFieldsFromTheMasterAndCompanyTables)
         Currency(0), Currency(0), Currency(6), Currency(100) };
     EXPECT_EQ(w.fin, company);
 
-    ASSERT_EQ(chart::findworkmeigara(f.app, ibm), 2);
+    ASSERT_EQ(chart::findworkmeigara(f.app.db, ibm), 2);
     const std::array<Currency, 9> defaults { Currency(0), Currency(0), Currency(0), Currency(0), Currency(0),
         Currency(0), Currency(0), Currency(3), Currency(1000) };
     EXPECT_EQ(w.fin, defaults);
 
-    ASSERT_EQ(chart::findworkmeigara(f.app, att), 4);
+    ASSERT_EQ(chart::findworkmeigara(f.app.db, att), 4);
     EXPECT_EQ(w.name, "ＡＴ＆Ｔ　ＩＮＣ"); // a full-width blank does not end the name
 }
 
@@ -100,16 +101,16 @@ TEST(Slots, FailedLookupLeavesTheSlotWhole)
 {
     Fixture f;
     std::string ibm = "IBM", missing = "NOPE";
-    ASSERT_EQ(chart::findworkmeigara(f.app, ibm), 2);
+    ASSERT_EQ(chart::findworkmeigara(f.app.db, ibm), 2);
     store::StockSlot before = f.app.db.work_slot;
-    EXPECT_EQ(chart::findworkmeigara(f.app, missing), -999);
-    EXPECT_EQ(chart::findworkmeigararaw(f.app, "IBM"), -999);
+    EXPECT_EQ(chart::findworkmeigara(f.app.db, missing), -999);
+    EXPECT_EQ(chart::findworkmeigararaw(f.app.db, "IBM"), -999);
     EXPECT_EQ(f.app.db.work_slot.index, before.index);
     EXPECT_EQ(f.app.db.work_slot.name, before.name);
     EXPECT_EQ(f.app.db.work_slot.fin, before.fin);
 
-    ASSERT_EQ(chart::selectsecondmeigara(f.app, ibm), 2);
-    EXPECT_EQ(chart::selectsecondmeigara(f.app, missing), -999);
+    ASSERT_EQ(chart::selectsecondmeigara(f.app.chartcontext(), ibm), 2);
+    EXPECT_EQ(chart::selectsecondmeigara(f.app.chartcontext(), missing), -999);
     EXPECT_EQ(f.app.db.second_slot.index, 3);
     EXPECT_EQ(f.app.registry_values.SearchMeigaraCode2Default, "IBM");
     EXPECT_TRUE(f.prompter.shown().empty());
@@ -120,15 +121,15 @@ TEST(Slots, BlindModeHidesNamesButKeepsTheRealStock)
     Fixture f;
     f.app.chart_window.blind_mode = true;
     std::string msft = " MSFT", ibm = "IBM";
-    EXPECT_EQ(chart::selectchartmeigara(f.app, msft), 3);
+    EXPECT_EQ(chart::selectchartmeigara(f.app.chartcontext(), msft), 3);
     EXPECT_EQ(f.app.db.cur_slot.name, "ブラインド１");
     EXPECT_EQ(f.app.db.cur_slot.code, "10000");
     EXPECT_EQ(f.app.db.cur_slot.index, 4);
-    EXPECT_EQ(chart::selectsecondmeigara(f.app, ibm), 2);
+    EXPECT_EQ(chart::selectsecondmeigara(f.app.chartcontext(), ibm), 2);
     EXPECT_EQ(f.app.db.second_slot.name, "ブラインド２");
     EXPECT_EQ(f.app.db.second_slot.code, "20000");
     std::string work = "IBM";
-    chart::findworkmeigara(f.app, work);
+    chart::findworkmeigara(f.app.db, work);
     EXPECT_EQ(f.app.db.work_slot.name, "ABC");
 }
 
@@ -138,7 +139,7 @@ TEST(Slots, BlindModeDoesNotSaveTheBlindCodeAsTheSecondStock)
     Fixture f;
     f.app.chart_window.blind_mode = true;
     std::string ibm = "I BM";
-    ASSERT_EQ(chart::selectsecondmeigara(f.app, ibm), 2);
+    ASSERT_EQ(chart::selectsecondmeigara(f.app.chartcontext(), ibm), 2);
     EXPECT_EQ(f.app.registry_values.SearchMeigaraCode2Default, "IBM");
 }
 
@@ -159,7 +160,7 @@ TEST(Slots, IndexCodesCheckedAtStartUp)
         f.app.settings.chartaction.key_second_Text = k.key_second;
         f.app.settings.chartdisplay.correlation_meigaracode = k.correlation;
         std::string commandline = k.commandline;
-        chart::checkindexcodes(f.app, commandline);
+        chart::checkindexcodes(f.app.db, f.app.settings, commandline);
         EXPECT_EQ(f.app.settings.chartaction.key_second_Text, k.key_second_after) << k.name;
         EXPECT_EQ(f.app.settings.chartdisplay.correlation_meigaracode, k.correlation_after) << k.name;
         EXPECT_EQ(commandline, k.commandline_after) << k.name;

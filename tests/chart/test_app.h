@@ -31,9 +31,9 @@ inline std::vector<Drawn>& drawnlog()
     static std::vector<Drawn> log;
     return log;
 }
-inline void recordchart2(App& app, chart::ChartSurface&, int position, int shown)
+inline void recordchart2(const chart::Context& c, chart::ChartSurface&, int position, int shown)
 {
-    drawnlog().push_back({ app.view.chart_kind, position, shown });
+    drawnlog().push_back({ c.view.chart_kind, position, shown });
 }
 
 struct TestApp {

@@ -454,7 +454,7 @@ TEST_F(SettingsTest, PresetsChangeOnlyWhatTheyMust)
     s.chartaction.veaw_number = 1;
     s.chartaction.veawday = 120;
     s.chartaction.moveday = 60;
-    s.tax.syouhi_zeiritu = 8;
+    s.tax.syouhi_zeiritu = Currency(8);
     ASSERT_TRUE(saveallini(s, folders, 0, prompter));
     ASSERT_TRUE(savetaxini(s, folders, prompter));
     std::string saved = inibytes();

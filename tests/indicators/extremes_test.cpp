@@ -215,5 +215,6 @@ TEST(Extremes, OffsetPastTheNewestBarThrows)
     EXPECT_THROW(indicators::closeminmonthly(db, 2, 1, -999), IndicatorError);
     EXPECT_THROW(indicators::volumesummaxdaily(db, 2, 2, 1, -999), IndicatorError);
     EXPECT_THROW(indicators::spreadmaxdaily(db, 2, 1, status), IndicatorError);
-    EXPECT_THROW(indicators::verifyexitpricedaily(db, 1, 0, date, close, 2, 1, -999), IndicatorError);
+    EXPECT_THROW(
+        indicators::verifyexitpricedaily(db, Currency(1), Currency(0), date, close, 2, 1, -999), IndicatorError);
 }

@@ -3,10 +3,22 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <type_traits>
 
 #include "platform/currency.h"
 
 using platform::Currency;
+
+// A number becomes a Currency only by name: whole units explicitly, a double through a rounding constructor; a
+// double never reaches the int forms of * and / with its fraction cut off.
+template <typename T>
+concept ScalesCurrency = requires(Currency c, T t) {
+    c * t;
+    c / t;
+};
+static_assert(std::is_constructible_v<Currency, int> && !std::is_convertible_v<int, Currency>);
+static_assert(!std::is_constructible_v<Currency, double> && !std::is_convertible_v<double, Currency>);
+static_assert(ScalesCurrency<int> && !ScalesCurrency<double> && !ScalesCurrency<float>);
 
 TEST(Currency, FromDoubleRoundsTiesToEven)
 {

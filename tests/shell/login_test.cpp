@@ -16,6 +16,12 @@ using shell_testing::ShellFixture;
 
 namespace {
 
+// One press of OK on a copy's own folders, registry and shell state.
+LogonOutcome attempt(App& app, LogonLabels& labels, std::string_view user, std::string_view password, bool hide)
+{
+    return shell::logonattempt(app.registryaccess(), app.shell, labels, user, password, hide);
+}
+
 const std::string kWrong = "ﾕｰｻﾞ名/ﾊﾟｽﾜｰﾄﾞが正しくありません。もう一度入力してください !";
 const std::string kTooMany = "ﾕｰｻﾞ名/ﾊﾟｽﾜｰﾄﾞのﾁｪｯｸ回数を越えました。終了します。";
 const std::string kCreate = "ﾕｰｻﾞ名/ﾊﾟｽﾜｰﾄﾞのﾌｫﾙﾀﾞを作成しますか？";
@@ -50,7 +56,7 @@ void run(ShellFixture& f, const char* name, const std::vector<Press>& presses)
         labels.user_clicked = labels.password_clicked = p.both_labels;
         if (p.answer)
             f.prompter.answer(*p.answer);
-        LogonOutcome got = shell::logonattempt(f.app, labels, p.user, p.password, false);
+        LogonOutcome got = attempt(f.app, labels, p.user, p.password, false);
         EXPECT_EQ(got, p.outcome) << name << ", press " << i + 1;
         auto texts = f.prompter.texts();
         EXPECT_EQ(texts.empty() ? "" : texts.back(), p.last_message) << name << ", press " << i + 1;
@@ -113,12 +119,12 @@ TEST(Login, ANewUserIsMadeAfterBothLabelsAndThenLogsInByPassword)
 
     auto next = f.another(); // the next run on the same program folder
     LogonLabels labels;
-    EXPECT_EQ(shell::logonattempt(next->app, labels, "user1", "pw1", true), LogonOutcome::Passed);
+    EXPECT_EQ(attempt(next->app, labels, "user1", "pw1", true), LogonOutcome::Passed);
     EXPECT_EQ(next->app.folders.Vemoinidir, folder);
     EXPECT_TRUE(next->prompter.shown().empty()) << "an existing user logs in without a question";
 
     labels = { true, true };
-    EXPECT_EQ(shell::logonattempt(next->app, labels, "user1", "other", false), LogonOutcome::Retry);
+    EXPECT_EQ(attempt(next->app, labels, "user1", "other", false), LogonOutcome::Retry);
     EXPECT_EQ(next->prompter.texts().back(), kWrong) << "a wrong password is never offered a new user";
     EXPECT_TRUE(shell::checkpassword("pw1", testing_support::read_bytes(folder / "vemo.pwd")));
     EXPECT_EQ(next->app.folders.Vemoinidir, f.program());
@@ -151,7 +157,7 @@ TEST(Login, AHashWithFewerRoundsStillVerifiesAndIsStoredAgainAtTheNextLogin)
     EXPECT_EQ(testing_support::read_bytes(folder / "vemo.pwd"), old + "\n") << "nothing is stored for a refusal";
 
     LogonLabels labels;
-    EXPECT_EQ(shell::logonattempt(f.app, labels, "old", "pw", false), LogonOutcome::Passed);
+    EXPECT_EQ(attempt(f.app, labels, "old", "pw", false), LogonOutcome::Passed);
     EXPECT_EQ(f.app.folders.Vemoinidir, folder);
     std::string stored = testing_support::read_bytes(folder / "vemo.pwd");
     EXPECT_EQ(stored.rfind("pbkdf2-sha256$600000$", 0), 0u) << stored;
@@ -161,7 +167,7 @@ TEST(Login, AHashWithFewerRoundsStillVerifiesAndIsStoredAgainAtTheNextLogin)
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
     auto next = f.another();
-    EXPECT_EQ(shell::logonattempt(next->app, labels, "old", "pw", false), LogonOutcome::Passed);
+    EXPECT_EQ(attempt(next->app, labels, "old", "pw", false), LogonOutcome::Passed);
     EXPECT_EQ(testing_support::read_bytes(folder / "vemo.pwd"), stored) << "a current hash is left alone";
 }
 
@@ -175,7 +181,7 @@ TEST(Login, ALoginKilledWhileStoringTheNewHashLeavesOneThatVerifies)
     testing_support::write_bytes(folder / "vemo.pwd", old + "\n");
     auto login = [&] {
         LogonLabels labels;
-        if (shell::logonattempt(f.app, labels, "old", "pw", false) != LogonOutcome::Passed)
+        if (attempt(f.app, labels, "old", "pw", false) != LogonOutcome::Passed)
             throw std::runtime_error("refused");
     };
     // The new record is 118 bytes: killed anywhere in it, the login leaves the old record whole.

@@ -20,6 +20,12 @@ constexpr int kCtrlLetterRow = 36; // Ctrl+A
 
 int ctrlrow(char letter) { return kCtrlLetterRow + (letter - 'A'); }
 
+// The background picture's release on a copy's own state.
+Gesture mouseup(App& app, int button, int shift)
+{
+    return Image1_MouseUp(app.shell, app.folders, app.settings, app.prompter, button, shift);
+}
+
 } // namespace
 
 TEST(Logo, BoundKeysRunTheChartWindowsStockChoicesAndAreConsumed)
@@ -63,7 +69,7 @@ TEST(Logo, BoundKeysRunTheChartWindowsStockChoicesAndAreConsumed)
         f.log.clear();
         int keycode = c.keycode;
         int shift = c.shift;
-        Form_KeyDown(f.app, f.r, keycode, shift);
+        Form_KeyDown(f.app.db, f.r, keycode, shift);
         EXPECT_EQ(f.log, c.expected) << c.name;
         EXPECT_EQ(keycode == 0 && shift == 0, c.consumed) << c.name;
     }
@@ -93,7 +99,7 @@ TEST(Logo, RecoveryGestureAsksFirstAndThenOwnsTheMarkersAndSwitchesTheMenusOn)
         f.app.shell.data_menus_enabled = f.app.shell.user_menus_enabled = false;
         if (c.answer)
             f.prompter.answer(*c.answer);
-        EXPECT_EQ(Image1_MouseUp(f.app, c.button, c.shift), c.expected) << c.name;
+        EXPECT_EQ(mouseup(f.app, c.button, c.shift), c.expected) << c.name;
         const bool recovered = c.expected == Gesture::Recovered;
         EXPECT_EQ(f.app.shell.actfile_owner, recovered) << c.name;
         EXPECT_EQ(f.app.shell.useractfile_owner, recovered) << c.name;
@@ -122,7 +128,7 @@ TEST(Logo, TheRecoveryGestureNeverTakesTheMarkersOfALiveCopy)
     setuseractfile(second->app.shell, second->app.folders);
     second->app.shell.data_menus_enabled = second->app.shell.user_menus_enabled = false;
     second->prompter.answer(Answer::Ok);
-    EXPECT_EQ(Image1_MouseUp(second->app, 2, 3), Gesture::Recovered);
+    EXPECT_EQ(mouseup(second->app, 2, 3), Gesture::Recovered);
     EXPECT_FALSE(second->app.shell.actfile_owner);
     EXPECT_FALSE(second->app.shell.useractfile_owner);
     EXPECT_FALSE(second->app.shell.data_menus_enabled);
@@ -141,7 +147,7 @@ TEST(Logo, TheRecoveryGestureNeverTakesTheMarkersOfALiveCopy)
     killuseractfile(f.app.shell);
     second->prompter.clear();
     second->prompter.answer(Answer::Ok);
-    EXPECT_EQ(Image1_MouseUp(second->app, 2, 3), Gesture::Recovered);
+    EXPECT_EQ(mouseup(second->app, 2, 3), Gesture::Recovered);
     EXPECT_TRUE(second->app.shell.actfile_owner);
     EXPECT_TRUE(second->app.shell.useractfile_owner);
     EXPECT_TRUE(second->app.shell.data_menus_enabled);

@@ -196,8 +196,8 @@ TEST(MainMenuForm, TheMainWindowKeepsKeysHistoryAndBackgroundThroughItsLife)
         // A click on the background picture reaches the main window's paging.
         std::vector<std::string> moves;
         shell::MainMenuRoutines& r = window.findChild<shell::MainMenu*>()->routines();
-        r.chartpageback = [&](App&) { moves.push_back("pageback"); };
-        r.chartstepback = [&](App&) { moves.push_back("stepback"); };
+        r.chartpageback = [&] { moves.push_back("pageback"); };
+        r.chartstepback = [&] { moves.push_back("stepback"); };
         const QPointF at(2, 2);
         QMouseEvent press(
             QEvent::MouseButtonPress, at, logo->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
@@ -236,11 +236,11 @@ TEST(MainMenuForm, TheMainWindowKeepsKeysHistoryAndBackgroundThroughItsLife)
         EXPECT_EQ(prompter.shown().size(), 1u) << "only the recovery question";
 
         std::string code = "AAPL";
-        addmemory(app, code);
+        config::addmemory(app.menus.history, code, app.settings.chartaction.meigaramemory_number);
 
         // A history item opens its stock in the chart window.
         chart::registerchartform(app, windows, window.mdiArea());
-        shell::mnu_memory_select_Click(app, r, 10); // Index 10: the newest entry
+        shell::mnu_memory_select_Click(app.menus.history, app.windows, r, 10); // Index 10: the newest entry
         EXPECT_EQ(store::removeblanks(app.db.cur_slot.code), "AAPL");
         EXPECT_GT(app.db.daily_count, 0);
         QWidget* chartwindow = windows.existing("chart_Form");
@@ -250,7 +250,7 @@ TEST(MainMenuForm, TheMainWindowKeepsKeysHistoryAndBackgroundThroughItsLife)
         // The background's stock-choice keys run the chart window's own 銘柄選択 items: Index 10 the code list.
         stocklist->hide();
         app.lists.menu_list_kind = 20;
-        shell::logokeyaction(app, r, config::cmd_codemenu);
+        shell::logokeyaction(r, config::cmd_codemenu);
         EXPECT_EQ(app.lists.menu_list_kind, 10);
         EXPECT_TRUE(stocklist->isVisible());
         window.close();

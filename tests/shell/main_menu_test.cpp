@@ -49,7 +49,7 @@ TEST(MainMenu, StockChoicesOpenTheirWindowsAndChartWhatWasChosen)
     for (const Case& c : cases) {
         MenuFixture f;
         f.search_answer = f.personal_answer = f.rank_answer = c.answer;
-        mainmenuclick(f.app, f.r, "meigara_mnuselect", c.index);
+        mainmenuclick(f.app.menucontext(), f.r, "meigara_mnuselect", c.index);
         EXPECT_EQ(f.log, c.expected) << c.name;
     }
 }
@@ -71,7 +71,7 @@ TEST(MainMenu, GroupListsStartOnlyWhenAFileWasChosen)
     for (const Case& c : cases) {
         MenuFixture f;
         f.group_answer = c.chosen;
-        mainmenuclick(f.app, f.r, c.control, kNoIndex);
+        mainmenuclick(f.app.menucontext(), f.r, c.control, kNoIndex);
         EXPECT_EQ(f.log, c.expected) << c.name;
     }
 }
@@ -101,7 +101,7 @@ TEST(MainMenu, ItemsOpenTheirWindowsModally)
     };
     for (const Case& c : cases) {
         MenuFixture f;
-        mainmenuclick(f.app, f.r, c.control, c.index);
+        mainmenuclick(f.app.menucontext(), f.r, c.control, c.index);
         EXPECT_EQ(f.log, c.expected) << c.control << " " << c.index;
         EXPECT_TRUE(f.prompter.shown().empty()) << c.control;
     }
@@ -112,7 +112,7 @@ TEST(MainMenu, LoginCheckAtTheNextStartIsAskedFirst)
     for (Answer answer : { Answer::Yes, Answer::No }) {
         MenuFixture f;
         f.prompter.answer(answer);
-        mainmenuclick(f.app, f.r, "vemo_logonshow", kNoIndex);
+        mainmenuclick(f.app.menucontext(), f.r, "vemo_logonshow", kNoIndex);
         ASSERT_EQ(f.prompter.shown().size(), 1u);
         const auto& box = f.prompter.shown()[0];
         EXPECT_EQ(box.text, "次回のポルカナ起動時、ユーザ／パスワードのチェックを行いますか？");
@@ -150,8 +150,8 @@ TEST(MainMenu, MarketGraphsNeedStatisticsOfTheIndexsNewestDay)
         MenuFixture f;
         f.dow_last_date = c.dow_date;
         f.app.db.ana_state.ana_date = c.ana_date;
-        mainmenuclick(f.app, f.r, "vemo_marketriseandfall", 2);
-        mainmenuclick(f.app, f.r, "vemo_marketvolume", 3);
+        mainmenuclick(f.app.menucontext(), f.r, "vemo_marketriseandfall", 2);
+        mainmenuclick(f.app.menucontext(), f.r, "vemo_marketvolume", 3);
         // The index date is read once per run, on the first click that finds one.
         EXPECT_EQ(f.log, c.expected) << c.name;
         EXPECT_EQ(f.app.menus.market_graph_last_date, c.dow_date) << c.name;
@@ -166,14 +166,14 @@ TEST(MainMenu, HistoryItemsShowTheirStockInTheChartWindow)
 {
     MenuFixture f;
     for (std::string code : { "AAPL", "IBM", "GE" })
-        addmemory(f.app, code);
-    mainmenuclick(f.app, f.r, "mnu_memory_select", 20);
+        config::addmemory(f.app.menus.history, code, f.app.settings.chartaction.meigaramemory_number);
+    mainmenuclick(f.app.menucontext(), f.r, "mnu_memory_select", 20);
     EXPECT_EQ(f.log,
         (Log { "busy chart_Form on", "lock", "front chart_Form", "showchart IBM", "show chart_Form",
             "busy chart_Form off", "unlock" }));
     f.log.clear();
-    mainmenuclick(f.app, f.r, "mnu_memory_select", 40);
-    mainmenuclick(f.app, f.r, "mnu_memory_select", 1);
+    mainmenuclick(f.app.menucontext(), f.r, "mnu_memory_select", 40);
+    mainmenuclick(f.app.menucontext(), f.r, "mnu_memory_select", 1);
     EXPECT_TRUE(f.log.empty());
 }
 
@@ -191,8 +191,8 @@ TEST(MainMenu, MouseButtonsOnTheBackgroundPageTheChart)
     };
     for (const Case& c : cases) {
         MenuFixture f;
-        MDIForm_MouseDown(f.app, f.r, c.button);
-        MDIForm_MouseUp(f.app, f.r, c.button);
+        MDIForm_MouseDown(f.r, c.button);
+        MDIForm_MouseUp(f.r, c.button);
         EXPECT_EQ(f.log, c.expected) << c.name;
     }
 }

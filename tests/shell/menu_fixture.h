@@ -50,47 +50,47 @@ struct MenuFixture {
     void record()
     {
         auto note = [this](std::string text) { log.push_back(std::move(text)); };
-        r.show = [note](App&, std::string_view form) { note("show " + std::string(form)); };
-        r.setbusy = [note](App&, std::string_view form, bool busy) {
+        r.show = [note](std::string_view form) { note("show " + std::string(form)); };
+        r.setbusy = [note](std::string_view form, bool busy) {
             note("busy " + std::string(form) + (busy ? " on" : " off"));
         };
-        r.lockupdate = [note](App&, bool locked) { note(locked ? "lock" : "unlock"); };
-        r.yield = [note](App&) { note("yield"); };
-        r.help = [note](App&) { note("help"); };
-        r.fillstocklist = [note](App&, int index) { note("fillstocklist " + std::to_string(index)); };
-        r.meigarasearch = [this, note](App&) {
+        r.lockupdate = [note](bool locked) { note(locked ? "lock" : "unlock"); };
+        r.yield = [note]() { note("yield"); };
+        r.help = [note]() { note("help"); };
+        r.fillstocklist = [note](int index) { note("fillstocklist " + std::to_string(index)); };
+        r.meigarasearch = [this, note]() {
             note("meigarasearch");
             return search_answer;
         };
-        r.personalselect = [this, note](App&) {
+        r.personalselect = [this, note]() {
             note("personalselect");
             return personal_answer;
         };
-        r.rankselect = [this, note](App&) {
+        r.rankselect = [this, note]() {
             note("rankselect");
             return rank_answer;
         };
-        r.groupselect = [this, note](App&, int kind) {
+        r.groupselect = [this, note](int kind) {
             note("groupselect " + std::to_string(kind));
             return group_answer;
         };
         r.showchart
-            = [note](App&, std::string& code, bool whole) { note("showchart " + code + (whole ? " whole" : "")); };
-        r.steppersonalchosen = [note](App&) { note("steppersonalchosen"); };
-        r.startserial = [note](App&) { note("startserial"); };
-        r.startcompare = [note](App&) { note("startcompare"); };
-        r.chartpageback = [note](App&) { note("pageback"); };
-        r.chartpageforward = [note](App&) { note("pageforward"); };
-        r.chartstepback = [note](App&) { note("stepback"); };
-        r.chartstepforward = [note](App&) { note("stepforward"); };
-        r.lastbardate = [this, note](App&, const std::string& code) {
+            = [note](std::string& code, bool whole) { note("showchart " + code + (whole ? " whole" : "")); };
+        r.steppersonalchosen = [note]() { note("steppersonalchosen"); };
+        r.startserial = [note]() { note("startserial"); };
+        r.startcompare = [note]() { note("startcompare"); };
+        r.chartpageback = [note]() { note("pageback"); };
+        r.chartpageforward = [note]() { note("pageforward"); };
+        r.chartstepback = [note]() { note("stepback"); };
+        r.chartstepforward = [note]() { note("stepforward"); };
+        r.lastbardate = [this, note](const std::string& code) {
             note("lastbardate " + code);
             return dow_last_date;
         };
-        r.showmarketgraph = [note](App&, int code) { note("showmarketgraph " + std::to_string(code)); };
-        r.chartmeigaraselect = [note](App&, int index) { note("chart meigara " + std::to_string(index)); };
-        r.chartserialselect = [note](App&) { note("chart serial"); };
-        r.chartcompareselect = [note](App&) { note("chart compare"); };
+        r.showmarketgraph = [note](int code) { note("showmarketgraph " + std::to_string(code)); };
+        r.chartmeigaraselect = [note](int index) { note("chart meigara " + std::to_string(index)); };
+        r.chartserialselect = [note]() { note("chart serial"); };
+        r.chartcompareselect = [note]() { note("chart compare"); };
     }
 
     std::vector<std::string> log;

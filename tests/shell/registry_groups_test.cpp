@@ -4,14 +4,15 @@
 #include <functional>
 
 #include "platform/text.h"
-#include "shell/app_registry.h"
 #include "shell_fixture.h"
 
-using shell::loadregistry;
-using shell::saveregistry;
 using shell_testing::ShellFixture;
 
 namespace {
+
+// The registry groups on a copy's own values, folders and store.
+void loadregistry(App& app, int group) { config::loadregistry(app.registryaccess(), group); }
+void saveregistry(App& app, int group) { config::saveregistry(app.registryaccess(), group); }
 
 std::string stored(const platform::RegistryStore& store, const char* section, const char* name)
 {

@@ -562,7 +562,7 @@ TEST(Startup, HelpersCreateOnlyWhatIsMissing)
     EXPECT_EQ(read_bytes(f.program() / "vemo.lin"), "short");
 
     write_bytes(f.program() / "yahoo", "a plain file");
-    shell::makeyahoodir(f.app);
+    shell::makeyahoodir(f.app.folders);
     EXPECT_TRUE(fs::is_regular_file(f.program() / "yahoo"));
 }
 
