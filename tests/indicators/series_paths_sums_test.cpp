@@ -143,14 +143,14 @@ void expect_same(const std::string& what, int count, const Path& path, const Mem
 }
 
 // One family on every series and every period: path(series, n) and member(series, n, k).
-void each_series_and_period(const char* family, std::span<const Series> kinds,
+void each_series_and_period(const std::string& family, std::span<const Series> kinds,
     const std::function<void(Series, int, int, int, std::span<Currency>)>& path,
     const std::function<Currency(Series, int, int)>& member)
 {
     for (Series s : kinds) {
         int count = count_of(s);
         for (int n : periods(count))
-            expect_same(std::string(family) + " " + name_of(s) + " n=" + std::to_string(n), count,
+            expect_same(family + " " + name_of(s) + " n=" + std::to_string(n), count,
                 [&](int f, int l, std::span<Currency> out) { path(s, n, f, l, out); },
                 [&](int k) { return member(s, n, k); });
     }
@@ -358,6 +358,175 @@ TEST(SeriesPathsSums, VolumeSumOverflowFailsLikeTheMember)
     EXPECT_NO_THROW(indicators::volumesumseries(big, Series::daily, 5, 1010, 1019, out, kDef));
     for (int i = 1010; i <= 1019; ++i)
         EXPECT_EQ(out[static_cast<std::size_t>(i - 1010)], indicators::volumesum(big, Series::daily, 5, i - kDays, kDef));
+}
+
+} // namespace
+
+namespace {
+
+TEST(SeriesPathsSums, StochasticsMatchTheMemberAtEveryBar)
+{
+    each_series_and_period(
+        "stochk", kAll,
+        [](Series s, int n, int f, int l, std::span<Currency> out) {
+            indicators::stochkseries(db(), s, n, f, l, out, kDef);
+        },
+        [](Series s, int n, int k) {
+            indicators::State st;
+            return indicators::stochk(db(), st, s, n, k, kDef);
+        });
+    for (int m : { 1, 3, 7 })
+        each_series_and_period(
+            "stochd m=" + std::to_string(m), kAll,
+            [m](Series s, int n, int f, int l, std::span<Currency> out) {
+                indicators::stochdseries(db(), s, n, m, f, l, out, kDef);
+            },
+            [m](Series s, int n, int k) {
+                indicators::State st;
+                return indicators::stochd(db(), st, s, n, m, k, kDef);
+            });
+}
+
+TEST(SeriesPathsSums, VolumeRatioOfRisingBarsMatchesTheMemberAtEveryBar)
+{
+    each_series_and_period(
+        "vr", kAll,
+        [](Series s, int n, int f, int l, std::span<Currency> out) { indicators::vrseries(db(), s, n, f, l, out, kDef); },
+        [](Series s, int n, int k) { return indicators::vr(db(), s, n, k, kDef); });
+}
+
+// A default of 0 is also what a direction without movement gives: the ADX then takes such a bar as one without a
+// value, and so must the path.
+TEST(SeriesPathsSums, DirectionalIndicatorsMatchTheMemberAtEveryBar)
+{
+    for (int def : { kDef, 0 }) {
+        const std::string d = " def=" + std::to_string(def);
+        each_series_and_period(
+            "pdi" + d, kAll,
+            [def](Series s, int n, int f, int l, std::span<Currency> out) {
+                indicators::pdiseries(db(), s, n, f, l, out, def);
+            },
+            [def](Series s, int n, int k) { return indicators::pdi(db(), s, n, k, def); });
+        each_series_and_period(
+            "mdi" + d, kAll,
+            [def](Series s, int n, int f, int l, std::span<Currency> out) {
+                indicators::mdiseries(db(), s, n, f, l, out, def);
+            },
+            [def](Series s, int n, int k) { return indicators::mdi(db(), s, n, k, def); });
+        const std::pair<int, int> adx_periods[] = { { 1, 1 }, { 2, 3 }, { 14, 14 }, { 9, 26 }, { 1, 300 },
+            { 60, 2 }, { 400, 9 } };
+        for (Series s : kAll)
+            for (auto [m, n] : adx_periods)
+                expect_same("adx " + std::string(name_of(s)) + " m=" + std::to_string(m) + " n=" + std::to_string(n) + d,
+                    count_of(s),
+                    [&](int f, int l, std::span<Currency> out) { indicators::adxseries(db(), s, m, n, f, l, out, def); },
+                    [&](int k) { return indicators::adx(db(), s, m, n, k, def); });
+    }
+}
+
+// The leading spans reach s bars past the newest bar; a negative s ends them s bars before it.
+TEST(SeriesPathsSums, IchimokuLinesMatchTheMemberAtEveryBar)
+{
+    each_series_and_period(
+        "midprice", kAll,
+        [](Series s, int n, int f, int l, std::span<Currency> out) {
+            indicators::midpriceseries(db(), s, n, f, l, out, kDef);
+        },
+        [](Series s, int n, int k) {
+            indicators::State st;
+            return indicators::midprice(db(), st, s, n, k, kDef);
+        });
+    const struct {
+        int n1, n2, s;
+    } spans[] = { { 9, 26, 26 }, { 1, 2, 0 }, { 26, 52, -3 }, { 5, 3, 40 }, { 200, 9, 1 } };
+    for (Series s : kAll) {
+        const int count = count_of(s);
+        for (const auto& c : spans) {
+            const std::string what = std::string(name_of(s)) + " n1=" + std::to_string(c.n1) + " n2="
+                + std::to_string(c.n2) + " s=" + std::to_string(c.s);
+            expect_same("leadspan1 " + what, count,
+                [&](int f, int l, std::span<Currency> out) {
+                    indicators::leadspan1series(db(), s, c.n1, c.n2, c.s, f, l, out, kDef);
+                },
+                [&](int k) {
+                    indicators::State st;
+                    return indicators::leadspan1(db(), st, s, c.n1, c.n2, c.s, k, kDef);
+                },
+                count + c.s);
+            expect_same("leadspan2 " + what, count,
+                [&](int f, int l, std::span<Currency> out) {
+                    indicators::leadspan2series(db(), s, c.n2, c.s, f, l, out, kDef);
+                },
+                [&](int k) {
+                    indicators::State st;
+                    return indicators::leadspan2(db(), st, s, c.n2, c.s, k, kDef);
+                },
+                count + c.s);
+        }
+        for (int shift : { 26, 0, -5, count + 1, -count })
+            expect_same("lagspan " + std::string(name_of(s)) + " s=" + std::to_string(shift), count,
+                [&](int f, int l, std::span<Currency> out) {
+                    indicators::lagspanseries(db(), s, shift, f, l, out, kDef);
+                },
+                [&](int k) { return indicators::lagspan(db(), s, shift, k, kDef); });
+    }
+}
+
+// A default of 0 makes every unchanged deviation rate a point without a value, as the member reads it.
+TEST(SeriesPathsSums, RegressionMatchesTheMemberAtEveryBar)
+{
+    using Regression = Currency (*)(const store::Database&, indicators::State&, Series, int, int, int, int);
+    using RegressionPath = void (*)(const store::Database&, Series, int, int, int, int, std::span<Currency>, int);
+    const struct {
+        const char* name;
+        Regression member;
+        RegressionPath path;
+    } kinds[] = {
+        { "alpha", indicators::alpha, indicators::alphaseries },
+        { "beta", indicators::beta, indicators::betaseries },
+        { "gamma", indicators::gamma, indicators::gammaseries },
+    };
+    const std::pair<int, int> periods[] = { { 25, 20 }, { 1, 1 }, { 1, 2 }, { 3, 5 }, { 10, 60 }, { 100, 3 } };
+    for (const auto& kind : kinds)
+        for (Series s : { Series::daily, Series::weekly, Series::monthly })
+            for (auto [m, n] : periods)
+                for (int def : { kDef, 0 })
+                    expect_same(std::string(kind.name) + " " + name_of(s) + " m=" + std::to_string(m) + " n="
+                            + std::to_string(n) + " def=" + std::to_string(def),
+                        count_of(s),
+                        [&](int f, int l, std::span<Currency> out) { kind.path(db(), s, m, n, f, l, out, def); },
+                        [&](int k) {
+                            indicators::State st;
+                            return kind.member(db(), st, s, m, n, k, def);
+                        });
+}
+
+TEST(SeriesPathsSums, RiseAndFallStatisticsMatchTheMemberAtEveryBar)
+{
+    using Value = Currency (*)(const store::Database&, Series, int, int, int);
+    using SeriesPath = void (*)(const store::Database&, Series, int, int, int, std::span<Currency>, int);
+    const struct {
+        const char* name;
+        Value member;
+        SeriesPath path;
+    } cases[] = {
+        { "upvolume", indicators::upvolume, indicators::upvolumeseries },
+        { "downvolume", indicators::downvolume, indicators::downvolumeseries },
+        { "risesum", indicators::risesum, indicators::risesumseries },
+        { "fallsum", indicators::fallsum, indicators::fallsumseries },
+        { "updays", indicators::updays, indicators::updaysseries },
+        { "downdays", indicators::downdays, indicators::downdaysseries },
+    };
+    for (const auto& c : cases) {
+        each_series_and_period(
+            c.name, kAll,
+            [&](Series s, int n, int f, int l, std::span<Currency> out) { c.path(db(), s, n, f, l, out, kDef); },
+            [&](Series s, int n, int k) { return c.member(db(), s, n, k, kDef); });
+        for (int n : { 0, -2 })
+            expect_same(std::string(c.name) + " n=" + std::to_string(n), kDays,
+                [&](int f, int l, std::span<Currency> out) { c.path(db(), Series::daily, n, f, l, out, kDef); },
+                [&](int k) { return c.member(db(), Series::daily, n, k, kDef); });
+    }
 }
 
 } // namespace
