@@ -14,8 +14,8 @@ using namespace rules;
 namespace {
 
 // Start values of a scan; they also bound what a scan can return.
-const Currency kLargestStart(-999999999);
-const Currency kSmallestStart(999999999);
+using paths::kLargestStart;
+using paths::kSmallestStart;
 
 // A window of W bars at offset k, shortened to bars 1 .. count + k when it runs before bar 1.
 struct Window {
@@ -289,51 +289,48 @@ namespace {
 // over a monotonic queue of the bars with data: emit(i, found, extreme, at, first_with_data), where found is
 // false for a window without a bar with data and at is 0 when no bar reached the scan's start value. False when
 // the members must decide (the 16-bit window arithmetic, a period below 1, a store shorter than its count).
-template <class Emit>
-bool window_extremes(const paths::Raw& r, int n, int first, int last, Currency Bar::*field, Direction dir, Emit emit)
+template <bool Largest, class Emit>
+void window_extremes(const paths::Raw& r, int n, int first, int last, Currency Bar::*field, Emit emit)
 {
-    if (n < 1 || !r.usable || !paths::fits16(static_cast<long long>(n) + r.count - first))
-        return false;
-    const bool largest = dir == Direction::largest;
-    const std::int64_t start = (largest ? kLargestStart : kSmallestStart).raw();
+    const std::int64_t start = (Largest ? kLargestStart : kSmallestStart).raw();
     const int from = std::max(1, first - n + 1);
-    std::vector<int> queue(static_cast<std::size_t>(last - from + 1));
-    std::size_t head = 0, tail = 0;
+    paths::ExtremeQueue<Largest> queue(static_cast<std::size_t>(std::min(n, last - from + 1)) + 1);
     int data = from; // the window's first bar with data once caught up
     const auto push = [&](int j) {
-        if (!paths::hasdata(r.bars[j]))
-            return;
-        const std::int64_t v = (r.bars[j].*field).raw();
-        while (tail > head) {
-            const std::int64_t back = (r.bars[queue[tail - 1]].*field).raw();
-            if (largest ? back > v : back < v)
-                break;
-            --tail;
-        }
-        queue[tail++] = j;
+        if (paths::hasdata(r.bars[j]))
+            queue.push(j, (r.bars[j].*field).raw());
     };
     for (int j = from; j < first; ++j)
         push(j);
     for (int i = first; i <= last; ++i) {
         push(i);
         const int wfirst = std::max(1, i - n + 1);
-        while (tail > head && queue[head] < wfirst)
-            ++head;
+        queue.drop_before(wfirst);
         if (data < wfirst)
             data = wfirst;
         while (data <= i && !paths::hasdata(r.bars[data]))
             ++data;
-        if (tail == head) {
+        if (queue.empty()) {
             emit(i, false, std::int64_t(0), 0, 0);
             continue;
         }
-        const int at = queue[head];
-        const std::int64_t e = (r.bars[at].*field).raw();
-        if (largest ? e >= start : e <= start)
-            emit(i, true, e, at, data);
+        const std::int64_t e = queue.value();
+        if (Largest ? e >= start : e <= start)
+            emit(i, true, e, queue.at(), data);
         else
             emit(i, true, start, 0, data);
     }
+}
+
+template <class Emit>
+bool window_extremes(const paths::Raw& r, int n, int first, int last, Currency Bar::*field, Direction dir, Emit emit)
+{
+    if (n < 1 || !r.usable || !paths::fits16(static_cast<long long>(n) + r.count - first))
+        return false;
+    if (dir == Direction::largest)
+        window_extremes<true>(r, n, first, last, field, emit);
+    else
+        window_extremes<false>(r, n, first, last, field, emit);
     return true;
 }
 

@@ -135,20 +135,107 @@ void rsiseries(const store::Database& db, Series series, int n, int first, int l
         paths::per_bar(r.count, first, last, out, member);
 }
 
+namespace {
+
+// (above / range) × 100 rounded to one decimal, as the stochastics give it.
+Currency percent_of(std::int64_t above, std::int64_t range)
+{
+    return paths::roundcy(cy(paths::dbl(above) / paths::dbl(range) * 100), 2);
+}
+
+// %K over the range: false where the members must decide (an i16 overflow or a difference beyond the safe range,
+// where they may throw).
+bool stochk_fast(const paths::Raw& r, int n, int first, int last, std::span<Currency> out, int def)
+{
+    if (!r.usable || !paths::fits16(static_cast<long long>(n) + r.count - first))
+        return false;
+    paths::HighLow window(r, n, first, last);
+    paths::HeldClose close(r.bars, first);
+    for (int i = first; i <= last; ++i) {
+        window.next(i);
+        const std::int64_t c = close.next();
+        Currency& o = out[static_cast<std::size_t>(i - first)];
+        if (i < n || !paths::hasdata(r.bars[i - n + 1])) {
+            o = Currency(def);
+            continue;
+        }
+        std::int64_t range = 0, above = 0;
+        if (!paths::safe_difference(window.high(), window.low(), range)
+            || !paths::safe_difference(c, window.low(), above))
+            return false;
+        o = range == 0 ? Currency(def) : percent_of(above, range);
+    }
+    return true;
+}
+
+// %D: the sums over the last M bars of each bar's close above its window's low and of its window's range.
+bool stochd_fast(const paths::Raw& r, int n, int m, int first, int last, std::span<Currency> out, int def)
+{
+    if (!r.usable || !paths::fits16(static_cast<long long>(n) + m + r.count - first + 1))
+        return false;
+    const int from = std::max(1, first - m + 1);
+    paths::HighLow window(r, n, from, last);
+    paths::HeldClose close(r.bars, from);
+    std::vector<std::int64_t> above(static_cast<std::size_t>(m)), range(static_cast<std::size_t>(m));
+    std::int64_t above_sum = 0, range_sum = 0;
+    for (int i = from; i <= last; ++i) {
+        window.next(i);
+        const std::int64_t c = close.next();
+        // A window without data gives kNoValue for both extremes, which the member sums as they are.
+        std::int64_t a = 0, w = 0;
+        if (!paths::safe_difference(window.high(), window.low(), w) || !paths::safe_difference(c, window.low(), a))
+            return false;
+        const std::size_t slot = static_cast<std::size_t>(i % m);
+        if (i - m >= from) {
+            above_sum -= above[slot];
+            range_sum -= range[slot];
+        }
+        above[slot] = a;
+        range[slot] = w;
+        above_sum += a;
+        range_sum += w;
+        if (i < first)
+            continue;
+        Currency& o = out[static_cast<std::size_t>(i - first)];
+        if (i < n + m || !paths::hasdata(r.bars[i - n - m + 1]))
+            o = Currency(def);
+        else
+            o = range_sum == 0 ? Currency(def) : percent_of(above_sum, range_sum);
+    }
+    return true;
+}
+
+} // namespace
+
 void stochkseries(const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def)
 {
+    require_period(n);
     paths::Raw r = paths::raw(db, series);
     paths::require_range(first, last, r.count, out.size());
+    if (last < first)
+        return;
     State st;
-    paths::per_bar(r.count, first, last, out, [&](int k) { return stochk(db, st, series, n, k, def); });
+    guarded([&] {
+        if (!stochk_fast(r, n, first, last, out, def))
+            paths::per_bar(r.count, first, last, out, [&](int k) { return stochk(db, st, series, n, k, def); });
+        return 0;
+    });
 }
 
 void stochdseries(const store::Database& db, Series series, int n, int m, int first, int last, std::span<Currency> out, int def)
 {
+    require_period(n);
+    require(m >= 1, "number of %D windows below 1");
     paths::Raw r = paths::raw(db, series);
     paths::require_range(first, last, r.count, out.size());
+    if (last < first)
+        return;
     State st;
-    paths::per_bar(r.count, first, last, out, [&](int k) { return stochd(db, st, series, n, m, k, def); });
+    guarded([&] {
+        if (!stochd_fast(r, n, m, first, last, out, def))
+            paths::per_bar(r.count, first, last, out, [&](int k) { return stochd(db, st, series, n, m, k, def); });
+        return 0;
+    });
 }
 
 } // namespace indicators

@@ -1,10 +1,12 @@
 // Shared pieces of the whole-series paths: the range rule, the per-bar fallback and fast inline arithmetic.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "indicators/rules.h"
 #include "indicators/series.h"
@@ -179,6 +181,179 @@ template <class Value, class Emit> bool sliding_sum(const Raw& r, int n, int fir
 inline bool fits16(long long v) { return v >= -32768 && v <= 32767; }
 
 inline double dbl(int64_t raw) { return static_cast<double>(raw) / Currency::kScale; }
+
+// Terms below this magnitude (raw) add up without leaving 64 bits over any window of up to 2¹⁵ of them, in any
+// order: a path that checks every term against it needs no check on its sums, and neither can the member's own
+// partial sums overflow. A larger term sends the path to the members.
+constexpr int64_t kSafeTerm = int64_t { 1 } << 47;
+inline bool safe(int64_t v) { return v < kSafeTerm && v > -kSafeTerm; }
+
+// A difference of two raw values, false where it leaves 64 bits or the safe range.
+inline bool safe_difference(int64_t a, int64_t b, int64_t& d) { return !__builtin_sub_overflow(a, b, &d) && safe(d); }
+
+// n / d rounded to the nearest whole number with ties to even (d > 0, no overflow in n + d).
+inline int64_t ties_even(int64_t n, int64_t d)
+{
+    int64_t q = n / d;
+    int64_t r = n % d;
+    if (r < 0) {
+        r += d;
+        q -= 1;
+    }
+    if (2 * r > d || (2 * r == d && (q & 1) != 0))
+        q += 1;
+    return q;
+}
+
+// The raw value of Currency::from_double(dbl(raw) / 2), the halving the members write as cy(dbl(a + b) / 2), without
+// the decimal path that a raw value ending in a half takes there: an even raw value halves exactly, and an odd one
+// below 2²⁸ is a decimal tie that the conversion rounds to even (the double carries it to within 10⁻⁷ of the
+// half, where the conversion reads the number's decimal digits). Anything else takes the conversion itself.
+inline int64_t half_raw(int64_t raw)
+{
+    constexpr int64_t kEvenExact = int64_t { 1 } << 49;
+    constexpr int64_t kTieExact = int64_t { 1 } << 28;
+    if ((raw & 1) == 0 && raw < kEvenExact && raw > -kEvenExact)
+        return raw / 2;
+    if (raw < kTieExact && raw > -kTieExact)
+        return ties_even(raw, 2);
+    return Currency::from_double(dbl(raw) / 2).raw();
+}
+
+// A monotonic queue over the bars of a sliding window for its largest (Largest) or smallest value: bars are
+// pushed oldest first, those before the window's first bar dropped after each push; the front holds the extreme,
+// the newest bar among equal values (as a scan that takes ≥ or ≤ finds it). `most` bounds how many bars it holds
+// at once: the window's length plus one, or fewer when fewer bars are pushed in all.
+template <bool Largest> class ExtremeQueue {
+public:
+    explicit ExtremeQueue(std::size_t most)
+    {
+        std::size_t size = 1;
+        while (size < most)
+            size <<= 1;
+        items_.resize(size);
+        mask_ = size - 1;
+    }
+    void push(int at, int64_t v)
+    {
+        while (tail_ != head_) {
+            const int64_t back = items_[(tail_ - 1) & mask_].value;
+            if (Largest ? back > v : back < v)
+                break;
+            --tail_;
+        }
+        items_[tail_++ & mask_] = Item { v, at };
+    }
+    void drop_before(int first)
+    {
+        while (tail_ != head_ && items_[head_ & mask_].at < first)
+            ++head_;
+    }
+    bool empty() const { return tail_ == head_; }
+    int64_t value() const { return items_[head_ & mask_].value; }
+    int at() const { return items_[head_ & mask_].at; }
+
+private:
+    struct Item {
+        int64_t value;
+        int at;
+    };
+    std::vector<Item> items_;
+    std::size_t mask_ = 0;
+    std::size_t head_ = 0;
+    std::size_t tail_ = 0;
+};
+
+// The start values of the window-extreme scans (highmax, lowmin, …): a scan returns its start value when no bar
+// reaches it.
+inline constexpr Currency kLargestStart { -999999999 };
+inline constexpr Currency kSmallestStart { 999999999 };
+
+// The highest high and the lowest low over the N-bar windows ending at consecutive bars (shortened at bar 1, bars
+// without data passed over), as highmax and lowmin give them with store::kNoValue as their default: the scan's
+// start value where no bar reaches it, kNoValue for a window without a bar with data. Call next(i) for i = from,
+// from + 1, …; n ≥ 1.
+class HighLow {
+public:
+    HighLow(const Raw& r, int n, int from, int last)
+        : r_(r), n_(n), high_(queue_size(n, from, last)), low_(queue_size(n, from, last))
+    {
+        for (int j = std::max(1, from - n + 1); j < from; ++j)
+            push(j);
+    }
+    void next(int i)
+    {
+        push(i);
+        const int first = i - n_ + 1;
+        high_.drop_before(first);
+        low_.drop_before(first);
+    }
+    int64_t high() const
+    {
+        if (high_.empty())
+            return kNone;
+        return high_.value() >= kLargestStart.raw() ? high_.value() : kLargestStart.raw();
+    }
+    int64_t low() const
+    {
+        if (low_.empty())
+            return kNone;
+        return low_.value() <= kSmallestStart.raw() ? low_.value() : kSmallestStart.raw();
+    }
+
+    static constexpr int64_t kNone = int64_t { store::kNoValue } * Currency::kScale;
+
+private:
+    static std::size_t queue_size(int n, int from, int last)
+    {
+        return static_cast<std::size_t>(std::min<long long>(n, static_cast<long long>(last) - std::max(1, from - n + 1) + 1))
+            + 1;
+    }
+    void push(int j)
+    {
+        const Bar& b = r_.bars[j];
+        if (!hasdata(b))
+            return;
+        high_.push(j, b.high.raw());
+        low_.push(j, b.low.raw());
+    }
+
+    const Raw& r_;
+    int n_;
+    ExtremeQueue<true> high_;
+    ExtremeQueue<false> low_;
+};
+
+// The held close of successive bars from a start bar on, as SeriesView::bar gives it.
+class HeldClose {
+public:
+    HeldClose(const Bar* bars, int start) : bars_(bars), i_(start)
+    {
+        for (int j = start - 1; j >= 1; --j)
+            if (hasdata(bars[j])) {
+                close_ = bars[j].close.raw();
+                source_ = true;
+                break;
+            }
+    }
+    // The close of the bar at the cursor, then advance.
+    int64_t next()
+    {
+        const Bar& b = bars_[i_++];
+        if (hasdata(b)) [[likely]] {
+            close_ = b.close.raw();
+            source_ = true;
+            return close_;
+        }
+        return source_ ? close_ : b.close.raw();
+    }
+
+private:
+    const Bar* bars_;
+    int i_;
+    int64_t close_ = 0;
+    bool source_ = false;
+};
 
 } // namespace paths
 } // namespace indicators
