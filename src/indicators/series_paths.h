@@ -220,6 +220,30 @@ inline int64_t half_raw(int64_t raw)
     return Currency::from_double(dbl(raw) / 2).raw();
 }
 
+// The last `size` values pushed, for sliding sums: push gives back the value that leaves, a zero value until `size`
+// values were pushed.
+template <class T> class Ring {
+public:
+    explicit Ring(std::size_t size) : values_(size) { }
+    T push(const T& v)
+    {
+        T old = values_[at_];
+        values_[at_] = v;
+        if (++at_ == values_.size())
+            at_ = 0;
+        return old;
+    }
+    void clear()
+    {
+        std::fill(values_.begin(), values_.end(), T {});
+        at_ = 0;
+    }
+
+private:
+    std::vector<T> values_;
+    std::size_t at_ = 0;
+};
+
 // A monotonic queue over the bars of a sliding window for its largest (Largest) or smallest value: bars are
 // pushed oldest first, those before the window's first bar dropped after each push; the front holds the extreme,
 // the newest bar among equal values (as a scan that takes ≥ or ≤ finds it). `most` bounds how many bars it holds
@@ -354,6 +378,56 @@ private:
     int64_t close_ = 0;
     bool source_ = false;
 };
+
+// The moving average of the held closes over N bars at consecutive bars i, as ma gives it with store::kNoValue as
+// its default, on raw values, with the held close of bar i beside it. Call next(i) for i = from, from + 1, …; n ≥ 1.
+class MovingAverage {
+public:
+    MovingAverage(const Raw& r, int n, int from)
+        : r_(r), n_(n), ring_(static_cast<std::size_t>(std::min(n, r.count + 1))), next_(std::max(1, from - n + 1)),
+          closes_(r.bars, next_)
+    {
+    }
+    // False where the members must decide: a close beyond the safe range.
+    bool next(int i, int64_t& average, int64_t& close)
+    {
+        for (; next_ <= i; ++next_) {
+            last_close_ = closes_.next();
+            if (!safe(last_close_))
+                return false;
+            if (n_ <= r_.count)
+                sum_ += last_close_ - ring_.push(last_close_);
+        }
+        close = last_close_;
+        if (i < n_ || !hasdata(r_.bars[i - n_ + 1]))
+            average = HighLow::kNone;
+        else
+            average = roundcy(Currency::from_double(dbl(sum_) / n_), 4).raw();
+        return true;
+    }
+
+private:
+    const Raw& r_;
+    int n_;
+    Ring<int64_t> ring_;
+    int next_;
+    HeldClose closes_;
+    int64_t sum_ = 0;
+    int64_t last_close_ = 0;
+};
+
+// madeviation from the moving average (HighLow::kNone for none) and the close of its bar, as raw values: the rate
+// in percent to one decimal, the default's raw value for no average. Throws IndicatorError for an average of 0 and
+// std::overflow_error where the member's arithmetic overflows, as the member does.
+inline int64_t deviation_rate(int64_t average, int64_t close, int def)
+{
+    if (average == HighLow::kNone)
+        return int64_t { def } * Currency::kScale;
+    if (average == 0)
+        throw IndicatorError("moving average of 0");
+    const Currency difference = Currency::from_raw(close) - Currency::from_raw(average);
+    return roundcy(Currency::from_double(difference.to_double() / dbl(average) * 100), 2).raw();
+}
 
 } // namespace paths
 } // namespace indicators
