@@ -293,59 +293,95 @@ private:
 inline constexpr Currency kLargestStart { -999999999 };
 inline constexpr Currency kSmallestStart { 999999999 };
 
+// The largest (Largest) or smallest value over the last N values pushed, without a branch that depends on the
+// data: values go in blocks of N; each window is the tail of the previous block, whose running extremes from each
+// element to its end are kept, and the head of the current block, whose running extreme is one value. `pushes`
+// bounds how many values are pushed in all. Before N values were pushed, a window holds all of them.
+template <bool Largest> class SlidingExtreme {
+public:
+    SlidingExtreme(int n, long long pushes)
+        : size_(static_cast<std::size_t>(std::max<long long>(0, std::min<long long>(n, pushes))))
+    {
+        if (static_cast<long long>(n) <= pushes) {
+            block_.resize(size_);
+            tail_.resize(size_);
+        }
+    }
+    // The value that no pushed value passes: what a window of values without data gives.
+    static constexpr int64_t kNothing
+        = Largest ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
+
+    // Pushes a value; gives the extreme of the window that ends with it.
+    int64_t push(int64_t v)
+    {
+        head_ = better(head_, v);
+        if (block_.empty()) // fewer values than one window in all
+            return head_;
+        block_[at_] = v;
+        if (++at_ < size_)
+            return full_ ? better(tail_[at_], head_) : head_;
+        // A whole block: its window is the block itself; its running extremes from the end become the tail.
+        const int64_t whole = head_;
+        int64_t run = kNothing;
+        for (std::size_t j = size_; j-- > 0;) {
+            run = better(run, block_[j]);
+            tail_[j] = run;
+        }
+        at_ = 0;
+        head_ = kNothing;
+        full_ = true;
+        return whole;
+    }
+
+private:
+    static int64_t better(int64_t a, int64_t b) { return Largest ? (a > b ? a : b) : (a < b ? a : b); }
+
+    std::size_t size_;
+    std::vector<int64_t> block_, tail_;
+    std::size_t at_ = 0;
+    int64_t head_ = kNothing;
+    bool full_ = false;
+};
+
 // The highest high and the lowest low over the N-bar windows ending at consecutive bars (shortened at bar 1, bars
 // without data passed over), as highmax and lowmin give them with store::kNoValue as their default: the scan's
 // start value where no bar reaches it, kNoValue for a window without a bar with data. Call next(i) for i = from,
-// from + 1, …; n ≥ 1.
+// from + 1, …, up to last; n ≥ 1.
 class HighLow {
 public:
     HighLow(const Raw& r, int n, int from, int last)
-        : r_(r), n_(n), high_(queue_size(n, from, last)), low_(queue_size(n, from, last))
+        : r_(r), high_(n, pushes(n, from, last)), low_(n, pushes(n, from, last))
     {
         for (int j = std::max(1, from - n + 1); j < from; ++j)
-            push(j);
+            next(j);
     }
     void next(int i)
     {
-        push(i);
-        const int first = i - n_ + 1;
-        high_.drop_before(first);
-        low_.drop_before(first);
+        const Bar& b = r_.bars[i];
+        // A bar with data enters no lower than the start value, so that a window's extreme is the scan's result
+        // and only a window without data keeps the value nothing passes.
+        const bool data = hasdata(b);
+        const int64_t h = b.high.raw() > kLargestStart.raw() ? b.high.raw() : kLargestStart.raw();
+        const int64_t l = b.low.raw() < kSmallestStart.raw() ? b.low.raw() : kSmallestStart.raw();
+        high_value_ = high_.push(data ? h : SlidingExtreme<true>::kNothing);
+        low_value_ = low_.push(data ? l : SlidingExtreme<false>::kNothing);
     }
-    int64_t high() const
-    {
-        if (high_.empty())
-            return kNone;
-        return high_.value() >= kLargestStart.raw() ? high_.value() : kLargestStart.raw();
-    }
-    int64_t low() const
-    {
-        if (low_.empty())
-            return kNone;
-        return low_.value() <= kSmallestStart.raw() ? low_.value() : kSmallestStart.raw();
-    }
+    int64_t high() const { return high_value_ == SlidingExtreme<true>::kNothing ? kNone : high_value_; }
+    int64_t low() const { return low_value_ == SlidingExtreme<false>::kNothing ? kNone : low_value_; }
 
     static constexpr int64_t kNone = int64_t { store::kNoValue } * Currency::kScale;
 
 private:
-    static std::size_t queue_size(int n, int from, int last)
+    static long long pushes(int n, int from, int last)
     {
-        return static_cast<std::size_t>(std::min<long long>(n, static_cast<long long>(last) - std::max(1, from - n + 1) + 1))
-            + 1;
-    }
-    void push(int j)
-    {
-        const Bar& b = r_.bars[j];
-        if (!hasdata(b))
-            return;
-        high_.push(j, b.high.raw());
-        low_.push(j, b.low.raw());
+        return static_cast<long long>(last) - std::max(1, from - n + 1) + 1;
     }
 
     const Raw& r_;
-    int n_;
-    ExtremeQueue<true> high_;
-    ExtremeQueue<false> low_;
+    SlidingExtreme<true> high_;
+    SlidingExtreme<false> low_;
+    int64_t high_value_ = SlidingExtreme<true>::kNothing;
+    int64_t low_value_ = SlidingExtreme<false>::kNothing;
 };
 
 // The held close of successive bars from a start bar on, as SeriesView::bar gives it.
