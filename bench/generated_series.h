@@ -79,36 +79,36 @@ inline std::int64_t sum_closes(const store::Database& db)
     return sum;
 }
 
-// The floor in ns per bar: the fastest of many passes, measured once per run.
-inline double floor_ns()
+// One floor pass, in ns per bar.
+inline double floor_pass()
 {
-    static const double ns = [] {
-        const store::Database& db = generated_series(Gaps::none);
-        double best = 1e300;
-        for (int r = 0; r < 2000; ++r) {
-            const double start = thread_ns();
-            benchmark::DoNotOptimize(sum_closes(db));
-            best = std::min(best, (thread_ns() - start) / kSeriesBars);
-        }
-        return best;
-    }();
-    return ns;
+    const store::Database& db = generated_series(Gaps::none);
+    const double start = thread_ns();
+    benchmark::DoNotOptimize(sum_closes(db));
+    return (thread_ns() - start) / kSeriesBars;
 }
 
-// Runs `line` (a whole line over the series) and reports ns per value (per `values` values a bar), the floor, and
-// the ratio of ns per bar to the floor.
+// Runs `line` (a whole line over the series), each pass followed by a few passes of the floor, so that both see the
+// same load on a shared machine, which only ever slows a pass down. Reports ns per value (per `values` values a bar)
+// of the fastest pass, the mean beside it, the fastest floor pass, and the ratio of the two fastest.
 template <class Line> void report(benchmark::State& state, Line line, int values = 1)
 {
-    const double floor = floor_ns();
     double total = 0;
+    double best = 1e300;
+    double floor = 1e300;
     for (auto _ : state) {
         const double start = thread_ns();
         line();
         benchmark::ClobberMemory();
-        total += thread_ns() - start;
+        const double pass = thread_ns() - start;
+        total += pass;
+        best = std::min(best, pass);
+        for (int f = 0; f < 4; ++f)
+            floor = std::min(floor, floor_pass());
     }
-    const double per_bar = total / static_cast<double>(state.iterations()) / kSeriesBars;
+    const double per_bar = best / kSeriesBars;
     state.counters["ns_per_value"] = per_bar / values;
+    state.counters["mean_ns_per_value"] = total / static_cast<double>(state.iterations()) / kSeriesBars / values;
     state.counters["x_floor"] = per_bar / floor;
     state.counters["floor_ns"] = floor;
 }

@@ -125,6 +125,27 @@ inline double cy_raw(double v, bool& ok)
     return rounded;
 }
 
+// Currency::from_double(value(x[i], y[i])).raw() for count pairs of inputs, two elements at a time: `value` is written
+// once for double and V2, so that both forms compute the member's expression alike, lane by lane. An element whose
+// conversion leaves the fast path is converted alone, and throws as Currency::from_double does.
+template <class Value>
+void convert_pairs(const double* x, const double* y, std::int64_t* out, std::size_t count, Value value)
+{
+    std::size_t i = 0;
+    for (; i + 1 < count; i += 2) {
+        const V2 v = value(load<V2>(x + i), load<V2>(y + i));
+        const V2 scaled = v * static_cast<double>(Currency::kScale);
+        const V2 rounded = rint_inline(scaled);
+        const V2 big = absolute(scaled), off = absolute(scaled - rounded);
+        for (int l = 0; l < 2; ++l)
+            out[i + static_cast<std::size_t>(l)] = big[l] < 1e15 && off[l] < 0.4999
+                ? static_cast<std::int64_t>(rounded[l])
+                : Currency::from_double(v[l]).raw();
+    }
+    for (; i < count; ++i)
+        out[i] = Currency::from_double(value(x[i], y[i])).raw();
+}
+
 // Currency::to_double of a raw value held in a double.
 template <class T> T to_double_raw(T raw) { return raw / static_cast<double>(Currency::kScale); }
 
