@@ -182,6 +182,36 @@ inline bool fits16(long long v) { return v >= -32768 && v <= 32767; }
 
 inline double dbl(int64_t raw) { return static_cast<double>(raw) / Currency::kScale; }
 
+// roundcy(Currency::from_double(dbl(sum) / n), 4).raw(): a mean as the moving averages form it, by whole-number
+// arithmetic. The double quotient lies within 1.5 × 10⁻⁶ of sum / n for a mean below 2³² (raw), while a mean that is
+// not a half lies at least 1 / (2n) ≥ 1.5 × 10⁻⁵ from one: the conversion then rounds to the nearest whole raw value,
+// as here. A mean that is exactly a half is a decimal tie, which the conversion rounds to even once the double lies
+// within 10⁻⁷ of it, as it does below 2²⁸. Anything else goes the members' way. `inverse` is 1.0 / n; 1 ≤ n < 2¹⁵.
+inline int64_t mean_raw(int64_t sum, int n, double inverse)
+{
+    const int64_t bound = int64_t { n } << 32;
+    if (sum < bound && sum > -bound) [[likely]] {
+        int64_t q = static_cast<int64_t>(static_cast<double>(sum) * inverse);
+        int64_t r = sum - q * n;
+        while (r < 0) {
+            --q;
+            r += n;
+        }
+        while (r >= n) {
+            ++q;
+            r -= n;
+        }
+        constexpr int64_t kTieExact = int64_t { 1 } << 28;
+        if (2 * r != n || (q < kTieExact && q >= -kTieExact)) {
+            const int64_t nearest = q + (2 * r > n || (2 * r == n && (q & 1) != 0) ? 1 : 0);
+            const int64_t magnitude = nearest < 0 ? -nearest : nearest;
+            const int64_t rounded = (magnitude + 5) / 10 * 10;
+            return nearest < 0 ? -rounded : rounded;
+        }
+    }
+    return roundcy(Currency::from_double(dbl(sum) / n), 4).raw();
+}
+
 // Terms below this magnitude (raw) add up without leaving 64 bits over any window of up to 2¹⁵ of them, in any
 // order: a path that checks every term against it needs no check on its sums, and neither can the member's own
 // partial sums overflow. A larger term sends the path to the members.
@@ -420,8 +450,8 @@ private:
 class MovingAverage {
 public:
     MovingAverage(const Raw& r, int n, int from)
-        : r_(r), n_(n), ring_(static_cast<std::size_t>(std::min(n, r.count + 1))), next_(std::max(1, from - n + 1)),
-          closes_(r.bars, next_)
+        : r_(r), n_(n), inverse_(1.0 / n), ring_(static_cast<std::size_t>(std::min(n, r.count + 1))),
+          next_(std::max(1, from - n + 1)), closes_(r.bars, next_)
     {
     }
     // False where the members must decide: a close beyond the safe range.
@@ -438,13 +468,14 @@ public:
         if (i < n_ || !hasdata(r_.bars[i - n_ + 1]))
             average = HighLow::kNone;
         else
-            average = roundcy(Currency::from_double(dbl(sum_) / n_), 4).raw();
+            average = mean_raw(sum_, n_, inverse_);
         return true;
     }
 
 private:
     const Raw& r_;
     int n_;
+    double inverse_;
     Ring<int64_t> ring_;
     int next_;
     HeldClose closes_;
