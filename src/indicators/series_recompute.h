@@ -125,15 +125,15 @@ inline double cy_raw(double v, bool& ok)
     return rounded;
 }
 
-// Currency::from_double(value(x[i], y[i])).raw() for count pairs of inputs, two elements at a time: `value` is written
-// once for double and V2, so that both forms compute the member's expression alike, lane by lane. An element whose
-// conversion leaves the fast path is converted alone, and throws as Currency::from_double does.
-template <class Value>
-void convert_pairs(const double* x, const double* y, std::int64_t* out, std::size_t count, Value value)
+// Currency::from_double(v).raw() for count values v, two at a time: value.template operator()<T>(i) gives element i
+// as a double (T = double) or elements i and i + 1 as a V2 (T = V2), written once so that both forms compute the
+// member's expression alike, lane by lane. An element whose conversion leaves the fast path is converted alone, and
+// throws as Currency::from_double does.
+template <class Value> void convert_lanes(std::int64_t* out, std::size_t count, Value value)
 {
     std::size_t i = 0;
     for (; i + 1 < count; i += 2) {
-        const V2 v = value(load<V2>(x + i), load<V2>(y + i));
+        const V2 v = value.template operator()<V2>(i);
         const V2 scaled = v * static_cast<double>(Currency::kScale);
         const V2 rounded = rint_inline(scaled);
         const V2 big = absolute(scaled), off = absolute(scaled - rounded);
@@ -143,7 +143,14 @@ void convert_pairs(const double* x, const double* y, std::int64_t* out, std::siz
                 : Currency::from_double(v[l]).raw();
     }
     for (; i < count; ++i)
-        out[i] = Currency::from_double(value(x[i], y[i])).raw();
+        out[i] = Currency::from_double(value.template operator()<double>(i)).raw();
+}
+
+// convert_lanes over two inputs: value(x, y) for x = x[i], y = y[i] (double or V2 alike).
+template <class Value>
+void convert_pairs(const double* x, const double* y, std::int64_t* out, std::size_t count, Value value)
+{
+    convert_lanes(out, count, [&]<class T>(std::size_t i) { return value(load<T>(x + i), load<T>(y + i)); });
 }
 
 // Currency::to_double of a raw value held in a double.

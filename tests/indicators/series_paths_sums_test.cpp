@@ -530,3 +530,132 @@ TEST(SeriesPathsSums, RiseAndFallStatisticsMatchTheMemberAtEveryBar)
 }
 
 } // namespace
+
+namespace {
+
+// Prices with every fourth decimal in use, far above and far below the bounds under which the paths round means
+// and halves by whole-number arithmetic, fractional volumes on unchanged closes, and bars with data whose closes
+// are 0 (an average of 0 fails the deviation members).
+std::vector<Bar> wide_bars(std::mt19937& rng, int count, std::int64_t level, int zero_from, int zero_to)
+{
+    std::vector<Bar> bars(static_cast<std::size_t>(count) + 1);
+    std::uniform_int_distribution<int> pct(0, 99);
+    std::uniform_int_distribution<std::int64_t> step(-level / 50, level / 50), spread(0, level / 40);
+    std::uniform_int_distribution<std::int64_t> volume(1, 3'000'000'000);
+    std::int64_t price = level;
+    for (int i = 1; i <= count; ++i) {
+        Bar& b = bars[static_cast<std::size_t>(i)];
+        b.date = 40000 + i;
+        if (i > 1 && pct(rng) < 3) {
+            b.volume = Currency(-1);
+            continue;
+        }
+        const std::int64_t open = price;
+        if (pct(rng) >= 20) // a fifth of the closes unchanged
+            price = std::max<std::int64_t>(level / 10, price + step(rng));
+        b.open = Currency::from_raw(open);
+        b.close = Currency::from_raw(price);
+        b.high = Currency::from_raw(std::max(open, price) + spread(rng));
+        b.low = Currency::from_raw(std::max<std::int64_t>(1, std::min(open, price) - spread(rng)));
+        b.volume = Currency::from_raw(pct(rng) < 5 ? 0 : volume(rng));
+        if (i >= zero_from && i <= zero_to)
+            b.open = b.high = b.low = b.close = Currency(0);
+    }
+    return bars;
+}
+
+const store::Database& wide()
+{
+    static const store::Database d = [] {
+        std::mt19937 rng(77);
+        store::Database w;
+        w.daily_bars = wide_bars(rng, 900, 5'000'000'000, 0, -1); // closes near 500,000
+        w.second_daily_bars = wide_bars(rng, 900, 12'345, 0, -1); // closes near 1.2345
+        w.weekly_bars = wide_bars(rng, 300, 300'000'000, 150, 170); // near 30,000, a stretch of zero closes
+        w.second_weekly_bars = wide_bars(rng, 300, 987, 0, -1);
+        w.monthly_bars = wide_bars(rng, 80, 2'000'000, 0, -1);
+        w.second_monthly_bars = wide_bars(rng, 80, 2'000'000, 0, -1);
+        w.daily_count = 900;
+        w.weekly_count = 300;
+        w.monthly_count = 80;
+        w.daily_pos = 900;
+        w.weekly_pos = 300;
+        w.monthly_pos = 80;
+        return w;
+    }();
+    return d;
+}
+
+int wide_count(Series s)
+{
+    return s == Series::weekly || s == Series::second_weekly ? 300
+        : s == Series::monthly || s == Series::second_monthly ? 80
+                                                               : 900;
+}
+
+TEST(SeriesPathsSums, WidePricesAndFractionalVolumesMatchTheMemberAtEveryBar)
+{
+    using WideMember = std::function<Currency(Series, int, int)>;
+    using WidePath = std::function<void(Series, int, int, int, std::span<Currency>)>;
+    indicators::State st;
+    const struct {
+        const char* name;
+        WideMember member;
+        WidePath path;
+    } cases[] = {
+        { "ma", [](Series s, int n, int k) { return indicators::ma(wide(), s, n, k, kDef); },
+            [](Series s, int n, int f, int l, std::span<Currency> o) { indicators::maseries(wide(), s, n, f, l, o, kDef); } },
+        { "madeviation", [](Series s, int n, int k) { return indicators::madeviation(wide(), s, n, k, kDef); },
+            [](Series s, int n, int f, int l, std::span<Currency> o) {
+                indicators::madeviationseries(wide(), s, n, f, l, o, kDef);
+            } },
+        { "envelope", [](Series s, int n, int k) { return indicators::envelope(wide(), s, n, 7, k, kDef); },
+            [](Series s, int n, int f, int l, std::span<Currency> o) {
+                indicators::envelopeseries(wide(), s, n, 7, f, l, o, kDef);
+            } },
+        { "stochd", [&](Series s, int n, int k) { return indicators::stochd(wide(), st, s, n, 3, k, kDef); },
+            [](Series s, int n, int f, int l, std::span<Currency> o) {
+                indicators::stochdseries(wide(), s, n, 3, f, l, o, kDef);
+            } },
+        { "vr", [](Series s, int n, int k) { return indicators::vr(wide(), s, n, k, kDef); },
+            [](Series s, int n, int f, int l, std::span<Currency> o) { indicators::vrseries(wide(), s, n, f, l, o, kDef); } },
+        { "midprice", [&](Series s, int n, int k) { return indicators::midprice(wide(), st, s, n, k, kDef); },
+            [](Series s, int n, int f, int l, std::span<Currency> o) {
+                indicators::midpriceseries(wide(), s, n, f, l, o, kDef);
+            } },
+        { "leadspan1", [&](Series s, int n, int k) { return indicators::leadspan1(wide(), st, s, n, 2 * n + 1, 0, k, kDef); },
+            [](Series s, int n, int f, int l, std::span<Currency> o) {
+                indicators::leadspan1series(wide(), s, n, 2 * n + 1, 0, f, l, o, kDef);
+            } },
+        { "adx", [](Series s, int n, int k) { return indicators::adx(wide(), s, 5, n, k, kDef); },
+            [](Series s, int n, int f, int l, std::span<Currency> o) {
+                indicators::adxseries(wide(), s, 5, n, f, l, o, kDef);
+            } },
+        { "upvolume", [](Series s, int n, int k) { return indicators::upvolume(wide(), s, n, k, kDef); },
+            [](Series s, int n, int f, int l, std::span<Currency> o) {
+                indicators::upvolumeseries(wide(), s, n, f, l, o, kDef);
+            } },
+        { "beta", [&](Series s, int n, int k) { return indicators::beta(wide(), st, s, n, 6, k, kDef); },
+            [](Series s, int n, int f, int l, std::span<Currency> o) {
+                indicators::betaseries(wide(), s, n, 6, f, l, o, kDef);
+            } },
+    };
+    for (const auto& c : cases)
+        for (Series s : kAll)
+            for (int n : { 1, 2, 4, 8, 25 }) {
+                if (std::string(c.name) == "beta" && (s == Series::second || s == Series::second_weekly
+                        || s == Series::second_monthly))
+                    continue; // the regression pairs a chart series with its second stock's
+                const int count = wide_count(s);
+                expect_same(std::string(c.name) + " wide " + name_of(s) + " n=" + std::to_string(n), count,
+                    [&](int f, int l, std::span<Currency> o) { c.path(s, n, f, l, o); },
+                    [&](int k) { return c.member(s, n, k); });
+            }
+    const int count = wide_count(Series::daily);
+    for (int n : { 1, 2, 4, 25 })
+        expect_same("madeviationgap wide n=" + std::to_string(n), count,
+            [&](int f, int l, std::span<Currency> o) { indicators::madeviationgapdailyseries(wide(), n, f, l, o, kDef); },
+            [&](int k) { return indicators::madeviationgapdaily(wide(), n, k, kDef); });
+}
+
+} // namespace
