@@ -569,11 +569,11 @@ const store::Database& wide()
     static const store::Database d = [] {
         std::mt19937 rng(77);
         store::Database w;
-        w.daily_bars = wide_bars(rng, 900, 5'000'000'000, 0, -1); // closes near 500,000
+        w.daily_bars = wide_bars(rng, 900, 5'000'000'000, 0, -1); // near 500,000
         w.second_daily_bars = wide_bars(rng, 900, 12'345, 0, -1); // closes near 1.2345
         w.weekly_bars = wide_bars(rng, 300, 300'000'000, 150, 170); // near 30,000, a stretch of zero closes
         w.second_weekly_bars = wide_bars(rng, 300, 987, 0, -1);
-        w.monthly_bars = wide_bars(rng, 80, 2'000'000, 0, -1);
+        w.monthly_bars = wide_bars(rng, 80, 1'000'000'000, 0, -1); // near 100,000: sums of two near 2³¹
         w.second_monthly_bars = wide_bars(rng, 80, 2'000'000, 0, -1);
         w.daily_count = 900;
         w.weekly_count = 300;
