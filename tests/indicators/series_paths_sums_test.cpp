@@ -226,13 +226,16 @@ TEST(SeriesPathsSums, VolumeSumsAndRatiosMatchTheMemberAtEveryBar)
             indicators::volumeratioseries(db(), s, n, f, l, out, kDef);
         },
         [](Series s, int n, int k) { return indicators::volumeratio(db(), s, n, k, kDef); });
-    for (int m : { 1, 4 })
-        each_series_and_period(
-            "volumeratiosum", kAll,
-            [m](Series s, int n, int f, int l, std::span<Currency> out) {
-                indicators::volumeratiosumseries(db(), s, n, m, f, l, out, kDef);
-            },
-            [m](Series s, int n, int k) { return indicators::volumeratiosum(db(), s, n, m, k, kDef); });
+    // A daily sum restarts from 0 wherever its running total equals the default: a default above 0, or 0 with the
+    // negative ratio of a bar without data, reaches that.
+    for (int def : { kDef, 0, 5 })
+        for (int m : { 1, 4, 30 })
+            each_series_and_period(
+                "volumeratiosum m=" + std::to_string(m) + " def=" + std::to_string(def), kAll,
+                [m, def](Series s, int n, int f, int l, std::span<Currency> out) {
+                    indicators::volumeratiosumseries(db(), s, n, m, f, l, out, def);
+                },
+                [m, def](Series s, int n, int k) { return indicators::volumeratiosum(db(), s, n, m, k, def); });
 }
 
 // Periods below 1 are empty windows for the volume sums, not errors: the path gives what the member gives.
