@@ -406,18 +406,67 @@ void lowelapsedseries(
         [&](int k) { return lowelapsed(db, series, n, k, def); });
 }
 
-void volumesummaxseries(const store::Database& db, Series series, int n, int m, int first, int last, std::span<Currency> out, int def)
+namespace {
+
+// The extreme of the N-bar volume sums over the M bars ending at each bar (windows shortened at bar 1): the sums
+// from a running total, their extreme from branch-free block extremes, the sums that are the default left out.
+// False where the members must decide.
+template <bool Largest>
+bool volumesum_extremes(const paths::Raw& r, int n, int m, int first, int last, std::span<Currency> out, int def)
+{
+    if (n < 1 || m < 1 || !r.usable || !paths::fits16(static_cast<long long>(n) + m + r.count - first)
+        || !paths::fits16(static_cast<long long>(first) - r.count - m))
+        return false;
+    const std::int64_t none = std::int64_t { def } * Currency::kScale;
+    const std::int64_t start = (Largest ? kLargestStart : kSmallestStart).raw();
+    const int from = std::max(1, first - m + 1);
+    paths::SlidingExtreme<Largest> window(m, static_cast<long long>(last) - from + 1);
+    int data = 0; // the newest bar with data so far
+    const auto sum_at = [&](int b, std::int64_t sum) {
+        if (paths::hasdata(r.bars[b]))
+            data = b;
+        const std::int64_t e = window.push(sum == none ? paths::SlidingExtreme<Largest>::kNothing : sum);
+        if (b < first)
+            return;
+        const bool reached = e != paths::SlidingExtreme<Largest>::kNothing && (Largest ? e > start : e < start);
+        out[static_cast<std::size_t>(b - first)] = data >= 1 && data > b - m && reached ? Currency::from_raw(e) : Currency(def);
+    };
+    for (int b = from; b < n && b <= last; ++b)
+        sum_at(b, none);
+    return paths::sliding_sum(
+        r, n, std::max(from, n), last,
+        [](const Bar& b, std::int64_t& v) {
+            v = b.volume.raw();
+            if (v == -Currency::kScale)
+                v = 0;
+            return v >= 0;
+        },
+        sum_at);
+}
+
+template <bool Largest>
+void volumesum_extreme_series(const store::Database& db, Series series, int n, int m, int first, int last,
+    std::span<Currency> out, int def)
 {
     paths::Raw r = paths::raw(db, series);
     paths::require_range(first, last, r.count, out.size());
-    paths::per_bar(r.count, first, last, out, [&](int k) { return volumesummax(db, series, n, m, k, def); });
+    if (last < first || volumesum_extremes<Largest>(r, n, m, first, last, out, def))
+        return;
+    paths::per_bar(r.count, first, last, out, [&](int k) {
+        return Largest ? volumesummax(db, series, n, m, k, def) : volumesummin(db, series, n, m, k, def);
+    });
+}
+
+} // namespace
+
+void volumesummaxseries(const store::Database& db, Series series, int n, int m, int first, int last, std::span<Currency> out, int def)
+{
+    volumesum_extreme_series<true>(db, series, n, m, first, last, out, def);
 }
 
 void volumesumminseries(const store::Database& db, Series series, int n, int m, int first, int last, std::span<Currency> out, int def)
 {
-    paths::Raw r = paths::raw(db, series);
-    paths::require_range(first, last, r.count, out.size());
-    paths::per_bar(r.count, first, last, out, [&](int k) { return volumesummin(db, series, n, m, k, def); });
+    volumesum_extreme_series<false>(db, series, n, m, first, last, out, def);
 }
 
 namespace {
