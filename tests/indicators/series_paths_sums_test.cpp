@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "indicators/bollinger_series.h"
 #include "indicators/deviation_series.h"
 #include "indicators/indicators.h"
 
@@ -637,6 +638,10 @@ TEST(SeriesPathsSums, WidePricesAndFractionalVolumesMatchTheMemberAtEveryBar)
         { "upvolume", [](Series s, int n, int k) { return indicators::upvolume(wide(), s, n, k, kDef); },
             [](Series s, int n, int f, int l, std::span<Currency> o) {
                 indicators::upvolumeseries(wide(), s, n, f, l, o, kDef);
+            } },
+        { "bollinger", [](Series s, int n, int k) { return indicators::bollinger(wide(), s, n, 2, k, kDef); },
+            [](Series s, int n, int f, int l, std::span<Currency> o) {
+                indicators::bollingerseries(wide(), s, n, 2, f, l, o, kDef);
             } },
         { "beta", [&](Series s, int n, int k) { return indicators::beta(wide(), st, s, n, 6, k, kDef); },
             [](Series s, int n, int f, int l, std::span<Currency> o) {
