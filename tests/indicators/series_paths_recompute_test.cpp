@@ -255,6 +255,9 @@ TEST_F(SeriesPathsRecompute, SarMatchesTheMemberAtEveryBarAndLeavesTheSameSideOu
         { Currency::from_raw(200), Currency(0), Currency::from_raw(2000) },
         { Currency::from_raw(500), Currency::from_raw(300), Currency::from_raw(3000) },
         { Currency::from_raw(2000), Currency::from_raw(100), Currency::from_raw(2000) },
+        // Factors above 1 overshoot and grow until the recursion leaves the Currency range, where the member fails.
+        { Currency(3), Currency(0), Currency(3) },
+        { Currency::from_raw(15000), Currency::from_raw(1000), Currency::from_raw(25000) },
     };
     for (Series s : kAllSeries)
         for (const SarSettings& set : settings) {
