@@ -255,7 +255,7 @@ TEST_F(SeriesPathsRecompute, SarMatchesTheMemberAtEveryBarAndLeavesTheSameSideOu
         { Currency::from_raw(200), Currency(0), Currency::from_raw(2000) },
         { Currency::from_raw(500), Currency::from_raw(300), Currency::from_raw(3000) },
         { Currency::from_raw(2000), Currency::from_raw(100), Currency::from_raw(2000) },
-        // Factors above 1 overshoot and grow until the recursion leaves the Currency range, where the member fails.
+        // Factors above 1: the SAR overshoots the extreme and reverses at almost every bar.
         { Currency(3), Currency(0), Currency(3) },
         { Currency::from_raw(15000), Currency::from_raw(1000), Currency::from_raw(25000) },
     };
@@ -301,6 +301,32 @@ TEST_F(SeriesPathsRecompute, SarRunsThatMeetGoOnAsTheFreshRunWould)
         "flat then rising", 700, [&](int i) { return indicators::sar(flat, by_member, {}, Series::daily, i - 700, 0); },
         [&](int first, int last, std::span<Currency> out) {
             indicators::sarseries(flat, by_series, {}, Series::daily, first, last, out, 0);
+        });
+}
+
+// With a factor of 1,000 and prices that swing across most of what the fast form carries, the product of the factor
+// and the distance leaves 64 bits before its rounding: the member forms it in 128 bits, and so must the series.
+TEST_F(SeriesPathsRecompute, SarProductBeyondSixtyFourBitsGivesTheMembersValues)
+{
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<std::int64_t> price(10'000'000'000, 990'000'000'000);
+    std::vector<Bar> bars(301);
+    for (int i = 1; i <= 300; ++i) {
+        Bar& b = bars[static_cast<std::size_t>(i)];
+        b.date = 45000 + i;
+        const std::int64_t p1 = price(rng), p2 = price(rng);
+        b.high = Currency::from_raw(std::max(p1, p2));
+        b.low = Currency::from_raw(std::min(p1, p2));
+        b.open = b.close = b.low;
+        b.volume = Currency(100);
+    }
+    const store::Database swings = testing_support::everywhere(bars);
+    const SarSettings settings { Currency(1000), Currency(0), Currency(1000) };
+    State by_member, by_series;
+    expect_same<Currency>(
+        "swings", 300, [&](int i) { return indicators::sar(swings, by_member, settings, Series::daily, i - 300, 0); },
+        [&](int first, int last, std::span<Currency> out) {
+            indicators::sarseries(swings, by_series, settings, Series::daily, first, last, out, 0);
         });
 }
 
