@@ -7,6 +7,7 @@
 #include "indicators/extremes.h"
 #include "indicators/rules.h"
 #include "indicators/series_paths.h"
+#include "indicators/series_recompute.h"
 
 namespace indicators {
 
@@ -137,11 +138,30 @@ void rsiseries(const store::Database& db, Series series, int n, int first, int l
 
 namespace {
 
-// (above / range) × 100 rounded to one decimal, as the stochastics give it.
-Currency percent_of(std::int64_t above, std::int64_t range)
-{
-    return paths::roundcy(cy(paths::dbl(above) / paths::dbl(range) * 100), 2);
-}
+// The percentages of a block of bars, as the stochastics give them from their sums: (above / range) × 100 rounded to
+// one decimal, two bars dividing at a time; bars whose value is the default hold 0 over 1 and get the default.
+class Percents {
+public:
+    explicit Percents(std::size_t size) : above_(size), range_(size), raw_(size), with_(size) { }
+    void put(std::size_t o, bool with, std::int64_t above, std::int64_t range)
+    {
+        with_[o] = with && range != 0;
+        above_[o] = with_[o] ? static_cast<double>(above) : 0;
+        range_[o] = with_[o] ? static_cast<double>(range) : 1;
+    }
+    void finish(std::span<Currency> out, std::size_t size, int def)
+    {
+        recompute::convert_pairs(above_.data(), range_.data(), raw_.data(), size,
+            [](auto a, auto r) { return recompute::to_double_raw(a) / recompute::to_double_raw(r) * 100.0; });
+        for (std::size_t o = 0; o < size; ++o)
+            out[o] = with_[o] ? paths::roundcy(Currency::from_raw(raw_[o]), 2) : Currency(def);
+    }
+
+private:
+    std::vector<double> above_, range_;
+    std::vector<std::int64_t> raw_;
+    std::vector<unsigned char> with_;
+};
 
 // %K over the range: false where the members must decide (an i16 overflow or a difference beyond the safe range,
 // where they may throw).
@@ -151,21 +171,22 @@ bool stochk_fast(const paths::Raw& r, int n, int first, int last, std::span<Curr
         return false;
     paths::HighLow window(r, n, first, last);
     paths::HeldClose close(r.bars, first);
-    for (int i = first; i <= last; ++i) {
-        window.next(i);
-        const std::int64_t c = close.next();
-        Currency& o = out[static_cast<std::size_t>(i - first)];
-        if (i < n || !paths::hasdata(r.bars[i - n + 1])) {
-            o = Currency(def);
-            continue;
+    Percents percents(static_cast<std::size_t>(std::min(recompute::kBlock, last - first + 1)));
+    return recompute::by_blocks(first, last, recompute::kBlock, [&](int b0, int b1) {
+        for (int i = b0; i <= b1; ++i) {
+            window.next(i);
+            const std::int64_t c = close.next();
+            const bool with = i >= n && paths::hasdata(r.bars[i - n + 1]);
+            std::int64_t range = 0, above = 0;
+            if (with
+                && (!paths::safe_difference(window.high(), window.low(), range)
+                    || !paths::safe_difference(c, window.low(), above)))
+                return false;
+            percents.put(static_cast<std::size_t>(i - b0), with, above, range);
         }
-        std::int64_t range = 0, above = 0;
-        if (!paths::safe_difference(window.high(), window.low(), range)
-            || !paths::safe_difference(c, window.low(), above))
-            return false;
-        o = range == 0 ? Currency(def) : percent_of(above, range);
-    }
-    return true;
+        percents.finish(out.subspan(static_cast<std::size_t>(b0 - first)), static_cast<std::size_t>(b1 - b0 + 1), def);
+        return true;
+    });
 }
 
 // %D: the sums over the last M bars of each bar's close above its window's low and of its window's range.
@@ -176,33 +197,33 @@ bool stochd_fast(const paths::Raw& r, int n, int m, int first, int last, std::sp
     const int from = std::max(1, first - m + 1);
     paths::HighLow window(r, n, from, last);
     paths::HeldClose close(r.bars, from);
-    std::vector<std::int64_t> above(static_cast<std::size_t>(m)), range(static_cast<std::size_t>(m));
+    paths::Ring<std::int64_t> above(static_cast<std::size_t>(m)), range(static_cast<std::size_t>(m));
     std::int64_t above_sum = 0, range_sum = 0;
-    for (int i = from; i <= last; ++i) {
+    // A window without data gives kNoValue for both extremes, which the member sums as they are.
+    const auto add = [&](int i) {
         window.next(i);
         const std::int64_t c = close.next();
-        // A window without data gives kNoValue for both extremes, which the member sums as they are.
         std::int64_t a = 0, w = 0;
         if (!paths::safe_difference(window.high(), window.low(), w) || !paths::safe_difference(c, window.low(), a))
             return false;
-        const std::size_t slot = static_cast<std::size_t>(i % m);
-        if (i - m >= from) {
-            above_sum -= above[slot];
-            range_sum -= range[slot];
+        above_sum += a - above.push(a);
+        range_sum += w - range.push(w);
+        return true;
+    };
+    for (int i = from; i < first; ++i)
+        if (!add(i))
+            return false;
+    Percents percents(static_cast<std::size_t>(std::min(recompute::kBlock, last - first + 1)));
+    return recompute::by_blocks(first, last, recompute::kBlock, [&](int b0, int b1) {
+        for (int i = b0; i <= b1; ++i) {
+            if (!add(i))
+                return false;
+            const bool with = i >= n + m && paths::hasdata(r.bars[i - n - m + 1]);
+            percents.put(static_cast<std::size_t>(i - b0), with, above_sum, range_sum);
         }
-        above[slot] = a;
-        range[slot] = w;
-        above_sum += a;
-        range_sum += w;
-        if (i < first)
-            continue;
-        Currency& o = out[static_cast<std::size_t>(i - first)];
-        if (i < n + m || !paths::hasdata(r.bars[i - n - m + 1]))
-            o = Currency(def);
-        else
-            o = range_sum == 0 ? Currency(def) : percent_of(above_sum, range_sum);
-    }
-    return true;
+        percents.finish(out.subspan(static_cast<std::size_t>(b0 - first)), static_cast<std::size_t>(b1 - b0 + 1), def);
+        return true;
+    });
 }
 
 } // namespace
