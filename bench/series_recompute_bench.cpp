@@ -94,7 +94,8 @@ void BM_series_strongenergy_14(benchmark::State& state)
 {
     std::vector<float> out(kBars);
     report(state, [&] {
-        indicators::energyseries(series(), indicators::EnergyKind::strongenergy, Series::daily, 14, 1, kBars, out, -999);
+        indicators::energyseries(
+            series(), indicators::EnergyKind::strongenergy, Series::daily, 14, 1, kBars, out, -999);
     });
 }
 BENCHMARK(BM_series_strongenergy_14);

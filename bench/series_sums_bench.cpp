@@ -30,7 +30,10 @@ using S = std::span<platform::Currency>;
 using DB = const store::Database&;
 
 #define SERIES_BENCH(name, call)                                                                                       \
-    void BM_##name(benchmark::State& state) { run(state, [](DB db, S out) { call; }); }                                \
+    void BM_##name(benchmark::State& state)                                                                            \
+    {                                                                                                                  \
+        run(state, [](DB db, S out) { call; });                                                                        \
+    }                                                                                                                  \
     BENCHMARK(BM_##name);
 
 SERIES_BENCH(ma_25, indicators::maseries(db, Series::daily, 25, 1, kBars, out, -999))

@@ -152,9 +152,8 @@ void volumemadailyseries(const store::Database& db, int n, int first, int last, 
         },
         [&](int i, std::int64_t sum) {
             const int counted = with_data[static_cast<std::size_t>(i)] - with_data[static_cast<std::size_t>(i - n)];
-            out[static_cast<std::size_t>(i - first)] = paths::hasdata(r.bars[i - n + 1])
-                ? paths::roundcy(cy(paths::dbl(sum) / counted), 4)
-                : none;
+            out[static_cast<std::size_t>(i - first)]
+                = paths::hasdata(r.bars[i - n + 1]) ? paths::roundcy(cy(paths::dbl(sum) / counted), 4) : none;
         });
     if (!fast)
         guarded([&] {

@@ -146,9 +146,9 @@ bool bands_fast(const SeriesView& s, int n, int m, int first, int last, const Ba
     int i = first;
     while (i <= last) {
         const std::size_t at = static_cast<std::size_t>(i - first);
-        if (i + kLanes - 1 <= last && std::all_of(has.begin() + static_cast<std::ptrdiff_t>(at),
-                                         has.begin() + static_cast<std::ptrdiff_t>(at) + kLanes,
-                                         [](unsigned char v) { return v != 0; })) {
+        if (i + kLanes - 1 <= last
+            && std::all_of(has.begin() + static_cast<std::ptrdiff_t>(at),
+                has.begin() + static_cast<std::ptrdiff_t>(at) + kLanes, [](unsigned char v) { return v != 0; })) {
             V2 a[kGroups], sums[kGroups], largest[kGroups], worst[kGroups];
             for (int g = 0; g < kGroups; ++g)
                 a[g] = V2 { static_cast<double>(average[at + static_cast<std::size_t>(2 * g)].raw()),

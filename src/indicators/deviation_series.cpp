@@ -29,7 +29,13 @@ template <class T> T rate_of(T difference, T average)
 // a difference beyond the Currency range), which the caller throws for where the member forms the rate. False where
 // the members must decide.
 struct RateInputs {
-    explicit RateInputs(std::size_t size) : difference(size), average(size), with(size), fails(size) { }
+    explicit RateInputs(std::size_t size)
+        : difference(size)
+        , average(size)
+        , with(size)
+        , fails(size)
+    {
+    }
     std::vector<double> difference, average;
     std::vector<unsigned char> with, fails;
 
@@ -58,7 +64,10 @@ void throw_if_fails(bool fails)
 
 // The fast forms below: false where the members must decide (a close beyond the safe range, the 16-bit window
 // arithmetic, a store shorter than its count).
-bool fits(const paths::Raw& r, int n, int first) { return r.usable && paths::fits16(static_cast<long long>(n) + r.count - first); }
+bool fits(const paths::Raw& r, int n, int first)
+{
+    return r.usable && paths::fits16(static_cast<long long>(n) + r.count - first);
+}
 
 bool madeviation_fast(const paths::Raw& r, int n, int first, int last, std::span<Currency> out, int def)
 {
@@ -77,15 +86,14 @@ bool madeviation_fast(const paths::Raw& r, int n, int first, int last, std::span
         recompute::convert_pairs(inputs.difference.data(), inputs.average.data(), rates.data(), size,
             [](auto d, auto a) { return rate_of(d, a); });
         for (std::size_t o = 0; o < size; ++o)
-            out[static_cast<std::size_t>(b0 - first) + o] = inputs.with[o]
-                ? paths::roundcy(Currency::from_raw(rates[o]), 2)
-                : Currency(def);
+            out[static_cast<std::size_t>(b0 - first) + o]
+                = inputs.with[o] ? paths::roundcy(Currency::from_raw(rates[o]), 2) : Currency(def);
         return true;
     });
 }
 
-bool madeviationgap_fast(const paths::Raw& r1, const paths::Raw& r2, int n, int first, int last,
-    std::span<Currency> out, int def)
+bool madeviationgap_fast(
+    const paths::Raw& r1, const paths::Raw& r2, int n, int first, int last, std::span<Currency> out, int def)
 {
     if (!fits(r1, n, first) || !fits(r2, n, first))
         return false;
@@ -105,9 +113,8 @@ bool madeviationgap_fast(const paths::Raw& r1, const paths::Raw& r2, int n, int 
                 - rate_of(load<T>(&inputs2.difference[i]), load<T>(&inputs2.average[i]));
         });
         for (std::size_t o = 0; o < size; ++o)
-            out[static_cast<std::size_t>(b0 - first) + o] = inputs1.with[o] && inputs2.with[o]
-                ? paths::roundcy(Currency::from_raw(gaps[o]), 2)
-                : Currency(def);
+            out[static_cast<std::size_t>(b0 - first) + o]
+                = inputs1.with[o] && inputs2.with[o] ? paths::roundcy(Currency::from_raw(gaps[o]), 2) : Currency(def);
         return true;
     });
 }
@@ -193,9 +200,8 @@ void kabukahirituseries(
     guarded([&] {
         for (int i = first; i <= last; ++i) {
             const Bar& b = r.bars[i];
-            out[static_cast<std::size_t>(i - first)] = paths::hasdata(b) && ref_data
-                ? paths::roundcy(cy(dbl(b.close) / base * 100), 2)
-                : Currency(def);
+            out[static_cast<std::size_t>(i - first)]
+                = paths::hasdata(b) && ref_data ? paths::roundcy(cy(dbl(b.close) / base * 100), 2) : Currency(def);
         }
         return 0;
     });

@@ -108,7 +108,10 @@ namespace {
 class DirectionalSums {
 public:
     DirectionalSums(const paths::Raw& r, int n, int from)
-        : n_(n), ring_(static_cast<std::size_t>(n)), next_(std::max(2, from - n + 1)), held_(r.bars, next_ - 1)
+        : n_(n)
+        , ring_(static_cast<std::size_t>(n))
+        , next_(std::max(2, from - n + 1))
+        , held_(r.bars, next_ - 1)
     {
         const Bar& b = held_.next();
         prev_ = { b.high.raw(), b.low.raw(), b.close.raw() };
@@ -192,7 +195,13 @@ bool di_fits(const paths::Raw& r, int n, int from)
 
 // Per block of bars: the window's sums at each bar, and whether the member forms a DI there (else the default).
 struct DiBlock {
-    explicit DiBlock(std::size_t size) : up(size), down(size), range(size), with(size) { }
+    explicit DiBlock(std::size_t size)
+        : up(size)
+        , down(size)
+        , range(size)
+        , with(size)
+    {
+    }
     std::vector<double> up, down, range;
     std::vector<unsigned char> with;
 
@@ -226,13 +235,14 @@ bool di_fast(const paths::Raw& r, int n, int first, int last, std::span<Currency
         const std::size_t size = static_cast<std::size_t>(b1 - b0 + 1);
         di_values(which == Move::up ? terms.up : terms.down, terms.range, values, size);
         for (std::size_t o = 0; o < size; ++o)
-            out[static_cast<std::size_t>(b0 - first) + o] = terms.with[o] ? Currency::from_raw(values[o]) : Currency(def);
+            out[static_cast<std::size_t>(b0 - first) + o]
+                = terms.with[o] ? Currency::from_raw(values[o]) : Currency(def);
         return true;
     });
 }
 
-void di_series(const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def,
-    Move which)
+void di_series(
+    const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def, Move which)
 {
     require_period(n);
     paths::Raw r = paths::raw(db, series);
@@ -326,7 +336,8 @@ void mdiseries(const store::Database& db, Series series, int n, int first, int l
     di_series(db, series, n, first, last, out, def, Move::down);
 }
 
-void adxseries(const store::Database& db, Series series, int m, int n, int first, int last, std::span<Currency> out, int def)
+void adxseries(
+    const store::Database& db, Series series, int m, int n, int first, int last, std::span<Currency> out, int def)
 {
     require(m >= 1, "number of ADX bars below 1");
     paths::Raw r = paths::raw(db, series);

@@ -429,7 +429,8 @@ bool volumesum_extremes(const paths::Raw& r, int n, int m, int first, int last, 
         if (b < first)
             return;
         const bool reached = e != paths::SlidingExtreme<Largest>::kNothing && (Largest ? e > start : e < start);
-        out[static_cast<std::size_t>(b - first)] = data >= 1 && data > b - m && reached ? Currency::from_raw(e) : Currency(def);
+        out[static_cast<std::size_t>(b - first)]
+            = data >= 1 && data > b - m && reached ? Currency::from_raw(e) : Currency(def);
     };
     for (int b = from; b < n && b <= last; ++b)
         sum_at(b, none);
@@ -445,8 +446,8 @@ bool volumesum_extremes(const paths::Raw& r, int n, int m, int first, int last, 
 }
 
 template <bool Largest>
-void volumesum_extreme_series(const store::Database& db, Series series, int n, int m, int first, int last,
-    std::span<Currency> out, int def)
+void volumesum_extreme_series(
+    const store::Database& db, Series series, int n, int m, int first, int last, std::span<Currency> out, int def)
 {
     paths::Raw r = paths::raw(db, series);
     paths::require_range(first, last, r.count, out.size());
@@ -459,12 +460,14 @@ void volumesum_extreme_series(const store::Database& db, Series series, int n, i
 
 } // namespace
 
-void volumesummaxseries(const store::Database& db, Series series, int n, int m, int first, int last, std::span<Currency> out, int def)
+void volumesummaxseries(
+    const store::Database& db, Series series, int n, int m, int first, int last, std::span<Currency> out, int def)
 {
     volumesum_extreme_series<true>(db, series, n, m, first, last, out, def);
 }
 
-void volumesumminseries(const store::Database& db, Series series, int n, int m, int first, int last, std::span<Currency> out, int def)
+void volumesumminseries(
+    const store::Database& db, Series series, int n, int m, int first, int last, std::span<Currency> out, int def)
 {
     volumesum_extreme_series<false>(db, series, n, m, first, last, out, def);
 }

@@ -77,7 +77,10 @@ bool half_of_raw(std::int64_t a, std::int64_t b, std::int64_t& half)
 // midprice gives them with the default `def`.
 class MidPrices {
 public:
-    MidPrices(const paths::Raw& r, int n, int from, int last) : window_(r, n, std::max(1, from), std::max(1, last)) { }
+    MidPrices(const paths::Raw& r, int n, int from, int last)
+        : window_(r, n, std::max(1, from), std::max(1, last))
+    {
+    }
     // False where the members must decide.
     bool next(int b, int def, std::int64_t& mid)
     {
@@ -139,12 +142,14 @@ void shifted_midprices(const store::Database& db, Series series, int n, int s, i
 
 } // namespace
 
-void midpriceseries(const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def)
+void midpriceseries(
+    const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def)
 {
     shifted_midprices(db, series, n, 0, first, last, out, def, paths::raw(db, series).count);
 }
 
-void leadspan1series(const store::Database& db, Series series, int n1, int n2, int s, int first, int last, std::span<Currency> out, int def)
+void leadspan1series(const store::Database& db, Series series, int n1, int n2, int s, int first, int last,
+    std::span<Currency> out, int def)
 {
     paths::Raw r = paths::raw(db, series);
     paths::require_range(first, last, r.count + s, out.size());
@@ -175,12 +180,14 @@ void leadspan1series(const store::Database& db, Series series, int n1, int n2, i
     }
 }
 
-void leadspan2series(const store::Database& db, Series series, int n, int s, int first, int last, std::span<Currency> out, int def)
+void leadspan2series(
+    const store::Database& db, Series series, int n, int s, int first, int last, std::span<Currency> out, int def)
 {
     shifted_midprices(db, series, n, s, first, last, out, def, paths::raw(db, series).count + s);
 }
 
-void lagspanseries(const store::Database& db, Series series, int s, int first, int last, std::span<Currency> out, int def)
+void lagspanseries(
+    const store::Database& db, Series series, int s, int first, int last, std::span<Currency> out, int def)
 {
     paths::Raw r = paths::raw(db, series);
     paths::require_range(first, last, r.count, out.size());

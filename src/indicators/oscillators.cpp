@@ -107,8 +107,9 @@ void rsiseries(const store::Database& db, Series series, int n, int first, int l
         close[static_cast<std::size_t>(j - base)] = held.next().close.raw();
     bool fast = true;
     const auto change = [&](int j, std::int64_t& d) {
-        fast = fast && !__builtin_sub_overflow(
-            close[static_cast<std::size_t>(j - base)], close[static_cast<std::size_t>(j - 1 - base)], &d);
+        fast = fast
+            && !__builtin_sub_overflow(
+                close[static_cast<std::size_t>(j - base)], close[static_cast<std::size_t>(j - 1 - base)], &d);
         return fast;
     };
     std::int64_t up = 0, down = 0, d = 0;
@@ -142,7 +143,13 @@ namespace {
 // one decimal, two bars dividing at a time; bars whose value is the default hold 0 over 1 and get the default.
 class Percents {
 public:
-    explicit Percents(std::size_t size) : above_(size), range_(size), raw_(size), with_(size) { }
+    explicit Percents(std::size_t size)
+        : above_(size)
+        , range_(size)
+        , raw_(size)
+        , with_(size)
+    {
+    }
     void put(std::size_t o, bool with, std::int64_t above, std::int64_t range)
     {
         with_[o] = with && range != 0;
@@ -228,7 +235,8 @@ bool stochd_fast(const paths::Raw& r, int n, int m, int first, int last, std::sp
 
 } // namespace
 
-void stochkseries(const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def)
+void stochkseries(
+    const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def)
 {
     require_period(n);
     paths::Raw r = paths::raw(db, series);
@@ -243,7 +251,8 @@ void stochkseries(const store::Database& db, Series series, int n, int first, in
     });
 }
 
-void stochdseries(const store::Database& db, Series series, int n, int m, int first, int last, std::span<Currency> out, int def)
+void stochdseries(
+    const store::Database& db, Series series, int n, int m, int first, int last, std::span<Currency> out, int def)
 {
     require_period(n);
     require(m >= 1, "number of %D windows below 1");

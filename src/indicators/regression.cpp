@@ -252,17 +252,20 @@ void regression_series(const store::Database& db, Series series, int m, int n, i
 
 } // namespace
 
-void alphaseries(const store::Database& db, Series series, int m, int n, int first, int last, std::span<Currency> out, int def)
+void alphaseries(
+    const store::Database& db, Series series, int m, int n, int first, int last, std::span<Currency> out, int def)
 {
     regression_series(db, series, m, n, first, last, out, def, Kind::alpha);
 }
 
-void betaseries(const store::Database& db, Series series, int m, int n, int first, int last, std::span<Currency> out, int def)
+void betaseries(
+    const store::Database& db, Series series, int m, int n, int first, int last, std::span<Currency> out, int def)
 {
     regression_series(db, series, m, n, first, last, out, def, Kind::beta);
 }
 
-void gammaseries(const store::Database& db, Series series, int m, int n, int first, int last, std::span<Currency> out, int def)
+void gammaseries(
+    const store::Database& db, Series series, int m, int n, int first, int last, std::span<Currency> out, int def)
 {
     regression_series(db, series, m, n, first, last, out, def, Kind::gamma);
 }

@@ -216,8 +216,8 @@ int sar_fast(const SeriesView& s, const SarSettings& settings, int first, int la
 
 } // namespace
 
-void sarseries(const store::Database& db, State& state, const SarSettings& settings, Series series, int first,
-    int last, std::span<Currency> out, int def)
+void sarseries(const store::Database& db, State& state, const SarSettings& settings, Series series, int first, int last,
+    std::span<Currency> out, int def)
 {
     require(settings.sarafupcount >= Currency(0), "SAR acceleration step below 0");
     require(settings.sarafinitial <= settings.sarafmax, "SAR initial acceleration above its maximum");

@@ -95,7 +95,9 @@ inline bool hasdata(const Bar& b) { return b.volume.raw() != -Currency::kScale; 
 // before it (its stored zeros before the first bar with data). Start it at any bar; it looks back once.
 class Held {
 public:
-    Held(const Bar* bars, int start) : bars_(bars), i_(start)
+    Held(const Bar* bars, int start)
+        : bars_(bars)
+        , i_(start)
     {
         for (int j = start - 1; j >= 1; --j)
             if (hasdata(bars[j])) {
@@ -138,8 +140,8 @@ inline Currency roundcy(Currency x, int d)
     const std::uint64_t a = r < 0 ? 0 - static_cast<std::uint64_t>(r) : static_cast<std::uint64_t>(r);
     if (d < 2 || d > 4 || a > static_cast<std::uint64_t>(std::numeric_limits<int64_t>::max() - unit))
         return store::roundcy(x, d);
-    const int64_t q = static_cast<int64_t>((a + static_cast<std::uint64_t>(unit / 2)) / static_cast<std::uint64_t>(unit))
-        * unit;
+    const int64_t q
+        = static_cast<int64_t>((a + static_cast<std::uint64_t>(unit / 2)) / static_cast<std::uint64_t>(unit)) * unit;
     return Currency::from_raw(r < 0 ? -q : q);
 }
 
@@ -254,7 +256,10 @@ inline int64_t half_raw(int64_t raw)
 // values were pushed.
 template <class T> class Ring {
 public:
-    explicit Ring(std::size_t size) : values_(size) { }
+    explicit Ring(std::size_t size)
+        : values_(size)
+    {
+    }
     T push(const T& v)
     {
         T old = values_[at_];
@@ -380,7 +385,9 @@ private:
 class HighLow {
 public:
     HighLow(const Raw& r, int n, int from, int last)
-        : r_(r), high_(n, pushes(n, from, last)), low_(n, pushes(n, from, last))
+        : r_(r)
+        , high_(n, pushes(n, from, last))
+        , low_(n, pushes(n, from, last))
     {
         for (int j = std::max(1, from - n + 1); j < from; ++j)
             next(j);
@@ -417,7 +424,9 @@ private:
 // The held close of successive bars from a start bar on, as SeriesView::bar gives it.
 class HeldClose {
 public:
-    HeldClose(const Bar* bars, int start) : bars_(bars), i_(start)
+    HeldClose(const Bar* bars, int start)
+        : bars_(bars)
+        , i_(start)
     {
         for (int j = start - 1; j >= 1; --j)
             if (hasdata(bars[j])) {
@@ -450,8 +459,12 @@ private:
 class MovingAverage {
 public:
     MovingAverage(const Raw& r, int n, int from)
-        : r_(r), n_(n), inverse_(1.0 / n), ring_(static_cast<std::size_t>(std::min(n, r.count + 1))),
-          next_(std::max(1, from - n + 1)), closes_(r.bars, next_)
+        : r_(r)
+        , n_(n)
+        , inverse_(1.0 / n)
+        , ring_(static_cast<std::size_t>(std::min(n, r.count + 1)))
+        , next_(std::max(1, from - n + 1))
+        , closes_(r.bars, next_)
     {
     }
     // False where the members must decide: a close beyond the safe range.

@@ -190,7 +190,8 @@ template <class Block> bool by_blocks(int first, int last, int size, Block&& blo
 
 // Runs the fast form of a series; when it meets anything it does not take on itself (a failure, a price too large
 // for its doubles), the member is asked bar by bar instead, which gives every value or the member's own failure.
-template <class Fast, class Member, class Out> void fast_or_members(Fast&& fast, Member&& member, int first, int last, Out out)
+template <class Fast, class Member, class Out>
+void fast_or_members(Fast&& fast, Member&& member, int first, int last, Out out)
 {
     bool done = false;
     try {

@@ -125,8 +125,8 @@ private:
 // the pending run before it, all of it), less the part of the oldest one's run that lies before the window when
 // that bar moved the wanted way. The full terms enter a running sum; the pending run accumulated up to the bar
 // before the window comes from a ring of N bars. False where the members must decide.
-bool statistic_fast(const paths::Raw& r, int n, int first, int last, std::span<Currency> out, int def, Move wanted,
-    Total what)
+bool statistic_fast(
+    const paths::Raw& r, int n, int first, int last, std::span<Currency> out, int def, Move wanted, Total what)
 {
     if (n < 1 || !r.usable || !paths::fits16(n) || !paths::fits16(static_cast<long long>(n) + r.count - first + 1))
         return false;
@@ -164,7 +164,8 @@ bool statistic_fast(const paths::Raw& r, int n, int first, int last, std::span<C
                         return false;
                     break;
                 case Total::change:
-                    if (!paths::safe_difference(move == Move::rising ? c : before, move == Move::rising ? before : c, term))
+                    if (!paths::safe_difference(
+                            move == Move::rising ? c : before, move == Move::rising ? before : c, term))
                         return false;
                     break;
                 case Total::count:
@@ -208,32 +209,38 @@ void statistic_series(const store::Database& db, Series series, int n, int first
 
 } // namespace
 
-void upvolumeseries(const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def)
+void upvolumeseries(
+    const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def)
 {
     statistic_series(db, series, n, first, last, out, def, Move::rising, Total::volume);
 }
 
-void downvolumeseries(const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def)
+void downvolumeseries(
+    const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def)
 {
     statistic_series(db, series, n, first, last, out, def, Move::falling, Total::volume);
 }
 
-void risesumseries(const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def)
+void risesumseries(
+    const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def)
 {
     statistic_series(db, series, n, first, last, out, def, Move::rising, Total::change);
 }
 
-void fallsumseries(const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def)
+void fallsumseries(
+    const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def)
 {
     statistic_series(db, series, n, first, last, out, def, Move::falling, Total::change);
 }
 
-void updaysseries(const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def)
+void updaysseries(
+    const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def)
 {
     statistic_series(db, series, n, first, last, out, def, Move::rising, Total::count);
 }
 
-void downdaysseries(const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def)
+void downdaysseries(
+    const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def)
 {
     statistic_series(db, series, n, first, last, out, def, Move::falling, Total::count);
 }

@@ -124,9 +124,8 @@ void volumesumseries(
     paths::require_range(first, last, r.count, out.size());
     if (last < first)
         return;
-    if (!traded_totals(r, n, first, last, out, def, [&](int i, std::int64_t total) {
-            out[static_cast<std::size_t>(i - first)] = Currency::from_raw(total);
-        }))
+    if (!traded_totals(r, n, first, last, out, def,
+            [&](int i, std::int64_t total) { out[static_cast<std::size_t>(i - first)] = Currency::from_raw(total); }))
         paths::per_bar(r.count, first, last, out, [&](int k) { return volumesum(db, series, n, k, def); });
 }
 
@@ -141,9 +140,8 @@ void volumeratioseries(
     const Currency zero_total = daily ? Currency(def) : Currency(0);
     const int digits = daily ? 2 : 4;
     if (!traded_totals(r, n, first, last, out, def, [&](int i, std::int64_t total) {
-            out[static_cast<std::size_t>(i - first)] = total == 0
-                ? zero_total
-                : paths::roundcy(cy(dbl(r.bars[i].volume) / paths::dbl(total) * 100), digits);
+            out[static_cast<std::size_t>(i - first)]
+                = total == 0 ? zero_total : paths::roundcy(cy(dbl(r.bars[i].volume) / paths::dbl(total) * 100), digits);
         }))
         paths::per_bar(r.count, first, last, out, [&](int k) { return volumeratio(db, series, n, k, def); });
 }
@@ -155,8 +153,8 @@ namespace {
 // from the default and restarts from 0 wherever its running total equals the default, which can only happen with a
 // default above 0 or a negative ratio (the volume of −1 of a bar without data): such bars add their M ratios one by
 // one, in the member's order. False where the members must decide.
-bool volumeratiosum_fast(const paths::Raw& r, Series series, int n, int m, int first, int last,
-    std::span<Currency> out, int def)
+bool volumeratiosum_fast(
+    const paths::Raw& r, Series series, int n, int m, int first, int last, std::span<Currency> out, int def)
 {
     if (n < 1 || m < 1 || !r.usable || !paths::fits16(static_cast<long long>(n) + m + r.count - first + 1)
         || !paths::fits16(static_cast<long long>(first) - r.count - m))
@@ -231,7 +229,8 @@ bool volumeratiosum_fast(const paths::Raw& r, Series series, int n, int m, int f
 
 } // namespace
 
-void volumeratiosumseries(const store::Database& db, Series series, int n, int m, int first, int last, std::span<Currency> out, int def)
+void volumeratiosumseries(
+    const store::Database& db, Series series, int n, int m, int first, int last, std::span<Currency> out, int def)
 {
     paths::Raw r = paths::raw(db, series);
     paths::require_range(first, last, r.count, out.size());

@@ -25,8 +25,8 @@ using store::Bar;
 
 namespace {
 
-constexpr Series kAllSeries[] = { Series::daily, Series::weekly, Series::monthly, Series::second,
-    Series::second_weekly, Series::second_monthly };
+constexpr Series kAllSeries[]
+    = { Series::daily, Series::weekly, Series::monthly, Series::second, Series::second_weekly, Series::second_monthly };
 
 std::string name_of(Series s) { return "series " + std::to_string(static_cast<int>(s)); }
 
@@ -87,10 +87,7 @@ store::Database random_market(unsigned seed)
     return db;
 }
 
-int count_of(const store::Database& db, Series s)
-{
-    return indicators::SeriesView(db, s).count();
-}
+int count_of(const store::Database& db, Series s) { return indicators::SeriesView(db, s).count(); }
 
 template <class T> bool same(T a, T b)
 {
@@ -161,8 +158,7 @@ TEST_F(SeriesPathsRecompute, BollingerMatchesTheMemberAtEveryBar)
             const int count = count_of(db, s);
             const std::string what = name_of(s) + " n " + std::to_string(c.n) + " m " + std::to_string(c.m);
             expect_same<Currency>(
-                what, count,
-                [&](int i) { return indicators::bollinger(db, s, c.n, c.m, i - count, c.def); },
+                what, count, [&](int i) { return indicators::bollinger(db, s, c.n, c.m, i - count, c.def); },
                 [&](int first, int last, std::span<Currency> out) {
                     indicators::bollingerseries(db, s, c.n, c.m, first, last, out, c.def);
                 });
@@ -364,8 +360,8 @@ TEST_F(SeriesPathsRecompute, KagiMatchesTheMemberAtEveryBar)
         const int count = count_of(db, s);
         const int pos = indicators::SeriesView(db, s).pos();
         for (const Case& c : cases) {
-            const std::string what = name_of(s) + " kagi " + std::to_string(c.n) + "/" + std::to_string(c.p) + "/"
-                + std::to_string(c.j);
+            const std::string what
+                = name_of(s) + " kagi " + std::to_string(c.n) + "/" + std::to_string(c.p) + "/" + std::to_string(c.j);
             expect_same<int>(
                 what + " turns", count,
                 [&](int i) {
@@ -401,7 +397,8 @@ TEST_F(SeriesPathsRecompute, HugePricesGiveTheMembersValuesAndFailures)
     const store::Database big = testing_support::everywhere(bars);
     const int count = 300;
     expect_same<Currency>(
-        "huge Bollinger", count, [&](int i) { return indicators::bollinger(big, Series::daily, 20, 2, i - count, -999); },
+        "huge Bollinger", count,
+        [&](int i) { return indicators::bollinger(big, Series::daily, 20, 2, i - count, -999); },
         [&](int first, int last, std::span<Currency> out) {
             indicators::bollingerseries(big, Series::daily, 20, 2, first, last, out, -999);
         });
@@ -422,8 +419,7 @@ TEST_F(SeriesPathsRecompute, HugePricesGiveTheMembersValuesAndFailures)
             indicators::sarseries(big, by_series, {}, Series::daily, first, last, out, -999);
         });
     expect_same<float>(
-        "huge close sum", count,
-        [&](int i) { return indicators::closesum(big, Series::daily, 14, i - count, -999); },
+        "huge close sum", count, [&](int i) { return indicators::closesum(big, Series::daily, 14, i - count, -999); },
         [&](int first, int last, std::span<float> out) {
             indicators::energyseries(big, EnergyKind::closesum, Series::daily, 14, first, last, out, -999);
         });

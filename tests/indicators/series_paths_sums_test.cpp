@@ -81,8 +81,8 @@ const store::Database& db()
     return d;
 }
 
-constexpr Series kAll[] = { Series::daily, Series::weekly, Series::monthly, Series::second, Series::second_weekly,
-    Series::second_monthly };
+constexpr Series kAll[]
+    = { Series::daily, Series::weekly, Series::monthly, Series::second, Series::second_weekly, Series::second_monthly };
 
 int count_of(Series s)
 {
@@ -151,7 +151,8 @@ void each_series_and_period(const std::string& family, std::span<const Series> k
     for (Series s : kinds) {
         int count = count_of(s);
         for (int n : periods(count))
-            expect_same(family + " " + name_of(s) + " n=" + std::to_string(n), count,
+            expect_same(
+                family + " " + name_of(s) + " n=" + std::to_string(n), count,
                 [&](int f, int l, std::span<Currency> out) { path(s, n, f, l, out); },
                 [&](int k) { return member(s, n, k); });
     }
@@ -163,7 +164,9 @@ TEST(SeriesPathsSums, MovingAveragesMatchTheMemberAtEveryBar)
 {
     each_series_and_period(
         "ma", kAll,
-        [](Series s, int n, int f, int l, std::span<Currency> out) { indicators::maseries(db(), s, n, f, l, out, kDef); },
+        [](Series s, int n, int f, int l, std::span<Currency> out) {
+            indicators::maseries(db(), s, n, f, l, out, kDef);
+        },
         [](Series s, int n, int k) { return indicators::ma(db(), s, n, k, kDef); });
     constexpr Series daily[] = { Series::daily };
     each_series_and_period(
@@ -243,8 +246,11 @@ TEST(SeriesPathsSums, VolumeSumsAndRatiosMatchTheMemberAtEveryBar)
 TEST(SeriesPathsSums, VolumeSumOfAPeriodBelowOneIsAnEmptyWindow)
 {
     for (int n : { 0, -3 })
-        expect_same("volumesum n=" + std::to_string(n), kDays,
-            [n](int f, int l, std::span<Currency> out) { indicators::volumesumseries(db(), Series::daily, n, f, l, out, kDef); },
+        expect_same(
+            "volumesum n=" + std::to_string(n), kDays,
+            [n](int f, int l, std::span<Currency> out) {
+                indicators::volumesumseries(db(), Series::daily, n, f, l, out, kDef);
+            },
             [n](int k) { return indicators::volumesum(db(), Series::daily, n, k, kDef); });
 }
 
@@ -310,8 +316,8 @@ TEST(SeriesPathsSums, HighestHighAndLowestLowGiveTheMembersSideOutputs)
                     Currency want = high ? indicators::highmax(db(), st, s, n, i - count, kDef)
                                          : indicators::lowmin(db(), st, s, n, i - count, kDef);
                     const auto o = static_cast<std::size_t>(i - 1);
-                    const std::string what = std::string(high ? "highmax " : "lowmin ") + name_of(s) + " n="
-                        + std::to_string(n) + " bar " + std::to_string(i);
+                    const std::string what = std::string(high ? "highmax " : "lowmin ") + name_of(s)
+                        + " n=" + std::to_string(n) + " bar " + std::to_string(i);
                     ASSERT_EQ(got[o], want) << what;
                     if (s == Series::daily) {
                         ASSERT_EQ(dates[o], high ? st.highmax_date : st.lowmin_date) << what;
@@ -331,7 +337,9 @@ TEST(SeriesPathsSums, OscillatorsMatchTheMemberAtEveryBar)
 {
     each_series_and_period(
         "rsi", kAll,
-        [](Series s, int n, int f, int l, std::span<Currency> out) { indicators::rsiseries(db(), s, n, f, l, out, kDef); },
+        [](Series s, int n, int f, int l, std::span<Currency> out) {
+            indicators::rsiseries(db(), s, n, f, l, out, kDef);
+        },
         [](Series s, int n, int k) { return indicators::rsi(db(), s, n, k, kDef); });
 }
 
@@ -354,14 +362,16 @@ TEST(SeriesPathsSums, VolumeSumOverflowFailsLikeTheMember)
 {
     store::Database big = db();
     for (int i = 1000; i <= 1003; ++i)
-        big.daily_bars[static_cast<std::size_t>(i)].volume = Currency::from_raw(std::numeric_limits<std::int64_t>::max() / 3);
+        big.daily_bars[static_cast<std::size_t>(i)].volume
+            = Currency::from_raw(std::numeric_limits<std::int64_t>::max() / 3);
     std::vector<Currency> out(10);
     EXPECT_THROW(indicators::volumesumseries(big, Series::daily, 5, 1000, 1009, out, kDef), IndicatorError);
     EXPECT_THROW(indicators::volumesum(big, Series::daily, 5, 1003 - kDays, kDef), IndicatorError);
     EXPECT_THROW(indicators::volumemadailyseries(big, 5, 1000, 1009, out, kDef), IndicatorError);
     EXPECT_NO_THROW(indicators::volumesumseries(big, Series::daily, 5, 1010, 1019, out, kDef));
     for (int i = 1010; i <= 1019; ++i)
-        EXPECT_EQ(out[static_cast<std::size_t>(i - 1010)], indicators::volumesum(big, Series::daily, 5, i - kDays, kDef));
+        EXPECT_EQ(
+            out[static_cast<std::size_t>(i - 1010)], indicators::volumesum(big, Series::daily, 5, i - kDays, kDef));
 }
 
 } // namespace
@@ -395,7 +405,9 @@ TEST(SeriesPathsSums, VolumeRatioOfRisingBarsMatchesTheMemberAtEveryBar)
 {
     each_series_and_period(
         "vr", kAll,
-        [](Series s, int n, int f, int l, std::span<Currency> out) { indicators::vrseries(db(), s, n, f, l, out, kDef); },
+        [](Series s, int n, int f, int l, std::span<Currency> out) {
+            indicators::vrseries(db(), s, n, f, l, out, kDef);
+        },
         [](Series s, int n, int k) { return indicators::vr(db(), s, n, k, kDef); });
 }
 
@@ -417,13 +429,16 @@ TEST(SeriesPathsSums, DirectionalIndicatorsMatchTheMemberAtEveryBar)
                 indicators::mdiseries(db(), s, n, f, l, out, def);
             },
             [def](Series s, int n, int k) { return indicators::mdi(db(), s, n, k, def); });
-        const std::pair<int, int> adx_periods[] = { { 1, 1 }, { 2, 3 }, { 14, 14 }, { 9, 26 }, { 1, 300 },
-            { 60, 2 }, { 400, 9 } };
+        const std::pair<int, int> adx_periods[]
+            = { { 1, 1 }, { 2, 3 }, { 14, 14 }, { 9, 26 }, { 1, 300 }, { 60, 2 }, { 400, 9 } };
         for (Series s : kAll)
             for (auto [m, n] : adx_periods)
-                expect_same("adx " + std::string(name_of(s)) + " m=" + std::to_string(m) + " n=" + std::to_string(n) + d,
+                expect_same(
+                    "adx " + std::string(name_of(s)) + " m=" + std::to_string(m) + " n=" + std::to_string(n) + d,
                     count_of(s),
-                    [&](int f, int l, std::span<Currency> out) { indicators::adxseries(db(), s, m, n, f, l, out, def); },
+                    [&](int f, int l, std::span<Currency> out) {
+                        indicators::adxseries(db(), s, m, n, f, l, out, def);
+                    },
                     [&](int k) { return indicators::adx(db(), s, m, n, k, def); });
     }
 }
@@ -446,9 +461,10 @@ TEST(SeriesPathsSums, IchimokuLinesMatchTheMemberAtEveryBar)
     for (Series s : kAll) {
         const int count = count_of(s);
         for (const auto& c : spans) {
-            const std::string what = std::string(name_of(s)) + " n1=" + std::to_string(c.n1) + " n2="
-                + std::to_string(c.n2) + " s=" + std::to_string(c.s);
-            expect_same("leadspan1 " + what, count,
+            const std::string what = std::string(name_of(s)) + " n1=" + std::to_string(c.n1)
+                + " n2=" + std::to_string(c.n2) + " s=" + std::to_string(c.s);
+            expect_same(
+                "leadspan1 " + what, count,
                 [&](int f, int l, std::span<Currency> out) {
                     indicators::leadspan1series(db(), s, c.n1, c.n2, c.s, f, l, out, kDef);
                 },
@@ -457,7 +473,8 @@ TEST(SeriesPathsSums, IchimokuLinesMatchTheMemberAtEveryBar)
                     return indicators::leadspan1(db(), st, s, c.n1, c.n2, c.s, k, kDef);
                 },
                 count + c.s);
-            expect_same("leadspan2 " + what, count,
+            expect_same(
+                "leadspan2 " + what, count,
                 [&](int f, int l, std::span<Currency> out) {
                     indicators::leadspan2series(db(), s, c.n2, c.s, f, l, out, kDef);
                 },
@@ -468,7 +485,8 @@ TEST(SeriesPathsSums, IchimokuLinesMatchTheMemberAtEveryBar)
                 count + c.s);
         }
         for (int shift : { 26, 0, -5, count + 1, -count })
-            expect_same("lagspan " + std::string(name_of(s)) + " s=" + std::to_string(shift), count,
+            expect_same(
+                "lagspan " + std::string(name_of(s)) + " s=" + std::to_string(shift), count,
                 [&](int f, int l, std::span<Currency> out) {
                     indicators::lagspanseries(db(), s, shift, f, l, out, kDef);
                 },
@@ -495,8 +513,9 @@ TEST(SeriesPathsSums, RegressionMatchesTheMemberAtEveryBar)
         for (Series s : { Series::daily, Series::weekly, Series::monthly })
             for (auto [m, n] : periods)
                 for (int def : { kDef, 0 })
-                    expect_same(std::string(kind.name) + " " + name_of(s) + " m=" + std::to_string(m) + " n="
-                            + std::to_string(n) + " def=" + std::to_string(def),
+                    expect_same(
+                        std::string(kind.name) + " " + name_of(s) + " m=" + std::to_string(m)
+                            + " n=" + std::to_string(n) + " def=" + std::to_string(def),
                         count_of(s),
                         [&](int f, int l, std::span<Currency> out) { kind.path(db(), s, m, n, f, l, out, def); },
                         [&](int k) {
@@ -527,7 +546,8 @@ TEST(SeriesPathsSums, RiseAndFallStatisticsMatchTheMemberAtEveryBar)
             [&](Series s, int n, int f, int l, std::span<Currency> out) { c.path(db(), s, n, f, l, out, kDef); },
             [&](Series s, int n, int k) { return c.member(db(), s, n, k, kDef); });
         for (int n : { 0, -2 })
-            expect_same(std::string(c.name) + " n=" + std::to_string(n), kDays,
+            expect_same(
+                std::string(c.name) + " n=" + std::to_string(n), kDays,
                 [&](int f, int l, std::span<Currency> out) { c.path(db(), Series::daily, n, f, l, out, kDef); },
                 [&](int k) { return c.member(db(), Series::daily, n, k, kDef); });
     }
@@ -592,9 +612,9 @@ const store::Database& wide()
 
 int wide_count(Series s)
 {
-    return s == Series::weekly || s == Series::second_weekly ? 300
+    return s == Series::weekly || s == Series::second_weekly  ? 300
         : s == Series::monthly || s == Series::second_monthly ? 80
-                                                               : 900;
+                                                              : 900;
 }
 
 TEST(SeriesPathsSums, WidePricesAndFractionalVolumesMatchTheMemberAtEveryBar)
@@ -608,7 +628,9 @@ TEST(SeriesPathsSums, WidePricesAndFractionalVolumesMatchTheMemberAtEveryBar)
         WidePath path;
     } cases[] = {
         { "ma", [](Series s, int n, int k) { return indicators::ma(wide(), s, n, k, kDef); },
-            [](Series s, int n, int f, int l, std::span<Currency> o) { indicators::maseries(wide(), s, n, f, l, o, kDef); } },
+            [](Series s, int n, int f, int l, std::span<Currency> o) {
+                indicators::maseries(wide(), s, n, f, l, o, kDef);
+            } },
         { "madeviation", [](Series s, int n, int k) { return indicators::madeviation(wide(), s, n, k, kDef); },
             [](Series s, int n, int f, int l, std::span<Currency> o) {
                 indicators::madeviationseries(wide(), s, n, f, l, o, kDef);
@@ -622,12 +644,15 @@ TEST(SeriesPathsSums, WidePricesAndFractionalVolumesMatchTheMemberAtEveryBar)
                 indicators::stochdseries(wide(), s, n, 3, f, l, o, kDef);
             } },
         { "vr", [](Series s, int n, int k) { return indicators::vr(wide(), s, n, k, kDef); },
-            [](Series s, int n, int f, int l, std::span<Currency> o) { indicators::vrseries(wide(), s, n, f, l, o, kDef); } },
+            [](Series s, int n, int f, int l, std::span<Currency> o) {
+                indicators::vrseries(wide(), s, n, f, l, o, kDef);
+            } },
         { "midprice", [&](Series s, int n, int k) { return indicators::midprice(wide(), st, s, n, k, kDef); },
             [](Series s, int n, int f, int l, std::span<Currency> o) {
                 indicators::midpriceseries(wide(), s, n, f, l, o, kDef);
             } },
-        { "leadspan1", [&](Series s, int n, int k) { return indicators::leadspan1(wide(), st, s, n, 2 * n + 1, 0, k, kDef); },
+        { "leadspan1",
+            [&](Series s, int n, int k) { return indicators::leadspan1(wide(), st, s, n, 2 * n + 1, 0, k, kDef); },
             [](Series s, int n, int f, int l, std::span<Currency> o) {
                 indicators::leadspan1series(wide(), s, n, 2 * n + 1, 0, f, l, o, kDef);
             } },
@@ -651,18 +676,22 @@ TEST(SeriesPathsSums, WidePricesAndFractionalVolumesMatchTheMemberAtEveryBar)
     for (const auto& c : cases)
         for (Series s : kAll)
             for (int n : { 1, 2, 4, 8, 25 }) {
-                if (std::string(c.name) == "beta" && (s == Series::second || s == Series::second_weekly
-                        || s == Series::second_monthly))
+                if (std::string(c.name) == "beta"
+                    && (s == Series::second || s == Series::second_weekly || s == Series::second_monthly))
                     continue; // the regression pairs a chart series with its second stock's
                 const int count = wide_count(s);
-                expect_same(std::string(c.name) + " wide " + name_of(s) + " n=" + std::to_string(n), count,
+                expect_same(
+                    std::string(c.name) + " wide " + name_of(s) + " n=" + std::to_string(n), count,
                     [&](int f, int l, std::span<Currency> o) { c.path(s, n, f, l, o); },
                     [&](int k) { return c.member(s, n, k); });
             }
     const int count = wide_count(Series::daily);
     for (int n : { 1, 2, 4, 25 })
-        expect_same("madeviationgap wide n=" + std::to_string(n), count,
-            [&](int f, int l, std::span<Currency> o) { indicators::madeviationgapdailyseries(wide(), n, f, l, o, kDef); },
+        expect_same(
+            "madeviationgap wide n=" + std::to_string(n), count,
+            [&](int f, int l, std::span<Currency> o) {
+                indicators::madeviationgapdailyseries(wide(), n, f, l, o, kDef);
+            },
             [&](int k) { return indicators::madeviationgapdaily(wide(), n, k, kDef); });
 }
 
