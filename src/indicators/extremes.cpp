@@ -508,12 +508,50 @@ void recorded_series(const store::Database& db, Series series, int n, int first,
     });
 }
 
+// The spread of the two stocks' closes on the days both traded, its extreme over each window from branch-free block
+// extremes: a window without such a day gives 0 without status, one whose extreme does not pass the scan's start
+// value gives the start value without status. False where the members must decide.
+template <bool Largest>
+bool spread_extremes(const paths::Raw& chart, const paths::Raw& second, int n, int first, int last,
+    std::span<Currency> out, std::span<std::uint8_t> status)
+{
+    if (n < 1 || !chart.usable || !second.usable || !paths::fits16(static_cast<long long>(n) + chart.count - first))
+        return false;
+    const std::int64_t start = (Largest ? kLargestStart : kSmallestStart).raw();
+    const int from = std::max(1, first - n + 1);
+    paths::SlidingExtreme<Largest> window(n, static_cast<long long>(last) - from + 1);
+    paths::HeldClose chart_close(chart.bars, from), second_close(second.bars, from);
+    for (int i = from; i <= last; ++i) {
+        const std::int64_t a = chart_close.next(), b = second_close.next();
+        std::int64_t spread = paths::SlidingExtreme<Largest>::kNothing;
+        if (paths::hasdata(chart.bars[i]) && paths::hasdata(second.bars[i])) {
+            if (__builtin_sub_overflow(a, b, &spread) || spread == paths::SlidingExtreme<Largest>::kNothing)
+                return false;
+        }
+        const std::int64_t e = window.push(spread);
+        if (i < first)
+            continue;
+        const auto o = static_cast<std::size_t>(i - first);
+        const bool counted = e != paths::SlidingExtreme<Largest>::kNothing;
+        const bool passed = counted && (Largest ? e > start : e < start);
+        out[o] = !counted ? Currency(0) : Currency::from_raw(passed ? e : start);
+        status[o] = passed ? 1 : 0;
+    }
+    return true;
+}
+
 void spread_series(const store::Database& db, int n, int first, int last, std::span<Currency> out,
     std::span<std::uint8_t> status, Direction dir)
 {
     paths::Raw r = paths::raw(db, Series::daily);
     paths::require_range(first, last, r.count, out.size());
     rules::require(status.size() == out.size(), "statuses do not match the bar range");
+    if (last < first)
+        return;
+    const paths::Raw second = paths::raw(db, Series::second);
+    if (dir == Direction::largest ? spread_extremes<true>(r, second, n, first, last, out, status)
+                                  : spread_extremes<false>(r, second, n, first, last, out, status))
+        return;
     for (int i = first; i <= last; ++i) {
         bool ok = false;
         const auto o = static_cast<std::size_t>(i - first);

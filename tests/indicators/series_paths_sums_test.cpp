@@ -696,3 +696,30 @@ TEST(SeriesPathsSums, WidePricesAndFractionalVolumesMatchTheMemberAtEveryBar)
 }
 
 } // namespace
+
+namespace {
+
+// The spreads count the days on which both stocks traded; their status says whether any spread passed the start
+// value.
+TEST(SeriesPathsSums, SpreadExtremesGiveTheMembersValuesAndStatus)
+{
+    for (bool largest : { true, false })
+        for (int n : periods(kDays)) {
+            std::vector<Currency> got(static_cast<std::size_t>(kDays));
+            std::vector<std::uint8_t> status(got.size(), 7);
+            (largest ? indicators::spreadmaxdailyseries : indicators::spreadmindailyseries)(
+                db(), n, 1, kDays, got, status);
+            for (int i = 1; i <= kDays; ++i) {
+                bool ok = true;
+                const Currency want = largest ? indicators::spreadmaxdaily(db(), n, i - kDays, ok)
+                                              : indicators::spreadmindaily(db(), n, i - kDays, ok);
+                const auto o = static_cast<std::size_t>(i - 1);
+                const std::string what = std::string(largest ? "spreadmax" : "spreadmin") + " n=" + std::to_string(n)
+                    + " bar " + std::to_string(i);
+                ASSERT_EQ(got[o], want) << what;
+                ASSERT_EQ(status[o], ok ? 1 : 0) << what;
+            }
+        }
+}
+
+} // namespace
