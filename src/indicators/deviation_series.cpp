@@ -46,7 +46,7 @@ struct RateInputs {
             std::int64_t a = 0, c = 0, d = 0;
             if (!averages.next(j, a, c))
                 return false;
-            with[o] = a != paths::HighLow::kNone;
+            with[o] = a != paths::kNoValueRaw;
             fails[o] = with[o] && (a == 0 || __builtin_sub_overflow(c, a, &d));
             difference[o] = with[o] && !fails[o] ? static_cast<double>(d) : 0;
             average[o] = with[o] && !fails[o] ? static_cast<double>(a) : 1;

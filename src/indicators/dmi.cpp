@@ -108,8 +108,7 @@ namespace {
 class DirectionalSums {
 public:
     DirectionalSums(const paths::Raw& r, int n, int from)
-        : n_(n)
-        , ring_(static_cast<std::size_t>(n))
+        : ring_(static_cast<std::size_t>(n))
         , next_(std::max(2, from - n + 1))
         , held_(r.bars, next_ - 1)
     {
@@ -125,17 +124,10 @@ public:
             Terms t;
             if (!terms(bar, prev_, t))
                 return false;
-            Terms& slot = ring_[static_cast<std::size_t>(next_ % n_)];
-            if (added_ >= n_) {
-                up_ -= slot.up;
-                down_ -= slot.down;
-                range_ -= slot.range;
-            }
-            slot = t;
-            up_ += t.up;
-            down_ += t.down;
-            range_ += t.range;
-            ++added_;
+            const Terms old = ring_.push(t);
+            up_ += t.up - old.up;
+            down_ += t.down - old.down;
+            range_ += t.range - old.range;
             prev_ = bar;
         }
         return true;
@@ -169,12 +161,10 @@ private:
         return !((moves_fail && !inside) || range_fail);
     }
 
-    int n_;
-    std::vector<Terms> ring_;
+    paths::Ring<Terms> ring_;
     int next_; // the next bar whose terms enter
     paths::Held held_;
     Prices prev_;
-    int added_ = 0;
     std::int64_t up_ = 0, down_ = 0, range_ = 0;
 };
 

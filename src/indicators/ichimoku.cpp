@@ -91,7 +91,7 @@ public:
         }
         window_.next(b);
         const std::int64_t h = window_.high(), l = window_.low();
-        if (h == paths::HighLow::kNone || l == paths::HighLow::kNone) {
+        if (h == paths::kNoValueRaw || l == paths::kNoValueRaw) {
             mid = none;
             return true;
         }
@@ -159,7 +159,7 @@ void leadspan1series(const store::Database& db, Series series, int n1, int n2, i
         if (!mid_fits(r, n1, s, first, last) || !mid_fits(r, n2, s, first, last))
             return false;
         MidPrices mids1(r, n1, first - s, last - s), mids2(r, n2, first - s, last - s);
-        const std::int64_t none = paths::HighLow::kNone;
+        const std::int64_t none = paths::kNoValueRaw;
         for (int i = first; i <= last; ++i) {
             std::int64_t m1 = 0, m2 = 0, v = 0;
             if (!mids1.next(i - s, store::kNoValue, m1) || !mids2.next(i - s, store::kNoValue, m2))

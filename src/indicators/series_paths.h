@@ -323,6 +323,9 @@ private:
     std::size_t tail_ = 0;
 };
 
+// The no-value sentinel as a raw value, as the paths carry it where a member returns store::kNoValue.
+inline constexpr int64_t kNoValueRaw = int64_t { store::kNoValue } * Currency::kScale;
+
 // The start values of the window-extreme scans (highmax, lowmin, …): a scan returns its start value when no bar
 // reaches it.
 inline constexpr Currency kLargestStart { -999999999 };
@@ -403,10 +406,8 @@ public:
         high_value_ = high_.push(data ? h : SlidingExtreme<true>::kNothing);
         low_value_ = low_.push(data ? l : SlidingExtreme<false>::kNothing);
     }
-    int64_t high() const { return high_value_ == SlidingExtreme<true>::kNothing ? kNone : high_value_; }
-    int64_t low() const { return low_value_ == SlidingExtreme<false>::kNothing ? kNone : low_value_; }
-
-    static constexpr int64_t kNone = int64_t { store::kNoValue } * Currency::kScale;
+    int64_t high() const { return high_value_ == SlidingExtreme<true>::kNothing ? kNoValueRaw : high_value_; }
+    int64_t low() const { return low_value_ == SlidingExtreme<false>::kNothing ? kNoValueRaw : low_value_; }
 
 private:
     static long long pushes(int n, int from, int last)
@@ -479,7 +480,7 @@ public:
         }
         close = last_close_;
         if (i < n_ || !hasdata(r_.bars[i - n_ + 1]))
-            average = HighLow::kNone;
+            average = kNoValueRaw;
         else
             average = mean_raw(sum_, n_, inverse_);
         return true;
@@ -496,12 +497,12 @@ private:
     int64_t last_close_ = 0;
 };
 
-// madeviation from the moving average (HighLow::kNone for none) and the close of its bar, as raw values: the rate
+// madeviation from the moving average (kNoValueRaw for none) and the close of its bar, as raw values: the rate
 // in percent to one decimal, the default's raw value for no average. Throws IndicatorError for an average of 0 and
 // std::overflow_error where the member's arithmetic overflows, as the member does.
 inline int64_t deviation_rate(int64_t average, int64_t close, int def)
 {
-    if (average == HighLow::kNone)
+    if (average == kNoValueRaw)
         return int64_t { def } * Currency::kScale;
     if (average == 0)
         throw IndicatorError("moving average of 0");

@@ -65,7 +65,7 @@ bool vr_fast(const paths::Raw& r, int n, int first, int last, std::span<Currency
         --from;
     if (from < 2)
         from = 2;
-    std::vector<std::int64_t> volume(static_cast<std::size_t>(n)), rising(static_cast<std::size_t>(n));
+    paths::Ring<std::int64_t> volume(static_cast<std::size_t>(n)), rising(static_cast<std::size_t>(n));
     std::int64_t total = 0, rising_total = 0;
     int traded = 0; // traded bars since the run started
     paths::HeldClose before(r.bars, from - 1);
@@ -74,6 +74,10 @@ bool vr_fast(const paths::Raw& r, int n, int first, int last, std::span<Currency
         const std::int64_t previous = before.next();
         const std::int64_t v = bar.volume.raw();
         if (v < 0) {
+            if (traded > 0) {
+                volume.clear();
+                rising.clear();
+            }
             traded = 0;
             total = rising_total = 0;
         } else if (v > 0) {
@@ -81,15 +85,8 @@ bool vr_fast(const paths::Raw& r, int n, int first, int last, std::span<Currency
                 return false;
             const std::int64_t c = bar.close.raw(); // a traded bar holds data: its own close
             const std::int64_t up = c > previous ? v : c == previous ? paths::half_raw(v) : 0;
-            const std::size_t slot = static_cast<std::size_t>(traded % n);
-            if (traded >= n) {
-                total -= volume[slot];
-                rising_total -= rising[slot];
-            }
-            volume[slot] = v;
-            rising[slot] = up;
-            total += v;
-            rising_total += up;
+            total += v - volume.push(v);
+            rising_total += up - rising.push(up);
             ++traded;
         }
         if (i >= first)
