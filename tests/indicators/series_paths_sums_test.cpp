@@ -355,23 +355,84 @@ TEST(SeriesPathsSums, RefusedArgumentsAndRangesThrow)
     EXPECT_THROW(indicators::maseries(db(), Series::daily, 5, kDays + 1, kDays + 1, one, kDef), IndicatorError);
     EXPECT_THROW(indicators::maseries(db(), Series::daily, 5, 3, 4, one, kDef), IndicatorError);
     EXPECT_THROW(indicators::closemaxseries(db(), Series::daily, 5, 1, 2, one, kDef), IndicatorError);
+    EXPECT_THROW(indicators::stochkseries(db(), Series::daily, 0, 1, 0, none, kDef), IndicatorError);
+    EXPECT_THROW(indicators::stochdseries(db(), Series::daily, 5, 0, 1, 0, none, kDef), IndicatorError);
+    EXPECT_THROW(indicators::vrseries(db(), Series::daily, 0, 1, 0, none, kDef), IndicatorError);
+    EXPECT_THROW(indicators::pdiseries(db(), Series::daily, 0, 1, 0, none, kDef), IndicatorError);
+    EXPECT_THROW(indicators::adxseries(db(), Series::daily, 0, 14, 1, 0, none, kDef), IndicatorError);
+    EXPECT_THROW(indicators::betaseries(db(), Series::daily, 25, 0, 1, 0, none, kDef), IndicatorError);
+    EXPECT_THROW(indicators::madeviationseries(db(), Series::daily, 0, 1, 0, none, kDef), IndicatorError);
 }
 
-// A window total beyond the Currency range fails the bars whose member fails, and only a range holding them.
-TEST(SeriesPathsSums, VolumeSumOverflowFailsLikeTheMember)
+// Prices so far apart that their differences and sums leave the Currency range: each path fails exactly for the
+// ranges holding a bar where its member fails, and gives the member's values elsewhere.
+TEST(SeriesPathsSums, PricesBeyondTheCurrencyRangeFailWhereTheMembersFail)
 {
-    store::Database big = db();
-    for (int i = 1000; i <= 1003; ++i)
-        big.daily_bars[static_cast<std::size_t>(i)].volume
-            = Currency::from_raw(std::numeric_limits<std::int64_t>::max() / 3);
-    std::vector<Currency> out(10);
-    EXPECT_THROW(indicators::volumesumseries(big, Series::daily, 5, 1000, 1009, out, kDef), IndicatorError);
-    EXPECT_THROW(indicators::volumesum(big, Series::daily, 5, 1003 - kDays, kDef), IndicatorError);
-    EXPECT_THROW(indicators::volumemadailyseries(big, 5, 1000, 1009, out, kDef), IndicatorError);
-    EXPECT_NO_THROW(indicators::volumesumseries(big, Series::daily, 5, 1010, 1019, out, kDef));
-    for (int i = 1010; i <= 1019; ++i)
-        EXPECT_EQ(
-            out[static_cast<std::size_t>(i - 1010)], indicators::volumesum(big, Series::daily, 5, i - kDays, kDef));
+    store::Database huge = db();
+    constexpr std::int64_t kFar = std::numeric_limits<std::int64_t>::max() / 3 * 2;
+    for (int i = 1200; i <= 1202; ++i) {
+        Bar& b = huge.daily_bars[static_cast<std::size_t>(i)];
+        const bool middle = i == 1201;
+        b.volume = Currency(50);
+        // The lowest low of a window never exceeds the scan's start value, so only a high near the top of the range
+        // carries a mid price over it.
+        b.high = Currency::from_raw(middle ? kFar : std::numeric_limits<std::int64_t>::max() - 5);
+        b.low = Currency::from_raw(middle ? -kFar : kFar / 4 * 3);
+        b.open = b.close = Currency::from_raw(middle ? kFar : -kFar);
+    }
+    indicators::State st;
+    const struct {
+        const char* name;
+        bool fails; // whether the member fails near the huge bars
+        std::function<Currency(int k)> member;
+        std::function<void(int, int, std::span<Currency>)> path;
+    } cases[] = {
+        { "stochk", true, [&](int k) { return indicators::stochk(huge, st, Series::daily, 9, k, kDef); },
+            [&](int f, int l, std::span<Currency> o) {
+                indicators::stochkseries(huge, Series::daily, 9, f, l, o, kDef);
+            } },
+        { "stochd", true, [&](int k) { return indicators::stochd(huge, st, Series::daily, 9, 3, k, kDef); },
+            [&](int f, int l, std::span<Currency> o) {
+                indicators::stochdseries(huge, Series::daily, 9, 3, f, l, o, kDef);
+            } },
+        { "pdi", true, [&](int k) { return indicators::pdi(huge, Series::daily, 9, k, kDef); },
+            [&](int f, int l, std::span<Currency> o) {
+                indicators::pdiseries(huge, Series::daily, 9, f, l, o, kDef);
+            } },
+        { "adx", true, [&](int k) { return indicators::adx(huge, Series::daily, 5, 9, k, kDef); },
+            [&](int f, int l, std::span<Currency> o) {
+                indicators::adxseries(huge, Series::daily, 5, 9, f, l, o, kDef);
+            } },
+        { "midprice", true, [&](int k) { return indicators::midprice(huge, st, Series::daily, 1, k, kDef); },
+            [&](int f, int l, std::span<Currency> o) {
+                indicators::midpriceseries(huge, Series::daily, 1, f, l, o, kDef);
+            } },
+        { "risesum", true, [&](int k) { return indicators::risesum(huge, Series::daily, 9, k, kDef); },
+            [&](int f, int l, std::span<Currency> o) {
+                indicators::risesumseries(huge, Series::daily, 9, f, l, o, kDef);
+            } },
+        { "vr", false, [&](int k) { return indicators::vr(huge, Series::daily, 9, k, kDef); },
+            [&](int f, int l, std::span<Currency> o) { indicators::vrseries(huge, Series::daily, 9, f, l, o, kDef); } },
+    };
+    for (const auto& c : cases) {
+        bool fails = false;
+        for (int i = 1195; i <= 1215; ++i) {
+            try {
+                c.member(i - kDays);
+            } catch (const IndicatorError&) {
+                fails = true;
+            }
+        }
+        ASSERT_EQ(fails, c.fails) << c.name;
+        std::vector<Currency> out(40);
+        if (c.fails)
+            EXPECT_THROW(c.path(1190, 1229, out), IndicatorError) << c.name;
+        else
+            EXPECT_NO_THROW(c.path(1190, 1229, out)) << c.name;
+        EXPECT_NO_THROW(c.path(1300, 1339, out)) << c.name;
+        for (int i = 1300; i <= 1339; ++i)
+            EXPECT_EQ(out[static_cast<std::size_t>(i - 1300)], c.member(i - kDays)) << c.name << " bar " << i;
+    }
 }
 
 } // namespace
