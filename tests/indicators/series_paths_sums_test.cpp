@@ -364,6 +364,23 @@ TEST(SeriesPathsSums, RefusedArgumentsAndRangesThrow)
     EXPECT_THROW(indicators::madeviationseries(db(), Series::daily, 0, 1, 0, none, kDef), IndicatorError);
 }
 
+// A window total beyond the Currency range fails the bars whose member fails, and only a range holding them.
+TEST(SeriesPathsSums, VolumeSumOverflowFailsLikeTheMember)
+{
+    store::Database big = db();
+    for (int i = 1000; i <= 1003; ++i)
+        big.daily_bars[static_cast<std::size_t>(i)].volume
+            = Currency::from_raw(std::numeric_limits<std::int64_t>::max() / 3);
+    std::vector<Currency> out(10);
+    EXPECT_THROW(indicators::volumesumseries(big, Series::daily, 5, 1000, 1009, out, kDef), IndicatorError);
+    EXPECT_THROW(indicators::volumesum(big, Series::daily, 5, 1003 - kDays, kDef), IndicatorError);
+    EXPECT_THROW(indicators::volumemadailyseries(big, 5, 1000, 1009, out, kDef), IndicatorError);
+    EXPECT_NO_THROW(indicators::volumesumseries(big, Series::daily, 5, 1010, 1019, out, kDef));
+    for (int i = 1010; i <= 1019; ++i)
+        EXPECT_EQ(
+            out[static_cast<std::size_t>(i - 1010)], indicators::volumesum(big, Series::daily, 5, i - kDays, kDef));
+}
+
 // Prices so far apart that their differences and sums leave the Currency range: each path fails exactly for the
 // ranges holding a bar where its member fails, and gives the member's values elsewhere.
 TEST(SeriesPathsSums, PricesBeyondTheCurrencyRangeFailWhereTheMembersFail)
