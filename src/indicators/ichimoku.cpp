@@ -114,7 +114,8 @@ bool mid_fits(const paths::Raw& r, int n, int s, int first, int last)
         && paths::fits16(static_cast<long long>(n) + r.count - from);
 }
 
-// Mid prices over N bars drawn s bars after the bar they are taken from, with the caller's default.
+// Mid prices over N bars drawn s bars after the bar they are taken from, with the caller's default: leadspan2, or
+// midprice itself for s = 0.
 void shifted_midprices(const store::Database& db, Series series, int n, int s, int first, int last,
     std::span<Currency> out, int def, int limit)
 {
@@ -136,7 +137,9 @@ void shifted_midprices(const store::Database& db, Series series, int n, int s, i
     };
     if (!fast()) {
         State st;
-        paths::per_bar(r.count, first, last, out, [&](int k) { return leadspan2(db, st, series, n, s, k, def); });
+        paths::per_bar(r.count, first, last, out, [&](int k) {
+            return s == 0 ? midprice(db, st, series, n, k, def) : leadspan2(db, st, series, n, s, k, def);
+        });
     }
 }
 
