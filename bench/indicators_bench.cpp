@@ -1,112 +1,77 @@
-// Indicator members evaluated at every bar of a 10,000-bar daily series, as a chart line calls them.
+// Indicator members evaluated at every bar of a 10,000-bar daily series, as a chart line called them before the
+// series paths; each against the floor measured in the same run (bench/generated_series.h).
 #include <benchmark/benchmark.h>
 
-#include <random>
-
+#include "generated_series.h"
 #include "indicators/indicators.h"
 
 namespace {
 
-constexpr int kBars = 10000;
+using benchdata::Gaps;
 
-// A random walk of prices around 50 with realistic daily ranges; the same series on every run.
-const store::Database& series()
+template <class Member> void members(benchmark::State& state, Member member)
 {
-    static const store::Database db = [] {
-        store::Database d;
-        std::mt19937 rng(20240115);
-        std::normal_distribution<double> step(0.0, 0.012);
-        std::uniform_real_distribution<double> range(0.002, 0.025);
-        std::uniform_int_distribution<long long> volume(100000, 5000000);
-        d.daily_bars.resize(kBars + 1);
-        double close = 50;
-        for (int i = 1; i <= kBars; ++i) {
-            double open = close;
-            close = std::max(1.0, close * (1 + step(rng)));
-            double high = std::max(open, close) * (1 + range(rng));
-            double low = std::min(open, close) * (1 - range(rng));
-            auto& bar = d.daily_bars[i];
-            bar.date = 30000 + i;
-            bar.open = platform::Currency::from_double(open);
-            bar.high = platform::Currency::from_double(high);
-            bar.low = platform::Currency::from_double(low);
-            bar.close = platform::Currency::from_double(close);
-            bar.volume = platform::Currency::from_units(volume(rng));
-        }
-        d.daily_count = kBars;
-        d.daily_pos = kBars;
-        return d;
-    }();
-    return db;
+    benchdata::every_bar(state, benchdata::generated_series(Gaps::none), member);
 }
 
-// Runs one member at every bar offset from the oldest to the newest and reports the time per value.
-template <class Member> void every_bar(benchmark::State& state, Member member)
-{
-    const store::Database& db = series();
-    for (auto _ : state)
-        for (int k = 1 - kBars; k <= 0; ++k)
-            benchmark::DoNotOptimize(member(db, k));
-    state.counters["per_value"] = benchmark::Counter(
-        double(kBars), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
+BENCHMARK(benchdata::floor_benchmark)->Name("BM_floor_sum_closes");
 
 void BM_madaily_200(benchmark::State& state)
 {
-    every_bar(state, [](const store::Database& db, int k) { return indicators::madaily(db, 200, k, -999); });
+    members(state, [](const store::Database& db, int k) { return indicators::madaily(db, 200, k, -999); });
 }
-BENCHMARK(BM_madaily_200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_madaily_200);
 
 void BM_rsidaily_14(benchmark::State& state)
 {
-    every_bar(state, [](const store::Database& db, int k) { return indicators::rsidaily(db, 14, k, -999); });
+    members(state, [](const store::Database& db, int k) { return indicators::rsidaily(db, 14, k, -999); });
 }
-BENCHMARK(BM_rsidaily_14)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_rsidaily_14);
 
 void BM_macddaily_12_26(benchmark::State& state)
 {
-    every_bar(state, [](const store::Database& db, int k) { return indicators::macddaily(db, 12, 26, k, -999); });
+    members(state, [](const store::Database& db, int k) { return indicators::macddaily(db, 12, 26, k, -999); });
 }
-BENCHMARK(BM_macddaily_12_26)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_macddaily_12_26);
 
 // The signal line as the user-formula chart builds it: the mean of the nine MACD values ending at the bar.
 void BM_macd_signal_12_26_9(benchmark::State& state)
 {
-    every_bar(state, [](const store::Database& db, int k) {
+    members(state, [](const store::Database& db, int k) {
         float sum = 0;
-        for (int j = 0; j < 9 && k - j > -kBars; ++j)
+        for (int j = 0; j < 9 && k - j > -benchdata::kSeriesBars; ++j)
             sum += indicators::macddaily(db, 12, 26, k - j, -999);
         return sum / 9;
     });
 }
-BENCHMARK(BM_macd_signal_12_26_9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_macd_signal_12_26_9);
 
 void BM_bollingerdaily_25(benchmark::State& state)
 {
-    every_bar(state, [](const store::Database& db, int k) { return indicators::bollingerdaily(db, 25, 2, k, -999); });
+    members(state, [](const store::Database& db, int k) { return indicators::bollingerdaily(db, 25, 2, k, -999); });
 }
-BENCHMARK(BM_bollingerdaily_25)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_bollingerdaily_25);
 
 void BM_adxdaily_14_14(benchmark::State& state)
 {
-    every_bar(state, [](const store::Database& db, int k) { return indicators::adxdaily(db, 14, 14, k, -999); });
+    members(state, [](const store::Database& db, int k) { return indicators::adxdaily(db, 14, 14, k, -999); });
 }
-BENCHMARK(BM_adxdaily_14_14)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_adxdaily_14_14);
 
 // The parabolic chart's line: every call rebuilds up to 300 steps of the recursion.
 void BM_sardaily(benchmark::State& state)
 {
-    every_bar(state, [](const store::Database& db, int k) {
-        static indicators::State st;
+    indicators::State st;
+    members(state, [&st](const store::Database& db, int k) {
         return indicators::sardaily(db, st, indicators::SarSettings {}, k, -999);
     });
 }
-BENCHMARK(BM_sardaily)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_sardaily);
 
 void BM_rcidaily_14(benchmark::State& state)
 {
-    every_bar(state, [](const store::Database& db, int k) { return indicators::rcidaily(db, 14, k, -999); });
+    members(state, [](const store::Database& db, int k) { return indicators::rcidaily(db, 14, k, -999); });
 }
-BENCHMARK(BM_rcidaily_14)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_rcidaily_14);
 
 } // namespace

@@ -1,119 +1,30 @@
 // Series forms of the members that recompute each bar's window (Bollinger, EMA and MACD, SAR, RCI, energy sums,
-// kagi) over a 10,000-bar daily series, each against a floor measured in the same run (one pass summing the closes
-// as raw Currency values) and against the member called bar by bar.
+// kagi) over a 10,000-bar daily series, each against the floor measured in the same run (bench/generated_series.h)
+// and against the member called bar by bar.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <ctime>
-#include <random>
 #include <vector>
 
+#include "generated_series.h"
 #include "indicators/bollinger_series.h"
 #include "indicators/indicators.h"
 
 namespace {
 
-constexpr int kBars = 10000;
+constexpr int kBars = benchdata::kSeriesBars;
+using benchdata::report;
 
-// The machine is shared while these run: time is this thread's processor time, in ns.
-double thread_ns()
-{
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
-}
+const store::Database& series() { return benchdata::generated_series(benchdata::Gaps::none); }
 
-// The random walk of bench/indicators_bench.cpp: prices around 50 with realistic daily ranges, the same every run.
-const store::Database& series()
-{
-    static const store::Database db = [] {
-        store::Database d;
-        std::mt19937 rng(20240115);
-        std::normal_distribution<double> step(0.0, 0.012);
-        std::uniform_real_distribution<double> range(0.002, 0.025);
-        std::uniform_int_distribution<long long> volume(100000, 5000000);
-        d.daily_bars.resize(kBars + 1);
-        double close = 50;
-        for (int i = 1; i <= kBars; ++i) {
-            double open = close;
-            close = std::max(1.0, close * (1 + step(rng)));
-            double high = std::max(open, close) * (1 + range(rng));
-            double low = std::min(open, close) * (1 - range(rng));
-            auto& bar = d.daily_bars[i];
-            bar.date = 30000 + i;
-            bar.open = platform::Currency::from_double(open);
-            bar.high = platform::Currency::from_double(high);
-            bar.low = platform::Currency::from_double(low);
-            bar.close = platform::Currency::from_double(close);
-            bar.volume = platform::Currency::from_units(volume(rng));
-        }
-        d.daily_count = kBars;
-        d.daily_pos = kBars;
-        return d;
-    }();
-    return db;
-}
-
-// One pass summing the closes of the bar array as raw values: the least any line over the series can cost.
-std::int64_t sum_closes(const store::Database& db)
-{
-    std::int64_t sum = 0;
-    for (int i = 1; i <= kBars; ++i)
-        sum += db.daily_bars[static_cast<std::size_t>(i)].close.raw();
-    return sum;
-}
-
-// The floor in ns per bar: the fastest of many passes, measured once per run.
-double floor_ns()
-{
-    static const double ns = [] {
-        const store::Database& db = series();
-        double best = 1e300;
-        for (int r = 0; r < 2000; ++r) {
-            const double start = thread_ns();
-            benchmark::DoNotOptimize(sum_closes(db));
-            best = std::min(best, (thread_ns() - start) / kBars);
-        }
-        return best;
-    }();
-    return ns;
-}
-
-// Runs `line` (a whole line over the series) and reports ns per value, per `values` values a bar, and the ratio
-// of ns per bar to the floor.
-template <class Line> void report(benchmark::State& state, Line line, int values = 1)
-{
-    const double floor = floor_ns();
-    double total = 0;
-    for (auto _ : state) {
-        const double start = thread_ns();
-        line();
-        benchmark::ClobberMemory();
-        total += thread_ns() - start;
-    }
-    const double per_bar = total / static_cast<double>(state.iterations()) / kBars;
-    state.counters["ns_per_value"] = per_bar / values;
-    state.counters["x_floor"] = per_bar / floor;
-    state.counters["floor_ns"] = floor;
-}
-
-// The member called at every bar, as the chart lines call it today.
+// The member called at every bar, as the chart lines called it before the series paths.
 template <class Member> void every_bar(benchmark::State& state, Member member)
 {
-    const store::Database& db = series();
-    report(state, [&] {
-        for (int k = 1 - kBars; k <= 0; ++k)
-            benchmark::DoNotOptimize(member(db, k));
-    });
+    benchdata::every_bar(state, series(), member);
 }
 
 using indicators::Series;
 
-void BM_floor_sum_closes(benchmark::State& state)
-{
-    report(state, [] { benchmark::DoNotOptimize(sum_closes(series())); });
-}
-BENCHMARK(BM_floor_sum_closes);
+BENCHMARK(benchdata::floor_benchmark)->Name("BM_floor_sum_closes");
 
 void BM_series_bollinger_25_one_band(benchmark::State& state)
 {
@@ -183,7 +94,8 @@ void BM_series_strongenergy_14(benchmark::State& state)
 {
     std::vector<float> out(kBars);
     report(state, [&] {
-        indicators::energyseries(series(), indicators::EnergyKind::strongenergy, Series::daily, 14, 1, kBars, out, -999);
+        indicators::energyseries(
+            series(), indicators::EnergyKind::strongenergy, Series::daily, 14, 1, kBars, out, -999);
     });
 }
 BENCHMARK(BM_series_strongenergy_14);

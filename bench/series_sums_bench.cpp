@@ -1,119 +1,40 @@
 // Whole-series paths of the sums, averages, oscillators, extremes, Ichimoku, regression and rise-fall families
-// over a 10,000-bar daily series: seconds per value (ns_per_value, shown with its unit) beside the floor measured
-// in the same run (floor_s: one pass
-// summing the closes as Currency raw values); the ratio is their quotient.
+// over a 10,000-bar daily series with one day in fifty without data: ns per value and the ratio to the floor measured
+// in the same run (bench/generated_series.h).
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
-#include <functional>
-#include <random>
-#include <span>
+#include <vector>
 
+#include "generated_series.h"
 #include "indicators/deviation_series.h"
 #include "indicators/indicators.h"
 
 namespace {
 
-constexpr int kBars = 10000;
+constexpr int kBars = benchdata::kSeriesBars;
 
-// The random walk of indicators_bench (same seed), with the second stock a second walk, and one day in fifty
-// without data.
-const store::Database& series()
+void run(benchmark::State& state, void (*fill)(const store::Database&, std::span<platform::Currency>))
 {
-    static const store::Database db = [] {
-        store::Database d;
-        std::mt19937 rng(20240115);
-        std::normal_distribution<double> step(0.0, 0.012);
-        std::uniform_real_distribution<double> range(0.002, 0.025);
-        std::uniform_int_distribution<long long> volume(100000, 5000000);
-        std::uniform_int_distribution<int> gap(0, 49);
-        for (auto* bars : { &d.daily_bars, &d.second_daily_bars }) {
-            bars->resize(kBars + 1);
-            double close = 50;
-            for (int i = 1; i <= kBars; ++i) {
-                auto& bar = (*bars)[i];
-                bar.date = 30000 + i;
-                if (i > 1 && gap(rng) == 0) {
-                    bar.volume = platform::Currency(-1);
-                    continue;
-                }
-                double open = close;
-                close = std::max(1.0, close * (1 + step(rng)));
-                double high = std::max(open, close) * (1 + range(rng));
-                double low = std::min(open, close) * (1 - range(rng));
-                bar.open = platform::Currency::from_double(open);
-                bar.high = platform::Currency::from_double(high);
-                bar.low = platform::Currency::from_double(low);
-                bar.close = platform::Currency::from_double(close);
-                bar.volume = platform::Currency::from_units(volume(rng));
-            }
-        }
-        d.daily_count = kBars;
-        d.daily_pos = kBars;
-        return d;
-    }();
-    return db;
-}
-
-// One pass summing the closes as raw values, ns per bar: the best of several timed runs.
-double floor_ns()
-{
-    static const double ns = [] {
-        const auto& bars = series().daily_bars;
-        double best = 1e9;
-        for (int run = 0; run < 200; ++run) {
-            auto t0 = std::chrono::steady_clock::now();
-            std::int64_t sum = 0;
-            for (int i = 1; i <= kBars; ++i)
-                sum += bars[static_cast<std::size_t>(i)].close.raw();
-            benchmark::DoNotOptimize(sum);
-            auto t1 = std::chrono::steady_clock::now();
-            best = std::min(best, std::chrono::duration<double, std::nano>(t1 - t0).count() / kBars);
-        }
-        return best;
-    }();
-    return ns;
-}
-
-using Fill = std::function<void(const store::Database&, std::span<platform::Currency>)>;
-
-void run(benchmark::State& state, const Fill& fill)
-{
-    const store::Database& db = series();
+    const store::Database& db = benchdata::generated_series(benchdata::Gaps::one_in_fifty);
     std::vector<platform::Currency> out(kBars);
-    for (auto _ : state) {
+    benchdata::report(state, [&] {
         fill(db, out);
         benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    state.counters["ns_per_value"] = benchmark::Counter(
-        double(kBars), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.counters["floor_s"] = floor_ns() * 1e-9;
+    });
 }
 
-void BM_floor_sum_closes(benchmark::State& state)
-{
-    const auto& bars = series().daily_bars;
-    for (auto _ : state) {
-        std::int64_t sum = 0;
-        for (int i = 1; i <= kBars; ++i)
-            sum += bars[static_cast<std::size_t>(i)].close.raw();
-        benchmark::DoNotOptimize(sum);
-    }
-    state.counters["ns_per_value"] = benchmark::Counter(
-        double(kBars), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.counters["floor_s"] = floor_ns() * 1e-9;
-}
-BENCHMARK(BM_floor_sum_closes);
+BENCHMARK(benchdata::floor_benchmark)->Name("BM_floor_sum_closes");
 
 using indicators::Series;
 using S = std::span<platform::Currency>;
 using DB = const store::Database&;
 
 #define SERIES_BENCH(name, call)                                                                                       \
-    void BM_##name(benchmark::State& state) { run(state, [](DB db, S out) { call; }); }                                \
-    BENCHMARK(BM_##name)->Unit(benchmark::kMicrosecond);
+    void BM_##name(benchmark::State& state)                                                                            \
+    {                                                                                                                  \
+        run(state, [](DB db, S out) { call; });                                                                        \
+    }                                                                                                                  \
+    BENCHMARK(BM_##name);
 
 SERIES_BENCH(ma_25, indicators::maseries(db, Series::daily, 25, 1, kBars, out, -999))
 SERIES_BENCH(ma_200, indicators::maseries(db, Series::daily, 200, 1, kBars, out, -999))
@@ -142,5 +63,9 @@ SERIES_BENCH(beta_25_20, indicators::betaseries(db, Series::daily, 25, 20, 1, kB
 SERIES_BENCH(gamma_25_20, indicators::gammaseries(db, Series::daily, 25, 20, 1, kBars, out, -999))
 SERIES_BENCH(upvolume_25, indicators::upvolumeseries(db, Series::daily, 25, 1, kBars, out, -999))
 SERIES_BENCH(updays_25, indicators::updaysseries(db, Series::daily, 25, 1, kBars, out, -999))
+SERIES_BENCH(risesum_25, indicators::risesumseries(db, Series::daily, 25, 1, kBars, out, -999))
+SERIES_BENCH(mdi_14, indicators::mdiseries(db, Series::daily, 14, 1, kBars, out, -999))
+SERIES_BENCH(leadspan2_52_26, indicators::leadspan2series(db, Series::daily, 52, 26, 1, kBars, out, -999))
+SERIES_BENCH(alpha_25_20, indicators::alphaseries(db, Series::daily, 25, 20, 1, kBars, out, -999))
 
 } // namespace

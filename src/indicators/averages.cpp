@@ -106,7 +106,7 @@ void maseries(const store::Database& db, Series series, int n, int first, int la
     const Currency none(def);
     for (int i = first; i <= last && i < n; ++i)
         out[static_cast<std::size_t>(i - first)] = none;
-    const double count = n;
+    const double inverse = 1.0 / n;
     bool fast = paths::sliding_sum(
         r, n, first, last,
         [](const Bar& b, std::int64_t& v) {
@@ -114,9 +114,8 @@ void maseries(const store::Database& db, Series series, int n, int first, int la
             return v >= 0;
         },
         [&](int i, std::int64_t sum) {
-            out[static_cast<std::size_t>(i - first)] = paths::hasdata(r.bars[i - n + 1])
-                ? paths::roundcy(cy(paths::dbl(sum) / count), 4)
-                : none;
+            out[static_cast<std::size_t>(i - first)]
+                = paths::hasdata(r.bars[i - n + 1]) ? Currency::from_raw(paths::mean_raw(sum, n, inverse)) : none;
         });
     if (!fast)
         guarded([&] {
@@ -153,9 +152,8 @@ void volumemadailyseries(const store::Database& db, int n, int first, int last, 
         },
         [&](int i, std::int64_t sum) {
             const int counted = with_data[static_cast<std::size_t>(i)] - with_data[static_cast<std::size_t>(i - n)];
-            out[static_cast<std::size_t>(i - first)] = paths::hasdata(r.bars[i - n + 1])
-                ? paths::roundcy(cy(paths::dbl(sum) / counted), 4)
-                : none;
+            out[static_cast<std::size_t>(i - first)]
+                = paths::hasdata(r.bars[i - n + 1]) ? paths::roundcy(cy(paths::dbl(sum) / counted), 4) : none;
         });
     if (!fast)
         guarded([&] {

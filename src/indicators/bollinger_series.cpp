@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "indicators/deviation.h"
+#include "indicators/series_paths.h"
 #include "indicators/series_recompute.h"
 
 namespace indicators {
@@ -22,11 +23,31 @@ constexpr int kLanes = 2 * kGroups;
 // Sums of whole raw values stay exact in a double below 2⁵³.
 constexpr double kExactSum = 9007199254740992.0;
 
+// The member's square of a close's distance x (raw) from the average, cy(dbl(x)²), is x² / 10⁴ rounded to the
+// nearest whole raw value when |x| is below this bound: x² / 10⁴ lies at least 10⁻⁴ from a half (x² ≡ 5000 mod 10⁴
+// has no solution), and below 2 × 10¹¹ the double square carries less error than that, so the conversion rounds to
+// the nearest by either of its paths. Here x² is exact in a double, and x² × 10⁻⁴ within 5 × 10⁻⁵ of x² / 10⁴.
+constexpr double kNearSquare = 4.4e7;
+
 // The sums of squares of several bars side by side, in groups of T (a pair of bars, or one): bar l's window starts
-// at element l of the closes and its average is lane l of average. Gives each lane's largest scaled square and
-// largest distance from a whole number, which the caller checks against Currency::from_double's fast path.
+// at element l of the closes and its average is lane l of average. Every distance must lie below kNearSquare.
+template <class T, int groups> void near_squares(const double* closes, int n, const T* average, T* sums)
+{
+    constexpr int width = sizeof(T) / sizeof(double);
+    T sum[groups] = {};
+    for (int j = 0; j < n; ++j)
+        for (int g = 0; g < groups; ++g) {
+            const T x = load<T>(closes + j + g * width) - average[g];
+            sum[g] += rint_inline(x * x * 1e-4);
+        }
+    for (int g = 0; g < groups; ++g)
+        sums[g] = sum[g];
+}
+
+// The same sums by the member's own expression, for distances beyond kNearSquare: gives each lane's largest scaled
+// square and largest distance from a whole number, which the caller checks against Currency::from_double's fast path.
 template <class T, int groups>
-void squares(const double* closes, int n, const T* average, T* sums, T* largest, T* worst)
+void exact_squares(const double* closes, int n, const T* average, T* sums, T* largest, T* worst)
 {
     constexpr int width = sizeof(T) / sizeof(double);
     T sum[groups] = {};
@@ -80,6 +101,7 @@ bool bands_fast(const SeriesView& s, int n, int m, int first, int last, const Ba
     const std::size_t size = static_cast<std::size_t>(last - first + 1);
 
     // The rounded averages, from a running sum of raw closes (whole numbers far inside 64 bits here).
+    const double inverse = 1.0 / n;
     std::vector<Currency> average(size);
     std::vector<unsigned char> has(size);
     std::int64_t sum = 0;
@@ -99,9 +121,15 @@ bool bands_fast(const SeriesView& s, int n, int m, int first, int last, const Ba
                     - static_cast<std::int64_t>(h.close[static_cast<std::size_t>(j - n - lo)]);
         }
         summed_to = i;
-        average[at] = roundcy_inline(Currency::from_double(to_double_raw(static_cast<double>(sum)) / n), 4);
+        average[at] = n < 32768 ? Currency::from_raw(paths::mean_raw(sum, n, inverse))
+                                : roundcy_inline(Currency::from_double(to_double_raw(static_cast<double>(sum)) / n), 4);
         has[at] = average[at] != none;
     }
+
+    // Whether every distance of a close from an average in this block lies below kNearSquare: an average lies
+    // within its window's closes, give or take its rounding.
+    const auto [lowest, highest] = std::minmax_element(h.close.begin(), h.close.end());
+    const bool near = h.close.empty() || *highest - *lowest + 10 < kNearSquare;
 
     auto finish = [&](int i, double squares_raw, bool ok) {
         const std::size_t at = static_cast<std::size_t>(i - first);
@@ -118,25 +146,38 @@ bool bands_fast(const SeriesView& s, int n, int m, int first, int last, const Ba
     int i = first;
     while (i <= last) {
         const std::size_t at = static_cast<std::size_t>(i - first);
-        if (i + kLanes - 1 <= last && std::all_of(has.begin() + static_cast<std::ptrdiff_t>(at),
-                                         has.begin() + static_cast<std::ptrdiff_t>(at) + kLanes,
-                                         [](unsigned char v) { return v != 0; })) {
+        if (i + kLanes - 1 <= last
+            && std::all_of(has.begin() + static_cast<std::ptrdiff_t>(at),
+                has.begin() + static_cast<std::ptrdiff_t>(at) + kLanes, [](unsigned char v) { return v != 0; })) {
             V2 a[kGroups], sums[kGroups], largest[kGroups], worst[kGroups];
             for (int g = 0; g < kGroups; ++g)
                 a[g] = V2 { static_cast<double>(average[at + static_cast<std::size_t>(2 * g)].raw()),
                     static_cast<double>(average[at + static_cast<std::size_t>(2 * g + 1)].raw()) };
-            squares<V2, kGroups>(&h.close[static_cast<std::size_t>(i - n + 1 - lo)], n, a, sums, largest, worst);
-            for (int l = 0; l < kLanes; ++l)
-                finish(i + l, sums[l / 2][l % 2],
-                    squares_ok(sums[l / 2][l % 2], largest[l / 2][l % 2], worst[l / 2][l % 2]));
+            const double* closes = &h.close[static_cast<std::size_t>(i - n + 1 - lo)];
+            if (near) {
+                near_squares<V2, kGroups>(closes, n, a, sums);
+                for (int l = 0; l < kLanes; ++l)
+                    finish(i + l, sums[l / 2][l % 2], sums[l / 2][l % 2] < kExactSum);
+            } else {
+                exact_squares<V2, kGroups>(closes, n, a, sums, largest, worst);
+                for (int l = 0; l < kLanes; ++l)
+                    finish(i + l, sums[l / 2][l % 2],
+                        squares_ok(sums[l / 2][l % 2], largest[l / 2][l % 2], worst[l / 2][l % 2]));
+            }
             i += kLanes;
             continue;
         }
         if (has[at]) {
             const double a = static_cast<double>(average[at].raw());
             double sums, largest, worst;
-            squares<double, 1>(&h.close[static_cast<std::size_t>(i - n + 1 - lo)], n, &a, &sums, &largest, &worst);
-            finish(i, sums, squares_ok(sums, largest, worst));
+            const double* closes = &h.close[static_cast<std::size_t>(i - n + 1 - lo)];
+            if (near) {
+                near_squares<double, 1>(closes, n, &a, &sums);
+                finish(i, sums, sums < kExactSum);
+            } else {
+                exact_squares<double, 1>(closes, n, &a, &sums, &largest, &worst);
+                finish(i, sums, squares_ok(sums, largest, worst));
+            }
         } else {
             out.upper[at] = average[at];
             if (out.three) {

@@ -1,10 +1,14 @@
 // Whole-series paths of the deviation rate, the deviation gap, the envelope and the price ratio.
 #include "indicators/deviation_series.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "indicators/averages.h"
 #include "indicators/deviation.h"
 #include "indicators/rules.h"
 #include "indicators/series_paths.h"
+#include "indicators/series_recompute.h"
 
 namespace indicators {
 
@@ -12,33 +16,120 @@ using namespace rules;
 
 namespace {
 
-const Currency kNone(store::kNoValue);
+using recompute::V2;
 
-// The moving averages of bars first..last with no value as kNone, as the members ask for them.
-std::vector<Currency> averages(const store::Database& db, Series series, int n, int first, int last)
+// The unrounded rate (close − a) / a × 100 of the members, on raw values held in doubles (double or V2 alike).
+template <class T> T rate_of(T difference, T average)
 {
-    std::vector<Currency> a(static_cast<std::size_t>(last - first + 1));
-    maseries(db, series, n, first, last, a, store::kNoValue);
-    return a;
+    return recompute::to_double_raw(difference) / recompute::to_double_raw(average) * 100.0;
 }
 
-// The close of every bar first..last as the members read it.
-std::vector<Currency> closes(const paths::Raw& r, int first, int last)
+// One stock's moving averages and closes over a block of bars, as the deviation members read them: the difference
+// close − a and the average as doubles, whether the bar has an average, and whether its rate fails (an average of 0,
+// a difference beyond the Currency range), which the caller throws for where the member forms the rate. False where
+// the members must decide.
+struct RateInputs {
+    explicit RateInputs(std::size_t size)
+        : difference(size)
+        , average(size)
+        , with(size)
+        , fails(size)
+    {
+    }
+    std::vector<double> difference, average;
+    std::vector<unsigned char> with, fails;
+
+    bool fill(paths::MovingAverage& averages, int b0, int b1)
+    {
+        for (int j = b0; j <= b1; ++j) {
+            const std::size_t o = static_cast<std::size_t>(j - b0);
+            std::int64_t a = 0, c = 0, d = 0;
+            if (!averages.next(j, a, c))
+                return false;
+            with[o] = a != paths::kNoValueRaw;
+            fails[o] = with[o] && (a == 0 || __builtin_sub_overflow(c, a, &d));
+            difference[o] = with[o] && !fails[o] ? static_cast<double>(d) : 0;
+            average[o] = with[o] && !fails[o] ? static_cast<double>(a) : 1;
+        }
+        return true;
+    }
+};
+
+// The member's failure where it forms a rate that fails.
+void throw_if_fails(bool fails)
 {
-    std::vector<Currency> c(static_cast<std::size_t>(last - first + 1));
-    paths::Held held(r.bars, first);
-    for (auto& v : c)
-        v = held.next().close;
-    return c;
+    if (fails)
+        throw IndicatorError("moving average of 0, or a difference beyond the Currency range");
 }
 
-// (close − a) / a × 100, unrounded; false for an average of 0, where the member throws.
-bool rate(Currency close, Currency a, double& out)
+// The fast forms below: false where the members must decide (a close beyond the safe range, the 16-bit window
+// arithmetic, a store shorter than its count).
+bool fits(const paths::Raw& r, int n, int first)
 {
-    if (a.raw() == 0)
+    return r.usable && paths::fits16(static_cast<long long>(n) + r.count - first);
+}
+
+bool madeviation_fast(const paths::Raw& r, int n, int first, int last, std::span<Currency> out, int def)
+{
+    if (!fits(r, n, first))
         return false;
-    out = dbl(close - a) / dbl(a) * 100;
-    return true;
+    paths::MovingAverage averages(r, n, first);
+    const std::size_t block = static_cast<std::size_t>(std::min(recompute::kBlock, last - first + 1));
+    RateInputs inputs(block);
+    std::vector<std::int64_t> rates(block);
+    return recompute::by_blocks(first, last, recompute::kBlock, [&](int b0, int b1) {
+        if (!inputs.fill(averages, b0, b1))
+            return false;
+        const std::size_t size = static_cast<std::size_t>(b1 - b0 + 1);
+        for (std::size_t o = 0; o < size; ++o)
+            throw_if_fails(inputs.fails[o]);
+        recompute::convert_pairs(inputs.difference.data(), inputs.average.data(), rates.data(), size,
+            [](auto d, auto a) { return rate_of(d, a); });
+        for (std::size_t o = 0; o < size; ++o)
+            out[static_cast<std::size_t>(b0 - first) + o]
+                = inputs.with[o] ? paths::roundcy(Currency::from_raw(rates[o]), 2) : Currency(def);
+        return true;
+    });
+}
+
+bool madeviationgap_fast(
+    const paths::Raw& r1, const paths::Raw& r2, int n, int first, int last, std::span<Currency> out, int def)
+{
+    if (!fits(r1, n, first) || !fits(r2, n, first))
+        return false;
+    paths::MovingAverage averages1(r1, n, first), averages2(r2, n, first);
+    const std::size_t block = static_cast<std::size_t>(std::min(recompute::kBlock, last - first + 1));
+    RateInputs inputs1(block), inputs2(block);
+    std::vector<std::int64_t> gaps(block);
+    return recompute::by_blocks(first, last, recompute::kBlock, [&](int b0, int b1) {
+        if (!inputs1.fill(averages1, b0, b1) || !inputs2.fill(averages2, b0, b1))
+            return false;
+        const std::size_t size = static_cast<std::size_t>(b1 - b0 + 1);
+        for (std::size_t o = 0; o < size; ++o)
+            throw_if_fails(inputs1.with[o] && inputs2.with[o] && (inputs1.fails[o] || inputs2.fails[o]));
+        recompute::convert_lanes(gaps.data(), size, [&]<class T>(std::size_t i) {
+            using recompute::load;
+            return rate_of(load<T>(&inputs1.difference[i]), load<T>(&inputs1.average[i]))
+                - rate_of(load<T>(&inputs2.difference[i]), load<T>(&inputs2.average[i]));
+        });
+        for (std::size_t o = 0; o < size; ++o)
+            out[static_cast<std::size_t>(b0 - first) + o]
+                = inputs1.with[o] && inputs2.with[o] ? paths::roundcy(Currency::from_raw(gaps[o]), 2) : Currency(def);
+        return true;
+    });
+}
+
+// roundcy(cy(dbl(a × p) / 100), 4), the envelope's width. The product a × p is R = a × p raw; below 2³⁴ the double
+// R / 10⁶ lies within 10⁻⁷ of the decimal R / 100 (raw), so the conversion gives R / 100 rounded with ties to even,
+// a tie being decided on the number's decimal digits. Larger products take the member's own arithmetic.
+Currency envelope_width(Currency a, int p)
+{
+    constexpr std::int64_t kExact = std::int64_t { 1 } << 34;
+    std::int64_t product = 0;
+    if (!__builtin_mul_overflow(a.raw(), static_cast<std::int64_t>(p), &product) && product < kExact
+        && product > -kExact)
+        return paths::roundcy(Currency::from_raw(paths::ties_even(product, 100)), 4);
+    return paths::roundcy(cy(dbl(a * Currency(p)) / 100), 4);
 }
 
 } // namespace
@@ -51,20 +142,9 @@ void madeviationseries(
     paths::require_range(first, last, r.count, out.size());
     if (last < first)
         return;
-    if (!r.usable)
-        return paths::per_bar(r.count, first, last, out, [&](int k) { return madeviation(db, series, n, k, def); });
     guarded([&] {
-        const std::vector<Currency> a = averages(db, series, n, first, last);
-        const std::vector<Currency> c = closes(r, first, last);
-        for (std::size_t o = 0; o < out.size(); ++o) {
-            double d = 0;
-            if (a[o] == kNone)
-                out[o] = Currency(def);
-            else if (rate(c[o], a[o], d))
-                out[o] = paths::roundcy(cy(d), 2);
-            else
-                throw IndicatorError("moving average of 0");
-        }
+        if (!madeviation_fast(r, n, first, last, out, def))
+            paths::per_bar(r.count, first, last, out, [&](int k) { return madeviation(db, series, n, k, def); });
         return 0;
     });
 }
@@ -77,23 +157,9 @@ void madeviationgapdailyseries(const store::Database& db, int n, int first, int 
     paths::require_range(first, last, r1.count, out.size());
     if (last < first)
         return;
-    if (!r1.usable || !r2.usable)
-        return paths::per_bar(
-            r1.count, first, last, out, [&](int k) { return madeviationgapdaily(db, n, k, def); });
     guarded([&] {
-        const std::vector<Currency> a1 = averages(db, Series::daily, n, first, last);
-        const std::vector<Currency> a2 = averages(db, Series::second, n, first, last);
-        const std::vector<Currency> c1 = closes(r1, first, last);
-        const std::vector<Currency> c2 = closes(r2, first, last);
-        for (std::size_t o = 0; o < out.size(); ++o) {
-            double d1 = 0, d2 = 0;
-            if (a1[o] == kNone || a2[o] == kNone)
-                out[o] = Currency(def);
-            else if (rate(c1[o], a1[o], d1) && rate(c2[o], a2[o], d2))
-                out[o] = paths::roundcy(cy(d1 - d2), 2);
-            else
-                throw IndicatorError("moving average of 0");
-        }
+        if (!madeviationgap_fast(r1, r2, n, first, last, out, def))
+            paths::per_bar(r1.count, first, last, out, [&](int k) { return madeviationgapdaily(db, n, k, def); });
         return 0;
     });
 }
@@ -106,11 +172,11 @@ void envelopeseries(
     paths::require_range(first, last, r.count, out.size());
     if (last < first)
         return;
+    const Currency none(store::kNoValue);
     guarded([&] {
         maseries(db, series, n, first, last, out, store::kNoValue);
-        const Currency percent(p);
         for (Currency& a : out)
-            a = a == kNone ? Currency(def) : a + paths::roundcy(cy(dbl(a * percent) / 100), 4);
+            a = a == none ? Currency(def) : a + envelope_width(a, p);
         return 0;
     });
 }
@@ -134,9 +200,8 @@ void kabukahirituseries(
     guarded([&] {
         for (int i = first; i <= last; ++i) {
             const Bar& b = r.bars[i];
-            out[static_cast<std::size_t>(i - first)] = paths::hasdata(b) && ref_data
-                ? paths::roundcy(cy(dbl(b.close) / base * 100), 2)
-                : Currency(def);
+            out[static_cast<std::size_t>(i - first)]
+                = paths::hasdata(b) && ref_data ? paths::roundcy(cy(dbl(b.close) / base * 100), 2) : Currency(def);
         }
         return 0;
     });

@@ -1,10 +1,14 @@
 // +DI, −DI and ADX from directional movements and true ranges in Currency arithmetic.
 #include "indicators/dmi.h"
 
+#include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <vector>
 
 #include "indicators/rules.h"
 #include "indicators/series_paths.h"
+#include "indicators/series_recompute.h"
 
 namespace indicators {
 
@@ -96,25 +100,242 @@ Currency adx(const store::Database& db, Series series, int m, int n, int k, int 
     });
 }
 
-void pdiseries(const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def)
+namespace {
+
+// The running sums of the upward and downward movements and the true ranges over the N bars ending at consecutive
+// bars j (terms of bars 2 and later, read through Held), each term as movement and true_range give it. False from
+// advance where the members must decide: a difference beyond 64 bits or a term beyond the safe range.
+class DirectionalSums {
+public:
+    DirectionalSums(const paths::Raw& r, int n, int from)
+        : ring_(static_cast<std::size_t>(n))
+        , next_(std::max(2, from - n + 1))
+        , held_(r.bars, next_ - 1)
+    {
+        const Bar& b = held_.next();
+        prev_ = { b.high.raw(), b.low.raw(), b.close.raw() };
+    }
+
+    bool advance_to(int j)
+    {
+        for (; next_ <= j; ++next_) {
+            const Bar& b = held_.next();
+            const Prices bar { b.high.raw(), b.low.raw(), b.close.raw() };
+            Terms t;
+            if (!terms(bar, prev_, t))
+                return false;
+            const Terms old = ring_.push(t);
+            up_ += t.up - old.up;
+            down_ += t.down - old.down;
+            range_ += t.range - old.range;
+            prev_ = bar;
+        }
+        return true;
+    }
+    std::int64_t up() const { return up_; }
+    std::int64_t down() const { return down_; }
+    std::int64_t range() const { return range_; }
+
+private:
+    struct Prices {
+        std::int64_t high, low, close;
+    };
+    struct Terms {
+        std::int64_t up = 0, down = 0, range = 0;
+    };
+
+    // movement and true_range on raw values, without a branch on the prices: the movements only count outside an
+    // inside bar, where the member forms them, and the larger of equal ranges is either.
+    static bool terms(const Prices& bar, const Prices& prev, Terms& t)
+    {
+        const bool inside = prev.high >= bar.high && prev.low <= bar.low;
+        std::int64_t up = 0, down = 0, above = 0, below = 0;
+        const bool moves_fail = __builtin_sub_overflow(bar.high, prev.high, &up)
+            | __builtin_sub_overflow(prev.low, bar.low, &down) | !paths::safe(up) | !paths::safe(down);
+        const bool range_fail = __builtin_sub_overflow(bar.high, bar.low, &t.range)
+            | __builtin_sub_overflow(bar.high, prev.close, &above) | __builtin_sub_overflow(prev.close, bar.low, &below)
+            | !paths::safe(t.range) | !paths::safe(above) | !paths::safe(below);
+        t.up = !inside && up > down ? up : 0;
+        t.down = !inside && down > up ? down : 0;
+        t.range = std::max({ t.range, above, below });
+        return !((moves_fail && !inside) || range_fail);
+    }
+
+    paths::Ring<Terms> ring_;
+    int next_; // the next bar whose terms enter
+    paths::Held held_;
+    Prices prev_;
+    std::int64_t up_ = 0, down_ = 0, range_ = 0;
+};
+
+// The DI of every bar of a block as the member forms it from the window's sums: the movement over the range in
+// percent, converted two bars at a time. Bars whose DI is the default hold an input of 0 over 1 here.
+void di_values(const std::vector<double>& moves, const std::vector<double>& ranges, std::vector<std::int64_t>& out,
+    std::size_t size)
 {
+    recompute::convert_pairs(moves.data(), ranges.data(), out.data(), size,
+        [](auto x, auto y) { return recompute::to_double_raw(x) / recompute::to_double_raw(y) * 100.0; });
+}
+
+// True when the window test of di at every bar from `from` on stays within 16 bits.
+bool di_fits(const paths::Raw& r, int n, int from)
+{
+    return r.usable && paths::fits16(n) && paths::fits16(static_cast<long long>(n) + 1 + r.count - from);
+}
+
+// Per block of bars: the window's sums at each bar, and whether the member forms a DI there (else the default).
+struct DiBlock {
+    explicit DiBlock(std::size_t size)
+        : up(size)
+        , down(size)
+        , range(size)
+        , with(size)
+    {
+    }
+    std::vector<double> up, down, range;
+    std::vector<unsigned char> with;
+
+    bool fill(DirectionalSums& sums, const paths::Raw& r, int n, int b0, int b1)
+    {
+        for (int j = b0; j <= b1; ++j) {
+            if (!sums.advance_to(j))
+                return false;
+            const std::size_t o = static_cast<std::size_t>(j - b0);
+            with[o] = j >= n + 1 && paths::hasdata(r.bars[j - n]) && sums.range() != 0;
+            up[o] = with[o] ? static_cast<double>(sums.up()) : 0;
+            down[o] = with[o] ? static_cast<double>(sums.down()) : 0;
+            range[o] = with[o] ? static_cast<double>(sums.range()) : 1;
+        }
+        return true;
+    }
+};
+
+// +DI or −DI at bars first .. last; false where the members must decide.
+bool di_fast(const paths::Raw& r, int n, int first, int last, std::span<Currency> out, int def, Move which)
+{
+    if (!di_fits(r, n, first))
+        return false;
+    DirectionalSums sums(r, n, first);
+    const std::size_t block = static_cast<std::size_t>(std::min(recompute::kBlock, last - first + 1));
+    DiBlock terms(block);
+    std::vector<std::int64_t> values(block);
+    return recompute::by_blocks(first, last, recompute::kBlock, [&](int b0, int b1) {
+        if (!terms.fill(sums, r, n, b0, b1))
+            return false;
+        const std::size_t size = static_cast<std::size_t>(b1 - b0 + 1);
+        di_values(which == Move::up ? terms.up : terms.down, terms.range, values, size);
+        for (std::size_t o = 0; o < size; ++o)
+            out[static_cast<std::size_t>(b0 - first) + o]
+                = terms.with[o] ? Currency::from_raw(values[o]) : Currency(def);
+        return true;
+    });
+}
+
+void di_series(
+    const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def, Move which)
+{
+    require_period(n);
     paths::Raw r = paths::raw(db, series);
     paths::require_range(first, last, r.count, out.size());
-    paths::per_bar(r.count, first, last, out, [&](int k) { return pdi(db, series, n, k, def); });
+    if (last < first)
+        return;
+    guarded([&] {
+        if (!di_fast(r, n, first, last, out, def, which))
+            paths::per_bar(r.count, first, last, out, [&](int k) { return di(db, series, n, k, def, which); });
+        return 0;
+    });
+}
+
+// The ADX from the DIs of every bar its windows reach, each bar's ratio once, summed over a ring of M bars; the
+// divisions of a block go two bars at a time. The member stops at the newest bar of its window without a value and
+// so never forms the older bars' ratios: a failure on the way here (a Currency overflow in a ratio) hands the range
+// to the members.
+bool adx_fast(const paths::Raw& r, int m, int n, int first, int last, std::span<Currency> out, int def)
+{
+    const int from = std::max(1, first - m + 1);
+    if (!di_fits(r, n, from) || !paths::fits16(m) || !paths::fits16(static_cast<long long>(m) + r.count - first)
+        || !paths::fits16(static_cast<long long>(first) - r.count - m))
+        return false;
+    const std::int64_t none = std::int64_t { def } * Currency::kScale;
+    DirectionalSums sums(r, n, from);
+    const std::size_t block = static_cast<std::size_t>(std::min(recompute::kBlock, last - from + 1));
+    DiBlock terms(block);
+    std::vector<std::int64_t> p(block), q(block), ratio(block), mean(block);
+    std::vector<double> difference(block), sum(block), total_at(block);
+    std::vector<unsigned char> with_ratio(block), with_value(block);
+    paths::Ring<std::int64_t> ring(static_cast<std::size_t>(m));
+    std::int64_t total = 0;
+    int without = 0; // the newest bar whose DIs give no ratio (0: none)
+    const auto by_block = [&](int b0, int b1) {
+        if (!terms.fill(sums, r, n, b0, b1))
+            return false;
+        const std::size_t size = static_cast<std::size_t>(b1 - b0 + 1);
+        di_values(terms.up, terms.range, p, size);
+        di_values(terms.down, terms.range, q, size);
+        for (std::size_t o = 0; o < size; ++o) {
+            const std::int64_t pj = terms.with[o] ? p[o] : none, qj = terms.with[o] ? q[o] : none;
+            std::int64_t minus = 0, plus = 0;
+            if (__builtin_sub_overflow(pj, qj, &minus) || __builtin_add_overflow(pj, qj, &plus))
+                return false;
+            with_ratio[o] = !(pj == none || qj == none || plus == 0);
+            difference[o] = with_ratio[o] ? static_cast<double>(minus) : 0;
+            sum[o] = with_ratio[o] ? static_cast<double>(plus) : 1;
+        }
+        recompute::convert_pairs(difference.data(), sum.data(), ratio.data(), size, [](auto x, auto y) {
+            return recompute::absolute(recompute::to_double_raw(x)) / recompute::absolute(recompute::to_double_raw(y));
+        });
+        for (std::size_t o = 0; o < size; ++o) {
+            const int j = b0 + static_cast<int>(o);
+            const std::int64_t v = with_ratio[o] ? ratio[o] : 0;
+            if (!with_ratio[o])
+                without = j;
+            if (!paths::safe(v))
+                return false;
+            total += v - ring.push(v);
+            with_value[o] = j >= first && j >= m && paths::hasdata(r.bars[j - m + 1]) && without <= j - m;
+            total_at[o] = with_value[o] ? static_cast<double>(total) : 0;
+        }
+        const double count = m;
+        recompute::convert_pairs(total_at.data(), total_at.data(), mean.data(), size,
+            [count](auto x, auto) { return recompute::to_double_raw(x) / count * 100.0; });
+        for (std::size_t o = 0; o < size; ++o) {
+            const int j = b0 + static_cast<int>(o);
+            if (j >= first)
+                out[static_cast<std::size_t>(j - first)] = with_value[o] ? Currency::from_raw(mean[o]) : Currency(def);
+        }
+        return true;
+    };
+    try {
+        return recompute::by_blocks(from, last, recompute::kBlock, by_block);
+    } catch (const std::overflow_error&) {
+        return false;
+    } catch (const std::domain_error&) {
+        return false;
+    }
+}
+
+} // namespace
+
+void pdiseries(const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def)
+{
+    di_series(db, series, n, first, last, out, def, Move::up);
 }
 
 void mdiseries(const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def)
 {
-    paths::Raw r = paths::raw(db, series);
-    paths::require_range(first, last, r.count, out.size());
-    paths::per_bar(r.count, first, last, out, [&](int k) { return mdi(db, series, n, k, def); });
+    di_series(db, series, n, first, last, out, def, Move::down);
 }
 
-void adxseries(const store::Database& db, Series series, int m, int n, int first, int last, std::span<Currency> out, int def)
+void adxseries(
+    const store::Database& db, Series series, int m, int n, int first, int last, std::span<Currency> out, int def)
 {
+    require(m >= 1, "number of ADX bars below 1");
     paths::Raw r = paths::raw(db, series);
     paths::require_range(first, last, r.count, out.size());
-    paths::per_bar(r.count, first, last, out, [&](int k) { return adx(db, series, m, n, k, def); });
+    if (last < first)
+        return;
+    if (n < 1 || !adx_fast(r, m, n, first, last, out, def))
+        paths::per_bar(r.count, first, last, out, [&](int k) { return adx(db, series, m, n, k, def); });
 }
 
 } // namespace indicators

@@ -14,8 +14,8 @@ using namespace rules;
 namespace {
 
 // Start values of a scan; they also bound what a scan can return.
-const Currency kLargestStart(-999999999);
-const Currency kSmallestStart(999999999);
+using paths::kLargestStart;
+using paths::kSmallestStart;
 
 // A window of W bars at offset k, shortened to bars 1 .. count + k when it runs before bar 1.
 struct Window {
@@ -289,51 +289,48 @@ namespace {
 // over a monotonic queue of the bars with data: emit(i, found, extreme, at, first_with_data), where found is
 // false for a window without a bar with data and at is 0 when no bar reached the scan's start value. False when
 // the members must decide (the 16-bit window arithmetic, a period below 1, a store shorter than its count).
-template <class Emit>
-bool window_extremes(const paths::Raw& r, int n, int first, int last, Currency Bar::*field, Direction dir, Emit emit)
+template <bool Largest, class Emit>
+void window_extremes(const paths::Raw& r, int n, int first, int last, Currency Bar::*field, Emit emit)
 {
-    if (n < 1 || !r.usable || !paths::fits16(static_cast<long long>(n) + r.count - first))
-        return false;
-    const bool largest = dir == Direction::largest;
-    const std::int64_t start = (largest ? kLargestStart : kSmallestStart).raw();
+    const std::int64_t start = (Largest ? kLargestStart : kSmallestStart).raw();
     const int from = std::max(1, first - n + 1);
-    std::vector<int> queue(static_cast<std::size_t>(last - from + 1));
-    std::size_t head = 0, tail = 0;
+    paths::ExtremeQueue<Largest> queue(static_cast<std::size_t>(std::min(n, last - from + 1)) + 1);
     int data = from; // the window's first bar with data once caught up
     const auto push = [&](int j) {
-        if (!paths::hasdata(r.bars[j]))
-            return;
-        const std::int64_t v = (r.bars[j].*field).raw();
-        while (tail > head) {
-            const std::int64_t back = (r.bars[queue[tail - 1]].*field).raw();
-            if (largest ? back > v : back < v)
-                break;
-            --tail;
-        }
-        queue[tail++] = j;
+        if (paths::hasdata(r.bars[j]))
+            queue.push(j, (r.bars[j].*field).raw());
     };
     for (int j = from; j < first; ++j)
         push(j);
     for (int i = first; i <= last; ++i) {
         push(i);
         const int wfirst = std::max(1, i - n + 1);
-        while (tail > head && queue[head] < wfirst)
-            ++head;
+        queue.drop_before(wfirst);
         if (data < wfirst)
             data = wfirst;
         while (data <= i && !paths::hasdata(r.bars[data]))
             ++data;
-        if (tail == head) {
+        if (queue.empty()) {
             emit(i, false, std::int64_t(0), 0, 0);
             continue;
         }
-        const int at = queue[head];
-        const std::int64_t e = (r.bars[at].*field).raw();
-        if (largest ? e >= start : e <= start)
-            emit(i, true, e, at, data);
+        const std::int64_t e = queue.value();
+        if (Largest ? e >= start : e <= start)
+            emit(i, true, e, queue.at(), data);
         else
             emit(i, true, start, 0, data);
     }
+}
+
+template <class Emit>
+bool window_extremes(const paths::Raw& r, int n, int first, int last, Currency Bar::*field, Direction dir, Emit emit)
+{
+    if (n < 1 || !r.usable || !paths::fits16(static_cast<long long>(n) + r.count - first))
+        return false;
+    if (dir == Direction::largest)
+        window_extremes<true>(r, n, first, last, field, emit);
+    else
+        window_extremes<false>(r, n, first, last, field, emit);
     return true;
 }
 
@@ -409,18 +406,70 @@ void lowelapsedseries(
         [&](int k) { return lowelapsed(db, series, n, k, def); });
 }
 
-void volumesummaxseries(const store::Database& db, Series series, int n, int m, int first, int last, std::span<Currency> out, int def)
+namespace {
+
+// The extreme of the N-bar volume sums over the M bars ending at each bar (windows shortened at bar 1): the sums
+// from a running total, their extreme from branch-free block extremes, the sums that are the default left out.
+// False where the members must decide.
+template <bool Largest>
+bool volumesum_extremes(const paths::Raw& r, int n, int m, int first, int last, std::span<Currency> out, int def)
 {
-    paths::Raw r = paths::raw(db, series);
-    paths::require_range(first, last, r.count, out.size());
-    paths::per_bar(r.count, first, last, out, [&](int k) { return volumesummax(db, series, n, m, k, def); });
+    if (n < 1 || m < 1 || !r.usable || !paths::fits16(static_cast<long long>(n) + m + r.count - first)
+        || !paths::fits16(static_cast<long long>(first) - r.count - m))
+        return false;
+    const std::int64_t none = std::int64_t { def } * Currency::kScale;
+    const std::int64_t start = (Largest ? kLargestStart : kSmallestStart).raw();
+    const int from = std::max(1, first - m + 1);
+    paths::SlidingExtreme<Largest> window(m, static_cast<long long>(last) - from + 1);
+    int data = 0; // the newest bar with data so far
+    const auto sum_at = [&](int b, std::int64_t sum) {
+        if (paths::hasdata(r.bars[b]))
+            data = b;
+        const std::int64_t e = window.push(sum == none ? paths::SlidingExtreme<Largest>::kNothing : sum);
+        if (b < first)
+            return;
+        const bool reached = e != paths::SlidingExtreme<Largest>::kNothing && (Largest ? e > start : e < start);
+        out[static_cast<std::size_t>(b - first)]
+            = data >= 1 && data > b - m && reached ? Currency::from_raw(e) : Currency(def);
+    };
+    for (int b = from; b < n && b <= last; ++b)
+        sum_at(b, none);
+    return paths::sliding_sum(
+        r, n, std::max(from, n), last,
+        [](const Bar& b, std::int64_t& v) {
+            v = b.volume.raw();
+            if (v == -Currency::kScale)
+                v = 0;
+            return v >= 0;
+        },
+        sum_at);
 }
 
-void volumesumminseries(const store::Database& db, Series series, int n, int m, int first, int last, std::span<Currency> out, int def)
+template <bool Largest>
+void volumesum_extreme_series(
+    const store::Database& db, Series series, int n, int m, int first, int last, std::span<Currency> out, int def)
 {
     paths::Raw r = paths::raw(db, series);
     paths::require_range(first, last, r.count, out.size());
-    paths::per_bar(r.count, first, last, out, [&](int k) { return volumesummin(db, series, n, m, k, def); });
+    if (last < first || volumesum_extremes<Largest>(r, n, m, first, last, out, def))
+        return;
+    paths::per_bar(r.count, first, last, out, [&](int k) {
+        return Largest ? volumesummax(db, series, n, m, k, def) : volumesummin(db, series, n, m, k, def);
+    });
+}
+
+} // namespace
+
+void volumesummaxseries(
+    const store::Database& db, Series series, int n, int m, int first, int last, std::span<Currency> out, int def)
+{
+    volumesum_extreme_series<true>(db, series, n, m, first, last, out, def);
+}
+
+void volumesumminseries(
+    const store::Database& db, Series series, int n, int m, int first, int last, std::span<Currency> out, int def)
+{
+    volumesum_extreme_series<false>(db, series, n, m, first, last, out, def);
 }
 
 namespace {
@@ -459,12 +508,50 @@ void recorded_series(const store::Database& db, Series series, int n, int first,
     });
 }
 
+// The spread of the two stocks' closes on the days both traded, its extreme over each window from branch-free block
+// extremes: a window without such a day gives 0 without status, one whose extreme does not pass the scan's start
+// value gives the start value without status. False where the members must decide.
+template <bool Largest>
+bool spread_extremes(const paths::Raw& chart, const paths::Raw& second, int n, int first, int last,
+    std::span<Currency> out, std::span<std::uint8_t> status)
+{
+    if (n < 1 || !chart.usable || !second.usable || !paths::fits16(static_cast<long long>(n) + chart.count - first))
+        return false;
+    const std::int64_t start = (Largest ? kLargestStart : kSmallestStart).raw();
+    const int from = std::max(1, first - n + 1);
+    paths::SlidingExtreme<Largest> window(n, static_cast<long long>(last) - from + 1);
+    paths::HeldClose chart_close(chart.bars, from), second_close(second.bars, from);
+    for (int i = from; i <= last; ++i) {
+        const std::int64_t a = chart_close.next(), b = second_close.next();
+        std::int64_t spread = paths::SlidingExtreme<Largest>::kNothing;
+        if (paths::hasdata(chart.bars[i]) && paths::hasdata(second.bars[i])) {
+            if (__builtin_sub_overflow(a, b, &spread) || spread == paths::SlidingExtreme<Largest>::kNothing)
+                return false;
+        }
+        const std::int64_t e = window.push(spread);
+        if (i < first)
+            continue;
+        const auto o = static_cast<std::size_t>(i - first);
+        const bool counted = e != paths::SlidingExtreme<Largest>::kNothing;
+        const bool passed = counted && (Largest ? e > start : e < start);
+        out[o] = !counted ? Currency(0) : Currency::from_raw(passed ? e : start);
+        status[o] = passed ? 1 : 0;
+    }
+    return true;
+}
+
 void spread_series(const store::Database& db, int n, int first, int last, std::span<Currency> out,
     std::span<std::uint8_t> status, Direction dir)
 {
     paths::Raw r = paths::raw(db, Series::daily);
     paths::require_range(first, last, r.count, out.size());
     rules::require(status.size() == out.size(), "statuses do not match the bar range");
+    if (last < first)
+        return;
+    const paths::Raw second = paths::raw(db, Series::second);
+    if (dir == Direction::largest ? spread_extremes<true>(r, second, n, first, last, out, status)
+                                  : spread_extremes<false>(r, second, n, first, last, out, status))
+        return;
     for (int i = first; i <= last; ++i) {
         bool ok = false;
         const auto o = static_cast<std::size_t>(i - first);

@@ -1,6 +1,8 @@
 // Ichimoku lines from the window extremes and the close.
 #include "indicators/ichimoku.h"
 
+#include <algorithm>
+
 #include "indicators/extremes.h"
 #include "indicators/rules.h"
 #include "indicators/series_paths.h"
@@ -59,35 +61,157 @@ Currency lagspan(const store::Database& db, Series series, int s, int k, int def
     });
 }
 
-void midpriceseries(const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def)
+namespace {
+
+// (a + b) / 2 as half_of gives it, on raw values; false where the sum leaves 64 bits (the member throws there).
+bool half_of_raw(std::int64_t a, std::int64_t b, std::int64_t& half)
 {
-    paths::Raw r = paths::raw(db, series);
-    paths::require_range(first, last, r.count, out.size());
-    State st;
-    paths::per_bar(r.count, first, last, out, [&](int k) { return midprice(db, st, series, n, k, def); });
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return false;
+    half = paths::half_raw(sum);
+    return true;
 }
 
-void leadspan1series(const store::Database& db, Series series, int n1, int n2, int s, int first, int last, std::span<Currency> out, int def)
+// The mid prices over N bars at consecutive bars b from `from` on (b may start below 1, where no bar exists), as
+// midprice gives them with the default `def`.
+class MidPrices {
+public:
+    MidPrices(const paths::Raw& r, int n, int from, int last)
+        : window_(r, n, std::max(1, from), std::max(1, last))
+    {
+    }
+    // False where the members must decide.
+    bool next(int b, int def, std::int64_t& mid)
+    {
+        const std::int64_t none = static_cast<std::int64_t>(def) * Currency::kScale;
+        if (b < 1) {
+            mid = none;
+            return true;
+        }
+        window_.next(b);
+        const std::int64_t h = window_.high(), l = window_.low();
+        if (h == paths::kNoValueRaw || l == paths::kNoValueRaw) {
+            mid = none;
+            return true;
+        }
+        if (!half_of_raw(h, l, mid))
+            return false;
+        if (mid == 0)
+            mid = none;
+        return true;
+    }
+
+private:
+    paths::HighLow window_;
+};
+
+// The 16-bit window arithmetic of the members for mid prices over N bars at bars from .. last shifted s bars on.
+bool mid_fits(const paths::Raw& r, int n, int s, int first, int last)
+{
+    const long long from = static_cast<long long>(first) - s, to = static_cast<long long>(last) - s;
+    return r.usable && n >= 1 && paths::fits16(from) && paths::fits16(from - r.count) && paths::fits16(to - r.count)
+        && paths::fits16(static_cast<long long>(n) + r.count - from);
+}
+
+// Mid prices over N bars drawn s bars after the bar they are taken from, with the caller's default: leadspan2, or
+// midprice itself for s = 0.
+void shifted_midprices(const store::Database& db, Series series, int n, int s, int first, int last,
+    std::span<Currency> out, int def, int limit)
+{
+    paths::Raw r = paths::raw(db, series);
+    paths::require_range(first, last, limit, out.size());
+    if (last < first)
+        return;
+    const auto fast = [&] {
+        if (!mid_fits(r, n, s, first, last))
+            return false;
+        MidPrices mids(r, n, first - s, last - s);
+        for (int i = first; i <= last; ++i) {
+            std::int64_t mid = 0;
+            if (!mids.next(i - s, def, mid))
+                return false;
+            out[static_cast<std::size_t>(i - first)] = Currency::from_raw(mid);
+        }
+        return true;
+    };
+    if (!fast()) {
+        State st;
+        paths::per_bar(r.count, first, last, out, [&](int k) {
+            return s == 0 ? midprice(db, st, series, n, k, def) : leadspan2(db, st, series, n, s, k, def);
+        });
+    }
+}
+
+} // namespace
+
+void midpriceseries(
+    const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def)
+{
+    shifted_midprices(db, series, n, 0, first, last, out, def, paths::raw(db, series).count);
+}
+
+void leadspan1series(const store::Database& db, Series series, int n1, int n2, int s, int first, int last,
+    std::span<Currency> out, int def)
 {
     paths::Raw r = paths::raw(db, series);
     paths::require_range(first, last, r.count + s, out.size());
-    State st;
-    paths::per_bar(r.count, first, last, out, [&](int k) { return leadspan1(db, st, series, n1, n2, s, k, def); });
+    if (last < first)
+        return;
+    const auto fast = [&] {
+        if (!mid_fits(r, n1, s, first, last) || !mid_fits(r, n2, s, first, last))
+            return false;
+        MidPrices mids1(r, n1, first - s, last - s), mids2(r, n2, first - s, last - s);
+        const std::int64_t none = paths::kNoValueRaw;
+        for (int i = first; i <= last; ++i) {
+            std::int64_t m1 = 0, m2 = 0, v = 0;
+            if (!mids1.next(i - s, store::kNoValue, m1) || !mids2.next(i - s, store::kNoValue, m2))
+                return false;
+            if (m1 == none || m2 == none)
+                v = static_cast<std::int64_t>(def) * Currency::kScale;
+            else if (!half_of_raw(m1, m2, v))
+                return false;
+            else if (v == 0)
+                v = static_cast<std::int64_t>(def) * Currency::kScale;
+            out[static_cast<std::size_t>(i - first)] = Currency::from_raw(v);
+        }
+        return true;
+    };
+    if (!fast()) {
+        State st;
+        paths::per_bar(r.count, first, last, out, [&](int k) { return leadspan1(db, st, series, n1, n2, s, k, def); });
+    }
 }
 
-void leadspan2series(const store::Database& db, Series series, int n, int s, int first, int last, std::span<Currency> out, int def)
+void leadspan2series(
+    const store::Database& db, Series series, int n, int s, int first, int last, std::span<Currency> out, int def)
 {
-    paths::Raw r = paths::raw(db, series);
-    paths::require_range(first, last, r.count + s, out.size());
-    State st;
-    paths::per_bar(r.count, first, last, out, [&](int k) { return leadspan2(db, st, series, n, s, k, def); });
+    shifted_midprices(db, series, n, s, first, last, out, def, paths::raw(db, series).count + s);
 }
 
-void lagspanseries(const store::Database& db, Series series, int s, int first, int last, std::span<Currency> out, int def)
+void lagspanseries(
+    const store::Database& db, Series series, int s, int first, int last, std::span<Currency> out, int def)
 {
     paths::Raw r = paths::raw(db, series);
     paths::require_range(first, last, r.count, out.size());
-    paths::per_bar(r.count, first, last, out, [&](int k) { return lagspan(db, series, s, k, def); });
+    if (last < first)
+        return;
+    const long long from = static_cast<long long>(first) + s;
+    if (!r.usable || !paths::fits16(from) || !paths::fits16(static_cast<long long>(last) + s))
+        return paths::per_bar(r.count, first, last, out, [&](int k) { return lagspan(db, series, s, k, def); });
+    // The close of bar i + s, read in order from the first such bar inside the series.
+    const int start = static_cast<int>(std::clamp<long long>(from, 1, r.count));
+    paths::HeldClose close(r.bars, start);
+    for (int i = first; i <= last; ++i) {
+        const int t = i + s;
+        Currency& o = out[static_cast<std::size_t>(i - first)];
+        if (t < 1 || t > r.count) {
+            o = Currency(def);
+            continue;
+        }
+        const std::int64_t c = close.next();
+        o = paths::hasdata(r.bars[i]) ? Currency::from_raw(c) : Currency(def);
+    }
 }
 
 } // namespace indicators

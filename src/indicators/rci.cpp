@@ -86,6 +86,11 @@ bool rci_fast(const SeriesView& s, int n, int first, int last, std::span<Currenc
             continue;
         const std::size_t from = static_cast<std::size_t>(i - n + 1 - lo);
         const std::size_t to = static_cast<std::size_t>(i - lo);
+        // The doubled rank difference of a bar: (2 × above + equal + 1) − 2 × (n − age), age 0 the oldest; whole
+        // numbers far below 2⁵³, so their squares add exactly in any order.
+        const auto date_rank
+            = [&](std::size_t b) { return 2.0 * n - 2.0 * static_cast<double>(static_cast<int>(b - from)); };
+        double squares = 0;
         if (window_end != i - 1) {
             for (std::size_t b = from; b <= to; ++b) {
                 double a = 0, e = 0;
@@ -95,12 +100,16 @@ bool rci_fast(const SeriesView& s, int n, int first, int last, std::span<Currenc
                 }
                 above[b] = a;
                 equal[b] = e;
+                const double d2 = 2 * a + e + 1 - date_rank(b);
+                squares += d2 * d2;
             }
         } else {
+            // One pass updates the counts of the bars that stay and adds their squares at once.
             const V2 leaving = V2 {} + c[from - 1], entering = V2 {} + c[to];
-            V2 a = zero, e = zero;
+            V2 a = zero, e = zero, sum = zero;
+            V2 dates = V2 { 2.0 * n, 2.0 * n - 2 }; // the doubled date ranks of the pair
             std::size_t b = from;
-            for (; b + 1 < to; b += 2) {
+            for (; b + 1 < to; b += 2, dates -= 4) {
                 const V2 cb = recompute::load<V2>(c + b);
                 V2 up = recompute::load<V2>(&above[b]);
                 V2 same = recompute::load<V2>(&equal[b]);
@@ -110,34 +119,27 @@ bool rci_fast(const SeriesView& s, int n, int first, int last, std::span<Currenc
                 std::memcpy(&equal[b], &same, sizeof same);
                 a += cb > entering ? one : zero;
                 e += cb == entering ? one : zero;
+                const V2 d2 = 2 * up + same + 1 - dates;
+                sum += d2 * d2;
             }
             double a1 = a[0] + a[1], e1 = 1 + e[0] + e[1];
+            squares = sum[0] + sum[1];
             for (; b < to; ++b) {
                 above[b] += (c[to] > c[b] ? 1 : 0) - (c[from - 1] > c[b] ? 1 : 0);
                 equal[b] += (c[to] == c[b] ? 1 : 0) - (c[from - 1] == c[b] ? 1 : 0);
                 a1 += c[b] > c[to] ? 1 : 0;
                 e1 += c[b] == c[to] ? 1 : 0;
+                const double d2 = 2 * above[b] + equal[b] + 1 - date_rank(b);
+                squares += d2 * d2;
             }
             above[to] = a1;
             equal[to] = e1;
+            const double d2 = 2 * a1 + e1 + 1 - date_rank(to);
+            squares += d2 * d2;
         }
         window_end = i;
         if (!h.data[from])
             continue;
-        // (2 × above + equal + 1) − 2 × (n − age) for each bar, age 0 the oldest; whole numbers far below 2⁵³.
-        V2 sum = zero;
-        const V2 ages = V2 { 0.0, 2.0 };
-        std::size_t b = from;
-        for (; b + 1 <= to; b += 2) {
-            const V2 d2 = 2 * recompute::load<V2>(&above[b]) + recompute::load<V2>(&equal[b]) + 1
-                - (2.0 * n - 2.0 * static_cast<double>(b - from) - ages);
-            sum += d2 * d2;
-        }
-        double squares = sum[0] + sum[1];
-        for (; b <= to; ++b) {
-            const double d2 = 2 * above[b] + equal[b] + 1 - (2.0 * n - 2.0 * static_cast<double>(b - from));
-            squares += d2 * d2;
-        }
         squares_of[static_cast<std::size_t>(i - first)] = squares;
     }
     // The values in a pass of their own: their divisions then overlap from bar to bar.

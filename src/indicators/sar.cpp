@@ -6,6 +6,7 @@
 
 #include "indicators/extremes.h"
 #include "indicators/rules.h"
+#include "indicators/series_paths.h"
 #include "indicators/series_recompute.h"
 
 namespace indicators {
@@ -89,64 +90,73 @@ Currency sar(const store::Database& db, State& state, const SarSettings& setting
 
 namespace {
 
-// The recursion's state after a bar.
+// The recursion's state after a bar, on raw values.
 struct RunState {
-    Currency sar, ep, ll, hh, af;
-    bool up = false;
+    std::int64_t sar = 0, ep = 0, ll = 0, hh = 0, af = 0;
+    std::int64_t up = 0; // 1 on an up trend
     bool operator==(const RunState&) const = default;
 };
 
-// One step of the recursion over a bar of the given high and low: the member's loop body.
-inline void step(RunState& r, Currency high, Currency low, const SarSettings& settings)
+// The settings as raw values.
+struct Factors {
+    std::int64_t initial, step, ceiling;
+};
+
+// One step of the recursion over a bar of the given high and low: the member's loop body on raw values, its
+// Currency product af × (ep − sar) rounded with ties to even as Currency rounds it, the common outcomes chosen
+// without a branch. `overflow` is set where the member's Currency arithmetic would leave 64 bits.
+inline void step(RunState& r, std::int64_t high, std::int64_t low, const Factors& f, bool& overflow)
 {
-    if (low < r.ll)
+    r.ll = low < r.ll ? low : r.ll;
+    r.hh = high > r.hh ? high : r.hh;
+    std::int64_t distance = 0, product = 0;
+    overflow |= __builtin_sub_overflow(r.ep, r.sar, &distance) | __builtin_mul_overflow(r.af, distance, &product);
+    std::int64_t q = product / Currency::kScale, rest = product % Currency::kScale;
+    const std::int64_t below = rest >> 63; // −1 for a negative remainder
+    rest += below & Currency::kScale;
+    q += below;
+    q += (rest > Currency::kScale / 2) | ((rest == Currency::kScale / 2) & (q & 1));
+    overflow |= __builtin_add_overflow(r.sar, q, &r.sar);
+    const bool up = r.up != 0;
+    const bool extreme = up ? high > r.ep : low < r.ep;
+    const std::int64_t raised = r.af + f.step < f.ceiling ? r.af + f.step : f.ceiling;
+    r.ep = extreme ? (up ? high : low) : r.ep;
+    r.af = extreme ? raised : r.af;
+    if (up ? low < r.sar : high > r.sar) {
+        r.up = up ? 0 : 1;
+        r.sar = up ? r.hh : r.ll;
+        r.ep = up ? r.ll : r.hh;
+        r.af = f.initial;
         r.ll = low;
-    if (high > r.hh)
         r.hh = high;
-    r.sar = r.sar + r.af * (r.ep - r.sar);
-    if (!r.up) {
-        if (low < r.ep) {
-            r.ep = low;
-            r.af = std::min(r.af + settings.sarafupcount, settings.sarafmax);
-        }
-        if (high > r.sar) {
-            r.up = true;
-            r.sar = r.ll;
-            r.ep = r.hh;
-            r.af = settings.sarafinitial;
-            r.ll = low;
-            r.hh = high;
-        }
-    } else {
-        if (high > r.ep) {
-            r.ep = high;
-            r.af = std::min(r.af + settings.sarafupcount, settings.sarafmax);
-        }
-        if (low < r.sar) {
-            r.up = false;
-            r.sar = r.hh;
-            r.ep = r.ll;
-            r.af = settings.sarafinitial;
-            r.ll = low;
-            r.hh = high;
-        }
     }
 }
 
 // Every bar's run starts afresh, but two runs that reach the same state at the same bar go on alike from there.
 // The states of the latest run are kept by bar, so a run stops as soon as it meets the latest run's state and
 // continues from where that run ended. Returns the last bar of the range whose member seeds from highmax (0: none),
-// for the side outputs, or −1 when the series holds a price too large for this path.
+// for the side outputs, or −1 when the series holds a price too large for this path or the recursion leaves 64
+// bits (the members then fail as they do).
 int sar_fast(const SeriesView& s, const SarSettings& settings, int first, int last, std::span<Currency> out, int def)
 {
     if (last < first)
         return 0;
+    // Factors beyond this (raw) could carry a step past 64 bits before the checks see it; the members take them.
+    constexpr std::int64_t kLargestFactor = std::int64_t { 1 } << 40;
+    const Factors f { settings.sarafinitial.raw(), settings.sarafupcount.raw(), settings.sarafmax.raw() };
+    if (f.initial < -kLargestFactor || f.ceiling > kLargestFactor || f.step > kLargestFactor)
+        return -1;
     const int lo = std::max(1, first - kLongestRun - 2);
     const recompute::HeldBars h = recompute::heldbars(s, lo, last, recompute::kHigh | recompute::kLow);
     if (!h.exact)
         return -1; // prices beyond what the doubles hold exactly: the members' path
-    auto high = [&](int i) { return Currency::from_raw(static_cast<std::int64_t>(h.high[static_cast<std::size_t>(i - lo)])); };
-    auto low = [&](int i) { return Currency::from_raw(static_cast<std::int64_t>(h.low[static_cast<std::size_t>(i - lo)])); };
+    std::vector<std::int64_t> highs(h.high.size()), lows(h.low.size());
+    for (std::size_t i = 0; i < highs.size(); ++i) {
+        highs[i] = static_cast<std::int64_t>(h.high[i]);
+        lows[i] = static_cast<std::int64_t>(h.low[i]);
+    }
+    auto high = [&](int i) { return highs[static_cast<std::size_t>(i - lo)]; };
+    auto low = [&](int i) { return lows[static_cast<std::size_t>(i - lo)]; };
     auto data = [&](int i) { return h.data[static_cast<std::size_t>(i - lo)] != 0; };
     int first_data = 0;
     for (int i = 1; i <= last && first_data == 0; ++i)
@@ -157,6 +167,7 @@ int sar_fast(const SeriesView& s, const SarSettings& settings, int first, int la
     auto state_at = [&](int i) -> RunState& { return states[static_cast<std::size_t>(i - lo)]; };
     int run_from = 0, run_to = -1; // the bars whose states the latest run left
     int seeded = 0;
+    bool overflow = false;
     for (int t = first; t <= last; ++t) {
         Currency& result = out[static_cast<std::size_t>(t - first)];
         const int k = t - s.count();
@@ -168,8 +179,8 @@ int sar_fast(const SeriesView& s, const SarSettings& settings, int first, int la
         }
         seeded = t;
         RunState r;
-        r.af = settings.sarafinitial;
-        r.sar = Currency(-999999999);
+        r.af = f.initial;
+        r.sar = paths::kLargestStart.raw();
         for (int i = t - w - 2; i <= t - w; ++i)
             if (data(i) && high(i) >= r.sar)
                 r.sar = high(i);
@@ -187,24 +198,26 @@ int sar_fast(const SeriesView& s, const SarSettings& settings, int first, int la
             if (j == t)
                 break;
             ++j;
-            step(r, high(j), low(j), settings);
+            step(r, high(j), low(j), f, overflow);
         }
-        for (; j < t; ) {
+        for (; j < t;) {
             ++j;
-            step(r, high(j), low(j), settings);
+            step(r, high(j), low(j), f, overflow);
             state_at(j) = r;
         }
+        if (overflow)
+            return -1;
         run_from = s0;
         run_to = t;
-        result = recompute::roundcy_inline(r.sar, 4);
+        result = recompute::roundcy_inline(Currency::from_raw(r.sar), 4);
     }
     return seeded;
 }
 
 } // namespace
 
-void sarseries(const store::Database& db, State& state, const SarSettings& settings, Series series, int first,
-    int last, std::span<Currency> out, int def)
+void sarseries(const store::Database& db, State& state, const SarSettings& settings, Series series, int first, int last,
+    std::span<Currency> out, int def)
 {
     require(settings.sarafupcount >= Currency(0), "SAR acceleration step below 0");
     require(settings.sarafinitial <= settings.sarafmax, "SAR initial acceleration above its maximum");

@@ -1,10 +1,12 @@
 // Shared pieces of the whole-series paths: the range rule, the per-bar fallback and fast inline arithmetic.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "indicators/rules.h"
 #include "indicators/series.h"
@@ -93,7 +95,9 @@ inline bool hasdata(const Bar& b) { return b.volume.raw() != -Currency::kScale; 
 // before it (its stored zeros before the first bar with data). Start it at any bar; it looks back once.
 class Held {
 public:
-    Held(const Bar* bars, int start) : bars_(bars), i_(start)
+    Held(const Bar* bars, int start)
+        : bars_(bars)
+        , i_(start)
     {
         for (int j = start - 1; j >= 1; --j)
             if (hasdata(bars[j])) {
@@ -136,8 +140,8 @@ inline Currency roundcy(Currency x, int d)
     const std::uint64_t a = r < 0 ? 0 - static_cast<std::uint64_t>(r) : static_cast<std::uint64_t>(r);
     if (d < 2 || d > 4 || a > static_cast<std::uint64_t>(std::numeric_limits<int64_t>::max() - unit))
         return store::roundcy(x, d);
-    const int64_t q = static_cast<int64_t>((a + static_cast<std::uint64_t>(unit / 2)) / static_cast<std::uint64_t>(unit))
-        * unit;
+    const int64_t q
+        = static_cast<int64_t>((a + static_cast<std::uint64_t>(unit / 2)) / static_cast<std::uint64_t>(unit)) * unit;
     return Currency::from_raw(r < 0 ? -q : q);
 }
 
@@ -179,6 +183,332 @@ template <class Value, class Emit> bool sliding_sum(const Raw& r, int n, int fir
 inline bool fits16(long long v) { return v >= -32768 && v <= 32767; }
 
 inline double dbl(int64_t raw) { return static_cast<double>(raw) / Currency::kScale; }
+
+// roundcy(Currency::from_double(dbl(sum) / n), 4).raw(): a mean as the moving averages form it, by whole-number
+// arithmetic. The double quotient lies within 1.5 × 10⁻⁶ of sum / n for a mean below 2³² (raw), while a mean that is
+// not a half lies at least 1 / (2n) ≥ 1.5 × 10⁻⁵ from one: the conversion then rounds to the nearest whole raw value,
+// as here. A mean that is exactly a half is a decimal tie, which the conversion rounds to even once the double lies
+// within 10⁻⁷ of it, as it does below 2²⁸. Anything else goes the members' way. `inverse` is 1.0 / n; 1 ≤ n < 2¹⁵.
+inline int64_t mean_raw(int64_t sum, int n, double inverse)
+{
+    const int64_t bound = int64_t { n } << 32;
+    if (sum < bound && sum > -bound) [[likely]] {
+        int64_t q = static_cast<int64_t>(static_cast<double>(sum) * inverse);
+        int64_t r = sum - q * n;
+        while (r < 0) {
+            --q;
+            r += n;
+        }
+        while (r >= n) {
+            ++q;
+            r -= n;
+        }
+        constexpr int64_t kTieExact = int64_t { 1 } << 28;
+        if (2 * r != n || (q < kTieExact && q >= -kTieExact)) {
+            const int64_t nearest = q + (2 * r > n || (2 * r == n && (q & 1) != 0) ? 1 : 0);
+            const int64_t magnitude = nearest < 0 ? -nearest : nearest;
+            const int64_t rounded = (magnitude + 5) / 10 * 10;
+            return nearest < 0 ? -rounded : rounded;
+        }
+    }
+    return roundcy(Currency::from_double(dbl(sum) / n), 4).raw();
+}
+
+// Terms below this magnitude (raw) add up without leaving 64 bits over any window of up to 2¹⁵ of them, in any
+// order: a path that checks every term against it needs no check on its sums, and neither can the member's own
+// partial sums overflow. A larger term sends the path to the members.
+constexpr int64_t kSafeTerm = int64_t { 1 } << 47;
+inline bool safe(int64_t v) { return v < kSafeTerm && v > -kSafeTerm; }
+
+// A difference of two raw values, false where it leaves 64 bits or the safe range.
+inline bool safe_difference(int64_t a, int64_t b, int64_t& d) { return !__builtin_sub_overflow(a, b, &d) && safe(d); }
+
+// n / d rounded to the nearest whole number with ties to even (d > 0, no overflow in n + d).
+inline int64_t ties_even(int64_t n, int64_t d)
+{
+    int64_t q = n / d;
+    int64_t r = n % d;
+    if (r < 0) {
+        r += d;
+        q -= 1;
+    }
+    if (2 * r > d || (2 * r == d && (q & 1) != 0))
+        q += 1;
+    return q;
+}
+
+// The raw value of Currency::from_double(dbl(raw) / 2), the halving the members write as cy(dbl(a + b) / 2), without
+// the decimal path that a raw value ending in a half takes there: an even raw value halves exactly, and an odd one
+// below 2²⁸ is a decimal tie that the conversion rounds to even (the double carries it to within 10⁻⁷ of the
+// half, where the conversion reads the number's decimal digits). Anything else takes the conversion itself.
+inline int64_t half_raw(int64_t raw)
+{
+    constexpr int64_t kEvenExact = int64_t { 1 } << 49;
+    constexpr int64_t kTieExact = int64_t { 1 } << 28;
+    if ((raw & 1) == 0 && raw < kEvenExact && raw > -kEvenExact)
+        return raw / 2;
+    if (raw < kTieExact && raw > -kTieExact)
+        return ties_even(raw, 2);
+    return Currency::from_double(dbl(raw) / 2).raw();
+}
+
+// The last `size` values pushed, for sliding sums: push gives back the value that leaves, a zero value until `size`
+// values were pushed.
+template <class T> class Ring {
+public:
+    explicit Ring(std::size_t size)
+        : values_(size)
+    {
+    }
+    T push(const T& v)
+    {
+        T old = values_[at_];
+        values_[at_] = v;
+        if (++at_ == values_.size())
+            at_ = 0;
+        return old;
+    }
+    void clear()
+    {
+        std::fill(values_.begin(), values_.end(), T {});
+        at_ = 0;
+    }
+
+private:
+    std::vector<T> values_;
+    std::size_t at_ = 0;
+};
+
+// A monotonic queue over the bars of a sliding window for its largest (Largest) or smallest value: bars are
+// pushed oldest first, those before the window's first bar dropped after each push; the front holds the extreme,
+// the newest bar among equal values (as a scan that takes ≥ or ≤ finds it). `most` bounds how many bars it holds
+// at once: the window's length plus one, or fewer when fewer bars are pushed in all.
+template <bool Largest> class ExtremeQueue {
+public:
+    explicit ExtremeQueue(std::size_t most)
+    {
+        std::size_t size = 1;
+        while (size < most)
+            size <<= 1;
+        items_.resize(size);
+        mask_ = size - 1;
+    }
+    void push(int at, int64_t v)
+    {
+        while (tail_ != head_) {
+            const int64_t back = items_[(tail_ - 1) & mask_].value;
+            if (Largest ? back > v : back < v)
+                break;
+            --tail_;
+        }
+        items_[tail_++ & mask_] = Item { v, at };
+    }
+    void drop_before(int first)
+    {
+        while (tail_ != head_ && items_[head_ & mask_].at < first)
+            ++head_;
+    }
+    bool empty() const { return tail_ == head_; }
+    int64_t value() const { return items_[head_ & mask_].value; }
+    int at() const { return items_[head_ & mask_].at; }
+
+private:
+    struct Item {
+        int64_t value;
+        int at;
+    };
+    std::vector<Item> items_;
+    std::size_t mask_ = 0;
+    std::size_t head_ = 0;
+    std::size_t tail_ = 0;
+};
+
+// The no-value sentinel as a raw value, as the paths carry it where a member returns store::kNoValue.
+inline constexpr int64_t kNoValueRaw = int64_t { store::kNoValue } * Currency::kScale;
+
+// The start values of the window-extreme scans (highmax, lowmin, …): a scan returns its start value when no bar
+// reaches it.
+inline constexpr Currency kLargestStart { -999999999 };
+inline constexpr Currency kSmallestStart { 999999999 };
+
+// The largest (Largest) or smallest value over the last N values pushed, without a branch that depends on the
+// data: values go in blocks of N; each window is the tail of the previous block, whose running extremes from each
+// element to its end are kept, and the head of the current block, whose running extreme is one value. `pushes`
+// bounds how many values are pushed in all. Before N values were pushed, a window holds all of them.
+template <bool Largest> class SlidingExtreme {
+public:
+    SlidingExtreme(int n, long long pushes)
+        : size_(static_cast<std::size_t>(std::max<long long>(0, std::min<long long>(n, pushes))))
+    {
+        if (static_cast<long long>(n) <= pushes) {
+            block_.resize(size_);
+            tail_.resize(size_);
+        }
+    }
+    // The value that no pushed value passes: what a window of values without data gives.
+    static constexpr int64_t kNothing
+        = Largest ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
+
+    // Pushes a value; gives the extreme of the window that ends with it.
+    int64_t push(int64_t v)
+    {
+        head_ = better(head_, v);
+        if (block_.empty()) // fewer values than one window in all
+            return head_;
+        block_[at_] = v;
+        if (++at_ < size_)
+            return full_ ? better(tail_[at_], head_) : head_;
+        // A whole block: its window is the block itself; its running extremes from the end become the tail.
+        const int64_t whole = head_;
+        int64_t run = kNothing;
+        for (std::size_t j = size_; j-- > 0;) {
+            run = better(run, block_[j]);
+            tail_[j] = run;
+        }
+        at_ = 0;
+        head_ = kNothing;
+        full_ = true;
+        return whole;
+    }
+
+private:
+    static int64_t better(int64_t a, int64_t b) { return Largest ? (a > b ? a : b) : (a < b ? a : b); }
+
+    std::size_t size_;
+    std::vector<int64_t> block_, tail_;
+    std::size_t at_ = 0;
+    int64_t head_ = kNothing;
+    bool full_ = false;
+};
+
+// The highest high and the lowest low over the N-bar windows ending at consecutive bars (shortened at bar 1, bars
+// without data passed over), as highmax and lowmin give them with store::kNoValue as their default: the scan's
+// start value where no bar reaches it, kNoValue for a window without a bar with data. Call next(i) for i = from,
+// from + 1, …, up to last; n ≥ 1.
+class HighLow {
+public:
+    HighLow(const Raw& r, int n, int from, int last)
+        : r_(r)
+        , high_(n, pushes(n, from, last))
+        , low_(n, pushes(n, from, last))
+    {
+        for (int j = std::max(1, from - n + 1); j < from; ++j)
+            next(j);
+    }
+    void next(int i)
+    {
+        const Bar& b = r_.bars[i];
+        // A bar with data enters no lower than the start value, so that a window's extreme is the scan's result
+        // and only a window without data keeps the value nothing passes.
+        const bool data = hasdata(b);
+        const int64_t h = b.high.raw() > kLargestStart.raw() ? b.high.raw() : kLargestStart.raw();
+        const int64_t l = b.low.raw() < kSmallestStart.raw() ? b.low.raw() : kSmallestStart.raw();
+        high_value_ = high_.push(data ? h : SlidingExtreme<true>::kNothing);
+        low_value_ = low_.push(data ? l : SlidingExtreme<false>::kNothing);
+    }
+    int64_t high() const { return high_value_ == SlidingExtreme<true>::kNothing ? kNoValueRaw : high_value_; }
+    int64_t low() const { return low_value_ == SlidingExtreme<false>::kNothing ? kNoValueRaw : low_value_; }
+
+private:
+    static long long pushes(int n, int from, int last)
+    {
+        return static_cast<long long>(last) - std::max(1, from - n + 1) + 1;
+    }
+
+    const Raw& r_;
+    SlidingExtreme<true> high_;
+    SlidingExtreme<false> low_;
+    int64_t high_value_ = SlidingExtreme<true>::kNothing;
+    int64_t low_value_ = SlidingExtreme<false>::kNothing;
+};
+
+// The held close of successive bars from a start bar on, as SeriesView::bar gives it.
+class HeldClose {
+public:
+    HeldClose(const Bar* bars, int start)
+        : bars_(bars)
+        , i_(start)
+    {
+        for (int j = start - 1; j >= 1; --j)
+            if (hasdata(bars[j])) {
+                close_ = bars[j].close.raw();
+                source_ = true;
+                break;
+            }
+    }
+    // The close of the bar at the cursor, then advance.
+    int64_t next()
+    {
+        const Bar& b = bars_[i_++];
+        if (hasdata(b)) [[likely]] {
+            close_ = b.close.raw();
+            source_ = true;
+            return close_;
+        }
+        return source_ ? close_ : b.close.raw();
+    }
+
+private:
+    const Bar* bars_;
+    int i_;
+    int64_t close_ = 0;
+    bool source_ = false;
+};
+
+// The moving average of the held closes over N bars at consecutive bars i, as ma gives it with store::kNoValue as
+// its default, on raw values, with the held close of bar i beside it. Call next(i) for i = from, from + 1, …; n ≥ 1.
+class MovingAverage {
+public:
+    MovingAverage(const Raw& r, int n, int from)
+        : r_(r)
+        , n_(n)
+        , inverse_(1.0 / n)
+        , ring_(static_cast<std::size_t>(std::min(n, r.count + 1)))
+        , next_(std::max(1, from - n + 1))
+        , closes_(r.bars, next_)
+    {
+    }
+    // False where the members must decide: a close beyond the safe range.
+    bool next(int i, int64_t& average, int64_t& close)
+    {
+        for (; next_ <= i; ++next_) {
+            last_close_ = closes_.next();
+            if (!safe(last_close_))
+                return false;
+            if (n_ <= r_.count)
+                sum_ += last_close_ - ring_.push(last_close_);
+        }
+        close = last_close_;
+        if (i < n_ || !hasdata(r_.bars[i - n_ + 1]))
+            average = kNoValueRaw;
+        else
+            average = mean_raw(sum_, n_, inverse_);
+        return true;
+    }
+
+private:
+    const Raw& r_;
+    int n_;
+    double inverse_;
+    Ring<int64_t> ring_;
+    int next_;
+    HeldClose closes_;
+    int64_t sum_ = 0;
+    int64_t last_close_ = 0;
+};
+
+// madeviation from the moving average (kNoValueRaw for none) and the close of its bar, as raw values: the rate
+// in percent to one decimal, the default's raw value for no average. Throws IndicatorError for an average of 0 and
+// std::overflow_error where the member's arithmetic overflows, as the member does.
+inline int64_t deviation_rate(int64_t average, int64_t close, int def)
+{
+    if (average == kNoValueRaw)
+        return int64_t { def } * Currency::kScale;
+    if (average == 0)
+        throw IndicatorError("moving average of 0");
+    const Currency difference = Currency::from_raw(close) - Currency::from_raw(average);
+    return roundcy(Currency::from_double(difference.to_double() / dbl(average) * 100), 2).raw();
+}
 
 } // namespace paths
 } // namespace indicators

@@ -125,6 +125,34 @@ inline double cy_raw(double v, bool& ok)
     return rounded;
 }
 
+// Currency::from_double(v).raw() for count values v, two at a time: value.template operator()<T>(i) gives element i
+// as a double (T = double) or elements i and i + 1 as a V2 (T = V2), written once so that both forms compute the
+// member's expression alike, lane by lane. An element whose conversion leaves the fast path is converted alone, and
+// throws as Currency::from_double does.
+template <class Value> void convert_lanes(std::int64_t* out, std::size_t count, Value value)
+{
+    std::size_t i = 0;
+    for (; i + 1 < count; i += 2) {
+        const V2 v = value.template operator()<V2>(i);
+        const V2 scaled = v * static_cast<double>(Currency::kScale);
+        const V2 rounded = rint_inline(scaled);
+        const V2 big = absolute(scaled), off = absolute(scaled - rounded);
+        for (int l = 0; l < 2; ++l)
+            out[i + static_cast<std::size_t>(l)] = big[l] < 1e15 && off[l] < 0.4999
+                ? static_cast<std::int64_t>(rounded[l])
+                : Currency::from_double(v[l]).raw();
+    }
+    for (; i < count; ++i)
+        out[i] = Currency::from_double(value.template operator()<double>(i)).raw();
+}
+
+// convert_lanes over two inputs: value(x, y) for x = x[i], y = y[i] (double or V2 alike).
+template <class Value>
+void convert_pairs(const double* x, const double* y, std::int64_t* out, std::size_t count, Value value)
+{
+    convert_lanes(out, count, [&]<class T>(std::size_t i) { return value(load<T>(x + i), load<T>(y + i)); });
+}
+
 // Currency::to_double of a raw value held in a double.
 template <class T> T to_double_raw(T raw) { return raw / static_cast<double>(Currency::kScale); }
 
@@ -162,7 +190,8 @@ template <class Block> bool by_blocks(int first, int last, int size, Block&& blo
 
 // Runs the fast form of a series; when it meets anything it does not take on itself (a failure, a price too large
 // for its doubles), the member is asked bar by bar instead, which gives every value or the member's own failure.
-template <class Fast, class Member, class Out> void fast_or_members(Fast&& fast, Member&& member, int first, int last, Out out)
+template <class Fast, class Member, class Out>
+void fast_or_members(Fast&& fast, Member&& member, int first, int last, Out out)
 {
     bool done = false;
     try {

@@ -1,6 +1,9 @@
 // Volume ratio (VR) over a window of traded bars.
 #include "indicators/vr.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "indicators/rules.h"
 #include "indicators/series_paths.h"
 
@@ -40,11 +43,76 @@ Currency vr(const store::Database& db, Series series, int n, int k, int def)
     });
 }
 
+namespace {
+
+// The member walks back from each bar over its N newest traded bars (volume above 0), never past a bar with a
+// negative volume nor onto bar 1. Here each traded bar's volume and rising share enter a ring of the last N traded
+// bars, which restarts after a bar of negative volume; false where the members must decide (a volume beyond the
+// safe range, a 16-bit overflow).
+bool vr_fast(const paths::Raw& r, int n, int first, int last, std::span<Currency> out, int def)
+{
+    if (!r.usable || !paths::fits16(n))
+        return false;
+    // Bar 1 is never walked, so no bar finds N traded bars before it when N reaches the count.
+    if (n >= r.count) {
+        std::fill(out.begin(), out.end(), Currency(def));
+        return true;
+    }
+    // The run of traded bars that the walk from `first` can reach starts after the latest bar before it with a
+    // negative volume, and at bar 2 at the earliest.
+    int from = first;
+    while (from > 2 && r.bars[from - 1].volume.raw() >= 0)
+        --from;
+    if (from < 2)
+        from = 2;
+    paths::Ring<std::int64_t> volume(static_cast<std::size_t>(n)), rising(static_cast<std::size_t>(n));
+    std::int64_t total = 0, rising_total = 0;
+    int traded = 0; // traded bars since the run started
+    paths::HeldClose before(r.bars, from - 1);
+    for (int i = from; i <= last; ++i) {
+        const Bar& bar = r.bars[i];
+        const std::int64_t previous = before.next();
+        const std::int64_t v = bar.volume.raw();
+        if (v < 0) {
+            if (traded > 0) {
+                volume.clear();
+                rising.clear();
+            }
+            traded = 0;
+            total = rising_total = 0;
+        } else if (v > 0) {
+            if (!paths::safe(v))
+                return false;
+            const std::int64_t c = bar.close.raw(); // a traded bar holds data: its own close
+            const std::int64_t up = c > previous ? v : c == previous ? paths::half_raw(v) : 0;
+            total += v - volume.push(v);
+            rising_total += up - rising.push(up);
+            ++traded;
+        }
+        if (i >= first)
+            out[static_cast<std::size_t>(i - first)] = traded < n
+                ? Currency(def)
+                : paths::roundcy(cy(paths::dbl(rising_total) / paths::dbl(total) * 100), 2);
+    }
+    for (int i = first; i < from && i <= last; ++i)
+        out[static_cast<std::size_t>(i - first)] = Currency(def);
+    return true;
+}
+
+} // namespace
+
 void vrseries(const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def)
 {
+    require_period(n);
     paths::Raw r = paths::raw(db, series);
     paths::require_range(first, last, r.count, out.size());
-    paths::per_bar(r.count, first, last, out, [&](int k) { return vr(db, series, n, k, def); });
+    if (last < first)
+        return;
+    guarded([&] {
+        if (!vr_fast(r, n, first, last, out, def))
+            paths::per_bar(r.count, first, last, out, [&](int k) { return vr(db, series, n, k, def); });
+        return 0;
+    });
 }
 
 } // namespace indicators

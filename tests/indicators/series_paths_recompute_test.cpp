@@ -25,8 +25,8 @@ using store::Bar;
 
 namespace {
 
-constexpr Series kAllSeries[] = { Series::daily, Series::weekly, Series::monthly, Series::second,
-    Series::second_weekly, Series::second_monthly };
+constexpr Series kAllSeries[]
+    = { Series::daily, Series::weekly, Series::monthly, Series::second, Series::second_weekly, Series::second_monthly };
 
 std::string name_of(Series s) { return "series " + std::to_string(static_cast<int>(s)); }
 
@@ -87,10 +87,7 @@ store::Database random_market(unsigned seed)
     return db;
 }
 
-int count_of(const store::Database& db, Series s)
-{
-    return indicators::SeriesView(db, s).count();
-}
+int count_of(const store::Database& db, Series s) { return indicators::SeriesView(db, s).count(); }
 
 template <class T> bool same(T a, T b)
 {
@@ -161,8 +158,7 @@ TEST_F(SeriesPathsRecompute, BollingerMatchesTheMemberAtEveryBar)
             const int count = count_of(db, s);
             const std::string what = name_of(s) + " n " + std::to_string(c.n) + " m " + std::to_string(c.m);
             expect_same<Currency>(
-                what, count,
-                [&](int i) { return indicators::bollinger(db, s, c.n, c.m, i - count, c.def); },
+                what, count, [&](int i) { return indicators::bollinger(db, s, c.n, c.m, i - count, c.def); },
                 [&](int first, int last, std::span<Currency> out) {
                     indicators::bollingerseries(db, s, c.n, c.m, first, last, out, c.def);
                 });
@@ -255,6 +251,9 @@ TEST_F(SeriesPathsRecompute, SarMatchesTheMemberAtEveryBarAndLeavesTheSameSideOu
         { Currency::from_raw(200), Currency(0), Currency::from_raw(2000) },
         { Currency::from_raw(500), Currency::from_raw(300), Currency::from_raw(3000) },
         { Currency::from_raw(2000), Currency::from_raw(100), Currency::from_raw(2000) },
+        // Factors above 1: the SAR overshoots the extreme and reverses at almost every bar.
+        { Currency(3), Currency(0), Currency(3) },
+        { Currency::from_raw(15000), Currency::from_raw(1000), Currency::from_raw(25000) },
     };
     for (Series s : kAllSeries)
         for (const SarSettings& set : settings) {
@@ -301,6 +300,32 @@ TEST_F(SeriesPathsRecompute, SarRunsThatMeetGoOnAsTheFreshRunWould)
         });
 }
 
+// With a factor of 1,000 and prices that swing across most of what the fast form carries, the product of the factor
+// and the distance leaves 64 bits before its rounding: the member forms it in 128 bits, and so must the series.
+TEST_F(SeriesPathsRecompute, SarProductBeyondSixtyFourBitsGivesTheMembersValues)
+{
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<std::int64_t> price(10'000'000'000, 990'000'000'000);
+    std::vector<Bar> bars(301);
+    for (int i = 1; i <= 300; ++i) {
+        Bar& b = bars[static_cast<std::size_t>(i)];
+        b.date = 45000 + i;
+        const std::int64_t p1 = price(rng), p2 = price(rng);
+        b.high = Currency::from_raw(std::max(p1, p2));
+        b.low = Currency::from_raw(std::min(p1, p2));
+        b.open = b.close = b.low;
+        b.volume = Currency(100);
+    }
+    const store::Database swings = testing_support::everywhere(bars);
+    const SarSettings settings { Currency(1000), Currency(0), Currency(1000) };
+    State by_member, by_series;
+    expect_same<Currency>(
+        "swings", 300, [&](int i) { return indicators::sar(swings, by_member, settings, Series::daily, i - 300, 0); },
+        [&](int first, int last, std::span<Currency> out) {
+            indicators::sarseries(swings, by_series, settings, Series::daily, first, last, out, 0);
+        });
+}
+
 TEST_F(SeriesPathsRecompute, EnergyAndPriceSumsMatchTheMemberAtEveryBar)
 {
     const EnergyKind kinds[] = { EnergyKind::strongenergy, EnergyKind::weakenergy, EnergyKind::strongpopularity,
@@ -335,8 +360,8 @@ TEST_F(SeriesPathsRecompute, KagiMatchesTheMemberAtEveryBar)
         const int count = count_of(db, s);
         const int pos = indicators::SeriesView(db, s).pos();
         for (const Case& c : cases) {
-            const std::string what = name_of(s) + " kagi " + std::to_string(c.n) + "/" + std::to_string(c.p) + "/"
-                + std::to_string(c.j);
+            const std::string what
+                = name_of(s) + " kagi " + std::to_string(c.n) + "/" + std::to_string(c.p) + "/" + std::to_string(c.j);
             expect_same<int>(
                 what + " turns", count,
                 [&](int i) {
@@ -372,7 +397,8 @@ TEST_F(SeriesPathsRecompute, HugePricesGiveTheMembersValuesAndFailures)
     const store::Database big = testing_support::everywhere(bars);
     const int count = 300;
     expect_same<Currency>(
-        "huge Bollinger", count, [&](int i) { return indicators::bollinger(big, Series::daily, 20, 2, i - count, -999); },
+        "huge Bollinger", count,
+        [&](int i) { return indicators::bollinger(big, Series::daily, 20, 2, i - count, -999); },
         [&](int first, int last, std::span<Currency> out) {
             indicators::bollingerseries(big, Series::daily, 20, 2, first, last, out, -999);
         });
@@ -393,8 +419,7 @@ TEST_F(SeriesPathsRecompute, HugePricesGiveTheMembersValuesAndFailures)
             indicators::sarseries(big, by_series, {}, Series::daily, first, last, out, -999);
         });
     expect_same<float>(
-        "huge close sum", count,
-        [&](int i) { return indicators::closesum(big, Series::daily, 14, i - count, -999); },
+        "huge close sum", count, [&](int i) { return indicators::closesum(big, Series::daily, 14, i - count, -999); },
         [&](int first, int last, std::span<float> out) {
             indicators::energyseries(big, EnergyKind::closesum, Series::daily, 14, first, last, out, -999);
         });

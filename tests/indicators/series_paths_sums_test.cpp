@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "indicators/bollinger_series.h"
 #include "indicators/deviation_series.h"
 #include "indicators/indicators.h"
 
@@ -80,8 +81,8 @@ const store::Database& db()
     return d;
 }
 
-constexpr Series kAll[] = { Series::daily, Series::weekly, Series::monthly, Series::second, Series::second_weekly,
-    Series::second_monthly };
+constexpr Series kAll[]
+    = { Series::daily, Series::weekly, Series::monthly, Series::second, Series::second_weekly, Series::second_monthly };
 
 int count_of(Series s)
 {
@@ -143,14 +144,15 @@ void expect_same(const std::string& what, int count, const Path& path, const Mem
 }
 
 // One family on every series and every period: path(series, n) and member(series, n, k).
-void each_series_and_period(const char* family, std::span<const Series> kinds,
+void each_series_and_period(const std::string& family, std::span<const Series> kinds,
     const std::function<void(Series, int, int, int, std::span<Currency>)>& path,
     const std::function<Currency(Series, int, int)>& member)
 {
     for (Series s : kinds) {
         int count = count_of(s);
         for (int n : periods(count))
-            expect_same(std::string(family) + " " + name_of(s) + " n=" + std::to_string(n), count,
+            expect_same(
+                family + " " + name_of(s) + " n=" + std::to_string(n), count,
                 [&](int f, int l, std::span<Currency> out) { path(s, n, f, l, out); },
                 [&](int k) { return member(s, n, k); });
     }
@@ -162,7 +164,9 @@ TEST(SeriesPathsSums, MovingAveragesMatchTheMemberAtEveryBar)
 {
     each_series_and_period(
         "ma", kAll,
-        [](Series s, int n, int f, int l, std::span<Currency> out) { indicators::maseries(db(), s, n, f, l, out, kDef); },
+        [](Series s, int n, int f, int l, std::span<Currency> out) {
+            indicators::maseries(db(), s, n, f, l, out, kDef);
+        },
         [](Series s, int n, int k) { return indicators::ma(db(), s, n, k, kDef); });
     constexpr Series daily[] = { Series::daily };
     each_series_and_period(
@@ -226,21 +230,27 @@ TEST(SeriesPathsSums, VolumeSumsAndRatiosMatchTheMemberAtEveryBar)
             indicators::volumeratioseries(db(), s, n, f, l, out, kDef);
         },
         [](Series s, int n, int k) { return indicators::volumeratio(db(), s, n, k, kDef); });
-    for (int m : { 1, 4 })
-        each_series_and_period(
-            "volumeratiosum", kAll,
-            [m](Series s, int n, int f, int l, std::span<Currency> out) {
-                indicators::volumeratiosumseries(db(), s, n, m, f, l, out, kDef);
-            },
-            [m](Series s, int n, int k) { return indicators::volumeratiosum(db(), s, n, m, k, kDef); });
+    // A daily sum restarts from 0 wherever its running total equals the default: a default above 0, or 0 with the
+    // negative ratio of a bar without data, reaches that.
+    for (int def : { kDef, 0, 5 })
+        for (int m : { 1, 4, 30 })
+            each_series_and_period(
+                "volumeratiosum m=" + std::to_string(m) + " def=" + std::to_string(def), kAll,
+                [m, def](Series s, int n, int f, int l, std::span<Currency> out) {
+                    indicators::volumeratiosumseries(db(), s, n, m, f, l, out, def);
+                },
+                [m, def](Series s, int n, int k) { return indicators::volumeratiosum(db(), s, n, m, k, def); });
 }
 
 // Periods below 1 are empty windows for the volume sums, not errors: the path gives what the member gives.
 TEST(SeriesPathsSums, VolumeSumOfAPeriodBelowOneIsAnEmptyWindow)
 {
     for (int n : { 0, -3 })
-        expect_same("volumesum n=" + std::to_string(n), kDays,
-            [n](int f, int l, std::span<Currency> out) { indicators::volumesumseries(db(), Series::daily, n, f, l, out, kDef); },
+        expect_same(
+            "volumesum n=" + std::to_string(n), kDays,
+            [n](int f, int l, std::span<Currency> out) {
+                indicators::volumesumseries(db(), Series::daily, n, f, l, out, kDef);
+            },
             [n](int k) { return indicators::volumesum(db(), Series::daily, n, k, kDef); });
 }
 
@@ -306,8 +316,8 @@ TEST(SeriesPathsSums, HighestHighAndLowestLowGiveTheMembersSideOutputs)
                     Currency want = high ? indicators::highmax(db(), st, s, n, i - count, kDef)
                                          : indicators::lowmin(db(), st, s, n, i - count, kDef);
                     const auto o = static_cast<std::size_t>(i - 1);
-                    const std::string what = std::string(high ? "highmax " : "lowmin ") + name_of(s) + " n="
-                        + std::to_string(n) + " bar " + std::to_string(i);
+                    const std::string what = std::string(high ? "highmax " : "lowmin ") + name_of(s)
+                        + " n=" + std::to_string(n) + " bar " + std::to_string(i);
                     ASSERT_EQ(got[o], want) << what;
                     if (s == Series::daily) {
                         ASSERT_EQ(dates[o], high ? st.highmax_date : st.lowmin_date) << what;
@@ -327,7 +337,9 @@ TEST(SeriesPathsSums, OscillatorsMatchTheMemberAtEveryBar)
 {
     each_series_and_period(
         "rsi", kAll,
-        [](Series s, int n, int f, int l, std::span<Currency> out) { indicators::rsiseries(db(), s, n, f, l, out, kDef); },
+        [](Series s, int n, int f, int l, std::span<Currency> out) {
+            indicators::rsiseries(db(), s, n, f, l, out, kDef);
+        },
         [](Series s, int n, int k) { return indicators::rsi(db(), s, n, k, kDef); });
 }
 
@@ -343,6 +355,13 @@ TEST(SeriesPathsSums, RefusedArgumentsAndRangesThrow)
     EXPECT_THROW(indicators::maseries(db(), Series::daily, 5, kDays + 1, kDays + 1, one, kDef), IndicatorError);
     EXPECT_THROW(indicators::maseries(db(), Series::daily, 5, 3, 4, one, kDef), IndicatorError);
     EXPECT_THROW(indicators::closemaxseries(db(), Series::daily, 5, 1, 2, one, kDef), IndicatorError);
+    EXPECT_THROW(indicators::stochkseries(db(), Series::daily, 0, 1, 0, none, kDef), IndicatorError);
+    EXPECT_THROW(indicators::stochdseries(db(), Series::daily, 5, 0, 1, 0, none, kDef), IndicatorError);
+    EXPECT_THROW(indicators::vrseries(db(), Series::daily, 0, 1, 0, none, kDef), IndicatorError);
+    EXPECT_THROW(indicators::pdiseries(db(), Series::daily, 0, 1, 0, none, kDef), IndicatorError);
+    EXPECT_THROW(indicators::adxseries(db(), Series::daily, 0, 14, 1, 0, none, kDef), IndicatorError);
+    EXPECT_THROW(indicators::betaseries(db(), Series::daily, 25, 0, 1, 0, none, kDef), IndicatorError);
+    EXPECT_THROW(indicators::madeviationseries(db(), Series::daily, 0, 1, 0, none, kDef), IndicatorError);
 }
 
 // A window total beyond the Currency range fails the bars whose member fails, and only a range holding them.
@@ -350,14 +369,435 @@ TEST(SeriesPathsSums, VolumeSumOverflowFailsLikeTheMember)
 {
     store::Database big = db();
     for (int i = 1000; i <= 1003; ++i)
-        big.daily_bars[static_cast<std::size_t>(i)].volume = Currency::from_raw(std::numeric_limits<std::int64_t>::max() / 3);
+        big.daily_bars[static_cast<std::size_t>(i)].volume
+            = Currency::from_raw(std::numeric_limits<std::int64_t>::max() / 3);
     std::vector<Currency> out(10);
     EXPECT_THROW(indicators::volumesumseries(big, Series::daily, 5, 1000, 1009, out, kDef), IndicatorError);
     EXPECT_THROW(indicators::volumesum(big, Series::daily, 5, 1003 - kDays, kDef), IndicatorError);
     EXPECT_THROW(indicators::volumemadailyseries(big, 5, 1000, 1009, out, kDef), IndicatorError);
     EXPECT_NO_THROW(indicators::volumesumseries(big, Series::daily, 5, 1010, 1019, out, kDef));
     for (int i = 1010; i <= 1019; ++i)
-        EXPECT_EQ(out[static_cast<std::size_t>(i - 1010)], indicators::volumesum(big, Series::daily, 5, i - kDays, kDef));
+        EXPECT_EQ(
+            out[static_cast<std::size_t>(i - 1010)], indicators::volumesum(big, Series::daily, 5, i - kDays, kDef));
+}
+
+// Prices so far apart that their differences and sums leave the Currency range: each path fails exactly for the
+// ranges holding a bar where its member fails, and gives the member's values elsewhere.
+TEST(SeriesPathsSums, PricesBeyondTheCurrencyRangeFailWhereTheMembersFail)
+{
+    store::Database huge = db();
+    constexpr std::int64_t kFar = std::numeric_limits<std::int64_t>::max() / 3 * 2;
+    for (int i = 1200; i <= 1202; ++i) {
+        Bar& b = huge.daily_bars[static_cast<std::size_t>(i)];
+        const bool middle = i == 1201;
+        b.volume = Currency(50);
+        // The lowest low of a window never exceeds the scan's start value, so only a high near the top of the range
+        // carries a mid price over it.
+        b.high = Currency::from_raw(middle ? kFar : std::numeric_limits<std::int64_t>::max() - 5);
+        b.low = Currency::from_raw(middle ? -kFar : kFar / 4 * 3);
+        b.open = b.close = Currency::from_raw(middle ? kFar : -kFar);
+    }
+    indicators::State st;
+    const struct {
+        const char* name;
+        bool fails; // whether the member fails near the huge bars
+        std::function<Currency(int k)> member;
+        std::function<void(int, int, std::span<Currency>)> path;
+    } cases[] = {
+        { "stochk", true, [&](int k) { return indicators::stochk(huge, st, Series::daily, 9, k, kDef); },
+            [&](int f, int l, std::span<Currency> o) {
+                indicators::stochkseries(huge, Series::daily, 9, f, l, o, kDef);
+            } },
+        { "stochd", true, [&](int k) { return indicators::stochd(huge, st, Series::daily, 9, 3, k, kDef); },
+            [&](int f, int l, std::span<Currency> o) {
+                indicators::stochdseries(huge, Series::daily, 9, 3, f, l, o, kDef);
+            } },
+        { "pdi", true, [&](int k) { return indicators::pdi(huge, Series::daily, 9, k, kDef); },
+            [&](int f, int l, std::span<Currency> o) {
+                indicators::pdiseries(huge, Series::daily, 9, f, l, o, kDef);
+            } },
+        { "adx", true, [&](int k) { return indicators::adx(huge, Series::daily, 5, 9, k, kDef); },
+            [&](int f, int l, std::span<Currency> o) {
+                indicators::adxseries(huge, Series::daily, 5, 9, f, l, o, kDef);
+            } },
+        { "midprice", true, [&](int k) { return indicators::midprice(huge, st, Series::daily, 1, k, kDef); },
+            [&](int f, int l, std::span<Currency> o) {
+                indicators::midpriceseries(huge, Series::daily, 1, f, l, o, kDef);
+            } },
+        { "risesum", true, [&](int k) { return indicators::risesum(huge, Series::daily, 9, k, kDef); },
+            [&](int f, int l, std::span<Currency> o) {
+                indicators::risesumseries(huge, Series::daily, 9, f, l, o, kDef);
+            } },
+        { "vr", false, [&](int k) { return indicators::vr(huge, Series::daily, 9, k, kDef); },
+            [&](int f, int l, std::span<Currency> o) { indicators::vrseries(huge, Series::daily, 9, f, l, o, kDef); } },
+    };
+    for (const auto& c : cases) {
+        bool fails = false;
+        for (int i = 1195; i <= 1215; ++i) {
+            try {
+                c.member(i - kDays);
+            } catch (const IndicatorError&) {
+                fails = true;
+            }
+        }
+        ASSERT_EQ(fails, c.fails) << c.name;
+        std::vector<Currency> out(40);
+        if (c.fails)
+            EXPECT_THROW(c.path(1190, 1229, out), IndicatorError) << c.name;
+        else
+            EXPECT_NO_THROW(c.path(1190, 1229, out)) << c.name;
+        EXPECT_NO_THROW(c.path(1300, 1339, out)) << c.name;
+        for (int i = 1300; i <= 1339; ++i)
+            EXPECT_EQ(out[static_cast<std::size_t>(i - 1300)], c.member(i - kDays)) << c.name << " bar " << i;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(SeriesPathsSums, StochasticsMatchTheMemberAtEveryBar)
+{
+    each_series_and_period(
+        "stochk", kAll,
+        [](Series s, int n, int f, int l, std::span<Currency> out) {
+            indicators::stochkseries(db(), s, n, f, l, out, kDef);
+        },
+        [](Series s, int n, int k) {
+            indicators::State st;
+            return indicators::stochk(db(), st, s, n, k, kDef);
+        });
+    for (int m : { 1, 3, 7 })
+        each_series_and_period(
+            "stochd m=" + std::to_string(m), kAll,
+            [m](Series s, int n, int f, int l, std::span<Currency> out) {
+                indicators::stochdseries(db(), s, n, m, f, l, out, kDef);
+            },
+            [m](Series s, int n, int k) {
+                indicators::State st;
+                return indicators::stochd(db(), st, s, n, m, k, kDef);
+            });
+}
+
+TEST(SeriesPathsSums, VolumeRatioOfRisingBarsMatchesTheMemberAtEveryBar)
+{
+    each_series_and_period(
+        "vr", kAll,
+        [](Series s, int n, int f, int l, std::span<Currency> out) {
+            indicators::vrseries(db(), s, n, f, l, out, kDef);
+        },
+        [](Series s, int n, int k) { return indicators::vr(db(), s, n, k, kDef); });
+}
+
+// A default of 0 is also what a direction without movement gives: the ADX then takes such a bar as one without a
+// value, and so must the path.
+TEST(SeriesPathsSums, DirectionalIndicatorsMatchTheMemberAtEveryBar)
+{
+    for (int def : { kDef, 0 }) {
+        const std::string d = " def=" + std::to_string(def);
+        each_series_and_period(
+            "pdi" + d, kAll,
+            [def](Series s, int n, int f, int l, std::span<Currency> out) {
+                indicators::pdiseries(db(), s, n, f, l, out, def);
+            },
+            [def](Series s, int n, int k) { return indicators::pdi(db(), s, n, k, def); });
+        each_series_and_period(
+            "mdi" + d, kAll,
+            [def](Series s, int n, int f, int l, std::span<Currency> out) {
+                indicators::mdiseries(db(), s, n, f, l, out, def);
+            },
+            [def](Series s, int n, int k) { return indicators::mdi(db(), s, n, k, def); });
+        const std::pair<int, int> adx_periods[]
+            = { { 1, 1 }, { 2, 3 }, { 14, 14 }, { 9, 26 }, { 1, 300 }, { 60, 2 }, { 400, 9 } };
+        for (Series s : kAll)
+            for (auto [m, n] : adx_periods)
+                expect_same(
+                    "adx " + std::string(name_of(s)) + " m=" + std::to_string(m) + " n=" + std::to_string(n) + d,
+                    count_of(s),
+                    [&](int f, int l, std::span<Currency> out) {
+                        indicators::adxseries(db(), s, m, n, f, l, out, def);
+                    },
+                    [&](int k) { return indicators::adx(db(), s, m, n, k, def); });
+    }
+}
+
+// The leading spans reach s bars past the newest bar; a negative s ends them s bars before it.
+TEST(SeriesPathsSums, IchimokuLinesMatchTheMemberAtEveryBar)
+{
+    each_series_and_period(
+        "midprice", kAll,
+        [](Series s, int n, int f, int l, std::span<Currency> out) {
+            indicators::midpriceseries(db(), s, n, f, l, out, kDef);
+        },
+        [](Series s, int n, int k) {
+            indicators::State st;
+            return indicators::midprice(db(), st, s, n, k, kDef);
+        });
+    const struct {
+        int n1, n2, s;
+    } spans[] = { { 9, 26, 26 }, { 1, 2, 0 }, { 26, 52, -3 }, { 5, 3, 40 }, { 200, 9, 1 } };
+    for (Series s : kAll) {
+        const int count = count_of(s);
+        for (const auto& c : spans) {
+            const std::string what = std::string(name_of(s)) + " n1=" + std::to_string(c.n1)
+                + " n2=" + std::to_string(c.n2) + " s=" + std::to_string(c.s);
+            expect_same(
+                "leadspan1 " + what, count,
+                [&](int f, int l, std::span<Currency> out) {
+                    indicators::leadspan1series(db(), s, c.n1, c.n2, c.s, f, l, out, kDef);
+                },
+                [&](int k) {
+                    indicators::State st;
+                    return indicators::leadspan1(db(), st, s, c.n1, c.n2, c.s, k, kDef);
+                },
+                count + c.s);
+            expect_same(
+                "leadspan2 " + what, count,
+                [&](int f, int l, std::span<Currency> out) {
+                    indicators::leadspan2series(db(), s, c.n2, c.s, f, l, out, kDef);
+                },
+                [&](int k) {
+                    indicators::State st;
+                    return indicators::leadspan2(db(), st, s, c.n2, c.s, k, kDef);
+                },
+                count + c.s);
+        }
+        for (int shift : { 26, 0, -5, count + 1, -count })
+            expect_same(
+                "lagspan " + std::string(name_of(s)) + " s=" + std::to_string(shift), count,
+                [&](int f, int l, std::span<Currency> out) {
+                    indicators::lagspanseries(db(), s, shift, f, l, out, kDef);
+                },
+                [&](int k) { return indicators::lagspan(db(), s, shift, k, kDef); });
+    }
+}
+
+// A default of 0 makes every unchanged deviation rate a point without a value, as the member reads it.
+TEST(SeriesPathsSums, RegressionMatchesTheMemberAtEveryBar)
+{
+    using Regression = Currency (*)(const store::Database&, indicators::State&, Series, int, int, int, int);
+    using RegressionPath = void (*)(const store::Database&, Series, int, int, int, int, std::span<Currency>, int);
+    const struct {
+        const char* name;
+        Regression member;
+        RegressionPath path;
+    } kinds[] = {
+        { "alpha", indicators::alpha, indicators::alphaseries },
+        { "beta", indicators::beta, indicators::betaseries },
+        { "gamma", indicators::gamma, indicators::gammaseries },
+    };
+    const std::pair<int, int> periods[] = { { 25, 20 }, { 1, 1 }, { 1, 2 }, { 3, 5 }, { 10, 60 }, { 100, 3 } };
+    for (const auto& kind : kinds)
+        for (Series s : { Series::daily, Series::weekly, Series::monthly })
+            for (auto [m, n] : periods)
+                for (int def : { kDef, 0 })
+                    expect_same(
+                        std::string(kind.name) + " " + name_of(s) + " m=" + std::to_string(m)
+                            + " n=" + std::to_string(n) + " def=" + std::to_string(def),
+                        count_of(s),
+                        [&](int f, int l, std::span<Currency> out) { kind.path(db(), s, m, n, f, l, out, def); },
+                        [&](int k) {
+                            indicators::State st;
+                            return kind.member(db(), st, s, m, n, k, def);
+                        });
+}
+
+TEST(SeriesPathsSums, RiseAndFallStatisticsMatchTheMemberAtEveryBar)
+{
+    using Value = Currency (*)(const store::Database&, Series, int, int, int);
+    using SeriesPath = void (*)(const store::Database&, Series, int, int, int, std::span<Currency>, int);
+    const struct {
+        const char* name;
+        Value member;
+        SeriesPath path;
+    } cases[] = {
+        { "upvolume", indicators::upvolume, indicators::upvolumeseries },
+        { "downvolume", indicators::downvolume, indicators::downvolumeseries },
+        { "risesum", indicators::risesum, indicators::risesumseries },
+        { "fallsum", indicators::fallsum, indicators::fallsumseries },
+        { "updays", indicators::updays, indicators::updaysseries },
+        { "downdays", indicators::downdays, indicators::downdaysseries },
+    };
+    for (const auto& c : cases) {
+        each_series_and_period(
+            c.name, kAll,
+            [&](Series s, int n, int f, int l, std::span<Currency> out) { c.path(db(), s, n, f, l, out, kDef); },
+            [&](Series s, int n, int k) { return c.member(db(), s, n, k, kDef); });
+        for (int n : { 0, -2 })
+            expect_same(
+                std::string(c.name) + " n=" + std::to_string(n), kDays,
+                [&](int f, int l, std::span<Currency> out) { c.path(db(), Series::daily, n, f, l, out, kDef); },
+                [&](int k) { return c.member(db(), Series::daily, n, k, kDef); });
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Prices with every fourth decimal in use, far above and far below the bounds under which the paths round means
+// and halves by whole-number arithmetic, fractional volumes on unchanged closes, and bars with data whose closes
+// are 0 (an average of 0 fails the deviation members).
+std::vector<Bar> wide_bars(std::mt19937& rng, int count, std::int64_t level, int zero_from, int zero_to)
+{
+    std::vector<Bar> bars(static_cast<std::size_t>(count) + 1);
+    std::uniform_int_distribution<int> pct(0, 99);
+    std::uniform_int_distribution<std::int64_t> step(-level / 50, level / 50), spread(0, level / 40);
+    std::uniform_int_distribution<std::int64_t> volume(1, 3'000'000'000);
+    std::int64_t price = level;
+    for (int i = 1; i <= count; ++i) {
+        Bar& b = bars[static_cast<std::size_t>(i)];
+        b.date = 40000 + i;
+        if (i > 1 && pct(rng) < 3) {
+            b.volume = Currency(-1);
+            continue;
+        }
+        const std::int64_t open = price;
+        if (pct(rng) >= 20) // a fifth of the closes unchanged
+            price = std::max<std::int64_t>(level / 10, price + step(rng));
+        b.open = Currency::from_raw(open);
+        b.close = Currency::from_raw(price);
+        b.high = Currency::from_raw(std::max(open, price) + spread(rng));
+        b.low = Currency::from_raw(std::max<std::int64_t>(1, std::min(open, price) - spread(rng)));
+        b.volume = Currency::from_raw(pct(rng) < 5 ? 0 : volume(rng));
+        if (i >= zero_from && i <= zero_to)
+            b.open = b.high = b.low = b.close = Currency(0);
+    }
+    return bars;
+}
+
+const store::Database& wide()
+{
+    static const store::Database d = [] {
+        std::mt19937 rng(77);
+        store::Database w;
+        w.daily_bars = wide_bars(rng, 900, 5'000'000'000, 0, -1); // near 500,000
+        w.second_daily_bars = wide_bars(rng, 900, 12'345, 0, -1); // closes near 1.2345
+        w.weekly_bars = wide_bars(rng, 300, 300'000'000, 150, 170); // near 30,000, a stretch of zero closes
+        w.second_weekly_bars = wide_bars(rng, 300, 987, 0, -1);
+        w.monthly_bars = wide_bars(rng, 80, 1'000'000'000, 0, -1); // near 100,000: sums of two near 2³¹
+        w.second_monthly_bars = wide_bars(rng, 80, 2'000'000, 0, -1);
+        w.daily_count = 900;
+        w.weekly_count = 300;
+        w.monthly_count = 80;
+        w.daily_pos = 900;
+        w.weekly_pos = 300;
+        w.monthly_pos = 80;
+        return w;
+    }();
+    return d;
+}
+
+int wide_count(Series s)
+{
+    return s == Series::weekly || s == Series::second_weekly  ? 300
+        : s == Series::monthly || s == Series::second_monthly ? 80
+                                                              : 900;
+}
+
+TEST(SeriesPathsSums, WidePricesAndFractionalVolumesMatchTheMemberAtEveryBar)
+{
+    using WideMember = std::function<Currency(Series, int, int)>;
+    using WidePath = std::function<void(Series, int, int, int, std::span<Currency>)>;
+    indicators::State st;
+    const struct {
+        const char* name;
+        WideMember member;
+        WidePath path;
+    } cases[] = {
+        { "ma", [](Series s, int n, int k) { return indicators::ma(wide(), s, n, k, kDef); },
+            [](Series s, int n, int f, int l, std::span<Currency> o) {
+                indicators::maseries(wide(), s, n, f, l, o, kDef);
+            } },
+        { "madeviation", [](Series s, int n, int k) { return indicators::madeviation(wide(), s, n, k, kDef); },
+            [](Series s, int n, int f, int l, std::span<Currency> o) {
+                indicators::madeviationseries(wide(), s, n, f, l, o, kDef);
+            } },
+        { "envelope", [](Series s, int n, int k) { return indicators::envelope(wide(), s, n, 7, k, kDef); },
+            [](Series s, int n, int f, int l, std::span<Currency> o) {
+                indicators::envelopeseries(wide(), s, n, 7, f, l, o, kDef);
+            } },
+        { "stochd", [&](Series s, int n, int k) { return indicators::stochd(wide(), st, s, n, 3, k, kDef); },
+            [](Series s, int n, int f, int l, std::span<Currency> o) {
+                indicators::stochdseries(wide(), s, n, 3, f, l, o, kDef);
+            } },
+        { "vr", [](Series s, int n, int k) { return indicators::vr(wide(), s, n, k, kDef); },
+            [](Series s, int n, int f, int l, std::span<Currency> o) {
+                indicators::vrseries(wide(), s, n, f, l, o, kDef);
+            } },
+        { "midprice", [&](Series s, int n, int k) { return indicators::midprice(wide(), st, s, n, k, kDef); },
+            [](Series s, int n, int f, int l, std::span<Currency> o) {
+                indicators::midpriceseries(wide(), s, n, f, l, o, kDef);
+            } },
+        { "leadspan1",
+            [&](Series s, int n, int k) { return indicators::leadspan1(wide(), st, s, n, 2 * n + 1, 0, k, kDef); },
+            [](Series s, int n, int f, int l, std::span<Currency> o) {
+                indicators::leadspan1series(wide(), s, n, 2 * n + 1, 0, f, l, o, kDef);
+            } },
+        { "adx", [](Series s, int n, int k) { return indicators::adx(wide(), s, 5, n, k, kDef); },
+            [](Series s, int n, int f, int l, std::span<Currency> o) {
+                indicators::adxseries(wide(), s, 5, n, f, l, o, kDef);
+            } },
+        { "upvolume", [](Series s, int n, int k) { return indicators::upvolume(wide(), s, n, k, kDef); },
+            [](Series s, int n, int f, int l, std::span<Currency> o) {
+                indicators::upvolumeseries(wide(), s, n, f, l, o, kDef);
+            } },
+        { "bollinger", [](Series s, int n, int k) { return indicators::bollinger(wide(), s, n, 2, k, kDef); },
+            [](Series s, int n, int f, int l, std::span<Currency> o) {
+                indicators::bollingerseries(wide(), s, n, 2, f, l, o, kDef);
+            } },
+        { "beta", [&](Series s, int n, int k) { return indicators::beta(wide(), st, s, n, 6, k, kDef); },
+            [](Series s, int n, int f, int l, std::span<Currency> o) {
+                indicators::betaseries(wide(), s, n, 6, f, l, o, kDef);
+            } },
+    };
+    for (const auto& c : cases)
+        for (Series s : kAll)
+            for (int n : { 1, 2, 4, 8, 25 }) {
+                if (std::string(c.name) == "beta"
+                    && (s == Series::second || s == Series::second_weekly || s == Series::second_monthly))
+                    continue; // the regression pairs a chart series with its second stock's
+                const int count = wide_count(s);
+                expect_same(
+                    std::string(c.name) + " wide " + name_of(s) + " n=" + std::to_string(n), count,
+                    [&](int f, int l, std::span<Currency> o) { c.path(s, n, f, l, o); },
+                    [&](int k) { return c.member(s, n, k); });
+            }
+    const int count = wide_count(Series::daily);
+    for (int n : { 1, 2, 4, 25 })
+        expect_same(
+            "madeviationgap wide n=" + std::to_string(n), count,
+            [&](int f, int l, std::span<Currency> o) {
+                indicators::madeviationgapdailyseries(wide(), n, f, l, o, kDef);
+            },
+            [&](int k) { return indicators::madeviationgapdaily(wide(), n, k, kDef); });
+}
+
+} // namespace
+
+namespace {
+
+// The spreads count the days on which both stocks traded; their status says whether any spread passed the start
+// value.
+TEST(SeriesPathsSums, SpreadExtremesGiveTheMembersValuesAndStatus)
+{
+    for (bool largest : { true, false })
+        for (int n : periods(kDays)) {
+            std::vector<Currency> got(static_cast<std::size_t>(kDays));
+            std::vector<std::uint8_t> status(got.size(), 7);
+            (largest ? indicators::spreadmaxdailyseries : indicators::spreadmindailyseries)(
+                db(), n, 1, kDays, got, status);
+            for (int i = 1; i <= kDays; ++i) {
+                bool ok = true;
+                const Currency want = largest ? indicators::spreadmaxdaily(db(), n, i - kDays, ok)
+                                              : indicators::spreadmindaily(db(), n, i - kDays, ok);
+                const auto o = static_cast<std::size_t>(i - 1);
+                const std::string what = std::string(largest ? "spreadmax" : "spreadmin") + " n=" + std::to_string(n)
+                    + " bar " + std::to_string(i);
+                ASSERT_EQ(got[o], want) << what;
+                ASSERT_EQ(status[o], ok ? 1 : 0) << what;
+            }
+        }
 }
 
 } // namespace
