@@ -58,6 +58,13 @@ public:
             advance(++at_);
     }
 
+    // The weekly (monthly) bar that holds each day 1..d of the cut at the latest day moved to: element d, as the
+    // cut at day d numbers its bars. Element 0 is 0.
+    const std::vector<int>& periodof(indicators::Series series) const
+    {
+        return series == indicators::Series::monthly ? month_of_ : week_of_;
+    }
+
     // Puts the cut into db and db's series here, or back.
     void exchange(store::Database& db)
     {
@@ -96,6 +103,8 @@ private:
             v->assign(1, MarginBar {});
         daily_count_ = weekly_count_ = monthly_count_ = 0;
         daily_pos_ = weekly_pos_ = monthly_pos_ = 0;
+        week_of_.assign(1, 0);
+        month_of_.assign(1, 0);
     }
 
     void advance(int d)
@@ -109,6 +118,8 @@ private:
         daily_count_ = daily_pos_ = d;
         weekly_count_ = weekly_pos_ = static_cast<int>(weekly_.bars.size()) - 1;
         monthly_count_ = monthly_pos_ = static_cast<int>(monthly_.bars.size()) - 1;
+        week_of_.push_back(weekly_count_);
+        month_of_.push_back(monthly_count_);
 
         const bool second = i < second_full_.size();
         if (second) {
@@ -173,6 +184,8 @@ private:
     int daily_pos_ = 0;
     int weekly_pos_ = 0;
     int monthly_pos_ = 0;
+    std::vector<int> week_of_;
+    std::vector<int> month_of_;
 
     std::vector<Bar> slice_;
     std::vector<std::uint8_t> no_starts_;
@@ -329,6 +342,10 @@ void TermCache::make(Values& v)
             it = bases_.emplace(std::move(key), std::move(base)).first;
         }
         Base& base = *it->second;
+        if (base.series == indicators::Series::weekly || base.series == indicators::Series::monthly) {
+            periodvalues(v, base, k);
+            return;
+        }
         if (lo <= last_) {
             fillbase(base, lo + k, last_ + k);
             for (int d = lo; d <= last_; ++d) {
@@ -341,6 +358,49 @@ void TermCache::make(Values& v)
     }
     if (cut_to >= first_)
         cutevaluate(v, first_, cut_to, v.values.data(), v.ok.data());
+}
+
+void TermCache::periodvalues(Values& v, Base& base, int k)
+{
+    CutSeries& c = cut();
+    if (week_of_.empty()) {
+        c.moveto(last_);
+        week_of_ = c.periodof(indicators::Series::weekly);
+        month_of_ = c.periodof(indicators::Series::monthly);
+    }
+    const std::vector<int>& of = base.series == indicators::Series::monthly ? month_of_ : week_of_;
+    const auto put = [&](int d, const Outcome& o) {
+        v.values[static_cast<std::size_t>(d - first_)] = o.value;
+        v.ok[static_cast<std::size_t>(d - first_)] = o.status ? 1 : 0;
+    };
+    // Every period before the last one at day d is whole there, as it is at the cache's last bar; the period
+    // holding d is whole only on its last day up to that bar.
+    const int lo = std::max(1, of[static_cast<std::size_t>(first_)] + k);
+    const int hi = of[static_cast<std::size_t>(last_)] + k;
+    if (lo <= hi) {
+        c.moveto(last_);
+        CutInPlace in_place(c, ctx_.db);
+        fillbase(base, lo, hi);
+    }
+    std::vector<int> partial;
+    for (int d = first_; d <= last_; ++d) {
+        const int period = of[static_cast<std::size_t>(d)];
+        const int j = period + k;
+        const bool whole = d == last_ || of[static_cast<std::size_t>(d) + 1] != period;
+        if (j >= 1 && (k < 0 || whole))
+            put(d, base.values[static_cast<std::size_t>(j - base.from)]);
+        else
+            partial.push_back(d);
+    }
+    // Days inside their period: the term at its own offset on the series cut at that day.
+    for (int d : partial) {
+        c.moveto(d);
+        CutInPlace in_place(c, ctx_.db);
+        const int j = of[static_cast<std::size_t>(d)] + k;
+        Outcome o = Outcome::novalue();
+        perbarfill(ctx_, base.series, *base.handler, base.term, j, j, &o);
+        put(d, o);
+    }
 }
 
 void TermCache::fillbase(Base& base, int from, int to)

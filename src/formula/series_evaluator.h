@@ -28,10 +28,13 @@ class CutSeries;
 // period holding d is built from its days up to d; the margin balances of those weeks and months; every count
 // and display position at the last bar of its series. Nothing after d is seen.
 //
-// A daily or second-stock term of a family with a series fill (series_terms.h) is filled once per set of
-// arguments and read at bar d + k for each offset k; any other term is evaluated at each bar on the cut series
-// and kept. Trade values and terms whose offset is a keyword read what the caller changes between bars
-// (the simulated trade, the simulation bars): they are evaluated afresh at every read.
+// A term of a family with a series fill (series_terms.h) is filled once per set of arguments and read for each
+// offset k: a daily or second-stock term at bar d + k; a weekly or monthly one at bar p + k of its series cut at
+// the range's last bar, p being the period that holds d, except at offset 0 on a day before the last of its
+// period, where the period is not whole yet: there it is evaluated on the series cut at d. Any other term is
+// evaluated at each bar on the cut series and kept. Trade values and terms whose offset is a keyword read what
+// the caller changes between bars (the simulated trade, the simulation bars): they are evaluated afresh at every
+// read.
 //
 // One cache per stock and range: it reads ctx.db as it is when a term is first asked for. Evaluating a cut
 // series exchanges ctx.db's bar arrays, counts and positions with the cut ones for the time of the call and
@@ -57,6 +60,7 @@ private:
     struct Base;
     void make(Values& values);
     void fillbase(Base& base, int from, int to);
+    void periodvalues(Values& values, Base& base, int k);
     void cutevaluate(const Values& values, int from, int to, Currency* out, std::uint8_t* ok);
     CutSeries& cut();
 
@@ -66,6 +70,9 @@ private:
     std::unordered_map<std::string, std::unique_ptr<Values>> operands_; // by text and offset
     std::unordered_map<std::string, std::unique_ptr<Base>> bases_; // by name and arguments before the offset
     std::unique_ptr<CutSeries> cut_;
+    // The weekly and monthly bar of each day 0..last at the cut at `last` (empty until a term needs them).
+    std::vector<int> week_of_;
+    std::vector<int> month_of_;
 };
 
 // A formula at call offset `offset` over the cache's range; it keeps its own copy of the formula and reads the
