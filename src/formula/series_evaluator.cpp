@@ -463,29 +463,112 @@ Currency TermCache::read(const Values& values, int d, bool& status)
     return v;
 }
 
-FormulaSeries::FormulaSeries(TermCache& cache, const Formula& formula, int offset)
-    : cache_(&cache)
-    , formula_(formula)
+struct TermCache::FormulaValues {
+    explicit FormulaValues(const Formula& f)
+        : formula(f)
+    {
+    }
+    Formula formula;
+    std::vector<const Values*> operands;
+    bool live = false; // an operand is evaluated afresh at every read
+    bool computed = false;
+    std::vector<Currency> values; // bars first..last, once computed
+    std::vector<std::uint8_t> ok;
+    std::vector<Currency> scratch; // the operands' values at the bar being read
+};
+
+TermCache::FormulaValues& TermCache::formula(const Formula& formula, int offset)
 {
-    for (const std::string& operand : formula.tokens().operands)
-        operands_.push_back(&cache.operand(operand, offset));
-    scratch_.resize(operands_.size());
+    // Formulas of the same operands and operators have the same values.
+    const Tokens& tokens = formula.tokens();
+    std::string key = std::to_string(offset);
+    for (const std::string& text : tokens.operands)
+        key.append(1, '\x01').append(text);
+    for (const std::string& op : tokens.operators)
+        key.append(1, '\x02').append(op);
+    auto it = formulas_.find(key);
+    if (it == formulas_.end()) {
+        auto values = std::make_unique<FormulaValues>(formula);
+        for (const std::string& text : tokens.operands) {
+            const Values& v = operand(text, offset);
+            values->operands.push_back(&v);
+            values->live = values->live || v.kind == Values::Kind::live;
+        }
+        values->scratch.resize(values->operands.size());
+        it = formulas_.emplace(std::move(key), std::move(values)).first;
+    }
+    return *it->second;
 }
 
-Currency FormulaSeries::value(int d, bool& status) const
+Currency TermCache::read(FormulaValues& f, int d, bool& status)
 {
+    if (d < first_ || d > last_)
+        throw std::out_of_range("bar " + std::to_string(d) + " outside the evaluated range");
+    if (!f.live) {
+        compute(f);
+        const std::size_t i = static_cast<std::size_t>(d - first_);
+        status = f.ok[i] != 0;
+        return f.values[i];
+    }
     // A formula of one operand is that operand's value, or -999 when it has none.
-    if (operands_.size() == 1) {
-        const Currency v = cache_->read(*operands_[0], d, status);
+    const std::size_t n = f.operands.size();
+    if (n == 1) {
+        const Currency v = read(*f.operands[0], d, status);
         return status ? v : kNone;
     }
-    for (std::size_t i = 0; i < operands_.size(); ++i) {
-        scratch_[i] = cache_->read(*operands_[i], d, status);
+    for (std::size_t i = 0; i < n; ++i) {
+        f.scratch[i] = read(*f.operands[i], d, status);
         if (!status)
             return kNone;
     }
-    return formula_.fold(scratch_.data(), status);
+    return f.formula.fold(f.scratch.data(), status);
 }
+
+void TermCache::compute(FormulaValues& f)
+{
+    if (f.live || f.computed)
+        return;
+    // Every operand is a constant or stored: the fold runs over all bars at once.
+    const std::size_t size = static_cast<std::size_t>(last_ - first_ + 1);
+    const std::size_t n = f.operands.size();
+    std::vector<std::vector<Currency>> constants(n);
+    std::vector<const Currency*> columns(n);
+    f.ok.assign(size, 1);
+    for (std::size_t j = 0; j < n; ++j) {
+        const Values& v = *f.operands[j];
+        if (v.kind == Values::Kind::constant) {
+            constants[j].assign(size, v.constant);
+            columns[j] = constants[j].data();
+            if (!v.constant_status)
+                f.ok.assign(size, 0);
+        } else {
+            columns[j] = v.values.data();
+            for (std::size_t i = 0; i < size; ++i)
+                f.ok[i] &= v.ok[i];
+        }
+    }
+    f.values.resize(size);
+    f.formula.foldbars(columns.data(), size, f.ok.data(), f.values.data());
+    f.computed = true;
+}
+
+const Currency* TermCache::formulavalues(FormulaValues& f, const std::uint8_t*& ok)
+{
+    compute(f);
+    ok = f.computed ? f.ok.data() : nullptr;
+    return f.computed ? f.values.data() : nullptr;
+}
+
+FormulaSeries::FormulaSeries(TermCache& cache, const Formula& formula, int offset)
+    : cache_(&cache)
+    , formula_(&cache.formula(formula, offset))
+    , values_(cache.formulavalues(*formula_, ok_))
+    , first_(cache.first())
+    , last_(cache.last())
+{
+}
+
+Currency FormulaSeries::read(int d, bool& status) const { return cache_->read(*formula_, d, status); }
 
 ConditionSeries::ConditionSeries(TermCache& cache, const Condition& condition)
     : cache_(&cache)
@@ -494,10 +577,29 @@ ConditionSeries::ConditionSeries(TermCache& cache, const Condition& condition)
     sides_.reserve(condition.sidecount());
     for (std::size_t i = 0; i < condition.sidecount(); ++i)
         sides_.emplace_back(cache, condition.side(i), 0);
+    std::vector<const Currency*> values;
+    std::vector<const std::uint8_t*> ok;
+    for (const FormulaSeries& side : sides_) {
+        const std::uint8_t* side_ok = nullptr;
+        values.push_back(side.values(side_ok));
+        ok.push_back(side_ok);
+        if (values.back() == nullptr)
+            return;
+    }
+    const std::size_t bars = static_cast<std::size_t>(cache.last() - cache.first() + 1);
+    held_.resize(bars);
+    trade_prices_.resize(bars);
+    sets_trade_price_ = condition.holdsbars(values.data(), ok.data(), bars, held_.data(), trade_prices_.data());
 }
 
 bool ConditionSeries::holds(int d)
 {
+    if (!held_.empty() && d >= cache_->first() && d <= cache_->last()) {
+        const std::size_t i = static_cast<std::size_t>(d - cache_->first());
+        if (sets_trade_price_)
+            cache_->context().trade_price = trade_prices_[i];
+        return held_[i] != 0;
+    }
     struct AtBar final : Condition::SideValues {
         const std::vector<FormulaSeries>& sides;
         int bar;

@@ -56,11 +56,22 @@ public:
     // The operand's value and status at bar d of the range (std::out_of_range outside it).
     Currency read(const Values& values, int d, bool& status);
 
+    // A formula's values at call offset `offset`, shared by every formula of the same operands and operators.
+    struct FormulaValues;
+    FormulaValues& formula(const Formula& formula, int offset);
+    // The formula's value and status at bar d of the range (std::out_of_range outside it): every bar computed at
+    // the first read, unless an operand is read afresh at every read.
+    Currency read(FormulaValues& values, int d, bool& status);
+    // The formula's values at bars first..last and their statuses (1 where it has a value), all computed at the
+    // first call; nullptr (and ok nullptr) when an operand is read afresh at every read.
+    const Currency* formulavalues(FormulaValues& values, const std::uint8_t*& ok);
+
 private:
     struct Base;
     void make(Values& values);
     void fillbase(Base& base, int from, int to);
     void periodvalues(Values& values, Base& base, int k);
+    void compute(FormulaValues& values);
     void cutevaluate(const Values& values, int from, int to, Currency* out, std::uint8_t* ok);
     CutSeries& cut();
 
@@ -69,26 +80,46 @@ private:
     int last_;
     std::unordered_map<std::string, std::unique_ptr<Values>> operands_; // by text and offset
     std::unordered_map<std::string, std::unique_ptr<Base>> bases_; // by name and arguments before the offset
+    std::unordered_map<std::string, std::unique_ptr<FormulaValues>> formulas_; // by tokens and offset
     std::unique_ptr<CutSeries> cut_;
     // The weekly and monthly bar of each day 0..last at the cut at `last` (empty until a term needs them).
     std::vector<int> week_of_;
     std::vector<int> month_of_;
 };
 
-// A formula at call offset `offset` over the cache's range; it keeps its own copy of the formula and reads the
-// cache, which must outlive it.
+// A formula at call offset `offset` over the cache's range; the cache keeps a copy of the formula and its
+// values, and must outlive it.
 class FormulaSeries {
 public:
     FormulaSeries(TermCache& cache, const Formula& formula, int offset = 0);
 
     // formula.value(ctx, offset, status) on the series cut at bar d.
-    Currency value(int d, bool& status) const;
+    Currency value(int d, bool& status) const
+    {
+        if (values_ != nullptr && d >= first_ && d <= last_) [[likely]] {
+            const std::size_t i = static_cast<std::size_t>(d - first_);
+            status = ok_[i] != 0;
+            return values_[i];
+        }
+        return read(d, status);
+    }
+
+    // Its values at bars first..last and their statuses, or nullptr when they are read at each call.
+    const Currency* values(const std::uint8_t*& ok) const
+    {
+        ok = ok_;
+        return values_;
+    }
 
 private:
+    Currency read(int d, bool& status) const;
+
     TermCache* cache_;
-    Formula formula_;
-    std::vector<const TermCache::Values*> operands_;
-    mutable std::vector<Currency> scratch_; // the operands' values at the bar being read
+    TermCache::FormulaValues* formula_;
+    const std::uint8_t* ok_ = nullptr;
+    const Currency* values_; // bars first..last, or nullptr when they are read through the cache at each call
+    int first_;
+    int last_;
 };
 
 // A condition over the cache's range; the condition and the cache must outlive it.
@@ -104,6 +135,11 @@ private:
     TermCache* cache_;
     const Condition* condition_;
     std::vector<FormulaSeries> sides_;
+    // Where no side is read afresh at each call: whether it holds at bars first..last and the trade price it
+    // leaves (empty otherwise), and whether it sets a trade price at all.
+    std::vector<std::uint8_t> held_;
+    std::vector<float> trade_prices_;
+    bool sets_trade_price_ = false;
 };
 
 // The condition at every bar first..last of the stock loaded in ctx.db: element d − first is 1 where it holds.

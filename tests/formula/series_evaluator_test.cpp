@@ -108,6 +108,14 @@ const char* const kFormulas[] = {
     "移動平均(25,0)/{終値(0)-終値(0)}",
     "3.5*2",
     "",
+    // Every operator, braces of every depth, and operations that fail at some bars only.
+    "終値(0)^2/終値(-1)",
+    "出来高(0)\\7+出来高(-1)mod7",
+    "{終値(0)-終値(-1)}?1+{終値(0)-終値(-1)}?8",
+    "{{{終値(0)+1}*2-安値(0)}/3+高値(0)}*{出来高(0)-出来高(-1)}",
+    "出来高(0)*出来高(0)*出来高(0)*出来高(0)*出来高(0)",
+    "100/{出来高(0)-出来高(-1)}",
+    "{終値(0)-始値(0)}?7",
     // Keyword offsets and the simulated trade.
     "終値(simulationbuy1)",
     "買い値*2",
