@@ -247,6 +247,8 @@ SeriesLoad load(Database& db, const StoreOptions& options, int r, double end_dat
     const SeriesReader::DayPlan& plan = dayplan(h, reader);
     Days days { daily, plan, reader, result };
     db.daily_count = readdaily(db, options, r, end_date, days, member);
+    // The days after the end date leave the array too, so that no reader indexing the array can see them.
+    daily.resize(static_cast<std::size_t>(db.daily_count) + 1);
     db.daily_pos = adjustdaypos(db, db.daily_count, options.keep_display_date);
     if (member == Member::Daily)
         return result;

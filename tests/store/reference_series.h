@@ -93,6 +93,11 @@ inline std::vector<MarginBar> oldweeklymargin(Database& db, SeriesReader& reader
         return margin;
     const int first = db.sys_header.first_margin_file;
     const int newest = db.margin_file_found;
+    // A report dated after the series' last day is not seen (the loader's look-ahead mend).
+    const std::vector<Bar>& daily = second ? db.second_daily_bars : db.daily_bars;
+    const double last_day = db.daily_count >= 1 && db.daily_count < static_cast<int>(daily.size())
+        ? daily[static_cast<std::size_t>(db.daily_count)].date
+        : weekly[static_cast<std::size_t>(count)].date;
     // The week that holds a date, as findweekofday places it: the last weekly bar that starts on or before it.
     auto weekof = [&](double date) {
         if (date < weekly[1].date)
@@ -116,8 +121,8 @@ inline std::vector<MarginBar> oldweeklymargin(Database& db, SeriesReader& reader
         const int slots = n == newest ? s : kSlotsPerMarginFile;
         for (int i = 1; i <= slots; ++i) {
             const double date = (*dates)[static_cast<std::size_t>(i)];
-            if (!isslotdate(date))
-                continue; // an empty slot, or a damaged one
+            if (!isslotdate(date) || date > last_day)
+                continue; // an empty slot, a damaged one, or one after the series
             std::int64_t raw[2];
             std::memcpy(raw, balances.data() + static_cast<std::size_t>(i - 1) * kMarginEntryLength, sizeof raw);
             const MarginBar slot { date, Currency::from_raw(raw[0]), Currency::from_raw(raw[1]) };
@@ -343,6 +348,7 @@ inline SeriesLoad load(
     std::vector<Bar>& daily = second ? db.second_daily_bars : db.daily_bars;
     Days days { daily, {}, reader, result };
     db.daily_count = readdaily(db, options, r, end_date, days, member);
+    daily.resize(static_cast<std::size_t>(db.daily_count) + 1); // the end-date cut, as the loader now makes it
     db.daily_pos = adjustdaypos(db, db.daily_count, options.keep_display_date);
     if (member == Member::Daily)
         return result;
