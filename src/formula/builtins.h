@@ -16,10 +16,17 @@ void registerbuiltins(FunctionTable& table);
 // Bars, changes, volumes and the indicator services over the chart stock's daily, weekly and monthly series and
 // the second stock's daily series.
 void registerpricefunctions(FunctionTable& table);
-// The daily name of the price family that `name` is a form of ("週間株価上昇週数" → "株価上昇日数") and the series
-// that form reads: daily, weekly, monthly or second. False for any other name, and for the families without a
-// daily form (the margin balances, the mean price inside a period).
-bool pricefamilyform(std::string_view name, std::string_view& daily_name, indicators::Series& series);
+// What a name of the price families is: the daily name of its family ("週間株価上昇週数" → "株価上昇日数"; empty
+// for the families without a daily form, the margin balances and the mean price inside a period), the series
+// that form reads (daily, weekly, monthly or second), and whether it also reads that period's margin balances
+// or the second stock's series of the same period (the regression). False for any other name.
+struct PriceForm {
+    std::string_view daily_name;
+    indicators::Series series = indicators::Series::daily;
+    bool margins = false;
+    bool second_stock = false;
+};
+bool findpriceform(std::string_view name, PriceForm& form);
 // The stock rank, the nine company values, the ratios computed from them and the statement items.
 void registercompanyfunctions(FunctionTable& table);
 // Trade values, bar dates, spreads, ranking positions and the mathematical function numbers.

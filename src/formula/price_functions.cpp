@@ -1,6 +1,7 @@
 // The price-series names: one row per family, naming its daily, weekly, monthly and second-stock forms, the
 // arguments it takes and the bar read or indicator service that gives its value.
 #include <array>
+#include <cstdint>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -51,12 +52,20 @@ ArgPattern pattern(Shape shape)
     return { Offset };
 }
 
+// What a family reads besides the bars of its form's series.
+enum class Also : std::uint8_t {
+    nothing,
+    margins, // the margin balances of the form's weeks or months
+    second_stock, // the second stock's series of the same period
+};
+
 // One family: its names for the daily, weekly, monthly and second-stock forms (nullptr where the family has
-// no such form), its arguments and its value.
+// no such form), its arguments and its value, and what else it reads.
 struct Family {
     std::array<const char*, 4> names;
     Shape shape;
     Compute compute;
+    Also also = Also::nothing;
 };
 
 constexpr std::array<Series, 4> kForms = { Series::daily, Series::weekly, Series::monthly, Series::second };
@@ -287,9 +296,9 @@ constexpr Family kFamilies[] = {
     { { "ＡＤＸ", "週間ＡＤＸ", "月間ＡＤＸ", "第二銘柄ＡＤＸ" }, Shape::nmk, nmk<ind::adx> },
     { { "ＳＡＲ", "週間ＳＡＲ", "月間ＳＡＲ", "第二銘柄ＳＡＲ" }, Shape::k, sar },
     // The regression relates the chart stock to the second stock: no second-stock form.
-    { { "α値", "週間α値", "月間α値", nullptr }, Shape::nmk, statenmk<ind::alpha> },
-    { { "β値", "週間β値", "月間β値", nullptr }, Shape::nmk, statenmk<ind::beta> },
-    { { "γ値", "週間γ値", "月間γ値", nullptr }, Shape::nmk, statenmk<ind::gamma> },
+    { { "α値", "週間α値", "月間α値", nullptr }, Shape::nmk, statenmk<ind::alpha>, Also::second_stock },
+    { { "β値", "週間β値", "月間β値", nullptr }, Shape::nmk, statenmk<ind::beta>, Also::second_stock },
+    { { "γ値", "週間γ値", "月間γ値", nullptr }, Shape::nmk, statenmk<ind::gamma>, Also::second_stock },
     { { "強エネルギー", "週間強エネルギー", "月間強エネルギー", "第二銘柄強エネルギー" }, Shape::nk,
         singlenk<ind::strongenergy> },
     { { "弱エネルギー", "週間弱エネルギー", "月間弱エネルギー", "第二銘柄弱エネルギー" }, Shape::nk,
@@ -300,22 +309,22 @@ constexpr Family kFamilies[] = {
         singlenk<ind::plusenergy> },
     { { "マイナスエネルギー", "週間マイナスエネルギー", "月間マイナスエネルギー", "第二銘柄マイナスエネルギー" },
         Shape::nk, singlenk<ind::minusenergy> },
-    { { nullptr, "週間売り残", "月間売り残", nullptr }, Shape::k, margin<&store::MarginBar::sell> },
-    { { nullptr, "週間買い残", "月間買い残", nullptr }, Shape::k, margin<&store::MarginBar::buy> },
+    { { nullptr, "週間売り残", "月間売り残", nullptr }, Shape::k, margin<&store::MarginBar::sell>, Also::margins },
+    { { nullptr, "週間買い残", "月間買い残", nullptr }, Shape::k, margin<&store::MarginBar::buy>, Also::margins },
     { { nullptr, "週中平均株価", "月中平均株価", nullptr }, Shape::k, inneraverage },
 };
 
 } // namespace
 
-bool pricefamilyform(std::string_view name, std::string_view& daily_name, Series& series)
+bool findpriceform(std::string_view name, PriceForm& form)
 {
     for (const Family& f : kFamilies)
-        for (std::size_t form = 0; form < kForms.size(); ++form)
-            if (f.names[form] != nullptr && name == f.names[form]) {
-                if (f.names[0] == nullptr)
-                    return false;
-                daily_name = f.names[0];
-                series = kForms[form];
+        for (std::size_t i = 0; i < kForms.size(); ++i)
+            if (f.names[i] != nullptr && name == f.names[i]) {
+                form.daily_name = f.names[0] != nullptr ? std::string_view(f.names[0]) : std::string_view();
+                form.series = kForms[i];
+                form.margins = f.also == Also::margins;
+                form.second_stock = f.also == Also::second_stock;
                 return true;
             }
     return false;

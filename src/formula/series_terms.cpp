@@ -255,10 +255,15 @@ void perbarfill(Context& ctx, Series series, const Handler& handler, Term term, 
 
 SeriesFill findseriesfill(std::string_view name, Series& series)
 {
+    // Any form of a price family, or a daily name of the other families.
     std::string_view daily = name;
     series = Series::daily;
-    if (!pricefamilyform(name, daily, series))
-        daily = name;
+    if (PriceForm form; findpriceform(name, form)) {
+        daily = form.daily_name;
+        series = form.series;
+    }
+    if (daily.empty())
+        return nullptr;
     for (const FamilyFill& f : kFamilies)
         if (f.name == daily)
             return f.fill;

@@ -349,4 +349,22 @@ SeriesLoad loadsecondseries(
     return load(db, options, r, end_date, reader, Member::Second, parts);
 }
 
+SeriesLoad loadneeded(Database& db, const StoreOptions& options, int r, int second_r, double end_date,
+    SeriesReader* reader, const SeriesNeeds& needs)
+{
+    SeriesLoad result = loadpriceseries(db, options, r, end_date, reader, needs.chart);
+    if (!needs.second)
+        return result;
+    SeriesParts parts = needs.second_parts;
+    parts.weekly = parts.weekly || needs.chart.weekly || needs.chart.margins;
+    parts.monthly = parts.monthly || needs.chart.monthly;
+    const SeriesLoad second = loadsecondseries(db, options, second_r, end_date, reader, parts);
+    for (const auto& [from, to] : { std::pair { &second.missing_files, &result.missing_files },
+             std::pair { &second.damaged_files, &result.damaged_files },
+             std::pair { &second.capped_files, &result.capped_files } })
+        for (const std::filesystem::path& path : *from)
+            note(*to, path);
+    return result;
+}
+
 } // namespace store
