@@ -1,7 +1,9 @@
 // The condition evaluator.
 #include "formula/condition.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 #include "formula/formula_text.h"
 #include "formula/tokenizer.h"
@@ -187,11 +189,40 @@ bool Condition::holdsbars(const Currency* const* values, const std::uint8_t* con
 {
     if (or_parts_.empty())
         return false;
-    for (std::size_t i = 0; i < bars; ++i) {
-        result[i] = walk(trade_price[i], [&](const Side& side, bool& status) {
-            status = ok[side.index][i] != 0;
-            return values[side.index][i];
-        }) ? 1 : 0;
+    // Part by part and comparison by comparison over every bar still open, in the order holds takes them at one
+    // bar: a bar whose part held is done and keeps the trade price that part left.
+    std::vector<std::uint8_t> alive(bars);
+    std::fill(result, result + bars, std::uint8_t { 0 });
+    for (const OrPart& part : or_parts_) {
+        for (std::size_t i = 0; i < bars; ++i) {
+            alive[i] = !result[i];
+            if (alive[i])
+                trade_price[i] = 0;
+        }
+        for (const Chain& chain : part) {
+            if (chain.sides.size() == 1)
+                std::fill(alive.begin(), alive.end(), std::uint8_t { 0 });
+            for (std::size_t m = 0; m + 1 < chain.sides.size(); ++m) {
+                const Side& l = chain.sides[m];
+                const Side& r = chain.sides[m + 1];
+                const Currency* left = values[l.index];
+                const Currency* right = values[r.index];
+                const std::uint8_t* left_ok = ok[l.index];
+                const std::uint8_t* right_ok = ok[r.index];
+                const Comparison op = chain.comparisons[m];
+                const bool records = l.buy_price || r.buy_price || l.sell_price || r.sell_price;
+                for (std::size_t i = 0; i < bars; ++i) {
+                    if (!alive[i])
+                        continue;
+                    alive[i] = left_ok[i] && right_ok[i] && comparevalues(left[i], op, right[i]);
+                    if (alive[i] && records)
+                        recordtradeprice(
+                            trade_price[i], l.buy_price, r.buy_price, l.sell_price, r.sell_price, left[i], right[i]);
+                }
+            }
+        }
+        for (std::size_t i = 0; i < bars; ++i)
+            result[i] = result[i] || alive[i];
     }
     return true;
 }
