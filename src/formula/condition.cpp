@@ -210,14 +210,45 @@ bool Condition::holdsbars(const Currency* const* values, const std::uint8_t* con
                 const std::uint8_t* left_ok = ok[l.index];
                 const std::uint8_t* right_ok = ok[r.index];
                 const Comparison op = chain.comparisons[m];
-                const bool records = l.buy_price || r.buy_price || l.sell_price || r.sell_price;
-                for (std::size_t i = 0; i < bars; ++i) {
-                    if (!alive[i])
-                        continue;
-                    alive[i] = left_ok[i] && right_ok[i] && comparevalues(left[i], op, right[i]);
-                    if (alive[i] && records)
-                        recordtradeprice(
-                            trade_price[i], l.buy_price, r.buy_price, l.sell_price, r.sell_price, left[i], right[i]);
+                if (l.buy_price || r.buy_price || l.sell_price || r.sell_price) {
+                    for (std::size_t i = 0; i < bars; ++i) {
+                        if (!alive[i])
+                            continue;
+                        alive[i] = left_ok[i] && right_ok[i] && comparevalues(left[i], op, right[i]);
+                        if (alive[i])
+                            recordtradeprice(trade_price[i], l.buy_price, r.buy_price, l.sell_price, r.sell_price,
+                                left[i], right[i]);
+                    }
+                    continue;
+                }
+                // Without a trade price to record the comparison has no effect but its outcome: every bar is
+                // compared, without a branch.
+                const auto sweep = [&](auto holds) {
+                    for (std::size_t i = 0; i < bars; ++i)
+                        alive[i] &= static_cast<std::uint8_t>((left_ok[i] != 0) & (right_ok[i] != 0) & holds(left[i], right[i]));
+                };
+                switch (op) {
+                case Comparison::equal:
+                    sweep([](Currency a, Currency b) { return a == b; });
+                    break;
+                case Comparison::unequal:
+                    sweep([](Currency a, Currency b) { return a != b; });
+                    break;
+                case Comparison::less:
+                    sweep([](Currency a, Currency b) { return a < b; });
+                    break;
+                case Comparison::less_equal:
+                    sweep([](Currency a, Currency b) { return a <= b; });
+                    break;
+                case Comparison::greater:
+                    sweep([](Currency a, Currency b) { return a > b; });
+                    break;
+                case Comparison::greater_equal:
+                    sweep([](Currency a, Currency b) { return a >= b; });
+                    break;
+                case Comparison::unknown:
+                    std::fill(alive.begin(), alive.end(), std::uint8_t { 0 });
+                    break;
                 }
             }
         }

@@ -34,24 +34,26 @@ constexpr int kLongestShiftedSeries = 32767;
 } // namespace
 
 // The series of the stock as a load ending at day d would hold them, built forward one day at a time from the
-// full daily arrays and weekly balances copied when it is made.
+// daily bars of the database it is made on, copied as far as a cut has reached (never past day `last`), and its
+// weekly balances, copied when it is made.
 class CutSeries {
 public:
-    explicit CutSeries(const store::Database& db)
-        : daily_full_(db.daily_bars.begin(), db.daily_bars.begin() + db.daily_count + 1)
-        , second_full_(db.second_daily_bars.begin(),
-              db.second_daily_bars.begin()
-                  + static_cast<std::ptrdiff_t>(
-                      std::min(db.second_daily_bars.size(), static_cast<std::size_t>(db.daily_count) + 1)))
+    CutSeries(const store::Database& db, int last)
+        : source_(db)
+        , last_(last)
         , weekly_margin_full_(db.weekly_margin)
         , second_weekly_margin_full_(db.second_weekly_margin)
     {
+        daily_full_.reserve(static_cast<std::size_t>(last) + 1);
         reset();
     }
 
-    // The cut at day d (1 ≤ d ≤ the full daily count); cheap when d is at or after the day before.
+    // The cut at day d (1 ≤ d ≤ last); cheap when d is at or after the day before. Not while the cut is in the
+    // database: its days are read from there.
     void moveto(int d)
     {
+        if (exchanged_ || d > last_)
+            throw std::logic_error("cut series moved while in the database or past its last day");
         if (d < at_)
             reset();
         while (at_ < d)
@@ -68,6 +70,7 @@ public:
     // Puts the cut into db and db's series here, or back.
     void exchange(store::Database& db)
     {
+        exchanged_ = !exchanged_;
         std::swap(daily_, db.daily_bars);
         std::swap(weekly_.bars, db.weekly_bars);
         std::swap(monthly_.bars, db.monthly_bars);
@@ -107,9 +110,26 @@ private:
         month_of_.assign(1, 0);
     }
 
+    // The days up to d of both stocks, as far as the database holds them.
+    void copyto(int d)
+    {
+        const std::size_t end = static_cast<std::size_t>(d) + 1;
+        if (daily_full_.size() >= end)
+            return;
+        const std::size_t from = daily_full_.size();
+        daily_full_.insert(daily_full_.end(), source_.daily_bars.begin() + static_cast<std::ptrdiff_t>(from),
+            source_.daily_bars.begin() + static_cast<std::ptrdiff_t>(end));
+        const std::size_t second_end = std::min(source_.second_daily_bars.size(), end);
+        if (second_full_.size() < second_end)
+            second_full_.insert(second_full_.end(),
+                source_.second_daily_bars.begin() + static_cast<std::ptrdiff_t>(second_full_.size()),
+                source_.second_daily_bars.begin() + static_cast<std::ptrdiff_t>(second_end));
+    }
+
     void advance(int d)
     {
         const std::size_t i = static_cast<std::size_t>(d);
+        copyto(d);
         daily_.push_back(daily_full_[i]);
         step(daily_full_, d, weekly_, store::weekbegins);
         step(daily_full_, d, monthly_, store::monthbegins);
@@ -162,6 +182,9 @@ private:
         }
     }
 
+    const store::Database& source_;
+    int last_;
+    bool exchanged_ = false;
     std::vector<Bar> daily_full_;
     std::vector<Bar> second_full_;
     std::vector<MarginBar> weekly_margin_full_;
@@ -253,7 +276,7 @@ TermCache::~TermCache() = default;
 CutSeries& TermCache::cut()
 {
     if (!cut_)
-        cut_ = std::make_unique<CutSeries>(ctx_.db);
+        cut_ = std::make_unique<CutSeries>(ctx_.db, last_);
     return *cut_;
 }
 
