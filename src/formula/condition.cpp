@@ -72,10 +72,7 @@ bool comparevalues(Currency a, Comparison op, Currency b)
     return false;
 }
 
-bool comparevalues(Currency a, std::string_view op, Currency b)
-{
-    return comparevalues(a, classifycomparison(op), b);
-}
+bool comparevalues(Currency a, std::string_view op, Currency b) { return comparevalues(a, classifycomparison(op), b); }
 
 bool evalcondition(Context& ctx, std::string_view text)
 {
@@ -180,8 +177,8 @@ template <class Read> bool Condition::walk(float& trade_price, Read&& read) cons
 
 bool Condition::holds(Context& ctx, SideValues& sides) const
 {
-    return walk(ctx.trade_price,
-        [&](const Side& side, bool& status) { return sides.value(side.index, side.formula, status); });
+    return walk(
+        ctx.trade_price, [&](const Side& side, bool& status) { return sides.value(side.index, side.formula, status); });
 }
 
 bool Condition::holdsbars(const Currency* const* values, const std::uint8_t* const* ok, std::size_t bars,
@@ -225,7 +222,8 @@ bool Condition::holdsbars(const Currency* const* values, const std::uint8_t* con
                 // compared, without a branch.
                 const auto sweep = [&](auto holds) {
                     for (std::size_t i = 0; i < bars; ++i)
-                        alive[i] &= static_cast<std::uint8_t>((left_ok[i] != 0) & (right_ok[i] != 0) & holds(left[i], right[i]));
+                        alive[i] &= static_cast<std::uint8_t>(
+                            (left_ok[i] != 0) & (right_ok[i] != 0) & holds(left[i], right[i]));
                 };
                 switch (op) {
                 case Comparison::equal:

@@ -50,8 +50,8 @@ public:
     // As holds at many bars at once, with the value and status of side j at bar i in values[j][i] and ok[j][i]:
     // result[i] is 1 where it holds and trade_price[i] is what holds leaves in ctx.trade_price. False, with
     // trade_price untouched, when the condition has no part that sets it.
-    bool holdsbars(const Currency* const* values, const std::uint8_t* const* ok, std::size_t bars,
-        std::uint8_t* result, float* trade_price) const;
+    bool holdsbars(const Currency* const* values, const std::uint8_t* const* ok, std::size_t bars, std::uint8_t* result,
+        float* trade_price) const;
     // Side `index` (below sidecount()).
     const Formula& side(std::size_t index) const;
     // The prepared text without blanks.

@@ -221,8 +221,8 @@ Currency runfoldplan(Currency* values, const std::vector<FoldStep>& plan, bool& 
 }
 
 // Resolves every operand, stopping at the first without a value, then folds them as the plan says.
-Currency evaluate(Context& ctx, const std::vector<std::string>& operands, const std::vector<FoldStep>& plan,
-    int offset, bool& status)
+Currency evaluate(
+    Context& ctx, const std::vector<std::string>& operands, const std::vector<FoldStep>& plan, int offset, bool& status)
 {
     status = true;
     const std::size_t count = operands.size();

@@ -55,8 +55,9 @@ void singlepath(Context& c, Series s, const Handler& h, const Term& t, int from,
     std::vector<float> v(span_of(from, to));
     if (!novalueon([&] { return path(std::span<float>(v)), true; }, [] { return false; }))
         return perbarfill(c, s, h, t, from, to, out);
-    eachbar(from, to, out,
-        [&](int i) { return Outcome(Currency::from_double(static_cast<double>(v[static_cast<std::size_t>(i - from)]))); });
+    eachbar(from, to, out, [&](int i) {
+        return Outcome(Currency::from_double(static_cast<double>(v[static_cast<std::size_t>(i - from)])));
+    });
 }
 
 using PathN = void (*)(const Database&, Series, int, int, int, std::span<Currency>, int);
@@ -65,8 +66,8 @@ using PathNM = void (*)(const Database&, Series, int, int, int, int, std::span<C
 // (N, k) and (N, M, k) families: the whole numbers before the offset go to the path in their order.
 template <PathN P> void pathn(Context& c, Series s, const Handler& h, Term t, int from, int to, Outcome* out)
 {
-    currencypath(c, s, h, t, from, to, out,
-        [&](std::span<Currency> v) { P(c.db, s, t.integer(0), from, to, v, kNoValue); });
+    currencypath(
+        c, s, h, t, from, to, out, [&](std::span<Currency> v) { P(c.db, s, t.integer(0), from, to, v, kNoValue); });
 }
 
 template <PathNM P> void pathnm(Context& c, Series s, const Handler& h, Term t, int from, int to, Outcome* out)
@@ -96,8 +97,8 @@ void sar(Context& c, Series s, const Handler& h, Term t, int from, int to, Outco
     });
 }
 
-using ExtremeWithSides = void (*)(const Database&, Series, int, int, int, std::span<Currency>, int,
-    std::span<double>, std::span<Currency>);
+using ExtremeWithSides = void (*)(
+    const Database&, Series, int, int, int, std::span<Currency>, int, std::span<double>, std::span<Currency>);
 
 // 最高値出来高 and 最安値出来高: the volume of the bar that held the extreme, where there is an extreme.
 template <ExtremeWithSides P>
@@ -105,8 +106,8 @@ void extremevolume(Context& c, Series s, const Handler& h, Term t, int from, int
 {
     std::vector<Currency> v(span_of(from, to));
     std::vector<Currency> volumes(v.size());
-    if (!novalueon([&] { return P(c.db, s, t.integer(0), from, to, v, kNoValue, {}, volumes), true; },
-            [] { return false; }))
+    if (!novalueon(
+            [&] { return P(c.db, s, t.integer(0), from, to, v, kNoValue, {}, volumes), true; }, [] { return false; }))
         return perbarfill(c, s, h, t, from, to, out);
     for (std::size_t j = 0; j < v.size(); ++j)
         out[j] = v[j] == kNone ? Outcome::novalue() : Outcome(volumes[j], true);
@@ -137,15 +138,16 @@ void lowminvalues(const Database& db, Series s, int n, int first, int last, std:
     indicators::lowminseries(db, s, n, first, last, out, def);
 }
 
-template <Currency Bar::*Field> void barfield(Context& c, Series s, const Handler&, Term, int from, int to, Outcome* out)
+template <Currency Bar::*Field>
+void barfield(Context& c, Series s, const Handler&, Term, int from, int to, Outcome* out)
 {
     eachbar(from, to, out, [&](int i) { return Outcome(seriesbar(c.db, s, i).*Field); });
 }
 
 void change(Context& c, Series s, const Handler&, Term, int from, int to, Outcome* out)
 {
-    eachbar(from, to, out,
-        [&](int i) { return Outcome(seriesbar(c.db, s, i).close - seriesbar(c.db, s, i - 1).close); });
+    eachbar(
+        from, to, out, [&](int i) { return Outcome(seriesbar(c.db, s, i).close - seriesbar(c.db, s, i - 1).close); });
 }
 
 // The daily volume of a bar without data (-1) counts as a value; the other series' does not.
@@ -165,9 +167,8 @@ void date(Context& c, Series, const Handler&, Term, int from, int to, Outcome* o
 
 void spread(Context& c, Series, const Handler&, Term, int from, int to, Outcome* out)
 {
-    eachbar(from, to, out, [&](int i) {
-        return Outcome(barat(c.db.daily_bars, i).close - barat(c.db.second_daily_bars, i).close, true);
-    });
+    eachbar(from, to, out,
+        [&](int i) { return Outcome(barat(c.db.daily_bars, i).close - barat(c.db.second_daily_bars, i).close, true); });
 }
 
 struct FamilyFill {

@@ -124,7 +124,8 @@ TEST(Condition, AtManyBarsEqualsEachBarAlone)
         }
         std::vector<std::uint8_t> held(kBars);
         std::vector<float> prices(kBars, -7.0f);
-        const bool sets = condition.holdsbars(value_columns.data(), ok_columns.data(), kBars, held.data(), prices.data());
+        const bool sets
+            = condition.holdsbars(value_columns.data(), ok_columns.data(), kBars, held.data(), prices.data());
 
         FakeMarket m;
         int holding = 0;

@@ -78,7 +78,8 @@ struct GeneratedStock {
                     Currency(empty ? 0 : uniform(1, 9000)), Currency(empty ? 0 : uniform(1, 9000)) };
             }
         }
-        db.monthly_margin = store::makemonthlymargin(db.weekly_bars, db.weekly_count, db.weekly_margin, db.monthly_count);
+        db.monthly_margin
+            = store::makemonthlymargin(db.weekly_bars, db.weekly_count, db.weekly_margin, db.monthly_count);
         db.second_monthly_margin = store::makemonthlymargin(
             db.second_weekly_bars, db.weekly_count, db.second_weekly_margin, db.monthly_count);
         db.daily_pos = db.daily_count;
@@ -103,8 +104,8 @@ struct GeneratedStock {
         c.second_weekly_margin.assign(
             db.second_weekly_margin.begin(), db.second_weekly_margin.begin() + c.weekly_count + 1);
         c.monthly_margin = store::makemonthlymargin(c.weekly_bars, c.weekly_count, c.weekly_margin, c.monthly_count);
-        c.second_monthly_margin = store::makemonthlymargin(
-            c.second_weekly_bars, c.weekly_count, c.second_weekly_margin, c.monthly_count);
+        c.second_monthly_margin
+            = store::makemonthlymargin(c.second_weekly_bars, c.weekly_count, c.second_weekly_margin, c.monthly_count);
         return c;
     }
 };

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "formula/builtins.h"
 #include "family_forms.h"
+#include "formula/builtins.h"
 #include "generated_stock.h"
 
 namespace {
@@ -219,9 +219,8 @@ TEST(SeriesEvaluatorFamilies, EveryFormOfEveryFamilyEqualsItsValueOnTheSeriesCut
                     const Outcome& expected = want[t][static_cast<std::size_t>(d - 1)];
                     with_value += expected.status ? 1 : 0;
                     if (got.value != expected.value || got.status != expected.status) {
-                        ADD_FAILURE() << "seed " << seed << ", " << texts[t] << " at bar " << d << " of "
-                                      << first << ".." << last << ": " << describe(got) << ", bar by bar "
-                                      << describe(expected);
+                        ADD_FAILURE() << "seed " << seed << ", " << texts[t] << " at bar " << d << " of " << first
+                                      << ".." << last << ": " << describe(got) << ", bar by bar " << describe(expected);
                         break;
                     }
                 }

@@ -30,10 +30,7 @@ std::string show(const SeriesParts& p)
     return std::string(p.weekly ? "w" : "-") + (p.monthly ? "m" : "-") + (p.margins ? "g" : "-");
 }
 
-std::string show(const SeriesNeeds& n)
-{
-    return show(n.chart) + (n.second ? " second " + show(n.second_parts) : "");
-}
+std::string show(const SeriesNeeds& n) { return show(n.chart) + (n.second ? " second " + show(n.second_parts) : ""); }
 
 TEST(SeriesNeedsTest, TermsNameTheSeriesTheyRead)
 {

@@ -88,8 +88,8 @@ TEST(SeriesTermsTest, EveryFamilyFillGivesItsHandlersOutcomeAtEveryBarOfEveryFor
 
 TEST(SeriesTermsTest, NamesWithoutAFillHaveNone)
 {
-    for (const char* name : { "かぎ足値", "週間かぎ足転換数", "先行スパン１", "遅行スパン", "週間売り残", "月中平均株価",
-             "買い値", "第二銘柄日付", "ランキング順位", "未知の名前" }) {
+    for (const char* name : { "かぎ足値", "週間かぎ足転換数", "先行スパン１", "遅行スパン", "週間売り残",
+             "月中平均株価", "買い値", "第二銘柄日付", "ランキング順位", "未知の名前" }) {
         Series series {};
         EXPECT_EQ(formula::findseriesfill(name, series), nullptr) << name;
     }

@@ -231,8 +231,10 @@ TEST_F(SeriesTest, BarsAfterTheEndDateAreNotLeftInTheArrays)
             false, { &Database::weekly_bars } },
         { "every series", [](Database& d, const StoreOptions& o, int r, double e) { loadpriceseries(d, o, r, e); },
             false, { &Database::weekly_bars, &Database::monthly_bars } },
-        { "daily only", [](Database& d, const StoreOptions& o, int r,
-                            double e) { loadpriceseries(d, o, r, e, nullptr, kDailyOnly); },
+        { "daily only",
+            [](Database& d, const StoreOptions& o, int r, double e) {
+                loadpriceseries(d, o, r, e, nullptr, kDailyOnly);
+            },
             false, {} },
         { "second stock", [](Database& d, const StoreOptions& o, int r, double e) { loadsecondseries(d, o, r, e); },
             true, { &Database::second_weekly_bars, &Database::second_monthly_bars } },
