@@ -256,7 +256,8 @@ struct TermCache::Base {
     indicators::Series series = indicators::Series::daily;
     int from = 1;
     int to = 0;
-    std::vector<Outcome> values; // bar i at i − from
+    std::vector<Currency> values; // bar i at i − from
+    std::vector<std::uint8_t> ok;
 };
 
 TermCache::TermCache(Context& ctx, int first, int last)
@@ -371,11 +372,11 @@ void TermCache::make(Values& v)
         }
         if (lo <= last_) {
             fillbase(base, lo + k, last_ + k);
-            for (int d = lo; d <= last_; ++d) {
-                const Outcome& o = base.values[static_cast<std::size_t>(d + k - base.from)];
-                v.values[static_cast<std::size_t>(d - first_)] = o.value;
-                v.ok[static_cast<std::size_t>(d - first_)] = o.status ? 1 : 0;
-            }
+            const auto from = static_cast<std::ptrdiff_t>(lo + k - base.from);
+            const auto to = static_cast<std::ptrdiff_t>(lo - first_);
+            const auto bars = static_cast<std::ptrdiff_t>(last_ - lo + 1);
+            std::copy_n(base.values.begin() + from, bars, v.values.begin() + to);
+            std::copy_n(base.ok.begin() + from, bars, v.ok.begin() + to);
         }
         cut_to = lo - 1;
     }
@@ -392,9 +393,9 @@ void TermCache::periodvalues(Values& v, Base& base, int k)
         month_of_ = c.periodof(indicators::Series::monthly);
     }
     const std::vector<int>& of = base.series == indicators::Series::monthly ? month_of_ : week_of_;
-    const auto put = [&](int d, const Outcome& o) {
-        v.values[static_cast<std::size_t>(d - first_)] = o.value;
-        v.ok[static_cast<std::size_t>(d - first_)] = o.status ? 1 : 0;
+    const auto put = [&](int d, Currency value, std::uint8_t ok) {
+        v.values[static_cast<std::size_t>(d - first_)] = value;
+        v.ok[static_cast<std::size_t>(d - first_)] = ok;
     };
     // Every period before the last one at day d is whole there, as it is at the cache's last bar; the period
     // holding d is whole only on its last day up to that bar.
@@ -411,7 +412,8 @@ void TermCache::periodvalues(Values& v, Base& base, int k)
         const int j = period + k;
         const bool whole = d == last_ || of[static_cast<std::size_t>(d) + 1] != period;
         if (j >= 1 && (k < 0 || whole))
-            put(d, base.values[static_cast<std::size_t>(j - base.from)]);
+            put(d, base.values[static_cast<std::size_t>(j - base.from)],
+                base.ok[static_cast<std::size_t>(j - base.from)]);
         else
             partial.push_back(d);
     }
@@ -420,33 +422,39 @@ void TermCache::periodvalues(Values& v, Base& base, int k)
         c.moveto(d);
         CutInPlace in_place(c, ctx_.db);
         const int j = of[static_cast<std::size_t>(d)] + k;
-        Outcome o = Outcome::novalue();
-        perbarfill(ctx_, base.series, *base.handler, base.term, j, j, &o);
-        put(d, o);
+        Currency value;
+        std::uint8_t ok = 0;
+        perbarfill(ctx_, base.series, *base.handler, base.term, j, j, &value, &ok);
+        put(d, value, ok);
     }
 }
 
 void TermCache::fillbase(Base& base, int from, int to)
 {
-    const auto run = [&](int a, int b) {
-        std::vector<Outcome> out(static_cast<std::size_t>(b - a + 1), Outcome::novalue());
-        base.fill(ctx_, base.series, *base.handler, base.term, a, b, out.data());
-        return out;
+    // The bars filled change only once a fill has returned: a fault of the program passing through leaves them.
+    const auto run = [&](int a, int b, std::vector<Currency>& values, std::vector<std::uint8_t>& ok) {
+        values.resize(static_cast<std::size_t>(b - a + 1));
+        ok.resize(values.size());
+        base.fill(ctx_, base.series, *base.handler, base.term, a, b, values.data(), ok.data());
     };
     if (base.to < base.from) {
-        base.values = run(from, to);
+        run(from, to, base.values, base.ok);
         base.from = from;
         base.to = to;
         return;
     }
+    std::vector<Currency> values;
+    std::vector<std::uint8_t> ok;
     if (from < base.from) {
-        std::vector<Outcome> front = run(from, base.from - 1);
-        base.values.insert(base.values.begin(), front.begin(), front.end());
+        run(from, base.from - 1, values, ok);
+        base.values.insert(base.values.begin(), values.begin(), values.end());
+        base.ok.insert(base.ok.begin(), ok.begin(), ok.end());
         base.from = from;
     }
     if (to > base.to) {
-        std::vector<Outcome> back = run(base.to + 1, to);
-        base.values.insert(base.values.end(), back.begin(), back.end());
+        run(base.to + 1, to, values, ok);
+        base.values.insert(base.values.end(), values.begin(), values.end());
+        base.ok.insert(base.ok.end(), ok.begin(), ok.end());
         base.to = to;
     }
 }

@@ -27,10 +27,20 @@ const Currency kNone = Currency(kNoValue);
 std::size_t span_of(int from, int to) { return static_cast<std::size_t>(to - from + 1); }
 
 // f(i) at every bar, a failure of what it reads giving no value.
-template <class F> void eachbar(int from, int to, Outcome* out, F f)
+template <class F> void eachbar(int from, int to, Currency* values, std::uint8_t* ok, F f)
 {
-    for (int i = from; i <= to; ++i)
-        out[i - from] = novalueon([&]() -> Outcome { return f(i); }, [] { return Outcome::novalue(); });
+    for (int i = from; i <= to; ++i) {
+        const Outcome o = novalueon([&]() -> Outcome { return f(i); }, [] { return Outcome::novalue(); });
+        values[i - from] = o.value;
+        ok[i - from] = o.status ? 1 : 0;
+    }
+}
+
+// The statuses of values built as Outcome(value) builds them: a value holds unless it is -999.
+void statusof(const Currency* values, std::size_t n, std::uint8_t* ok)
+{
+    for (std::size_t j = 0; j < n; ++j)
+        ok[j] = values[j] != kNone;
 }
 
 // Bar i of the series as the price handlers read it: a bar outside the loaded array cannot be read.
@@ -39,23 +49,24 @@ const Bar& seriesbar(const Database& db, Series s, int i) { return barat(indicat
 // A path that fills Currency values with the default -999; each becomes the outcome the handler builds from the
 // member's value. Where the path refuses, the handler is asked at each bar.
 template <class Path>
-void currencypath(Context& c, Series s, const Handler& h, const Term& t, int from, int to, Outcome* out, Path path)
+void currencypath(Context& c, Series s, const Handler& h, const Term& t, int from, int to, Currency* values,
+    std::uint8_t* ok, Path path)
 {
-    std::vector<Currency> v(span_of(from, to));
-    if (!novalueon([&] { return path(std::span<Currency>(v)), true; }, [] { return false; }))
-        return perbarfill(c, s, h, t, from, to, out);
-    for (std::size_t j = 0; j < v.size(); ++j)
-        out[j] = Outcome(v[j]);
+    const std::size_t n = span_of(from, to);
+    if (!novalueon([&] { return path(std::span<Currency>(values, n)), true; }, [] { return false; }))
+        return perbarfill(c, s, h, t, from, to, values, ok);
+    statusof(values, n, ok);
 }
 
 // The same for the single-precision members, whose handlers convert to Currency at four decimals, halves to even.
 template <class Path>
-void singlepath(Context& c, Series s, const Handler& h, const Term& t, int from, int to, Outcome* out, Path path)
+void singlepath(Context& c, Series s, const Handler& h, const Term& t, int from, int to, Currency* values,
+    std::uint8_t* ok, Path path)
 {
     std::vector<float> v(span_of(from, to));
     if (!novalueon([&] { return path(std::span<float>(v)), true; }, [] { return false; }))
-        return perbarfill(c, s, h, t, from, to, out);
-    eachbar(from, to, out, [&](int i) {
+        return perbarfill(c, s, h, t, from, to, values, ok);
+    eachbar(from, to, values, ok, [&](int i) {
         return Outcome(Currency::from_double(static_cast<double>(v[static_cast<std::size_t>(i - from)])));
     });
 }
@@ -64,35 +75,37 @@ using PathN = void (*)(const Database&, Series, int, int, int, std::span<Currenc
 using PathNM = void (*)(const Database&, Series, int, int, int, int, std::span<Currency>, int);
 
 // (N, k) and (N, M, k) families: the whole numbers before the offset go to the path in their order.
-template <PathN P> void pathn(Context& c, Series s, const Handler& h, Term t, int from, int to, Outcome* out)
+template <PathN P>
+void pathn(Context& c, Series s, const Handler& h, Term t, int from, int to, Currency* values, std::uint8_t* ok)
 {
-    currencypath(
-        c, s, h, t, from, to, out, [&](std::span<Currency> v) { P(c.db, s, t.integer(0), from, to, v, kNoValue); });
+    currencypath(c, s, h, t, from, to, values, ok,
+        [&](std::span<Currency> v) { P(c.db, s, t.integer(0), from, to, v, kNoValue); });
 }
 
-template <PathNM P> void pathnm(Context& c, Series s, const Handler& h, Term t, int from, int to, Outcome* out)
+template <PathNM P>
+void pathnm(Context& c, Series s, const Handler& h, Term t, int from, int to, Currency* values, std::uint8_t* ok)
 {
-    currencypath(c, s, h, t, from, to, out,
+    currencypath(c, s, h, t, from, to, values, ok,
         [&](std::span<Currency> v) { P(c.db, s, t.integer(0), t.integer(1), from, to, v, kNoValue); });
 }
 
 template <indicators::EnergyKind K>
-void energy(Context& c, Series s, const Handler& h, Term t, int from, int to, Outcome* out)
+void energy(Context& c, Series s, const Handler& h, Term t, int from, int to, Currency* values, std::uint8_t* ok)
 {
-    singlepath(c, s, h, t, from, to, out,
+    singlepath(c, s, h, t, from, to, values, ok,
         [&](std::span<float> v) { indicators::energyseries(c.db, K, s, t.integer(0), from, to, v, kNoValue); });
 }
 
-void macd(Context& c, Series s, const Handler& h, Term t, int from, int to, Outcome* out)
+void macd(Context& c, Series s, const Handler& h, Term t, int from, int to, Currency* values, std::uint8_t* ok)
 {
-    singlepath(c, s, h, t, from, to, out, [&](std::span<float> v) {
+    singlepath(c, s, h, t, from, to, values, ok, [&](std::span<float> v) {
         indicators::macdseries(c.db, s, t.integer(0), t.integer(1), from, to, v, kNoValue);
     });
 }
 
-void sar(Context& c, Series s, const Handler& h, Term t, int from, int to, Outcome* out)
+void sar(Context& c, Series s, const Handler& h, Term t, int from, int to, Currency* values, std::uint8_t* ok)
 {
-    currencypath(c, s, h, t, from, to, out, [&](std::span<Currency> v) {
+    currencypath(c, s, h, t, from, to, values, ok, [&](std::span<Currency> v) {
         indicators::sarseries(c.db, c.indicator_state, c.sar_settings, s, from, to, v, kNoValue);
     });
 }
@@ -102,29 +115,36 @@ using ExtremeWithSides = void (*)(
 
 // 最高値出来高 and 最安値出来高: the volume of the bar that held the extreme, where there is an extreme.
 template <ExtremeWithSides P>
-void extremevolume(Context& c, Series s, const Handler& h, Term t, int from, int to, Outcome* out)
+void extremevolume(Context& c, Series s, const Handler& h, Term t, int from, int to, Currency* values, std::uint8_t* ok)
 {
-    std::vector<Currency> v(span_of(from, to));
-    std::vector<Currency> volumes(v.size());
+    const std::size_t n = span_of(from, to);
+    std::vector<Currency> volumes(n);
     if (!novalueon(
-            [&] { return P(c.db, s, t.integer(0), from, to, v, kNoValue, {}, volumes), true; }, [] { return false; }))
-        return perbarfill(c, s, h, t, from, to, out);
-    for (std::size_t j = 0; j < v.size(); ++j)
-        out[j] = v[j] == kNone ? Outcome::novalue() : Outcome(volumes[j], true);
+            [&] {
+                return P(c.db, s, t.integer(0), from, to, std::span<Currency>(values, n), kNoValue, {}, volumes), true;
+            },
+            [] { return false; }))
+        return perbarfill(c, s, h, t, from, to, values, ok);
+    for (std::size_t j = 0; j < n; ++j) {
+        ok[j] = values[j] != kNone;
+        values[j] = ok[j] ? volumes[j] : kNone;
+    }
 }
 
 using Spread = void (*)(const Database&, int, int, int, std::span<Currency>, std::span<std::uint8_t>);
 
 // さや最大値 and さや最小値: no value where no day of the window has data for both stocks.
-template <Spread P> void spreadextreme(Context& c, Series s, const Handler& h, Term t, int from, int to, Outcome* out)
+template <Spread P>
+void spreadextreme(Context& c, Series s, const Handler& h, Term t, int from, int to, Currency* values, std::uint8_t* ok)
 {
-    std::vector<Currency> v(span_of(from, to));
-    std::vector<std::uint8_t> found(v.size());
+    const std::size_t n = span_of(from, to);
     if (s != Series::daily
-        || !novalueon([&] { return P(c.db, t.integer(0), from, to, v, found), true; }, [] { return false; }))
-        return perbarfill(c, s, h, t, from, to, out);
-    for (std::size_t j = 0; j < v.size(); ++j)
-        out[j] = Outcome(v[j], found[j] != 0);
+        || !novalueon(
+            [&] { return P(c.db, t.integer(0), from, to, std::span<Currency>(values, n), std::span(ok, n)), true; },
+            [] { return false; }))
+        return perbarfill(c, s, h, t, from, to, values, ok);
+    for (std::size_t j = 0; j < n; ++j)
+        ok[j] = ok[j] != 0;
 }
 
 // The highest high and lowest low alone, their side outputs left out.
@@ -139,35 +159,36 @@ void lowminvalues(const Database& db, Series s, int n, int first, int last, std:
 }
 
 template <Currency Bar::*Field>
-void barfield(Context& c, Series s, const Handler&, Term, int from, int to, Outcome* out)
+void barfield(Context& c, Series s, const Handler&, Term, int from, int to, Currency* values, std::uint8_t* ok)
 {
-    eachbar(from, to, out, [&](int i) { return Outcome(seriesbar(c.db, s, i).*Field); });
+    eachbar(from, to, values, ok, [&](int i) { return Outcome(seriesbar(c.db, s, i).*Field); });
 }
 
-void change(Context& c, Series s, const Handler&, Term, int from, int to, Outcome* out)
+void change(Context& c, Series s, const Handler&, Term, int from, int to, Currency* values, std::uint8_t* ok)
 {
-    eachbar(
-        from, to, out, [&](int i) { return Outcome(seriesbar(c.db, s, i).close - seriesbar(c.db, s, i - 1).close); });
+    eachbar(from, to, values, ok,
+        [&](int i) { return Outcome(seriesbar(c.db, s, i).close - seriesbar(c.db, s, i - 1).close); });
 }
 
 // The daily volume of a bar without data (-1) counts as a value; the other series' does not.
-void volume(Context& c, Series s, const Handler&, Term, int from, int to, Outcome* out)
+void volume(Context& c, Series s, const Handler&, Term, int from, int to, Currency* values, std::uint8_t* ok)
 {
-    eachbar(from, to, out, [&](int i) {
+    eachbar(from, to, values, ok, [&](int i) {
         const Currency v = seriesbar(c.db, s, i).volume;
         return s == Series::daily ? Outcome(v) : Outcome(v, v != kNone && v != Currency(-1));
     });
 }
 
 // 日付 and さや read the daily bars whatever series they are asked for.
-void date(Context& c, Series, const Handler&, Term, int from, int to, Outcome* out)
+void date(Context& c, Series, const Handler&, Term, int from, int to, Currency* values, std::uint8_t* ok)
 {
-    eachbar(from, to, out, [&](int i) { return Outcome(Currency::from_double(barat(c.db.daily_bars, i).date)); });
+    eachbar(
+        from, to, values, ok, [&](int i) { return Outcome(Currency::from_double(barat(c.db.daily_bars, i).date)); });
 }
 
-void spread(Context& c, Series, const Handler&, Term, int from, int to, Outcome* out)
+void spread(Context& c, Series, const Handler&, Term, int from, int to, Currency* values, std::uint8_t* ok)
 {
-    eachbar(from, to, out,
+    eachbar(from, to, values, ok,
         [&](int i) { return Outcome(barat(c.db.daily_bars, i).close - barat(c.db.second_daily_bars, i).close, true); });
 }
 
@@ -243,14 +264,17 @@ constexpr std::array<FamilyFill, 59> kFamilies = { {
 
 } // namespace
 
-void perbarfill(Context& ctx, Series series, const Handler& handler, Term term, int from, int to, Outcome* out)
+void perbarfill(Context& ctx, Series series, const Handler& handler, Term term, int from, int to, Currency* values,
+    std::uint8_t* ok)
 {
     const int count = indicators::seriescount(ctx.db, series);
     const std::size_t last = static_cast<std::size_t>(term.count - 1);
     for (int i = from; i <= to; ++i) {
         term.k = i - count;
         term.number[last] = term.k;
-        out[i - from] = novalueon([&] { return handler(ctx, term); }, [] { return Outcome::novalue(); });
+        const Outcome o = novalueon([&] { return handler(ctx, term); }, [] { return Outcome::novalue(); });
+        values[i - from] = o.value;
+        ok[i - from] = o.status ? 1 : 0;
     }
 }
 

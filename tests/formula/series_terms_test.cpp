@@ -60,18 +60,22 @@ TEST(SeriesTermsTest, EveryFamilyFillGivesItsHandlersOutcomeAtEveryBarOfEveryFor
                     for (const auto& [from, to] : { std::pair { 1, count }, std::pair { count / 3, count * 2 / 3 } }) {
                         calls = 0;
                         const std::size_t n = static_cast<std::size_t>(to - from + 1);
-                        std::vector<Outcome> got(n, Outcome::novalue());
-                        std::vector<Outcome> want(n, Outcome::novalue());
-                        fill(ctx, series, counted, term, from, to, got.data());
+                        std::vector<platform::Currency> got_values(n), want_values(n);
+                        std::vector<std::uint8_t> got_ok(n, 7), want_ok(n, 7);
+                        fill(ctx, series, counted, term, from, to, got_values.data(), got_ok.data());
                         const int fill_calls = calls;
-                        formula::perbarfill(ctx, series, entry->handler, term, from, to, want.data());
+                        formula::perbarfill(
+                            ctx, series, entry->handler, term, from, to, want_values.data(), want_ok.data());
                         int with_value = 0;
                         for (std::size_t j = 0; j < n; ++j) {
-                            with_value += want[j].status ? 1 : 0;
-                            if (got[j].value != want[j].value || got[j].status != want[j].status) {
+                            const Outcome got(got_values[j], got_ok[j] == 1);
+                            const Outcome want(want_values[j], want_ok[j] == 1);
+                            ASSERT_LE(got_ok[j], 1) << text;
+                            with_value += want.status ? 1 : 0;
+                            if (got.value != want.value || got.status != want.status) {
                                 ADD_FAILURE() << "seed " << seed << ", " << text << " over " << from << ".." << to
-                                              << " at bar " << from + static_cast<int>(j) << ": " << describe(got[j])
-                                              << ", by its handler " << describe(want[j]);
+                                              << " at bar " << from + static_cast<int>(j) << ": " << describe(got)
+                                              << ", by its handler " << describe(want);
                                 break;
                             }
                         }
