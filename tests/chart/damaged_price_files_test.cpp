@@ -40,7 +40,7 @@ struct Damaged : testing_support::TestApp {
         folder = dir.path() / "data";
         b.write(folder);
         damage(folder);
-        shell::Settings& s = app.settings;
+        config::Settings& s = app.settings;
         s.bus.system_dir = s.bus.random_dir = s.bus.daily_random_dir = folder.string() + "/";
         s.chartaction.veawday = 120;
         app.folders.program_dir = dir.path();
