@@ -36,7 +36,8 @@ class CutSeries;
 // the caller changes between bars (the simulated trade, the simulation bars): they are evaluated afresh at every
 // read.
 //
-// One cache per stock and range: it reads ctx.db as it is when a term is first asked for. Evaluating a cut
+// One cache per stock and range: the stock stays loaded in ctx.db while the cache lives, and the cache reads its
+// series as terms ask for them. Evaluating a cut
 // series exchanges ctx.db's bar arrays, counts and positions with the cut ones for the time of the call and
 // puts them back before returning, also when a term throws.
 class TermCache {
