@@ -37,9 +37,8 @@ class CutSeries;
 // read.
 //
 // One cache per stock and range: the stock stays loaded in ctx.db while the cache lives, and the cache reads its
-// series as terms ask for them. Evaluating a cut
-// series exchanges ctx.db's bar arrays, counts and positions with the cut ones for the time of the call and
-// puts them back before returning, also when a term throws.
+// series as terms ask for them. Evaluating a cut series exchanges ctx.db's bar arrays, counts and positions with
+// the cut ones for the time of the call and puts them back before returning, also when a term throws.
 class TermCache {
 public:
     TermCache(Context& ctx, int first, int last);
