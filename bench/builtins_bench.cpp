@@ -11,7 +11,9 @@
 
 #include "formula/builtins.h"
 #include "formula/condition.h"
+#include "formula/series_needs.h"
 #include "generated_market.h"
+#include "read_ahead_floor.h"
 #include "store/series.h"
 
 namespace {
@@ -31,14 +33,17 @@ Market& market()
 }
 
 // Every stock of the master in turn, loaded through one reader that keeps the price files open, then the
-// condition, prepared once, at the newest bar. The condition names daily terms only, so the screening run
-// loads daily bars only (series_parts:1); series_parts:0 loads every series as a run of any condition would.
+// condition, prepared once, at the newest bar. series_parts:1 loads what the condition names, as the screening
+// run loads it: its terms are daily ones, so daily bars only; series_parts:0 loads every series and margins. Each
+// reports its ratio to the floor of reading the daily records ahead (read_ahead_floor.h), measured in the same run.
 void BM_ScreenTheMarket(benchmark::State& state)
 {
     Market& m = market();
     const formula::Condition condition(kCondition);
     formula::Context ctx(m.db, m.table);
-    const store::SeriesParts parts = state.range(0) != 0 ? store::kDailyOnly : store::SeriesParts {};
+    const store::SeriesNeeds needs = state.range(0) != 0 ? formula::seriesneeds(condition)
+                                                         : store::SeriesNeeds { store::SeriesParts {}, false, {} };
+    const double floor = benchdata::readaheadfloor(m, false, 3);
     int held = 0;
     double best = std::numeric_limits<double>::infinity();
     for (auto _ : state) {
@@ -48,7 +53,7 @@ void BM_ScreenTheMarket(benchmark::State& state)
         for (int p = 2; p <= m.db.stock_count; ++p) {
             m.db.cur_slot.index = p;
             const int r = m.db.stock_table[static_cast<std::size_t>(p)].data_record;
-            store::loadpriceseries(m.db, m.options, r, 99999, &reader, parts);
+            store::loadneeded(m.db, m.options, r, r, 99999, &reader, needs);
             held += condition.holds(ctx) ? 1 : 0;
         }
         best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
@@ -57,6 +62,9 @@ void BM_ScreenTheMarket(benchmark::State& state)
     state.counters["stocks"] = stocks;
     state.counters["held"] = held;
     state.counters["best_ms"] = best * 1e3;
+    state.counters["floor_ms"] = floor * 1e3;
+    state.counters["ratio_to_floor"] = best / floor;
+    state.counters["weekly_loaded"] = m.db.weekly_count != 0;
     state.counters["stocks_per_second"] = benchmark::Counter(stocks, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_ScreenTheMarket)->Arg(0)->Arg(1)->ArgName("series_parts")->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,7 +1,7 @@
 // A buy and a sell condition evaluated at every bar of every stock of the generated 8,000 × 2,500 market, each
-// stock's daily bars loaded as a run that names only daily terms loads them; one core. Reports the seconds of
-// one pass over the market, and the floor measured in the same run: loading the same bars and summing their
-// closes once.
+// stock loaded with the series the two conditions name (daily bars only for these); one core, loading included.
+// Reports the seconds of one pass over the market, and the floor measured in the same run: loading the same
+// series and summing their closes once.
 //
 // The database is generated once into $PORUKANA_BENCH_DATA, or into the temporary folder, and reused.
 #include <benchmark/benchmark.h>
@@ -11,6 +11,7 @@
 
 #include "formula/builtins.h"
 #include "formula/series_evaluator.h"
+#include "formula/series_needs.h"
 #include "generated_market.h"
 #include "store/series.h"
 
@@ -69,14 +70,24 @@ double seconds(std::chrono::steady_clock::time_point from)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
-// Every stock's daily bars loaded, then one pass summing their closes.
-double floorpass(Market& m)
+// What either condition names.
+store::SeriesNeeds either(const store::SeriesNeeds& a, const store::SeriesNeeds& b)
+{
+    const auto parts = [](const store::SeriesParts& x, const store::SeriesParts& y) {
+        return store::SeriesParts { x.weekly || y.weekly, x.monthly || y.monthly, x.margins || y.margins };
+    };
+    return { parts(a.chart, b.chart), a.second || b.second, parts(a.second_parts, b.second_parts) };
+}
+
+// Every stock loaded as the run loads it, then one pass summing the daily closes.
+double floorpass(Market& m, const store::SeriesNeeds& needs)
 {
     const auto start = std::chrono::steady_clock::now();
     store::SeriesReader reader(m.options.random_dir);
     std::int64_t sum = 0;
     for (int p = 2; p <= m.db.stock_count; ++p) {
-        store::loaddailybars(m.db, m.options, m.select(p), 99999, &reader);
+        const int r = m.select(p);
+        store::loadneeded(m.db, m.options, r, r, 99999, &reader, needs);
         for (int d = 1; d <= m.db.daily_count; ++d)
             sum += m.db.daily_bars[static_cast<std::size_t>(d)].close.raw();
     }
@@ -92,7 +103,8 @@ void BM_ConditionPairAtEveryBar(benchmark::State& state)
     const formula::Condition buy(p.buy);
     const formula::Condition sell(p.sell);
     formula::Context ctx(m.db, m.table);
-    const double floor = floorpass(m);
+    const store::SeriesNeeds needs = either(formula::seriesneeds(buy), formula::seriesneeds(sell));
+    const double floor = floorpass(m, needs);
     double run = 0;
     long long evaluations = 0;
     int buys = 0;
@@ -102,7 +114,8 @@ void BM_ConditionPairAtEveryBar(benchmark::State& state)
         store::SeriesReader reader(m.options.random_dir);
         evaluations = buys = sells = 0;
         for (int s = 2; s <= m.db.stock_count; ++s) {
-            store::loaddailybars(m.db, m.options, m.select(s), 99999, &reader);
+            const int r = m.select(s);
+            store::loadneeded(m.db, m.options, r, r, 99999, &reader, needs);
             formula::TermCache cache(ctx, 1, m.db.daily_count);
             formula::ConditionSeries buying(cache, buy);
             formula::ConditionSeries selling(cache, sell);
@@ -121,6 +134,7 @@ void BM_ConditionPairAtEveryBar(benchmark::State& state)
     state.counters["ns_per_bar"] = run * 1e9 / static_cast<double>(evaluations);
     state.counters["buys"] = buys;
     state.counters["sells"] = sells;
+    state.counters["weekly_loaded"] = needs.chart.weekly;
 }
 BENCHMARK(BM_ConditionPairAtEveryBar)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -1,7 +1,8 @@
 // Loading price series on a generated database of 8,000 stocks × 2,500 days (25 price files): one stock's
 // daily, weekly and monthly series, and every stock in turn as screening and ranking do, each whole-market
 // load with its ratio to a floor measured in the same run: the same records read ahead in blocks, decoded
-// into a plain array and grouped into weeks and months.
+// into a plain array and grouped into weeks and months (read_ahead_floor.h); the daily-only loads against the
+// daily records' floor.
 //
 // The database is generated once into $PORUKANA_BENCH_DATA, or into the temporary folder, and reused.
 #include <benchmark/benchmark.h>
@@ -13,10 +14,7 @@
 #include <random>
 
 #include "generated_market.h"
-#include "platform/date.h"
-#include "platform/recordfile.h"
-#include "store/layouts.h"
-#include "store/periods.h"
+#include "read_ahead_floor.h"
 #include "store/series.h"
 
 namespace {
@@ -58,123 +56,22 @@ void report(benchmark::State& state, double best, double stocks)
         state.counters["ratio_to_floor"] = best / g_floor_seconds;
 }
 
-// The floor: for every stock, its record of each price and margin file, read 32 records at a time in a run
-// in record order (as the series reader reads ahead), its days decoded into one array dated by the day headers, and the
-// weeks and months grouped at boundaries worked out once: no split, no days without data, no capping.
+// The floors (read_ahead_floor.h): the whole load's records and grouping, and the daily bars' alone.
+double g_daily_floor_seconds = 0;
+
 void BM_ReadAheadFloor(benchmark::State& state)
 {
     Bench& b = bench();
-    const store::SysHeader& h = b.db.sys_header;
-    struct File {
-        platform::RecordFile file;
-        std::uint64_t records = 0;
-        std::string block;
-        std::uint64_t first = 0;
-        std::uint64_t count = 0;
-        std::uint64_t last = 0;
-        std::string_view record(std::uint64_t r)
-        {
-            if (r < first || r >= first + count) {
-                count = r == last + 1 ? std::min<std::uint64_t>(32, records - r + 1) : 1;
-                file.read_span(r, static_cast<std::size_t>(count), block);
-                first = r;
-            }
-            last = r;
-            return std::string_view(block).substr((r - first) * file.record_length(), file.record_length());
-        }
-    };
-    std::vector<File> prices;
-    std::vector<double> dates { 0 };
-    for (int n = h.first_price_file; n <= h.last_price_file; ++n) {
-        File& f = prices.emplace_back();
-        f.file.open(b.options.random_dir / store::pricefilename(n), store::kPriceRecordLength,
-            platform::RecordFile::Mode::Read);
-        f.records = f.file.record_count();
-        const int used = n == h.last_price_file ? h.last_file_days : store::kDaysPerFile;
-        std::string header;
-        f.file.read_span(1, 1, header);
-        for (int i = 0; i < used; ++i) {
-            double date;
-            std::memcpy(&date, header.data() + static_cast<std::size_t>(i) * store::kDayHeaderLength, sizeof date);
-            dates.push_back(date);
-        }
-    }
-    std::vector<File> margins;
-    for (int n = h.first_margin_file; n <= h.last_margin_file; ++n) {
-        File& f = margins.emplace_back();
-        f.file.open(b.options.random_dir / store::marginfilename(n), store::kMarginRecordLength,
-            platform::RecordFile::Mode::Read);
-        f.records = f.file.record_count();
-    }
-    const int days = static_cast<int>(dates.size()) - 1;
-    std::vector<int> week_firsts, month_firsts;
-    for (int d = 1; d <= days; ++d) {
-        if (d == 1 || store::weekbegins(dates[d - 1U], dates[d + 0U]))
-            week_firsts.push_back(d);
-        if (d == 1 || store::monthbegins(dates[d - 1U], dates[d + 0U]))
-            month_firsts.push_back(d);
-    }
-    week_firsts.push_back(days + 1);
-    month_firsts.push_back(days + 1);
-    std::vector<store::Bar> daily(dates.size()), weekly(week_firsts.size()), monthly(month_firsts.size());
-    std::vector<std::int64_t> balances;
-    auto group = [&](const std::vector<int>& firsts, std::vector<store::Bar>& out) {
-        for (std::size_t k = 0; k + 1 < firsts.size(); ++k) {
-            store::Bar bar = daily[static_cast<std::size_t>(firsts[k])];
-            for (int d = firsts[k] + 1; d < firsts[k + 1]; ++d) {
-                const store::Bar& day = daily[static_cast<std::size_t>(d)];
-                bar.high = std::max(bar.high, day.high);
-                bar.low = std::min(bar.low, day.low);
-                bar.close = day.close;
-                bar.volume = platform::Currency::from_raw(bar.volume.raw() + day.volume.raw());
-            }
-            out[k + 1] = bar;
-        }
-    };
-    const double best = fastest(state, [&] {
-        for (File& f : prices)
-            f.count = f.last = 0;
-        for (File& f : margins)
-            f.count = f.last = 0;
-        for (int p = 2; p <= b.db.stock_count; ++p) {
-            const auto r = static_cast<std::uint64_t>(b.db.stock_table[static_cast<std::size_t>(p)].data_record);
-            std::size_t d = 1;
-            for (File& f : prices) {
-                const std::string_view record = f.record(r);
-                const std::size_t used = std::min<std::size_t>(store::kDaysPerFile, dates.size() - d);
-                for (std::size_t i = 0; i < used; ++i, ++d) {
-                    std::int64_t v[5];
-                    std::memcpy(v, record.data() + i * store::kPriceDayLength, sizeof v);
-                    store::Bar& bar = daily[d];
-                    bar.date = dates[d];
-                    bar.open = platform::Currency::from_raw(v[0]);
-                    bar.high = platform::Currency::from_raw(v[1]);
-                    bar.low = platform::Currency::from_raw(v[2]);
-                    bar.close = platform::Currency::from_raw(v[3]);
-                    bar.volume = platform::Currency::from_raw(v[4]);
-                }
-            }
-            group(week_firsts, weekly);
-            group(month_firsts, monthly);
-            balances.clear();
-            for (File& f : margins) {
-                const std::string_view record = f.record(r);
-                for (std::size_t i = 0; i < store::kSlotsPerMarginFile; ++i) {
-                    std::int64_t v[2];
-                    std::memcpy(v, record.data() + i * store::kMarginEntryLength, sizeof v);
-                    balances.push_back(v[0] + v[1]);
-                }
-            }
-            benchmark::DoNotOptimize(weekly.data());
-            benchmark::DoNotOptimize(monthly.data());
-            benchmark::DoNotOptimize(balances.data());
-        }
-    });
-    g_floor_seconds = best;
-    report(state, best, b.db.stock_count - 1);
-    state.counters.erase("ratio_to_floor");
+    const bool whole = state.range(0) != 0;
+    double best = 0;
+    for (auto _ : state)
+        best = benchdata::readaheadfloor(b, whole, 5);
+    (whole ? g_floor_seconds : g_daily_floor_seconds) = best;
+    state.counters["stocks"] = b.db.stock_count - 1;
+    state.counters["best_ms"] = best * 1e3;
+    state.counters["per_stock_us"] = best / (b.db.stock_count - 1) * 1e6;
 }
-BENCHMARK(BM_ReadAheadFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ReadAheadFloor)->Arg(1)->Arg(0)->ArgName("whole")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // One stock, each load opening its files afresh (as the chart does).
 void BM_LoadOneStock(benchmark::State& state)
@@ -247,6 +144,9 @@ void BM_LoadEveryStockDailyOnly(benchmark::State& state)
         }
     });
     report(state, best, b.db.stock_count - 1);
+    state.counters.erase("ratio_to_floor");
+    if (g_daily_floor_seconds > 0)
+        state.counters["ratio_to_daily_floor"] = best / g_daily_floor_seconds;
 }
 BENCHMARK(BM_LoadEveryStockDailyOnly)
     ->Arg(0)

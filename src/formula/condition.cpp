@@ -1,7 +1,9 @@
 // The condition evaluator.
 #include "formula/condition.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 #include "formula/formula_text.h"
 #include "formula/tokenizer.h"
@@ -18,36 +20,59 @@ bool names(std::string_view piece, std::string_view name) { return piece.find(na
 
 // The simulator reads back the price that a holding comparison named; the later assignment wins.
 void recordtradeprice(
-    Context& ctx, bool left_buy, bool right_buy, bool left_sell, bool right_sell, Currency left, Currency right)
+    float& trade_price, bool left_buy, bool right_buy, bool left_sell, bool right_sell, Currency left, Currency right)
 {
     if (left_buy)
-        ctx.trade_price = static_cast<float>(left.to_double());
+        trade_price = static_cast<float>(left.to_double());
     if (right_buy)
-        ctx.trade_price = static_cast<float>(right.to_double());
+        trade_price = static_cast<float>(right.to_double());
     if (left_sell)
-        ctx.trade_price = static_cast<float>(left.to_double());
+        trade_price = static_cast<float>(left.to_double());
     if (right_sell)
-        ctx.trade_price = static_cast<float>(right.to_double());
+        trade_price = static_cast<float>(right.to_double());
 }
 
 } // namespace
 
-bool comparevalues(Currency a, std::string_view op, Currency b)
+Comparison classifycomparison(std::string_view op)
 {
     if (op == "=")
-        return a == b;
+        return Comparison::equal;
     if (op == "<>")
-        return a != b;
+        return Comparison::unequal;
     if (op == "<")
-        return a < b;
+        return Comparison::less;
     if (op == "<=")
-        return a <= b;
+        return Comparison::less_equal;
     if (op == ">")
-        return a > b;
+        return Comparison::greater;
     if (op == ">=")
+        return Comparison::greater_equal;
+    return Comparison::unknown;
+}
+
+bool comparevalues(Currency a, Comparison op, Currency b)
+{
+    switch (op) {
+    case Comparison::equal:
+        return a == b;
+    case Comparison::unequal:
+        return a != b;
+    case Comparison::less:
+        return a < b;
+    case Comparison::less_equal:
+        return a <= b;
+    case Comparison::greater:
+        return a > b;
+    case Comparison::greater_equal:
         return a >= b;
+    case Comparison::unknown:
+        break;
+    }
     return false;
 }
+
+bool comparevalues(Currency a, std::string_view op, Currency b) { return comparevalues(a, classifycomparison(op), b); }
 
 bool evalcondition(Context& ctx, std::string_view text)
 {
@@ -71,7 +96,7 @@ bool evalcondition(Context& ctx, std::string_view text)
                     break;
                 result = comparevalues(left, chain.operators[m], right);
                 if (result)
-                    recordtradeprice(ctx, names(pieces[m], kBuyPrice), names(pieces[m + 1], kBuyPrice),
+                    recordtradeprice(ctx.trade_price, names(pieces[m], kBuyPrice), names(pieces[m + 1], kBuyPrice),
                         names(pieces[m], kSellPrice), names(pieces[m + 1], kSellPrice), left, right);
             }
         }
@@ -90,7 +115,8 @@ Condition::Condition(std::string_view text)
             for (const std::string& piece : split.pieces)
                 chain.sides.push_back(Side {
                     Formula::fromprepared(piece), names(piece, kBuyPrice), names(piece, kSellPrice), side_count_++ });
-            chain.comparisons = std::move(split.operators);
+            for (const std::string& op : split.operators)
+                chain.comparisons.push_back(classifycomparison(op));
         }
     }
 }
@@ -121,12 +147,12 @@ bool Condition::holds(Context& ctx) const
     return holds(ctx, sides);
 }
 
-bool Condition::holds(Context& ctx, SideValues& sides) const
+template <class Read> bool Condition::walk(float& trade_price, Read&& read) const
 {
     bool result = false;
     for (std::size_t k = 0; k < or_parts_.size() && !result; ++k) {
         result = true;
-        ctx.trade_price = 0;
+        trade_price = 0;
         for (std::size_t j = 0; j < or_parts_[k].size() && result; ++j) {
             const Chain& chain = or_parts_[k][j];
             if (chain.sides.size() == 1)
@@ -134,19 +160,100 @@ bool Condition::holds(Context& ctx, SideValues& sides) const
             for (std::size_t m = 0; m + 1 < chain.sides.size() && result; ++m) {
                 const Side& l = chain.sides[m];
                 const Side& r = chain.sides[m + 1];
-                Currency left = sides.value(l.index, l.formula, result);
+                Currency left = read(l, result);
                 if (!result)
                     break;
-                Currency right = sides.value(r.index, r.formula, result);
+                Currency right = read(r, result);
                 if (!result)
                     break;
                 result = comparevalues(left, chain.comparisons[m], right);
                 if (result)
-                    recordtradeprice(ctx, l.buy_price, r.buy_price, l.sell_price, r.sell_price, left, right);
+                    recordtradeprice(trade_price, l.buy_price, r.buy_price, l.sell_price, r.sell_price, left, right);
             }
         }
     }
     return result;
+}
+
+bool Condition::holds(Context& ctx, SideValues& sides) const
+{
+    return walk(
+        ctx.trade_price, [&](const Side& side, bool& status) { return sides.value(side.index, side.formula, status); });
+}
+
+bool Condition::holdsbars(const Currency* const* values, const std::uint8_t* const* ok, std::size_t bars,
+    std::uint8_t* result, float* trade_price) const
+{
+    if (or_parts_.empty())
+        return false;
+    // Part by part and comparison by comparison over every bar still open, in the order holds takes them at one
+    // bar: a bar whose part held is done and keeps the trade price that part left.
+    std::vector<std::uint8_t> alive(bars);
+    std::fill(result, result + bars, std::uint8_t { 0 });
+    for (const OrPart& part : or_parts_) {
+        for (std::size_t i = 0; i < bars; ++i) {
+            alive[i] = !result[i];
+            if (alive[i])
+                trade_price[i] = 0;
+        }
+        for (const Chain& chain : part) {
+            if (chain.sides.size() == 1)
+                std::fill(alive.begin(), alive.end(), std::uint8_t { 0 });
+            for (std::size_t m = 0; m + 1 < chain.sides.size(); ++m) {
+                const Side& l = chain.sides[m];
+                const Side& r = chain.sides[m + 1];
+                const Currency* left = values[l.index];
+                const Currency* right = values[r.index];
+                const std::uint8_t* left_ok = ok[l.index];
+                const std::uint8_t* right_ok = ok[r.index];
+                const Comparison op = chain.comparisons[m];
+                if (l.buy_price || r.buy_price || l.sell_price || r.sell_price) {
+                    for (std::size_t i = 0; i < bars; ++i) {
+                        if (!alive[i])
+                            continue;
+                        alive[i] = left_ok[i] && right_ok[i] && comparevalues(left[i], op, right[i]);
+                        if (alive[i])
+                            recordtradeprice(trade_price[i], l.buy_price, r.buy_price, l.sell_price, r.sell_price,
+                                left[i], right[i]);
+                    }
+                    continue;
+                }
+                // Without a trade price to record the comparison has no effect but its outcome: every bar is
+                // compared, without a branch.
+                const auto sweep = [&](auto holds) {
+                    for (std::size_t i = 0; i < bars; ++i)
+                        alive[i] &= static_cast<std::uint8_t>(
+                            (left_ok[i] != 0) & (right_ok[i] != 0) & holds(left[i], right[i]));
+                };
+                switch (op) {
+                case Comparison::equal:
+                    sweep([](Currency a, Currency b) { return a == b; });
+                    break;
+                case Comparison::unequal:
+                    sweep([](Currency a, Currency b) { return a != b; });
+                    break;
+                case Comparison::less:
+                    sweep([](Currency a, Currency b) { return a < b; });
+                    break;
+                case Comparison::less_equal:
+                    sweep([](Currency a, Currency b) { return a <= b; });
+                    break;
+                case Comparison::greater:
+                    sweep([](Currency a, Currency b) { return a > b; });
+                    break;
+                case Comparison::greater_equal:
+                    sweep([](Currency a, Currency b) { return a >= b; });
+                    break;
+                case Comparison::unknown:
+                    std::fill(alive.begin(), alive.end(), std::uint8_t { 0 });
+                    break;
+                }
+            }
+        }
+        for (std::size_t i = 0; i < bars; ++i)
+            result[i] = result[i] || alive[i];
+    }
+    return true;
 }
 
 bool conditionholds(Context& ctx, std::string_view text)

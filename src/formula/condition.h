@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,10 @@ namespace formula {
 
 // a op b for "=", "<>", "<", "<=", ">", ">="; false for any other operator text.
 bool comparevalues(Currency a, std::string_view op, Currency b);
+// The same with the operator text read once.
+enum class Comparison : std::uint8_t { equal, unequal, less, less_equal, greater, greater_equal, unknown };
+Comparison classifycomparison(std::string_view op);
+bool comparevalues(Currency a, Comparison op, Currency b);
 
 // True when a condition (prepared and without blanks) holds at offset 0 of every series. And binds tighter than
 // or; «a < b < c» holds when both comparisons hold; a part without a comparison, and a side without a value,
@@ -42,6 +47,11 @@ public:
     // where holds would evaluate it).
     bool holds(Context& ctx, SideValues& sides) const;
     std::size_t sidecount() const { return side_count_; }
+    // As holds at many bars at once, with the value and status of side j at bar i in values[j][i] and ok[j][i]:
+    // result[i] is 1 where it holds and trade_price[i] is what holds leaves in ctx.trade_price. False, with
+    // trade_price untouched, when the condition has no part that sets it.
+    bool holdsbars(const Currency* const* values, const std::uint8_t* const* ok, std::size_t bars, std::uint8_t* result,
+        float* trade_price) const;
     // Side `index` (below sidecount()).
     const Formula& side(std::size_t index) const;
     // The prepared text without blanks.
@@ -56,9 +66,13 @@ private:
     };
     struct Chain {
         std::vector<Side> sides;
-        std::vector<std::string> comparisons; // between sides[k] and sides[k + 1]
+        std::vector<Comparison> comparisons; // between sides[k] and sides[k + 1]
     };
     using OrPart = std::vector<Chain>;
+
+    // The evaluation of holds with each side's value from read(side, status); leaves the trade price in
+    // trade_price.
+    template <class Read> bool walk(float& trade_price, Read&& read) const;
 
     std::string prepared_;
     std::vector<OrPart> or_parts_;

@@ -102,6 +102,16 @@ Currency builtin(Currency number, Currency b)
 
 Currency apply(Currency a, Kind kind, Currency b, bool& status)
 {
+    // Sums and differences, the common operations of formulas read at every bar, without the guarded call.
+    std::int64_t exact;
+    if (kind == Kind::Sum && !__builtin_add_overflow(a.raw(), b.raw(), &exact)) {
+        status = true;
+        return Currency::from_raw(exact);
+    }
+    if (kind == Kind::Difference && !__builtin_sub_overflow(a.raw(), b.raw(), &exact)) {
+        status = true;
+        return Currency::from_raw(exact);
+    }
     status = false;
     return novalueon(
         [&] {
@@ -166,48 +176,57 @@ private:
     T* data_ = nullptr;
 };
 
-// Applies the operators to the values of the operands (count of them, overwritten) pass by pass. Applying an
-// operator folds its right value into its left one; the remaining operators keep their order, so a pass applies
-// its operators left to right, each to the values that the earlier ones of the pass have already combined.
-template <typename Ops> Currency fold(Currency* values, std::size_t count, const Ops& operators, bool& status)
+// The operators of a formula of `count` operands (count - 1 operators) in the order they apply: pass by pass,
+// each folding its right value into its left one; the remaining operators keep their order, so a pass applies
+// its operators left to right, each to the values that the earlier ones of the pass have already combined. A
+// step names the operands' places: the left one receives the result.
+std::vector<FoldStep> makefoldplan(const Operator* operators, std::size_t count)
 {
-    status = true;
-    Scratch<Operator> ops(count);
-    std::uint32_t passes = 0;
-    for (std::size_t j = 0; j + 1 < count; ++j) {
-        ops[j] = operators[j];
-        passes |= 1u << ops[j].pass;
-    }
-    Currency result = values[0];
+    std::vector<FoldStep> plan;
+    if (count < 2)
+        return plan;
+    plan.reserve(count - 1);
+    std::vector<Operator> ops(operators, operators + count - 1);
+    std::vector<std::uint32_t> place(count);
+    for (std::size_t i = 0; i < count; ++i)
+        place[i] = static_cast<std::uint32_t>(i);
     std::size_t n = count - 1; // operators left
     for (int pass = 1; pass <= 24 && n > 0; ++pass) {
-        if ((passes & (1u << pass)) == 0)
-            continue;
-        std::size_t w = 0; // operators kept so far; values[0..w] are the values between them
+        std::size_t w = 0; // operators kept so far; place[0..w] hold the values between them
         for (std::size_t j = 0; j < n; ++j) {
             if (ops[j].pass == pass) {
-                result = apply(values[w], ops[j].kind, values[j + 1], status);
-                if (!status)
-                    return result;
-                values[w] = result;
+                plan.push_back({ place[w], place[j + 1], ops[j].kind });
             } else {
                 ops[w] = ops[j];
-                values[++w] = values[j + 1];
+                place[++w] = place[j + 1];
             }
         }
         n = w;
     }
+    return plan;
+}
+
+// Applies the steps to the values of the operands (overwritten); the first that has no value ends the fold.
+Currency runfoldplan(Currency* values, const std::vector<FoldStep>& plan, bool& status)
+{
+    status = true;
+    Currency result = values[0];
+    for (const FoldStep& step : plan) {
+        result = apply(values[step.left], step.kind, values[step.right], status);
+        if (!status)
+            return result;
+        values[step.left] = result;
+    }
     return result;
 }
 
-// Resolves every operand, stopping at the first without a value, then folds them.
-template <typename Ops>
+// Resolves every operand, stopping at the first without a value, then folds them as the plan says.
 Currency evaluate(
-    Context& ctx, const std::vector<std::string>& operands, const Ops& operators, int offset, bool& status)
+    Context& ctx, const std::vector<std::string>& operands, const std::vector<FoldStep>& plan, int offset, bool& status)
 {
     status = true;
     const std::size_t count = operands.size();
-    if (count == 0 || operators.size() + 1 != count) {
+    if (count == 0 || plan.size() + 1 != count) {
         status = false;
         return store::kNoValueCurrency;
     }
@@ -216,7 +235,7 @@ Currency evaluate(
         evalfunction(ctx, operands[i], values[i], offset, status);
     if (!status)
         return store::kNoValueCurrency;
-    return fold(&values[0], count, operators, status);
+    return runfoldplan(&values[0], plan, status);
 }
 
 } // namespace
@@ -293,7 +312,10 @@ Currency evalformula(Context& ctx, const Tokens& tokens, int offset, bool& statu
     for (std::size_t j = 0; j < ops.size(); ++j)
         if (!classifyoperator(tokens.operators[j], ops[j]))
             return none();
-    return novalueon([&] { return evaluate(ctx, tokens.operands, ops, offset, status); }, none);
+    if (tokens.operands.empty() || ops.size() + 1 != tokens.operands.size())
+        return none();
+    const std::vector<FoldStep> plan = makefoldplan(ops.data(), tokens.operands.size());
+    return novalueon([&] { return evaluate(ctx, tokens.operands, plan, offset, status); }, none);
 }
 
 Formula::Formula(std::string_view text)
@@ -314,9 +336,12 @@ Formula Formula::fromprepared(std::string_view prepared)
 
 void Formula::compile()
 {
-    operators_.resize(tokens_.operators.size());
-    for (std::size_t j = 0; j < operators_.size(); ++j)
-        readable_ = readable_ && classifyoperator(tokens_.operators[j], operators_[j]);
+    std::vector<Operator> operators(tokens_.operators.size());
+    for (std::size_t j = 0; j < operators.size(); ++j)
+        readable_ = readable_ && classifyoperator(tokens_.operators[j], operators[j]);
+    readable_ = readable_ && !tokens_.operands.empty() && operators.size() + 1 == tokens_.operands.size();
+    if (readable_)
+        plan_ = makefoldplan(operators.data(), tokens_.operands.size());
 }
 
 Currency Formula::value(Context& ctx, int offset, bool& status) const
@@ -325,7 +350,7 @@ Currency Formula::value(Context& ctx, int offset, bool& status) const
         status = false;
         return store::kNoValueCurrency;
     }
-    return novalueon([&] { return evaluate(ctx, tokens_.operands, operators_, offset, status); },
+    return novalueon([&] { return evaluate(ctx, tokens_.operands, plan_, offset, status); },
         [&] {
             status = false;
             return store::kNoValueCurrency;
@@ -334,12 +359,55 @@ Currency Formula::value(Context& ctx, int offset, bool& status) const
 
 Currency Formula::fold(Currency* values, bool& status) const
 {
-    const std::size_t count = tokens_.operands.size();
-    if (!readable_ || count == 0 || operators_.size() + 1 != count) {
+    if (!readable_) {
         status = false;
         return store::kNoValueCurrency;
     }
-    return formula::fold(values, count, operators_, status);
+    return runfoldplan(values, plan_, status);
+}
+
+void Formula::foldbars(const Currency* const* columns, std::size_t bars, std::uint8_t* ok, Currency* out) const
+{
+    if (!readable_) {
+        for (std::size_t i = 0; i < bars; ++i) {
+            ok[i] = 0;
+            out[i] = store::kNoValueCurrency;
+        }
+        return;
+    }
+    // The places that receive a result work on copies; the others are read where they are.
+    const std::size_t places = tokens_.operands.size();
+    std::vector<const Currency*> read(columns, columns + places);
+    std::vector<std::vector<Currency>> copies(places);
+    for (const FoldStep& step : plan_)
+        if (copies[step.left].empty() && bars > 0) {
+            copies[step.left].assign(columns[step.left], columns[step.left] + bars);
+            read[step.left] = copies[step.left].data();
+        }
+    // Step by step over every bar: sums and differences in a plain loop, the other operations through apply.
+    for (const FoldStep& step : plan_) {
+        Currency* left = copies[step.left].data();
+        const Currency* right = read[step.right];
+        for (std::size_t i = 0; i < bars; ++i) {
+            if (!ok[i])
+                continue;
+            std::int64_t exact;
+            if (step.kind == Kind::Sum) {
+                ok[i] = !__builtin_add_overflow(left[i].raw(), right[i].raw(), &exact);
+                left[i] = Currency::from_raw(exact);
+            } else if (step.kind == Kind::Difference) {
+                ok[i] = !__builtin_sub_overflow(left[i].raw(), right[i].raw(), &exact);
+                left[i] = Currency::from_raw(exact);
+            } else {
+                bool status = false;
+                left[i] = apply(left[i], step.kind, right[i], status);
+                ok[i] = status ? 1 : 0;
+            }
+        }
+    }
+    const Currency* result = read[plan_.empty() ? 0 : plan_.back().left];
+    for (std::size_t i = 0; i < bars; ++i)
+        out[i] = ok[i] ? result[i] : store::kNoValueCurrency;
 }
 
 Currency formulavalue(Context& ctx, std::string_view text, int offset, bool& status)

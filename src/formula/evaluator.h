@@ -1,6 +1,7 @@
 // The expression evaluator: operator priorities and brace depths, one operation, and formulas prepared once.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,6 +22,13 @@ struct Operator {
     enum class Kind : std::uint8_t { Function, Power, Product, Quotient, IntegerQuotient, Remainder, Sum, Difference };
     Kind kind;
     int pass; // 1..24
+};
+
+// One operation of a formula's fold: the values at operand places left and right combine into place left.
+struct FoldStep {
+    std::uint32_t left;
+    std::uint32_t right;
+    Operator::Kind kind;
 };
 
 // The operator of one of the 34 operator texts; false for any other text.
@@ -51,6 +59,10 @@ public:
     // The value from the values of the operands (tokens().operands, in order; the array is overwritten), as
     // value() gives it once every operand has a value.
     Currency fold(Currency* values, bool& status) const;
+    // fold at many bars at once: columns[j][i] is operand j's value at bar i and ok[i] is 1 where every operand
+    // has a value at bar i. On return out[i] and ok[i] hold the value and status that fold gives at bar i, -999
+    // and 0 where ok[i] was 0.
+    void foldbars(const Currency* const* columns, std::size_t bars, std::uint8_t* ok, Currency* out) const;
     const std::string& prepared() const { return prepared_; }
     const Tokens& tokens() const { return tokens_; }
 
@@ -60,8 +72,9 @@ private:
 
     std::string prepared_;
     Tokens tokens_;
-    std::vector<Operator> operators_;
-    bool readable_ = true; // every operator text classified (the tokeniser only gives such texts)
+    std::vector<FoldStep> plan_; // the operators in the order they apply
+    bool readable_ = true; // every operator text classified (the tokeniser only gives such texts), one fewer
+                           // than the operands
 };
 
 // prepareformula, removeblanks, tokenizeformula and evalformula on a formula text.

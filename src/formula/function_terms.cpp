@@ -302,6 +302,21 @@ void convertarguments(const ArgPattern& pattern, int offset, Term& call)
     }
 }
 
+std::string rankingform(std::string_view term, int ranking_period)
+{
+    if (ranking_period == 0 || isnumerictext(term))
+        return std::string(term);
+    // Ranking formulas are written with the daily names; a weekly or monthly run reads their forms.
+    const bool weekly = ranking_period == 1;
+    constexpr std::string_view kDailyChange = "前日比";
+    std::string prefixed;
+    if (term.starts_with(kDailyChange))
+        prefixed.assign(weekly ? "前週比" : "前月比").append(term.substr(kDailyChange.size()));
+    else
+        prefixed.assign(weekly ? "週間" : "月間").append(term);
+    return prefixed;
+}
+
 void evalfunction(Context& ctx, std::string_view term, Currency& value, int offset, bool& status)
 {
     const auto novalue = [&] {
@@ -317,15 +332,7 @@ void evalfunction(Context& ctx, std::string_view term, Currency& value, int offs
             t = rewritten;
         }
         if (ctx.ranking_period != 0 && !isnumerictext(t)) {
-            // Ranking formulas are written with the daily names; a weekly or monthly run reads their forms.
-            const bool weekly = ctx.ranking_period == 1;
-            constexpr std::string_view kDailyChange = "前日比";
-            std::string prefixed;
-            if (t.starts_with(kDailyChange))
-                prefixed.assign(weekly ? "前週比" : "前月比").append(t.substr(kDailyChange.size()));
-            else
-                prefixed.assign(weekly ? "週間" : "月間").append(t);
-            rewritten = std::move(prefixed);
+            rewritten = rankingform(t, ctx.ranking_period);
             t = rewritten;
         }
 

@@ -133,6 +133,11 @@ bool splitterm(std::string_view term, int offset, Term& call);
 // call.k to its value plus `offset`. Throws std::invalid_argument or std::overflow_error as the conversions do.
 void convertarguments(const ArgPattern& pattern, int offset, Term& call);
 
+// A term as a weekly (ranking_period 1) or monthly (any other period but 0) ranking run reads the formulas it
+// is given, which are written with the daily names: "週間" or "月間" in front, and "前日比" becoming "前週比" or
+// "前月比". The term itself for period 0 and for a number.
+std::string rankingform(std::string_view term, int ranking_period);
+
 // The value of one operand at call offset `offset` (0 = the last bar of each series). The caller sets value to 0
 // and status to true first. A number gives its value; a term `name(arg1,…,argN)` runs its name's handler. No
 // value (-999, status false) for a term that cannot be read, a name that is in no table, more than 10

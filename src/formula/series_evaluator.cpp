@@ -34,33 +34,43 @@ constexpr int kLongestShiftedSeries = 32767;
 } // namespace
 
 // The series of the stock as a load ending at day d would hold them, built forward one day at a time from the
-// full daily arrays and weekly balances copied when it is made.
+// daily bars of the database it is made on, copied as far as a cut has reached (never past day `last`), and its
+// weekly balances, copied when it is made.
 class CutSeries {
 public:
-    explicit CutSeries(const store::Database& db)
-        : daily_full_(db.daily_bars.begin(), db.daily_bars.begin() + db.daily_count + 1)
-        , second_full_(db.second_daily_bars.begin(),
-              db.second_daily_bars.begin()
-                  + static_cast<std::ptrdiff_t>(
-                      std::min(db.second_daily_bars.size(), static_cast<std::size_t>(db.daily_count) + 1)))
+    CutSeries(const store::Database& db, int last)
+        : source_(db)
+        , last_(last)
         , weekly_margin_full_(db.weekly_margin)
         , second_weekly_margin_full_(db.second_weekly_margin)
     {
+        daily_full_.reserve(static_cast<std::size_t>(last) + 1);
         reset();
     }
 
-    // The cut at day d (1 ≤ d ≤ the full daily count); cheap when d is at or after the day before.
+    // The cut at day d (1 ≤ d ≤ last); cheap when d is at or after the day before. Not while the cut is in the
+    // database: its days are read from there.
     void moveto(int d)
     {
+        if (exchanged_ || d > last_)
+            throw std::logic_error("cut series moved while in the database or past its last day");
         if (d < at_)
             reset();
         while (at_ < d)
             advance(++at_);
     }
 
+    // The weekly (monthly) bar that holds each day 1..d of the cut at the latest day moved to: element d, as the
+    // cut at day d numbers its bars. Element 0 is 0.
+    const std::vector<int>& periodof(indicators::Series series) const
+    {
+        return series == indicators::Series::monthly ? month_of_ : week_of_;
+    }
+
     // Puts the cut into db and db's series here, or back.
     void exchange(store::Database& db)
     {
+        exchanged_ = !exchanged_;
         std::swap(daily_, db.daily_bars);
         std::swap(weekly_.bars, db.weekly_bars);
         std::swap(monthly_.bars, db.monthly_bars);
@@ -96,11 +106,30 @@ private:
             v->assign(1, MarginBar {});
         daily_count_ = weekly_count_ = monthly_count_ = 0;
         daily_pos_ = weekly_pos_ = monthly_pos_ = 0;
+        week_of_.assign(1, 0);
+        month_of_.assign(1, 0);
+    }
+
+    // The days up to d of both stocks, as far as the database holds them.
+    void copyto(int d)
+    {
+        const std::size_t end = static_cast<std::size_t>(d) + 1;
+        if (daily_full_.size() >= end)
+            return;
+        const std::size_t from = daily_full_.size();
+        daily_full_.insert(daily_full_.end(), source_.daily_bars.begin() + static_cast<std::ptrdiff_t>(from),
+            source_.daily_bars.begin() + static_cast<std::ptrdiff_t>(end));
+        const std::size_t second_end = std::min(source_.second_daily_bars.size(), end);
+        if (second_full_.size() < second_end)
+            second_full_.insert(second_full_.end(),
+                source_.second_daily_bars.begin() + static_cast<std::ptrdiff_t>(second_full_.size()),
+                source_.second_daily_bars.begin() + static_cast<std::ptrdiff_t>(second_end));
     }
 
     void advance(int d)
     {
         const std::size_t i = static_cast<std::size_t>(d);
+        copyto(d);
         daily_.push_back(daily_full_[i]);
         step(daily_full_, d, weekly_, store::weekbegins);
         step(daily_full_, d, monthly_, store::monthbegins);
@@ -109,6 +138,8 @@ private:
         daily_count_ = daily_pos_ = d;
         weekly_count_ = weekly_pos_ = static_cast<int>(weekly_.bars.size()) - 1;
         monthly_count_ = monthly_pos_ = static_cast<int>(monthly_.bars.size()) - 1;
+        week_of_.push_back(weekly_count_);
+        month_of_.push_back(monthly_count_);
 
         const bool second = i < second_full_.size();
         if (second) {
@@ -151,6 +182,9 @@ private:
         }
     }
 
+    const store::Database& source_;
+    int last_;
+    bool exchanged_ = false;
     std::vector<Bar> daily_full_;
     std::vector<Bar> second_full_;
     std::vector<MarginBar> weekly_margin_full_;
@@ -173,6 +207,8 @@ private:
     int daily_pos_ = 0;
     int weekly_pos_ = 0;
     int monthly_pos_ = 0;
+    std::vector<int> week_of_;
+    std::vector<int> month_of_;
 
     std::vector<Bar> slice_;
     std::vector<std::uint8_t> no_starts_;
@@ -220,7 +256,8 @@ struct TermCache::Base {
     indicators::Series series = indicators::Series::daily;
     int from = 1;
     int to = 0;
-    std::vector<Outcome> values; // bar i at i − from
+    std::vector<Currency> values; // bar i at i − from
+    std::vector<std::uint8_t> ok;
 };
 
 TermCache::TermCache(Context& ctx, int first, int last)
@@ -240,7 +277,7 @@ TermCache::~TermCache() = default;
 CutSeries& TermCache::cut()
 {
     if (!cut_)
-        cut_ = std::make_unique<CutSeries>(ctx_.db);
+        cut_ = std::make_unique<CutSeries>(ctx_.db, last_);
     return *cut_;
 }
 
@@ -329,13 +366,17 @@ void TermCache::make(Values& v)
             it = bases_.emplace(std::move(key), std::move(base)).first;
         }
         Base& base = *it->second;
+        if (base.series == indicators::Series::weekly || base.series == indicators::Series::monthly) {
+            periodvalues(v, base, k);
+            return;
+        }
         if (lo <= last_) {
             fillbase(base, lo + k, last_ + k);
-            for (int d = lo; d <= last_; ++d) {
-                const Outcome& o = base.values[static_cast<std::size_t>(d + k - base.from)];
-                v.values[static_cast<std::size_t>(d - first_)] = o.value;
-                v.ok[static_cast<std::size_t>(d - first_)] = o.status ? 1 : 0;
-            }
+            const auto from = static_cast<std::ptrdiff_t>(lo + k - base.from);
+            const auto to = static_cast<std::ptrdiff_t>(lo - first_);
+            const auto bars = static_cast<std::ptrdiff_t>(last_ - lo + 1);
+            std::copy_n(base.values.begin() + from, bars, v.values.begin() + to);
+            std::copy_n(base.ok.begin() + from, bars, v.ok.begin() + to);
         }
         cut_to = lo - 1;
     }
@@ -343,27 +384,77 @@ void TermCache::make(Values& v)
         cutevaluate(v, first_, cut_to, v.values.data(), v.ok.data());
 }
 
+void TermCache::periodvalues(Values& v, Base& base, int k)
+{
+    CutSeries& c = cut();
+    if (week_of_.empty()) {
+        c.moveto(last_);
+        week_of_ = c.periodof(indicators::Series::weekly);
+        month_of_ = c.periodof(indicators::Series::monthly);
+    }
+    const std::vector<int>& of = base.series == indicators::Series::monthly ? month_of_ : week_of_;
+    const auto put = [&](int d, Currency value, std::uint8_t ok) {
+        v.values[static_cast<std::size_t>(d - first_)] = value;
+        v.ok[static_cast<std::size_t>(d - first_)] = ok;
+    };
+    // Every period before the last one at day d is whole there, as it is at the cache's last bar; the period
+    // holding d is whole only on its last day up to that bar.
+    const int lo = std::max(1, of[static_cast<std::size_t>(first_)] + k);
+    const int hi = of[static_cast<std::size_t>(last_)] + k;
+    if (lo <= hi) {
+        c.moveto(last_);
+        CutInPlace in_place(c, ctx_.db);
+        fillbase(base, lo, hi);
+    }
+    std::vector<int> partial;
+    for (int d = first_; d <= last_; ++d) {
+        const int period = of[static_cast<std::size_t>(d)];
+        const int j = period + k;
+        const bool whole = d == last_ || of[static_cast<std::size_t>(d) + 1] != period;
+        if (j >= 1 && (k < 0 || whole))
+            put(d, base.values[static_cast<std::size_t>(j - base.from)],
+                base.ok[static_cast<std::size_t>(j - base.from)]);
+        else
+            partial.push_back(d);
+    }
+    // Days inside their period: the term at its own offset on the series cut at that day.
+    for (int d : partial) {
+        c.moveto(d);
+        CutInPlace in_place(c, ctx_.db);
+        const int j = of[static_cast<std::size_t>(d)] + k;
+        Currency value;
+        std::uint8_t ok = 0;
+        perbarfill(ctx_, base.series, *base.handler, base.term, j, j, &value, &ok);
+        put(d, value, ok);
+    }
+}
+
 void TermCache::fillbase(Base& base, int from, int to)
 {
-    const auto run = [&](int a, int b) {
-        std::vector<Outcome> out(static_cast<std::size_t>(b - a + 1), Outcome::novalue());
-        base.fill(ctx_, base.series, *base.handler, base.term, a, b, out.data());
-        return out;
+    // The bars filled change only once a fill has returned: a fault of the program passing through leaves them.
+    const auto run = [&](int a, int b, std::vector<Currency>& values, std::vector<std::uint8_t>& ok) {
+        values.resize(static_cast<std::size_t>(b - a + 1));
+        ok.resize(values.size());
+        base.fill(ctx_, base.series, *base.handler, base.term, a, b, values.data(), ok.data());
     };
     if (base.to < base.from) {
-        base.values = run(from, to);
+        run(from, to, base.values, base.ok);
         base.from = from;
         base.to = to;
         return;
     }
+    std::vector<Currency> values;
+    std::vector<std::uint8_t> ok;
     if (from < base.from) {
-        std::vector<Outcome> front = run(from, base.from - 1);
-        base.values.insert(base.values.begin(), front.begin(), front.end());
+        run(from, base.from - 1, values, ok);
+        base.values.insert(base.values.begin(), values.begin(), values.end());
+        base.ok.insert(base.ok.begin(), ok.begin(), ok.end());
         base.from = from;
     }
     if (to > base.to) {
-        std::vector<Outcome> back = run(base.to + 1, to);
-        base.values.insert(base.values.end(), back.begin(), back.end());
+        run(base.to + 1, to, values, ok);
+        base.values.insert(base.values.end(), values.begin(), values.end());
+        base.ok.insert(base.ok.end(), ok.begin(), ok.end());
         base.to = to;
     }
 }
@@ -403,29 +494,112 @@ Currency TermCache::read(const Values& values, int d, bool& status)
     return v;
 }
 
-FormulaSeries::FormulaSeries(TermCache& cache, const Formula& formula, int offset)
-    : cache_(&cache)
-    , formula_(formula)
+struct TermCache::FormulaValues {
+    explicit FormulaValues(const Formula& f)
+        : formula(f)
+    {
+    }
+    Formula formula;
+    std::vector<const Values*> operands;
+    bool live = false; // an operand is evaluated afresh at every read
+    bool computed = false;
+    std::vector<Currency> values; // bars first..last, once computed
+    std::vector<std::uint8_t> ok;
+    std::vector<Currency> scratch; // the operands' values at the bar being read
+};
+
+TermCache::FormulaValues& TermCache::formula(const Formula& formula, int offset)
 {
-    for (const std::string& operand : formula.tokens().operands)
-        operands_.push_back(&cache.operand(operand, offset));
-    scratch_.resize(operands_.size());
+    // Formulas of the same operands and operators have the same values.
+    const Tokens& tokens = formula.tokens();
+    std::string key = std::to_string(offset);
+    for (const std::string& text : tokens.operands)
+        key.append(1, '\x01').append(text);
+    for (const std::string& op : tokens.operators)
+        key.append(1, '\x02').append(op);
+    auto it = formulas_.find(key);
+    if (it == formulas_.end()) {
+        auto values = std::make_unique<FormulaValues>(formula);
+        for (const std::string& text : tokens.operands) {
+            const Values& v = operand(text, offset);
+            values->operands.push_back(&v);
+            values->live = values->live || v.kind == Values::Kind::live;
+        }
+        values->scratch.resize(values->operands.size());
+        it = formulas_.emplace(std::move(key), std::move(values)).first;
+    }
+    return *it->second;
 }
 
-Currency FormulaSeries::value(int d, bool& status) const
+Currency TermCache::read(FormulaValues& f, int d, bool& status)
 {
+    if (d < first_ || d > last_)
+        throw std::out_of_range("bar " + std::to_string(d) + " outside the evaluated range");
+    if (!f.live) {
+        compute(f);
+        const std::size_t i = static_cast<std::size_t>(d - first_);
+        status = f.ok[i] != 0;
+        return f.values[i];
+    }
     // A formula of one operand is that operand's value, or -999 when it has none.
-    if (operands_.size() == 1) {
-        const Currency v = cache_->read(*operands_[0], d, status);
+    const std::size_t n = f.operands.size();
+    if (n == 1) {
+        const Currency v = read(*f.operands[0], d, status);
         return status ? v : kNone;
     }
-    for (std::size_t i = 0; i < operands_.size(); ++i) {
-        scratch_[i] = cache_->read(*operands_[i], d, status);
+    for (std::size_t i = 0; i < n; ++i) {
+        f.scratch[i] = read(*f.operands[i], d, status);
         if (!status)
             return kNone;
     }
-    return formula_.fold(scratch_.data(), status);
+    return f.formula.fold(f.scratch.data(), status);
 }
+
+void TermCache::compute(FormulaValues& f)
+{
+    if (f.live || f.computed)
+        return;
+    // Every operand is a constant or stored: the fold runs over all bars at once.
+    const std::size_t size = static_cast<std::size_t>(last_ - first_ + 1);
+    const std::size_t n = f.operands.size();
+    std::vector<std::vector<Currency>> constants(n);
+    std::vector<const Currency*> columns(n);
+    f.ok.assign(size, 1);
+    for (std::size_t j = 0; j < n; ++j) {
+        const Values& v = *f.operands[j];
+        if (v.kind == Values::Kind::constant) {
+            constants[j].assign(size, v.constant);
+            columns[j] = constants[j].data();
+            if (!v.constant_status)
+                f.ok.assign(size, 0);
+        } else {
+            columns[j] = v.values.data();
+            for (std::size_t i = 0; i < size; ++i)
+                f.ok[i] &= v.ok[i];
+        }
+    }
+    f.values.resize(size);
+    f.formula.foldbars(columns.data(), size, f.ok.data(), f.values.data());
+    f.computed = true;
+}
+
+const Currency* TermCache::formulavalues(FormulaValues& f, const std::uint8_t*& ok)
+{
+    compute(f);
+    ok = f.computed ? f.ok.data() : nullptr;
+    return f.computed ? f.values.data() : nullptr;
+}
+
+FormulaSeries::FormulaSeries(TermCache& cache, const Formula& formula, int offset)
+    : cache_(&cache)
+    , formula_(&cache.formula(formula, offset))
+    , values_(cache.formulavalues(*formula_, ok_))
+    , first_(cache.first())
+    , last_(cache.last())
+{
+}
+
+Currency FormulaSeries::read(int d, bool& status) const { return cache_->read(*formula_, d, status); }
 
 ConditionSeries::ConditionSeries(TermCache& cache, const Condition& condition)
     : cache_(&cache)
@@ -434,10 +608,29 @@ ConditionSeries::ConditionSeries(TermCache& cache, const Condition& condition)
     sides_.reserve(condition.sidecount());
     for (std::size_t i = 0; i < condition.sidecount(); ++i)
         sides_.emplace_back(cache, condition.side(i), 0);
+    std::vector<const Currency*> values;
+    std::vector<const std::uint8_t*> ok;
+    for (const FormulaSeries& side : sides_) {
+        const std::uint8_t* side_ok = nullptr;
+        values.push_back(side.values(side_ok));
+        ok.push_back(side_ok);
+        if (values.back() == nullptr)
+            return;
+    }
+    const std::size_t bars = static_cast<std::size_t>(cache.last() - cache.first() + 1);
+    held_.resize(bars);
+    trade_prices_.resize(bars);
+    sets_trade_price_ = condition.holdsbars(values.data(), ok.data(), bars, held_.data(), trade_prices_.data());
 }
 
 bool ConditionSeries::holds(int d)
 {
+    if (!held_.empty() && d >= cache_->first() && d <= cache_->last()) {
+        const std::size_t i = static_cast<std::size_t>(d - cache_->first());
+        if (sets_trade_price_)
+            cache_->context().trade_price = trade_prices_[i];
+        return held_[i] != 0;
+    }
     struct AtBar final : Condition::SideValues {
         const std::vector<FormulaSeries>& sides;
         int bar;

@@ -28,14 +28,17 @@ class CutSeries;
 // period holding d is built from its days up to d; the margin balances of those weeks and months; every count
 // and display position at the last bar of its series. Nothing after d is seen.
 //
-// A daily or second-stock term of a family with a series fill (series_terms.h) is filled once per set of
-// arguments and read at bar d + k for each offset k; any other term is evaluated at each bar on the cut series
-// and kept. Trade values and terms whose offset is a keyword read what the caller changes between bars
-// (the simulated trade, the simulation bars): they are evaluated afresh at every read.
+// A term of a family with a series fill (series_terms.h) is filled once per set of arguments and read for each
+// offset k: a daily or second-stock term at bar d + k; a weekly or monthly one at bar p + k of its series cut at
+// the range's last bar, p being the period that holds d, except at offset 0 on a day before the last of its
+// period, where the period is not whole yet: there it is evaluated on the series cut at d. Any other term is
+// evaluated at each bar on the cut series and kept. Trade values and terms whose offset is a keyword read what
+// the caller changes between bars (the simulated trade, the simulation bars): they are evaluated afresh at every
+// read.
 //
-// One cache per stock and range: it reads ctx.db as it is when a term is first asked for. Evaluating a cut
-// series exchanges ctx.db's bar arrays, counts and positions with the cut ones for the time of the call and
-// puts them back before returning, also when a term throws.
+// One cache per stock and range: the stock stays loaded in ctx.db while the cache lives, and the cache reads its
+// series as terms ask for them. Evaluating a cut series exchanges ctx.db's bar arrays, counts and positions with
+// the cut ones for the time of the call and puts them back before returning, also when a term throws.
 class TermCache {
 public:
     TermCache(Context& ctx, int first, int last);
@@ -53,10 +56,22 @@ public:
     // The operand's value and status at bar d of the range (std::out_of_range outside it).
     Currency read(const Values& values, int d, bool& status);
 
+    // A formula's values at call offset `offset`, shared by every formula of the same operands and operators.
+    struct FormulaValues;
+    FormulaValues& formula(const Formula& formula, int offset);
+    // The formula's value and status at bar d of the range (std::out_of_range outside it): every bar computed at
+    // the first read, unless an operand is read afresh at every read.
+    Currency read(FormulaValues& values, int d, bool& status);
+    // The formula's values at bars first..last and their statuses (1 where it has a value), all computed at the
+    // first call; nullptr (and ok nullptr) when an operand is read afresh at every read.
+    const Currency* formulavalues(FormulaValues& values, const std::uint8_t*& ok);
+
 private:
     struct Base;
     void make(Values& values);
     void fillbase(Base& base, int from, int to);
+    void periodvalues(Values& values, Base& base, int k);
+    void compute(FormulaValues& values);
     void cutevaluate(const Values& values, int from, int to, Currency* out, std::uint8_t* ok);
     CutSeries& cut();
 
@@ -65,23 +80,46 @@ private:
     int last_;
     std::unordered_map<std::string, std::unique_ptr<Values>> operands_; // by text and offset
     std::unordered_map<std::string, std::unique_ptr<Base>> bases_; // by name and arguments before the offset
+    std::unordered_map<std::string, std::unique_ptr<FormulaValues>> formulas_; // by tokens and offset
     std::unique_ptr<CutSeries> cut_;
+    // The weekly and monthly bar of each day 0..last at the cut at `last` (empty until a term needs them).
+    std::vector<int> week_of_;
+    std::vector<int> month_of_;
 };
 
-// A formula at call offset `offset` over the cache's range; it keeps its own copy of the formula and reads the
-// cache, which must outlive it.
+// A formula at call offset `offset` over the cache's range; the cache keeps a copy of the formula and its
+// values, and must outlive it.
 class FormulaSeries {
 public:
     FormulaSeries(TermCache& cache, const Formula& formula, int offset = 0);
 
     // formula.value(ctx, offset, status) on the series cut at bar d.
-    Currency value(int d, bool& status) const;
+    Currency value(int d, bool& status) const
+    {
+        if (values_ != nullptr && d >= first_ && d <= last_) [[likely]] {
+            const std::size_t i = static_cast<std::size_t>(d - first_);
+            status = ok_[i] != 0;
+            return values_[i];
+        }
+        return read(d, status);
+    }
+
+    // Its values at bars first..last and their statuses, or nullptr when they are read at each call.
+    const Currency* values(const std::uint8_t*& ok) const
+    {
+        ok = ok_;
+        return values_;
+    }
 
 private:
+    Currency read(int d, bool& status) const;
+
     TermCache* cache_;
-    Formula formula_;
-    std::vector<const TermCache::Values*> operands_;
-    mutable std::vector<Currency> scratch_; // the operands' values at the bar being read
+    TermCache::FormulaValues* formula_;
+    const std::uint8_t* ok_ = nullptr;
+    const Currency* values_; // bars first..last, or nullptr when they are read through the cache at each call
+    int first_;
+    int last_;
 };
 
 // A condition over the cache's range; the condition and the cache must outlive it.
@@ -97,6 +135,11 @@ private:
     TermCache* cache_;
     const Condition* condition_;
     std::vector<FormulaSeries> sides_;
+    // Where no side is read afresh at each call: whether it holds at bars first..last and the trade price it
+    // leaves (empty otherwise), and whether it sets a trade price at all.
+    std::vector<std::uint8_t> held_;
+    std::vector<float> trade_prices_;
+    bool sets_trade_price_ = false;
 };
 
 // The condition at every bar first..last of the stock loaded in ctx.db: element d − first is 1 where it holds.

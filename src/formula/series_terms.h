@@ -1,7 +1,8 @@
-// The daily and second-stock term families whose value at a bar depends only on the bars up to it, each with
-// the one function that fills its values for a range of bars.
+// The term families whose value at a bar depends only on the bars up to it, each with the one function that
+// fills its values for a range of bars.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "formula/function_terms.h"
@@ -9,21 +10,24 @@
 
 namespace formula {
 
-// Fills out[i - from] with the term's value at bar i of the stock loaded in ctx.db, for from ≤ i ≤ to ≤
-// daily_count: the value that evaluating the term at offset i − daily_count gives, which for these families is
-// also its value at offset 0 of the series cut at bar i. `term` holds the converted arguments; its offset
-// argument (the last) is set per bar. The handler is the name's entry in the function table.
-using SeriesFill = void (*)(
-    Context& ctx, indicators::Series series, const Handler& handler, Term term, int from, int to, Outcome* out);
+// Fills values[i - from] and ok[i - from] (1 where it holds, else 0) with the term's value and status at bar i of
+// `series` (the stock's daily, weekly or monthly series, or the second stock's daily series, as loaded in
+// ctx.db), for 1 ≤ from ≤ to ≤ that series' count: what evaluating the term at offset i − count gives, which
+// for these families is also its value at offset 0 of the series cut at bar i. `term` holds the converted
+// arguments; its offset argument (the last) is set per bar. The handler is the name's entry in the function
+// table; a family's path gives what it gives, bit for bit, and where the path refuses (a period the member
+// refuses, a bar where it would fail) the handler is asked at each bar instead.
+using SeriesFill = void (*)(Context& ctx, indicators::Series series, const Handler& handler, Term term, int from,
+    int to, Currency* values, std::uint8_t* ok);
 
-// Each bar through the handler: the default of every family until it has a path of its own.
-void perbarfill(
-    Context& ctx, indicators::Series series, const Handler& handler, Term term, int from, int to, Outcome* out);
+// Each bar through the handler: a term that fails gives no value, as the evaluator gives it.
+void perbarfill(Context& ctx, indicators::Series series, const Handler& handler, Term term, int from, int to,
+    Currency* values, std::uint8_t* ok);
 
-// The fill of a daily name or of its second-stock form ("第二銘柄" + the daily name), and which series it reads;
+// The fill of a name of any form of a family (daily, weekly, monthly, second stock) and which series it reads;
 // nullptr for any other name. Families that read the display position (kagi), bars after their offset (the
-// lagging and leading spans) or state that a run changes (trade values) have none: they are evaluated at each
-// bar on the series cut there.
+// lagging and leading spans), the margin files or state that a run changes (trade values) have none: they are
+// evaluated at each bar on the series cut there.
 SeriesFill findseriesfill(std::string_view name, indicators::Series& series);
 
 } // namespace formula

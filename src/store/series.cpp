@@ -247,6 +247,8 @@ SeriesLoad load(Database& db, const StoreOptions& options, int r, double end_dat
     const SeriesReader::DayPlan& plan = dayplan(h, reader);
     Days days { daily, plan, reader, result };
     db.daily_count = readdaily(db, options, r, end_date, days, member);
+    // The days after the end date leave the array too, so that no reader indexing the array can see them.
+    daily.resize(static_cast<std::size_t>(db.daily_count) + 1);
     db.daily_pos = adjustdaypos(db, db.daily_count, options.keep_display_date);
     if (member == Member::Daily)
         return result;
@@ -345,6 +347,24 @@ SeriesLoad loadsecondseries(
     Database& db, const StoreOptions& options, int r, double end_date, SeriesReader* reader, SeriesParts parts)
 {
     return load(db, options, r, end_date, reader, Member::Second, parts);
+}
+
+SeriesLoad loadneeded(Database& db, const StoreOptions& options, int r, int second_r, double end_date,
+    SeriesReader* reader, const SeriesNeeds& needs)
+{
+    SeriesLoad result = loadpriceseries(db, options, r, end_date, reader, needs.chart);
+    if (!needs.second)
+        return result;
+    SeriesParts parts = needs.second_parts;
+    parts.weekly = parts.weekly || needs.chart.weekly || needs.chart.margins;
+    parts.monthly = parts.monthly || needs.chart.monthly;
+    const SeriesLoad second = loadsecondseries(db, options, second_r, end_date, reader, parts);
+    for (const auto& [from, to] : { std::pair { &second.missing_files, &result.missing_files },
+             std::pair { &second.damaged_files, &result.damaged_files },
+             std::pair { &second.capped_files, &result.capped_files } })
+        for (const std::filesystem::path& path : *from)
+            note(*to, path);
+    return result;
 }
 
 } // namespace store

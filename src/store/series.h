@@ -33,6 +33,13 @@ struct SeriesParts {
 };
 inline constexpr SeriesParts kDailyOnly { false, false, false };
 
+// What a caller needs loaded for a stock: the chart stock's series, and whether and which of the second stock's.
+struct SeriesNeeds {
+    SeriesParts chart = kDailyOnly;
+    bool second = false;
+    SeriesParts second_parts = kDailyOnly;
+};
+
 // Tells the user, in one message box, of the files of a load that this run has not named yet (kept in
 // db.reported_price_files), so a damaged folder is reported once and not at every stock shown.
 void reportseriesload(Database& db, platform::Prompter& prompter, const SeriesLoad& load);
@@ -66,5 +73,12 @@ SeriesLoad loadsecondseries(
     Database& db, const StoreOptions& options, int r, double end_date, SeriesReader* reader = nullptr);
 SeriesLoad loadsecondseries(
     Database& db, const StoreOptions& options, int r, double end_date, SeriesReader* reader, SeriesParts parts);
+
+// The chart stock at data record r with needs.chart and, where needs.second, the second stock at data record
+// second_r. The two stocks share their weekly and monthly counts, so the second stock's load also makes the
+// weekly and monthly series that the chart stock's needs; the second load leaves the chart stock's series as
+// they were. The notes of both loads together.
+SeriesLoad loadneeded(Database& db, const StoreOptions& options, int r, int second_r, double end_date,
+    SeriesReader* reader, const SeriesNeeds& needs);
 
 } // namespace store

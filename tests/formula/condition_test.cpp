@@ -2,6 +2,9 @@
 // afresh and prepared once.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 #include "fake_market.h"
 #include "formula/condition.h"
 
@@ -88,5 +91,71 @@ TEST(CompareValues, SixOperatorsAndNothingElse)
         EXPECT_EQ(comparevalues(one, c.op, two), c.less) << c.op;
         EXPECT_EQ(comparevalues(one, c.op, one), c.equal) << c.op;
         EXPECT_EQ(comparevalues(two, c.op, one), c.greater) << c.op;
+    }
+}
+
+// holdsbars against holds at each bar, with every side's value and status drawn at random: the result and the
+// trade price holds leaves, through parts that hold, fail and lack values.
+TEST(Condition, AtManyBarsEqualsEachBarAlone)
+{
+    const char* const conditions[] = {
+        "終値(0)>買い値*1.05or終値(0)<買い値",
+        "買い値<終値(0)<売り値and出来高(0)>出来高(-1)or売り値>=終値(-1)",
+        "終値(0)>始値(0)and5or終値(0)=始値(0)",
+        "終値(0)<>始値(0)",
+        "",
+    };
+    constexpr std::size_t kBars = 400;
+    std::mt19937 rng(9);
+    for (const char* text : conditions) {
+        const Condition condition(text);
+        const std::size_t n = condition.sidecount();
+        std::vector<std::vector<Currency>> values(n, std::vector<Currency>(kBars));
+        std::vector<std::vector<std::uint8_t>> ok(n, std::vector<std::uint8_t>(kBars));
+        std::vector<const Currency*> value_columns;
+        std::vector<const std::uint8_t*> ok_columns;
+        for (std::size_t j = 0; j < n; ++j) {
+            for (std::size_t i = 0; i < kBars; ++i) {
+                values[j][i] = Currency(static_cast<int>(rng() % 5));
+                ok[j][i] = rng() % 8 != 0;
+            }
+            value_columns.push_back(values[j].data());
+            ok_columns.push_back(ok[j].data());
+        }
+        std::vector<std::uint8_t> held(kBars);
+        std::vector<float> prices(kBars, -7.0f);
+        const bool sets
+            = condition.holdsbars(value_columns.data(), ok_columns.data(), kBars, held.data(), prices.data());
+
+        FakeMarket m;
+        int holding = 0;
+        for (std::size_t i = 0; i < kBars; ++i) {
+            struct AtBar final : Condition::SideValues {
+                const std::vector<std::vector<Currency>>& v;
+                const std::vector<std::vector<std::uint8_t>>& s;
+                std::size_t bar;
+                AtBar(const std::vector<std::vector<Currency>>& v_, const std::vector<std::vector<std::uint8_t>>& s_,
+                    std::size_t b)
+                    : v(v_)
+                    , s(s_)
+                    , bar(b)
+                {
+                }
+                Currency value(std::size_t side, const Formula&, bool& status) override
+                {
+                    status = s[side][bar] != 0;
+                    return v[side][bar];
+                }
+            } at(values, ok, i);
+            m.ctx.trade_price = -7.0f;
+            const bool want = condition.holds(m.ctx, at);
+            holding += want ? 1 : 0;
+            ASSERT_EQ(held[i] != 0, want) << text << " at bar " << i;
+            ASSERT_EQ(sets ? prices[i] : -7.0f, m.ctx.trade_price) << text << " at bar " << i;
+        }
+        if (n > 1) {
+            EXPECT_GT(holding, 0) << text;
+            EXPECT_LT(holding, static_cast<int>(kBars)) << text;
+        }
     }
 }

@@ -3,14 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "family_forms.h"
 #include "formula/builtins.h"
-#include "platform/date.h"
-#include "store/periods.h"
+#include "generated_stock.h"
 
 namespace {
 
@@ -19,101 +18,11 @@ using formula::Context;
 using formula::Formula;
 using formula::Outcome;
 using platform::Currency;
-using store::Bar;
 using store::Database;
-using store::MarginBar;
 
 constexpr int kBars = 320;
 
-Currency cents(int n) { return Currency::from_raw(static_cast<std::int64_t>(n) * 100); }
-
-// Daily bars on weekdays from 2019/12/30 with holidays, one two-week pause, days without data (prices 0, as
-// the store leaves them: the first three days, single days and a run of four) and a second stock on the same
-// days; weekly and monthly bars grouped as the loader groups them, and weekly balances with empty weeks.
-struct GeneratedStock {
-    Database db;
-    formula::FunctionTable table;
-
-    GeneratedStock()
-    {
-        formula::registerbuiltins(table);
-        std::mt19937 rng(23);
-        const auto uniform = [&rng](int lo, int hi) { return lo + static_cast<int>(rng() % (hi - lo + 1)); };
-        std::vector<double> dates { 0 };
-        double date = platform::makedate(2019, 12, 30);
-        while (static_cast<int>(dates.size()) <= kBars) {
-            const int wd = platform::weekday(date);
-            const bool pause = dates.size() == 150 && date < platform::makedate(2020, 9, 1);
-            if (wd != 1 && wd != 7 && uniform(0, 30) != 0 && !pause)
-                dates.push_back(date);
-            date += pause ? 14 : 1;
-        }
-        const auto walk = [&](std::vector<Bar>& bars, int start) {
-            bars.assign(kBars + 1, Bar {});
-            int close = start;
-            for (int i = 1; i <= kBars; ++i) {
-                Bar& b = bars[static_cast<std::size_t>(i)];
-                b.date = dates[static_cast<std::size_t>(i)];
-                const bool without = i <= 3 || uniform(0, 25) == 0 || (i >= 200 && i <= 203);
-                close = std::max(100, close + uniform(-300, 300));
-                if (without) {
-                    b.volume = Currency(-1);
-                    continue;
-                }
-                b.open = cents(close + uniform(-100, 100));
-                b.close = cents(close);
-                b.high = std::max(b.open, b.close) + cents(uniform(0, 150));
-                b.low = std::min(b.open, b.close) - cents(uniform(0, 150));
-                b.volume = Currency(uniform(0, 50) == 0 ? 0 : uniform(1000, 90000));
-            }
-        };
-        walk(db.daily_bars, 5000);
-        walk(db.second_daily_bars, 3000);
-        db.daily_count = kBars;
-        db.weekly_bars = store::makeweeklybars(db.daily_bars, kBars);
-        db.monthly_bars = store::makemonthlybars(db.daily_bars, kBars);
-        db.second_weekly_bars = store::makeweeklybars(db.second_daily_bars, kBars);
-        db.second_monthly_bars = store::makemonthlybars(db.second_daily_bars, kBars);
-        db.weekly_count = static_cast<int>(db.weekly_bars.size()) - 1;
-        db.monthly_count = static_cast<int>(db.monthly_bars.size()) - 1;
-        for (std::vector<MarginBar>* m : { &db.weekly_margin, &db.second_weekly_margin }) {
-            m->assign(static_cast<std::size_t>(db.weekly_count) + 1, MarginBar {});
-            for (int w = 1; w <= db.weekly_count; ++w) {
-                const bool empty = uniform(0, 5) == 0;
-                (*m)[static_cast<std::size_t>(w)] = { db.weekly_bars[static_cast<std::size_t>(w)].date,
-                    Currency(empty ? 0 : uniform(1, 9000)), Currency(empty ? 0 : uniform(1, 9000)) };
-            }
-        }
-        db.monthly_margin = store::makemonthlymargin(db.weekly_bars, db.weekly_count, db.weekly_margin, db.monthly_count);
-        db.second_monthly_margin = store::makemonthlymargin(
-            db.second_weekly_bars, db.weekly_count, db.second_weekly_margin, db.monthly_count);
-        db.daily_pos = db.daily_count;
-        db.weekly_pos = db.weekly_count;
-        db.monthly_pos = db.monthly_count;
-    }
-
-    // What a load ending at day d holds, built afresh from the whole series.
-    Database cutat(int d) const
-    {
-        Database c;
-        c.daily_bars.assign(db.daily_bars.begin(), db.daily_bars.begin() + d + 1);
-        c.second_daily_bars.assign(db.second_daily_bars.begin(), db.second_daily_bars.begin() + d + 1);
-        c.daily_count = c.daily_pos = d;
-        c.weekly_bars = store::makeweeklybars(c.daily_bars, d);
-        c.monthly_bars = store::makemonthlybars(c.daily_bars, d);
-        c.second_weekly_bars = store::makeweeklybars(c.second_daily_bars, d);
-        c.second_monthly_bars = store::makemonthlybars(c.second_daily_bars, d);
-        c.weekly_count = c.weekly_pos = static_cast<int>(c.weekly_bars.size()) - 1;
-        c.monthly_count = c.monthly_pos = static_cast<int>(c.monthly_bars.size()) - 1;
-        c.weekly_margin.assign(db.weekly_margin.begin(), db.weekly_margin.begin() + c.weekly_count + 1);
-        c.second_weekly_margin.assign(
-            db.second_weekly_margin.begin(), db.second_weekly_margin.begin() + c.weekly_count + 1);
-        c.monthly_margin = store::makemonthlymargin(c.weekly_bars, c.weekly_count, c.weekly_margin, c.monthly_count);
-        c.second_monthly_margin = store::makemonthlymargin(
-            c.second_weekly_bars, c.weekly_count, c.second_weekly_margin, c.monthly_count);
-        return c;
-    }
-};
+using formula_test::GeneratedStock;
 
 // The settings a run copies into its context, the same for the evaluation at every bar and the reference.
 void setupcontext(Context& ctx)
@@ -199,6 +108,14 @@ const char* const kFormulas[] = {
     "移動平均(25,0)/{終値(0)-終値(0)}",
     "3.5*2",
     "",
+    // Every operator, braces of every depth, and operations that fail at some bars only.
+    "終値(0)^2/終値(-1)",
+    "出来高(0)\\7+出来高(-1)mod7",
+    "{終値(0)-終値(-1)}?1+{終値(0)-終値(-1)}?8",
+    "{{{終値(0)+1}*2-安値(0)}/3+高値(0)}*{出来高(0)-出来高(-1)}",
+    "出来高(0)*出来高(0)*出来高(0)*出来高(0)*出来高(0)",
+    "100/{出来高(0)-出来高(-1)}",
+    "{終値(0)-始値(0)}?7",
     // Keyword offsets and the simulated trade.
     "終値(simulationbuy1)",
     "買い値*2",
@@ -249,6 +166,67 @@ TEST_F(SeriesEvaluatorTest, EveryBarEqualsTheFormulaOnTheSeriesCutAtEachBar)
             if (offset == 0) {
                 EXPECT_EQ(with_value != 0, never.count(text) == 0)
                     << text << ": " << with_value << " bars with a value";
+            }
+        }
+    }
+}
+
+// Every form of every family with a fill, at offsets 0 and -1, over random stocks: daily and second-stock terms
+// read from their fills, weekly and monthly terms from the whole periods and, inside a period, from the series
+// cut at that day; over the whole series and over a range that ends inside a week.
+TEST(SeriesEvaluatorFamilies, EveryFormOfEveryFamilyEqualsItsValueOnTheSeriesCutAtEachBar)
+{
+    for (const unsigned seed : { 23u, 61u }) {
+        GeneratedStock stock(seed);
+        Context ctx(stock.db, stock.table);
+        setupcontext(ctx);
+        std::vector<std::string> texts;
+        for (const formula_test::FamilyForms& family : formula_test::kFamilyForms) {
+            for (std::size_t form = 0; form < family.names.size(); ++form) {
+                const char* name = family.names[form];
+                if (name == nullptr)
+                    continue;
+                std::vector<std::string> arg_sets { family.short_args };
+                if ((form == 0 || form == 3) && arg_sets[0] != family.long_args)
+                    arg_sets.emplace_back(family.long_args);
+                for (const std::string& args : arg_sets)
+                    for (const int k : { 0, -1 })
+                        texts.push_back(formula_test::termtext(name, args, k));
+            }
+        }
+        const std::vector<Formula> terms(texts.begin(), texts.end());
+        const int bars = stock.bars;
+        std::vector<std::vector<Outcome>> want(terms.size());
+        for (int d = 1; d <= bars; ++d) {
+            Database cut = stock.cutat(d);
+            Context c(cut, stock.table);
+            setupcontext(c);
+            for (std::size_t t = 0; t < terms.size(); ++t) {
+                bool status = true;
+                const Currency v = terms[t].value(c, 0, status);
+                want[t].emplace_back(v, status);
+            }
+        }
+        for (const auto& [first, last] : { std::pair { 1, bars }, std::pair { 150, 262 } }) {
+            formula::TermCache cache(ctx, first, last);
+            for (std::size_t t = 0; t < terms.size(); ++t) {
+                const formula::FormulaSeries every(cache, terms[t]);
+                int with_value = 0;
+                for (int d = first; d <= last; ++d) {
+                    bool status = true;
+                    const Currency v = every.value(d, status);
+                    const Outcome got(v, status);
+                    const Outcome& expected = want[t][static_cast<std::size_t>(d - 1)];
+                    with_value += expected.status ? 1 : 0;
+                    if (got.value != expected.value || got.status != expected.status) {
+                        ADD_FAILURE() << "seed " << seed << ", " << texts[t] << " at bar " << d << " of " << first
+                                      << ".." << last << ": " << describe(got) << ", bar by bar " << describe(expected);
+                        break;
+                    }
+                }
+                if (first == 1) {
+                    EXPECT_GT(with_value, 0) << "seed " << seed << ", " << texts[t] << " has no value";
+                }
             }
         }
     }

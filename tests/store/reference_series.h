@@ -349,6 +349,7 @@ inline SeriesLoad load(
     std::vector<Bar>& daily = second ? db.second_daily_bars : db.daily_bars;
     Days days { daily, {}, reader, result };
     db.daily_count = readdaily(db, options, r, end_date, days, member);
+    daily.resize(static_cast<std::size_t>(db.daily_count) + 1); // the end-date cut, as the loader now makes it
     db.daily_pos = adjustdaypos(db, db.daily_count, options.keep_display_date);
     if (member == Member::Daily)
         return result;

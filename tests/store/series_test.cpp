@@ -182,7 +182,7 @@ TEST_F(SeriesTest, ManualRatioRaisesThePostSplitRunInsideTheLastTwoScreens)
     EXPECT_EQ(db.daily_bars[130].close, Currency(80));
 }
 
-TEST_F(SeriesTest, EndDateCutsTheCountOnlyAndKeepsOneBar)
+TEST_F(SeriesTest, EndDateCutsTheSeriesAndKeepsOneBar)
 {
     DbBuilder b;
     b.days(150);
@@ -202,9 +202,59 @@ TEST_F(SeriesTest, EndDateCutsTheCountOnlyAndKeepsOneBar)
     for (const auto& c : cases) {
         loadpriceseries(db, options, chart("IBM"), c.end);
         EXPECT_EQ(db.daily_count, c.count) << c.name;
-        EXPECT_EQ(db.daily_bars.size(), 151u) << c.name; // bars after the cut stay in the array
+        EXPECT_EQ(db.daily_bars.size(), static_cast<std::size_t>(c.count) + 1) << c.name;
         EXPECT_EQ(db.daily_table_pos, c.count) << c.name;
         EXPECT_LE(db.weekly_bars.back().date, db.daily_bars[static_cast<std::size_t>(c.count)].date) << c.name;
+    }
+}
+
+// A load with an end date kept the later days in its arrays, where a term indexing the array past the count
+// (終値(1) and the like) read them.
+TEST_F(SeriesTest, BarsAfterTheEndDateAreNotLeftInTheArrays)
+{
+    DbBuilder b;
+    b.days(150);
+    b.stock("IBM", "IBM");
+    b.stock("AAPL", "AAPL");
+    open(b);
+    const double end = b.date(60);
+    using Periods = std::vector<Bar> Database::*;
+    struct Load {
+        const char* name;
+        void (*run)(Database&, const StoreOptions&, int, double);
+        bool second;
+        std::vector<Periods> periods; // the weekly and monthly series the load fills
+    } loads[] = {
+        { "daily bars", [](Database& d, const StoreOptions& o, int r, double e) { loaddailybars(d, o, r, e); }, false,
+            {} },
+        { "days and weeks", [](Database& d, const StoreOptions& o, int r, double e) { loadpricedayweek(d, o, r, e); },
+            false, { &Database::weekly_bars } },
+        { "every series", [](Database& d, const StoreOptions& o, int r, double e) { loadpriceseries(d, o, r, e); },
+            false, { &Database::weekly_bars, &Database::monthly_bars } },
+        { "daily only",
+            [](Database& d, const StoreOptions& o, int r, double e) {
+                loadpriceseries(d, o, r, e, nullptr, kDailyOnly);
+            },
+            false, {} },
+        { "second stock", [](Database& d, const StoreOptions& o, int r, double e) { loadsecondseries(d, o, r, e); },
+            true, { &Database::second_weekly_bars, &Database::second_monthly_bars } },
+    };
+    for (const Load& load : loads) {
+        // A full load first, so that the arrays held every day before the cut.
+        const int r = chart(load.second ? "AAPL" : "IBM", load.second);
+        load.run(db, options, r, kFuture);
+        const std::vector<Bar>& daily = load.second ? db.second_daily_bars : db.daily_bars;
+        ASSERT_EQ(daily.size(), 151u) << load.name;
+        load.run(db, options, r, end);
+        EXPECT_EQ(db.daily_count, 60) << load.name;
+        ASSERT_EQ(daily.size(), 61u) << load.name;
+        EXPECT_EQ(daily.back().date, end) << load.name;
+        for (Periods periods : load.periods) {
+            const std::vector<Bar>& bars = db.*periods;
+            ASSERT_GT(bars.size(), 1u) << load.name;
+            EXPECT_LE(bars.back().date, end) << load.name;
+            EXPECT_GT(bars.back().date, end - 31) << load.name;
+        }
     }
 }
 

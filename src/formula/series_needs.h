@@ -1,0 +1,18 @@
+// Which series a formula or condition reads: what a run over the market loads for each stock.
+#pragma once
+
+#include "formula/condition.h"
+#include "formula/evaluator.h"
+#include "store/series.h"
+
+namespace formula {
+
+// The series that the terms of a formula or condition read, as a weekly (ranking_period 1) or monthly (2)
+// ranking run or any other caller (0) evaluates them: the chart stock's weekly and monthly bars where a term
+// of a weekly or monthly form names them (or an offset keyword counts their bars), their margin balances where
+// a term reads them, and the second stock's series where a term reads the second stock (its daily form, the
+// spreads, the regression of either period). Everything else reads the daily bars, which every load holds.
+store::SeriesNeeds seriesneeds(const Formula& formula, int ranking_period = 0);
+store::SeriesNeeds seriesneeds(const Condition& condition, int ranking_period = 0);
+
+} // namespace formula
