@@ -56,8 +56,7 @@ const Pair& pair(int which)
         { "MA 25 crosses MA 75 and RSI 14",
             "移動平均(25,-1)<=移動平均(75,-1)and移動平均(25,0)>移動平均(75,0)andＲＳＩ(14,0)<30",
             "移動平均(25,-1)>=移動平均(75,-1)and移動平均(25,0)<移動平均(75,0)andＲＳＩ(14,0)>70" },
-        { "MACD 12/26 crosses its signal",
-            "ＭＡＣＤ(12,26,-1)<=" + signal(-1) + "andＭＡＣＤ(12,26,0)>" + signal(0),
+        { "MACD 12/26 crosses its signal", "ＭＡＣＤ(12,26,-1)<=" + signal(-1) + "andＭＡＣＤ(12,26,0)>" + signal(0),
             "ＭＡＣＤ(12,26,-1)>=" + signal(-1) + "andＭＡＣＤ(12,26,0)<" + signal(0) },
         // Terms that only read a bar: what loading, the term cache and reading it per bar cost by themselves.
         { "bar terms only", "終値(-1)<=始値(-1)and終値(0)>始値(0)", "終値(-1)>=始値(-1)and終値(0)<始値(0)" },

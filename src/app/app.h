@@ -4,17 +4,17 @@
 #include "chart/context.h"
 #include "chart/view.h"
 #include "chart/window_state.h"
+#include "config/folders.h"
+#include "config/registry_groups.h"
+#include "config/settings.h"
 #include "lists/state.h"
 #include "platform/clock.h"
 #include "platform/http.h"
 #include "platform/prompter.h"
 #include "platform/registry_store.h"
 #include "platform/window_services.h"
-#include "config/folders.h"
 #include "shell/main_menu.h"
 #include "shell/menu_state.h"
-#include "config/registry_groups.h"
-#include "config/settings.h"
 #include "shell/shell_state.h"
 #include "store/database.h"
 
@@ -38,8 +38,8 @@ struct App {
     }
     config::RegistryAccess registryaccess()
     {
-        return { registry_values, folders, registry, prompter, shell.registry_values_replaced,
-            shell.screen_width_twips, shell.screen_height_twips };
+        return { registry_values, folders, registry, prompter, shell.registry_values_replaced, shell.screen_width_twips,
+            shell.screen_height_twips };
     }
     shell::MenuContext menucontext() { return { menus, db, windows, prompter, registryaccess() }; }
 

@@ -3,6 +3,7 @@
 
 #include "app/app.h"
 #include "chart/chart_form.h"
+#include "config/folders.h"
 #include "lists/input_brand_form.h"
 #include "lists/mnu_form.h"
 #include "platform/qt/guarded_application.h"
@@ -10,7 +11,6 @@
 #include "platform/qt/qt_prompter.h"
 #include "platform/qt/termination_signals.h"
 #include "platform/qt/window_registry.h"
-#include "config/folders.h"
 #include "shell/mdi_form.h"
 
 int main(int argc, char** argv)

@@ -583,8 +583,8 @@ void drawvolumebands(const DailyChartInput& in, const ShownSlots& f, ChartSurfac
 
 } // namespace
 
-DailyScale dailyscale(
-    Currency visible_high, Currency visible_low, const config::Settings& settings, const config::RegistryValues& registry)
+DailyScale dailyscale(Currency visible_high, Currency visible_low, const config::Settings& settings,
+    const config::RegistryValues& registry)
 {
     const config::RegistryValues& s = registry;
     const int daymargin = settings.chartaction.daymargin;

@@ -8,10 +8,10 @@
 #include "chart/surface.h"
 #include "chart/view.h"
 #include "chart/window_state.h"
-#include "platform/canvas.h"
-#include "platform/currency.h"
 #include "config/registry_groups.h"
 #include "config/settings.h"
+#include "platform/canvas.h"
+#include "platform/currency.h"
 #include "store/database.h"
 
 namespace chart {

@@ -27,8 +27,7 @@ const ReferenceSeries* referenceseries(const Context& c, std::string_view code)
     store::Database scratch = c.db;
     scratch.second_slot.index = position;
     int record = scratch.stock_table[static_cast<std::size_t>(position)].data_record;
-    store::loadsecondseries(
-        scratch, storeoptions(c.settings, c.folders, c.chart_window), record, localtoday(c.clock));
+    store::loadsecondseries(scratch, storeoptions(c.settings, c.folders, c.chart_window), record, localtoday(c.clock));
     entry.found = true;
     entry.daily_bars = std::move(scratch.second_daily_bars);
     entry.weekly_bars = std::move(scratch.second_weekly_bars);

@@ -94,8 +94,8 @@ void pricetable(const Context& c, ChartSurface& surface, const Display& d)
     } else if (reg.Chart2DataDefault == 2) {
         int found = sync ? store::findweekofday(db, dailydate(db, db.daily_pos)) : store::kNoValue;
         db.weekly_table_pos = found != store::kNoValue ? found : db.weekly_count;
-        table(c, surface, Chart2::showweeklydata, d.at_date ? db.weekly_count : db.weekly_table_pos,
-            db.weekly_table_pos);
+        table(
+            c, surface, Chart2::showweeklydata, d.at_date ? db.weekly_count : db.weekly_table_pos, db.weekly_table_pos);
     } else {
         reg.Chart2DataDefault = 3;
         int found = sync ? store::findmonthofday(db, dailydate(db, db.daily_pos)) : store::kNoValue;

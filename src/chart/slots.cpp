@@ -21,8 +21,8 @@ std::string slotname(const std::string& field)
 // Fills the slot from master element `position`; `lookup_code` is the code as the routine took it, which the
 // unit and company tables are searched with (never the blind-mode code). `blind_mode` hides the chart and
 // second stocks' names and codes.
-int fill(store::Database& db, bool blind_mode, store::StockSlot& slot, int position, std::string lookup_code,
-    Blind blind)
+int fill(
+    store::Database& db, bool blind_mode, store::StockSlot& slot, int position, std::string lookup_code, Blind blind)
 {
     const store::StockRec& rec = db.stock_table[static_cast<std::size_t>(position)];
     slot.index = position;
@@ -77,8 +77,8 @@ int select(store::Database& db, bool blind_mode, platform::Prompter* report, sto
 int selectchartmeigara(const Context& c, std::string& code)
 {
     code = store::removeblanks(code);
-    return select(c.db, c.chart_window.blind_mode, &c.prompter, c.db.cur_slot, code, store::CodeMatch::Normalised,
-        Blind::chart);
+    return select(
+        c.db, c.chart_window.blind_mode, &c.prompter, c.db.cur_slot, code, store::CodeMatch::Normalised, Blind::chart);
 }
 
 int selectchartmeigararaw(const Context& c, std::string_view code)
@@ -90,8 +90,8 @@ int selectchartmeigararaw(const Context& c, std::string_view code)
 int selectsecondmeigara(const Context& c, std::string& code)
 {
     code = store::removeblanks(code);
-    int record = select(c.db, c.chart_window.blind_mode, nullptr, c.db.second_slot, code,
-        store::CodeMatch::Normalised, Blind::second);
+    int record = select(
+        c.db, c.chart_window.blind_mode, nullptr, c.db.second_slot, code, store::CodeMatch::Normalised, Blind::second);
     // The remembered second stock keeps the real code in blind mode too, so that it is found again.
     if (record != store::kNoValue)
         c.registry_values.SearchMeigaraCode2Default = code;

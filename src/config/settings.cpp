@@ -8,11 +8,11 @@
 #include <type_traits>
 #include <utility>
 
+#include "config/settings_tables.h"
 #include "platform/date.h"
 #include "platform/profile_file.h"
 #include "platform/prompter.h"
 #include "platform/text.h"
-#include "config/settings_tables.h"
 #include "store/text_helpers.h"
 
 namespace config {

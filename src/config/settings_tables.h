@@ -8,8 +8,8 @@
 #include <string_view>
 #include <variant>
 
-#include "platform/currency.h"
 #include "config/settings.h"
+#include "platform/currency.h"
 
 namespace config {
 

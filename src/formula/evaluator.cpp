@@ -115,40 +115,40 @@ Currency apply(Currency a, Kind kind, Currency b, bool& status)
     status = false;
     return novalueon(
         [&] {
-        Currency r;
-        switch (kind) {
-        case Kind::Function:
-            r = builtin(a, b);
-            break;
-        case Kind::Power:
-            r = Currency::from_double(std::pow(a.to_double(), b.to_double())); // NaN or ∞ throws
-            break;
-        case Kind::Product:
-            r = a * b;
-            break;
-        case Kind::Quotient:
-            if (b == Currency(0))
-                return store::kNoValueCurrency;
-            r = Currency::from_double(a.to_double() / b.to_double());
-            break;
-        case Kind::IntegerQuotient:
-        case Kind::Remainder: {
-            std::int64_t ia = roundlong(a);
-            std::int64_t ib = roundlong(b);
-            if (ib == 0)
-                return store::kNoValueCurrency;
-            r = Currency::from_units(kind == Kind::IntegerQuotient ? ia / ib : ia % ib);
-            break;
-        }
-        case Kind::Sum:
-            r = a + b;
-            break;
-        case Kind::Difference:
-            r = a - b;
-            break;
-        }
-        status = true;
-        return r;
+            Currency r;
+            switch (kind) {
+            case Kind::Function:
+                r = builtin(a, b);
+                break;
+            case Kind::Power:
+                r = Currency::from_double(std::pow(a.to_double(), b.to_double())); // NaN or ∞ throws
+                break;
+            case Kind::Product:
+                r = a * b;
+                break;
+            case Kind::Quotient:
+                if (b == Currency(0))
+                    return store::kNoValueCurrency;
+                r = Currency::from_double(a.to_double() / b.to_double());
+                break;
+            case Kind::IntegerQuotient:
+            case Kind::Remainder: {
+                std::int64_t ia = roundlong(a);
+                std::int64_t ib = roundlong(b);
+                if (ib == 0)
+                    return store::kNoValueCurrency;
+                r = Currency::from_units(kind == Kind::IntegerQuotient ? ia / ib : ia % ib);
+                break;
+            }
+            case Kind::Sum:
+                r = a + b;
+                break;
+            case Kind::Difference:
+                r = a - b;
+                break;
+            }
+            status = true;
+            return r;
         },
         [&] {
             status = false;

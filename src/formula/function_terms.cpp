@@ -325,51 +325,51 @@ void evalfunction(Context& ctx, std::string_view term, Currency& value, int offs
     };
     novalueon(
         [&] {
-        std::string rewritten;
-        std::string_view t = term;
-        if (t.find('(') == std::string_view::npos && isshortcutname(t)) {
-            rewritten.assign(t).append("(0)");
-            t = rewritten;
-        }
-        if (ctx.ranking_period != 0 && !isnumerictext(t)) {
-            rewritten = rankingform(t, ctx.ranking_period);
-            t = rewritten;
-        }
-
-        const std::size_t open = t.find('(');
-        if (open == std::string_view::npos) {
-            Currency number;
-            if (isnumerictext(t) && Currency::parse(t, number)) {
-                value = number;
-                status = true;
-            } else {
-                novalue();
+            std::string rewritten;
+            std::string_view t = term;
+            if (t.find('(') == std::string_view::npos && isshortcutname(t)) {
+                rewritten.assign(t).append("(0)");
+                t = rewritten;
             }
-            return;
-        }
+            if (ctx.ranking_period != 0 && !isnumerictext(t)) {
+                rewritten = rankingform(t, ctx.ranking_period);
+                t = rewritten;
+            }
 
-        Term call;
-        if (!splitterm(t, offset, call))
-            return novalue();
+            const std::size_t open = t.find('(');
+            if (open == std::string_view::npos) {
+                Currency number;
+                if (isnumerictext(t) && Currency::parse(t, number)) {
+                    value = number;
+                    status = true;
+                } else {
+                    novalue();
+                }
+                return;
+            }
 
-        std::string keyword;
-        std::string_view& last = call.text[static_cast<std::size_t>(call.count - 1)];
-        if (!isnumerictext(last)) {
-            keyword = offsetkeyword(ctx, last);
-            last = keyword;
-        }
+            Term call;
+            if (!splitterm(t, offset, call))
+                return novalue();
 
-        const FunctionEntry* entry = ctx.functions.find(call.name);
-        if (entry == nullptr)
-            return novalue(); // a misspelt name must not count as 0 and screen silently
-        if (!entry->pattern.accepts(call.count)) {
-            status = false;
-            return;
-        }
-        convertarguments(entry->pattern, offset, call);
-        Outcome out = entry->handler(ctx, call);
-        value = out.value;
-        status = out.status;
+            std::string keyword;
+            std::string_view& last = call.text[static_cast<std::size_t>(call.count - 1)];
+            if (!isnumerictext(last)) {
+                keyword = offsetkeyword(ctx, last);
+                last = keyword;
+            }
+
+            const FunctionEntry* entry = ctx.functions.find(call.name);
+            if (entry == nullptr)
+                return novalue(); // a misspelt name must not count as 0 and screen silently
+            if (!entry->pattern.accepts(call.count)) {
+                status = false;
+                return;
+            }
+            convertarguments(entry->pattern, offset, call);
+            Outcome out = entry->handler(ctx, call);
+            value = out.value;
+            status = out.status;
         },
         novalue);
 }

@@ -98,8 +98,8 @@ private:
     void reset()
     {
         at_ = 0;
-        for (std::vector<Bar>* v : { &daily_, &second_daily_, &weekly_.bars, &monthly_.bars, &second_weekly_.bars,
-                 &second_monthly_.bars })
+        for (std::vector<Bar>* v :
+            { &daily_, &second_daily_, &weekly_.bars, &monthly_.bars, &second_weekly_.bars, &second_monthly_.bars })
             v->assign(1, Bar {});
         for (std::vector<MarginBar>* v :
             { &weekly_margin_, &monthly_margin_, &second_weekly_margin_, &second_monthly_margin_ })
@@ -319,9 +319,7 @@ void TermCache::make(Values& v)
 
     Term call;
     const bool split = splitterm(t, offset, call);
-    if (split
-        && (istradename(call.name)
-            || !isnumerictext(call.text[static_cast<std::size_t>(call.count - 1)]))) {
+    if (split && (istradename(call.name) || !isnumerictext(call.text[static_cast<std::size_t>(call.count - 1)]))) {
         v.kind = Values::Kind::live;
         return;
     }

@@ -142,7 +142,8 @@ template <class T, int groups> void sum_lanes(const double* terms, const double*
             const T scaled = sum[g] * static_cast<double>(Currency::kScale);
             const T rounded = recompute::rint_inline(scaled);
             big[g] = recompute::larger(big[g], recompute::absolute(scaled));
-            const T next = recompute::single(recompute::to_double_raw(rounded + recompute::load<T>(terms + j + g * width)));
+            const T next
+                = recompute::single(recompute::to_double_raw(rounded + recompute::load<T>(terms + j + g * width)));
             sum[g] = recompute::load<T>(skip + j + g * width) != 0 ? sum[g] : next;
         }
     for (int g = 0; g < groups; ++g) {
@@ -217,7 +218,8 @@ bool energy_fast(const SeriesView& s, EnergyKind kind, int n, int first, int las
         return true;
     const Rule rule = rule_of(kind);
     const int lo = std::max(1, first - n);
-    const recompute::HeldBars h = recompute::heldbars(s, lo, last, recompute::kOpen | recompute::kHigh | recompute::kLow | recompute::kClose);
+    const recompute::HeldBars h
+        = recompute::heldbars(s, lo, last, recompute::kOpen | recompute::kHigh | recompute::kLow | recompute::kClose);
     if (!h.exact)
         return false;
     // Each bar's term as a raw value, and whether a price sum passes it over.
@@ -309,8 +311,7 @@ void energyseries(const store::Database& db, EnergyKind kind, Series series, int
     recompute::fast_or_members(
         [&] {
             return recompute::by_blocks(first, last, recompute::kBlock, [&](int b0, int b1) {
-                return energy_fast(s, kind, n, b0, b1, out.subspan(static_cast<std::size_t>(b0 - first)), def,
-                    member);
+                return energy_fast(s, kind, n, b0, b1, out.subspan(static_cast<std::size_t>(b0 - first)), def, member);
             });
         },
         member, first, last, out);

@@ -161,8 +161,7 @@ int lean_walk(const double* closes, int n, int p, Currency none, std::vector<dou
 
 // Walks the window ending at every bar of the range; gives each bar's reversals and turning points to `take`.
 // False when the series holds a price too large for the doubles.
-template <class Take>
-bool kagi_fast(const SeriesView& s, int n, int p, int first, int last, int def, Take take)
+template <class Take> bool kagi_fast(const SeriesView& s, int n, int p, int first, int last, int def, Take take)
 {
     if (last < first)
         return true;
@@ -181,7 +180,8 @@ bool kagi_fast(const SeriesView& s, int n, int p, int first, int last, int def, 
             continue;
         }
         const bool fits = s.pos() >= i16(n - (i - s.pos()));
-        take(i, fits ? lean_walk(&closes[static_cast<std::size_t>(from - lo)], n, p, Currency(def), points) : 0, points);
+        take(
+            i, fits ? lean_walk(&closes[static_cast<std::size_t>(from - lo)], n, p, Currency(def), points) : 0, points);
     }
     return true;
 }

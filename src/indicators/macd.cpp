@@ -184,8 +184,10 @@ void macdseries(
                     return false;
                 const std::size_t size = static_cast<std::size_t>(b1 - b0 + 1);
                 std::vector<float> ea(size), eb(size);
-                ema_fast(s, h, a, b0, b1, ea.data(), def, [&](int i) { return ema(db, series, a, i - s.count(), def); });
-                ema_fast(s, h, b, b0, b1, eb.data(), def, [&](int i) { return ema(db, series, b, i - s.count(), def); });
+                ema_fast(
+                    s, h, a, b0, b1, ea.data(), def, [&](int i) { return ema(db, series, a, i - s.count(), def); });
+                ema_fast(
+                    s, h, b, b0, b1, eb.data(), def, [&](int i) { return ema(db, series, b, i - s.count(), def); });
                 const float none = static_cast<float>(def);
                 for (std::size_t at = 0; at < size; ++at)
                     out[static_cast<std::size_t>(b0 - first) + at]

@@ -42,7 +42,7 @@ inline Currency sarsecond(const store::Database& db, State& st, const SarSetting
 // Series form (the contract of bollingerseries in bollinger_series.h): the SAR at every bar i of first .. last
 // into out[i − first], as the member gives it with k = i − count. The State is left as the member called at
 // each bar of the range in turn would leave it.
-void sarseries(const store::Database& db, State& state, const SarSettings& settings, Series series, int first,
-    int last, std::span<Currency> out, int def);
+void sarseries(const store::Database& db, State& state, const SarSettings& settings, Series series, int first, int last,
+    std::span<Currency> out, int def);
 
 } // namespace indicators

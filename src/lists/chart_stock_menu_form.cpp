@@ -9,12 +9,12 @@
 #include "app/app.h"
 #include "chart/chart_form.h"
 #include "chart/show_chart.h"
+#include "config/history.h"
 #include "lists/chart_link_form.h"
 #include "lists/list_grid_form.h"
 #include "lists/picker.h"
 #include "lists/stepping.h"
 #include "lists/stock_menu.h"
-#include "config/history.h"
 
 namespace lists {
 

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "app/app.h"
+#include "config/key_table.h"
 #include "lists/chart_link_form.h"
 #include "lists/list_grid_form.h"
 #include "lists/picker.h"
@@ -25,7 +26,6 @@
 #include "platform/qt/help.h"
 #include "platform/qt/virtual_keys.h"
 #include "platform/qt/window_registry.h"
-#include "config/key_table.h"
 #include "shell/main_menu_form.h"
 #include "shell/mdi_form.h"
 #include "store/industries.h"

@@ -3,9 +3,9 @@
 
 #include <string>
 
+#include "config/settings.h"
 #include "lists/state.h"
 #include "platform/prompter.h"
-#include "config/settings.h"
 #include "store/database.h"
 
 namespace lists {

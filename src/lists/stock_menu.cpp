@@ -8,9 +8,9 @@
 #include <optional>
 
 #include "platform/text.h"
+#include "store/industries.h"
 #include "store/master.h"
 #include "store/search.h"
-#include "store/industries.h"
 #include "store/text_helpers.h"
 
 namespace lists {

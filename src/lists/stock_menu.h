@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "config/settings.h"
 #include "lists/state.h"
 #include "platform/canvas.h"
-#include "config/settings.h"
 #include "store/database.h"
 
 namespace lists {

@@ -23,15 +23,9 @@ void Canvas::reset_scale()
     state_.scale_height = height_twips() > 0 ? height_twips() : 1;
 }
 
-double Canvas::x_to_twips(double x) const
-{
-    return (x - state_.scale_left) / state_.scale_width * width_twips();
-}
+double Canvas::x_to_twips(double x) const { return (x - state_.scale_left) / state_.scale_width * width_twips(); }
 
-double Canvas::y_to_twips(double y) const
-{
-    return (y - state_.scale_top) / state_.scale_height * height_twips();
-}
+double Canvas::y_to_twips(double y) const { return (y - state_.scale_top) / state_.scale_height * height_twips(); }
 
 double Canvas::twips_to_x(double twips) const
 {

@@ -98,7 +98,8 @@ protected:
     virtual void draw_line(double x1, double y1, double x2, double y2, Color color, LineKind kind) = 0;
     virtual void draw_point(double x, double y, Color color) = 0;
     // radius in horizontal scale units; aspect and angles as `circle` takes them.
-    virtual void draw_ellipse(double cx, double cy, double radius, double aspect, Color color, double start, double end) = 0;
+    virtual void draw_ellipse(double cx, double cy, double radius, double aspect, Color color, double start, double end)
+        = 0;
     virtual void draw_text(double x, double y, std::string_view text) = 0;
     // The text's size in twips in the current font.
     virtual double measure_width_twips(std::string_view text) const = 0;

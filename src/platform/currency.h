@@ -23,7 +23,10 @@ public:
     constexpr Currency() = default;
     // Whole units (an int is never taken as a raw ×10⁴ value). Explicit, so that a double cannot slip in through an
     // int and lose its fraction: a double goes through from_double, which rounds.
-    constexpr explicit Currency(int units) : raw_(static_cast<std::int64_t>(units) * kScale) { }
+    constexpr explicit Currency(int units)
+        : raw_(static_cast<std::int64_t>(units) * kScale)
+    {
+    }
     Currency(double) = delete;
     static constexpr Currency from_raw(std::int64_t raw)
     {

@@ -154,8 +154,8 @@ std::optional<double> parsedate(std::string_view text)
             return std::nullopt;
     } else {
         std::size_t b = text.find(sep, a + 1);
-        if (b == std::string_view::npos || !read_int(text.substr(0, a), y) || !read_int(text.substr(a + 1, b - a - 1), m)
-            || !read_int(text.substr(b + 1), d))
+        if (b == std::string_view::npos || !read_int(text.substr(0, a), y)
+            || !read_int(text.substr(a + 1, b - a - 1), m) || !read_int(text.substr(b + 1), d))
             return std::nullopt;
         if (a <= 2)
             y += y < 30 ? 2000 : 1900;

@@ -26,8 +26,9 @@ public:
     // Shows a message box and returns the button pressed (Cancel or No when the box is closed otherwise).
     virtual Answer message(std::string_view text, std::string_view title, MessageStyle style = {}) = 0;
     // Shows an input box; nothing when it is cancelled.
-    virtual std::optional<std::string> input(std::string_view prompt, std::string_view title,
-        std::string_view initial = {}) = 0;
+    virtual std::optional<std::string> input(
+        std::string_view prompt, std::string_view title, std::string_view initial = {})
+        = 0;
 };
 
 } // namespace platform

@@ -140,7 +140,7 @@ void RecordFile::close()
 
 std::uint64_t RecordFile::size_bytes() const
 {
-    struct stat st {};
+    struct stat st { };
     if (fd_ < 0 || fstat(fd_, &st) != 0)
         return 0;
     return static_cast<std::uint64_t>(st.st_size);

@@ -26,8 +26,8 @@ public:
     // The usual place: $XDG_CONFIG_HOME/porukana/registry.ini (~/.config/porukana/registry.ini).
     static std::filesystem::path default_path();
 
-    std::string get(std::string_view app, std::string_view section, std::string_view name,
-        std::string_view fallback = {}) const;
+    std::string get(
+        std::string_view app, std::string_view section, std::string_view name, std::string_view fallback = {}) const;
     void set(std::string_view app, std::string_view section, std::string_view name, std::string_view value);
     void remove(std::string_view app, std::string_view section, std::string_view name);
     void remove_section(std::string_view app, std::string_view section);

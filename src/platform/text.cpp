@@ -135,7 +135,10 @@ std::size_t char_offset(std::string_view text, std::size_t chars)
     return i;
 }
 
-std::string left_chars(std::string_view text, std::size_t n) { return std::string(text.substr(0, char_offset(text, n))); }
+std::string left_chars(std::string_view text, std::size_t n)
+{
+    return std::string(text.substr(0, char_offset(text, n)));
+}
 
 std::string mid_chars(std::string_view text, std::size_t start1, std::size_t n)
 {

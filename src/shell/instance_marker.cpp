@@ -13,11 +13,11 @@ namespace shell {
 
 namespace {
 
-    [[noreturn]] void fail(const std::filesystem::path& file, const char* what)
-    {
-        throw std::runtime_error(
-            std::string("起動中の印のファイル") + what + "：" + file.string() + "（" + std::strerror(errno) + "）");
-    }
+[[noreturn]] void fail(const std::filesystem::path& file, const char* what)
+{
+    throw std::runtime_error(
+        std::string("起動中の印のファイル") + what + "：" + file.string() + "（" + std::strerror(errno) + "）");
+}
 
 } // namespace
 

@@ -11,8 +11,8 @@
 #include <QSignalBlocker>
 
 #include "app/app.h"
-#include "platform/qt/help.h"
 #include "config/key_table.h"
+#include "platform/qt/help.h"
 #include "shell/main_menu_form.h"
 #include "store/key_file.h"
 

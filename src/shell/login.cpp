@@ -15,85 +15,85 @@ namespace shell {
 
 namespace {
 
-    constexpr std::string_view kTitle = "ポルカナ";
-    constexpr std::string_view kWrong = "ﾕｰｻﾞ名/ﾊﾟｽﾜｰﾄﾞが正しくありません。もう一度入力してください !";
-    constexpr std::string_view kTooMany = "ﾕｰｻﾞ名/ﾊﾟｽﾜｰﾄﾞのﾁｪｯｸ回数を越えました。終了します。";
-    constexpr std::string_view kCreate = "ﾕｰｻﾞ名/ﾊﾟｽﾜｰﾄﾞのﾌｫﾙﾀﾞを作成しますか？";
-    constexpr std::string_view kCannotCreate = "ﾕｰｻﾞ名/ﾊﾟｽﾜｰﾄﾞのﾌｫﾙﾀﾞを作成できません。";
-    constexpr std::string_view kNotWritable = "フォルダまたはパスワードのファイルに書き込めません。";
-    // Blanks around a name would make it find another user's registry section ("bob " finds "bob").
-    constexpr std::string_view kBlankName = "ﾕｰｻﾞ名の先頭と末尾には空白を使えません。";
-    // More refusals than this in one run end the program.
-    constexpr int kMostRefusals = 3;
+constexpr std::string_view kTitle = "ポルカナ";
+constexpr std::string_view kWrong = "ﾕｰｻﾞ名/ﾊﾟｽﾜｰﾄﾞが正しくありません。もう一度入力してください !";
+constexpr std::string_view kTooMany = "ﾕｰｻﾞ名/ﾊﾟｽﾜｰﾄﾞのﾁｪｯｸ回数を越えました。終了します。";
+constexpr std::string_view kCreate = "ﾕｰｻﾞ名/ﾊﾟｽﾜｰﾄﾞのﾌｫﾙﾀﾞを作成しますか？";
+constexpr std::string_view kCannotCreate = "ﾕｰｻﾞ名/ﾊﾟｽﾜｰﾄﾞのﾌｫﾙﾀﾞを作成できません。";
+constexpr std::string_view kNotWritable = "フォルダまたはパスワードのファイルに書き込めません。";
+// Blanks around a name would make it find another user's registry section ("bob " finds "bob").
+constexpr std::string_view kBlankName = "ﾕｰｻﾞ名の先頭と末尾には空白を使えません。";
+// More refusals than this in one run end the program.
+constexpr int kMostRefusals = 3;
 
-    bool isfolder(const std::filesystem::path& p)
-    {
-        std::error_code ec;
-        return std::filesystem::is_directory(p, ec);
+bool isfolder(const std::filesystem::path& p)
+{
+    std::error_code ec;
+    return std::filesystem::is_directory(p, ec);
+}
+
+// Stores a fresh hash of the password, readable by the user alone from the moment the file exists.
+bool storepassword(const std::filesystem::path& folder, std::string_view password)
+{
+    try {
+        platform::write_file_atomically(folder / kPasswordFile, hashpassword(password) + "\n", 0600);
+    } catch (const std::runtime_error&) {
+        return false;
     }
+    return true;
+}
 
-    // Stores a fresh hash of the password, readable by the user alone from the moment the file exists.
-    bool storepassword(const std::filesystem::path& folder, std::string_view password)
-    {
-        try {
-            platform::write_file_atomically(folder / kPasswordFile, hashpassword(password) + "\n", 0600);
-        } catch (const std::runtime_error&) {
-            return false;
-        }
-        return true;
-    }
+// A hash made with fewer rounds than new ones get is stored again once the password has matched; when
+// that fails the old hash stays and still verifies.
+bool passwordmatches(const std::filesystem::path& folder, std::string_view password)
+{
+    auto stored = platform::read_file_bytes(folder / kPasswordFile);
+    if (!stored || !checkpassword(password, *stored))
+        return false;
+    if (passwordrounds(*stored) < kPasswordRounds)
+        storepassword(folder, password);
+    return true;
+}
 
-    // A hash made with fewer rounds than new ones get is stored again once the password has matched; when
-    // that fails the old hash stays and still verifies.
-    bool passwordmatches(const std::filesystem::path& folder, std::string_view password)
-    {
-        auto stored = platform::read_file_bytes(folder / kPasswordFile);
-        if (!stored || !checkpassword(password, *stored))
-            return false;
-        if (passwordrounds(*stored) < kPasswordRounds)
-            storepassword(folder, password);
-        return true;
-    }
+// Makes the user's folder (never the "userid" folder above it), open to the user alone, and stores the
+// password's hash.
+bool makeuser(const std::filesystem::path& folder, std::string_view password)
+{
+    if (!isfolder(folder.parent_path().parent_path()))
+        return false;
+    if (!isfolder(folder) && ::mkdir(folder.c_str(), 0700) != 0)
+        return false;
+    return storepassword(folder, password);
+}
 
-    // Makes the user's folder (never the "userid" folder above it), open to the user alone, and stores the
-    // password's hash.
-    bool makeuser(const std::filesystem::path& folder, std::string_view password)
-    {
-        if (!isfolder(folder.parent_path().parent_path()))
-            return false;
-        if (!isfolder(folder) && ::mkdir(folder.c_str(), 0700) != 0)
-            return false;
-        return storepassword(folder, password);
-    }
-
-    // The folder that holds every user's folder; a fresh install has none yet. Empty when it is there or
-    // was made; otherwise why it could not be made.
-    std::string makeuseridfolder(const config::Folders& folders)
-    {
-        const std::filesystem::path folder = folders.program_dir / "userid";
-        std::error_code ec;
-        if (isfolder(folder))
-            return {};
-        std::filesystem::create_directories(folder, ec);
-        if (ec)
-            return ec.message();
-        std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ec);
+// The folder that holds every user's folder; a fresh install has none yet. Empty when it is there or
+// was made; otherwise why it could not be made.
+std::string makeuseridfolder(const config::Folders& folders)
+{
+    const std::filesystem::path folder = folders.program_dir / "userid";
+    std::error_code ec;
+    if (isfolder(folder))
         return {};
-    }
+    std::filesystem::create_directories(folder, ec);
+    if (ec)
+        return ec.message();
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ec);
+    return {};
+}
 
-    LogonOutcome passed(const config::RegistryAccess& registry, ShellState& shell, bool hide)
-    {
-        registry.values.vemoinidirnocheck = hide;
-        shell.logon_ok = true;
-        config::saveregistry(registry, config::kFolderGroup);
-        return LogonOutcome::Passed;
-    }
+LogonOutcome passed(const config::RegistryAccess& registry, ShellState& shell, bool hide)
+{
+    registry.values.vemoinidirnocheck = hide;
+    shell.logon_ok = true;
+    config::saveregistry(registry, config::kFolderGroup);
+    return LogonOutcome::Passed;
+}
 
-    LogonOutcome retry(config::Folders& folders)
-    {
-        folders.Vemoinidir = folders.program_dir;
-        return LogonOutcome::Retry;
-    }
+LogonOutcome retry(config::Folders& folders)
+{
+    folders.Vemoinidir = folders.program_dir;
+    return LogonOutcome::Retry;
+}
 
 } // namespace
 

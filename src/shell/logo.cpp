@@ -55,8 +55,8 @@ Gesture Image1_MouseUp(ShellState& shell, const config::Folders& folders, const 
     if (button != 2 || shift != (config::kShiftMask | config::kCtrlMask))
         return Gesture::None;
     const platform::Answer answer = prompter.message("ポルカナが複数起動していないことを確認して下さい。\r\n"
-                                                         "複数起動しているときはキャンセルして下さい。\r\n"
-                                                         "ポルカナの異常状態を回復しますか？",
+                                                     "複数起動しているときはキャンセルして下さい。\r\n"
+                                                     "ポルカナの異常状態を回復しますか？",
         "ポルカナ", { platform::Buttons::OkCancel, platform::Icon::Information, 2 });
     if (answer != platform::Answer::Ok)
         return Gesture::Cancelled;

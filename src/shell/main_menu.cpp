@@ -221,7 +221,7 @@ void marketgraph(const MenuContext& m, const MainMenuRoutines& r, int graph_code
         return;
     }
     m.prompter.message("市場分析した日付が最新ではありません。\r\n"
-                         "株価更新の分析ボタンをクリックして最新状態にして下さい。",
+                       "株価更新の分析ボタンをクリックして最新状態にして下さい。",
         kTitle, { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
 }
 

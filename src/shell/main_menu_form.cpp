@@ -11,6 +11,7 @@
 
 #include "app/app.h"
 #include "chart/navigation.h"
+#include "config/key_table.h"
 #include "lists/chart_link_form.h"
 #include "lists/chart_stock_menu_form.h"
 #include "lists/picker.h"
@@ -19,7 +20,6 @@
 #include "platform/qt/help.h"
 #include "platform/qt/window_registry.h"
 #include "shell/dirset_form.h"
-#include "config/key_table.h"
 #include "shell/keycode_form.h"
 #include "shell/logo_form.h"
 #include "shell/startup.h"
@@ -175,8 +175,8 @@ void addprogramroutines(MainMenuRoutines& r, QMainWindow& main, App& app)
         r.chartstepforward = paging(&chart::chartstepforward);
     if (!r.lastbardate)
         r.lastbardate = [a](const std::string& code) {
-            return lastdailydate(a->db, config::storeoptions(a->settings, a->folders), code,
-                platform::dateonly(a->clock.now_local()));
+            return lastdailydate(
+                a->db, config::storeoptions(a->settings, a->folders), code, platform::dateonly(a->clock.now_local()));
         };
 }
 

@@ -14,151 +14,151 @@ namespace shell {
 
 namespace {
 
-    constexpr std::size_t kSaltBytes = 16;
-    constexpr std::size_t kHashBytes = 32;
-    // A stored record with more rounds than this is damaged, not a reason to hang the login.
-    constexpr std::uint32_t kMostIterations = 10000000;
+constexpr std::size_t kSaltBytes = 16;
+constexpr std::size_t kHashBytes = 32;
+// A stored record with more rounds than this is damaged, not a reason to hang the login.
+constexpr std::uint32_t kMostIterations = 10000000;
 
-    constexpr std::array<std::uint32_t, 64> kRound = {
-        0x428a2f98,
-        0x71374491,
-        0xb5c0fbcf,
-        0xe9b5dba5,
-        0x3956c25b,
-        0x59f111f1,
-        0x923f82a4,
-        0xab1c5ed5,
-        0xd807aa98,
-        0x12835b01,
-        0x243185be,
-        0x550c7dc3,
-        0x72be5d74,
-        0x80deb1fe,
-        0x9bdc06a7,
-        0xc19bf174,
-        0xe49b69c1,
-        0xefbe4786,
-        0x0fc19dc6,
-        0x240ca1cc,
-        0x2de92c6f,
-        0x4a7484aa,
-        0x5cb0a9dc,
-        0x76f988da,
-        0x983e5152,
-        0xa831c66d,
-        0xb00327c8,
-        0xbf597fc7,
-        0xc6e00bf3,
-        0xd5a79147,
-        0x06ca6351,
-        0x14292967,
-        0x27b70a85,
-        0x2e1b2138,
-        0x4d2c6dfc,
-        0x53380d13,
-        0x650a7354,
-        0x766a0abb,
-        0x81c2c92e,
-        0x92722c85,
-        0xa2bfe8a1,
-        0xa81a664b,
-        0xc24b8b70,
-        0xc76c51a3,
-        0xd192e819,
-        0xd6990624,
-        0xf40e3585,
-        0x106aa070,
-        0x19a4c116,
-        0x1e376c08,
-        0x2748774c,
-        0x34b0bcb5,
-        0x391c0cb3,
-        0x4ed8aa4a,
-        0x5b9cca4f,
-        0x682e6ff3,
-        0x748f82ee,
-        0x78a5636f,
-        0x84c87814,
-        0x8cc70208,
-        0x90befffa,
-        0xa4506ceb,
-        0xbef9a3f7,
-        0xc67178f2,
-    };
+constexpr std::array<std::uint32_t, 64> kRound = {
+    0x428a2f98,
+    0x71374491,
+    0xb5c0fbcf,
+    0xe9b5dba5,
+    0x3956c25b,
+    0x59f111f1,
+    0x923f82a4,
+    0xab1c5ed5,
+    0xd807aa98,
+    0x12835b01,
+    0x243185be,
+    0x550c7dc3,
+    0x72be5d74,
+    0x80deb1fe,
+    0x9bdc06a7,
+    0xc19bf174,
+    0xe49b69c1,
+    0xefbe4786,
+    0x0fc19dc6,
+    0x240ca1cc,
+    0x2de92c6f,
+    0x4a7484aa,
+    0x5cb0a9dc,
+    0x76f988da,
+    0x983e5152,
+    0xa831c66d,
+    0xb00327c8,
+    0xbf597fc7,
+    0xc6e00bf3,
+    0xd5a79147,
+    0x06ca6351,
+    0x14292967,
+    0x27b70a85,
+    0x2e1b2138,
+    0x4d2c6dfc,
+    0x53380d13,
+    0x650a7354,
+    0x766a0abb,
+    0x81c2c92e,
+    0x92722c85,
+    0xa2bfe8a1,
+    0xa81a664b,
+    0xc24b8b70,
+    0xc76c51a3,
+    0xd192e819,
+    0xd6990624,
+    0xf40e3585,
+    0x106aa070,
+    0x19a4c116,
+    0x1e376c08,
+    0x2748774c,
+    0x34b0bcb5,
+    0x391c0cb3,
+    0x4ed8aa4a,
+    0x5b9cca4f,
+    0x682e6ff3,
+    0x748f82ee,
+    0x78a5636f,
+    0x84c87814,
+    0x8cc70208,
+    0x90befffa,
+    0xa4506ceb,
+    0xbef9a3f7,
+    0xc67178f2,
+};
 
-    std::uint32_t rotr(std::uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
+std::uint32_t rotr(std::uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
 
-    void compress(std::array<std::uint32_t, 8>& h, const unsigned char* block)
-    {
-        std::uint32_t w[64];
-        for (int i = 0; i < 16; ++i)
-            w[i] = (std::uint32_t(block[4 * i]) << 24) | (std::uint32_t(block[4 * i + 1]) << 16)
-                | (std::uint32_t(block[4 * i + 2]) << 8) | std::uint32_t(block[4 * i + 3]);
-        for (int i = 16; i < 64; ++i) {
-            std::uint32_t s0 = rotr(w[i - 15], 7) ^ rotr(w[i - 15], 18) ^ (w[i - 15] >> 3);
-            std::uint32_t s1 = rotr(w[i - 2], 17) ^ rotr(w[i - 2], 19) ^ (w[i - 2] >> 10);
-            w[i] = w[i - 16] + s0 + w[i - 7] + s1;
-        }
-        std::uint32_t a = h[0], b = h[1], c = h[2], d = h[3], e = h[4], f = h[5], g = h[6], k = h[7];
-        for (int i = 0; i < 64; ++i) {
-            std::uint32_t t1 = k + (rotr(e, 6) ^ rotr(e, 11) ^ rotr(e, 25)) + ((e & f) ^ (~e & g)) + kRound[i] + w[i];
-            std::uint32_t t2 = (rotr(a, 2) ^ rotr(a, 13) ^ rotr(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
-            k = g;
-            g = f;
-            f = e;
-            e = d + t1;
-            d = c;
-            c = b;
-            b = a;
-            a = t1 + t2;
-        }
-        h[0] += a;
-        h[1] += b;
-        h[2] += c;
-        h[3] += d;
-        h[4] += e;
-        h[5] += f;
-        h[6] += g;
-        h[7] += k;
+void compress(std::array<std::uint32_t, 8>& h, const unsigned char* block)
+{
+    std::uint32_t w[64];
+    for (int i = 0; i < 16; ++i)
+        w[i] = (std::uint32_t(block[4 * i]) << 24) | (std::uint32_t(block[4 * i + 1]) << 16)
+            | (std::uint32_t(block[4 * i + 2]) << 8) | std::uint32_t(block[4 * i + 3]);
+    for (int i = 16; i < 64; ++i) {
+        std::uint32_t s0 = rotr(w[i - 15], 7) ^ rotr(w[i - 15], 18) ^ (w[i - 15] >> 3);
+        std::uint32_t s1 = rotr(w[i - 2], 17) ^ rotr(w[i - 2], 19) ^ (w[i - 2] >> 10);
+        w[i] = w[i - 16] + s0 + w[i - 7] + s1;
     }
-
-    std::string hmac(std::string_view key, std::string_view message)
-    {
-        std::string k = key.size() > 64 ? sha256(key) : std::string(key);
-        k.resize(64, '\0');
-        std::string inner(64, '\0'), outer(64, '\0');
-        for (std::size_t i = 0; i < 64; ++i) {
-            inner[i] = static_cast<char>(k[i] ^ 0x36);
-            outer[i] = static_cast<char>(k[i] ^ 0x5c);
-        }
-        return sha256(outer + sha256(inner + std::string(message)));
+    std::uint32_t a = h[0], b = h[1], c = h[2], d = h[3], e = h[4], f = h[5], g = h[6], k = h[7];
+    for (int i = 0; i < 64; ++i) {
+        std::uint32_t t1 = k + (rotr(e, 6) ^ rotr(e, 11) ^ rotr(e, 25)) + ((e & f) ^ (~e & g)) + kRound[i] + w[i];
+        std::uint32_t t2 = (rotr(a, 2) ^ rotr(a, 13) ^ rotr(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
+        k = g;
+        g = f;
+        f = e;
+        e = d + t1;
+        d = c;
+        c = b;
+        b = a;
+        a = t1 + t2;
     }
+    h[0] += a;
+    h[1] += b;
+    h[2] += c;
+    h[3] += d;
+    h[4] += e;
+    h[5] += f;
+    h[6] += g;
+    h[7] += k;
+}
 
-    std::string hex(std::string_view bytes)
-    {
-        static const char digits[] = "0123456789abcdef";
-        std::string out;
-        for (unsigned char c : bytes) {
-            out += digits[c >> 4];
-            out += digits[c & 15];
-        }
-        return out;
+std::string hmac(std::string_view key, std::string_view message)
+{
+    std::string k = key.size() > 64 ? sha256(key) : std::string(key);
+    k.resize(64, '\0');
+    std::string inner(64, '\0'), outer(64, '\0');
+    for (std::size_t i = 0; i < 64; ++i) {
+        inner[i] = static_cast<char>(k[i] ^ 0x36);
+        outer[i] = static_cast<char>(k[i] ^ 0x5c);
     }
+    return sha256(outer + sha256(inner + std::string(message)));
+}
 
-    bool unhex(std::string_view text, std::string& out)
-    {
-        if (text.size() % 2 != 0)
+std::string hex(std::string_view bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+bool unhex(std::string_view text, std::string& out)
+{
+    if (text.size() % 2 != 0)
+        return false;
+    out.clear();
+    for (std::size_t i = 0; i < text.size(); i += 2) {
+        unsigned value = 0;
+        auto [end, ec] = std::from_chars(text.data() + i, text.data() + i + 2, value, 16);
+        if (ec != std::errc() || end != text.data() + i + 2)
             return false;
-        out.clear();
-        for (std::size_t i = 0; i < text.size(); i += 2) {
-            unsigned value = 0;
-            auto [end, ec] = std::from_chars(text.data() + i, text.data() + i + 2, value, 16);
-            if (ec != std::errc() || end != text.data() + i + 2)
-                return false;
-            out += static_cast<char>(value);
-        }
-        return true;
+        out += static_cast<char>(value);
     }
+    return true;
+}
 
 } // namespace
 
@@ -249,35 +249,35 @@ std::string hashpassword(std::string_view password)
 
 namespace {
 
-    struct StoredForm {
-        std::uint32_t rounds = 0;
-        std::string salt;
-        std::string hash;
-    };
+struct StoredForm {
+    std::uint32_t rounds = 0;
+    std::string salt;
+    std::string hash;
+};
 
-    // The parts of "pbkdf2-sha256$ROUNDS$SALTHEX$HASHHEX" (a line end after it allowed); nothing when damaged.
-    std::optional<StoredForm> parsestored(std::string_view stored)
-    {
-        std::vector<std::string_view> parts;
-        std::size_t start = 0;
-        for (std::size_t i = 0; i <= stored.size(); ++i)
-            if (i == stored.size() || stored[i] == '$') {
-                parts.push_back(stored.substr(start, i - start));
-                start = i + 1;
-            }
-        while (!parts.empty() && !parts.back().empty() && (parts.back().back() == '\n' || parts.back().back() == '\r'))
-            parts.back().remove_suffix(1);
-        if (parts.size() != 4 || parts[0] != "pbkdf2-sha256")
-            return std::nullopt;
-        StoredForm form;
-        auto [end, ec] = std::from_chars(parts[1].data(), parts[1].data() + parts[1].size(), form.rounds);
-        if (ec != std::errc() || end != parts[1].data() + parts[1].size() || form.rounds == 0
-            || form.rounds > kMostIterations)
-            return std::nullopt;
-        if (!unhex(parts[2], form.salt) || !unhex(parts[3], form.hash) || form.hash.empty())
-            return std::nullopt;
-        return form;
-    }
+// The parts of "pbkdf2-sha256$ROUNDS$SALTHEX$HASHHEX" (a line end after it allowed); nothing when damaged.
+std::optional<StoredForm> parsestored(std::string_view stored)
+{
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= stored.size(); ++i)
+        if (i == stored.size() || stored[i] == '$') {
+            parts.push_back(stored.substr(start, i - start));
+            start = i + 1;
+        }
+    while (!parts.empty() && !parts.back().empty() && (parts.back().back() == '\n' || parts.back().back() == '\r'))
+        parts.back().remove_suffix(1);
+    if (parts.size() != 4 || parts[0] != "pbkdf2-sha256")
+        return std::nullopt;
+    StoredForm form;
+    auto [end, ec] = std::from_chars(parts[1].data(), parts[1].data() + parts[1].size(), form.rounds);
+    if (ec != std::errc() || end != parts[1].data() + parts[1].size() || form.rounds == 0
+        || form.rounds > kMostIterations)
+        return std::nullopt;
+    if (!unhex(parts[2], form.salt) || !unhex(parts[3], form.hash) || form.hash.empty())
+        return std::nullopt;
+    return form;
+}
 
 } // namespace
 

@@ -107,8 +107,8 @@ std::vector<Bar> makemonthlybars(const std::vector<Bar>& daily, int n)
 namespace {
 
 // Which week each usable margin slot goes on, the same for every stock of a reader's run of loads.
-const SeriesReader::MarginPlan& marginplan(SeriesReader& reader, const std::vector<Bar>& weekly, int count,
-    int first, int newest, int newest_slots, double last_day)
+const SeriesReader::MarginPlan& marginplan(SeriesReader& reader, const std::vector<Bar>& weekly, int count, int first,
+    int newest, int newest_slots, double last_day)
 {
     SeriesReader::MarginPlan& plan = reader.marginplan();
     auto sameweeks = [&] {

@@ -19,14 +19,13 @@ platform::Record encoderankheader(const RankHeader& h);
 platform::Record encoderankrec(const RankRec& entry);
 
 // Reads Vemoinidir/name into rank_header, rank_table and the market tables rank_ny, rank_na, rank_other
-// (each sized to stock_count when there is a file, element 0 alone otherwise), counts them in rank_market_counts (NY, NA, other, all) and indexes them by
-// code; then sorts with sortranktable(ranksortkey, ranksortarray). A missing file is an empty ranking
-// (header count 0) and is not created.
-// The records read are those at the data record numbers of master records 2 .. header count + 1. A record
-// past the file's end, an empty one, or one whose code is not in the master is left out (each missing code
-// is named once per run, in one message per load); rank_market_counts[3] counts the records kept, which the
-// sorts and the viewer take as rank_table's rows, while rank_header.stock_count keeps the file's count, the
-// count that a reversed rank counts from. A file written for a larger master (its count not below
+// (each sized to stock_count when there is a file, element 0 alone otherwise), counts them in rank_market_counts (NY,
+// NA, other, all) and indexes them by code; then sorts with sortranktable(ranksortkey, ranksortarray). A missing file
+// is an empty ranking (header count 0) and is not created. The records read are those at the data record numbers of
+// master records 2 .. header count + 1. A record past the file's end, an empty one, or one whose code is not in the
+// master is left out (each missing code is named once per run, in one message per load); rank_market_counts[3] counts
+// the records kept, which the sorts and the viewer take as rank_table's rows, while rank_header.stock_count keeps the
+// file's count, the count that a reversed rank counts from. A file written for a larger master (its count not below
 // stock_count) is refused with a message and leaves the tables empty.
 void loadrankfile(Database& db, const std::filesystem::path& inidir, const std::string& name,
     platform::Prompter& prompter, int ranksortkey, int ranksortarray);

@@ -22,8 +22,7 @@ int split_into(std::string_view text, std::string_view separator, bool skip_empt
         throw std::invalid_argument("empty separator");
     int count = 0;
     std::size_t prev = 0;
-    for (std::size_t pos = text.find(separator); pos != std::string_view::npos;
-         pos = text.find(separator, prev)) {
+    for (std::size_t pos = text.find(separator); pos != std::string_view::npos; pos = text.find(separator, prev)) {
         std::string_view field = text.substr(prev, pos - prev);
         if (!skip_empty || !field.empty())
             store(++count, field);
@@ -87,10 +86,7 @@ std::vector<std::string> splitfields(std::string_view text, std::string_view sep
     return out;
 }
 
-std::string firstword(std::string_view text)
-{
-    return std::string(text.substr(0, text.find(' ')));
-}
+std::string firstword(std::string_view text) { return std::string(text.substr(0, text.find(' '))); }
 
 std::string removeblanks(std::string_view text) { return remove_all(remove_all(text, kHalfBlank), kFullBlank); }
 

@@ -17,6 +17,7 @@
 
 #include "app/app.h"
 #include "chart/chart_form.h"
+#include "config/folders.h"
 #include "lists/chart_link_form.h"
 #include "lists/input_brand_form.h"
 #include "lists/mnu_form.h"
@@ -25,7 +26,6 @@
 #include "platform/qt/picture_box.h"
 #include "platform/qt/program_icon.h"
 #include "platform/qt/window_registry.h"
-#include "config/folders.h"
 #include "shell/mdi_form.h"
 #include "support/db_builder.h"
 #include "support/fixed_clock.h"

@@ -207,8 +207,8 @@ TEST(MainWindow, OnlyTheSlotsOfWindowsStillToComeAreEmpty)
     shell::MainMenuRoutines r;
     shell::addprogramroutines(r, main, f.app);
     for (std::string_view slot : shell::emptyslots(r)) {
-        auto it = std::find_if(shell::kMainMenuSlotsAwaitingWindows.begin(),
-            shell::kMainMenuSlotsAwaitingWindows.end(), [&](const shell::AwaitingSlot& a) { return a.slot == slot; });
+        auto it = std::find_if(shell::kMainMenuSlotsAwaitingWindows.begin(), shell::kMainMenuSlotsAwaitingWindows.end(),
+            [&](const shell::AwaitingSlot& a) { return a.slot == slot; });
         EXPECT_NE(it, shell::kMainMenuSlotsAwaitingWindows.end()) << slot << " is empty but waits for no window";
     }
     for (const shell::AwaitingSlot& a : shell::kMainMenuSlotsAwaitingWindows)

@@ -155,8 +155,8 @@ TEST(Paging, SecondStockWithoutDataRefusesTwoStockPages)
         int kind;
         int to;
     };
-    for (const Case& k : { Case { 910, 400 }, Case { 920, 400 }, Case { 930, 400 }, Case { 40, 340 },
-             Case { 180, 340 }, Case { 940, 340 } }) {
+    for (const Case& k : { Case { 910, 400 }, Case { 920, 400 }, Case { 930, 400 }, Case { 40, 340 }, Case { 180, 340 },
+             Case { 940, 340 } }) {
         Paging p(600, 1, 390);
         p.app.view.chart_kind = k.kind;
         p.app.db.daily_pos = 400;

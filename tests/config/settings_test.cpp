@@ -3,11 +3,11 @@
 
 #include <set>
 
+#include "config/settings.h"
+#include "config/settings_tables.h"
 #include "platform/date.h"
 #include "platform/profile_file.h"
 #include "platform/text.h"
-#include "config/settings.h"
-#include "config/settings_tables.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 

@@ -32,10 +32,7 @@ void setupcontext(Context& ctx)
     ctx.trade.buy_date = 43900;
 }
 
-std::string describe(const Outcome& o)
-{
-    return o.value.to_string() + (o.status ? " (holds)" : " (no value)");
-}
+std::string describe(const Outcome& o) { return o.value.to_string() + (o.status ? " (holds)" : " (no value)"); }
 
 const char* const kFormulas[] = {
     // Bars, changes and volumes, at offsets inside, before and past the bars.
@@ -143,8 +140,9 @@ protected:
 TEST_F(SeriesEvaluatorTest, EveryBarEqualsTheFormulaOnTheSeriesCutAtEachBar)
 {
     // Formulas that have a value at no bar of this stock: the failing terms and operations.
-    const std::set<std::string> never = { "終値(2)", "遅行スパン(26,-10)", "先行スパン２(9,-8,-2)", "終値(-99999)",
-        "未知の名前(0)", "移動平均(0,0)", "移動平均(abc,0)", "移動平均(25)", "1/0", "移動平均(25,0)/{終値(0)-終値(0)}", "" };
+    const std::set<std::string> never
+        = { "終値(2)", "遅行スパン(26,-10)", "先行スパン２(9,-8,-2)", "終値(-99999)", "未知の名前(0)", "移動平均(0,0)",
+              "移動平均(abc,0)", "移動平均(25)", "1/0", "移動平均(25,0)/{終値(0)-終値(0)}", "" };
     for (const int offset : { 0, -2 }) {
         for (const char* text : kFormulas) {
             const Formula f(text);
@@ -277,8 +275,8 @@ TEST_F(SeriesEvaluatorTest, ConditionsHoldWhereTheyHoldBarByBarWithTheSameTradeP
             const bool want = condition.holds(c);
             held += want ? 1 : 0;
             if (got != want || got_price != c.trade_price) {
-                ADD_FAILURE() << text << " at bar " << d << ": " << got << " (" << got_price << "), bar by bar "
-                              << want << " (" << c.trade_price << ")";
+                ADD_FAILURE() << text << " at bar " << d << ": " << got << " (" << got_price << "), bar by bar " << want
+                              << " (" << c.trade_price << ")";
                 break;
             }
         }
@@ -301,8 +299,7 @@ TEST_F(SeriesEvaluatorTest, TheTradeAndKeywordBarsAreReadAsTheRunChangesThem)
     ctx.simulation_bars[0] = 181;
     const Currency after = trade.value(250, status);
     ASSERT_TRUE(status);
-    EXPECT_EQ(after - before,
-        Currency(8) + stock.db.daily_bars[181].close - stock.db.daily_bars[180].close);
+    EXPECT_EQ(after - before, Currency(8) + stock.db.daily_bars[181].close - stock.db.daily_bars[180].close);
 }
 
 TEST_F(SeriesEvaluatorTest, ARangeOutsideTheLoadedSeriesIsRefused)

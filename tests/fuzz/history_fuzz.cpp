@@ -2,8 +2,8 @@
 // and read again. Input: vemo.mem, the size setting.
 #include <optional>
 
-#include "fuzz_support.h"
 #include "config/history.h"
+#include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -1,7 +1,7 @@
 // Fuzz target: the settings files: vemo.ini (every section and [Tax]), vemosim.ini and the analysis group
 // file, each loaded, saved and loaded again. Input: vemo.ini, vemosim.ini, vemo.chk.
-#include "fuzz_support.h"
 #include "config/settings.h"
+#include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

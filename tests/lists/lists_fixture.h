@@ -14,11 +14,11 @@
 
 #include "app/app.h"
 #include "chart/chart_form.h"
+#include "config/folders.h"
 #include "lists/input_brand_form.h"
 #include "lists/mnu_form.h"
 #include "platform/qt/window_registry.h"
 #include "sample_market.h"
-#include "config/folders.h"
 #include "store/text_helpers.h"
 #include "support/fixed_clock.h"
 #include "support/scripted_prompter.h"

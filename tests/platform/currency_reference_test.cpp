@@ -49,7 +49,10 @@ Outcome outcome(const std::function<Currency()>& op)
 // the 64-bit range (where products leave it), the largest values a quotient can scale by 10⁴, and the limits.
 class EdgeValues {
 public:
-    explicit EdgeValues(unsigned seed) : rng_(seed) { }
+    explicit EdgeValues(unsigned seed)
+        : rng_(seed)
+    {
+    }
 
     std::int64_t raw()
     {

@@ -14,8 +14,12 @@ TEST(Date, DayCountsMatchTheEpoch)
         double value;
         int weekday;
     } cases[] = {
-        { 1899, 12, 30, 0, 7 }, { 1900, 1, 1, 2, 2 }, { 1970, 1, 1, 25569, 5 }, { 2000, 2, 29, 36585, 3 },
-        { 2024, 1, 14, 45305, 1 }, { 2024, 1, 20, 45311, 7 },
+        { 1899, 12, 30, 0, 7 },
+        { 1900, 1, 1, 2, 2 },
+        { 1970, 1, 1, 25569, 5 },
+        { 2000, 2, 29, 36585, 3 },
+        { 2024, 1, 14, 45305, 1 },
+        { 2024, 1, 20, 45311, 7 },
     };
     for (const auto& c : cases) {
         EXPECT_EQ(makedate(c.y, c.m, c.d), c.value) << c.y << "/" << c.m << "/" << c.d;
@@ -41,9 +45,12 @@ TEST(Date, TextForms)
         const char* text;
         double value;
     } good[] = {
-        { "2024/03/05", makedate(2024, 3, 5) }, { "2024/3/5", makedate(2024, 3, 5) },
-        { "20240305", makedate(2024, 3, 5) }, { "24/03/05", makedate(2024, 3, 5) },
-        { "99/12/31", makedate(1999, 12, 31) }, { "2024-03-05", makedate(2024, 3, 5) },
+        { "2024/03/05", makedate(2024, 3, 5) },
+        { "2024/3/5", makedate(2024, 3, 5) },
+        { "20240305", makedate(2024, 3, 5) },
+        { "24/03/05", makedate(2024, 3, 5) },
+        { "99/12/31", makedate(1999, 12, 31) },
+        { "2024-03-05", makedate(2024, 3, 5) },
     };
     for (const auto& c : good) {
         auto v = parsedate(c.text);

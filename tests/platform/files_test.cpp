@@ -63,7 +63,8 @@ TEST(TextFiles, LinesEndAtCrCrLfOrLf)
     EXPECT_TRUE(split_lines("").empty());
     TempDir dir;
     write_text_lines(dir / "list.txt", { "T:銘柄", "IBM,アイビーエム" });
-    EXPECT_EQ(read_bytes(dir / "list.txt"), "T:\x96\xc1\x95\xbf\r\nIBM,\x83\x41\x83\x43\x83\x72\x81\x5b\x83\x47\x83\x80\r\n");
+    EXPECT_EQ(
+        read_bytes(dir / "list.txt"), "T:\x96\xc1\x95\xbf\r\nIBM,\x83\x41\x83\x43\x83\x72\x81\x5b\x83\x47\x83\x80\r\n");
     auto lines = read_text_lines(dir / "list.txt");
     ASSERT_TRUE(lines);
     EXPECT_EQ((*lines)[1], "IBM,アイビーエム");
@@ -100,9 +101,13 @@ TEST(ProfileFile, ReadsAsWindowsDoes)
         const char* key;
         const char* value;
     } cases[] = {
-        { "Bus", "random_dir", "C:\\data\\" }, { "BUS", "random_dir ", "C:\\data\\" },
-        { "bus", "system_dir", "C:\\sys\\" }, { "Bus", "quoted", "  spaced  " }, { "Bus", "dup", "1" },
-        { "chartaction", "VEAWDAY", "180" }, { "ChartAction", "name", "ポルカナ" },
+        { "Bus", "random_dir", "C:\\data\\" },
+        { "BUS", "random_dir ", "C:\\data\\" },
+        { "bus", "system_dir", "C:\\sys\\" },
+        { "Bus", "quoted", "  spaced  " },
+        { "Bus", "dup", "1" },
+        { "chartaction", "VEAWDAY", "180" },
+        { "ChartAction", "name", "ポルカナ" },
     };
     for (const auto& c : cases) {
         auto v = ini.get(c.section, c.key);

@@ -14,8 +14,11 @@ TEST(Prompter, DefaultAnswers)
         int def;
         Answer answer;
     } cases[] = {
-        { Buttons::Ok, 1, Answer::Ok }, { Buttons::YesNo, 2, Answer::No }, { Buttons::YesNo, 1, Answer::Yes },
-        { Buttons::OkCancel, 2, Answer::Cancel }, { Buttons::YesNoCancel, 3, Answer::Cancel },
+        { Buttons::Ok, 1, Answer::Ok },
+        { Buttons::YesNo, 2, Answer::No },
+        { Buttons::YesNo, 1, Answer::Yes },
+        { Buttons::OkCancel, 2, Answer::Cancel },
+        { Buttons::YesNoCancel, 3, Answer::Cancel },
         { Buttons::AbortRetryIgnore, 2, Answer::Retry },
     };
     for (const auto& c : cases)

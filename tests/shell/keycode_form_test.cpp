@@ -10,8 +10,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
-#include "menu_fixture.h"
 #include "config/key_table.h"
+#include "menu_fixture.h"
 #include "shell/keycode_form.h"
 #include "shell/main_menu_form.h"
 #include "support/escaped_failures.h"

@@ -137,7 +137,7 @@ TEST(Login, ThePasswordFileAndTheUserFolderAreTheUsersAlone)
     std::filesystem::create_directories(f.program() / "userid");
     run(f, "making user1", { { "user1", "pw1", true, Answer::Yes, LogonOutcome::Passed, kCreate } });
     auto folder = f.program() / "userid" / "user1";
-    struct stat st {};
+    struct stat st { };
     ASSERT_EQ(::stat(folder.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     ASSERT_EQ(::stat((folder / "vemo.pwd").c_str(), &st), 0);
@@ -162,7 +162,7 @@ TEST(Login, AHashWithFewerRoundsStillVerifiesAndIsStoredAgainAtTheNextLogin)
     std::string stored = testing_support::read_bytes(folder / "vemo.pwd");
     EXPECT_EQ(stored.rfind("pbkdf2-sha256$600000$", 0), 0u) << stored;
     EXPECT_TRUE(shell::checkpassword("pw", stored));
-    struct stat st {};
+    struct stat st { };
     ASSERT_EQ(::stat((folder / "vemo.pwd").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 

@@ -7,8 +7,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 
-#include "menu_fixture.h"
 #include "config/key_table.h"
+#include "menu_fixture.h"
 #include "shell/logo_form.h"
 
 using menu_testing::MenuFixture;

@@ -1,8 +1,8 @@
 // The background window's key commands and its recovery gesture.
 #include <gtest/gtest.h>
 
-#include "menu_fixture.h"
 #include "config/key_table.h"
+#include "menu_fixture.h"
 #include "shell/logo.h"
 #include "shell/running_markers.h"
 #include "shell_fixture.h"

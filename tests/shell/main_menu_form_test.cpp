@@ -10,14 +10,14 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 
+#include "chart/chart_form.h"
+#include "config/key_table.h"
 #include "lists/mnu_form.h"
 #include "menu_fixture.h"
 #include "platform/qt/window_registry.h"
-#include "config/key_table.h"
 #include "shell/logo.h"
 #include "shell/logo_form.h"
 #include "shell/main_menu_form.h"
-#include "chart/chart_form.h"
 #include "shell/mdi_form.h"
 #include "store/text_helpers.h"
 #include "support/db_builder.h"

@@ -3,8 +3,8 @@
 
 #include <set>
 
-#include "menu_fixture.h"
 #include "config/key_table.h"
+#include "menu_fixture.h"
 #include "store/lists.h"
 #include "store/lookups.h"
 #include "store/master.h"

@@ -51,9 +51,8 @@ struct MenuFixture {
     {
         auto note = [this](std::string text) { log.push_back(std::move(text)); };
         r.show = [note](std::string_view form) { note("show " + std::string(form)); };
-        r.setbusy = [note](std::string_view form, bool busy) {
-            note("busy " + std::string(form) + (busy ? " on" : " off"));
-        };
+        r.setbusy
+            = [note](std::string_view form, bool busy) { note("busy " + std::string(form) + (busy ? " on" : " off")); };
         r.lockupdate = [note](bool locked) { note(locked ? "lock" : "unlock"); };
         r.yield = [note]() { note("yield"); };
         r.help = [note]() { note("help"); };
@@ -74,8 +73,7 @@ struct MenuFixture {
             note("groupselect " + std::to_string(kind));
             return group_answer;
         };
-        r.showchart
-            = [note](std::string& code, bool whole) { note("showchart " + code + (whole ? " whole" : "")); };
+        r.showchart = [note](std::string& code, bool whole) { note("showchart " + code + (whole ? " whole" : "")); };
         r.steppersonalchosen = [note]() { note("steppersonalchosen"); };
         r.startserial = [note]() { note("startserial"); };
         r.startcompare = [note]() { note("startcompare"); };

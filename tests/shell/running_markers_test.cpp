@@ -55,7 +55,8 @@ TEST(RunningMarkers, ASecondCopyNeverOwnsWhatALiveCopyHolds)
     shell::setuseractfile(second->app.shell, second->app.folders);
     EXPECT_FALSE(second->app.shell.actfile_owner);
     EXPECT_FALSE(second->app.shell.useractfile_owner);
-    EXPECT_FALSE(shell::recovermarkers(second->app.shell, second->app.folders, second->app.settings)) << "recovery cannot take a live copy's lock";
+    EXPECT_FALSE(shell::recovermarkers(second->app.shell, second->app.folders, second->app.settings))
+        << "recovery cannot take a live copy's lock";
     EXPECT_FALSE(second->app.shell.actfile_owner);
     EXPECT_FALSE(second->app.shell.data_menus_enabled);
     EXPECT_FALSE(second->app.shell.user_menus_enabled);
@@ -64,7 +65,8 @@ TEST(RunningMarkers, ASecondCopyNeverOwnsWhatALiveCopyHolds)
     EXPECT_TRUE(std::filesystem::exists(f.program() / "vemo.act")) << "the second copy leaves the first's marker";
 
     shell::killactfile(f.app.shell);
-    EXPECT_FALSE(shell::recovermarkers(second->app.shell, second->app.folders, second->app.settings)) << "the settings marker is still held";
+    EXPECT_FALSE(shell::recovermarkers(second->app.shell, second->app.folders, second->app.settings))
+        << "the settings marker is still held";
     EXPECT_TRUE(second->app.shell.actfile_owner) << "the program marker was freed by the first copy's exit";
     EXPECT_TRUE(second->app.shell.data_menus_enabled);
     EXPECT_TRUE(second->app.shell.user_menus_enabled);
@@ -112,13 +114,15 @@ TEST(RunningMarkers, CopiesWithTheirOwnProgramFoldersNeverBothOwnTheSharedData)
     shell::setdataactfile(other.app.shell, other.app.folders, other.app.settings);
     EXPECT_FALSE(other.app.shell.actfile_owner) << "but the data is owned by the first copy";
     EXPECT_TRUE(other.app.shell.useractfile_owner);
-    EXPECT_FALSE(shell::recovermarkers(other.app.shell, other.app.folders, other.app.settings)) << "recovery cannot take the live copy's data";
+    EXPECT_FALSE(shell::recovermarkers(other.app.shell, other.app.folders, other.app.settings))
+        << "recovery cannot take the live copy's data";
     EXPECT_FALSE(other.app.shell.data_menus_enabled);
     EXPECT_TRUE(other.app.shell.user_menus_enabled);
 
     shell::killactfile(f.app.shell);
     EXPECT_FALSE(std::filesystem::exists(data / "vemo.act"));
-    EXPECT_TRUE(shell::recovermarkers(other.app.shell, other.app.folders, other.app.settings)) << "the first copy has ended";
+    EXPECT_TRUE(shell::recovermarkers(other.app.shell, other.app.folders, other.app.settings))
+        << "the first copy has ended";
     EXPECT_TRUE(other.app.shell.data_menus_enabled);
     shell::killactfile(other.app.shell);
     shell::killuseractfile(other.app.shell);

@@ -449,8 +449,8 @@ TEST(DaysInStore, FullFilesBeforeTheNewestAndTheNewestsDays)
         int first, last, last_days;
         long long days;
     };
-    const Case cases[] = { { 1, 1, 1, 1 }, { 1, 1, 100, 100 }, { 1, 3, 20, 220 }, { 4, 9, 57, 557 },
-        { 1, 400, 100, 40000 } };
+    const Case cases[]
+        = { { 1, 1, 1, 1 }, { 1, 1, 100, 100 }, { 1, 3, 20, 220 }, { 4, 9, 57, 557 }, { 1, 400, 100, 40000 } };
     for (const Case& k : cases) {
         store::SysHeader h;
         h.first_price_file = k.first;

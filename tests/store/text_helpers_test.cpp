@@ -87,9 +87,16 @@ TEST(TextHelpers, TickerCodes)
         bool ok;
         const char* after;
     } cases[] = {
-        { "^DJI", true, "^DJI" }, { "BRK.A", true, "BRK.A" }, { "ibm", true, "ibm" }, { " I B M　", true, "IBM" },
-        { "", false, "" }, { "  ", false, "" }, { "A1", false, "A1" }, { "BRK-A", false, "BRK-A" },
-        { "../x", false, "../x" }, { "株", false, "株" },
+        { "^DJI", true, "^DJI" },
+        { "BRK.A", true, "BRK.A" },
+        { "ibm", true, "ibm" },
+        { " I B M　", true, "IBM" },
+        { "", false, "" },
+        { "  ", false, "" },
+        { "A1", false, "A1" },
+        { "BRK-A", false, "BRK-A" },
+        { "../x", false, "../x" },
+        { "株", false, "株" },
     };
     for (const auto& c : cases) {
         std::string code = c.in;

@@ -9,8 +9,8 @@ namespace testing_support {
 // Local time is UTC plus a fixed offset (Japan, +9 hours, unless told otherwise).
 class FixedClock final : public platform::Clock {
 public:
-    explicit FixedClock(double utc = platform::makedate(2024, 1, 15) + platform::maketime(15, 0, 0),
-        double offset_hours = 9)
+    explicit FixedClock(
+        double utc = platform::makedate(2024, 1, 15) + platform::maketime(15, 0, 0), double offset_hours = 9)
         : utc_(utc)
         , offset_(offset_hours / 24.0)
     {

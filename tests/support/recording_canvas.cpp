@@ -46,7 +46,8 @@ void RecordingCanvas::floodfill(double x, double y, platform::Color fill, platfo
 
 void RecordingCanvas::newpage() { calls_.push_back(make(DrawCall::Op::NewPage)); }
 
-void RecordingCanvas::draw_line(double x1, double y1, double x2, double y2, platform::Color color, platform::LineKind kind)
+void RecordingCanvas::draw_line(
+    double x1, double y1, double x2, double y2, platform::Color color, platform::LineKind kind)
 {
     DrawCall c = make(kind == platform::LineKind::Line ? DrawCall::Op::Line
             : kind == platform::LineKind::Box          ? DrawCall::Op::Box

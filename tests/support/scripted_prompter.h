@@ -32,14 +32,19 @@ public:
     }
 
     platform::Answer message(std::string_view text, std::string_view title, platform::MessageStyle style = {}) override;
-    std::optional<std::string> input(std::string_view prompt, std::string_view title, std::string_view initial = {}) override;
+    std::optional<std::string> input(
+        std::string_view prompt, std::string_view title, std::string_view initial = {}) override;
 
     const std::vector<ShownMessage>& shown() const { return shown_; }
     const std::vector<ShownMessage>& prompts() const { return prompts_; }
     // The texts of every message box, in order.
     std::vector<std::string> texts() const;
     bool answers_left() const { return !answers_.empty() || !inputs_.empty(); }
-    void clear() { shown_.clear(); prompts_.clear(); }
+    void clear()
+    {
+        shown_.clear();
+        prompts_.clear();
+    }
 
 private:
     std::deque<platform::Answer> answers_;

@@ -12,19 +12,19 @@ namespace platform {
 
 namespace {
 
-    // Device coordinates far outside any page are cut here, so that a price far off the scale still draws its
-    // visible part and never overflows an int.
-    constexpr double kDeviceLimit = 1 << 24;
+// Device coordinates far outside any page are cut here, so that a price far off the scale still draws its
+// visible part and never overflows an int.
+constexpr double kDeviceLimit = 1 << 24;
 
-    int snap(double v) { return static_cast<int>(std::floor(std::clamp(v, -kDeviceLimit, kDeviceLimit) + 0.5)); }
+int snap(double v) { return static_cast<int>(std::floor(std::clamp(v, -kDeviceLimit, kDeviceLimit) + 0.5)); }
 
-    QString to_qstring(std::string_view text)
-    {
-        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    }
+QString to_qstring(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
-    // Qt measures arcs in sixteenths of a degree.
-    int sixteenths(double radians) { return static_cast<int>(std::lround(radians * 180 / std::numbers::pi * 16)); }
+// Qt measures arcs in sixteenths of a degree.
+int sixteenths(double radians) { return static_cast<int>(std::lround(radians * 180 / std::numbers::pi * 16)); }
 
 } // namespace
 

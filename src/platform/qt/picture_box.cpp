@@ -8,29 +8,29 @@ namespace platform {
 
 namespace {
 
-    int button_code(Qt::MouseButtons buttons)
-    {
-        int code = 0;
-        if (buttons & Qt::LeftButton)
-            code |= 1;
-        if (buttons & Qt::RightButton)
-            code |= 2;
-        if (buttons & Qt::MiddleButton)
-            code |= 4;
-        return code;
-    }
+int button_code(Qt::MouseButtons buttons)
+{
+    int code = 0;
+    if (buttons & Qt::LeftButton)
+        code |= 1;
+    if (buttons & Qt::RightButton)
+        code |= 2;
+    if (buttons & Qt::MiddleButton)
+        code |= 4;
+    return code;
+}
 
-    int shift_code(Qt::KeyboardModifiers mods)
-    {
-        int code = 0;
-        if (mods & Qt::ShiftModifier)
-            code |= 1;
-        if (mods & Qt::ControlModifier)
-            code |= 2;
-        if (mods & Qt::AltModifier)
-            code |= 4;
-        return code;
-    }
+int shift_code(Qt::KeyboardModifiers mods)
+{
+    int code = 0;
+    if (mods & Qt::ShiftModifier)
+        code |= 1;
+    if (mods & Qt::ControlModifier)
+        code |= 2;
+    if (mods & Qt::AltModifier)
+        code |= 4;
+    return code;
+}
 
 } // namespace
 

@@ -8,8 +8,8 @@ namespace platform {
 
 namespace {
 
-    constexpr double kTwipsPerInch = 1440;
-    constexpr double kTwipsPerPoint = 20;
+constexpr double kTwipsPerInch = 1440;
+constexpr double kTwipsPerPoint = 20;
 
 } // namespace
 

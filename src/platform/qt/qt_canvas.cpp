@@ -8,17 +8,17 @@ namespace platform {
 
 namespace {
 
-    // 96 dots per inch, so that a point of font size is 4/3 of a pixel as on the screen.
-    constexpr int kDotsPerMeter = 3780;
+// 96 dots per inch, so that a point of font size is 4/3 of a pixel as on the screen.
+constexpr int kDotsPerMeter = 3780;
 
-    QImage make_image(int w, int h, Color back)
-    {
-        QImage image(std::max(1, w), std::max(1, h), QImage::Format_RGB32);
-        image.setDotsPerMeterX(kDotsPerMeter);
-        image.setDotsPerMeterY(kDotsPerMeter);
-        image.fill(to_qcolor(back));
-        return image;
-    }
+QImage make_image(int w, int h, Color back)
+{
+    QImage image(std::max(1, w), std::max(1, h), QImage::Format_RGB32);
+    image.setDotsPerMeterX(kDotsPerMeter);
+    image.setDotsPerMeterY(kDotsPerMeter);
+    image.fill(to_qcolor(back));
+    return image;
+}
 
 } // namespace
 

@@ -15,7 +15,8 @@ public:
     }
     void set_parent(QWidget* parent) { parent_ = parent; }
     Answer message(std::string_view text, std::string_view title, MessageStyle style = {}) override;
-    std::optional<std::string> input(std::string_view prompt, std::string_view title, std::string_view initial = {}) override;
+    std::optional<std::string> input(
+        std::string_view prompt, std::string_view title, std::string_view initial = {}) override;
 
 private:
     QWidget* parent_;
