@@ -107,7 +107,14 @@ Record stockrecord(store::StockRec s)
 
 } // namespace
 
-std::string changelogname(double today) { return "C" + platform::formatdate8(today) + ".txt"; }
+std::string changelogname(double today)
+{
+    // Built piece by piece: "C" + a temporary string draws a false overlap warning from GCC 12.
+    std::string name = "C";
+    name += platform::formatdate8(today);
+    name += ".txt";
+    return name;
+}
 
 StockLines::StockLines(UpdateRun& run, platform::FileTransaction& transaction, int day_file, double today)
     : run_(run)
