@@ -109,7 +109,7 @@ protected:
         UpdateContext ctx { market->db, market->options, paths, choices, state, prompter, clock,
             [this](const Progress& p) {
                 percents.push_back(p.percent);
-                return false;
+                return stop_at && p.code == *stop_at;
             },
             last_data_date, 3 };
         UpdateRun run(ctx, appendonly());
@@ -134,6 +134,7 @@ protected:
     double last_data_date = 0;
     double date = 0;
     std::vector<int> percents;
+    std::optional<std::string> stop_at; // the user stops the run when this code is shown
 };
 
 } // namespace
@@ -335,6 +336,19 @@ TEST_F(DayAppendTest, AWriteThatFailsHalfwayLeavesEveryFileAsItWasAndTheRerunApp
     EXPECT_EQ(diskheader(data()).last_file_days, 38);
     // Only the change log, which no backup holds, has A's listing change once more.
     EXPECT_EQ(differing(once, snapshot(data())), std::vector<std::string> { changelog().filename().string() });
+}
+
+TEST_F(DayAppendTest, AStoppedAppendLeavesEveryFileAsItWas)
+{
+    build(37);
+    const auto before = snapshot(*market / "data");
+    stop_at = "Q";
+    const FileReport r = apply({ dateline(), stockline("NEW", "NEW CO"), stockline("AAA", "ACE"),
+        stockline("A", "ALPHA", "100", "2"), stockline("Q", "QUEBEC") });
+    EXPECT_EQ(r.outcome, Outcome::Stopped);
+    EXPECT_EQ(differing(before, snapshot(*market / "data")), std::vector<std::string> {});
+    EXPECT_TRUE(state.appended_stock_list.empty());
+    EXPECT_EQ(store::findstockrecord(market->db, "OLD"), 5) << "the run's store is as it was";
 }
 
 TEST_F(DayAppendTest, ASlotDatedTodayForIntradayPricesIsFilledAndNoBackupRestored)
