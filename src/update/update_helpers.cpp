@@ -69,13 +69,14 @@ bool codelistcheck(const std::vector<store::StockRec>& appended_stock_list, std:
         [&](const store::StockRec& s) { return s.code == key; });
 }
 
-std::optional<std::string> delfileio(store::Database& db, const std::filesystem::path& system_dir)
+std::optional<std::string> delfileio(
+    store::Database& db, const std::filesystem::path& system_dir, const std::function<bool(std::string_view)>& usable)
 {
     const int count = std::min(db.deleted_header.count, static_cast<int>(db.deleted_table.size()) - 1);
     int taken = 0;
     for (int i = 1; i <= count && taken == 0; ++i) {
         const DelAddRec& e = db.deleted_table[static_cast<std::size_t>(i)];
-        if (e.mark == -1 && e.counter > kReusableAfter)
+        if (e.mark == -1 && e.counter > kReusableAfter && (!usable || usable(store::removeblanks(e.code))))
             taken = i;
     }
     if (taken == 0)

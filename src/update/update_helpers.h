@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,12 +24,14 @@ inline constexpr int kReusableAfter = 10;
 // 8 characters never does.
 bool codelistcheck(const std::vector<store::StockRec>& appended_stock_list, std::string_view code);
 
-// Takes the first entry of the deleted list that is marked −1 with a counter above kReusableAfter out of
-// vemo.del (system_dir) and returns its code without blanks; nothing when no entry qualifies, and the file is
-// then not touched. The file is replaced whole through a temporary file (its header's 16-byte text blank and the
-// integers at offsets 24 and 26 zero), and deleted_header and deleted_table change only after it was written,
-// so a failed write leaves the list whole on disk and in memory (the exception passes to the caller).
-std::optional<std::string> delfileio(store::Database& db, const std::filesystem::path& system_dir);
+// Takes the first entry of the deleted list that is marked −1 with a counter above kReusableAfter, and whose code
+// `usable` accepts (when given), out of vemo.del (system_dir) and returns its code without blanks; nothing when no
+// entry qualifies, and the file is then not touched. An entry `usable` refuses stays in the list. The file is replaced
+// whole through a temporary file (its header's 16-byte text blank and the integers at offsets 24 and 26 zero), and
+// deleted_header and deleted_table change only after it was written, so a failed write leaves the list whole on disk
+// and in memory (the exception passes to the caller).
+std::optional<std::string> delfileio(store::Database& db, const std::filesystem::path& system_dir,
+    const std::function<bool(std::string_view code)>& usable = {});
 
 // After a new trading day: every stock of the master without a price on the newest stored day (slot
 // last_file_days of price file last_price_file, volume −1) has its deleted-list entry's counter raised by one,

@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "store/text_helpers.h"
 #include "store/trade_file.h"
+#include "update/day_append.h"
 #include "update/update_file.h"
 #include "update/update_helpers.h"
 
@@ -91,6 +92,7 @@ std::vector<std::string_view> emptysteps(const UpdateSteps& s)
 UpdateSteps programsteps()
 {
     UpdateSteps s;
+    s.randomupdate = randomupdate;
     s.delistedcheck = [](UpdateRun& run) {
         UpdateContext& c = run.context();
         delistedcheck(c.db, c.options, run);
@@ -178,6 +180,7 @@ FileReport UpdateRun::updatefromfile(const fs::path& path)
     progress_.update_day.clear();
     progress_.code.clear();
     progress_.percent = 0;
+    skipped_.clear();
     try {
         readdateline();
         r.date = file_.date;
@@ -189,16 +192,12 @@ FileReport UpdateRun::updatefromfile(const fs::path& path)
         if (context_.choices.database) {
             if (context_.last_data_date < file_.date) {
                 r.route = Route::Append;
-                // Until the append is built no day is appended, and what follows an appended day would count
-                // the newest stored day once more.
-                if (steps_.randomupdate) {
-                    runstep(ErrorStep::Append, steps_.randomupdate);
-                    runstep(ErrorStep::Delisted, steps_.delistedcheck);
-                    runstep(ErrorStep::TradeReload, steps_.loadtradefile);
-                    if (context_.choices.ranking) {
-                        context_.state.ranking_period = 0;
-                        runstep(ErrorStep::Ranking, steps_.rankinganalysis);
-                    }
+                runstep(ErrorStep::Append, steps_.randomupdate);
+                runstep(ErrorStep::Delisted, steps_.delistedcheck);
+                runstep(ErrorStep::TradeReload, steps_.loadtradefile);
+                if (context_.choices.ranking) {
+                    context_.state.ranking_period = 0;
+                    runstep(ErrorStep::Ranking, steps_.rankinganalysis);
                 }
             } else {
                 r.route = Route::Rewrite;
@@ -225,6 +224,7 @@ FileReport UpdateRun::updatefromfile(const fs::path& path)
         failed(r, e);
     }
     r.step = step_;
+    r.skipped_lines = skipped_;
     report_.files.push_back(r);
     return r;
 }

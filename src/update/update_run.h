@@ -118,6 +118,7 @@ struct UpdateContext {
     const platform::Clock& clock;
     ProgressCallback progress; // empty: nothing shown, never stopped
     double last_data_date = 0; // the newest stored trading day; the day append moves it
+    int DaytimeFilecount = 0; // the intraday files vemot001.dat.. that a new listing's record is blanked in
 };
 
 class UpdateRun;
@@ -140,9 +141,8 @@ struct UpdateSteps {
 // The steps that later parts of the price update build. Until one is built its slot stays empty and the
 // driver passes over it (with the append go the steps that follow an appended day); any other empty slot is a
 // wiring fault. A step leaves this list when it is built.
-inline constexpr std::array<std::string_view, 5> kStepsToCome {
+inline constexpr std::array<std::string_view, 4> kStepsToCome {
     "csvupdate",
-    "randomupdate",
     "randomrewrite",
     "rankinganalysis",
     "indexcsvupdate",
@@ -178,6 +178,7 @@ struct FileReport {
     ErrorStep step = ErrorStep::Open; // the last step begun: the one that failed or was stopped
     std::string error; // what failed, in Japanese
     bool saved = false; // the K files were saved
+    std::vector<std::string> skipped_lines; // stock lines passed over as malformed, as the file writes them
 };
 
 struct RunReport {
@@ -208,6 +209,8 @@ public:
     // For the steps.
     UpdateContext& context() { return context_; }
     const UpdateFile& file() const { return file_; }
+    // A stock line the step passed over as malformed: named in the file's report.
+    void skippedline(std::string line) { skipped_.push_back(std::move(line)); }
     void caption(std::string_view text) override;
     void line(std::string_view code, int percent) override;
 
@@ -227,6 +230,7 @@ private:
     ErrorStep step_ = ErrorStep::Open;
     RunReport report_;
     std::vector<std::string> log_lines_; // the error file's lines so far in this run
+    std::vector<std::string> skipped_; // the current file's skipped stock lines
 };
 
 } // namespace update

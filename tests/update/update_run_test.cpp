@@ -467,14 +467,18 @@ TEST_F(UpdateRunTest, WithoutADataSaveFolderTheKFileStepFailsAndKeepsTheFile)
     EXPECT_EQ(errorlines().back(), "元の株価フォーマットセーブファイル：" + (market / "in" / "K20240105.txt").string());
 }
 
-TEST_F(UpdateRunTest, UntilTheAppendIsBuiltNothingFollowsALaterDay)
+TEST_F(UpdateRunTest, TheProgramsStepsAppendALaterDayThenCountItsDelistedStocks)
 {
-    const std::string deleted = read_bytes(market.data() / "vemo.del");
+    // The builder's five days end on Friday 2024/01/05; the file's Monday is appended, and B, without a line,
+    // is counted as lacking it.
+    paths.systemsave_dir = market / "backup";
     UpdateContext ctx = context();
     UpdateRun run(ctx, programsteps());
-    FileReport r = run.updatefromfile(file("day.txt", updatelines("20240105", 2)));
-    EXPECT_EQ(r.outcome, Outcome::Applied);
+    FileReport r = run.updatefromfile(file("day.txt", { "20240108", "A,1,\"ALPHA\",10,11,9,10.5,1200" }));
+    EXPECT_EQ(r.outcome, Outcome::Applied) << r.error;
     EXPECT_EQ(r.route, Route::Append);
-    EXPECT_EQ(read_bytes(market.data() / "vemo.del"), deleted) << "no delisted count without an appended day";
-    EXPECT_FALSE(fs::exists(paths.meisai_file)) << "no trade reload either";
+    EXPECT_EQ(ctx.last_data_date, makedate(2024, 1, 8));
+    ASSERT_EQ(market.db.deleted_header.count, 1);
+    EXPECT_EQ(market.db.deleted_table[1].code, "B       ");
+    EXPECT_TRUE(fs::exists(paths.meisai_file)) << "the trade file was loaded after the appended day";
 }
