@@ -1,7 +1,11 @@
 // The chart window's menu bar.
 #include "shell/chart_menu.h"
 
+#include <array>
+#include <utility>
+
 #include "chart/kinds.h"
+#include "store/text_helpers.h"
 
 namespace shell {
 
@@ -196,7 +200,57 @@ constexpr MenuEntry kChartMenu[] = {
     { 1, "mnu_help_select", kNoIndex, "ヘルプ(&H)" },
 };
 
+// One composite menu item: `titles` and `checks` are the six charts of its period.
+void addcomposite(std::vector<MenuCaption>& out, std::string_view control, int index, int number,
+    const std::array<const std::string*, 6>& titles, const std::array<int, 6>& checks, std::string_view fallback)
+{
+    if (number < 1 || number > 6)
+        return;
+    const std::size_t n = static_cast<std::size_t>(number - 1);
+    std::string caption;
+    if (!titles[n]->empty() && checks[n] == 1) {
+        caption = store::firstword(*titles[n]);
+    } else {
+        caption = fallback;
+        // The full-width digits "１" … "６" (U+FF11 …) in UTF-8.
+        caption += "\xEF\xBC";
+        caption += static_cast<char>(0x91 + number - 1);
+    }
+    out.push_back({ control, index, caption + "(&U)" });
+}
+
 } // namespace
+
+std::vector<MenuCaption> chartmenucaptions(const config::Settings& settings, const config::RegistryValues& registry)
+{
+    const auto& d = settings.chartdisplay;
+    std::vector<MenuCaption> out;
+    const std::pair<const std::string*, std::string_view> originals[]
+        = { { &d.original_title, "(&O)" }, { &d.original_title2, "(&Q)" }, { &d.original_title3, "(&T)" } };
+    const int kinds[] = { kind_original1, kind_original2, kind_original3 };
+    for (std::size_t k = 0; k < 3; ++k)
+        if (!originals[k].first->empty())
+            out.push_back(
+                { "mnu_chart", kinds[k], store::firstword(*originals[k].first) + std::string(originals[k].second) });
+    addcomposite(out, "mnu_chart", kind_complex, registry.ComplexchartDefault,
+        { &d.complex_title1, &d.complex_title2, &d.complex_title3, &d.complex_title4, &d.complex_title5,
+            &d.complex_title6 },
+        { d.complex1_check, d.complex2_check, d.complex3_check, d.complex4_check, d.complex5_check, d.complex6_check },
+        "複合チャート");
+    addcomposite(out, "mnu_wchartsubchart", 3, registry.Complex2chartDefault,
+        { &d.complex_title21, &d.complex_title22, &d.complex_title23, &d.complex_title24, &d.complex_title25,
+            &d.complex_title26 },
+        { d.complex21_check, d.complex22_check, d.complex23_check, d.complex24_check, d.complex25_check,
+            d.complex26_check },
+        "週足複合チャート");
+    addcomposite(out, "mnu_mchartsubchart", 3, registry.Complex3chartDefault,
+        { &d.complex_title31, &d.complex_title32, &d.complex_title33, &d.complex_title34, &d.complex_title35,
+            &d.complex_title36 },
+        { d.complex31_check, d.complex32_check, d.complex33_check, d.complex34_check, d.complex35_check,
+            d.complex36_check },
+        "月足複合チャート");
+    return out;
+}
 
 std::span<const MenuEntry> chartmenuentries() { return kChartMenu; }
 

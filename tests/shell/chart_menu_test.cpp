@@ -1,6 +1,7 @@
 // The chart window's menu bar table.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -107,4 +108,46 @@ TEST(ChartMenu, ClickableItemsAwaitingHandlersAreItemsOfTheBar)
              "mnu_wchartsubchart", "mnu_mchartsubchart", "mnu_secondchart", "mnu_beforemeigaranormal",
              "mnu_aftermeigaranormal", "mnu_leftchart", "mnu_rightchart", "view_full", "view_ratio", "view_day" })
         EXPECT_FALSE(chartmenuitemtocome(c)) << c;
+}
+
+TEST(ChartMenu, UserFormulaAndCompositeCaptionsComeFromTheSettings)
+{
+    struct Case {
+        const char* name;
+        std::function<void(config::Settings&, config::RegistryValues&)> set;
+        std::map<std::string, std::string> expected; // item name → caption; items not named keep the layout's
+    };
+    const Case cases[] = {
+        { "nothing set: composite numbers only", [](config::Settings&, config::RegistryValues&) {},
+            { { "mnu_chart_840", "複合チャート１(&U)" }, { "mnu_wchartsubchart_3", "週足複合チャート１(&U)" },
+                { "mnu_mchartsubchart_3", "月足複合チャート１(&U)" } } },
+        { "a title with a blank gives its first word",
+            [](config::Settings& s, config::RegistryValues&) { s.chartdisplay.original_title2 = "MACD 12 26"; },
+            { { "mnu_chart_820", "MACD(&Q)" }, { "mnu_chart_840", "複合チャート１(&U)" },
+                { "mnu_wchartsubchart_3", "週足複合チャート１(&U)" },
+                { "mnu_mchartsubchart_3", "月足複合チャート１(&U)" } } },
+        { "a composite title needs its switch",
+            [](config::Settings& s, config::RegistryValues& r) {
+                r.ComplexchartDefault = 3;
+                s.chartdisplay.complex_title3 = "強弱 指標";
+                r.Complex2chartDefault = 6;
+                s.chartdisplay.complex_title26 = "週の線";
+                s.chartdisplay.complex26_check = 1;
+                r.Complex3chartDefault = 7;
+            },
+            { { "mnu_chart_840", "複合チャート３(&U)" }, { "mnu_wchartsubchart_3", "週の線(&U)" } } },
+    };
+    for (const Case& c : cases) {
+        config::Settings settings;
+        config::RegistryValues registry;
+        // The settings' own default titles are cleared, so each case names what it shows.
+        settings.chartdisplay.original_title.clear();
+        settings.chartdisplay.original_title2.clear();
+        settings.chartdisplay.original_title3.clear();
+        c.set(settings, registry);
+        std::map<std::string, std::string> actual;
+        for (const MenuCaption& m : chartmenucaptions(settings, registry))
+            actual[menuitemname(m.control, m.index)] = m.caption;
+        EXPECT_EQ(actual, c.expected) << c.name;
+    }
 }
