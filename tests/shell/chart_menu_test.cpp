@@ -130,6 +130,7 @@ TEST(ChartMenu, UserFormulaAndCompositeCaptionsComeFromTheSettings)
             [](config::Settings& s, config::RegistryValues& r) {
                 r.ComplexchartDefault = 3;
                 s.chartdisplay.complex_title3 = "強弱 指標";
+                s.chartdisplay.complex3_check = 0;
                 r.Complex2chartDefault = 6;
                 s.chartdisplay.complex_title26 = "週の線";
                 s.chartdisplay.complex26_check = 1;
@@ -140,10 +141,13 @@ TEST(ChartMenu, UserFormulaAndCompositeCaptionsComeFromTheSettings)
     for (const Case& c : cases) {
         config::Settings settings;
         config::RegistryValues registry;
-        // The settings' own default titles are cleared, so each case names what it shows.
+        // The settings' own default titles and switches are cleared, so each case names what it shows.
         settings.chartdisplay.original_title.clear();
         settings.chartdisplay.original_title2.clear();
         settings.chartdisplay.original_title3.clear();
+        settings.chartdisplay.complex1_check = 0;
+        settings.chartdisplay.complex21_check = 0;
+        settings.chartdisplay.complex31_check = 0;
         c.set(settings, registry);
         std::map<std::string, std::string> actual;
         for (const MenuCaption& m : chartmenucaptions(settings, registry))
