@@ -5,6 +5,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QToolBar>
@@ -12,9 +14,12 @@
 #include "app/app.h"
 #include "chart/layout_form.h"
 #include "chart/navigation.h"
+#include "lists/chart_stock_menu_form.h"
 #include "platform/qt/painter_canvas.h"
 #include "platform/qt/picture_box.h"
 #include "platform/qt/window_registry.h"
+#include "shell/chart_menu.h"
+#include "shell/main_menu_form.h"
 
 namespace {
 
@@ -55,6 +60,7 @@ platform::PictureBox* makepicture(QWidget* parent, const char* name)
 
 chart_Form::chart_Form(App& app, QWidget* parent)
     : QWidget(parent)
+    , menubar(new QMenuBar(this))
     , Toolbar1(new QToolBar(this))
     , Picture1(makepicture(this, "Picture1"))
     , Picture2(makepicture(this, "Picture2"))
@@ -93,7 +99,65 @@ chart_Form::chart_Form(App& app, QWidget* parent)
     // On its own (without a main window) the window opens at this size; in the main window its frame fills
     // the inner area.
     resize(1000, 700);
+    buildmenus();
     Form_Load();
+}
+
+void chart_Form::buildmenus()
+{
+    menubar->setObjectName("menubar");
+    // The menus show in the main window's bar (or are reached by their handlers); the window's own bar would lie
+    // over the panes that the layout places.
+    menubar->hide();
+    shell::buildmenubar(*menubar, shell::chartmenuentries(), this,
+        [this](const std::string& control, int index) { menuclick(control, index); });
+    const QString history = QString::fromStdString(shell::menuitemname("meigara_mnuselect", lists::kHistoryMenuIndex));
+    if (QMenu* memory = menubar->findChild<QMenu*>(history)) {
+        auto fill = [this, memory] {
+            shell::fillmemorymenu(*memory, app_, [this](int index) { lists::chartmemoryselect(app_, index); });
+        };
+        connect(memory, &QMenu::aboutToShow, this, fill);
+        fill();
+    }
+    for (const shell::MenuCaption& c : shell::chartmenucaptions(app_.settings, app_.registry_values)) {
+        const QString name = QString::fromStdString(shell::menuitemname(c.control, c.index));
+        for (QAction* action : menubar->findChildren<QAction*>(name))
+            action->setText(QString::fromStdString(c.caption));
+    }
+    shell::captionkeyeditems(*menubar, app_.db, shell::chartkeyeditems());
+}
+
+void chart_Form::menuclick(const std::string& control, int index)
+{
+    if (shell::chartmenuitemtocome(control))
+        return;
+    if (control == "meigara_mnuselect")
+        lists::chartmeigaraselect(app_, index);
+    else if (control == "mnu_beforemeigaranormal")
+        mnu_beforemeigaranormal_Click();
+    else if (control == "mnu_aftermeigaranormal")
+        mnu_aftermeigaranormal_Click();
+    else if (control == "mnu_leftchart")
+        mnu_leftchart_Click();
+    else if (control == "mnu_rightchart")
+        mnu_rightchart_Click();
+}
+
+void chart_Form::mnu_beforemeigaranormal_Click() { lists::chartnextstock(app_, -1); }
+void chart_Form::mnu_aftermeigaranormal_Click() { lists::chartnextstock(app_, 1); }
+
+void chart_Form::mnu_leftchart_Click()
+{
+    app_.chart_window.move_base = 1;
+    if (app_.chart_window.surface)
+        chart::chartpageback(app_.chartcontext());
+}
+
+void chart_Form::mnu_rightchart_Click()
+{
+    app_.chart_window.move_base = 1;
+    if (app_.chart_window.surface)
+        chart::chartpageforward(app_.chartcontext());
 }
 
 void chart_Form::attachstatusbar(QWidget* status_bar, const std::array<QLabel*, 9>& panels)

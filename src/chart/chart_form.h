@@ -12,6 +12,7 @@
 #include "platform/qt/mdi_documents.h"
 
 class QLabel;
+class QMenuBar;
 class QMdiArea;
 class QScrollBar;
 class QTableWidget;
@@ -44,6 +45,18 @@ public:
     // Places, sizes, colours and shows the controls for the window's size and the view settings.
     void chartlayout();
 
+    // The window's menu bar, shown in the main window's bar while this window is the active document window.
+    QMenuBar* documentmenubar() override { return menubar; }
+    // Runs the handler of a menu item by its control's name and Index; items whose handlers are still to come
+    // do nothing.
+    void menuclick(const std::string& control, int index);
+    // The hidden stock-stepping and paging items: previous and next stock through the master; a page back
+    // and forward of chart 1 (paging then moves the daily position).
+    void mnu_beforemeigaranormal_Click();
+    void mnu_aftermeigaranormal_Click();
+    void mnu_leftchart_Click();
+    void mnu_rightchart_Click();
+
     // chart::ChartSurface
     platform::Canvas& picture(int n) override;
     void setpicturevisible(int n, bool visible) override;
@@ -56,6 +69,7 @@ public:
     void showwindow() override;
 
     // The controls, under their names.
+    QMenuBar* menubar;
     QToolBar* Toolbar1;
     std::array<QLabel*, 13> Label {}; // Label0 … Label12
     platform::PictureBox* Picture1;
@@ -83,6 +97,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Builds the menus from the chart menu table and writes the captions that the settings and the key table
+    // give them.
+    void buildmenus();
+
     App& app_;
     QWidget* status_bar_ = nullptr;
     QPointer<QWidget> main_;

@@ -47,24 +47,31 @@ int buttonnumber(Qt::MouseButton button)
 
 } // namespace
 
-MainMenu::MainMenu(QMainWindow& window, App& app, MainMenuRoutines routines, QWidget* background)
-    : QObject(&window)
-    , app_(app)
-    , routines_(std::move(routines))
+void buildmenubar(QMenuBar& bar, std::span<const MenuEntry> entries, QObject* receiver,
+    const std::function<void(const std::string& control, int index)>& click)
 {
-    setObjectName("MainMenu");
-    QMenuBar* bar = window.menuBar();
-    std::span<const MenuEntry> entries = mainmenuentries();
     // The menu that receives entries of each level: [0] the bar's menu, [1] a sub-menu of it.
     QMenu* parents[2] = { nullptr, nullptr };
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const MenuEntry& e = entries[i];
         const QString name = QString::fromStdString(menuitemname(e.control, e.index));
         const bool opens = i + 1 < entries.size() && entries[i + 1].level > e.level;
+        const std::string control(e.control);
+        const int index = e.index;
+        if (e.level == 0 && !opens) {
+            // An item of the bar itself.
+            QAction* action = bar.addAction(qtext(e.caption));
+            action->setObjectName(name);
+            action->setVisible(e.visible);
+            QObject::connect(action, &QAction::triggered, receiver, [click, control, index] { click(control, index); });
+            parents[0] = nullptr;
+            continue;
+        }
         if (e.level == 0) {
-            parents[0] = bar->addMenu(qtext(e.caption));
+            parents[0] = bar.addMenu(qtext(e.caption));
             parents[0]->setObjectName(name);
             parents[0]->menuAction()->setObjectName(name);
+            parents[0]->menuAction()->setVisible(e.visible);
             continue;
         }
         QMenu* parent = parents[e.level - 1];
@@ -83,11 +90,20 @@ MainMenu::MainMenu(QMainWindow& window, App& app, MainMenuRoutines routines, QWi
         action->setVisible(e.visible);
         if (e.caption == "-")
             continue;
-        const std::string control(e.control);
-        const int index = e.index;
-        connect(action, &QAction::triggered, this,
-            [this, control, index] { mainmenuclick(app_.menucontext(), routines_, control, index); });
+        QObject::connect(action, &QAction::triggered, receiver, [click, control, index] { click(control, index); });
     }
+}
+
+MainMenu::MainMenu(QMainWindow& window, App& app, MainMenuRoutines routines, QWidget* background)
+    : QObject(&window)
+    , app_(app)
+    , routines_(std::move(routines))
+{
+    setObjectName("MainMenu");
+    QMenuBar* bar = window.menuBar();
+    buildmenubar(*bar, mainmenuentries(), this, [this](const std::string& control, int index) {
+        mainmenuclick(app_.menucontext(), routines_, control, index);
+    });
     memory_menu_ = bar->findChild<QMenu*>(QString::fromStdString(menuitemname("meigara_mnuselect", kHistoryMenuIndex)));
     if (memory_menu_) {
         connect(memory_menu_, &QMenu::aboutToShow, this, &MainMenu::showmemorymenu);

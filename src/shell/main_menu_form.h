@@ -11,6 +11,7 @@
 
 class QMainWindow;
 class QMenu;
+class QMenuBar;
 class QWidget;
 struct App;
 
@@ -22,6 +23,12 @@ struct Database;
 }
 
 namespace shell {
+
+// Fills `bar` from a menu table: each menu and item named by menuitemname and hidden when its entry is; a
+// top-level entry without items is an item of the bar. Choosing an item calls `click` with its control and
+// index (for as long as `receiver` lives); menus and separators call nothing.
+void buildmenubar(QMenuBar& bar, std::span<const MenuEntry> entries, QObject* receiver,
+    const std::function<void(const std::string& control, int index)>& click);
 
 // Builds MDIForm1's menu bar from the menu table (each item named by menuitemname) and pages the chart with
 // the mouse on `background`, the main window's area behind its child windows. Owned by the window.

@@ -6,6 +6,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <filesystem>
@@ -19,6 +22,7 @@
 #include "platform/qt/picture_box.h"
 #include "platform/qt/window_registry.h"
 #include "shell/mdi_form.h"
+#include "store/text_helpers.h"
 #include "support/bar_table.h"
 #include "support/db_builder.h"
 #include "support/fixed_clock.h"
@@ -165,4 +169,77 @@ TEST(ChartWindow, HeadlessStartRendersTheCommandLineStock)
     EXPECT_GT(downs, 100);
     EXPECT_GT(other, 100); // grid, labels, moving averages
     EXPECT_GE(colours.size(), 5u);
+}
+
+// The chart window maximised in the real main window: its menu bar is the one the main window shows, and its
+// hidden paging, stepping and history items act on the chart.
+TEST(ChartWindow, MaximisedItsMenusAreShownAndItsHiddenItemsPageStepAndReopen)
+{
+    testing_support::TempDir dir;
+    std::filesystem::path data = dir.path() / "data";
+    testing_support::DbBuilder b;
+    b.days(400);
+    b.stock("IBM", "IBM CORP");
+    b.stock("KO", "COCA COLA");
+    b.stock("^DJI", "DOW").market(3);
+    b.write(data);
+    std::string folder = data.string() + "/";
+    platform::write_text_lines(dir.path() / "vemo.ini",
+        { "[Bus]", "system_dir=" + folder, "random_dir=" + folder, "daily_random_dir=" + folder });
+
+    testing_support::ScriptedPrompter prompter;
+    testing_support::FixedClock clock;
+    platform::CurlHttp http;
+    platform::RegistryStore registry(dir / "registry.ini");
+    platform::WindowRegistry windows;
+    App app(prompter, http, clock, registry, windows);
+    app.folders.program_dir = app.folders.Vemoinidir = config::asfolder(dir.path());
+
+    MDIForm1 main(app);
+    main.resize(1280, 900);
+    chart::registerchartform(app, windows, main.mdiArea());
+    main.show();
+    ASSERT_EQ(main.MDIForm_Load("/IBM"), shell::StartupResult::Ready) << testing::PrintToString(prompter.texts());
+    app.settings.chartaction.movetype_defalt = 0; // code order: IBM, KO, ^DJI
+    auto* form = static_cast<chart_Form*>(windows.existing("chart_Form"));
+    ASSERT_NE(form, nullptr);
+    form->parentWidget()->showMaximized();
+    main.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(form->parentWidget()));
+    QApplication::processEvents();
+
+    std::vector<std::string> shown;
+    for (QAction* a : main.menuBar()->actions())
+        if (a->isVisible())
+            shown.push_back(a->objectName().toStdString());
+    EXPECT_EQ(shown,
+        (std::vector<std::string> { "meigara_mnu", "mnu_chartselect", "view_select", "mnu_modefileselect", "mnu_window",
+            "mnu_print", "mnu_other" }));
+
+    auto trigger = [form](const char* name) {
+        QAction* action = form->findChild<QAction*>(name);
+        ASSERT_NE(action, nullptr) << name;
+        action->trigger();
+    };
+    store::Database& db = app.db;
+    app.settings.chartaction.moveday = 30;
+    const int newest = db.daily_pos;
+    app.chart_window.move_base = 0;
+    trigger("mnu_leftchart");
+    EXPECT_EQ(app.chart_window.move_base, 1);
+    EXPECT_EQ(db.daily_pos, newest - 30);
+    trigger("mnu_rightchart");
+    EXPECT_EQ(db.daily_pos, newest);
+
+    trigger("mnu_aftermeigaranormal");
+    EXPECT_EQ(store::removeblanks(db.cur_slot.code), "KO");
+    trigger("mnu_beforemeigaranormal");
+    EXPECT_EQ(store::removeblanks(db.cur_slot.code), "IBM");
+
+    // The history, newest first: IBM (10), KO (20).
+    auto* history = form->findChild<QMenu*>("meigara_mnuselect_80");
+    ASSERT_NE(history, nullptr);
+    emit history->aboutToShow();
+    trigger("mnu_memory_select_20");
+    EXPECT_EQ(store::removeblanks(db.cur_slot.code), "KO");
+    EXPECT_TRUE(prompter.texts().empty()) << testing::PrintToString(prompter.texts());
 }

@@ -163,7 +163,7 @@ QMenuBar* MdiDocuments::mainbar() const
 void MdiDocuments::showmenus(QMenuBar* document)
 {
     QMenuBar* main = mainbar();
-    if (!main || (documentshown_ && shown_ && document == shown_) || (!documentshown_ && !document))
+    if (!main || (documentshown_ && shown_ && shown_.data() == document) || (!documentshown_ && !document))
         return;
     if (documentshown_) {
         if (shown_)
@@ -218,7 +218,7 @@ bool MdiDocuments::eventFilter(QObject* watched, QEvent* event)
                     hidden(frame);
             },
             Qt::QueuedConnection);
-    } else if (watched == shown_ && documentshown_
+    } else if (documentshown_ && watched == shown_.data()
         && (event->type() == QEvent::ActionAdded || event->type() == QEvent::ActionRemoved)) {
         QMenuBar* main = mainbar();
         auto* change = static_cast<QActionEvent*>(event);

@@ -67,7 +67,9 @@ private:
     QList<QPointer<QMdiSubWindow>> frames_; // the document windows' frames
     QPointer<QMdiSubWindow> last_; // the document whose Form_Activate ran last
     bool documentshown_ = false; // the main bar shows a document's menus (and keeps its own in own_)
-    QPointer<QMenuBar> shown_; // that document's menu bar
+    // That document's menu bar, held as a plain object: it is compared with objects that may be half destroyed
+    // (a bar's own last events come from its base destructor), which a pointer typed as a menu bar must not be.
+    QPointer<QObject> shown_;
     QList<QPointer<QAction>> own_;
     QList<QPointer<QAction>> merged_;
 };

@@ -1,0 +1,257 @@
+// The chart window's menu bar.
+#include "shell/chart_menu.h"
+
+#include <array>
+#include <utility>
+
+#include "chart/kinds.h"
+#include "store/text_helpers.h"
+
+namespace shell {
+
+namespace {
+
+using namespace chart;
+
+constexpr MenuEntry kChartMenu[] = {
+    { 0, "meigara_mnu", kNoIndex, "銘柄選択(&F)" },
+    { 1, "meigara_mnuselect", kCodeListIndex, "証券コード(&C)" },
+    { 1, "meigara_mnuselect", kIndustryListIndex, "業種(&I)" },
+    { 1, "meigara_mnuselect", kNameListIndex, "社名(&N)" },
+    { 1, "meigara_mnuselect", kSpareIndex, "予備(&R)", false },
+    { 1, "meigara_mnuselect", 45, "-" },
+    { 1, "meigara_mnuselect", kSearchIndex, "銘柄検索(&F)... " },
+    { 1, "meigara_mnuselect", 55, "-" },
+    { 1, "meigara_mnuselect", kGroupMenuIndex, "グループ選択(&G)" },
+    { 2, "mnu_serial_select", kNoIndex, "連続表示グループ(&S)..." },
+    { 2, "mnu_compare_select", kNoIndex, "比較表示グループ(&C)..." },
+    { 1, "meigara_mnuselect", kPersonalIndex, "選択銘柄(&P)... " },
+    { 1, "meigara_mnuselect", 65, "-" },
+    { 1, "meigara_mnuselect", kRankingIndex, "ランキング銘柄(&R)..." },
+    { 1, "meigara_mnuselect", 75, "-" },
+    { 1, "meigara_mnuselect", kHistoryMenuIndex, "履歴(&M)" },
+    { 2, "mnu_memory_select", 1, "なし" },
+
+    { 0, "mnu_chartselect", kNoIndex, "チャート２(&C)" },
+    { 1, "mnu_chart", kind_pricedata, "株価データ(&D)" },
+    { 2, "mnu_chartdata", 1, "日足(&D)" },
+    { 2, "mnu_chartdata", 2, "週足(&W)" },
+    { 2, "mnu_chartdata", 3, "月足(&M)" },
+    { 1, "mnu_chart", 15, "-" },
+    { 1, "mnu_chart", kind_weekly, "週足チャート(&W)" },
+    { 2, "mnu_wchartsubchart", 1, "出来高補助チャート(&N)" },
+    { 2, "mnu_wchartsubchart", 2, "信用残補助チャート(&T)" },
+    { 2, "mnu_wchartsubchart", 3, "週足複合チャート(&U)" },
+    { 1, "mnu_chart", kind_monthly, "月足チャート(&M)" },
+    { 2, "mnu_mchartsubchart", 1, "出来高補助チャート(&N)" },
+    { 2, "mnu_mchartsubchart", 2, "信用残補助チャート(&T)" },
+    { 2, "mnu_mchartsubchart", 3, "月足複合チャート(&U)" },
+    { 1, "mnu_chart", 35, "-" },
+    { 1, "mnu_chart", kind_volume, "出来高チャート(&N)" },
+    { 1, "mnu_chart", kind_rci, "ＲＣＩチャート(&C)" },
+    { 1, "mnu_chart", kind_kairi, "移動平均乖離チャート(&E)" },
+    { 1, "mnu_chart", kind_rsi, "ＲＳＩチャート(&R)" },
+    { 1, "mnu_chart", kind_stochastics, "ストキャスティクス(&S)" },
+    { 1, "mnu_chart", kind_vr, "ボリュームレシオ(&V)" },
+    { 1, "mnu_chart", kind_kagi, "かぎ足チャート(&K)" },
+    { 1, "mnu_chart", kind_ichimoku, "一目均衡表チャート(&I)" },
+    { 1, "mnu_chart", kind_dowkairi, "ダウ指数乖離チャート(&J)" },
+    { 1, "mnu_chart", kind_equivolume, "出来高対応チャート(&A)" },
+    { 1, "mnu_chart", kind_reversewatch, "逆ウォッチチャート(&G)" },
+    { 1, "mnu_chart", kind_bollinger, "ボリンジャーバンド(&B)" },
+    { 1, "mnu_chart", kind_parabolic, "パラボリック(&P)" },
+    { 1, "mnu_chart", kind_pointandfigure, "ポイント＆フィギュア(&F)" },
+    { 1, "mnu_chart", kind_correlation, "変化率相関チャート(&X)" },
+    { 1, "mnu_chart", 800, "-" },
+    { 1, "mnu_chart", kind_original1, "オリジナルチャート(&O)" },
+    { 1, "mnu_chart", kind_original2, "オリジナルチャート２(&Q)" },
+    { 1, "mnu_chart", kind_original3, "オリジナルチャート３(&T)" },
+    { 1, "mnu_chart", 835, "-" },
+    { 1, "mnu_chart", kind_complex, "複合チャート(&U)" },
+    { 1, "mnu_chart", 850, "-" },
+    { 1, "mnu_chart", kind_intraday, "日中足チャート(&Y)" },
+    { 1, "mnu_chart", 900, "-" },
+    { 1, "mnu_chart", kind_seconddaily, "第二銘柄日足チャート(&1)... " },
+    { 1, "mnu_chart", kind_spread, "第二銘柄さやチャート(&2)... " },
+    { 1, "mnu_chart", kind_ratio, "第二銘柄比率チャート(&3)... " },
+    { 1, "mnu_chart", kind_spreaddata, "第二銘柄さやデータ(&4)... " },
+
+    { 0, "mnu_secondchartselect", kNoIndex, "第二銘柄チャート選択(&S)", false },
+    { 1, "mnu_secondchart", 1, "日足チャート２(&1)" },
+    { 1, "mnu_secondchart", 2, "さやチャート(&2)" },
+    { 1, "mnu_secondchart", 3, "株価比率チャート(&3)" },
+    { 1, "mnu_secondchart", 4, "さや株価データ(&4)" },
+
+    { 0, "mnu_meigaraselect", kNoIndex, "銘柄選択", false },
+    { 1, "mnu_meigaranormal", kNoIndex, "通常モード銘柄選択" },
+    { 2, "mnu_beforemeigaranormal", kNoIndex, "前の銘柄" },
+    { 2, "mnu_aftermeigaranormal", kNoIndex, "次の銘柄" },
+
+    { 0, "mnu_simulation", kNoIndex, "シミュレーション売買", false },
+    { 1, "mnu_simulation_beforeday", kNoIndex, "前の売買日" },
+    { 1, "mnu_simulation_nextday", kNoIndex, "次の売買日" },
+
+    { 0, "view_select", kNoIndex, "画面表示(&V)" },
+    { 1, "view_chart", 1, "拡大表示(&Z)" },
+    { 2, "view_full", 1, "チャート１(&1)" },
+    { 2, "view_full", 2, "チャート２(&2)" },
+    { 1, "view_chart", 2, "分割表示(&N)" },
+    { 2, "view_ratio", 1, "比率５０％(&1)" },
+    { 2, "view_ratio", 2, "比率６０％(&2)" },
+    { 2, "view_ratio", 3, "比率７０％(&3)" },
+    { 1, "view_chart", 3, "株式分割倍率(&R)" },
+    { 2, "view_revision", 2, "分割倍率２倍(&1)" },
+    { 2, "view_revision", 5, "分割倍率５倍(&2)" },
+    { 2, "view_revision", 10, "分割倍率１０倍(&3)" },
+    { 2, "view_revision", 20, "その他の分割倍率(&4)... " },
+    { 2, "view_revision", 30, "自動株式分割修正(&5)" },
+    { 2, "view_revision", 40, "手動株式分割修正(&6)" },
+    { 1, "view_chart", 4, "チャート表示日数(&D)" },
+    { 2, "view_day", 1, "６０日(&1)" },
+    { 2, "view_day", 2, "１２０日(&2)" },
+    { 2, "view_day", 3, "１８０日(&3)" },
+    { 2, "view_day", 4, "２４０日(&4)" },
+    { 2, "view_day", 5, "３００日(&5)" },
+    { 1, "view_chart", 5, "トレンドライン(&T)" },
+    { 2, "mnu_trendView", kNoIndex, "表示(&V)" },
+    { 2, "mnu_trendHide", kNoIndex, "非表示(&H)" },
+    { 2, "mnu_trendDelete", kNoIndex, "削除(&D)" },
+    { 1, "view_chart", 6, "ポイント＆フィギュア(&F)" },
+    { 2, "pandfnehaba", 1, "値幅率１％(&1)" },
+    { 2, "pandfnehaba", 2, "値幅率２％(&2)" },
+    { 2, "pandfnehaba", 3, "値幅率３％(&3)" },
+    { 2, "pandfnehaba", 4, "値幅率４％(&4)" },
+    { 2, "pandfnehaba", 5, "値幅率５％(&5)" },
+    { 2, "pandfnehaba", 6, "値幅率６％(&6)" },
+    { 2, "pandfnehaba", 7, "値幅率７％(&7)" },
+    { 2, "pandfnehaba", 8, "値幅率８％(&8)" },
+    { 2, "pandfnehaba", 9, "値幅率９％(&9)" },
+    { 2, "pandfnehaba", 10, "値幅率１０％(&0)" },
+    { 1, "view_chart", 7, "売買シミュレーション(&B)" },
+    { 2, "simdateview", 1, "表示(&V)" },
+    { 2, "simdateview", 2, "非表示(&H)" },
+    { 1, "view_chart", 8, "初期表示日付(&V)" },
+    { 2, "meigara_viewdate", 1, "最新日付(&N)" },
+    { 2, "meigara_viewdate", 2, "直前表示銘柄の日付(&B)" },
+    { 1, "view_chart", 9, "予備", false },
+    { 1, "view_chart", 10, "予備", false },
+    { 1, "view_chart", 11, "予備", false },
+    { 1, "view_chart", 12, "予備", false },
+    { 1, "view_chart", 13, "予備", false },
+    { 1, "view_chart", 14, "予備", false },
+    { 1, "view_chart", 15, "株価目盛りの設定(&S)... " },
+
+    { 0, "mnu_modefileselect", kNoIndex, "管理ファイル(&A)" },
+    { 1, "mnu_fileselect", kNoIndex, "選択(&S)" },
+    { 2, "mnu_meigaraserialfile0", kNoIndex, "連続表示ファイル(&S)..." },
+    { 2, "mnu_meigaracompfile0", kNoIndex, "比較表示ファイル(&C)..." },
+    { 2, "mnu_meigarapersonalfile0", kNoIndex, "選択銘柄(&P)" },
+    { 1, "mnu_filemake", kNoIndex, "作成(&M)" },
+    { 2, "mnu_meigarafilemake", 1, "連続表示ファイル(&S)..." },
+    { 2, "mnu_meigarafilemake", 2, "比較表示ファイル(&C)..." },
+    { 2, "mnu_meigarafilemake", 3, "選択銘柄(&P)..." },
+    { 1, "mnu_filerevision", kNoIndex, "修正(&R)" },
+    { 2, "mnu_meigarafilerevision", 1, "連続表示ファイル(&S)..." },
+    { 2, "mnu_meigarafilerevision", 2, "比較表示ファイル(&C)..." },
+    { 2, "mnu_meigarafilerevision", 3, "選択銘柄(&P)..." },
+    { 1, "mnu_listdisplayselect", kNoIndex, "銘柄リスト(&L)" },
+    { 2, "mnu_listView", kNoIndex, "表示(&V)" },
+    { 2, "mnu_listhide", kNoIndex, "非表示(&H)" },
+    { 1, "mnu_autodisplayselect", kNoIndex, "自動表示(&A)" },
+    { 2, "mnu_autodisplaystart", kNoIndex, "開始(&S)" },
+    { 2, "mnu_autodisplaystop", kNoIndex, "停止(&P)" },
+
+    { 0, "mnu_modeselect", kNoIndex, "表示モード選択", false },
+    { 1, "mnu_serial", kNoIndex, "連続モード銘柄選択" },
+    { 2, "mnu_beforemeigaraserial", kNoIndex, "前の銘柄（連続）" },
+    { 2, "mnu_aftermeigaraserial", kNoIndex, "次の銘柄（連続）" },
+    { 2, "mnu_meigaraserialfile", kNoIndex, "連続モードファイル" },
+    { 1, "mnu_comp", kNoIndex, "比較モード銘柄選択" },
+    { 2, "mnu_beforemeigaracomp", kNoIndex, "前の銘柄（比較）" },
+    { 2, "mnu_aftermeigaracomp", kNoIndex, "次の銘柄（比較）" },
+    { 2, "mnu_meigaracompfile", kNoIndex, "比較モードファイル" },
+
+    { 0, "mnu_leftchart", kNoIndex, "前頁(&L)", false },
+    { 0, "mnu_rightchart", kNoIndex, "次頁(&R)", false },
+    { 0, "mnu_aftermeigaraserialchart", kNoIndex, "連続（比較）チャート", false },
+
+    { 0, "mnu_window", kNoIndex, "ウインドウ(&W)" },
+    { 1, "mnu_windowselect", 1, "左上に表示(&1)" },
+    { 1, "mnu_windowselect", 2, "右上に表示(&2)" },
+    { 1, "mnu_windowselect", 3, "左下に表示(&3)" },
+    { 1, "mnu_windowselect", 4, "右下に表示(&4)" },
+    { 1, "mnu_windowselect", 5, "左に表示(&5)" },
+    { 1, "mnu_windowselect", 6, "右に表示(&6)" },
+    { 1, "mnu_windowselect", 7, "上に表示(&7)" },
+    { 1, "mnu_windowselect", 8, "下に表示(&8)" },
+
+    { 0, "mnu_print", kNoIndex, "印刷(&P)" },
+    { 1, "mnu_print_select", kNoIndex, "印刷(&P)" },
+
+    { 0, "mnu_other", kNoIndex, "その他(&O)" },
+    { 1, "mnu_key_select", kNoIndex, "キー割り当て(&K)... " },
+    { 1, "mnu_other_1", kNoIndex, "-" },
+    { 1, "mnu_daily_select", kNoIndex, "日中足データ取得(&Y)... " },
+    { 1, "mnu_real_select", kNoIndex, "リアル株価セット(&R)... " },
+    { 1, "mnu_other_2", kNoIndex, "-" },
+    { 1, "mnu_note_select", kNoIndex, "銘柄ノート(&N)... " },
+    { 1, "mnu_account_select", kNoIndex, "決算・財務情報(&A)..." },
+    { 1, "mnu_other_3", kNoIndex, "-" },
+    { 1, "mnu_help_select", kNoIndex, "ヘルプ(&H)" },
+};
+
+// One composite menu item: `titles` and `checks` are the six charts of its period.
+void addcomposite(std::vector<MenuCaption>& out, std::string_view control, int index, int number,
+    const std::array<const std::string*, 6>& titles, const std::array<int, 6>& checks, std::string_view fallback)
+{
+    if (number < 1 || number > 6)
+        return;
+    const std::size_t n = static_cast<std::size_t>(number - 1);
+    std::string caption;
+    if (!titles[n]->empty() && checks[n] == 1) {
+        caption = store::firstword(*titles[n]);
+    } else {
+        caption = fallback;
+        // The full-width digits "１" … "６" (U+FF11 …) in UTF-8.
+        caption += "\xEF\xBC";
+        caption += static_cast<char>(0x91 + number - 1);
+    }
+    out.push_back({ control, index, caption + "(&U)" });
+}
+
+} // namespace
+
+std::vector<MenuCaption> chartmenucaptions(const config::Settings& settings, const config::RegistryValues& registry)
+{
+    const auto& d = settings.chartdisplay;
+    std::vector<MenuCaption> out;
+    const std::pair<const std::string*, std::string_view> originals[]
+        = { { &d.original_title, "(&O)" }, { &d.original_title2, "(&Q)" }, { &d.original_title3, "(&T)" } };
+    const int kinds[] = { kind_original1, kind_original2, kind_original3 };
+    for (std::size_t k = 0; k < 3; ++k)
+        if (!originals[k].first->empty())
+            out.push_back(
+                { "mnu_chart", kinds[k], store::firstword(*originals[k].first) + std::string(originals[k].second) });
+    addcomposite(out, "mnu_chart", kind_complex, registry.ComplexchartDefault,
+        { &d.complex_title1, &d.complex_title2, &d.complex_title3, &d.complex_title4, &d.complex_title5,
+            &d.complex_title6 },
+        { d.complex1_check, d.complex2_check, d.complex3_check, d.complex4_check, d.complex5_check, d.complex6_check },
+        "複合チャート");
+    addcomposite(out, "mnu_wchartsubchart", 3, registry.Complex2chartDefault,
+        { &d.complex_title21, &d.complex_title22, &d.complex_title23, &d.complex_title24, &d.complex_title25,
+            &d.complex_title26 },
+        { d.complex21_check, d.complex22_check, d.complex23_check, d.complex24_check, d.complex25_check,
+            d.complex26_check },
+        "週足複合チャート");
+    addcomposite(out, "mnu_mchartsubchart", 3, registry.Complex3chartDefault,
+        { &d.complex_title31, &d.complex_title32, &d.complex_title33, &d.complex_title34, &d.complex_title35,
+            &d.complex_title36 },
+        { d.complex31_check, d.complex32_check, d.complex33_check, d.complex34_check, d.complex35_check,
+            d.complex36_check },
+        "月足複合チャート");
+    return out;
+}
+
+std::span<const MenuEntry> chartmenuentries() { return kChartMenu; }
+
+} // namespace shell

@@ -1,0 +1,86 @@
+// The chart window's menu bar as data: its fourteen menus in order, the hidden ones marked, each item under the
+// name that menuitemname gives it.
+#pragma once
+
+#include <array>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/registry_groups.h"
+#include "config/settings.h"
+#include "shell/main_menu.h"
+
+namespace shell {
+
+// The chart window's menus, top to bottom, in the main menu's shape. A top-level entry with no deeper entries
+// after it is an item of the bar itself (前頁, 次頁, 連続（比較）チャート). The history sub-menu
+// (meigara_mnuselect 80) is filled from the history when it opens.
+std::span<const MenuEntry> chartmenuentries();
+
+// A caption that the chart window's menus take from the settings in place of their layout caption.
+struct MenuCaption {
+    std::string_view control;
+    int index;
+    std::string caption;
+};
+
+// The user-formula items (mnu_chart 810, 820, 830: the first word of a non-empty title with "(&O)", "(&Q)",
+// "(&T)") and the composite items of the current daily, weekly and monthly composite chart (mnu_chart 840,
+// mnu_wchartsubchart 3, mnu_mchartsubchart 3: the first word of its title when it has one and its switch is 1,
+// else "複合チャート", "週足複合チャート" or "月足複合チャート" with its number as a full-width digit, each with
+// "(&U)"). An item left out keeps its layout caption: an empty user-formula title, a composite number outside
+// 1 to 6.
+std::vector<MenuCaption> chartmenucaptions(const config::Settings& settings, const config::RegistryValues& registry);
+
+// Chart-window items whose handlers the program does not have yet: choosing one does nothing. A control leaves
+// this list when its handler is built.
+inline constexpr std::array<std::string_view, 36> kChartMenuItemsToCome {
+    "mnu_serial_select", // group files
+    "mnu_compare_select",
+    "mnu_simulation_beforeday", // the simulator's trade days
+    "mnu_simulation_nextday",
+    "view_revision", // the split factor
+    "mnu_trendView", // trend lines
+    "mnu_trendHide",
+    "mnu_trendDelete",
+    "pandfnehaba", // chart options
+    "simdateview",
+    "meigara_viewdate",
+    "view_chart", // the fixed price scale
+    "mnu_meigaraserialfile0", // list files
+    "mnu_meigaracompfile0",
+    "mnu_meigarapersonalfile0",
+    "mnu_meigarafilemake",
+    "mnu_meigarafilerevision",
+    "mnu_listView", // the list pane
+    "mnu_listhide",
+    "mnu_autodisplaystart", // automatic display
+    "mnu_autodisplaystop",
+    "mnu_beforemeigaraserial", // stepping the user's lists
+    "mnu_aftermeigaraserial",
+    "mnu_meigaraserialfile",
+    "mnu_beforemeigaracomp",
+    "mnu_aftermeigaracomp",
+    "mnu_meigaracompfile",
+    "mnu_aftermeigaraserialchart",
+    "mnu_windowselect", // window placement
+    "mnu_print_select", // printing
+    "mnu_key_select", // the その他 windows
+    "mnu_daily_select",
+    "mnu_real_select",
+    "mnu_note_select",
+    "mnu_account_select",
+    "mnu_help_select",
+};
+
+constexpr bool chartmenuitemtocome(std::string_view control)
+{
+    for (std::string_view c : kChartMenuItemsToCome)
+        if (c == control)
+            return true;
+    return false;
+}
+
+} // namespace shell
