@@ -203,7 +203,13 @@ TEST(MainRoad, MenuListClickChart)
     EXPECT_EQ(p.main->mdiArea()->activeSubWindow(), platform::documentframe(chart));
     EXPECT_TRUE(p.readoutshown()) << "the chart window's activation shows the readout";
     EXPECT_EQ(chart->windowTitle().toStdString(), "チャート銘柄：AACORP(AA)");
-    EXPECT_EQ(p.menus(), own) << "the chart window has no menus of its own yet: the main window's come back";
+    QStringList chart_menus;
+    for (QAction* action : chart->documentmenubar()->actions())
+        if (action->isVisible())
+            chart_menus << action->text();
+    EXPECT_EQ(p.menus(), chart_menus) << "the chart window's own menus take the main window's place";
+    EXPECT_NE(p.menus(), own);
+    EXPECT_EQ(p.menus().count(QStringLiteral("銘柄選択(&F)")), 1) << p.menus().join(' ').toStdString();
     ASSERT_NO_FATAL_FAILURE(expectcandles(chart, "after the click"));
     expectlaidoutonthearea(p, chart, "after the click");
 
