@@ -252,6 +252,9 @@ void indexaddmerge(store::Database& db, const store::StoreOptions& options, plat
     const fs::path& file)
 {
     const std::vector<std::string> lines = registrationlines(file);
+    // Merged into the index as the file holds it: the store's copy may not be loaded, and writing that back
+    // would lose every other entry.
+    reloadind(db, options);
     store::loadaddfile(db, options.system_dir);
     std::vector<store::IndexRec> index(db.index_table.begin(),
         db.index_table.begin() + std::min<std::ptrdiff_t>(db.index_count + 1, std::ssize(db.index_table)));
