@@ -308,6 +308,40 @@ TEST_F(NewListings, AStoppedRegistrationLeavesEveryFileAsItWas)
     EXPECT_EQ(addedcodes(), (std::vector<std::string> { "NEWA", "NEWB" }));
 }
 
+TEST_F(NewListings, WithoutAnAddressOnItsProfileAStockTakesTheListingPageAddress)
+{
+    builder.stock("Q", "Q INC").added();
+    server.serve(profilepath("Q"), Page { 200, profilepage("キュー", "きゅー", "") });
+    const NewListingReport report = run();
+    EXPECT_EQ(report.registered, (std::vector<std::string> { "NEWA", "Q" }));
+    const std::vector<std::string> urls = textlines(data() / "企業url.txt");
+    ASSERT_EQ(urls.size(), 3u);
+    EXPECT_EQ(urls[2], "Q,Q,http://listing.test/co/Q.htm");
+}
+
+TEST_F(NewListings, AnAddedStockNoLongerInTheMasterIsSkippedAndStays)
+{
+    build();
+    store::Database db;
+    store::loadaddfile(db, data());
+    store::DelAddRec gone;
+    gone.code = store::padcode("GONE");
+    gone.name = "GONE CORP";
+    db.added_header.count += 1;
+    std::string bytes = store::encodedeladdheader(db.added_header).bytes();
+    for (int i = 1; i < db.added_header.count; ++i)
+        bytes += store::encodedeladdrec(db.added_table[static_cast<std::size_t>(i)]).bytes();
+    bytes += store::encodedeladdrec(gone).bytes();
+    platform::write_file_atomically(data() / "vemo.add", bytes);
+
+    const NewListingReport report = run();
+    EXPECT_EQ(report.registered, (std::vector<std::string> { "NEWA" }));
+    EXPECT_EQ(report.not_in_master, (std::vector<std::string> { "GONE" }));
+    EXPECT_EQ(addedcodes(), (std::vector<std::string> { "GONE" }));
+    for (const std::string& target : server.requests())
+        EXPECT_EQ(target.find("GONE"), std::string::npos) << target;
+}
+
 TEST(NewListingPages, AListingLineMatchesOnlyTheWholeCode)
 {
     const std::vector<std::string> lines = platform::split_lines(read_bytes(kFixtures / "conew.htm"));
