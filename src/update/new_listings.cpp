@@ -164,16 +164,19 @@ std::string namefield(std::string_view name) { return platform::cp932_to_utf8(pl
 // The first word of a registered name as 企業url.txt holds it: a "," there would split its line.
 std::string listname(std::string_view name) { return store::removechar(store::firstword(name), ","); }
 
-// A page asked for at most kFetchAttempts times: its body, or nothing with the last failure.
+// A page asked for at most kFetchAttempts times: its body, or nothing with the last failure (`failure` is left
+// alone when the page came).
 std::optional<std::string> fetch(
     platform::Http& http, const std::string& url, const platform::HttpOptions& options, platform::HttpFailure& failure)
 {
+    platform::HttpFailure last = platform::HttpFailure::None;
     for (int attempt = 1; attempt <= kFetchAttempts; ++attempt) {
         platform::HttpResult r = http.get(url, options);
         if (r.ok)
             return std::move(r.body);
-        failure = r.failure;
+        last = r.failure;
     }
+    failure = last;
     return std::nullopt;
 }
 

@@ -342,6 +342,15 @@ TEST_F(NewListings, AnAddedStockNoLongerInTheMasterIsSkippedAndStays)
         EXPECT_EQ(target.find("GONE"), std::string::npos) << target;
 }
 
+TEST_F(NewListings, TheCodeIsPercentEncodedInTheProfileQuery)
+{
+    builder.stock("X&Y", "X AND Y").added();
+    server.serve(profilepath("X%26Y"), Page { 200, profilepage("エックス", "えっくす", "http://x.test/") });
+    const NewListingReport report = run();
+    EXPECT_EQ(report.registered, (std::vector<std::string> { "NEWA", "X&Y" }));
+    EXPECT_EQ(server.requests().back(), "/MnStock/mn_cprofile.html?qt=X%26Y");
+}
+
 TEST(NewListingPages, AListingLineMatchesOnlyTheWholeCode)
 {
     const std::vector<std::string> lines = platform::split_lines(read_bytes(kFixtures / "conew.htm"));
