@@ -27,6 +27,24 @@ std::size_t on_data(char* data, std::size_t size, std::size_t count, void* user)
     return n;
 }
 
+HttpFailure failurekind(CURLcode code)
+{
+    switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+        return HttpFailure::TimedOut;
+    case CURLE_OUT_OF_MEMORY: // what libcurl says of a header beyond its limit
+    case CURLE_FILESIZE_EXCEEDED:
+        return HttpFailure::TooLarge;
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return HttpFailure::Refused;
+    default:
+        return HttpFailure::BadAnswer;
+    }
+}
+
 } // namespace
 
 CurlHttp::CurlHttp() { curl_global_init(CURL_GLOBAL_DEFAULT); }
@@ -39,6 +57,23 @@ bool ishttpurl(std::string_view url)
         return url.size() >= prefix.size() && iequals_ascii(url.substr(0, prefix.size()), prefix);
     };
     return starts("http://") || starts("https://");
+}
+
+std::string httpfailuretext(HttpFailure failure)
+{
+    switch (failure) {
+    case HttpFailure::None:
+        return {};
+    case HttpFailure::TimedOut:
+        return "時間内に応答がありませんでした";
+    case HttpFailure::TooLarge:
+        return "応答が上限の大きさを超えました";
+    case HttpFailure::Refused:
+        return "接続できませんでした";
+    case HttpFailure::BadAnswer:
+        break;
+    }
+    return "正しい応答がありませんでした";
 }
 
 std::string urlencode(std::string_view text)
@@ -64,11 +99,13 @@ HttpResult CurlHttp::get(std::string_view url, const HttpOptions& options)
     HttpResult result;
     if (!ishttpurl(url)) {
         result.error = "not an http or https address";
+        result.failure = HttpFailure::Refused;
         return result;
     }
     CURL* curl = curl_easy_init();
     if (!curl) {
         result.error = "curl_easy_init failed";
+        result.failure = HttpFailure::Refused;
         return result;
     }
     std::string address(url);
@@ -93,18 +130,23 @@ HttpResult CurlHttp::get(std::string_view url, const HttpOptions& options)
         if (set != CURLE_OK) {
             curl_easy_cleanup(curl);
             result.error = std::string("a request option was refused: ") + curl_easy_strerror(set);
+            result.failure = HttpFailure::Refused;
             return result;
         }
     CURLcode code = curl_easy_perform(curl);
     if (curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status) != CURLE_OK)
         result.status = 0;
     curl_easy_cleanup(curl);
-    if (sink.overflow)
+    if (sink.overflow) {
         result.error = "response larger than " + std::to_string(options.max_bytes) + " bytes";
-    else if (code != CURLE_OK)
+        result.failure = HttpFailure::TooLarge;
+    } else if (code != CURLE_OK) {
         result.error = curl_easy_strerror(code);
-    else if (result.status < 200 || result.status >= 300)
+        result.failure = failurekind(code);
+    } else if (result.status < 200 || result.status >= 300) {
         result.error = "HTTP status " + std::to_string(result.status);
+        result.failure = HttpFailure::BadAnswer;
+    }
     result.ok = result.error.empty();
     // What arrived of a failed request is no answer: a caller must not read half a page as a whole one.
     if (!result.ok)

@@ -7,11 +7,22 @@
 
 namespace platform {
 
+// Why a request failed, for a Japanese message: libcurl's own text can mislead ("Out of memory" for an
+// oversized header).
+enum class HttpFailure {
+    None,
+    TimedOut, // no whole answer within the time-out
+    TooLarge, // the body or a header was larger than the cap
+    Refused, // no connection: refused, host unknown, or an address that is not http or https
+    BadAnswer, // an answer came, but not a whole one with status 200–299
+};
+
 struct HttpResult {
     bool ok = false; // a response with status 200–299 arrived whole
     long status = 0; // the HTTP status, 0 when none arrived
     std::string body; // empty unless ok: nothing of a failed request is kept
     std::string error; // what went wrong, for a message; empty when ok
+    HttpFailure failure = HttpFailure::None; // None exactly when ok
 };
 
 struct HttpOptions {
@@ -35,6 +46,8 @@ public:
 
 // True for addresses that start with "http://" or "https://" (any case).
 bool ishttpurl(std::string_view url);
+// The failure in Japanese ("" for None).
+std::string httpfailuretext(HttpFailure failure);
 // Percent-encodes every byte outside A–Z a–z 0–9 - . _ ~ (for a ticker or a query value).
 std::string urlencode(std::string_view text);
 

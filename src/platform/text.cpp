@@ -3,7 +3,10 @@
 
 #include <cerrno>
 #include <iconv.h>
+#include <map>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -238,6 +241,109 @@ bool iequals_cp932(std::string_view a, std::string_view b)
             return false;
     }
     return true;
+}
+
+namespace {
+
+// The next code point of UTF-8 text and its length in bytes; a broken sequence reads as U+FFFD of one byte.
+std::pair<char32_t, std::size_t> nextcodepoint(std::string_view text, std::size_t at)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80)
+        return { lead, 1 };
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    if (length == 0 || at + length > text.size())
+        return { 0xFFFD, 1 };
+    char32_t cp = lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80)
+            return { 0xFFFD, 1 };
+        cp = (cp << 6) | (byte(at + i) & 0x3F);
+    }
+    return { cp, length };
+}
+
+void appendutf8(std::string& out, char32_t cp)
+{
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+std::vector<char32_t> codepoints(std::string_view text)
+{
+    std::vector<char32_t> out;
+    for (std::size_t at = 0; at < text.size();) {
+        const auto [cp, length] = nextcodepoint(text, at);
+        out.push_back(cp);
+        at += length;
+    }
+    return out;
+}
+
+// Full-width katakana (and the signs a reading uses) to their half-width forms.
+const std::map<char32_t, std::string>& halfwidthtable()
+{
+    static const std::map<char32_t, std::string> table = [] {
+        std::map<char32_t, std::string> t;
+        const auto pair = [&t](std::string_view full, std::string_view half, std::string_view mark) {
+            const std::vector<char32_t> f = codepoints(full);
+            const std::vector<char32_t> h = codepoints(half);
+            for (std::size_t i = 0; i < f.size() && i < h.size(); ++i) {
+                std::string s;
+                appendutf8(s, h[i]);
+                t[f[i]] = s + std::string(mark);
+            }
+        };
+        pair("ァアィイゥウェエォオカキクケコサシスセソタチッツテトナニヌネノハヒフヘホマミムメモャヤュユョヨラリルレロ"
+             "ワヲンー・「」、。゛゜",
+            "ｧｱｨｲｩｳｪｴｫｵｶｷｸｹｺｻｼｽｾｿﾀﾁｯﾂﾃﾄﾅﾆﾇﾈﾉﾊﾋﾌﾍﾎﾏﾐﾑﾒﾓｬﾔｭﾕｮﾖﾗﾘﾙﾚﾛﾜｦﾝｰ･｢｣､｡ﾞﾟ", "");
+        pair("ガギグゲゴザジズゼゾダヂヅデドバビブベボヴヷヺ", "ｶｷｸｹｺｻｼｽｾｿﾀﾁﾂﾃﾄﾊﾋﾌﾍﾎｳﾜｦ", "ﾞ");
+        pair("パピプペポ", "ﾊﾋﾌﾍﾎ", "ﾟ");
+        return t;
+    }();
+    return table;
+}
+
+} // namespace
+
+std::optional<std::string> halfwidthkana(std::string_view utf8)
+{
+    constexpr char32_t kHiraganaFirst = 0x3041, kHiraganaLast = 0x3096, kToKatakana = 0x60;
+    constexpr char32_t kWideFirst = 0xFF01, kWideLast = 0xFF5E, kWideToAscii = 0xFEE0;
+    constexpr char32_t kHalfKanaFirst = 0xFF61, kHalfKanaLast = 0xFF9F;
+    constexpr char32_t kIdeographicSpace = 0x3000;
+    const auto& table = halfwidthtable();
+    std::string out;
+    for (char32_t cp : codepoints(utf8)) {
+        if (cp < 0x80 || (cp >= kHalfKanaFirst && cp <= kHalfKanaLast)) {
+            appendutf8(out, cp);
+            continue;
+        }
+        if (cp == kIdeographicSpace) {
+            out += ' ';
+            continue;
+        }
+        if (cp >= kWideFirst && cp <= kWideLast) {
+            out += static_cast<char>(cp - kWideToAscii);
+            continue;
+        }
+        if (cp >= kHiraganaFirst && cp <= kHiraganaLast)
+            cp += kToKatakana;
+        const auto it = table.find(cp);
+        if (it == table.end())
+            return std::nullopt;
+        out += it->second;
+    }
+    return out;
 }
 
 } // namespace platform

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,5 +39,10 @@ bool iequals_ascii(std::string_view a, std::string_view b);
 // The same on CP932 bytes: ASCII letters fold only where they are whole characters, never as the second
 // byte of a two-byte character (so "山田" and "屍鼎", whose trail bytes differ only in case, stay apart).
 bool iequals_cp932(std::string_view a, std::string_view b);
+
+// A reading in half-width katakana: hiragana and full-width katakana become half-width katakana (a voiced
+// sound as its letter and "ﾞ" or "ﾟ"), full-width letters, digits, signs and blanks become ASCII; ASCII
+// and half-width katakana stay. Nothing when a character has no half-width form (a kanji, "ヶ", "ヰ", …).
+std::optional<std::string> halfwidthkana(std::string_view utf8);
 
 } // namespace platform

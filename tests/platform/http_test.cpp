@@ -76,3 +76,34 @@ TEST(Http, AddressHelpers)
     EXPECT_EQ(urlencode("^DJI"), "%5EDJI");
     EXPECT_EQ(urlencode("a b&c=/"), "a%20b%26c%3D%2F");
 }
+
+TEST(Http, NamesTheKindOfEachFailure)
+{
+    LocalHttpServer server;
+    server.serve("/ok", Route { 200, "fine", 0 });
+    server.serve("/gone", Route { 500, "broken", 0 });
+    server.serve("/big", Route { 200, std::string(5000, 'x'), 0 });
+    server.serve("/slow", Route { 200, "late", 1500 });
+    server.serve("/cut", Route { 200, std::string(4000, 'p'), 0, 100 });
+    CurlHttp http;
+    struct Case {
+        std::string url;
+        HttpFailure failure;
+    };
+    const Case cases[] = {
+        { server.url("/ok"), HttpFailure::None },
+        { server.url("/gone"), HttpFailure::BadAnswer },
+        { server.url("/cut"), HttpFailure::BadAnswer },
+        { server.url("/big"), HttpFailure::TooLarge },
+        { server.url("/slow"), HttpFailure::TimedOut },
+        { "http://127.0.0.1:1/", HttpFailure::Refused },
+        { "javascript:alert(1)", HttpFailure::Refused },
+    };
+    for (const Case& c : cases) {
+        HttpResult r = http.get(c.url, HttpOptions { 1, 1000 });
+        EXPECT_EQ(r.failure, c.failure) << c.url << ": " << r.error;
+        EXPECT_EQ(r.ok, c.failure == HttpFailure::None) << c.url;
+        EXPECT_EQ(httpfailuretext(r.failure).empty(), r.ok) << c.url;
+    }
+    EXPECT_NE(httpfailuretext(HttpFailure::TimedOut), httpfailuretext(HttpFailure::TooLarge));
+}

@@ -1,6 +1,8 @@
 // CP932 conversion, character counts and fixed-width fields.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "platform/text.h"
 
 using namespace platform;
@@ -74,4 +76,25 @@ TEST(Text, Cp932CaseFoldTouchesWholeAsciiLettersOnly)
     };
     for (const Case& c : cases)
         EXPECT_EQ(iequals_cp932(c.a, c.b), c.equal) << cp932_to_utf8(c.a) << " / " << cp932_to_utf8(c.b);
+}
+
+TEST(Text, ReadingsBecomeHalfWidthKatakana)
+{
+    struct Case {
+        std::string text;
+        std::optional<std::string> half;
+    };
+    const Case cases[] = {
+        { "アップル", "ｱｯﾌﾟﾙ" }, { "あっぷる", "ｱｯﾌﾟﾙ" }, // hiragana as katakana
+        { "ガーディアン・ヴィ", "ｶﾞｰﾃﾞｨｱﾝ･ｳﾞｨ" }, { "パピプペポ", "ﾊﾟﾋﾟﾌﾟﾍﾟﾎﾟ" },
+        { "ＩＢＭ　コープ", "IBM ｺｰﾌﾟ" }, // full-width letters and blank
+        { "ABC ｶﾌﾞ", "ABC ｶﾌﾞ" }, // already half-width
+        { "「エー」、。", "｢ｴｰ｣､｡" }, { "", "" }, { "株式", std::nullopt }, // a kanji has no half-width form
+        { "ヶ", std::nullopt }, { "ア\xFF", std::nullopt }, // broken UTF-8
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(halfwidthkana(c.text), c.half) << c.text;
+    // What comes out fits the files' code page as one byte a character.
+    const std::string half = *halfwidthkana("ガーディアン");
+    EXPECT_EQ(utf8_to_cp932(half).size(), char_count(half));
 }

@@ -1,0 +1,492 @@
+// The new-listing registration: the two pages, the registration file, and its merge into the index, the master,
+// the added list and the company address list.
+#include "update/new_listings.h"
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+#include <optional>
+#include <stdexcept>
+
+#include "platform/date.h"
+#include "platform/files.h"
+#include "platform/prompter.h"
+#include "platform/recordfile.h"
+#include "platform/text.h"
+#include "platform/window_services.h"
+#include "store/industries.h"
+#include "store/layouts.h"
+#include "store/lists.h"
+#include "store/lookups.h"
+#include "store/master.h"
+#include "store/sorts.h"
+#include "store/text_helpers.h"
+
+namespace update {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kFetchCaption = "ポルカナ（新規追加した社名、社名読み、企業ｕｒｌを取得中）";
+constexpr std::string_view kIndexCaption = "ポルカナ（新規追加した銘柄をインデックスファイルに追加中）";
+constexpr std::string_view kSysCaption = "ポルカナ（新規追加した銘柄をシステムファイルに追加中）";
+constexpr std::string_view kUrlCaption = "ポルカナ（新規追加した銘柄の企業ｕｒｌを再読込中）";
+constexpr std::string_view kCompanyMark = "(株)";
+constexpr std::string_view kNameLabel = "社名";
+constexpr std::string_view kReadingLabel = "社名よみ";
+constexpr std::string_view kUrlLabel = "URL";
+constexpr std::string_view kUrlListFile = "企業url.txt";
+constexpr std::size_t kNameWidth = 16;
+constexpr std::size_t kDateLineChars = 8;
+constexpr int kRegistrationFields = 8;
+constexpr int kLowestIndustry = 10;
+constexpr int kHighestIndustry = 330;
+
+// Answers every question No: a reload inside the registration asks nothing, it fails.
+class NoQuestions final : public platform::Prompter {
+public:
+    platform::Answer message(std::string_view, std::string_view, platform::MessageStyle) override
+    {
+        return platform::Answer::No;
+    }
+    std::optional<std::string> input(std::string_view, std::string_view, std::string_view) override { return {}; }
+};
+
+store::OptionsSource optionsof(const store::StoreOptions& options)
+{
+    return [options] { return options; };
+}
+
+void reloadsys(store::Database& db, const store::StoreOptions& options)
+{
+    NoQuestions prompter;
+    platform::NoWindows windows;
+    if (store::loadsysfile(db, optionsof(options), prompter, windows) != store::LoadOutcome::Loaded)
+        throw std::runtime_error("銘柄マスターファイルを読み込めません：" + (options.system_dir / "vemo.sys").string());
+}
+
+void reloadind(store::Database& db, const store::StoreOptions& options)
+{
+    NoQuestions prompter;
+    platform::NoWindows windows;
+    if (store::loadindfile(db, 0, optionsof(options), prompter, windows) != store::LoadOutcome::Loaded)
+        throw std::runtime_error("銘柄名索引ファイルを読み込めません：" + (options.system_dir / "vemo.ind").string());
+}
+
+bool startswith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+bool endswith(std::string_view text, std::string_view suffix)
+{
+    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+// The text between a line's first ">" and the "<" after it (to the end when none follows); "" without a ">".
+std::string tagtext(std::string_view line)
+{
+    const std::size_t open = line.find('>');
+    if (open == std::string_view::npos)
+        return {};
+    const std::string_view rest = line.substr(open + 1);
+    return std::string(rest.substr(0, rest.find('<')));
+}
+
+// A field written in double quotes: the characters that would end it or split the line taken out.
+std::string quotable(std::string_view text) { return store::removechar(store::removechar(text, ","), "\""); }
+
+// A quoted field without its first and last characters (its quotes).
+std::string unquote(std::string_view field)
+{
+    const std::size_t chars = platform::char_count(field);
+    return chars >= 2 ? platform::mid_chars(field, 2, chars - 2) : std::string();
+}
+
+std::vector<std::string> pagelines(std::string_view utf8)
+{
+    std::vector<std::string> lines = store::splitfields(utf8, "\n");
+    for (std::string& l : lines)
+        if (!l.empty() && l.back() == '\r')
+            l.pop_back();
+    return lines;
+}
+
+std::string textfilebytes(const std::vector<std::string>& lines)
+{
+    std::string bytes;
+    for (const std::string& l : lines)
+        bytes += platform::utf8_to_cp932(l) + "\r\n";
+    return bytes;
+}
+
+std::vector<std::string> registrationlines(const fs::path& file)
+{
+    std::optional<std::vector<std::string>> lines = platform::read_text_lines(file);
+    if (!lines)
+        throw std::runtime_error("新規銘柄の登録ファイルを読み込めません：" + file.string());
+    std::vector<std::string> stocks;
+    for (std::string& l : *lines) {
+        if (l.empty() || platform::char_count(l) == kDateLineChars)
+            continue;
+        stocks.push_back(std::move(l));
+    }
+    return stocks;
+}
+
+std::vector<std::string> registrationfields(const std::string& line, const fs::path& file)
+{
+    std::vector<std::string> f = store::splitfields(line, ",");
+    if (static_cast<int>(f.size()) < kRegistrationFields)
+        throw std::runtime_error("新規銘柄の登録ファイルの行の項目が足りません：" + line + "（" + file.string() + "）");
+    return f;
+}
+
+int integerfield(const std::string& text, const std::string& line)
+{
+    const std::string t = store::removeblanks(text);
+    int value = 0;
+    const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), value);
+    if (error != std::errc() || end != t.data() + t.size() || t.empty() || value < -store::kMaxInt16 - 1
+        || value > store::kMaxInt16)
+        throw std::runtime_error("新規銘柄の登録ファイルの数値が正しくありません：「" + text + "」（" + line + "）");
+    return value;
+}
+
+// A stock's master record as the file stores it: "no industry" is 500 in memory only.
+platform::Record stockrecord(store::StockRec s)
+{
+    if (s.industry == store::kNoIndustry)
+        s.industry = 0;
+    return store::encodestockrec(s);
+}
+
+std::string namefield(std::string_view name) { return platform::cp932_to_utf8(platform::to_field(name, kNameWidth)); }
+
+// The first word of a registered name as 企業url.txt holds it: a "," there would split its line.
+std::string listname(std::string_view name) { return store::removechar(store::firstword(name), ","); }
+
+// A page asked for at most kFetchAttempts times: its body, or nothing with the last failure (`failure` is left
+// alone when the page came).
+std::optional<std::string> fetch(
+    platform::Http& http, const std::string& url, const platform::HttpOptions& options, platform::HttpFailure& failure)
+{
+    platform::HttpFailure last = platform::HttpFailure::None;
+    for (int attempt = 1; attempt <= kFetchAttempts; ++attempt) {
+        platform::HttpResult r = http.get(url, options);
+        if (r.ok)
+            return std::move(r.body);
+        last = r.failure;
+    }
+    failure = last;
+    return std::nullopt;
+}
+
+std::string registrationname(double today)
+{
+    std::string name = "a";
+    name += platform::formatdate8(today);
+    name += ".txt";
+    return name;
+}
+
+void reportfailure(platform::Prompter& prompter, const NewListingReport& report, std::size_t waiting)
+{
+    prompter.message("新規上場銘柄の社名・社名読み・企業ｕｒｌを取得できませんでした（"
+            + platform::httpfailuretext(report.failure) + "）。" + std::to_string(waiting)
+            + "銘柄は次回の株価更新の後に再度取得します。",
+        "ポルカナ", platform::MessageStyle { platform::Buttons::Ok, platform::Icon::Exclamation });
+}
+
+} // namespace
+
+std::string storableurl(std::string_view address)
+{
+    const std::string url = store::removeblanks(address);
+    if (!platform::ishttpurl(url))
+        return {};
+    for (unsigned char ch : url)
+        if (ch < 0x20 || ch == 0x7F || ch == ',')
+            return {};
+    return platform::left_chars(url, kCompanyUrlChars);
+}
+
+std::string listingpageurl(const std::vector<std::string>& lines, std::string_view code)
+{
+    for (const std::string& line : lines) {
+        const std::vector<std::string> pieces = store::splitfields(line, ">");
+        if (pieces.size() < 4)
+            continue;
+        const std::string& fourth = pieces[3];
+        if (std::string_view(fourth).substr(0, fourth.find('<')) != code)
+            continue;
+        const std::vector<std::string> quoted = store::splitfields(pieces[2], "\"");
+        return quoted.size() >= 2 ? storableurl(quoted[1]) : std::string();
+    }
+    return {};
+}
+
+CompanyProfile readprofile(const std::vector<std::string>& lines)
+{
+    CompanyProfile p;
+    const auto textat = [&lines](std::size_t i) { return i < lines.size() ? tagtext(lines[i]) : std::string(); };
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::vector<std::string> pieces = store::splitfields(lines[i], ">");
+        if (pieces.size() < 3)
+            continue;
+        const std::string& third = pieces[2];
+        if (startswith(third, kReadingLabel)) {
+            p.reading = store::removeblanks(textat(i + 1));
+        } else if (startswith(third, kNameLabel)) {
+            p.name = store::removeblanks(textat(i + 1));
+        } else if (startswith(third, kUrlLabel)) {
+            p.url = storableurl(textat(i + 2));
+            break;
+        }
+    }
+    if (startswith(p.name, kCompanyMark))
+        p.name.erase(0, kCompanyMark.size());
+    else if (endswith(p.name, kCompanyMark))
+        p.name.erase(p.name.size() - kCompanyMark.size());
+    p.name = platform::left_chars(p.name, kCompanyTextChars);
+    p.reading = platform::left_chars(platform::halfwidthkana(p.reading).value_or(std::string()), kCompanyTextChars);
+    return p;
+}
+
+void indexaddmerge(store::Database& db, const store::StoreOptions& options, platform::FileTransaction& transaction,
+    const fs::path& file)
+{
+    const std::vector<std::string> lines = registrationlines(file);
+    // Merged into the index as the file holds it: the store's copy may not be loaded, and writing that back
+    // would lose every other entry.
+    reloadind(db, options);
+    store::loadaddfile(db, options.system_dir);
+    std::vector<store::IndexRec> index(db.index_table.begin(),
+        db.index_table.begin() + std::min<std::ptrdiff_t>(db.index_count + 1, std::ssize(db.index_table)));
+    index.resize(std::max<std::size_t>(index.size(), 1));
+    std::vector<store::DelAddRec> added(db.added_table.begin(),
+        db.added_table.begin()
+            + std::min<std::ptrdiff_t>(std::max(db.added_header.count, 0) + 1, std::ssize(db.added_table)));
+    added.resize(std::max<std::size_t>(added.size(), 1));
+    bool removed = false;
+    for (const std::string& line : lines) {
+        const std::vector<std::string> f = registrationfields(line, file);
+        const std::string code = store::padcode(store::removeblanks(f[0]));
+        const int position = store::findstockrecord(db, code, store::CodeMatch::Exact);
+        store::IndexRec fresh;
+        fresh.name = unquote(f[3]);
+        fresh.reading = unquote(f[4]);
+        fresh.code = code;
+        fresh.stock_index = position;
+        const auto entry = std::find_if(index.begin() + 1, index.end(),
+            [&code](const store::IndexRec& e) { return store::padcode(store::removeblanks(e.code)) == code; });
+        if (entry != index.end()) {
+            entry->name = fresh.name;
+            entry->reading = fresh.reading;
+            entry->code = fresh.code;
+            if (position != store::kNoValue)
+                entry->stock_index = position;
+        } else if (position != store::kNoValue) {
+            index.push_back(std::move(fresh));
+        }
+        const auto listed = std::find_if(added.begin() + 1, added.end(),
+            [&code](const store::DelAddRec& e) { return store::padcode(store::removeblanks(e.code)) == code; });
+        if (listed != added.end()) {
+            added.erase(listed);
+            removed = true;
+        }
+    }
+
+    // Sorted in the store's own table, which goes back as it was until the file is written and reloaded.
+    std::swap(db.index_table, index);
+    const int loaded_count = db.index_count;
+    db.index_count = static_cast<int>(db.index_table.size()) - 1;
+    store::sortindexbyname(db);
+    std::string bytes;
+    for (int i = 1; i <= db.index_count; ++i)
+        bytes += store::encodeindexrec(db.index_table[static_cast<std::size_t>(i)]).bytes();
+    std::swap(db.index_table, index);
+    db.index_count = loaded_count;
+    transaction.write(options.system_dir / "vemo.ind", bytes);
+    if (removed) {
+        store::DelAddHeader header = db.added_header;
+        header.count = static_cast<int>(added.size()) - 1;
+        std::string add_bytes = store::encodedeladdheader(header).bytes();
+        for (std::size_t i = 1; i < added.size(); ++i)
+            add_bytes += store::encodedeladdrec(added[i]).bytes();
+        transaction.write(options.system_dir / "vemo.add", add_bytes);
+        db.added_header = std::move(header);
+        db.added_table = std::move(added);
+    }
+    reloadind(db, options);
+}
+
+void sysfileaddnew(store::Database& db, const store::StoreOptions& options, platform::FileTransaction& transaction,
+    const fs::path& file)
+{
+    const std::vector<std::string> lines = registrationlines(file);
+    std::vector<store::StockRec> table = db.stock_table;
+    for (const std::string& line : lines) {
+        const std::vector<std::string> f = registrationfields(line, file);
+        const int idx = store::findstockrecord(db, store::padcode(store::removeblanks(f[0])), store::CodeMatch::Exact);
+        if (idx == store::kNoValue)
+            continue;
+        store::StockRec& s = table[static_cast<std::size_t>(idx)];
+        s.market = integerfield(f[1], line);
+        s.name = namefield(unquote(f[2]));
+        s.industry = integerfield(f[5], line);
+        s.kind = integerfield(f[6], line);
+        s.rank = integerfield(f[7], line);
+    }
+    const fs::path path = options.system_dir / "vemo.sys";
+    std::string bytes;
+    {
+        platform::RecordFile sys(path, store::kSysRecordLength, platform::RecordFile::Mode::Read);
+        bytes = sys.read(1).bytes();
+    }
+    for (int i = 2; i <= db.stock_count; ++i)
+        bytes += stockrecord(table[static_cast<std::size_t>(i)]).bytes();
+    transaction.write(path, bytes);
+    reloadsys(db, options);
+}
+
+namespace {
+
+// One registration, from the added list to the commit.
+class Registration {
+public:
+    Registration(UpdateContext& c, RunDisplay& display, platform::Http& http, const NewListingSources& sources)
+        : c_(c)
+        , display_(display)
+        , http_(http)
+        , sources_(sources)
+    {
+    }
+    NewListingReport run();
+
+private:
+    std::vector<std::string> urllistlines(const std::map<std::string, std::string>& fresh) const;
+
+    UpdateContext& c_;
+    RunDisplay& display_;
+    platform::Http& http_;
+    const NewListingSources& sources_;
+    platform::FileTransaction tx_;
+    NewListingReport report_;
+};
+
+// One line per master stock, in master order: the address found now, else the one the list held.
+std::vector<std::string> Registration::urllistlines(const std::map<std::string, std::string>& fresh) const
+{
+    std::vector<std::string> lines;
+    for (int i = 2; i <= c_.db.stock_count; ++i) {
+        const store::StockRec& s = c_.db.stock_table[static_cast<std::size_t>(i)];
+        std::string code = store::removeblanks(s.code);
+        const auto it = fresh.find(code);
+        std::string url = it != fresh.end() ? it->second : store::findcompanyurl(c_.db, code);
+        lines.push_back(code + "," + listname(store::trimtrailblanks(s.name)) + "," + url);
+    }
+    return lines;
+}
+
+NewListingReport Registration::run()
+{
+    const store::StoreOptions& options = c_.options;
+    store::Database& db = c_.db;
+    store::loadaddfile(db, options.system_dir);
+    const int count = std::min(std::max(db.added_header.count, 0), static_cast<int>(db.added_table.size()) - 1);
+    if (count <= 0)
+        return report_;
+    const std::vector<store::DelAddRec> entries(db.added_table.begin() + 1, db.added_table.begin() + count + 1);
+    display_.caption(kFetchCaption);
+
+    std::optional<std::string> listing
+        = fetch(http_, sources_.listing_site + std::string(kNewListingPath), sources_.options, report_.failure);
+    if (!listing) {
+        for (const store::DelAddRec& e : entries)
+            report_.not_fetched.push_back(store::removeblanks(e.code));
+        reportfailure(c_.prompter, report_, entries.size());
+        return report_;
+    }
+    const std::vector<std::string> listing_lines = pagelines(platform::cp932_to_utf8(*listing));
+
+    const double today = platform::dateonly(c_.clock.now_local());
+    std::vector<std::string> registration { platform::formatdate8(today) };
+    std::map<std::string, std::string> fresh_urls;
+    for (std::size_t n = 0; n < entries.size(); ++n) {
+        const std::string code = store::removeblanks(entries[n].code);
+        display_.line(code, static_cast<int>(n * 100 / entries.size()));
+        const int idx = store::findstockrecord(db, code);
+        if (idx == store::kNoValue) {
+            report_.not_in_master.push_back(code);
+            continue;
+        }
+        const std::string url = sources_.profile_site + std::string(kProfilePath) + "?" + std::string(kProfileQueryKey)
+            + "=" + platform::urlencode(code);
+        std::optional<std::string> page = fetch(http_, url, sources_.options, report_.failure);
+        if (!page) {
+            report_.not_fetched.push_back(code);
+            continue;
+        }
+        CompanyProfile profile = readprofile(pagelines(platform::cp932_to_utf8(store::euctosjislong(*page))));
+        profile.name = quotable(profile.name);
+        profile.reading = quotable(profile.reading);
+        if (profile.name.empty() || profile.reading.empty()) {
+            report_.incomplete.push_back(code);
+            continue;
+        }
+        if (profile.url.empty())
+            profile.url = listingpageurl(listing_lines, code);
+        const store::StockRec& s = db.stock_table[static_cast<std::size_t>(idx)];
+        const bool known_industry = s.industry >= kLowestIndustry && s.industry <= kHighestIndustry;
+        registration.push_back(code + "," + std::to_string(s.market) + ",\"" + quotable(store::trimtrailblanks(s.name))
+            + "\",\"" + profile.name + "\",\"" + profile.reading + "\","
+            + std::to_string(known_industry ? s.industry : kLowestIndustry) + ","
+            + std::to_string(s.kind != 0 ? s.kind : s.market) + "," + std::to_string(s.rank));
+        fresh_urls[code] = profile.url;
+        report_.registered.push_back(code);
+    }
+    display_.line("", 100);
+
+    if (!report_.registered.empty()) {
+        const fs::path file = options.system_dir / registrationname(today);
+        const fs::path url_list = options.system_dir / kUrlListFile;
+        tx_.write(file, textfilebytes(registration));
+        display_.caption(kIndexCaption);
+        indexaddmerge(db, options, tx_, file);
+        display_.caption(kSysCaption);
+        sysfileaddnew(db, options, tx_, file);
+        display_.caption(kUrlCaption);
+        tx_.keep(url_list); // the list is made when missing
+        store::loadurllist(db, options.system_dir);
+        tx_.write(url_list, textfilebytes(urllistlines(fresh_urls)));
+        store::loadurllist(db, options.system_dir);
+        tx_.commit();
+        report_.registration_file = file;
+    }
+    if (!report_.not_fetched.empty())
+        reportfailure(c_.prompter, report_, report_.not_fetched.size());
+    return report_;
+}
+
+} // namespace
+
+NewListingReport newlistingregister(
+    UpdateContext& c, RunDisplay& display, platform::Http& http, const NewListingSources& sources)
+{
+    // The run's store goes back with the files when the registration does not stand.
+    store::Database before = c.db;
+    struct Undo {
+        store::Database& db;
+        store::Database& saved;
+        bool done = false;
+        ~Undo()
+        {
+            if (!done)
+                db = std::move(saved);
+        }
+    } undo { c.db, before };
+    NewListingReport report = Registration(c, display, http, sources).run();
+    undo.done = true;
+    return report;
+}
+
+} // namespace update

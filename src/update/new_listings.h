@@ -1,0 +1,84 @@
+// newlistingregister: completing the stocks of vemo.add from the new-listing and company-profile pages, and
+// registering them in vemo.ind, vemo.sys and 企業url.txt (indexaddmerge, sysfileaddnew).
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_transaction.h"
+#include "platform/http.h"
+#include "store/database.h"
+#include "store/store_options.h"
+#include "update/update_run.h"
+
+namespace update {
+
+inline constexpr std::string_view kNewListingPath = "/com-l/conew.htm";
+inline constexpr std::string_view kProfilePath = "/MnStock/mn_cprofile.html";
+inline constexpr std::string_view kProfileQueryKey = "qt";
+// A page that fails, is refused or runs past the cap is asked for this many times before the stock waits for
+// the next run.
+inline constexpr int kFetchAttempts = 3;
+// Company names and readings keep this many characters, company addresses this many.
+inline constexpr std::size_t kCompanyTextChars = 50;
+inline constexpr std::size_t kCompanyUrlChars = 80;
+
+// Where the two pages come from: the base addresses (scheme, host and port) of the site that lists new
+// listings and of the portal with the company profiles. They are settings; tests point them at 127.0.0.1.
+struct NewListingSources {
+    std::string listing_site;
+    std::string profile_site;
+    platform::HttpOptions options { 120, 8u * 1024u * 1024u }; // each page: its time-out and size cap
+};
+
+// What a registration did, by blank-free code.
+struct NewListingReport {
+    std::vector<std::string> registered; // completed, and gone from vemo.add
+    std::vector<std::string> incomplete; // the profile page gave no name or no reading: stays in vemo.add
+    std::vector<std::string> not_fetched; // a page could not be fetched: stays in vemo.add
+    std::vector<std::string> not_in_master; // no longer in the master: skipped, stays in vemo.add
+    std::filesystem::path registration_file; // "a" + yyyymmdd + ".txt"; empty when nothing was registered
+    platform::HttpFailure failure = platform::HttpFailure::None; // the last fetch failure, reported once
+};
+
+// The company facts a profile page gives, cleaned as they are registered ("" for what the page lacks).
+struct CompanyProfile {
+    std::string name; // without a leading, or else a trailing, "(株)"; at most 50 characters
+    std::string reading; // in half-width katakana; at most 50 characters
+    std::string url; // an http or https address of at most 80 characters without control characters
+};
+
+// The address the new-listing page gives a stock: the line whose fourth ">" piece, up to its first "<", is the
+// code exactly; the second '"' piece of its third ">" piece. "" when no line matches or the address is not one
+// that may be stored.
+std::string listingpageurl(const std::vector<std::string>& lines, std::string_view code);
+// The facts of a profile page's lines (UTF-8). The walk ends at the "URL" label.
+CompanyProfile readprofile(const std::vector<std::string>& lines);
+// The address as it may be stored: blanks removed, cut to 80 characters; "" unless it is http or https and
+// holds no control character and no ",", which would split the line of 企業url.txt that holds it.
+std::string storableurl(std::string_view address);
+
+// The registration after an update run: reads vemo.add, fetches the new-listing page once and each entry's
+// profile page (each at most kFetchAttempts times), writes the registration file, merges it into vemo.ind and
+// vemo.sys, removes the completed stocks from vemo.add and rewrites 企業url.txt. Every file changes in one
+// transaction: a stop (RunStopped, from the display) or a failure leaves every file, and the run's store, as
+// they were. When nothing is completed no file changes. A fetch failure is said once, through the prompter.
+NewListingReport newlistingregister(
+    UpdateContext& c, RunDisplay& display, platform::Http& http, const NewListingSources& sources);
+
+// Merges a registration file into vemo.ind (an entry's name, reading, code and master position; a stock of the
+// master without an entry gets one), sorts the index by reading and writes it, removes the file's codes from
+// vemo.add and reloads the index. Lines of 8 characters (the date line) are passed over. Throws
+// std::runtime_error for a line of fewer than 8 fields or a file that cannot be read.
+void indexaddmerge(store::Database& db, const store::StoreOptions& options, platform::FileTransaction& transaction,
+    const std::filesystem::path& file);
+// Applies a registration file to the master (listing code, registered name, industry, kind and rank of each code
+// the master holds), writes vemo.sys whole and reloads it. Throws std::runtime_error for a line of fewer than 8
+// fields, a number that is no 16-bit whole number, or a file that cannot be read; nothing is written then.
+void sysfileaddnew(store::Database& db, const store::StoreOptions& options, platform::FileTransaction& transaction,
+    const std::filesystem::path& file);
+
+} // namespace update

@@ -1,0 +1,415 @@
+// Registering new listings: the two pages served from 127.0.0.1, the registration file, the name index, the
+// master, the added list and the company address list; pages that fail, lack a reading or hold unsafe text.
+#include <gtest/gtest.h>
+
+#include <iconv.h>
+
+#include <optional>
+
+#include "platform/files.h"
+#include "platform/recordfile.h"
+#include "platform/text.h"
+#include "store/layouts.h"
+#include "store/lookups.h"
+#include "store/text_helpers.h"
+#include "support/fixed_clock.h"
+#include "support/local_http_server.h"
+#include "update/market.h"
+#include "update/new_listings.h"
+
+using namespace update;
+using namespace update_testing;
+using testing_support::LocalHttpServer;
+using testing_support::read_bytes;
+using Page = testing_support::Route;
+
+namespace {
+
+const fs::path kFixtures = fs::path(PORUKANA_FIXTURES_DIR) / "update";
+
+// UTF-8 text as the EUC-JP bytes a profile page is served in.
+std::string eucjp(const std::string& utf8)
+{
+    iconv_t cd = iconv_open("EUC-JP", "UTF-8");
+    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
+    std::string in = utf8;
+    std::string out(in.size() * 3 + 16, '\0');
+    char* src = in.data();
+    char* dst = out.data();
+    std::size_t left = in.size();
+    std::size_t room = out.size();
+    EXPECT_NE(iconv(cd, &src, &left, &dst, &room), static_cast<std::size_t>(-1)) << utf8;
+    iconv_close(cd);
+    out.resize(out.size() - room);
+    return out;
+}
+
+// A profile page in the fixture's layout; an empty reading leaves its label out.
+std::string profilepage(const std::string& name, const std::string& reading, const std::string& url)
+{
+    std::string page = "<html><body>\n<table>\n<tr><th>社名</th>\n<td>" + name + "</td></tr>\n";
+    if (!reading.empty())
+        page += "<tr><th>社名よみ</th>\n<td>" + reading + "</td></tr>\n";
+    page += "<tr><th>URL</th>\n<td>\n<a>" + url + "</a></td></tr>\n</table>\n</body></html>\n";
+    return eucjp(page);
+}
+
+std::string profilepath(const std::string& code) { return std::string(kProfilePath) + "?qt=" + code; }
+
+std::vector<store::IndexRec> indexentries(const fs::path& data)
+{
+    platform::RecordFile f(data / "vemo.ind", store::kIndexRecordLength, platform::RecordFile::Mode::Read);
+    std::vector<store::IndexRec> entries;
+    for (std::uint64_t r = 1; r <= f.record_count(); ++r)
+        entries.push_back(store::decodeindexrec(f.read(r)));
+    return entries;
+}
+
+std::optional<store::IndexRec> indexentry(const fs::path& data, const std::string& code)
+{
+    for (const store::IndexRec& e : indexentries(data))
+        if (store::removeblanks(e.code) == code)
+            return e;
+    return std::nullopt;
+}
+
+// The index without a stock's entry, as the day append leaves a new listing.
+void dropindexentry(const fs::path& data, const std::string& code)
+{
+    std::string bytes;
+    for (const store::IndexRec& e : indexentries(data))
+        if (store::removeblanks(e.code) != code)
+            bytes += store::encodeindexrec(e).bytes();
+    platform::write_file_atomically(data / "vemo.ind", bytes);
+}
+
+std::vector<std::string> textlines(const fs::path& path)
+{
+    auto lines = platform::read_text_lines(path);
+    return lines ? *lines : std::vector<std::string> {};
+}
+
+class Display final : public RunDisplay {
+public:
+    void caption(std::string_view text) override { captions.emplace_back(text); }
+    void line(std::string_view code, int) override
+    {
+        if (stop_at && code == *stop_at)
+            throw RunStopped {};
+    }
+    std::vector<std::string> captions;
+    std::optional<std::string> stop_at;
+};
+
+class NewListings : public ::testing::Test {
+protected:
+    NewListings()
+    {
+        builder.days(5);
+        builder.stock("AAA", "AAA CORP").url("http://www.aaa.test/");
+        builder.stock("NEWA", "NEW A TRADING").market(2).kind(0).industry(999).rank(7).added();
+        server.serve(std::string(kNewListingPath), Page { 200, read_bytes(kFixtures / "conew.htm") });
+        server.serve(profilepath("NEWA"), Page { 200, read_bytes(kFixtures / "profile_eucjp.html") });
+    }
+    void build()
+    {
+        market.emplace(builder);
+        dropindexentry(market->data(), "NEWA");
+    }
+    NewListingReport run()
+    {
+        if (!market)
+            build();
+        UpdateContext ctx { market->db, market->options, paths, choices, state, prompter, clock, {}, 0, 0 };
+        NewListingSources sources { server.url(""), server.url(""), platform::HttpOptions { 1, 64 * 1024 } };
+        platform::CurlHttp http;
+        return newlistingregister(ctx, display, http, sources);
+    }
+    fs::path data() const { return market->data(); }
+    store::StockRec master(const std::string& code)
+    {
+        market->reload();
+        const int idx = store::findstockrecord(market->db, code);
+        EXPECT_NE(idx, store::kNoValue) << code;
+        return idx == store::kNoValue ? store::StockRec {} : market->db.stock_table[static_cast<std::size_t>(idx)];
+    }
+    std::vector<std::string> addedcodes()
+    {
+        store::Database db;
+        store::loadaddfile(db, data());
+        std::vector<std::string> codes;
+        for (int i = 1; i <= db.added_header.count; ++i)
+            codes.push_back(store::removeblanks(db.added_table[static_cast<std::size_t>(i)].code));
+        return codes;
+    }
+
+    testing_support::DbBuilder builder;
+    std::optional<Market> market;
+    LocalHttpServer server;
+    UpdatePaths paths;
+    UpdateChoices choices;
+    UpdateState state;
+    testing_support::ScriptedPrompter prompter;
+    testing_support::FixedClock clock; // local 2024/01/16
+    Display display;
+};
+
+TEST_F(NewListings, AFoundStockIsRegisteredInTheIndexTheMasterAndTheAddressList)
+{
+    const NewListingReport report = run();
+    EXPECT_EQ(report.registered, (std::vector<std::string> { "NEWA" }));
+    EXPECT_TRUE(prompter.shown().empty());
+    EXPECT_EQ(
+        server.requests(), (std::vector<std::string> { "/com-l/conew.htm", "/MnStock/mn_cprofile.html?qt=NEWA" }));
+
+    const std::optional<store::IndexRec> entry = indexentry(data(), "NEWA");
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(store::trimtrailblanks(entry->name), "ニューエー商事");
+    EXPECT_EQ(store::trimtrailblanks(entry->reading), "ﾆｭｰｴｰｼｮｳｼﾞ");
+    EXPECT_EQ(entry->stock_index, store::findstockrecord(market->db, "NEWA"));
+    EXPECT_TRUE(indexentry(data(), "AAA")) << "the entries the file held stay, though the run's store had no index";
+    EXPECT_EQ(indexentries(data()).size(), 2u);
+
+    const store::StockRec s = master("NEWA");
+    EXPECT_EQ(s.kind, 2) << "kind 0 takes the listing code";
+    EXPECT_EQ(s.industry, 10) << "an industry outside 10..330 becomes 10";
+    EXPECT_EQ(s.rank, 7);
+    EXPECT_EQ(store::trimtrailblanks(s.name), "NEW A TRADING");
+
+    EXPECT_EQ(textlines(data() / "企業url.txt"),
+        (std::vector<std::string> { "AAA,AAA,http://www.aaa.test/", "NEWA,NEW,http://www.newa.test/ir/" }));
+    EXPECT_TRUE(addedcodes().empty());
+    EXPECT_EQ(report.registration_file, data() / "a20240116.txt");
+    EXPECT_EQ(textlines(report.registration_file),
+        (std::vector<std::string> { "20240116", "NEWA,2,\"NEW A TRADING\",\"ニューエー商事\",\"ﾆｭｰｴｰｼｮｳｼﾞ\",10,2,7" }));
+    EXPECT_EQ(display.captions.front(), "ポルカナ（新規追加した社名、社名読み、企業ｕｒｌを取得中）");
+}
+
+TEST_F(NewListings, AnEmptyAddedListFetchesNothingAndChangesNoFile)
+{
+    builder = testing_support::DbBuilder {};
+    builder.days(5);
+    builder.stock("AAA", "AAA CORP");
+    build();
+    const auto before = snapshot(data());
+    const NewListingReport report = run();
+    EXPECT_TRUE(report.registered.empty());
+    EXPECT_TRUE(server.requests().empty());
+    EXPECT_TRUE(differing(before, snapshot(data())).empty());
+}
+
+TEST_F(NewListings, AProfileWithoutAReadingKeepsTheStockInTheAddedList)
+{
+    server.serve(profilepath("NEWA"), Page { 200, profilepage("(株)ニューエー", "", "http://www.newa.test/") });
+    build();
+    const auto before = snapshot(data());
+    const NewListingReport report = run();
+    EXPECT_EQ(report.incomplete, (std::vector<std::string> { "NEWA" }));
+    EXPECT_TRUE(report.registration_file.empty());
+    EXPECT_TRUE(differing(before, snapshot(data())).empty());
+    EXPECT_EQ(addedcodes(), (std::vector<std::string> { "NEWA" }));
+    EXPECT_TRUE(prompter.shown().empty()) << "a page without a reading is no fetch failure";
+}
+
+TEST_F(NewListings, AScrapedNameWithCommaAndQuoteKeepsEveryFieldInPlace)
+{
+    builder.stock("NEWC", "NEW\"C, INC").market(1).kind(3).industry(50).rank(4).added();
+    server.serve(profilepath("NEWC"), Page { 200, profilepage("Foo, \"Bar\" 社", "ふー", "http://www.newc.test/") });
+    const NewListingReport report = run();
+    EXPECT_EQ(report.registered, (std::vector<std::string> { "NEWA", "NEWC" }));
+    const std::vector<std::string> lines = textlines(report.registration_file);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[2], "NEWC,1,\"NEWC INC\",\"FooBar社\",\"ﾌｰ\",50,3,4");
+    const store::StockRec s = master("NEWC");
+    EXPECT_EQ(s.market, 1);
+    EXPECT_EQ(s.kind, 3);
+    EXPECT_EQ(s.industry, 50);
+    EXPECT_EQ(s.rank, 4);
+    const std::optional<store::IndexRec> entry = indexentry(data(), "NEWC");
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(store::trimtrailblanks(entry->name), "FooBar社");
+}
+
+TEST_F(NewListings, AnUnsafeAddressIsNotStored)
+{
+    // NEWB's listing line holds a "javascript:" address; its profile's address has a control character.
+    builder.stock("NEWB", "NEW B CORP").added();
+    server.serve(profilepath("NEWB"), Page { 200, profilepage("ニュービー", "にゅーびー", "http://b.test/\x01x") });
+    const NewListingReport report = run();
+    EXPECT_EQ(report.registered, (std::vector<std::string> { "NEWA", "NEWB" }));
+    const std::vector<std::string> urls = textlines(data() / "企業url.txt");
+    ASSERT_EQ(urls.size(), 3u);
+    EXPECT_EQ(urls[2], "NEWB,NEW,");
+}
+
+TEST_F(NewListings, AFailingServerLeavesTheAddedListAsItWasAndSaysSoOnce)
+{
+    struct Case {
+        const char* what;
+        Page route;
+    };
+    const Case cases[] = {
+        { "status 500", Page { 500, "broken" } },
+        { "after the time-out", Page { 200, "late", 1100 } },
+        { "past the cap", Page { 200, std::string(70 * 1024, 'x') } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        builder = testing_support::DbBuilder {};
+        builder.days(5);
+        builder.stock("AAA", "AAA CORP");
+        builder.stock("NEWA", "NEW A TRADING").added();
+        builder.stock("NEWB", "NEW B CORP").added();
+        market.reset();
+        build();
+        prompter = testing_support::ScriptedPrompter {};
+        LocalHttpServer failing;
+        failing.serve(std::string(kNewListingPath), Page { 200, read_bytes(kFixtures / "conew.htm") });
+        failing.serve(profilepath("NEWA"), c.route);
+        failing.serve(profilepath("NEWB"), c.route);
+        const auto before = snapshot(data());
+
+        UpdateContext ctx { market->db, market->options, paths, choices, state, prompter, clock, {}, 0, 0 };
+        platform::CurlHttp http;
+        const NewListingReport report = newlistingregister(ctx, display, http,
+            NewListingSources { failing.url(""), failing.url(""), platform::HttpOptions { 1, 64 * 1024 } });
+
+        EXPECT_EQ(report.not_fetched, (std::vector<std::string> { "NEWA", "NEWB" }));
+        EXPECT_TRUE(differing(before, snapshot(data())).empty());
+        EXPECT_EQ(addedcodes(), (std::vector<std::string> { "NEWA", "NEWB" }));
+        EXPECT_EQ(prompter.shown().size(), 1u) << "one message for the run, not one per stock";
+        EXPECT_EQ(failing.requests().size(), 1u + 2u * kFetchAttempts);
+    }
+}
+
+TEST_F(NewListings, AFailingListingPageRegistersNothing)
+{
+    server.serve(std::string(kNewListingPath), Page { 503, "down" });
+    build();
+    const auto before = snapshot(data());
+    const NewListingReport report = run();
+    EXPECT_EQ(report.not_fetched, (std::vector<std::string> { "NEWA" }));
+    EXPECT_TRUE(differing(before, snapshot(data())).empty());
+    ASSERT_EQ(prompter.shown().size(), 1u);
+    EXPECT_NE(prompter.shown()[0].text.find("正しい応答がありませんでした"), std::string::npos)
+        << prompter.shown()[0].text;
+    EXPECT_EQ(server.requests().size(), static_cast<std::size_t>(kFetchAttempts));
+}
+
+TEST_F(NewListings, AStoppedRegistrationLeavesEveryFileAsItWas)
+{
+    builder.stock("NEWB", "NEW B CORP").added();
+    server.serve(profilepath("NEWB"), Page { 200, profilepage("ニュービー", "にゅーびー", "http://b.test/") });
+    build();
+    const auto before = snapshot(data());
+    display.stop_at = "NEWB";
+    EXPECT_THROW(run(), RunStopped);
+    EXPECT_TRUE(differing(before, snapshot(data())).empty());
+    EXPECT_EQ(addedcodes(), (std::vector<std::string> { "NEWA", "NEWB" }));
+}
+
+TEST_F(NewListings, WithoutAnAddressOnItsProfileAStockTakesTheListingPageAddress)
+{
+    builder.stock("Q", "Q INC").added();
+    server.serve(profilepath("Q"), Page { 200, profilepage("キュー", "きゅー", "") });
+    const NewListingReport report = run();
+    EXPECT_EQ(report.registered, (std::vector<std::string> { "NEWA", "Q" }));
+    const std::vector<std::string> urls = textlines(data() / "企業url.txt");
+    ASSERT_EQ(urls.size(), 3u);
+    EXPECT_EQ(urls[2], "Q,Q,http://listing.test/co/Q.htm");
+}
+
+TEST_F(NewListings, AnAddedStockNoLongerInTheMasterIsSkippedAndStays)
+{
+    build();
+    store::Database db;
+    store::loadaddfile(db, data());
+    store::DelAddRec gone;
+    gone.code = store::padcode("GONE");
+    gone.name = "GONE CORP";
+    db.added_header.count += 1;
+    std::string bytes = store::encodedeladdheader(db.added_header).bytes();
+    for (int i = 1; i < db.added_header.count; ++i)
+        bytes += store::encodedeladdrec(db.added_table[static_cast<std::size_t>(i)]).bytes();
+    bytes += store::encodedeladdrec(gone).bytes();
+    platform::write_file_atomically(data() / "vemo.add", bytes);
+
+    const NewListingReport report = run();
+    EXPECT_EQ(report.registered, (std::vector<std::string> { "NEWA" }));
+    EXPECT_EQ(report.not_in_master, (std::vector<std::string> { "GONE" }));
+    EXPECT_EQ(addedcodes(), (std::vector<std::string> { "GONE" }));
+    for (const std::string& target : server.requests())
+        EXPECT_EQ(target.find("GONE"), std::string::npos) << target;
+}
+
+TEST_F(NewListings, TheCodeIsPercentEncodedInTheProfileQuery)
+{
+    builder.stock("X&Y", "X AND Y").added();
+    server.serve(profilepath("X%26Y"), Page { 200, profilepage("エックス", "えっくす", "http://x.test/") });
+    const NewListingReport report = run();
+    EXPECT_EQ(report.registered, (std::vector<std::string> { "NEWA", "X&Y" }));
+    EXPECT_EQ(server.requests().back(), "/MnStock/mn_cprofile.html?qt=X%26Y");
+}
+
+TEST(NewListingPages, AListingLineMatchesOnlyTheWholeCode)
+{
+    const std::vector<std::string> lines = platform::split_lines(read_bytes(kFixtures / "conew.htm"));
+    struct Case {
+        std::string code;
+        std::string url;
+    };
+    const Case cases[] = {
+        { "NEWA", "http://listing.test/co/NEWA.htm" }, // not taken by the NEWAX line before it
+        { "NEWAX", "http://listing.test/co/NEWAX.htm" },
+        { "Q", "http://listing.test/co/Q.htm" },
+        { "NEW", "" },
+        { "NEWB", "" }, // a javascript: address
+        { "", "" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(listingpageurl(lines, c.code), c.url) << c.code;
+}
+
+TEST(NewListingPages, AProfileGivesTheCleanedNameReadingAndAddress)
+{
+    struct Case {
+        std::vector<std::string> lines;
+        CompanyProfile profile;
+    };
+    const std::string fifty(60, 'N');
+    const Case cases[] = {
+        { { "<tr><th>社名</th>", "<td>(株)アルファ</td>", "<tr><th>社名よみ</th>", "<td>あるふぁ</td>" },
+            { "アルファ", "ｱﾙﾌｧ", "" } },
+        { { "<tr><th>社名</th>", "<td>ベータ(株)</td>", "<tr><th>社名よみ</th>", "<td>ベータ 株</td>" },
+            { "ベータ", "", "" } },
+        { { "<tr><th>社名</th>", "<td>" + fifty + "</td>", "<tr><th>URL</th>", "<td>", "<a>https://x.test/ a</a>" },
+            { std::string(50, 'N'), "", "https://x.test/a" } },
+        { { "<tr><th>URL</th>", "", "<a>ftp://x.test/</a>", "<tr><th>社名</th>", "<td>Late</td>" }, { "", "", "" } },
+        { { "<tr><th>社名</th>" }, { "", "", "" } }, // the label on the last line
+    };
+    for (const Case& c : cases) {
+        const CompanyProfile p = readprofile(c.lines);
+        EXPECT_EQ(p.name, c.profile.name) << c.lines[1 % c.lines.size()];
+        EXPECT_EQ(p.reading, c.profile.reading) << c.lines[1 % c.lines.size()];
+        EXPECT_EQ(p.url, c.profile.url) << c.lines[1 % c.lines.size()];
+    }
+}
+
+TEST(NewListingPages, OnlySafeWebAddressesAreStored)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        { "http://a.test/x", "http://a.test/x" },
+        { "HTTPS://a.test/", "HTTPS://a.test/" },
+        { " http://a.test/ b ", "http://a.test/b" },
+        { "javascript:alert(1)", "" },
+        { "file:///etc/passwd", "" },
+        { "http://a.test/\x01", "" },
+        { "http://a.test/\x7f", "" },
+        { "http://a.test/a,b", "" },
+        { "http://a.test/" + std::string(100, 'p'), "http://a.test/" + std::string(80 - 14, 'p') },
+    };
+    for (const auto& [address, stored] : cases)
+        EXPECT_EQ(storableurl(address), stored) << address;
+}
+
+} // namespace
