@@ -11,6 +11,7 @@
 #include "store/text_helpers.h"
 #include "store/trade_file.h"
 #include "update/day_append.h"
+#include "update/day_rewrite.h"
 #include "update/update_file.h"
 #include "update/update_helpers.h"
 
@@ -93,6 +94,7 @@ UpdateSteps programsteps()
 {
     UpdateSteps s;
     s.randomupdate = randomupdate;
+    s.randomrewrite = randomrewrite;
     s.delistedcheck = [](UpdateRun& run) {
         UpdateContext& c = run.context();
         delistedcheck(c.db, c.options, run);

@@ -14,6 +14,7 @@
 #include "store/text_helpers.h"
 #include "support/fixed_clock.h"
 #include "update/day_append.h"
+#include "update/day_rewrite.h"
 #include "update/market.h"
 #include "update/update_run.h"
 
@@ -30,6 +31,7 @@ UpdateSteps appendonly()
 {
     UpdateSteps s;
     s.randomupdate = randomupdate;
+    s.randomrewrite = randomrewrite;
     s.delistedcheck = [](UpdateRun&) {};
     s.loadtradefile = [](UpdateRun&) {};
     return s;
