@@ -12,6 +12,7 @@
 #include "store/trade_file.h"
 #include "update/day_append.h"
 #include "update/day_rewrite.h"
+#include "update/index_prices.h"
 #include "update/update_file.h"
 #include "update/update_helpers.h"
 
@@ -95,6 +96,7 @@ UpdateSteps programsteps()
     UpdateSteps s;
     s.randomupdate = randomupdate;
     s.randomrewrite = randomrewrite;
+    s.indexcsvupdate = indexcsvupdate;
     s.delistedcheck = [](UpdateRun& run) {
         UpdateContext& c = run.context();
         delistedcheck(c.db, c.options, run);

@@ -141,10 +141,9 @@ struct UpdateSteps {
 // The steps that later parts of the price update build. Until one is built its slot stays empty and the
 // driver passes over it (with the append go the steps that follow an appended day); any other empty slot is a
 // wiring fault. A step leaves this list when it is built.
-inline constexpr std::array<std::string_view, 3> kStepsToCome {
+inline constexpr std::array<std::string_view, 2> kStepsToCome {
     "csvupdate",
     "rankinganalysis",
-    "indexcsvupdate",
 };
 
 constexpr bool steptocome(std::string_view step)

@@ -15,6 +15,7 @@
 #include "support/fixed_clock.h"
 #include "update/day_append.h"
 #include "update/day_rewrite.h"
+#include "update/index_prices.h"
 #include "update/market.h"
 #include "update/update_run.h"
 
@@ -32,6 +33,7 @@ UpdateSteps appendonly()
     UpdateSteps s;
     s.randomupdate = randomupdate;
     s.randomrewrite = randomrewrite;
+    s.indexcsvupdate = indexcsvupdate;
     s.delistedcheck = [](UpdateRun&) {};
     s.loadtradefile = [](UpdateRun&) {};
     return s;

@@ -10,6 +10,7 @@
 #include "support/fixed_clock.h"
 #include "update/day_append.h"
 #include "update/day_rewrite.h"
+#include "update/index_prices.h"
 #include "update/market.h"
 #include "update/stored_days.h"
 #include "update/update_run.h"
@@ -57,6 +58,7 @@ protected:
         UpdateSteps steps;
         steps.randomupdate = randomupdate;
         steps.randomrewrite = randomrewrite;
+        steps.indexcsvupdate = indexcsvupdate;
         steps.delistedcheck = [](UpdateRun&) {};
         steps.loadtradefile = [](UpdateRun&) {};
         UpdateRun run(ctx, steps);
