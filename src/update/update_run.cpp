@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "store/text_helpers.h"
 #include "store/trade_file.h"
+#include "update/csv_files.h"
 #include "update/day_append.h"
 #include "update/day_rewrite.h"
 #include "update/index_prices.h"
@@ -94,6 +95,7 @@ std::vector<std::string_view> emptysteps(const UpdateSteps& s)
 UpdateSteps programsteps()
 {
     UpdateSteps s;
+    s.csvupdate = csvupdate;
     s.randomupdate = randomupdate;
     s.randomrewrite = randomrewrite;
     s.indexcsvupdate = indexcsvupdate;

@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "store/layouts.h"
 #include "support/fixed_clock.h"
+#include "update/csv_files.h"
 #include "update/day_append.h"
 #include "update/day_rewrite.h"
 #include "update/index_prices.h"
@@ -58,6 +59,7 @@ protected:
         UpdateSteps steps;
         steps.randomupdate = randomupdate;
         steps.randomrewrite = randomrewrite;
+        steps.csvupdate = csvupdate;
         steps.indexcsvupdate = indexcsvupdate;
         steps.delistedcheck = [](UpdateRun&) {};
         steps.loadtradefile = [](UpdateRun&) {};
