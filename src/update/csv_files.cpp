@@ -69,6 +69,36 @@ std::optional<Row> datarow(const std::string& line)
 
 void append(const fs::path& path, const std::string& line) { platform::append_text_lines(path, { line }); }
 
+// Every line whose first field is `date` becomes `row`; the file is replaced through a temporary file and a
+// rename. A week's update rewrites thousands of these small files, so each is not flushed to the disk on its own
+// (that took most of the run); a failure still leaves the old file whole.
+void replacerows(const fs::path& path, const std::string& date, const std::string& row)
+{
+    const std::optional<std::string> bytes = platform::read_file_bytes(path);
+    if (!bytes)
+        throw std::runtime_error("ＣＳＶ株価データを読み込めません：" + path.string());
+    const std::string key = platform::utf8_to_cp932(date) + ",";
+    const std::string replacement = platform::utf8_to_cp932(row);
+    std::string out;
+    out.reserve(bytes->size() + replacement.size());
+    for (const std::string& line : platform::split_lines(*bytes)) {
+        out += line.compare(0, key.size(), key) == 0 || line == key.substr(0, key.size() - 1) ? replacement : line;
+        out += "\r\n";
+    }
+    const fs::path temporary = platform::temporary_path(path);
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        file.write(out.data(), static_cast<std::streamsize>(out.size()));
+        file.close();
+        if (!file) {
+            std::error_code ignored;
+            fs::remove(temporary, ignored);
+            throw std::runtime_error("ＣＳＶ株価データを書き込めません：" + path.string());
+        }
+    }
+    fs::rename(temporary, path);
+}
+
 class CsvUpdate {
 public:
     explicit CsvUpdate(UpdateRun& run)
@@ -174,11 +204,7 @@ bool CsvUpdate::weekly(const CsvLine& s, double date)
             const std::string merged = platform::formatdate(row->date) + "," + row->f[1] + ","
                 + (high > row->v[2] ? s.f[4] : row->f[2]) + "," + (low < row->v[3] ? s.f[5] : row->f[3]) + "," + s.f[6]
                 + "," + (row->v[5] + volume).to_string();
-            std::vector<std::string> lines = platform::read_text_lines(week).value_or(std::vector<std::string> {});
-            for (std::string& l : lines)
-                if (store::splitfields(l, ",").front() == row->f[0])
-                    l = merged;
-            platform::write_text_lines(week, lines);
+            replacerows(week, row->f[0], merged);
         }
     }
     if (newlisting)
