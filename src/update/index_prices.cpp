@@ -52,7 +52,9 @@ void datafileextend(const fs::path& random_dir, int first_file, int last_file, i
         if (!platform::isfile(path))
             continue;
         const std::uintmax_t records = fs::file_size(path) / store::kPriceRecordLength;
-        const std::uintmax_t from = std::max<std::uintmax_t>(records, held) + 1;
+        // A file shorter than the first gets its own missing records too: a record written past a file's end would
+        // leave the ones between as zeros, which read as days of price 0 rather than days without data.
+        const std::uintmax_t from = records + 1;
         if (from > static_cast<std::uintmax_t>(stock_count))
             continue;
         platform::Record blank(store::kPriceRecordLength);

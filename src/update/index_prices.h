@@ -9,9 +9,9 @@
 
 namespace update {
 
-// Pads the price files first_file .. last_file in random_dir so each holds records up to `stock_count`: the
-// record numbers missing from the first of them are added, as empty records (100 days of volume −1), to every
-// file that lacks them, each file written once. No file is created; a missing first file adds nothing.
+// Pads the price files first_file .. last_file in random_dir so each holds records up to `stock_count`, once the
+// first of them is found short: every file gets the records it lacks as empty records (100 days of volume −1),
+// each file written once. No file is created; a missing or complete first file adds nothing.
 void datafileextend(const std::filesystem::path& random_dir, int first_file, int last_file, int stock_count);
 
 // The index step of the update driver, for one index code (blanks removed). Nothing is done when the code is

@@ -143,16 +143,21 @@ TEST_F(IndexPricesTest, UnstoredZeroAndShortRowsChangeNothingAndDoNotBlockLaterR
 TEST_F(IndexPricesTest, AMasterGrownByFiveRecordsGetsThemInEveryFileOnce)
 {
     build();
-    for (int f : { 2, 3 })
-        fs::resize_file(file(f), fs::file_size(file(f)) - 5 * store::kPriceRecordLength);
+    // The newer file has lost its last two records as well: they come back empty, not as zeros.
+    const int built = market->db.stock_count;
+    fs::resize_file(file(3), fs::file_size(file(3)) - 2 * store::kPriceRecordLength);
     market->db.stock_count += 5;
     csv("^IXIC", { kHeading, row(builder.date(150), "700") });
     ASSERT_EQ(run().outcome, Outcome::Applied);
-    const std::uintmax_t records = static_cast<std::uintmax_t>(market->db.stock_count);
+    const int records = market->db.stock_count;
     for (int f : { 2, 3 }) {
-        ASSERT_EQ(fs::file_size(file(f)), records * store::kPriceRecordLength) << f;
-        for (int slot : { 1, 100 })
-            EXPECT_EQ(storedbar(file(f), static_cast<int>(records), slot).volume, Currency(-1)) << f;
+        ASSERT_EQ(fs::file_size(file(f)), static_cast<std::uintmax_t>(records) * store::kPriceRecordLength) << f;
+        for (int record = f == 2 ? built + 1 : built - 1; record <= records; ++record) {
+            if (f == 3 && record == builder.record_of("^IXIC"))
+                continue;
+            for (int slot : { 1, 100 })
+                EXPECT_EQ(storedbar(file(f), record, slot).volume, Currency(-1)) << f << " record " << record;
+        }
     }
     EXPECT_EQ(day("^IXIC", 150).close, Currency(700));
     const auto once = snapshot(data());
