@@ -250,6 +250,8 @@ void StockLines::writestock(int idx)
 
 void StockLines::logchange(const std::string& line)
 {
+    if (!log_changes_)
+        return;
     tx_.keep(change_log_);
     platform::append_text_lines(change_log_, { line });
 }
@@ -270,10 +272,14 @@ void StockLines::blank(const fs::path& path, std::size_t length, int record, boo
     file.write(static_cast<std::uint64_t>(record), r);
 }
 
+// The day's file is the newest when a day is appended; a stored day rewritten may lie in an older one, and the
+// files after it must not show the previous holder's days either.
+int StockLines::lastpricefile() const { return std::max(day_file_, c_.db.sys_header.last_price_file); }
+
 void StockLines::blankreused(int record)
 {
     const store::SysHeader& h = c_.db.sys_header;
-    for (int n = h.first_price_file; n <= day_file_; ++n)
+    for (int n = h.first_price_file; n <= lastpricefile(); ++n)
         blank(c_.options.random_dir / store::pricefilename(n), store::kPriceRecordLength, record, true);
     for (int n = 1; n <= c_.DaytimeFilecount; ++n)
         blank(c_.options.random_dir / store::intradayfilename(n, ".dat"), store::kIntradayRecordLength, record, true);
@@ -284,7 +290,9 @@ void StockLines::blankreused(int record)
 
 void StockLines::blanknew(int record)
 {
-    blank(c_.options.random_dir / store::pricefilename(day_file_), store::kPriceRecordLength, record, false);
+    // Every file from the day's on gets the record, so a later day finds it in the newest file.
+    for (int n = day_file_; n <= lastpricefile(); ++n)
+        blank(c_.options.random_dir / store::pricefilename(n), store::kPriceRecordLength, record, false);
     if (c_.DaytimeFilecount >= 1)
         blank(c_.options.random_dir / store::intradayfilename(c_.DaytimeFilecount, ".dat"),
             store::kIntradayRecordLength, record, false);

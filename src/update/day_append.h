@@ -38,6 +38,8 @@ public:
     void appendedmastermerge();
 
     int reuse_count() const { return reuse_count_; }
+    // A stored day rewritten changes the master as an appended one does, but keeps no change log.
+    void writenochangelog() { log_changes_ = false; }
 
 private:
     std::optional<int> newlisting(const std::vector<std::string>& f, const std::string& name);
@@ -45,6 +47,7 @@ private:
     void writestock(int idx);
     void logchange(const std::string& line);
     void blank(const std::filesystem::path& path, std::size_t length, int record, bool only_when_held);
+    int lastpricefile() const;
     void blankreused(int record);
     void blanknew(int record);
     void addlisting(const std::string& code, const std::string& name);
@@ -56,6 +59,7 @@ private:
     int day_file_;
     std::filesystem::path change_log_;
     int reuse_count_ = 0;
+    bool log_changes_ = true;
 };
 
 // The append step of the update driver. The whole day is one transaction: the restore of a day already

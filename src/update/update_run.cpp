@@ -10,7 +10,10 @@
 #include "platform/files.h"
 #include "store/text_helpers.h"
 #include "store/trade_file.h"
+#include "update/csv_files.h"
 #include "update/day_append.h"
+#include "update/day_rewrite.h"
+#include "update/index_prices.h"
 #include "update/update_file.h"
 #include "update/update_helpers.h"
 
@@ -92,7 +95,10 @@ std::vector<std::string_view> emptysteps(const UpdateSteps& s)
 UpdateSteps programsteps()
 {
     UpdateSteps s;
+    s.csvupdate = csvupdate;
     s.randomupdate = randomupdate;
+    s.randomrewrite = randomrewrite;
+    s.indexcsvupdate = indexcsvupdate;
     s.delistedcheck = [](UpdateRun& run) {
         UpdateContext& c = run.context();
         delistedcheck(c.db, c.options, run);

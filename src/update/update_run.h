@@ -43,6 +43,8 @@ struct UpdatePaths {
     std::filesystem::path datasave_dir; // the saved K files; empty: not set
     std::filesystem::path systemsave_dir; // the backup set of the day append
     std::filesystem::path meisai_file; // the trade file
+    std::filesystem::path csvday_dir; // the per-stock daily CSV files and the new-listing log
+    std::filesystem::path csvweek_dir; // the per-stock weekly CSV files
 };
 
 // The update window's state that outlives a step.
@@ -141,11 +143,8 @@ struct UpdateSteps {
 // The steps that later parts of the price update build. Until one is built its slot stays empty and the
 // driver passes over it (with the append go the steps that follow an appended day); any other empty slot is a
 // wiring fault. A step leaves this list when it is built.
-inline constexpr std::array<std::string_view, 4> kStepsToCome {
-    "csvupdate",
-    "randomrewrite",
+inline constexpr std::array<std::string_view, 1> kStepsToCome {
     "rankinganalysis",
-    "indexcsvupdate",
 };
 
 constexpr bool steptocome(std::string_view step)

@@ -13,7 +13,10 @@
 #include "store/price_files.h"
 #include "store/text_helpers.h"
 #include "support/fixed_clock.h"
+#include "update/csv_files.h"
 #include "update/day_append.h"
+#include "update/day_rewrite.h"
+#include "update/index_prices.h"
 #include "update/market.h"
 #include "update/update_run.h"
 
@@ -30,6 +33,9 @@ UpdateSteps appendonly()
 {
     UpdateSteps s;
     s.randomupdate = randomupdate;
+    s.randomrewrite = randomrewrite;
+    s.csvupdate = csvupdate;
+    s.indexcsvupdate = indexcsvupdate;
     s.delistedcheck = [](UpdateRun&) {};
     s.loadtradefile = [](UpdateRun&) {};
     return s;

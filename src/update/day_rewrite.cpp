@@ -1,0 +1,154 @@
+// The rewrite of a stored day: each stock line's slot of that day, new listings, and the master written at the end.
+#include "update/day_rewrite.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/date.h"
+#include "platform/file_transaction.h"
+#include "platform/files.h"
+#include "platform/recordfile.h"
+#include "platform/text.h"
+#include "store/layouts.h"
+#include "store/lists.h"
+#include "store/series_reader.h"
+#include "store/text_helpers.h"
+#include "update/day_append.h"
+#include "update/day_prices.h"
+#include "update/update_file.h"
+
+namespace update {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kRewriteCaption = "ポルカナ（ランダム株価更新）";
+
+bool isdateline(const std::string& line) { return platform::char_count(line) == kDateLineLength; }
+
+// The lines of the update file, refused before anything is written when a stock line has no day to go to.
+std::vector<std::string> readlines(const fs::path& path)
+{
+    std::optional<std::vector<std::string>> lines = platform::read_text_lines(path);
+    if (!lines)
+        throw std::runtime_error("株価更新用ファイルを読み込めません：" + path.string());
+    bool dated = false;
+    for (std::size_t i = 0; i < lines->size(); ++i) {
+        const std::string& l = (*lines)[i];
+        if (isdateline(l)) {
+            if (!datelinedate(l))
+                throw std::runtime_error("株価更新用ファイルの" + std::to_string(i + 1) + "行目の日付を読み取れません："
+                    + l + "（" + path.string() + "）");
+            dated = true;
+        } else if (!dated && !l.empty()) {
+            throw std::runtime_error("株価更新用ファイルの" + std::to_string(i + 1)
+                + "行目の銘柄が日付の行より前にあります：" + l + "（" + path.string() + "）");
+        }
+    }
+    if (!dated)
+        throw std::runtime_error("株価更新用ファイルに日付の行がありません：" + path.string());
+    return *lines;
+}
+
+store::SysHeader diskheader(const fs::path& system_dir)
+{
+    const fs::path path = system_dir / "vemo.sys";
+    if (!platform::isfile(path))
+        throw std::runtime_error("銘柄マスターファイルがありません：" + path.string());
+    platform::RecordFile file(path, store::kSysRecordLength, platform::RecordFile::Mode::Read);
+    return store::decodesysheader(file.read(1));
+}
+
+void rewrite(UpdateRun& run)
+{
+    UpdateContext& c = run.context();
+    run.caption(kRewriteCaption);
+    const std::vector<std::string> lines = readlines(run.file().path);
+    store::loadaddfile(c.db, c.options.system_dir);
+    const store::SysHeader h = diskheader(c.options.system_dir);
+    const std::map<double, DaySlot> days
+        = storeddays(c.options.random_dir, h.first_price_file, h.last_price_file, h.last_file_days);
+
+    platform::FileTransaction tx;
+    c.state.appended_stock_list.clear();
+    // New and reused records are made blank in every price file, so no day before or after the rewritten one
+    // shows another stock's prices and a later day finds the record in the newest file.
+    StockLines stocks(run, tx, h.first_price_file, platform::dateonly(c.clock.now_local()));
+    stocks.writenochangelog();
+    const std::uintmax_t length = std::max<std::uintmax_t>(fs::file_size(run.file().path), 1);
+    std::uintmax_t read = 0;
+    DaySlot target;
+    for (const std::string& line : lines) {
+        read += platform::cp932_length(line) + 2;
+        const int percent = static_cast<int>(std::min<std::uintmax_t>(read * 100 / length, 100));
+        if (isdateline(line)) {
+            run.line("", percent);
+            const double date = *datelinedate(line);
+            const auto found = days.find(date);
+            if (found == days.end()) {
+                c.prompter.message("日付：" + platform::formatdate(date) + "が見つかりません。", "ポルカナ",
+                    { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
+                break;
+            }
+            target = found->second;
+            continue;
+        }
+        if (line.empty())
+            continue;
+        const std::vector<std::string> parts = store::splitfields(line, ",");
+        run.line(parts.front(), percent);
+        const std::optional<int> record = stocks.stocklineregister(line);
+        if (!record)
+            continue;
+        tx.keep(c.options.random_dir / store::pricefilename(target.file));
+        daypricestore(c.db, c.options, *record, target.file, target.slot,
+            DayLine { parts[0], parts[3], parts[4], parts[5], parts[6], parts[7] });
+    }
+    run.line("", 100);
+    stocks.appendedmastermerge();
+    tx.commit();
+}
+
+} // namespace
+
+std::map<double, DaySlot> storeddays(const fs::path& random_dir, int first_file, int last_file, int last_file_days)
+{
+    std::map<double, DaySlot> days;
+    store::SeriesReader reader(random_dir);
+    for (int f = std::max(first_file, 1); f <= last_file; ++f) {
+        const store::SeriesReader::Dates* dates = reader.pricedates(f);
+        if (!dates)
+            continue;
+        const int slots = f == last_file ? std::clamp(last_file_days, 0, store::kDaysPerFile) : store::kDaysPerFile;
+        for (int s = 1; s <= slots; ++s) {
+            const double date = (*dates)[static_cast<std::size_t>(s)];
+            if (date != 0)
+                days.emplace(date, DaySlot { f, s });
+        }
+    }
+    return days;
+}
+
+void randomrewrite(UpdateRun& run)
+{
+    UpdateContext& c = run.context();
+    // The run's store goes back with the files when the rewrite does not stand.
+    struct Undo {
+        UpdateContext& c;
+        store::Database db;
+        std::vector<store::StockRec> appended;
+        bool done = false;
+        ~Undo()
+        {
+            if (!done) {
+                c.db = std::move(db);
+                c.state.appended_stock_list = std::move(appended);
+            }
+        }
+    } undo { c, c.db, c.state.appended_stock_list };
+    rewrite(run);
+    undo.done = true;
+}
+
+} // namespace update

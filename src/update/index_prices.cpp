@@ -1,0 +1,112 @@
+// The index prices from their history files, and the price files padded to the master's record count.
+#include "update/index_prices.h"
+
+#include <algorithm>
+#include <map>
+#include <stdexcept>
+
+#include "platform/files.h"
+#include "platform/recordfile.h"
+#include "store/layouts.h"
+#include "store/lookups.h"
+#include "store/text_helpers.h"
+#include "update/day_rewrite.h"
+#include "update/index_csv.h"
+
+namespace update {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using platform::RecordFile;
+
+store::SysHeader diskheader(const fs::path& system_dir)
+{
+    const fs::path path = system_dir / "vemo.sys";
+    if (!platform::isfile(path))
+        throw std::runtime_error("銘柄マスターファイルがありません：" + path.string());
+    RecordFile file(path, store::kSysRecordLength, RecordFile::Mode::Read);
+    return store::decodesysheader(file.read(1));
+}
+
+bool zeroprices(const store::Bar& b)
+{
+    const platform::Currency zero(0);
+    return b.open == zero && b.high == zero && b.low == zero && b.close == zero;
+}
+
+} // namespace
+
+void datafileextend(const fs::path& random_dir, int first_file, int last_file, int stock_count)
+{
+    const fs::path first = random_dir / store::pricefilename(first_file);
+    if (first_file < 1 || !platform::isfile(first))
+        return;
+    const std::uintmax_t held = fs::file_size(first) / store::kPriceRecordLength;
+    if (held >= static_cast<std::uintmax_t>(stock_count))
+        return;
+    const std::string empty = store::emptypricerecord();
+    for (int f = first_file; f <= last_file; ++f) {
+        const fs::path path = random_dir / store::pricefilename(f);
+        if (!platform::isfile(path))
+            continue;
+        const std::uintmax_t records = fs::file_size(path) / store::kPriceRecordLength;
+        // A file shorter than the first gets its own missing records too: a record written past a file's end would
+        // leave the ones between as zeros, which read as days of price 0 rather than days without data.
+        const std::uintmax_t from = records + 1;
+        if (from > static_cast<std::uintmax_t>(stock_count))
+            continue;
+        platform::Record blank(store::kPriceRecordLength);
+        blank.bytes() = empty;
+        RecordFile file(path, store::kPriceRecordLength, RecordFile::Mode::ReadWrite);
+        for (std::uintmax_t r = from; r <= static_cast<std::uintmax_t>(stock_count); ++r)
+            file.write(static_cast<std::uint64_t>(r), blank);
+    }
+}
+
+void indexcsvupdate(UpdateRun& run, std::string_view index_code)
+{
+    UpdateContext& c = run.context();
+    const std::string code = store::removeblanks(index_code);
+    if (code.empty())
+        return;
+    const fs::path csv = c.options.system_dir / (code + ".csv");
+    if (!platform::isfile(csv))
+        return;
+    const store::SysHeader h = diskheader(c.options.system_dir);
+    datafileextend(c.options.random_dir, h.first_price_file, h.last_price_file, c.db.stock_count);
+    const int idx = store::findstockrecord(c.db, store::padcode(code), store::CodeMatch::Exact);
+    if (idx == store::kNoValue) {
+        c.prompter.message("銘柄コード：" + code + "が見つかりません。", "ポルカナ",
+            { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
+        return;
+    }
+    const int record = c.db.stock_table[static_cast<std::size_t>(idx)].data_record;
+    run.line(code, 0);
+    const std::vector<store::Bar> rows = readindexcsv(csv);
+    const std::map<double, DaySlot> days
+        = storeddays(c.options.random_dir, h.first_price_file, h.last_price_file, h.last_file_days);
+    std::map<int, std::map<int, store::Bar>> changes; // file → slot → the day's values
+    for (const store::Bar& row : rows) {
+        const auto day = days.find(row.date);
+        if (day == days.end() || zeroprices(row))
+            continue;
+        changes[day->second.file][day->second.slot] = row;
+    }
+    for (const auto& [file, slots] : changes) {
+        RecordFile prices(
+            c.options.random_dir / store::pricefilename(file), store::kPriceRecordLength, RecordFile::Mode::ReadWrite);
+        if (prices.record_count() < static_cast<std::uint64_t>(record))
+            throw std::out_of_range("価格ファイルに指数のレコードがありません：" + prices.path().string());
+        platform::Record r = prices.read(static_cast<std::uint64_t>(record));
+        for (const auto& [slot, bar] : slots) {
+            store::Bar day = bar;
+            day.date = 0;
+            store::encodepriceday(day, r.bytes().data() + static_cast<std::size_t>(slot - 1) * store::kPriceDayLength);
+        }
+        prices.write(static_cast<std::uint64_t>(record), r);
+    }
+}
+
+} // namespace update
