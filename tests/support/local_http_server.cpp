@@ -55,6 +55,21 @@ std::vector<std::string> LocalHttpServer::requests() const
     return requests_;
 }
 
+bool LocalHttpServer::waitforrequests(std::size_t count, std::chrono::milliseconds limit) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (true) {
+        {
+            std::lock_guard lock(mutex_);
+            if (requests_.size() >= count)
+                return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
 void LocalHttpServer::run()
 {
     while (!stop_) {
@@ -88,7 +103,9 @@ void LocalHttpServer::run()
             if (auto it = routes_.find(target); it != routes_.end())
                 route = it->second;
         }
-        for (int waited = 0; waited < route.delay_ms && !stop_; waited += 10)
+        // Timed by the clock, not by counting sleeps, which a loaded machine stretches.
+        const auto answer_at = std::chrono::steady_clock::now() + std::chrono::milliseconds(route.delay_ms);
+        while (!stop_ && std::chrono::steady_clock::now() < answer_at)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         std::string response = "HTTP/1.1 " + std::to_string(route.status)
             + " X\r\nContent-Length: " + std::to_string(route.body.size()) + "\r\nConnection: close\r\n\r\n"

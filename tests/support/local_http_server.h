@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <string>
@@ -31,6 +32,9 @@ public:
     std::string url(const std::string& path) const;
     // Every request target received, in order.
     std::vector<std::string> requests() const;
+    // The server answers one connection at a time, so a client that gave up on a slow answer may have its next
+    // request still queued: waits until `count` requests have arrived or `limit` has passed.
+    bool waitforrequests(std::size_t count, std::chrono::milliseconds limit) const;
 
 private:
     void run();

@@ -278,6 +278,7 @@ TEST_F(NewListings, AFailingServerLeavesTheAddedListAsItWasAndSaysSoOnce)
         EXPECT_TRUE(differing(before, snapshot(data())).empty());
         EXPECT_EQ(addedcodes(), (std::vector<std::string> { "NEWA", "NEWB" }));
         EXPECT_EQ(prompter.shown().size(), 1u) << "one message for the run, not one per stock";
+        EXPECT_TRUE(failing.waitforrequests(1u + 2u * kFetchAttempts, std::chrono::seconds(5)));
         EXPECT_EQ(failing.requests().size(), 1u + 2u * kFetchAttempts);
     }
 }
