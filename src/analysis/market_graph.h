@@ -29,10 +29,6 @@ inline constexpr int kVolumeByBand = kVolumeBase + kByBand;
 constexpr bool risefallgraph(int kind) { return kind >= kRiseFallByMarket && kind <= kRiseFallByBand; }
 constexpr bool volumegraph(int kind) { return kind >= kVolumeByMarket && kind <= kVolumeByBand; }
 
-// The help topics of the window: one for the pies, one for the bars.
-inline constexpr int kRiseFallHelpContext = 650010;
-inline constexpr int kVolumeHelpContext = 650020;
-
 // The window's state, kept for the whole run.
 struct MarketGraphState {
     int market_graph_kind = kNoGraph; // the kind drawn last; a resize draws it again
