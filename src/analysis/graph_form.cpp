@@ -81,6 +81,9 @@ graph_Form::graph_Form(App& app, QWidget* parent)
     Picture1->setObjectName("Picture1");
     Picture1->setFocusPolicy(Qt::StrongFocus);
     Picture1->installEventFilter(this);
+    // The picture receives the keys whenever the window has the focus.
+    client_->setFocusProxy(Picture1);
+    setFocusProxy(Picture1);
     buildmenus();
 }
 
