@@ -1,6 +1,7 @@
 // main(): builds the one App with its services, shows the main window and runs its start-up.
 #include <QStringList>
 
+#include "analysis/graph_form.h"
 #include "app/app.h"
 #include "chart/chart_form.h"
 #include "config/folders.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv)
     chart::registerchartform(app, windows, main_window.mdiArea());
     lists::registermnuform(app, windows, main_window.mdiArea());
     lists::registerpickerforms(app, windows);
+    analysis::registergraphform(app, windows, main_window.mdiArea());
     prompter.set_parent(&main_window);
     application.set_reporter([&prompter](const std::string& text) {
         prompter.message(text, "ポルカナ", { platform::Buttons::Ok, platform::Icon::Critical });

@@ -35,7 +35,7 @@ void resetlistcaption(App& app, QWidget* window)
 
 } // namespace
 
-void chartmeigaraselect(App& app, int index)
+void chartmeigaraselect(App& app, int index, const char* front)
 {
     ListsState& state = app.lists;
     fillstocklist(app.db, app.settings, state, index, true);
@@ -48,12 +48,13 @@ void chartmeigaraselect(App& app, int index)
         state.stocklist_kind = 0;
 
     QWidget* chart = chartwindow(app);
+    QWidget* caller = registeredwindow(app, front, true);
     FrozenWindow frozen(chart);
     switch (index) {
     case kSearchIndex:
     case kRankingIndex:
         if (picked.empty()) {
-            bringtofront(chart);
+            bringtofront(caller);
             return;
         }
         {
@@ -63,9 +64,9 @@ void chartmeigaraselect(App& app, int index)
         }
         return;
     case kPersonalIndex:
-        // The selected-stocks window hands back no pick yet: the chart stays in front.
+        // The selected-stocks window hands back no pick yet: the calling window stays in front.
         app.windows.show_modal("personal_Form");
-        bringtofront(chart);
+        bringtofront(caller);
         return;
     case kGroupMenuIndex:
     case kHistoryMenuIndex:

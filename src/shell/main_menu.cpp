@@ -5,6 +5,7 @@
 
 #include "chart/kinds.h"
 #include "config/key_table.h"
+#include "shell/market_graph_open.h"
 #include "store/lookups.h"
 #include "store/series.h"
 #include "store/text_helpers.h"
@@ -187,7 +188,6 @@ static_assert(std::size(kChartKeyed) == 107);
 constexpr std::string_view kTitle = "ポルカナ";
 constexpr std::string_view kChartForm = "chart_Form";
 constexpr std::string_view kStockListForm = "mnu_Form";
-constexpr const char* kDowIndex = "^DJI";
 
 // Opens a chosen code in the chart window with the whole database loaded.
 void showchosen(const MainMenuRoutines& r, std::string code)
@@ -205,24 +205,6 @@ void showpersonalchosen(const MainMenuRoutines& r)
     callroutine(r.steppersonalchosen);
     callroutine(r.lockupdate, false);
     callroutine(r.setbusy, kChartForm, false);
-}
-
-void marketgraph(const MenuContext& m, const MainMenuRoutines& r, int graph_code)
-{
-    double& last = m.menus.market_graph_last_date;
-    if (last == 0 && r.lastbardate) {
-        const double date = r.lastbardate(kDowIndex);
-        last = date > 0 ? date : 0;
-    }
-    // With no index date there is nothing the statistics could be checked against: refuse as for an old date.
-    if (last != 0 && m.db.ana_state.ana_date == last) {
-        callroutine(r.showmarketgraph, graph_code);
-        callroutine(r.show, "graph_Form");
-        return;
-    }
-    m.prompter.message("市場分析した日付が最新ではありません。\r\n"
-                       "株価更新の分析ボタンをクリックして最新状態にして下さい。",
-        kTitle, { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
 }
 
 } // namespace
@@ -327,18 +309,24 @@ void meigara_mnuselect_Click(const MainMenuRoutines& r, int index)
     }
 }
 
-void mnu_serial_select_Click(platform::WindowServices& windows, const MainMenuRoutines& r)
+void mnu_serial_select_Click(platform::WindowServices& windows, const MainMenuRoutines& r, std::string_view front)
 {
-    if (!r.groupselect || !r.groupselect(0))
+    if (!r.groupselect || !r.groupselect(0)) {
+        if (!front.empty())
+            windows.bring_to_front(front);
         return;
+    }
     callroutine(r.startserial);
     windows.bring_to_front(kChartForm);
 }
 
-void mnu_compare_select_Click(const MainMenuRoutines& r)
+void mnu_compare_select_Click(platform::WindowServices& windows, const MainMenuRoutines& r, std::string_view front)
 {
-    if (!r.groupselect || !r.groupselect(1))
+    if (!r.groupselect || !r.groupselect(1)) {
+        if (!front.empty())
+            windows.bring_to_front(front);
         return;
+    }
     callroutine(r.startcompare);
     callroutine(r.show, kChartForm);
 }
@@ -368,12 +356,12 @@ void vemo_logonshow_Click(const config::RegistryAccess& registry)
 
 void vemo_marketriseandfall_Click(const MenuContext& m, const MainMenuRoutines& r, int index)
 {
-    marketgraph(m, r, 10 + index);
+    openmarketgraph(m, r, 10 + index);
 }
 
 void vemo_marketvolume_Click(const MenuContext& m, const MainMenuRoutines& r, int index)
 {
-    marketgraph(m, r, 20 + index);
+    openmarketgraph(m, r, 20 + index);
 }
 
 void vemo_helpindex_Click(platform::WindowServices& windows, const MainMenuRoutines& r, int index)
@@ -406,7 +394,7 @@ void mainmenuclick(const MenuContext& m, const MainMenuRoutines& r, std::string_
     else if (control == "mnu_serial_select")
         mnu_serial_select_Click(m.windows, r);
     else if (control == "mnu_compare_select")
-        mnu_compare_select_Click(r);
+        mnu_compare_select_Click(m.windows, r);
     else if (control == "mnu_memory_select")
         mnu_memory_select_Click(m.menus.history, m.windows, r, index);
     else if (control == "kabuka_get_yahoo")

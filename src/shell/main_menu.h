@@ -141,8 +141,11 @@ struct MenuContext {
 
 // The handlers of the main window's menu items, under their controls' names.
 void meigara_mnuselect_Click(const MainMenuRoutines& r, int index);
-void mnu_serial_select_Click(platform::WindowServices& windows, const MainMenuRoutines& r);
-void mnu_compare_select_Click(const MainMenuRoutines& r);
+// The group items, which the market graph window runs too: a cancelled group choice brings `front` (when
+// named) back to the front.
+void mnu_serial_select_Click(platform::WindowServices& windows, const MainMenuRoutines& r, std::string_view front = {});
+void mnu_compare_select_Click(
+    platform::WindowServices& windows, const MainMenuRoutines& r, std::string_view front = {});
 void kabuka_checkselect_Click(platform::WindowServices& windows, int index);
 // Messages go to the registry access's prompter.
 void vemo_logonshow_Click(const config::RegistryAccess& registry);

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <vector>
 
+#include "analysis/graph_form.h"
 #include "app/app.h"
 #include "chart/navigation.h"
 #include "config/key_table.h"
@@ -189,6 +190,11 @@ void addprogramroutines(MainMenuRoutines& r, QMainWindow& main, App& app)
         r.chartstepback = paging(&chart::chartstepback);
     if (!r.chartstepforward)
         r.chartstepforward = paging(&chart::chartstepforward);
+    if (!r.showmarketgraph)
+        r.showmarketgraph = [a](int graph_code) {
+            if (auto* graph = qobject_cast<graph_Form*>(lists::registeredwindow(*a, "graph_Form", true)))
+                graph->showmarketgraph(graph_code);
+        };
     if (!r.lastbardate)
         r.lastbardate = [a](const std::string& code) {
             return lastdailydate(

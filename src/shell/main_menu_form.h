@@ -54,8 +54,8 @@ private:
 
 // Fills the routines that are still empty with those the program has: windows shown and given the
 // hourglass by class name, the redraw lock on `main`, pending events, help, the stock list window's lists,
-// the stock search and ranking pickers, the chart's paging, and the index's newest date for the market
-// graphs. Every routine acts on `app`.
+// the stock search and ranking pickers, the chart's paging, and the index's newest date and the drawing for the
+// market graphs. Every routine acts on `app`.
 void addprogramroutines(MainMenuRoutines& routines, QMainWindow& main, App& app);
 
 // Registers the shell's own windows in the window registry, each unless its class is registered already:

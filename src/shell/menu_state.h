@@ -8,8 +8,8 @@ namespace shell {
 struct MenuState {
     // The recently shown stocks (memory_codes, memory_count).
     config::History history;
-    // The newest daily date of the index "^DJI" as the first market-graph click of this run found it; 0
-    // until then. The market statistics must carry this date for a graph to be drawn.
+    // The newest daily date of the index "^DJI" as the last market-graph request read it; 0 until then and
+    // when the index has none. The market statistics must carry this date for a graph to be drawn.
     double market_graph_last_date = 0;
 };
 

@@ -10,9 +10,8 @@ namespace shell {
 // Windows that routines already name but that no window registry holds yet. Reaching one of them does nothing;
 // reaching any other window that is not registered is a wiring fault. A window leaves this list when it is
 // registered.
-inline constexpr std::array<std::string_view, 13> kWindowsToCome {
+inline constexpr auto kWindowsToCome = std::to_array<std::string_view>({
     "check2_Form",
-    "graph_Form",
     "group_Form",
     "ini_Form",
     "maintenance_Form",
@@ -24,7 +23,7 @@ inline constexpr std::array<std::string_view, 13> kWindowsToCome {
     "torihiki_Form",
     "update_Form",
     "verify_Form",
-};
+});
 
 constexpr bool windowtocome(std::string_view form)
 {
@@ -37,7 +36,7 @@ struct AwaitingSlot {
     std::string_view window;
 };
 
-inline constexpr std::array<AwaitingSlot, 8> kMainMenuSlotsAwaitingWindows { {
+inline constexpr std::array<AwaitingSlot, 7> kMainMenuSlotsAwaitingWindows { {
     { "personalselect", "personal_Form" },
     { "steppersonalchosen", "personal_Form" },
     { "groupselect", "group_Form" },
@@ -45,7 +44,6 @@ inline constexpr std::array<AwaitingSlot, 8> kMainMenuSlotsAwaitingWindows { {
     { "startcompare", "group_Form" },
     { "chartserialselect", "group_Form" },
     { "chartcompareselect", "group_Form" },
-    { "showmarketgraph", "graph_Form" },
 } };
 
 } // namespace shell

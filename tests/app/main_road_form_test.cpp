@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "analysis/graph_form.h"
 #include "app/app.h"
 #include "chart/chart_form.h"
 #include "config/folders.h"
@@ -67,6 +68,7 @@ struct Program {
         chart::registerchartform(app, windows, main->mdiArea());
         lists::registermnuform(app, windows, main->mdiArea());
         lists::registerpickerforms(app, windows);
+        analysis::registergraphform(app, windows, main->mdiArea());
         main->show();
         ASSERT_EQ(main->MDIForm_Load(commandline), shell::StartupResult::Ready)
             << testing::PrintToString(prompter.texts());

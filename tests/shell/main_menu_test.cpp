@@ -76,6 +76,30 @@ TEST(MainMenu, GroupListsStartOnlyWhenAFileWasChosen)
     }
 }
 
+// The market graph window runs the same group items and comes back to the front when no file is chosen.
+TEST(MainMenu, ACancelledGroupChoiceBringsTheCallingWindowBack)
+{
+    using Handler = void (*)(platform::WindowServices&, const MainMenuRoutines&, std::string_view);
+    struct Case {
+        const char* name;
+        Handler handler;
+        bool chosen;
+        Log expected;
+    } cases[] = {
+        { "consecutive display cancelled", &mnu_serial_select_Click, false, { "groupselect 0", "front graph_Form" } },
+        { "consecutive display", &mnu_serial_select_Click, true,
+            { "groupselect 0", "startserial", "front chart_Form" } },
+        { "comparison cancelled", &mnu_compare_select_Click, false, { "groupselect 1", "front graph_Form" } },
+        { "comparison", &mnu_compare_select_Click, true, { "groupselect 1", "startcompare", "show chart_Form" } },
+    };
+    for (const Case& c : cases) {
+        MenuFixture f;
+        f.group_answer = c.chosen;
+        c.handler(f.windows, f.r, "graph_Form");
+        EXPECT_EQ(f.log, c.expected) << c.name;
+    }
+}
+
 TEST(MainMenu, ItemsOpenTheirWindowsModally)
 {
     struct Case {
@@ -141,9 +165,10 @@ TEST(MainMenu, MarketGraphsNeedStatisticsOfTheIndexsNewestDay)
     };
     const Case cases[] = {
         { "statistics of the newest day", 45000, 45000,
-            { "lastbardate ^DJI", "showmarketgraph 12", "show graph_Form", "showmarketgraph 23", "show graph_Form" },
+            { "lastbardate ^DJI", "showmarketgraph 12", "show graph_Form", "lastbardate ^DJI", "showmarketgraph 23",
+                "show graph_Form" },
             false },
-        { "statistics of an older day", 45000, 44999, { "lastbardate ^DJI" }, true },
+        { "statistics of an older day", 45000, 44999, { "lastbardate ^DJI", "lastbardate ^DJI" }, true },
         { "no index prices and no statistics", 0, 0, { "lastbardate ^DJI", "lastbardate ^DJI" }, true },
     };
     for (const Case& c : cases) {
@@ -152,13 +177,40 @@ TEST(MainMenu, MarketGraphsNeedStatisticsOfTheIndexsNewestDay)
         f.app.db.ana_state.ana_date = c.ana_date;
         mainmenuclick(f.app.menucontext(), f.r, "vemo_marketriseandfall", 2);
         mainmenuclick(f.app.menucontext(), f.r, "vemo_marketvolume", 3);
-        // The index date is read once per run, on the first click that finds one.
+        // The index date is read afresh at every click.
         EXPECT_EQ(f.log, c.expected) << c.name;
         EXPECT_EQ(f.app.menus.market_graph_last_date, c.dow_date) << c.name;
         const Log refusals = c.refused ? Log { refusal, refusal } : Log {};
         EXPECT_EQ(f.prompter.texts(), refusals) << c.name;
         for (const auto& box : f.prompter.shown())
             EXPECT_EQ(box.style.icon, platform::Icon::Exclamation) << c.name;
+    }
+}
+
+// A price update adds an index day and a new market analysis is dated with it: the graphs open in the same
+// run, where a date read once per run would refuse them until a restart.
+TEST(MainMenu, StatisticsOfANewIndexDayOpenWithoutARestart)
+{
+    struct Step {
+        double dow_date, ana_date;
+        bool shown;
+    } steps[] = {
+        { 45000, 45000, true },
+        { 45001, 45000, false }, // updated prices, statistics not yet run again
+        { 45001, 45001, true },
+    };
+    MenuFixture f;
+    for (const Step& s : steps) {
+        f.log.clear();
+        f.prompter.clear();
+        f.dow_last_date = s.dow_date;
+        f.app.db.ana_state.ana_date = s.ana_date;
+        mainmenuclick(f.app.menucontext(), f.r, "vemo_marketvolume", 1);
+        EXPECT_EQ(f.app.menus.market_graph_last_date, s.dow_date) << s.dow_date << " " << s.ana_date;
+        const Log expected = s.shown ? Log { "lastbardate ^DJI", "showmarketgraph 21", "show graph_Form" }
+                                     : Log { "lastbardate ^DJI" };
+        EXPECT_EQ(f.log, expected) << s.dow_date << " " << s.ana_date;
+        EXPECT_EQ(f.prompter.shown().size(), s.shown ? 0u : 1u) << s.dow_date << " " << s.ana_date;
     }
 }
 
