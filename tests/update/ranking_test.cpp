@@ -5,6 +5,8 @@
 
 #include <optional>
 
+#include "config/registry_groups.h"
+#include "config/settings.h"
 #include "formula/rank_history.h"
 #include "platform/date.h"
 #include "platform/recordfile.h"
@@ -643,4 +645,37 @@ TEST_F(RankingTest, TheUpdateDriverRanksAfterAnAppendedDayAndRotates)
     EXPECT_EQ(state.rank_file_no, 1);
     EXPECT_EQ(market.db.date_count, 0);
     EXPECT_EQ(market.db.rank_market_counts[3], 6);
+}
+
+TEST(RankingSetup, TakesTheItemsTheAxisTheLimitsAndTheSortFromTheSettingsAndTheRegistry)
+{
+    config::Settings settings;
+    settings.stockranking.rankanalysis1 = "終値(0)";
+    settings.stockranking.rankkoumoku1 = "終値";
+    settings.stockranking.rankanalysis7 = "出来高(0)";
+    for (std::string* unused : { &settings.stockranking.rankanalysis2, &settings.stockranking.rankanalysis3,
+             &settings.stockranking.rankanalysis4, &settings.stockranking.rankanalysis5,
+             &settings.stockranking.rankanalysis6 })
+        unused->clear();
+    settings.stockranking.rankkoumoku7 = "出来高";
+    settings.stockranking.rankmaxfilecount = 4;
+    settings.stockranking.ranksortkey = 2;
+    settings.stockranking.rank_sort_key = 6;
+    settings.stockranking.rank_sort_array = 0;
+    settings.chartdisplay.correlation_meigaracode = "^IXIC";
+    settings.chartdisplay.sarafmax = Currency(1);
+    config::RegistryValues registry;
+    registry.RankErrDefault = -77;
+    registry.AnalysisSystemFirstFile = 3;
+    const RankingSetup s = rankingsetup(settings, registry, "/settings");
+    EXPECT_EQ(s.rankanalysis, (std::array<std::string, 8> { "", "終値(0)", "", "", "", "", "", "出来高(0)" }));
+    EXPECT_EQ(s.rankkoumoku[7], "出来高");
+    EXPECT_EQ(s.correlation_meigaracode, "^IXIC");
+    EXPECT_EQ(s.RankErrDefault, -77);
+    EXPECT_EQ(s.AnalysisSystemFirstFile, 3);
+    EXPECT_EQ(s.rankmaxfilecount, 4);
+    EXPECT_EQ(s.rank_sort_key, 6) << "the ranking window's current sort, not the stored key";
+    EXPECT_EQ(s.rank_sort_array, 0);
+    EXPECT_EQ(s.sar.sarafmax, Currency(1));
+    EXPECT_EQ(s.Vemoinidir, fs::path("/settings"));
 }
