@@ -538,8 +538,11 @@ void readrankinghistory(App& app)
             if (!bytes)
                 throw std::runtime_error("ファイルを読み込めません：" + ranking.string());
             platform::write_file_atomically(app.folders.Vemoinidir / "vemom000.rnk", *bytes);
+            db.date_count = 0;
+        } else {
+            // No copy at all: −1, as the dated ranking lookups read it.
+            db.date_count = -1;
         }
-        db.date_count = 0;
     } else {
         db.date_count = found - 1;
     }

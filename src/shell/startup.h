@@ -106,7 +106,8 @@ void checkinidir(App& app);
 void makeyahoodir(const config::Folders& folders);
 // Steps 52 and 53: the dates of the ranking history copies "vemomNNN.rnk" (numbered from 000 while they
 // exist, at most `rankmaxfilecount`) into `date_table`, `date_count` the number of the newest; without any
-// copy, "vemo.rnk" is copied to "vemom000.rnk" (when it exists) and `date_count` is 0.
+// copy, "vemo.rnk" is copied to "vemom000.rnk" (when it exists) and `date_count` is 0, or −1 when there is no
+// "vemo.rnk" either.
 void readrankinghistory(App& app);
 // Step 57: creates "vemo.lin" in the system folder, `stock_count` records of 320 zero bytes, when it is
 // missing; an existing file is never touched.

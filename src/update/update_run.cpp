@@ -14,6 +14,7 @@
 #include "update/day_append.h"
 #include "update/day_rewrite.h"
 #include "update/index_prices.h"
+#include "update/ranking.h"
 #include "update/update_file.h"
 #include "update/update_helpers.h"
 
@@ -106,6 +107,17 @@ UpdateSteps programsteps()
     s.loadtradefile = [](UpdateRun& run) {
         UpdateContext& c = run.context();
         store::loadtradefile(c.db, c.options, c.paths.meisai_file, platform::dateonly(c.clock.now_local()), c.prompter);
+    };
+    s.rankinganalysis = [](UpdateRun& run) {
+        UpdateContext& c = run.context();
+        if (c.ranking == nullptr)
+            throw std::logic_error("the ranking settings were not given to the update run");
+        checkrankmaxfilecount(c.ranking->rankmaxfilecount);
+        RankingJob job { c.db, c.options, *c.ranking, run, c.prompter, c.state.ranking_period };
+        const std::string day
+            = c.analysis_day.empty() ? platform::formatdate(platform::dateonly(c.clock.now_local())) : c.analysis_day;
+        rankinganalysis(job, day);
+        c.state.rank_file_no = rankhistoryrotate(c.db, c.ranking->Vemoinidir, c.ranking->rankmaxfilecount);
     };
     return s;
 }

@@ -17,6 +17,8 @@
 
 namespace update {
 
+struct RankingSetup;
+
 // The step under way, written to the error file as its error number ("ポルカナエラーＮＯ").
 enum class ErrorStep : int {
     Open = 10, // the update file and its date line
@@ -54,6 +56,7 @@ struct UpdateState {
     // they came (the n-th is element n − 1); the day updates empty it before their reading loop.
     std::vector<store::StockRec> appended_stock_list;
     int ranking_period = 0; // 0 daily, 1 weekly, 2 monthly: set to 0 before the ranking that follows an append
+    int rank_file_no = -1; // the ranking window's position of vemo.rnk after the last history rotation; -1: none
 };
 
 // What the update window shows while a run works.
@@ -121,6 +124,10 @@ struct UpdateContext {
     ProgressCallback progress; // empty: nothing shown, never stopped
     double last_data_date = 0; // the newest stored trading day; the day append moves it
     int DaytimeFilecount = 0; // the intraday files vemot001.dat.. that a new listing's record is blanked in
+    // The ranking after an appended day: its settings (nullptr: not given, and the step fails) and the analysis
+    // date's text (analysis_day_Text; empty: today by the clock).
+    const RankingSetup* ranking = nullptr;
+    std::string analysis_day {};
 };
 
 class UpdateRun;
@@ -142,10 +149,8 @@ struct UpdateSteps {
 
 // The steps that later parts of the price update build. Until one is built its slot stays empty and the
 // driver passes over it (with the append go the steps that follow an appended day); any other empty slot is a
-// wiring fault. A step leaves this list when it is built.
-inline constexpr std::array<std::string_view, 1> kStepsToCome {
-    "rankinganalysis",
-};
+// wiring fault. A step leaves this list when it is built; every step is built now.
+inline constexpr std::array<std::string_view, 0> kStepsToCome {};
 
 constexpr bool steptocome(std::string_view step)
 {

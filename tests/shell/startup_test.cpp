@@ -120,6 +120,8 @@ TEST(Startup, EachRoutineRunsAtItsStepAndTheDataIsLoaded)
     // Reading a missing ranking makes no file, so there is no ranking to copy as the first history copy.
     EXPECT_FALSE(platform::isfile(f.program() / "vemo.rnk")) << "no ranking file is made by reading it";
     EXPECT_FALSE(platform::isfile(f.program() / "vemom000.rnk")) << "nor a history copy of none";
+    EXPECT_EQ(f.app.db.date_count, -1) << "no history copy: the dated ranking lookups find none";
+    EXPECT_EQ(f.app.shell.rank_file_no, 0);
     EXPECT_EQ(f.app.settings.chartaction.veawday, 240) << "the settings file's defaults were taken";
     EXPECT_EQ(host.progress_texts,
         (std::vector<std::string> { "レジストリ情報を読み込み中です。", "システム情報を読み込み中です。",

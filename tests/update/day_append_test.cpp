@@ -38,6 +38,7 @@ UpdateSteps appendonly()
     s.indexcsvupdate = indexcsvupdate;
     s.delistedcheck = [](UpdateRun&) {};
     s.loadtradefile = [](UpdateRun&) {};
+    s.rankinganalysis = programsteps().rankinganalysis;
     return s;
 }
 

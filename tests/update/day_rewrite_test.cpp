@@ -63,6 +63,7 @@ protected:
         steps.indexcsvupdate = indexcsvupdate;
         steps.delistedcheck = [](UpdateRun&) {};
         steps.loadtradefile = [](UpdateRun&) {};
+        steps.rankinganalysis = programsteps().rankinganalysis;
         UpdateRun run(ctx, steps);
         FileReport r = run.updatefromfile(p);
         last_data_date = ctx.last_data_date;
