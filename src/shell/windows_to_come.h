@@ -10,7 +10,7 @@ namespace shell {
 // Windows that routines already name but that no window registry holds yet. Reaching one of them does nothing;
 // reaching any other window that is not registered is a wiring fault. A window leaves this list when it is
 // registered.
-inline constexpr std::array<std::string_view, 13> kWindowsToCome {
+inline constexpr std::array<std::string_view, 12> kWindowsToCome {
     "check2_Form",
     "graph_Form",
     "group_Form",
@@ -18,7 +18,6 @@ inline constexpr std::array<std::string_view, 13> kWindowsToCome {
     "maintenance_Form",
     "maintenance2_Form",
     "personal_Form",
-    "rankselect_Form",
     "serial_Form",
     "simulation_Form",
     "torihiki_Form",
