@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -262,6 +263,13 @@ TEST(RankingWindow, HistoryCopiesVanishedCopiesAndHeaderTips)
         EXPECT_EQ(w.MSFlexGrid1->toolTip().toStdString(), "γ値ランキング");
         w.MSFlexGrid1_MouseDown(1, 0, 0, 2);
         EXPECT_EQ(w.MSFlexGrid1->toolTip().toStdString(), "");
+        // A real press on the header's cell of item 5.
+        QHeaderView* header = w.MSFlexGrid1->horizontalHeader();
+        const QPointF at(header->sectionViewportPosition(7) + header->sectionSize(7) / 2.0, header->height() / 2.0);
+        QMouseEvent press(QEvent::MouseButtonPress, at, header->viewport()->mapToGlobal(at), Qt::LeftButton,
+            Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(header->viewport(), &press);
+        EXPECT_EQ(w.MSFlexGrid1->toolTip().toStdString(), "α値ランキング");
         w.MSFlexGrid1_MouseDown(2, 0, 1, 1);
         EXPECT_TRUE(w.isVisible()) << "a right press picks nothing";
 
