@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "analysis/rankselect_form.h"
 #include "app/app.h"
 #include "lists/chart_link_form.h"
 #include "lists/meigaraselect2_form.h"
@@ -77,6 +78,7 @@ void registerpickerforms(App& app, platform::WindowRegistry& windows)
         form->setAttribute(Qt::WA_DeleteOnClose);
         return form;
     });
+    analysis::registerrankselectform(app, windows);
 }
 
 void entercode(App& app, const std::string& typed)

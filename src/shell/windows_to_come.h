@@ -17,7 +17,6 @@ inline constexpr auto kWindowsToCome = std::to_array<std::string_view>({
     "maintenance_Form",
     "maintenance2_Form",
     "personal_Form",
-    "rankselect_Form",
     "serial_Form",
     "simulation_Form",
     "torihiki_Form",

@@ -4,6 +4,7 @@
 
 #include <QLineEdit>
 
+#include "analysis/rankselect_form.h"
 #include "lists/chart_link_form.h"
 #include "lists/chart_stock_menu_form.h"
 #include "lists/meigaraselect2_form.h"
@@ -79,8 +80,17 @@ TEST(ChartStockChoice, MenuItemsSwapTheWindowsOrShowThePickedStock)
     EXPECT_EQ(f.chartstock(), "ABT");
     EXPECT_TRUE(chart->isVisible());
 
-    lists::chartmeigaraselect(f.app, 70); // no ranking window is registered: nothing is picked
+    // The ranking window (no ranking in this folder) closed without a pick: nothing changes.
+    bool ranking_opened = false;
+    lists_testing::whenopen<rankselect_Form>([&](rankselect_Form& w) {
+        ranking_opened = true;
+        EXPECT_EQ(w.page().at(1, 1).text, "");
+        w.Command2_Click();
+    });
+    lists::chartmeigaraselect(f.app, 70);
+    EXPECT_TRUE(ranking_opened);
     EXPECT_EQ(f.chartstock(), "ABT");
+    EXPECT_TRUE(chart->isVisible());
 
     // The history: Index 10 is the newest stock, 20 the one before it.
     lists::chartmemoryselect(f.app, 20);
