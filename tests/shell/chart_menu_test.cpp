@@ -107,7 +107,7 @@ TEST(ChartMenu, ClickableItemsAwaitingHandlersAreItemsOfTheBar)
     for (std::string_view c : { "meigara_mnuselect", "mnu_memory_select", "mnu_chart", "mnu_chartdata",
              "mnu_wchartsubchart", "mnu_mchartsubchart", "mnu_secondchart", "mnu_beforemeigaranormal",
              "mnu_aftermeigaranormal", "mnu_leftchart", "mnu_rightchart", "view_full", "view_ratio", "view_day",
-             "mnu_trendView", "mnu_trendHide", "mnu_trendDelete" })
+             "view_revision", "mnu_trendView", "mnu_trendHide", "mnu_trendDelete" })
         EXPECT_FALSE(chartmenuitemtocome(c)) << c;
 }
 
