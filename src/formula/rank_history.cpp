@@ -9,24 +9,6 @@
 
 namespace formula {
 
-namespace {
-
-// The formula language shows nothing: a refused copy or a code missing from the master simply leaves the
-// ranking without that stock.
-class QuietPrompter : public platform::Prompter {
-public:
-    platform::Answer message(std::string_view, std::string_view, platform::MessageStyle) override
-    {
-        return platform::Answer::Ok;
-    }
-    std::optional<std::string> input(std::string_view, std::string_view, std::string_view) override
-    {
-        return std::nullopt;
-    }
-};
-
-} // namespace
-
 std::filesystem::path rankhistoryname(int number)
 {
     char name[32];
@@ -52,7 +34,9 @@ const store::Database& RankHistoryCache::ranking(
     copy->stock_table = db.stock_table;
     copy->stock_count = db.stock_count;
     if (!ec && std::filesystem::is_regular_file(path)) {
-        QuietPrompter quiet;
+        // The formula language shows nothing: a refused copy or a code missing from the master simply leaves
+        // the ranking without that stock.
+        platform::SilentPrompter quiet;
         store::loadrankfile(*copy, folder, rankhistoryname(number).string(), quiet, 0, 0);
     }
     copy->stock_table.clear();

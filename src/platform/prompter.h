@@ -31,4 +31,14 @@ public:
         = 0;
 };
 
+// For work done on the side that must not ask or tell: every message is answered Ok, every input cancelled.
+class SilentPrompter final : public Prompter {
+public:
+    Answer message(std::string_view, std::string_view, MessageStyle) override { return Answer::Ok; }
+    std::optional<std::string> input(std::string_view, std::string_view, std::string_view) override
+    {
+        return std::nullopt;
+    }
+};
+
 } // namespace platform

@@ -29,8 +29,6 @@ constexpr std::streamoff kTailBytes = 512;
 // A row: date, open, high, low, close, volume.
 constexpr std::size_t kRowFields = 6;
 
-bool isdateline(const std::string& line) { return platform::char_count(line) == kDateLineLength; }
-
 // A stock line's fields as the CSV files use them.
 struct CsvLine {
     std::string code; // blanks removed, a ticker code
@@ -220,25 +218,8 @@ void CsvUpdate::run()
     if (c_.paths.systemsave_dir.empty())
         throw std::runtime_error(
             "バックアップフォルダ（systemsave_dir）が設定されていないため、ＣＳＶ株価データを更新できません。");
-    std::optional<std::vector<std::string>> lines = platform::read_text_lines(path);
-    if (!lines)
-        throw std::runtime_error("株価更新用ファイルを読み込めません：" + path.string());
-    bool dated = false;
-    for (std::size_t i = 0; i < lines->size(); ++i) {
-        const std::string& l = (*lines)[i];
-        if (isdateline(l)) {
-            if (!datelinedate(l))
-                throw std::runtime_error("株価更新用ファイルの" + std::to_string(i + 1) + "行目の日付を読み取れません："
-                    + l + "（" + path.string() + "）");
-            dated = true;
-        } else if (!dated && !l.empty()) {
-            throw std::runtime_error("株価更新用ファイルの" + std::to_string(i + 1)
-                + "行目の銘柄が日付の行より前にあります：" + l + "（" + path.string() + "）");
-        }
-    }
-    if (!dated)
-        throw std::runtime_error("株価更新用ファイルに日付の行がありません：" + path.string());
-    lines_ = std::move(*lines);
+    std::vector<std::string> lines = readdatedlines(path);
+    lines_ = std::move(lines);
     length_ = std::max<std::uintmax_t>(fs::file_size(path), 1);
     fs::create_directories(c_.paths.csvday_dir);
     fs::create_directories(c_.paths.csvweek_dir);

@@ -25,32 +25,6 @@ namespace {
 
 constexpr std::string_view kRewriteCaption = "ポルカナ（ランダム株価更新）";
 
-bool isdateline(const std::string& line) { return platform::char_count(line) == kDateLineLength; }
-
-// The lines of the update file, refused before anything is written when a stock line has no day to go to.
-std::vector<std::string> readlines(const fs::path& path)
-{
-    std::optional<std::vector<std::string>> lines = platform::read_text_lines(path);
-    if (!lines)
-        throw std::runtime_error("株価更新用ファイルを読み込めません：" + path.string());
-    bool dated = false;
-    for (std::size_t i = 0; i < lines->size(); ++i) {
-        const std::string& l = (*lines)[i];
-        if (isdateline(l)) {
-            if (!datelinedate(l))
-                throw std::runtime_error("株価更新用ファイルの" + std::to_string(i + 1) + "行目の日付を読み取れません："
-                    + l + "（" + path.string() + "）");
-            dated = true;
-        } else if (!dated && !l.empty()) {
-            throw std::runtime_error("株価更新用ファイルの" + std::to_string(i + 1)
-                + "行目の銘柄が日付の行より前にあります：" + l + "（" + path.string() + "）");
-        }
-    }
-    if (!dated)
-        throw std::runtime_error("株価更新用ファイルに日付の行がありません：" + path.string());
-    return *lines;
-}
-
 store::SysHeader diskheader(const fs::path& system_dir)
 {
     const fs::path path = system_dir / "vemo.sys";
@@ -64,7 +38,7 @@ void rewrite(UpdateRun& run)
 {
     UpdateContext& c = run.context();
     run.caption(kRewriteCaption);
-    const std::vector<std::string> lines = readlines(run.file().path);
+    const std::vector<std::string> lines = readdatedlines(run.file().path);
     store::loadaddfile(c.db, c.options.system_dir);
     const store::SysHeader h = diskheader(c.options.system_dir);
     const std::map<double, DaySlot> days

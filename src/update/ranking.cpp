@@ -207,19 +207,6 @@ void addstatsat(store::AnaRec& stats, const store::Database& run, const store::S
     addmarketstat(stats, stock, latest, &before);
 }
 
-// A quiet stand-in for the prompter while the run reads its own copy of the ranking between dates.
-class QuietPrompter : public platform::Prompter {
-public:
-    platform::Answer message(std::string_view, std::string_view, platform::MessageStyle) override
-    {
-        return platform::Answer::Ok;
-    }
-    std::optional<std::string> input(std::string_view, std::string_view, std::string_view) override
-    {
-        return std::nullopt;
-    }
-};
-
 double headerdate(const fs::path& file)
 {
     platform::RecordFile f(file, store::kRankRecordLength, platform::RecordFile::Mode::Read);
@@ -343,7 +330,8 @@ public:
             after();
             if (items_.reads_ranking) {
                 // The next date reads this one's ranking, as a run of its own would after the windows reread it.
-                QuietPrompter quiet;
+                // The run's own copy of the ranking between dates is read without a word.
+                platform::SilentPrompter quiet;
                 store::loadrankfile(run_, setup_.Vemoinidir, std::string(kRankFileName), quiet, setup_.rank_sort_key,
                     setup_.rank_sort_array);
             }

@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <fstream>
+#include <stdexcept>
 #include <system_error>
 
 #include "platform/date.h"
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace update {
 
@@ -46,6 +48,31 @@ std::optional<double> datelinedate(std::string_view line)
     if (!platform::isvaliddate(year, month, day))
         return std::nullopt;
     return platform::makedate(year, month, day);
+}
+
+bool isdateline(std::string_view line) { return platform::char_count(line) == kDateLineLength; }
+
+std::vector<std::string> readdatedlines(const fs::path& path)
+{
+    std::optional<std::vector<std::string>> lines = platform::read_text_lines(path);
+    if (!lines)
+        throw std::runtime_error("株価更新用ファイルを読み込めません：" + path.string());
+    bool dated = false;
+    for (std::size_t i = 0; i < lines->size(); ++i) {
+        const std::string& l = (*lines)[i];
+        if (isdateline(l)) {
+            if (!datelinedate(l))
+                throw std::runtime_error("株価更新用ファイルの" + std::to_string(i + 1) + "行目の日付を読み取れません："
+                    + l + "（" + path.string() + "）");
+            dated = true;
+        } else if (!dated && !l.empty()) {
+            throw std::runtime_error("株価更新用ファイルの" + std::to_string(i + 1)
+                + "行目の銘柄が日付の行より前にあります：" + l + "（" + path.string() + "）");
+        }
+    }
+    if (!dated)
+        throw std::runtime_error("株価更新用ファイルに日付の行がありません：" + path.string());
+    return *lines;
 }
 
 std::optional<std::string> readfirstline(const fs::path& path)

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace update {
 
@@ -26,6 +27,11 @@ bool isnotrade(std::string_view volume);
 // The trading day that a date line names: exactly 8 characters "yyyymmdd" that form a real calendar date.
 // Nothing for any other line (a stock line, a date with a blank or a 13th month).
 std::optional<double> datelinedate(std::string_view line);
+// True for a line in a date line's place: exactly kDateLineLength characters (a real date or not).
+bool isdateline(std::string_view line);
+// The lines of an update file, refused (std::runtime_error naming the line) before anything is written when a
+// date line is not a date, a stock line has no date line before it, or the file has no date line at all.
+std::vector<std::string> readdatedlines(const std::filesystem::path& path);
 
 // The first line of a file as its bytes, without its line end (CR LF, LF or CR); "" for an empty file.
 // Nothing when no ordinary file can be read at the path. Reads no further than the first line end.

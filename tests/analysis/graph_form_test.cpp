@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string_view>
 
 #include <QAction>
 #include <QApplication>
@@ -12,8 +13,10 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 
 #include "analysis/graph_form.h"
+#include "analysis/rankselect_form.h"
 #include "app/app.h"
 #include "chart/chart_form.h"
 #include "config/folders.h"
@@ -270,7 +273,18 @@ TEST(MarketGraphWindow, StockHistoryGroupAndHelpItems)
     for (const Case& c : cases) {
         lists::bringtofront(chart);
         ASSERT_TRUE(p.active(chart)) << c.name;
+        // The ranking pick is a modal window of its own: close it without a pick once it is open.
+        bool ranking_opened = false;
+        const bool ranking = std::string_view(c.item) == "meigara_mnuselect_70";
+        if (ranking)
+            QTimer::singleShot(0, [&ranking_opened] {
+                if (auto* w = qobject_cast<rankselect_Form*>(QApplication::activeModalWidget())) {
+                    ranking_opened = true;
+                    w->Command2_Click();
+                }
+            });
         p.graphitem(c.item)->trigger();
+        EXPECT_EQ(ranking_opened, ranking) << c.name;
         EXPECT_TRUE(p.active(g)) << c.name;
         EXPECT_EQ(store::removeblanks(p.app.db.cur_slot.code), "IBM") << c.name;
     }
