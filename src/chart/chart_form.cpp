@@ -8,13 +8,19 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QToolBar>
+#include <optional>
 
 #include "app/app.h"
+#include "chart/chart_kind_menu.h"
 #include "chart/layout_form.h"
 #include "chart/navigation.h"
+#include "chart/view_menus.h"
+#include "lists/chart_link_form.h"
 #include "lists/chart_stock_menu_form.h"
+#include "lists/picker.h"
 #include "platform/qt/painter_canvas.h"
 #include "platform/qt/picture_box.h"
 #include "platform/qt/window_registry.h"
@@ -96,6 +102,8 @@ chart_Form::chart_Form(App& app, QWidget* parent)
     MSFlexGrid_List->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     VScroll1->hide();
     VScroll_List->hide();
+    // Only the user's moves reach the handler: values set from code are applied by the code that sets them.
+    connect(VScroll1, &QScrollBar::valueChanged, this, [this] { VScroll1_Change(); });
     // On its own (without a main window) the window opens at this size; in the main window its frame fills
     // the inner area.
     resize(1000, 700);
@@ -125,6 +133,30 @@ void chart_Form::buildmenus()
             action->setText(QString::fromStdString(c.caption));
     }
     shell::captionkeyeditems(*menubar, app_.db, shell::chartkeyeditems());
+    for (const char* name : { "mnu_chartselect", "mnu_secondchartselect", "view_select" })
+        if (QMenu* menu = menubar->findChild<QMenu*>(QString::fromLatin1(name)))
+            connect(menu, &QMenu::aboutToShow, this, [this] { applychecks(); });
+}
+
+void chart_Form::applychecks()
+{
+    const chart::MenuChecks& m = app_.chart_window.checks;
+    const chart::ViewChecks& v = app_.chart_window.view_checks;
+    const std::pair<std::string_view, int> checked[] = { { "mnu_chart", m.mnu_chart },
+        { "mnu_secondchart", m.mnu_secondchart }, { "mnu_chartdata", m.mnu_chartdata },
+        { "mnu_wchartsubchart", m.mnu_wchartsubchart }, { "mnu_mchartsubchart", m.mnu_mchartsubchart },
+        { "view_day", v.view_day }, { "view_full", v.view_full }, { "view_ratio", v.view_ratio } };
+    for (const shell::MenuEntry& e : shell::chartmenuentries())
+        for (const auto& [control, index] : checked) {
+            if (e.control != control || e.caption == "-")
+                continue;
+            QAction* action
+                = menubar->findChild<QAction*>(QString::fromStdString(shell::menuitemname(e.control, e.index)));
+            if (!action || action->menu())
+                continue;
+            action->setCheckable(true);
+            action->setChecked(e.index == index);
+        }
 }
 
 void chart_Form::menuclick(const std::string& control, int index)
@@ -141,6 +173,24 @@ void chart_Form::menuclick(const std::string& control, int index)
         mnu_leftchart_Click();
     else if (control == "mnu_rightchart")
         mnu_rightchart_Click();
+    else if (control == "mnu_chart")
+        mnu_chart_Click(index);
+    else if (control == "mnu_chartdata")
+        mnu_chartdata_Click(index);
+    else if (control == "mnu_wchartsubchart")
+        mnu_wchartsubchart_Click(index);
+    else if (control == "mnu_mchartsubchart")
+        mnu_mchartsubchart_Click(index);
+    else if (control == "mnu_secondchart")
+        mnu_secondchart_Click(index);
+    else if (control == "view_day")
+        view_day_Click(index);
+    else if (control == "view_full")
+        view_full_Click(index);
+    else if (control == "view_ratio")
+        view_ratio_Click(index);
+    else if (control == "view_revision")
+        view_revision_Click(index);
 }
 
 void chart_Form::mnu_beforemeigaranormal_Click() { lists::chartnextstock(app_, -1); }
@@ -159,6 +209,92 @@ void chart_Form::mnu_rightchart_Click()
     if (app_.chart_window.surface)
         chart::chartpageforward(app_.chartcontext());
 }
+
+void chart_Form::mnu_chart_Click(int index)
+{
+    std::optional<lists::BusyCursor> busy;
+    auto pick = [this, &busy] {
+        app_.lists.selecting_second = true;
+        std::string code = lists::pickmodal(app_.windows, "meigaraselect2_Form", app_.lists.search_result_code);
+        app_.lists.selecting_second = false;
+        lists::bringtofront(this);
+        if (!code.empty())
+            busy.emplace();
+        return code;
+    };
+    chart::mnu_chart_Click(app_.chartcontext(), *this, index, pick);
+    applychecks();
+}
+
+void chart_Form::mnu_chartdata_Click(int index)
+{
+    // The weekly and monthly tables set the scroll bar's range and value unseen.
+    std::optional<lists::FrozenWindow> frozen;
+    if (index == 2 || index == 3)
+        frozen.emplace(this);
+    chart::mnu_chartdata_Click(app_.chartcontext(), *this, index);
+    applychecks();
+}
+
+void chart_Form::mnu_wchartsubchart_Click(int index)
+{
+    chart::mnu_wchartsubchart_Click(app_.chartcontext(), *this, index);
+    applychecks();
+}
+
+void chart_Form::mnu_mchartsubchart_Click(int index)
+{
+    chart::mnu_mchartsubchart_Click(app_.chartcontext(), *this, index);
+    applychecks();
+}
+
+void chart_Form::mnu_secondchart_Click(int index)
+{
+    chart::mnu_secondchart_Click(app_.chartcontext(), *this, index);
+    applychecks();
+}
+
+void chart_Form::view_day_Click(int index)
+{
+    for (int k = 1; k <= 5; ++k) {
+        QAction* item = menubar->findChild<QAction*>(QString::fromStdString(shell::menuitemname("view_day", k)));
+        if (!item)
+            continue;
+        // A bound key's name after the Tab stays.
+        const QString text = item->text();
+        const qsizetype tab = text.indexOf(QLatin1Char('\t'));
+        item->setText(
+            QString::fromStdString(chart::viewdaycaption(view_day_unit, k)) + (tab < 0 ? QString() : text.mid(tab)));
+    }
+    lists::BusyCursor busy;
+    chart::view_day_Click(app_.chartcontext(), viewsettings(), index, view_day_unit);
+    applychecks();
+}
+
+void chart_Form::view_full_Click(int index)
+{
+    lists::FrozenWindow frozen(this);
+    chart::view_full_Click(app_.chartcontext(), *this, index);
+    applychecks();
+    Form_Resize();
+}
+
+void chart_Form::view_ratio_Click(int index)
+{
+    lists::FrozenWindow frozen(this);
+    chart::view_ratio_Click(app_.chartcontext(), viewsettings(), index);
+    applychecks();
+    Form_Resize();
+}
+
+void chart_Form::view_revision_Click(int index)
+{
+    chart::view_revision_Click(app_.chartcontext(), viewsettings(), index);
+}
+
+void chart_Form::VScroll1_Change() { chart::VScroll1_Change(app_.chartcontext(), *this, VScroll1->value()); }
+
+chart::ViewSettings chart_Form::viewsettings() { return { app_.settings.chartaction, app_.shell.saved_chart1hiritu }; }
 
 void chart_Form::attachstatusbar(QWidget* status_bar, const std::array<QLabel*, 9>& panels)
 {
@@ -181,8 +317,11 @@ void chart_Form::Form_Load()
         fibonacci_numbers[n] = fibonacci_numbers[n - 1] + fibonacci_numbers[n - 2];
     fibonacci_bars.fill(store::kNoValue);
     fibonacci_bars_drawn.fill(store::kNoValue);
+    // The stored pane share and bars per screen become the view menu's checks; the first show lays them out.
+    chart::loadviewchecks(app_.chartcontext(), *this, viewsettings());
     app_.chart_window.chart_layout_first = 1;
     app_.chart_window.signal_marks_shown = 1;
+    applychecks();
 }
 
 void chart_Form::Form_Activate()
@@ -319,6 +458,7 @@ void chart_Form::setgridvisible(bool visible)
 
 void chart_Form::setvscroll1(int maximum, int value)
 {
+    const QSignalBlocker quiet(VScroll1);
     VScroll1->setMaximum(maximum);
     VScroll1->setValue(value);
 }

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "chart/surface.h"
+#include "chart/view_menus.h"
 #include "platform/qt/mdi_documents.h"
 
 class QLabel;
@@ -56,6 +57,20 @@ public:
     void mnu_aftermeigaranormal_Click();
     void mnu_leftchart_Click();
     void mnu_rightchart_Click();
+    // Chart 2's menus: the chart kind (a second-stock kind asks for the stock in the search window), the price
+    // tables, the weekly and monthly sub-charts and the second-stock views; each moves the check marks.
+    void mnu_chart_Click(int index);
+    void mnu_chartdata_Click(int index);
+    void mnu_wchartsubchart_Click(int index);
+    void mnu_mchartsubchart_Click(int index);
+    void mnu_secondchart_Click(int index);
+    // The view menu: bars per screen, an enlarged pane, the pane ratio (both laid out again), the split factor.
+    void view_day_Click(int index);
+    void view_full_Click(int index);
+    void view_ratio_Click(int index);
+    void view_revision_Click(int index);
+    // The user moved the price table's scroll bar.
+    void VScroll1_Change();
 
     // chart::ChartSurface
     platform::Canvas& picture(int n) override;
@@ -100,6 +115,10 @@ private:
     // Builds the menus from the chart menu table and writes the captions that the settings and the key table
     // give them.
     void buildmenus();
+    // Shows the check marks that the chart state holds on the checkable menu items.
+    void applychecks();
+    // The settings and the remembered pane share that the view menu changes.
+    chart::ViewSettings viewsettings();
 
     App& app_;
     QWidget* status_bar_ = nullptr;

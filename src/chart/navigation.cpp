@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "chart/chart2.h"
+#include "chart/chart_kind_menu.h"
 #include "chart/context.h"
 #include "chart/daily_chart.h"
 #include "chart/kinds.h"
@@ -88,13 +89,8 @@ void followdaily(const Context& c, ChartSurface& surface, bool sync)
         return;
     case kind_spreaddata:
         // The spread table is rebuilt at the daily position; the second stock stays as it is loaded.
-        if (sync) {
-            c.registry_values.Chart2DataDefault = 1;
-            db.daily_table_pos = db.daily_pos;
-            drawchart2(c, surface, Chart2::showspreaddata, db.daily_table_pos);
-            if (chart2renderer(c.chart_window, Chart2::showspreaddata))
-                surface.setgridvisible(true);
-        }
+        if (sync)
+            showspreadtable(c, surface, true);
         return;
     default:
         if (std::optional<Chart2> view = dailyview(kind))
@@ -347,19 +343,27 @@ void chartredraw(const Context& c)
 void mnu_chartdata_Click(const Context& c, ChartSurface& surface, int index)
 {
     store::Database& db = c.db;
+    if (index != 2 && index != 3)
+        index = 1;
+    c.chart_window.checks = {};
+    c.chart_window.checks.mnu_chartdata = index;
+    c.view.chart_kind = kind_pricedata;
     c.registry_values.Chart2DataDefault = index;
     bool sync = c.view.chart2_sync;
     double date = dailydate(db, db.daily_pos);
     if (index == 2) {
         int found = sync ? store::findweekofday(db, date) : store::kNoValue;
         db.weekly_table_pos = found != store::kNoValue ? found : db.weekly_count;
+        surface.setvscroll1(db.weekly_count, db.weekly_table_pos);
         table(c, surface, Chart2::showweeklydata, db.weekly_table_pos, db.weekly_count);
     } else if (index == 3) {
         int found = sync ? store::findmonthofday(db, date) : store::kNoValue;
         db.monthly_table_pos = found != store::kNoValue ? found : db.monthly_count;
+        surface.setvscroll1(db.monthly_count, db.monthly_table_pos);
         table(c, surface, Chart2::showmonthlydata, db.monthly_table_pos, db.monthly_count);
     } else {
         db.daily_table_pos = sync ? db.daily_pos : db.daily_count;
+        surface.setvscroll1(db.daily_count, db.daily_table_pos);
         table(c, surface, Chart2::showdailydata, db.daily_table_pos, db.daily_count);
     }
 }
@@ -367,6 +371,8 @@ void mnu_chartdata_Click(const Context& c, ChartSurface& surface, int index)
 void mnu_wchartsubchart_Click(const Context& c, ChartSurface& surface, int index)
 {
     store::Database& db = c.db;
+    c.chart_window.checks = {};
+    c.chart_window.checks.mnu_wchartsubchart = index;
     c.registry_values.Chart2SubchartDefault = index;
     if (c.view.chart2_sync)
         db.weekly_pos = periodatdaily(db, c.settings, kWeeklyPane, db.weekly_pos);
@@ -379,6 +385,8 @@ void mnu_wchartsubchart_Click(const Context& c, ChartSurface& surface, int index
 void mnu_mchartsubchart_Click(const Context& c, ChartSurface& surface, int index)
 {
     store::Database& db = c.db;
+    c.chart_window.checks = {};
+    c.chart_window.checks.mnu_mchartsubchart = index;
     c.registry_values.Chart2SubchartDefault = index;
     if (c.view.chart2_sync)
         db.monthly_pos = periodatdaily(db, c.settings, kMonthlyPane, db.monthly_pos);

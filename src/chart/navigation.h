@@ -36,9 +36,11 @@ void chartgolast(const Context& c);
 // daily_pos.
 void chartredraw(const Context& c);
 
-// Chart 2 as a price table (1 daily, 2 weekly, 3 monthly), a weekly or monthly pane (1 volume, 2 margin
-// balance, 3 composite), each remembered as the choice of its kind. While chart2_sync is on they open at the
-// period of daily_pos (a weekly or monthly pane at least one screen in), else at the newest row or as loaded.
+// Chart 2 as a price table (1 daily, 2 weekly, 3 monthly; any other period is the daily table), a weekly or
+// monthly pane (1 volume, 2 margin balance, 3 composite), each remembered as the choice of its kind and the
+// only item of the chart-2 menus checked. While chart2_sync is on they open at the period of daily_pos (a
+// weekly or monthly pane at least one screen in), else at the newest row or as loaded. A table's scroll bar
+// spans its whole series and stands at the table's row.
 void mnu_chartdata_Click(const Context& c, ChartSurface& surface, int index);
 void mnu_wchartsubchart_Click(const Context& c, ChartSurface& surface, int index);
 void mnu_mchartsubchart_Click(const Context& c, ChartSurface& surface, int index);

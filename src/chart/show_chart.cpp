@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "chart/chart2.h"
+#include "chart/chart_kind_menu.h"
 #include "chart/context.h"
 #include "chart/kinds.h"
 #include "chart/navigation.h"
@@ -22,9 +23,6 @@
 namespace chart {
 
 namespace {
-
-// The index that "^DJI" is read from for the Dow-deviation kind.
-constexpr const char* kDowCode = "^DJI";
 
 void notfound(const Context& c, const std::string& code)
 {
@@ -153,8 +151,7 @@ void chart2bykind(const Context& c, ChartSurface& surface, const Display& d)
             clearchart2(surface);
             return;
         }
-        db.daily_table_pos = db.daily_pos;
-        table(c, surface, Chart2::showspreaddata, db.daily_table_pos, db.daily_table_pos);
+        showspreadtable(c, surface, true);
         return;
     default:
         break;

@@ -22,6 +22,16 @@ struct MenuChecks {
     int mnu_mchartsubchart = 0;
 };
 
+// The view menu's check marks and the enlarge buttons of the toolbar (17 chart 1, 18 chart 2) that mirror them.
+// An enlarged view and a pane ratio are never checked together.
+struct ViewChecks {
+    int view_day = 0; // 1 … 5
+    int view_full = 0; // 1 chart 1, 2 chart 2
+    int view_ratio = 0; // 1 50 %, 2 60 %, 3 70 %
+    bool toolbar_chart1_pressed = false;
+    bool toolbar_chart2_pressed = false;
+};
+
 struct WindowState {
     // 1: a move pages the daily position and chart 2 follows; 0: chart 2 leads for the weekly, monthly and
     // intraday kinds. Any other value makes every move do nothing.
@@ -44,6 +54,7 @@ struct WindowState {
     platform::Currency daily_envelope_down_value;
 
     MenuChecks checks;
+    ViewChecks view_checks;
     int chart_layout_first = 0; // 1 once chart_Form has loaded
     int chart_window_activated = 0; // 1 after the chart window's first activation in this run
 

@@ -381,6 +381,12 @@ void loadregistry(const RegistryAccess& access, int group)
         values.Complex2chartDefault = atleastone(values.Complex2chartDefault);
         values.Complex3chartDefault = atleastone(values.Complex3chartDefault);
     }
+    if (group == kChart2Group) {
+        // The menus know the table periods and sub-charts 1 to 3; 0 keeps its meaning of "not chosen yet".
+        for (int* choice : { &values.Chart2DataDefault, &values.Chart2SubchartDefault })
+            if (*choice < 0 || *choice > 3)
+                *choice = 1;
+    }
     if (group == kWebSiteGroup) {
         if (values.StockWebSite != 2)
             values.StockWebSite = 1;

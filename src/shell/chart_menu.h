@@ -36,12 +36,11 @@ std::vector<MenuCaption> chartmenucaptions(const config::Settings& settings, con
 
 // Chart-window items whose handlers the program does not have yet: choosing one does nothing. A control leaves
 // this list when its handler is built.
-inline constexpr std::array<std::string_view, 36> kChartMenuItemsToCome {
+inline constexpr std::array<std::string_view, 35> kChartMenuItemsToCome {
     "mnu_serial_select", // group files
     "mnu_compare_select",
     "mnu_simulation_beforeday", // the simulator's trade days
     "mnu_simulation_nextday",
-    "view_revision", // the split factor
     "mnu_trendView", // trend lines
     "mnu_trendHide",
     "mnu_trendDelete",

@@ -104,9 +104,10 @@ TEST(ChartMenu, ClickableItemsAwaitingHandlersAreItemsOfTheBar)
     for (std::string_view c : kChartMenuItemsToCome)
         EXPECT_TRUE(controls.count(std::string(c))) << c;
     // The handlers this window has are not on the list.
-    for (std::string_view c : { "meigara_mnuselect", "mnu_memory_select", "mnu_chart", "mnu_chartdata",
-             "mnu_wchartsubchart", "mnu_mchartsubchart", "mnu_secondchart", "mnu_beforemeigaranormal",
-             "mnu_aftermeigaranormal", "mnu_leftchart", "mnu_rightchart", "view_full", "view_ratio", "view_day" })
+    for (std::string_view c :
+        { "meigara_mnuselect", "mnu_memory_select", "mnu_chart", "mnu_chartdata", "mnu_wchartsubchart",
+            "mnu_mchartsubchart", "mnu_secondchart", "mnu_beforemeigaranormal", "mnu_aftermeigaranormal",
+            "mnu_leftchart", "mnu_rightchart", "view_full", "view_ratio", "view_day", "view_revision" })
         EXPECT_FALSE(chartmenuitemtocome(c)) << c;
 }
 

@@ -169,6 +169,23 @@ TEST(RegistryGroups, TextFormsAndConversions)
     EXPECT_EQ(stored(store, "Common", "Complex3chartDefault"), "1");
 }
 
+// The table period and the sub-chart the chart menus know are 1 to 3; 0 means "not chosen yet" and is kept.
+TEST(RegistryGroups, TablePeriodAndSubChartOutsideTheirRangeReadAsOne)
+{
+    const struct {
+        const char* stored;
+        int read;
+    } cases[] = { { "0", 0 }, { "1", 1 }, { "3", 3 }, { "4", 1 }, { "-1", 1 }, { "300", 1 } };
+    for (const auto& k : cases) {
+        ShellFixture f;
+        f.app.registry.set("VEMO", "Common", "Chart2DataDefault", k.stored);
+        f.app.registry.set("VEMO", "Common", "Chart2SubchartDefault", k.stored);
+        loadregistry(f.app, config::kChart2Group);
+        EXPECT_EQ(f.app.registry_values.Chart2DataDefault, k.read) << k.stored;
+        EXPECT_EQ(f.app.registry_values.Chart2SubchartDefault, k.read) << k.stored;
+    }
+}
+
 TEST(RegistryGroups, AValueThatDoesNotConvertTakesItsDefaultAndIsNamedOnce)
 {
     struct Bad {

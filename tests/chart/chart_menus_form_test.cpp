@@ -1,0 +1,143 @@
+// The chart window's chart-2 and view menus headless in the real main window: the items act on the chart, the
+// check marks follow, and the price table's scroll bar moves chart 1.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollBar>
+#include <filesystem>
+
+#include "app/app.h"
+#include "chart/chart_form.h"
+#include "config/folders.h"
+#include "platform/files.h"
+#include "platform/qt/window_registry.h"
+#include "shell/mdi_form.h"
+#include "support/db_builder.h"
+#include "support/fixed_clock.h"
+#include "support/scripted_prompter.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+// The program started on a data folder of IBM, KO and the Dow index with IBM on the command line, its chart
+// window maximised and active.
+struct Started {
+    testing_support::TempDir dir;
+    testing_support::ScriptedPrompter prompter;
+    testing_support::FixedClock clock;
+    platform::CurlHttp http;
+    platform::RegistryStore registry { dir / "registry.ini" };
+    platform::WindowRegistry windows;
+    App app { prompter, http, clock, registry, windows };
+    MDIForm1 main { app };
+    chart_Form* form = nullptr;
+
+    Started()
+    {
+        std::filesystem::path data = dir.path() / "data";
+        testing_support::DbBuilder b;
+        b.days(400);
+        b.stock("IBM", "IBM CORP");
+        b.stock("KO", "COCA COLA");
+        b.stock("^DJI", "DOW").market(3);
+        b.write(data);
+        std::string folder = data.string() + "/";
+        platform::write_text_lines(dir.path() / "vemo.ini",
+            { "[Bus]", "system_dir=" + folder, "random_dir=" + folder, "daily_random_dir=" + folder });
+        app.folders.program_dir = app.folders.Vemoinidir = config::asfolder(dir.path());
+        main.resize(1280, 900);
+        chart::registerchartform(app, windows, main.mdiArea());
+        main.show();
+        EXPECT_EQ(main.MDIForm_Load("/IBM"), shell::StartupResult::Ready) << testing::PrintToString(prompter.texts());
+        form = static_cast<chart_Form*>(windows.existing("chart_Form"));
+        if (!form)
+            return;
+        form->parentWidget()->showMaximized();
+        main.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(form->parentWidget()));
+        QApplication::processEvents();
+    }
+    QAction* item(const char* name) const { return form->findChild<QAction*>(name); }
+    void trigger(const char* name) const
+    {
+        QAction* action = item(name);
+        ASSERT_NE(action, nullptr) << name;
+        action->trigger();
+    }
+    bool checked(const char* name) const
+    {
+        QAction* action = item(name);
+        return action && action->isCheckable() && action->isChecked();
+    }
+};
+
+} // namespace
+
+// The chart-kind items switch chart 2 and carry the mark; a second-stock kind whose search is closed without a
+// choice leaves kind and mark; the daily table's item marks itself alone.
+TEST(ChartWindowMenus, ChartKindItemsSwitchChartTwoAndMoveTheMark)
+{
+    Started s;
+    ASSERT_NE(s.form, nullptr);
+    s.trigger("mnu_chart_50");
+    EXPECT_EQ(s.app.view.chart_kind, 50);
+    EXPECT_TRUE(s.checked("mnu_chart_50"));
+    EXPECT_FALSE(s.checked("mnu_chart_40"));
+
+    // No stock search window is registered here: the pick comes back empty, as when it is closed.
+    s.trigger("mnu_chart_910");
+    EXPECT_EQ(s.app.view.chart_kind, 50);
+    EXPECT_TRUE(s.checked("mnu_chart_50"));
+    EXPECT_FALSE(s.checked("mnu_chart_910"));
+    EXPECT_FALSE(s.app.lists.selecting_second);
+
+    s.trigger("mnu_chartdata_1");
+    EXPECT_EQ(s.app.view.chart_kind, 10);
+    EXPECT_TRUE(s.checked("mnu_chartdata_1"));
+    EXPECT_FALSE(s.checked("mnu_chart_50"));
+    EXPECT_EQ(s.form->VScroll1->maximum(), s.app.db.daily_count);
+    EXPECT_EQ(s.form->VScroll1->value(), s.app.db.daily_pos);
+    EXPECT_TRUE(s.prompter.texts().empty()) << testing::PrintToString(s.prompter.texts());
+}
+
+// Moving the daily table's scroll bar moves chart 1 with it; values set by the program raise nothing.
+TEST(ChartWindowMenus, TheTablesScrollBarMovesChartOne)
+{
+    Started s;
+    ASSERT_NE(s.form, nullptr);
+    s.trigger("mnu_chartdata_1");
+    ASSERT_EQ(s.app.db.daily_pos, 400);
+    s.form->setvscroll1(400, 350);
+    EXPECT_EQ(s.app.db.daily_pos, 400) << "a value set from code is no move of the user";
+    s.form->VScroll1->setValue(300);
+    EXPECT_EQ(s.app.db.daily_pos, 300);
+    EXPECT_EQ(s.app.db.daily_table_pos, 300);
+    s.form->VScroll1->setValue(2);
+    EXPECT_EQ(s.app.db.daily_table_pos, 9) << "one screen of the ten rows that a shared chart area shows";
+    EXPECT_EQ(s.form->VScroll1->value(), 9);
+}
+
+// The enlarge and ratio items: the share, the marks (never an enlarged view and a ratio together) and the
+// days-shown item with its width.
+TEST(ChartWindowMenus, ViewItemsSetTheShareAndTheWidthAndMoveTheirMarks)
+{
+    Started s;
+    ASSERT_NE(s.form, nullptr);
+    s.trigger("view_full_2");
+    EXPECT_EQ(s.app.registry_values.Chart1Hiritu, platform::Currency(0));
+    EXPECT_TRUE(s.checked("view_full_2"));
+    s.trigger("view_ratio_2");
+    EXPECT_EQ(s.app.registry_values.Chart1Hiritu, platform::Currency::from_raw(6000));
+    EXPECT_EQ(s.app.shell.saved_chart1hiritu, platform::Currency::from_raw(6000));
+    EXPECT_TRUE(s.checked("view_ratio_2"));
+    EXPECT_FALSE(s.checked("view_full_2"));
+
+    s.trigger("view_day_3");
+    EXPECT_EQ(s.app.settings.chartaction.veawday, 180);
+    EXPECT_TRUE(s.checked("view_day_3"));
+    EXPECT_FALSE(s.checked("view_day_2"));
+    EXPECT_TRUE(s.item("view_day_3")->text().startsWith(QStringLiteral("１８０日(&3)")));
+    EXPECT_TRUE(s.prompter.texts().empty()) << testing::PrintToString(s.prompter.texts());
+}
