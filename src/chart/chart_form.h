@@ -71,6 +71,24 @@ public:
     void view_revision_Click(int index);
     // The user moved the price table's scroll bar.
     void VScroll1_Change();
+    // The view menu's options: the point-and-figure box size, the simulation's marks, the date at which the next
+    // stock opens; and the hidden steps to the previous and next simulated trade.
+    void pandfnehaba_Click(int index);
+    void simdateview_Click(int index);
+    void meigara_viewdate_Click(int index);
+    void mnu_simulation_beforeday_Click();
+    void simulationnextday();
+    // その他: the key assignment, the intraday download, today's prices, the stock note and the financial
+    // information of the chart stock (windows still to come do nothing), and the help file.
+    void mnu_key_select_Click();
+    void mnu_daily_select_Click();
+    void mnu_real_select_Click();
+    void mnu_note_select_Click();
+    void mnu_account_select_Click();
+    void mnu_help_select_Click();
+    // A press on chart 1's date caption (1 left, 2 right): a date picked on the calendar, and chart 1 ends (left)
+    // or starts (right) there.
+    void Label5_MouseDown(int button);
 
     // chart::ChartSurface
     platform::Canvas& picture(int n) override;
@@ -109,6 +127,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -119,6 +138,8 @@ private:
     void applychecks();
     // The settings and the remembered pane share that the view menu changes.
     chart::ViewSettings viewsettings();
+    // Opens the window of an その他 item and does what the chart window does once it has closed.
+    void openotherwindow(const char* control);
 
     App& app_;
     QWidget* status_bar_ = nullptr;

@@ -256,13 +256,9 @@ void move(const Context& c, Move m)
 // A jump of the daily position, always led by it.
 void jump(const Context& c, int target)
 {
-    store::Database& db = c.db;
-    if (db.daily_count < 1 || target == db.daily_pos)
+    if (c.db.daily_count < 1 || target == c.db.daily_pos)
         return;
-    db.daily_pos = target;
-    ChartSurface& surface = windowof(c);
-    drawdailychart(c, surface);
-    followdaily(c, surface, c.view.chart2_sync);
+    jumpdaily(c, target);
 }
 
 // A table opened at `position` takes chart 2's place when its renderer drew it.
@@ -332,6 +328,17 @@ void chartgofirst(const Context& c)
 }
 
 void chartgolast(const Context& c) { jump(c, c.db.daily_count); }
+
+void jumpdaily(const Context& c, int target)
+{
+    store::Database& db = c.db;
+    if (db.daily_count < 1)
+        return;
+    db.daily_pos = std::clamp(target, 1, db.daily_count);
+    ChartSurface& surface = windowof(c);
+    drawdailychart(c, surface);
+    followdaily(c, surface, c.view.chart2_sync);
+}
 
 void chartredraw(const Context& c)
 {

@@ -32,6 +32,9 @@ void chartstepforward(const Context& c);
 // the newest bar; always led by the daily position.
 void chartgofirst(const Context& c);
 void chartgolast(const Context& c);
+// daily_pos set to `target` (held to 1 … daily_count) and both panes drawn again, chart 2 following as a daily
+// move makes it, also when the position does not change; nothing without daily bars.
+void jumpdaily(const Context& c, int target);
 // Both panes again at the positions they have; the weekly, monthly and table views come back at the period of
 // daily_pos.
 void chartredraw(const Context& c);

@@ -10,15 +10,19 @@ namespace shell {
 // Windows that routines already name but that no window registry holds yet. Reaching one of them does nothing;
 // reaching any other window that is not registered is a wiring fault. A window leaves this list when it is
 // registered.
-inline constexpr std::array<std::string_view, 13> kWindowsToCome {
+inline constexpr std::array<std::string_view, 17> kWindowsToCome {
+    "account_Form",
     "check2_Form",
+    "dailyget_Form",
     "graph_Form",
     "group_Form",
     "ini_Form",
     "maintenance_Form",
     "maintenance2_Form",
+    "note_Form",
     "personal_Form",
     "rankselect_Form",
+    "realset_Form",
     "serial_Form",
     "simulation_Form",
     "torihiki_Form",
