@@ -3,6 +3,7 @@
 
 #include "chart/context.h"
 #include "chart/kinds.h"
+#include "chart/pointer/chart_pointer.h"
 #include "chart/surface.h"
 #include "chart/view.h"
 
@@ -116,6 +117,7 @@ void clearchart2(ChartSurface& surface)
 
 void drawchart2(const Context& c, ChartSurface& surface, Chart2 view, int position)
 {
+    endgesture(c.chart_window, surface, 2);
     ViewInfo v = info(view);
     c.view.chart_kind = v.kind;
     Chart2Renderer draw = chart2renderer(c.chart_window, view);

@@ -1,6 +1,8 @@
 // The chart window's controls, its life-cycle handlers and the surface that the chart logic draws on.
 #include "chart/chart_form.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QLabel>
@@ -21,6 +23,8 @@
 #include "chart/layout_form.h"
 #include "chart/navigation.h"
 #include "chart/other_menu.h"
+#include "chart/pointer/chart_pointer.h"
+#include "chart/trend_commands.h"
 #include "chart/view_menus.h"
 #include "lists/chart_link_form.h"
 #include "lists/chart_stock_menu_form.h"
@@ -113,9 +117,15 @@ chart_Form::chart_Form(App& app, QWidget* parent)
     // On its own (without a main window) the window opens at this size; in the main window its frame fills
     // the inner area.
     resize(1000, 700);
+    connect(Picture1, &platform::PictureBox::mouseDown, this, &chart_Form::picture1_MouseDown);
+    connect(Picture1, &platform::PictureBox::mouseMove, this, &chart_Form::Picture1_MouseMove);
+    connect(Picture1, &platform::PictureBox::mouseUp, this, &chart_Form::Picture1_MouseUp);
+    connect(Picture2, &platform::PictureBox::mouseDown, this, &chart_Form::Picture2_MouseDown);
     buildmenus();
     Form_Load();
 }
+
+chart_Form::~chart_Form() = default;
 
 void chart_Form::buildmenus()
 {
@@ -209,10 +219,62 @@ void chart_Form::menuclick(const std::string& control, int index)
         mnu_simulation_beforeday_Click();
     else if (control == "mnu_simulation_nextday")
         simulationnextday();
+    else if (control == "mnu_trendView")
+        mnu_trendView_Click();
+    else if (control == "mnu_trendHide")
+        mnu_trendHide_Click();
+    else if (control == "mnu_trendDelete")
+        mnu_trendDelete_Click();
     else if (control == "mnu_help_select")
         mnu_help_select_Click();
     else if (const chart::OtherWindow* other = chart::otherwindow(control))
         openotherwindow(other->control.data());
+}
+
+void chart_Form::showtrendchecks()
+{
+    const bool on = app_.registry_values.ShowTrendline;
+    for (auto [name, checked] : { std::pair { "mnu_trendView", on }, std::pair { "mnu_trendHide", !on } })
+        for (QAction* action : menubar->findChildren<QAction*>(QString::fromLatin1(name))) {
+            action->setCheckable(true);
+            action->setChecked(checked);
+        }
+}
+
+void chart_Form::mnu_trendView_Click()
+{
+    chart::mnu_trendView_Click(app_.chartcontext());
+    showtrendchecks();
+}
+
+void chart_Form::mnu_trendHide_Click()
+{
+    chart::mnu_trendHide_Click(app_.chartcontext());
+    showtrendchecks();
+}
+
+void chart_Form::mnu_trendDelete_Click() { chart::mnu_trendDelete_Click(app_.chartcontext()); }
+
+void chart_Form::picture1_MouseDown(int button, int shift, double x, double y)
+{
+    chart::picture1_mousedown(app_.chartcontext(), button, shift, x, y);
+}
+
+void chart_Form::Picture1_MouseMove(int, int, double x, double y)
+{
+    chart::picture1_mousemove(app_.chartcontext(), x, y);
+}
+
+void chart_Form::Picture1_MouseUp(int button, int, double x, double)
+{
+    chart::picture1_mouseup(app_.chartcontext(), button, x);
+    // A stored trend line switches the lines on.
+    showtrendchecks();
+}
+
+void chart_Form::Picture2_MouseDown(int button, int shift, double x, double y)
+{
+    chart::picture2_mousedown(app_.chartcontext(), button, shift, x, y);
 }
 
 void chart_Form::mnu_beforemeigaranormal_Click() { lists::chartnextstock(app_, -1); }
@@ -383,10 +445,18 @@ void chart_Form::openotherwindow(const char* control)
 
 chart::ViewSettings chart_Form::viewsettings() { return { app_.settings.chartaction, app_.shell.saved_chart1hiritu }; }
 
-void chart_Form::attachstatusbar(QWidget* status_bar, const std::array<QLabel*, 9>& panels)
+void chart_Form::attachstatusbar(QWidget* status_bar, const std::array<QLabel*, 10>& panels)
 {
     status_bar_ = status_bar;
     status_panels_ = panels;
+    // Only the family: the size follows the status bar's font, which the layout sets.
+    QFont fixed;
+    fixed.setFamilies({ QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("Monospace") });
+    fixed.setStyleHint(QFont::TypeWriter);
+    fixed.setFixedPitch(true);
+    for (QLabel* panel : status_panels_)
+        if (panel)
+            panel->setFont(fixed);
 }
 
 void chart_Form::attachmainwindow(QWidget* main, QWidget* inner)
@@ -398,16 +468,12 @@ void chart_Form::attachmainwindow(QWidget* main, QWidget* inner)
 void chart_Form::Form_Load()
 {
     view_day_unit = 60;
-    fibonacci_numbers[1] = 1;
-    fibonacci_numbers[2] = 2;
-    for (std::size_t n = 3; n < fibonacci_numbers.size(); ++n)
-        fibonacci_numbers[n] = fibonacci_numbers[n - 1] + fibonacci_numbers[n - 2];
-    fibonacci_bars.fill(store::kNoValue);
-    fibonacci_bars_drawn.fill(store::kNoValue);
     // The stored pane share and bars per screen become the view menu's checks; the first show lays them out.
     chart::loadviewchecks(app_.chartcontext(), *this, viewsettings());
     chart::loadoptionchecks(app_.chart_window.view_checks, app_.settings.chartdisplay.pointandfigure_teiritu);
+    app_.chart_window.pointer = chart::PointerState {};
     app_.chart_window.chart_layout_first = 1;
+    showtrendchecks();
     app_.chart_window.signal_marks_shown = 1;
     applychecks();
 }
@@ -428,6 +494,9 @@ void chart_Form::Form_Resize()
     if (resizing_)
         return;
     resizing_ = true;
+    // The panes are emptied: a gesture on them ends with its lines.
+    chart::endgesture(app_.chart_window, *this, 1);
+    chart::endgesture(app_.chart_window, *this, 2);
     const config::Settings& s = app_.settings;
     Picture1->canvas().cls();
     Picture2->canvas().cls();
@@ -484,7 +553,7 @@ void chart_Form::chartlayout()
     w.list_grid = MSFlexGrid_List;
     w.vscroll_list = VScroll_List;
     w.status_bar = status_bar_;
-    w.status_panels = status_panels_;
+    std::copy_n(status_panels_.begin(), w.status_panels.size(), w.status_panels.begin());
     chart::chartlayout(app_.view, in, colours, w);
 }
 
@@ -529,11 +598,27 @@ void chart_Form::setlabelcolor(int n, platform::Color color)
 
 void chart_Form::setstatuspanel(int n, const std::string& text)
 {
-    if (n < 1 || n > 9)
+    if (n < 1 || n > chart::kStatusPanels)
         return;
     status_texts_[static_cast<std::size_t>(n)] = text;
     if (QLabel* panel = status_panels_[static_cast<std::size_t>(n - 1)])
         panel->setText(QString::fromStdString(text));
+}
+
+void chart_Form::setstatuspanelvisible(int n, bool visible)
+{
+    if (n < 1 || n > chart::kStatusPanels)
+        return;
+    if (QLabel* panel = status_panels_[static_cast<std::size_t>(n - 1)])
+        panel->setVisible(visible);
+}
+
+void chart_Form::setbusy(bool on)
+{
+    if (on && !busy_)
+        busy_ = std::make_unique<lists::BusyCursor>();
+    else if (!on)
+        busy_.reset();
 }
 
 void chart_Form::setgridvisible(bool visible)
@@ -592,10 +677,10 @@ void registerchartform(App& app, platform::WindowRegistry& windows, QMdiArea* ar
         auto* form = new chart_Form(app);
         if (!area)
             return form;
-        // The readout goes to the main window's status bar, panels 1 to 9.
+        // The readouts go to the main window's status bar, panels 1 to 10.
         QWidget* main = area->window();
-        std::array<QLabel*, 9> panels {};
-        for (int n = 1; n <= 9; ++n)
+        std::array<QLabel*, 10> panels {};
+        for (int n = 1; n <= 10; ++n)
             panels[static_cast<std::size_t>(n - 1)] = main->findChild<QLabel*>(QStringLiteral("Panel%1").arg(n));
         form->attachstatusbar(main->findChild<QWidget*>("StatusBar1"), panels);
         form->attachmainwindow(main, area->viewport());

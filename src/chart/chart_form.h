@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 
 #include <QPointer>
@@ -20,6 +21,9 @@ class QTableWidget;
 class QToolBar;
 struct App;
 
+namespace lists {
+class BusyCursor;
+}
 namespace platform {
 class PictureBox;
 class WindowRegistry;
@@ -29,9 +33,11 @@ class chart_Form : public QWidget, public chart::ChartSurface, public platform::
     Q_OBJECT
 public:
     explicit chart_Form(App& app, QWidget* parent = nullptr);
+    ~chart_Form() override;
 
-    // The main window's status bar and its panels 1 … 9, which the chart's readout writes.
-    void attachstatusbar(QWidget* status_bar, const std::array<QLabel*, 9>& panels);
+    // The main window's status bar and its panels 1 … 10, which the chart's readouts write; they take a font of
+    // fixed pitch so that the readouts' blank padding lines up.
+    void attachstatusbar(QWidget* status_bar, const std::array<QLabel*, 10>& panels);
     // The main window whose inner area (`inner`, the area behind its document windows) the layout fills.
     // Without one the window lays itself out in its own area.
     void attachmainwindow(QWidget* main, QWidget* inner);
@@ -89,6 +95,16 @@ public:
     // A press on chart 1's date caption (1 left, 2 right): a date picked on the calendar, and chart 1 ends (left)
     // or starts (right) there.
     void Label5_MouseDown(int button);
+    // The trend-line menu: show, hide, delete; the check marks of show and hide follow ShowTrendline.
+    void mnu_trendView_Click();
+    void mnu_trendHide_Click();
+    void mnu_trendDelete_Click();
+    // The mouse on chart 1 and chart 2, in the panes' units (buttons 1 left, 2 right, 4 middle; shift state 1
+    // Shift, 2 Ctrl, 4 Alt).
+    void picture1_MouseDown(int button, int shift, double x, double y);
+    void Picture1_MouseMove(int button, int shift, double x, double y);
+    void Picture1_MouseUp(int button, int shift, double x, double y);
+    void Picture2_MouseDown(int button, int shift, double x, double y);
 
     // chart::ChartSurface
     platform::Canvas& picture(int n) override;
@@ -97,6 +113,8 @@ public:
     void setlabel(int n, const std::string& text) override;
     void setlabelcolor(int n, platform::Color color) override;
     void setstatuspanel(int n, const std::string& text) override;
+    void setstatuspanelvisible(int n, bool visible) override;
+    void setbusy(bool on) override;
     void setgridvisible(bool visible) override;
     void setvscroll1(int maximum, int value) override;
     void showwindow() override;
@@ -114,15 +132,12 @@ public:
     QTableWidget* MSFlexGrid_List;
     QScrollBar* VScroll_List;
 
-    // Form-level values, reset at every load: the bar count of the first days-shown choice, and the
-    // Fibonacci numbers with the screen positions of the time lines (-999 = none) that chart 1's pointer keeps.
+    // Form-level values, reset at every load: the bar count of the first days-shown choice. The pointer state
+    // (chart::PointerState) is reset with them.
     int view_day_unit = 60;
-    std::array<int, 16> fibonacci_numbers {}; // [1 … 15]
-    std::array<int, 16> fibonacci_bars {};
-    std::array<int, 16> fibonacci_bars_drawn {};
 
-    // The texts last written to the status panels 1 … 9 (also without an attached status bar).
-    const std::array<std::string, 10>& statustexts() const { return status_texts_; }
+    // The texts last written to the status panels 1 … 10 (also without an attached status bar).
+    const std::array<std::string, 11>& statustexts() const { return status_texts_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -140,13 +155,16 @@ private:
     chart::ViewSettings viewsettings();
     // Opens the window of an その他 item and does what the chart window does once it has closed.
     void openotherwindow(const char* control);
+    // The check marks of the trend-line menu from ShowTrendline.
+    void showtrendchecks();
 
     App& app_;
     QWidget* status_bar_ = nullptr;
     QPointer<QWidget> main_;
     QPointer<QWidget> inner_;
-    std::array<QLabel*, 9> status_panels_ {};
-    std::array<std::string, 10> status_texts_;
+    std::array<QLabel*, 10> status_panels_ {};
+    std::array<std::string, 11> status_texts_;
+    std::unique_ptr<lists::BusyCursor> busy_; // the hourglass while paging or stepping runs
     bool resizing_ = false;
 };
 

@@ -5,11 +5,14 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 
 #include "chart/conversions.h"
 #include "chart/kinds.h"
 #include "chart/layout.h"
+#include "chart/pointer/bar_readout.h"
+#include "chart/pointer/chart_pointer.h"
 #include "indicators/averages.h"
 #include "indicators/deviation.h"
 #include "platform/date.h"
@@ -455,29 +458,16 @@ private:
 
     void readout()
     {
-        const std::string blanks(21, ' ');
-        surface_.setstatuspanel(1, blanks);
-        surface_.setstatuspanel(2, blanks);
         const Slot& newest = slot(shown_);
-        if (!newest.exists) {
-            const std::array<const char*, 7> headings { "日付 ", "始値 ", "高値 ", "安値 ", "終値 ", "前日比 ",
-                "出来高 " };
-            for (std::size_t n = 0; n < headings.size(); ++n)
-                surface_.setstatuspanel(static_cast<int>(n) + 3, headings[n]);
-            return;
+        std::optional<std::array<std::string, 9>> panels;
+        if (newest.exists)
+            panels = dailybarpanels(in_.db, position_);
+        if (!panels) {
+            const std::string blanks(21, ' ');
+            panels = std::array<std::string, 9> { blanks, blanks, "日付 ", "始値 ", "高値 ", "安値 ", "終値 ",
+                "前日比 ", "出来高 " };
         }
-        const store::Bar& b = newest.bar;
-        Currency change(0);
-        if (shown_ > 1 && slot(shown_ - 1).hasdata())
-            change = b.close - slot(shown_ - 1).bar.close;
-        auto f = [](Currency v) { return formatright(v.to_string(), 10); };
-        surface_.setstatuspanel(3, "日付 " + platform::formatdate(b.date));
-        surface_.setstatuspanel(4, "始値 " + f(b.open));
-        surface_.setstatuspanel(5, "高値 " + f(b.high));
-        surface_.setstatuspanel(6, "安値 " + f(b.low));
-        surface_.setstatuspanel(7, "終値 " + f(b.close));
-        surface_.setstatuspanel(8, "前日比 " + f(change));
-        surface_.setstatuspanel(9, "出来高 " + f(b.volume));
+        showpanels(surface_, *panels);
     }
 
     const DailyChartInput& in_;
@@ -505,6 +495,8 @@ private:
 
 void draw(const DailyChartInput& in, View& view, WindowState& window, ChartSurface& surface, int shown, bool flip)
 {
+    // A gesture's lines go with the picture; its pen and panels come back before anything is drawn.
+    endgesture(window, surface, 1);
     DailyDraw d(in, view, window, surface, shown, flip);
     try {
         d.run();

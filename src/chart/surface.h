@@ -10,7 +10,7 @@ namespace chart {
 // The controls of chart_Form as the renderers and the view control use them. Picture1 is chart 1, Picture2
 // chart 2, Picture3 and Picture4 their extra-view panels; Label0 heads the list pane, Label1 to Label5 are
 // caption row 1, Label6 to Label12 caption row 2; MSFlexGrid1 with VScroll1 is chart 2's data table. The
-// status panels belong to the main window's status bar (1 to 9).
+// status panels belong to the main window's status bar (1 to 10).
 class ChartSurface {
 public:
     virtual ~ChartSurface() = default;
@@ -23,8 +23,11 @@ public:
     // Label0 … Label12.
     virtual void setlabel(int n, const std::string& text) = 0;
     virtual void setlabelcolor(int n, platform::Color color) = 0;
-    // Panels 1 … 9 of the main window's status bar.
+    // Panels 1 … 10 of the main window's status bar: text and visibility.
     virtual void setstatuspanel(int n, const std::string& text) = 0;
+    virtual void setstatuspanelvisible(int n, bool visible) = 0;
+    // The hourglass pointer over the window while paging or stepping runs (on), the default pointer after it.
+    virtual void setbusy(bool on) = 0;
     // MSFlexGrid1 and VScroll1 together: shown in place of chart 2 for the price tables.
     virtual void setgridvisible(bool visible) = 0;
     virtual void setvscroll1(int maximum, int value) = 0;

@@ -7,6 +7,7 @@
 
 #include "chart/chart2.h"
 #include "chart/layout.h"
+#include "chart/pointer/pointer_state.h"
 #include "chart/reference.h"
 #include "chart/surface.h"
 #include "platform/currency.h"
@@ -65,6 +66,19 @@ struct WindowState {
     std::map<std::string, ReferenceSeries, std::less<>> references;
     // -1: a newly shown stock keeps the position shown for the one before (the chart window's view menu).
     int keep_display_date = 0;
+
+    // The pointer gesture under way on the panes and its tables.
+    PointerState pointer;
+    // Whether a stock's eleventh trend line has dropped its oldest one in this run: the user is told once.
+    bool trend_drop_told = false;
+    // Set by the consecutive-display window while its automatic display runs: a press on either chart stops it
+    // and does nothing else.
+    bool auto_display_running = false;
+    // The toolbar's paging button that continuous paging holds down (4 left, 5 right, 14 and 15 the linked
+    // scrolling), 0 while none is; a press on chart 1 lets it up and does nothing else. sync_scroll: the
+    // linked scrolling runs.
+    int held_paging_button = 0;
+    bool sync_scroll = false;
 
     // The chart window that the view control draws on, built on its first use.
     std::function<ChartSurface&()> surface;

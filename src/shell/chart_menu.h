@@ -36,11 +36,9 @@ std::vector<MenuCaption> chartmenucaptions(const config::Settings& settings, con
 
 // Chart-window items whose handlers the program does not have yet: choosing one does nothing. A control leaves
 // this list when its handler is built.
-inline constexpr std::array<std::string_view, 24> kChartMenuItemsToCome {
+inline constexpr std::array<std::string_view, 21> kChartMenuItemsToCome {
     "mnu_serial_select", // group files
     "mnu_compare_select",
-    "mnu_trendView", // trend lines
-    "mnu_trendHide", "mnu_trendDelete",
     "view_chart", // the fixed price scale
     "mnu_meigaraserialfile0", // list files
     "mnu_meigaracompfile0", "mnu_meigarapersonalfile0", "mnu_meigarafilemake", "mnu_meigarafilerevision",

@@ -231,4 +231,13 @@ TrendLine decodetrendline(const platform::Record& record, int entry)
     return t;
 }
 
+void encodetrendline(platform::Record& record, int entry, const TrendLine& line)
+{
+    std::size_t o = static_cast<std::size_t>(entry - 1) * kTrendEntryLength;
+    record.set_f64(o, line.start_date);
+    record.set_cy(o + 8, line.start_price);
+    record.set_f64(o + 16, line.end_date);
+    record.set_cy(o + 24, line.end_price);
+}
+
 } // namespace store

@@ -72,5 +72,7 @@ Bar emptyday();
 std::string emptypricerecord();
 
 TrendLine decodetrendline(const platform::Record& record, int entry);
+// Writes entry 1 … kTrendLinesPerStock of a vemo.lin record: start date, start price, end date, end price.
+void encodetrendline(platform::Record& record, int entry, const TrendLine& line);
 
 } // namespace store

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
@@ -9,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <filesystem>
@@ -79,8 +82,8 @@ TEST(ChartWindow, ControlsCarryTheirNames)
         EXPECT_NE(form.findChild<QWidget*>(name), nullptr) << name;
     EXPECT_EQ(h.app.chart_window.chart_layout_first, 1);
     EXPECT_EQ(h.app.chart_window.signal_marks_shown, 1);
-    EXPECT_EQ(form.fibonacci_numbers[15], 987);
-    EXPECT_EQ(form.fibonacci_bars[1], -999);
+    EXPECT_EQ(h.app.chart_window.pointer.fibo_numbers[15], 987);
+    EXPECT_EQ(h.app.chart_window.pointer.fibo_time_slots[1], -999);
 }
 
 // The list pane is a plain grid beside its one scroll bar: no headings or scroll bars of the table view's own,
@@ -241,5 +244,135 @@ TEST(ChartWindow, MaximisedItsMenusAreShownAndItsHiddenItemsPageStepAndReopen)
     emit history->aboutToShow();
     trigger("mnu_memory_select_20");
     EXPECT_EQ(store::removeblanks(db.cur_slot.code), "KO");
+    EXPECT_TRUE(prompter.texts().empty()) << testing::PrintToString(prompter.texts());
+}
+
+namespace {
+
+// A press, a move or a release of the mouse on a pane, at a point in its pixels, with keys held.
+void mouse(QWidget* pane, QEvent::Type type, Qt::MouseButton button, QPoint at, Qt::KeyboardModifiers keys = {})
+{
+    Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::MouseButtons() : Qt::MouseButtons(button);
+    QMouseEvent e(type, QPointF(at), QPointF(pane->mapToGlobal(at)), type == QEvent::MouseMove ? Qt::NoButton : button,
+        held, keys);
+    QApplication::sendEvent(pane, &e);
+}
+
+void click(QWidget* pane, Qt::MouseButton button, QPoint at, Qt::KeyboardModifiers keys = {})
+{
+    mouse(pane, QEvent::MouseButtonPress, button, at, keys);
+    mouse(pane, QEvent::MouseButtonRelease, button, at, keys);
+}
+
+} // namespace
+
+// The chart window maximised in the real main window: left and right clicks on either chart page it, chart 2
+// leading when it is clicked; the Fibonacci drags leave chart 1's picture exactly as it was; the readout hides
+// the status panel it leaves empty while it runs, in a font of fixed pitch.
+TEST(ChartWindow, MaximisedClicksPageEitherChartAndDragsLeaveChart1AsItWas)
+{
+    testing_support::TempDir dir;
+    std::filesystem::path data = dir.path() / "data";
+    testing_support::DbBuilder b;
+    b.days(400);
+    testing_support::StockBuilder& ibm = b.stock("IBM", "IBM CORP");
+    for (int d = 3; d <= 400; d += 3)
+        ibm.bar(d, 112 + d % 7, 113 + d % 7, 104, 105, 1000);
+    b.stock("^DJI", "DOW").market(3);
+    b.write(data);
+    std::string folder = data.string() + "/";
+    platform::write_text_lines(dir.path() / "vemo.ini",
+        { "[Bus]", "system_dir=" + folder, "random_dir=" + folder, "daily_random_dir=" + folder });
+
+    testing_support::ScriptedPrompter prompter;
+    testing_support::FixedClock clock;
+    platform::CurlHttp http;
+    platform::RegistryStore registry(dir / "registry.ini");
+    platform::WindowRegistry windows;
+    App app(prompter, http, clock, registry, windows);
+    app.folders.program_dir = app.folders.Vemoinidir = config::asfolder(dir.path());
+
+    MDIForm1 main(app);
+    main.resize(1280, 900);
+    chart::registerchartform(app, windows, main.mdiArea());
+    main.show();
+    ASSERT_EQ(main.MDIForm_Load("/IBM"), shell::StartupResult::Ready) << testing::PrintToString(prompter.texts());
+    auto* form = static_cast<chart_Form*>(windows.existing("chart_Form"));
+    ASSERT_NE(form, nullptr);
+    form->parentWidget()->showMaximized();
+    main.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(form->parentWidget()));
+    QApplication::processEvents();
+    ASSERT_TRUE(form->Picture1->isVisible());
+    ASSERT_TRUE(form->Picture2->isVisible());
+
+    store::Database& db = app.db;
+    app.settings.chartaction.moveday = 30;
+    const int newest = db.daily_pos;
+    const QPoint centre1 = form->Picture1->rect().center();
+    const QPoint centre2 = form->Picture2->rect().center();
+    struct Case {
+        const char* name;
+        QWidget* pane;
+        Qt::MouseButton button;
+        int daily_pos;
+        int move_base;
+    };
+    const Case cases[] = {
+        { "left on chart 1", form->Picture1, Qt::LeftButton, newest - 30, 1 },
+        { "right on chart 1", form->Picture1, Qt::RightButton, newest, 1 },
+        { "left on chart 2", form->Picture2, Qt::LeftButton, newest - 30, 0 },
+        { "right on chart 2", form->Picture2, Qt::RightButton, newest, 0 },
+    };
+    for (const Case& k : cases) {
+        click(k.pane, k.button, k.pane == form->Picture1 ? centre1 : centre2);
+        EXPECT_EQ(db.daily_pos, k.daily_pos) << k.name;
+        EXPECT_EQ(app.chart_window.move_base, k.move_base) << k.name;
+    }
+
+    // The price levels start from a price on the scale: the middle of the pane is one.
+    const QImage before = form->Picture1->canvas().image().copy();
+    for (Qt::MouseButton button : { Qt::LeftButton, Qt::RightButton }) {
+        const Qt::KeyboardModifiers keys = Qt::ShiftModifier | Qt::ControlModifier;
+        mouse(form->Picture1, QEvent::MouseButtonPress, button, centre1 - QPoint(200, 0), keys);
+        ASSERT_TRUE(app.chart_window.pointer.anymode()) << button;
+        EXPECT_FALSE(form->Picture1->canvas().image() == before) << "the lines are drawn";
+        for (int dx : { -150, -149, -60, 0, 40 })
+            mouse(form->Picture1, QEvent::MouseMove, button, centre1 + QPoint(dx, dx / 3), keys);
+        mouse(form->Picture1, QEvent::MouseButtonRelease, button, centre1 + QPoint(40, 13), keys);
+        EXPECT_FALSE(app.chart_window.pointer.anymode());
+        EXPECT_TRUE(form->Picture1->canvas().image() == before) << "lines left behind by button " << button;
+    }
+    EXPECT_EQ(db.daily_pos, newest);
+
+    QLabel* panel10 = main.panel(9);
+    ASSERT_NE(panel10, nullptr);
+    panel10->show();
+    mouse(form->Picture1, QEvent::MouseButtonPress, Qt::LeftButton, centre1, Qt::AltModifier);
+    EXPECT_TRUE(app.chart_window.pointer.readout_mode);
+    EXPECT_FALSE(panel10->isVisible());
+    EXPECT_EQ(main.panel(2)->text().toStdString().rfind("日付 ", 0), 0u);
+    mouse(form->Picture1, QEvent::MouseButtonRelease, Qt::LeftButton, centre1, Qt::AltModifier);
+    EXPECT_TRUE(panel10->isVisible());
+    // Blanks and digits take one width, so that the readouts' padded values line up.
+    const QFontMetrics metrics(main.panel(3)->font());
+    EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("          ")),
+        metrics.horizontalAdvance(QStringLiteral("1234567.89")))
+        << QFontInfo(main.panel(3)->font()).family().toStdString();
+    EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral(" ")), metrics.horizontalAdvance(QStringLiteral("W")));
+
+    // The trend-line menu's check marks follow the setting.
+    QAction* view = form->findChild<QAction*>("mnu_trendView");
+    QAction* hide = form->findChild<QAction*>("mnu_trendHide");
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(hide, nullptr);
+    EXPECT_EQ(view->isChecked(), app.registry_values.ShowTrendline);
+    hide->trigger();
+    EXPECT_FALSE(app.registry_values.ShowTrendline);
+    EXPECT_TRUE(hide->isChecked());
+    EXPECT_FALSE(view->isChecked());
+    view->trigger();
+    EXPECT_TRUE(app.registry_values.ShowTrendline);
+    EXPECT_TRUE(view->isChecked());
+    EXPECT_FALSE(hide->isChecked());
     EXPECT_TRUE(prompter.texts().empty()) << testing::PrintToString(prompter.texts());
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "chart/surface.h"
 #include "support/recording_canvas.h"
@@ -25,6 +26,8 @@ public:
     void setlabel(int n, const std::string& text) override { labels[n] = text; }
     void setlabelcolor(int n, platform::Color color) override { label_colors[n] = color; }
     void setstatuspanel(int n, const std::string& text) override { panels[n] = text; }
+    void setstatuspanelvisible(int n, bool visible) override { panel_visible[n] = visible; }
+    void setbusy(bool on) override { busy_log.push_back(on); }
     void setgridvisible(bool visible) override { grid_visible = visible; }
     void setvscroll1(int maximum, int value) override
     {
@@ -39,6 +42,8 @@ public:
     std::map<int, std::string> labels;
     std::map<int, platform::Color> label_colors;
     std::map<int, std::string> panels;
+    std::map<int, bool> panel_visible; // only the panels whose visibility was set
+    std::vector<bool> busy_log; // each switch of the hourglass, in order
     bool grid_visible = false;
     int vscroll_max = -1;
     int vscroll_value = -1;

@@ -151,6 +151,38 @@ TEST(QtCanvas, AnXorLineDrawnTwiceLeavesThePictureAsItWas)
     EXPECT_TRUE(c.image() == before) << "the exclusive-or pen left marks behind";
 }
 
+// The cursor and Fibonacci lines are dash-dot lines drawn with the exclusive-or pen: drawing one again at the
+// same place starts its dashes at the same phase, so it takes away exactly the pixels it set, across the
+// picture's colours and whatever the direction of the line.
+TEST(QtCanvas, ADashDotXorLineDrawnTwiceLeavesThePictureAsItWas)
+{
+    QtCanvas c(200, 100);
+    upward(c);
+    c.line(50, 80, 150, 20, kBlue, LineKind::FilledBox);
+    c.line(0, 10, 199, 10, kGreen);
+    const QImage before = c.image().copy();
+
+    c.state().draw_mode = DrawMode::Xor;
+    c.state().draw_style = DrawStyle::DashDot;
+    struct Line {
+        double x1, y1, x2, y2;
+    };
+    const Line lines[] = { { 100, 100, 100, 0 }, { 0, 47.25, 200, 47.25 }, { 10, 90, 190, 5 } };
+    for (const Line& l : lines)
+        c.line(l.x1, l.y1, l.x2, l.y2, rgb(0, 200, 0));
+    EXPECT_FALSE(c.image() == before);
+    int set = 0, gaps = 0;
+    for (int y = 0; y < 100; ++y) {
+        QRgb was = before.pixel(100, y), now = c.image().pixel(100, y);
+        (was == now ? gaps : set) += 1;
+    }
+    EXPECT_GT(set, 20) << "the vertical line is drawn";
+    EXPECT_GT(gaps, 5) << "with gaps between its dashes";
+    for (const Line& l : lines)
+        c.line(l.x1, l.y1, l.x2, l.y2, rgb(0, 200, 0));
+    EXPECT_TRUE(c.image() == before) << "a dash-dot line drawn twice left marks behind";
+}
+
 TEST(QtCanvas, DrawModesAndStylesChangeWhatAPenLeaves)
 {
     struct Case {

@@ -1,0 +1,62 @@
+// The daily bar readout's panels and the slot geometry of the daily-based panes.
+#include "chart/pointer/bar_readout.h"
+
+#include <cmath>
+
+#include "chart/daily_chart.h"
+#include "chart/surface.h"
+#include "platform/date.h"
+
+namespace chart {
+
+using platform::Currency;
+
+std::optional<std::array<std::string, 9>> dailybarpanels(const store::Database& db, int b)
+{
+    if (b < 1 || b > db.daily_count || b >= static_cast<int>(db.daily_bars.size()))
+        return std::nullopt;
+    const store::Bar& bar = db.daily_bars[static_cast<std::size_t>(b)];
+    Currency change(0);
+    const int p = b - 1;
+    if (p >= 1 && db.daily_bars[static_cast<std::size_t>(p)].hasdata())
+        change = bar.close - db.daily_bars[static_cast<std::size_t>(p)].close;
+    auto f = [](Currency v) { return formatright(v.to_string(), 10); };
+    const std::string blanks(21, ' ');
+    return std::array<std::string, 9> { blanks, blanks, "日付 " + platform::formatdate(bar.date), "始値 " + f(bar.open),
+        "高値 " + f(bar.high), "安値 " + f(bar.low), "終値 " + f(bar.close), "前日比 " + f(change),
+        "出来高 " + f(bar.volume) };
+}
+
+void showpanels(ChartSurface& surface, const std::array<std::string, 9>& panels)
+{
+    for (std::size_t n = 0; n < panels.size(); ++n)
+        surface.setstatuspanel(static_cast<int>(n) + 1, panels[n]);
+}
+
+SlotGeometry slotgeometry(double width, int shown, int position)
+{
+    SlotGeometry g;
+    if (shown < 1 || !(width > 0) || !std::isfinite(width))
+        return g;
+    g.bar_width = Currency::from_double(static_cast<float>(width) / static_cast<float>(shown));
+    g.shown = shown;
+    g.position = position;
+    return g;
+}
+
+int SlotGeometry::slotat(double x) const
+{
+    double q = std::floor(x / bar_width.to_double());
+    if (!std::isfinite(q) || q >= shown)
+        return shown;
+    if (q < 0)
+        return 1;
+    return static_cast<int>(q) + 1;
+}
+
+double SlotGeometry::centre(int slot) const
+{
+    return static_cast<float>((bar_width * (slot - 1) + bar_width / 2).to_double());
+}
+
+} // namespace chart

@@ -1,0 +1,45 @@
+// The mouse on the chart window's panes: chart 1's press, moves and release, and chart 2's plain press.
+#pragma once
+
+namespace chart {
+
+class ChartSurface;
+struct Context;
+struct WindowState;
+
+// Buttons and shift state as the panes report them: a press names one button; the shift state is the sum of
+// the keys held, compared as a whole (4 is Alt alone, 6 Ctrl with Alt).
+inline constexpr int kLeftButton = 1;
+inline constexpr int kRightButton = 2;
+inline constexpr int kMiddleButton = 4;
+inline constexpr int kShiftKey = 1;
+inline constexpr int kCtrlKey = 2;
+inline constexpr int kAltKey = 4;
+
+// A press on chart 1 at (x, y) in the pane's units. While the automatic display runs it only stops it, and
+// while continuous paging holds a toolbar button it only lets the button up. Otherwise, by the shift state
+// and button: a plain press (or Shift+Alt, or all three keys) pages back (left) or forward (right); Ctrl
+// steps one bar; Alt shows the bar under the pointer in the status panels; Shift shows a date cursor; Shift+Ctrl
+// draws Fibonacci time lines (left) or price levels (right); Ctrl+Alt starts a trend line (left) or removes
+// the newest (right). The bars per screen are fittedbars of veawday, which is never changed; a press over no
+// bar of the series, or over a bar without data, starts nothing. A press while a gesture runs is ignored.
+void picture1_mousedown(const Context& c, int button, int shift, double x, double y);
+// A move on chart 1 carries the gesture that chart 1's press started; nothing while none runs.
+void picture1_mousemove(const Context& c, double x, double y);
+// The release ends chart 1's gesture, whichever button comes up: it removes what the gesture drew, puts back the
+// pane's draw mode and the panels, and then moves the charts to the date cursor's bar (left: as the newest
+// shown bar, right: as the oldest) or stores the trend line.
+void picture1_mouseup(const Context& c, int button, double x);
+
+// A press on chart 2: a click stops the automatic display while it runs, and otherwise pages chart 2's own
+// series back (left) or forward (right), chart 2 leading.
+void picture2_mousedown(const Context& c, int button, int shift, double x, double y);
+
+// Ends the gesture that holds `pane` (1 or 2) before the pane is drawn afresh: its draw mode and hidden panels
+// come back, and its lines go with the redraw; nothing when no gesture holds that pane.
+void endgesture(WindowState& window, ChartSurface& surface, int pane);
+
+// Lets go of what automatic display and continuous paging hold.
+void stopautodisplay(WindowState& window);
+
+} // namespace chart

@@ -1,0 +1,27 @@
+// The chart stock's trend lines: adding, removing and deleting them in vemo.lin, and showing or hiding them.
+#pragma once
+
+#include "store/records.h"
+
+namespace chart {
+
+struct Context;
+
+// Every change below writes the stock's record of vemo.lin first and changes the lists in memory only when the
+// write succeeded; a failed write is reported in one message and leaves lists and file as they were. The
+// list keeps at most the ten lines that the file holds. When the second stock is the chart stock its list
+// in memory follows. Each returns whether the lines changed.
+
+// Adds a line as the newest; an eleventh drops the oldest, which the user is told once in a run. Trend lines
+// are then switched on.
+bool addtrendline(const Context& c, const store::TrendLine& line);
+// Removes the newest line and redraws both charts; nothing without a line.
+bool removenewesttrendline(const Context& c);
+
+// The trend-line menu: show and hide switch ShowTrendline (the menu's check marks follow it) and redraw both
+// charts; delete empties the chart stock's record without asking and redraws.
+void mnu_trendView_Click(const Context& c);
+void mnu_trendHide_Click(const Context& c);
+void mnu_trendDelete_Click(const Context& c);
+
+} // namespace chart
