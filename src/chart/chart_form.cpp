@@ -175,6 +175,7 @@ void chart_Form::applychecks()
             action->setCheckable(true);
             action->setChecked(e.index == index);
         }
+    showtrendchecks();
 }
 
 void chart_Form::menuclick(const std::string& control, int index)

@@ -23,7 +23,6 @@ using platform::DrawMode;
 using platform::DrawStyle;
 
 constexpr int kChart1 = 1;
-constexpr int kChart2 = 2;
 constexpr double kFiboRatio = 1.618;
 // The toolbar buttons of the linked scrolling among the held paging buttons.
 constexpr int kSyncLeftButton = 14;
