@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "chart/chart_form.h"
 #include "config/folders.h"
+#include "lists/calendar_form.h"
 #include "lists/input_brand_form.h"
 #include "lists/mnu_form.h"
 #include "platform/qt/guarded_application.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv)
     lists::registermnuform(app, windows, main_window.mdiArea());
     lists::registerpickerforms(app, windows);
     analysis::registergraphform(app, windows, main_window.mdiArea());
+    lists::registercalendarform(app, windows);
     prompter.set_parent(&main_window);
     application.set_reporter([&prompter](const std::string& text) {
         prompter.message(text, "ポルカナ", { platform::Buttons::Ok, platform::Icon::Critical });

@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTableWidget>
@@ -17,14 +18,18 @@
 
 #include "app/app.h"
 #include "chart/chart_kind_menu.h"
+#include "chart/chart_options.h"
+#include "chart/date_jump.h"
 #include "chart/layout_form.h"
 #include "chart/navigation.h"
+#include "chart/other_menu.h"
 #include "chart/pointer/chart_pointer.h"
 #include "chart/trend_commands.h"
 #include "chart/view_menus.h"
 #include "lists/chart_link_form.h"
 #include "lists/chart_stock_menu_form.h"
 #include "lists/picker.h"
+#include "platform/qt/help.h"
 #include "platform/qt/painter_canvas.h"
 #include "platform/qt/picture_box.h"
 #include "platform/qt/window_registry.h"
@@ -86,6 +91,7 @@ chart_Form::chart_Form(App& app, QWidget* parent)
     Toolbar1->setObjectName("Toolbar1");
     for (int n = 0; n < 13; ++n)
         Label[static_cast<std::size_t>(n)] = makelabel(this, n);
+    Label[5]->installEventFilter(this);
     MSFlexGrid1->setObjectName("MSFlexGrid1");
     VScroll1->setObjectName("VScroll1");
     MSFlexGrid_List->setObjectName("MSFlexGrid_List");
@@ -152,10 +158,12 @@ void chart_Form::applychecks()
 {
     const chart::MenuChecks& m = app_.chart_window.checks;
     const chart::ViewChecks& v = app_.chart_window.view_checks;
-    const std::pair<std::string_view, int> checked[] = { { "mnu_chart", m.mnu_chart },
-        { "mnu_secondchart", m.mnu_secondchart }, { "mnu_chartdata", m.mnu_chartdata },
-        { "mnu_wchartsubchart", m.mnu_wchartsubchart }, { "mnu_mchartsubchart", m.mnu_mchartsubchart },
-        { "view_day", v.view_day }, { "view_full", v.view_full }, { "view_ratio", v.view_ratio } };
+    const std::pair<std::string_view, int> checked[]
+        = { { "mnu_chart", m.mnu_chart }, { "mnu_secondchart", m.mnu_secondchart },
+              { "mnu_chartdata", m.mnu_chartdata }, { "mnu_wchartsubchart", m.mnu_wchartsubchart },
+              { "mnu_mchartsubchart", m.mnu_mchartsubchart }, { "view_day", v.view_day }, { "view_full", v.view_full },
+              { "view_ratio", v.view_ratio }, { "pandfnehaba", v.pandfnehaba }, { "simdateview", v.simdateview },
+              { "meigara_viewdate", v.meigara_viewdate } };
     for (const shell::MenuEntry& e : shell::chartmenuentries())
         for (const auto& [control, index] : checked) {
             if (e.control != control || e.caption == "-")
@@ -202,12 +210,26 @@ void chart_Form::menuclick(const std::string& control, int index)
         view_ratio_Click(index);
     else if (control == "view_revision")
         view_revision_Click(index);
+    else if (control == "pandfnehaba")
+        pandfnehaba_Click(index);
+    else if (control == "simdateview")
+        simdateview_Click(index);
+    else if (control == "meigara_viewdate")
+        meigara_viewdate_Click(index);
+    else if (control == "mnu_simulation_beforeday")
+        mnu_simulation_beforeday_Click();
+    else if (control == "mnu_simulation_nextday")
+        simulationnextday();
     else if (control == "mnu_trendView")
         mnu_trendView_Click();
     else if (control == "mnu_trendHide")
         mnu_trendHide_Click();
     else if (control == "mnu_trendDelete")
         mnu_trendDelete_Click();
+    else if (control == "mnu_help_select")
+        mnu_help_select_Click();
+    else if (const chart::OtherWindow* other = chart::otherwindow(control))
+        openotherwindow(other->control.data());
 }
 
 void chart_Form::showtrendchecks()
@@ -357,6 +379,71 @@ void chart_Form::view_revision_Click(int index)
 
 void chart_Form::VScroll1_Change() { chart::VScroll1_Change(app_.chartcontext(), *this, VScroll1->value()); }
 
+void chart_Form::pandfnehaba_Click(int index)
+{
+    chart::pandfnehaba_Click(app_.chartcontext(), app_.settings.chartdisplay.pointandfigure_teiritu, index);
+    applychecks();
+}
+
+void chart_Form::simdateview_Click(int index)
+{
+    chart::simdateview_Click(app_.chartcontext(), index);
+    applychecks();
+}
+
+void chart_Form::meigara_viewdate_Click(int index)
+{
+    chart::meigara_viewdate_Click(app_.chartcontext(), index);
+    applychecks();
+}
+
+void chart_Form::mnu_simulation_beforeday_Click() { chart::mnu_simulation_beforeday_Click(app_.chartcontext()); }
+void chart_Form::simulationnextday() { chart::simulationnextday(app_.chartcontext()); }
+
+void chart_Form::mnu_key_select_Click() { openotherwindow("mnu_key_select"); }
+void chart_Form::mnu_daily_select_Click() { openotherwindow("mnu_daily_select"); }
+void chart_Form::mnu_real_select_Click() { openotherwindow("mnu_real_select"); }
+void chart_Form::mnu_note_select_Click() { openotherwindow("mnu_note_select"); }
+void chart_Form::mnu_account_select_Click() { openotherwindow("mnu_account_select"); }
+void chart_Form::mnu_help_select_Click() { platform::showhelp(app_.prompter, app_.shell.help_file); }
+
+void chart_Form::Label5_MouseDown(int button)
+{
+    auto pick = [this] {
+        std::string date = lists::pickmodal(app_.windows, "calendar_Form", app_.lists.calendar_date);
+        lists::bringtofront(this);
+        return date;
+    };
+    chart::Label5_MouseDown(app_.chartcontext(), button, pick);
+}
+
+void chart_Form::openotherwindow(const char* control)
+{
+    const chart::OtherWindow* item = chart::otherwindow(control);
+    if (!item)
+        return;
+    chart::prepareotherwindow(app_.chart_window, *item);
+    const std::string form(item->form);
+    if (item->modal) {
+        app_.windows.show_modal(form);
+    } else if (QWidget* window = lists::registeredwindow(app_, form.c_str(), true)) {
+        lists::showwindow(window);
+        lists::bringtofront(window);
+    }
+    switch (item->after) {
+    case chart::AfterOther::Repaint:
+        update();
+        break;
+    case chart::AfterOther::ToFront: {
+        lists::FrozenWindow frozen(this);
+        lists::bringtofront(this);
+        break;
+    }
+    case chart::AfterOther::Nothing:
+        break;
+    }
+}
+
 chart::ViewSettings chart_Form::viewsettings() { return { app_.settings.chartaction, app_.shell.saved_chart1hiritu }; }
 
 void chart_Form::attachstatusbar(QWidget* status_bar, const std::array<QLabel*, 10>& panels)
@@ -382,9 +469,10 @@ void chart_Form::attachmainwindow(QWidget* main, QWidget* inner)
 void chart_Form::Form_Load()
 {
     view_day_unit = 60;
-    app_.chart_window.pointer = chart::PointerState {};
     // The stored pane share and bars per screen become the view menu's checks; the first show lays them out.
     chart::loadviewchecks(app_.chartcontext(), *this, viewsettings());
+    chart::loadoptionchecks(app_.chart_window.view_checks, app_.settings.chartdisplay.pointandfigure_teiritu);
+    app_.chart_window.pointer = chart::PointerState {};
     app_.chart_window.chart_layout_first = 1;
     showtrendchecks();
     app_.chart_window.signal_marks_shown = 1;
@@ -564,6 +652,16 @@ bool chart_Form::event(QEvent* event)
     if (event->type() == QEvent::WindowActivate && isWindow())
         Form_Activate();
     return QWidget::event(event);
+}
+
+bool chart_Form::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Label[5] && event->type() == QEvent::MouseButtonPress) {
+        const Qt::MouseButton b = static_cast<QMouseEvent*>(event)->button();
+        Label5_MouseDown(b == Qt::LeftButton ? 1 : b == Qt::RightButton ? 2 : b == Qt::MiddleButton ? 4 : 0);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void chart_Form::closeEvent(QCloseEvent* event)

@@ -63,16 +63,6 @@ public:
     void mnu_aftermeigaranormal_Click();
     void mnu_leftchart_Click();
     void mnu_rightchart_Click();
-    // The trend-line menu: show, hide, delete; the check marks of show and hide follow ShowTrendline.
-    void mnu_trendView_Click();
-    void mnu_trendHide_Click();
-    void mnu_trendDelete_Click();
-    // The mouse on chart 1 and chart 2, in the panes' units (buttons 1 left, 2 right, 4 middle; shift state 1
-    // Shift, 2 Ctrl, 4 Alt).
-    void picture1_MouseDown(int button, int shift, double x, double y);
-    void Picture1_MouseMove(int button, int shift, double x, double y);
-    void Picture1_MouseUp(int button, int shift, double x, double y);
-    void Picture2_MouseDown(int button, int shift, double x, double y);
     // Chart 2's menus: the chart kind (a second-stock kind asks for the stock in the search window), the price
     // tables, the weekly and monthly sub-charts and the second-stock views; each moves the check marks.
     void mnu_chart_Click(int index);
@@ -87,6 +77,34 @@ public:
     void view_revision_Click(int index);
     // The user moved the price table's scroll bar.
     void VScroll1_Change();
+    // The view menu's options: the point-and-figure box size, the simulation's marks, the date at which the next
+    // stock opens; and the hidden steps to the previous and next simulated trade.
+    void pandfnehaba_Click(int index);
+    void simdateview_Click(int index);
+    void meigara_viewdate_Click(int index);
+    void mnu_simulation_beforeday_Click();
+    void simulationnextday();
+    // その他: the key assignment, the intraday download, today's prices, the stock note and the financial
+    // information of the chart stock (windows still to come do nothing), and the help file.
+    void mnu_key_select_Click();
+    void mnu_daily_select_Click();
+    void mnu_real_select_Click();
+    void mnu_note_select_Click();
+    void mnu_account_select_Click();
+    void mnu_help_select_Click();
+    // A press on chart 1's date caption (1 left, 2 right): a date picked on the calendar, and chart 1 ends (left)
+    // or starts (right) there.
+    void Label5_MouseDown(int button);
+    // The trend-line menu: show, hide, delete; the check marks of show and hide follow ShowTrendline.
+    void mnu_trendView_Click();
+    void mnu_trendHide_Click();
+    void mnu_trendDelete_Click();
+    // The mouse on chart 1 and chart 2, in the panes' units (buttons 1 left, 2 right, 4 middle; shift state 1
+    // Shift, 2 Ctrl, 4 Alt).
+    void picture1_MouseDown(int button, int shift, double x, double y);
+    void Picture1_MouseMove(int button, int shift, double x, double y);
+    void Picture1_MouseUp(int button, int shift, double x, double y);
+    void Picture2_MouseDown(int button, int shift, double x, double y);
 
     // chart::ChartSurface
     platform::Canvas& picture(int n) override;
@@ -124,18 +142,21 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     // Builds the menus from the chart menu table and writes the captions that the settings and the key table
     // give them.
     void buildmenus();
-    // The check marks of the trend-line menu from ShowTrendline.
-    void showtrendchecks();
     // Shows the check marks that the chart state holds on the checkable menu items.
     void applychecks();
     // The settings and the remembered pane share that the view menu changes.
     chart::ViewSettings viewsettings();
+    // Opens the window of an その他 item and does what the chart window does once it has closed.
+    void openotherwindow(const char* control);
+    // The check marks of the trend-line menu from ShowTrendline.
+    void showtrendchecks();
 
     App& app_;
     QWidget* status_bar_ = nullptr;

@@ -31,6 +31,9 @@ struct ViewChecks {
     int view_ratio = 0; // 1 50 %, 2 60 %, 3 70 %
     bool toolbar_chart1_pressed = false;
     bool toolbar_chart2_pressed = false;
+    int pandfnehaba = 0; // the point-and-figure box size, 1 … 10 %
+    int simdateview = 0; // 1 the simulation's marks shown, 2 hidden
+    int meigara_viewdate = 0; // 1 a new stock opens at its newest bar, 2 at the date shown before
 };
 
 struct WindowState {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "lists/calendar.h"
 #include "platform/grid_data.h"
 
 namespace lists {
@@ -46,6 +47,10 @@ struct ListsState {
 
     // The code-entry dialog: the starting text in, the typed text (upper case) out.
     std::string input_brand_code;
+    // The calendar picker: the accepted date as "yyyy/mm/dd" (empty: none), and what it keeps between
+    // openings.
+    std::string calendar_date;
+    CalendarState calendar;
     // The ranking viewer's picked code.
     std::string rank_code;
 

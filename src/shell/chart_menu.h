@@ -36,39 +36,21 @@ std::vector<MenuCaption> chartmenucaptions(const config::Settings& settings, con
 
 // Chart-window items whose handlers the program does not have yet: choosing one does nothing. A control leaves
 // this list when its handler is built.
-inline constexpr std::array<std::string_view, 32> kChartMenuItemsToCome {
+inline constexpr std::array<std::string_view, 21> kChartMenuItemsToCome {
     "mnu_serial_select", // group files
     "mnu_compare_select",
-    "mnu_simulation_beforeday", // the simulator's trade days
-    "mnu_simulation_nextday",
-    "pandfnehaba", // chart options
-    "simdateview",
-    "meigara_viewdate",
     "view_chart", // the fixed price scale
     "mnu_meigaraserialfile0", // list files
-    "mnu_meigaracompfile0",
-    "mnu_meigarapersonalfile0",
-    "mnu_meigarafilemake",
-    "mnu_meigarafilerevision",
+    "mnu_meigaracompfile0", "mnu_meigarapersonalfile0", "mnu_meigarafilemake", "mnu_meigarafilerevision",
     "mnu_listView", // the list pane
     "mnu_listhide",
     "mnu_autodisplaystart", // automatic display
     "mnu_autodisplaystop",
     "mnu_beforemeigaraserial", // stepping the user's lists
-    "mnu_aftermeigaraserial",
-    "mnu_meigaraserialfile",
-    "mnu_beforemeigaracomp",
-    "mnu_aftermeigaracomp",
-    "mnu_meigaracompfile",
-    "mnu_aftermeigaraserialchart",
+    "mnu_aftermeigaraserial", "mnu_meigaraserialfile", "mnu_beforemeigaracomp", "mnu_aftermeigaracomp",
+    "mnu_meigaracompfile", "mnu_aftermeigaraserialchart",
     "mnu_windowselect", // window placement
     "mnu_print_select", // printing
-    "mnu_key_select", // the その他 windows
-    "mnu_daily_select",
-    "mnu_real_select",
-    "mnu_note_select",
-    "mnu_account_select",
-    "mnu_help_select",
 };
 
 constexpr bool chartmenuitemtocome(std::string_view control)

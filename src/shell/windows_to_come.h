@@ -11,12 +11,16 @@ namespace shell {
 // reaching any other window that is not registered is a wiring fault. A window leaves this list when it is
 // registered.
 inline constexpr auto kWindowsToCome = std::to_array<std::string_view>({
+    "account_Form",
     "check2_Form",
+    "dailyget_Form",
     "group_Form",
     "ini_Form",
     "maintenance_Form",
     "maintenance2_Form",
+    "note_Form",
     "personal_Form",
+    "realset_Form",
     "serial_Form",
     "simulation_Form",
     "torihiki_Form",

@@ -2,78 +2,11 @@
 // check marks follow, and the price table's scroll bar moves chart 1.
 #include <gtest/gtest.h>
 
-#include <QAction>
-#include <QApplication>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QScrollBar>
-#include <filesystem>
 
-#include "app/app.h"
-#include "chart/chart_form.h"
-#include "config/folders.h"
-#include "platform/files.h"
-#include "platform/qt/window_registry.h"
-#include "shell/mdi_form.h"
-#include "support/db_builder.h"
-#include "support/fixed_clock.h"
-#include "support/scripted_prompter.h"
-#include "support/temp_dir.h"
+#include "chart/main_window_app.h"
 
-namespace {
-
-// The program started on a data folder of IBM, KO and the Dow index with IBM on the command line, its chart
-// window maximised and active.
-struct Started {
-    testing_support::TempDir dir;
-    testing_support::ScriptedPrompter prompter;
-    testing_support::FixedClock clock;
-    platform::CurlHttp http;
-    platform::RegistryStore registry { dir / "registry.ini" };
-    platform::WindowRegistry windows;
-    App app { prompter, http, clock, registry, windows };
-    MDIForm1 main { app };
-    chart_Form* form = nullptr;
-
-    Started()
-    {
-        std::filesystem::path data = dir.path() / "data";
-        testing_support::DbBuilder b;
-        b.days(400);
-        b.stock("IBM", "IBM CORP");
-        b.stock("KO", "COCA COLA");
-        b.stock("^DJI", "DOW").market(3);
-        b.write(data);
-        std::string folder = data.string() + "/";
-        platform::write_text_lines(dir.path() / "vemo.ini",
-            { "[Bus]", "system_dir=" + folder, "random_dir=" + folder, "daily_random_dir=" + folder });
-        app.folders.program_dir = app.folders.Vemoinidir = config::asfolder(dir.path());
-        main.resize(1280, 900);
-        chart::registerchartform(app, windows, main.mdiArea());
-        main.show();
-        EXPECT_EQ(main.MDIForm_Load("/IBM"), shell::StartupResult::Ready) << testing::PrintToString(prompter.texts());
-        form = static_cast<chart_Form*>(windows.existing("chart_Form"));
-        if (!form)
-            return;
-        form->parentWidget()->showMaximized();
-        main.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(form->parentWidget()));
-        QApplication::processEvents();
-    }
-    QAction* item(const char* name) const { return form->findChild<QAction*>(name); }
-    void trigger(const char* name) const
-    {
-        QAction* action = item(name);
-        ASSERT_NE(action, nullptr) << name;
-        action->trigger();
-    }
-    bool checked(const char* name) const
-    {
-        QAction* action = item(name);
-        return action && action->isCheckable() && action->isChecked();
-    }
-};
-
-} // namespace
+using testing_support::Started;
 
 // The chart-kind items switch chart 2 and carry the mark; a second-stock kind whose search is closed without a
 // choice leaves kind and mark; the daily table's item marks itself alone.
