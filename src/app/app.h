@@ -17,6 +17,7 @@
 #include "shell/menu_state.h"
 #include "shell/shell_state.h"
 #include "store/database.h"
+#include "update/update_window.h"
 
 struct App {
     App(platform::Prompter& prompter_, platform::Http& http_, platform::Clock& clock_,
@@ -52,6 +53,7 @@ struct App {
     chart::WindowState chart_window;
     shell::MenuState menus;
     lists::ListsState lists;
+    update::UpdateWindowState update_window;
 
     platform::Prompter& prompter;
     platform::Http& http;

@@ -14,6 +14,7 @@
 #include "platform/qt/termination_signals.h"
 #include "platform/qt/window_registry.h"
 #include "shell/mdi_form.h"
+#include "update/update_form.h"
 
 int main(int argc, char** argv)
 {
@@ -42,6 +43,7 @@ int main(int argc, char** argv)
     lists::registerpickerforms(app, windows);
     analysis::registergraphform(app, windows, main_window.mdiArea());
     lists::registercalendarform(app, windows);
+    update::registerupdateform(app, windows);
     prompter.set_parent(&main_window);
     application.set_reporter([&prompter](const std::string& text) {
         prompter.message(text, "ポルカナ", { platform::Buttons::Ok, platform::Icon::Critical });

@@ -12,6 +12,7 @@ namespace shell {
 // registered.
 inline constexpr auto kWindowsToCome = std::to_array<std::string_view>({
     "account_Form",
+    "analysisday_Form",
     "check2_Form",
     "dailyget_Form",
     "group_Form",
@@ -24,7 +25,6 @@ inline constexpr auto kWindowsToCome = std::to_array<std::string_view>({
     "serial_Form",
     "simulation_Form",
     "torihiki_Form",
-    "update_Form",
     "verify_Form",
 });
 

@@ -1,0 +1,89 @@
+// update_Form: the modal update window — applies update files, starts the ranking, shows the run's progress.
+#pragma once
+
+#include <QDialog>
+
+#include "update/update_window.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+struct App;
+
+namespace platform {
+class WindowRegistry;
+}
+
+class update_Form : public QDialog {
+    Q_OBJECT
+public:
+    // Loading: Text1 from update_file, the analysis date today, the check boxes from registry group 2.
+    explicit update_Form(App& app, QWidget* parent = nullptr);
+
+    // The controls, under their names.
+    QCheckBox* different_rankfile_Check; // hidden
+    QLineEdit* analysis_day_Text; // hidden
+    QCheckBox* different_file_Check; // hidden
+    QPushButton* Command5; // 分析
+    QGroupBox* Frame3; // ランキング分析
+    QCheckBox* Ranking_Check;
+    QGroupBox* Frame2; // 株価更新ファイルの退避
+    QCheckBox* stockchange;
+    QPushButton* Command4; // ヘルプ
+    QComboBox* InputFormat_cmb;
+    QPushButton* Command3; // 検索...
+    QPushButton* Command2; // 終了
+    QPushButton* Command1; // 株価更新
+    QLineEdit* Text1;
+    QGroupBox* Frame1; // 株価データフォーマット
+    QCheckBox* Check2; // ランダム形式株価データ
+    QCheckBox* Check1; // ＣＳＶ形式株価データ
+    QLabel* analysis_day_Label; // hidden
+    QLabel* update_day_Label; // hidden
+    QLabel* Label4;
+    QLabel* Label3;
+    QLabel* Label2;
+    QLabel* Label1;
+    QProgressBar* ProgressBar1;
+
+    void Form_Activate();
+    void Command1_Click();
+    // A press of `button` (1 left, 2 right, 4 middle) with the modifier mask `shift` (1 Shift, 2 Ctrl, 4 Alt).
+    void Command1_MouseDown(int button, int shift);
+    void Command2_Click();
+    void Command3_Click();
+    void Command4_Click();
+    void Command5_Click();
+    void Command5_MouseUp(int button, int shift);
+    void Frame3_MouseUp(int button, int shift);
+    void Label2_MouseUp(int button, int shift);
+    void analysis_day_Text_DblClick();
+    void analysis_day_Text_LostFocus();
+    void Text1_Change();
+
+    // True while a run or a ranking is under way: the start buttons and the close box are refused.
+    bool running() const { return busy_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void setbusy(bool busy);
+    void showprogress(const update::Progress& p);
+    void Form_QueryUnload();
+
+    App& app_;
+    bool busy_ = false;
+    bool activated_ = false;
+};
+
+namespace update {
+// Registers update_Form: each opening builds it afresh and closing it deletes it.
+void registerupdateform(App& app, platform::WindowRegistry& windows);
+}

@@ -1,0 +1,290 @@
+// The update window opened from the real main window's menu 株価更新: a file or a list applied, the buttons
+// during a run, the ranking questions, the hidden gestures and the stockchange box.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+
+#include "chart/main_window_app.h"
+#include "platform/date.h"
+#include "platform/files.h"
+#include "update/update_form.h"
+
+using platform::Answer;
+using testing_support::Started;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void registerupdate(App& app, platform::WindowRegistry& windows) { update::registerupdateform(app, windows); }
+
+// A mouse press and its release on `widget`, with `modifiers` held.
+void mouse(QWidget* widget, QEvent::Type type, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
+{
+    const QPointF at(2, 2);
+    QMouseEvent e(type, at, widget->mapToGlobal(at), button, type == QEvent::MouseButtonRelease ? Qt::NoButton : button,
+        modifiers);
+    QApplication::sendEvent(widget, &e);
+}
+void click(QWidget* widget, Qt::MouseButton button, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    mouse(widget, QEvent::MouseButtonPress, button, modifiers);
+    mouse(widget, QEvent::MouseButtonRelease, button, modifiers);
+}
+
+struct UpdateWindow {
+    Started s { registerupdate };
+
+    // Opens the window through the main window's menu, runs `steps` in it and closes it.
+    void open(const std::function<void(update_Form&)>& steps)
+    {
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            auto* form = qobject_cast<update_Form*>(QApplication::activeModalWidget());
+            ASSERT_NE(form, nullptr) << "the update window is not open";
+            opened = true;
+            steps(*form);
+            form->Command2_Click();
+        });
+        QAction* item = s.main.findChild<QAction*>("kabuka_update");
+        ASSERT_NE(item, nullptr);
+        item->trigger();
+        EXPECT_TRUE(opened);
+    }
+    // A Stockdat file for the day `days` after the newest stored day, with a line for each stock.
+    fs::path updatefile(const std::string& name, int days)
+    {
+        const double date = s.app.shell.last_data_date + days;
+        const fs::path p = s.dir / "in" / name;
+        fs::create_directories(p.parent_path());
+        platform::write_text_lines(p,
+            { platform::formatdate8(date), "IBM,1,\"IBM CORP\",10,11,9,10.5,1200",
+                "KO,1,\"COCA COLA\",20,21,19,20.5,3400", "^DJI,3,\"DOW\",100,110,90,105,0" });
+        return p;
+    }
+    int shown(std::string_view text) const
+    {
+        int n = 0;
+        for (const auto& m : s.prompter.shown())
+            n += m.text == text ? 1 : 0;
+        return n;
+    }
+    int critical() const
+    {
+        int n = 0;
+        for (const auto& m : s.prompter.shown())
+            n += m.style.icon == platform::Icon::Critical ? 1 : 0;
+        return n;
+    }
+};
+
+} // namespace
+
+// One press of the update button applies the file once: its release must not start a second run.
+TEST(UpdateWindow, OneStockdatFileIsAppliedOnceAndTheButtonsComeBack)
+{
+    UpdateWindow w;
+    ASSERT_NE(w.s.form, nullptr);
+    const double before = w.s.app.shell.last_data_date;
+    const fs::path file = w.updatefile("day.txt", 1);
+    w.s.prompter.clear();
+    w.open([&](update_Form& f) {
+        f.Text1->setText(QString::fromStdString(file.string()));
+        click(f.Command1, Qt::LeftButton);
+        EXPECT_TRUE(f.Command1->isEnabled());
+        EXPECT_TRUE(f.Command5->isEnabled());
+        EXPECT_TRUE(f.Command2->isEnabled());
+        EXPECT_FALSE(f.ProgressBar1->isVisible());
+    });
+    EXPECT_EQ(w.s.app.shell.last_data_date, before + 1);
+    EXPECT_EQ(w.shown("株価更新が終了しました。"), 1) << testing::PrintToString(w.s.prompter.texts());
+    EXPECT_EQ(w.critical(), 0) << testing::PrintToString(w.s.prompter.texts());
+}
+
+// A keyboard press of the update button (a click without a mouse press) runs once too.
+TEST(UpdateWindow, AKeyboardPressRunsTheUpdateOnce)
+{
+    UpdateWindow w;
+    ASSERT_NE(w.s.form, nullptr);
+    const double before = w.s.app.shell.last_data_date;
+    const fs::path file = w.updatefile("day.txt", 1);
+    w.s.prompter.clear();
+    w.open([&](update_Form& f) {
+        f.Text1->setText(QString::fromStdString(file.string()));
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+        QKeyEvent up(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " ");
+        QApplication::sendEvent(f.Command1, &down);
+        QApplication::sendEvent(f.Command1, &up);
+    });
+    EXPECT_EQ(w.s.app.shell.last_data_date, before + 1);
+    EXPECT_EQ(w.shown("株価更新が終了しました。"), 1) << testing::PrintToString(w.s.prompter.texts());
+}
+
+// A list of three files whose second is missing: its message, the third still applied, and the start buttons and
+// the close box refused for the whole run. The first rewrites the newest stored day, the third appends the next.
+TEST(UpdateWindow, AMissingFileOfTheListIsSaidAndTheRunGoesOnWithTheButtonsDisabled)
+{
+    UpdateWindow w;
+    ASSERT_NE(w.s.form, nullptr);
+    const double before = w.s.app.shell.last_data_date;
+    w.updatefile("one.txt", 0);
+    w.updatefile("three.txt", 1);
+    const fs::path list = w.s.dir / "in" / "updatefile.txt";
+    platform::write_text_lines(list, { "one.txt", "two.txt", "three.txt" });
+    w.s.prompter.clear();
+    int samples = 0;
+    int enabled_during_run = 0;
+    w.open([&](update_Form& f) {
+        click(f.Label2, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier);
+        ASSERT_TRUE(f.different_file_Check->isVisibleTo(&f));
+        f.different_file_Check->setChecked(true);
+        f.Text1->setText(QString::fromStdString(list.string()));
+        QTimer sampler;
+        QObject::connect(&sampler, &QTimer::timeout, [&] {
+            if (!f.running())
+                return;
+            ++samples;
+            for (QPushButton* b : { f.Command1, f.Command5, f.Command2 })
+                enabled_during_run += b->isEnabled() ? 1 : 0;
+            f.close();
+            enabled_during_run += f.isVisible() ? 0 : 1;
+        });
+        sampler.start(0);
+        click(f.Command1, Qt::LeftButton);
+        sampler.stop();
+        EXPECT_TRUE(f.Command1->isEnabled());
+    });
+    EXPECT_GT(samples, 0) << "the run was never seen under way";
+    EXPECT_EQ(enabled_during_run, 0);
+    EXPECT_EQ(w.s.app.shell.last_data_date, before + 1) << "the third line was applied";
+    const std::vector<std::string> texts = w.s.prompter.texts();
+    EXPECT_EQ(w.shown("株価更新用別ファイル（updatefile.txt）を指定して下さい。"), 1);
+    EXPECT_EQ(w.critical(), 1) << testing::PrintToString(texts)
+                               << testing::PrintToString(platform::read_text_lines(w.s.dir / "vemouerr.txt"));
+    bool missing_said = false;
+    for (const std::string& t : texts)
+        missing_said = missing_said || t.find("株価更新用ファイルが見つかりません。") != std::string::npos;
+    EXPECT_TRUE(missing_said) << testing::PrintToString(texts);
+    EXPECT_EQ(w.shown("株価更新が終了しました。"), 1);
+}
+
+// Yes runs the daily ranking (which alone rotates the history), No then Yes the weekly one, Cancel nothing.
+TEST(UpdateWindow, TheRankingQuestionsStartTheDailyOrWeeklyRunOrNothing)
+{
+    struct Case {
+        const char* name;
+        std::vector<Answer> answers;
+        bool ranked;
+        bool rotated;
+    } cases[] = {
+        { "daily", { Answer::Yes }, true, true },
+        { "weekly", { Answer::No, Answer::Yes }, true, false },
+        { "cancelled", { Answer::Cancel }, false, false },
+    };
+    for (const Case& c : cases) {
+        UpdateWindow w;
+        ASSERT_NE(w.s.form, nullptr);
+        const fs::path folder = w.s.app.folders.Vemoinidir;
+        fs::remove(folder / "vemo.rnk");
+        fs::remove(folder / "vemom000.rnk");
+        w.s.prompter.clear();
+        for (Answer a : c.answers)
+            w.s.prompter.answer(a);
+        w.open([&](update_Form& f) {
+            f.analysis_day_Text->setText(QString::fromStdString(platform::formatdate(w.s.app.shell.last_data_date)));
+            f.Command5_Click();
+        });
+        EXPECT_EQ(fs::exists(folder / "vemo.rnk"), c.ranked) << c.name << testing::PrintToString(w.s.prompter.texts());
+        EXPECT_EQ(fs::exists(folder / "vemom000.rnk"), c.rotated) << c.name;
+        EXPECT_EQ(w.s.app.update_window.run.ranking_period, 0) << c.name;
+        EXPECT_EQ(w.critical(), 0) << c.name << testing::PrintToString(w.s.prompter.texts());
+    }
+}
+
+TEST(UpdateWindow, TheCtrlAltAnswerSetsTheFirstDownloadIndexAndRunsNothing)
+{
+    UpdateWindow w;
+    ASSERT_NE(w.s.form, nullptr);
+    const int stock_count = w.s.app.db.stock_count;
+    struct Case {
+        std::optional<std::string> answer;
+        int index;
+    } cases[] = {
+        { "0", 0 },
+        { "x", update::kFirstDownloadIndex },
+        { std::to_string(stock_count + 1), update::kFirstDownloadIndex },
+        { "", update::kFirstDownloadIndex },
+    };
+    w.s.prompter.clear();
+    w.open([&](update_Form& f) {
+        for (const Case& c : cases) {
+            w.s.app.update_window.download_start_index = 99;
+            w.s.prompter.type(c.answer);
+            click(f.Command1, Qt::LeftButton, Qt::ControlModifier | Qt::AltModifier);
+            EXPECT_EQ(w.s.app.update_window.download_start_index, c.index) << c.answer.value_or("(cancelled)");
+        }
+    });
+    EXPECT_EQ(w.s.prompter.prompts().size(), std::size(cases));
+    EXPECT_EQ(w.shown("株価更新が終了しました。"), 0) << "nothing ran";
+}
+
+TEST(UpdateWindow, SavedKFileNamesOfBothFormsClearStockchange)
+{
+    UpdateWindow w;
+    ASSERT_NE(w.s.form, nullptr);
+    w.open([&](update_Form& f) {
+        for (const char* name : { "K240105.txt", "K20240105.txt" }) {
+            f.stockchange->setChecked(true);
+            f.Text1->selectAll();
+            f.Text1->insert(QString::fromUtf8(name));
+            EXPECT_FALSE(f.stockchange->isChecked()) << name;
+            EXPECT_EQ(f.stockchange->text().toStdString(), std::string(name) + "を変更");
+        }
+        f.stockchange->setChecked(true);
+        f.Text1->selectAll();
+        f.Text1->insert("yahoo/YahooHtm.txt");
+        EXPECT_TRUE(f.stockchange->isChecked());
+    });
+}
+
+// The list-file controls and the analysis date share a place: once one group is shown the other stays hidden.
+TEST(UpdateWindow, TheHiddenGesturesRevealOneGroupOfControls)
+{
+    UpdateWindow w;
+    ASSERT_NE(w.s.form, nullptr);
+    w.open([&](update_Form& f) {
+        const Qt::KeyboardModifiers shiftctrl = Qt::ShiftModifier | Qt::ControlModifier;
+        click(f.Command5, Qt::RightButton, Qt::ShiftModifier);
+        EXPECT_FALSE(f.analysis_day_Text->isVisibleTo(&f)) << "Shift alone reveals nothing";
+        click(f.Command5, Qt::RightButton, shiftctrl);
+        EXPECT_TRUE(f.analysis_day_Text->isVisibleTo(&f));
+        EXPECT_TRUE(f.analysis_day_Label->isVisibleTo(&f));
+        click(f.Frame3, Qt::RightButton, shiftctrl);
+        EXPECT_TRUE(f.different_rankfile_Check->isVisibleTo(&f));
+        EXPECT_FALSE(f.different_file_Check->isVisibleTo(&f));
+    });
+
+    UpdateWindow listed;
+    ASSERT_NE(listed.s.form, nullptr);
+    listed.open([&](update_Form& f) {
+        const Qt::KeyboardModifiers shiftctrl = Qt::ShiftModifier | Qt::ControlModifier;
+        click(f.Label2, Qt::RightButton, shiftctrl);
+        EXPECT_TRUE(f.different_file_Check->isVisibleTo(&f));
+        EXPECT_TRUE(f.update_day_Label->isVisibleTo(&f));
+        click(f.Command5, Qt::RightButton, shiftctrl);
+        EXPECT_FALSE(f.analysis_day_Text->isVisibleTo(&f));
+        click(f.Frame3, Qt::RightButton, shiftctrl);
+        EXPECT_FALSE(f.different_rankfile_Check->isVisibleTo(&f));
+    });
+}
