@@ -43,7 +43,7 @@ int mousebutton(Qt::MouseButton b)
 // progress callback).
 class FormDisplay final : public update::RunDisplay {
 public:
-    explicit FormDisplay(std::function<void(const update::Progress&)> show)
+    explicit FormDisplay(std::function<bool(const update::Progress&)> show)
         : show_(std::move(show))
     {
     }
@@ -51,17 +51,19 @@ public:
     {
         progress_.caption = text;
         progress_.bar_shown = true;
-        show_(progress_);
+        if (show_(progress_))
+            throw update::RunStopped {};
     }
     void line(std::string_view code, int percent) override
     {
         progress_.code = code;
         progress_.percent = std::clamp(percent, 0, 100);
-        show_(progress_);
+        if (show_(progress_))
+            throw update::RunStopped {};
     }
 
 private:
-    std::function<void(const update::Progress&)> show_;
+    std::function<bool(const update::Progress&)> show_;
     update::Progress progress_;
 };
 
@@ -106,6 +108,8 @@ update_Form::update_Form(App& app, QWidget* parent)
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setVisible(false);
+    stop_cmd = new QPushButton(qtext("中止"), this);
+    stop_cmd->setEnabled(false);
 
     auto* frame1 = new QVBoxLayout(Frame1);
     frame1->addWidget(Check1);
@@ -133,6 +137,7 @@ update_Form::update_Form(App& app, QWidget* parent)
     grid->addWidget(Command5, 6, 1);
     grid->addWidget(Command4, 6, 2);
     grid->addWidget(Command2, 6, 3);
+    grid->addWidget(stop_cmd, 5, 4);
 
     for (QWidget* hidden : { static_cast<QWidget*>(different_rankfile_Check), static_cast<QWidget*>(analysis_day_Text),
              static_cast<QWidget*>(different_file_Check), static_cast<QWidget*>(analysis_day_Label),
@@ -153,6 +158,7 @@ update_Form::update_Form(App& app, QWidget* parent)
     connect(Command3, &QPushButton::clicked, this, &update_Form::Command3_Click);
     connect(Command4, &QPushButton::clicked, this, &update_Form::Command4_Click);
     connect(Command5, &QPushButton::clicked, this, &update_Form::Command5_Click);
+    connect(stop_cmd, &QPushButton::clicked, this, [this] { stop_requested_ = true; });
     connect(Text1, &QLineEdit::textEdited, this, &update_Form::Text1_Change);
 
     // Form_Load.
@@ -201,8 +207,10 @@ void update_Form::Form_Activate()
 void update_Form::setbusy(bool busy)
 {
     busy_ = busy;
+    stop_requested_ = false;
     for (QPushButton* b : { Command1, Command5, Command2 })
         b->setEnabled(!busy);
+    stop_cmd->setEnabled(busy);
 }
 
 void update_Form::showprogress(const update::Progress& p)
@@ -236,7 +244,7 @@ void update_Form::Command1_Click()
         app_.update_window.run, app_.prompter, app_.clock,
         [this](const update::Progress& p) {
             showprogress(p);
-            return false;
+            return stop_requested_;
         },
         app_.shell.last_data_date, app_.registry_values.DaytimeFilecount, &ranking,
         analysis_day_Text->text().toStdString() };
@@ -306,7 +314,10 @@ void update_Form::Command5_Click()
         const store::StoreOptions options = config::storeoptions(app_.settings, app_.folders);
         const update::RankingSetup setup
             = update::rankingsetup(app_.settings, app_.registry_values, app_.folders.Vemoinidir);
-        FormDisplay display([this](const update::Progress& p) { showprogress(p); });
+        FormDisplay display([this](const update::Progress& p) {
+            showprogress(p);
+            return stop_requested_;
+        });
         const update::RankingJob job { app_.db, options, setup, display, app_.prompter, *period };
         const update::RankingButtonResult r = update::rankingdaterun(
             job, { analysis_day_Text->text().toStdString(), different_rankfile_Check->isChecked() });

@@ -49,6 +49,8 @@ public:
     QLabel* Label2;
     QLabel* Label1;
     QProgressBar* ProgressBar1;
+    // Our addition: stops the run or the ranking at its next stock; enabled only while one is under way.
+    QPushButton* stop_cmd; // 中止
 
     void Form_Activate();
     void Command1_Click();
@@ -80,6 +82,7 @@ private:
 
     App& app_;
     bool busy_ = false;
+    bool stop_requested_ = false;
     bool activated_ = false;
 };
 

@@ -288,3 +288,38 @@ TEST(UpdateWindow, TheHiddenGesturesRevealOneGroupOfControls)
         EXPECT_FALSE(f.different_rankfile_Check->isVisibleTo(&f));
     });
 }
+
+// 中止 during a run stops it at its next stock: the day is not appended, the stop is said and no end message
+// follows; the buttons come back.
+TEST(UpdateWindow, TheStopButtonEndsTheRunWithoutAppendingTheDay)
+{
+    UpdateWindow w;
+    ASSERT_NE(w.s.form, nullptr);
+    const double before = w.s.app.shell.last_data_date;
+    const fs::path file = w.updatefile("day.txt", 1);
+    w.s.prompter.clear();
+    bool stop_offered = false;
+    w.open([&](update_Form& f) {
+        EXPECT_FALSE(f.stop_cmd->isEnabled());
+        f.Text1->setText(QString::fromStdString(file.string()));
+        QTimer stopper;
+        QObject::connect(&stopper, &QTimer::timeout, [&] {
+            if (f.running() && f.stop_cmd->isEnabled()) {
+                stop_offered = true;
+                f.stop_cmd->click();
+            }
+        });
+        stopper.start(0);
+        click(f.Command1, Qt::LeftButton);
+        stopper.stop();
+        EXPECT_TRUE(f.Command1->isEnabled());
+        EXPECT_FALSE(f.stop_cmd->isEnabled());
+    });
+    EXPECT_TRUE(stop_offered);
+    EXPECT_EQ(w.s.app.shell.last_data_date, before);
+    bool stop_said = false;
+    for (const std::string& t : w.s.prompter.texts())
+        stop_said = stop_said || t.rfind("株価更新を中止しました。", 0) == 0;
+    EXPECT_TRUE(stop_said) << testing::PrintToString(w.s.prompter.texts());
+    EXPECT_EQ(w.shown("株価更新が終了しました。"), 0);
+}
