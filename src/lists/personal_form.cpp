@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollBar>
@@ -220,6 +221,7 @@ void personal_Form::fill(int first)
     MSFlexGrid1->setUpdatesEnabled(false);
     lists::fillwatchpage(app_.db, lists::menucolors(app_.settings), app_.lists, first, grid_);
     lists::showgridrows(MSFlexGrid1, grid_, 1, lists::kWatchPageRows);
+    highlight_ = { 0, 0 };
     static const QIcon picture = wastebin();
     for (int r = 1; r <= lists::kWatchPageRows; ++r)
         if (QTableWidgetItem* cell = MSFlexGrid1->item(r - 1, lists::kDeleteColumn))
@@ -318,29 +320,23 @@ void personal_Form::MSFlexGrid1_MouseUp(int, int, int row, int)
         highlight(h.first, h.last);
 }
 
+// The grid's cells are not selectable (a click must not select them), so a highlight is drawn in the cells'
+// background: the palette's highlight colours over rows first to last, the page's own colours elsewhere.
 void personal_Form::highlight(int first, int last)
 {
-    MSFlexGrid1->clearSelection();
-    if (first < 1)
-        return;
-    QAbstractItemModel* model = MSFlexGrid1->model();
-    MSFlexGrid1->selectionModel()->select(
-        QItemSelection(model->index(first - 1, 0), model->index(last - 1, lists::kWatchColumns - 1)),
-        QItemSelectionModel::ClearAndSelect);
-}
-
-std::pair<int, int> personal_Form::highlighted() const
-{
-    const QModelIndexList rows = MSFlexGrid1->selectionModel()->selectedIndexes();
-    if (rows.isEmpty())
-        return { 0, 0 };
-    int first = lists::kWatchPageRows;
-    int last = 0;
-    for (const QModelIndex& index : rows) {
-        first = std::min(first, index.row() + 1);
-        last = std::max(last, index.row() + 1);
+    highlight_ = first < 1 ? std::make_pair(0, 0) : std::make_pair(first, last);
+    const QPalette palette = MSFlexGrid1->palette();
+    for (int r = 1; r <= lists::kWatchPageRows && r - 1 < MSFlexGrid1->rowCount(); ++r) {
+        const bool on = r >= highlight_.first && r <= highlight_.second;
+        for (int c = 0; c < lists::kWatchColumns; ++c) {
+            QTableWidgetItem* cell = MSFlexGrid1->item(r - 1, c);
+            if (!cell)
+                continue;
+            const platform::GridCell& shown = grid_.at(r, c);
+            cell->setBackground(on ? palette.color(QPalette::Highlight) : lists::screencolor(shown.back_color));
+            cell->setForeground(on ? palette.color(QPalette::HighlightedText) : lists::screencolor(shown.fore_color));
+        }
     }
-    return { first, last };
 }
 
 void personal_Form::Command2_Click() { reject(); }

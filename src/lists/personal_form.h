@@ -65,7 +65,7 @@ public:
     const platform::GridData& page() const { return grid_; }
     bool haspicture(int row) const;
     // The highlighted grid rows, first and last; 0 and 0 when none.
-    std::pair<int, int> highlighted() const;
+    std::pair<int, int> highlighted() const { return highlight_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -81,6 +81,7 @@ private:
     std::unique_ptr<lists::PagedGrid> paged_;
     bool activated_ = false;
     bool calendar_open_ = false;
+    std::pair<int, int> highlight_ { 0, 0 }; // grid rows; 0 and 0 for none
 };
 
 namespace lists {

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -23,10 +24,13 @@
 #include "chart/chart_form.h"
 #include "config/folders.h"
 #include "lists/calendar_form.h"
+#include "lists/chart_link_form.h"
+#include "lists/chart_stock_menu_form.h"
 #include "lists/input_brand_form.h"
 #include "lists/mnu_form.h"
 #include "lists/personal_form.h"
 #include "lists/watch_list.h"
+#include "lists_fixture.h"
 #include "platform/date.h"
 #include "platform/files.h"
 #include "platform/qt/window_registry.h"
@@ -238,6 +242,97 @@ TEST(SelectedStocksWindow, TheOwnerDeletesRedatesAndSortsASecondCopyOnlyLooksAnd
     EXPECT_TRUE(p.prompter.shown().empty()) << testing::PrintToString(p.prompter.texts());
     EXPECT_EQ(p.file(), before);
     EXPECT_EQ(p.app.db.per_header.count, kEntries - 1);
+}
+
+// A mouse release at the centre of a data row's cell.
+void releasecell(QTableWidget* table, int row, int col)
+{
+    const QPointF at = table->visualRect(table->model()->index(row - 1, col)).center();
+    QMouseEvent release(QEvent::MouseButtonRelease, at, table->viewport()->mapToGlobal(at), Qt::LeftButton,
+        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(table->viewport(), &release);
+}
+
+void setselected(store::Database& db, const std::vector<std::pair<std::string, double>>& entries)
+{
+    db.per_list.assign(1, {});
+    for (const auto& [code, date] : entries)
+        db.per_list.push_back({ code, date });
+    db.per_header.count = static_cast<std::int16_t>(entries.size());
+}
+
+TEST(SelectedStocksWindow, TheChartAndStockListWindowsShowThePickAndAnUnknownCodeMovesNothing)
+{
+    lists_testing::ListsFixture f;
+    setselected(f.app.db, { { "AA", 45001 }, { "GONE", 45002 }, { "KO", 45003 } });
+    ASSERT_TRUE(lists::openchart(f.app, "ABT"));
+
+    // The chart window's item, closed without a pick: the chart keeps its stock.
+    lists_testing::whenopen<personal_Form>([&](personal_Form& w) {
+        EXPECT_EQ(w.page().at(2, lists::kNameColumn).text, "未登録");
+        EXPECT_EQ(w.page().at(3, lists::kNameColumn).text, "COCA") << "not the row above's name";
+        EXPECT_EQ(f.chartstock(), "ABT") << "filling the rows moves no stock";
+        w.Command2_Click();
+    });
+    lists::chartmeigaraselect(f.app, lists::kPersonalIndex);
+    EXPECT_EQ(f.chartstock(), "ABT");
+    EXPECT_EQ(f.app.lists.watch.personal_selected_code, "");
+
+    // A pick of row 3's code.
+    lists_testing::whenopen<personal_Form>([](personal_Form& w) { presscell(w.MSFlexGrid1, 3, lists::kCodeColumn); });
+    lists::chartmeigaraselect(f.app, lists::kPersonalIndex);
+    EXPECT_EQ(f.chartstock(), "KO");
+    EXPECT_EQ(f.app.chart_window.mark_date, 45003);
+    EXPECT_EQ(f.app.lists.watch.personal_last_position, 2);
+
+    // The stock list window's item: the pick takes the chart window to the front in the list window's place.
+    lists::chartmeigaraselect(f.app, 10);
+    mnu_Form* list = f.listwindow();
+    ASSERT_TRUE(list->isVisible());
+    lists_testing::whenopen<personal_Form>([](personal_Form& w) { presscell(w.MSFlexGrid1, 1, lists::kNameColumn); });
+    list->meigara_mnuselect_Click(lists::kPersonalIndex);
+    EXPECT_EQ(f.chartstock(), "AA");
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_TRUE(f.chartwindow()->isVisible());
+    EXPECT_TRUE(f.prompter.shown().empty()) << testing::PrintToString(f.prompter.texts());
+}
+
+TEST(SelectedStocksWindow, AComparisonListHighlightsPairsAndPicksNothing)
+{
+    lists_testing::ListsFixture f;
+    lists::WatchState& watch = f.app.lists.watch;
+    watch.personal_list_kind = lists::kWatchCompare;
+    watch.personal_edit_mode = lists::kEditRevise;
+    watch.personal_code = "K O";
+    watch.compare_stock_list.assign(1, {});
+    for (const char* code : { "AA", "KO", "ABT", "AXP", "AAPL" })
+        watch.compare_stock_list.push_back({ code, 45000 });
+    watch.compare_stock_header.count = 5;
+    bool opened = false;
+    lists_testing::whenopen<personal_Form>([&](personal_Form& w) {
+        opened = true;
+        EXPECT_EQ(w.windowTitle().toStdString(), "ポルカナ（比較ファイル銘柄の修正）");
+        EXPECT_FALSE(w.sortkeyselect_Combo->isEnabled()) << "pairs are not reordered";
+        EXPECT_EQ(w.Text1->text().toStdString(), "KO");
+        EXPECT_EQ(w.Label3[0]->text().toStdString(), "COCA");
+
+        presscell(w.MSFlexGrid1, 3, lists::kCodeColumn);
+        EXPECT_TRUE(w.isVisible()) << "no pick outside the selected stocks opened to pick";
+        releasecell(w.MSFlexGrid1, 3, lists::kCodeColumn);
+        EXPECT_EQ(w.highlighted(), std::make_pair(3, 4));
+        const QColor marked = w.MSFlexGrid1->palette().color(QPalette::Highlight);
+        EXPECT_EQ(w.MSFlexGrid1->item(3, lists::kNameColumn)->background().color(), marked) << "row 4 is drawn so";
+        EXPECT_NE(w.MSFlexGrid1->item(4, lists::kNameColumn)->background().color(), marked) << "row 5 is not";
+        EXPECT_TRUE(f.prompter.shown().empty());
+        presscell(w.MSFlexGrid1, 5, lists::kCodeColumn);
+        releasecell(w.MSFlexGrid1, 5, lists::kCodeColumn);
+        EXPECT_EQ(f.prompter.texts(), std::vector<std::string> { "比較する銘柄が見つかりません。" });
+        EXPECT_EQ(w.highlighted(), std::make_pair(0, 0)) << "the press switched the highlight off";
+        w.Command2_Click();
+    });
+    f.windows.show_modal("personal_Form");
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(watch.personal_selected_code, "");
 }
 
 } // namespace
