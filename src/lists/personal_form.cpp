@@ -97,6 +97,7 @@ personal_Form::personal_Form(App& app, QWidget* parent)
     , Command2(new QPushButton(QStringLiteral("終了"), this))
     , Command4(new QPushButton(QStringLiteral("ヘルプ"), this))
     , app_(app)
+    , wastebin_(wastebin())
 {
     setObjectName("personal_Form");
     Frame1->setObjectName("Frame1");
@@ -222,10 +223,9 @@ void personal_Form::fill(int first)
     lists::fillwatchpage(app_.db, lists::menucolors(app_.settings), app_.lists, first, grid_);
     lists::showgridrows(MSFlexGrid1, grid_, 1, lists::kWatchPageRows);
     highlight_ = { 0, 0 };
-    static const QIcon picture = wastebin();
     for (int r = 1; r <= lists::kWatchPageRows; ++r)
         if (QTableWidgetItem* cell = MSFlexGrid1->item(r - 1, lists::kDeleteColumn))
-            cell->setIcon(grid_.at(r, lists::kCodeColumn).text.empty() ? QIcon() : picture);
+            cell->setIcon(grid_.at(r, lists::kCodeColumn).text.empty() ? QIcon() : wastebin_);
     MSFlexGrid1->setUpdatesEnabled(true);
 }
 

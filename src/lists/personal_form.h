@@ -7,6 +7,7 @@
 #include <utility>
 
 #include <QDialog>
+#include <QIcon>
 
 #include "platform/grid_data.h"
 
@@ -77,6 +78,7 @@ private:
     void highlight(int first, int last);
 
     App& app_;
+    QIcon wastebin_;
     platform::GridData grid_;
     std::unique_ptr<lists::PagedGrid> paged_;
     bool activated_ = false;
