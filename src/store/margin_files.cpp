@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <stdexcept>
+#include <string>
 #include <system_error>
 
 #include "platform/files.h"
@@ -60,6 +61,18 @@ int lastslot(Database& db, ReadSlots readslots_of, const std::vector<Bar>& weekl
         break;
     }
     return result;
+}
+
+// A margin file as the family makes it: the slot headers empty and numbered 1 to 100, and a record of zero
+// balances for every other record of the master.
+std::string emptymarginfile(int stock_count)
+{
+    platform::Record header(kMarginRecordLength);
+    for (int i = 1; i <= kSlotsPerMarginFile; ++i)
+        header.set_cy(static_cast<std::size_t>(i - 1) * kMarginEntryLength + 8, Currency(i));
+    std::string bytes(static_cast<std::size_t>(stock_count < 1 ? 1 : stock_count) * kMarginRecordLength, '\0');
+    bytes.replace(0, kMarginRecordLength, header.bytes());
+    return bytes;
 }
 
 } // namespace
@@ -132,6 +145,11 @@ int makemarginslot(Database& db, const StoreOptions& options, double date, int f
         if (held == 0) {
             if (date < latest)
                 return fallback;
+            // Start-up removes a newest file that holds no week; the slot given must be one the caller can
+            // write, so the file is made again as it was first made.
+            const std::filesystem::path path = options.random_dir / marginfilename(newest);
+            if (!platform::isfile(path))
+                platform::write_file_atomically(path, emptymarginfile(db.stock_count));
             db.margin_file_found = newest;
             return i;
         }
@@ -154,12 +172,7 @@ int makemarginslot(Database& db, const StoreOptions& options, double date, int f
     platform::Record first = master.read(1);
     first.set_i16(18, static_cast<std::int16_t>(next));
 
-    platform::Record header(kMarginRecordLength);
-    for (int i = 1; i <= kSlotsPerMarginFile; ++i)
-        header.set_cy(static_cast<std::size_t>(i - 1) * kMarginEntryLength + 8, Currency(i));
-    std::string bytes(static_cast<std::size_t>(db.stock_count < 1 ? 1 : db.stock_count) * kMarginRecordLength, '\0');
-    bytes.replace(0, kMarginRecordLength, header.bytes());
-    platform::write_file_atomically(options.random_dir / marginfilename(next), bytes);
+    platform::write_file_atomically(options.random_dir / marginfilename(next), emptymarginfile(db.stock_count));
     master.write(1, first);
     db.sys_header.raw.set_i16(18, static_cast<std::int16_t>(next));
     db.sys_header.last_margin_file = next;

@@ -33,7 +33,8 @@ int findlastmarginslotsecond(Database& db, const StoreOptions& options, int fall
 // Either of the two through a reader's files (the series loaders' form): `second` picks the second stock.
 int findlastmarginslot(Database& db, SeriesReader& reader, bool second, int fallback);
 
-// The slot of the newest file for this date: the slot that holds it, or the first empty one. When the
+// The slot of the newest file for this date: the slot that holds it, or the first empty one; a newest file
+// that is not there (start-up removes one without dates) is made again, empty, before its slot 1 is given. When the
 // newest file is full and the date is later than its last, creates file last_margin_file + 1
 // (stock_count records, all balances 0), raises last_margin_file in memory and in vemo.sys (system_dir),
 // and gives slot 1. The fallback when the date would come before a stored later date, so the slots stay

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/files.h"
+#include "platform/recordfile.h"
 #include "store/layouts.h"
 #include "store/lists.h"
 #include "store/margin_files.h"
@@ -199,6 +200,59 @@ TEST_F(MarginTest, MakeSlotAfterAFullFileCreatesTheNextFile)
     // The new file is empty, so the next date continues after the full one.
     EXPECT_EQ(makemarginslot(db, options, dates[99] + 14, kNoValue), 1);
     EXPECT_EQ(makemarginslot(db, options, dates[99] - 7, kNoValue), kNoValue);
+}
+
+// Start-up removes a newest file that holds no week. Its slot 1 was once given while the file stayed missing, so
+// the caller's write of the date failed.
+TEST_F(MarginTest, MakeSlotInANewestFileThatStartUpRemovedMakesTheFileAgain)
+{
+    const std::vector<double> full = fridays(100);
+    struct Case {
+        const char* name;
+        std::vector<double> dates; // file 1's
+        int newest; // the removed file: 1, or 2 after a full file 1
+        double date;
+        int slot;
+    } cases[] = {
+        { "the only file", {}, 1, makedate(2024, 1, 5), 1 },
+        { "after a full file, a later date", full, 2, full[99] + 7, 1 },
+        { "after a full file, an earlier date", full, 2, full[99] - 7, kNoValue },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir fresh;
+        folder = fresh.path();
+        db = Database {};
+        build(c.dates);
+        if (c.newest != db.sys_header.last_margin_file) {
+            platform::RecordFile sys(folder / "vemo.sys", kSysRecordLength, platform::RecordFile::Mode::ReadWrite);
+            platform::Record header = sys.read(1);
+            header.set_i16(18, static_cast<std::int16_t>(c.newest));
+            sys.write(1, header);
+            db.sys_header.last_margin_file = c.newest;
+        }
+        const std::filesystem::path removed = folder / marginfilename(c.newest);
+        std::filesystem::remove(removed);
+        const std::string master = read_bytes(folder / "vemo.sys");
+        db.margin_file_found = 0;
+
+        EXPECT_EQ(makemarginslot(db, options, c.date, kNoValue), c.slot);
+        EXPECT_EQ(read_bytes(folder / "vemo.sys"), master) << "the file keeps its number";
+        EXPECT_EQ(db.sys_header.last_margin_file, c.newest);
+        if (c.slot == kNoValue) {
+            EXPECT_FALSE(platform::isfile(removed)) << "a refused date makes nothing";
+            EXPECT_EQ(db.margin_file_found, 0);
+            continue;
+        }
+        EXPECT_EQ(db.margin_file_found, c.newest);
+        LeBytes golden;
+        for (int i = 1; i <= 100; ++i)
+            golden.f64(0).cy(i);
+        golden.zeros(1600 * 2); // the two stocks' records, all balances 0
+        EXPECT_EQ(read_bytes(removed), golden.str());
+        EXPECT_EQ(makemarginslot(db, options, c.date, kNoValue), 1) << "made once, then found";
+        EXPECT_EQ(read_bytes(removed), golden.str());
+    }
 }
 
 TEST_F(MarginTest, MakeSlotWithoutAMasterToNameTheNewFileMakesNoFile)

@@ -413,3 +413,33 @@ TEST_F(DayAppendTest, ANewMarginWeekBeginsAfterAWeekendOrAGap)
         EXPECT_EQ(header.f64(store::kMarginEntryLength), c.new_week ? date : 0.0);
     }
 }
+
+// Start-up removes a newest margin file that holds no week. A new margin week appended after that once found slot 1
+// of the missing file and failed, so a database without margin data could not take a Monday, nor two days in a row.
+TEST_F(DayAppendTest, AMarginWeekAfterStartUpRemovedTheEmptyMarginFileMakesItAnew)
+{
+    build(5); // Monday 2024/01/01 to Friday 2024/01/05, no margin date
+    fs::remove(data() / "vemos001.dat");
+    const double monday = date;
+    for (double day : { monday, monday + 1 }) {
+        date = day;
+        const FileReport r = apply({ dateline(), stockline("A", "ALPHA") });
+        ASSERT_EQ(r.outcome, Outcome::Applied) << platform::formatdate8(day) << ": " << r.error;
+    }
+    EXPECT_EQ(last_data_date, monday + 1);
+    EXPECT_TRUE(prompter.shown().empty()) << testing::PrintToString(prompter.texts());
+
+    const fs::path margins = data() / "vemos001.dat";
+    ASSERT_TRUE(fs::exists(margins));
+    EXPECT_EQ(fs::file_size(margins), static_cast<std::uintmax_t>(market->db.stock_count) * store::kMarginRecordLength)
+        << "a record for every stock, as a new margin file has";
+    RecordFile file(margins, store::kMarginRecordLength, RecordFile::Mode::Read);
+    const platform::Record header = file.read(1);
+    EXPECT_EQ(header.f64(0), monday);
+    EXPECT_EQ(header.cy(8), Currency(1));
+    EXPECT_EQ(header.f64(store::kMarginEntryLength), 0.0) << "Tuesday begins no week";
+    EXPECT_EQ(header.cy(store::kMarginEntryLength + 8), Currency(2));
+    EXPECT_EQ(file.read(static_cast<std::uint64_t>(builder.record_of("A"))).bytes(),
+        std::string(store::kMarginRecordLength, '\0'));
+    EXPECT_EQ(diskheader(data()).last_margin_file, 1) << "the same file number, made anew";
+}
