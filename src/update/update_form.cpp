@@ -177,6 +177,8 @@ update_Form::update_Form(App& app, QWidget* parent)
 
 void update_Form::showEvent(QShowEvent* event)
 {
+    if (!activated_ && QApplication::activeWindow() != this)
+        opener_ = QApplication::activeWindow();
     QDialog::showEvent(event);
     if (!activated_) {
         activated_ = true;
@@ -427,7 +429,19 @@ void update_Form::closeEvent(QCloseEvent* event)
         return;
     }
     Form_QueryUnload();
+    // The focus goes back to the window that opened this one; left to itself it would go nowhere.
+    hide();
+    if (opener_) {
+        opener_->raise();
+        opener_->activateWindow();
+    }
     QDialog::closeEvent(event);
+}
+
+void update_Form::reject()
+{
+    if (!busy_)
+        close();
 }
 
 void update_Form::Form_QueryUnload()

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 #include "update/update_window.h"
 
@@ -73,6 +74,8 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Escape: refused during a run, otherwise the same closing as 終了.
+    void reject() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -84,6 +87,8 @@ private:
     bool busy_ = false;
     bool stop_requested_ = false;
     bool activated_ = false;
+    // The window active when this one opened: the main window from its menu, the download window in its modes.
+    QPointer<QWidget> opener_;
 };
 
 namespace update {

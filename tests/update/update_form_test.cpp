@@ -18,6 +18,8 @@
 #include "chart/main_window_app.h"
 #include "platform/date.h"
 #include "platform/files.h"
+#include "platform/recordfile.h"
+#include "store/layouts.h"
 #include "update/update_form.h"
 
 using platform::Answer;
@@ -46,7 +48,8 @@ void click(QWidget* widget, Qt::MouseButton button, Qt::KeyboardModifiers modifi
 struct UpdateWindow {
     Started s { registerupdate };
 
-    // Opens the window through the main window's menu, runs `steps` in it and closes it.
+    // Opens the window through the main window's menu, runs `steps` in it and closes it with 終了 unless the
+    // steps closed it.
     void open(const std::function<void(update_Form&)>& steps)
     {
         bool opened = false;
@@ -55,7 +58,8 @@ struct UpdateWindow {
             ASSERT_NE(form, nullptr) << "the update window is not open";
             opened = true;
             steps(*form);
-            form->Command2_Click();
+            if (form->isVisible())
+                form->Command2_Click();
         });
         QAction* item = s.main.findChild<QAction*>("kabuka_update");
         ASSERT_NE(item, nullptr);
@@ -112,6 +116,49 @@ TEST(UpdateWindow, OneStockdatFileIsAppliedOnceAndTheButtonsComeBack)
     EXPECT_EQ(w.critical(), 0) << testing::PrintToString(w.s.prompter.texts());
 }
 
+// Closing the window after a run, with 終了 or with Escape, saves its settings and gives the focus back to the
+// main window, whose menu opened it.
+TEST(UpdateWindow, ClosingSavesTheSettingsAndHandsTheFocusBackToTheMainWindow)
+{
+    struct Case {
+        const char* name;
+        std::function<void(update_Form&)> close;
+    } cases[] = {
+        { "終了", [](update_Form& f) { click(f.Command2, Qt::LeftButton); } },
+        { "Escape",
+            [](update_Form& f) {
+                QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(&f, &escape);
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UpdateWindow w;
+        ASSERT_NE(w.s.form, nullptr);
+        w.s.main.activateWindow();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::activeWindow(), &w.s.main);
+        ASSERT_EQ(w.s.app.registry_values.StockChange, 1);
+        const fs::path file = w.updatefile("day.txt", 1);
+        QWidget* active_in_window = nullptr;
+        bool closed = false;
+        w.open([&](update_Form& f) {
+            QApplication::processEvents();
+            active_in_window = QApplication::activeWindow();
+            f.Text1->setText(QString::fromStdString(file.string()));
+            f.stockchange->setChecked(false);
+            click(f.Command1, Qt::LeftButton);
+            c.close(f);
+            closed = !f.isVisible();
+        });
+        QApplication::processEvents();
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(w.s.app.registry_values.StockChange, 0) << "the check box was saved";
+        EXPECT_NE(active_in_window, &w.s.main) << "the window had the focus while open";
+        EXPECT_EQ(QApplication::activeWindow(), &w.s.main);
+    }
+}
+
 // A keyboard press of the update button (a click without a mouse press) runs once too.
 TEST(UpdateWindow, AKeyboardPressRunsTheUpdateOnce)
 {
@@ -132,14 +179,16 @@ TEST(UpdateWindow, AKeyboardPressRunsTheUpdateOnce)
 }
 
 // A list of three files whose second is missing: its message, the third still applied, and the start buttons and
-// the close box refused for the whole run. The first rewrites the newest stored day, the third appends the next.
+// the close box refused for the whole run. The first and the third append the next Monday and Tuesday to a data
+// folder without margin data, the Monday beginning a margin week.
 TEST(UpdateWindow, AMissingFileOfTheListIsSaidAndTheRunGoesOnWithTheButtonsDisabled)
 {
     UpdateWindow w;
     ASSERT_NE(w.s.form, nullptr);
     const double before = w.s.app.shell.last_data_date;
-    w.updatefile("one.txt", 0);
-    w.updatefile("three.txt", 1);
+    ASSERT_EQ(platform::weekday(before), 6) << "the newest stored day is a Friday";
+    w.updatefile("one.txt", 3);
+    w.updatefile("three.txt", 4);
     const fs::path list = w.s.dir / "in" / "updatefile.txt";
     platform::write_text_lines(list, { "one.txt", "two.txt", "three.txt" });
     w.s.prompter.clear();
@@ -159,6 +208,9 @@ TEST(UpdateWindow, AMissingFileOfTheListIsSaidAndTheRunGoesOnWithTheButtonsDisab
                 enabled_during_run += b->isEnabled() ? 1 : 0;
             f.close();
             enabled_during_run += f.isVisible() ? 0 : 1;
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(&f, &escape);
+            enabled_during_run += f.isVisible() ? 0 : 1;
         });
         sampler.start(0);
         click(f.Command1, Qt::LeftButton);
@@ -167,7 +219,10 @@ TEST(UpdateWindow, AMissingFileOfTheListIsSaidAndTheRunGoesOnWithTheButtonsDisab
     });
     EXPECT_GT(samples, 0) << "the run was never seen under way";
     EXPECT_EQ(enabled_during_run, 0);
-    EXPECT_EQ(w.s.app.shell.last_data_date, before + 1) << "the third line was applied";
+    EXPECT_EQ(w.s.app.shell.last_data_date, before + 4) << "the third line was applied";
+    platform::RecordFile margins(
+        w.s.dir / "data" / "vemos001.dat", store::kMarginRecordLength, platform::RecordFile::Mode::Read);
+    EXPECT_EQ(margins.read(1).f64(0), before + 3) << "the Monday began a margin week";
     const std::vector<std::string> texts = w.s.prompter.texts();
     EXPECT_EQ(w.shown("株価更新用別ファイル（updatefile.txt）を指定して下さい。"), 1);
     EXPECT_EQ(w.critical(), 1) << testing::PrintToString(texts)
