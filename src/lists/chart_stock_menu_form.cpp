@@ -12,6 +12,7 @@
 #include "config/history.h"
 #include "lists/chart_link_form.h"
 #include "lists/list_grid_form.h"
+#include "lists/personal_form.h"
 #include "lists/picker.h"
 #include "lists/stepping.h"
 #include "lists/stock_menu.h"
@@ -44,8 +45,6 @@ void chartmeigaraselect(App& app, int index, const char* front)
         picked = pickmodal(app.windows, "meigaraselect2_Form", state.search_result_code);
     else if (index == kRankingIndex)
         picked = pickmodal(app.windows, "rankselect_Form", state.rank_code);
-    else if (index == kPersonalIndex)
-        state.stocklist_kind = 0;
 
     QWidget* chart = chartwindow(app);
     QWidget* caller = registeredwindow(app, front, true);
@@ -64,9 +63,11 @@ void chartmeigaraselect(App& app, int index, const char* front)
         }
         return;
     case kPersonalIndex:
-        // The selected-stocks window hands back no pick yet: the calling window stays in front.
-        app.windows.show_modal("personal_Form");
-        bringtofront(caller);
+        if (personalpick(app).empty()) {
+            bringtofront(caller);
+            return;
+        }
+        showpersonalpick(app);
         return;
     case kGroupMenuIndex:
     case kHistoryMenuIndex:

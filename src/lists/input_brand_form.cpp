@@ -11,6 +11,7 @@
 #include "app/app.h"
 #include "lists/chart_link_form.h"
 #include "lists/meigaraselect2_form.h"
+#include "lists/personal_form.h"
 #include "lists/picker.h"
 #include "platform/qt/window_registry.h"
 #include "platform/text.h"
@@ -79,6 +80,7 @@ void registerpickerforms(App& app, platform::WindowRegistry& windows)
         return form;
     });
     analysis::registerrankselectform(app, windows);
+    registerpersonalform(app, windows);
 }
 
 void entercode(App& app, const std::string& typed)

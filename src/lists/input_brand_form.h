@@ -34,8 +34,8 @@ private:
 
 namespace lists {
 
-// Registers the stock search window, the code-entry dialog and the ranking window; each opening builds the
-// window afresh and closing it deletes it.
+// Registers the stock search window, the code-entry dialog, the ranking window and the selected-stocks window; each
+// opening builds the window afresh and closing it deletes it.
 void registerpickerforms(App& app, platform::WindowRegistry& windows);
 
 // The chart window's code entry, for a key that starts a stock code: the typed character starts the dialog's

@@ -21,6 +21,7 @@
 #include "config/key_table.h"
 #include "lists/chart_link_form.h"
 #include "lists/list_grid_form.h"
+#include "lists/personal_form.h"
 #include "lists/picker.h"
 #include "lists/stock_menu.h"
 #include "platform/qt/help.h"
@@ -317,10 +318,15 @@ void mnu_Form::meigara_mnuselect_Click(int index)
         picked = lists::pickmodal(app_.windows, "rankselect_Form", state.rank_code);
         break;
     case lists::kPersonalIndex:
-        // The selected-stocks window hands back no pick yet: the list stays in front.
-        state.stocklist_kind = 0;
-        app_.windows.show_modal("personal_Form");
-        bringlisttofront();
+        if (lists::personalpick(app_).empty()) {
+            bringlisttofront();
+            return;
+        }
+        {
+            lists::FrozenWindow frozen(this);
+            lists::showpersonalpick(app_);
+        }
+        hidelistwindow();
         return;
     default:
         break;

@@ -9,6 +9,7 @@
 
 #include "lists/calendar.h"
 #include "platform/grid_data.h"
+#include "store/file_records.h"
 
 namespace lists {
 
@@ -19,6 +20,23 @@ struct StockMenu {
     platform::GridData grid; // row 0 the header; three stocks to a row as (code, name) column pairs
     int scroll_max = 1; // the scroll bar's range is 1 to scroll_max; its value is the grid's top row
     int scroll_value = 1;
+};
+
+// The watch lists that the selected-stocks window shows, beside the three file-backed ones of the database, and
+// what its openers hand to it and read back from it.
+struct WatchState {
+    // Which list is current: 0 the selected stocks for picking, 1 the consecutive-display list, 2 the
+    // comparison list, 3 the selected stocks for editing; and 0 make, 1 revise, 2 pick.
+    int personal_list_kind = 0;
+    int personal_edit_mode = 0;
+    std::string personal_code; // put into the code box at opening; "" for none
+    std::string personal_selected_code; // the picked code without blanks; "" when nothing was picked
+    int personal_last_position = 0; // 1-based list position of the picked entry minus one
+    bool personal_modified = false; // the selected-stocks list changed while the window was open
+    // The lists of a consecutive-display or comparison file being revised: in memory only, entries 1..count
+    // (only the header's count is used); in the comparison list entries 2k − 1 and 2k form pair k.
+    store::WatchHeader serial_stock_header, compare_stock_header;
+    std::vector<store::WatchRec> serial_stock_list, compare_stock_list;
 };
 
 // The stock search window's three lists.
@@ -51,6 +69,7 @@ struct ListsState {
     // openings.
     std::string calendar_date;
     CalendarState calendar;
+    WatchState watch;
     // The ranking viewer's picked code.
     std::string rank_code;
 

@@ -15,6 +15,7 @@
 #include "config/key_table.h"
 #include "lists/chart_link_form.h"
 #include "lists/chart_stock_menu_form.h"
+#include "lists/personal_form.h"
 #include "lists/picker.h"
 #include "lists/stock_menu.h"
 #include "platform/date.h"
@@ -168,6 +169,11 @@ void addprogramroutines(MainMenuRoutines& r, QMainWindow& main, App& app)
     if (!r.meigarasearch)
         r.meigarasearch
             = [a] { return lists::pickmodal(a->windows, "meigaraselect2_Form", a->lists.search_result_code); };
+    if (!r.personalselect)
+        r.personalselect = [a] { return lists::personalpick(*a); };
+    // Until the chart window steps through the selected stocks, the pick is shown at its registration date.
+    if (!r.steppersonalchosen)
+        r.steppersonalchosen = [a] { lists::showpersonalpick(*a); };
     if (!r.rankselect)
         r.rankselect = [a] { return lists::pickmodal(a->windows, "rankselect_Form", a->lists.rank_code); };
     // showchart loads the whole database up to today, so the "whole" choice needs nothing more here.

@@ -19,7 +19,6 @@ inline constexpr auto kWindowsToCome = std::to_array<std::string_view>({
     "maintenance_Form",
     "maintenance2_Form",
     "note_Form",
-    "personal_Form",
     "realset_Form",
     "serial_Form",
     "simulation_Form",
@@ -39,9 +38,7 @@ struct AwaitingSlot {
     std::string_view window;
 };
 
-inline constexpr std::array<AwaitingSlot, 7> kMainMenuSlotsAwaitingWindows { {
-    { "personalselect", "personal_Form" },
-    { "steppersonalchosen", "personal_Form" },
+inline constexpr std::array<AwaitingSlot, 5> kMainMenuSlotsAwaitingWindows { {
     { "groupselect", "group_Form" },
     { "startserial", "group_Form" },
     { "startcompare", "group_Form" },

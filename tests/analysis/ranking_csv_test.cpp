@@ -135,9 +135,9 @@ TEST_F(RankCsvTest, NoRankingOrARefusedFileWritesNothing)
     // An old export of the same day stays as it was.
     testing_support::write_bytes(dir / "R20240105_0.csv", "old");
     testing_support::write_bytes(dir / "R20240105.csv", "old");
-    ranking_testing::RankFileSpec spec;
-    spec.count = db.stock_count; // written for a larger master
-    ranking_testing::writeranking(db, dir / "vemom000.rnk", ranking_testing::sixstocks(), spec);
+    ranking_testing::RankFileHeading heading;
+    heading.count = db.stock_count; // written for a larger master
+    ranking_testing::writeranking(db, dir / "vemom000.rnk", ranking_testing::sixstocks(), heading);
     store::loadrankfile(db, dir.path(), "vemom000.rnk", prompter, 1, 1);
     ASSERT_EQ(prompter.shown().size(), 1u) << "the refusal's own message";
     ASSERT_EQ(db.rank_header.stock_count, db.stock_count);

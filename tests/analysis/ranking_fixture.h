@@ -62,7 +62,7 @@ inline void loadmaster(store::Database& db, const std::filesystem::path& folder)
     ASSERT_EQ(store::loadsysfile(db, options, prompter, windows), store::LoadOutcome::Loaded);
 }
 
-struct RankFileSpec {
+struct RankFileHeading {
     double date = kRankDate;
     int period = 0;
     std::array<std::string, 8> titles { "", "出来高", "前日比率", "乖離率", "ＰＥＲ", "α値", "β値", "γ値" };
@@ -71,15 +71,15 @@ struct RankFileSpec {
 
 // Writes `file` with one record per stock at its data record in the loaded master.
 inline void writeranking(const store::Database& db, const std::filesystem::path& file,
-    const std::vector<RankStock>& stocks, const RankFileSpec& spec = {})
+    const std::vector<RankStock>& stocks, const RankFileHeading& heading = {})
 {
     store::RankHeader h;
-    h.stock_count = static_cast<std::int16_t>(spec.count.value_or(static_cast<int>(stocks.size())));
-    h.date = spec.date;
-    h.period = static_cast<std::uint8_t>(spec.period);
+    h.stock_count = static_cast<std::int16_t>(heading.count.value_or(static_cast<int>(stocks.size())));
+    h.date = heading.date;
+    h.period = static_cast<std::uint8_t>(heading.period);
     for (std::size_t k = 1; k <= 7; ++k) {
         h.item_flags[k] = -1;
-        h.item_titles[k] = spec.titles[k];
+        h.item_titles[k] = heading.titles[k];
     }
     std::string bytes = store::encoderankheader(h).bytes();
     for (const RankStock& s : stocks) {

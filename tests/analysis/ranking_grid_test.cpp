@@ -254,9 +254,9 @@ TEST_F(RankGridTest, NoRankingAVanishedCopyOrARefusedFileShowsBlankRows)
         { "a vanished history copy", [&] { store::loadrankfile(db, dir.path(), "vemom003.rnk", prompter, 0, 0); } },
         { "a file refused for a larger master",
             [&] {
-                ranking_testing::RankFileSpec spec;
-                spec.count = db.stock_count;
-                ranking_testing::writeranking(db, dir / "vemom000.rnk", fifteen(), spec);
+                ranking_testing::RankFileHeading heading;
+                heading.count = db.stock_count;
+                ranking_testing::writeranking(db, dir / "vemom000.rnk", fifteen(), heading);
                 store::loadrankfile(db, dir.path(), "vemom000.rnk", prompter, 0, 0);
             } },
         { "a market outside the list", [&] { db.rank_market = 4; } },

@@ -57,11 +57,11 @@ struct Program {
         store::Database master;
         ranking_testing::loadmaster(master, data);
         ranking_testing::writeranking(master, dir / "vemo.rnk", ranking_testing::sixstocks());
-        ranking_testing::RankFileSpec older;
+        ranking_testing::RankFileHeading older;
         older.date = platform::makedate(2024, 1, 4);
         older.titles[1] = "売買高";
         ranking_testing::writeranking(master, dir / "vemom000.rnk", shifted(1000), older);
-        ranking_testing::RankFileSpec refused;
+        ranking_testing::RankFileHeading refused;
         refused.count = master.stock_count;
         ranking_testing::writeranking(master, dir / "vemom001.rnk", ranking_testing::sixstocks(), refused);
         system_dir = data.string() + "/";
