@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/editor_exchange.h"
 #include "platform/prompter.h"
 #include "store/database.h"
 #include "store/store_options.h"
@@ -47,13 +48,6 @@ struct AnalysisFileFields {
     std::string personalcaption = std::string(kSingleStockCodeCaption); // personalmeigara_Label
     std::string personalmeigara; // personalmeigara_Text
     int analysisnew = 0; // analysisnewCheck: 0 off, 1 on, 2 greyed
-};
-
-// What the screening window hands to the editor in this mode and reads back after it has closed.
-struct AnalysisFileExchange {
-    std::string edit_analysis_file; // in: the file to edit, empty for a new analysis
-    std::string analysis_title; // out: title of the file last loaded or written
-    std::string analysis_path; // out: its path
 };
 
 // Splits at the keyword's spellings only where it stands as a word of its own (no Latin letter touches it) and

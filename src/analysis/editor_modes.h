@@ -3,10 +3,16 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "analysis/condition_editor.h"
+#include "analysis/definition_file.h"
+#include "analysis/editor_exchange.h"
+#include "platform/prompter.h"
+#include "store/database.h"
+#include "store/store_options.h"
 
 namespace analysis {
 
@@ -46,5 +52,79 @@ struct SlotReset {
 // The reset of slot `index` of a value-formula mode (1 to 4, 6 to 8); throws std::out_of_range for the
 // simulation, the analysis file or an index outside the mode's slots.
 SlotReset slotreset(EditMode mode, int index);
+
+// The series kinds a mode's opening hands to itemlistfilter and logicfilter.
+struct LoadOrder {
+    int itemkind;
+    int logickind;
+};
+// The kinds of a mode value (the data column's by its slot: daily 0-2, weekly 3-5, monthly 6-8, and no kind, an
+// empty list, for any other slot); nothing for a value outside the modes, which loads nothing.
+std::optional<LoadOrder> loadorder(int mode, int dataindex);
+
+// Where the item-caption row (Label11, showselect_txt) stands.
+enum class ItemCaptionRow {
+    hidden,
+    at_location, // in place of the result-location row, under the title row
+    at_title, // in place of the title row, which is hidden
+};
+
+// Which rows and controls of the editor are shown.
+struct EditorRows {
+    bool title = true; // Label1, titletext
+    bool analysis_file = true; // Label2, directorytext, Label3, datetext, Label4, jyoujyoucombo, analysisnewCheck
+    bool stock_boxes = false; // personalmeigara_Label/_Text, analysismeigara_Label/_Text
+    ItemCaptionRow itemcaption = ItemCaptionRow::hidden;
+    bool comparisons = true; // Label7, kankeicombo, Label8, ronricombo
+};
+
+inline constexpr std::string_view kTitleCaption = "タイトル：";
+inline constexpr std::string_view kChartNameCaption = "チャート名：";
+
+// checktextmake_Form without its widgets: what a mode shows when the editor opens and what a returner reads.
+// The condition is editor.CheckRichTextBox, laid out over "\r\n" lines; fields.condition is not used while the
+// editor is open.
+struct EditorForm {
+    std::string caption = std::string(modecaption(EditMode::analysis_file));
+    std::string label1 = std::string(kTitleCaption);
+    EditorRows rows;
+    AnalysisFileFields fields;
+    std::string showselect_txt;
+    ConditionEditor editor;
+
+    // The fields as the analysis file is written from them, the condition taken from the condition box.
+    AnalysisFileFields filefields() const;
+};
+
+// The loaders of the value formulas: caption, rows, the item caption, the formula with every comment ending its
+// line and the caret after the end, and (ranking, user-formula and composite charts) the title.
+void itemloaddata(EditorForm& form, const DataItemExchange& x);
+void itemloadsaya(EditorForm& form, const DataItemExchange& x);
+void itemloadranking(EditorForm& form, const RankExchange& x);
+void itemloadoriginal(EditorForm& form, const OriginalExchange& x);
+// Mode 6, 7 or 8.
+void itemloadcomplex(EditorForm& form, EditMode mode, const ComplexExchange& x);
+// The simulation condition one term per line with "And ", "Or " and "Not " ending the lines; all operators stay.
+void itemloadsimulation(EditorForm& form, const SimExchange& x);
+
+// The opening of the editor: the filters and the loader of x.edit_mode, in the order the window's load takes
+// them; mode 0 reads the analysis file into the fields (messages through the prompter) and shows the stock boxes.
+// Any other mode value changes nothing.
+void editorload(EditorForm& form, EditorExchange& x, const store::Database& db, const store::StoreOptions& options,
+    platform::Prompter& prompter);
+
+// The returners of modes 1 to 8: the condition box with CR and LF removed is the formula and the item caption and
+// title are taken from their boxes; an empty box resets the slot (modes 1 to 4, 6 to 8; throws std::out_of_range
+// for a slot outside the mode's). The simulation takes title and formula as they are, empty or not.
+void itemreturndata(const EditorForm& form, DataItemExchange& x);
+void itemreturnsaya(const EditorForm& form, DataItemExchange& x);
+void itemreturnranking(const EditorForm& form, RankExchange& x);
+void itemreturnoriginal(const EditorForm& form, OriginalExchange& x);
+void itemreturncomplex(const EditorForm& form, EditMode mode, ComplexExchange& x);
+void itemreturnsimulation(const EditorForm& form, SimExchange& x);
+
+// ＯＫ in modes 1 to 8: the mode's returner; false (nothing stored) for mode 0, whose file the window saves, and
+// for any other value.
+bool itemreturn(const EditorForm& form, EditorExchange& x);
 
 } // namespace analysis
