@@ -5,6 +5,7 @@
 
 #include "analysis/item_catalogue.h"
 #include "platform/text.h"
+#include "store/text_helpers.h"
 
 namespace analysis {
 
@@ -367,6 +368,15 @@ void itemreturnsimulation(const EditorForm& form, SimExchange& x)
 {
     x.edit_sim_title = form.fields.titletext;
     x.edit_sim_analysis = joinlines(form.editor.CheckRichTextBox.text);
+}
+
+std::string secondcodeonleave(std::string_view text)
+{
+    std::string upper = platform::ascii_upper(text);
+    std::string code = upper;
+    if (!store::istickercode(code))
+        upper.clear();
+    return upper;
 }
 
 bool itemreturn(const EditorForm& form, EditorExchange& x)

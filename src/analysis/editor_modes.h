@@ -123,6 +123,10 @@ void itemreturnoriginal(const EditorForm& form, OriginalExchange& x);
 void itemreturncomplex(const EditorForm& form, EditMode mode, ComplexExchange& x);
 void itemreturnsimulation(const EditorForm& form, SimExchange& x);
 
+// The second-stock box as it stands after losing the focus: upper case, and empty unless it holds a ticker code
+// (its blanks stay in the box).
+std::string secondcodeonleave(std::string_view text);
+
 // ＯＫ in modes 1 to 8: the mode's returner; false (nothing stored) for mode 0, whose file the window saves, and
 // for any other value.
 bool itemreturn(const EditorForm& form, EditorExchange& x);

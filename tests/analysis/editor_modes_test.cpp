@@ -306,3 +306,15 @@ TEST(EditorModes, AnAcceptedFileFillsTheConditionBoxAndRestsTheBuilder)
     opened.form.editor.CheckRichTextBox.text = "終値(0) > 1 And \r\n出来高(0) > 2 ";
     EXPECT_EQ(analysis::analysisfilelines(opened.form.filefields())[4], "分析項目：終値(0) > 1 And 出来高(0) > 2 ");
 }
+
+TEST(EditorModes, TheSecondStockBoxKeepsOnlyATickerCodeInUpperCase)
+{
+    struct Case {
+        const char* typed;
+        const char* kept;
+    };
+    const Case cases[] = { { "aapl", "AAPL" }, { " brk.b ", " BRK.B " }, { "^dji", "^DJI" }, { "A1", "" }, { "", "" },
+        { "   ", "" }, { "トヨタ", "" } };
+    for (const Case& c : cases)
+        EXPECT_EQ(analysis::secondcodeonleave(c.typed), c.kept) << c.typed;
+}
