@@ -332,3 +332,18 @@ TEST(ConditionLayout, TheSimulationShowsFourTermsOnFourLines)
 {
     EXPECT_EQ(analysis::simulationlayout("a>1  And b>2 Or c>3 Not  d>4"), "a>1 And \r\nb>2 Or \r\nc>3 Not \r\nd>4 ");
 }
+
+TEST(ConditionLayout, TheSimulationSplitsNotAsAWordOfItsOwnAndOutsideComments)
+{
+    struct Case {
+        const char* stored;
+        const char* shown;
+    };
+    const Case cases[] = {
+        { "Nothing>1 not b>2", "Nothing>1 Not \r\nb>2 " },
+        { "a\"not or and\">1 NOT b>2", "a\"not or and\"\r\n>1 Not \r\nb>2 " },
+        { "cannot>1 Or Notes>2", "cannot>1 Or \r\nNotes>2 " },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(analysis::simulationlayout(c.stored), c.shown) << c.stored;
+}
