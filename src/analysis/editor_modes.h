@@ -1,5 +1,5 @@
-// The condition editor's modes: what each one offers in its lists, its caption, and the slot a returner resets
-// when the user deletes the whole formula.
+// The condition editor's modes: what each one offers in its lists, the caption, rows and item it opens with, what
+// its ＯＫ hands back, and the slot a returner resets when the user deletes the whole formula.
 #pragma once
 
 #include <array>

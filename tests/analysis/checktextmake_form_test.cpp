@@ -411,6 +411,26 @@ TEST(ConditionEditorWindow, WithoutAWritablePathTheSaveDialogAsksBeforeReplacing
     EXPECT_EQ(p.prompter.shown().size(), 1U);
     EXPECT_EQ(platform::read_text_lines(existing)->size(), 8U);
     EXPECT_EQ(p.app.editing.file.analysis_path, existing.string());
+
+    // A path in a missing folder fails the direct write; the same failure from the dialog is told, and the
+    // dialog comes back.
+    p.app.editing.file = {};
+    p.app.editing.file.edit_analysis_file = (p.dir / "missing" / "a.txt").string();
+    p.prompter.clear();
+    {
+        SaveDialogAnswers dialog({ p.dir / "missing" / "b.txt", {} });
+        EXPECT_TRUE(p.edit([&](checktextmake_Form& w) {
+            w.Command2->click();
+            EXPECT_FALSE(w.isVisible());
+        }));
+        EXPECT_EQ(dialog.answered(), 2U);
+    }
+    // The opening already said that the named file cannot be read.
+    EXPECT_EQ(p.prompter.texts(),
+        (std::vector<std::string> { "フォーマットが違います",
+            "株価分析ファイルを書き込めませんでした：" + (p.dir / "missing" / "b.txt").string() }));
+    EXPECT_FALSE(std::filesystem::exists(p.dir / "missing"));
+    EXPECT_EQ(p.app.editing.file.analysis_path, "");
 }
 
 TEST(ConditionEditorWindow, TheSecondStockBoxTakesATypedOrPickedCode)
