@@ -1,6 +1,7 @@
 // App: owns the state of every subsystem and the services; one per program run, one per test.
 #pragma once
 
+#include "analysis/editor_exchange.h"
 #include "chart/context.h"
 #include "chart/view.h"
 #include "chart/window_state.h"
@@ -54,6 +55,7 @@ struct App {
     shell::MenuState menus;
     lists::ListsState lists;
     update::UpdateWindowState update_window;
+    analysis::EditorExchange editing; // what the condition editor's callers hand in and read back
 
     platform::Prompter& prompter;
     platform::Http& http;

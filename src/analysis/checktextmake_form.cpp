@@ -1,0 +1,451 @@
+#include "analysis/checktextmake_form.h"
+
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+#include "app/app.h"
+#include "config/settings.h"
+#include "lists/picker.h"
+#include "platform/qt/help.h"
+#include "platform/qt/window_registry.h"
+#include "platform/text.h"
+
+namespace {
+
+constexpr int kTitleRow = 0, kLocationRow = 1, kDateRow = 2, kMarketRow = 3, kPersonalRow = 4;
+constexpr std::string_view kFileFilter = "株価分析ファイル (*.txt)";
+constexpr std::string_view kFileDialogTitle = "株価分析ファイルを指定する";
+
+QString qtext(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+std::string utf8(const QString& text) { return text.toStdString(); }
+
+// The model keeps the box's lines ended by CR LF, as the returners and the file expect; the widget by LF.
+QString widgettext(std::string_view model)
+{
+    QString text = qtext(model);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+std::string modeltext(QString widget)
+{
+    widget.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    return utf8(widget);
+}
+
+// A model position (characters of the CR LF text) as a position in the widget's text.
+int widgetposition(std::string_view model, std::size_t chars)
+{
+    return static_cast<int>(widgettext(model.substr(0, platform::char_offset(model, chars))).size());
+}
+
+std::size_t modelposition(const QString& widget, int position)
+{
+    return platform::char_count(modeltext(widget.left(position)));
+}
+
+// The check box's values as the file keeps them: 0 off, 1 on, 2 greyed.
+constexpr int kCheckOn = 1, kCheckGreyed = 2;
+
+Qt::CheckState checkstate(int value)
+{
+    return value == kCheckOn ? Qt::Checked : value == kCheckGreyed ? Qt::PartiallyChecked : Qt::Unchecked;
+}
+
+int checkvalue(Qt::CheckState state)
+{
+    return state == Qt::Checked ? kCheckOn : state == Qt::PartiallyChecked ? kCheckGreyed : 0;
+}
+
+void setentries(QComboBox* box, const analysis::ElementList& list)
+{
+    box->clear();
+    for (const std::string& entry : list.entries)
+        box->addItem(qtext(entry));
+    box->setCurrentIndex(list.index);
+}
+
+QLineEdit* linebox(QWidget* parent, const char* name)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    return box;
+}
+
+QComboBox* listbox(QWidget* parent, const char* name)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(name);
+    return box;
+}
+
+QLabel* label(QWidget* parent, const char* name, std::string_view text)
+{
+    auto* l = new QLabel(qtext(text), parent);
+    l->setObjectName(name);
+    return l;
+}
+
+} // namespace
+
+checktextmake_Form::checktextmake_Form(App& app, QWidget* parent)
+    : QDialog(parent)
+    , app_(app)
+{
+    setObjectName("checktextmake_Form");
+    setModal(true);
+
+    rows_ = new QGridLayout;
+    Label1 = label(this, "Label1", analysis::kTitleCaption);
+    titletext = linebox(this, "titletext");
+    Label2 = label(this, "Label2", "分析結果格納場所：");
+    directorytext = linebox(this, "directorytext");
+    Label3 = label(this, "Label3", "分析日付：");
+    datetext = linebox(this, "datetext");
+    analysisnewCheck = new QCheckBox(QStringLiteral("分析結果最新日情報"), this);
+    analysisnewCheck->setObjectName("analysisnewCheck");
+    Label4 = label(this, "Label4", "分析上場市場：");
+    jyoujyoucombo = listbox(this, "jyoujyoucombo");
+    for (std::string_view market : analysis::kMarketNames)
+        jyoujyoucombo->addItem(qtext(market));
+    personalmeigara_Label = label(this, "personalmeigara_Label", analysis::kSingleStockCodeCaption);
+    personalmeigara_Text = linebox(this, "personalmeigara_Text");
+    Label11 = label(this, "Label11", "表示項目：");
+    showselect_txt = linebox(this, "showselect_txt");
+    rows_->addWidget(Label1, kTitleRow, 0);
+    rows_->addWidget(titletext, kTitleRow, 1, 1, 2);
+    rows_->addWidget(Label2, kLocationRow, 0);
+    rows_->addWidget(directorytext, kLocationRow, 1, 1, 2);
+    rows_->addWidget(Label3, kDateRow, 0);
+    rows_->addWidget(datetext, kDateRow, 1);
+    rows_->addWidget(analysisnewCheck, kDateRow, 2);
+    rows_->addWidget(Label4, kMarketRow, 0);
+    rows_->addWidget(jyoujyoucombo, kMarketRow, 1);
+    rows_->addWidget(personalmeigara_Label, kPersonalRow, 0);
+    rows_->addWidget(personalmeigara_Text, kPersonalRow, 1, 1, 2);
+
+    Frame1 = new QGroupBox(QStringLiteral("株価分析項目作成"), this);
+    Frame1->setObjectName("Frame1");
+    auto* items = new QGridLayout(Frame1);
+    items->addWidget(new QLabel(QStringLiteral("株価分析項目"), Frame1), 0, 0);
+    bunsekicombo = listbox(Frame1, "bunsekicombo");
+    bunsekicombo->setMaxVisibleItems(30);
+    items->addWidget(bunsekicombo, 0, 1, 1, 3);
+    for (int k = 0; k < analysis::kBoxCount; ++k) {
+        const std::string n = std::to_string(k + 1);
+        const auto i = static_cast<std::size_t>(k);
+        parmlabel[i] = label(Frame1, ("parm" + n + "label").c_str(), analysis::kRestingCaptions[i]);
+        parmtext[i] = linebox(Frame1, ("parm" + n + "text").c_str());
+        items->addWidget(parmlabel[i], 1 + k / 2, (k % 2) * 2);
+        items->addWidget(parmtext[i], 1 + k / 2, (k % 2) * 2 + 1);
+    }
+    Command1 = new QPushButton(QStringLiteral("項目確定"), Frame1);
+    Command1->setObjectName("Command1");
+    items->addWidget(Command1, 3, 3);
+
+    Frame2 = new QGroupBox(QStringLiteral("演算子／関数"), this);
+    Frame2->setObjectName("Frame2");
+    auto* operators = new QGridLayout(Frame2);
+    kakkocombo = listbox(Frame2, "kakkocombo");
+    suuchitext = linebox(Frame2, "suuchitext");
+    Label7 = label(Frame2, "Label7", "関係演算子");
+    kankeicombo = listbox(Frame2, "kankeicombo");
+    Label8 = label(Frame2, "Label8", "論理演算子");
+    ronricombo = listbox(Frame2, "ronricombo");
+    sanjyutucombo = listbox(Frame2, "sanjyutucombo");
+    numfnccombo = listbox(Frame2, "numfnccombo");
+    operators->addWidget(new QLabel(QStringLiteral("カッコ"), Frame2), 0, 0);
+    operators->addWidget(kakkocombo, 0, 1);
+    operators->addWidget(new QLabel(QStringLiteral("数値"), Frame2), 0, 2);
+    operators->addWidget(suuchitext, 0, 3);
+    operators->addWidget(Label7, 1, 0);
+    operators->addWidget(kankeicombo, 1, 1);
+    operators->addWidget(Label8, 1, 2);
+    operators->addWidget(ronricombo, 1, 3);
+    operators->addWidget(new QLabel(QStringLiteral("算術演算子"), Frame2), 2, 0);
+    operators->addWidget(sanjyutucombo, 2, 1);
+    operators->addWidget(new QLabel(QStringLiteral("数値演算関数"), Frame2), 2, 2);
+    operators->addWidget(numfnccombo, 2, 3);
+
+    auto* conditionrow = new QHBoxLayout;
+    conditionrow->addWidget(new QLabel(QStringLiteral("分析条件式"), this));
+    conditionrow->addStretch();
+    analysismeigara_Label = label(this, "analysismeigara_Label", "第二銘柄コード：");
+    analysismeigara_Text = linebox(this, "analysismeigara_Text");
+    conditionrow->addWidget(analysismeigara_Label);
+    conditionrow->addWidget(analysismeigara_Text);
+    CheckRichTextBox = new QPlainTextEdit(this);
+    CheckRichTextBox->setObjectName("CheckRichTextBox");
+
+    auto* buttons = new QHBoxLayout;
+    Command2 = new QPushButton(QStringLiteral("ＯＫ"), this);
+    Command2->setObjectName("Command2");
+    Command3 = new QPushButton(QStringLiteral("キャンセル"), this);
+    Command3->setObjectName("Command3");
+    Command4 = new QPushButton(QStringLiteral("ヘルプ"), this);
+    Command4->setObjectName("Command4");
+    buttons->addStretch();
+    buttons->addWidget(Command2);
+    buttons->addWidget(Command3);
+    buttons->addWidget(Command4);
+
+    auto* whole = new QVBoxLayout(this);
+    whole->addLayout(rows_);
+    auto* builders = new QHBoxLayout;
+    builders->addWidget(Frame1);
+    builders->addWidget(Frame2);
+    whole->addLayout(builders);
+    whole->addLayout(conditionrow);
+    whole->addWidget(CheckRichTextBox, 1);
+    whole->addLayout(buttons);
+
+    // Only the user's choices run the handlers: `activated` is not sent for a change made in code.
+    connect(bunsekicombo, &QComboBox::activated, this, [this] { bunsekicombo_Click(); });
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    analysismeigara_Text->installEventFilter(this);
+
+    Form_Load();
+}
+
+void checktextmake_Form::Form_Load()
+{
+    analysis::editorload(
+        form_, app_.editing, app_.db, config::storeoptions(app_.settings, app_.folders), app_.prompter);
+    showmodel();
+}
+
+void checktextmake_Form::showmodel()
+{
+    const analysis::EditorForm& f = form_;
+    const analysis::EditorRows& r = f.rows;
+    setWindowTitle(qtext(f.caption));
+    Label1->setText(qtext(f.label1));
+    titletext->setText(qtext(f.fields.titletext));
+    directorytext->setText(qtext(f.fields.directorytext));
+    datetext->setText(qtext(f.fields.datetext));
+    analysisnewCheck->setCheckState(checkstate(f.fields.analysisnew));
+    jyoujyoucombo->setCurrentIndex(f.fields.market);
+    personalmeigara_Label->setText(qtext(f.fields.personalcaption));
+    personalmeigara_Text->setText(qtext(f.fields.personalmeigara));
+    // A file name takes the location's width, a code the date's.
+    personalmeigara_Text->setMaximumWidth(
+        f.fields.personalcaption == analysis::kSingleStockFileCaption ? QWIDGETSIZE_MAX : datetext->sizeHint().width());
+    analysismeigara_Text->setText(qtext(f.fields.secondcode));
+    showselect_txt->setText(qtext(f.showselect_txt));
+
+    for (QWidget* w : { static_cast<QWidget*>(Label1), static_cast<QWidget*>(titletext) })
+        w->setVisible(r.title);
+    for (QWidget* w : { static_cast<QWidget*>(Label2), static_cast<QWidget*>(directorytext),
+             static_cast<QWidget*>(Label3), static_cast<QWidget*>(datetext), static_cast<QWidget*>(analysisnewCheck),
+             static_cast<QWidget*>(Label4), static_cast<QWidget*>(jyoujyoucombo) })
+        w->setVisible(r.analysis_file);
+    for (QWidget* w : { static_cast<QWidget*>(personalmeigara_Label), static_cast<QWidget*>(personalmeigara_Text),
+             static_cast<QWidget*>(analysismeigara_Label), static_cast<QWidget*>(analysismeigara_Text) })
+        w->setVisible(r.stock_boxes);
+    for (QWidget* w : { static_cast<QWidget*>(Label7), static_cast<QWidget*>(kankeicombo),
+             static_cast<QWidget*>(Label8), static_cast<QWidget*>(ronricombo) })
+        w->setVisible(r.comparisons);
+    if (r.itemcaption != analysis::ItemCaptionRow::hidden) {
+        const int row = r.itemcaption == analysis::ItemCaptionRow::at_title ? kTitleRow : kLocationRow;
+        rows_->addWidget(Label11, row, 0);
+        rows_->addWidget(showselect_txt, row, 1, 1, 2);
+    }
+    Label11->setVisible(r.itemcaption != analysis::ItemCaptionRow::hidden);
+    showselect_txt->setVisible(r.itemcaption != analysis::ItemCaptionRow::hidden);
+
+    setentries(bunsekicombo, f.editor.bunsekicombo);
+    setentries(ronricombo, f.editor.ronricombo);
+    setentries(kakkocombo, f.editor.kakkocombo);
+    setentries(kankeicombo, f.editor.kankeicombo);
+    setentries(sanjyutucombo, f.editor.sanjyutucombo);
+    setentries(numfnccombo, f.editor.numfnccombo);
+    showbuilder();
+    showcondition();
+}
+
+void checktextmake_Form::showbuilder()
+{
+    const analysis::ConditionEditor& e = form_.editor;
+    for (int k = 1; k <= analysis::kBoxCount; ++k) {
+        const analysis::ParameterBox& b = e.box(k);
+        QLineEdit* box = parmtext[static_cast<std::size_t>(k - 1)];
+        box->setText(qtext(b.text));
+        box->setEnabled(b.enabled);
+        box->setStyleSheet(b.background == analysis::BoxBackground::grey
+                ? QStringLiteral("QLineEdit { background-color: rgb(192, 192, 192); }")
+                : QString());
+        parmlabel[static_cast<std::size_t>(k - 1)]->setText(qtext(b.caption));
+    }
+    for (auto [box, list] : { std::pair { bunsekicombo, &e.bunsekicombo }, std::pair { ronricombo, &e.ronricombo },
+             std::pair { kakkocombo, &e.kakkocombo }, std::pair { kankeicombo, &e.kankeicombo },
+             std::pair { sanjyutucombo, &e.sanjyutucombo }, std::pair { numfnccombo, &e.numfnccombo } })
+        box->setCurrentIndex(list->index);
+    suuchitext->setText(qtext(e.suuchitext));
+}
+
+void checktextmake_Form::showcondition()
+{
+    const analysis::ConditionText& c = form_.editor.CheckRichTextBox;
+    CheckRichTextBox->setPlainText(widgettext(c.text));
+    QTextCursor cursor = CheckRichTextBox->textCursor();
+    cursor.setPosition(widgetposition(c.text, c.selstart));
+    cursor.setPosition(widgetposition(c.text, c.selstart + c.sellength), QTextCursor::KeepAnchor);
+    CheckRichTextBox->setTextCursor(cursor);
+}
+
+void checktextmake_Form::readmodel()
+{
+    analysis::EditorForm& f = form_;
+    f.fields.titletext = utf8(titletext->text());
+    f.fields.directorytext = utf8(directorytext->text());
+    f.fields.datetext = utf8(datetext->text());
+    f.fields.analysisnew = checkvalue(analysisnewCheck->checkState());
+    f.fields.market = jyoujyoucombo->currentIndex();
+    f.fields.personalcaption = utf8(personalmeigara_Label->text());
+    f.fields.personalmeigara = utf8(personalmeigara_Text->text());
+    f.fields.secondcode = utf8(analysismeigara_Text->text());
+    f.showselect_txt = utf8(showselect_txt->text());
+
+    analysis::ConditionEditor& e = f.editor;
+    for (int k = 1; k <= analysis::kBoxCount; ++k)
+        e.box(k).text = utf8(parmtext[static_cast<std::size_t>(k - 1)]->text());
+    for (auto [box, list] : { std::pair { bunsekicombo, &e.bunsekicombo }, std::pair { ronricombo, &e.ronricombo },
+             std::pair { kakkocombo, &e.kakkocombo }, std::pair { kankeicombo, &e.kankeicombo },
+             std::pair { sanjyutucombo, &e.sanjyutucombo }, std::pair { numfnccombo, &e.numfnccombo } })
+        list->index = box->currentIndex();
+    e.suuchitext = utf8(suuchitext->text());
+
+    const QString plain = CheckRichTextBox->toPlainText();
+    const QTextCursor cursor = CheckRichTextBox->textCursor();
+    e.CheckRichTextBox.text = modeltext(plain);
+    e.CheckRichTextBox.selstart = modelposition(plain, cursor.selectionStart());
+    e.CheckRichTextBox.sellength = modelposition(plain, cursor.selectionEnd()) - e.CheckRichTextBox.selstart;
+}
+
+void checktextmake_Form::bunsekicombo_Click()
+{
+    readmodel();
+    analysis::bunsekicombo_Click(form_.editor);
+    showbuilder();
+}
+
+void checktextmake_Form::Command1_Click()
+{
+    readmodel();
+    const analysis::PressOutcome outcome = analysis::Command1_Click(form_.editor);
+    if (outcome.result == analysis::PressResult::inserted) {
+        showbuilder();
+        showcondition();
+    } else if (outcome.result == analysis::PressResult::box_failed) {
+        parmtext[static_cast<std::size_t>(outcome.focus_box - 1)]->setFocus();
+    }
+}
+
+void checktextmake_Form::Command2_Click()
+{
+    readmodel();
+    if (app_.editing.edit_mode != static_cast<int>(analysis::EditMode::analysis_file)) {
+        if (analysis::itemreturn(form_, app_.editing))
+            accept();
+        return;
+    }
+    const analysis::AnalysisFileFields fields = form_.filefields();
+    // A field holding the key separator would make a file that can never be read back.
+    if (const std::optional<std::string> refused = analysis::separatorinfield(fields)) {
+        app_.prompter.message(
+            *refused, analysis::kMessageTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
+        return;
+    }
+    if (!analysis::analysisfilesave(fields, app_.editing.file))
+        saveasked(fields);
+    raise();
+    accept();
+}
+
+bool checktextmake_Form::saveasked(const analysis::AnalysisFileFields& fields)
+{
+    QFileDialog dialog(this, qtext(kFileDialogTitle), qtext(app_.editing.file.edit_analysis_file), qtext(kFileFilter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // The question before replacing a file goes through the prompter, like every other question of the program.
+    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+    dialog.setObjectName("CommonDialog1");
+    while (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+        const std::filesystem::path path = dialog.selectedFiles().constFirst().toStdString();
+        std::error_code error;
+        if (std::filesystem::exists(path, error)
+            && app_.prompter.message(path.filename().string() + " は既にあります。\n置き換えますか？",
+                   analysis::kMessageTitle, { platform::Buttons::YesNo, platform::Icon::Exclamation, 2 })
+                != platform::Answer::Yes)
+            continue;
+        try {
+            analysis::analysisfilewrite(path, fields, app_.editing.file);
+            return true;
+        } catch (const std::runtime_error&) {
+            // std::filesystem::filesystem_error is a std::runtime_error too.
+            app_.prompter.message("株価分析ファイルを書き込めませんでした：" + path.string(), analysis::kMessageTitle,
+                { platform::Buttons::Ok, platform::Icon::Exclamation });
+        }
+    }
+    return false;
+}
+
+void checktextmake_Form::Command3_Click() { reject(); }
+
+void checktextmake_Form::Command4_Click() { platform::showhelp(app_.prompter, app_.shell.help_file); }
+
+void checktextmake_Form::analysismeigara_Text_DblClick()
+{
+    const std::string picked = lists::pickmodal(app_.windows, "meigaraselect2_Form", app_.lists.search_result_code);
+    if (!picked.empty())
+        analysismeigara_Text->setText(qtext(picked));
+}
+
+void checktextmake_Form::analysismeigara_Text_LostFocus()
+{
+    analysismeigara_Text->setText(qtext(analysis::secondcodeonleave(utf8(analysismeigara_Text->text()))));
+}
+
+bool checktextmake_Form::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == analysismeigara_Text) {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            analysismeigara_Text_DblClick();
+            return true;
+        }
+        if (event->type() == QEvent::FocusOut)
+            analysismeigara_Text_LostFocus();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+namespace analysis {
+
+void registerchecktextmakeform(App& app, platform::WindowRegistry& windows)
+{
+    windows.add("checktextmake_Form", [&app]() -> QWidget* {
+        auto* form = new checktextmake_Form(app);
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        return form;
+    });
+}
+
+} // namespace analysis
