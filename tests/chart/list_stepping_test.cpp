@@ -472,3 +472,23 @@ TEST(ListStepping, PickOfTheSelectedStocksIsShownThroughTheStepper)
     EXPECT_EQ(t.list().personal_position, 1);
     EXPECT_EQ(t.chartcode(), "IBM");
 }
+
+TEST(ListStepping, ListsGrowPastSixteenBitCounts)
+{
+    Lists t;
+    constexpr int kCount = 33000;
+    std::vector<std::string> lines(kCount, "IBM");
+    lines.back() = "MSFT";
+    t.file("serial.txt", lines);
+    int d = chart::kRefreshStep;
+    chart::stepserialmeigara(t.ctx(), t.services, d);
+    EXPECT_EQ(t.list().serial_count, kCount);
+    EXPECT_EQ(t.app.chart_window.stepping.pane.scroll_max, kCount);
+    EXPECT_EQ(t.app.chart_window.stepping.pane.grid.rows(), kCount + chart::kListFillerRows);
+    t.list().serial_position = kCount - 1;
+    d = 1;
+    chart::stepserialmeigara(t.ctx(), t.services, d);
+    EXPECT_EQ(t.list().serial_position, kCount);
+    EXPECT_EQ(t.chartcode(), "MSFT");
+    EXPECT_EQ(t.panes.back(), kCount - 32);
+}
