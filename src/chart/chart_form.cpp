@@ -28,6 +28,7 @@
 #include "chart/view_menus.h"
 #include "lists/chart_link_form.h"
 #include "lists/chart_stock_menu_form.h"
+#include "lists/list_grid_form.h"
 #include "lists/picker.h"
 #include "platform/qt/help.h"
 #include "platform/qt/painter_canvas.h"
@@ -114,6 +115,9 @@ chart_Form::chart_Form(App& app, QWidget* parent)
     VScroll_List->hide();
     // Only the user's moves reach the handler: values set from code are applied by the code that sets them.
     connect(VScroll1, &QScrollBar::valueChanged, this, [this] { VScroll1_Change(); });
+    // The list pane's top row follows its scroll bar, whoever moves it.
+    connect(VScroll_List, &QScrollBar::valueChanged, this,
+        [this](int value) { MSFlexGrid_List->verticalScrollBar()->setValue(value); });
     // On its own (without a main window) the window opens at this size; in the main window its frame fills
     // the inner area.
     resize(1000, 700);
@@ -192,6 +196,16 @@ void chart_Form::menuclick(const std::string& control, int index)
         mnu_leftchart_Click();
     else if (control == "mnu_rightchart")
         mnu_rightchart_Click();
+    else if (control == "mnu_beforemeigaraserial")
+        mnu_beforemeigaraserial_Click();
+    else if (control == "mnu_aftermeigaraserial")
+        mnu_aftermeigaraserial_Click();
+    else if (control == "mnu_beforemeigaracomp")
+        mnu_beforemeigaracomp_Click();
+    else if (control == "mnu_aftermeigaracomp")
+        mnu_aftermeigaracomp_Click();
+    else if (control == "mnu_aftermeigaraserialchart")
+        mnu_aftermeigaraserialchart_Click();
     else if (control == "mnu_chart")
         mnu_chart_Click(index);
     else if (control == "mnu_chartdata")
@@ -375,6 +389,61 @@ void chart_Form::view_ratio_Click(int index)
 void chart_Form::view_revision_Click(int index)
 {
     chart::view_revision_Click(app_.chartcontext(), viewsettings(), index);
+}
+
+chart::ListServices chart_Form::listservices()
+{
+    chart::ListServices services;
+    services.last_data_date = app_.shell.last_data_date;
+    services.chooselistfile = [this] { return app_.windows.show_modal("serial_Form"); };
+    services.panechanged = [this](const chart::ListPane& pane, bool refilled) { showlistpane(pane, refilled); };
+    return services;
+}
+
+void chart_Form::showlistpane(const chart::ListPane& pane, bool refilled)
+{
+    chartlayout();
+    QTableWidget* g = MSFlexGrid_List;
+    if (refilled) {
+        const int rows = std::min(g->rowCount(), pane.grid.rows());
+        for (int r = 0; r < rows; ++r)
+            for (int col = 0; col < std::min(g->columnCount(), pane.grid.cols()); ++col) {
+                const platform::GridCell& cell = pane.grid.at(r, col);
+                auto* item = new QTableWidgetItem(QString::fromStdString(cell.text));
+                item->setTextAlignment(Qt::AlignCenter);
+                item->setForeground(lists::screencolor(cell.fore_color));
+                item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+                g->setItem(r, col, item);
+            }
+    }
+    VScroll_List->setRange(0, pane.scroll_max);
+    VScroll_List->setSingleStep(pane.small_change);
+    VScroll_List->setPageStep(pane.large_change);
+    VScroll_List->setValue(pane.scroll_value);
+    g->verticalScrollBar()->setValue(pane.scroll_value);
+}
+
+void chart_Form::mnu_beforemeigaraserial_Click()
+{
+    chart::mnu_meigaraserial_step(app_.chartcontext(), listservices(), -1);
+}
+void chart_Form::mnu_aftermeigaraserial_Click()
+{
+    chart::mnu_meigaraserial_step(app_.chartcontext(), listservices(), 1);
+}
+void chart_Form::mnu_beforemeigaracomp_Click() { chart::mnu_meigaracomp_step(app_.chartcontext(), listservices(), -1); }
+void chart_Form::mnu_aftermeigaracomp_Click() { chart::mnu_meigaracomp_step(app_.chartcontext(), listservices(), 1); }
+void chart_Form::beforemeigarapersonal() { chart::meigarapersonal_step(app_.chartcontext(), listservices(), -1); }
+void chart_Form::aftermeigarapersonal() { chart::meigarapersonal_step(app_.chartcontext(), listservices(), 1); }
+
+void chart_Form::mnu_aftermeigaraserialchart_Click()
+{
+    chart::mnu_aftermeigaraserialchart_Click(app_.chartcontext(), listservices());
+}
+
+void chart_Form::steppersonalchosen(int last_position)
+{
+    chart::steppersonalchosen(app_.chartcontext(), listservices(), last_position);
 }
 
 void chart_Form::VScroll1_Change() { chart::VScroll1_Change(app_.chartcontext(), *this, VScroll1->value()); }

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "chart/list_stepping.h"
 #include "chart/surface.h"
 #include "chart/view_menus.h"
 #include "platform/qt/mdi_documents.h"
@@ -63,6 +64,21 @@ public:
     void mnu_aftermeigaranormal_Click();
     void mnu_leftchart_Click();
     void mnu_rightchart_Click();
+    // The hidden list-stepping items and the selected stocks' steps: the previous and next entry of the
+    // consecutive-display, comparison and selected-stocks lists, and one step of whichever file list is current.
+    void mnu_beforemeigaraserial_Click();
+    void mnu_aftermeigaraserial_Click();
+    void mnu_beforemeigaracomp_Click();
+    void mnu_aftermeigaracomp_Click();
+    void beforemeigarapersonal();
+    void aftermeigarapersonal();
+    void mnu_aftermeigaraserialchart_Click();
+    // A pick of the selected-stocks window shown through the selected-stocks list (`last_position`: the
+    // picked entry's position less one).
+    void steppersonalchosen(int last_position);
+    // What the list steppers use in this window: the newest trading day, the consecutive-display dialog and the
+    // list pane.
+    chart::ListServices listservices();
     // Chart 2's menus: the chart kind (a second-stock kind asks for the stock in the search window), the price
     // tables, the weekly and monthly sub-charts and the second-stock views; each moves the check marks.
     void mnu_chart_Click(int index);
@@ -157,6 +173,9 @@ private:
     void openotherwindow(const char* control);
     // The check marks of the trend-line menu from ShowTrendline.
     void showtrendchecks();
+    // The list pane after a step: laid out for the list's length and highlight, its cells written when the list
+    // was started, and scrolled to the scroll bar's value.
+    void showlistpane(const chart::ListPane& pane, bool refilled);
 
     App& app_;
     QWidget* status_bar_ = nullptr;

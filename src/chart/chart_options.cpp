@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "chart/context.h"
+#include "chart/list_stepping.h"
 #include "chart/navigation.h"
 #include "chart/view.h"
 #include "store/date_lookups.h"
@@ -22,7 +23,7 @@ void showtrade(const Context& c, int entry)
     if (entry < 1 || entry >= static_cast<int>(db.signal_table.size()))
         return;
     const config::Settings::ChartAction& a = c.settings.chartaction;
-    double offset = a.entrydayplus_check == 1 ? std::nearbyint(a.veawday * 3.0 / 4.0) : 0;
+    double offset = entrydayoffset(a.veawday, a.entrydayplus_check);
     double date = db.signal_table[static_cast<std::size_t>(entry)].date + offset;
     int screen = fittedbars(a.veawday, db.daily_count, kDailyPane);
     int pos = store::dayshowpos(db, date, screen);

@@ -10,6 +10,7 @@
 #include "chart/context.h"
 #include "chart/daily_chart.h"
 #include "chart/kinds.h"
+#include "chart/list_stepping.h"
 #include "store/date_lookups.h"
 #include "store/signals.h"
 #include "store/split_list.h"
@@ -64,6 +65,10 @@ void followdaily(const Context& c, ChartSurface& surface, bool sync)
 {
     store::Database& db = c.db;
     const config::RegistryValues& reg = c.registry_values;
+    if (comparisonshown(c)) {
+        drawcomparisonchart2(c, surface);
+        return;
+    }
     int kind = c.view.chart_kind;
     switch (kind) {
     case kind_pricedata:
@@ -409,6 +414,10 @@ void redrawafterresize(const Context& c, ChartSurface& surface)
         return;
     store::Database& db = c.db;
     drawdailychart(c, surface);
+    if (comparisonshown(c)) {
+        drawcomparisonchart2(c, surface);
+        return;
+    }
     const config::RegistryValues& reg = c.registry_values;
     int kind = c.view.chart_kind;
     if (kind == kind_weekly && db.weekly_pos != 0) {

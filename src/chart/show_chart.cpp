@@ -30,22 +30,6 @@ void notfound(const Context& c, const std::string& code)
         { platform::Buttons::Ok, platform::Icon::Information, 1 });
 }
 
-// Loads everything of the chart stock at data record r that the chart window shows.
-void loadstock(const Context& c, int r)
-{
-    store::Database& db = c.db;
-    const config::Settings& s = c.settings;
-    store::StoreOptions options = storeoptions(s, c.folders, c.chart_window);
-    store::reportseriesload(db, c.prompter, store::loadpriceseries(db, options, r, localtoday(c.clock)));
-    clearreferences(c.chart_window);
-    store::loadintradaybars(
-        db, r, c.registry_values.DaytimeFilecount, s.bus.daily_random_dir, s.chartaction.daily_hige_check == 1);
-    store::loadtrendlines(db, options.system_dir, r);
-    // The signals belong to the real stock, also while blind mode hides its code in the slot.
-    std::string code = store::removeblanks(db.stock_table[static_cast<std::size_t>(db.cur_slot.index)].code);
-    store::loadsignals(db, options.program_dir, code, s.chartaction.shownow_check);
-}
-
 // The remembered second stock for a first display of a two-stock kind; false (reported) when the master does
 // not hold it.
 bool loadsecond(const Context& c)
@@ -206,7 +190,7 @@ void show(const Context& c, std::string& code, const Display& shown)
     config::addmemory(c.history, code, c.settings.chartaction.meigaramemory_number);
     ChartSurface& surface = c.chart_window.surface();
     surface.picture(1).cls();
-    loadstock(c, r);
+    loadchartstock(c, r);
     int& kind = c.view.chart_kind;
     if (!d.at_date) {
         drawdailychart(c, surface);
@@ -234,6 +218,22 @@ void show(const Context& c, std::string& code, const Display& shown)
 }
 
 } // namespace
+
+// Loads everything of the chart stock at data record r that the chart window shows.
+void loadchartstock(const Context& c, int r)
+{
+    store::Database& db = c.db;
+    const config::Settings& s = c.settings;
+    store::StoreOptions options = storeoptions(s, c.folders, c.chart_window);
+    store::reportseriesload(db, c.prompter, store::loadpriceseries(db, options, r, localtoday(c.clock)));
+    clearreferences(c.chart_window);
+    store::loadintradaybars(
+        db, r, c.registry_values.DaytimeFilecount, s.bus.daily_random_dir, s.chartaction.daily_hige_check == 1);
+    store::loadtrendlines(db, options.system_dir, r);
+    // The signals belong to the real stock, also while blind mode hides its code in the slot.
+    std::string code = store::removeblanks(db.stock_table[static_cast<std::size_t>(db.cur_slot.index)].code);
+    store::loadsignals(db, options.program_dir, code, s.chartaction.shownow_check);
+}
 
 void showchart(const Context& c, std::string& code) { show(c, code, Display {}); }
 

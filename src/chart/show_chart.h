@@ -18,5 +18,8 @@ void showchart(const Context& c, std::string& code);
 // one screen in, moved past days without data); the first display takes chart2_defalt and loads no second
 // stock. While chart2_sync is on the price tables and the weekly and monthly panes open at that date.
 void showchartatdate(const Context& c, std::string& code, double date);
+// Loads what the chart window shows of the chart stock at data record r: its bars up to today, intraday days,
+// trend lines and simulator signals; draws nothing.
+void loadchartstock(const Context& c, int r);
 
 } // namespace chart

@@ -7,6 +7,7 @@
 
 #include "chart/chart2.h"
 #include "chart/layout.h"
+#include "chart/list_stepping.h"
 #include "chart/pointer/pointer_state.h"
 #include "chart/reference.h"
 #include "chart/surface.h"
@@ -48,6 +49,7 @@ struct WindowState {
     std::string second_code_input; // a second stock handed to the kinds 910 … 940
     bool blind_mode = false; // the stocks' names and codes are hidden
     ListState list; // the stock list that the list pane and the chart-1 list heading name
+    SteppedLists stepping; // the lists' entries, titles and dates, and the list pane
 
     // Chart 1's legend: moving averages 1 to 3 and the envelope at the newest shown bar, as the last drawing
     // left them. A line switched off keeps its older value.

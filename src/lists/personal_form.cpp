@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include "app/app.h"
+#include "chart/chart_form.h"
 #include "lists/chart_link_form.h"
 #include "lists/list_grid_form.h"
 #include "lists/picker.h"
@@ -382,12 +383,21 @@ std::string personalpick(App& app)
 
 void showpersonalpick(App& app)
 {
-    const std::string code = app.lists.watch.personal_selected_code;
-    if (code.empty())
+    if (app.lists.watch.personal_selected_code.empty())
         return;
     BusyCursor busy;
-    FrozenWindow frozen(registeredwindow(app, "chart_Form", true));
-    openchart(app, code);
+    QWidget* window = registeredwindow(app, "chart_Form", true);
+    auto* chart = qobject_cast<chart_Form*>(window);
+    if (!chart)
+        return;
+    {
+        FrozenWindow frozen(window);
+        app.chart_window.move_base = 1;
+        chart->chartlayout();
+        chart->steppersonalchosen(app.lists.watch.personal_last_position);
+    }
+    showwindow(window);
+    bringtofront(window);
 }
 
 } // namespace lists

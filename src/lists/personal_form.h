@@ -95,7 +95,7 @@ void registerpersonalform(App& app, platform::WindowRegistry& windows);
 // returns the picked code, "" when nothing was picked.
 std::string personalpick(App& app);
 
-// Shows a pick in the chart window with its registration date marked.
+// Shows a pick in the chart window through the selected-stocks list, which then stands on the picked entry.
 void showpersonalpick(App& app);
 
 } // namespace lists

@@ -10,6 +10,7 @@
 #include "store/list_files.h"
 #include "store/lookups.h"
 #include "store/search.h"
+#include "store/stock_list_text.h"
 #include "store/text_helpers.h"
 
 namespace lists {
@@ -17,7 +18,6 @@ namespace lists {
 namespace {
 
 constexpr std::size_t kCodeWidth = 8;
-constexpr int kDateField = 4; // the registration date of a stock list text's line, 1-based
 const char* const kTitle = "ポルカナ";
 const char* const kUnregistered = "未登録";
 const char* const kHeaders[kWatchColumns] = { "削除", "銘柄ｺｰﾄﾞ", "銘　柄　名", "登　録　日" };
@@ -231,31 +231,80 @@ bool personalsave(WatchContext& c, std::string_view code, double date)
 
 void personalfileread(WatchContext& c, const std::filesystem::path& path)
 {
-    const std::optional<std::vector<std::string>> lines = platform::read_text_lines(path);
-    if (!lines) {
+    const store::StockListFile read = store::readstocklist(c.db, path, store::StockListShape::Stocks);
+    if (read.outcome != store::StockListRead::Read) {
         c.prompter.message("ファイル：" + path.string() + "を読み込めませんでした。", kTitle,
             { platform::Buttons::Ok, platform::Icon::Exclamation });
         return;
     }
-    std::vector<std::string> fields;
-    for (const std::string& line : *lines) {
-        const int n = store::splittext(line, ",", fields);
-        std::string code = fields[1];
-        if (!store::istickercode(code))
-            continue;
-        code = platform::ascii_upper(code);
-        double date = c.today;
-        if (n >= kDateField)
-            date = platform::parsedate(store::removeblanks(fields[static_cast<std::size_t>(kDateField)]))
-                       .value_or(c.today);
+    // Codes the master lacks are added too, named "未登録" in the grid.
+    for (const store::StockListEntry& entry : read.text.entries) {
         std::string name;
         std::string reading;
-        std::string probe = code;
+        std::string probe = entry.code;
         store::lookupstockname(c.db, probe, name, reading);
-        const AddOutcome added = personaladd(c, code, store::firstword(name), date);
+        const AddOutcome added = personaladd(c, entry.code, store::firstword(name), entry.date.value_or(c.today));
         if (added == AddOutcome::Full || added == AddOutcome::NotWritten || added == AddOutcome::NoList)
             return;
     }
+}
+
+SerialPut serialfileput(
+    WatchContext& c, std::string_view title, std::string_view date_text, const std::filesystem::path& path)
+{
+    const int kind = c.lists.watch.personal_list_kind;
+    if (kind != kWatchSerial && kind != kWatchCompare)
+        return SerialPut::NothingToWrite;
+    std::optional<WatchList> list = currentwatch(c.db, c.lists);
+    if (!list)
+        return SerialPut::NothingToWrite;
+    const int n = watchcount(list->header, list->entries);
+    const platform::MessageStyle warn { platform::Buttons::Ok, platform::Icon::Exclamation };
+    if (kind == kWatchCompare && n % 2 != 0) {
+        c.prompter.message(
+            "銘柄数がたりません。\r\n比較ファイルを作成するためには偶数の銘柄が必要です。", kTitle, warn);
+        return SerialPut::Refused;
+    }
+    auto named = [&c](const store::WatchRec& e, std::string& code, std::string& name) {
+        code = store::removeblanks(e.code);
+        std::string probe = code;
+        std::string reading;
+        store::lookupstockname(c.db, probe, name, reading);
+        name = store::firstword(name);
+    };
+    std::vector<store::StockListLine> lines;
+    for (int i = 1; i <= n; ++i) {
+        const store::WatchRec& e = list->entries[static_cast<std::size_t>(i)];
+        if (kind == kWatchCompare && i % 2 == 0) {
+            store::StockListLine& pair = lines.back();
+            named(e, pair.code2, pair.name2);
+            pair.date2 = e.date;
+            continue;
+        }
+        store::StockListLine line;
+        named(e, line.code, line.name);
+        line.date = e.date;
+        lines.push_back(std::move(line));
+    }
+    const store::StockListLines text = store::stocklistlines(title, date_text, lines);
+    if (!text.refused.empty()) {
+        c.prompter.message("「,」を含む文字は書き込めません。\r\n" + text.refused, kTitle, warn);
+        return SerialPut::Refused;
+    }
+    try {
+        platform::write_text_lines(path, text.lines);
+    } catch (const std::runtime_error& e) {
+        c.prompter.message("ファイル：" + path.string() + "を書き込めませんでした。\r\n" + e.what(), kTitle, warn);
+        return SerialPut::NotWritten;
+    }
+    if (c.lists.watch.personal_edit_mode == kEditMake) {
+        std::error_code ignored;
+        std::filesystem::remove(c.inidir / list->file, ignored);
+    } else {
+        c.lists.watch.personal_modified = true;
+    }
+    list->header.count = 0;
+    return SerialPut::Written;
 }
 
 void personalsort(store::Database& db, ListsState& lists, int key, int order)

@@ -92,6 +92,19 @@ bool personalsave(WatchContext& c, std::string_view code, double date);
 // first code that cannot be added for lack of room or a failed write.
 void personalfileread(WatchContext& c, const std::filesystem::path& path);
 
+enum class SerialPut { Written, NothingToWrite, Refused, NotWritten };
+
+// Writes the current consecutive-display (personal_list_kind 1) or comparison (2) list to `path` as a stock list
+// text titled `title` and dated `date_text` (the texts after "T:" and "D:"): one stock line per entry, or one pair
+// line per two entries, in list order, with each stock's name looked up in the master (first word; "未登録" for a
+// code it lacks), never taken from a stock slot. The file is written whole through a temporary file. Refused,
+// with a message and nothing written: a comparison list of an odd count, and a "," in the title, date or a name.
+// After a write a work list (mode 0) loses its file "vemo.swk" or "vemo.cwk" and its entries; a revised list
+// (mode 1) is emptied and personal_modified set. A failed write is reported and changes nothing. Other kinds
+// write nothing.
+SerialPut serialfileput(
+    WatchContext& c, std::string_view title, std::string_view date_text, const std::filesystem::path& path);
+
 // Sorts the current list in memory by code (key 0) or registration date (key 1), ascending (order 0) or
 // descending (order 1), by a heap sort whose order among equal keys is part of its behaviour. The comparison
 // lists, and any other key or order, are left as they are.

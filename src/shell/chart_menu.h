@@ -36,7 +36,7 @@ std::vector<MenuCaption> chartmenucaptions(const config::Settings& settings, con
 
 // Chart-window items whose handlers the program does not have yet: choosing one does nothing. A control leaves
 // this list when its handler is built.
-inline constexpr std::array<std::string_view, 21> kChartMenuItemsToCome {
+inline constexpr std::array<std::string_view, 16> kChartMenuItemsToCome {
     "mnu_serial_select", // group files
     "mnu_compare_select",
     "view_chart", // the fixed price scale
@@ -46,9 +46,8 @@ inline constexpr std::array<std::string_view, 21> kChartMenuItemsToCome {
     "mnu_listhide",
     "mnu_autodisplaystart", // automatic display
     "mnu_autodisplaystop",
-    "mnu_beforemeigaraserial", // stepping the user's lists
-    "mnu_aftermeigaraserial", "mnu_meigaraserialfile", "mnu_beforemeigaracomp", "mnu_aftermeigaracomp",
-    "mnu_meigaracompfile", "mnu_aftermeigaraserialchart",
+    "mnu_meigaraserialfile", // revising the list files
+    "mnu_meigaracompfile",
     "mnu_windowselect", // window placement
     "mnu_print_select", // printing
 };

@@ -11,6 +11,8 @@
 
 #include "analysis/graph_form.h"
 #include "app/app.h"
+#include "chart/chart_form.h"
+#include "chart/list_stepping.h"
 #include "chart/navigation.h"
 #include "config/key_table.h"
 #include "lists/chart_link_form.h"
@@ -171,9 +173,20 @@ void addprogramroutines(MainMenuRoutines& r, QMainWindow& main, App& app)
             = [a] { return lists::pickmodal(a->windows, "meigaraselect2_Form", a->lists.search_result_code); };
     if (!r.personalselect)
         r.personalselect = [a] { return lists::personalpick(*a); };
-    // Until the chart window steps through the selected stocks, the pick is shown at its registration date.
+    // The pick is shown through the selected-stocks list, which then stands on the picked entry.
     if (!r.steppersonalchosen)
         r.steppersonalchosen = [a] { lists::showpersonalpick(*a); };
+    // A chosen group file starts its list in the chart window.
+    auto startlist = [a](void (*start)(const chart::Context&, const chart::ListServices&)) {
+        return [a, start] {
+            if (auto* chart = qobject_cast<chart_Form*>(lists::registeredwindow(*a, "chart_Form", true)))
+                start(a->chartcontext(), chart->listservices());
+        };
+    };
+    if (!r.startserial)
+        r.startserial = startlist(&chart::startserial);
+    if (!r.startcompare)
+        r.startcompare = startlist(&chart::startcompare);
     if (!r.rankselect)
         r.rankselect = [a] { return lists::pickmodal(a->windows, "rankselect_Form", a->lists.rank_code); };
     // showchart loads the whole database up to today, so the "whole" choice needs nothing more here.

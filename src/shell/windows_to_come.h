@@ -38,10 +38,8 @@ struct AwaitingSlot {
     std::string_view window;
 };
 
-inline constexpr std::array<AwaitingSlot, 5> kMainMenuSlotsAwaitingWindows { {
+inline constexpr std::array<AwaitingSlot, 3> kMainMenuSlotsAwaitingWindows { {
     { "groupselect", "group_Form" },
-    { "startserial", "group_Form" },
-    { "startcompare", "group_Form" },
     { "chartserialselect", "group_Form" },
     { "chartcompareselect", "group_Form" },
 } };

@@ -187,6 +187,12 @@ TEST(SelectedStocksWindow, APickInRowThreeAtScrollFiveChartsTheSeventhEntry)
     EXPECT_EQ(p.app.chart_window.mark_date, entrydate(7));
     ASSERT_NE(p.chart(), nullptr);
     EXPECT_EQ(p.app.db.cur_slot.code.substr(0, 2), "GG");
+    // The pick is the current entry of the selected stocks, which the chart window then steps on from.
+    EXPECT_EQ(p.app.chart_window.list.personal_mode, -1);
+    EXPECT_EQ(p.app.chart_window.list.personal_position, 7);
+    p.chart()->aftermeigarapersonal();
+    EXPECT_EQ(p.app.db.cur_slot.code.substr(0, 2), "HH");
+    EXPECT_EQ(p.app.chart_window.mark_date, entrydate(8));
     EXPECT_EQ(p.main->mdiArea()->activeSubWindow()->widget(), p.chart());
     EXPECT_TRUE(p.prompter.shown().empty()) << testing::PrintToString(p.prompter.texts());
 }

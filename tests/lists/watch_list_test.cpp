@@ -379,3 +379,99 @@ TEST_F(WatchListTest, MouseUpHighlightsTheClickedRowOrPair)
 }
 
 } // namespace
+
+TEST_F(WatchListTest, ListFileWriteLooksNamesUpAndEmptiesTheWorkList)
+{
+    lists_testing::samplemarket().write(dir.path());
+    lists_testing::loadmarket(db, dir.path());
+    db.cur_slot.code = padded("KO");
+    db.cur_slot.name = "COCA";
+    struct Case {
+        const char* name;
+        int kind;
+        std::vector<std::pair<std::string, double>> entries;
+        std::vector<std::string> lines;
+    } cases[] = {
+        { "three stocks give five lines", kWatchSerial,
+            { { "AAPL", platform::makedate(2024, 1, 15) }, { "QQQQ", 0 }, { "BRK.B", platform::makedate(2024, 2, 1) } },
+            { "T:連続", "D:2024/03/01", "AAPL,APPLE,,2024/01/15", "QQQQ,未登録,,1899/12/30",
+                "BRK.B,BERKSHIRE,,2024/02/01" } },
+        { "four comparison entries give two pairs", kWatchCompare,
+            { { "AAPL", platform::makedate(2024, 1, 15) }, { "AMZN", platform::makedate(2024, 1, 16) },
+                { "AA", platform::makedate(2024, 1, 17) }, { "AXP", 0 } },
+            { "T:連続", "D:2024/03/01", "AAPL,APPLE,AMZN,AMAZON,2024/01/15,2024/01/16",
+                "AA,ALCOA,AXP,AMERICAN,2024/01/17,1899/12/30" } },
+    };
+    for (const Case& c : cases) {
+        lists.watch.personal_list_kind = c.kind;
+        lists.watch.personal_edit_mode = kEditMake;
+        setlist(c.entries);
+        const std::filesystem::path work = dir / store::listfilename(c.kind);
+        platform::write_file_atomically(work, "old");
+        WatchContext ctx = context();
+        EXPECT_EQ(serialfileput(ctx, "連続", "2024/03/01", dir / "out.txt"), SerialPut::Written) << c.name;
+        EXPECT_EQ(platform::read_text_lines(dir / "out.txt").value(), c.lines) << c.name;
+        EXPECT_EQ(codes(), "") << c.name;
+        EXPECT_FALSE(std::filesystem::exists(work)) << c.name;
+    }
+    // The chart stock slot is not used for names, and never moves.
+    EXPECT_EQ(db.cur_slot.code, padded("KO"));
+    EXPECT_EQ(db.cur_slot.name, "COCA");
+    EXPECT_TRUE(prompter.shown().empty());
+}
+
+TEST_F(WatchListTest, ListFileWriteRefusesWhatNoReaderCouldReadBack)
+{
+    lists_testing::samplemarket().write(dir.path());
+    lists_testing::loadmarket(db, dir.path());
+    struct Case {
+        const char* name;
+        int kind;
+        int mode;
+        std::vector<std::pair<std::string, double>> entries;
+        const char* title;
+        SerialPut outcome;
+        const char* message; // the start of the one message, "" for none
+    } cases[] = {
+        { "an odd last comparison entry", kWatchCompare, kEditRevise, { { "AA", 0 }, { "AXP", 0 }, { "KO", 0 } },
+            "比較", SerialPut::Refused, "銘柄数がたりません。\r\n比較ファイルを作成するためには偶数" },
+        { "a title with a comma", kWatchSerial, kEditRevise, { { "AA", 0 } }, "a,b", SerialPut::Refused,
+            "「,」を含む文字は書き込めません。\r\na,b" },
+        { "the selected stocks", kWatchSelected, kEditRevise, { { "AA", 0 } }, "t", SerialPut::NothingToWrite, "" },
+    };
+    for (const Case& c : cases) {
+        prompter.clear();
+        lists.watch.personal_list_kind = c.kind;
+        lists.watch.personal_edit_mode = c.mode;
+        lists.watch.personal_modified = false;
+        setlist(c.entries);
+        const std::string before = codes();
+        WatchContext ctx = context();
+        EXPECT_EQ(serialfileput(ctx, c.title, "2024/03/01", dir / "out.txt"), c.outcome) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(dir / "out.txt")) << c.name;
+        EXPECT_EQ(codes(), before) << c.name;
+        EXPECT_FALSE(lists.watch.personal_modified) << c.name;
+        if (*c.message == '\0') {
+            EXPECT_TRUE(prompter.texts().empty()) << c.name;
+        } else {
+            ASSERT_EQ(prompter.texts().size(), 1u) << c.name;
+            EXPECT_EQ(prompter.texts()[0].rfind(c.message, 0), 0u) << c.name << ": " << prompter.texts()[0];
+        }
+    }
+}
+
+TEST_F(WatchListTest, ListFileWriteFailureKeepsTheRevisedList)
+{
+    lists.watch.personal_list_kind = kWatchSerial;
+    lists.watch.personal_edit_mode = kEditRevise;
+    setlist({ { "AA", 0 }, { "KO", 0 } });
+    WatchContext ctx = context();
+    EXPECT_EQ(serialfileput(ctx, "t", "d", dir / "no such folder" / "out.txt"), SerialPut::NotWritten);
+    EXPECT_EQ(codes(), "AA,KO");
+    EXPECT_FALSE(lists.watch.personal_modified);
+    ASSERT_EQ(prompter.texts().size(), 1u);
+
+    EXPECT_EQ(serialfileput(ctx, "t", "d", dir / "out.txt"), SerialPut::Written);
+    EXPECT_EQ(codes(), "");
+    EXPECT_TRUE(lists.watch.personal_modified);
+}
