@@ -312,16 +312,21 @@ void downloadcleanup(const fs::path& program_dir, const std::vector<double>& mis
         fs::remove(yahoo / ("usaday" + std::to_string(n) + ".htm"), ignored);
 }
 
+void waitseconds(double seconds, const Pause& pause, const std::function<void()>& yield)
+{
+    yield();
+    if (pause)
+        pause(seconds);
+}
+
 HistoryFetch historydownload(platform::Http& http, const QuoteSource& source, std::string_view code, double first_date,
     const Pause& pause, const std::function<void()>& yield)
 {
     HistoryFetch result;
     const std::string url = historyurl(source.site, code);
     for (int attempt = 1; attempt <= kPageAttempts; ++attempt) {
-        if (attempt > 1 && pause) {
-            yield();
-            pause(kRetryWaitSeconds);
-        }
+        if (attempt > 1)
+            waitseconds(kRetryWaitSeconds, pause, yield);
         platform::HttpResult answer;
         for (int fetch = 1; fetch <= kFetchesPerAttempt; ++fetch) {
             yield();

@@ -114,6 +114,10 @@ std::vector<double> missingdayscount(const std::filesystem::path& system_dir, do
 // the downloads. SAVEK files and the index copies stay.
 void downloadcleanup(const std::filesystem::path& program_dir, const std::vector<double>& missing_days);
 
+// Waits between two attempts at a page: yields once (a stop asked for ends the run there), then waits through the
+// injected pause, which lets the window's events run. Never reads the Clock, which a test fixes.
+void waitseconds(double seconds, const Pause& pause, const std::function<void()>& yield);
+
 // One history page fetched and read.
 struct HistoryFetch {
     bool ok = false; // a page with the row marker arrived

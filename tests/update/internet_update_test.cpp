@@ -109,7 +109,7 @@ protected:
         context.emplace(UpdateContext { market->db, market->options, paths, choices, window.run, prompter, clock,
             [this](const Progress& p) {
                 shown.push_back(p);
-                return false;
+                return stop_at && p.code == *stop_at;
             },
             last });
         DownloadJob job { *context, std::move(steps), http, source, window, [this](double s) { pauses.push_back(s); } };
@@ -147,6 +147,7 @@ protected:
     std::vector<Progress> shown;
     std::vector<double> pauses;
     double seconds = 0;
+    std::optional<std::string> stop_at; // the progress asks to stop when it shows this code
 };
 
 } // namespace
@@ -399,4 +400,58 @@ TEST_F(InternetUpdateTest, AFailedAppendStopsTheRunBeforeTheNextDay)
         "株価を追加できなかったため、" + pagedatetext(d2)
             + "以降の株価は更新していません。\r\n原因を取り除いてから、もう一度株価補充を実行してください。");
     EXPECT_EQ(filesin(yahoo()), std::vector<std::string> {}) << "no day file is left";
+}
+
+TEST_F(InternetUpdateTest, AStopDuringTheFetchAppliesNothingAndLeavesNoDayFile)
+{
+    make(60);
+    indexpages({ d1 }, { d1 }, { d1 });
+    serve("AAA", { flat(d1) });
+    serve("BBB", { flat(d1) });
+    stop_at = "BBB";
+    const std::map<std::string, std::string> before = storedfiles(market->data());
+    const DownloadReport r = run();
+    EXPECT_EQ(r.end, DownloadEnd::Stopped);
+    EXPECT_TRUE(r.days.empty());
+    EXPECT_EQ(prompter.texts(), std::vector<std::string> { "株価補充を中止しました。株価は更新していません。" });
+    EXPECT_TRUE(differing(before, storedfiles(market->data())).empty());
+    EXPECT_FALSE(fs::exists(DayFiles::path(program(), d1)));
+    EXPECT_FALSE(window.run.running) << "a later run may start";
+    EXPECT_EQ(window.download_start_index, kFirstDownloadIndex);
+}
+
+TEST_F(InternetUpdateTest, AStartPositionBeyondTheMasterStillAppliesTheNewListingsDay)
+{
+    make(60);
+    window.download_start_index = 99;
+    indexpages({ d1 }, { d1 }, { d1 });
+    serve("NEWCO", { row(d1, "5", "6", "4", "5.5", "100") });
+    fs::create_directories(yahoo());
+    platform::write_text_lines(yahoo() / "新規上場銘柄.txt", { "NEWCO,NEW CO" });
+    const DownloadReport r = run();
+    EXPECT_EQ(r.end, DownloadEnd::Applied);
+    EXPECT_FALSE(requested("AAA"));
+    EXPECT_EQ(platform::read_text_lines(yahoo() / ("SAVEK" + platform::formatdate8(d1) + ".txt")),
+        (std::vector<std::string> { platform::formatdate8(d1), "NEWCO,3,\"NEWCO\",5,6,4,5.5,0.1" }));
+    EXPECT_EQ(window.download_start_index, kFirstDownloadIndex);
+}
+
+TEST(MissingDaysTest, TheMissingDaysGrowBeyondTwoHundred)
+{
+    testing_support::TempDir dir;
+    const double newest = makedate(2023, 1, 2);
+    std::vector<std::string> lines { "^DJI,\"DOW_JONES_INDUST\"", std::string(kHistoryHeading) };
+    for (int k = -3; k <= 250; ++k)
+        lines.push_back(platform::formatdate(newest + k) + ",1,1,1,1,1");
+    platform::write_text_lines(dir / "^DJI.csv", lines);
+    platform::write_text_lines(dir / "^IXIC.csv",
+        { "^IXIC,\"NASDAQ_COMPOSITE\"", std::string(kHistoryHeading), platform::formatdate(newest + 300) + ",1,1,1,1,0",
+            platform::formatdate(newest + 100) + ",1,1,1,1,1" });
+    const std::vector<double> days = missingdayscount(dir.path(), newest, newest + 400);
+    ASSERT_EQ(days.size(), 251u) << "every ^DJI date after the newest, and ^IXIC's one more";
+    EXPECT_EQ(days.front(), newest + 1);
+    EXPECT_EQ(days[249], newest + 250);
+    EXPECT_EQ(days.back(), newest + 300);
+    EXPECT_TRUE(std::is_sorted(days.begin(), days.end()));
+    EXPECT_TRUE(missingdayscount(dir / "none", newest, newest + 400).empty()) << "no index copy, no day";
 }
