@@ -268,6 +268,8 @@ void update_Form::internetupdate()
         app_.shell.last_data_date, app_.registry_values.DaytimeFilecount, &ranking,
         analysis_day_Text->text().toStdString() };
     const QString analysis_day = analysis_day_Text->text();
+    const int input_format = InputFormat_cmb->currentIndex();
+    InputFormat_cmb->setCurrentIndex(0); // the day files are Stockdat files
     update::DownloadJob job { context, update::programsteps(), app_.http,
         update::quotesource(config::inifilepath(app_.folders)), app_.update_window, [this](double seconds) {
             QElapsedTimer timer;
@@ -281,6 +283,7 @@ void update_Form::internetupdate()
     app_.shell.last_data_date = context.last_data_date;
     if (app_.update_window.run.rank_file_no >= 0)
         app_.shell.rank_file_no = app_.update_window.run.rank_file_no;
+    InputFormat_cmb->setCurrentIndex(input_format);
     analysis_day_Text->setText(analysis_day);
     analysis_day_Text->setReadOnly(false);
     Command1->setText(qtext("株価更新"));

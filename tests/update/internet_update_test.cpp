@@ -166,10 +166,13 @@ TEST_F(InternetUpdateTest, TwoMissingDaysAreBuiltFromEveryPageAndAppliedOldestFi
     platform::write_text_lines(
         yahoo() / "新規上場銘柄.txt", { "銘柄コード,銘柄名", "NEWCO,New  Company Incorporated,extra", "9ZZ,Digit" });
 
+    const int chart_stock = market->db.cur_slot.index;
+
     const DownloadReport r = run();
 
     EXPECT_EQ(r.end, DownloadEnd::Applied);
     EXPECT_EQ(r.missing_days, (std::vector<double> { d1, d2 })) << "^IXIC's extra day counts, in date order";
+    EXPECT_EQ(market->db.cur_slot.index, chart_stock) << "the missing days are found without selecting ^DJI";
     ASSERT_EQ(r.days.size(), 2u);
     for (const FileReport& f : r.days) {
         EXPECT_EQ(f.outcome, Outcome::Applied) << f.error;
@@ -335,6 +338,8 @@ TEST_F(InternetUpdateTest, EachHostileIndexAnswerEndsInOneMessageWithinSeconds)
         source.site = hostile->url("");
         if (c.refused)
             hostile.reset();
+        platform::write_text_lines(
+            market->data() / "^DJI.csv", { "^DJI,\"DOW_JONES_INDUST\"", "2023/12/29,1,1,1,1,1" });
         const std::map<std::string, std::string> before = snapshot(market->data());
         const DownloadReport r = run();
         EXPECT_EQ(r.end, DownloadEnd::IndexesFailed);
@@ -348,7 +353,7 @@ TEST_F(InternetUpdateTest, EachHostileIndexAnswerEndsInOneMessageWithinSeconds)
             const auto all = hostile->requests();
             EXPECT_EQ(std::count(all.begin(), all.end(), pagepath("AAA")), 0);
         }
-        EXPECT_TRUE(differing(before, snapshot(market->data())).empty()) << "no index copy replaced";
+        EXPECT_TRUE(differing(before, snapshot(market->data())).empty()) << "the index copy of the last run stays";
         EXPECT_EQ(pauses, std::vector<double>(c.pauses, kRetryWaitSeconds));
         EXPECT_TRUE(filesin(yahoo()).empty());
     }
@@ -454,4 +459,105 @@ TEST(MissingDaysTest, TheMissingDaysGrowBeyondTwoHundred)
     EXPECT_EQ(days.back(), newest + 300);
     EXPECT_TRUE(std::is_sorted(days.begin(), days.end()));
     EXPECT_TRUE(missingdayscount(dir / "none", newest, newest + 400).empty()) << "no index copy, no day";
+}
+
+TEST(QuoteSourceTest, TheQuoteSiteComesFromTheSettingsFile)
+{
+    testing_support::TempDir dir;
+    struct Case {
+        std::vector<std::string> ini; // empty: no file
+        std::string site;
+    } cases[] = {
+        { {}, std::string(kDefaultQuoteSite) },
+        { { "[Download]", "quote_site=http://127.0.0.1:8080/" }, "http://127.0.0.1:8080" },
+        { { "[Download]", "quote_site=https://quotes.example" }, "https://quotes.example" },
+        { { "[Download]", "quote_site=file:///etc" }, std::string(kDefaultQuoteSite) },
+        { { "[Download]", "quote_site=" }, std::string(kDefaultQuoteSite) },
+    };
+    for (const Case& c : cases) {
+        const fs::path ini = dir / "vemo.ini";
+        fs::remove(ini);
+        if (!c.ini.empty())
+            platform::write_text_lines(ini, c.ini);
+        const QuoteSource source = quotesource(ini);
+        EXPECT_EQ(source.site, c.site) << testing::PrintToString(c.ini);
+        EXPECT_EQ(source.options.timeout_seconds, kPageTimeoutSeconds);
+        EXPECT_EQ(source.options.max_bytes, kPageCapBytes);
+    }
+}
+
+namespace {
+
+// Answers every request alike and counts them.
+class SameAnswerHttp final : public platform::Http {
+public:
+    explicit SameAnswerHttp(platform::HttpResult answer)
+        : answer_(std::move(answer))
+    {
+    }
+    platform::HttpResult get(std::string_view url, const platform::HttpOptions&) override
+    {
+        urls.emplace_back(url);
+        return answer_;
+    }
+    std::vector<std::string> urls;
+
+private:
+    platform::HttpResult answer_;
+};
+
+platform::HttpResult failure(platform::HttpFailure kind, long status = 0)
+{
+    platform::HttpResult r;
+    r.failure = kind;
+    r.status = status;
+    r.error = "failed";
+    return r;
+}
+
+platform::HttpResult page(std::string body)
+{
+    platform::HttpResult r;
+    r.ok = true;
+    r.status = 200;
+    r.body = std::move(body);
+    return r;
+}
+
+} // namespace
+
+TEST(HistoryDownloadTest, ATimeOutOrAnOversizedAnswerIsNotAskedForAgain)
+{
+    struct Case {
+        const char* what;
+        platform::HttpResult answer;
+        std::size_t fetches;
+        std::size_t pauses;
+        bool ok;
+        std::string reason;
+    } cases[] = {
+        { "time-out", failure(platform::HttpFailure::TimedOut), 1, 0, false, "時間内に応答がありませんでした" },
+        { "too large", failure(platform::HttpFailure::TooLarge), 1, 0, false, "応答が上限の大きさを超えました" },
+        { "refused", failure(platform::HttpFailure::Refused), 3, 0, false, "接続できませんでした" },
+        { "server error", failure(platform::HttpFailure::BadAnswer, 502), 3, 0, false,
+            "正しい応答がありませんでした（HTTP 502）" },
+        { "no row marker", page("<html>maintenance</html>"), 3, 2, false, "株価履歴のページではありませんでした" },
+        { "a page of rows", page(historypage({ { "Jan 08, 2024", "1", "1", "1", "1", "1000" } })), 1, 0, true, "" },
+        { "a page whose rows are all older", page(historypage({ { "Jan 08, 2020", "1", "1", "1", "1", "1" } })), 1, 0,
+            true, "" },
+    };
+    for (const Case& c : cases) {
+        SameAnswerHttp http(c.answer);
+        std::vector<double> pauses;
+        int yields = 0;
+        const HistoryFetch f = historydownload(
+            http, QuoteSource { "http://h" }, "^DJI", makedate(2024, 1, 2), [&](double s) { pauses.push_back(s); },
+            [&] { ++yields; });
+        EXPECT_EQ(http.urls.size(), c.fetches) << c.what;
+        EXPECT_EQ(pauses.size(), c.pauses) << c.what;
+        EXPECT_GE(yields, static_cast<int>(c.fetches)) << c.what << ": a yield before every fetch";
+        EXPECT_EQ(f.ok, c.ok) << c.what;
+        EXPECT_EQ(f.reason, c.reason) << c.what;
+        EXPECT_EQ(http.urls.front(), "http://h/quote/%5EDJI/history?p=%5EDJI") << c.what;
+    }
 }
