@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -13,6 +14,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -22,6 +24,7 @@
 #include "platform/qt/help.h"
 #include "platform/qt/virtual_keys.h"
 #include "platform/qt/window_registry.h"
+#include "update/internet_update.h"
 #include "update/new_listings.h"
 #include "update/ranking.h"
 
@@ -30,7 +33,10 @@ namespace {
 QString qtext(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 constexpr std::string_view kProgramTitle = "ポルカナ";
-constexpr std::string_view kNotBuiltText = "インターネットからの株価補充は、このバージョンではまだ使えません。";
+// How often a pause lets the window's events run.
+constexpr int kPauseSliceMs = 20;
+// What the driver's progress puts before the day being applied.
+constexpr std::string_view kUpdateDayPrefix = "株価更新日付：";
 // The input format that the window leaves behind for the other readers of update files.
 constexpr int kInputFormatAfterClose = 2;
 
@@ -201,7 +207,7 @@ void update_Form::Form_Activate()
         Text1_Change();
         Command2_Click();
     } else if (mode == update::kInternetMode) {
-        app_.prompter.message(kNotBuiltText, kProgramTitle, { platform::Buttons::Ok, platform::Icon::Information, 1 });
+        internetupdate();
         Command2_Click();
     }
 }
@@ -227,23 +233,77 @@ void update_Form::showprogress(const update::Progress& p)
     QApplication::processEvents();
 }
 
+update::UpdateChoices update_Form::choices() const
+{
+    update::UpdateChoices choices;
+    choices.csv = Check1->isChecked();
+    choices.database = Check2->isChecked();
+    choices.ranking = Ranking_Check->isChecked();
+    choices.save_file = stockchange->isChecked();
+    return choices;
+}
+
+update::UpdatePaths update_Form::paths() const
+{
+    const config::Settings::Bus& bus = app_.settings.bus;
+    return { bus.datasave_dir, bus.systemsave_dir, bus.meisai_file, bus.csvday_dir, bus.csvweek_dir };
+}
+
+void update_Form::internetupdate()
+{
+    if (busy_)
+        return;
+    setbusy(true);
+    Command1->setText(qtext("株価補充"));
+    analysis_day_Text->setReadOnly(true);
+    const store::StoreOptions options = config::storeoptions(app_.settings, app_.folders);
+    const update::RankingSetup ranking
+        = update::rankingsetup(app_.settings, app_.registry_values, app_.folders.Vemoinidir);
+    update::UpdateContext context { app_.db, options, paths(), choices(), app_.update_window.run, app_.prompter,
+        app_.clock,
+        [this](const update::Progress& p) {
+            showprogress(p);
+            if (p.update_day.starts_with(kUpdateDayPrefix))
+                analysis_day_Text->setText(qtext(std::string_view(p.update_day).substr(kUpdateDayPrefix.size())));
+            return stop_requested_;
+        },
+        app_.shell.last_data_date, app_.registry_values.DaytimeFilecount, &ranking,
+        analysis_day_Text->text().toStdString() };
+    const QString analysis_day = analysis_day_Text->text();
+    const int input_format = InputFormat_cmb->currentIndex();
+    InputFormat_cmb->setCurrentIndex(0); // the day files are Stockdat files
+    update::DownloadJob job { context, update::programsteps(), app_.http,
+        update::quotesource(config::inifilepath(app_.folders)), app_.update_window, [this](double seconds) {
+            QElapsedTimer timer;
+            timer.start();
+            while (!stop_requested_ && timer.elapsed() < static_cast<qint64>(seconds * 1000)) {
+                QApplication::processEvents();
+                QThread::msleep(kPauseSliceMs);
+            }
+        } };
+    update::internetupdate(job);
+    app_.shell.last_data_date = context.last_data_date;
+    if (app_.update_window.run.rank_file_no >= 0)
+        app_.shell.rank_file_no = app_.update_window.run.rank_file_no;
+    InputFormat_cmb->setCurrentIndex(input_format);
+    analysis_day_Text->setText(analysis_day);
+    analysis_day_Text->setReadOnly(false);
+    Command1->setText(qtext("株価更新"));
+    setWindowTitle(qtext(update::kUpdateWindowCaption));
+    ProgressBar1->setVisible(false);
+    setbusy(false);
+}
+
 void update_Form::Command1_Click()
 {
     if (busy_)
         return;
     setbusy(true);
     const store::StoreOptions options = config::storeoptions(app_.settings, app_.folders);
-    const config::Settings::Bus& bus = app_.settings.bus;
-    update::UpdateChoices choices;
-    choices.csv = Check1->isChecked();
-    choices.database = Check2->isChecked();
-    choices.ranking = Ranking_Check->isChecked();
-    choices.save_file = stockchange->isChecked();
     const update::RankingSetup ranking
         = update::rankingsetup(app_.settings, app_.registry_values, app_.folders.Vemoinidir);
-    update::UpdateContext context { app_.db, options,
-        { bus.datasave_dir, bus.systemsave_dir, bus.meisai_file, bus.csvday_dir, bus.csvweek_dir }, choices,
-        app_.update_window.run, app_.prompter, app_.clock,
+    update::UpdateContext context { app_.db, options, paths(), choices(), app_.update_window.run, app_.prompter,
+        app_.clock,
         [this](const update::Progress& p) {
             showprogress(p);
             return stop_requested_;
@@ -271,8 +331,7 @@ void update_Form::Command1_MouseDown(int button, int shift)
     case update::PressAction::AskSupplement:
         switch (update::asksupplement(app_.prompter)) {
         case update::SupplementChoice::Download:
-            app_.prompter.message(
-                kNotBuiltText, kProgramTitle, { platform::Buttons::Ok, platform::Icon::Information, 1 });
+            internetupdate();
             break;
         case update::SupplementChoice::Update:
             Command1_Click();

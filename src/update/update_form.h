@@ -58,6 +58,8 @@ public:
     // A press of `button` (1 left, 2 right, 4 middle) with the modifier mask `shift` (1 Shift, 2 Ctrl, 4 Alt).
     void Command1_MouseDown(int button, int shift);
     void Command2_Click();
+    // The internet download: the 株価補充 answer and the activation in update_mode 10.
+    void internetupdate();
     void Command3_Click();
     void Command4_Click();
     void Command5_Click();
@@ -80,6 +82,8 @@ protected:
 
 private:
     void setbusy(bool busy);
+    update::UpdateChoices choices() const;
+    update::UpdatePaths paths() const;
     void showprogress(const update::Progress& p);
     void Form_QueryUnload();
 

@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <stdexcept>
+#include <string_view>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -107,15 +108,27 @@ void LocalHttpServer::run()
         const auto answer_at = std::chrono::steady_clock::now() + std::chrono::milliseconds(route.delay_ms);
         while (!stop_ && std::chrono::steady_clock::now() < answer_at)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::string response = "HTTP/1.1 " + std::to_string(route.status)
-            + " X\r\nContent-Length: " + std::to_string(route.body.size()) + "\r\nConnection: close\r\n\r\n"
-            + route.body.substr(0, route.cut_after);
-        std::size_t done = 0;
-        while (done < response.size()) {
-            ssize_t n = ::send(fd, response.data() + done, response.size() - done, MSG_NOSIGNAL);
-            if (n <= 0)
-                break;
-            done += static_cast<std::size_t>(n);
+        const std::string head = "HTTP/1.1 " + std::to_string(route.status)
+            + " X\r\nContent-Length: " + std::to_string(route.body.size()) + "\r\nConnection: close\r\n\r\n";
+        const std::string body = route.body.substr(0, route.cut_after);
+        auto sendall = [fd](std::string_view bytes) {
+            std::size_t done = 0;
+            while (done < bytes.size()) {
+                ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+                if (n <= 0)
+                    return false;
+                done += static_cast<std::size_t>(n);
+            }
+            return true;
+        };
+        if (route.chunk_bytes == 0) {
+            sendall(head + body);
+        } else if (sendall(head)) {
+            for (std::size_t at = 0; at < body.size() && !stop_; at += route.chunk_bytes) {
+                if (!sendall(std::string_view(body).substr(at, route.chunk_bytes)))
+                    break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(route.chunk_delay_ms));
+            }
         }
         ::close(fd);
     }

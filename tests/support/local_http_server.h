@@ -18,6 +18,10 @@ struct Route {
     // Sends only this many bytes of the body after a header announcing all of it, then closes (a connection
     // that drops part-way).
     std::size_t cut_after = std::string::npos;
+    // Sends the body this many bytes at a time with `chunk_delay_ms` between them (an answer that trickles in);
+    // 0 sends it at once.
+    std::size_t chunk_bytes = 0;
+    int chunk_delay_ms = 0;
 };
 
 class LocalHttpServer {

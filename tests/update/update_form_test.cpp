@@ -20,6 +20,9 @@
 #include "platform/files.h"
 #include "platform/recordfile.h"
 #include "store/layouts.h"
+#include "support/local_http_server.h"
+#include "update/history_page.h"
+#include "update/internet_update.h"
 #include "update/update_form.h"
 
 using platform::Answer;
@@ -377,4 +380,99 @@ TEST(UpdateWindow, TheStopButtonEndsTheRunWithoutAppendingTheDay)
         stop_said = stop_said || t.rfind("株価更新を中止しました。", 0) == 0;
     EXPECT_TRUE(stop_said) << testing::PrintToString(w.s.prompter.texts());
     EXPECT_EQ(w.shown("株価更新が終了しました。"), 0);
+}
+
+namespace {
+
+// The quote service on 127.0.0.1 for a started program: its address in vemo.ini, and pages for the three indexes
+// and the stocks listing the given days.
+struct QuoteServer {
+    testing_support::LocalHttpServer server;
+
+    QuoteServer(UpdateWindow& w, const std::vector<double>& days)
+    {
+        std::vector<std::string> ini = *platform::read_text_lines(w.s.dir / "vemo.ini");
+        ini.insert(ini.end(), { "[Download]", "quote_site=" + server.url("") });
+        platform::write_text_lines(w.s.dir / "vemo.ini", ini);
+        // The pages list the new days, newest first, then the newest stored day.
+        std::vector<update_testing::PageRow> rows;
+        for (auto it = days.rbegin(); it != days.rend(); ++it)
+            rows.push_back({ platform::formatdate(*it), "50", "52", "49", "51", "2,000" });
+        rows.push_back({ platform::formatdate(w.s.app.shell.last_data_date), "50", "50", "50", "50", "1,000" });
+        for (const char* code : { "^DJI", "^GSPC", "^IXIC", "IBM", "KO" })
+            server.serve(path(code), { 200, update_testing::historypage(rows) });
+    }
+    static std::string path(const std::string& code)
+    {
+        const std::string encoded = platform::urlencode(code);
+        return "/quote/" + encoded + "/history?p=" + encoded;
+    }
+    bool requested(const std::string& code) const
+    {
+        const auto all = server.requests();
+        return std::find(all.begin(), all.end(), path(code)) != all.end();
+    }
+};
+
+} // namespace
+
+// Shift+Ctrl with the right button on the update button, answered Yes: the download runs in the window and
+// appends the day the index pages list.
+TEST(UpdateWindow, TheSupplementAnswerYesDownloadsAndAppliesTheMissingDay)
+{
+    UpdateWindow w;
+    ASSERT_NE(w.s.form, nullptr);
+    const double before = w.s.app.shell.last_data_date;
+    // The Monday after the newest stored day, a Friday: the first day of a new margin week on a folder without
+    // margin data.
+    ASSERT_EQ(platform::weekday(before), 6);
+    const double next = before + 3;
+    QuoteServer quotes(w, { next });
+    w.s.prompter.clear();
+    w.s.prompter.answer(Answer::Yes);
+    w.open([&](update_Form& f) {
+        click(f.Command1, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier);
+        EXPECT_TRUE(f.Command1->isEnabled());
+        EXPECT_EQ(f.Command1->text().toStdString(), "株価更新");
+        EXPECT_FALSE(f.analysis_day_Text->isReadOnly());
+        EXPECT_EQ(f.windowTitle().toStdString(), update::kUpdateWindowCaption);
+    });
+    EXPECT_EQ(w.s.app.shell.last_data_date, next);
+    EXPECT_TRUE(quotes.requested("IBM"));
+    EXPECT_EQ(w.critical(), 0) << testing::PrintToString(w.s.prompter.texts());
+    const auto errors = platform::read_text_lines(w.s.dir / "vemouerr.txt");
+    EXPECT_FALSE(errors) << testing::PrintToString(*errors);
+    // Beyond the question only the index-price step speaks, of the two indexes this folder's master lacks.
+    const std::vector<std::string> expected { w.s.prompter.texts().front(), "銘柄コード：^GSPCが見つかりません。",
+        "銘柄コード：^IXICが見つかりません。" };
+    EXPECT_EQ(w.s.prompter.texts(), expected);
+    EXPECT_TRUE(fs::exists(w.s.dir / "yahoo" / ("SAVEK" + platform::formatdate8(next) + ".txt")));
+}
+
+// Shown by the download window in mode 10 with nothing to fetch: no message, and the window closes itself.
+TEST(UpdateWindow, TheDownloadModeWithNothingMissingClosesWithoutAMessage)
+{
+    UpdateWindow w;
+    ASSERT_NE(w.s.form, nullptr);
+    const double before = w.s.app.shell.last_data_date;
+    QuoteServer quotes(w, {});
+    w.s.prompter.clear();
+    w.s.app.update_window.update_mode = update::kInternetMode;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        if (auto* form = qobject_cast<update_Form*>(QApplication::activeModalWidget()))
+            form->Command2_Click();
+        ADD_FAILURE() << "the update window did not close itself";
+    });
+    guard.start(30000);
+    QAction* item = w.s.main.findChild<QAction*>("kabuka_update");
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    guard.stop();
+    EXPECT_TRUE(w.s.prompter.texts().empty()) << testing::PrintToString(w.s.prompter.texts());
+    EXPECT_TRUE(quotes.requested("^IXIC"));
+    EXPECT_FALSE(quotes.requested("IBM"));
+    EXPECT_EQ(w.s.app.shell.last_data_date, before);
+    EXPECT_EQ(w.s.app.update_window.download_start_index, update::kFirstDownloadIndex);
 }

@@ -1,0 +1,388 @@
+// The internet download: index histories, missing days, every stock's history into day files, the days applied.
+#include "update/internet_update.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <system_error>
+
+#include "config/settings.h"
+#include "platform/date.h"
+#include "platform/files.h"
+#include "platform/text.h"
+#include "store/series_reader.h"
+#include "store/text_helpers.h"
+#include "store/usdate.h"
+#include "update/index_csv.h"
+
+namespace update {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kTitle = "ポルカナ";
+// The download's other work files, removed by every run's cleanup.
+constexpr std::array<std::string_view, 6> kWorkFiles { "yahoodayx.txt", "yahooday.txt", "yahoonewmeigarax.txt",
+    "yahoonewmeigara.txt", "meigarabunkatsu.txt", "usaDividends.htm" };
+constexpr int kPageFiles = 100;
+// How many codes a message names before it says how many more there are.
+constexpr std::size_t kNamedInMessage = 20;
+
+const platform::MessageStyle kInformation { platform::Buttons::Ok, platform::Icon::Information, 1 };
+const platform::MessageStyle kWarning { platform::Buttons::Ok, platform::Icon::Exclamation, 1 };
+const platform::MessageStyle kCritical { platform::Buttons::Ok, platform::Icon::Critical, 1 };
+
+// The host part of a site address, for messages.
+std::string hostof(std::string_view site)
+{
+    const std::size_t scheme = site.find("://");
+    std::string_view rest = scheme == std::string_view::npos ? site : site.substr(scheme + 3);
+    return std::string(rest.substr(0, rest.find('/')));
+}
+
+bool isindexcode(std::string_view code)
+{
+    return std::any_of(
+        kIndexHistories.begin(), kIndexHistories.end(), [&](const IndexHistory& h) { return h.code == code; });
+}
+
+std::string quotedname(std::string_view name) { return "\"" + std::string(name) + "\""; }
+
+std::string namedlist(const std::vector<std::string>& items)
+{
+    std::string text;
+    for (std::size_t i = 0; i < items.size() && i < kNamedInMessage; ++i)
+        text += "\r\n" + items[i];
+    if (items.size() > kNamedInMessage)
+        text += "\r\nほか" + std::to_string(items.size() - kNamedInMessage) + "件";
+    return text;
+}
+
+// The run itself, with what its steps share.
+class Download {
+public:
+    Download(DownloadJob& job, UpdateRun& run, DownloadReport& report)
+        : job_(job)
+        , c_(job.update)
+        , run_(run)
+        , report_(report)
+        , yahoo_(c_.options.program_dir / kYahooFolder)
+    {
+    }
+
+    DownloadEnd run();
+
+private:
+    void yield() { run_.line(code_, percent_); }
+    HistoryFetch fetch(std::string_view code, double first_date)
+    {
+        return historydownload(job_.http, job_.source, code, first_date, job_.pause, [this] { yield(); });
+    }
+    bool indexhistories(double first_date);
+    // Fetches one stock into the day files; false when the host is to be taken as down.
+    bool stock(std::string code, std::string_view listing_code, const std::string& quoted_name, DayFiles& files);
+    void notfetched(const std::string& code, const std::string& reason)
+    {
+        report_.not_fetched.push_back(code + "：" + reason);
+    }
+    DownloadEnd applydays(const DayFiles& files);
+    void say(const std::string& text, const platform::MessageStyle& style) { c_.prompter.message(text, kTitle, style); }
+
+    DownloadJob& job_;
+    UpdateContext& c_;
+    UpdateRun& run_;
+    DownloadReport& report_;
+    fs::path yahoo_;
+    std::string code_;
+    int percent_ = 0;
+    int failed_in_a_row_ = 0;
+    std::string last_failure_;
+};
+
+bool Download::indexhistories(double first_date)
+{
+    std::string last;
+    for (const IndexHistory& index : kIndexHistories) {
+        code_ = index.code;
+        yield();
+        const HistoryFetch f = fetch(index.code, first_date);
+        if (!f.ok) {
+            report_.failed_indexes.emplace_back(index.code);
+            last = std::string(index.code) + "：" + f.reason;
+            continue;
+        }
+        const fs::path file = yahoo_ / (std::string(index.code) + ".csv");
+        platform::write_text_lines(file, historyfilelines(index.code, quotedname(index.name), f.rows));
+        platform::copy_file_atomically(file, c_.options.system_dir / file.filename());
+    }
+    if (report_.failed_indexes.size() < kIndexHistories.size())
+        return true;
+    say("指数の株価履歴を取得できなかったため、株価補充を中止しました。\r\n取得元：" + hostof(job_.source.site)
+            + "\r\n最後の失敗：" + last + "\r\n株価は更新していません。",
+        kCritical);
+    return false;
+}
+
+bool Download::stock(std::string code, std::string_view listing_code, const std::string& quoted_name, DayFiles& files)
+{
+    code_ = code;
+    yield();
+    if (!store::istickercode(code)) {
+        notfetched(code_, "銘柄コードとして使えない文字を含んでいます");
+        return true;
+    }
+    // The history file the index step left for an index the loop reaches goes, as the day lines take its place.
+    std::error_code ignored;
+    fs::remove(yahoo_ / (code + ".csv"), ignored);
+    const HistoryFetch f = fetch(code, files.days().front());
+    if (!f.ok) {
+        notfetched(code, f.reason);
+        last_failure_ = code + "：" + f.reason;
+        return ++failed_in_a_row_ < kHostDownAfter;
+    }
+    failed_in_a_row_ = 0;
+    files.dayfilemake(code, listing_code, quoted_name, f.rows);
+    return true;
+}
+
+DownloadEnd Download::applydays(const DayFiles& files)
+{
+    const std::vector<double>& days = files.days();
+    for (std::size_t i = 0; i < days.size(); ++i)
+        platform::write_text_lines(DayFiles::path(c_.options.program_dir, days[i]), files.lines(i));
+    for (std::size_t i = 0; i < days.size(); ++i) {
+        const fs::path path = DayFiles::path(c_.options.program_dir, days[i]);
+        if (i + 1 == days.size())
+            platform::copy_file_atomically(path, yahoo_ / ("SAVE" + path.filename().string()));
+        const FileReport r = run_.updatefromfile(path);
+        report_.days.push_back(r);
+        if (r.outcome == Outcome::Stopped)
+            return DownloadEnd::Stopped;
+        if (r.outcome == Outcome::Failed && r.step == ErrorStep::Append) {
+            if (i + 1 < days.size())
+                say("株価を追加できなかったため、" + platform::formatdate(days[i + 1])
+                        + "以降の株価は更新していません。\r\n原因を取り除いてから、もう一度株価補充を実行してください"
+                          "。",
+                    kCritical);
+            return DownloadEnd::AppendFailed;
+        }
+    }
+    return DownloadEnd::Applied;
+}
+
+DownloadEnd Download::run()
+{
+    run_.caption(kSurveyCaption);
+    fs::create_directories(yahoo_);
+    const double today = store::ustoday(c_.clock);
+    const std::vector<double> stored = storeddays(c_.db, c_.options, today);
+    const double newest = stored.empty() ? 0 : stored.back();
+    const double first_date = stored.empty() ? 0
+                                             : stored[stored.size() > static_cast<std::size_t>(kIndexHistoryDays)
+                                                     ? stored.size() - 1 - static_cast<std::size_t>(kIndexHistoryDays)
+                                                     : 0];
+    if (!indexhistories(first_date))
+        return DownloadEnd::IndexesFailed;
+
+    report_.missing_days = missingdayscount(c_.options.system_dir, newest, today);
+    if (report_.missing_days.empty()) {
+        if (!report_.failed_indexes.empty())
+            say("指数の株価履歴を取得できなかったため、補充する株価があるかどうかを確認できませんでした。\r\n取得元："
+                    + hostof(job_.source.site) + "\r\n取得できなかった指数：" + namedlist(report_.failed_indexes),
+                kWarning);
+        else if (job_.window.update_mode != kInternetMode)
+            say(std::string(kUpToDateText), kInformation);
+        return DownloadEnd::UpToDate;
+    }
+
+    run_.caption(kFetchCaption);
+    DayFiles files(report_.missing_days);
+    const int count = c_.db.stock_count;
+    for (int i = std::max(job_.window.download_start_index, kFirstDownloadIndex); i <= count; ++i) {
+        const store::StockRec& s = c_.db.stock_table[static_cast<std::size_t>(i)];
+        percent_ = static_cast<int>(std::lround(100.0 * i / count));
+        const std::string code = store::removeblanks(s.code);
+        if (!stock(code, std::to_string(s.market), quotedname(store::removeblanks(s.name)), files))
+            break;
+    }
+    if (failed_in_a_row_ < kHostDownAfter)
+        if (const auto lines = platform::read_text_lines(yahoo_ / kNewListingsFile)) {
+            for (const std::string& line : *lines) {
+                std::vector<std::string> f = store::splitfields(line, ",");
+                f.resize(std::max<std::size_t>(f.size(), 2));
+                std::string name = store::removeblanks(f[1]);
+                if (platform::char_count(name) > kNewListingNameChars)
+                    name = platform::left_chars(f[1], kNewListingNameChars);
+                std::string code = f[0];
+                if (!store::istickercode(code))
+                    continue;
+                if (!stock(code, kNewListingCode, quotedname(name), files))
+                    break;
+            }
+        }
+    if (failed_in_a_row_ >= kHostDownAfter) {
+        say("株価の取得元（" + hostof(job_.source.site) + "）から" + std::to_string(kHostDownAfter)
+                + "銘柄続けて株価を取得できなかったため、株価補充を中止しました。\r\n最後の失敗：" + last_failure_
+                + "\r\n株価は更新していません。",
+            kCritical);
+        return DownloadEnd::HostDown;
+    }
+    if (!report_.not_fetched.empty() || !report_.failed_indexes.empty()) {
+        std::string text = "株価を取得できなかった銘柄は、株価補充の対象から外しました（"
+            + std::to_string(report_.not_fetched.size()) + "銘柄）。" + namedlist(report_.not_fetched);
+        if (!report_.failed_indexes.empty())
+            text += "\r\n取得できなかった指数（前回の指数ファイルを使います）：" + namedlist(report_.failed_indexes);
+        say(text, kWarning);
+    }
+    return applydays(files);
+}
+
+} // namespace
+
+QuoteSource quotesource(const fs::path& inifile)
+{
+    QuoteSource source;
+    const std::string site = config::getinistring(kQuoteSection, kQuoteSiteKey, kDefaultQuoteSite, inifile);
+    if (platform::ishttpurl(site))
+        source.site = site;
+    while (!source.site.empty() && source.site.back() == '/')
+        source.site.pop_back();
+    return source;
+}
+
+std::vector<double> storeddays(const store::Database& db, const store::StoreOptions& options, double last_day)
+{
+    std::vector<double> days;
+    const store::SysHeader& h = db.sys_header;
+    store::SeriesReader reader(options.random_dir);
+    for (int n = h.first_price_file; n <= h.last_price_file && n > 0; ++n) {
+        const store::SeriesReader::Dates* dates = reader.pricedates(n);
+        if (dates == nullptr)
+            continue;
+        const int used
+            = n == h.last_price_file ? std::clamp(h.last_file_days, 0, store::kDaysPerFile) : store::kDaysPerFile;
+        for (int slot = 1; slot <= used; ++slot) {
+            const double d = (*dates)[static_cast<std::size_t>(slot)];
+            if (d > 0 && d <= last_day && (days.empty() || d > days.back()))
+                days.push_back(d);
+        }
+    }
+    return days;
+}
+
+std::vector<double> historycsvlastdate(const fs::path& system_dir, std::string_view code, double newest, double today)
+{
+    std::vector<double> dates;
+    const fs::path file = system_dir / (store::removeblanks(code) + ".csv");
+    if (!platform::isfile(file))
+        return dates;
+    try {
+        for (const store::Bar& b : readindexcsv(file))
+            if (b.date > newest && b.date <= today)
+                dates.push_back(b.date);
+    } catch (const std::invalid_argument&) {
+        dates.clear();
+    } catch (const std::runtime_error&) {
+        dates.clear();
+    }
+    return dates;
+}
+
+std::vector<double> missingdayscount(const fs::path& system_dir, double newest, double today)
+{
+    std::vector<double> days;
+    for (std::string_view code : { "^DJI", "^IXIC", "^GSPC" })
+        for (double d : historycsvlastdate(system_dir, code, newest, today))
+            days.push_back(d);
+    std::sort(days.begin(), days.end());
+    days.erase(std::unique(days.begin(), days.end()), days.end());
+    return days;
+}
+
+void downloadcleanup(const fs::path& program_dir, const std::vector<double>& missing_days)
+{
+    const fs::path yahoo = program_dir / kYahooFolder;
+    std::error_code ignored;
+    for (double day : missing_days)
+        fs::remove(DayFiles::path(program_dir, day), ignored);
+    for (std::string_view name : kWorkFiles)
+        fs::remove(yahoo / name, ignored);
+    for (int n = 1; n <= kPageFiles; ++n)
+        fs::remove(yahoo / ("usaday" + std::to_string(n) + ".htm"), ignored);
+}
+
+void waitseconds(double seconds, const Pause& pause, const std::function<void()>& yield)
+{
+    yield();
+    if (pause)
+        pause(seconds);
+}
+
+HistoryFetch historydownload(platform::Http& http, const QuoteSource& source, std::string_view code, double first_date,
+    const Pause& pause, const std::function<void()>& yield)
+{
+    HistoryFetch result;
+    const std::string url = historyurl(source.site, code);
+    for (int attempt = 1; attempt <= kPageAttempts; ++attempt) {
+        if (attempt > 1)
+            waitseconds(kRetryWaitSeconds, pause, yield);
+        platform::HttpResult answer;
+        for (int fetch = 1; fetch <= kFetchesPerAttempt; ++fetch) {
+            yield();
+            answer = http.get(url, source.options);
+            if (answer.ok || answer.failure == platform::HttpFailure::TimedOut
+                || answer.failure == platform::HttpFailure::TooLarge)
+                break;
+        }
+        if (!answer.ok) {
+            result.failure = answer.failure;
+            result.reason = platform::httpfailuretext(answer.failure);
+            if (answer.status != 0 && answer.failure == platform::HttpFailure::BadAnswer)
+                result.reason += "（HTTP " + std::to_string(answer.status) + "）";
+            return result;
+        }
+        if (answer.body.find(kRowMarker) != std::string::npos) {
+            result.ok = true;
+            result.rows = historyrows(answer.body, first_date, isindexcode(code));
+            return result;
+        }
+    }
+    result.failure = platform::HttpFailure::BadAnswer;
+    result.reason = "株価履歴のページではありませんでした";
+    return result;
+}
+
+DownloadReport internetupdate(DownloadJob& job)
+{
+    DownloadReport report;
+    UpdateContext& c = job.update;
+    if (job.window.download_start_index < kFirstDownloadIndex)
+        job.window.download_start_index = kFirstDownloadIndex;
+    std::optional<UpdateRun> run;
+    try {
+        run.emplace(c, job.steps);
+    } catch (const RunRefused& e) {
+        c.prompter.message(e.what(), kTitle, kCritical);
+        return report;
+    }
+    Download download(job, *run, report);
+    try {
+        report.end = download.run();
+    } catch (const RunStopped&) {
+        // The driver catches a stop inside a day itself, so this one came before any day was applied.
+        report.end = DownloadEnd::Stopped;
+        c.prompter.message("株価補充を中止しました。株価は更新していません。", kTitle, kInformation);
+    } catch (const std::runtime_error& e) {
+        report.end = DownloadEnd::Failed;
+        c.prompter.message("株価補充の作業ファイルを書き込めなかったため、株価補充を中止しました。\r\n"
+                + std::string(e.what())
+                + (report.days.empty() ? "\r\n株価は更新していません。" : "\r\n残りの日付の株価は更新していません。"),
+            kTitle, kCritical);
+    }
+    downloadcleanup(c.options.program_dir, report.missing_days);
+    job.window.download_start_index = kFirstDownloadIndex;
+    return report;
+}
+
+} // namespace update

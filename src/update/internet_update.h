@@ -1,0 +1,133 @@
+// internetupdate: bringing the price database up to date from the quote service's history pages — the missing
+// days from the three index histories, every stock's history turned into one update file per day, and the days
+// applied oldest first through the update-file driver.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/http.h"
+#include "update/history_pages.h"
+#include "update/update_run.h"
+#include "update/update_window.h"
+
+namespace update {
+
+inline constexpr std::string_view kDefaultQuoteSite = "https://finance.yahoo.com";
+// The settings key that names the quote service (scheme, host and port), in vemo.ini.
+inline constexpr std::string_view kQuoteSection = "Download";
+inline constexpr std::string_view kQuoteSiteKey = "quote_site";
+inline constexpr long kPageTimeoutSeconds = 120;
+inline constexpr std::size_t kPageCapBytes = 16u * 1024u * 1024u;
+// A page that arrived without a row is asked for again after this wait, this many times in all.
+inline constexpr double kRetryWaitSeconds = 2;
+inline constexpr int kPageAttempts = 3;
+// A fetch that failed for want of an answer (refused, or an answer that was not a whole page) is made again at
+// once, this many times in all; a time-out or an oversized answer is not repeated.
+inline constexpr int kFetchesPerAttempt = 3;
+// After this many stocks in a row whose fetch failed the host is taken as down.
+inline constexpr int kHostDownAfter = 10;
+// The stored day whose date opens the index pages' rows: this many days before the newest.
+inline constexpr int kIndexHistoryDays = 50;
+// New listings take at most this many characters of their name.
+inline constexpr std::size_t kNewListingNameChars = 16;
+inline constexpr std::string_view kNewListingsFile = "新規上場銘柄.txt";
+inline constexpr std::string_view kNewListingCode = "3";
+
+inline constexpr std::string_view kSurveyCaption = "ポルカナ（補充する株価があるかどうかを調査中）";
+inline constexpr std::string_view kFetchCaption = "ポルカナ（株価を取得中）";
+inline constexpr std::string_view kUpToDateText
+    = "株価は最新状態です。\r\n（データ取得元にまだ最新データが登録されていない場合もあります。）";
+
+// The three index histories in the order they are fetched, with the name text their history files carry.
+struct IndexHistory {
+    std::string_view code;
+    std::string_view name;
+};
+inline constexpr std::array<IndexHistory, 3> kIndexHistories { {
+    { "^DJI", "DOW_JONES_INDUST" },
+    { "^GSPC", "S&P_500_INDEX" },
+    { "^IXIC", "NASDAQ_COMPOSITE" },
+} };
+
+// Where the pages come from and how long and large one may be.
+struct QuoteSource {
+    std::string site { kDefaultQuoteSite };
+    platform::HttpOptions options { kPageTimeoutSeconds, kPageCapBytes };
+};
+// The quote service of the settings file: its key when set, else kDefaultQuoteSite.
+QuoteSource quotesource(const std::filesystem::path& inifile);
+
+// Waits the given seconds while the window's events go on (the window's pause); empty: no wait.
+using Pause = std::function<void(double seconds)>;
+
+// What a run works with. The update context's state must be the window's run state.
+struct DownloadJob {
+    UpdateContext& update;
+    UpdateSteps steps;
+    platform::Http& http;
+    QuoteSource source;
+    UpdateWindowState& window; // update_mode and download_start_index
+    Pause pause;
+};
+
+enum class DownloadEnd {
+    Refused, // another run was under way
+    UpToDate, // no missing day
+    IndexesFailed, // no index history could be fetched: nothing else was
+    HostDown, // kHostDownAfter stocks in a row failed: no day was applied
+    Applied, // every day went through the driver (each with its own outcome)
+    AppendFailed, // a day's append failed: the days after it were not applied
+    Stopped, // the user stopped the run
+    Failed, // a work file could not be written: no day was applied
+};
+
+struct DownloadReport {
+    DownloadEnd end = DownloadEnd::Refused;
+    std::vector<double> missing_days; // ascending
+    std::vector<std::string> failed_indexes; // codes whose history could not be fetched
+    std::vector<std::string> not_fetched; // stocks and new listings without a history, each "code：reason"
+    std::vector<FileReport> days; // the driver's report of each day applied
+};
+
+// The whole run. Every end is said in one message (the driver says its own failures); the work files are
+// removed, yahoo/SAVEK<date>.txt of the last day kept, and download_start_index is 2 again.
+DownloadReport internetupdate(DownloadJob& job);
+
+// The stored trading days, oldest first, from the price files' day headers, none after `last_day`.
+std::vector<double> storeddays(const store::Database& db, const store::StoreOptions& options, double last_day);
+
+// The dates of the index copy system_dir/<code>.csv after `newest` and not after `today` whose volume is a number,
+// in file order; none when the file is missing or cannot be read.
+std::vector<double> historycsvlastdate(
+    const std::filesystem::path& system_dir, std::string_view code, double newest, double today);
+
+// The union of the three index copies' new dates, ascending (^DJI, then ^IXIC, then ^GSPC, as many as they list).
+std::vector<double> missingdayscount(const std::filesystem::path& system_dir, double newest, double today);
+
+// Removes the run's work files under the program folder: the day files, the page files and the other work files of
+// the downloads. SAVEK files and the index copies stay.
+void downloadcleanup(const std::filesystem::path& program_dir, const std::vector<double>& missing_days);
+
+// Waits between two attempts at a page: yields once (a stop asked for ends the run there), then waits through the
+// injected pause, which lets the window's events run. Never reads the Clock, which a test fixes.
+void waitseconds(double seconds, const Pause& pause, const std::function<void()>& yield);
+
+// One history page fetched and read.
+struct HistoryFetch {
+    bool ok = false; // a page with the row marker arrived
+    std::vector<HistoryRow> rows; // oldest first
+    platform::HttpFailure failure = platform::HttpFailure::None;
+    std::string reason; // why not, in Japanese
+};
+
+// Fetches a stock's page (yielding before each fetch through `yield`, waiting through `pause` between attempts).
+HistoryFetch historydownload(platform::Http& http, const QuoteSource& source, std::string_view code, double first_date,
+    const Pause& pause, const std::function<void()>& yield);
+
+} // namespace update

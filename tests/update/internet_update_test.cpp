@@ -1,0 +1,563 @@
+// The internet download against a local server: the missing days from the index pages, the day files built from
+// every stock's page and applied oldest first, and every way a host can fail the run.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+
+#include "platform/date.h"
+#include "platform/files.h"
+#include "support/fixed_clock.h"
+#include "support/local_http_server.h"
+#include "update/history_page.h"
+#include "update/internet_update.h"
+#include "update/market.h"
+#include "update/stored_days.h"
+
+using namespace update;
+using namespace update_testing;
+using platform::Currency;
+using platform::makedate;
+using testing_support::LocalHttpServer;
+using PageAnswer = testing_support::Route;
+
+namespace {
+
+std::string pagepath(const std::string& code)
+{
+    const std::string encoded = platform::urlencode(code);
+    return "/quote/" + encoded + "/history?p=" + encoded;
+}
+
+std::string pagedatetext(double date) { return platform::formatdate(date); }
+
+PageRow row(double date, std::string open, std::string high, std::string low, std::string close, std::string volume)
+{
+    return { pagedatetext(date), std::move(open), std::move(high), std::move(low), std::move(close),
+        std::move(volume) };
+}
+
+PageRow flat(double date, const std::string& price = "100") { return row(date, price, price, price, price, "1000"); }
+
+std::vector<std::string> filesin(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The price and master files of the data folder: what an applied day changes.
+std::map<std::string, std::string> storedfiles(const fs::path& data)
+{
+    std::map<std::string, std::string> files = snapshot(data);
+    std::erase_if(files, [](const auto& f) { return f.first.ends_with(".csv"); });
+    return files;
+}
+
+class InternetUpdateTest : public ::testing::Test {
+protected:
+    // A database of `days` weekdays from 2024/01/01 holding the three indexes and the given stocks.
+    void make(int days, const std::vector<std::string>& stocks = { "AAA", "BBB" })
+    {
+        builder.days(days, makedate(2024, 1, 1));
+        builder.stock("^DJI", "DOW");
+        builder.stock("^GSPC", "S&P 500");
+        builder.stock("^IXIC", "NASDAQ");
+        for (const std::string& code : stocks)
+            builder.stock(code, code + " CORP");
+        market.emplace(builder);
+        last = builder.date(days);
+        const std::vector<double> next = testing_support::weekdays(last + 1, 3);
+        d1 = next[0];
+        d2 = next[1];
+        d3 = next[2];
+        clock.set_utc(static_cast<int>(platform::dateparts(d2).year), platform::dateparts(d2).month,
+            platform::dateparts(d2).day, 22);
+        paths.systemsave_dir = *market / "backup";
+        paths.meisai_file = *market / "settings" / "vemo.trn";
+        fs::create_directories(paths.meisai_file.parent_path());
+        source.site = server.url("");
+        source.options.timeout_seconds = 5;
+        window.download_start_index = 0;
+    }
+    fs::path program() const { return market->options.program_dir; }
+    fs::path yahoo() const { return program() / "yahoo"; }
+    void serve(const std::string& code, const std::vector<PageRow>& rows)
+    {
+        server.serve(pagepath(code), { 200, historypage(rows) });
+    }
+    void serve(const std::string& code, PageAnswer route) { server.serve(pagepath(code), std::move(route)); }
+    // Index pages listing the given new days, then the last two stored days.
+    void indexpages(const std::vector<double>& dji, const std::vector<double>& gspc, const std::vector<double>& ixic)
+    {
+        auto page = [&](const std::vector<double>& fresh) {
+            std::vector<PageRow> rows;
+            for (auto it = fresh.rbegin(); it != fresh.rend(); ++it)
+                rows.push_back(flat(*it, "33000"));
+            rows.push_back(flat(last, "32000"));
+            rows.push_back(flat(builder.date(builder.day_count() - 1), "31000"));
+            return rows;
+        };
+        serve("^DJI", page(dji));
+        serve("^GSPC", page(gspc));
+        serve("^IXIC", page(ixic));
+    }
+    DownloadReport run(UpdateSteps steps = programsteps())
+    {
+        context.emplace(UpdateContext { market->db, market->options, paths, choices, window.run, prompter, clock,
+            [this](const Progress& p) {
+                shown.push_back(p);
+                return stop_at && p.code == *stop_at;
+            },
+            last });
+        DownloadJob job { *context, std::move(steps), http, source, window, [this](double s) { pauses.push_back(s); } };
+        const auto start = std::chrono::steady_clock::now();
+        DownloadReport r = internetupdate(job);
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return r;
+    }
+    std::vector<std::string> criticals() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& m : prompter.shown())
+            if (m.style.icon == platform::Icon::Critical)
+                texts.push_back(m.text);
+        return texts;
+    }
+    bool requested(const std::string& code) const
+    {
+        const auto all = server.requests();
+        return std::find(all.begin(), all.end(), pagepath(code)) != all.end();
+    }
+
+    LocalHttpServer server;
+    platform::CurlHttp http;
+    testing_support::DbBuilder builder;
+    std::optional<Market> market;
+    double last = 0, d1 = 0, d2 = 0, d3 = 0;
+    UpdatePaths paths;
+    UpdateChoices choices { false, true, false, false };
+    UpdateWindowState window;
+    testing_support::ScriptedPrompter prompter;
+    testing_support::FixedClock clock;
+    QuoteSource source;
+    std::optional<UpdateContext> context;
+    std::vector<Progress> shown;
+    std::vector<double> pauses;
+    double seconds = 0;
+    std::optional<std::string> stop_at; // the progress asks to stop when it shows this code
+};
+
+} // namespace
+
+TEST_F(InternetUpdateTest, TwoMissingDaysAreBuiltFromEveryPageAndAppliedOldestFirst)
+{
+    make(60);
+    indexpages({ d1 }, { d1 }, { d1, d2 });
+    // AAA: a duplicate date (the later row stands), a volume of 2,500 and a high below the open.
+    serve("AAA",
+        { row(d2, "10", "11", "9", "10", "1000"), row(d2, "12", "13", "11", "12", "3,000"),
+            row(d1, "10", "9.5", "9.8", "9.6", "2,500") });
+    serve("BBB", { row(d1, "20", "21", "19", "20", "4000") }); // no row for d2: a no-trade line
+    serve("NEWCO", { row(d2, "5", "6", "4", "5.5", "100"), row(d1, "5", "5", "5", "5", "100") });
+    fs::create_directories(yahoo());
+    platform::write_text_lines(
+        yahoo() / "新規上場銘柄.txt", { "銘柄コード,銘柄名", "NEWCO,New  Company Incorporated,extra", "9ZZ,Digit" });
+
+    const int chart_stock = market->db.cur_slot.index;
+
+    const DownloadReport r = run();
+
+    EXPECT_EQ(r.end, DownloadEnd::Applied);
+    EXPECT_EQ(r.missing_days, (std::vector<double> { d1, d2 })) << "^IXIC's extra day counts, in date order";
+    EXPECT_EQ(market->db.cur_slot.index, chart_stock) << "the missing days are found without selecting ^DJI";
+    ASSERT_EQ(r.days.size(), 2u);
+    for (const FileReport& f : r.days) {
+        EXPECT_EQ(f.outcome, Outcome::Applied) << f.error;
+        EXPECT_EQ(f.route, update::Route::Append);
+    }
+    EXPECT_EQ(r.days[0].date, d1);
+    EXPECT_EQ(r.days[1].date, d2);
+    EXPECT_EQ(context->last_data_date, d2);
+    EXPECT_TRUE(r.not_fetched.empty());
+    EXPECT_TRUE(prompter.shown().empty()) << "no message, and no split question";
+
+    const fs::path prices = market->data() / "vemo001.dat";
+    const int aaa = builder.record_of("AAA");
+    EXPECT_EQ(values(storedbar(prices, aaa, 61)),
+        (std::vector<Currency> { Currency(10), Currency(10), Currency::from_double(9.5), Currency::from_double(9.6),
+            Currency::from_double(2.5) }));
+    EXPECT_EQ(values(storedbar(prices, aaa, 62)),
+        (std::vector<Currency> { Currency(12), Currency(13), Currency(11), Currency(12), Currency(3) }));
+    EXPECT_EQ(storedbar(prices, builder.record_of("BBB"), 62).volume, Currency(0));
+
+    const std::string save = "SAVEK" + platform::formatdate8(d2) + ".txt";
+    EXPECT_EQ(filesin(yahoo()), (std::vector<std::string> { save, "新規上場銘柄.txt" }));
+    EXPECT_EQ(platform::read_text_lines(yahoo() / save),
+        (std::vector<std::string> { platform::formatdate8(d2), "AAA,1,\"AAACORP\",12,13,11,12,3",
+            "BBB,1,\"BBBCORP\",0,0,0,0,0", "^DJI,1,\"DOW\",0,0,0,0,0", "^GSPC,1,\"S&P500\",0,0,0,0,0",
+            "^IXIC,1,\"NASDAQ\",33000,33000,33000,33000,1", "NEWCO,3,\"New  Company Inc\",5,6,4,5.5,0.1" }));
+    EXPECT_EQ(window.download_start_index, kFirstDownloadIndex);
+
+    // The index copies hold the pages' rows from the stored day 50 days before the newest.
+    const auto copy = platform::read_text_lines(market->data() / "^DJI.csv");
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->front(), "^DJI,\"DOW_JONES_INDUST\"");
+    EXPECT_EQ(copy->back(), pagedatetext(d1) + ",33000,33000,33000,33000,1");
+    const auto requests = server.requests();
+    ASSERT_GE(requests.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(requests.begin(), requests.begin() + 3),
+        (std::vector<std::string> { pagepath("^DJI"), pagepath("^GSPC"), pagepath("^IXIC") }));
+    EXPECT_FALSE(requested("9ZZ")) << "a listing line whose code holds a digit is passed over";
+}
+
+TEST_F(InternetUpdateTest, TheIndexPagesAreReadFromTheStoredDayFiftyDaysBeforeTheNewest)
+{
+    struct Case {
+        int days;
+        int first_kept; // the oldest stored day whose row the index copy keeps
+    } cases[] = { { 60, 10 }, { 30, 1 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.days);
+        builder = testing_support::DbBuilder {};
+        window = UpdateWindowState {};
+        make(c.days);
+        std::vector<PageRow> rows { flat(d1) };
+        for (int day = c.days; day >= 1; --day)
+            rows.push_back(flat(builder.date(day)));
+        rows.push_back(flat(builder.date(1) - 3));
+        for (const char* code : { "^DJI", "^GSPC", "^IXIC", "AAA", "BBB" })
+            serve(code, rows);
+        const DownloadReport r = run();
+        EXPECT_EQ(r.end, DownloadEnd::Applied);
+        EXPECT_EQ(r.missing_days, std::vector<double> { d1 });
+        const auto copy = platform::read_text_lines(market->data() / "^GSPC.csv");
+        ASSERT_TRUE(copy);
+        ASSERT_EQ(copy->size(), static_cast<std::size_t>(2 + c.days - c.first_kept + 1 + 1));
+        EXPECT_EQ((*copy)[2], pagedatetext(builder.date(c.first_kept)) + ",100,100,100,100,1");
+    }
+}
+
+TEST_F(InternetUpdateTest, AnIndexDateAfterTodaysUsDateIsNotAMissingDay)
+{
+    make(60);
+    indexpages({ d1, d2, d3 }, { d1 }, { d1 });
+    for (const char* code : { "AAA", "BBB" })
+        serve(code, { flat(d3), flat(d2), flat(d1) });
+    const DownloadReport r = run();
+    EXPECT_EQ(r.end, DownloadEnd::Applied);
+    EXPECT_EQ(r.missing_days, (std::vector<double> { d1, d2 })) << "today in New York is " << pagedatetext(d2);
+}
+
+TEST_F(InternetUpdateTest, NothingMissingSaysUpToDateUnlessAnIndexFailed)
+{
+    struct Case {
+        const char* what;
+        int mode;
+        bool index_fails;
+        std::vector<std::string> texts;
+    } cases[] = {
+        { "interactive", kInteractiveMode, false, { std::string(kUpToDateText) } },
+        { "started by the download window", kInternetMode, false, {} },
+        { "an index failed", kInternetMode, true,
+            { "指数の株価履歴を取得できなかったため、補充する株価があるかどうかを確認できませんでした。\r\n取得元："
+                + server.url("").substr(7) + "\r\n取得できなかった指数：\r\n^GSPC" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        builder = testing_support::DbBuilder {};
+        window = UpdateWindowState {};
+        prompter.clear();
+        make(60);
+        window.update_mode = c.mode;
+        window.download_start_index = 4;
+        indexpages({}, {}, {});
+        if (c.index_fails)
+            serve("^GSPC", PageAnswer { 500, "down" });
+        const std::map<std::string, std::string> before = storedfiles(market->data());
+        const DownloadReport r = run();
+        EXPECT_EQ(r.end, DownloadEnd::UpToDate);
+        EXPECT_EQ(prompter.texts(), c.texts);
+        EXPECT_FALSE(requested("AAA"));
+        EXPECT_TRUE(differing(before, storedfiles(market->data())).empty());
+        EXPECT_EQ(window.download_start_index, kFirstDownloadIndex) << "set back after every run";
+    }
+}
+
+TEST_F(InternetUpdateTest, AStockThatFailsIsNamedOnceAndHasNoLine)
+{
+    make(60, { "AAA", "B-B", "BBB" });
+    indexpages({ d1 }, { d1 }, { d1 });
+    serve("AAA", PageAnswer { 500, "server error" });
+    serve("BBB", { flat(d1, "20") });
+    const DownloadReport r = run();
+    EXPECT_EQ(r.end, DownloadEnd::Applied);
+    ASSERT_EQ(r.not_fetched.size(), 2u);
+    EXPECT_EQ(r.not_fetched[0], "AAA：正しい応答がありませんでした（HTTP 500）");
+    EXPECT_TRUE(r.not_fetched[1].starts_with("B-B：")) << "a code that is no ticker is never put in an address";
+    const std::vector<std::string> texts = prompter.texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].find("AAA"), std::string::npos);
+    const auto all = server.requests();
+    EXPECT_EQ(std::count(all.begin(), all.end(), pagepath("AAA")), kFetchesPerAttempt);
+    const auto day = platform::read_text_lines(yahoo() / ("SAVEK" + platform::formatdate8(d1) + ".txt"));
+    ASSERT_TRUE(day);
+    for (const std::string& line : *day)
+        EXPECT_FALSE(line.starts_with("AAA,") || line.starts_with("B-B,")) << line;
+    EXPECT_EQ(day->size(), 5u) << "the date, BBB and the three indexes";
+}
+
+TEST_F(InternetUpdateTest, EachHostileIndexAnswerEndsInOneMessageWithinSeconds)
+{
+    struct Case {
+        const char* what;
+        PageAnswer route;
+        bool refused = false;
+        std::size_t pauses = 0;
+    } cases[] = {
+        { "a body over the cap", PageAnswer { 200, std::string(5000, 'x') + "Ta(start)" } },
+        { "slower than the time-out", PageAnswer { 200, historypage({}), 3000 } },
+        { "a body sent slowly", PageAnswer { 200, std::string(900, 'y'), 0, std::string::npos, 10, 100 } },
+        { "binary junk", PageAnswer { 200, std::string("\x00\xff\x1b<\x80>\r\n\x01", 9) }, false, 6 },
+        { "a refused connection", PageAnswer {}, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        builder = testing_support::DbBuilder {};
+        prompter.clear();
+        pauses.clear();
+        make(60);
+        source.options.timeout_seconds = 1;
+        source.options.max_bytes = 1000;
+        // A server of its own, so that no slow answer of one case holds up the next.
+        auto hostile = std::make_unique<LocalHttpServer>();
+        for (const char* code : { "^DJI", "^GSPC", "^IXIC" })
+            hostile->serve(pagepath(code), c.route);
+        source.site = hostile->url("");
+        if (c.refused)
+            hostile.reset();
+        platform::write_text_lines(
+            market->data() / "^DJI.csv", { "^DJI,\"DOW_JONES_INDUST\"", "2023/12/29,1,1,1,1,1" });
+        const std::map<std::string, std::string> before = snapshot(market->data());
+        const DownloadReport r = run();
+        EXPECT_EQ(r.end, DownloadEnd::IndexesFailed);
+        EXPECT_EQ(r.failed_indexes.size(), 3u);
+        EXPECT_LT(seconds, 8.0);
+        const std::vector<std::string> texts = prompter.texts();
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_TRUE(texts[0].starts_with("指数の株価履歴を取得できなかったため、株価補充を中止しました。")) << texts[0];
+        EXPECT_NE(texts[0].find("最後の失敗：^IXIC："), std::string::npos) << texts[0];
+        if (hostile) {
+            const auto all = hostile->requests();
+            EXPECT_EQ(std::count(all.begin(), all.end(), pagepath("AAA")), 0);
+        }
+        EXPECT_TRUE(differing(before, snapshot(market->data())).empty()) << "the index copy of the last run stays";
+        EXPECT_EQ(pauses, std::vector<double>(c.pauses, kRetryWaitSeconds));
+        EXPECT_TRUE(filesin(yahoo()).empty());
+    }
+}
+
+TEST_F(InternetUpdateTest, TenFailingStocksInARowStopTheRunWithNothingApplied)
+{
+    std::vector<std::string> codes;
+    for (char ch = 'A'; ch <= 'L'; ++ch)
+        codes.push_back(std::string(3, ch));
+    make(60, codes);
+    indexpages({ d1 }, { d1 }, { d1 });
+    serve("AAA", { flat(d1) });
+    for (std::size_t i = 1; i < codes.size(); ++i)
+        serve(codes[i], PageAnswer { 503, "busy" });
+    const std::map<std::string, std::string> before = storedfiles(market->data());
+    const DownloadReport r = run();
+    EXPECT_EQ(r.end, DownloadEnd::HostDown);
+    EXPECT_TRUE(r.days.empty());
+    EXPECT_TRUE(differing(before, storedfiles(market->data())).empty());
+    const std::vector<std::string> texts = prompter.texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0],
+        "株価の取得元（" + server.url("").substr(7)
+            + "）から10銘柄続けて株価を取得できなかったため、株価補充を中止しました。\r\n最後の失敗：KKK："
+              "正しい応答がありませんでした（HTTP 503）\r\n株価は更新していません。");
+    EXPECT_FALSE(requested("LLL")) << "the run stopped at the tenth failure";
+    EXPECT_TRUE(requested("KKK"));
+    EXPECT_EQ(filesin(yahoo()), (std::vector<std::string> { "^DJI.csv", "^GSPC.csv", "^IXIC.csv" }))
+        << "no day file is left; the index histories stay, as the loop did not reach them";
+    EXPECT_EQ(window.download_start_index, kFirstDownloadIndex);
+}
+
+TEST_F(InternetUpdateTest, AFailedAppendStopsTheRunBeforeTheNextDay)
+{
+    make(60);
+    indexpages({ d1, d2 }, { d1 }, { d1 });
+    for (const char* code : { "AAA", "BBB" })
+        serve(code, { flat(d2), flat(d1) });
+    UpdateSteps steps = programsteps();
+    steps.randomupdate = [](UpdateRun&) { throw std::runtime_error("disk full"); };
+    const DownloadReport r = run(steps);
+    EXPECT_EQ(r.end, DownloadEnd::AppendFailed);
+    ASSERT_EQ(r.days.size(), 1u) << "the second day was not applied";
+    EXPECT_EQ(r.days[0].outcome, Outcome::Failed);
+    const std::vector<std::string> texts = criticals();
+    ASSERT_EQ(texts.size(), 2u) << "the driver's message, then the run's";
+    EXPECT_EQ(texts[1],
+        "株価を追加できなかったため、" + pagedatetext(d2)
+            + "以降の株価は更新していません。\r\n原因を取り除いてから、もう一度株価補充を実行してください。");
+    EXPECT_EQ(filesin(yahoo()), std::vector<std::string> {}) << "no day file is left";
+}
+
+TEST_F(InternetUpdateTest, AStopDuringTheFetchAppliesNothingAndLeavesNoDayFile)
+{
+    make(60);
+    indexpages({ d1 }, { d1 }, { d1 });
+    serve("AAA", { flat(d1) });
+    serve("BBB", { flat(d1) });
+    stop_at = "BBB";
+    const std::map<std::string, std::string> before = storedfiles(market->data());
+    const DownloadReport r = run();
+    EXPECT_EQ(r.end, DownloadEnd::Stopped);
+    EXPECT_TRUE(r.days.empty());
+    EXPECT_EQ(prompter.texts(), std::vector<std::string> { "株価補充を中止しました。株価は更新していません。" });
+    EXPECT_TRUE(differing(before, storedfiles(market->data())).empty());
+    EXPECT_FALSE(fs::exists(DayFiles::path(program(), d1)));
+    EXPECT_FALSE(window.run.running) << "a later run may start";
+    EXPECT_EQ(window.download_start_index, kFirstDownloadIndex);
+}
+
+TEST_F(InternetUpdateTest, AStartPositionBeyondTheMasterStillAppliesTheNewListingsDay)
+{
+    make(60);
+    window.download_start_index = 99;
+    indexpages({ d1 }, { d1 }, { d1 });
+    serve("NEWCO", { row(d1, "5", "6", "4", "5.5", "100") });
+    fs::create_directories(yahoo());
+    platform::write_text_lines(yahoo() / "新規上場銘柄.txt", { "NEWCO,NEW CO" });
+    const DownloadReport r = run();
+    EXPECT_EQ(r.end, DownloadEnd::Applied);
+    EXPECT_FALSE(requested("AAA"));
+    EXPECT_EQ(platform::read_text_lines(yahoo() / ("SAVEK" + platform::formatdate8(d1) + ".txt")),
+        (std::vector<std::string> { platform::formatdate8(d1), "NEWCO,3,\"NEWCO\",5,6,4,5.5,0.1" }));
+    EXPECT_EQ(window.download_start_index, kFirstDownloadIndex);
+}
+
+TEST(MissingDaysTest, TheMissingDaysGrowBeyondTwoHundred)
+{
+    testing_support::TempDir dir;
+    const double newest = makedate(2023, 1, 2);
+    std::vector<std::string> lines { "^DJI,\"DOW_JONES_INDUST\"", std::string(kHistoryHeading) };
+    for (int k = -3; k <= 250; ++k)
+        lines.push_back(platform::formatdate(newest + k) + ",1,1,1,1,1");
+    platform::write_text_lines(dir / "^DJI.csv", lines);
+    platform::write_text_lines(dir / "^IXIC.csv",
+        { "^IXIC,\"NASDAQ_COMPOSITE\"", std::string(kHistoryHeading), platform::formatdate(newest + 300) + ",1,1,1,1,0",
+            platform::formatdate(newest + 100) + ",1,1,1,1,1" });
+    const std::vector<double> days = missingdayscount(dir.path(), newest, newest + 400);
+    ASSERT_EQ(days.size(), 251u) << "every ^DJI date after the newest, and ^IXIC's one more";
+    EXPECT_EQ(days.front(), newest + 1);
+    EXPECT_EQ(days[249], newest + 250);
+    EXPECT_EQ(days.back(), newest + 300);
+    EXPECT_TRUE(std::is_sorted(days.begin(), days.end()));
+    EXPECT_TRUE(missingdayscount(dir / "none", newest, newest + 400).empty()) << "no index copy, no day";
+}
+
+TEST(QuoteSourceTest, TheQuoteSiteComesFromTheSettingsFile)
+{
+    testing_support::TempDir dir;
+    struct Case {
+        std::vector<std::string> ini; // empty: no file
+        std::string site;
+    } cases[] = {
+        { {}, std::string(kDefaultQuoteSite) },
+        { { "[Download]", "quote_site=http://127.0.0.1:8080/" }, "http://127.0.0.1:8080" },
+        { { "[Download]", "quote_site=https://quotes.example" }, "https://quotes.example" },
+        { { "[Download]", "quote_site=file:///etc" }, std::string(kDefaultQuoteSite) },
+        { { "[Download]", "quote_site=" }, std::string(kDefaultQuoteSite) },
+    };
+    for (const Case& c : cases) {
+        const fs::path ini = dir / "vemo.ini";
+        fs::remove(ini);
+        if (!c.ini.empty())
+            platform::write_text_lines(ini, c.ini);
+        const QuoteSource source = quotesource(ini);
+        EXPECT_EQ(source.site, c.site) << testing::PrintToString(c.ini);
+        EXPECT_EQ(source.options.timeout_seconds, kPageTimeoutSeconds);
+        EXPECT_EQ(source.options.max_bytes, kPageCapBytes);
+    }
+}
+
+namespace {
+
+// Answers every request alike and counts them.
+class SameAnswerHttp final : public platform::Http {
+public:
+    explicit SameAnswerHttp(platform::HttpResult answer)
+        : answer_(std::move(answer))
+    {
+    }
+    platform::HttpResult get(std::string_view url, const platform::HttpOptions&) override
+    {
+        urls.emplace_back(url);
+        return answer_;
+    }
+    std::vector<std::string> urls;
+
+private:
+    platform::HttpResult answer_;
+};
+
+platform::HttpResult failure(platform::HttpFailure kind, long status = 0)
+{
+    platform::HttpResult r;
+    r.failure = kind;
+    r.status = status;
+    r.error = "failed";
+    return r;
+}
+
+platform::HttpResult page(std::string body)
+{
+    platform::HttpResult r;
+    r.ok = true;
+    r.status = 200;
+    r.body = std::move(body);
+    return r;
+}
+
+} // namespace
+
+TEST(HistoryDownloadTest, ATimeOutOrAnOversizedAnswerIsNotAskedForAgain)
+{
+    struct Case {
+        const char* what;
+        platform::HttpResult answer;
+        std::size_t fetches;
+        std::size_t pauses;
+        bool ok;
+        std::string reason;
+    } cases[] = {
+        { "time-out", failure(platform::HttpFailure::TimedOut), 1, 0, false, "時間内に応答がありませんでした" },
+        { "too large", failure(platform::HttpFailure::TooLarge), 1, 0, false, "応答が上限の大きさを超えました" },
+        { "refused", failure(platform::HttpFailure::Refused), 3, 0, false, "接続できませんでした" },
+        { "server error", failure(platform::HttpFailure::BadAnswer, 502), 3, 0, false,
+            "正しい応答がありませんでした（HTTP 502）" },
+        { "no row marker", page("<html>maintenance</html>"), 3, 2, false, "株価履歴のページではありませんでした" },
+        { "a page of rows", page(historypage({ { "Jan 08, 2024", "1", "1", "1", "1", "1000" } })), 1, 0, true, "" },
+        { "a page whose rows are all older", page(historypage({ { "Jan 08, 2020", "1", "1", "1", "1", "1" } })), 1, 0,
+            true, "" },
+    };
+    for (const Case& c : cases) {
+        SameAnswerHttp http(c.answer);
+        std::vector<double> pauses;
+        int yields = 0;
+        const HistoryFetch f = historydownload(
+            http, QuoteSource { "http://h" }, "^DJI", makedate(2024, 1, 2), [&](double s) { pauses.push_back(s); },
+            [&] { ++yields; });
+        EXPECT_EQ(http.urls.size(), c.fetches) << c.what;
+        EXPECT_EQ(pauses.size(), c.pauses) << c.what;
+        EXPECT_GE(yields, static_cast<int>(c.fetches)) << c.what << ": a yield before every fetch";
+        EXPECT_EQ(f.ok, c.ok) << c.what;
+        EXPECT_EQ(f.reason, c.reason) << c.what;
+        EXPECT_EQ(http.urls.front(), "http://h/quote/%5EDJI/history?p=%5EDJI") << c.what;
+    }
+}
