@@ -44,10 +44,9 @@ CodeEntry codenames(const store::Database& db, std::string_view code)
 {
     CodeEntry entry;
     entry.code = std::string(code);
-    std::string probe = entry.code;
     std::string name;
     std::string reading;
-    store::lookupstockname(db, probe, name, reading);
+    store::lookupstockname(db, entry.code, name, reading);
     entry.name = store::firstword(name);
     entry.reading = store::firstword(reading);
     return entry;

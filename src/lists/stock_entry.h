@@ -23,7 +23,7 @@ struct CodeEntry {
 // Leaving the code box: upper-cased; a text that is no ticker code, or a code the master lacks, empties the box
 // and the labels. Looks up without moving any stock slot and shows nothing.
 CodeEntry codeentry(const store::Database& db, std::string_view typed);
-// The names of a code picked in the stock search window.
+// The names of a code picked in the stock search window or handed to the window; the code comes back blank-free.
 CodeEntry codenames(const store::Database& db, std::string_view code);
 
 // What the list-file button does next for a list of `count` entries.
