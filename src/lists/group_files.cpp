@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <stdexcept>
 
 #include "platform/date.h"
@@ -29,9 +30,11 @@ void say(platform::Prompter& prompter, const std::string& text)
 
 bool encodable(std::string_view text) { return platform::cp932_to_utf8(platform::utf8_to_cp932(text)) == text; }
 
+// A length field: the text's characters, as many as 16 bits hold.
 std::int16_t charcount16(std::string_view text)
 {
-    return static_cast<std::int16_t>(std::min<std::size_t>(platform::char_count(text), kMaxGroupEntries));
+    constexpr std::size_t kMost = std::numeric_limits<std::int16_t>::max();
+    return static_cast<std::int16_t>(std::min(platform::char_count(text), kMost));
 }
 
 // Writes the new entries (1..count) and reads the register back, so that memory holds exactly what the file holds;
@@ -82,20 +85,18 @@ int groupcount(const GroupRegister& reg)
 std::optional<std::string> storedgrouppath(const std::filesystem::path& native)
 {
     std::string stored;
-    bool first = true;
     for (const std::filesystem::path& part : native) {
         const std::string text = part.string();
         if (text.find(kStoredSeparator) != std::string::npos || !encodable(text))
             return std::nullopt;
-        // The root "/" is a component of its own; it becomes the leading separator.
+        // The root "/" is a component of its own: it becomes the leading separator.
         if (text == "/") {
             stored += kStoredSeparator;
             continue;
         }
-        if (!first && !stored.empty() && stored.back() != kStoredSeparator)
+        if (!stored.empty() && stored.back() != kStoredSeparator)
             stored += kStoredSeparator;
         stored += text;
-        first = false;
     }
     return stored;
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "platform/text.h"
 #include "store/golden.h"
 #include "store/list_files.h"
+#include "support/killed_write.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
@@ -101,6 +104,43 @@ TEST_F(GroupFilesTest, RegisterChangesLeaveNoTemporaryFileBehind)
         names.push_back(e.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string> { "vemo.com" });
     EXPECT_EQ(titles(kGroupCompare), (std::vector<std::string> { "連続B", "T" }));
+}
+
+TEST_F(GroupFilesTest, AFailedWriteLeavesRegisterAndFileAsTheyWere)
+{
+    loadfixture("group_start.ser");
+    const std::string before = bytesof(dir / "vemo.ser");
+    const std::vector<store::SerialRec> list_before = db.ser_list;
+    const std::function<void(GroupContext&)> changes[] = {
+        [](GroupContext& c) { groupadd(c, "New", "/n.txt", serialshape()); },
+        [](GroupContext& c) { groupdelete(c, "Alpha"); },
+    };
+    for (const auto& change : changes) {
+        // The change runs in a child process whose files may not grow at all; it reports the failure, and the
+        // child throws afterwards for its state to be checked.
+        const bool kept = testing_support::failedwrite(
+            0,
+            [&] {
+                GroupContext c = context();
+                change(c);
+                throw std::runtime_error("changed");
+            },
+            [&] {
+                return db.ser_list == list_before && db.ser_header.count == 3 && prompter.shown().size() == 1
+                    && prompter.shown()[0].text.starts_with("グループファイルに書き込めませんでした。");
+            });
+        EXPECT_TRUE(kept);
+        EXPECT_EQ(bytesof(dir / "vemo.ser"), before);
+    }
+    // Killed at any write, the old register stays whole.
+    const int kills = testing_support::killateverywrite(
+        store::kSerialRecordLength, 8 * store::kSerialRecordLength,
+        [&] {
+            GroupContext c = context();
+            groupadd(c, "New", "/n.txt", serialshape());
+        },
+        [&](std::uint64_t) { EXPECT_EQ(bytesof(dir / "vemo.ser"), before); });
+    EXPECT_GT(kills, 0);
 }
 
 TEST_F(GroupFilesTest, DeletingTheLastEntryLeavesAnEmptyRegister)

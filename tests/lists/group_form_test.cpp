@@ -427,4 +427,39 @@ TEST(StockEntryWindow, AnAnalysisResultFileAddsItsStocksAndAnUnreadableOneIsRepo
     EXPECT_NE(p.prompter.shown()[1].text.find("missing.txt"), std::string::npos) << p.prompter.shown()[1].text;
 }
 
+TEST(ListFileTitleDialog, RevisingStartsWithTheFilesTitleAndDateAndTheCalendarFillsOnlyTheDate)
+{
+    Program p;
+    ASSERT_NO_FATAL_FAILURE(p.start());
+    p.app.lists.watch.personal_list_kind = lists::kWatchCompare;
+    p.app.lists.watch.personal_edit_mode = lists::kEditRevise;
+    p.app.chart_window.stepping.compare_title = "比較A";
+    p.app.chart_window.stepping.compare_date = "2024/01/05";
+    p.app.lists.list_file_title.display_file_path = "left over";
+    bool ran = false;
+    whenopen<serialmake_Form>(
+        [&](serialmake_Form& d) {
+            EXPECT_EQ(d.windowTitle().toStdString(), "ポルカナ（比較ファイル修正）");
+            EXPECT_EQ(d.Text1[0]->text().toStdString(), "比較A");
+            EXPECT_EQ(d.Text1[1]->text().toStdString(), "2024/01/05");
+            d.Text1_DblClick(0); // the title box opens nothing
+            whenopen<calendar_Form>([](calendar_Form& c) { c.Command2_Click(); });
+            d.Text1_DblClick(1);
+            EXPECT_EQ(d.Text1[1]->text().toStdString(), "2024/01/05") << "a cancelled calendar keeps the date";
+            whenopen<calendar_Form>([](calendar_Form& c) {
+                c.Command3_Click();
+                c.Command1_Click();
+            });
+            d.Text1_DblClick(1);
+            EXPECT_FALSE(p.app.lists.calendar_date.empty());
+            EXPECT_EQ(d.Text1[1]->text().toStdString(), p.app.lists.calendar_date);
+            d.Command1_Click();
+        },
+        &ran);
+    EXPECT_FALSE(lists::asklistfiletitle(p.app));
+    EXPECT_TRUE(ran);
+    const lists::ListFileTitle& t = p.app.lists.list_file_title;
+    EXPECT_EQ(t.display_title_line + t.display_date_line + t.display_file_path, "") << "a cancel sets nothing";
+}
+
 } // namespace
