@@ -10,9 +10,11 @@
 #include "analysis/rankselect_form.h"
 #include "app/app.h"
 #include "lists/chart_link_form.h"
+#include "lists/group_form.h"
 #include "lists/meigaraselect2_form.h"
 #include "lists/personal_form.h"
 #include "lists/picker.h"
+#include "lists/serialmake_form.h"
 #include "platform/qt/window_registry.h"
 #include "platform/text.h"
 #include "store/bar.h"
@@ -81,6 +83,8 @@ void registerpickerforms(App& app, platform::WindowRegistry& windows)
     });
     analysis::registerrankselectform(app, windows);
     registerpersonalform(app, windows);
+    registergroupform(app, windows);
+    registerserialmakeform(app, windows);
 }
 
 void entercode(App& app, const std::string& typed)

@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPalette>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QTableWidget>
 
@@ -49,6 +51,21 @@ QColor screencolor(platform::Color color)
         return (color & 0xFF) == 15 ? palette.color(QPalette::Button) : palette.color(QPalette::Window);
     }
     return QColor(platform::red_of(color), platform::green_of(color), platform::blue_of(color));
+}
+
+QIcon wastebinpicture()
+{
+    QPixmap picture(kPictureSize, kPictureSize);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setPen(QColor(64, 64, 64));
+    p.setBrush(QColor(192, 192, 192));
+    p.drawRect(2, 2, 11, 2); // the lid
+    p.drawRect(6, 0, 3, 2); // its handle
+    p.drawRect(3, 5, 9, 10); // the bin
+    p.setPen(QColor(0, 128, 0));
+    p.drawEllipse(5, 7, 5, 5); // the recycling mark
+    return QIcon(picture);
 }
 
 void preparegrid(QTableWidget* table)

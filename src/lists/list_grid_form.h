@@ -6,6 +6,7 @@
 #include <optional>
 
 #include <QColor>
+#include <QIcon>
 #include <QObject>
 
 #include "lists/paging.h"
@@ -24,6 +25,9 @@ QColor screencolor(platform::Color color);
 // A table as the list windows use it: no scroll bars of its own, no editing, no selection highlight, the
 // header row fixed at the top.
 void preparegrid(QTableWidget* table);
+// The size of a list's pictures, and the waste-bin picture of its delete column: a grey bin with a green mark.
+inline constexpr int kPictureSize = 16;
+QIcon wastebinpicture();
 // Background, text, header and line colours of a grid.
 void colourgrid(QTableWidget* table, const MenuColors& colors);
 // Writes the grid: row 0 becomes the header, rows 1 on the table's rows 0 on, with texts, colours and the

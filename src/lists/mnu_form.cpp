@@ -20,6 +20,7 @@
 #include "app/app.h"
 #include "config/key_table.h"
 #include "lists/chart_link_form.h"
+#include "lists/group_form.h"
 #include "lists/list_grid_form.h"
 #include "lists/personal_form.h"
 #include "lists/picker.h"
@@ -130,6 +131,8 @@ void mnu_Form::buildmenus()
     mnu_serial_select->setObjectName("mnu_serial_select");
     mnu_compare_select = group->addAction(QStringLiteral("比較表示グループ(&C)..."));
     mnu_compare_select->setObjectName("mnu_compare_select");
+    connect(mnu_serial_select, &QAction::triggered, this, [this] { lists::groupchoice(app_, lists::kGroupSerial); });
+    connect(mnu_compare_select, &QAction::triggered, this, [this] { lists::groupchoice(app_, lists::kGroupCompare); });
     item(meigara_mnu, lists::kPersonalIndex, QStringLiteral("選択銘柄(&P)..."));
     separator(65);
     item(meigara_mnu, lists::kRankingIndex, QStringLiteral("ランキング銘柄(&R)..."));

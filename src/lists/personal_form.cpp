@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -12,9 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPalette>
-#include <QPixmap>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -25,8 +24,11 @@
 #include "lists/chart_link_form.h"
 #include "lists/list_grid_form.h"
 #include "lists/picker.h"
+#include "lists/serialmake_form.h"
+#include "lists/stock_entry.h"
 #include "lists/watch_list.h"
 #include "platform/date.h"
+#include "platform/qt/file_dialog.h"
 #include "platform/qt/help.h"
 #include "platform/qt/window_registry.h"
 #include "store/lookups.h"
@@ -38,7 +40,6 @@ constexpr int kGridWidth = 500; // pixels
 constexpr int kRowHeight = 22;
 constexpr int kWidthParts = 25; // the columns take 2, 5, 9 and 9 of 25 parts of the grid's width
 constexpr std::array<int, lists::kWatchColumns> kColumnParts { 2, 5, 9, 9 };
-constexpr int kPictureSize = 16;
 
 const char* const kSortItems[] = { "銘柄ｺｰﾄﾞ（昇順）", "銘柄ｺｰﾄﾞ（降順）", "登録日（昇順）", "登録日（降順）" };
 struct SortChoice {
@@ -68,28 +69,19 @@ std::string caption(int kind, int mode)
     }
 }
 
-// The waste-bin picture of the delete column: a grey bin with a green mark, 16 × 16.
-QIcon wastebin()
-{
-    QPixmap picture(kPictureSize, kPictureSize);
-    picture.fill(Qt::transparent);
-    QPainter p(&picture);
-    p.setPen(QColor(64, 64, 64));
-    p.setBrush(QColor(192, 192, 192));
-    p.drawRect(2, 2, 11, 2); // the lid
-    p.drawRect(6, 0, 3, 2); // its handle
-    p.drawRect(3, 5, 9, 10); // the bin
-    p.setPen(QColor(0, 128, 0));
-    p.drawEllipse(5, 7, 5, 5); // the recycling mark
-    return QIcon(picture);
-}
-
 } // namespace
 
 personal_Form::personal_Form(App& app, QWidget* parent)
     : QDialog(parent)
     , Frame1(new QGroupBox(QStringLiteral("追加候補銘柄"), this))
+    , Label1(new QLabel(QStringLiteral("銘柄コード："), Frame1))
     , Text1(new QLineEdit(Frame1))
+    , Label2(new QLabel(QStringLiteral("銘柄名："), Frame1))
+    , Command1(new QPushButton(QStringLiteral("追加"), Frame1))
+    , analysis_Check(new QCheckBox(QStringLiteral("株価分析銘柄を登録"), Frame1))
+    , analysis_Text(new QLineEdit(Frame1))
+    , analysis_Cmd(new QPushButton(QStringLiteral("検索"), Frame1))
+    , Command3(new QPushButton(this))
     , MSFlexGrid1(new QTableWidget(this))
     , VScroll1(new QScrollBar(Qt::Vertical, this))
     , Frame2(new QGroupBox(QStringLiteral("並べ替えキー"), this))
@@ -98,27 +90,55 @@ personal_Form::personal_Form(App& app, QWidget* parent)
     , Command2(new QPushButton(QStringLiteral("終了"), this))
     , Command4(new QPushButton(QStringLiteral("ヘルプ"), this))
     , app_(app)
-    , wastebin_(wastebin())
+    , wastebin_(lists::wastebinpicture())
 {
     setObjectName("personal_Form");
     Frame1->setObjectName("Frame1");
     Text1->setObjectName("Text1");
     Text1->setAttribute(Qt::WA_InputMethodEnabled, false);
-    auto* entry = new QHBoxLayout(Frame1);
-    entry->addWidget(Text1);
+    Text1->installEventFilter(this);
+    Label1->setObjectName("Label1");
+    Label1->installEventFilter(this);
+    Label2->setObjectName("Label2");
+    Command1->setObjectName("Command1");
+    analysis_Check->setObjectName("analysis_Check");
+    analysis_Text->setObjectName("analysis_Text");
+    analysis_Cmd->setObjectName("analysis_Cmd");
+    Command3->setObjectName("Command3");
+    auto* names = new QVBoxLayout;
     for (std::size_t i = 0; i < Label3.size(); ++i) {
         Label3[i] = new QLabel(Frame1);
         Label3[i]->setObjectName(QStringLiteral("Label3_%1").arg(i));
-        entry->addWidget(Label3[i]);
     }
+    names->addWidget(Label3[1]); // the reading sits just above the name
+    names->addWidget(Label3[0]);
+    auto* entry = new QHBoxLayout;
+    entry->addWidget(Label1);
+    entry->addWidget(Text1);
+    entry->addWidget(Label2);
+    entry->addLayout(names);
     entry->addStretch();
+    entry->addWidget(Command1);
+    auto* analysis = new QHBoxLayout;
+    analysis->addWidget(analysis_Check);
+    analysis->addWidget(analysis_Text);
+    analysis->addWidget(analysis_Cmd);
+    auto* panel = new QVBoxLayout(Frame1);
+    panel->addLayout(entry);
+    panel->addLayout(analysis);
+    for (QWidget* w : { static_cast<QWidget*>(analysis_Check), static_cast<QWidget*>(analysis_Text),
+             static_cast<QWidget*>(analysis_Cmd) })
+        w->hide();
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(analysis_Cmd, &QPushButton::clicked, this, [this] { analysis_Cmd_Click(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
 
     MSFlexGrid1->setObjectName("MSFlexGrid1");
     lists::preparegrid(MSFlexGrid1);
     QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
     font.setPointSize(9);
     MSFlexGrid1->setFont(font);
-    MSFlexGrid1->setIconSize(QSize(kPictureSize, kPictureSize));
+    MSFlexGrid1->setIconSize(QSize(lists::kPictureSize, lists::kPictureSize));
     MSFlexGrid1->viewport()->installEventFilter(this);
     VScroll1->setObjectName("VScroll1");
     VScroll1->setSingleStep(1);
@@ -138,7 +158,7 @@ personal_Form::personal_Form(App& app, QWidget* parent)
     sort->addWidget(sortkeyselect_Combo);
     Command2->setObjectName("Command2");
     Command4->setObjectName("Command4");
-    for (QPushButton* b : { Command2, Command4 })
+    for (QPushButton* b : { Command1, analysis_Cmd, Command3, Command2, Command4 })
         b->setAutoDefault(false);
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
@@ -150,6 +170,7 @@ personal_Form::personal_Form(App& app, QWidget* parent)
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(Frame2);
     bottom->addStretch();
+    bottom->addWidget(Command3);
     bottom->addWidget(Command2);
     bottom->addWidget(Command4);
     auto* layout = new QVBoxLayout(this);
@@ -169,13 +190,15 @@ personal_Form::personal_Form(App& app, QWidget* parent)
         w->setEnabled(sortable);
     watch.personal_selected_code.clear();
     if (!watch.personal_code.empty()) {
-        std::string name;
-        std::string reading;
-        store::lookupstockname(app_.db, watch.personal_code, name, reading);
-        Text1->setText(QString::fromStdString(watch.personal_code));
-        Label3[0]->setText(QString::fromStdString(store::firstword(name)));
-        Label3[1]->setText(QString::fromStdString(store::firstword(reading)));
+        const lists::CodeEntry e = lists::codenames(app_.db, watch.personal_code);
+        showentry(e.code, e.name, e.reading);
     }
+    Command1->setEnabled(app_.shell.useractfile_owner);
+    const bool file_list
+        = watch.personal_list_kind == lists::kWatchSerial || watch.personal_list_kind == lists::kWatchCompare;
+    Command3->setText(
+        watch.personal_edit_mode == lists::kEditRevise ? QStringLiteral("修正...") : QStringLiteral("登録..."));
+    Command3->setVisible(file_list);
     grid_ = lists::watchgrid(lists::menucolors(app_.settings));
     lists::showgriddata(MSFlexGrid1, grid_);
 }
@@ -340,12 +363,123 @@ void personal_Form::highlight(int first, int last)
     }
 }
 
+void personal_Form::showentry(const std::string& code, const std::string& name, const std::string& reading)
+{
+    Text1->setText(QString::fromStdString(code));
+    Label3[0]->setText(QString::fromStdString(name));
+    Label3[1]->setText(QString::fromStdString(reading));
+}
+
+void personal_Form::Text1_LostFocus()
+{
+    const lists::CodeEntry e = lists::codeentry(app_.db, Text1->text().toStdString());
+    showentry(e.code, e.name, e.reading);
+}
+
+void personal_Form::Text1_DblClick()
+{
+    const std::string code = lists::pickmodal(app_.windows, "meigaraselect2_Form", app_.lists.search_result_code);
+    if (code.empty())
+        return;
+    const lists::CodeEntry e = lists::codenames(app_.db, code);
+    showentry(e.code, e.name, e.reading);
+}
+
+void personal_Form::Command1_Click()
+{
+    highlight(0, 0);
+    lists::WatchContext c = context();
+    if (analysis_Check->isChecked()) {
+        lists::personalfileread(c, analysis_Text->text().toStdString());
+    } else {
+        // The box is checked again: a code typed without leaving the box has not been named yet.
+        const lists::CodeEntry e = lists::codeentry(app_.db, Text1->text().toStdString());
+        if (e.addable())
+            lists::personaladd(c, e.code, e.name);
+    }
+    showentry("", "", "");
+    Text1->setFocus();
+    paged_->refresh();
+}
+
+void personal_Form::Label1_MouseUp(int button, int shift)
+{
+    constexpr int kRightButton = 2;
+    constexpr int kShiftAndCtrl = 1 | 2;
+    if (button != kRightButton || shift != kShiftAndCtrl)
+        return;
+    app_.prompter.message(
+        "株価分析結果のファイルを指定して下さい。", "ポルカナ", { platform::Buttons::Ok, platform::Icon::Information });
+    for (QWidget* w : { static_cast<QWidget*>(analysis_Check), static_cast<QWidget*>(analysis_Text),
+             static_cast<QWidget*>(analysis_Cmd) })
+        w->show();
+}
+
+void personal_Form::analysis_Cmd_Click()
+{
+    platform::FileDialogSetup setup;
+    setup.filter_name = "株価分析結果ファイル";
+    setup.start
+        = analysis_Text->text().isEmpty() ? app_.folders.program_dir.string() : analysis_Text->text().toStdString();
+    const std::string chosen = platform::runfiledialog(platform::makefiledialog(this, setup));
+    if (!chosen.empty())
+        analysis_Text->setText(QString::fromStdString(chosen));
+    lists::bringtofront(this);
+}
+
+void personal_Form::Command3_Click()
+{
+    lists::WatchState& watch = app_.lists.watch;
+    const std::optional<lists::WatchList> list = lists::currentwatch(app_.db, app_.lists);
+    const int count = list ? lists::watchcount(list->header, list->entries) : 0;
+    switch (lists::listfilestep(app_.prompter, watch.personal_list_kind, watch.personal_edit_mode, count)) {
+    case lists::ListFileStep::Refused:
+        return;
+    case lists::ListFileStep::OfferDelete: {
+        std::string& file = watch.personal_list_kind == lists::kWatchCompare ? app_.settings.bus.comp_file
+                                                                             : app_.settings.bus.serial_file;
+        const lists::ListFileDelete outcome = lists::offerlistfiledelete(app_.prompter, file);
+        if (outcome == lists::ListFileDelete::Deleted || outcome == lists::ListFileDelete::AlreadyGone)
+            accept();
+        return;
+    }
+    case lists::ListFileStep::AskTitle:
+        break;
+    }
+    if (!lists::asklistfiletitle(app_))
+        return;
+    const lists::ListFileTitle& t = app_.lists.list_file_title;
+    if (!lists::confirmlistfile(
+            app_.prompter, watch.personal_edit_mode, t.display_title_line, t.display_date_line, t.display_file_path))
+        return;
+    lists::WatchContext c = context();
+    const auto after = [](const std::string& line) { return line.substr(std::min<std::size_t>(2, line.size())); };
+    if (lists::serialfileput(c, after(t.display_title_line), after(t.display_date_line), t.display_file_path)
+        == lists::SerialPut::Written)
+        accept();
+}
+
 void personal_Form::Command2_Click() { reject(); }
 
 void personal_Form::Command4_Click() { platform::showhelp(app_.prompter, app_.shell.help_file); }
 
 bool personal_Form::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == Text1 && event->type() == QEvent::FocusOut)
+        Text1_LostFocus();
+    if (watched == Text1 && event->type() == QEvent::MouseButtonDblClick) {
+        Text1_DblClick();
+        return true;
+    }
+    if (watched == Label1 && event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const Qt::KeyboardModifiers m = mouse->modifiers();
+        const int shift
+            = (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
+        const int button = mouse->button() == Qt::LeftButton ? 1 : mouse->button() == Qt::RightButton ? 2 : 4;
+        Label1_MouseUp(button, shift);
+        return true;
+    }
     if (auto press = lists::gridpress(MSFlexGrid1, watched, event)) {
         MSFlexGrid1_MouseDown(press->button, 0, press->row, press->col);
         return true;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include <QDialog>
@@ -11,6 +12,7 @@
 
 #include "platform/grid_data.h"
 
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -39,8 +41,15 @@ public:
 
     // The controls, under their names.
     QGroupBox* Frame1; // 追加候補銘柄
+    QLabel* Label1; // 銘柄コード：; the right button with Shift and Ctrl shows the analysis controls
     QLineEdit* Text1;
+    QLabel* Label2; // 銘柄名：
     std::array<QLabel*, 2> Label3 {}; // 0 the registered name, 1 the name reading
+    QPushButton* Command1; // 追加; disabled in a second running copy
+    QCheckBox* analysis_Check; // 株価分析銘柄を登録; hidden at opening, like the two below
+    QLineEdit* analysis_Text; // the analysis result file
+    QPushButton* analysis_Cmd; // 検索
+    QPushButton* Command3; // 登録... (make) or 修正... (revise); only for the consecutive-display and comparison lists
     QTableWidget* MSFlexGrid1; // the grid's row 0 is the table's header; grid row r is table row r − 1
     QScrollBar* VScroll1;
     QGroupBox* Frame2; // 並べ替えキー
@@ -60,6 +69,19 @@ public:
     void MSFlexGrid1_MouseUp(int button, int shift, int row, int col);
     void Command2_Click();
     void Command4_Click();
+    // Leaving the code box: the code upper-cased and named, or the box and labels emptied.
+    void Text1_LostFocus();
+    // The stock search window; a picked code fills the box and the labels.
+    void Text1_DblClick();
+    // 追加: the typed code, or every stock of the analysis result file while analysis_Check is ticked.
+    void Command1_Click();
+    // A release on Label1: button 1 left, 2 right; shift 1 Shift, 2 Ctrl, 4 Alt.
+    void Label1_MouseUp(int button, int shift);
+    // 検索: chooses the analysis result file.
+    void analysis_Cmd_Click();
+    // 登録... / 修正...: writes the list's file after the title dialog, or offers to delete a revised file whose
+    // stocks were all removed.
+    void Command3_Click();
     // Moves the list so that `value` is the top row's list position (kept within the list) and fills the page.
     void setscrollvalue(int value);
     // The page as last filled, and whether a row shows the waste-bin picture.
@@ -76,6 +98,7 @@ private:
     lists::WatchContext context();
     void fill(int first);
     void highlight(int first, int last);
+    void showentry(const std::string& code, const std::string& name, const std::string& reading);
 
     App& app_;
     QIcon wastebin_;

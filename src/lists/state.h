@@ -39,6 +39,22 @@ struct WatchState {
     std::vector<store::WatchRec> serial_stock_list, compare_stock_list;
 };
 
+// What the group files window hands back to its openers: group_list_kind 0 the consecutive-display group, any
+// other value the comparison group.
+struct GroupState {
+    int group_list_kind = 0;
+    bool group_selected = false; // an entry was chosen
+    std::string group_chosen_file; // its path in the native form
+};
+
+// What the list-file title dialog hands back: "T:" + title, "D:" + date and the chosen file; the path stays ""
+// when the dialog was cancelled.
+struct ListFileTitle {
+    std::string display_title_line;
+    std::string display_date_line;
+    std::string display_file_path;
+};
+
 // The stock search window's three lists.
 enum class SearchMode { Code = 0, Industry = 1, Name = 2 };
 
@@ -70,6 +86,8 @@ struct ListsState {
     std::string calendar_date;
     CalendarState calendar;
     WatchState watch;
+    GroupState group;
+    ListFileTitle list_file_title;
     // The ranking viewer's picked code.
     std::string rank_code;
 

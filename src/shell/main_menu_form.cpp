@@ -17,6 +17,7 @@
 #include "config/key_table.h"
 #include "lists/chart_link_form.h"
 #include "lists/chart_stock_menu_form.h"
+#include "lists/group_form.h"
 #include "lists/personal_form.h"
 #include "lists/picker.h"
 #include "lists/stock_menu.h"
@@ -187,6 +188,13 @@ void addprogramroutines(MainMenuRoutines& r, QMainWindow& main, App& app)
         r.startserial = startlist(&chart::startserial);
     if (!r.startcompare)
         r.startcompare = startlist(&chart::startcompare);
+    if (!r.groupselect)
+        r.groupselect = [a](int group_list_kind) { return lists::groupselect(*a, group_list_kind); };
+    // The chart window's own group items take the same path and then start the chosen list there.
+    if (!r.chartserialselect)
+        r.chartserialselect = [a] { lists::groupchoice(*a, lists::kGroupSerial); };
+    if (!r.chartcompareselect)
+        r.chartcompareselect = [a] { lists::groupchoice(*a, lists::kGroupCompare); };
     if (!r.rankselect)
         r.rankselect = [a] { return lists::pickmodal(a->windows, "rankselect_Form", a->lists.rank_code); };
     // showchart loads the whole database up to today, so the "whole" choice needs nothing more here.

@@ -15,7 +15,6 @@ inline constexpr auto kWindowsToCome = std::to_array<std::string_view>({
     "analysisday_Form",
     "check2_Form",
     "dailyget_Form",
-    "group_Form",
     "ini_Form",
     "maintenance_Form",
     "maintenance2_Form",
@@ -38,10 +37,6 @@ struct AwaitingSlot {
     std::string_view window;
 };
 
-inline constexpr std::array<AwaitingSlot, 3> kMainMenuSlotsAwaitingWindows { {
-    { "groupselect", "group_Form" },
-    { "chartserialselect", "group_Form" },
-    { "chartcompareselect", "group_Form" },
-} };
+inline constexpr std::array<AwaitingSlot, 0> kMainMenuSlotsAwaitingWindows {};
 
 } // namespace shell

@@ -1,6 +1,7 @@
 // The stock list and list group files: their two layouts, the loader, and the older layout's conversion.
 #include "store/list_files.h"
 
+#include "platform/files.h"
 #include "store/file_support.h"
 
 namespace store {
@@ -186,6 +187,20 @@ bool loadlistfile(Database& db, const std::filesystem::path& inidir, int kind)
     if (kind == 4 || kind == 5)
         return loadgrouplist(db, inidir / listfilename(kind), kind);
     return true;
+}
+
+void writegroupfile(const std::filesystem::path& path, const SerialHeader& header, const std::vector<SerialRec>& list)
+{
+    std::string bytes;
+    auto put = [&bytes](const platform::Record& r) {
+        std::string b = r.bytes();
+        b.resize(kSerialRecordLength, '\0');
+        bytes += b;
+    };
+    put(encodeserialheader(header));
+    for (int i = 1; i <= header.count && static_cast<std::size_t>(i) < list.size(); ++i)
+        put(encodeserialrec(list[static_cast<std::size_t>(i)]));
+    platform::write_file_atomically(path, bytes);
 }
 
 } // namespace store

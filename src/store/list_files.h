@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <vector>
 
 #include "platform/recordfile.h"
 #include "store/database.h"
@@ -27,5 +28,10 @@ platform::Record encodeserialrec(const SerialRec& entry);
 // Any other kind does nothing. A count that is negative or names more entries than the file holds becomes
 // the number of entries held, which are loaded; the result is then false, for the caller to name the file.
 bool loadlistfile(Database& db, const std::filesystem::path& inidir, int kind);
+
+// Writes a list group file whole through a temporary file renamed over the old one: the header, then entries
+// 1..header.count of `list` (entry 0 unused). Throws std::runtime_error when the file cannot be written; the old
+// file is then whole.
+void writegroupfile(const std::filesystem::path& path, const SerialHeader& header, const std::vector<SerialRec>& list);
 
 } // namespace store

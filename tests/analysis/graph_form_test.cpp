@@ -22,6 +22,7 @@
 #include "config/folders.h"
 #include "config/key_table.h"
 #include "lists/chart_link_form.h"
+#include "lists/group_form.h"
 #include "lists/input_brand_form.h"
 #include "lists/mnu_form.h"
 #include "platform/date.h"
@@ -273,18 +274,20 @@ TEST(MarketGraphWindow, StockHistoryGroupAndHelpItems)
     for (const Case& c : cases) {
         lists::bringtofront(chart);
         ASSERT_TRUE(p.active(chart)) << c.name;
-        // The ranking pick is a modal window of its own: close it without a pick once it is open.
-        bool ranking_opened = false;
-        const bool ranking = std::string_view(c.item) == "meigara_mnuselect_70";
-        if (ranking)
-            QTimer::singleShot(0, [&ranking_opened] {
-                if (auto* w = qobject_cast<rankselect_Form*>(QApplication::activeModalWidget())) {
-                    ranking_opened = true;
-                    w->Command2_Click();
-                }
-            });
+        // The ranking pick and the group files window are modal windows of their own: close each without a
+        // choice once it is open.
+        bool opened = false;
+        QTimer::singleShot(0, [&opened] {
+            if (auto* w = qobject_cast<rankselect_Form*>(QApplication::activeModalWidget())) {
+                opened = true;
+                w->Command2_Click();
+            } else if (auto* group = qobject_cast<group_Form*>(QApplication::activeModalWidget())) {
+                opened = true;
+                group->end_Command_Click();
+            }
+        });
         p.graphitem(c.item)->trigger();
-        EXPECT_EQ(ranking_opened, ranking) << c.name;
+        EXPECT_TRUE(opened) << c.name;
         EXPECT_TRUE(p.active(g)) << c.name;
         EXPECT_EQ(store::removeblanks(p.app.db.cur_slot.code), "IBM") << c.name;
     }
