@@ -1,16 +1,21 @@
 #include "analysis/checktextmake_form.h"
 
 #include <filesystem>
+#include <initializer_list>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFocusEvent>
+#include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -18,12 +23,14 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
+#include "analysis/editor_fields.h"
 #include "app/app.h"
 #include "config/settings.h"
 #include "lists/picker.h"
 #include "platform/qt/help.h"
 #include "platform/qt/window_registry.h"
 #include "platform/text.h"
+#include "shell/dirset_form.h"
 
 namespace {
 
@@ -221,7 +228,18 @@ checktextmake_Form::checktextmake_Form(App& app, QWidget* parent)
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
-    analysismeigara_Text->installEventFilter(this);
+    for (auto [list, which] : { std::pair { kakkocombo, analysis::OperatorList::kakkocombo },
+             std::pair { kankeicombo, analysis::OperatorList::kankeicombo },
+             std::pair { ronricombo, analysis::OperatorList::ronricombo },
+             std::pair { sanjyutucombo, analysis::OperatorList::sanjyutucombo },
+             std::pair { numfnccombo, analysis::OperatorList::numfnccombo } }) {
+        list->setFont(QFont(QStringLiteral("ＭＳ ゴシック")));
+        connect(list, &QComboBox::activated, this, [this, which = which] { operatorlist_Click(which); });
+    }
+    for (QObject* watched :
+        std::initializer_list<QObject*> { analysismeigara_Text, suuchitext, datetext, Label2, directorytext,
+            personalmeigara_Label, personalmeigara_Text, parmtext[0], parmtext[1], parmtext[2], parmtext[3] })
+        watched->installEventFilter(this);
 
     Form_Load();
 }
@@ -246,9 +264,7 @@ void checktextmake_Form::showmodel()
     jyoujyoucombo->setCurrentIndex(f.fields.market);
     personalmeigara_Label->setText(qtext(f.fields.personalcaption));
     personalmeigara_Text->setText(qtext(f.fields.personalmeigara));
-    // A file name takes the location's width, a code the date's.
-    personalmeigara_Text->setMaximumWidth(
-        f.fields.personalcaption == analysis::kSingleStockFileCaption ? QWIDGETSIZE_MAX : datetext->sizeHint().width());
+    setpersonalwidth();
     analysismeigara_Text->setText(qtext(f.fields.secondcode));
     showselect_txt->setText(qtext(f.showselect_txt));
 
@@ -410,7 +426,12 @@ bool checktextmake_Form::saveasked(const analysis::AnalysisFileFields& fields)
 
 void checktextmake_Form::Command3_Click() { reject(); }
 
-void checktextmake_Form::Command4_Click() { platform::showhelp(app_.prompter, app_.shell.help_file); }
+void checktextmake_Form::Command4_Click()
+{
+    // The help file has no topics to choose by mode; a mode outside the table opens nothing, as it loads nothing.
+    if (analysis::loadorder(app_.editing.edit_mode, app_.editing.data.edit_data_index))
+        platform::showhelp(app_.prompter, app_.shell.help_file);
+}
 
 void checktextmake_Form::analysismeigara_Text_DblClick()
 {
@@ -424,15 +445,161 @@ void checktextmake_Form::analysismeigara_Text_LostFocus()
     analysismeigara_Text->setText(qtext(analysis::secondcodeonleave(utf8(analysismeigara_Text->text()))));
 }
 
+void checktextmake_Form::setpersonalwidth()
+{
+    personalmeigara_Text->setMaximumWidth(personalmeigara_Label->text() == qtext(analysis::kSingleStockFileCaption)
+            ? QWIDGETSIZE_MAX
+            : datetext->sizeHint().width());
+}
+
+void checktextmake_Form::operatorlist_Click(analysis::OperatorList which)
+{
+    readmodel();
+    analysis::operatorlist_Click(form_.editor, which);
+    showbuilder();
+}
+
+void checktextmake_Form::suuchitext_Click()
+{
+    readmodel();
+    analysis::suuchitext_Click(form_.editor);
+    showbuilder();
+}
+
+void checktextmake_Form::suuchitext_LostFocus()
+{
+    form_.editor.suuchitext = utf8(suuchitext->text());
+    analysis::suuchitext_LostFocus(form_.editor);
+}
+
+void checktextmake_Form::parmtext_LostFocus(int k)
+{
+    readmodel();
+    analysis::parmtext_LostFocus(form_.editor, k);
+    parmtext[static_cast<std::size_t>(k - 1)]->setText(qtext(form_.editor.box(k).text));
+}
+
+void checktextmake_Form::datetext_DblClick()
+{
+    const std::string picked = lists::pickmodal(app_.windows, "calendar_Form", app_.lists.calendar_date);
+    if (!picked.empty())
+        datetext->setText(qtext(picked));
+}
+
+void checktextmake_Form::datetext_LostFocus()
+{
+    datetext->setText(qtext(analysis::dateonleave(utf8(datetext->text()))));
+}
+
+void checktextmake_Form::Label2_DblClick() { app_.editing.extra_output_file = analysis::askextraoutput(app_.prompter); }
+
+void checktextmake_Form::directorytext_DblClick()
+{
+    if (!app_.editing.extra_output_file) {
+        const std::string folder = shell::showdirset(app_, this);
+        if (!folder.empty())
+            directorytext->setText(qtext(analysis::folderlocation(folder)));
+        return;
+    }
+    const std::optional<std::filesystem::path> file = openasked(
+        "分析結果ファイル (*.txt)", "分析結果ファイル", analysis::locationfolder(utf8(directorytext->text())));
+    if (file)
+        directorytext->setText(qtext(analysis::filelocation(*file)));
+    raise();
+    activateWindow();
+}
+
+void checktextmake_Form::personalmeigara_Label_DblClick()
+{
+    personalmeigara_Label->setText(qtext(analysis::askpersonalkind(app_.prompter)));
+    setpersonalwidth();
+}
+
+void checktextmake_Form::personalmeigara_Text_DblClick()
+{
+    if (personalmeigara_Label->text() != qtext(analysis::kSingleStockFileCaption)) {
+        const std::string picked = lists::pickmodal(app_.windows, "meigaraselect2_Form", app_.lists.search_result_code);
+        if (!picked.empty())
+            personalmeigara_Text->setText(qtext(picked));
+        return;
+    }
+    const std::optional<std::filesystem::path> file = openasked("個別銘柄分析ファイル (*.txt)", "個別分析銘柄ファイル",
+        std::filesystem::path(utf8(personalmeigara_Text->text())).parent_path());
+    if (file)
+        personalmeigara_Text->setText(qtext(file->string()));
+    raise();
+    activateWindow();
+}
+
+void checktextmake_Form::personalmeigara_Text_LostFocus()
+{
+    personalmeigara_Text->setText(qtext(
+        analysis::personalonleave(utf8(personalmeigara_Text->text()), utf8(personalmeigara_Label->text()), app_.db)));
+}
+
+std::optional<std::filesystem::path> checktextmake_Form::openasked(
+    std::string_view filter, std::string_view title, const std::filesystem::path& folder)
+{
+    QFileDialog dialog(this, qtext(title), qtext(folder.string()), qtext(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOptions(QFileDialog::DontUseNativeDialog);
+    dialog.setObjectName("CommonDialog1");
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return std::filesystem::path(dialog.selectedFiles().constFirst().toStdString());
+}
+
 bool checktextmake_Form::eventFilter(QObject* watched, QEvent* event)
 {
+    const QEvent::Type type = event->type();
+    // A field is left when the focus moves to another control of the window, not when another window takes it.
+    bool left = false;
+    if (type == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        left = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+    }
+    const bool doubleclick = type == QEvent::MouseButtonDblClick;
     if (watched == analysismeigara_Text) {
-        if (event->type() == QEvent::MouseButtonDblClick) {
+        if (doubleclick) {
             analysismeigara_Text_DblClick();
             return true;
         }
-        if (event->type() == QEvent::FocusOut)
+        if (left)
             analysismeigara_Text_LostFocus();
+    } else if (watched == suuchitext) {
+        if (type == QEvent::MouseButtonPress)
+            suuchitext_Click();
+        if (left)
+            suuchitext_LostFocus();
+    } else if (watched == datetext) {
+        if (doubleclick) {
+            datetext_DblClick();
+            return true;
+        }
+        const auto* key = type == QEvent::KeyPress ? static_cast<QKeyEvent*>(event) : nullptr;
+        if (left || (key && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)))
+            datetext_LostFocus();
+    } else if (watched == Label2 && doubleclick) {
+        Label2_DblClick();
+        return true;
+    } else if (watched == directorytext && doubleclick) {
+        directorytext_DblClick();
+        return true;
+    } else if (watched == personalmeigara_Label && doubleclick) {
+        personalmeigara_Label_DblClick();
+        return true;
+    } else if (watched == personalmeigara_Text) {
+        if (doubleclick) {
+            personalmeigara_Text_DblClick();
+            return true;
+        }
+        if (left)
+            personalmeigara_Text_LostFocus();
+    } else if (left) {
+        for (int k = 1; k <= analysis::kBoxCount; ++k)
+            if (watched == parmtext[static_cast<std::size_t>(k - 1)])
+                parmtext_LostFocus(k);
     }
     return QDialog::eventFilter(watched, event);
 }

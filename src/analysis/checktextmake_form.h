@@ -4,7 +4,10 @@
 #pragma once
 
 #include <array>
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include <QDialog>
 
@@ -77,6 +80,19 @@ public:
     void Command4_Click();
     void analysismeigara_Text_DblClick();
     void analysismeigara_Text_LostFocus();
+    // The operator and function lists, the number box and the parameter boxes (k = 1 to 4).
+    void operatorlist_Click(analysis::OperatorList which);
+    void suuchitext_Click();
+    void suuchitext_LostFocus();
+    void parmtext_LostFocus(int k);
+    // The analysis file's own fields.
+    void datetext_DblClick();
+    void datetext_LostFocus(); // also Enter in the box
+    void Label2_DblClick();
+    void directorytext_DblClick();
+    void personalmeigara_Label_DblClick();
+    void personalmeigara_Text_DblClick();
+    void personalmeigara_Text_LostFocus();
 
     // The editor's state as last read from or shown in the controls.
     const analysis::EditorForm& model() const { return form_; }
@@ -95,6 +111,12 @@ private:
     // Mode 0's file dialog after a failed direct write: asks before replacing a file and says when a write
     // fails; false when the user cancelled.
     bool saveasked(const analysis::AnalysisFileFields& fields);
+    // A list file takes the result location's width, a code the date's.
+    void setpersonalwidth();
+    // The open-file dialog of the result location and of the single stock's list file: the chosen path, or
+    // nothing when the user cancelled.
+    std::optional<std::filesystem::path> openasked(
+        std::string_view filter, std::string_view title, const std::filesystem::path& folder);
 
     App& app_;
     analysis::EditorForm form_;

@@ -3,10 +3,14 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <optional>
+#include <span>
 #include <stdexcept>
 #include <utility>
 
 #include "analysis/item_builder.h"
+#include "formula/function_terms.h"
+#include "formula/no_value.h"
 #include "platform/text.h"
 
 namespace analysis {
@@ -42,6 +46,86 @@ void resteditor(ConditionEditor& editor)
     editor.suuchitext.clear();
 }
 
+// The operator lists in their design order, each with the characters that tell its entries apart.
+struct OperatorTable {
+    std::span<const OperatorEntry> entries;
+    std::size_t compared;
+};
+
+OperatorTable operatortable(OperatorList which)
+{
+    switch (which) {
+    case OperatorList::kakkocombo:
+        return { kBraceEntries, 1 };
+    case OperatorList::kankeicombo:
+        return { kRelationEntries, 2 };
+    case OperatorList::ronricombo:
+        return { kLogicTokens, 3 };
+    case OperatorList::sanjyutucombo:
+        return { kArithmeticEntries, 1 };
+    case OperatorList::numfnccombo:
+        return { kFunctionEntries, 3 };
+    }
+    throw std::out_of_range("no such operator list");
+}
+
+constexpr std::array kOperatorLists = { OperatorList::kakkocombo, OperatorList::kankeicombo, OperatorList::ronricombo,
+    OperatorList::sanjyutucombo, OperatorList::numfnccombo };
+
+// The token of the chosen entry, found by its leading characters; empty when nothing is chosen.
+std::string_view operatortoken(const ElementList& list, OperatorList which)
+{
+    const OperatorTable table = operatortable(which);
+    if (list.text().empty())
+        return {};
+    const std::string chosen = platform::left_chars(list.text(), table.compared);
+    for (const OperatorEntry& entry : table.entries)
+        if (platform::left_chars(entry.text, table.compared) == chosen)
+            return entry.token;
+    return {};
+}
+
+// Boxes 1 and 2 emptied under their resting captions, box 2 usable again: an element other than an item needs
+// no box, and boxes 3 and 4 keep what the user typed there.
+void freefirstboxes(ConditionEditor& editor)
+{
+    editor.box(2).enabled = true;
+    editor.box(2).background = BoxBackground::window;
+    for (int k = 1; k <= 2; ++k) {
+        editor.box(k).text.clear();
+        editor.box(k).caption = kRestingCaptions[static_cast<std::size_t>(k - 1)];
+    }
+}
+
+std::string_view trimblanks(std::string_view text)
+{
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+bool acceptedbyrule(const ConditionEditor& editor, int k, const CatalogueEntry& entry, int value)
+{
+    const FieldRule rule = fieldrule(entry, k);
+    switch (rule.kind) {
+    case RuleKind::none:
+        return true;
+    case RuleKind::range:
+        return value >= rule.lo && value <= rule.hi;
+    case RuleKind::offset:
+        return value <= 0;
+    case RuleKind::bounded_offset:
+        // Without a lead period in the box before, the offset has nothing to be bounded by.
+        if (k < 2)
+            return false;
+        if (const std::optional<int> lead = wholenumbervalue(editor.box(k - 1).text))
+            return value <= *lead;
+        return false;
+    }
+    return false;
+}
+
 } // namespace
 
 std::string_view ElementList::text() const
@@ -72,6 +156,9 @@ ConditionEditor::ConditionEditor()
 {
     for (const CatalogueEntry& entry : itemcatalogue())
         bunsekicombo.entries.emplace_back(entry.text);
+    for (OperatorList which : kOperatorLists)
+        for (const OperatorEntry& entry : operatortable(which).entries)
+            list(which).entries.emplace_back(entry.text);
     restcaptions(*this);
 }
 
@@ -83,6 +170,23 @@ const ParameterBox& ConditionEditor::box(int k) const
 }
 
 ParameterBox& ConditionEditor::box(int k) { return const_cast<ParameterBox&>(std::as_const(*this).box(k)); }
+
+ElementList& ConditionEditor::list(OperatorList which)
+{
+    switch (which) {
+    case OperatorList::kakkocombo:
+        return kakkocombo;
+    case OperatorList::kankeicombo:
+        return kankeicombo;
+    case OperatorList::ronricombo:
+        return ronricombo;
+    case OperatorList::sanjyutucombo:
+        return sanjyutucombo;
+    case OperatorList::numfnccombo:
+        return numfnccombo;
+    }
+    throw std::out_of_range("no such operator list");
+}
 
 void bunsekicombo_Click(ConditionEditor& editor)
 {
@@ -122,6 +226,53 @@ void selectitem(ConditionEditor& editor, int index)
 {
     editor.bunsekicombo.index = index;
     bunsekicombo_Click(editor);
+}
+
+void parmtext_LostFocus(ConditionEditor& editor, int k)
+{
+    std::string& text = editor.box(k).text;
+    if (k == editor.parmcount && isoffsetkeyword(text))
+        return;
+    const std::optional<int> value = wholenumbervalue(text);
+    const CatalogueEntry* entry = findcatalogueentry(editor.bunsekicombo.text());
+    if (!value || entry == nullptr || !acceptedbyrule(editor, k, *entry, *value)) {
+        text.clear();
+        return;
+    }
+    text = std::to_string(*value);
+}
+
+void operatorlist_Click(ConditionEditor& editor, OperatorList which)
+{
+    const int chosen = editor.list(which).index;
+    freefirstboxes(editor);
+    // Clearing the item list from code does not reset the boxes as its handler would: boxes 3 and 4 stay.
+    editor.bunsekicombo.index = kNoSelection;
+    for (OperatorList other : kOperatorLists)
+        editor.list(other).index = kNoSelection;
+    editor.suuchitext.clear();
+    editor.list(which).index = chosen;
+    editor.pendingtext = operatortoken(editor.list(which), which);
+}
+
+void suuchitext_Click(ConditionEditor& editor)
+{
+    freefirstboxes(editor);
+    editor.bunsekicombo.index = kNoSelection;
+    for (OperatorList other : kOperatorLists)
+        editor.list(other).index = kNoSelection;
+}
+
+void suuchitext_LostFocus(ConditionEditor& editor)
+{
+    try {
+        formula::tolong(trimblanks(editor.suuchitext));
+        editor.pendingtext = editor.suuchitext + " ";
+    } catch (const formula::NotANumber&) {
+        editor.pendingtext.clear();
+    } catch (const std::overflow_error&) {
+        editor.pendingtext.clear();
+    }
 }
 
 PressOutcome Command1_Click(ConditionEditor& editor)

@@ -61,6 +61,63 @@ struct ConditionText {
     void selectend();
 };
 
+// The operator and function lists of the frame 演算子／関数. Each entry's token is found by its first `compared`
+// characters.
+enum class OperatorList : std::uint8_t {
+    kakkocombo, // braces
+    kankeicombo, // relational operators
+    ronricombo, // logical operators
+    sanjyutucombo, // arithmetic operators
+    numfnccombo, // numeric functions
+};
+
+struct OperatorEntry {
+    std::string_view text; // as the list shows it
+    std::string_view token; // what 項目確定 inserts
+};
+
+inline constexpr std::array<OperatorEntry, 2> kBraceEntries = { {
+    { "{（左カッコ）", "{ " },
+    { "}（右カッコ）", "} " },
+} };
+inline constexpr std::array<OperatorEntry, 6> kRelationEntries = { {
+    { "= （等しい）", "= " },
+    { "<>（等しくない）", "<> " },
+    { "< （小さい）", "< " },
+    { "<=（小さいか等しい）", "<= " },
+    { "> （大きい）", "> " },
+    { ">=（大きいか等しい）", ">= " },
+} };
+// A logical operator ends its line, so that every term of a condition starts one.
+inline constexpr std::array<OperatorEntry, 3> kLogicTokens = { {
+    { "And（かつ）", "And\r\n" },
+    { "Or （または）", "Or\r\n" },
+    { "Not（否定）", "Not\r\n" },
+} };
+inline constexpr std::array<OperatorEntry, 7> kArithmeticEntries = { {
+    { "^  （べき乗）", "^ " },
+    { "*  （乗算）", "* " },
+    { "/  （除算）", "/ " },
+    { "\\  （整数の除算）", "\\ " },
+    { "Mod（除算の余り）", "Mod " },
+    { "+  （加算）", "+ " },
+    { "-  （減算）", "- " },
+} };
+// A function token is applied by "?" to the operand the user writes after it.
+inline constexpr std::array<OperatorEntry, 11> kFunctionEntries = { {
+    { "Abs（絶対値）", "Ａｂｓ()? " },
+    { "Atn（アークタンジェント）", "Ａｔｎ()? " },
+    { "Cos（コサイン）", "Ｃｏｓ()? " },
+    { "Exp（指数関数）", "Ｅｘｐ()? " },
+    { "Fix（整数値）", "Ｆｉｘ()? " },
+    { "Int（整数値２）", "Ｉｎｔ()? " },
+    { "Log（自然対数）", "Ｌｏｇ()? " },
+    { "Sgn（符号）", "Ｓｇｎ()? " },
+    { "Sin（サイン）", "Ｓｉｎ()? " },
+    { "Sqr（平方根）", "Ｓｑｒ()? " },
+    { "Tan（タンジェント）", "Ｔａｎ()? " },
+} };
+
 // The state of checktextmake_Form that the element builder reads and writes. A new one is made each time the
 // editor opens, so pendingtext is empty then.
 struct ConditionEditor {
@@ -82,6 +139,7 @@ struct ConditionEditor {
     // Box k, 1 to 4; throws std::out_of_range for any other k.
     ParameterBox& box(int k);
     const ParameterBox& box(int k) const;
+    ElementList& list(OperatorList which);
 };
 
 // The selection handling of the item list: pendingtext becomes the marker, the four boxes are enabled and
@@ -95,6 +153,27 @@ void bunsekicombo_Click(ConditionEditor& editor);
 // Chooses entry `index` of the item list (kNoSelection clears it) and runs its selection handling, as a choice by
 // the user does.
 void selectitem(ConditionEditor& editor, int index);
+
+// A parameter box losing the focus: box k (1 to 4) keeps an offset keyword when it is box parmcount, and
+// otherwise keeps its text only as the whole number it rounds to (blanks trimmed, halves to even, -32768 to
+// 32767) and only when the chosen item's rule for the box accepts that number; every other text, a number under
+// a text that is no item among them, is emptied. A bounded offset whose box before it is empty or not a number
+// is emptied too. Writes box k alone; throws std::out_of_range for any other k.
+void parmtext_LostFocus(ConditionEditor& editor, int k);
+
+// A choice in an operator or function list: box 2 enabled with the window background, boxes 1 and 2 emptied
+// under their resting captions (boxes 3 and 4 stay as they are), the item list, the other four lists and the
+// number box cleared, the list's own choice kept, and pendingtext set last to the chosen entry's token (empty
+// when nothing is chosen).
+void operatorlist_Click(ConditionEditor& editor, OperatorList which);
+
+// A click into the number box: box 2 enabled, boxes 1 and 2 emptied under their resting captions, every list's
+// choice cleared. The number box and pendingtext stay.
+void suuchitext_Click(ConditionEditor& editor);
+
+// The number box losing the focus: pendingtext becomes its text as typed and one blank when the text (blanks
+// trimmed) converts to a 32-bit whole number, a fraction rounded for the test alone; otherwise it is empty.
+void suuchitext_LostFocus(ConditionEditor& editor);
 
 // What a press of 項目確定 did.
 enum class PressResult : std::uint8_t {

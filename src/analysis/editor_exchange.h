@@ -61,6 +61,10 @@ struct EditorExchange {
     OriginalExchange original;
     SimExchange sim;
     ComplexExchange complex;
+    // Not handed in: the editor's answer to its extra-output question, kept from one opening to the next for the
+    // whole run. True: the result location names an extra result file, picked with a file dialog; false: a
+    // folder, picked with the folder chooser.
+    bool extra_output_file = false;
 };
 
 } // namespace analysis

@@ -112,7 +112,7 @@ void logicfilter(ConditionEditor& editor, int kind)
     editor.ronricombo.index = kNoSelection;
     if (!validkind(kind))
         return;
-    for (std::string_view entry : kLogicEntries)
+    for (const auto& [entry, token] : kLogicTokens)
         if (kind == static_cast<int>(SeriesKind::simulation) || platform::left_chars(entry, kLogicPrefixChars) != "Not")
             editor.ronricombo.entries.emplace_back(entry);
 }

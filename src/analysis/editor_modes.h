@@ -32,9 +32,6 @@ enum class EditMode : int {
 // The series kinds that itemlistfilter and logicfilter take.
 enum class SeriesKind : int { analysis_file = 0, daily = 1, weekly = 2, monthly = 3, spread = 4, simulation = 5 };
 
-// The design entries of ronricombo.
-inline constexpr std::array<std::string_view, 3> kLogicEntries = { "And（かつ）", "Or （または）", "Not（否定）" };
-
 // The window caption of a mode.
 std::string_view modecaption(EditMode mode);
 

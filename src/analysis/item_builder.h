@@ -9,9 +9,8 @@
 
 namespace analysis {
 
-// The catalogue entry of the builder's row for the item, found by exact comparison; nullptr when the builder has
-// no row for it. Rows exist for the daily items of the chart stock, the spread items, ランキング順位, the trade
-// values and 日付.
+// The catalogue entry of the builder's row for the item, found by exact comparison (width and case count);
+// nullptr for a text outside the catalogue.
 const CatalogueEntry* builderrow(std::string_view item);
 
 // The term of a row with box count n = row.parmcount: the function name, then one blank when n is 0, else "(",

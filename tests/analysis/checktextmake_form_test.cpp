@@ -7,9 +7,11 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
@@ -25,12 +27,14 @@
 #include "app/app.h"
 #include "chart/chart_form.h"
 #include "config/folders.h"
+#include "lists/calendar_form.h"
 #include "lists/input_brand_form.h"
 #include "lists/meigaraselect2_form.h"
 #include "lists/mnu_form.h"
 #include "platform/date.h"
 #include "platform/files.h"
 #include "platform/qt/window_registry.h"
+#include "shell/dirset_form.h"
 #include "shell/mdi_form.h"
 #include "support/db_builder.h"
 #include "support/fixed_clock.h"
@@ -66,6 +70,7 @@ struct EditorProgram {
         chart::registerchartform(app, windows, main->mdiArea());
         lists::registermnuform(app, windows, main->mdiArea());
         lists::registerpickerforms(app, windows);
+        lists::registercalendarform(app, windows);
         analysis::registerchecktextmakeform(app, windows);
         main->show();
         EXPECT_EQ(main->MDIForm_Load(""), shell::StartupResult::Ready) << testing::PrintToString(prompter.texts());
@@ -113,11 +118,14 @@ struct EditorProgram {
     std::filesystem::path results = dir / "results";
 };
 
-// Answers the save dialog each time it shows: with the paths in turn, an empty one cancelling it.
+// Answers the save dialog (or the file dialog of another title) each time it shows: with the paths in turn, an
+// empty one cancelling it.
 class SaveDialogAnswers {
 public:
-    explicit SaveDialogAnswers(std::vector<std::filesystem::path> paths)
+    explicit SaveDialogAnswers(
+        std::vector<std::filesystem::path> paths, std::string title = "株価分析ファイルを指定する")
         : paths_(std::move(paths))
+        , title_(std::move(title))
     {
         QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
         timer_.start(5);
@@ -135,7 +143,7 @@ private:
             dialog->reject();
             return;
         }
-        EXPECT_EQ(dialog->windowTitle().toStdString(), "株価分析ファイルを指定する");
+        EXPECT_EQ(dialog->windowTitle().toStdString(), title_);
         const std::filesystem::path& path = paths_[next_++];
         if (path.empty()) {
             dialog->reject();
@@ -147,9 +155,39 @@ private:
     }
 
     std::vector<std::filesystem::path> paths_;
+    std::string title_;
     std::size_t next_ = 0;
     QTimer timer_;
 };
+
+void doubleclick(QWidget* widget)
+{
+    QMouseEvent event(QEvent::MouseButtonDblClick, QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+        Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+void click(QWidget* widget)
+{
+    QMouseEvent event(QEvent::MouseButtonPress, QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+        Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+// The focus moving on from the box to another control of the window.
+void leave(QWidget* widget)
+{
+    QFocusEvent leaving(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(widget, &leaving);
+}
+
+void choose(QComboBox* list, const char* entry)
+{
+    const int index = list->findText(QString::fromUtf8(entry));
+    ASSERT_GE(index, 0) << entry;
+    list->setCurrentIndex(index);
+    emit list->activated(index);
+}
 
 std::string text(const QLineEdit* box) { return box->text().toStdString(); }
 
@@ -459,4 +497,181 @@ TEST(ConditionEditorWindow, TheSecondStockBoxTakesATypedOrPickedCode)
         w.analysismeigara_Text_DblClick();
         EXPECT_EQ(text(w.analysismeigara_Text), "AAPL");
     }));
+}
+
+TEST(ConditionEditorWindow, OperatorsNumbersAndCheckedBoxesBuildTheCondition)
+{
+    EditorProgram p;
+    p.app.editing.edit_mode = static_cast<int>(EditMode::simulation);
+    EXPECT_TRUE(p.edit([&](checktextmake_Form& w) {
+        // The simulation loader leaves one blank after the (empty) condition, with the caret after it.
+        const std::string loaded = w.CheckRichTextBox->toPlainText().toStdString();
+        choose(w.bunsekicombo, "移動平均");
+        struct Case {
+            const char* typed;
+            const char* kept;
+        };
+        for (const Case& c : { Case { "4", "" }, Case { "501", "" }, Case { "25.5", "26" } }) {
+            w.parmtext[0]->setText(c.typed);
+            leave(w.parmtext[0]);
+            EXPECT_EQ(text(w.parmtext[0]), c.kept) << c.typed;
+        }
+        w.parmtext[1]->setText("analysisdate3");
+        leave(w.parmtext[1]);
+        w.Command1->click();
+        choose(w.kankeicombo, "> （大きい）");
+        w.Command1->click();
+        w.suuchitext->setText("2.5");
+        leave(w.suuchitext);
+        w.Command1->click();
+        choose(w.ronricombo, "Or （または）");
+        w.Command1->click();
+        choose(w.numfnccombo, "Abs（絶対値）");
+        w.Command1->click();
+        EXPECT_EQ(w.CheckRichTextBox->toPlainText().toStdString(),
+            loaded + "移動平均(26,analysisdate3) > 2.5 Or\nＡｂｓ()? ");
+
+        // An operator choice clears the number box and the first two boxes, and keeps boxes 3 and 4.
+        choose(w.bunsekicombo, "かぎ足値");
+        for (int k = 0; k < 4; ++k)
+            w.parmtext[static_cast<std::size_t>(k)]->setText(QString::number(k + 1));
+        w.suuchitext->setText("7");
+        choose(w.sanjyutucombo, "Mod（除算の余り）");
+        EXPECT_EQ(w.bunsekicombo->currentIndex(), -1);
+        EXPECT_EQ(text(w.suuchitext), "");
+        EXPECT_EQ(text(w.parmtext[0]), "");
+        EXPECT_EQ(text(w.parmtext[2]), "3");
+        EXPECT_EQ(text(w.parmtext[3]), "4");
+        EXPECT_TRUE(w.parmtext[1]->isEnabled());
+        // Clicking into the number box keeps the operator pending until the box is left.
+        click(w.suuchitext);
+        EXPECT_EQ(w.sanjyutucombo->currentIndex(), -1);
+        w.Command1->click();
+        EXPECT_TRUE(w.CheckRichTextBox->toPlainText().endsWith(QStringLiteral("Mod ")));
+        choose(w.kakkocombo, "{（左カッコ）");
+        w.Command3->click();
+    }));
+    // What was pending when the editor closed is not inserted at the next opening.
+    EXPECT_TRUE(p.edit([&](checktextmake_Form& w) {
+        const QString loaded = w.CheckRichTextBox->toPlainText();
+        w.Command1->click();
+        EXPECT_EQ(w.CheckRichTextBox->toPlainText(), loaded);
+    }));
+    EXPECT_TRUE(p.prompter.shown().empty()) << testing::PrintToString(p.prompter.texts());
+}
+
+TEST(ConditionEditorWindow, TheAnalysisFileFieldsAskTheirQuestionsAndPick)
+{
+    EditorProgram p;
+    const std::filesystem::path file = p.dir / "analysis.txt";
+    platform::write_text_lines(file, p.eightlines());
+    p.app.editing.file.edit_analysis_file = file.string();
+
+    // Yes to the result location's question: its double click asks for an extra result file.
+    p.prompter.answer(platform::Answer::Yes);
+    p.prompter.answer(platform::Answer::No);
+    EXPECT_TRUE(p.edit([&](checktextmake_Form& w) {
+        doubleclick(w.Label2);
+        EXPECT_EQ(text(w.directorytext), p.location("out.txt")) << "the answer leaves the field";
+        {
+            SaveDialogAnswers dialog({ p.results / "extra.txt", {} }, "分析結果ファイル");
+            doubleclick(w.directorytext);
+            EXPECT_EQ(text(w.directorytext), p.location("extra.txt"));
+            doubleclick(w.directorytext);
+            EXPECT_EQ(text(w.directorytext), p.location("extra.txt")) << "a cancelled dialog leaves the field";
+            EXPECT_EQ(dialog.answered(), 2U);
+        }
+
+        // The single stock: No keeps the code caption; a code must be in the master, upper-cased.
+        doubleclick(w.personalmeigara_Label);
+        EXPECT_EQ(w.personalmeigara_Label->text().toStdString(), "個別分析銘柄コード：");
+        EXPECT_EQ(text(w.personalmeigara_Text), "/tmp/list.txt") << "the switch leaves the text";
+        struct Case {
+            const char* typed;
+            const char* kept;
+        };
+        const std::string workstock = p.app.db.work_slot.code;
+        for (const Case& c : { Case { "ibm", "IBM" }, Case { "msft", "" }, Case { "123", "" } }) {
+            w.personalmeigara_Text->setText(c.typed);
+            leave(w.personalmeigara_Text);
+            EXPECT_EQ(text(w.personalmeigara_Text), c.kept) << c.typed;
+        }
+        EXPECT_EQ(p.app.db.work_slot.code, workstock) << "checking a code leaves the working stock";
+        whenopen<meigaraselect2_Form>([](meigaraselect2_Form& search) {
+            search.Text1->setText("aapl");
+            search.Command1_Click();
+            search.Command4_Click();
+        });
+        doubleclick(w.personalmeigara_Text);
+        EXPECT_EQ(text(w.personalmeigara_Text), "AAPL");
+
+        // The date: letters are emptied on Enter, a date stays, the calendar puts its pick.
+        w.datetext->setText("abc");
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(w.datetext, &enter);
+        EXPECT_EQ(text(w.datetext), "");
+        w.datetext->setText("2020/1/9");
+        leave(w.datetext);
+        EXPECT_EQ(text(w.datetext), "2020/1/9");
+        whenopen<calendar_Form>([](calendar_Form& calendar) { calendar.Command2_Click(); });
+        doubleclick(w.datetext);
+        EXPECT_EQ(text(w.datetext), "2020/1/9") << "a cancelled calendar leaves the field";
+        whenopen<calendar_Form>([](calendar_Form& calendar) { calendar.Command1_Click(); });
+        doubleclick(w.datetext);
+        EXPECT_EQ(text(w.datetext), p.app.lists.calendar_date);
+        EXPECT_TRUE(platform::parsedate(text(w.datetext)).has_value());
+        w.Command3->click();
+    }));
+    EXPECT_TRUE(p.app.editing.extra_output_file);
+
+    // The answer holds for the next opening; No turns the double click back to the folder chooser. A list file's
+    // path keeps its case.
+    p.prompter.answer(platform::Answer::Yes);
+    p.prompter.answer(platform::Answer::No);
+    EXPECT_TRUE(p.edit([&](checktextmake_Form& w) {
+        {
+            SaveDialogAnswers dialog({ {} }, "分析結果ファイル");
+            doubleclick(w.directorytext);
+            EXPECT_EQ(dialog.answered(), 1U);
+        }
+        doubleclick(w.personalmeigara_Label);
+        EXPECT_EQ(w.personalmeigara_Label->text().toStdString(), "個別分析銘柄ファイル：");
+        w.personalmeigara_Text->setText("/home/u/Lists/Tech.txt");
+        leave(w.personalmeigara_Text);
+        EXPECT_EQ(text(w.personalmeigara_Text), "/home/u/Lists/Tech.txt");
+
+        doubleclick(w.Label2);
+        whenopen<dirset_Form>([&](dirset_Form& chooser) {
+            chooser.Text1->setText(QString::fromStdString(p.results.string()));
+            chooser.Command1_Click();
+        });
+        doubleclick(w.directorytext);
+        EXPECT_EQ(text(w.directorytext), p.location());
+        w.Command2->click();
+        EXPECT_FALSE(w.isVisible());
+    }));
+    EXPECT_FALSE(p.app.editing.extra_output_file);
+    const std::vector<std::string> written = *platform::read_text_lines(file);
+    EXPECT_EQ(written[1], "分析結果格納場所：" + p.location());
+    EXPECT_EQ(written[6], "個別分析銘柄ファイル：/home/u/Lists/Tech.txt");
+    // Only the questions were shown.
+    EXPECT_EQ(p.prompter.shown().size(), 4U) << testing::PrintToString(p.prompter.texts());
+}
+
+TEST(ConditionEditorWindow, HelpOpensTheHelpFileInEveryModeOfTheTable)
+{
+    EditorProgram p;
+    p.app.shell.help_file = (p.dir / "Help" / "vemohelp.hlp").string();
+    for (int mode : { 0, 4, 5, 8, 9 }) {
+        p.prompter.clear();
+        p.app.editing.edit_mode = mode;
+        EXPECT_TRUE(p.edit([&](checktextmake_Form& w) { w.Command4->click(); })) << mode;
+        if (mode == 9) {
+            EXPECT_TRUE(p.prompter.shown().empty()) << "a mode outside the table opens no help";
+            continue;
+        }
+        ASSERT_EQ(p.prompter.shown().size(), 1U) << mode;
+        EXPECT_EQ(
+            p.prompter.shown()[0].text, "ヘルプファイルがインストールされていません。\r\n" + p.app.shell.help_file);
+    }
 }
