@@ -9,11 +9,13 @@
 
 #include "analysis/definition_file.h"
 #include "analysis/screening_run.h"
+#include "chart/slots.h"
 #include "platform/date.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "store/lists.h"
 #include "store/master.h"
+#include "store/series.h"
 #include "support/db_builder.h"
 #include "support/scripted_prompter.h"
 #include "support/scripted_windows.h"
@@ -186,6 +188,52 @@ TEST_F(ScreeningRun, EachMarketTakesItsListingOrKindCode)
         ASSERT_EQ(r.outcome, ScreeningResult::Outcome::Done) << c.market << ": " << r.reason;
         EXPECT_EQ(hitcodes(r), c.hits) << c.market << " deleteshow " << c.deleteshow;
     }
+}
+
+TEST_F(ScreeningRun, TheSecondStockIsTheGivenCodeOrElseTheIndex)
+{
+    build();
+    // Closes on the last day: AAA 12.5, BBB 40, CCC 7.25, DDD 8, EEE 9, FFF 111 and ^DJI 117 (the builder's
+    // pattern at their records 7 and 9); GGG has no data.
+    const struct {
+        const char* condition;
+        const char* second;
+        std::vector<std::string> hits;
+    } cases[] = {
+        { "終値(0)<第二銘柄終値(0)", "", { "AAA", "BBB", "CCC", "DDD", "EEE", "FFF" } },
+        { "終値(0)>第二銘柄終値(0)", "CCC", { "AAA", "BBB", "DDD", "EEE", "FFF", "^DJI" } },
+    };
+    for (const auto& c : cases) {
+        Fields f;
+        f.condition = c.condition;
+        f.second = c.second;
+        f.location = folderlocation();
+        const ScreeningResult r = run(writefile(f));
+        ASSERT_EQ(r.outcome, ScreeningResult::Outcome::Done) << r.reason;
+        EXPECT_EQ(hitcodes(r), c.hits) << c.condition << " with " << c.second;
+    }
+}
+
+TEST_F(ScreeningRun, AnAnalysisDateKeywordReadsTheWalkedStocksCachedHit)
+{
+    build();
+    store::Database index = db;
+    std::string code = "^DJI";
+    ASSERT_NE(chart::findworkmeigara(index, code), store::kNoValue);
+    index.cur_slot = index.work_slot;
+    store::loadpriceseries(index, options, index.cur_slot.record, 1e9);
+    analysiscachereset(cache, db, options.system_dir);
+    write_bytes(dir.path() / "hits.txt", "AAA,ALPHA,101,2020/02/07\r\n");
+    ASSERT_EQ(analysiscachefill(cache, index, options.system_dir, dir.path() / "hits.txt", 2).stocks, 1);
+
+    // AAA closes at 101 on Friday 2020/02/07 (the builder's pattern at its record 2), three bars before the
+    // analysis date, although the run's series ends two days before the newest.
+    Fields f;
+    f.condition = "終値(analysisdate2)=101";
+    f.location = folderlocation();
+    const ScreeningResult r = run(writefile(f), "2020/02/12");
+    ASSERT_EQ(r.outcome, ScreeningResult::Outcome::Done) << r.reason;
+    EXPECT_EQ(hitcodes(r), std::vector<std::string> { "AAA" });
 }
 
 TEST_F(ScreeningRun, AWeekendDateRunsOnThePreviousTradingDay)
