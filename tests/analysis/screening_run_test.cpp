@@ -377,6 +377,19 @@ TEST_F(ScreeningRun, AMalformedAnalysisFileGivesItsReasonAndWritesNothing)
     EXPECT_TRUE(filesin(results()).empty());
 }
 
+TEST_F(ScreeningRun, LinesAfterTheEighthAreNotRead)
+{
+    build();
+    Fields f;
+    f.location = folderlocation();
+    auto lines = *platform::read_text_lines(writefile(f));
+    lines.push_back("no key here：at：all");
+    platform::write_text_lines(dir.path() / "nine.chk", lines);
+    const ScreeningResult r = run(dir.path() / "nine.chk");
+    ASSERT_EQ(r.outcome, ScreeningResult::Outcome::Done) << r.reason;
+    EXPECT_EQ(r.hits, 5);
+}
+
 TEST_F(ScreeningRun, ResultFileNameReadsTheLocationAlone)
 {
     build();
