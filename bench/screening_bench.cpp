@@ -1,0 +1,95 @@
+// The screening run over the generated 8,000 × 2,500 market at the newest bar with a daily-only condition (close
+// above its 25-day average, volume above twice the average of the five days before, RSI below 70): the analysis
+// file read, every stock loaded and evaluated, both result files written, then one analysis-date cache slot
+// filled from the extra result file. Reported beside the read-ahead floor measured in the same run (every
+// stock's daily bars read once); the aim is under 0.5 s.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+
+#include "analysis/analysis_cache.h"
+#include "analysis/screening_run.h"
+#include "chart/slots.h"
+#include "generated_market.h"
+#include "platform/date.h"
+#include "platform/files.h"
+#include "read_ahead_floor.h"
+#include "store/series.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kCondition = "終値(0)>移動平均(25,0)and出来高(0)>出来高合計(5,-1)/5*2andＲＳＩ(14,0)<70";
+
+struct Market : benchdata::GeneratedMarket {
+    fs::path folder = fs::temp_directory_path() / "porukana-bench-screening";
+    store::Database index; // the index's full series, which the cache is filled against
+
+    Market()
+        : index(db)
+    {
+        std::string code = "^DJI";
+        if (chart::findworkmeigara(index, code) == store::kNoValue)
+            std::abort();
+        index.cur_slot = index.work_slot;
+        store::loadpriceseries(index, options, index.cur_slot.record, 1e9);
+    }
+
+    // An empty result folder and the analysis file of the newest day.
+    fs::path fresh()
+    {
+        fs::remove_all(folder);
+        fs::create_directories(folder / "res");
+        const std::string date
+            = platform::formatdate(index.daily_bars[static_cast<std::size_t>(index.daily_count)].date);
+        const fs::path file = folder / "bench.chk";
+        platform::write_text_lines(file,
+            { "タイトル：bench", "分析結果格納場所：" + (folder / "res").string() + "\\extra.txt", "分析日付：" + date,
+                "分析上場市場：全銘柄", std::string("分析項目：") + kCondition, "第二銘柄コード：",
+                "個別分析銘柄コード：", "分析結果最新日情報：1" });
+        return file;
+    }
+};
+
+Market& market()
+{
+    static Market m;
+    return m;
+}
+
+double seconds(std::chrono::steady_clock::time_point from)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
+void BM_ScreeningRun(benchmark::State& state)
+{
+    Market& m = market();
+    state.SetLabel("whole market, newest bar, aim 0.5 s");
+    const double floor = benchdata::readaheadfloor(m, false, 2);
+    double run = 0;
+    int hits = 0;
+    for (auto _ : state) {
+        const fs::path file = m.fresh();
+        analysis::AnalysisCache cache;
+        analysis::ScreeningState screening;
+        const analysis::ScreeningJob job(m.db, m.options, cache);
+        const auto start = std::chrono::steady_clock::now();
+        const analysis::ScreeningResult result = analysis::analysisrun(job, screening, file, "");
+        analysis::analysiscachereset(cache, m.db, m.folder);
+        analysis::analysiscachefill(cache, m.index, m.folder, m.folder / "res" / "extra.txt", 1);
+        run = seconds(start);
+        if (result.outcome != analysis::ScreeningResult::Outcome::Done)
+            state.SkipWithError(result.reason.c_str());
+        hits = result.hits;
+    }
+    state.counters["seconds"] = run;
+    state.counters["floor_seconds"] = floor;
+    state.counters["ratio_to_floor"] = run / floor;
+    state.counters["hits"] = hits;
+}
+BENCHMARK(BM_ScreeningRun)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace

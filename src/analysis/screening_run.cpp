@@ -1,0 +1,484 @@
+// The screening run: the analysis file read, the stocks walked on a store of the run's own, the result files.
+#include "analysis/screening_run.h"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <set>
+#include <system_error>
+
+#include "analysis/definition_file.h"
+#include "chart/slots.h"
+#include "formula/builtins.h"
+#include "formula/condition.h"
+#include "formula/context.h"
+#include "formula/series_needs.h"
+#include "platform/date.h"
+#include "platform/failure_text.h"
+#include "platform/file_transaction.h"
+#include "platform/files.h"
+#include "platform/text.h"
+#include "store/lookups.h"
+#include "store/series.h"
+#include "store/series_reader.h"
+#include "store/stock_list_text.h"
+#include "store/text_helpers.h"
+
+namespace analysis {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kPathSeparator = '\\';
+constexpr std::size_t kMaxLocationPieces = 10;
+constexpr int kAllLines = 8;
+constexpr int kLocationLine = 2;
+constexpr int kDateLine = 3;
+constexpr int kMarketLine = 4;
+constexpr int kSingleStockLine = 7;
+constexpr int kLastKindMarket = 3; // markets 1..3 are listing codes, 4..7 kind codes 1..4
+constexpr std::size_t kCodeWidth = 8;
+constexpr int kFullPercent = 100;
+constexpr std::string_view kTitleHead = "T:";
+constexpr std::string_view kDateHead = "D:";
+
+std::vector<std::string> splitat(std::string_view text, std::string_view separator)
+{
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t found = text.find(separator, start);
+        if (found == std::string_view::npos) {
+            pieces.emplace_back(text.substr(start));
+            return pieces;
+        }
+        pieces.emplace_back(text.substr(start, found - start));
+        start = found + separator.size();
+    }
+}
+
+// A path written with "\" as this system's path.
+fs::path nativepath(std::string_view text)
+{
+    std::string native(text);
+    std::replace(native.begin(), native.end(), kPathSeparator, '/');
+    return native.empty() ? fs::path("/") : fs::path(native);
+}
+
+std::string linefault(const fs::path& path, int line)
+{
+    return "分析ファイル：" + path.string() + "の" + std::to_string(line) + "行目（"
+        + std::string(kLineKeys[static_cast<std::size_t>(line - 1)]) + "）が正しくありません。";
+}
+
+// A code as an 8-character field: cut or padded with blanks on the right.
+std::string codefield(std::string_view code)
+{
+    std::string field(code.substr(0, std::min(code.size(), kCodeWidth)));
+    field.resize(kCodeWidth, ' ');
+    return field;
+}
+
+bool isblankline(std::string_view line) { return store::removeblanks(line).empty(); }
+
+const formula::FunctionTable& functions()
+{
+    static const formula::FunctionTable table = [] {
+        formula::FunctionTable t;
+        formula::registerbuiltins(t);
+        return t;
+    }();
+    return table;
+}
+
+std::string encodelines(const std::vector<std::string>& lines)
+{
+    std::string bytes;
+    for (const std::string& line : lines) {
+        bytes += platform::utf8_to_cp932(line);
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+// The run's state for one call.
+class Run {
+public:
+    Run(const ScreeningJob& job, ScreeningResult& result)
+        : job_(job)
+        , result_(result)
+        , own_(std::make_unique<store::Database>(job.db))
+        , run_(*own_)
+        , ctx_(run_, functions())
+        , reader_(job.options.random_dir)
+    {
+        store::SysHeader& h = run_.sys_header;
+        if (job.first_price_file > 0)
+            h.first_price_file = std::clamp(job.first_price_file, h.first_price_file, h.last_price_file);
+        ctx_.stored_days = (h.last_price_file - h.first_price_file) * store::kDaysPerFile + h.last_file_days;
+        ctx_.Vemoinidir = job.Vemoinidir;
+        ctx_.sar_settings = job.sar;
+        ctx_.analysis_daily_count = job.cache.analysis_daily_count;
+        ctx_.analysis_weekly_count = job.cache.analysis_weekly_count;
+        ctx_.analysis_monthly_count = job.cache.analysis_monthly_count;
+    }
+
+    // False when the user stopped the run.
+    bool go(const fs::path& analysis_file, std::string_view date_text, std::string& extra_result_file)
+    {
+        try {
+            walkall(analysis_file, date_text, extra_result_file);
+            return true;
+        } catch (const Stop&) {
+            return false;
+        }
+    }
+
+private:
+    struct Walked {
+        int position = 0; // in stock_table
+        int percent = 0;
+    };
+    struct Stop { };
+
+    void walkall(const fs::path& analysis_file, std::string_view date_text, std::string& extra_result_file)
+    {
+        def_ = readanalysisfile(analysis_file, kAllLines, extra_result_file);
+        result_.title = def_.title;
+        fixdate(date_text.empty() ? def_.date_text : std::string(date_text));
+        const std::vector<Walked> walk = stocks();
+        readextra();
+        caption_ = std::string(kScreeningCaptionHead) + def_.title + "）";
+        show("", 0);
+        condition_.emplace(def_.condition);
+        needs_ = formula::seriesneeds(*condition_);
+        if (needs_.second)
+            choosesecond();
+        for (const Walked& w : walk)
+            examine(w);
+        finish(extra_result_file);
+    }
+
+    void fixdate(const std::string& text)
+    {
+        const std::optional<double> requested = platform::parsedate(store::removeblanks(text));
+        if (!requested)
+            throw ScreeningFailed("分析日付：" + text + "は日付ではありません。");
+        std::string code(kDateIndexCode);
+        if (chart::findworkmeigara(run_, code) == store::kNoValue)
+            throw ScreeningFailed("銘柄コード：" + std::string(kDateIndexCode) + "が見つかりません。");
+        run_.cur_slot = run_.work_slot;
+        store::loaddailybars(run_, job_.options, run_.cur_slot.record, *requested, &reader_);
+        if (run_.daily_count < 1)
+            throw ScreeningFailed("株価データがないため、分析日付を決められません。");
+        date_ = run_.daily_bars[static_cast<std::size_t>(run_.daily_count)].date;
+        result_.analysis_date = date_;
+        date_label_ = std::string(kAnalysisDayLabelHead) + platform::formatdate(date_);
+    }
+
+    // The stocks to examine, in the order of the walk, with the progress each shows.
+    std::vector<Walked> stocks()
+    {
+        std::vector<Walked> walk;
+        std::string personal = def_.personal;
+        if (personal.empty()) {
+            const int count = run_.stock_count;
+            for (int p = 2; p <= count; ++p)
+                walk.push_back({ p, static_cast<int>(static_cast<double>(kFullPercent) * p / count) });
+            return walk;
+        }
+        std::string code = personal;
+        if (store::istickercode(code)) {
+            const int p = store::findstockrecord(run_, code);
+            if (p == store::kNoValue)
+                throw ScreeningFailed("銘柄コード：" + code + "が見つかりません。");
+            walk.push_back({ p, kFullPercent });
+            return walk;
+        }
+        const fs::path list = nativepath(personal);
+        if (!platform::isfile(list))
+            throw ScreeningFailed("個別分析銘柄ファイル：" + list.string() + "が見つかりません。");
+        const std::optional<std::vector<std::string>> lines = platform::read_text_lines(list);
+        if (!lines)
+            throw ScreeningFailed("個別分析銘柄ファイル：" + list.string() + "を読めません。");
+        const store::StockListText text = store::parsestocklist(run_, *lines, store::StockListShape::Stocks);
+        const int count = static_cast<int>(lines->size());
+        std::set<std::string> named;
+        for (const store::StockListEntry& e : text.entries) {
+            if (!e.date)
+                throw ScreeningFailed("個別分析銘柄ファイル：" + list.string() + "の" + std::to_string(e.line)
+                    + "行目の日付が読めません。");
+            if (!e.known) {
+                if (named.insert(e.code).second)
+                    result_.missing_codes.push_back(e.code);
+                continue;
+            }
+            if (job_.date_list_mode && *e.date > date_)
+                continue;
+            walk.push_back({ store::findstockrecord(run_, e.code),
+                static_cast<int>(static_cast<double>(kFullPercent) * e.line / count) });
+        }
+        return walk;
+    }
+
+    // The stock lines of the extra result file, which must hold nothing but a list.
+    void readextra()
+    {
+        if (def_.extra_name.empty())
+            return;
+        extra_path_ = def_.result_folder / def_.extra_name;
+        if (!fs::exists(extra_path_))
+            return;
+        const std::optional<std::vector<std::string>> lines = platform::read_text_lines(extra_path_);
+        if (!lines)
+            throw ScreeningFailed("分析結果ファイル：" + extra_path_.string() + "を読めません。");
+        for (const std::string& line : *lines) {
+            std::string first = store::splitfields(line, ",")[0];
+            if (store::istickercode(first)) {
+                extra_.push_back(line);
+                continue;
+            }
+            if (isblankline(line) || line.starts_with(kTitleHead) || line.starts_with(kDateHead))
+                continue;
+            throw ScreeningFailed("分析結果ファイル：" + extra_path_.string()
+                + "は銘柄リストではないため、書き換えずに分析を終了しました。");
+        }
+    }
+
+    void choosesecond()
+    {
+        std::string code = def_.secondcode.empty() ? std::string(kDateIndexCode) : def_.secondcode;
+        const std::string asked = code;
+        if (chart::findworkmeigara(run_, code) == store::kNoValue)
+            throw ScreeningFailed("第二銘柄コード：" + asked + "が見つかりません。");
+        run_.second_slot = run_.work_slot;
+        second_record_ = run_.second_slot.record;
+    }
+
+    void show(const std::string& code, int percent)
+    {
+        if (job_.progress && job_.progress({ caption_, date_label_, code, std::clamp(percent, 0, kFullPercent) }))
+            throw Stop {};
+    }
+
+    bool taken(const store::StockRec& stock) const
+    {
+        if (stock.deleted != 0 && job_.options.deleteshow_check != 1)
+            return false;
+        if (def_.market == 0)
+            return true;
+        if (def_.market <= kLastKindMarket)
+            return stock.market == def_.market;
+        return stock.kind == def_.market - kLastKindMarket;
+    }
+
+    void examine(const Walked& w)
+    {
+        const store::StockRec& stock = run_.stock_table[static_cast<std::size_t>(w.position)];
+        show(store::removeblanks(stock.code), w.percent);
+        if (!taken(stock) || stock.data_record < 2)
+            return;
+        if (chart::findworkmeigararaw(run_, stock.code) == store::kNoValue)
+            return;
+        run_.cur_slot = run_.work_slot;
+        const AnaDayEntry entry = job_.cache.entry(stock.data_record);
+        for (std::size_t k = 1; k <= kAnalysisSlots; ++k) {
+            ctx_.ana_day_positions1[k] = entry.daily[k];
+            ctx_.ana_day_positions2[k] = entry.weekly[k];
+            ctx_.ana_day_positions3[k] = entry.monthly[k];
+        }
+        store::loadneeded(run_, job_.options, stock.data_record, second_record_, date_, &reader_, needs_);
+        if (!condition_->holds(ctx_))
+            return;
+        const int n = run_.daily_count;
+        if (n < 1)
+            return;
+        const store::Bar& bar = run_.daily_bars[static_cast<std::size_t>(n)];
+        // Without a trade on the analysis date there is no close to buy at.
+        if (bar.date != date_ || !bar.hasdata())
+            return;
+        const std::string line = hitline(stock, bar);
+        hits_.push_back(line);
+        const std::string code = codefield(stock.code);
+        for (std::string& listed : extra_) {
+            if (codefield(store::splitfields(listed, ",")[0]) != code)
+                continue;
+            if (def_.analysisnew == 1)
+                listed = line;
+            return;
+        }
+        extra_.push_back(line);
+    }
+
+    void finish(std::string& extra_result_file)
+    {
+        const std::string tline = std::string(kTitleHead) + def_.title;
+        const std::string dline = std::string(kDateHead) + platform::formatdate(date_);
+        const fs::path dated = def_.result_folder / ("k" + platform::formatdate8(date_) + ".txt");
+        platform::FileTransaction files;
+        if (hits_.empty()) {
+            files.remove(dated);
+        } else {
+            std::vector<std::string> lines { tline, dline };
+            lines.insert(lines.end(), hits_.begin(), hits_.end());
+            files.write(dated, encodelines(lines));
+        }
+        bool kept = false;
+        if (!extra_path_.empty()) {
+            if (extra_.empty()) {
+                files.remove(extra_path_);
+            } else {
+                std::vector<std::string> lines { tline, dline };
+                lines.insert(lines.end(), extra_.begin(), extra_.end());
+                files.write(extra_path_, encodelines(lines));
+                kept = true;
+            }
+        }
+        files.commit();
+        extra_result_file = kept ? def_.extra_result_file : std::string();
+        result_.result_file = hits_.empty() ? fs::path() : dated;
+        result_.hits = static_cast<int>(hits_.size());
+        result_.extra_result_list = extra_;
+    }
+
+    const ScreeningJob& job_;
+    ScreeningResult& result_;
+    std::unique_ptr<store::Database> own_;
+    store::Database& run_;
+    formula::Context ctx_;
+    store::SeriesReader reader_;
+    AnalysisDefinition def_;
+    double date_ = 0;
+    std::string caption_;
+    std::string date_label_;
+    std::optional<formula::Condition> condition_;
+    store::SeriesNeeds needs_;
+    int second_record_ = 0;
+    fs::path extra_path_;
+    std::vector<std::string> extra_;
+    std::vector<std::string> hits_;
+};
+
+} // namespace
+
+AnalysisDefinition readanalysisfile(const fs::path& path, int lines, std::string& extra_result_file)
+{
+    const std::optional<std::vector<std::string>> text = platform::read_text_lines(path);
+    if (!text)
+        throw ScreeningFailed("分析ファイル：" + path.string() + "を読めません。");
+    const int wanted = std::clamp(lines, 1, kAllLines);
+    if (static_cast<int>(text->size()) < wanted)
+        throw ScreeningFailed("分析ファイル：" + path.string() + "は" + std::to_string(text->size())
+            + "行しかありません（" + std::to_string(wanted) + "行必要です）。");
+    AnalysisDefinition def;
+    for (int number = 1; number <= wanted; ++number) {
+        const std::vector<std::string> pieces = splitat((*text)[static_cast<std::size_t>(number - 1)], kKeySeparator);
+        if (pieces.size() != 2)
+            throw ScreeningFailed(linefault(path, number));
+        const std::string& key = pieces[0];
+        const std::string& value = pieces[1];
+        const bool keyok = key == kLineKeys[static_cast<std::size_t>(number - 1)]
+            || (number == kSingleStockLine && key == kSingleStockFileKey);
+        if (!keyok)
+            throw ScreeningFailed(linefault(path, number));
+        switch (number) {
+        case 1:
+            def.title = value;
+            break;
+        case kLocationLine: {
+            const std::vector<std::string> parts = splitat(value, std::string_view(&kPathSeparator, 1));
+            if (parts.size() < 2 || parts.size() > kMaxLocationPieces)
+                throw ScreeningFailed(linefault(path, number));
+            def.extra_name = parts.back();
+            def.extra_result_file = def.extra_name.empty() ? std::string() : value;
+            extra_result_file = def.extra_result_file;
+            const std::string folder = value.substr(0, value.rfind(kPathSeparator));
+            std::error_code error;
+            const fs::path native = nativepath(folder);
+            if (!fs::is_directory(native, error))
+                throw ScreeningFailed("分析結果格納場所：" + folder + "のフォルダがありません。");
+            def.result_folder = native;
+            break;
+        }
+        case kDateLine:
+            def.date_text = value;
+            break;
+        case kMarketLine: {
+            const auto found = std::find(kMarketNames.begin(), kMarketNames.end(), value);
+            if (found == kMarketNames.end())
+                throw ScreeningFailed(linefault(path, number));
+            def.market = static_cast<int>(found - kMarketNames.begin());
+            break;
+        }
+        case 5:
+            def.condition = value;
+            break;
+        case 6:
+            def.secondcode = store::removeblanks(value);
+            break;
+        case kSingleStockLine:
+            def.personal = value;
+            break;
+        default: {
+            const std::string digits = store::removeblanks(value);
+            if (digits.empty() || digits.size() > 1 || digits[0] < '0' || digits[0] > '9')
+                throw ScreeningFailed(linefault(path, number));
+            def.analysisnew = digits[0] - '0';
+            break;
+        }
+        }
+    }
+    return def;
+}
+
+std::string resultfilename(const fs::path& analysis_file, ScreeningState& state)
+{
+    try {
+        readanalysisfile(analysis_file, kLocationLine, state.extra_result_file);
+        return {};
+    } catch (const ScreeningFailed& e) {
+        return e.what();
+    }
+}
+
+std::string hitline(const store::StockRec& stock, const store::Bar& bar)
+{
+    std::string name = store::firstword(stock.name);
+    name = name.substr(0, name.find(','));
+    return store::removeblanks(stock.code) + "," + name + "," + bar.close.to_string() + ","
+        + platform::formatdate(bar.date);
+}
+
+ScreeningResult analysisrun(
+    const ScreeningJob& job, ScreeningState& state, const fs::path& analysis_file, std::string_view date_text)
+{
+    ScreeningResult result;
+    if (state.running) {
+        result.outcome = ScreeningResult::Outcome::Refused;
+        result.reason = "株価チェックは実行中です。";
+        return result;
+    }
+    state.running = true;
+    struct Release {
+        bool& running;
+        ~Release() { running = false; }
+    } release { state.running };
+    try {
+        Run run(job, result);
+        if (!run.go(analysis_file, date_text, state.extra_result_file)) {
+            result.outcome = ScreeningResult::Outcome::Stopped;
+            result.hits = 0;
+            result.result_file.clear();
+        }
+    } catch (const std::runtime_error& e) {
+        // ScreeningFailed, a file that cannot be written (filesystem_error among them) or a load that failed.
+        result.outcome = ScreeningResult::Outcome::Failed;
+        result.reason = platform::failuretext(e);
+        result.hits = 0;
+        result.result_file.clear();
+    }
+    return result;
+}
+
+} // namespace analysis
