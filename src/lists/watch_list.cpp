@@ -186,6 +186,16 @@ AddOutcome personaladd(
     return AddOutcome::Added;
 }
 
+AddOutcome addmeigaralist(WatchContext& c, std::string_view code)
+{
+    const int kind = c.lists.watch.personal_list_kind;
+    if (kind != kWatchSerial && kind != kWatchCompare && kind != kWatchSelected)
+        return AddOutcome::NoList;
+    c.lists.watch.personal_edit_mode = kEditMake;
+    // Dated as a stock list text's entry is, so that a duplicate passes without a word.
+    return personaladd(c, code, "", c.today);
+}
+
 bool personaldelete(WatchContext& c, std::string_view code)
 {
     std::optional<WatchList> list = currentwatch(c.db, c.lists);

@@ -77,6 +77,12 @@ enum class AddOutcome { Added, AlreadyThere, NoList, Full, NotWritten };
 AddOutcome personaladd(
     WatchContext& c, std::string_view code, std::string_view name, std::optional<double> date_from_text = std::nullopt);
 
+// The chart window's one-key add of the chart stock to a work list: personal_list_kind 1 "vemo.swk", 2 "vemo.cwk",
+// 3 "vemo.per" (any other kind does nothing), dated today. A code already listed (compared left-aligned in 8
+// characters) changes nothing and says nothing. The file is rewritten whole through a temporary file, so the
+// header's count never names an entry that is not on disk; a failed write is reported and changes nothing.
+AddOutcome addmeigaralist(WatchContext& c, std::string_view code);
+
 // Removes every entry with the code (compared left-aligned in 8 characters, exactly) and rewrites the file whole
 // in the list's order. The selected stocks are marked modified even when empty. False when the file could not be
 // written (said in a message; list and file unchanged) or there was nothing to do.

@@ -2,6 +2,7 @@
 // reading a stock list text, and the ten-row page.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -474,4 +475,63 @@ TEST_F(WatchListTest, ListFileWriteFailureKeepsTheRevisedList)
     EXPECT_EQ(serialfileput(ctx, "t", "d", dir / "out.txt"), SerialPut::Written);
     EXPECT_EQ(codes(), "");
     EXPECT_TRUE(lists.watch.personal_modified);
+}
+
+namespace {
+
+std::string int16bytes(int v) { return { static_cast<char>(v & 0xff), static_cast<char>((v >> 8) & 0xff) }; }
+
+std::string doublebytes(double d)
+{
+    std::string out(sizeof d, '\0');
+    std::memcpy(out.data(), &d, sizeof d);
+    return out;
+}
+
+} // namespace
+
+TEST_F(WatchListTest, ChartStockAddGoesToTheWorkListOfItsKindByteForByte)
+{
+    struct Case {
+        int kind;
+        const char* file;
+        bool modified; // personal_modified after the add
+    } cases[] = {
+        { kWatchSerial, "vemo.swk", false },
+        { kWatchCompare, "vemo.cwk", false },
+        { kWatchSelected, "vemo.per", true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        testing_support::TempDir folder;
+        store::Database d;
+        ListsState l;
+        l.watch.personal_list_kind = c.kind;
+        l.watch.personal_edit_mode = kEditRevise; // the key sets the work list's mode itself
+        int pos = 4;
+        WatchContext ctx { d, l, folder.path(), prompter, kToday + 0.5, pos };
+        EXPECT_EQ(addmeigaralist(ctx, "AA"), AddOutcome::Added);
+        EXPECT_EQ(addmeigaralist(ctx, "IBM"), AddOutcome::Added);
+        // Equal once padded to 8 characters: a duplicate, without a word.
+        EXPECT_EQ(addmeigaralist(ctx, "AA   "), AddOutcome::AlreadyThere);
+        EXPECT_EQ(addmeigaralist(ctx, "IBM"), AddOutcome::AlreadyThere);
+        const std::string expected = int16bytes(2) + int16bytes(1) + std::string(12, '\0') + "AA      "
+            + doublebytes(kToday) + "IBM     " + doublebytes(kToday);
+        EXPECT_EQ(testing_support::read_bytes(folder / c.file), expected);
+        EXPECT_EQ(l.watch.personal_modified, c.modified);
+        EXPECT_EQ(pos, 0);
+    }
+    EXPECT_TRUE(prompter.shown().empty());
+}
+
+TEST_F(WatchListTest, ChartStockAddWithNoWorkListKindDoesNothing)
+{
+    for (int kind : { kWatchPick, 4, -1 }) {
+        lists.watch.personal_list_kind = kind;
+        WatchContext c = context();
+        EXPECT_EQ(addmeigaralist(c, "IBM"), AddOutcome::NoList) << kind;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    EXPECT_EQ(position, 5);
+    EXPECT_TRUE(db.per_list.size() <= 1);
 }
