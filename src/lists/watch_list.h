@@ -98,6 +98,14 @@ bool personalsave(WatchContext& c, std::string_view code, double date);
 // first code that cannot be added for lack of room or a failed write.
 void personalfileread(WatchContext& c, const std::filesystem::path& path);
 
+// Reads a consecutive-display (kind 1) or comparison (kind 2) file into the list that its revision edits
+// (serial_stock_list or compare_stock_list, with the file's title and date texts): each known stock, or each pair
+// whose two codes the master holds, dated from the file (a pair only when it gives both dates, else 0).
+// Codes are looked up without moving any stock slot, and codes the master lacks are skipped without a word, since
+// the editor shows the list that is left. Only the first kMaxWatchEntries entries fit; a longer file is said so
+// once. A missing or unreadable file is reported with its path and leaves the list as it was (false).
+bool revisionfileread(WatchContext& c, int kind, const std::filesystem::path& path);
+
 enum class SerialPut { Written, NothingToWrite, Refused, NotWritten };
 
 // Writes the current consecutive-display (personal_list_kind 1) or comparison (2) list to `path` as a stock list

@@ -535,3 +535,61 @@ TEST_F(WatchListTest, ChartStockAddWithNoWorkListKindDoesNothing)
     EXPECT_EQ(position, 5);
     EXPECT_TRUE(db.per_list.size() <= 1);
 }
+
+TEST_F(WatchListTest, RevisionReadSkipsUnknownCodesSilentlyAndLeavesTheChartSlot)
+{
+    lists_testing::samplemarket().write(dir.path());
+    lists_testing::loadmarket(db, dir.path());
+    db.cur_slot.code = padded("KO");
+    db.cur_slot.name = "COCA";
+    const double jan15 = platform::makedate(2024, 1, 15);
+    const double feb1 = platform::makedate(2024, 2, 1);
+    struct Case {
+        const char* name;
+        int kind;
+        std::vector<std::string> lines;
+        std::vector<store::WatchRec> entries;
+    } cases[] = {
+        { "stocks", kWatchSerial,
+            { "T:Weekly,x", "D:2024/03/01", "aapl,APPLE,,2024/01/15", "NOPE,X,,2024/01/15", "1A,X", "KO,COCA",
+                "BRK.B,B,,not a date" },
+            { {}, { "AAPL", jan15 }, { "KO", 0 }, { "BRK.B", 0 } } },
+        { "pairs", kWatchCompare,
+            { "T:Weekly,x", "D:2024/03/01", "AA,A,KO,K,2024/01/15,2024/02/01", "AA,A,NOPE,N,2024/01/15,2024/02/01",
+                "AA,A,KO", "KO,K,AAPL,A,2024/01/15,", "NOPE,N,KO,K" },
+            { {}, { "AA", jan15 }, { "KO", feb1 }, { "KO", 0 }, { "AAPL", 0 } } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path path = dir / "list.txt";
+        std::string text;
+        for (const std::string& line : c.lines)
+            text += line + "\r\n";
+        testing_support::write_bytes(path, text);
+        WatchContext ctx = context();
+        ASSERT_TRUE(revisionfileread(ctx, c.kind, path));
+        const WatchState& w = lists.watch;
+        const bool pairs = c.kind == kWatchCompare;
+        EXPECT_EQ(pairs ? w.compare_stock_list : w.serial_stock_list, c.entries);
+        EXPECT_EQ((pairs ? w.compare_stock_header : w.serial_stock_header).count,
+            static_cast<std::int16_t>(c.entries.size() - 1));
+        EXPECT_EQ(pairs ? w.compare_file_title : w.serial_file_title, "Weekly");
+        EXPECT_EQ(pairs ? w.compare_file_date : w.serial_file_date, "2024/03/01");
+    }
+    EXPECT_TRUE(prompter.shown().empty());
+    EXPECT_EQ(db.cur_slot.code, padded("KO"));
+    EXPECT_EQ(db.cur_slot.name, "COCA");
+}
+
+TEST_F(WatchListTest, RevisionReadOfAMissingFileIsReportedAndKeepsTheList)
+{
+    lists.watch.serial_stock_list = { {}, { "KO", 1 } };
+    lists.watch.serial_stock_header.count = 1;
+    WatchContext c = context();
+    EXPECT_FALSE(revisionfileread(c, kWatchSerial, dir / "gone.txt"));
+    ASSERT_EQ(prompter.shown().size(), 1u);
+    EXPECT_TRUE(prompter.shown()[0].text.starts_with("連続表示ファイルが見つかりません。"));
+    EXPECT_NE(prompter.shown()[0].text.find("gone.txt"), std::string::npos);
+    EXPECT_EQ(lists.watch.serial_stock_list, (std::vector<store::WatchRec> { {}, { "KO", 1 } }));
+    EXPECT_EQ(lists.watch.serial_stock_header.count, 1);
+}
