@@ -116,6 +116,13 @@ void mnu_aftermeigaraserialchart_Click(const Context& c, const ListServices& ser
 // stepper's question is open or a step is under way.
 void autodisplaytick(const Context& c, const ListServices& services, bool reverse);
 
+// The list pane's left button on grid row `row`. Mouse down shows the row's stock at its display date (a
+// comparison row: its pair, both codes looked up before any slot moves, with the menus on the second-stock view);
+// mouse up makes the row's entry (or pair) the current one, so the next step goes on after it. A row below the
+// list does neither: false, and the highlight goes off.
+bool listpanemousedown(const Context& c, int row);
+bool listpanemouseup(const Context& c, int row);
+
 // A list file chosen among the group files: that list becomes current and starts afresh at its first entry.
 void startserial(const Context& c, const ListServices& services);
 void startcompare(const Context& c, const ListServices& services);

@@ -492,3 +492,49 @@ TEST(ListStepping, ListsGrowPastSixteenBitCounts)
     EXPECT_EQ(t.chartcode(), "MSFT");
     EXPECT_EQ(t.panes.back(), kCount - 32);
 }
+
+TEST(ListStepping, PaneClickShowsTheRowAndTheNextStepGoesOnAfterIt)
+{
+    Lists t;
+    t.file("serial.txt", { "T:連続", "IBM,I,,2020/06/01", "MSFT,M,,2020/09/01", "IBM,I,,2020/07/01" });
+    chart::mnu_meigaraserial_step(t.ctx(), t.services, 1);
+    ASSERT_EQ(t.chartcode(), "IBM");
+    EXPECT_TRUE(chart::listpanemousedown(t.ctx(), 1));
+    EXPECT_EQ(t.chartcode(), "MSFT");
+    EXPECT_EQ(t.app.chart_window.mark_date, makedate(2020, 9, 1));
+    EXPECT_EQ(t.app.db.daily_bars[static_cast<std::size_t>(t.app.db.daily_pos)].date, makedate(2020, 9, 1));
+    EXPECT_TRUE(chart::listpanemouseup(t.ctx(), 1));
+    EXPECT_EQ(t.list().serial_position, 2);
+    chart::mnu_meigaraserial_step(t.ctx(), t.services, 1);
+    EXPECT_EQ(t.list().serial_position, 3);
+    EXPECT_EQ(t.app.chart_window.mark_date, makedate(2020, 7, 1));
+    // A blank row below the list shows nothing and keeps the position.
+    EXPECT_FALSE(chart::listpanemousedown(t.ctx(), 3));
+    EXPECT_FALSE(chart::listpanemouseup(t.ctx(), 3));
+    EXPECT_EQ(t.list().serial_position, 3);
+    EXPECT_EQ(t.chartcode(), "IBM");
+    EXPECT_TRUE(t.prompter.texts().empty());
+}
+
+TEST(ListStepping, PaneClickOnAPairWhoseSecondCodeIsGoneChangesNoSlot)
+{
+    Lists t;
+    t.file("compare.txt", { "T:比較", "IBM,I,MSFT,M,2020/06/01,2020/09/01", "MSFT,M,IBM,I,2020/06/03,2020/06/04" });
+    chart::mnu_meigaracomp_step(t.ctx(), t.services, 1);
+    ASSERT_EQ(t.chartcode(), "IBM");
+    ASSERT_EQ(t.secondcode(), "MSFT");
+    // Either row of a pair selects the pair.
+    EXPECT_TRUE(chart::listpanemouseup(t.ctx(), 3));
+    EXPECT_EQ(t.list().compare_position, 2);
+    EXPECT_TRUE(chart::listpanemousedown(t.ctx(), 3));
+    EXPECT_EQ(t.chartcode(), "MSFT");
+    EXPECT_EQ(t.secondcode(), "IBM");
+    // The master no longer holds the pair's second code: the click names it and moves neither slot.
+    t.app.chart_window.stepping.compare[0].code2 = "ZZZZ";
+    drawnlog().clear();
+    EXPECT_TRUE(chart::listpanemousedown(t.ctx(), 0));
+    EXPECT_EQ(t.chartcode(), "MSFT");
+    EXPECT_EQ(t.secondcode(), "IBM");
+    EXPECT_TRUE(drawnlog().empty());
+    EXPECT_EQ(t.prompter.texts(), std::vector<std::string> { "銘柄コード：ZZZZが見つかりません。" });
+}
