@@ -628,6 +628,32 @@ void autodisplaytick(const Context& c, const ListServices& services, bool revers
         stepserialmeigara(c, services, direction);
 }
 
+void refreshlistpane(const Context& c, const ListServices& services)
+{
+    int direction = kRefreshStep;
+    const ListState& ls = c.chart_window.list;
+    if (ls.personal_mode != 0)
+        steppersonalmeigara(c, services, direction);
+    else if (ls.comp_mode != 0)
+        stepcompmeigara(c, services, direction);
+    else
+        stepserialmeigara(c, services, direction);
+}
+
+void refreshlistpanequietly(const Context& c, const ListServices& services)
+{
+    // Every question is answered as if closed and no list file can be chosen, so the stepper ends where it
+    // would have asked.
+    platform::SilentPrompter silent;
+    const Context quiet { c.db, c.settings, c.folders, c.registry_values, c.view, c.chart_window, c.history, silent,
+        c.clock };
+    ListServices without_dialog = services;
+    without_dialog.chooselistfile = nullptr;
+    const bool was_running = c.chart_window.auto_display_running;
+    refreshlistpane(quiet, without_dialog);
+    c.chart_window.auto_display_running = was_running;
+}
+
 namespace {
 
 // The entry of a pane row in the current list mode, with the list's date text; nothing for a row below the list.

@@ -123,6 +123,13 @@ void autodisplaytick(const Context& c, const ListServices& services, bool revers
 bool listpanemousedown(const Context& c, int row);
 bool listpanemouseup(const Context& c, int row);
 
+// The list pane refilled from the current list mode (the selected stocks, else the consecutive-display or the
+// comparison list) without moving or showing a stock: the refresh call of that mode's stepper, with its
+// questions. The quiet form asks and says nothing: a list whose file is not set, is missing or holds nothing
+// usable leaves the pane as it was.
+void refreshlistpane(const Context& c, const ListServices& services);
+void refreshlistpanequietly(const Context& c, const ListServices& services);
+
 // A list file chosen among the group files: that list becomes current and starts afresh at its first entry.
 void startserial(const Context& c, const ListServices& services);
 void startcompare(const Context& c, const ListServices& services);

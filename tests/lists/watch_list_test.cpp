@@ -581,6 +581,40 @@ TEST_F(WatchListTest, RevisionReadSkipsUnknownCodesSilentlyAndLeavesTheChartSlot
     EXPECT_EQ(db.cur_slot.name, "COCA");
 }
 
+TEST_F(WatchListTest, RevisionReadStopsAtTheSixteenBitCountWithOneMessage)
+{
+    lists_testing::samplemarket().write(dir.path());
+    lists_testing::loadmarket(db, dir.path());
+    // One line past the room: a stock list fills the count exactly; a pair list stops at the last whole pair.
+    struct Case {
+        const char* name;
+        int kind;
+        const char* line;
+        int lines;
+        int kept;
+    } cases[] = {
+        { "stocks", kWatchSerial, "KO,COCA\r\n", kMaxWatchEntries + 1, kMaxWatchEntries },
+        { "pairs", kWatchCompare, "AA,A,KO,K\r\n", kMaxWatchEntries / 2 + 1, kMaxWatchEntries - 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompter.clear();
+        const std::filesystem::path path = dir / "long.txt";
+        std::string text;
+        for (int i = 0; i < c.lines; ++i)
+            text += c.line;
+        testing_support::write_bytes(path, text);
+        WatchContext ctx = context();
+        ASSERT_TRUE(revisionfileread(ctx, c.kind, path));
+        const WatchState& w = lists.watch;
+        const bool pairs = c.kind == kWatchCompare;
+        EXPECT_EQ((pairs ? w.compare_stock_header : w.serial_stock_header).count, c.kept);
+        EXPECT_EQ(static_cast<int>((pairs ? w.compare_stock_list : w.serial_stock_list).size()), c.kept + 1);
+        ASSERT_EQ(prompter.shown().size(), 1u);
+        EXPECT_NE(prompter.shown()[0].text.find("32767"), std::string::npos);
+    }
+}
+
 TEST_F(WatchListTest, RevisionReadOfAMissingFileIsReportedAndKeepsTheList)
 {
     lists.watch.serial_stock_list = { {}, { "KO", 1 } };
