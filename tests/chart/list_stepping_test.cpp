@@ -6,6 +6,8 @@
 #include "chart/kinds.h"
 #include "chart/list_stepping.h"
 #include "chart/navigation.h"
+#include "chart/slots.h"
+#include "lists/list_file_menus.h"
 #include "platform/date.h"
 #include "platform/files.h"
 #include "store/text_helpers.h"
@@ -537,4 +539,73 @@ TEST(ListStepping, PaneClickOnAPairWhoseSecondCodeIsGoneChangesNoSlot)
     EXPECT_EQ(t.secondcode(), "IBM");
     EXPECT_TRUE(drawnlog().empty());
     EXPECT_EQ(t.prompter.texts(), std::vector<std::string> { "銘柄コード：ZZZZが見つかりません。" });
+}
+
+TEST(ListFileMenus, RevisedFileIsSteppedAfreshOnlyWhenItIsTheOneSteppedAndTheEditorChangedIt)
+{
+    struct Case {
+        bool in_use;
+        bool modified;
+        bool stepped;
+    } cases[] = { { true, true, true }, { true, false, false }, { false, true, false } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "in use " << c.in_use << ", modified " << c.modified);
+        Lists t;
+        t.file("serial.txt", { "T:連続", "MSFT,MS", "NOPE,X", "IBM,IBM" });
+        t.list().comp_mode = 1;
+        t.list().serial_position = 2;
+        t.list().compare_position = 5;
+        std::string code = "^DJI";
+        chart::selectchartmeigara(t.ctx(), code);
+        lists::WatchContext watch { t.app.db, t.app.lists, t.dir.path(), t.prompter, makedate(2021, 3, 1),
+            t.list().personal_position };
+        lists::ListFileWindows windows;
+        int shown_dialogs = 0;
+        windows.serialdialog = [&] {
+            ++shown_dialogs;
+            EXPECT_EQ(t.list().comp_mode, 0) << "the dialog edits the consecutive-display file";
+            t.app.chart_window.serial_dialog_ok = true;
+            t.app.chart_window.list_file_in_use = c.in_use;
+            t.list().serial_position = 0;
+        };
+        std::vector<store::WatchRec> edited;
+        windows.listeditor = [&] {
+            EXPECT_EQ(t.app.lists.watch.personal_edit_mode, lists::kEditRevise);
+            EXPECT_EQ(t.app.lists.watch.personal_code, "^DJI");
+            edited = t.app.lists.watch.serial_stock_list;
+            t.app.lists.watch.personal_modified = c.modified;
+        };
+        lists::reviselistfile(t.ctx(), t.services, watch, windows, lists::kWatchSerial);
+        EXPECT_EQ(shown_dialogs, 1);
+        ASSERT_EQ(edited.size(), 3u);
+        EXPECT_EQ(store::removeblanks(edited[1].code), "MSFT");
+        EXPECT_EQ(store::removeblanks(edited[2].code), "IBM");
+        EXPECT_EQ(t.chartcode(), c.stepped ? "MSFT" : "^DJI");
+        EXPECT_EQ(t.list().serial_position, c.stepped ? 1 : 0);
+        EXPECT_EQ(t.list().comp_mode, 1) << "comp_mode is put back";
+        EXPECT_EQ(t.list().compare_position, 5);
+        EXPECT_EQ(t.app.lists.watch.personal_edit_mode, lists::kEditMake);
+        // Reading for the editor names no missing code; stepping the list names it once.
+        EXPECT_EQ(t.prompter.texts().size(), c.stepped ? 1u : 0u);
+    }
+}
+
+TEST(ListFileMenus, UnreadableFileEndsTheRevisionWithoutTheEditor)
+{
+    Lists t;
+    t.app.chart_window.list.comp_mode = 0;
+    lists::WatchContext watch { t.app.db, t.app.lists, t.dir.path(), t.prompter, makedate(2021, 3, 1),
+        t.list().personal_position };
+    t.app.lists.watch.compare_stock_list = { {}, { "IBM", 0 }, { "MSFT", 0 } };
+    lists::ListFileWindows windows;
+    windows.serialdialog = [&] { t.app.chart_window.serial_dialog_ok = true; };
+    bool editor = false;
+    windows.listeditor = [&] { editor = true; };
+    lists::reviselistfile(t.ctx(), t.services, watch, windows, lists::kWatchCompare);
+    EXPECT_FALSE(editor);
+    ASSERT_EQ(t.prompter.shown().size(), 1u);
+    EXPECT_TRUE(t.prompter.shown()[0].text.starts_with("比較表示ファイルが見つかりません。"));
+    EXPECT_EQ(t.app.lists.watch.compare_stock_list.size(), 3u);
+    EXPECT_EQ(t.app.lists.watch.personal_edit_mode, lists::kEditMake);
+    EXPECT_EQ(t.list().comp_mode, 0);
 }

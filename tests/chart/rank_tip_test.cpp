@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 
 #include "chart/rank_tip.h"
 #include "chart/test_app.h"
@@ -156,12 +157,31 @@ TEST_F(RankTipTest, PeriodWordsAndMarketsAsATable)
         EXPECT_EQ(tip.lines[1].back_color, c.back) << c.name;
         EXPECT_EQ(tip.tooltip_line_shown, itemsonetwofive()) << c.name;
     }
-    // BBB's item 2 (1e20) lies beyond the fixed-point range: its line keeps the ranks and shows no value.
+}
+
+// An item value beyond the four-decimal fixed-point range (or not a number) is refused: its line keeps the ranks
+// and shows no value, and the other lines are shown as usual.
+TEST_F(RankTipTest, AValueBeyondTheFixedPointRangeShowsNoValue)
+{
+    write("vemom000.rnk", kNewerDate, 0);
+    load("vemom000.rnk");
+    t.app.db.date_table = { 0, kNewerDate };
     chartstock("BBB", 2);
-    t.app.db.rank_header.period = 0;
     const chart::Tooltip tip = chart::showranktip(t.app.chartcontext(), false);
-    EXPECT_EQ(tip.lines[2].text, " 前日比率Ｘ （全市場順位：12346位，ＮＡ市場順位：   2位）：");
+    EXPECT_EQ(tip.lines[2].text, " 前日比率Ｘ （全市場順位：12346位，ＮＡ市場順位：   2位）：") << "1e20";
     EXPECT_EQ(tip.lines[5].text, " 株         （全市場順位：12349位，ＮＡ市場順位：   5位）：0.5");
+    EXPECT_EQ(tip.tooltip_line_shown, itemsonetwofive());
+
+    chart::RankTipItems items;
+    items.market = 1;
+    items.defined[1] = items.defined[2] = items.defined[3] = items.defined[4] = true;
+    items.titles = { "", "A", "B", "C", "D", "", "", "" };
+    items.values = { 0, std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity(), -1e16,
+        922337203685.4775 };
+    const chart::Tooltip direct = chart::ranklines(items, t.app.settings);
+    for (std::size_t k = 1; k <= 3; ++k)
+        EXPECT_TRUE(direct.lines[k].text.ends_with("位）：")) << direct.lines[k].text;
+    EXPECT_TRUE(direct.lines[4].text.ends_with("位）：922337203685.478")) << direct.lines[4].text;
 }
 
 // The second stock's pop-up reads the second slot.
