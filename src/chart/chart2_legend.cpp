@@ -51,7 +51,10 @@ std::string storedvalue(Currency v) { return v == store::kNoValueCurrency ? std:
 
 class Lines {
 public:
-    explicit Lines(Color text) { text_ = text; }
+    explicit Lines(Color text)
+        : text_(text)
+    {
+    }
 
     // Line n's text (empty when not built), its byte and its background.
     void set(std::size_t n, std::string text, bool shown, Color back)
@@ -209,8 +212,10 @@ void ratio(Lines& out, const Chart2LegendInput& in)
     const auto chart_len = static_cast<long>(platform::char_count(p.chart_name));
     const auto second_len = static_cast<long>(platform::char_count(p.second_name));
     const long diff = chart_len - second_len;
-    const std::string chart_filler = diff < 0 ? repeat(kFullBlank, std::min<std::size_t>(-diff, kMaxFullFiller)) : "";
-    const std::string second_filler = diff > 0 ? repeat(kFullBlank, std::min<std::size_t>(diff, kMaxFullFiller)) : "";
+    const std::string chart_filler
+        = diff < 0 ? repeat(kFullBlank, std::min(static_cast<std::size_t>(-diff), kMaxFullFiller)) : "";
+    const std::string second_filler
+        = diff > 0 ? repeat(kFullBlank, std::min(static_cast<std::size_t>(diff), kMaxFullFiller)) : "";
     out.set(1,
         " " + chart_filler + p.chart_name + "(" + p.chart_code + ")" + "：株価比率（"
             + legendvalue(in.window.ratio1_value) + kClose,

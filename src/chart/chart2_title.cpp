@@ -45,7 +45,8 @@ Label7Press Label7_MouseDown(const Context& c, ChartSurface& surface, int button
     case Label7Action::OverlayMonthly:
     case Label7Action::OverlaySecond:
         // The price-band overlays of the weekly, monthly and second stock's charts are not drawn yet: the press
-        // shows nothing and its release only hides Picture4.
+        // shows nothing and its release only hides Picture4 (no height to put back).
+        w.chart2_overlay_shown = true;
         break;
     case Label7Action::IntradayDays:
         drawchart2(c, surface, Chart2::drawintradaydays, c.db.intraday_pos);

@@ -2,8 +2,8 @@
 // and captions, and the values a view leaves when it draws an empty frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
-#include <set>
 #include <string>
 
 #include "chart/chart2.h"
@@ -33,6 +33,8 @@ struct Legend {
 
     Legend()
     {
+        // Every line switched off and every name empty: each case sets what it shows.
+        settings.chartdisplay = {};
         chart_stock.name = "ABC";
         chart_stock.code = " AB C";
         second_stock.name = "DOW";
@@ -385,6 +387,7 @@ TEST(CompositeCycle, NextDefinedSlotAsATable)
 TEST(CompositeCycle, CaptionOfTheCurrentChartKeepsTheKeyName)
 {
     config::Settings s;
+    s.chartdisplay = {};
     auto& d = s.chartdisplay;
     d.complex_title1 = "２５日移動平均チャート";
     d.complex1_check = 1;
@@ -422,6 +425,7 @@ TEST(CompositeCycle, CaptionOfTheCurrentChartKeepsTheKeyName)
 TEST(CompositeCycle, LoadMakesEachCurrentNumberNameADefinedChart)
 {
     config::Settings s;
+    s.chartdisplay = {};
     s.chartdisplay.complex3_analysis = "終値";
     s.chartdisplay.complex3_check = 1;
     s.chartdisplay.complex22_analysis = "終値";
@@ -481,14 +485,16 @@ TEST(Chart2Legend, AViewWithoutItsRendererKeepsTheValuesStored)
 
 TEST(Chart2Legend, EveryDrawingViewNamesItsValuesOnce)
 {
-    std::set<chart::LegendValue> seen;
+    // Pointers to members have no order: the duplicates are found pairwise.
+    std::vector<chart::LegendValue> seen;
     std::size_t total = 0;
     for (std::size_t n = 0; n < chart::kChart2Count; ++n) {
         const auto view = static_cast<chart::Chart2>(n);
         if (view == chart::Chart2::drawweeklycomplex || view == chart::Chart2::drawmonthlycomplex)
             continue; // the three composite charts share their six values
         for (chart::LegendValue v : chart::chart2legendvalues(view)) {
-            seen.insert(v);
+            if (std::find(seen.begin(), seen.end(), v) == seen.end())
+                seen.push_back(v);
             ++total;
         }
     }
@@ -500,6 +506,7 @@ TEST(Chart2Title, ShiftPressStepsTheCompositeAndTheReleaseRedrawsAndRenames)
 {
     testing_support::TestApp t;
     t.recordchart2();
+    t.app.settings.chartdisplay = {};
     auto& d = t.app.settings.chartdisplay;
     for (auto* slot : { &d.complex1_analysis, &d.complex3_analysis })
         *slot = "終値";
@@ -543,6 +550,7 @@ TEST(Chart2Title, WeeklyAndMonthlyStepsRenameTheirSubChartItem)
     for (const Case& c : cases) {
         testing_support::TestApp t;
         t.recordchart2();
+        t.app.settings.chartdisplay = {};
         auto& d = t.app.settings.chartdisplay;
         d.complex21_analysis = d.complex22_analysis = d.complex31_analysis = d.complex32_analysis = "終値";
         d.complex21_check = d.complex22_check = d.complex31_check = d.complex32_check = 1;
@@ -590,6 +598,7 @@ TEST(Chart2Title, OverlayPressShowsNothingAndItsReleaseHidesTheOverlayPicture)
     const chart::Label7Press press = chart::Label7_MouseDown(t.app.chartcontext(), t.surface, 1, 1);
     EXPECT_EQ(press.action, Label7Action::OverlaySecond);
     EXPECT_TRUE(chart::legendempty(press.legend));
+    EXPECT_TRUE(t.app.chart_window.chart2_overlay_shown);
     EXPECT_FALSE(chart::Label7_MouseUp(t.app.chartcontext(), t.surface));
     EXPECT_FALSE(t.surface.picture_visible.at(4));
     EXPECT_TRUE(testing_support::drawnlog().empty());
