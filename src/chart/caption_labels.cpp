@@ -192,8 +192,8 @@ Label12Action label12action(int chart_kind, int button, int shift)
 
 void asklinkage(platform::Prompter& prompter, WindowState& w)
 {
-    const platform::Answer a = prompter.message("チャート１移動時、チャート２を連動して移動しないようにしますか？\n"
-                                                "はい　：チャート１移動時、チャート２を移動しない。\n"
+    const platform::Answer a = prompter.message("チャート１移動時、チャート２を連動して移動しないようにしますか？\r\n"
+                                                "はい　：チャート１移動時、チャート２を移動しない。\r\n"
                                                 "いいえ：チャート１移動時、チャート２を移動する。",
         kTitle, { platform::Buttons::YesNo, platform::Icon::Information, 2 });
     w.second_unlinked = a == platform::Answer::Yes;

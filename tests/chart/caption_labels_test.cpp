@@ -365,8 +365,8 @@ TEST(Linkage, YesKeepsChartTwoStillAndNoLetsItFollow)
         ASSERT_EQ(prompter.shown().size(), 1u);
         const testing_support::ShownMessage& m = prompter.shown()[0];
         EXPECT_EQ(m.text,
-            "チャート１移動時、チャート２を連動して移動しないようにしますか？\n"
-            "はい　：チャート１移動時、チャート２を移動しない。\n"
+            "チャート１移動時、チャート２を連動して移動しないようにしますか？\r\n"
+            "はい　：チャート１移動時、チャート２を移動しない。\r\n"
             "いいえ：チャート１移動時、チャート２を移動する。");
         EXPECT_EQ(m.title, "ポルカナ");
         EXPECT_EQ(m.style.buttons, platform::Buttons::YesNo);
