@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "chart/caption_labels.h"
+#include "chart/composite_cycle.h"
 #include "chart/kinds.h"
 #include "chart/pointer/chart_pointer.h"
 #include "chart/window_state.h"
@@ -27,7 +28,6 @@ using platform::Color;
 using platform::Currency;
 
 constexpr int kShiftCtrl = kShiftKey | kCtrlKey;
-constexpr int kCompositeSubchart = 3;
 constexpr int kMarginSubchart = 2;
 constexpr int kLegendLines = 6;
 // Blanks that line up names or values never run longer than these.

@@ -14,8 +14,6 @@ namespace {
 
 // The extra-view panel of chart 2, which the moving-average overlays draw into.
 constexpr int kOverlayPicture = 4;
-// The weekly and monthly sub-chart items that name the composite charts.
-constexpr int kCompositeItem = 3;
 
 } // namespace
 
@@ -79,11 +77,11 @@ std::optional<CompositeRename> Label7_MouseUp(const Context& c, ChartSurface& su
         text = compositecaption(c.settings, CompositePeriod::daily, r.ComplexchartDefault);
         break;
     case kind_weekly:
-        rename = { "mnu_wchartsubchart", kCompositeItem, {} };
+        rename = { "mnu_wchartsubchart", kCompositeSubchart, {} };
         text = compositecaption(c.settings, CompositePeriod::weekly, r.Complex2chartDefault);
         break;
     case kind_monthly:
-        rename = { "mnu_mchartsubchart", kCompositeItem, {} };
+        rename = { "mnu_mchartsubchart", kCompositeSubchart, {} };
         text = compositecaption(c.settings, CompositePeriod::monthly, r.Complex3chartDefault);
         break;
     default:

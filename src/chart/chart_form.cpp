@@ -895,11 +895,15 @@ void chart_Form::Label7_MouseUp()
 {
     closetooltip();
     const std::optional<chart::CompositeRename> rename = chart::Label7_MouseUp(app_.chartcontext(), *this);
-    if (!rename)
-        return;
-    const QString name = QString::fromStdString(shell::menuitemname(rename->control, rename->index));
+    if (rename)
+        renameitem(rename->control, rename->index, rename->text);
+}
+
+void chart_Form::renameitem(const std::string& control, int index, const std::string& text)
+{
+    const QString name = QString::fromStdString(shell::menuitemname(control, index));
     for (QAction* item : menubar->findChildren<QAction*>(name))
-        item->setText(QString::fromStdString(chart::renamecaption(item->text().toStdString(), rename->text)));
+        item->setText(QString::fromStdString(chart::renamecaption(item->text().toStdString(), text)));
 }
 
 void chart_Form::namecomposites()
@@ -907,16 +911,12 @@ void chart_Form::namecomposites()
     const config::RegistryValues& r = app_.registry_values;
     const std::tuple<const char*, int, chart::CompositePeriod, int> items[] = {
         { "mnu_chart", chart::kind_complex, chart::CompositePeriod::daily, r.ComplexchartDefault },
-        { "mnu_wchartsubchart", 3, chart::CompositePeriod::weekly, r.Complex2chartDefault },
-        { "mnu_mchartsubchart", 3, chart::CompositePeriod::monthly, r.Complex3chartDefault },
+        { "mnu_wchartsubchart", chart::kCompositeSubchart, chart::CompositePeriod::weekly, r.Complex2chartDefault },
+        { "mnu_mchartsubchart", chart::kCompositeSubchart, chart::CompositePeriod::monthly, r.Complex3chartDefault },
     };
     for (const auto& [control, index, period, slot] : items) {
-        const std::optional<std::string> text = chart::compositecaption(app_.settings, period, slot);
-        if (!text)
-            continue;
-        const QString name = QString::fromStdString(shell::menuitemname(control, index));
-        for (QAction* item : menubar->findChildren<QAction*>(name))
-            item->setText(QString::fromStdString(chart::renamecaption(item->text().toStdString(), *text)));
+        if (const std::optional<std::string> text = chart::compositecaption(app_.settings, period, slot))
+            renameitem(control, index, *text);
     }
 }
 

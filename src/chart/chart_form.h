@@ -240,6 +240,8 @@ private:
     void popupmenu(const char* name, const QWidget* label, QPoint at);
     // The composite items of the three periods named after their current charts, each keeping its key name.
     void namecomposites();
+    // A menu item's caption changed to `text`, the key name after its Tab kept.
+    void renameitem(const std::string& control, int index, const std::string& text);
 
     App& app_;
     QWidget* status_bar_ = nullptr;

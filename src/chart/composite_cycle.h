@@ -15,6 +15,9 @@ namespace chart {
 
 enum class CompositePeriod { daily, weekly, monthly };
 inline constexpr int kCompositeSlots = 6;
+// The item of the weekly and monthly sub-chart menus (and the value of Chart2SubchartDefault) of the composite
+// chart.
+inline constexpr int kCompositeSubchart = 3;
 
 // Slot 1 … 6 of a period is defined when its formula is not empty and its check is 1.
 bool compositedefined(const config::Settings& s, CompositePeriod period, int slot);
