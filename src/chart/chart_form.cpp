@@ -993,11 +993,15 @@ void chart_Form::Form_Activate()
     if (app_.chart_window.chart_window_activated != 0)
         return;
     if (app_.registry_values.ChartList) {
-        // The pane's refresh may look stocks up; the chart stock and its position stay those shown.
+        // The pane's refresh marks the list's current entry; the chart keeps the stock, position and mark it
+        // shows (none at start-up; a list entry's when a list step opened the window).
         const std::string code = store::removeblanks(app_.db.cur_slot.code);
         const int position = app_.db.daily_pos;
+        const double mark = app_.chart_window.mark_date;
+        const double second_mark = app_.chart_window.second_mark_date;
         mnu_listView_Click(true);
-        app_.chart_window.mark_date = 0;
+        app_.chart_window.mark_date = mark;
+        app_.chart_window.second_mark_date = second_mark;
         if (!code.empty()) {
             std::string again = code;
             chart::selectchartmeigara(app_.chartcontext(), again);
