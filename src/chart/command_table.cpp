@@ -162,6 +162,113 @@ std::optional<ChartCommand> findchartcommand(int code)
     return *it;
 }
 
+std::string_view chartmenucontrol(ChartHandler handler)
+{
+    switch (handler) {
+    case H::MeigaraSelect:
+        return "meigara_mnuselect";
+    case H::SerialSelect:
+        return "mnu_serial_select";
+    case H::CompareSelect:
+        return "mnu_compare_select";
+    case H::ChartData:
+        return "mnu_chartdata";
+    case H::WeeklySubchart:
+        return "mnu_wchartsubchart";
+    case H::MonthlySubchart:
+        return "mnu_mchartsubchart";
+    case H::ChartKind:
+        return "mnu_chart";
+    case H::ViewFull:
+        return "view_full";
+    case H::ViewRatio:
+        return "view_ratio";
+    case H::ViewRevision:
+        return "view_revision";
+    case H::ViewDay:
+        return "view_day";
+    case H::TrendView:
+        return "mnu_trendView";
+    case H::TrendHide:
+        return "mnu_trendHide";
+    case H::TrendDelete:
+        return "mnu_trendDelete";
+    case H::ViewChart:
+        return "view_chart";
+    case H::PandfNehaba:
+        return "pandfnehaba";
+    case H::SimDateView:
+        return "simdateview";
+    case H::ViewDate:
+        return "meigara_viewdate";
+    case H::SerialFile:
+        return "mnu_meigaraserialfile0";
+    case H::CompareFile:
+        return "mnu_meigaracompfile0";
+    case H::PersonalFile:
+        return "mnu_meigarapersonalfile0";
+    case H::ListRevision:
+        return "mnu_meigarafilerevision";
+    case H::ListView:
+        return "mnu_listView";
+    case H::ListHide:
+        return "mnu_listhide";
+    case H::AutoDisplayStart:
+        return "mnu_autodisplaystart";
+    case H::AutoDisplayStop:
+        return "mnu_autodisplaystop";
+    case H::WindowSelect:
+        return "mnu_windowselect";
+    case H::Print:
+        return "mnu_print_select";
+    case H::KeySelect:
+        return "mnu_key_select";
+    case H::DailySelect:
+        return "mnu_daily_select";
+    case H::RealSelect:
+        return "mnu_real_select";
+    case H::NoteSelect:
+        return "mnu_note_select";
+    case H::AccountSelect:
+        return "mnu_account_select";
+    case H::HelpSelect:
+        return "mnu_help_select";
+    case H::SimulationBeforeDay:
+        return "mnu_simulation_beforeday";
+    case H::SimulationNextDay:
+        return "mnu_simulation_nextday";
+    case H::BeforeNormal:
+        return "mnu_beforemeigaranormal";
+    case H::AfterNormal:
+        return "mnu_aftermeigaranormal";
+    case H::BeforeSerial:
+        return "mnu_beforemeigaraserial";
+    case H::AfterSerial:
+        return "mnu_aftermeigaraserial";
+    case H::BeforeCompare:
+        return "mnu_beforemeigaracomp";
+    case H::AfterCompare:
+        return "mnu_aftermeigaracomp";
+    case H::SecondStockKind:
+    case H::ListAddition:
+    case H::PageBack:
+    case H::StepBack:
+    case H::GoFirst:
+    case H::PageForward:
+    case H::StepForward:
+    case H::GoLast:
+    case H::BeforePersonal:
+    case H::AfterPersonal:
+    case H::SyncScroll:
+    case H::Flip:
+    case H::HomePage:
+    case H::ResultsPage:
+    case H::SecondStockView:
+        return {};
+    }
+    return {};
+}
+
 bool chartkeyaction(int& keycode, int& shift, int code, ChartCommandSink& sink)
 {
     if (code == 0)

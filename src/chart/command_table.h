@@ -86,6 +86,11 @@ std::span<const ChartCommand> chartcommands();
 // The entry of a code; none for 0 or a code the table does not hold.
 std::optional<ChartCommand> findchartcommand(int code);
 
+// The chart window's menu item (its control name) whose handler a code runs with the code's Index, so that a
+// key and the menu act alike; "" for the commands whose logic is the dispatcher's own (paging, linked
+// scrolling, the flip, the web pages, the second-stock commands, the list additions, the personal stepping).
+std::string_view chartmenucontrol(ChartHandler handler);
+
 // What the chart window provides to run a command.
 class ChartCommandSink {
 public:

@@ -3,6 +3,7 @@
 // logic of their own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "chart/command_table.h"
 #include "config/key_table.h"
 #include "config/settings.h"
+#include "shell/chart_menu.h"
 
 using chart::ChartHandler;
 
@@ -202,4 +204,27 @@ TEST(ChartCommandTable, OnlyHttpAndHttpsAddressesGoToTheBrowser)
     };
     for (const Case& c : cases)
         EXPECT_EQ(chart::iswebaddress(c.address), c.accepted) << c.address;
+}
+
+// A code that runs a menu handler must name an item the chart window's menus really hold, with the code's
+// Index where the item has one; otherwise a key would silently do nothing.
+TEST(ChartCommandTable, EveryMenuHandlerNamesAnItemOfTheChartMenus)
+{
+    const auto entries = shell::chartmenuentries();
+    int menu_codes = 0;
+    for (const chart::ChartCommand& command : chart::chartcommands()) {
+        const std::string_view control = chart::chartmenucontrol(command.handler);
+        if (control.empty())
+            continue;
+        ++menu_codes;
+        const bool found = std::any_of(entries.begin(), entries.end(), [&](const shell::MenuEntry& e) {
+            return e.control == control && (e.index == command.index || (command.index == 0 && e.index < 0));
+        });
+        EXPECT_TRUE(found) << command.code << " " << control << "(" << command.index << ")";
+    }
+    EXPECT_GT(menu_codes, 100);
+    for (const ChartHandler own : { ChartHandler::PageBack, ChartHandler::SyncScroll, ChartHandler::Flip,
+             ChartHandler::HomePage, ChartHandler::ResultsPage, ChartHandler::SecondStockKind,
+             ChartHandler::SecondStockView, ChartHandler::ListAddition, ChartHandler::BeforePersonal })
+        EXPECT_TRUE(chart::chartmenucontrol(own).empty());
 }
