@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "chart/reference.h"
 #include "config/key_table.h"
 #include "config/settings.h"
 #include "store/text_helpers.h"
@@ -147,8 +148,6 @@ constexpr std::array<ChartCommand, 128> kTable { {
     { 22200, H::SecondStockView, 3 },
     { 22300, H::SecondStockView, 4 },
 } };
-
-constexpr std::string_view kDowCode = "^DJI";
 
 } // namespace
 

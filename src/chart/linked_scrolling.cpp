@@ -1,5 +1,6 @@
 #include "chart/linked_scrolling.h"
 
+#include "chart/navigation.h"
 #include "config/key_table.h"
 
 namespace chart {
@@ -41,6 +42,25 @@ LinkMouse linkmouse(platform::LinkCommand command)
         return { false, kRightButton };
     }
     return { true, kLeftButton };
+}
+
+void linkmove(const Context& c, platform::LinkCommand command)
+{
+    using platform::LinkCommand;
+    switch (command) {
+    case LinkCommand::PageBack:
+        chartpageback(c);
+        break;
+    case LinkCommand::PageForward:
+        chartpageforward(c);
+        break;
+    case LinkCommand::StepBack:
+        chartstepback(c);
+        break;
+    case LinkCommand::StepForward:
+        chartstepforward(c);
+        break;
+    }
 }
 
 void syncchartwindows(const LinkedScrolling& link, int direction, bool sync_scroll)

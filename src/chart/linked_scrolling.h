@@ -10,6 +10,8 @@
 
 namespace chart {
 
+struct Context;
+
 // What linked scrolling needs of one copy.
 struct LinkedScrolling {
     std::filesystem::path folder; // the folder of the copies' sockets (platform::linkfolder())
@@ -29,6 +31,10 @@ struct LinkMouse {
     int button;
 };
 LinkMouse linkmouse(platform::LinkCommand command);
+
+// This copy's move for a command, as the main window's background makes it: a page or a bar back or forward
+// of the chart window's chart, with move_base as it stands.
+void linkmove(const Context& c, platform::LinkCommand command);
 
 // syncchartwindows: moves this copy's chart when its chart window qualifies, then sends the command to every
 // other copy without waiting for it; a direction that is neither left nor right does nothing.
