@@ -94,8 +94,11 @@ TEST_F(Actions, FlipTwiceBringsChartOneBack)
 {
     chart::chartflip(context(), surface);
     EXPECT_TRUE(view.chart_flip);
+    const std::size_t drawn = surface.recorded(1).calls_of(testing_support::DrawCall::Op::Cls).size();
+    EXPECT_GE(drawn, 1U); // chart 1 drawn again each time
     chart::chartflip(context(), surface);
     EXPECT_FALSE(view.chart_flip);
+    EXPECT_GT(surface.recorded(1).calls_of(testing_support::DrawCall::Op::Cls).size(), drawn);
 }
 
 TEST_F(Actions, AChosenSecondStockIsKeptByTheViews)
