@@ -58,14 +58,6 @@ std::vector<std::string> splitat(std::string_view text, std::string_view separat
     }
 }
 
-// A path written with "\" as this system's path.
-fs::path nativepath(std::string_view text)
-{
-    std::string native(text);
-    std::replace(native.begin(), native.end(), kPathSeparator, '/');
-    return native.empty() ? fs::path("/") : fs::path(native);
-}
-
 std::string linefault(const fs::path& path, int line)
 {
     return "分析ファイル：" + path.string() + "の" + std::to_string(line) + "行目（"
@@ -361,6 +353,13 @@ private:
 };
 
 } // namespace
+
+fs::path nativepath(std::string_view text)
+{
+    std::string native(text);
+    std::replace(native.begin(), native.end(), kPathSeparator, '/');
+    return native.empty() ? fs::path("/") : fs::path(native);
+}
 
 AnalysisDefinition readanalysisfile(const fs::path& path, int lines, std::string& extra_result_file)
 {
