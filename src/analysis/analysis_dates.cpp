@@ -3,6 +3,8 @@
 #include "analysis/analysis_dates.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <system_error>
 
 #include "analysis/definition_file.h"
 #include "platform/date.h"
@@ -138,6 +140,27 @@ std::optional<std::vector<DateListLine>> readdatelist(const fs::path& analysis_f
         list.push_back({ number, text, platform::parsedate(store::removeblanks(text)) });
     }
     return list;
+}
+
+DateListSpread spreaddatelist(const fs::path& program_dir, const std::vector<fs::path>& analysis_files)
+{
+    DateListSpread spread;
+    const fs::path work = program_dir / kAnalysisDayWorkFile;
+    if (!platform::isfile(work))
+        return spread;
+    spread.listed = true;
+    for (const fs::path& file : analysis_files) {
+        const fs::path list = file.parent_path() / kDateListFileName;
+        try {
+            platform::copy_file_atomically(work, list);
+            ++spread.copied;
+        } catch (const std::runtime_error& e) { // filesystem_error is one
+            spread.failures.push_back(list.string() + "：" + e.what());
+        }
+    }
+    std::error_code ignored;
+    fs::remove(work, ignored);
+    return spread;
 }
 
 } // namespace analysis

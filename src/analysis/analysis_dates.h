@@ -18,6 +18,8 @@ inline constexpr std::string_view kDateListFileName = "analysisday.txt"; // besi
 inline constexpr std::string_view kNoDateListMessage = "分析日付ファイルが見つかりません。";
 inline constexpr std::string_view kTooFewPriceFilesMessage = "データファイルは４ファイル以上必要です。";
 inline constexpr std::string_view kNoIndexMessage = "銘柄コード：^DJIが見つかりません。";
+inline constexpr std::string_view kDateListsMadeMessage
+    = "株価分析日付ファイル（analysisday.txt）を\r\n分析ファイルと同じディレクトリに作成しました。";
 // Analyses load at least this many price files, counted back from the newest.
 inline constexpr int kMinAnalysisPriceFiles = 4;
 
@@ -73,5 +75,16 @@ struct DateListLine {
 };
 // The date list beside an analysis file; std::nullopt when it is missing (nothing is created).
 std::optional<std::vector<DateListLine>> readdatelist(const std::filesystem::path& analysis_file);
+
+// What handing the work file out as date lists did.
+struct DateListSpread {
+    bool listed = false; // the work file was there
+    int copied = 0;
+    std::vector<std::string> failures; // one line per list that could not be written
+};
+// Copies the work file, when there is one, as the date list beside each analysis file (an existing list is
+// replaced whole), then deletes the work file, also when there is no file to copy it to.
+DateListSpread spreaddatelist(
+    const std::filesystem::path& program_dir, const std::vector<std::filesystem::path>& analysis_files);
 
 } // namespace analysis

@@ -46,7 +46,7 @@ public:
             return result_;
         }
         for (int n = 1; n <= kAnalysisSlots; ++n) {
-            const BatchSlot& s = job_.slots[static_cast<std::size_t>(n - 1)];
+            const BatchSlot& s = job_.group[static_cast<std::size_t>(n - 1)];
             if (s.file.empty())
                 continue;
             ScreeningState seed;
@@ -82,7 +82,7 @@ private:
             result_.missing_dates += filled.missing_dates;
         } catch (const std::runtime_error& e) {
             result_.failures.push_back(
-                slotname(slot, job_.slots[static_cast<std::size_t>(slot - 1)]) + "：" + e.what());
+                slotname(slot, job_.group[static_cast<std::size_t>(slot - 1)]) + "：" + e.what());
         }
     }
 
@@ -97,7 +97,7 @@ private:
 
     void runslot(int n)
     {
-        const BatchSlot& s = job_.slots[static_cast<std::size_t>(n - 1)];
+        const BatchSlot& s = job_.group[static_cast<std::size_t>(n - 1)];
         state_.extra_result_file.clear();
         if (!s.chosen)
             return;
@@ -139,7 +139,7 @@ private:
 
     void take(int n, const std::string& date, const ScreeningResult& r)
     {
-        const BatchSlot& s = job_.slots[static_cast<std::size_t>(n - 1)];
+        const BatchSlot& s = job_.group[static_cast<std::size_t>(n - 1)];
         if (!r.title.empty())
             result_.last_title = r.title;
         for (const std::string& code : r.missing_codes)
@@ -176,6 +176,46 @@ private:
 
 } // namespace
 
+namespace {
+
+using Group = config::Settings::AnalysisGroup;
+struct GroupKeys {
+    std::string Group::*title;
+    std::string Group::*file;
+    int Group::*check;
+};
+constexpr std::array<GroupKeys, kAnalysisSlots> kGroupKeys { {
+    { &Group::checktitle1, &Group::checkfile1, &Group::check1 },
+    { &Group::checktitle2, &Group::checkfile2, &Group::check2 },
+    { &Group::checktitle3, &Group::checkfile3, &Group::check3 },
+    { &Group::checktitle4, &Group::checkfile4, &Group::check4 },
+    { &Group::checktitle5, &Group::checkfile5, &Group::check5 },
+    { &Group::checktitle6, &Group::checkfile6, &Group::check6 },
+    { &Group::checktitle7, &Group::checkfile7, &Group::check7 },
+} };
+
+} // namespace
+
+BatchSlots groupslots(const Group& group)
+{
+    BatchSlots analyses;
+    for (std::size_t i = 0; i < analyses.size(); ++i) {
+        const GroupKeys& k = kGroupKeys[i];
+        analyses[i] = { group.*k.title, fs::path(group.*k.file), group.*k.check == 1 };
+    }
+    return analyses;
+}
+
+void setgroupslots(Group& group, const BatchSlots& analyses)
+{
+    for (std::size_t i = 0; i < analyses.size(); ++i) {
+        const GroupKeys& k = kGroupKeys[i];
+        group.*k.title = analyses[i].title;
+        group.*k.file = analyses[i].file.string();
+        group.*k.check = analyses[i].chosen ? 1 : 0;
+    }
+}
+
 BatchResult runscreeningbatch(const BatchJob& job, AnalysisCache& cache, ScreeningState& state)
 {
     return Batch(job, cache, state).run();
@@ -185,7 +225,7 @@ std::string batchendmessage(const BatchResult& result)
 {
     std::string text;
     if (result.stopped)
-        text = std::string(kBatchStoppedMessage);
+        text = std::string(kBatchStoppedMessage) + "\r\n中止までに終了した分析：" + std::to_string(result.runs) + "件";
     else if (result.failures.empty() && result.missing_dates == 0 && result.missing_codes.empty())
         return std::string(kBatchDoneMessage);
     else

@@ -10,6 +10,7 @@
 
 #include "analysis/analysis_cache.h"
 #include "analysis/screening_run.h"
+#include "config/settings.h"
 #include "indicators/sar.h"
 #include "store/database.h"
 #include "store/store_options.h"
@@ -26,6 +27,13 @@ struct BatchSlot {
     bool chosen = false;
 };
 
+// Slots 1..7 at elements 0..6.
+using BatchSlots = std::array<BatchSlot, kAnalysisSlots>;
+
+// The slots as the analysis group file's keys hold them (checktitleN, checkfileN, checkN = 1 chosen), and back.
+BatchSlots groupslots(const config::Settings::AnalysisGroup& group);
+void setgroupslots(config::Settings::AnalysisGroup& group, const BatchSlots& analyses);
+
 struct BatchJob {
     BatchJob(const store::Database& db_, const store::StoreOptions& options_)
         : db(db_)
@@ -36,7 +44,7 @@ struct BatchJob {
     // narrowed price-file range in copies of its own, so the chart stock and the price-file range stay.
     const store::Database& db;
     const store::StoreOptions& options; // system_dir holds "vemoana.day"
-    std::array<BatchSlot, kAnalysisSlots> slots;
+    BatchSlots group;
     bool date_list_mode = false;
     int analysis_first_file = 1; // AnalysisSystemFirstFile
     double today = 0;
@@ -63,7 +71,7 @@ struct BatchResult {
 BatchResult runscreeningbatch(const BatchJob& job, AnalysisCache& cache, ScreeningState& state);
 
 // The end message: kBatchDoneMessage only after a batch without failure; else the failures and the −999 count;
-// a stopped batch says so.
+// a stopped batch says so and how many runs had ended.
 std::string batchendmessage(const BatchResult& result);
 
 } // namespace analysis

@@ -2,6 +2,7 @@
 #include <QStringList>
 
 #include "analysis/analysisday_form.h"
+#include "analysis/check2_form.h"
 #include "analysis/checktextmake_form.h"
 #include "analysis/graph_form.h"
 #include "app/app.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv)
     update::registerupdateform(app, windows);
     analysis::registerchecktextmakeform(app, windows);
     analysis::registeranalysisdayform(app, windows);
+    analysis::registercheck2form(app, windows);
     prompter.set_parent(&main_window);
     application.set_reporter([&prompter](const std::string& text) {
         prompter.message(text, "ポルカナ", { platform::Buttons::Ok, platform::Icon::Critical });

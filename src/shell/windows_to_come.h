@@ -12,7 +12,6 @@ namespace shell {
 // registered.
 inline constexpr auto kWindowsToCome = std::to_array<std::string_view>({
     "account_Form",
-    "check2_Form",
     "dailyget_Form",
     "ini_Form",
     "maintenance_Form",

@@ -170,6 +170,43 @@ TEST(AnalysisDates, ADateListIsReadBesideTheAnalysisFileAndNeverCreated)
     EXPECT_EQ((*list)[2].date, makedate(2005, 1, 7));
 }
 
+// The work file goes beside every analysis file named, replacing an older list whole; a list that cannot be
+// written is named and the others still made; the work file is deleted in every case, and without it nothing
+// is made.
+TEST(AnalysisDates, TheWorkFileIsHandedOutAsDateListsAndDeleted)
+{
+    testing_support::TempDir dir;
+    const fs::path program = dir.path() / "program";
+    fs::create_directories(program);
+    fs::create_directories(dir.path() / "a");
+    fs::create_directories(dir.path() / "b");
+    const std::vector<fs::path> files { dir.path() / "a" / "x.txt", dir.path() / "gone" / "y.txt",
+        dir.path() / "b" / "z.txt" };
+    platform::write_file_atomically(dir.path() / "b" / "analysisday.txt", "1999/01/04\r\n1999/01/05\r\n");
+
+    DateListSpread none = spreaddatelist(program, files);
+    EXPECT_FALSE(none.listed);
+    EXPECT_EQ(none.copied, 0);
+    EXPECT_FALSE(fs::exists(dir.path() / "a" / "analysisday.txt"));
+
+    const std::string list = "2005/01/05\r\n2005/01/06\r\n";
+    analysisdaywrite(program, { "2005/01/05", "2005/01/06" });
+    const DateListSpread spread = spreaddatelist(program, files);
+    EXPECT_TRUE(spread.listed);
+    EXPECT_EQ(spread.copied, 2);
+    ASSERT_EQ(spread.failures.size(), 1U);
+    EXPECT_EQ(spread.failures[0].rfind((dir.path() / "gone" / "analysisday.txt").string(), 0), 0U)
+        << spread.failures[0];
+    EXPECT_EQ(platform::read_file_bytes(dir.path() / "a" / "analysisday.txt"), list);
+    EXPECT_EQ(platform::read_file_bytes(dir.path() / "b" / "analysisday.txt"), list);
+    EXPECT_FALSE(fs::exists(dir.path() / "gone"));
+    EXPECT_FALSE(fs::exists(program / "analysis_day"));
+
+    analysisdaywrite(program, {});
+    EXPECT_EQ(spreaddatelist(program, {}).copied, 0);
+    EXPECT_FALSE(fs::exists(program / "analysis_day")) << "deleted also with no chosen analysis";
+}
+
 class IndexDates : public ::testing::Test {
 protected:
     void build(bool with_index)

@@ -28,12 +28,13 @@ namespace {
 
 // The program as main() builds it, on "^DJI" and one stock over 40 weekdays from Monday 2005/01/03.
 struct DateProgram {
-    DateProgram()
+    explicit DateProgram(bool with_index = true)
         : app(prompter, http, clock, registry, windows)
     {
         app.folders.program_dir = config::asfolder(dir.path());
         data.days(40, platform::makedate(2005, 1, 3));
-        data.stock("^DJI", "DOW");
+        if (with_index)
+            data.stock("^DJI", "DOW");
         data.stock("IBM", "IBM Inc.");
         data.write(dir.path());
         main = std::make_unique<MDIForm1>(app);
@@ -124,6 +125,33 @@ TEST(AnalysisDateWindow, CancelAndTheCloseBoxLeaveNoWorkFile)
     platform::write_text_lines(p.workfile(), { "2005/01/05" });
     p.show([](analysisday_Form& w) { w.close(); });
     EXPECT_FALSE(std::filesystem::exists(p.workfile()));
+}
+
+// Without the index no list can be made: the dialog says so and closes by itself, and a work file left by an
+// earlier ＯＫ is gone as after any close without ＯＫ.
+TEST(AnalysisDateWindow, WithoutTheIndexTheDialogSaysSoAndLeavesNoList)
+{
+    DateProgram p(false);
+    const int daily_count = p.app.db.daily_count;
+    const int chart_stock = p.app.db.cur_slot.index;
+    platform::write_text_lines(p.workfile(), { "2005/01/05" });
+    bool left_open = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&left_open] {
+        if (auto* form = qobject_cast<analysisday_Form*>(QApplication::activeModalWidget())) {
+            left_open = true;
+            form->Command1_Click();
+        }
+    });
+    guard.start(5000);
+    EXPECT_TRUE(p.app.windows.show_modal("analysisday_Form"));
+    QApplication::processEvents();
+    EXPECT_FALSE(left_open);
+    EXPECT_EQ(p.prompter.texts(), std::vector<std::string> { "銘柄コード：^DJIが見つかりません。" });
+    EXPECT_FALSE(std::filesystem::exists(p.workfile()));
+    EXPECT_EQ(p.app.db.daily_count, daily_count);
+    EXPECT_EQ(p.app.db.cur_slot.index, chart_stock);
 }
 
 } // namespace

@@ -90,9 +90,9 @@ TEST_F(ScreeningBatch, TwoSlotsRunInOrderAndLeaveTheProgramStoreAsItWas)
     db.cur_slot.index = 2;
     const int first_file = db.sys_header.first_price_file;
     BatchJob j = job();
-    j.slots[0] = { "一", analysisfile("one"), true };
-    j.slots[1] = { "二", analysisfile("two"), true };
-    j.slots[2] = { "三", analysisfile("three"), false };
+    j.group[0] = { "一", analysisfile("one"), true };
+    j.group[1] = { "二", analysisfile("two"), true };
+    j.group[2] = { "三", analysisfile("three"), false };
 
     const BatchResult r = runscreeningbatch(j, cache, state);
 
@@ -123,8 +123,8 @@ TEST_F(ScreeningBatch, DateListModeRunsEachDateAndReportsBadLinesAndMissingLists
     j.analysis_first_file = 1;
     std::vector<std::string> notices;
     j.notice = [&notices](std::string_view text) { notices.emplace_back(text); };
-    j.slots[0] = { "一", analysisfile("one"), true };
-    j.slots[1] = { "二", analysisfile("two"), true };
+    j.group[0] = { "一", analysisfile("one"), true };
+    j.group[1] = { "二", analysisfile("two"), true };
     platform::write_text_lines(dir.path() / "one" / "analysisday.txt",
         { platform::formatdate(kDates[kEarlyHit - 1]), "2020/13/45", platform::formatdate(kDates.back()) });
 
@@ -149,8 +149,8 @@ TEST_F(ScreeningBatch, AStoppedBatchSaysSoAndRunsNoFurtherSlot)
     build();
     BatchJob j = job();
     j.progress = [](const ScreeningProgress&) { return true; };
-    j.slots[0] = { "一", analysisfile("one"), true };
-    j.slots[1] = { "二", analysisfile("two"), true };
+    j.group[0] = { "一", analysisfile("one"), true };
+    j.group[1] = { "二", analysisfile("two"), true };
 
     const BatchResult r = runscreeningbatch(j, cache, state);
 
@@ -165,7 +165,7 @@ TEST_F(ScreeningBatch, WithoutTheIndexNothingRunsAndTheMessageSaysWhy)
 {
     build(false);
     BatchJob j = job();
-    j.slots[0] = { "一", analysisfile("one"), true };
+    j.group[0] = { "一", analysisfile("one"), true };
     const BatchResult r = runscreeningbatch(j, cache, state);
     EXPECT_EQ(r.runs, 0);
     EXPECT_EQ(r.failures, std::vector<std::string> { std::string(kNoIndexMessage) });
@@ -176,7 +176,7 @@ TEST_F(ScreeningBatch, ASlotThatDoesNotRunStillSeedsItsCacheSlot)
 {
     build();
     BatchJob j = job();
-    j.slots[2] = { "三", analysisfile("three"), false };
+    j.group[2] = { "三", analysisfile("three"), false };
     platform::write_text_lines(dir.path() / "three" / "res" / "extra.txt",
         { "T:三", "D:" + platform::formatdate(kDates.back()),
             "AAA,ALPHA,9," + platform::formatdate(kDates[kEarlyHit - 1]) });
