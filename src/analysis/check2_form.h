@@ -31,24 +31,24 @@ public:
 
     static constexpr std::size_t kSlots = analysis::kAnalysisSlots;
 
-    QGroupBox* Frame1; // 株価分析
+    QGroupBox* Frame1 = nullptr; // 株価分析
     std::array<QCheckBox*, kSlots> Kabucheck {};
     std::array<QLineEdit*, kSlots> Kabucheckfile {};
     std::array<QPushButton*, kSlots> Kabuchecksearch {};
     std::array<QPushButton*, kSlots> Kabucheckchange {};
-    QLabel* Label4; // 分析グループ：
-    QLineEdit* analysisgroup_file;
-    QPushButton* Kabugroupsearch;
-    QLabel* Label5; // 先頭ファイル：
-    QComboBox* firstfileCombo;
-    QLabel* Label2; // 銘柄コード：
-    QLabel* Label1; // the stock being examined
-    QLabel* Label3; // the analysis date; shown once date lists were made
-    QCheckBox* Check1; // date-list mode; shown once date lists were made
-    QPushButton* Command1; // 株価チェック, 中止 while a batch runs
-    QPushButton* Command2; // 終了
-    QPushButton* Command3; // ヘルプ
-    QProgressBar* ProgressBar1;
+    QLabel* Label4 = nullptr; // 分析グループ：
+    QLineEdit* analysisgroup_file = nullptr;
+    QPushButton* Kabugroupsearch = nullptr;
+    QLabel* Label5 = nullptr; // 先頭ファイル：
+    QComboBox* firstfileCombo = nullptr;
+    QLabel* Label2 = nullptr; // 銘柄コード：
+    QLabel* Label1 = nullptr; // the stock being examined
+    QLabel* Label3 = nullptr; // the analysis date; shown once date lists were made
+    QCheckBox* Check1 = nullptr; // date-list mode; shown once date lists were made
+    QPushButton* Command1 = nullptr; // 株価チェック, 中止 while a batch runs
+    QPushButton* Command2 = nullptr; // 終了
+    QPushButton* Command3 = nullptr; // ヘルプ
+    QProgressBar* ProgressBar1 = nullptr;
 
     // Handlers; slot numbers are 1..7.
     void Form_Load();

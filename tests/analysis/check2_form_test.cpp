@@ -370,7 +370,8 @@ TEST(ScreeningWindow, TheFirstPriceFileKeepsFourFilesAndNamesTheDatesAvailable)
 }
 
 // A slot picked with the file dialog: another file clears its title and choice, the same file keeps them; an
-// emptied path clears the slot; the condition editor hands back the title and path it read.
+// emptied path clears the slot; the condition editor hands back the title and path it read; help opens the help
+// file.
 TEST(ScreeningWindow, SlotsTakeAPickedFileAnEmptiedPathAndTheEditorsAnswer)
 {
     ScreeningProgram p;
@@ -416,7 +417,12 @@ TEST(ScreeningWindow, SlotsTakeAPickedFileAnEmptiedPathAndTheEditorsAnswer)
         EXPECT_EQ(p.app.editing.edit_mode, 0);
         EXPECT_EQ(utf8(w.Kabucheck[0]->text()), "two");
         EXPECT_EQ(utf8(w.Kabucheckfile[0]->text()), two.string());
+
+        p.app.shell.help_file = (p.dir / "Help" / "vemohelp.hlp").string();
+        w.Command3->click();
     });
+    EXPECT_EQ(p.prompter.texts(),
+        std::vector<std::string> { "ヘルプファイルがインストールされていません。\r\n" + p.app.shell.help_file });
 }
 
 // Switching the group saves the current one first and loads the chosen file; a cancelled dialog reads the
