@@ -64,10 +64,23 @@ struct UpdateWindow {
             if (form->isVisible())
                 form->Command2_Click();
         });
+        openfrommenu();
+        EXPECT_TRUE(opened);
+    }
+    // open, with `file` named in the update box before `steps` run.
+    void openwith(const fs::path& file, const std::function<void(update_Form&)>& steps)
+    {
+        open([&](update_Form& f) {
+            f.Text1->setText(QString::fromStdString(file.string()));
+            steps(f);
+        });
+    }
+    // The main window's 株価更新 item, which shows the window modally: returns once it has closed.
+    void openfrommenu()
+    {
         QAction* item = s.main.findChild<QAction*>("kabuka_update");
         ASSERT_NE(item, nullptr);
         item->trigger();
-        EXPECT_TRUE(opened);
     }
     // A Stockdat file for the day `days` after the newest stored day, with a line for each stock.
     fs::path updatefile(const std::string& name, int days)
@@ -106,8 +119,7 @@ TEST(UpdateWindow, OneStockdatFileIsAppliedOnceAndTheButtonsComeBack)
     const double before = w.s.app.shell.last_data_date;
     const fs::path file = w.updatefile("day.txt", 1);
     w.s.prompter.clear();
-    w.open([&](update_Form& f) {
-        f.Text1->setText(QString::fromStdString(file.string()));
+    w.openwith(file, [&](update_Form& f) {
         click(f.Command1, Qt::LeftButton);
         EXPECT_TRUE(f.Command1->isEnabled());
         EXPECT_TRUE(f.Command5->isEnabled());
@@ -145,10 +157,9 @@ TEST(UpdateWindow, ClosingSavesTheSettingsAndHandsTheFocusBackToTheMainWindow)
         const fs::path file = w.updatefile("day.txt", 1);
         QWidget* active_in_window = nullptr;
         bool closed = false;
-        w.open([&](update_Form& f) {
+        w.openwith(file, [&](update_Form& f) {
             QApplication::processEvents();
             active_in_window = QApplication::activeWindow();
-            f.Text1->setText(QString::fromStdString(file.string()));
             f.stockchange->setChecked(false);
             click(f.Command1, Qt::LeftButton);
             c.close(f);
@@ -170,8 +181,7 @@ TEST(UpdateWindow, AKeyboardPressRunsTheUpdateOnce)
     const double before = w.s.app.shell.last_data_date;
     const fs::path file = w.updatefile("day.txt", 1);
     w.s.prompter.clear();
-    w.open([&](update_Form& f) {
-        f.Text1->setText(QString::fromStdString(file.string()));
+    w.openwith(file, [&](update_Form& f) {
         QKeyEvent down(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
         QKeyEvent up(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " ");
         QApplication::sendEvent(f.Command1, &down);
@@ -357,9 +367,8 @@ TEST(UpdateWindow, TheStopButtonEndsTheRunWithoutAppendingTheDay)
     const fs::path file = w.updatefile("day.txt", 1);
     w.s.prompter.clear();
     bool stop_offered = false;
-    w.open([&](update_Form& f) {
+    w.openwith(file, [&](update_Form& f) {
         EXPECT_FALSE(f.stop_cmd->isEnabled());
-        f.Text1->setText(QString::fromStdString(file.string()));
         QTimer stopper;
         QObject::connect(&stopper, &QTimer::timeout, [&] {
             if (f.running() && f.stop_cmd->isEnabled()) {
@@ -466,9 +475,7 @@ TEST(UpdateWindow, TheDownloadModeWithNothingMissingClosesWithoutAMessage)
         ADD_FAILURE() << "the update window did not close itself";
     });
     guard.start(30000);
-    QAction* item = w.s.main.findChild<QAction*>("kabuka_update");
-    ASSERT_NE(item, nullptr);
-    item->trigger();
+    w.openfrommenu();
     guard.stop();
     EXPECT_TRUE(w.s.prompter.texts().empty()) << testing::PrintToString(w.s.prompter.texts());
     EXPECT_TRUE(quotes.requested("^IXIC"));
