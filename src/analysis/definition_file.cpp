@@ -76,8 +76,9 @@ bool locationok(std::string_view location)
     for (char& c : folder)
         if (c == kPathSeparator)
             c = '/';
+    // Pushed, not assigned: GCC 12 warns falsely (-Wrestrict) on assigning a literal here when optimising.
     if (folder.empty())
-        folder = "/";
+        folder.push_back('/');
     std::error_code error;
     return std::filesystem::exists(folder, error);
 }
