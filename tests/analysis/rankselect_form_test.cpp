@@ -79,19 +79,7 @@ struct Program : testing_support::MainWindowProgram {
     // 銘柄選択 → ランキング銘柄, running `steps` on the window while it is open.
     void openranking(std::function<void(rankselect_Form&)> steps)
     {
-        QAction* item = mainitem("meigara_mnuselect_70");
-        ASSERT_NE(item, nullptr);
-        bool ran = false;
-        testing_support::whenopen<rankselect_Form>(
-            [steps](rankselect_Form& w) {
-                steps(w);
-                if (w.isVisible())
-                    w.Command2_Click();
-            },
-            &ran);
-        item->trigger();
-        QApplication::processEvents();
-        EXPECT_TRUE(ran);
+        testing_support::openmodal(mainitem("meigara_mnuselect_70"), steps, &rankselect_Form::Command2_Click);
     }
 
     chart_Form* chart() const { return qobject_cast<chart_Form*>(windows.existing("chart_Form")); }

@@ -92,18 +92,7 @@ struct Program : testing_support::MainWindowProgram {
     // Triggers a menu item that opens the group files window, running `steps` on it while it is open.
     void opengroup(QAction* item, std::function<void(group_Form&)> steps)
     {
-        ASSERT_NE(item, nullptr);
-        bool ran = false;
-        whenopen<group_Form>(
-            [steps](group_Form& w) {
-                steps(w);
-                if (w.isVisible())
-                    w.end_Command_Click();
-            },
-            &ran);
-        item->trigger();
-        QApplication::processEvents();
-        EXPECT_TRUE(ran);
+        testing_support::openmodal(item, steps, &group_Form::end_Command_Click);
     }
 
     // The selected-stocks window for a list kind and mode, running `steps` on it while it is open.

@@ -91,19 +91,7 @@ struct Program : testing_support::MainWindowProgram {
     // 銘柄選択 → 選択銘柄 of the main window, running `steps` on the window while it is open.
     void openpersonal(std::function<void(personal_Form&)> steps)
     {
-        QAction* item = mainitem("meigara_mnuselect_60");
-        ASSERT_NE(item, nullptr);
-        bool ran = false;
-        testing_support::whenopen<personal_Form>(
-            [steps](personal_Form& w) {
-                steps(w);
-                if (w.isVisible())
-                    w.Command2_Click();
-            },
-            &ran);
-        item->trigger();
-        QApplication::processEvents();
-        EXPECT_TRUE(ran);
+        testing_support::openmodal(mainitem("meigara_mnuselect_60"), steps, &personal_Form::Command2_Click);
     }
 
     chart_Form* chart() const { return qobject_cast<chart_Form*>(windows.existing("chart_Form")); }

@@ -88,12 +88,42 @@ private:
     Modal modal_ = nullptr;
 };
 
-// The services and the App that a window test builds on its own temporary folder, and the main window it starts.
-// A test's fixture derives from it and writes its data folder before it starts the main window.
-struct MainWindowProgram {
-    MainWindowProgram() = default;
-    MainWindowProgram(const MainWindowProgram&) = delete;
-    MainWindowProgram& operator=(const MainWindowProgram&) = delete;
+// Triggers a menu item that shows a modal window of type T, runs `steps` in it while it is open and closes it with
+// `close` unless the steps did; returns once it has closed.
+template <typename T> void openmodal(QAction* item, std::function<void(T&)> steps, void (T::*close)())
+{
+    ASSERT_NE(item, nullptr);
+    bool ran = false;
+    whenopen<T>(
+        [steps, close](T& w) {
+            steps(w);
+            if (w.isVisible())
+                (w.*close)();
+        },
+        &ran);
+    item->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(ran);
+}
+
+// The services and the App that a window test builds on its own temporary folder.
+struct ProgramServices {
+    ProgramServices() = default;
+    ProgramServices(const ProgramServices&) = delete;
+    ProgramServices& operator=(const ProgramServices&) = delete;
+
+    TempDir dir;
+    ScriptedPrompter prompter;
+    FixedClock clock;
+    platform::CurlHttp http;
+    platform::RegistryStore registry { dir / "registry.ini" };
+    platform::WindowRegistry windows;
+    App app { prompter, http, clock, registry, windows };
+};
+
+// The services and the main window a test starts. A test's fixture derives from it and writes its data folder
+// before it starts the main window.
+struct MainWindowProgram : ProgramServices {
     ~MainWindowProgram()
     {
         if (main)
@@ -124,13 +154,6 @@ struct MainWindowProgram {
 
     QAction* mainitem(const char* name) const { return testing_support::mainitem(*main, name); }
 
-    TempDir dir;
-    ScriptedPrompter prompter;
-    FixedClock clock;
-    platform::CurlHttp http;
-    platform::RegistryStore registry { dir / "registry.ini" };
-    platform::WindowRegistry windows;
-    App app { prompter, http, clock, registry, windows };
     std::unique_ptr<MDIForm1> main;
 };
 

@@ -55,17 +55,7 @@ struct UpdateWindow {
     // steps closed it.
     void open(const std::function<void(update_Form&)>& steps)
     {
-        bool opened = false;
-        QTimer::singleShot(0, [&] {
-            auto* form = qobject_cast<update_Form*>(QApplication::activeModalWidget());
-            ASSERT_NE(form, nullptr) << "the update window is not open";
-            opened = true;
-            steps(*form);
-            if (form->isVisible())
-                form->Command2_Click();
-        });
-        openfrommenu();
-        EXPECT_TRUE(opened);
+        testing_support::openmodal(menuitem(), steps, &update_Form::Command2_Click);
     }
     // open, with `file` named in the update box before `steps` run.
     void openwith(const fs::path& file, const std::function<void(update_Form&)>& steps)
@@ -75,13 +65,8 @@ struct UpdateWindow {
             steps(f);
         });
     }
-    // The main window's 株価更新 item, which shows the window modally: returns once it has closed.
-    void openfrommenu()
-    {
-        QAction* item = s.main.findChild<QAction*>("kabuka_update");
-        ASSERT_NE(item, nullptr);
-        item->trigger();
-    }
+    // The main window's 株価更新 item, which shows the window modally.
+    QAction* menuitem() const { return s.main.findChild<QAction*>("kabuka_update"); }
     // A Stockdat file for the day `days` after the newest stored day, with a line for each stock.
     fs::path updatefile(const std::string& name, int days)
     {
@@ -475,7 +460,9 @@ TEST(UpdateWindow, TheDownloadModeWithNothingMissingClosesWithoutAMessage)
         ADD_FAILURE() << "the update window did not close itself";
     });
     guard.start(30000);
-    w.openfrommenu();
+    QAction* item = w.menuitem();
+    ASSERT_NE(item, nullptr);
+    item->trigger();
     guard.stop();
     EXPECT_TRUE(w.s.prompter.texts().empty()) << testing::PrintToString(w.s.prompter.texts());
     EXPECT_TRUE(quotes.requested("^IXIC"));
