@@ -43,21 +43,6 @@ constexpr int kFullPercent = 100;
 constexpr std::string_view kTitleHead = "T:";
 constexpr std::string_view kDateHead = "D:";
 
-std::vector<std::string> splitat(std::string_view text, std::string_view separator)
-{
-    std::vector<std::string> pieces;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t found = text.find(separator, start);
-        if (found == std::string_view::npos) {
-            pieces.emplace_back(text.substr(start));
-            return pieces;
-        }
-        pieces.emplace_back(text.substr(start, found - start));
-        start = found + separator.size();
-    }
-}
-
 std::string linefault(const fs::path& path, int line)
 {
     return "分析ファイル：" + path.string() + "の" + std::to_string(line) + "行目（"
@@ -372,7 +357,8 @@ AnalysisDefinition readanalysisfile(const fs::path& path, int lines, std::string
             + "行しかありません（" + std::to_string(wanted) + "行必要です）。");
     AnalysisDefinition def;
     for (int number = 1; number <= wanted; ++number) {
-        const std::vector<std::string> pieces = splitat((*text)[static_cast<std::size_t>(number - 1)], kKeySeparator);
+        const std::vector<std::string> pieces
+            = store::splitfields((*text)[static_cast<std::size_t>(number - 1)], kKeySeparator);
         if (pieces.size() != 2)
             throw ScreeningFailed(linefault(path, number));
         const std::string& key = pieces[0];
@@ -386,7 +372,7 @@ AnalysisDefinition readanalysisfile(const fs::path& path, int lines, std::string
             def.title = value;
             break;
         case kLocationLine: {
-            const std::vector<std::string> parts = splitat(value, std::string_view(&kPathSeparator, 1));
+            const std::vector<std::string> parts = store::splitfields(value, std::string_view(&kPathSeparator, 1));
             if (parts.size() < 2 || parts.size() > kMaxLocationPieces)
                 throw ScreeningFailed(linefault(path, number));
             def.extra_name = parts.back();
