@@ -24,18 +24,25 @@
 #include "chart/navigation.h"
 #include "chart/other_menu.h"
 #include "chart/pointer/chart_pointer.h"
+#include "chart/serial_form.h"
+#include "chart/show_chart.h"
+#include "chart/slots.h"
 #include "chart/trend_commands.h"
 #include "chart/view_menus.h"
 #include "lists/chart_link_form.h"
 #include "lists/chart_stock_menu_form.h"
+#include "lists/group_form.h"
+#include "lists/list_file_menus.h"
 #include "lists/list_grid_form.h"
 #include "lists/picker.h"
+#include "platform/date.h"
 #include "platform/qt/help.h"
 #include "platform/qt/painter_canvas.h"
 #include "platform/qt/picture_box.h"
 #include "platform/qt/window_registry.h"
 #include "shell/chart_menu.h"
 #include "shell/main_menu_form.h"
+#include "store/text_helpers.h"
 
 namespace {
 
@@ -116,8 +123,9 @@ chart_Form::chart_Form(App& app, QWidget* parent)
     // Only the user's moves reach the handler: values set from code are applied by the code that sets them.
     connect(VScroll1, &QScrollBar::valueChanged, this, [this] { VScroll1_Change(); });
     // The list pane's top row follows its scroll bar, whoever moves it.
-    connect(VScroll_List, &QScrollBar::valueChanged, this,
-        [this](int value) { MSFlexGrid_List->verticalScrollBar()->setValue(value); });
+    connect(VScroll_List, &QScrollBar::valueChanged, this, [this] { VScroll_List_Change(); });
+    // The pane's rows answer the mouse themselves; the table view's own selecting would move the highlight.
+    MSFlexGrid_List->viewport()->installEventFilter(this);
     // On its own (without a main window) the window opens at this size; in the main window its frame fills
     // the inner area.
     resize(1000, 700);
@@ -206,6 +214,28 @@ void chart_Form::menuclick(const std::string& control, int index)
         mnu_aftermeigaracomp_Click();
     else if (control == "mnu_aftermeigaraserialchart")
         mnu_aftermeigaraserialchart_Click();
+    else if (control == "mnu_serial_select")
+        mnu_serial_select_Click();
+    else if (control == "mnu_compare_select")
+        mnu_compare_select_Click();
+    else if (control == "mnu_meigaraserialfile0")
+        mnu_meigaraserialfile0_Click();
+    else if (control == "mnu_meigaracompfile0")
+        mnu_meigaracompfile0_Click();
+    else if (control == "mnu_meigarapersonalfile0")
+        mnu_meigarapersonalfile0_Click();
+    else if (control == "mnu_meigarafilemake")
+        mnu_meigarafilemake_Click(index);
+    else if (control == "mnu_meigarafilerevision")
+        mnu_meigarafilerevision_Click(index);
+    else if (control == "mnu_listView")
+        mnu_listView_Click();
+    else if (control == "mnu_listhide")
+        mnu_listhide_Click();
+    else if (control == "mnu_autodisplaystart")
+        mnu_autodisplaystart_Click();
+    else if (control == "mnu_autodisplaystop")
+        mnu_autodisplaystop_Click();
     else if (control == "mnu_chart")
         mnu_chart_Click(index);
     else if (control == "mnu_chartdata")
@@ -395,7 +425,12 @@ chart::ListServices chart_Form::listservices()
 {
     chart::ListServices services;
     services.last_data_date = app_.shell.last_data_date;
-    services.chooselistfile = [this] { return app_.windows.show_modal("serial_Form"); };
+    services.chooselistfile = [this] {
+        app_.chart_window.serial_dialog_ok = false;
+        app_.windows.show_modal("serial_Form");
+        backtofront();
+        return app_.chart_window.serial_dialog_ok;
+    };
     services.panechanged = [this](const chart::ListPane& pane, bool refilled) { showlistpane(pane, refilled); };
     return services;
 }
@@ -421,6 +456,195 @@ void chart_Form::showlistpane(const chart::ListPane& pane, bool refilled)
     VScroll_List->setPageStep(pane.large_change);
     VScroll_List->setValue(pane.scroll_value);
     g->verticalScrollBar()->setValue(pane.scroll_value);
+}
+
+void chart_Form::highlightlistrows()
+{
+    QTableWidget* g = MSFlexGrid_List;
+    g->clearSelection();
+    const chart::ListState& ls = app_.chart_window.list;
+    int first = -1, last = -1;
+    if (ls.personal_mode != 0)
+        first = last = ls.personal_position - 1;
+    else if (ls.comp_mode != 0)
+        first = 2 * ls.compare_position - 2, last = first + 1;
+    else
+        first = last = ls.serial_position - 1;
+    last = std::min(last, g->rowCount() - 1);
+    if (first >= 0 && first <= last)
+        g->setRangeSelected(QTableWidgetSelectionRange(first, 0, last, 1), true);
+}
+
+void chart_Form::backtofront()
+{
+    lists::FrozenWindow frozen(this);
+    lists::bringtofront(this);
+}
+
+void chart_Form::mnu_serial_select_Click()
+{
+    lists::groupchoice(app_, lists::kGroupSerial);
+    backtofront();
+}
+
+void chart_Form::mnu_compare_select_Click()
+{
+    lists::groupchoice(app_, lists::kGroupCompare);
+    backtofront();
+}
+
+namespace {
+
+lists::WatchContext watchcontext(App& app)
+{
+    return { app.db, app.lists, app.folders.Vemoinidir, app.prompter, platform::dateonly(app.clock.now_local()),
+        app.chart_window.list.personal_position };
+}
+
+} // namespace
+
+lists::ListFileWindows chart_Form::listfilewindows()
+{
+    lists::ListFileWindows w;
+    w.serialdialog = [this] { app_.windows.show_modal("serial_Form"); };
+    w.listeditor = [this] { app_.windows.show_modal("personal_Form"); };
+    w.tofront = [this] { backtofront(); };
+    return w;
+}
+
+void chart_Form::mnu_meigaraserialfile0_Click()
+{
+    lists::FrozenWindow frozen(this);
+    lists::choosedisplayfile(
+        app_.chartcontext(), listservices(), app_.lists.watch, listfilewindows(), lists::kWatchSerial);
+}
+
+void chart_Form::mnu_meigaracompfile0_Click()
+{
+    lists::FrozenWindow frozen(this);
+    lists::choosedisplayfile(
+        app_.chartcontext(), listservices(), app_.lists.watch, listfilewindows(), lists::kWatchCompare);
+}
+
+void chart_Form::mnu_meigarapersonalfile0_Click()
+{
+    lists::FrozenWindow frozen(this);
+    aftermeigarapersonal();
+}
+
+void chart_Form::mnu_meigarafilemake_Click(int index)
+{
+    lists::WatchState& watch = app_.lists.watch;
+    watch.personal_list_kind = index;
+    watch.personal_edit_mode = lists::kEditMake;
+    app_.lists.stocklist_kind = 0;
+    watch.personal_code = store::removeblanks(app_.db.cur_slot.code);
+    watch.personal_selected_code.clear();
+    app_.windows.show_modal("personal_Form");
+    lists::FrozenWindow frozen(this);
+    lists::bringtofront(this);
+    if (watch.personal_selected_code.empty())
+        return;
+    lists::BusyCursor busy;
+    app_.chart_window.move_base = 1;
+    chartlayout();
+    std::string code = watch.personal_selected_code;
+    chart::showchart(app_.chartcontext(), code);
+    QPalette p = Label[0]->palette();
+    p.setColor(QPalette::Window, platform::to_qcolor(resolved(app_.settings.chartcommoncolor.chartfixbase_color)));
+    Label[0]->setPalette(p);
+}
+
+void chart_Form::mnu_meigarafilerevision_Click(int index)
+{
+    lists::WatchContext watch = watchcontext(app_);
+    lists::reviselistfile(app_.chartcontext(), listservices(), watch, listfilewindows(), index);
+}
+
+void chart_Form::listmakecommand(int index)
+{
+    if (app_.settings.chartaction.key_adm_make_check != 1) {
+        mnu_meigarafilemake_Click(index);
+        return;
+    }
+    app_.lists.watch.personal_edit_mode = lists::kEditMake;
+    app_.lists.watch.personal_list_kind = index;
+    lists::WatchContext watch = watchcontext(app_);
+    lists::addmeigaralist(watch, store::removeblanks(app_.db.cur_slot.code));
+}
+
+void chart_Form::mnu_listView_Click(bool quiet)
+{
+    lists::BusyCursor busy;
+    lists::FrozenWindow frozen(this);
+    app_.registry_values.ChartList = true;
+    Form_Resize();
+    if (quiet)
+        chart::refreshlistpanequietly(app_.chartcontext(), listservices());
+    else
+        chart::refreshlistpane(app_.chartcontext(), listservices());
+}
+
+void chart_Form::mnu_listhide_Click()
+{
+    lists::FrozenWindow frozen(this);
+    app_.registry_values.ChartList = false;
+    Form_Resize();
+}
+
+serial_Form* chart_Form::serialform()
+{
+    return qobject_cast<serial_Form*>(lists::registeredwindow(app_, "serial_Form", true));
+}
+
+void chart_Form::mnu_autodisplaystart_Click()
+{
+    if (serial_Form* dialog = serialform())
+        dialog->mnu_autodisplaystart_Click();
+}
+
+void chart_Form::mnu_autodisplaystop_Click()
+{
+    if (serial_Form* dialog = serialform())
+        dialog->mnu_autodisplaystop_Click();
+}
+
+void chart_Form::VScroll_List_Change()
+{
+    lists::FrozenWindow frozen(this);
+    MSFlexGrid_List->verticalScrollBar()->setValue(VScroll_List->value());
+}
+
+void chart_Form::MSFlexGrid_List_MouseDown(int button, int row)
+{
+    if (button != 1)
+        return;
+    lists::FrozenWindow frozen(this);
+    if (!chart::listpanemousedown(app_.chartcontext(), row))
+        MSFlexGrid_List->clearSelection();
+    applychecks();
+}
+
+void chart_Form::MSFlexGrid_List_MouseUp(int button, int row)
+{
+    if (button != 1)
+        return;
+    lists::FrozenWindow frozen(this);
+    if (chart::listpanemouseup(app_.chartcontext(), row))
+        highlightlistrows();
+    else
+        MSFlexGrid_List->clearSelection();
+    // The keys go back to the charts: chart 2 (or the table's scroll bar) unless chart 1 fills the window, then
+    // chart 1 unless chart 2 does.
+    const platform::Currency share = app_.registry_values.Chart1Hiritu;
+    if (share != platform::Currency(1)) {
+        if (Picture2->isVisible())
+            Picture2->setFocus();
+        else if (VScroll1->isVisible())
+            VScroll1->setFocus();
+    }
+    if (share != platform::Currency(0))
+        Picture1->setFocus();
 }
 
 void chart_Form::mnu_beforemeigaraserial_Click()
@@ -555,6 +779,22 @@ void chart_Form::Form_Activate()
             status_panels_[n]->show();
     if (app_.chart_window.chart_window_activated != 0)
         return;
+    if (app_.registry_values.ChartList) {
+        // The pane's refresh marks the list's current entry; the chart keeps the stock, position and mark it
+        // shows (none at start-up; a list entry's when a list step opened the window).
+        const std::string code = store::removeblanks(app_.db.cur_slot.code);
+        const int position = app_.db.daily_pos;
+        const double mark = app_.chart_window.mark_date;
+        const double second_mark = app_.chart_window.second_mark_date;
+        mnu_listView_Click(true);
+        app_.chart_window.mark_date = mark;
+        app_.chart_window.second_mark_date = second_mark;
+        if (!code.empty()) {
+            std::string again = code;
+            chart::selectchartmeigara(app_.chartcontext(), again);
+        }
+        app_.db.daily_pos = position;
+    }
     Form_Resize();
     app_.chart_window.chart_window_activated = 1;
 }
@@ -725,6 +965,18 @@ bool chart_Form::event(QEvent* event)
 
 bool chart_Form::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == MSFlexGrid_List->viewport()
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease
+            || event->type() == QEvent::MouseButtonDblClick)) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const int button = mouse->button() == Qt::LeftButton ? 1 : mouse->button() == Qt::RightButton ? 2 : 4;
+        const int row = MSFlexGrid_List->rowAt(mouse->position().toPoint().y());
+        if (event->type() == QEvent::MouseButtonRelease)
+            MSFlexGrid_List_MouseUp(button, row);
+        else if (event->type() == QEvent::MouseButtonPress)
+            MSFlexGrid_List_MouseDown(button, row);
+        return true;
+    }
     if (watched == Label[5] && event->type() == QEvent::MouseButtonPress) {
         const Qt::MouseButton b = static_cast<QMouseEvent*>(event)->button();
         Label5_MouseDown(b == Qt::LeftButton ? 1 : b == Qt::RightButton ? 2 : b == Qt::MiddleButton ? 4 : 0);
@@ -743,6 +995,7 @@ namespace chart {
 
 void registerchartform(App& app, platform::WindowRegistry& windows, QMdiArea* area)
 {
+    registerserialform(app, windows);
     windows.add("chart_Form", [&app, area]() -> QWidget* {
         auto* form = new chart_Form(app);
         if (!area)

@@ -16,6 +16,7 @@
 
 class QLabel;
 class QMenuBar;
+class serial_Form;
 class QMdiArea;
 class QScrollBar;
 class QTableWidget;
@@ -24,6 +25,7 @@ struct App;
 
 namespace lists {
 class BusyCursor;
+struct ListFileWindows;
 }
 namespace platform {
 class PictureBox;
@@ -79,6 +81,30 @@ public:
     // What the list steppers use in this window: the newest trading day, the consecutive-display dialog and the
     // list pane.
     chart::ListServices listservices();
+    // グループ選択: a consecutive-display or comparison group file chosen in the group files window starts its list.
+    void mnu_serial_select_Click();
+    void mnu_compare_select_Click();
+    // 管理ファイル: choosing the file to step through (or the selected stocks), making a list and revising one
+    // (Index 1 consecutive display, 2 comparison, 3 selected stocks) in the list editor.
+    void mnu_meigaraserialfile0_Click();
+    void mnu_meigaracompfile0_Click();
+    void mnu_meigarapersonalfile0_Click();
+    void mnu_meigarafilemake_Click(int index);
+    void mnu_meigarafilerevision_Click(int index);
+    // What the command codes of 作成 do (the same Index values): with key_adm_make_check 1 the chart stock goes
+    // straight to the work list of that kind, else the list editor opens as 作成 does.
+    void listmakecommand(int index);
+    // The list pane shown (and filled from the current list) or hidden; shown quietly at the first activation,
+    // where a list file that is not set or missing leaves it empty without a question.
+    void mnu_listView_Click(bool quiet = false);
+    void mnu_listhide_Click();
+    // The automatic display of the consecutive-display dialog, started and stopped.
+    void mnu_autodisplaystart_Click();
+    void mnu_autodisplaystop_Click();
+    // The list pane's scroll bar and the left button on a row of its grid (other buttons do nothing).
+    void VScroll_List_Change();
+    void MSFlexGrid_List_MouseDown(int button, int row);
+    void MSFlexGrid_List_MouseUp(int button, int row);
     // Chart 2's menus: the chart kind (a second-stock kind asks for the stock in the search window), the price
     // tables, the weekly and monthly sub-charts and the second-stock views; each moves the check marks.
     void mnu_chart_Click(int index);
@@ -176,6 +202,14 @@ private:
     // The list pane after a step: laid out for the list's length and highlight, its cells written when the list
     // was started, and scrolled to the scroll bar's value.
     void showlistpane(const chart::ListPane& pane, bool refilled);
+    // The current entry's rows highlighted in the list pane, or none.
+    void highlightlistrows();
+    // Frozen, in front: what the chart window does after a modal window closed.
+    void backtofront();
+    // The consecutive-display dialog and the list editor as the 管理ファイル commands show them.
+    lists::ListFileWindows listfilewindows();
+    // The consecutive-display dialog, loaded now when it is not.
+    serial_Form* serialform();
 
     App& app_;
     QWidget* status_bar_ = nullptr;

@@ -282,6 +282,41 @@ bool filechosen(const Context& c, const ListServices& services, const FileList& 
     return true;
 }
 
+// Shows a pair as the comparison list does: both codes are looked up before either slot moves, so a missing
+// one (named) leaves the chart as it was; false then.
+bool showpair(const Context& c, const ListEntry& pair, const std::string& date_text)
+{
+    store::Database& db = c.db;
+    // Both stocks are checked before either slot moves, so the chart stock is always the one shown.
+    for (const std::string* code : { &pair.code, &pair.code2 })
+        if (store::findstockrecord(db, *code) == store::kNoValue) {
+            notfound(c, *code);
+            return false;
+        }
+    std::string code1 = pair.code;
+    std::string code2 = pair.code2;
+    const int r1 = selectchartmeigara(c, code1);
+    const int r2 = selectsecondmeigara(c, code2);
+    if (r1 == store::kNoValue || r2 == store::kNoValue)
+        return false;
+    const double now = today(c);
+    const std::optional<double> list_date = listdate(date_text);
+    const int veawday = c.settings.chartaction.veawday;
+    const int keep = c.chart_window.keep_display_date;
+    loadchartstock(c, r1);
+    const int p1 = store::adjustdaypos(
+        db, store::dayshowpos(db, listdisplaydate(now, pair.date, list_date, c.settings), veawday), keep);
+    store::reportseriesload(
+        db, c.prompter, store::loadsecondseries(db, storeoptions(c.settings, c.folders, c.chart_window), r2, now));
+    const int p2 = store::adjustdaypos(
+        db, store::secondshowpos(db, listdisplaydate(now, pair.date2, list_date, c.settings), veawday), keep);
+    db.daily_pos = std::max(p1, p2);
+    ChartSurface& surface = c.chart_window.surface();
+    drawdailychart(c, surface);
+    drawcomparisonchart2(c, surface);
+    return true;
+}
+
 } // namespace
 
 double entrydayoffset(int veawday, int entrydayplus_check)
@@ -477,34 +512,7 @@ void stepcompmeigara(const Context& c, const ListServices& services, int& direct
         c.chart_window.second_mark_date = pair.date2;
         if (refresh)
             return;
-        store::Database& db = c.db;
-        // Both stocks are checked before either slot moves, so the chart stock is always the one shown.
-        for (const std::string* code : { &pair.code, &pair.code2 })
-            if (store::findstockrecord(db, *code) == store::kNoValue) {
-                notfound(c, *code);
-                return;
-            }
-        std::string code1 = pair.code;
-        std::string code2 = pair.code2;
-        const int r1 = selectchartmeigara(c, code1);
-        const int r2 = selectsecondmeigara(c, code2);
-        if (r1 == store::kNoValue || r2 == store::kNoValue)
-            return;
-        const double now = today(c);
-        const std::optional<double> list_date = listdate(lists.compare_date);
-        const int veawday = c.settings.chartaction.veawday;
-        const int keep = c.chart_window.keep_display_date;
-        loadchartstock(c, r1);
-        const int p1 = store::adjustdaypos(
-            db, store::dayshowpos(db, listdisplaydate(now, pair.date, list_date, c.settings), veawday), keep);
-        store::reportseriesload(
-            db, c.prompter, store::loadsecondseries(db, storeoptions(c.settings, c.folders, c.chart_window), r2, now));
-        const int p2 = store::adjustdaypos(
-            db, store::secondshowpos(db, listdisplaydate(now, pair.date2, list_date, c.settings), veawday), keep);
-        db.daily_pos = std::max(p1, p2);
-        ChartSurface& surface = c.chart_window.surface();
-        drawdailychart(c, surface);
-        drawcomparisonchart2(c, surface);
+        showpair(c, pair, lists.compare_date);
         return;
     }
 }
@@ -618,6 +626,101 @@ void autodisplaytick(const Context& c, const ListServices& services, bool revers
         stepcompmeigara(c, services, direction);
     else
         stepserialmeigara(c, services, direction);
+}
+
+void refreshlistpane(const Context& c, const ListServices& services)
+{
+    int direction = kRefreshStep;
+    const ListState& ls = c.chart_window.list;
+    if (ls.personal_mode != 0)
+        steppersonalmeigara(c, services, direction);
+    else if (ls.comp_mode != 0)
+        stepcompmeigara(c, services, direction);
+    else
+        stepserialmeigara(c, services, direction);
+}
+
+void refreshlistpanequietly(const Context& c, const ListServices& services)
+{
+    // Every question is answered as if closed and no list file can be chosen, so the stepper ends where it
+    // would have asked.
+    platform::SilentPrompter silent;
+    const Context quiet { c.db, c.settings, c.folders, c.registry_values, c.view, c.chart_window, c.history, silent,
+        c.clock };
+    ListServices without_dialog = services;
+    without_dialog.chooselistfile = nullptr;
+    const bool was_running = c.chart_window.auto_display_running;
+    refreshlistpane(quiet, without_dialog);
+    c.chart_window.auto_display_running = was_running;
+}
+
+namespace {
+
+// The entry of a pane row in the current list mode, with the list's date text; nothing for a row below the list.
+struct PaneRow {
+    ListEntry entry;
+    std::string date_text;
+    bool pairs = false;
+};
+std::optional<PaneRow> panerow(const Context& c, int row)
+{
+    const ListState& ls = c.chart_window.list;
+    const SteppedLists& lists = stepped(c);
+    if (row < 0)
+        return std::nullopt;
+    const auto at = [&](const std::vector<ListEntry>& entries, std::size_t i, const std::string& date_text,
+                        bool pairs) -> std::optional<PaneRow> {
+        if (i >= entries.size())
+            return std::nullopt;
+        return PaneRow { entries[i], date_text, pairs };
+    };
+    const auto r = static_cast<std::size_t>(row);
+    if (ls.personal_mode != 0)
+        return at(personalentries(c.db), r, lists.personal_date, false);
+    if (ls.comp_mode != 0)
+        return at(lists.compare, r / 2, lists.compare_date, true);
+    return at(lists.serial, r, lists.serial_date, false);
+}
+
+} // namespace
+
+bool listpanemousedown(const Context& c, int row)
+{
+    const std::optional<PaneRow> hit = panerow(c, row);
+    if (!hit)
+        return false;
+    Stepping under_way(stepped(c));
+    Busy busy(c);
+    if (!hit->pairs) {
+        c.chart_window.mark_date = hit->entry.date;
+        std::string code = hit->entry.code;
+        showchartatdate(c, code, listdisplaydate(today(c), hit->entry.date, listdate(hit->date_text), c.settings));
+        return true;
+    }
+    const int kind = c.view.chart_kind;
+    MenuChecks& checks = c.chart_window.checks;
+    checks = {};
+    checks.mnu_chart = twostockkind(kind) ? kind : kind_seconddaily;
+    checks.mnu_secondchart = secondchartitem(checks.mnu_chart);
+    c.chart_window.mark_date = hit->entry.date;
+    c.chart_window.second_mark_date = hit->entry.date2;
+    showpair(c, hit->entry, hit->date_text);
+    return true;
+}
+
+bool listpanemouseup(const Context& c, int row)
+{
+    const std::optional<PaneRow> hit = panerow(c, row);
+    if (!hit)
+        return false;
+    ListState& ls = c.chart_window.list;
+    if (ls.personal_mode != 0)
+        ls.personal_position = row + 1;
+    else if (ls.comp_mode != 0)
+        ls.compare_position = (row + 2) / 2;
+    else
+        ls.serial_position = row + 1;
+    return true;
 }
 
 void startserial(const Context& c, const ListServices& services)

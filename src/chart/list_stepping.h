@@ -116,6 +116,20 @@ void mnu_aftermeigaraserialchart_Click(const Context& c, const ListServices& ser
 // stepper's question is open or a step is under way.
 void autodisplaytick(const Context& c, const ListServices& services, bool reverse);
 
+// The list pane's left button on grid row `row`. Mouse down shows the row's stock at its display date (a
+// comparison row: its pair, both codes looked up before any slot moves, with the menus on the second-stock view);
+// mouse up makes the row's entry (or pair) the current one, so the next step goes on after it. A row below the
+// list does neither: false, and the highlight goes off.
+bool listpanemousedown(const Context& c, int row);
+bool listpanemouseup(const Context& c, int row);
+
+// The list pane refilled from the current list mode (the selected stocks, else the consecutive-display or the
+// comparison list) without moving or showing a stock: the refresh call of that mode's stepper, with its
+// questions. The quiet form asks and says nothing: a list whose file is not set, is missing or holds nothing
+// usable leaves the pane as it was.
+void refreshlistpane(const Context& c, const ListServices& services);
+void refreshlistpanequietly(const Context& c, const ListServices& services);
+
 // A list file chosen among the group files: that list becomes current and starts afresh at its first entry.
 void startserial(const Context& c, const ListServices& services);
 void startcompare(const Context& c, const ListServices& services);

@@ -73,9 +73,17 @@ struct WindowState {
     PointerState pointer;
     // Whether a stock's eleventh trend line has dropped its oldest one in this run: the user is told once.
     bool trend_drop_told = false;
-    // Set by the consecutive-display window while its automatic display runs: a press on either chart stops it
-    // and does nothing else.
+    // Set by the consecutive-display window while its automatic display runs, which toolbar button 21 shows
+    // pressed: a press on either chart stops it and does nothing else.
     bool auto_display_running = false;
+    // The automatic display steps backwards: Shift alone was held at the last toolbar press (toolbar_shift)
+    // when it started.
+    bool autodisplay_reverse = false;
+    bool toolbar_shift = false;
+    // The consecutive-display dialog's answers: it was confirmed (serial_dialog_ok), and its 選択 confirmed the
+    // file that the chart window is stepping through (list_file_in_use).
+    bool serial_dialog_ok = false;
+    bool list_file_in_use = false;
     // The toolbar's paging button that continuous paging holds down (4 left, 5 right, 14 and 15 the linked
     // scrolling), 0 while none is; a press on chart 1 lets it up and does nothing else. sync_scroll: the
     // linked scrolling runs.

@@ -37,6 +37,9 @@ struct WatchState {
     // (only the header's count is used); in the comparison list entries 2k − 1 and 2k form pair k.
     store::WatchHeader serial_stock_header, compare_stock_header;
     std::vector<store::WatchRec> serial_stock_list, compare_stock_list;
+    // The "T:" and "D:" texts of the file being revised.
+    std::string serial_file_title, serial_file_date;
+    std::string compare_file_title, compare_file_date;
 };
 
 // What the group files window hands back to its openers: group_list_kind 0 the consecutive-display group, any

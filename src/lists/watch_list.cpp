@@ -186,6 +186,16 @@ AddOutcome personaladd(
     return AddOutcome::Added;
 }
 
+AddOutcome addmeigaralist(WatchContext& c, std::string_view code)
+{
+    const int kind = c.lists.watch.personal_list_kind;
+    if (kind != kWatchSerial && kind != kWatchCompare && kind != kWatchSelected)
+        return AddOutcome::NoList;
+    c.lists.watch.personal_edit_mode = kEditMake;
+    // Dated as a stock list text's entry is, so that a duplicate passes without a word.
+    return personaladd(c, code, "", c.today);
+}
+
 bool personaldelete(WatchContext& c, std::string_view code)
 {
     std::optional<WatchList> list = currentwatch(c.db, c.lists);
@@ -247,6 +257,55 @@ void personalfileread(WatchContext& c, const std::filesystem::path& path)
         if (added == AddOutcome::Full || added == AddOutcome::NotWritten || added == AddOutcome::NoList)
             return;
     }
+}
+
+bool revisionfileread(WatchContext& c, int kind, const std::filesystem::path& path)
+{
+    if (kind != kWatchSerial && kind != kWatchCompare)
+        return false;
+    const bool pairs = kind == kWatchCompare;
+    const std::string what = pairs ? "比較表示ファイル" : "連続表示ファイル";
+    const platform::MessageStyle warn { platform::Buttons::Ok, platform::Icon::Exclamation };
+    const store::StockListFile read
+        = store::readstocklist(c.db, path, pairs ? store::StockListShape::Pairs : store::StockListShape::Stocks);
+    if (read.outcome == store::StockListRead::Missing) {
+        c.prompter.message(what + "が見つかりません。\r\n" + path.string(), kTitle, warn);
+        return false;
+    }
+    if (read.outcome != store::StockListRead::Read) {
+        c.prompter.message(what + "を読み込めませんでした。\r\n" + path.string(), kTitle, warn);
+        return false;
+    }
+    std::vector<store::WatchRec> entries(1);
+    const int room = pairs ? kMaxWatchEntries - 1 : kMaxWatchEntries;
+    bool cut = false;
+    for (const store::StockListEntry& e : read.text.entries) {
+        if (!e.known)
+            continue;
+        if (static_cast<int>(entries.size()) - 1 >= room) {
+            cut = true;
+            break;
+        }
+        if (!pairs) {
+            entries.push_back({ storedcode(e.code), e.date.value_or(0) });
+            continue;
+        }
+        const bool dated = e.date && e.date2;
+        entries.push_back({ storedcode(e.code), dated ? *e.date : 0 });
+        entries.push_back({ storedcode(e.code2), dated ? *e.date2 : 0 });
+    }
+    if (cut)
+        c.prompter.message("リストにはこれ以上銘柄を登録できません（" + std::to_string(kMaxWatchEntries)
+                + "銘柄まで）。\r\n" + path.string(),
+            kTitle, warn);
+    WatchState& w = c.lists.watch;
+    store::WatchHeader header;
+    header.count = static_cast<std::int16_t>(entries.size() - 1);
+    (pairs ? w.compare_stock_header : w.serial_stock_header) = header;
+    (pairs ? w.compare_stock_list : w.serial_stock_list) = std::move(entries);
+    (pairs ? w.compare_file_title : w.serial_file_title) = read.text.title;
+    (pairs ? w.compare_file_date : w.serial_file_date) = read.text.date_text;
+    return true;
 }
 
 SerialPut serialfileput(

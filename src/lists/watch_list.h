@@ -77,6 +77,12 @@ enum class AddOutcome { Added, AlreadyThere, NoList, Full, NotWritten };
 AddOutcome personaladd(
     WatchContext& c, std::string_view code, std::string_view name, std::optional<double> date_from_text = std::nullopt);
 
+// The chart window's one-key add of the chart stock to a work list: personal_list_kind 1 "vemo.swk", 2 "vemo.cwk",
+// 3 "vemo.per" (any other kind does nothing), dated today. A code already listed (compared left-aligned in 8
+// characters) changes nothing and says nothing. The file is rewritten whole through a temporary file, so the
+// header's count never names an entry that is not on disk; a failed write is reported and changes nothing.
+AddOutcome addmeigaralist(WatchContext& c, std::string_view code);
+
 // Removes every entry with the code (compared left-aligned in 8 characters, exactly) and rewrites the file whole
 // in the list's order. The selected stocks are marked modified even when empty. False when the file could not be
 // written (said in a message; list and file unchanged) or there was nothing to do.
@@ -91,6 +97,14 @@ bool personalsave(WatchContext& c, std::string_view code, double date);
 // current list without a word for those already there. A text that cannot be read is reported. Stops at the
 // first code that cannot be added for lack of room or a failed write.
 void personalfileread(WatchContext& c, const std::filesystem::path& path);
+
+// Reads a consecutive-display (kind 1) or comparison (kind 2) file into the list that its revision edits
+// (serial_stock_list or compare_stock_list, with the file's title and date texts): each known stock, or each pair
+// whose two codes the master holds, dated from the file (a pair only when it gives both dates, else 0).
+// Codes are looked up without moving any stock slot, and codes the master lacks are skipped without a word, since
+// the editor shows the list that is left. Only the first kMaxWatchEntries entries fit; a longer file is said so
+// once. A missing or unreadable file is reported with its path and leaves the list as it was (false).
+bool revisionfileread(WatchContext& c, int kind, const std::filesystem::path& path);
 
 enum class SerialPut { Written, NothingToWrite, Refused, NotWritten };
 

@@ -36,17 +36,9 @@ std::vector<MenuCaption> chartmenucaptions(const config::Settings& settings, con
 
 // Chart-window items whose handlers the program does not have yet: choosing one does nothing. A control leaves
 // this list when its handler is built.
-inline constexpr std::array<std::string_view, 16> kChartMenuItemsToCome {
-    "mnu_serial_select", // group files
-    "mnu_compare_select",
+inline constexpr std::array<std::string_view, 5> kChartMenuItemsToCome {
     "view_chart", // the fixed price scale
-    "mnu_meigaraserialfile0", // list files
-    "mnu_meigaracompfile0", "mnu_meigarapersonalfile0", "mnu_meigarafilemake", "mnu_meigarafilerevision",
-    "mnu_listView", // the list pane
-    "mnu_listhide",
-    "mnu_autodisplaystart", // automatic display
-    "mnu_autodisplaystop",
-    "mnu_meigaraserialfile", // revising the list files
+    "mnu_meigaraserialfile", // 表示モード選択 is never shown: these two have no function
     "mnu_meigaracompfile",
     "mnu_windowselect", // window placement
     "mnu_print_select", // printing

@@ -139,6 +139,8 @@ TEST(MainWindow, TheLogoAndTheCommandLineStockOpenThroughTheWindowRegistry)
     windows.add("chart_Form", [&] { return chart = new QWidget; });
     QWidget* ledger = nullptr;
     windows.add("torihiki_Form", [&] { return ledger = new QWidget; });
+    QWidget* serial = nullptr;
+    windows.add("serial_Form", [&] { return serial = new QWidget; });
     shell::StartupRoutines routines = MDIForm1::programroutines();
     std::string shown;
     routines.selectchartmeigara = [](App&, std::string& code) { return code == "AAPL" ? 5 : -999; };
@@ -154,6 +156,8 @@ TEST(MainWindow, TheLogoAndTheCommandLineStockOpenThroughTheWindowRegistry)
     EXPECT_EQ(shown, "AAPL");
     ASSERT_NE(ledger, nullptr) << "the trade ledger's load ran by making the window";
     EXPECT_FALSE(ledger->isVisible());
+    ASSERT_NE(serial, nullptr) << "the consecutive-display dialog is loaded, so that its timer exists";
+    EXPECT_FALSE(serial->isVisible());
     ASSERT_NE(chart, nullptr);
     EXPECT_TRUE(chart->isVisible());
     window.close();
@@ -227,6 +231,6 @@ TEST(MainWindow, LoadingAnUnregisteredWindowThatIsNotToComeIsAFault)
     MDIForm1::loadwindow(app, "keycode_Form");
     EXPECT_NE(made, nullptr);
     delete made;
-    EXPECT_NO_THROW(MDIForm1::loadwindow(app, "serial_Form"));
+    EXPECT_NO_THROW(MDIForm1::loadwindow(app, "torihiki_Form"));
     EXPECT_THROW(MDIForm1::loadwindow(app, "seriel_Form"), std::logic_error);
 }

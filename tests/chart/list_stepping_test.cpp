@@ -6,6 +6,8 @@
 #include "chart/kinds.h"
 #include "chart/list_stepping.h"
 #include "chart/navigation.h"
+#include "chart/slots.h"
+#include "lists/list_file_menus.h"
 #include "platform/date.h"
 #include "platform/files.h"
 #include "store/text_helpers.h"
@@ -491,4 +493,119 @@ TEST(ListStepping, ListsGrowPastSixteenBitCounts)
     EXPECT_EQ(t.list().serial_position, kCount);
     EXPECT_EQ(t.chartcode(), "MSFT");
     EXPECT_EQ(t.panes.back(), kCount - 32);
+}
+
+TEST(ListStepping, PaneClickShowsTheRowAndTheNextStepGoesOnAfterIt)
+{
+    Lists t;
+    t.file("serial.txt", { "T:連続", "IBM,I,,2020/06/01", "MSFT,M,,2020/09/01", "IBM,I,,2020/07/01" });
+    chart::mnu_meigaraserial_step(t.ctx(), t.services, 1);
+    ASSERT_EQ(t.chartcode(), "IBM");
+    EXPECT_TRUE(chart::listpanemousedown(t.ctx(), 1));
+    EXPECT_EQ(t.chartcode(), "MSFT");
+    EXPECT_EQ(t.app.chart_window.mark_date, makedate(2020, 9, 1));
+    EXPECT_EQ(t.app.db.daily_bars[static_cast<std::size_t>(t.app.db.daily_pos)].date, makedate(2020, 9, 1));
+    EXPECT_TRUE(chart::listpanemouseup(t.ctx(), 1));
+    EXPECT_EQ(t.list().serial_position, 2);
+    chart::mnu_meigaraserial_step(t.ctx(), t.services, 1);
+    EXPECT_EQ(t.list().serial_position, 3);
+    EXPECT_EQ(t.app.chart_window.mark_date, makedate(2020, 7, 1));
+    // A blank row below the list shows nothing and keeps the position.
+    EXPECT_FALSE(chart::listpanemousedown(t.ctx(), 3));
+    EXPECT_FALSE(chart::listpanemouseup(t.ctx(), 3));
+    EXPECT_EQ(t.list().serial_position, 3);
+    EXPECT_EQ(t.chartcode(), "IBM");
+    EXPECT_TRUE(t.prompter.texts().empty());
+}
+
+TEST(ListStepping, PaneClickOnAPairWhoseSecondCodeIsGoneChangesNoSlot)
+{
+    Lists t;
+    t.file("compare.txt", { "T:比較", "IBM,I,MSFT,M,2020/06/01,2020/09/01", "MSFT,M,IBM,I,2020/06/03,2020/06/04" });
+    chart::mnu_meigaracomp_step(t.ctx(), t.services, 1);
+    ASSERT_EQ(t.chartcode(), "IBM");
+    ASSERT_EQ(t.secondcode(), "MSFT");
+    // Either row of a pair selects the pair.
+    EXPECT_TRUE(chart::listpanemouseup(t.ctx(), 3));
+    EXPECT_EQ(t.list().compare_position, 2);
+    EXPECT_TRUE(chart::listpanemousedown(t.ctx(), 3));
+    EXPECT_EQ(t.chartcode(), "MSFT");
+    EXPECT_EQ(t.secondcode(), "IBM");
+    // The master no longer holds the pair's second code: the click names it and moves neither slot.
+    t.app.chart_window.stepping.compare[0].code2 = "ZZZZ";
+    drawnlog().clear();
+    EXPECT_TRUE(chart::listpanemousedown(t.ctx(), 0));
+    EXPECT_EQ(t.chartcode(), "MSFT");
+    EXPECT_EQ(t.secondcode(), "IBM");
+    EXPECT_TRUE(drawnlog().empty());
+    EXPECT_EQ(t.prompter.texts(), std::vector<std::string> { "銘柄コード：ZZZZが見つかりません。" });
+}
+
+TEST(ListFileMenus, RevisedFileIsSteppedAfreshOnlyWhenItIsTheOneSteppedAndTheEditorChangedIt)
+{
+    struct Case {
+        bool in_use;
+        bool modified;
+        bool stepped;
+    } cases[] = { { true, true, true }, { true, false, false }, { false, true, false } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "in use " << c.in_use << ", modified " << c.modified);
+        Lists t;
+        t.file("serial.txt", { "T:連続", "MSFT,MS", "NOPE,X", "IBM,IBM" });
+        t.list().comp_mode = 1;
+        t.list().serial_position = 2;
+        t.list().compare_position = 5;
+        std::string code = "^DJI";
+        chart::selectchartmeigara(t.ctx(), code);
+        lists::WatchContext watch { t.app.db, t.app.lists, t.dir.path(), t.prompter, makedate(2021, 3, 1),
+            t.list().personal_position };
+        lists::ListFileWindows windows;
+        int shown_dialogs = 0;
+        windows.serialdialog = [&] {
+            ++shown_dialogs;
+            EXPECT_EQ(t.list().comp_mode, 0) << "the dialog edits the consecutive-display file";
+            t.app.chart_window.serial_dialog_ok = true;
+            t.app.chart_window.list_file_in_use = c.in_use;
+            t.list().serial_position = 0;
+        };
+        std::vector<store::WatchRec> edited;
+        windows.listeditor = [&] {
+            EXPECT_EQ(t.app.lists.watch.personal_edit_mode, lists::kEditRevise);
+            EXPECT_EQ(t.app.lists.watch.personal_code, "^DJI");
+            edited = t.app.lists.watch.serial_stock_list;
+            t.app.lists.watch.personal_modified = c.modified;
+        };
+        lists::reviselistfile(t.ctx(), t.services, watch, windows, lists::kWatchSerial);
+        EXPECT_EQ(shown_dialogs, 1);
+        ASSERT_EQ(edited.size(), 3u);
+        EXPECT_EQ(store::removeblanks(edited[1].code), "MSFT");
+        EXPECT_EQ(store::removeblanks(edited[2].code), "IBM");
+        EXPECT_EQ(t.chartcode(), c.stepped ? "MSFT" : "^DJI");
+        EXPECT_EQ(t.list().serial_position, c.stepped ? 1 : 0);
+        EXPECT_EQ(t.list().comp_mode, 1) << "comp_mode is put back";
+        EXPECT_EQ(t.list().compare_position, 5);
+        EXPECT_EQ(t.app.lists.watch.personal_edit_mode, lists::kEditMake);
+        // Reading for the editor names no missing code; stepping the list names it once.
+        EXPECT_EQ(t.prompter.texts().size(), c.stepped ? 1u : 0u);
+    }
+}
+
+TEST(ListFileMenus, UnreadableFileEndsTheRevisionWithoutTheEditor)
+{
+    Lists t;
+    t.app.chart_window.list.comp_mode = 0;
+    lists::WatchContext watch { t.app.db, t.app.lists, t.dir.path(), t.prompter, makedate(2021, 3, 1),
+        t.list().personal_position };
+    t.app.lists.watch.compare_stock_list = { {}, { "IBM", 0 }, { "MSFT", 0 } };
+    lists::ListFileWindows windows;
+    windows.serialdialog = [&] { t.app.chart_window.serial_dialog_ok = true; };
+    bool editor = false;
+    windows.listeditor = [&] { editor = true; };
+    lists::reviselistfile(t.ctx(), t.services, watch, windows, lists::kWatchCompare);
+    EXPECT_FALSE(editor);
+    ASSERT_EQ(t.prompter.shown().size(), 1u);
+    EXPECT_TRUE(t.prompter.shown()[0].text.starts_with("比較表示ファイルが見つかりません。"));
+    EXPECT_EQ(t.app.lists.watch.compare_stock_list.size(), 3u);
+    EXPECT_EQ(t.app.lists.watch.personal_edit_mode, lists::kEditMake);
+    EXPECT_EQ(t.list().comp_mode, 0);
 }

@@ -2,6 +2,7 @@
 // reading a stock list text, and the ten-row page.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -474,4 +475,155 @@ TEST_F(WatchListTest, ListFileWriteFailureKeepsTheRevisedList)
     EXPECT_EQ(serialfileput(ctx, "t", "d", dir / "out.txt"), SerialPut::Written);
     EXPECT_EQ(codes(), "");
     EXPECT_TRUE(lists.watch.personal_modified);
+}
+
+namespace {
+
+std::string int16bytes(int v) { return { static_cast<char>(v & 0xff), static_cast<char>((v >> 8) & 0xff) }; }
+
+std::string doublebytes(double d)
+{
+    std::string out(sizeof d, '\0');
+    std::memcpy(out.data(), &d, sizeof d);
+    return out;
+}
+
+} // namespace
+
+TEST_F(WatchListTest, ChartStockAddGoesToTheWorkListOfItsKindByteForByte)
+{
+    struct Case {
+        int kind;
+        const char* file;
+        bool modified; // personal_modified after the add
+    } cases[] = {
+        { kWatchSerial, "vemo.swk", false },
+        { kWatchCompare, "vemo.cwk", false },
+        { kWatchSelected, "vemo.per", true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        testing_support::TempDir folder;
+        store::Database d;
+        ListsState l;
+        l.watch.personal_list_kind = c.kind;
+        l.watch.personal_edit_mode = kEditRevise; // the key sets the work list's mode itself
+        int pos = 4;
+        WatchContext ctx { d, l, folder.path(), prompter, kToday + 0.5, pos };
+        EXPECT_EQ(addmeigaralist(ctx, "AA"), AddOutcome::Added);
+        EXPECT_EQ(addmeigaralist(ctx, "IBM"), AddOutcome::Added);
+        // Equal once padded to 8 characters: a duplicate, without a word.
+        EXPECT_EQ(addmeigaralist(ctx, "AA   "), AddOutcome::AlreadyThere);
+        EXPECT_EQ(addmeigaralist(ctx, "IBM"), AddOutcome::AlreadyThere);
+        const std::string expected = int16bytes(2) + int16bytes(1) + std::string(12, '\0') + "AA      "
+            + doublebytes(kToday) + "IBM     " + doublebytes(kToday);
+        EXPECT_EQ(testing_support::read_bytes(folder / c.file), expected);
+        EXPECT_EQ(l.watch.personal_modified, c.modified);
+        EXPECT_EQ(pos, 0);
+    }
+    EXPECT_TRUE(prompter.shown().empty());
+}
+
+TEST_F(WatchListTest, ChartStockAddWithNoWorkListKindDoesNothing)
+{
+    for (int kind : { kWatchPick, 4, -1 }) {
+        lists.watch.personal_list_kind = kind;
+        WatchContext c = context();
+        EXPECT_EQ(addmeigaralist(c, "IBM"), AddOutcome::NoList) << kind;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    EXPECT_EQ(position, 5);
+    EXPECT_TRUE(db.per_list.size() <= 1);
+}
+
+TEST_F(WatchListTest, RevisionReadSkipsUnknownCodesSilentlyAndLeavesTheChartSlot)
+{
+    lists_testing::samplemarket().write(dir.path());
+    lists_testing::loadmarket(db, dir.path());
+    db.cur_slot.code = padded("KO");
+    db.cur_slot.name = "COCA";
+    const double jan15 = platform::makedate(2024, 1, 15);
+    const double feb1 = platform::makedate(2024, 2, 1);
+    struct Case {
+        const char* name;
+        int kind;
+        std::vector<std::string> lines;
+        std::vector<store::WatchRec> entries;
+    } cases[] = {
+        { "stocks", kWatchSerial,
+            { "T:Weekly,x", "D:2024/03/01", "aapl,APPLE,,2024/01/15", "NOPE,X,,2024/01/15", "1A,X", "KO,COCA",
+                "BRK.B,B,,not a date" },
+            { {}, { "AAPL", jan15 }, { "KO", 0 }, { "BRK.B", 0 } } },
+        { "pairs", kWatchCompare,
+            { "T:Weekly,x", "D:2024/03/01", "AA,A,KO,K,2024/01/15,2024/02/01", "AA,A,NOPE,N,2024/01/15,2024/02/01",
+                "AA,A,KO", "KO,K,AAPL,A,2024/01/15,", "NOPE,N,KO,K" },
+            { {}, { "AA", jan15 }, { "KO", feb1 }, { "KO", 0 }, { "AAPL", 0 } } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path path = dir / "list.txt";
+        std::string text;
+        for (const std::string& line : c.lines)
+            text += line + "\r\n";
+        testing_support::write_bytes(path, text);
+        WatchContext ctx = context();
+        ASSERT_TRUE(revisionfileread(ctx, c.kind, path));
+        const WatchState& w = lists.watch;
+        const bool pairs = c.kind == kWatchCompare;
+        EXPECT_EQ(pairs ? w.compare_stock_list : w.serial_stock_list, c.entries);
+        EXPECT_EQ((pairs ? w.compare_stock_header : w.serial_stock_header).count,
+            static_cast<std::int16_t>(c.entries.size() - 1));
+        EXPECT_EQ(pairs ? w.compare_file_title : w.serial_file_title, "Weekly");
+        EXPECT_EQ(pairs ? w.compare_file_date : w.serial_file_date, "2024/03/01");
+    }
+    EXPECT_TRUE(prompter.shown().empty());
+    EXPECT_EQ(db.cur_slot.code, padded("KO"));
+    EXPECT_EQ(db.cur_slot.name, "COCA");
+}
+
+TEST_F(WatchListTest, RevisionReadStopsAtTheSixteenBitCountWithOneMessage)
+{
+    lists_testing::samplemarket().write(dir.path());
+    lists_testing::loadmarket(db, dir.path());
+    // One line past the room: a stock list fills the count exactly; a pair list stops at the last whole pair.
+    struct Case {
+        const char* name;
+        int kind;
+        const char* line;
+        int lines;
+        int kept;
+    } cases[] = {
+        { "stocks", kWatchSerial, "KO,COCA\r\n", kMaxWatchEntries + 1, kMaxWatchEntries },
+        { "pairs", kWatchCompare, "AA,A,KO,K\r\n", kMaxWatchEntries / 2 + 1, kMaxWatchEntries - 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompter.clear();
+        const std::filesystem::path path = dir / "long.txt";
+        std::string text;
+        for (int i = 0; i < c.lines; ++i)
+            text += c.line;
+        testing_support::write_bytes(path, text);
+        WatchContext ctx = context();
+        ASSERT_TRUE(revisionfileread(ctx, c.kind, path));
+        const WatchState& w = lists.watch;
+        const bool pairs = c.kind == kWatchCompare;
+        EXPECT_EQ((pairs ? w.compare_stock_header : w.serial_stock_header).count, c.kept);
+        EXPECT_EQ(static_cast<int>((pairs ? w.compare_stock_list : w.serial_stock_list).size()), c.kept + 1);
+        ASSERT_EQ(prompter.shown().size(), 1u);
+        EXPECT_NE(prompter.shown()[0].text.find("32767"), std::string::npos);
+    }
+}
+
+TEST_F(WatchListTest, RevisionReadOfAMissingFileIsReportedAndKeepsTheList)
+{
+    lists.watch.serial_stock_list = { {}, { "KO", 1 } };
+    lists.watch.serial_stock_header.count = 1;
+    WatchContext c = context();
+    EXPECT_FALSE(revisionfileread(c, kWatchSerial, dir / "gone.txt"));
+    ASSERT_EQ(prompter.shown().size(), 1u);
+    EXPECT_TRUE(prompter.shown()[0].text.starts_with("連続表示ファイルが見つかりません。"));
+    EXPECT_NE(prompter.shown()[0].text.find("gone.txt"), std::string::npos);
+    EXPECT_EQ(lists.watch.serial_stock_list, (std::vector<store::WatchRec> { {}, { "KO", 1 } }));
+    EXPECT_EQ(lists.watch.serial_stock_header.count, 1);
 }

@@ -173,6 +173,8 @@ TEST(MainMenuForm, TheMainWindowKeepsKeysHistoryAndBackgroundThroughItsLife)
     platform::WindowRegistry windows;
     App app(prompter, http, clock, registry, windows);
     app.folders.program_dir = config::asfolder(dir / "program");
+    // The start-up loads the consecutive-display dialog hidden.
+    windows.add("serial_Form", [] { return new QWidget; });
     // The settings' folders point at the program folder by default: the start-up needs a master there.
     testing_support::DbBuilder data;
     data.days(120);
