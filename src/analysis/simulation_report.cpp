@@ -15,80 +15,80 @@ namespace analysis {
 
 namespace {
 
-    constexpr std::string_view kStars = "*****************************************************************************";
-    constexpr std::string_view kPluses = "+++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++";
-    constexpr std::string_view kEmptyBanner
-        = "**********************                                ***********************";
-    constexpr std::string_view kTitleBanner
-        = "**********************   シミュレーション結果リスト   ***********************";
-    constexpr std::string_view kBuyBanner
-        = "**********************               買い              ***********************";
-    constexpr std::string_view kSellBanner
-        = "**********************               売り              ***********************";
-    constexpr std::string_view kSellBackBanner
-        = "**********************   　　　売り（反対売買）　　    ***********************";
-    constexpr std::string_view kBuyBackBanner
-        = "**********************   　　　買い（反対売買）　　    ***********************";
-    constexpr std::string_view kStockTotalBanner
-        = "**********************　　　ＴＯＴＡＬ（個別銘柄）　  ***********************";
-    constexpr std::string_view kRunTotalBanner
-        = "**********************　　　ＴＯＴＡＬ（全銘柄）　    ***********************";
+constexpr std::string_view kStars = "*****************************************************************************";
+constexpr std::string_view kPluses = "+++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++++";
+constexpr std::string_view kEmptyBanner
+    = "**********************                                ***********************";
+constexpr std::string_view kTitleBanner
+    = "**********************   シミュレーション結果リスト   ***********************";
+constexpr std::string_view kBuyBanner
+    = "**********************               買い              ***********************";
+constexpr std::string_view kSellBanner
+    = "**********************               売り              ***********************";
+constexpr std::string_view kSellBackBanner
+    = "**********************   　　　売り（反対売買）　　    ***********************";
+constexpr std::string_view kBuyBackBanner
+    = "**********************   　　　買い（反対売買）　　    ***********************";
+constexpr std::string_view kStockTotalBanner
+    = "**********************　　　ＴＯＴＡＬ（個別銘柄）　  ***********************";
+constexpr std::string_view kRunTotalBanner
+    = "**********************　　　ＴＯＴＡＬ（全銘柄）　    ***********************";
 
-    constexpr std::string_view kSignalTitle = "T:シミュレーション結果";
-    constexpr std::string_view kProfitHeader = "売買日付,損益,総損益";
+constexpr std::string_view kSignalTitle = "T:シミュレーション結果";
+constexpr std::string_view kProfitHeader = "売買日付,損益,総損益";
 
-    // The banners and headings above the values: the column of each item.
-    constexpr int kDateColumn = 1;
-    constexpr int kPriceColumn = 12;
-    constexpr int kFeeColumn = 22;
-    constexpr int kTaxColumn = 34;
-    constexpr int kTotalColumn = 47;
-    constexpr int kProfitColumn = 58;
-    constexpr int kRateColumn = 68;
-    constexpr int kWinRateColumn = 34;
+// The banners and headings above the values: the column of each item.
+constexpr int kDateColumn = 1;
+constexpr int kPriceColumn = 12;
+constexpr int kFeeColumn = 22;
+constexpr int kTaxColumn = 34;
+constexpr int kTotalColumn = 47;
+constexpr int kProfitColumn = 58;
+constexpr int kRateColumn = 68;
+constexpr int kWinRateColumn = 34;
 
-    std::string japanesedate(double date)
-    {
-        const auto p = platform::dateparts(date);
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%04d年%02d月%02d日", p.year, p.month, p.day);
-        return buf;
-    }
+std::string japanesedate(double date)
+{
+    const auto p = platform::dateparts(date);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d年%02d月%02d日", p.year, p.month, p.day);
+    return buf;
+}
 
-    std::string rtext(double x) { return plaintext(ledger::roundrate(x)); }
+std::string rtext(double x) { return plaintext(ledger::roundrate(x)); }
 
-    std::string count(std::int64_t n) { return std::to_string(n); }
+std::string count(std::int64_t n) { return std::to_string(n); }
 
-    void tradeheading(ColumnLines& out, bool exit)
-    {
-        out.at(4, "日付").at(16, "株価").at(22, "手数料").at(33, "税金").at(42, exit ? "評価額" : "精算額");
-        if (exit)
-            out.at(52, "損益").at(58, "損益率");
-        out.end();
-    }
+void tradeheading(ColumnLines& out, bool exit)
+{
+    out.at(4, "日付").at(16, "株価").at(22, "手数料").at(33, "税金").at(42, exit ? "評価額" : "精算額");
+    if (exit)
+        out.at(52, "損益").at(58, "損益率");
+    out.end();
+}
 
-    void totalheading(ColumnLines& out) { out.at(40, "勝率").at(49, "投資額").at(59, "損益").at(65, "損益率").end(); }
+void totalheading(ColumnLines& out) { out.at(40, "勝率").at(49, "投資額").at(59, "損益").at(65, "損益率").end(); }
 
-    // One side of a trade: what the ledger charges at the price.
-    struct Side {
-        std::int64_t fee = 0;
-        std::int64_t taxes = 0;
-        Currency total;
-    };
+// One side of a trade: what the ledger charges at the price.
+struct Side {
+    std::int64_t fee = 0;
+    std::int64_t taxes = 0;
+    Currency total;
+};
 
-    Side buyside(const ledger::Terms& terms, Currency price, std::int64_t shares)
-    {
-        std::int16_t plan = terms.fee_header.fee_default_plan;
-        const auto cost = ledger::buycost(terms, price, shares, plan);
-        return { cost.fee, cost.tax, Currency::from_units(cost.total) };
-    }
+Side buyside(const ledger::Terms& terms, Currency price, std::int64_t shares)
+{
+    std::int16_t plan = terms.fee_header.fee_default_plan;
+    const auto cost = ledger::buycost(terms, price, shares, plan);
+    return { cost.fee, cost.tax, Currency::from_units(cost.total) };
+}
 
-    Side sellside(const ledger::Terms& terms, Currency price, std::int64_t shares)
-    {
-        std::int16_t plan = terms.fee_header.fee_default_plan;
-        const auto sale = ledger::sellproceeds(terms, price, shares, plan, terms.tax.capitalgain_tax);
-        return { sale.fee, sale.taxes, Currency::from_units(sale.net) };
-    }
+Side sellside(const ledger::Terms& terms, Currency price, std::int64_t shares)
+{
+    std::int16_t plan = terms.fee_header.fee_default_plan;
+    const auto sale = ledger::sellproceeds(terms, price, shares, plan, terms.tax.capitalgain_tax);
+    return { sale.fee, sale.taxes, Currency::from_units(sale.net) };
+}
 
 } // namespace
 
@@ -124,48 +124,35 @@ SimulationReport::SimulationReport(ReportSetup setup)
 
 void SimulationReport::fail(const std::filesystem::path& file)
 {
-    failure_ = "ファイル「" + file.string() + "」を書き込めませんでした。";
+    failed_ = true;
     files_.rollback();
+    throw SimulationReportFailed("ファイル「" + file.string() + "」を書き込めませんでした。");
 }
 
-void SimulationReport::runstart()
+void SimulationReport::checkusable() const
 {
+    if (failed_ || written_)
+        throw std::logic_error("the simulation report was called after its run ended");
+}
+
+void SimulationReport::runstart(SimulationSide)
+{
+    checkusable();
     result_.line(kStars).line(kEmptyBanner).line(kTitleBanner).line(kEmptyBanner).line(kStars);
     signal_.emplace_back(kSignalTitle);
     signal_.push_back("D:" + platform::formatdate(setup_.today));
 }
 
-void SimulationReport::report(int mode, const ReportTrade& trade)
+void SimulationReport::trade(const SimulatedStock& stock, const SimulatedTradeRecord& t)
 {
-    switch (mode) {
-    case kReportRunStart:
-        runstart();
-        break;
-    case kReportBuyFirstTrade:
-    case kReportSellFirstTrade:
-        this->trade(mode, trade);
-        break;
-    case kReportStockEnd:
-        stockend();
-        break;
-    case kReportRunEnd:
-        runend();
-        break;
-    default:
-        break;
-    }
-}
-
-void SimulationReport::trade(int mode, const ReportTrade& t)
-{
-    if (failure_ || (mode != kReportBuyFirstTrade && mode != kReportSellFirstTrade))
-        return;
-    const bool buy_first = mode == kReportBuyFirstTrade;
-    const std::string code = store::removeblanks(t.code);
+    checkusable();
+    const bool buy_first = t.side == SimulationSide::BuyFirst;
+    const std::string code = store::removeblanks(t.entry_code);
+    const std::int64_t shares = stock.shares;
     auto& s = stats_;
 
-    const Side entry = buy_first ? buyside(setup_.terms, t.entry_price, t.shares)
-                                 : sellside(setup_.terms, t.entry_price, t.shares);
+    const Side entry
+        = buy_first ? buyside(setup_.terms, t.entry_price, shares) : sellside(setup_.terms, t.entry_price, shares);
     if (buy_first) {
         s.sim_stock_buy = s.sim_stock_buy + entry.total;
         s.sim_total_buy = s.sim_total_buy + entry.total;
@@ -177,10 +164,10 @@ void SimulationReport::trade(int mode, const ReportTrade& t)
     if (last_code_ != code) {
         result_.end();
         result_.at(1, "銘柄コード").at(12, "銘柄名").end();
-        result_.at(4, code).at(17, t.name).end();
-        signal_text_ = code + "," + t.short_name + (buy_first ? ",1" : ",2");
+        result_.at(4, code).at(17, t.entry_name).end();
+        signal_text_ = code + "," + stock.short_name + (buy_first ? ",1" : ",2");
         s.sim_profit_total = Currency(0);
-        profit_path_ = setup_.profit_dir / profitfilename(t.short_name, t.code);
+        profit_path_ = setup_.profit_dir / profitfilename(stock.short_name, t.entry_code);
         profit_lines_.assign(1, std::string(kProfitHeader));
     }
 
@@ -193,8 +180,8 @@ void SimulationReport::trade(int mode, const ReportTrade& t)
         .at(kTotalColumn, r10(plaintext(entry.total)))
         .end();
 
-    const Side exit = buy_first ? sellside(setup_.terms, t.exit_price, t.shares)
-                                : buyside(setup_.terms, t.exit_price, t.shares);
+    const Side exit
+        = buy_first ? sellside(setup_.terms, t.exit_price, shares) : buyside(setup_.terms, t.exit_price, shares);
     if (buy_first) {
         s.sim_stock_sell = s.sim_stock_sell + exit.total;
         s.sim_total_sell = s.sim_total_sell + exit.total;
@@ -231,9 +218,8 @@ void SimulationReport::trade(int mode, const ReportTrade& t)
         ++s.sim_draws;
     }
 
-    const double rate = buy_total == Currency(0) ? 0.0
-                                                 : ledger::roundrate(
-                                                       (sell_net.to_double() / buy_total.to_double() - 1) * 100);
+    const double rate
+        = buy_total == Currency(0) ? 0.0 : ledger::roundrate((sell_net.to_double() / buy_total.to_double() - 1) * 100);
     result_.line(buy_first ? kSellBackBanner : kBuyBackBanner);
     tradeheading(result_, true);
     result_.at(kDateColumn, platform::formatdate(t.exit_date))
@@ -254,18 +240,22 @@ void SimulationReport::trade(int mode, const ReportTrade& t)
     profit_lines_.push_back(japanesedate(t.exit_date) + "," + plaintext(profit) + "," + plaintext(s.sim_profit_total));
 }
 
-void SimulationReport::position(const ReportPosition& p)
+namespace {
+
+// A position that never became a trade: one line after the stock's trades, in words of our own, since the
+// totals and statistics leave it out.
+std::string unclosedline(const SimulatedStock& stock, const UnclosedPosition& p)
 {
-    if (failure_)
-        return;
-    const std::string side = p.buy_first ? "買い" : "売り";
-    std::string text = p.dropped ? "破棄した建玉：" : "未決済の建玉：";
-    text += store::removeblanks(p.code) + " " + platform::formatdate(p.entry_date) + " " + side + " "
-        + plaintext(p.entry_price);
-    text += p.dropped ? "（" + platform::formatdate(p.end_date) + "に除外条件が成立したため破棄、集計外）"
-                      : "（" + platform::formatdate(p.end_date) + "の時点で未決済、集計外）";
-    stock_notes_.push_back(std::move(text));
+    const bool dropped = p.reason == UnclosedReason::Dropped;
+    std::string text = dropped ? "破棄した建玉：" : "未決済の建玉：";
+    text += store::removeblanks(stock.code) + " " + platform::formatdate(p.entry_date)
+        + (p.side == SimulationSide::BuyFirst ? " 買い " : " 売り ") + plaintext(p.entry_price);
+    text += "（" + platform::formatdate(p.end_date)
+        + (dropped ? "に除外条件が成立して破棄、集計外）" : "の時点で未決済、集計外）");
+    return text;
 }
+
+} // namespace
 
 void SimulationReport::writeprofitfile()
 {
@@ -279,14 +269,12 @@ void SimulationReport::writeprofitfile()
     profit_lines_.clear();
 }
 
-void SimulationReport::stockend()
+void SimulationReport::stockend(const SimulatedStock& stock, const std::vector<UnclosedPosition>& unclosed)
 {
-    if (failure_)
-        return;
+    checkusable();
     auto& s = stats_;
-    for (const auto& note : stock_notes_)
-        result_.line(note);
-    stock_notes_.clear();
+    for (const auto& position : unclosed)
+        result_.line(unclosedline(stock, position));
     result_.end();
     if (s.sim_stock_buy != Currency(0) && s.sim_stock_wins + s.sim_stock_losses != 0) {
         const auto n = static_cast<double>(s.sim_stock_wins + s.sim_stock_losses + s.sim_stock_draws);
@@ -295,8 +283,7 @@ void SimulationReport::stockend()
         result_.at(kWinRateColumn, r10(rtext(static_cast<double>(s.sim_stock_wins) / n * 100)))
             .at(kTotalColumn, r10(plaintext(s.sim_stock_buy)))
             .at(kProfitColumn, r10(plaintext(s.sim_stock_sell - s.sim_stock_buy)))
-            .at(kRateColumn,
-                r10(rtext((s.sim_stock_sell.to_double() / s.sim_stock_buy.to_double() - 1) * 100)))
+            .at(kRateColumn, r10(rtext((s.sim_stock_sell.to_double() / s.sim_stock_buy.to_double() - 1) * 100)))
             .end();
         result_.end().line(kPluses).end();
     }
@@ -338,10 +325,9 @@ void SimulationReport::writestatistics(std::int64_t w, std::int64_t l, std::int6
                 : rtext(-((gross_profit / static_cast<double>(w)) / (gross_loss / static_cast<double>(l))))));
 }
 
-void SimulationReport::runend()
+void SimulationReport::runend(bool)
 {
-    if (failure_)
-        return;
+    checkusable();
     const auto& s = stats_;
     const std::int64_t w = s.sim_wins, l = s.sim_losses, d = s.sim_draws;
     result_.end().line(kRunTotalBanner);

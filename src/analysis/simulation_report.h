@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/report_columns.h"
+#include "analysis/simulation_sink.h"
 #include "ledger/trade_math.h"
 #include "platform/currency.h"
 #include "platform/file_transaction.h"
@@ -16,13 +17,6 @@
 namespace analysis {
 
 using platform::Currency;
-
-// The report's moments, as the engine names them.
-inline constexpr int kReportRunStart = 0;
-inline constexpr int kReportBuyFirstTrade = 1;
-inline constexpr int kReportSellFirstTrade = 2;
-inline constexpr int kReportStockEnd = 99;
-inline constexpr int kReportRunEnd = 999;
 
 // The level the equity curve starts from, for the drawdown.
 inline constexpr std::int64_t kEquityStart = 100000000;
@@ -35,29 +29,6 @@ std::filesystem::path simsignalpath(const std::filesystem::path& program_dir);
 // file name: path separators and control characters become "_", and a leading "." becomes "_", so a registered
 // name can never reach another folder or hide the file.
 std::string profitfilename(std::string_view short_name, std::string_view code);
-
-// One completed trade as the engine hands it over.
-struct ReportTrade {
-    std::string code; // as stored: 8 characters, blank-padded
-    std::string name; // the registered name as stored: 16 characters, blank-padded
-    std::string short_name; // the name up to its first blank
-    std::int64_t shares = 0; // the stock's unit shares
-    Currency entry_price;
-    double entry_date = 0;
-    Currency exit_price;
-    double exit_date = 0;
-};
-
-// A position the engine could not close: still open when the stock's days ended, or dropped when a "not" part of
-// the condition came true. Written after the stock's trades and kept out of every total and statistic.
-struct ReportPosition {
-    bool dropped = false; // false: still open at the end
-    bool buy_first = true;
-    std::string code; // as stored
-    Currency entry_price;
-    double entry_date = 0;
-    double end_date = 0; // the day it was dropped, or the last simulated day
-};
 
 // The statistics of a run, named as the window keeps them. Counts are trades; amounts whole Currency units.
 struct SimulationStats {
@@ -90,30 +61,27 @@ struct ReportSetup {
 
 // Builds the three outputs as the engine calls it, and writes them so that a failure leaves every file as it
 // was: the profit files as each stock ends, the result list and the signal file at the run's end, all inside
-// one file transaction committed by the run end. The first output that cannot be written ends the report: later
-// calls write nothing and failure() names the file.
-class SimulationReport {
+// one file transaction committed by the run end. An output that cannot be written undoes every file written so
+// far and throws SimulationReportFailed with a message naming it; the report then writes nothing more.
+class SimulationReport final : public SimulationSink {
 public:
     explicit SimulationReport(ReportSetup setup);
 
-    void runstart(); // mode 0
-    void trade(int mode, const ReportTrade& trade); // modes 1 and 2; any other mode writes nothing
-    void position(const ReportPosition& position); // an open or dropped position of the current stock
-    void stockend(); // mode 99
-    void runend(); // mode 999: writes and commits every file
-    // The engine's call by mode number; modes other than 0, 1, 2, 99 and 999 write nothing.
-    void report(int mode, const ReportTrade& trade);
+    void runstart(SimulationSide side) override;
+    void trade(const SimulatedStock& stock, const SimulatedTradeRecord& trade) override;
+    void stockend(const SimulatedStock& stock, const std::vector<UnclosedPosition>& unclosed) override;
+    // Writes and commits every file, after a stop too: the files then hold the stocks simulated so far.
+    void runend(bool stopped) override;
 
     const SimulationStats& stats() const { return stats_; }
     const ColumnLines& resultlist() const { return result_; }
     const std::vector<std::string>& signallines() const { return signal_; }
-    // The file that could not be written and the message for the user; nothing while every write succeeded.
-    const std::optional<std::string>& failure() const { return failure_; }
     // True once runend() has committed every file.
     bool written() const { return written_; }
 
 private:
-    void fail(const std::filesystem::path& file);
+    [[noreturn]] void fail(const std::filesystem::path& file);
+    void checkusable() const;
     void writeprofitfile();
     void writestatistics(std::int64_t w, std::int64_t l, std::int64_t d);
 
@@ -123,11 +91,10 @@ private:
     std::vector<std::string> signal_;
     std::string last_code_; // blank-free code of the stock reported last
     std::string signal_text_; // the current stock's signal line
-    std::vector<std::string> stock_notes_; // the current stock's open and dropped positions
     std::filesystem::path profit_path_;
     std::vector<std::string> profit_lines_; // the current stock's profit file; empty when it has not traded
     platform::FileTransaction files_;
-    std::optional<std::string> failure_;
+    bool failed_ = false;
     bool written_ = false;
 };
 
