@@ -11,6 +11,7 @@
 #include "chart/slots.h"
 #include "platform/date.h"
 #include "store/lists.h"
+#include "store/lookups.h"
 #include "store/master.h"
 #include "store/series.h"
 #include "store/text_helpers.h"
@@ -34,6 +35,7 @@ class Recorder final : public SimulationSink {
 public:
     std::vector<std::string> calls;
     std::vector<std::string> full;
+    std::vector<SimulatedStock> stocks; // as each stock ended
     // Called after each call is recorded; may throw.
     std::function<void(const std::string&)> after;
 
@@ -49,6 +51,7 @@ public:
     }
     void stockend(const SimulatedStock& stock, const std::vector<UnclosedPosition>& unclosed) override
     {
+        stocks.push_back(stock);
         std::string text = "99 " + store::removeblanks(stock.code);
         for (const UnclosedPosition& u : unclosed)
             text += std::string(u.reason == UnclosedReason::Dropped ? " dropped " : " open ")
@@ -488,6 +491,14 @@ TEST_F(SimulationRun, EachStockIsShownAndAStopAfterAStockEndsTheRunMarkedAsStopp
     EXPECT_EQ(statuses,
         (std::vector<std::string> { "売買シミュレーション中の銘柄：ALPHA（AAA）",
             "売買シミュレーション中の銘柄：BRAVOCOM（BBB）", "売買シミュレーション中の銘柄：CHARLIE（CCC）" }));
+    ASSERT_EQ(all.stocks.size(), 3u);
+    const SimulatedStock& bravo = all.stocks[1];
+    EXPECT_EQ(bravo.master_index, store::findstockrecord(db, "BBB"));
+    EXPECT_EQ(bravo.data_record, db.stock_table[static_cast<std::size_t>(bravo.master_index)].data_record);
+    EXPECT_EQ(bravo.code, "BBB     ");
+    EXPECT_EQ(bravo.name, "BRAVOCOMPANYLTD1");
+    EXPECT_EQ(bravo.short_name, "BRAVOCOM");
+    EXPECT_EQ(bravo.shares, 1000); // no company entry: the default trading unit
 
     int asked = 0;
     stop = [&] { return ++asked == 2; };
@@ -548,7 +559,8 @@ TEST_F(SimulationRun, TheWholeSeriesRunEqualsTheDayByDayRunCallForCall)
          "終値(0)>売り値*1.05 not 出来高(0)>1100",
         "終値(0)>=週間高値(-1) not 終値(0)<=101");
     int trades = 0;
-    int unclosed = 0;
+    int open = 0;
+    int dropped = 0;
     for (int option : { 0, 1 })
         for (bool sameday : { false, true })
             for (bool closing : { false, true }) {
@@ -559,11 +571,14 @@ TEST_F(SimulationRun, TheWholeSeriesRunEqualsTheDayByDayRunCallForCall)
                     + ", close exit " + std::to_string(closing));
                 for (const std::string& call : calls()) {
                     trades += call.starts_with("1 ") || call.starts_with("2 ") ? 1 : 0;
-                    unclosed += call.find(" open ") != std::string::npos || call.find(" dropped ") != std::string::npos;
+                    open += call.find(" open ") != std::string::npos ? 1 : 0;
+                    dropped += call.find(" dropped ") != std::string::npos ? 1 : 0;
                 }
             }
-    EXPECT_GT(trades, 40);
-    EXPECT_GT(unclosed, 4);
+    // Enough of each for the comparison to mean something.
+    EXPECT_GT(trades, 100);
+    EXPECT_GT(open, 5);
+    EXPECT_GT(dropped, 5);
 }
 
 } // namespace
