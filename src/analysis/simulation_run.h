@@ -67,6 +67,9 @@ struct SimulationResult {
     };
     Outcome outcome = Outcome::Done;
     std::string reason; // in Japanese, for the window's message
+    // A run that went through but simulated nothing the user asked for: "銘柄コード：…が見つかりません。" when no
+    // stock's code is or begins with the individual text. Empty otherwise.
+    std::string notice;
     int stocks = 0; // stocks simulated (each reported with mode 99)
     int trades = 0; // completed trades reported
 };
