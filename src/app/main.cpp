@@ -5,6 +5,7 @@
 #include "analysis/check2_form.h"
 #include "analysis/checktextmake_form.h"
 #include "analysis/graph_form.h"
+#include "analysis/simulation_form.h"
 #include "app/app.h"
 #include "chart/chart_form.h"
 #include "config/folders.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv)
     analysis::registerchecktextmakeform(app, windows);
     analysis::registeranalysisdayform(app, windows);
     analysis::registercheck2form(app, windows);
+    analysis::registersimulationform(app, windows);
     prompter.set_parent(&main_window);
     application.set_reporter([&prompter](const std::string& text) {
         prompter.message(text, "ポルカナ", { platform::Buttons::Ok, platform::Icon::Critical });

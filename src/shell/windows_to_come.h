@@ -18,7 +18,6 @@ inline constexpr auto kWindowsToCome = std::to_array<std::string_view>({
     "maintenance2_Form",
     "note_Form",
     "realset_Form",
-    "simulation_Form",
     "torihiki_Form",
     "verify_Form",
 });
