@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "app/app.h"
+#include "chart/caption_labels.h"
 #include "chart/chart_kind_menu.h"
 #include "chart/chart_options.h"
 #include "chart/date_jump.h"
@@ -24,6 +25,7 @@
 #include "chart/navigation.h"
 #include "chart/other_menu.h"
 #include "chart/pointer/chart_pointer.h"
+#include "chart/rank_tip.h"
 #include "chart/serial_form.h"
 #include "chart/show_chart.h"
 #include "chart/slots.h"
@@ -39,6 +41,7 @@
 #include "platform/qt/help.h"
 #include "platform/qt/painter_canvas.h"
 #include "platform/qt/picture_box.h"
+#include "platform/qt/virtual_keys.h"
 #include "platform/qt/window_registry.h"
 #include "shell/chart_menu.h"
 #include "shell/main_menu_form.h"
@@ -99,7 +102,8 @@ chart_Form::chart_Form(App& app, QWidget* parent)
     Toolbar1->setObjectName("Toolbar1");
     for (int n = 0; n < 13; ++n)
         Label[static_cast<std::size_t>(n)] = makelabel(this, n);
-    Label[5]->installEventFilter(this);
+    for (int n : { 0, 1, 2, 3, 5, 6, 12 })
+        Label[static_cast<std::size_t>(n)]->installEventFilter(this);
     MSFlexGrid1->setObjectName("MSFlexGrid1");
     VScroll1->setObjectName("VScroll1");
     MSFlexGrid_List->setObjectName("MSFlexGrid_List");
@@ -710,6 +714,165 @@ void chart_Form::Label5_MouseDown(int button)
     chart::Label5_MouseDown(app_.chartcontext(), button, pick);
 }
 
+bool chart_Form::labelmouse(int n, bool press, const QMouseEvent& event)
+{
+    const Qt::MouseButton b = event.button();
+    const int button = b == Qt::LeftButton ? chart::kLeftButton
+        : b == Qt::RightButton             ? chart::kRightButton
+        : b == Qt::MiddleButton            ? chart::kMiddleButton
+                                           : 0;
+    const int shift = platform::shiftmask(event.modifiers());
+    const QPoint at = event.position().toPoint();
+    if (!press) {
+        if (n == 2)
+            Label2_MouseUp();
+        else if (n == 0 || n == 1 || n == 6)
+            closetooltip();
+        else
+            return false;
+        return true;
+    }
+    switch (n) {
+    case 0:
+        Label0_MouseDown(button, shift, at);
+        return true;
+    case 1:
+        Label1_MouseDown(button, shift, at);
+        return true;
+    case 2:
+        Label2_MouseDown(button, shift, at);
+        return true;
+    case 3:
+        Label3_MouseDown(button, shift);
+        return true;
+    case 5:
+        Label5_MouseDown(button);
+        return true;
+    case 6:
+        Label6_MouseDown(button, shift, at);
+        return true;
+    case 12:
+        Label12_MouseDown(button, shift, at);
+        return true;
+    default:
+        return false;
+    }
+}
+
+Tooltip_Form* chart_Form::tooltip()
+{
+    if (auto* form = qobject_cast<Tooltip_Form*>(lists::registeredwindow(app_, "Tooltip_Form", true)))
+        return form;
+    // A chart window built outside the window registry keeps a pop-up of its own in its own area.
+    if (!own_tooltip_)
+        own_tooltip_ = new Tooltip_Form(inner_ ? inner_.data() : this);
+    return own_tooltip_;
+}
+
+void chart_Form::closetooltip()
+{
+    // Unloading a pop-up that is not loaded does nothing, so none is built here.
+    if (auto* form = qobject_cast<Tooltip_Form*>(lists::registeredwindow(app_, "Tooltip_Form", false)))
+        form->unload();
+    if (own_tooltip_)
+        own_tooltip_->unload();
+}
+
+void chart_Form::popupmenu(const char* name, const QWidget* label, QPoint at)
+{
+    if (QMenu* menu = menubar->findChild<QMenu*>(QString::fromLatin1(name)))
+        menu->popup(label->mapToGlobal(at));
+}
+
+void chart_Form::Label0_MouseDown(int button, int, QPoint at)
+{
+    if (button == chart::kLeftButton)
+        tooltip()->popup(chart::listtooltip(app_.chart_window, app_.settings), Label[0], at);
+    else if (button == chart::kRightButton)
+        popupmenu("mnu_modefileselect", Label[0], at);
+}
+
+void chart_Form::Label1_MouseDown(int button, int shift, QPoint at) { rankpress(false, button, shift, at); }
+void chart_Form::Label6_MouseDown(int button, int shift, QPoint at) { rankpress(true, button, shift, at); }
+
+void chart_Form::rankpress(bool second_stock, int button, int shift, QPoint at)
+{
+    const chart::RankPress press = chart::rankpress(second_stock, app_.view.chart_kind, button, shift);
+    if (press == chart::RankPress::None)
+        return;
+    if (press == chart::RankPress::RankTip) {
+        tooltip()->popup(chart::showranktip(app_.chartcontext(), second_stock), Label[second_stock ? 6 : 1], at);
+        return;
+    }
+    // The note and company windows show the chart stock for move_base 1 and the second stock for 0.
+    app_.chart_window.move_base = second_stock ? 0 : 1;
+    app_.windows.show_modal(press == chart::RankPress::Note ? "note_Form" : "account_Form");
+    backtofront();
+}
+
+void chart_Form::Label2_MouseDown(int button, int shift, QPoint at)
+{
+    switch (chart::label2action(button, shift)) {
+    case chart::Label2Action::None:
+        return;
+    case chart::Label2Action::Overlay:
+        chart::drawdailyoverlay(app_.chartcontext());
+        return;
+    case chart::Label2Action::Legend:
+        tooltip()->popup(chart::chart1legend(app_.settings, app_.chart_window), Label[2], at);
+        return;
+    case chart::Label2Action::ExtraView:
+        chart::switchextraview(app_.chartcontext());
+        return;
+    case chart::Label2Action::DayUnit:
+        if (chart::askdayunit(app_.prompter, view_day_unit))
+            view_day_Click(1);
+        return;
+    }
+}
+
+void chart_Form::Label2_MouseUp()
+{
+    closetooltip();
+    chart::label2release(app_.chart_window, *this);
+}
+
+void chart_Form::Label3_MouseDown(int button, int shift)
+{
+    const std::optional<chart::Label3Step> step = chart::label3step(button, shift);
+    if (!step)
+        return;
+    const bool next = step->direction > 0;
+    switch (step->sequence) {
+    case chart::StepSequence::Personal:
+        next ? aftermeigarapersonal() : beforemeigarapersonal();
+        return;
+    case chart::StepSequence::Serial:
+        next ? mnu_aftermeigaraserial_Click() : mnu_beforemeigaraserial_Click();
+        return;
+    case chart::StepSequence::Compare:
+        next ? mnu_aftermeigaracomp_Click() : mnu_beforemeigaracomp_Click();
+        return;
+    case chart::StepSequence::Master:
+        next ? mnu_aftermeigaranormal_Click() : mnu_beforemeigaranormal_Click();
+        return;
+    }
+}
+
+void chart_Form::Label12_MouseDown(int button, int shift, QPoint at)
+{
+    switch (chart::label12action(app_.view.chart_kind, button, shift)) {
+    case chart::Label12Action::None:
+        return;
+    case chart::Label12Action::Menu:
+        popupmenu("mnu_secondchartselect", Label[12], at);
+        return;
+    case chart::Label12Action::Linkage:
+        chart::asklinkage(app_.prompter, app_.chart_window);
+        return;
+    }
+}
+
 void chart_Form::openotherwindow(const char* control)
 {
     const chart::OtherWindow* item = chart::otherwindow(control);
@@ -977,10 +1140,12 @@ bool chart_Form::eventFilter(QObject* watched, QEvent* event)
             MSFlexGrid_List_MouseDown(button, row);
         return true;
     }
-    if (watched == Label[5] && event->type() == QEvent::MouseButtonPress) {
-        const Qt::MouseButton b = static_cast<QMouseEvent*>(event)->button();
-        Label5_MouseDown(b == Qt::LeftButton ? 1 : b == Qt::RightButton ? 2 : b == Qt::MiddleButton ? 4 : 0);
-        return true;
+    const bool press = event->type() == QEvent::MouseButtonPress;
+    if (press || event->type() == QEvent::MouseButtonRelease) {
+        const auto* found = std::find(Label.begin(), Label.end(), watched);
+        if (found != Label.end()
+            && labelmouse(static_cast<int>(found - Label.begin()), press, *static_cast<QMouseEvent*>(event)))
+            return true;
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -996,6 +1161,7 @@ namespace chart {
 void registerchartform(App& app, platform::WindowRegistry& windows, QMdiArea* area)
 {
     registerserialform(app, windows);
+    registertooltipform(windows, area);
     windows.add("chart_Form", [&app, area]() -> QWidget* {
         auto* form = new chart_Form(app);
         if (!area)

@@ -11,11 +11,13 @@
 
 #include "chart/list_stepping.h"
 #include "chart/surface.h"
+#include "chart/tooltip_form.h"
 #include "chart/view_menus.h"
 #include "platform/qt/mdi_documents.h"
 
 class QLabel;
 class QMenuBar;
+class QMouseEvent;
 class serial_Form;
 class QMdiArea;
 class QScrollBar;
@@ -137,6 +139,21 @@ public:
     // A press on chart 1's date caption (1 left, 2 right): a date picked on the calendar, and chart 1 ends (left)
     // or starts (right) there.
     void Label5_MouseDown(int button);
+    // The other caption labels under the mouse (buttons 1 left, 2 right, 4 middle; shift state 1 Shift, 2 Ctrl,
+    // 4 Alt; `at` the pointer in pixels within the label): the list pop-up and the 管理ファイル menu (Label0), the
+    // ranking pop-up or the stock's note and company windows (Label1 the chart stock, Label6 the second stock),
+    // chart 1's legend, overlay, extra view and day-count base (Label2), the stock steps (Label3), the
+    // second-stock menu and the linkage question (Label12). The releases of Label0, 1, 2 and 6 close the pop-up.
+    void Label0_MouseDown(int button, int shift, QPoint at);
+    void Label1_MouseDown(int button, int shift, QPoint at);
+    void Label2_MouseDown(int button, int shift, QPoint at);
+    void Label2_MouseUp();
+    void Label3_MouseDown(int button, int shift);
+    void Label6_MouseDown(int button, int shift, QPoint at);
+    void Label12_MouseDown(int button, int shift, QPoint at);
+    void closetooltip();
+    // The caption labels' pop-up window, built on first use.
+    Tooltip_Form* tooltip();
     // The trend-line menu: show, hide, delete; the check marks of show and hide follow ShowTrendline.
     void mnu_trendView_Click();
     void mnu_trendHide_Click();
@@ -210,6 +227,12 @@ private:
     lists::ListFileWindows listfilewindows();
     // The consecutive-display dialog, loaded now when it is not.
     serial_Form* serialform();
+    // A press or release on caption label n: runs its handler; false for a label and event that have none.
+    bool labelmouse(int n, bool press, const QMouseEvent& event);
+    // A market caption's press for the chart stock or the second stock.
+    void rankpress(bool second_stock, int button, int shift, QPoint at);
+    // One of the window's menus popped up at the pointer on a label.
+    void popupmenu(const char* name, const QWidget* label, QPoint at);
 
     App& app_;
     QWidget* status_bar_ = nullptr;
@@ -219,6 +242,7 @@ private:
     std::array<std::string, 11> status_texts_;
     std::unique_ptr<lists::BusyCursor> busy_; // the hourglass while paging or stepping runs
     bool resizing_ = false;
+    QPointer<Tooltip_Form> own_tooltip_; // the pop-up of a chart window built outside the window registry
 };
 
 namespace chart {

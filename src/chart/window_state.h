@@ -9,6 +9,7 @@
 #include "chart/layout.h"
 #include "chart/list_stepping.h"
 #include "chart/pointer/pointer_state.h"
+#include "chart/rank_tip.h"
 #include "chart/reference.h"
 #include "chart/surface.h"
 #include "platform/currency.h"
@@ -58,6 +59,9 @@ struct WindowState {
     platform::Currency daily_ma3_value;
     platform::Currency daily_envelope_up_value;
     platform::Currency daily_envelope_down_value;
+
+    // The ranking copy that the ranking pop-up last read itself.
+    RankTipMemo rank_tip;
 
     MenuChecks checks;
     ViewChecks view_checks;
