@@ -120,14 +120,7 @@ public:
     {
         endstock();
         cache_ = std::make_unique<formula::TermCache>(ctx_, first, last);
-        const std::vector<store::Bar>& days = ctx_.db.daily_bars;
-        week_of_.assign(static_cast<std::size_t>(last) + 1, 0);
-        month_of_.assign(static_cast<std::size_t>(last) + 1, 0);
-        for (std::size_t d = 1; d <= static_cast<std::size_t>(last); ++d) {
-            const bool first_day = d == 1;
-            week_of_[d] = week_of_[d - 1] + (first_day || store::weekbegins(days[d - 1].date, days[d].date) ? 1 : 0);
-            month_of_[d] = month_of_[d - 1] + (first_day || store::monthbegins(days[d - 1].date, days[d].date) ? 1 : 0);
-        }
+        periods(last);
     }
 
     bool holds(std::size_t a, std::size_t part, int d) override
@@ -152,9 +145,32 @@ public:
     }
 
 private:
+    // The week and the month of each day 1..last. Stocks share their days, so the grouping of the stock before
+    // is kept while the dates are the same.
+    void periods(int last)
+    {
+        const std::vector<store::Bar>& days = ctx_.db.daily_bars;
+        const std::size_t end = static_cast<std::size_t>(last) + 1;
+        bool same = dates_.size() == end;
+        for (std::size_t d = 1; d < end && same; ++d)
+            same = dates_[d] == days[d].date;
+        if (same)
+            return;
+        dates_.assign(end, 0);
+        week_of_.assign(end, 0);
+        month_of_.assign(end, 0);
+        for (std::size_t d = 1; d < end; ++d) {
+            const bool first_day = d == 1;
+            dates_[d] = days[d].date;
+            week_of_[d] = week_of_[d - 1] + (first_day || store::weekbegins(days[d - 1].date, days[d].date) ? 1 : 0);
+            month_of_[d] = month_of_[d - 1] + (first_day || store::monthbegins(days[d - 1].date, days[d].date) ? 1 : 0);
+        }
+    }
+
     formula::Context& ctx_;
     const std::array<Analysis, kAnalyses>& analyses_;
     std::unique_ptr<formula::TermCache> cache_;
+    std::vector<double> dates_; // the days that week_of_ and month_of_ group
     std::array<std::unique_ptr<formula::ConditionSeries>, kAnalyses * kPartsEvaluated> series_;
     std::vector<int> week_of_;
     std::vector<int> month_of_;
