@@ -6,13 +6,13 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/report_columns.h"
 #include "analysis/simulation_sink.h"
 #include "ledger/trade_math.h"
 #include "platform/currency.h"
-#include "platform/file_transaction.h"
 
 namespace analysis {
 
@@ -59,9 +59,34 @@ struct ReportSetup {
     double today = 0; // the run's local date, for the signal file
 };
 
+// The files of one run, each written whole (a temporary file renamed over it) and kept together: a file it
+// replaces is moved aside until the run is committed, so that undoing puts every file back as it was. Profit
+// files are not flushed one by one (a market run writes thousands); their folders are, at the commit.
+class ReportFiles {
+public:
+    ReportFiles() = default;
+    ReportFiles(const ReportFiles&) = delete;
+    ReportFiles& operator=(const ReportFiles&) = delete;
+    ~ReportFiles() { undo(); }
+    // Throws std::runtime_error (std::filesystem::filesystem_error among them) when the file cannot be written.
+    void write(const std::filesystem::path& file, std::string_view bytes);
+    // Flushes the folders of the files (and the files named `flushed`), then drops the old files moved aside.
+    // Throws std::runtime_error when a flush fails; the files can still be undone then.
+    void commit(const std::vector<std::filesystem::path>& flushed);
+    // Removes the files written and moves the old ones back; never throws.
+    void undo();
+
+private:
+    struct Written {
+        std::filesystem::path file;
+        std::filesystem::path old; // the file it replaced, moved aside; empty when there was none
+    };
+    std::vector<Written> written_;
+};
+
 // Builds the three outputs as the engine calls it, and writes them so that a failure leaves every file as it
-// was: the profit files as each stock ends, the result list and the signal file at the run's end, all inside
-// one file transaction committed by the run end. An output that cannot be written undoes every file written so
+// was: the profit files as each stock ends, the result list and the signal file at the run's end, all kept
+// together until the run end commits them. An output that cannot be written undoes every file written so
 // far and throws SimulationReportFailed with a message naming it; the report then writes nothing more.
 class SimulationReport final : public SimulationSink {
 public:
@@ -93,7 +118,7 @@ private:
     std::string signal_text_; // the current stock's signal line
     std::filesystem::path profit_path_;
     std::vector<std::string> profit_lines_; // the current stock's profit file; empty when it has not traded
-    platform::FileTransaction files_;
+    ReportFiles files_;
     bool failed_ = false;
     bool written_ = false;
 };

@@ -21,7 +21,6 @@ inline constexpr auto kWindowsToCome = std::to_array<std::string_view>({
     "note_Form",
     "realset_Form",
     "serial_Form",
-    "simulation_Form",
     "torihiki_Form",
     "verify_Form",
 });
