@@ -22,7 +22,6 @@ inline constexpr auto kWindowsToCome = std::to_array<std::string_view>({
     "realset_Form",
     "serial_Form",
     "torihiki_Form",
-    "verify_Form",
 });
 
 constexpr bool windowtocome(std::string_view form)
