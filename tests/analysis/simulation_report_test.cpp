@@ -190,6 +190,33 @@ TEST(SimulationReport, ThreeTradesWriteTheGoldenFilesAndStatistics)
     EXPECT_FALSE(std::filesystem::exists(f.profit("Xylo(XYZ)の損益データ.csv")));
 }
 
+TEST(SimulationReport, UnclosedPositionsFollowTheStocksTradesOutsideTheStatistics)
+{
+    ReportFixture f;
+    SimulationReport report(f.setup());
+    const auto abc = stock("ABC", "Alpha Corp", "Alpha", 1000);
+    report.runstart(SimulationSide::SellFirst);
+    report.trade(abc, tradeof(abc, SimulationSide::SellFirst, 12, makedate(2005, 1, 4), 10, makedate(2005, 2, 1)));
+    UnclosedPosition dropped;
+    dropped.reason = UnclosedReason::Dropped;
+    dropped.side = SimulationSide::SellFirst;
+    dropped.entry_price = cy(11.25);
+    dropped.entry_date = makedate(2005, 3, 1);
+    dropped.end_date = makedate(2005, 3, 8);
+    report.stockend(abc, { dropped });
+    report.runend(false);
+
+    const auto& lines = report.resultlist().lines();
+    const auto at = std::find(lines.begin(), lines.end(),
+        "破棄した建玉：ABC 2005/03/01 売り 11.25（2005/03/08に除外条件が成立して破棄、集計外）");
+    ASSERT_NE(at, lines.end());
+    EXPECT_TRUE((at - 1)->starts_with("2005/02/01")) << "right after the stock's last trade: " << *(at - 1);
+    EXPECT_EQ(*(at + 2), "**********************　　　ＴＯＴＡＬ（個別銘柄）　  ***********************");
+    EXPECT_EQ(report.stats().sim_wins + report.stats().sim_losses + report.stats().sim_draws, 1);
+    EXPECT_EQ(report.stats().sim_total_sell, Currency(11946)) << "the dropped sale is in no total";
+    EXPECT_EQ(report.signallines().back(), "ABC,Alpha,2,2005/01/04,2005/02/01");
+}
+
 TEST(SimulationReport, ARunWithoutTradesWritesTheBannersAndTheDashLine)
 {
     ReportFixture f;
