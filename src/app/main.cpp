@@ -6,6 +6,7 @@
 #include "analysis/checktextmake_form.h"
 #include "analysis/graph_form.h"
 #include "analysis/simulation_form.h"
+#include "analysis/verify_form.h"
 #include "app/app.h"
 #include "chart/chart_form.h"
 #include "config/folders.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv)
     analysis::registeranalysisdayform(app, windows);
     analysis::registercheck2form(app, windows);
     analysis::registersimulationform(app, windows);
+    analysis::registerverifyform(app, windows);
     prompter.set_parent(&main_window);
     application.set_reporter([&prompter](const std::string& text) {
         prompter.message(text, "ポルカナ", { platform::Buttons::Ok, platform::Icon::Critical });

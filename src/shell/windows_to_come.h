@@ -19,7 +19,6 @@ inline constexpr auto kWindowsToCome = std::to_array<std::string_view>({
     "note_Form",
     "realset_Form",
     "torihiki_Form",
-    "verify_Form",
 });
 
 constexpr bool windowtocome(std::string_view form)
