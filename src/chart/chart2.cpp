@@ -1,6 +1,7 @@
 // Chart 2's views: their kind codes, the series whose bars they fit, and the drawing through the table.
 #include "chart/chart2.h"
 
+#include "chart/chart2_legend.h"
 #include "chart/context.h"
 #include "chart/kinds.h"
 #include "chart/pointer/chart_pointer.h"
@@ -67,6 +68,7 @@ ViewInfo info(Chart2 view)
     case Chart2::drawcomplex:
         return { kind_complex, Fit::daily };
     case Chart2::drawintraday:
+    case Chart2::drawintradaydays:
         return { kind_intraday, Fit::none };
     case Chart2::drawseconddaily:
         return { kind_seconddaily, Fit::daily };
@@ -125,6 +127,7 @@ void drawchart2(const Context& c, ChartSurface& surface, Chart2 view, int positi
         clearchart2(surface);
         return;
     }
+    clearchart2legend(c.chart_window, view);
     const store::Database& db = c.db;
     int veawday = c.settings.chartaction.veawday;
     int shown = 0;

@@ -42,6 +42,7 @@ enum class Chart2 {
     draworiginal3,
     drawcomplex,
     drawintraday,
+    drawintradaydays, // the intraday chart over all kept days, still kind 860
     drawseconddaily,
     drawspread,
     drawratio,
@@ -74,7 +75,9 @@ Chart2Renderer chart2renderer(const WindowState& window, Chart2 view);
 void clearchart2(ChartSurface& surface);
 
 // Draws chart 2 as `view` at `position`: chart_kind becomes the view's kind, the renderer gets the bars per
-// screen fitted to its series. A view without a renderer leaves Picture2 cleared and shown, the table hidden.
+// screen fitted to its series. The view's legend values are −999 until its renderer stores them, so an empty
+// frame shows no value of the stock before. A view without a renderer leaves Picture2 cleared and shown, the
+// table hidden, and its legend values as they were.
 void drawchart2(const Context& c, ChartSurface& surface, Chart2 view, int position);
 
 } // namespace chart

@@ -15,12 +15,16 @@
 #include <QTableWidget>
 #include <QToolBar>
 #include <optional>
+#include <tuple>
 
 #include "app/app.h"
 #include "chart/caption_labels.h"
+#include "chart/chart2_title.h"
 #include "chart/chart_kind_menu.h"
 #include "chart/chart_options.h"
+#include "chart/composite_cycle.h"
 #include "chart/date_jump.h"
+#include "chart/kinds.h"
 #include "chart/layout_form.h"
 #include "chart/navigation.h"
 #include "chart/other_menu.h"
@@ -102,7 +106,7 @@ chart_Form::chart_Form(App& app, QWidget* parent)
     Toolbar1->setObjectName("Toolbar1");
     for (int n = 0; n < 13; ++n)
         Label[static_cast<std::size_t>(n)] = makelabel(this, n);
-    for (int n : { 0, 1, 2, 3, 5, 6, 12 })
+    for (int n : { 0, 1, 2, 3, 5, 6, 7, 12 })
         Label[static_cast<std::size_t>(n)]->installEventFilter(this);
     MSFlexGrid1->setObjectName("MSFlexGrid1");
     VScroll1->setObjectName("VScroll1");
@@ -726,6 +730,8 @@ bool chart_Form::labelmouse(int n, bool press, const QMouseEvent& event)
     if (!press) {
         if (n == 2)
             Label2_MouseUp();
+        else if (n == 7)
+            Label7_MouseUp();
         else if (n == 0 || n == 1 || n == 6)
             closetooltip();
         else
@@ -750,6 +756,9 @@ bool chart_Form::labelmouse(int n, bool press, const QMouseEvent& event)
         return true;
     case 6:
         Label6_MouseDown(button, shift, at);
+        return true;
+    case 7:
+        Label7_MouseDown(button, shift, at);
         return true;
     case 12:
         Label12_MouseDown(button, shift, at);
@@ -873,6 +882,44 @@ void chart_Form::Label12_MouseDown(int button, int shift, QPoint at)
     }
 }
 
+void chart_Form::Label7_MouseDown(int button, int shift, QPoint at)
+{
+    const chart::Label7Press press = chart::Label7_MouseDown(app_.chartcontext(), *this, button, shift);
+    if (press.action == chart::Label7Action::Menu)
+        popupmenu("mnu_chartselect", Label[7], at);
+    else if (press.action == chart::Label7Action::Legend && !chart::legendempty(press.legend))
+        tooltip()->popup(press.legend, Label[7], at);
+}
+
+void chart_Form::Label7_MouseUp()
+{
+    closetooltip();
+    const std::optional<chart::CompositeRename> rename = chart::Label7_MouseUp(app_.chartcontext(), *this);
+    if (rename)
+        renameitem(rename->control, rename->index, rename->text);
+}
+
+void chart_Form::renameitem(const std::string& control, int index, const std::string& text)
+{
+    const QString name = QString::fromStdString(shell::menuitemname(control, index));
+    for (QAction* item : menubar->findChildren<QAction*>(name))
+        item->setText(QString::fromStdString(chart::renamecaption(item->text().toStdString(), text)));
+}
+
+void chart_Form::namecomposites()
+{
+    const config::RegistryValues& r = app_.registry_values;
+    const std::tuple<const char*, int, chart::CompositePeriod, int> items[] = {
+        { "mnu_chart", chart::kind_complex, chart::CompositePeriod::daily, r.ComplexchartDefault },
+        { "mnu_wchartsubchart", chart::kCompositeSubchart, chart::CompositePeriod::weekly, r.Complex2chartDefault },
+        { "mnu_mchartsubchart", chart::kCompositeSubchart, chart::CompositePeriod::monthly, r.Complex3chartDefault },
+    };
+    for (const auto& [control, index, period, slot] : items) {
+        if (const std::optional<std::string> text = chart::compositecaption(app_.settings, period, slot))
+            renameitem(control, index, *text);
+    }
+}
+
 void chart_Form::openotherwindow(const char* control)
 {
     const chart::OtherWindow* item = chart::otherwindow(control);
@@ -933,6 +980,9 @@ void chart_Form::Form_Load()
     showtrendchecks();
     app_.chart_window.signal_marks_shown = 1;
     applychecks();
+    // Each current composite chart becomes a defined one, and its menu item is named after it.
+    chart::loadcomposites(app_.settings, app_.registry_values);
+    namecomposites();
 }
 
 void chart_Form::Form_Activate()

@@ -151,6 +151,11 @@ public:
     void Label3_MouseDown(int button, int shift);
     void Label6_MouseDown(int button, int shift, QPoint at);
     void Label12_MouseDown(int button, int shift, QPoint at);
+    // Chart 2's title: the right button pops up the チャート２ menu; the left one shows chart 2's legend, or with
+    // Shift steps the composite chart (drawn and named in the menu on release) and with Shift+Ctrl shows every
+    // kept intraday day until the release.
+    void Label7_MouseDown(int button, int shift, QPoint at);
+    void Label7_MouseUp();
     void closetooltip();
     // The caption labels' pop-up window, built on first use.
     Tooltip_Form* tooltip();
@@ -233,6 +238,10 @@ private:
     void rankpress(bool second_stock, int button, int shift, QPoint at);
     // One of the window's menus popped up at the pointer on a label.
     void popupmenu(const char* name, const QWidget* label, QPoint at);
+    // The composite items of the three periods named after their current charts, each keeping its key name.
+    void namecomposites();
+    // A menu item's caption changed to `text`, the key name after its Tab kept.
+    void renameitem(const std::string& control, int index, const std::string& text);
 
     App& app_;
     QWidget* status_bar_ = nullptr;

@@ -72,6 +72,12 @@ ShownSlots fillslots(const DailyChartInput& in, WindowState& window, int shown)
     const std::array<int, 3> checks { disp.dayidou1_check, disp.dayidou2_check, disp.dayidou3_check };
     const std::array<int, 3> periods { disp.dayidou1_number, disp.dayidou2_number, disp.dayidou3_number };
     std::array<Currency*, 3> legend { &window.daily_ma1_value, &window.daily_ma2_value, &window.daily_ma3_value };
+    // A line switched off, or without a value at the newest shown bar, shows no number rather than the value of
+    // an earlier drawing or stock.
+    for (Currency* v : legend)
+        *v = store::kNoValueCurrency;
+    window.daily_envelope_up_value = store::kNoValueCurrency;
+    window.daily_envelope_down_value = store::kNoValueCurrency;
     ShownSlots f;
     f.slots.assign(static_cast<std::size_t>(shown) + 1, Slot {});
     auto take = [&](Currency v) {

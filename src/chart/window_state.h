@@ -53,12 +53,57 @@ struct WindowState {
     SteppedLists stepping; // the lists' entries, titles and dates, and the list pane
 
     // Chart 1's legend: moving averages 1 to 3 and the envelope at the newest shown bar, as the last drawing
-    // left them. A line switched off keeps its older value.
+    // left them; −999 (store::kNoValue) for a line switched off or without a value there.
     platform::Currency daily_ma1_value;
     platform::Currency daily_ma2_value;
     platform::Currency daily_ma3_value;
     platform::Currency daily_envelope_up_value;
     platform::Currency daily_envelope_down_value;
+
+    // Chart 2's legend values, written by the renderer of each view at the newest shown bar (−999 for a line
+    // without a value, and for every line of an empty frame) and read by the chart-2 legend. A value that no
+    // drawing has stored yet is 0.
+    platform::Currency weekly_ma1_value, weekly_ma2_value, weekly_ma3_value;
+    platform::Currency weekly_envelope_up_value, weekly_envelope_down_value;
+    platform::Currency weekly_margin_sell_value, weekly_margin_buy_value;
+    platform::Currency monthly_ma1_value, monthly_ma2_value, monthly_ma3_value;
+    platform::Currency monthly_envelope_up_value, monthly_envelope_down_value;
+    platform::Currency monthly_margin_sell_value, monthly_margin_buy_value;
+    // -1 when the weekly or monthly chart last drew its margin-balance sub-pane, else 0.
+    int margin_pane_shown = 0;
+    platform::Currency volume_ma1_value, volume_ma2_value;
+    platform::Currency rci1_value, rci2_value;
+    platform::Currency kairi1_value, kairi2_value;
+    platform::Currency rsi1_value, rsi2_value;
+    platform::Currency stochastic_k_value, stochastic_d_value;
+    platform::Currency vr1_value, vr2_value;
+    platform::Currency kagi_value; // a count of reversals
+    platform::Currency ichimoku_kijun_value, ichimoku_tenkan_value, ichimoku_span1_value, ichimoku_span2_value;
+    platform::Currency ichimoku_chikou_value;
+    platform::Currency index_kairi1_value, index_kairi2_value;
+    platform::Currency volume_price_value; // percent, one decimal
+    platform::Currency reverse_watch_ma_value, reverse_watch_volume_ma_value;
+    platform::Currency bollinger_ma_value;
+    platform::Currency bollinger_plus1_value, bollinger_plus2_value, bollinger_plus3_value;
+    platform::Currency bollinger_minus1_value, bollinger_minus2_value, bollinger_minus3_value;
+    platform::Currency sar_buy_value, sar_sell_value;
+    platform::Currency pf_value; // a count of marks
+    platform::Currency correlation_value1, correlation_value2, correlation_gamma; // α, β, γ
+    platform::Currency original1_value1, original1_value2;
+    platform::Currency original2_value1, original2_value2;
+    platform::Currency original3_value1, original3_value2, original3_value3;
+    // The six lines of whichever composite chart (daily, weekly or monthly) was drawn last.
+    platform::Currency complex_value1, complex_value2, complex_value3, complex_value4, complex_value5, complex_value6;
+    platform::Currency second_ma1_value, second_ma2_value, second_ma3_value;
+    platform::Currency second_envelope_up_value, second_envelope_down_value;
+    platform::Currency spread_value;
+    platform::Currency ratio1_value, ratio2_value;
+
+    // What the last press on chart 2's title did, for its release: the overlay shown, a composite chart
+    // stepped, the intraday chart drawn over all its days.
+    bool chart2_overlay_shown = false;
+    bool chart2_complex_stepped = false;
+    bool chart2_intraday_days = false;
 
     // The ranking copy that the ranking pop-up last read itself.
     RankTipMemo rank_tip;

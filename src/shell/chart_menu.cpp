@@ -2,8 +2,10 @@
 #include "shell/chart_menu.h"
 
 #include <array>
+#include <optional>
 #include <utility>
 
+#include "chart/composite_cycle.h"
 #include "chart/kinds.h"
 #include "store/text_helpers.h"
 
@@ -200,23 +202,12 @@ constexpr MenuEntry kChartMenu[] = {
     { 1, "mnu_help_select", kNoIndex, "ヘルプ(&H)" },
 };
 
-// One composite menu item: `titles` and `checks` are the six charts of its period.
-void addcomposite(std::vector<MenuCaption>& out, std::string_view control, int index, int number,
-    const std::array<const std::string*, 6>& titles, const std::array<int, 6>& checks, std::string_view fallback)
+// The composite item of a period, named after its current chart.
+void addcomposite(std::vector<MenuCaption>& out, std::string_view control, int index, const config::Settings& settings,
+    chart::CompositePeriod period, int number)
 {
-    if (number < 1 || number > 6)
-        return;
-    const std::size_t n = static_cast<std::size_t>(number - 1);
-    std::string caption;
-    if (!titles[n]->empty() && checks[n] == 1) {
-        caption = store::firstword(*titles[n]);
-    } else {
-        caption = fallback;
-        // The full-width digits "１" … "６" (U+FF11 …) in UTF-8.
-        caption += "\xEF\xBC";
-        caption += static_cast<char>(0x91 + number - 1);
-    }
-    out.push_back({ control, index, caption + "(&U)" });
+    if (std::optional<std::string> caption = chart::compositecaption(settings, period, number))
+        out.push_back({ control, index, *caption });
 }
 
 } // namespace
@@ -232,23 +223,10 @@ std::vector<MenuCaption> chartmenucaptions(const config::Settings& settings, con
         if (!originals[k].first->empty())
             out.push_back(
                 { "mnu_chart", kinds[k], store::firstword(*originals[k].first) + std::string(originals[k].second) });
-    addcomposite(out, "mnu_chart", kind_complex, registry.ComplexchartDefault,
-        { &d.complex_title1, &d.complex_title2, &d.complex_title3, &d.complex_title4, &d.complex_title5,
-            &d.complex_title6 },
-        { d.complex1_check, d.complex2_check, d.complex3_check, d.complex4_check, d.complex5_check, d.complex6_check },
-        "複合チャート");
-    addcomposite(out, "mnu_wchartsubchart", 3, registry.Complex2chartDefault,
-        { &d.complex_title21, &d.complex_title22, &d.complex_title23, &d.complex_title24, &d.complex_title25,
-            &d.complex_title26 },
-        { d.complex21_check, d.complex22_check, d.complex23_check, d.complex24_check, d.complex25_check,
-            d.complex26_check },
-        "週足複合チャート");
-    addcomposite(out, "mnu_mchartsubchart", 3, registry.Complex3chartDefault,
-        { &d.complex_title31, &d.complex_title32, &d.complex_title33, &d.complex_title34, &d.complex_title35,
-            &d.complex_title36 },
-        { d.complex31_check, d.complex32_check, d.complex33_check, d.complex34_check, d.complex35_check,
-            d.complex36_check },
-        "月足複合チャート");
+    addcomposite(out, "mnu_chart", kind_complex, settings, chart::CompositePeriod::daily, registry.ComplexchartDefault);
+    addcomposite(out, "mnu_wchartsubchart", 3, settings, chart::CompositePeriod::weekly, registry.Complex2chartDefault);
+    addcomposite(
+        out, "mnu_mchartsubchart", 3, settings, chart::CompositePeriod::monthly, registry.Complex3chartDefault);
     return out;
 }
 

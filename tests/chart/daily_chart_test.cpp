@@ -368,16 +368,27 @@ TEST(DailyChart, ValueLinesLeaveGapsAndKeepToTheFixedBand)
     }
 }
 
-TEST(DailyChart, LegendOfALineSwitchedOffKeepsItsOlderValue)
+// A line switched off, or without a value at the newest shown bar, stores no value: the legend never shows what
+// an earlier drawing (or the stock before) left.
+TEST(DailyChart, LegendOfALineSwitchedOffOrWithoutValueStoresNoValue)
 {
     Chart c;
     c.settings.chartdisplay.dayidou2_check = 1;
     c.settings.chartdisplay.dayidou2_number = 4;
+    c.settings.chartdisplay.dayidou3_check = 1;
+    c.settings.chartdisplay.dayidou3_number = 500; // longer than the stock's history
+    c.settings.chartdisplay.daykairi_check = 0;
     c.window.daily_ma1_value = cy(77);
+    c.window.daily_ma3_value = cy(78);
+    c.window.daily_envelope_up_value = cy(79);
+    c.window.daily_envelope_down_value = cy(80);
     c.draw(6);
-    EXPECT_EQ(c.window.daily_ma1_value, cy(77));
+    EXPECT_EQ(c.window.daily_ma1_value, store::kNoValueCurrency);
     // (10.5 + 10.5 + 13 + 12.5) / 4: the day without data holds the close before it
     EXPECT_EQ(c.window.daily_ma2_value, cy(11.625));
+    EXPECT_EQ(c.window.daily_ma3_value, store::kNoValueCurrency);
+    EXPECT_EQ(c.window.daily_envelope_up_value, store::kNoValueCurrency);
+    EXPECT_EQ(c.window.daily_envelope_down_value, store::kNoValueCurrency);
 }
 
 TEST(DailyChart, CaptionsNameMarketListAndStocks)
