@@ -9,6 +9,7 @@
 #include <memory>
 #include <stdexcept>
 #include <unordered_map>
+#include <utility>
 
 #include "analysis/report_columns.h"
 #include "chart/slots.h"
@@ -32,7 +33,6 @@ namespace fs = std::filesystem;
 constexpr std::string_view kIndexCode = "^DJI"; // its bar dates are the trading days
 constexpr double kNewestDay = 1e9; // loads end at the newest stored day
 constexpr std::size_t kUnitSharesValue = 8; // the ninth company value of a stock slot
-constexpr std::size_t kFrameLines = 5;
 constexpr std::size_t kStopLines = 2; // an empty line and the stop line
 constexpr std::int64_t kHundredPercent = 100 * Currency::kScale; // 100 as a raw Currency value
 
@@ -69,15 +69,35 @@ void frame(ColumnLines& out)
     out.line(blank_band).line(stars(77));
 }
 
+// The headings are the same in every block: each is laid out once. Each follows an ended line, where a new
+// ColumnLines starts too.
+std::string laidout(void (*layout)(ColumnLines&))
+{
+    ColumnLines out;
+    layout(out);
+    return out.lines().front();
+}
+
 void buyhead(ColumnLines& out)
 {
-    out.at(4, "日付").at(16, "株価").at(22, "手数料").at(33, "税金").at(42, "精算額").end();
+    static const std::string line = laidout(
+        [](ColumnLines& o) { o.at(4, "日付").at(16, "株価").at(22, "手数料").at(33, "税金").at(42, "精算額").end(); });
+    out.line(line);
 }
 
 void salehead(ColumnLines& out)
 {
-    out.at(4, "日付").at(16, "株価").at(22, "手数料").at(33, "税金").at(42, "評価額").at(52, "損益");
-    out.at(58, "損益率").end();
+    static const std::string line = laidout([](ColumnLines& o) {
+        o.at(4, "日付").at(16, "株価").at(22, "手数料").at(33, "税金").at(42, "評価額").at(52, "損益");
+        o.at(58, "損益率").end();
+    });
+    out.line(line);
+}
+
+void stockhead(ColumnLines& out)
+{
+    static const std::string line = laidout([](ColumnLines& o) { o.at(1, "銘柄コード").at(12, "銘柄名").end(); });
+    out.line(line);
 }
 
 void dashrow(ColumnLines& out)
@@ -172,6 +192,9 @@ public:
             planned_days_.push_back(analysis_day_);
     }
 
+    // The bytes of the last report written, taken out: a batch's summary takes its stock blocks from them.
+    std::string takebytes() { return std::exchange(bytes_, {}); }
+
     VerifyFileResult file(const fs::path& result_file)
     {
         VerifyFileResult r;
@@ -229,12 +252,13 @@ private:
         totalsection(out, kFileTotalTitle, invest, proceeds);
         if (stopped)
             out.end().line(stoppedline(r.stocks));
+        bytes_ = out.bytes();
         try {
-            platform::write_file_atomically(r.report, out.bytes());
+            platform::write_file_atomically(r.report, bytes_);
         } catch (const std::runtime_error&) {
             throw Failed("ファイル「" + r.report.string() + "」を書き込めませんでした。");
         }
-        r.lines = out.lines();
+        r.lines = out.takelines();
         r.invest = invest;
         r.proceeds = proceeds;
         r.outcome = stopped ? VerifyFileResult::Outcome::Stopped : VerifyFileResult::Outcome::Done;
@@ -390,7 +414,7 @@ private:
     void stock(ColumnLines& out, const Listed& s, Currency& file_invest, Currency& file_proceeds)
     {
         out.end();
-        out.at(1, "銘柄コード").at(12, "銘柄名").end();
+        stockhead(out);
         out.at(4, s.code).at(17, s.name).end();
 
         const store::StockRec& rec = run_.stock_table[static_cast<std::size_t>(s.position)];
@@ -471,6 +495,7 @@ private:
     std::unordered_map<int, std::vector<Scan>> scans_; // by stock position
     double analysis_day_ = 0;
     std::string code_; // the stock being verified, for a failure's message
+    std::string bytes_;
 };
 
 } // namespace
@@ -574,8 +599,16 @@ VerifyRunResult verifyrun(const VerifyJob& job, VerifyState& state, const fs::pa
         if (date)
             verifier.plan(*date);
     }
-    ColumnLines summary;
-    frame(summary);
+    // The summary is the frame, each verified date's report bytes between its frame and its stop lines, and the
+    // grand total: the reports' bytes are taken as written rather than converted again.
+    ColumnLines head;
+    frame(head);
+    const std::string frame_bytes = head.bytes();
+    struct Part {
+        std::string bytes;
+        std::size_t end;
+    };
+    std::vector<Part> parts;
     Currency invest, proceeds;
     bool stopped = false;
     for (const std::string& line : *lines) {
@@ -594,9 +627,11 @@ VerifyRunResult verifyrun(const VerifyJob& job, VerifyState& state, const fs::pa
         }
         // A stopped date's report ends with an empty line and its stop line; the summary says so once, at its end.
         const bool date_stopped = r.outcome == VerifyFileResult::Outcome::Stopped;
-        const std::size_t end = r.lines.size() - (date_stopped ? kStopLines : 0);
-        for (std::size_t i = kFrameLines; i < end; ++i)
-            summary.line(r.lines[i]);
+        Part part { verifier.takebytes(), 0 };
+        part.end = part.bytes.size();
+        if (date_stopped)
+            part.end -= reportbytes({ r.lines.end() - static_cast<std::ptrdiff_t>(kStopLines), r.lines.end() }).size();
+        parts.push_back(std::move(part));
         invest = invest + r.invest;
         proceeds = proceeds + r.proceeds;
         result.stocks += r.stocks;
@@ -605,11 +640,23 @@ VerifyRunResult verifyrun(const VerifyJob& job, VerifyState& state, const fs::pa
             break;
         }
     }
-    totalsection(summary, kAllTotalTitle, invest, proceeds);
+    ColumnLines tail;
+    totalsection(tail, kAllTotalTitle, invest, proceeds);
     if (stopped)
-        summary.end().line(stoppedline(result.stocks));
+        tail.end().line(stoppedline(result.stocks));
+    const std::string tail_bytes = tail.bytes();
+    std::size_t size = frame_bytes.size() + tail_bytes.size();
+    for (const Part& p : parts)
+        size += p.end - frame_bytes.size();
+    std::string summary;
+    summary.reserve(size);
+    summary += frame_bytes;
+    for (const Part& p : parts)
+        summary.append(p.bytes, frame_bytes.size(), p.end - frame_bytes.size());
+    parts.clear();
+    summary += tail_bytes;
     try {
-        platform::write_file_atomically(result.summary, summary.bytes());
+        platform::write_file_atomically(result.summary, summary);
     } catch (const std::runtime_error&) {
         result.outcome = Outcome::Failed;
         result.reason = "ファイル「" + result.summary.string() + "」を書き込めませんでした。";
