@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -75,18 +76,22 @@ void BM_VerifyBatch(benchmark::State& state)
     state.SetLabel("5 dates × every stock, aim 3 s");
     const double floor = benchdata::readaheadfloor(m, false, 2);
     double run = 0;
+    double cpu = 0; // the run's processor time: on a shared machine the wall time also holds the waits
     int stocks = 0;
     for (auto _ : state) {
         analysis::VerifyJob job(m.db, m.options, ledger::Terms { m.db.fee_header, m.db.fee_table, m.tax, 0 });
         analysis::VerifyState verify;
         const auto start = std::chrono::steady_clock::now();
+        const std::clock_t cpu_start = std::clock();
         const analysis::VerifyRunResult result = analysis::verifyrun(job, verify, m.list);
         run = seconds(start);
+        cpu = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
         if (result.outcome != analysis::VerifyRunResult::Outcome::Done || !result.failed_dates.empty())
             state.SkipWithError(result.failed_dates.empty() ? result.reason.c_str() : "a date failed");
         stocks = result.stocks;
     }
     state.counters["seconds"] = run;
+    state.counters["cpu_seconds"] = cpu;
     state.counters["floor_seconds"] = floor;
     state.counters["ratio_to_floor"] = run / floor;
     state.counters["verifications"] = stocks;

@@ -1,6 +1,9 @@
 // Lines of the simulator's and the verification's report files, laid out in columns of CP932 bytes.
 #include "analysis/report_columns.h"
 
+#include <algorithm>
+#include <unordered_map>
+
 #include "ledger/rounding.h"
 #include "platform/text.h"
 
@@ -37,7 +40,9 @@ ColumnLines& ColumnLines::line(std::string_view text)
 {
     if (open_)
         end();
-    return add(text).end();
+    // A whole line is ended at once, so its width is never needed.
+    lines_.emplace_back(text);
+    return *this;
 }
 
 std::string ColumnLines::bytes() const { return reportbytes(lines_); }
@@ -59,9 +64,23 @@ std::string plaintext(double value) { return ledger::numbertext(value); }
 
 std::string reportbytes(const std::vector<std::string>& lines)
 {
+    // CP932 never takes more bytes than UTF-8, so one reservation holds a report of any size.
+    std::size_t most = 0;
+    for (const auto& line : lines)
+        most += line.size() + 2;
     std::string out;
+    out.reserve(most);
+    // A report repeats its few full-width titles and headings in every block: each is converted once.
+    std::unordered_map<std::string_view, std::string> converted;
     for (const auto& line : lines) {
-        out += platform::utf8_to_cp932(line);
+        if (std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+            out += line;
+        } else {
+            auto [at, fresh] = converted.try_emplace(line);
+            if (fresh)
+                at->second = platform::utf8_to_cp932(line);
+            out += at->second;
+        }
         out += "\r\n";
     }
     return out;

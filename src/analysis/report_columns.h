@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/currency.h"
@@ -25,6 +26,8 @@ public:
 
     // Every ended line; a line still being built is not among them.
     const std::vector<std::string>& lines() const { return lines_; }
+    // The ended lines taken out, leaving none.
+    std::vector<std::string> takelines() { return std::exchange(lines_, {}); }
     // The ended lines as the file holds them: CP932, each ended with CR LF.
     std::string bytes() const;
 

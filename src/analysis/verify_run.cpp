@@ -8,6 +8,8 @@
 #include <limits>
 #include <memory>
 #include <stdexcept>
+#include <unordered_map>
+#include <utility>
 
 #include "analysis/report_columns.h"
 #include "chart/slots.h"
@@ -31,7 +33,6 @@ namespace fs = std::filesystem;
 constexpr std::string_view kIndexCode = "^DJI"; // its bar dates are the trading days
 constexpr double kNewestDay = 1e9; // loads end at the newest stored day
 constexpr std::size_t kUnitSharesValue = 8; // the ninth company value of a stock slot
-constexpr std::size_t kFrameLines = 5;
 constexpr std::size_t kStopLines = 2; // an empty line and the stop line
 constexpr std::int64_t kHundredPercent = 100 * Currency::kScale; // 100 as a raw Currency value
 
@@ -68,15 +69,35 @@ void frame(ColumnLines& out)
     out.line(blank_band).line(stars(77));
 }
 
+// The headings are the same in every block: each is laid out once. Each follows an ended line, where a new
+// ColumnLines starts too.
+std::string laidout(void (*layout)(ColumnLines&))
+{
+    ColumnLines out;
+    layout(out);
+    return out.lines().front();
+}
+
 void buyhead(ColumnLines& out)
 {
-    out.at(4, "日付").at(16, "株価").at(22, "手数料").at(33, "税金").at(42, "精算額").end();
+    static const std::string line = laidout(
+        [](ColumnLines& o) { o.at(4, "日付").at(16, "株価").at(22, "手数料").at(33, "税金").at(42, "精算額").end(); });
+    out.line(line);
 }
 
 void salehead(ColumnLines& out)
 {
-    out.at(4, "日付").at(16, "株価").at(22, "手数料").at(33, "税金").at(42, "評価額").at(52, "損益");
-    out.at(58, "損益率").end();
+    static const std::string line = laidout([](ColumnLines& o) {
+        o.at(4, "日付").at(16, "株価").at(22, "手数料").at(33, "税金").at(42, "評価額").at(52, "損益");
+        o.at(58, "損益率").end();
+    });
+    out.line(line);
+}
+
+void stockhead(ColumnLines& out)
+{
+    static const std::string line = laidout([](ColumnLines& o) { o.at(1, "銘柄コード").at(12, "銘柄名").end(); });
+    out.line(line);
 }
 
 void dashrow(ColumnLines& out)
@@ -157,6 +178,23 @@ public:
     {
     }
 
+    // Makes the first load of each stock also scan it for the analysis day of this date (a date list's), so
+    // that a batch reads each stock's bars once rather than once per date. A date that cannot be verified is
+    // left out here: its own file's checks say why.
+    void plan(double date)
+    {
+        try {
+            tradingday(date);
+        } catch (const Failed&) {
+            return;
+        }
+        if (std::find(planned_days_.begin(), planned_days_.end(), analysis_day_) == planned_days_.end())
+            planned_days_.push_back(analysis_day_);
+    }
+
+    // The bytes of the last report written, taken out: a batch's summary takes its stock blocks from them.
+    std::string takebytes() { return std::exchange(bytes_, {}); }
+
     VerifyFileResult file(const fs::path& result_file)
     {
         VerifyFileResult r;
@@ -214,12 +252,13 @@ private:
         totalsection(out, kFileTotalTitle, invest, proceeds);
         if (stopped)
             out.end().line(stoppedline(r.stocks));
+        bytes_ = out.bytes();
         try {
-            platform::write_file_atomically(r.report, out.bytes());
+            platform::write_file_atomically(r.report, bytes_);
         } catch (const std::runtime_error&) {
             throw Failed("ファイル「" + r.report.string() + "」を書き込めませんでした。");
         }
-        r.lines = out.lines();
+        r.lines = out.takelines();
         r.invest = invest;
         r.proceeds = proceeds;
         r.outcome = stopped ? VerifyFileResult::Outcome::Stopped : VerifyFileResult::Outcome::Done;
@@ -274,16 +313,82 @@ private:
     }
 
     // The analysis day's bar in the loaded series; 0 when the series has no bar of that date.
-    int analysisbar() const
+    int analysisbar(double day) const
     {
         for (int d = run_.daily_count; d >= 1; --d) {
             const double date = run_.daily_bars[static_cast<std::size_t>(d)].date;
-            if (date == analysis_day_)
+            if (date == day)
                 return d;
-            if (date < analysis_day_)
+            if (date < day)
                 break;
         }
         return 0;
+    }
+
+    // What a stock's series gives for one analysis day: every price and date its report block shows.
+    struct Scan {
+        double day = 0;
+        bool priced = false; // the day has a bar with data and a positive close
+        double buy_date = 0;
+        Currency buy_price;
+        double exit_date = 0;
+        Currency exit_close = store::kNoValueCurrency;
+        double high_date = 0;
+        Currency high = store::kNoValueCurrency;
+        double low_date = 0;
+        Currency low = store::kNoValueCurrency;
+        bool sold_latest = false; // a day with data after the analysis day
+        double latest_date = 0;
+        Currency latest_close;
+    };
+
+    // Scans the loaded series for one analysis day.
+    Scan scan(double day) const
+    {
+        Scan sc;
+        sc.day = day;
+        const int a = analysisbar(day);
+        if (a == 0 || !bar(a).hasdata() || bar(a).close <= Currency(0))
+            return sc;
+        sc.priced = true;
+        sc.buy_date = bar(a).date;
+        sc.buy_price = bar(a).close;
+        const int n = run_.daily_count - a; // the days after the analysis day
+        const ExitPrices exit = exitprices(sc.buy_price, job_.target_rate, job_.losscut_rate);
+        indicators::verifyexitpricedaily(
+            run_, exit.target, exit.losscut, sc.exit_date, sc.exit_close, n, 0, store::kNoValue);
+        indicators::State st;
+        sc.high = indicators::highmaxdaily(run_, st, n, 0, store::kNoValue);
+        sc.high_date = st.highmax_date;
+        sc.low = indicators::lowmindaily(run_, st, n, 0, store::kNoValue);
+        sc.low_date = st.lowmin_date;
+        // The latest close is that of the newest day with data: a day without data holds no price to sell at.
+        int latest = run_.daily_count;
+        while (latest > a && !bar(latest).hasdata())
+            --latest;
+        if (latest != a) {
+            sc.sold_latest = true;
+            sc.latest_date = bar(latest).date;
+            sc.latest_close = bar(latest).close;
+        }
+        return sc;
+    }
+
+    // The stock's scan for the analysis day: its bars are loaded at its first use in the run and scanned then for
+    // every planned day as well.
+    Scan stockscan(const store::StockRec& rec, int position)
+    {
+        std::vector<Scan>& known = scans_[position];
+        for (const Scan& sc : known)
+            if (sc.day == analysis_day_)
+                return sc;
+        store::loaddailybars(run_, job_.options, rec.data_record, kNewestDay, &reader_);
+        known.clear();
+        known.push_back(scan(analysis_day_));
+        for (double day : planned_days_)
+            if (day != analysis_day_)
+                known.push_back(scan(day));
+        return known.front();
     }
 
     const store::Bar& bar(int d) const { return run_.daily_bars[static_cast<std::size_t>(d)]; }
@@ -309,24 +414,23 @@ private:
     void stock(ColumnLines& out, const Listed& s, Currency& file_invest, Currency& file_proceeds)
     {
         out.end();
-        out.at(1, "銘柄コード").at(12, "銘柄名").end();
+        stockhead(out);
         out.at(4, s.code).at(17, s.name).end();
 
         const store::StockRec& rec = run_.stock_table[static_cast<std::size_t>(s.position)];
-        int a = 0;
+        Scan sc;
         std::int64_t shares = 0;
         if (rec.data_record >= 2 && chart::findworkmeigararaw(run_, rec.code) != store::kNoValue) {
             run_.cur_slot = run_.work_slot;
             shares = ledger::roundtoeven(run_.cur_slot.fin[kUnitSharesValue]);
-            store::loaddailybars(run_, job_.options, rec.data_record, kNewestDay, &reader_);
-            a = analysisbar();
+            sc = stockscan(rec, s.position);
         }
-        if (a == 0 || !bar(a).hasdata() || bar(a).close <= Currency(0)) {
+        if (!sc.priced) {
             out.line("分析日（" + platform::formatdate(analysis_day_) + "）の株価データがないため、検証できません。");
             out.end().line(std::string(77, '+'));
             return;
         }
-        const Currency buy_price = bar(a).close;
+        const Currency buy_price = sc.buy_price;
         std::int16_t plan = job_.terms.fee_header.fee_default_plan;
         const ledger::BuyCost cost = ledger::buycost(job_.terms, buy_price, shares, plan);
         const Currency invest = Currency::from_units(cost.total);
@@ -337,58 +441,47 @@ private:
         }
         out.line(titleline(kBuyTitle));
         buyhead(out);
-        out.at(kDateColumn, platform::formatdate(bar(a).date))
+        out.at(kDateColumn, platform::formatdate(sc.buy_date))
             .at(kPriceColumn, r10(plaintext(buy_price)))
             .at(kFeeColumn, whole(cost.fee))
             .at(kTaxColumn, whole(cost.tax))
             .at(kAmountColumn, r10(plaintext(invest)))
             .end();
 
-        const int n = run_.daily_count - a; // the days after the analysis day
         const ExitPrices exit = exitprices(buy_price, job_.target_rate, job_.losscut_rate);
-        double exit_date = 0;
-        Currency exit_close;
-        indicators::verifyexitpricedaily(run_, exit.target, exit.losscut, exit_date, exit_close, n, 0, store::kNoValue);
-        if (exit_close == store::kNoValueCurrency) {
+        if (sc.exit_close == store::kNoValueCurrency) {
             out.line(titleline(kNoExitTitle));
             salehead(out);
             dashrow(out);
         } else {
-            out.line(titleline(exit_close > exit.target ? kTargetTitle : kLosscutTitle));
+            out.line(titleline(sc.exit_close > exit.target ? kTargetTitle : kLosscutTitle));
             salehead(out);
-            salerow(out, exit_date, exit_close, shares, invest, [&](const ledger::SaleProceeds& sale) {
+            salerow(out, sc.exit_date, sc.exit_close, shares, invest, [&](const ledger::SaleProceeds& sale) {
                 file_invest = file_invest + invest;
                 file_proceeds = file_proceeds + Currency::from_units(sale.net);
             });
         }
 
-        indicators::State st;
-        const Currency high = indicators::highmaxdaily(run_, st, n, 0, store::kNoValue);
         out.line(titleline(kHighTitle));
         salehead(out);
-        if (high == store::kNoValueCurrency)
+        if (sc.high == store::kNoValueCurrency)
             dashrow(out);
         else
-            salerow(out, st.highmax_date, high, shares, invest);
+            salerow(out, sc.high_date, sc.high, shares, invest);
 
-        const Currency low = indicators::lowmindaily(run_, st, n, 0, store::kNoValue);
         out.line(titleline(kLowTitle));
         salehead(out);
-        if (low == store::kNoValueCurrency)
+        if (sc.low == store::kNoValueCurrency)
             dashrow(out);
         else
-            salerow(out, st.lowmin_date, low, shares, invest);
+            salerow(out, sc.low_date, sc.low, shares, invest);
 
-        // The latest close is that of the newest day with data: a day without data holds no price to sell at.
-        int latest = run_.daily_count;
-        while (latest > a && !bar(latest).hasdata())
-            --latest;
         out.line(titleline(kLatestTitle));
         salehead(out);
-        if (latest == a)
-            dashrow(out);
+        if (sc.sold_latest)
+            salerow(out, sc.latest_date, sc.latest_close, shares, invest);
         else
-            salerow(out, bar(latest).date, bar(latest).close, shares, invest);
+            dashrow(out);
 
         out.end().line(std::string(77, '+'));
     }
@@ -398,8 +491,11 @@ private:
     store::Database& run_;
     store::SeriesReader reader_;
     std::vector<double> index_dates_; // the trading days, loaded once per run
+    std::vector<double> planned_days_; // a date list's analysis days
+    std::unordered_map<int, std::vector<Scan>> scans_; // by stock position
     double analysis_day_ = 0;
     std::string code_; // the stock being verified, for a failure's message
+    std::string bytes_;
 };
 
 } // namespace
@@ -497,8 +593,22 @@ VerifyRunResult verifyrun(const VerifyJob& job, VerifyState& state, const fs::pa
         result.reason = kVerifyFileMissing;
         return result;
     }
-    ColumnLines summary;
-    frame(summary);
+    for (const std::string& line : *lines) {
+        const std::optional<std::string> name = listedname(store::removeblanks(line));
+        const std::optional<double> date = name ? verifydate(*name) : std::nullopt;
+        if (date)
+            verifier.plan(*date);
+    }
+    // The summary is the frame, each verified date's report bytes between its frame and its stop lines, and the
+    // grand total: the reports' bytes are taken as written rather than converted again.
+    ColumnLines head;
+    frame(head);
+    const std::string frame_bytes = head.bytes();
+    struct Part {
+        std::string bytes;
+        std::size_t end;
+    };
+    std::vector<Part> parts;
     Currency invest, proceeds;
     bool stopped = false;
     for (const std::string& line : *lines) {
@@ -517,9 +627,11 @@ VerifyRunResult verifyrun(const VerifyJob& job, VerifyState& state, const fs::pa
         }
         // A stopped date's report ends with an empty line and its stop line; the summary says so once, at its end.
         const bool date_stopped = r.outcome == VerifyFileResult::Outcome::Stopped;
-        const std::size_t end = r.lines.size() - (date_stopped ? kStopLines : 0);
-        for (std::size_t i = kFrameLines; i < end; ++i)
-            summary.line(r.lines[i]);
+        Part part { verifier.takebytes(), 0 };
+        part.end = part.bytes.size();
+        if (date_stopped)
+            part.end -= reportbytes({ r.lines.end() - static_cast<std::ptrdiff_t>(kStopLines), r.lines.end() }).size();
+        parts.push_back(std::move(part));
         invest = invest + r.invest;
         proceeds = proceeds + r.proceeds;
         result.stocks += r.stocks;
@@ -528,11 +640,23 @@ VerifyRunResult verifyrun(const VerifyJob& job, VerifyState& state, const fs::pa
             break;
         }
     }
-    totalsection(summary, kAllTotalTitle, invest, proceeds);
+    ColumnLines tail;
+    totalsection(tail, kAllTotalTitle, invest, proceeds);
     if (stopped)
-        summary.end().line(stoppedline(result.stocks));
+        tail.end().line(stoppedline(result.stocks));
+    const std::string tail_bytes = tail.bytes();
+    std::size_t size = frame_bytes.size() + tail_bytes.size();
+    for (const Part& p : parts)
+        size += p.end - frame_bytes.size();
+    std::string summary;
+    summary.reserve(size);
+    summary += frame_bytes;
+    for (const Part& p : parts)
+        summary.append(p.bytes, frame_bytes.size(), p.end - frame_bytes.size());
+    parts.clear();
+    summary += tail_bytes;
     try {
-        platform::write_file_atomically(result.summary, summary.bytes());
+        platform::write_file_atomically(result.summary, summary);
     } catch (const std::runtime_error&) {
         result.outcome = Outcome::Failed;
         result.reason = "ファイル「" + result.summary.string() + "」を書き込めませんでした。";

@@ -443,3 +443,39 @@ TEST_F(VerifyRun, AStoppedBatchKeepsTheDatesVerifiedAndSaysSoOnceAtTheEnd)
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "   AAA          ALPHA"), 2);
     EXPECT_TRUE(block(lines, "BBB").empty());
 }
+
+TEST_F(VerifyRun, ABatchReadingEachStockOnceWritesTheReportsOfEachDateVerifiedAlone)
+{
+    // Each stock is listed on several dates, a stock only on the last one, and a date whose analysis day is the
+    // same trading day as another's (a Saturday goes back to Friday).
+    const std::vector<std::pair<std::string, std::vector<std::string>>> dates = {
+        { "2020/01/08", { "AAA,ALPHA,1,2020/01/08", "DDD,DELTA,1,2020/01/08", "EEE,ECHO,1,2020/01/08" } },
+        { "2020/01/10", { "EEE,ECHO,1,2020/01/10", "AAA,ALPHA,1,2020/01/10", "DDD,DELTA,1,2020/01/10" } },
+        { "2020/01/11", { "AAA,ALPHA,1,2020/01/11", "BBB,BRAVO,1,2020/01/11" } },
+        { "2020/01/14", { "BBB,BRAVO,1,2020/01/14", "CCC,CHARLIE,1,2020/01/14", "EEE,ECHO,1,2020/01/14" } },
+    };
+    std::vector<std::string> list;
+    std::vector<std::string> alone;
+    for (const auto& [date, stocks] : dates) {
+        const std::string name = "k" + date.substr(0, 4) + date.substr(5, 2) + date.substr(8, 2);
+        const fs::path file = resultfile(name + ".txt", stocks);
+        const VerifyFileResult r = verifyfile(job(), file);
+        ASSERT_EQ(r.outcome, VerifyFileResult::Outcome::Done) << date << ": " << r.reason;
+        alone.push_back(testing_support::read_bytes(results() / (name + ".ver")));
+        list.push_back(date);
+    }
+    platform::write_text_lines(results() / "verifyday.txt", list);
+    VerifyState state;
+    const VerifyRunResult r = verifyrun(job(), state, results() / "verifyday.txt");
+    ASSERT_EQ(r.outcome, VerifyRunResult::Outcome::Done) << r.reason;
+    EXPECT_TRUE(r.failed_dates.empty());
+    EXPECT_EQ(r.stocks, 11);
+    for (std::size_t i = 0; i < dates.size(); ++i) {
+        const std::string& date = dates[i].first;
+        const std::string name = "k" + date.substr(0, 4) + date.substr(5, 2) + date.substr(8, 2) + ".ver";
+        EXPECT_EQ(testing_support::read_bytes(results() / name), alone[i]) << date;
+    }
+    // The days really differ: AAA's purchase is on the 8th in the first report and on the 10th in the second.
+    EXPECT_NE(alone[0], alone[1]);
+    EXPECT_NE(alone[0].find("2020/01/08"), std::string::npos);
+}
