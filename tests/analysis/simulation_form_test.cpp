@@ -37,19 +37,13 @@
 #include "shell/mdi_form.h"
 #include "support/db_builder.h"
 #include "support/fixed_clock.h"
+#include "support/main_window_fixture.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-template <typename T> void whenopen(std::function<void(T&)> steps)
-{
-    QTimer::singleShot(0, [steps] {
-        auto* window = qobject_cast<T*>(QApplication::activeModalWidget());
-        ASSERT_NE(window, nullptr) << "no modal window of the expected class is open";
-        steps(*window);
-    });
-}
+using testing_support::whenopen;
 
 std::string text(const QLineEdit* field) { return field->text().toStdString(); }
 std::string text(const QLabel* label) { return label->text().toStdString(); }
@@ -69,45 +63,30 @@ void rightclick(QWidget* frame, Qt::KeyboardModifiers modifiers)
 
 // The program as main() builds it, on a data folder of "^DJI" and two stocks over 60 trading days whose closes
 // rise and fall, so that a close-above-yesterday buy and a close-below-yesterday sell trade often.
-struct SimulationProgram {
+struct SimulationProgram : testing_support::MainWindowProgram {
     SimulationProgram()
-        : app(prompter, http, clock, registry, windows)
     {
         app.folders.program_dir = config::asfolder(dir.path());
         data.days(60);
         for (const char* code : { "^DJI", "AAPL", "IBM" })
             data.stock(code, std::string(code) + " Inc.");
         data.write(dir.path());
-        main = std::make_unique<MDIForm1>(app);
-        chart::registerchartform(app, windows, main->mdiArea());
-        lists::registermnuform(app, windows, main->mdiArea());
-        lists::registerpickerforms(app, windows);
-        lists::registercalendarform(app, windows);
-        analysis::registerchecktextmakeform(app, windows);
-        analysis::registersimulationform(app, windows);
-        main->show();
-        EXPECT_EQ(main->MDIForm_Load(""), shell::StartupResult::Ready) << testing::PrintToString(prompter.texts());
-        QApplication::processEvents();
-        prompter.clear();
+        start({ chart::registerchartform, lists::registermnuform, lists::registerpickerforms,
+            lists::registercalendarform, analysis::registerchecktextmakeform, analysis::registersimulationform });
     }
-    ~SimulationProgram() { main->close(); }
 
-    // Opens the window from the menu, runs `steps` while it is open, and closes it if they left it open.
+    // Opens the window from the menu, runs `steps` while it is open, and closes it if they left it open; tells
+    // whether the steps ran.
     bool simulate(std::function<void(simulation_Form&)> steps)
     {
-        QAction* item = main->findChild<QAction*>("kabuka_checkselect_3");
-        EXPECT_NE(item, nullptr);
-        if (!item)
-            return false;
         bool ran = false;
-        whenopen<simulation_Form>([&](simulation_Form& w) {
-            ran = true;
-            steps(w);
-            if (w.isVisible())
-                w.Command2_Click();
-        });
-        item->trigger();
-        QApplication::processEvents();
+        testing_support::openmodal<simulation_Form>(
+            mainitem("kabuka_checkselect_3"),
+            [&](simulation_Form& w) {
+                ran = true;
+                steps(w);
+            },
+            &simulation_Form::Command2_Click);
         return ran;
     }
 
@@ -120,15 +99,7 @@ struct SimulationProgram {
     std::filesystem::path resultlist() const { return analysis::simresultpath(app.folders.Vemoinidir); }
     std::filesystem::path signalfile() const { return analysis::simsignalpath(app.folders.program_dir); }
 
-    testing_support::TempDir dir;
     testing_support::DbBuilder data;
-    testing_support::ScriptedPrompter prompter;
-    testing_support::FixedClock clock;
-    platform::CurlHttp http;
-    platform::RegistryStore registry { dir / "registry.ini" };
-    platform::WindowRegistry windows;
-    App app;
-    std::unique_ptr<MDIForm1> main;
 };
 
 constexpr const char* kBuy = "終値(0) > 終値(-1)";

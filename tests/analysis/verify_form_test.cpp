@@ -29,6 +29,7 @@
 #include "shell/mdi_form.h"
 #include "support/db_builder.h"
 #include "support/fixed_clock.h"
+#include "support/main_window_fixture.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
@@ -36,14 +37,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-template <typename T> void whenopen(std::function<void(T&)> steps)
-{
-    QTimer::singleShot(0, [steps] {
-        auto* window = qobject_cast<T*>(QApplication::activeModalWidget());
-        ASSERT_NE(window, nullptr) << "no modal window of the expected class is open";
-        steps(*window);
-    });
-}
+using testing_support::whenopen;
 
 std::string text(const QLineEdit* field) { return field->text().toStdString(); }
 std::string text(const QLabel* label) { return label->text().toStdString(); }
@@ -56,9 +50,8 @@ void leave(QLineEdit* field)
 
 // The program as main() builds it, on a data folder of "^DJI" and three stocks over 20 trading days from Monday
 // 2020/01/06 (the last, day 20, is Friday 2020/01/31).
-struct VerifyProgram {
+struct VerifyProgram : testing_support::MainWindowProgram {
     VerifyProgram()
-        : app(prompter, http, clock, registry, windows)
     {
         app.folders.program_dir = config::asfolder(dir.path());
         data.days(20);
@@ -66,19 +59,9 @@ struct VerifyProgram {
             data.stock(code, std::string(code) + " Inc.");
         data.write(dir.path());
         fs::create_directories(results());
-        main = std::make_unique<MDIForm1>(app);
-        chart::registerchartform(app, windows, main->mdiArea());
-        lists::registermnuform(app, windows, main->mdiArea());
-        lists::registerpickerforms(app, windows);
-        lists::registercalendarform(app, windows);
-        analysis::registerchecktextmakeform(app, windows);
-        analysis::registerverifyform(app, windows);
-        main->show();
-        EXPECT_EQ(main->MDIForm_Load(""), shell::StartupResult::Ready) << testing::PrintToString(prompter.texts());
-        QApplication::processEvents();
-        prompter.clear();
+        start({ chart::registerchartform, lists::registermnuform, lists::registerpickerforms,
+            lists::registercalendarform, analysis::registerchecktextmakeform, analysis::registerverifyform });
     }
-    ~VerifyProgram() { main->close(); }
 
     fs::path results() const { return dir.path() / "res"; }
 
@@ -91,34 +74,22 @@ struct VerifyProgram {
         return path;
     }
 
-    // Opens the window from the menu, runs `steps` while it is open, and closes it if they left it open.
+    // Opens the window from the menu, runs `steps` while it is open, and closes it if they left it open; tells
+    // whether the steps ran.
     bool verify(std::function<void(verify_Form&)> steps)
     {
-        QAction* item = main->findChild<QAction*>("kabuka_checkselect_2");
-        EXPECT_NE(item, nullptr);
-        if (!item)
-            return false;
         bool ran = false;
-        whenopen<verify_Form>([&](verify_Form& w) {
-            ran = true;
-            steps(w);
-            if (w.isVisible())
-                w.Command2_Click();
-        });
-        item->trigger();
-        QApplication::processEvents();
+        testing_support::openmodal<verify_Form>(
+            mainitem("kabuka_checkselect_2"),
+            [&](verify_Form& w) {
+                ran = true;
+                steps(w);
+            },
+            &verify_Form::Command2_Click);
         return ran;
     }
 
-    testing_support::TempDir dir;
     testing_support::DbBuilder data;
-    testing_support::ScriptedPrompter prompter;
-    testing_support::FixedClock clock;
-    platform::CurlHttp http;
-    platform::RegistryStore registry { dir / "registry.ini" };
-    platform::WindowRegistry windows;
-    App app;
-    std::unique_ptr<MDIForm1> main;
 };
 
 TEST(VerifyWindow, AResultFileFromTheMenuGetsItsReportAndTheChartStockStays)
