@@ -14,6 +14,7 @@
 #include "formula/context.h"
 #include "formula/series_needs.h"
 #include "platform/date.h"
+#include "platform/exclusive_run.h"
 #include "platform/failure_text.h"
 #include "platform/file_transaction.h"
 #include "platform/files.h"
@@ -439,16 +440,12 @@ ScreeningResult analysisrun(
     const ScreeningJob& job, ScreeningState& state, const fs::path& analysis_file, std::string_view date_text)
 {
     ScreeningResult result;
-    if (state.running) {
+    const platform::ExclusiveRun exclusive(state.running);
+    if (exclusive.refused()) {
         result.outcome = ScreeningResult::Outcome::Refused;
         result.reason = "株価チェックは実行中です。";
         return result;
     }
-    state.running = true;
-    struct Release {
-        bool& running;
-        ~Release() { running = false; }
-    } release { state.running };
     try {
         Run run(job, result);
         if (!run.go(analysis_file, date_text, state.extra_result_file)) {

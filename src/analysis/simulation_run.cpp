@@ -16,6 +16,7 @@
 #include "formula/formula_text.h"
 #include "formula/series_evaluator.h"
 #include "formula/series_needs.h"
+#include "platform/exclusive_run.h"
 #include "platform/text.h"
 #include "store/lookups.h"
 #include "store/periods.h"
@@ -558,16 +559,12 @@ std::string simulationstatus(const SimulatedStock& stock)
 SimulationResult simulationrun(const SimulationJob& job, SimulationState& state)
 {
     SimulationResult result;
-    if (state.running) {
+    const platform::ExclusiveRun exclusive(state.running);
+    if (exclusive.refused()) {
         result.outcome = SimulationResult::Outcome::Refused;
         result.reason = "売買シミュレーションは実行中です。";
         return result;
     }
-    state.running = true;
-    struct Release {
-        bool& running;
-        ~Release() { running = false; }
-    } release { state.running };
     try {
         Run run(job, result);
         run.go();
