@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "read_ahead_floor.h"
 #include "store/series.h"
+#include "timing.h"
 #include "update/ranking.h"
 
 namespace {
@@ -59,11 +60,6 @@ Market& market()
     return m;
 }
 
-double seconds(std::chrono::steady_clock::time_point from)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
-
 void report(benchmark::State& state, double run, double floor)
 {
     state.counters["seconds"] = run;
@@ -83,7 +79,7 @@ void BM_RankingRun(benchmark::State& state)
         const update::RankingJob job { m.db, m.options, m.setup, m.display, m.prompter, period };
         const auto start = std::chrono::steady_clock::now();
         update::rankinganalysis(job, day);
-        run = seconds(start);
+        run = benchdata::secondssince(start);
     }
     report(state, run, floor);
     state.counters["stocks_ranked"] = m.db.rank_market_counts[3];
@@ -108,7 +104,7 @@ void BM_RankingRankday250(benchmark::State& state)
         const update::RankingJob job { m.db, m.options, m.setup, m.display, m.prompter, 0 };
         const auto start = std::chrono::steady_clock::now();
         runs = update::rankingdaterun(job, { "", true }).runs;
-        run = seconds(start);
+        run = benchdata::secondssince(start);
         fs::remove(list);
     }
     report(state, run, floor);
