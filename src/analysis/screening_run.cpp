@@ -60,16 +60,6 @@ std::string codefield(std::string_view code)
 
 bool isblankline(std::string_view line) { return store::removeblanks(line).empty(); }
 
-const formula::FunctionTable& functions()
-{
-    static const formula::FunctionTable table = [] {
-        formula::FunctionTable t;
-        formula::registerbuiltins(t);
-        return t;
-    }();
-    return table;
-}
-
 std::string encodelines(const std::vector<std::string>& lines)
 {
     std::string bytes;
@@ -88,7 +78,7 @@ public:
         , result_(result)
         , own_(std::make_unique<store::Database>(job.db))
         , run_(*own_)
-        , ctx_(run_, functions())
+        , ctx_(run_, formula::builtintable())
         , reader_(job.options.random_dir)
     {
         store::SysHeader& h = run_.sys_header;

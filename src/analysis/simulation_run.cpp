@@ -46,16 +46,6 @@ constexpr std::size_t kUnitSharesValue = 8; // the ninth company value of a stoc
 // Loads end at the newest stored day: evaluation never reads past the day it is at, the trades may.
 constexpr double kNewestDay = 1e9;
 
-const formula::FunctionTable& functions()
-{
-    static const formula::FunctionTable table = [] {
-        formula::FunctionTable t;
-        formula::registerbuiltins(t);
-        return t;
-    }();
-    return table;
-}
-
 std::array<std::string, kAnalyses> analysistexts(const config::Settings::VemoSimulation& s)
 {
     return { s.sim_buy_analysis, s.sim_buy_analysis2, s.sim_buy_analysis3, s.sim_sale_analysis, s.sim_sale_analysis2,
@@ -295,7 +285,7 @@ public:
         , result_(result)
         , own_(std::make_unique<store::Database>(job.db))
         , run_(*own_)
-        , ctx_(run_, functions())
+        , ctx_(run_, formula::builtintable())
         , reader_(job.options.random_dir)
         , side_(job.settings.sim_option == kSellFirstOption ? SimulationSide::SellFirst : SimulationSide::BuyFirst)
     {

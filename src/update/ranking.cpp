@@ -274,7 +274,7 @@ public:
         , items_(prepareitems(job.setup, period))
         , own_(std::make_unique<store::Database>(job.db))
         , run_(*own_)
-        , ctx_(run_, functions())
+        , ctx_(run_, formula::builtintable())
     {
         store::SysHeader& h = run_.sys_header;
         h.first_price_file = std::clamp(setup_.AnalysisSystemFirstFile, h.first_price_file, h.last_price_file);
@@ -364,16 +364,6 @@ public:
     store::Database& store() { return run_; }
 
 private:
-    static const formula::FunctionTable& functions()
-    {
-        static const formula::FunctionTable table = [] {
-            formula::FunctionTable t;
-            formula::registerbuiltins(t);
-            return t;
-        }();
-        return table;
-    }
-
     store::SeriesReader& reader()
     {
         if (!reader_)
