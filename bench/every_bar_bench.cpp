@@ -48,15 +48,6 @@ const benchdata::ConditionPair& pair(int which)
     return pairs[which];
 }
 
-// What either condition names.
-store::SeriesNeeds either(const store::SeriesNeeds& a, const store::SeriesNeeds& b)
-{
-    const auto parts = [](const store::SeriesParts& x, const store::SeriesParts& y) {
-        return store::SeriesParts { x.weekly || y.weekly, x.monthly || y.monthly, x.margins || y.margins };
-    };
-    return { parts(a.chart, b.chart), a.second || b.second, parts(a.second_parts, b.second_parts) };
-}
-
 // Every stock loaded as the run loads it, then one pass summing the daily closes.
 double floorpass(Market& m, const store::SeriesNeeds& needs)
 {
@@ -81,7 +72,7 @@ void BM_ConditionPairAtEveryBar(benchmark::State& state)
     const formula::Condition buy(p.buy);
     const formula::Condition sell(p.sell);
     formula::Context ctx(m.db, m.table);
-    const store::SeriesNeeds needs = either(formula::seriesneeds(buy), formula::seriesneeds(sell));
+    const store::SeriesNeeds needs = store::combinedneeds(formula::seriesneeds(buy), formula::seriesneeds(sell));
     const double floor = floorpass(m, needs);
     double run = 0;
     long long evaluations = 0;

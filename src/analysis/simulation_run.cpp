@@ -58,14 +58,6 @@ struct Analysis {
     std::vector<formula::Condition> parts;
 };
 
-store::SeriesNeeds either(const store::SeriesNeeds& a, const store::SeriesNeeds& b)
-{
-    const auto parts = [](const store::SeriesParts& x, const store::SeriesParts& y) {
-        return store::SeriesParts { x.weekly || y.weekly, x.monthly || y.monthly, x.margins || y.margins };
-    };
-    return { parts(a.chart, b.chart), a.second || b.second, parts(a.second_parts, b.second_parts) };
-}
-
 std::string shortname(const std::string& name)
 {
     const std::size_t blank = name.find(' ');
@@ -299,7 +291,7 @@ public:
             const std::vector<std::string> parts = formula::splitnot(texts[a]);
             for (std::size_t p = 0; p < parts.size() && p < kPartsEvaluated; ++p) {
                 const formula::Condition& c = analyses_[a].parts.emplace_back(parts[p]);
-                needs_ = either(needs_, formula::seriesneeds(c));
+                needs_ = store::combinedneeds(needs_, formula::seriesneeds(c));
             }
         }
         if (job.path == SimulationPath::PerBar)

@@ -93,14 +93,7 @@ Items prepareitems(const RankingSetup& setup, int period)
         const formula::Formula& f = items.formulas.emplace_back(text);
         if (f.prepared().find(kRankPositionName) != std::string::npos)
             items.reads_ranking = true;
-        const store::SeriesNeeds n = formula::seriesneeds(f, period);
-        items.needs.chart.weekly = items.needs.chart.weekly || n.chart.weekly;
-        items.needs.chart.monthly = items.needs.chart.monthly || n.chart.monthly;
-        items.needs.chart.margins = items.needs.chart.margins || n.chart.margins;
-        items.needs.second = items.needs.second || n.second;
-        items.needs.second_parts.weekly = items.needs.second_parts.weekly || n.second_parts.weekly;
-        items.needs.second_parts.monthly = items.needs.second_parts.monthly || n.second_parts.monthly;
-        items.needs.second_parts.margins = items.needs.second_parts.margins || n.second_parts.margins;
+        items.needs = store::combinedneeds(items.needs, formula::seriesneeds(f, period));
     }
     // The statistics read the latest bars of the run's own period.
     if (period == kWeekly)
