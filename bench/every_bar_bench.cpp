@@ -96,9 +96,7 @@ void BM_ConditionPairAtEveryBar(benchmark::State& state)
         }
         run = benchdata::secondssince(start);
     }
-    state.counters["seconds"] = run;
-    state.counters["floor_seconds"] = floor;
-    state.counters["ratio_to_floor"] = run / floor;
+    benchdata::reportagainstfloor(state, run, floor);
     state.counters["bars"] = static_cast<double>(evaluations);
     state.counters["ns_per_bar"] = run * 1e9 / static_cast<double>(evaluations);
     state.counters["buys"] = buys;

@@ -60,13 +60,6 @@ Market& market()
     return m;
 }
 
-void report(benchmark::State& state, double run, double floor)
-{
-    state.counters["seconds"] = run;
-    state.counters["floor_seconds"] = floor;
-    state.counters["ratio_to_floor"] = run / floor;
-}
-
 void BM_RankingRun(benchmark::State& state)
 {
     Market& m = market();
@@ -81,7 +74,7 @@ void BM_RankingRun(benchmark::State& state)
         update::rankinganalysis(job, day);
         run = benchdata::secondssince(start);
     }
-    report(state, run, floor);
+    benchdata::reportagainstfloor(state, run, floor);
     state.counters["stocks_ranked"] = m.db.rank_market_counts[3];
 }
 BENCHMARK(BM_RankingRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -107,7 +100,7 @@ void BM_RankingRankday250(benchmark::State& state)
         run = benchdata::secondssince(start);
         fs::remove(list);
     }
-    report(state, run, floor);
+    benchdata::reportagainstfloor(state, run, floor);
     state.counters["dates_run"] = runs;
     state.counters["seconds_per_date"] = run / kDates;
 }

@@ -81,9 +81,7 @@ void BM_ScreeningRun(benchmark::State& state)
             state.SkipWithError(result.reason.c_str());
         hits = result.hits;
     }
-    state.counters["seconds"] = run;
-    state.counters["floor_seconds"] = floor;
-    state.counters["ratio_to_floor"] = run / floor;
+    benchdata::reportagainstfloor(state, run, floor);
     state.counters["hits"] = hits;
 }
 BENCHMARK(BM_ScreeningRun)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -71,9 +71,7 @@ void BM_SimulationRun(benchmark::State& state)
         if (result.outcome != analysis::SimulationResult::Outcome::Done)
             state.SkipWithError(result.reason.c_str());
     }
-    state.counters["seconds"] = run;
-    state.counters["floor_seconds"] = floor;
-    state.counters["ratio_to_floor"] = run / floor;
+    benchdata::reportagainstfloor(state, run, floor);
     state.counters["stocks"] = counted.stocks;
     state.counters["trades"] = counted.trades;
     state.counters["unclosed"] = counted.unclosed;

@@ -48,6 +48,14 @@ template <typename Before, typename Body> double fastest(benchmark::State& state
     return best;
 }
 
+// A run's seconds beside the floor measured in the same run, and their ratio.
+inline void reportagainstfloor(benchmark::State& state, double run, double floor)
+{
+    state.counters["seconds"] = run;
+    state.counters["floor_seconds"] = floor;
+    state.counters["ratio_to_floor"] = run / floor;
+}
+
 // The floor of one applied day: the newest price file of the benchmark's own folder read whole and written whole
 // once, its folder put back (`bench.reset()`) before each pass. Stores the fastest pass in `floor_seconds`.
 template <typename Bench>
