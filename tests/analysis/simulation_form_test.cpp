@@ -75,19 +75,10 @@ struct SimulationProgram : testing_support::MainWindowProgram {
             lists::registercalendarform, analysis::registerchecktextmakeform, analysis::registersimulationform });
     }
 
-    // Opens the window from the menu, runs `steps` while it is open, and closes it if they left it open; tells
-    // whether the steps ran.
-    bool simulate(std::function<void(simulation_Form&)> steps)
+    // Opens the window from the menu, runs `steps` while it is open, and closes it if they left it open.
+    void simulate(std::function<void(simulation_Form&)> steps)
     {
-        bool ran = false;
-        testing_support::openmodal<simulation_Form>(
-            mainitem("kabuka_checkselect_3"),
-            [&](simulation_Form& w) {
-                ran = true;
-                steps(w);
-            },
-            &simulation_Form::Command2_Click);
-        return ran;
+        testing_support::openmodal(mainitem("kabuka_checkselect_3"), steps, &simulation_Form::Command2_Click);
     }
 
     void conditions(simulation_Form& w, const char* buy, const char* sell)
@@ -109,7 +100,7 @@ TEST(SimulationWindow, ARunFromTheMenuWritesItsThreeOutputsAndLeavesTheChartStoc
 {
     SimulationProgram p;
     const std::string chart_stock = p.app.db.cur_slot.code;
-    EXPECT_TRUE(p.simulate([&](simulation_Form& w) {
+    p.simulate([&](simulation_Form& w) {
         EXPECT_EQ(w.windowTitle().toStdString(), "ポルカナ（売買シミュレータ）");
         EXPECT_EQ(w.sim_Option[0]->text().toStdString(), "買い条件：ゴールデンクロス");
         EXPECT_TRUE(w.sim_Option[0]->isChecked());
@@ -156,7 +147,7 @@ TEST(SimulationWindow, ARunFromTheMenuWritesItsThreeOutputsAndLeavesTheChartStoc
         EXPECT_EQ(text(w.Label3), "シミュレーション結果格納場所：" + p.resultlist().string());
         EXPECT_EQ(w.Command3->text().toStdString(), "売買検証");
         EXPECT_TRUE(w.Frame1->isEnabled());
-    }));
+    });
 
     EXPECT_EQ(p.app.db.cur_slot.code, chart_stock) << "the run leaves the chart stock";
     EXPECT_EQ(p.app.settings.vemosimulation.sim_buy_title, "上げ");
@@ -175,12 +166,12 @@ TEST(SimulationWindow, ARunFromTheMenuWritesItsThreeOutputsAndLeavesTheChartStoc
 TEST(SimulationWindow, AnEmptySellConditionShowsOnlyItsMessageAndRunsNothing)
 {
     SimulationProgram p;
-    EXPECT_TRUE(p.simulate([&](simulation_Form& w) {
+    p.simulate([&](simulation_Form& w) {
         p.conditions(w, kBuy, "");
         w.Command3_Click();
         EXPECT_EQ(p.prompter.texts(), std::vector<std::string> { "売り条件の分析式を指定する必要があります。" });
         EXPECT_EQ(text(w.Label3), "");
-    }));
+    });
     EXPECT_FALSE(std::filesystem::exists(config::simfilepath(p.app.folders)));
     EXPECT_FALSE(std::filesystem::exists(p.resultlist()));
 }
@@ -189,14 +180,14 @@ TEST(SimulationWindow, AnOutputThatCannotBeWrittenIsNamedAndTheStatusShowsNoResu
 {
     SimulationProgram p;
     testing_support::write_bytes(p.dir / "patrol", "a file where the folder should be");
-    EXPECT_TRUE(p.simulate([&](simulation_Form& w) {
+    p.simulate([&](simulation_Form& w) {
         p.conditions(w, kBuy, kSell);
         w.meigaracode_Text->setText(QStringLiteral("IBM"));
         w.Command3_Click();
         EXPECT_EQ(p.prompter.texts(),
             std::vector<std::string> { "ファイル「" + p.signalfile().string() + "」を書き込めませんでした。" });
         EXPECT_EQ(text(w.Label3).find("シミュレーション結果格納場所："), std::string::npos) << text(w.Label3);
-    }));
+    });
     EXPECT_FALSE(std::filesystem::exists(p.resultlist()));
 }
 
@@ -204,7 +195,7 @@ TEST(SimulationWindow, ASecondCodeNotInTheMasterIsNamedAndTheSavedCodeComesBack)
 {
     SimulationProgram p;
     const std::string chart_stock = p.app.db.cur_slot.code;
-    EXPECT_TRUE(p.simulate([&](simulation_Form& w) {
+    p.simulate([&](simulation_Form& w) {
         w.meigaracode2_Text->setText(QStringLiteral("zzz"));
         leave(w.meigaracode2_Text);
         EXPECT_EQ(p.prompter.texts(), std::vector<std::string> { "銘柄コード：ZZZが見つかりません。" });
@@ -215,7 +206,7 @@ TEST(SimulationWindow, ASecondCodeNotInTheMasterIsNamedAndTheSavedCodeComesBack)
         w.simdate_Text[0]->setText(QStringLiteral("2005/02/30"));
         leave(w.simdate_Text[0]);
         EXPECT_EQ(text(w.simdate_Text[0]), "1900/01/01");
-    }));
+    });
     EXPECT_EQ(p.app.db.cur_slot.code, chart_stock) << "checking a code never changes the chart stock";
 }
 
@@ -223,7 +214,7 @@ TEST(SimulationWindow, ARunUnderWayCanBeStoppedAndClosingStopsItFirst)
 {
     SimulationProgram p;
     for (bool by_closing : { false, true }) {
-        EXPECT_TRUE(p.simulate([&](simulation_Form& w) {
+        p.simulate([&](simulation_Form& w) {
             p.conditions(w, kBuy, kSell);
             w.analysis_Option[0]->setChecked(true);
             w.jyoujyoucombo->setCurrentIndex(0);
@@ -247,7 +238,7 @@ TEST(SimulationWindow, ARunUnderWayCanBeStoppedAndClosingStopsItFirst)
             EXPECT_FALSE(w.running());
             EXPECT_EQ(text(w.Label3), "シミュレーションを中止しました（1銘柄まで）。") << by_closing;
             EXPECT_EQ(w.isVisible(), !by_closing);
-        }));
+        });
         const auto signal = platform::read_text_lines(p.signalfile());
         ASSERT_TRUE(signal.has_value()) << "a stopped run leaves whole files";
     }

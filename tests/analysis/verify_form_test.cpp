@@ -74,19 +74,10 @@ struct VerifyProgram : testing_support::MainWindowProgram {
         return path;
     }
 
-    // Opens the window from the menu, runs `steps` while it is open, and closes it if they left it open; tells
-    // whether the steps ran.
-    bool verify(std::function<void(verify_Form&)> steps)
+    // Opens the window from the menu, runs `steps` while it is open, and closes it if they left it open.
+    void verify(std::function<void(verify_Form&)> steps)
     {
-        bool ran = false;
-        testing_support::openmodal<verify_Form>(
-            mainitem("kabuka_checkselect_2"),
-            [&](verify_Form& w) {
-                ran = true;
-                steps(w);
-            },
-            &verify_Form::Command2_Click);
-        return ran;
+        testing_support::openmodal(mainitem("kabuka_checkselect_2"), steps, &verify_Form::Command2_Click);
     }
 
     testing_support::DbBuilder data;
@@ -97,7 +88,7 @@ TEST(VerifyWindow, AResultFileFromTheMenuGetsItsReportAndTheChartStockStays)
     VerifyProgram p;
     const fs::path file = p.resultfile("k20200110.txt");
     const std::string chart_stock = p.app.db.cur_slot.code;
-    EXPECT_TRUE(p.verify([&](verify_Form& w) {
+    p.verify([&](verify_Form& w) {
         EXPECT_EQ(w.windowTitle().toStdString(), "ポルカナ（検証）");
         EXPECT_EQ(text(w.verifyfiletxt), "");
         EXPECT_EQ(text(w.verifytxt[0]), "10");
@@ -109,21 +100,21 @@ TEST(VerifyWindow, AResultFileFromTheMenuGetsItsReportAndTheChartStockStays)
         EXPECT_EQ(w.Command1->text().toStdString(), "株価検証");
         EXPECT_TRUE(w.verifytxt[0]->isEnabled());
         w.verifyfiletxt->setText(QStringLiteral("changed"));
-    }));
+    });
     EXPECT_EQ(p.app.db.cur_slot.code, chart_stock) << "the run leaves the chart stock";
     const auto report = platform::read_text_lines(p.results() / "k20200110.ver");
     ASSERT_TRUE(report.has_value());
     EXPECT_EQ(std::count(report->begin(), report->end(), std::string(77, '+')), 3);
 
     // The next opening starts again from the design values.
-    EXPECT_TRUE(p.verify([&](verify_Form& w) { EXPECT_EQ(text(w.verifyfiletxt), ""); }));
+    p.verify([&](verify_Form& w) { EXPECT_EQ(text(w.verifyfiletxt), ""); });
 }
 
 TEST(VerifyWindow, RefusedEntriesShowOnlyTheirMessageAndRunNothing)
 {
     VerifyProgram p;
     const fs::path late = p.resultfile("k20200203.txt");
-    EXPECT_TRUE(p.verify([&](verify_Form& w) {
+    p.verify([&](verify_Form& w) {
         struct Case {
             std::string rate;
             std::vector<std::string> messages;
@@ -156,7 +147,7 @@ TEST(VerifyWindow, RefusedEntriesShowOnlyTheirMessageAndRunNothing)
         w.verifytxt[1]->setText(QStringLiteral("-10"));
         w.Command1_Click();
         EXPECT_EQ(p.prompter.texts(), std::vector<std::string> { "株価検証用の日付が正しくありません。" });
-    }));
+    });
     EXPECT_FALSE(fs::exists(p.results() / "k20200203.ver"));
 }
 
@@ -166,13 +157,13 @@ TEST(VerifyWindow, ABatchNamesTheDatesItCouldNotVerify)
     p.resultfile("k20200110.txt");
     const fs::path list = p.results() / "verifyday.txt";
     platform::write_text_lines(list, { "2020/01/09", "2020/01/10" });
-    EXPECT_TRUE(p.verify([&](verify_Form& w) {
+    p.verify([&](verify_Form& w) {
         w.verifyfiletxt->setText(QString::fromStdString(list.string()));
         w.Command1_Click();
         EXPECT_EQ(p.prompter.texts(),
             std::vector<std::string> {
                 "次の日付は株価検証ができませんでした。\n2020/01/09：株価検証用ファイルが見つかりません。" });
-    }));
+    });
     EXPECT_TRUE(fs::exists(p.results() / "allverify.ver"));
     EXPECT_TRUE(fs::exists(p.results() / "k20200110.ver"));
 }
@@ -182,7 +173,7 @@ TEST(VerifyWindow, ARunUnderWayCanBeStoppedAndClosingStopsItFirst)
     VerifyProgram p;
     const fs::path file = p.resultfile("k20200110.txt");
     for (bool by_closing : { false, true }) {
-        EXPECT_TRUE(p.verify([&](verify_Form& w) {
+        p.verify([&](verify_Form& w) {
             w.verifyfiletxt->setText(QString::fromStdString(file.string()));
             bool seen = false;
             // Runs at the first stock's progress, while the run lets window events through.
@@ -208,7 +199,7 @@ TEST(VerifyWindow, ARunUnderWayCanBeStoppedAndClosingStopsItFirst)
             EXPECT_EQ(p.prompter.texts(), expected) << by_closing;
             EXPECT_EQ(w.isVisible(), !by_closing);
             p.prompter.clear();
-        }));
+        });
         const auto report = platform::read_text_lines(p.results() / "k20200110.ver");
         ASSERT_TRUE(report.has_value());
         EXPECT_EQ(report->back(), "株価検証を中止しました（0銘柄まで）。") << by_closing;
