@@ -8,9 +8,11 @@
 #include <string>
 
 #include "analysis/simulation_run.h"
+#include "condition_pairs.h"
 #include "generated_market.h"
 #include "platform/date.h"
 #include "read_ahead_floor.h"
+#include "timing.h"
 
 namespace {
 
@@ -35,43 +37,19 @@ struct Counter final : analysis::SimulationSink {
     void runend(bool) override { }
 };
 
-// The MACD's signal line at offset k: the average of nine bars.
-std::string signal(int k)
+const benchdata::ConditionPair& pair(int which)
 {
-    std::string s = "{";
-    for (int j = 0; j < 9; ++j)
-        s += (j ? "+ＭＡＣＤ(12,26," : "ＭＡＣＤ(12,26,") + std::to_string(k - j) + ")";
-    return s + "}/9";
-}
-
-struct Pair {
-    const char* name;
-    std::string buy;
-    std::string sell;
-};
-
-const Pair& pair(int which)
-{
-    static const Pair pairs[] = {
-        { "MA 25 crosses MA 75 and RSI 14 < 30, aim 3 s",
-            "移動平均(25,-1)<=移動平均(75,-1)and移動平均(25,0)>移動平均(75,0)andＲＳＩ(14,0)<30",
-            "移動平均(25,-1)>=移動平均(75,-1)and移動平均(25,0)<移動平均(75,0)andＲＳＩ(14,0)>70" },
-        { "MACD 12/26 crosses its signal, aim 3 s",
-            "ＭＡＣＤ(12,26,-1)<=" + signal(-1) + "andＭＡＣＤ(12,26,0)>" + signal(0),
-            "ＭＡＣＤ(12,26,-1)>=" + signal(-1) + "andＭＡＣＤ(12,26,0)<" + signal(0) },
+    static const benchdata::ConditionPair pairs[] = {
+        benchdata::averagecross("MA 25 crosses MA 75 and RSI 14 < 30, aim 3 s"),
+        benchdata::macdcross("MACD 12/26 crosses its signal, aim 3 s"),
     };
     return pairs[which];
-}
-
-double seconds(std::chrono::steady_clock::time_point from)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
 void BM_SimulationRun(benchmark::State& state)
 {
     benchdata::GeneratedMarket& m = market();
-    const Pair& p = pair(static_cast<int>(state.range(0)));
+    const benchdata::ConditionPair& p = pair(static_cast<int>(state.range(0)));
     state.SetLabel(p.name);
     const double floor = benchdata::readaheadfloor(m, false, 2);
     config::Settings::VemoSimulation settings;
@@ -89,13 +67,11 @@ void BM_SimulationRun(benchmark::State& state)
         const analysis::SimulationJob job(m.db, m.options, settings, counted);
         const auto start = std::chrono::steady_clock::now();
         const analysis::SimulationResult result = analysis::simulationrun(job, simulation);
-        run = seconds(start);
+        run = benchdata::secondssince(start);
         if (result.outcome != analysis::SimulationResult::Outcome::Done)
             state.SkipWithError(result.reason.c_str());
     }
-    state.counters["seconds"] = run;
-    state.counters["floor_seconds"] = floor;
-    state.counters["ratio_to_floor"] = run / floor;
+    benchdata::reportagainstfloor(state, run, floor);
     state.counters["stocks"] = counted.stocks;
     state.counters["trades"] = counted.trades;
     state.counters["unclosed"] = counted.unclosed;

@@ -15,6 +15,12 @@
 
 namespace benchdata {
 
+// Seconds from `from` to now.
+inline double secondssince(std::chrono::steady_clock::time_point from)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
 // The fastest iteration, in seconds, stands for a benchmark in the ratios: the machine may be shared.
 template <typename Body> double fastest(benchmark::State& state, Body body)
 {
@@ -22,7 +28,7 @@ template <typename Body> double fastest(benchmark::State& state, Body body)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         body();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        best = std::min(best, secondssince(start));
     }
     return best;
 }
@@ -37,9 +43,17 @@ template <typename Before, typename Body> double fastest(benchmark::State& state
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         body();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        best = std::min(best, secondssince(start));
     }
     return best;
+}
+
+// A run's seconds beside the floor measured in the same run, and their ratio.
+inline void reportagainstfloor(benchmark::State& state, double run, double floor)
+{
+    state.counters["seconds"] = run;
+    state.counters["floor_seconds"] = floor;
+    state.counters["ratio_to_floor"] = run / floor;
 }
 
 // The floor of one applied day: the newest price file of the benchmark's own folder read whole and written whole

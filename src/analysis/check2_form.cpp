@@ -194,7 +194,7 @@ void check2_Form::showslot(int slot)
     const auto i = static_cast<std::size_t>(slot - 1);
     const bool filled = !Kabucheckfile[i]->text().isEmpty();
     Kabucheckchange[i]->setText(qs(filled ? kChangeCaption : kAddCaption));
-    Kabucheck[i]->setEnabled(filled && !running_);
+    Kabucheck[i]->setEnabled(filled && !run_.running());
 }
 
 void check2_Form::Form_QueryUnload()
@@ -212,19 +212,15 @@ void check2_Form::Form_QueryUnload()
 
 void check2_Form::done(int result)
 {
-    if (running_) {
-        // The batch ends after the run under way; its end closes the window.
-        stop_ = true;
-        close_after_batch_ = true;
+    // The batch ends after the run under way; its end closes the window.
+    if (run_.deferclose())
         return;
-    }
     Form_QueryUnload();
     QDialog::done(result);
 }
 
 void check2_Form::setbatchcontrols(bool running)
 {
-    running_ = running;
     for (std::size_t i = 0; i < kSlots; ++i) {
         Kabucheckfile[i]->setEnabled(!running);
         Kabuchecksearch[i]->setEnabled(!running);
@@ -249,18 +245,16 @@ bool check2_Form::progress(const analysis::ScreeningProgress& p)
     Label1->setText(qs(p.code));
     ProgressBar1->setValue(p.percent);
     QApplication::processEvents();
-    return stop_;
+    return run_.stopasked();
 }
 
 void check2_Form::Command1_Click()
 {
-    if (running_) {
-        stop_ = true;
+    if (run_.running()) {
+        run_.stop();
         Command1->setEnabled(false);
         return;
     }
-    stop_ = false;
-    close_after_batch_ = false;
     const store::StoreOptions options = config::storeoptions(app_.settings, app_.folders);
     analysis::BatchJob job(app_.db, options);
     job.group = slotsshown();
@@ -273,15 +267,17 @@ void check2_Form::Command1_Click()
     const config::Settings::ChartDisplay& display = app_.settings.chartdisplay;
     job.sar = { display.sarafinitial, display.sarafupcount, display.sarafmax };
 
+    run_.begin();
     setbatchcontrols(true);
     const analysis::BatchResult result = analysis::runscreeningbatch(job, cache_, state_);
+    const bool close_asked = run_.end();
     setbatchcontrols(false);
     QApplication::beep();
     if (!result.last_title.empty())
         setWindowTitle(qs(std::string(analysis::kScreeningCaptionHead) + result.last_title + "）"));
     const std::string message = analysis::batchendmessage(result);
     app_.prompter.message(message, kEndTitle, message == analysis::kBatchDoneMessage ? kInformation : kExclamation);
-    if (close_after_batch_)
+    if (close_asked)
         close();
 }
 
@@ -385,7 +381,7 @@ void check2_Form::Kabugroupsearch_Click()
 void check2_Form::Label2_MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
 {
     const Qt::KeyboardModifiers both = Qt::ShiftModifier | Qt::ControlModifier;
-    if (running_ || button != Qt::RightButton || (modifiers & both) != both)
+    if (run_.running() || button != Qt::RightButton || (modifiers & both) != both)
         return;
     app_.windows.show_modal("analysisday_Form");
     std::vector<std::filesystem::path> files;

@@ -10,6 +10,7 @@
 #include "analysis/analysis_cache.h"
 #include "analysis/screening_batch.h"
 #include "analysis/screening_run.h"
+#include "platform/qt/long_run.h"
 
 class QCheckBox;
 class QComboBox;
@@ -64,7 +65,7 @@ public:
     void Kabugroupsearch_Click();
     void Label2_MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
 
-    bool batchrunning() const { return running_; }
+    bool batchrunning() const { return run_.running(); }
 
     // Closing by any way: during a batch the batch is stopped first and the window closes when it has ended.
     void done(int result) override;
@@ -84,9 +85,7 @@ private:
     App& app_;
     analysis::AnalysisCache cache_;
     analysis::ScreeningState state_;
-    bool running_ = false;
-    bool stop_ = false;
-    bool close_after_batch_ = false;
+    platform::LongRun run_;
 };
 
 namespace analysis {

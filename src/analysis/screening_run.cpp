@@ -14,6 +14,7 @@
 #include "formula/context.h"
 #include "formula/series_needs.h"
 #include "platform/date.h"
+#include "platform/exclusive_run.h"
 #include "platform/failure_text.h"
 #include "platform/file_transaction.h"
 #include "platform/files.h"
@@ -59,16 +60,6 @@ std::string codefield(std::string_view code)
 
 bool isblankline(std::string_view line) { return store::removeblanks(line).empty(); }
 
-const formula::FunctionTable& functions()
-{
-    static const formula::FunctionTable table = [] {
-        formula::FunctionTable t;
-        formula::registerbuiltins(t);
-        return t;
-    }();
-    return table;
-}
-
 std::string encodelines(const std::vector<std::string>& lines)
 {
     std::string bytes;
@@ -87,7 +78,7 @@ public:
         , result_(result)
         , own_(std::make_unique<store::Database>(job.db))
         , run_(*own_)
-        , ctx_(run_, functions())
+        , ctx_(run_, formula::builtintable())
         , reader_(job.options.random_dir)
     {
         store::SysHeader& h = run_.sys_header;
@@ -439,16 +430,12 @@ ScreeningResult analysisrun(
     const ScreeningJob& job, ScreeningState& state, const fs::path& analysis_file, std::string_view date_text)
 {
     ScreeningResult result;
-    if (state.running) {
+    const platform::ExclusiveRun exclusive(state.running);
+    if (exclusive.refused()) {
         result.outcome = ScreeningResult::Outcome::Refused;
         result.reason = "株価チェックは実行中です。";
         return result;
     }
-    state.running = true;
-    struct Release {
-        bool& running;
-        ~Release() { running = false; }
-    } release { state.running };
     try {
         Run run(job, result);
         if (!run.go(analysis_file, date_text, state.extra_result_file)) {

@@ -200,7 +200,6 @@ bool simulation_Form::simulationcheck() { return analysis::simulationcheck(contr
 
 void simulation_Form::setrunning(bool on)
 {
-    running_ = on;
     Command3->setText(qtext(on ? kStopCaption : kStartCaption));
     for (QWidget* control : std::initializer_list<QWidget*> {
              Frame1, Frame2, simdate_Text[0], simdate_Text[1], meigaracode2_Text, Command2, Command1 })
@@ -209,8 +208,8 @@ void simulation_Form::setrunning(bool on)
 
 void simulation_Form::Command3_Click()
 {
-    if (running_) {
-        stop_asked_ = true;
+    if (run_.running()) {
+        run_.stop();
         return;
     }
     if (!simulationcheck())
@@ -232,13 +231,13 @@ void simulation_Form::Command3_Click()
         Label3->setText(qtext(text));
         QApplication::processEvents();
     };
-    job.stop_requested = [this] { return stop_asked_; };
+    job.stop_requested = [this] { return run_.stopasked(); };
 
-    stop_asked_ = false;
+    run_.begin();
     setrunning(true);
     const analysis::SimulationResult result = analysis::simulationrun(job, state_);
+    const bool close_asked = run_.end();
     setrunning(false);
-    stop_asked_ = false;
 
     if (!result.notice.empty())
         app_.prompter.message(result.notice, kTitle, { platform::Buttons::Ok, platform::Icon::Information, 1 });
@@ -258,10 +257,8 @@ void simulation_Form::Command3_Click()
     case Outcome::Refused:
         break;
     }
-    if (close_asked_) {
-        close_asked_ = false;
+    if (close_asked)
         reject();
-    }
 }
 
 void simulation_Form::Command2_Click() { reject(); }
@@ -344,10 +341,8 @@ void simulation_Form::showEvent(QShowEvent* event)
 
 void simulation_Form::closeEvent(QCloseEvent* event)
 {
-    if (running_) {
+    if (run_.deferclose()) {
         // The run ends first; the window closes when it has.
-        stop_asked_ = true;
-        close_asked_ = true;
         event->ignore();
         return;
     }
@@ -356,11 +351,8 @@ void simulation_Form::closeEvent(QCloseEvent* event)
 
 void simulation_Form::reject()
 {
-    if (running_) {
-        stop_asked_ = true;
-        close_asked_ = true;
+    if (run_.deferclose())
         return;
-    }
     QDialog::reject();
 }
 
@@ -380,7 +372,7 @@ bool simulation_Form::eventFilter(QObject* watched, QEvent* event)
     // A field is left when the focus moves to another control of the window, not when another window takes it;
     // nothing is checked while a run has the controls disabled.
     bool left = false;
-    if (type == QEvent::FocusOut && !running_) {
+    if (type == QEvent::FocusOut && !run_.running()) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         left = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
     }

@@ -9,6 +9,7 @@
 
 #include "analysis/simulation_fields.h"
 #include "analysis/simulation_run.h"
+#include "platform/qt/long_run.h"
 
 class QComboBox;
 class QGroupBox;
@@ -69,7 +70,7 @@ public:
     // button: 1 left, 2 right, 4 middle; shift: 1 Shift, 2 Ctrl, 4 Alt.
     void Frame1_MouseDown(int button, int shift);
 
-    bool running() const { return running_; }
+    bool running() const { return run_.running(); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -86,9 +87,7 @@ private:
 
     App& app_;
     analysis::SimulationState state_;
-    bool running_ = false;
-    bool stop_asked_ = false;
-    bool close_asked_ = false;
+    platform::LongRun run_;
 };
 
 namespace analysis {

@@ -16,6 +16,7 @@
 #include "formula/formula_text.h"
 #include "formula/series_evaluator.h"
 #include "formula/series_needs.h"
+#include "platform/exclusive_run.h"
 #include "platform/text.h"
 #include "store/lookups.h"
 #include "store/periods.h"
@@ -45,16 +46,6 @@ constexpr std::size_t kUnitSharesValue = 8; // the ninth company value of a stoc
 // Loads end at the newest stored day: evaluation never reads past the day it is at, the trades may.
 constexpr double kNewestDay = 1e9;
 
-const formula::FunctionTable& functions()
-{
-    static const formula::FunctionTable table = [] {
-        formula::FunctionTable t;
-        formula::registerbuiltins(t);
-        return t;
-    }();
-    return table;
-}
-
 std::array<std::string, kAnalyses> analysistexts(const config::Settings::VemoSimulation& s)
 {
     return { s.sim_buy_analysis, s.sim_buy_analysis2, s.sim_buy_analysis3, s.sim_sale_analysis, s.sim_sale_analysis2,
@@ -66,14 +57,6 @@ struct Analysis {
     std::string text;
     std::vector<formula::Condition> parts;
 };
-
-store::SeriesNeeds either(const store::SeriesNeeds& a, const store::SeriesNeeds& b)
-{
-    const auto parts = [](const store::SeriesParts& x, const store::SeriesParts& y) {
-        return store::SeriesParts { x.weekly || y.weekly, x.monthly || y.monthly, x.margins || y.margins };
-    };
-    return { parts(a.chart, b.chart), a.second || b.second, parts(a.second_parts, b.second_parts) };
-}
 
 std::string shortname(const std::string& name)
 {
@@ -294,7 +277,7 @@ public:
         , result_(result)
         , own_(std::make_unique<store::Database>(job.db))
         , run_(*own_)
-        , ctx_(run_, functions())
+        , ctx_(run_, formula::builtintable())
         , reader_(job.options.random_dir)
         , side_(job.settings.sim_option == kSellFirstOption ? SimulationSide::SellFirst : SimulationSide::BuyFirst)
     {
@@ -308,7 +291,7 @@ public:
             const std::vector<std::string> parts = formula::splitnot(texts[a]);
             for (std::size_t p = 0; p < parts.size() && p < kPartsEvaluated; ++p) {
                 const formula::Condition& c = analyses_[a].parts.emplace_back(parts[p]);
-                needs_ = either(needs_, formula::seriesneeds(c));
+                needs_ = store::combinedneeds(needs_, formula::seriesneeds(c));
             }
         }
         if (job.path == SimulationPath::PerBar)
@@ -558,16 +541,12 @@ std::string simulationstatus(const SimulatedStock& stock)
 SimulationResult simulationrun(const SimulationJob& job, SimulationState& state)
 {
     SimulationResult result;
-    if (state.running) {
+    const platform::ExclusiveRun exclusive(state.running);
+    if (exclusive.refused()) {
         result.outcome = SimulationResult::Outcome::Refused;
         result.reason = "売買シミュレーションは実行中です。";
         return result;
     }
-    state.running = true;
-    struct Release {
-        bool& running;
-        ~Release() { running = false; }
-    } release { state.running };
     try {
         Run run(job, result);
         run.go();

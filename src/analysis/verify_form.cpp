@@ -87,7 +87,6 @@ verify_Form::verify_Form(App& app, QWidget* parent)
 
 void verify_Form::setrunning(bool on)
 {
-    running_ = on;
     Command1->setText(qtext(on ? kStopCaption : kStartCaption));
     for (QWidget* control :
         std::initializer_list<QWidget*> { verifyfiletxt, searchcmd, verifytxt[0], verifytxt[1], Command2, Command3 })
@@ -96,8 +95,8 @@ void verify_Form::setrunning(bool on)
 
 void verify_Form::Command1_Click()
 {
-    if (running_) {
-        stop_asked_ = true;
+    if (run_.running()) {
+        run_.stop();
         return;
     }
     // The rates are read once here: a run never mixes rates, and their boxes stay disabled while it works.
@@ -116,17 +115,16 @@ void verify_Form::Command1_Click()
     job.progress = [this](const std::string& code) {
         Label7->setText(qtext(code));
         QApplication::processEvents();
-        return stop_asked_;
+        return run_.stopasked();
     };
 
-    stop_asked_ = false;
+    run_.begin();
     setrunning(true);
     const analysis::VerifyRunResult result
         = analysis::verifyrun(job, state_, std::filesystem::path(stdtext(verifyfiletxt)));
+    const bool close_asked = run_.end();
     setrunning(false);
-    stop_asked_ = false;
-    if (close_asked_) {
-        close_asked_ = false;
+    if (close_asked) {
         QDialog::reject();
         return;
     }
@@ -191,7 +189,7 @@ void verify_Form::verifytxt_LostFocus(int index)
 
 void verify_Form::showEvent(QShowEvent* event)
 {
-    if (!event->spontaneous() && !running_) {
+    if (!event->spontaneous() && !run_.running()) {
         verifyfiletxt->clear();
         for (std::size_t i = 0; i < verifytxt.size(); ++i)
             verifytxt[i]->setText(qtext(kDesignRates[i]));
@@ -202,10 +200,8 @@ void verify_Form::showEvent(QShowEvent* event)
 
 void verify_Form::closeEvent(QCloseEvent* event)
 {
-    if (running_) {
+    if (run_.deferclose()) {
         // The run ends first; the window closes when it has.
-        stop_asked_ = true;
-        close_asked_ = true;
         event->ignore();
         return;
     }
@@ -214,11 +210,8 @@ void verify_Form::closeEvent(QCloseEvent* event)
 
 void verify_Form::reject()
 {
-    if (running_) {
-        stop_asked_ = true;
-        close_asked_ = true;
+    if (run_.deferclose())
         return;
-    }
     QDialog::reject();
 }
 
@@ -226,13 +219,13 @@ bool verify_Form::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
     if (watched == verifyfiletxt && type == QEvent::MouseButtonDblClick) {
-        if (!running_)
+        if (!run_.running())
             verifyfiletxt_DblClick();
         return true;
     }
     // A box is left when the focus moves to another control of the window, not when another window takes it;
     // nothing is checked while a run has the boxes disabled.
-    if (type == QEvent::FocusOut && !running_) {
+    if (type == QEvent::FocusOut && !run_.running()) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
             for (int i = 0; i < 2; ++i)

@@ -7,6 +7,7 @@
 #include <QDialog>
 
 #include "analysis/verify_run.h"
+#include "platform/qt/long_run.h"
 
 class QLabel;
 class QLineEdit;
@@ -45,7 +46,7 @@ public:
     void verifyfiletxt_DblClick();
     void verifytxt_LostFocus(int index);
 
-    bool running() const { return running_; }
+    bool running() const { return run_.running(); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -59,9 +60,7 @@ private:
 
     App& app_;
     analysis::VerifyState state_;
-    bool running_ = false;
-    bool stop_asked_ = false;
-    bool close_asked_ = false;
+    platform::LongRun run_;
 };
 
 namespace analysis {

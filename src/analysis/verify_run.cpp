@@ -16,6 +16,7 @@
 #include "indicators/extremes.h"
 #include "ledger/rounding.h"
 #include "platform/date.h"
+#include "platform/exclusive_run.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "store/lookups.h"
@@ -559,15 +560,11 @@ VerifyRunResult verifyrun(const VerifyJob& job, VerifyState& state, const fs::pa
 {
     using Outcome = VerifyRunResult::Outcome;
     VerifyRunResult result;
-    if (state.running) {
+    const platform::ExclusiveRun exclusive(state.running);
+    if (exclusive.refused()) {
         result.outcome = Outcome::Refused;
         return result;
     }
-    struct Running {
-        bool& flag;
-        ~Running() { flag = false; }
-    } running { state.running };
-    state.running = true;
 
     if (!platform::isfile(chosen)) {
         result.outcome = Outcome::Failed;

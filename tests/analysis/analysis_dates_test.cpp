@@ -218,12 +218,7 @@ protected:
             b.stock("^DJI", "DOW").market(3).kind(4);
         b.write(dir.path());
         options.system_dir = options.random_dir = dir.path();
-        testing_support::ScriptedPrompter prompter;
-        testing_support::ScriptedWindows windows;
-        store::loaddelfile(db, options.system_dir);
-        ASSERT_EQ(store::loadsysfile(
-                      db, [this] { return options; }, prompter, windows),
-            store::LoadOutcome::Loaded);
+        ASSERT_EQ(testing_support::loaddatafolder(db, options), store::LoadOutcome::Loaded);
     }
     testing_support::TempDir dir;
     store::StoreOptions options;

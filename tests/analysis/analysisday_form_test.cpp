@@ -21,46 +21,38 @@
 #include "shell/mdi_form.h"
 #include "support/db_builder.h"
 #include "support/fixed_clock.h"
+#include "support/main_window_fixture.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 // The program as main() builds it, on "^DJI" and one stock over 40 weekdays from Monday 2005/01/03.
-struct DateProgram {
+struct DateProgram : testing_support::MainWindowProgram {
     explicit DateProgram(bool with_index = true)
-        : app(prompter, http, clock, registry, windows)
     {
+        clock.set_utc(2005, 6, 1, 3);
         app.folders.program_dir = config::asfolder(dir.path());
         data.days(40, platform::makedate(2005, 1, 3));
         if (with_index)
             data.stock("^DJI", "DOW");
         data.stock("IBM", "IBM Inc.");
         data.write(dir.path());
-        main = std::make_unique<MDIForm1>(app);
-        chart::registerchartform(app, windows, main->mdiArea());
-        lists::registermnuform(app, windows, main->mdiArea());
-        lists::registercalendarform(app, windows);
-        analysis::registeranalysisdayform(app, windows);
-        main->show();
-        EXPECT_EQ(main->MDIForm_Load(""), shell::StartupResult::Ready) << testing::PrintToString(prompter.texts());
-        QApplication::processEvents();
-        prompter.clear();
+        start({ chart::registerchartform, lists::registermnuform, lists::registercalendarform,
+            analysis::registeranalysisdayform });
     }
-    ~DateProgram() { main->close(); }
 
     // Shows the dialog modally and runs `steps` while it is open; cancels it if they left it open.
     void show(std::function<void(analysisday_Form&)> steps)
     {
         bool ran = false;
-        QTimer::singleShot(0, [&] {
-            auto* form = qobject_cast<analysisday_Form*>(QApplication::activeModalWidget());
-            ASSERT_NE(form, nullptr);
-            ran = true;
-            steps(*form);
-            if (form->isVisible())
-                form->Command1_Click();
-        });
+        testing_support::whenopen<analysisday_Form>(
+            [steps](analysisday_Form& form) {
+                steps(form);
+                if (form.isVisible())
+                    form.Command1_Click();
+            },
+            &ran);
         EXPECT_TRUE(app.windows.show_modal("analysisday_Form"));
         QApplication::processEvents();
         EXPECT_TRUE(ran);
@@ -68,15 +60,7 @@ struct DateProgram {
 
     std::filesystem::path workfile() const { return dir / "analysis_day"; }
 
-    testing_support::TempDir dir;
     testing_support::DbBuilder data;
-    testing_support::ScriptedPrompter prompter;
-    testing_support::FixedClock clock { platform::makedate(2005, 6, 1) + platform::maketime(3, 0, 0) };
-    platform::CurlHttp http;
-    platform::RegistryStore registry { dir / "registry.ini" };
-    platform::WindowRegistry windows;
-    App app;
-    std::unique_ptr<MDIForm1> main;
 };
 
 TEST(AnalysisDateWindow, DatesInOrderAsDatesAreKeptAndOkWritesTheirDays)

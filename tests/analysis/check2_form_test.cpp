@@ -36,6 +36,7 @@
 #include "shell/mdi_form.h"
 #include "support/db_builder.h"
 #include "support/fixed_clock.h"
+#include "support/main_window_fixture.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
@@ -47,45 +48,25 @@ constexpr int kDays = 1000; // ten price files of 100 days
 constexpr int kEarlyHit = 990;
 const std::vector<double> kDates = testing_support::weekdays(platform::makedate(2020, 1, 6), kDays);
 
-// Runs `steps` on the modal window of type T once it is open; `ran` tells whether it was.
-template <typename T> void whenopen(std::function<void(T&)> steps, bool* ran = nullptr)
-{
-    QTimer::singleShot(0, [steps, ran] {
-        auto* window = qobject_cast<T*>(QApplication::activeModalWidget());
-        ASSERT_NE(window, nullptr) << "no modal window of the expected class is open";
-        if (ran)
-            *ran = true;
-        steps(*window);
-    });
-}
+using testing_support::whenopen;
 
 std::string utf8(const QString& text) { return text.toStdString(); }
 
 // The program as main() builds it, on "^DJI" and two stocks; ALPHA trades 5000 or more on the newest day and on
 // day kEarlyHit.
-struct ScreeningProgram {
+struct ScreeningProgram : testing_support::MainWindowProgram {
     ScreeningProgram()
-        : app(prompter, http, clock, registry, windows)
     {
+        clock.set_utc(kDates.back() + 3 + platform::maketime(10, 0, 0));
         app.folders.program_dir = config::asfolder(dir.path());
         data.days(kDays, kDates.front());
         data.stock("^DJI", "DOW").market(3).kind(4);
         data.stock("AAA", "ALPHA").bar(kDays, 12, 13, 11, 12.5, 6000).bar(kEarlyHit, 9, 9, 9, 9, 7000);
         data.stock("BBB", "BRAVO");
         data.write(dir.path());
-        main = std::make_unique<MDIForm1>(app);
-        chart::registerchartform(app, windows, main->mdiArea());
-        lists::registermnuform(app, windows, main->mdiArea());
-        lists::registercalendarform(app, windows);
-        analysis::registerchecktextmakeform(app, windows);
-        analysis::registeranalysisdayform(app, windows);
-        analysis::registercheck2form(app, windows);
-        main->show();
-        EXPECT_EQ(main->MDIForm_Load(""), shell::StartupResult::Ready) << testing::PrintToString(prompter.texts());
-        QApplication::processEvents();
-        prompter.clear();
+        start({ chart::registerchartform, lists::registermnuform, lists::registercalendarform,
+            analysis::registerchecktextmakeform, analysis::registeranalysisdayform, analysis::registercheck2form });
     }
-    ~ScreeningProgram() { main->close(); }
 
     // An analysis file in folder `name` whose hits (volume of 5000 or more) go to name/res/extra.txt.
     fs::path analysisfile(const std::string& name) const
@@ -118,32 +99,10 @@ struct ScreeningProgram {
     // 株価チェック → 株価分析, running `steps` while the window is open and closing it when they left it open.
     void open(std::function<void(check2_Form&)> steps)
     {
-        QAction* item = nullptr;
-        for (QAction* action : main->findChildren<QAction*>("kabuka_checkselect_1"))
-            item = action;
-        ASSERT_NE(item, nullptr);
-        bool ran = false;
-        whenopen<check2_Form>(
-            [&](check2_Form& w) {
-                steps(w);
-                if (w.isVisible())
-                    w.Command2_Click();
-            },
-            &ran);
-        item->trigger();
-        QApplication::processEvents();
-        EXPECT_TRUE(ran);
+        testing_support::openmodal(mainitem("kabuka_checkselect_1"), steps, &check2_Form::Command2_Click);
     }
 
-    testing_support::TempDir dir;
     testing_support::DbBuilder data;
-    testing_support::ScriptedPrompter prompter;
-    testing_support::FixedClock clock { kDates.back() + 3 + platform::maketime(10, 0, 0) };
-    platform::CurlHttp http;
-    platform::RegistryStore registry { dir / "registry.ini" };
-    platform::WindowRegistry windows;
-    App app;
-    std::unique_ptr<MDIForm1> main;
 };
 
 // What the window's controls showed once while its batch ran.
@@ -378,19 +337,13 @@ TEST(ScreeningWindow, SlotsTakeAPickedFileAnEmptiedPathAndTheEditorsAnswer)
     const fs::path one = p.analysisfile("one");
     const fs::path two = p.analysisfile("two");
     p.group({ { "旧", one, true }, { "二", two, true } });
-    const auto pick = [](const fs::path& path) {
-        whenopen<QFileDialog>([path](QFileDialog& d) {
-            d.selectFile(QString::fromStdString(path.string()));
-            static_cast<QDialog&>(d).accept();
-        });
-    };
     p.open([&](check2_Form& w) {
-        pick(one);
+        testing_support::answerfiledialog(one);
         w.Kabuchecksearch_Click(1);
         EXPECT_EQ(utf8(w.Kabucheck[0]->text()), "旧");
         EXPECT_TRUE(w.Kabucheck[0]->isChecked());
 
-        pick(two);
+        testing_support::answerfiledialog(two);
         w.Kabuchecksearch_Click(1);
         EXPECT_EQ(utf8(w.Kabucheckfile[0]->text()), two.string());
         EXPECT_TRUE(w.Kabucheck[0]->text().isEmpty());
@@ -435,10 +388,7 @@ TEST(ScreeningWindow, AnotherGroupFileIsLoadedAfterTheCurrentOneIsSaved)
     p.group({ { "", {}, false }, { "別", p.analysisfile("two"), true } }, other);
     p.open([&](check2_Form& w) {
         w.Kabucheck[0]->setChecked(false);
-        whenopen<QFileDialog>([&other](QFileDialog& d) {
-            d.selectFile(QString::fromStdString(other.string()));
-            static_cast<QDialog&>(d).accept();
-        });
+        testing_support::answerfiledialog(other);
         w.Kabugroupsearch_Click();
         EXPECT_EQ(utf8(w.analysisgroup_file->text()), other.string());
         EXPECT_TRUE(w.Kabucheckfile[0]->text().isEmpty());
@@ -446,7 +396,7 @@ TEST(ScreeningWindow, AnotherGroupFileIsLoadedAfterTheCurrentOneIsSaved)
         EXPECT_EQ(utf8(w.Kabucheck[1]->text()), "別");
 
         w.Kabucheck[1]->setChecked(false);
-        whenopen<QFileDialog>([](QFileDialog& d) { d.reject(); });
+        testing_support::answerfiledialog({});
         w.Kabugroupsearch_Click();
         EXPECT_EQ(utf8(w.analysisgroup_file->text()), other.string());
         EXPECT_FALSE(w.Kabucheck[1]->isChecked()) << "saved before the dialog and read again";

@@ -37,19 +37,13 @@
 #include "shell/mdi_form.h"
 #include "support/db_builder.h"
 #include "support/fixed_clock.h"
+#include "support/main_window_fixture.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-template <typename T> void whenopen(std::function<void(T&)> steps)
-{
-    QTimer::singleShot(0, [steps] {
-        auto* window = qobject_cast<T*>(QApplication::activeModalWidget());
-        ASSERT_NE(window, nullptr) << "no modal window of the expected class is open";
-        steps(*window);
-    });
-}
+using testing_support::whenopen;
 
 std::string text(const QLineEdit* field) { return field->text().toStdString(); }
 std::string text(const QLabel* label) { return label->text().toStdString(); }
@@ -69,46 +63,22 @@ void rightclick(QWidget* frame, Qt::KeyboardModifiers modifiers)
 
 // The program as main() builds it, on a data folder of "^DJI" and two stocks over 60 trading days whose closes
 // rise and fall, so that a close-above-yesterday buy and a close-below-yesterday sell trade often.
-struct SimulationProgram {
+struct SimulationProgram : testing_support::MainWindowProgram {
     SimulationProgram()
-        : app(prompter, http, clock, registry, windows)
     {
         app.folders.program_dir = config::asfolder(dir.path());
         data.days(60);
         for (const char* code : { "^DJI", "AAPL", "IBM" })
             data.stock(code, std::string(code) + " Inc.");
         data.write(dir.path());
-        main = std::make_unique<MDIForm1>(app);
-        chart::registerchartform(app, windows, main->mdiArea());
-        lists::registermnuform(app, windows, main->mdiArea());
-        lists::registerpickerforms(app, windows);
-        lists::registercalendarform(app, windows);
-        analysis::registerchecktextmakeform(app, windows);
-        analysis::registersimulationform(app, windows);
-        main->show();
-        EXPECT_EQ(main->MDIForm_Load(""), shell::StartupResult::Ready) << testing::PrintToString(prompter.texts());
-        QApplication::processEvents();
-        prompter.clear();
+        start({ chart::registerchartform, lists::registermnuform, lists::registerpickerforms,
+            lists::registercalendarform, analysis::registerchecktextmakeform, analysis::registersimulationform });
     }
-    ~SimulationProgram() { main->close(); }
 
     // Opens the window from the menu, runs `steps` while it is open, and closes it if they left it open.
-    bool simulate(std::function<void(simulation_Form&)> steps)
+    void simulate(std::function<void(simulation_Form&)> steps)
     {
-        QAction* item = main->findChild<QAction*>("kabuka_checkselect_3");
-        EXPECT_NE(item, nullptr);
-        if (!item)
-            return false;
-        bool ran = false;
-        whenopen<simulation_Form>([&](simulation_Form& w) {
-            ran = true;
-            steps(w);
-            if (w.isVisible())
-                w.Command2_Click();
-        });
-        item->trigger();
-        QApplication::processEvents();
-        return ran;
+        testing_support::openmodal(mainitem("kabuka_checkselect_3"), steps, &simulation_Form::Command2_Click);
     }
 
     void conditions(simulation_Form& w, const char* buy, const char* sell)
@@ -120,15 +90,7 @@ struct SimulationProgram {
     std::filesystem::path resultlist() const { return analysis::simresultpath(app.folders.Vemoinidir); }
     std::filesystem::path signalfile() const { return analysis::simsignalpath(app.folders.program_dir); }
 
-    testing_support::TempDir dir;
     testing_support::DbBuilder data;
-    testing_support::ScriptedPrompter prompter;
-    testing_support::FixedClock clock;
-    platform::CurlHttp http;
-    platform::RegistryStore registry { dir / "registry.ini" };
-    platform::WindowRegistry windows;
-    App app;
-    std::unique_ptr<MDIForm1> main;
 };
 
 constexpr const char* kBuy = "終値(0) > 終値(-1)";
@@ -138,7 +100,7 @@ TEST(SimulationWindow, ARunFromTheMenuWritesItsThreeOutputsAndLeavesTheChartStoc
 {
     SimulationProgram p;
     const std::string chart_stock = p.app.db.cur_slot.code;
-    EXPECT_TRUE(p.simulate([&](simulation_Form& w) {
+    p.simulate([&](simulation_Form& w) {
         EXPECT_EQ(w.windowTitle().toStdString(), "ポルカナ（売買シミュレータ）");
         EXPECT_EQ(w.sim_Option[0]->text().toStdString(), "買い条件：ゴールデンクロス");
         EXPECT_TRUE(w.sim_Option[0]->isChecked());
@@ -185,7 +147,7 @@ TEST(SimulationWindow, ARunFromTheMenuWritesItsThreeOutputsAndLeavesTheChartStoc
         EXPECT_EQ(text(w.Label3), "シミュレーション結果格納場所：" + p.resultlist().string());
         EXPECT_EQ(w.Command3->text().toStdString(), "売買検証");
         EXPECT_TRUE(w.Frame1->isEnabled());
-    }));
+    });
 
     EXPECT_EQ(p.app.db.cur_slot.code, chart_stock) << "the run leaves the chart stock";
     EXPECT_EQ(p.app.settings.vemosimulation.sim_buy_title, "上げ");
@@ -204,12 +166,12 @@ TEST(SimulationWindow, ARunFromTheMenuWritesItsThreeOutputsAndLeavesTheChartStoc
 TEST(SimulationWindow, AnEmptySellConditionShowsOnlyItsMessageAndRunsNothing)
 {
     SimulationProgram p;
-    EXPECT_TRUE(p.simulate([&](simulation_Form& w) {
+    p.simulate([&](simulation_Form& w) {
         p.conditions(w, kBuy, "");
         w.Command3_Click();
         EXPECT_EQ(p.prompter.texts(), std::vector<std::string> { "売り条件の分析式を指定する必要があります。" });
         EXPECT_EQ(text(w.Label3), "");
-    }));
+    });
     EXPECT_FALSE(std::filesystem::exists(config::simfilepath(p.app.folders)));
     EXPECT_FALSE(std::filesystem::exists(p.resultlist()));
 }
@@ -218,14 +180,14 @@ TEST(SimulationWindow, AnOutputThatCannotBeWrittenIsNamedAndTheStatusShowsNoResu
 {
     SimulationProgram p;
     testing_support::write_bytes(p.dir / "patrol", "a file where the folder should be");
-    EXPECT_TRUE(p.simulate([&](simulation_Form& w) {
+    p.simulate([&](simulation_Form& w) {
         p.conditions(w, kBuy, kSell);
         w.meigaracode_Text->setText(QStringLiteral("IBM"));
         w.Command3_Click();
         EXPECT_EQ(p.prompter.texts(),
             std::vector<std::string> { "ファイル「" + p.signalfile().string() + "」を書き込めませんでした。" });
         EXPECT_EQ(text(w.Label3).find("シミュレーション結果格納場所："), std::string::npos) << text(w.Label3);
-    }));
+    });
     EXPECT_FALSE(std::filesystem::exists(p.resultlist()));
 }
 
@@ -233,7 +195,7 @@ TEST(SimulationWindow, ASecondCodeNotInTheMasterIsNamedAndTheSavedCodeComesBack)
 {
     SimulationProgram p;
     const std::string chart_stock = p.app.db.cur_slot.code;
-    EXPECT_TRUE(p.simulate([&](simulation_Form& w) {
+    p.simulate([&](simulation_Form& w) {
         w.meigaracode2_Text->setText(QStringLiteral("zzz"));
         leave(w.meigaracode2_Text);
         EXPECT_EQ(p.prompter.texts(), std::vector<std::string> { "銘柄コード：ZZZが見つかりません。" });
@@ -244,7 +206,7 @@ TEST(SimulationWindow, ASecondCodeNotInTheMasterIsNamedAndTheSavedCodeComesBack)
         w.simdate_Text[0]->setText(QStringLiteral("2005/02/30"));
         leave(w.simdate_Text[0]);
         EXPECT_EQ(text(w.simdate_Text[0]), "1900/01/01");
-    }));
+    });
     EXPECT_EQ(p.app.db.cur_slot.code, chart_stock) << "checking a code never changes the chart stock";
 }
 
@@ -252,7 +214,7 @@ TEST(SimulationWindow, ARunUnderWayCanBeStoppedAndClosingStopsItFirst)
 {
     SimulationProgram p;
     for (bool by_closing : { false, true }) {
-        EXPECT_TRUE(p.simulate([&](simulation_Form& w) {
+        p.simulate([&](simulation_Form& w) {
             p.conditions(w, kBuy, kSell);
             w.analysis_Option[0]->setChecked(true);
             w.jyoujyoucombo->setCurrentIndex(0);
@@ -276,7 +238,7 @@ TEST(SimulationWindow, ARunUnderWayCanBeStoppedAndClosingStopsItFirst)
             EXPECT_FALSE(w.running());
             EXPECT_EQ(text(w.Label3), "シミュレーションを中止しました（1銘柄まで）。") << by_closing;
             EXPECT_EQ(w.isVisible(), !by_closing);
-        }));
+        });
         const auto signal = platform::read_text_lines(p.signalfile());
         ASSERT_TRUE(signal.has_value()) << "a stopped run leaves whole files";
     }

@@ -120,12 +120,7 @@ protected:
         options.system_dir = options.random_dir = folder;
         db = store::Database();
         options.deleteshow_check = 1;
-        testing_support::ScriptedPrompter prompter;
-        testing_support::ScriptedWindows windows;
-        store::loaddelfile(db, options.system_dir);
-        ASSERT_EQ(store::loadsysfile(
-                      db, [this] { return options; }, prompter, windows),
-            store::LoadOutcome::Loaded);
+        ASSERT_EQ(testing_support::loaddatafolder(db, options), store::LoadOutcome::Loaded);
     }
 
     // One stock AAA with these closes, and the index.

@@ -29,6 +29,7 @@
 #include "shell/mdi_form.h"
 #include "support/db_builder.h"
 #include "support/fixed_clock.h"
+#include "support/main_window_fixture.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
@@ -36,14 +37,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-template <typename T> void whenopen(std::function<void(T&)> steps)
-{
-    QTimer::singleShot(0, [steps] {
-        auto* window = qobject_cast<T*>(QApplication::activeModalWidget());
-        ASSERT_NE(window, nullptr) << "no modal window of the expected class is open";
-        steps(*window);
-    });
-}
+using testing_support::whenopen;
 
 std::string text(const QLineEdit* field) { return field->text().toStdString(); }
 std::string text(const QLabel* label) { return label->text().toStdString(); }
@@ -56,9 +50,8 @@ void leave(QLineEdit* field)
 
 // The program as main() builds it, on a data folder of "^DJI" and three stocks over 20 trading days from Monday
 // 2020/01/06 (the last, day 20, is Friday 2020/01/31).
-struct VerifyProgram {
+struct VerifyProgram : testing_support::MainWindowProgram {
     VerifyProgram()
-        : app(prompter, http, clock, registry, windows)
     {
         app.folders.program_dir = config::asfolder(dir.path());
         data.days(20);
@@ -66,19 +59,9 @@ struct VerifyProgram {
             data.stock(code, std::string(code) + " Inc.");
         data.write(dir.path());
         fs::create_directories(results());
-        main = std::make_unique<MDIForm1>(app);
-        chart::registerchartform(app, windows, main->mdiArea());
-        lists::registermnuform(app, windows, main->mdiArea());
-        lists::registerpickerforms(app, windows);
-        lists::registercalendarform(app, windows);
-        analysis::registerchecktextmakeform(app, windows);
-        analysis::registerverifyform(app, windows);
-        main->show();
-        EXPECT_EQ(main->MDIForm_Load(""), shell::StartupResult::Ready) << testing::PrintToString(prompter.texts());
-        QApplication::processEvents();
-        prompter.clear();
+        start({ chart::registerchartform, lists::registermnuform, lists::registerpickerforms,
+            lists::registercalendarform, analysis::registerchecktextmakeform, analysis::registerverifyform });
     }
-    ~VerifyProgram() { main->close(); }
 
     fs::path results() const { return dir.path() / "res"; }
 
@@ -92,33 +75,12 @@ struct VerifyProgram {
     }
 
     // Opens the window from the menu, runs `steps` while it is open, and closes it if they left it open.
-    bool verify(std::function<void(verify_Form&)> steps)
+    void verify(std::function<void(verify_Form&)> steps)
     {
-        QAction* item = main->findChild<QAction*>("kabuka_checkselect_2");
-        EXPECT_NE(item, nullptr);
-        if (!item)
-            return false;
-        bool ran = false;
-        whenopen<verify_Form>([&](verify_Form& w) {
-            ran = true;
-            steps(w);
-            if (w.isVisible())
-                w.Command2_Click();
-        });
-        item->trigger();
-        QApplication::processEvents();
-        return ran;
+        testing_support::openmodal(mainitem("kabuka_checkselect_2"), steps, &verify_Form::Command2_Click);
     }
 
-    testing_support::TempDir dir;
     testing_support::DbBuilder data;
-    testing_support::ScriptedPrompter prompter;
-    testing_support::FixedClock clock;
-    platform::CurlHttp http;
-    platform::RegistryStore registry { dir / "registry.ini" };
-    platform::WindowRegistry windows;
-    App app;
-    std::unique_ptr<MDIForm1> main;
 };
 
 TEST(VerifyWindow, AResultFileFromTheMenuGetsItsReportAndTheChartStockStays)
@@ -126,7 +88,7 @@ TEST(VerifyWindow, AResultFileFromTheMenuGetsItsReportAndTheChartStockStays)
     VerifyProgram p;
     const fs::path file = p.resultfile("k20200110.txt");
     const std::string chart_stock = p.app.db.cur_slot.code;
-    EXPECT_TRUE(p.verify([&](verify_Form& w) {
+    p.verify([&](verify_Form& w) {
         EXPECT_EQ(w.windowTitle().toStdString(), "ポルカナ（検証）");
         EXPECT_EQ(text(w.verifyfiletxt), "");
         EXPECT_EQ(text(w.verifytxt[0]), "10");
@@ -138,21 +100,21 @@ TEST(VerifyWindow, AResultFileFromTheMenuGetsItsReportAndTheChartStockStays)
         EXPECT_EQ(w.Command1->text().toStdString(), "株価検証");
         EXPECT_TRUE(w.verifytxt[0]->isEnabled());
         w.verifyfiletxt->setText(QStringLiteral("changed"));
-    }));
+    });
     EXPECT_EQ(p.app.db.cur_slot.code, chart_stock) << "the run leaves the chart stock";
     const auto report = platform::read_text_lines(p.results() / "k20200110.ver");
     ASSERT_TRUE(report.has_value());
     EXPECT_EQ(std::count(report->begin(), report->end(), std::string(77, '+')), 3);
 
     // The next opening starts again from the design values.
-    EXPECT_TRUE(p.verify([&](verify_Form& w) { EXPECT_EQ(text(w.verifyfiletxt), ""); }));
+    p.verify([&](verify_Form& w) { EXPECT_EQ(text(w.verifyfiletxt), ""); });
 }
 
 TEST(VerifyWindow, RefusedEntriesShowOnlyTheirMessageAndRunNothing)
 {
     VerifyProgram p;
     const fs::path late = p.resultfile("k20200203.txt");
-    EXPECT_TRUE(p.verify([&](verify_Form& w) {
+    p.verify([&](verify_Form& w) {
         struct Case {
             std::string rate;
             std::vector<std::string> messages;
@@ -185,7 +147,7 @@ TEST(VerifyWindow, RefusedEntriesShowOnlyTheirMessageAndRunNothing)
         w.verifytxt[1]->setText(QStringLiteral("-10"));
         w.Command1_Click();
         EXPECT_EQ(p.prompter.texts(), std::vector<std::string> { "株価検証用の日付が正しくありません。" });
-    }));
+    });
     EXPECT_FALSE(fs::exists(p.results() / "k20200203.ver"));
 }
 
@@ -195,13 +157,13 @@ TEST(VerifyWindow, ABatchNamesTheDatesItCouldNotVerify)
     p.resultfile("k20200110.txt");
     const fs::path list = p.results() / "verifyday.txt";
     platform::write_text_lines(list, { "2020/01/09", "2020/01/10" });
-    EXPECT_TRUE(p.verify([&](verify_Form& w) {
+    p.verify([&](verify_Form& w) {
         w.verifyfiletxt->setText(QString::fromStdString(list.string()));
         w.Command1_Click();
         EXPECT_EQ(p.prompter.texts(),
             std::vector<std::string> {
                 "次の日付は株価検証ができませんでした。\n2020/01/09：株価検証用ファイルが見つかりません。" });
-    }));
+    });
     EXPECT_TRUE(fs::exists(p.results() / "allverify.ver"));
     EXPECT_TRUE(fs::exists(p.results() / "k20200110.ver"));
 }
@@ -211,7 +173,7 @@ TEST(VerifyWindow, ARunUnderWayCanBeStoppedAndClosingStopsItFirst)
     VerifyProgram p;
     const fs::path file = p.resultfile("k20200110.txt");
     for (bool by_closing : { false, true }) {
-        EXPECT_TRUE(p.verify([&](verify_Form& w) {
+        p.verify([&](verify_Form& w) {
             w.verifyfiletxt->setText(QString::fromStdString(file.string()));
             bool seen = false;
             // Runs at the first stock's progress, while the run lets window events through.
@@ -237,7 +199,7 @@ TEST(VerifyWindow, ARunUnderWayCanBeStoppedAndClosingStopsItFirst)
             EXPECT_EQ(p.prompter.texts(), expected) << by_closing;
             EXPECT_EQ(w.isVisible(), !by_closing);
             p.prompter.clear();
-        }));
+        });
         const auto report = platform::read_text_lines(p.results() / "k20200110.ver");
         ASSERT_TRUE(report.has_value());
         EXPECT_EQ(report->back(), "株価検証を中止しました（0銘柄まで）。") << by_closing;

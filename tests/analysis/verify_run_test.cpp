@@ -74,12 +74,7 @@ protected:
         market(b);
         b.write(dir.path() / "data");
         options.system_dir = options.random_dir = dir.path() / "data";
-        testing_support::ScriptedPrompter prompter;
-        testing_support::ScriptedWindows windows;
-        store::loaddelfile(db, options.system_dir);
-        ASSERT_EQ(store::loadsysfile(
-                      db, [this] { return options; }, prompter, windows),
-            store::LoadOutcome::Loaded);
+        ASSERT_EQ(testing_support::loaddatafolder(db, options), store::LoadOutcome::Loaded);
         db.fee_header.plan_count = 1;
         db.fee_header.fee_default_plan = 1;
         db.fee_table = { store::FeeRec {}, flatplan() };
