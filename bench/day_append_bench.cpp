@@ -6,16 +6,13 @@
 // are copied into a folder of this benchmark's own, put back before each run.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
-#include <limits>
-
 #include "generated_market.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/recordfile.h"
 #include "store/layouts.h"
 #include "store/text_helpers.h"
+#include "timing.h"
 #include "update/day_append.h"
 #include "update/update_run.h"
 
@@ -96,34 +93,10 @@ Bench& bench()
 
 double g_floor_seconds = 0;
 
-template <typename Before, typename Body> double fastest(benchmark::State& state, Before before, Body body)
-{
-    double best = std::numeric_limits<double>::infinity();
-    for (auto _ : state) {
-        state.PauseTiming();
-        before();
-        state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
-        body();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-}
-
 // The floor: the newest price file read whole and written whole once.
 void BM_ReadWriteNewestPriceFileFloor(benchmark::State& state)
 {
-    Bench& b = bench();
-    const fs::path path = b.folder / store::pricefilename(b.db.sys_header.last_price_file);
-    std::string bytes;
-    const double best = fastest(
-        state, [&] { b.reset(); },
-        [&] {
-            bytes = *platform::read_file_bytes(path);
-            platform::write_file_atomically(path, bytes);
-        });
-    g_floor_seconds = best;
-    state.counters["best_ms"] = best * 1e3;
+    benchdata::readwritenewestpricefilefloor(state, bench(), g_floor_seconds);
 }
 BENCHMARK(BM_ReadWriteNewestPriceFileFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -139,7 +112,7 @@ void BM_AppendOneDay(benchmark::State& state)
     store::Database work;
     double last = 0;
     bool applied = true;
-    const double best = fastest(
+    const double best = benchdata::fastest(
         state,
         [&] {
             b.reset();

@@ -6,10 +6,6 @@
 // its own; the older price files, only read, are linked.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
-#include <limits>
-
 #include "generated_market.h"
 #include "platform/clock.h"
 #include "platform/date.h"
@@ -18,6 +14,7 @@
 #include "platform/text.h"
 #include "store/layouts.h"
 #include "store/text_helpers.h"
+#include "timing.h"
 #include "update/csv_files.h"
 #include "update/day_rewrite.h"
 #include "update/index_prices.h"
@@ -93,20 +90,6 @@ Bench& bench()
     return b;
 }
 
-template <typename Before, typename Body> double fastest(benchmark::State& state, Before before, Body body)
-{
-    double best = std::numeric_limits<double>::infinity();
-    for (auto _ : state) {
-        state.PauseTiming();
-        before();
-        state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
-        body();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-}
-
 update::UpdateSteps steps()
 {
     update::UpdateSteps s;
@@ -130,7 +113,7 @@ void BM_RewriteNewestDay(benchmark::State& state)
     update::UpdateChoices choices { false, true, false, false };
     store::Database work;
     bool applied = true;
-    const double best = fastest(
+    const double best = benchdata::fastest(
         state,
         [&] {
             b.reset();
@@ -157,7 +140,7 @@ void BM_ThreeIndexRefreshes(benchmark::State& state)
     update::UpdatePaths paths;
     update::UpdateChoices choices { false, false, false, false };
     store::Database work;
-    const double best = fastest(
+    const double best = benchdata::fastest(
         state,
         [&] {
             b.reset();
@@ -226,7 +209,7 @@ void BM_CsvUpdateMidWeek(benchmark::State& state)
     update::UpdateChoices choices { true, false, false, false };
     store::Database work = b.db;
     bool applied = true;
-    const double best = fastest(
+    const double best = benchdata::fastest(
         state, [&] {},
         [&] {
             update::UpdateContext ctx { work, b.options, paths, choices, run_state, prompter, clock, {}, 0, 0 };

@@ -9,11 +9,13 @@
 #include <chrono>
 #include <string>
 
+#include "condition_pairs.h"
 #include "formula/builtins.h"
 #include "formula/series_evaluator.h"
 #include "formula/series_needs.h"
 #include "generated_market.h"
 #include "store/series.h"
+#include "timing.h"
 
 namespace {
 
@@ -35,47 +37,15 @@ Market& market()
     return m;
 }
 
-// The MACD's signal line at offset k, written as the formula-line charts write it: the average of nine bars.
-std::string signal(int k)
+const benchdata::ConditionPair& pair(int which)
 {
-    std::string s = "{";
-    for (int j = 0; j < 9; ++j)
-        s += (j ? "+ＭＡＣＤ(12,26," : "ＭＡＣＤ(12,26,") + std::to_string(k - j) + ")";
-    return s + "}/9";
-}
-
-struct Pair {
-    const char* name;
-    std::string buy;
-    std::string sell;
-};
-
-const Pair& pair(int which)
-{
-    static const Pair pairs[] = {
-        { "MA 25 crosses MA 75 and RSI 14",
-            "移動平均(25,-1)<=移動平均(75,-1)and移動平均(25,0)>移動平均(75,0)andＲＳＩ(14,0)<30",
-            "移動平均(25,-1)>=移動平均(75,-1)and移動平均(25,0)<移動平均(75,0)andＲＳＩ(14,0)>70" },
-        { "MACD 12/26 crosses its signal", "ＭＡＣＤ(12,26,-1)<=" + signal(-1) + "andＭＡＣＤ(12,26,0)>" + signal(0),
-            "ＭＡＣＤ(12,26,-1)>=" + signal(-1) + "andＭＡＣＤ(12,26,0)<" + signal(0) },
+    static const benchdata::ConditionPair pairs[] = {
+        benchdata::averagecross("MA 25 crosses MA 75 and RSI 14"),
+        benchdata::macdcross("MACD 12/26 crosses its signal"),
         // Terms that only read a bar: what loading, the term cache and reading it per bar cost by themselves.
         { "bar terms only", "終値(-1)<=始値(-1)and終値(0)>始値(0)", "終値(-1)>=始値(-1)and終値(0)<始値(0)" },
     };
     return pairs[which];
-}
-
-double seconds(std::chrono::steady_clock::time_point from)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
-
-// What either condition names.
-store::SeriesNeeds either(const store::SeriesNeeds& a, const store::SeriesNeeds& b)
-{
-    const auto parts = [](const store::SeriesParts& x, const store::SeriesParts& y) {
-        return store::SeriesParts { x.weekly || y.weekly, x.monthly || y.monthly, x.margins || y.margins };
-    };
-    return { parts(a.chart, b.chart), a.second || b.second, parts(a.second_parts, b.second_parts) };
 }
 
 // Every stock loaded as the run loads it, then one pass summing the daily closes.
@@ -91,18 +61,18 @@ double floorpass(Market& m, const store::SeriesNeeds& needs)
             sum += m.db.daily_bars[static_cast<std::size_t>(d)].close.raw();
     }
     benchmark::DoNotOptimize(sum);
-    return seconds(start);
+    return benchdata::secondssince(start);
 }
 
 void BM_ConditionPairAtEveryBar(benchmark::State& state)
 {
     Market& m = market();
-    const Pair& p = pair(static_cast<int>(state.range(0)));
+    const benchdata::ConditionPair& p = pair(static_cast<int>(state.range(0)));
     state.SetLabel(p.name);
     const formula::Condition buy(p.buy);
     const formula::Condition sell(p.sell);
     formula::Context ctx(m.db, m.table);
-    const store::SeriesNeeds needs = either(formula::seriesneeds(buy), formula::seriesneeds(sell));
+    const store::SeriesNeeds needs = store::combinedneeds(formula::seriesneeds(buy), formula::seriesneeds(sell));
     const double floor = floorpass(m, needs);
     double run = 0;
     long long evaluations = 0;
@@ -124,11 +94,9 @@ void BM_ConditionPairAtEveryBar(benchmark::State& state)
             }
             evaluations += m.db.daily_count;
         }
-        run = seconds(start);
+        run = benchdata::secondssince(start);
     }
-    state.counters["seconds"] = run;
-    state.counters["floor_seconds"] = floor;
-    state.counters["ratio_to_floor"] = run / floor;
+    benchdata::reportagainstfloor(state, run, floor);
     state.counters["bars"] = static_cast<double>(evaluations);
     state.counters["ns_per_bar"] = run * 1e9 / static_cast<double>(evaluations);
     state.counters["buys"] = buys;

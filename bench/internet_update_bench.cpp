@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <limits>
 #include <map>
 
 #include "generated_market.h"
@@ -18,6 +17,7 @@
 #include "platform/recordfile.h"
 #include "store/layouts.h"
 #include "store/text_helpers.h"
+#include "timing.h"
 #include "update/day_append.h"
 #include "update/history_pages.h"
 #include "update/internet_update.h"
@@ -132,20 +132,6 @@ Bench& bench()
 double g_page_floor = 0;
 double g_day_floor = 0;
 
-template <typename Before, typename Body> double fastest(benchmark::State& state, Before before, Body body)
-{
-    double best = std::numeric_limits<double>::infinity();
-    for (auto _ : state) {
-        state.PauseTiming();
-        before();
-        state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
-        body();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-}
-
 // The floor of the fetch: every page copied out of the store and searched once for its row marker, and five files
 // of the day files' size written once.
 void BM_PagesSearchedAndDayFilesWrittenFloor(benchmark::State& state)
@@ -153,7 +139,7 @@ void BM_PagesSearchedAndDayFilesWrittenFloor(benchmark::State& state)
     Bench& b = bench();
     std::size_t markers = 0;
     const std::string day_file(static_cast<std::size_t>(b.db.stock_count) * 40, 'x');
-    const double best = fastest(
+    const double best = benchdata::fastest(
         state, [&] { b.reset(); },
         [&] {
             markers = 0;
@@ -176,17 +162,7 @@ BENCHMARK(BM_PagesSearchedAndDayFilesWrittenFloor)->Unit(benchmark::kMillisecond
 // The floor of one applied day: the newest price file read whole and written whole once.
 void BM_ReadWriteNewestPriceFileFloor(benchmark::State& state)
 {
-    Bench& b = bench();
-    const fs::path path = b.folder / store::pricefilename(b.db.sys_header.last_price_file);
-    std::string bytes;
-    const double best = fastest(
-        state, [&] { b.reset(); },
-        [&] {
-            bytes = *platform::read_file_bytes(path);
-            platform::write_file_atomically(path, bytes);
-        });
-    g_day_floor = best;
-    state.counters["best_ms"] = best * 1e3;
+    benchdata::readwritenewestpricefilefloor(state, bench(), g_day_floor);
 }
 BENCHMARK(BM_ReadWriteNewestPriceFileFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -205,7 +181,7 @@ void BM_InternetUpdateFiveMissingDays(benchmark::State& state)
     double slowest_day = 0;
     bool applied = true;
     std::size_t days = 0;
-    const double best = fastest(
+    const double best = benchdata::fastest(
         state,
         [&] {
             b.reset();

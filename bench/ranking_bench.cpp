@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "read_ahead_floor.h"
 #include "store/series.h"
+#include "timing.h"
 #include "update/ranking.h"
 
 namespace {
@@ -59,18 +60,6 @@ Market& market()
     return m;
 }
 
-double seconds(std::chrono::steady_clock::time_point from)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
-
-void report(benchmark::State& state, double run, double floor)
-{
-    state.counters["seconds"] = run;
-    state.counters["floor_seconds"] = floor;
-    state.counters["ratio_to_floor"] = run / floor;
-}
-
 void BM_RankingRun(benchmark::State& state)
 {
     Market& m = market();
@@ -83,9 +72,9 @@ void BM_RankingRun(benchmark::State& state)
         const update::RankingJob job { m.db, m.options, m.setup, m.display, m.prompter, period };
         const auto start = std::chrono::steady_clock::now();
         update::rankinganalysis(job, day);
-        run = seconds(start);
+        run = benchdata::secondssince(start);
     }
-    report(state, run, floor);
+    benchdata::reportagainstfloor(state, run, floor);
     state.counters["stocks_ranked"] = m.db.rank_market_counts[3];
 }
 BENCHMARK(BM_RankingRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -108,10 +97,10 @@ void BM_RankingRankday250(benchmark::State& state)
         const update::RankingJob job { m.db, m.options, m.setup, m.display, m.prompter, 0 };
         const auto start = std::chrono::steady_clock::now();
         runs = update::rankingdaterun(job, { "", true }).runs;
-        run = seconds(start);
+        run = benchdata::secondssince(start);
         fs::remove(list);
     }
-    report(state, run, floor);
+    benchdata::reportagainstfloor(state, run, floor);
     state.counters["dates_run"] = runs;
     state.counters["seconds_per_date"] = run / kDates;
 }

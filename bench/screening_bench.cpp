@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "read_ahead_floor.h"
 #include "store/series.h"
+#include "timing.h"
 
 namespace {
 
@@ -59,11 +60,6 @@ Market& market()
     return m;
 }
 
-double seconds(std::chrono::steady_clock::time_point from)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
-
 void BM_ScreeningRun(benchmark::State& state)
 {
     Market& m = market();
@@ -80,14 +76,12 @@ void BM_ScreeningRun(benchmark::State& state)
         const analysis::ScreeningResult result = analysis::analysisrun(job, screening, file, "");
         analysis::analysiscachereset(cache, m.db, m.folder);
         analysis::analysiscachefill(cache, m.index, m.folder, m.folder / "res" / "extra.txt", 1);
-        run = seconds(start);
+        run = benchdata::secondssince(start);
         if (result.outcome != analysis::ScreeningResult::Outcome::Done)
             state.SkipWithError(result.reason.c_str());
         hits = result.hits;
     }
-    state.counters["seconds"] = run;
-    state.counters["floor_seconds"] = floor;
-    state.counters["ratio_to_floor"] = run / floor;
+    benchdata::reportagainstfloor(state, run, floor);
     state.counters["hits"] = hits;
 }
 BENCHMARK(BM_ScreeningRun)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -8,14 +8,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
-#include <limits>
 #include <random>
 
 #include "generated_market.h"
 #include "read_ahead_floor.h"
 #include "store/series.h"
+#include "timing.h"
 
 namespace {
 
@@ -35,17 +34,6 @@ Bench& bench()
 
 // The fastest iteration stands for a benchmark in the ratios: the machine may be shared.
 double g_floor_seconds = 0;
-
-template <typename Body> double fastest(benchmark::State& state, Body body)
-{
-    double best = std::numeric_limits<double>::infinity();
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        body();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-}
 
 void report(benchmark::State& state, double best, double stocks)
 {
@@ -94,7 +82,7 @@ void BM_LoadEveryStock(benchmark::State& state)
 {
     Bench& b = bench();
     const bool shared = state.range(0) != 0;
-    const double best = fastest(state, [&] {
+    const double best = benchdata::fastest(state, [&] {
         store::SeriesReader reader(b.options.random_dir);
         for (int p = 2; p <= b.db.stock_count; ++p) {
             int r = b.select(p);
@@ -114,7 +102,7 @@ void BM_LoadEveryStockScrambled(benchmark::State& state)
     for (int p = 2; p <= b.db.stock_count; ++p)
         order.push_back(p);
     std::shuffle(order.begin(), order.end(), std::mt19937(7));
-    const double best = fastest(state, [&] {
+    const double best = benchdata::fastest(state, [&] {
         store::SeriesReader reader(b.options.random_dir);
         for (int p : order) {
             int r = b.select(p);
@@ -132,7 +120,7 @@ void BM_LoadEveryStockDailyOnly(benchmark::State& state)
 {
     Bench& b = bench();
     const bool parts = state.range(0) != 0;
-    const double best = fastest(state, [&] {
+    const double best = benchdata::fastest(state, [&] {
         store::SeriesReader reader(b.options.random_dir);
         for (int p = 2; p <= b.db.stock_count; ++p) {
             int r = b.select(p);

@@ -5,14 +5,11 @@
 // lacking the day, into a folder of this benchmark's own, where vemo.del is written.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
-#include <limits>
-
 #include "generated_market.h"
 #include "platform/files.h"
 #include "platform/recordfile.h"
 #include "store/layouts.h"
+#include "timing.h"
 #include "update/update_helpers.h"
 
 namespace {
@@ -69,24 +66,13 @@ Bench& bench()
 
 double g_floor_seconds = 0;
 
-template <typename Body> double fastest(benchmark::State& state, Body body)
-{
-    double best = std::numeric_limits<double>::infinity();
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        body();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-}
-
 // The floor: the newest price file read whole, once.
 void BM_ReadNewestPriceFileFloor(benchmark::State& state)
 {
     Bench& b = bench();
     const std::filesystem::path path = b.own.random_dir / store::pricefilename(b.db.sys_header.last_price_file);
     std::string bytes;
-    const double best = fastest(state, [&] {
+    const double best = benchdata::fastest(state, [&] {
         platform::RecordFile file(path, store::kPriceRecordLength, platform::RecordFile::Mode::Read);
         file.read_span(1, static_cast<std::size_t>(file.record_count()), bytes);
         benchmark::DoNotOptimize(bytes.data());
@@ -101,7 +87,7 @@ void BM_DelistedCheck(benchmark::State& state)
 {
     Bench& b = bench();
     QuietDisplay display;
-    const double best = fastest(state, [&] { update::delistedcheck(b.work, b.own, display); });
+    const double best = benchdata::fastest(state, [&] { update::delistedcheck(b.work, b.own, display); });
     state.counters["stocks"] = b.work.stock_count - 1;
     state.counters["lacking"] = b.work.deleted_header.count;
     state.counters["best_ms"] = best * 1e3;

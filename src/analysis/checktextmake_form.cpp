@@ -9,7 +9,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QFileDialog>
 #include <QFocusEvent>
 #include <QFont>
 #include <QGridLayout>
@@ -27,6 +26,7 @@
 #include "app/app.h"
 #include "config/settings.h"
 #include "lists/picker.h"
+#include "platform/qt/file_dialog.h"
 #include "platform/qt/help.h"
 #include "platform/qt/window_registry.h"
 #include "platform/text.h"
@@ -35,7 +35,7 @@
 namespace {
 
 constexpr int kTitleRow = 0, kLocationRow = 1, kDateRow = 2, kMarketRow = 3, kPersonalRow = 4;
-constexpr std::string_view kFileFilter = "株価分析ファイル (*.txt)";
+constexpr std::string_view kFileFilterName = "株価分析ファイル";
 constexpr std::string_view kFileDialogTitle = "株価分析ファイルを指定する";
 
 QString qtext(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
@@ -399,13 +399,21 @@ void checktextmake_Form::Command2_Click()
 
 bool checktextmake_Form::saveasked(const analysis::AnalysisFileFields& fields)
 {
-    QFileDialog dialog(this, qtext(kFileDialogTitle), qtext(app_.editing.file.edit_analysis_file), qtext(kFileFilter));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    platform::FileDialogSetup setup;
+    setup.title = kFileDialogTitle;
+    setup.filter_name = kFileFilterName;
+    setup.start = app_.editing.file.edit_analysis_file;
+    setup.save = true;
     // The question before replacing a file goes through the prompter, like every other question of the program.
-    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
-    dialog.setObjectName("CommonDialog1");
-    while (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
-        const std::filesystem::path path = dialog.selectedFiles().constFirst().toStdString();
+    setup.confirm_overwrite = false;
+    setup.default_suffix.clear();
+    for (;;) {
+        const std::string chosen = platform::runfiledialog(platform::makefiledialog(this, setup));
+        if (chosen.empty())
+            return false;
+        // The dialog comes back where the user left it.
+        setup.start = chosen;
+        const std::filesystem::path path = chosen;
         std::error_code error;
         if (std::filesystem::exists(path, error)
             && app_.prompter.message(path.filename().string() + " は既にあります。\n置き換えますか？",
@@ -421,7 +429,6 @@ bool checktextmake_Form::saveasked(const analysis::AnalysisFileFields& fields)
                 { platform::Buttons::Ok, platform::Icon::Exclamation });
         }
     }
-    return false;
 }
 
 void checktextmake_Form::Command3_Click() { reject(); }
@@ -501,8 +508,8 @@ void checktextmake_Form::directorytext_DblClick()
             directorytext->setText(qtext(analysis::folderlocation(folder)));
         return;
     }
-    const std::optional<std::filesystem::path> file = openasked(
-        "分析結果ファイル (*.txt)", "分析結果ファイル", analysis::locationfolder(utf8(directorytext->text())));
+    const std::optional<std::filesystem::path> file
+        = openasked("分析結果ファイル", "分析結果ファイル", analysis::locationfolder(utf8(directorytext->text())));
     if (file)
         directorytext->setText(qtext(analysis::filelocation(*file)));
     raise();
@@ -523,7 +530,7 @@ void checktextmake_Form::personalmeigara_Text_DblClick()
             personalmeigara_Text->setText(qtext(picked));
         return;
     }
-    const std::optional<std::filesystem::path> file = openasked("個別銘柄分析ファイル (*.txt)", "個別分析銘柄ファイル",
+    const std::optional<std::filesystem::path> file = openasked("個別銘柄分析ファイル", "個別分析銘柄ファイル",
         std::filesystem::path(utf8(personalmeigara_Text->text())).parent_path());
     if (file)
         personalmeigara_Text->setText(qtext(file->string()));
@@ -538,16 +545,17 @@ void checktextmake_Form::personalmeigara_Text_LostFocus()
 }
 
 std::optional<std::filesystem::path> checktextmake_Form::openasked(
-    std::string_view filter, std::string_view title, const std::filesystem::path& folder)
+    std::string_view filter_name, std::string_view title, const std::filesystem::path& folder)
 {
-    QFileDialog dialog(this, qtext(title), qtext(folder.string()), qtext(filter));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOptions(QFileDialog::DontUseNativeDialog);
-    dialog.setObjectName("CommonDialog1");
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    platform::FileDialogSetup setup;
+    setup.title = title;
+    setup.filter_name = filter_name;
+    setup.start = folder.string();
+    setup.existing = false;
+    const std::string chosen = platform::runfiledialog(platform::makefiledialog(this, setup));
+    if (chosen.empty())
         return std::nullopt;
-    return std::filesystem::path(dialog.selectedFiles().constFirst().toStdString());
+    return std::filesystem::path(chosen);
 }
 
 bool checktextmake_Form::eventFilter(QObject* watched, QEvent* event)

@@ -116,7 +116,7 @@ private:
     // The open-file dialog of the result location and of the single stock's list file: the chosen path, or
     // nothing when the user cancelled.
     std::optional<std::filesystem::path> openasked(
-        std::string_view filter, std::string_view title, const std::filesystem::path& folder);
+        std::string_view filter_name, std::string_view title, const std::filesystem::path& folder);
 
     App& app_;
     analysis::EditorForm form_;

@@ -29,21 +29,6 @@ constexpr int kLastKeyedLine = 8;
 
 bool islatinletter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-std::vector<std::string> splitat(std::string_view text, std::string_view separator)
-{
-    std::vector<std::string> pieces;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t found = text.find(separator, start);
-        if (found == std::string_view::npos) {
-            pieces.emplace_back(text.substr(start));
-            return pieces;
-        }
-        pieces.emplace_back(text.substr(start, found - start));
-        start = found + separator.size();
-    }
-}
-
 void removeall(std::string& text, char c) { std::erase(text, c); }
 
 // The terms of one part joined by "And " and a line break.
@@ -85,14 +70,15 @@ bool locationok(std::string_view location)
     const std::size_t last = location.rfind(kPathSeparator);
     if (last == std::string_view::npos)
         return false;
-    if (splitat(location, std::string_view(&kPathSeparator, 1)).size() > kMaxLocationPieces)
+    if (store::splitfields(location, std::string_view(&kPathSeparator, 1)).size() > kMaxLocationPieces)
         return false;
     std::string folder(location.substr(0, last));
     for (char& c : folder)
         if (c == kPathSeparator)
             c = '/';
+    // Pushed, not assigned: GCC 12 warns falsely (-Wrestrict) on assigning a literal here when optimising.
     if (folder.empty())
-        folder = "/";
+        folder.push_back('/');
     std::error_code error;
     return std::filesystem::exists(folder, error);
 }
@@ -148,7 +134,7 @@ std::vector<std::string> splitnotword(std::string_view text) { return splitkeywo
 
 std::string commentlayout(std::string_view text)
 {
-    const std::vector<std::string> pieces = splitat(text, std::string_view("\""));
+    const std::vector<std::string> pieces = store::splitfields(text, std::string_view("\""));
     std::string out;
     for (std::size_t k = 0; k < pieces.size(); ++k) {
         out += pieces[k];
@@ -300,7 +286,7 @@ ReadResult analysisfileread(AnalysisFileExchange& x, AnalysisFileFields& fields,
     int badline = 0;
     int number = 1;
     for (const std::string& text : *lines) {
-        const std::vector<std::string> pieces = splitat(text, kKeySeparator);
+        const std::vector<std::string> pieces = store::splitfields(text, kKeySeparator);
         if (pieces.size() != 2)
             return refuse(number);
         const std::string& key = pieces[0];

@@ -179,7 +179,10 @@ std::string rankexportname(const std::string& name)
 
 std::string rankkindfilename(double rank_date, int stockkind)
 {
-    return "R" + platform::formatdate8(rank_date) + "_" + std::to_string(stockkind) + ".csv";
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a literal + std::string when optimising.
+    std::string name = "R";
+    name.append(platform::formatdate8(rank_date)).append("_").append(std::to_string(stockkind)).append(".csv");
+    return name;
 }
 
 std::optional<std::string> rankmarketfilename(double rank_date, int market)

@@ -14,6 +14,7 @@
 #include "formula/context.h"
 #include "formula/series_needs.h"
 #include "platform/date.h"
+#include "platform/exclusive_run.h"
 #include "platform/failure_text.h"
 #include "platform/file_transaction.h"
 #include "platform/files.h"
@@ -43,29 +44,6 @@ constexpr int kFullPercent = 100;
 constexpr std::string_view kTitleHead = "T:";
 constexpr std::string_view kDateHead = "D:";
 
-std::vector<std::string> splitat(std::string_view text, std::string_view separator)
-{
-    std::vector<std::string> pieces;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t found = text.find(separator, start);
-        if (found == std::string_view::npos) {
-            pieces.emplace_back(text.substr(start));
-            return pieces;
-        }
-        pieces.emplace_back(text.substr(start, found - start));
-        start = found + separator.size();
-    }
-}
-
-// A path written with "\" as this system's path.
-fs::path nativepath(std::string_view text)
-{
-    std::string native(text);
-    std::replace(native.begin(), native.end(), kPathSeparator, '/');
-    return native.empty() ? fs::path("/") : fs::path(native);
-}
-
 std::string linefault(const fs::path& path, int line)
 {
     return "分析ファイル：" + path.string() + "の" + std::to_string(line) + "行目（"
@@ -81,16 +59,6 @@ std::string codefield(std::string_view code)
 }
 
 bool isblankline(std::string_view line) { return store::removeblanks(line).empty(); }
-
-const formula::FunctionTable& functions()
-{
-    static const formula::FunctionTable table = [] {
-        formula::FunctionTable t;
-        formula::registerbuiltins(t);
-        return t;
-    }();
-    return table;
-}
 
 std::string encodelines(const std::vector<std::string>& lines)
 {
@@ -110,7 +78,7 @@ public:
         , result_(result)
         , own_(std::make_unique<store::Database>(job.db))
         , run_(*own_)
-        , ctx_(run_, functions())
+        , ctx_(run_, formula::builtintable())
         , reader_(job.options.random_dir)
     {
         store::SysHeader& h = run_.sys_header;
@@ -362,6 +330,13 @@ private:
 
 } // namespace
 
+fs::path nativepath(std::string_view text)
+{
+    std::string native(text);
+    std::replace(native.begin(), native.end(), kPathSeparator, '/');
+    return native.empty() ? fs::path("/") : fs::path(native);
+}
+
 AnalysisDefinition readanalysisfile(const fs::path& path, int lines, std::string& extra_result_file)
 {
     const std::optional<std::vector<std::string>> text = platform::read_text_lines(path);
@@ -373,7 +348,8 @@ AnalysisDefinition readanalysisfile(const fs::path& path, int lines, std::string
             + "行しかありません（" + std::to_string(wanted) + "行必要です）。");
     AnalysisDefinition def;
     for (int number = 1; number <= wanted; ++number) {
-        const std::vector<std::string> pieces = splitat((*text)[static_cast<std::size_t>(number - 1)], kKeySeparator);
+        const std::vector<std::string> pieces
+            = store::splitfields((*text)[static_cast<std::size_t>(number - 1)], kKeySeparator);
         if (pieces.size() != 2)
             throw ScreeningFailed(linefault(path, number));
         const std::string& key = pieces[0];
@@ -387,7 +363,7 @@ AnalysisDefinition readanalysisfile(const fs::path& path, int lines, std::string
             def.title = value;
             break;
         case kLocationLine: {
-            const std::vector<std::string> parts = splitat(value, std::string_view(&kPathSeparator, 1));
+            const std::vector<std::string> parts = store::splitfields(value, std::string_view(&kPathSeparator, 1));
             if (parts.size() < 2 || parts.size() > kMaxLocationPieces)
                 throw ScreeningFailed(linefault(path, number));
             def.extra_name = parts.back();
@@ -454,16 +430,12 @@ ScreeningResult analysisrun(
     const ScreeningJob& job, ScreeningState& state, const fs::path& analysis_file, std::string_view date_text)
 {
     ScreeningResult result;
-    if (state.running) {
+    const platform::ExclusiveRun exclusive(state.running);
+    if (exclusive.refused()) {
         result.outcome = ScreeningResult::Outcome::Refused;
         result.reason = "株価チェックは実行中です。";
         return result;
     }
-    state.running = true;
-    struct Release {
-        bool& running;
-        ~Release() { running = false; }
-    } release { state.running };
     try {
         Run run(job, result);
         if (!run.go(analysis_file, date_text, state.extra_result_file)) {

@@ -113,6 +113,10 @@ struct ScreeningResult {
 ScreeningResult analysisrun(const ScreeningJob& job, ScreeningState& state, const std::filesystem::path& analysis_file,
     std::string_view date_text);
 
+// A location written with "\" (an analysis file's line 2, `extra_result_file`) as this system's path; "/" for
+// an empty text.
+std::filesystem::path nativepath(std::string_view text);
+
 // A hit's line of the result files: blank-free code, the name's first word, close, date.
 std::string hitline(const store::StockRec& stock, const store::Bar& bar);
 

@@ -1,8 +1,12 @@
 // main(): builds the one App with its services, shows the main window and runs its start-up.
 #include <QStringList>
 
+#include "analysis/analysisday_form.h"
+#include "analysis/check2_form.h"
 #include "analysis/checktextmake_form.h"
 #include "analysis/graph_form.h"
+#include "analysis/simulation_form.h"
+#include "analysis/verify_form.h"
 #include "app/app.h"
 #include "chart/chart_form.h"
 #include "config/folders.h"
@@ -46,6 +50,10 @@ int main(int argc, char** argv)
     lists::registercalendarform(app, windows);
     update::registerupdateform(app, windows);
     analysis::registerchecktextmakeform(app, windows);
+    analysis::registeranalysisdayform(app, windows);
+    analysis::registercheck2form(app, windows);
+    analysis::registersimulationform(app, windows);
+    analysis::registerverifyform(app, windows);
     prompter.set_parent(&main_window);
     application.set_reporter([&prompter](const std::string& text) {
         prompter.message(text, "ポルカナ", { platform::Buttons::Ok, platform::Icon::Critical });

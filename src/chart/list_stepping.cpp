@@ -614,11 +614,11 @@ void mnu_aftermeigaraserialchart_Click(const Context& c, const ListServices& ser
         stepcompmeigara(c, services, direction);
 }
 
-void autodisplaytick(const Context& c, const ListServices& services, bool reverse)
+namespace {
+
+// Steps the list the chart shows: the personal list, else the comparison list, else the consecutive-display list.
+void stepshownlist(const Context& c, const ListServices& services, int direction)
 {
-    if (stepped(c).stepping)
-        return;
-    int direction = reverse ? -1 : 1;
     const ListState& ls = c.chart_window.list;
     if (ls.personal_mode != 0)
         steppersonalmeigara(c, services, direction);
@@ -628,17 +628,16 @@ void autodisplaytick(const Context& c, const ListServices& services, bool revers
         stepserialmeigara(c, services, direction);
 }
 
-void refreshlistpane(const Context& c, const ListServices& services)
+} // namespace
+
+void autodisplaytick(const Context& c, const ListServices& services, bool reverse)
 {
-    int direction = kRefreshStep;
-    const ListState& ls = c.chart_window.list;
-    if (ls.personal_mode != 0)
-        steppersonalmeigara(c, services, direction);
-    else if (ls.comp_mode != 0)
-        stepcompmeigara(c, services, direction);
-    else
-        stepserialmeigara(c, services, direction);
+    if (stepped(c).stepping)
+        return;
+    stepshownlist(c, services, reverse ? -1 : 1);
 }
+
+void refreshlistpane(const Context& c, const ListServices& services) { stepshownlist(c, services, kRefreshStep); }
 
 void refreshlistpanequietly(const Context& c, const ListServices& services)
 {

@@ -10,4 +10,14 @@ void registerbuiltins(FunctionTable& table)
     registertradefunctions(table);
 }
 
+const FunctionTable& builtintable()
+{
+    static const FunctionTable table = [] {
+        FunctionTable t;
+        registerbuiltins(t);
+        return t;
+    }();
+    return table;
+}
+
 } // namespace formula

@@ -11,6 +11,8 @@ namespace formula {
 
 // Every built-in name with its argument pattern and handler.
 void registerbuiltins(FunctionTable& table);
+// A table of every built-in, registered once and shared by the runs over a whole market.
+const FunctionTable& builtintable();
 
 // The families, each routed by its own table; registerbuiltins calls all of them.
 // Bars, changes, volumes and the indicator services over the chart stock's daily, weekly and monthly series and

@@ -19,17 +19,17 @@ constexpr std::string_view kSellPrice = "売り値";
 bool names(std::string_view piece, std::string_view name) { return piece.find(name) != std::string_view::npos; }
 
 // The simulator reads back the price that a holding comparison named; the later assignment wins.
-void recordtradeprice(
-    float& trade_price, bool left_buy, bool right_buy, bool left_sell, bool right_sell, Currency left, Currency right)
+void recordtradeprice(Currency& trade_price, bool left_buy, bool right_buy, bool left_sell, bool right_sell,
+    Currency left, Currency right)
 {
     if (left_buy)
-        trade_price = static_cast<float>(left.to_double());
+        trade_price = left;
     if (right_buy)
-        trade_price = static_cast<float>(right.to_double());
+        trade_price = right;
     if (left_sell)
-        trade_price = static_cast<float>(left.to_double());
+        trade_price = left;
     if (right_sell)
-        trade_price = static_cast<float>(right.to_double());
+        trade_price = right;
 }
 
 } // namespace
@@ -80,7 +80,7 @@ bool evalcondition(Context& ctx, std::string_view text)
     bool result = false;
     for (std::size_t k = 0; k < or_parts.size() && !result; ++k) {
         result = true;
-        ctx.trade_price = 0;
+        ctx.trade_price = Currency(0);
         const std::vector<std::string> and_parts = splitand(or_parts[k]);
         for (std::size_t j = 0; j < and_parts.size() && result; ++j) {
             const Comparisons chain = splitcomparison(and_parts[j]);
@@ -147,12 +147,12 @@ bool Condition::holds(Context& ctx) const
     return holds(ctx, sides);
 }
 
-template <class Read> bool Condition::walk(float& trade_price, Read&& read) const
+template <class Read> bool Condition::walk(Currency& trade_price, Read&& read) const
 {
     bool result = false;
     for (std::size_t k = 0; k < or_parts_.size() && !result; ++k) {
         result = true;
-        trade_price = 0;
+        trade_price = Currency(0);
         for (std::size_t j = 0; j < or_parts_[k].size() && result; ++j) {
             const Chain& chain = or_parts_[k][j];
             if (chain.sides.size() == 1)
@@ -182,7 +182,7 @@ bool Condition::holds(Context& ctx, SideValues& sides) const
 }
 
 bool Condition::holdsbars(const Currency* const* values, const std::uint8_t* const* ok, std::size_t bars,
-    std::uint8_t* result, float* trade_price) const
+    std::uint8_t* result, Currency* trade_price) const
 {
     if (or_parts_.empty())
         return false;
@@ -194,7 +194,7 @@ bool Condition::holdsbars(const Currency* const* values, const std::uint8_t* con
         for (std::size_t i = 0; i < bars; ++i) {
             alive[i] = !result[i];
             if (alive[i])
-                trade_price[i] = 0;
+                trade_price[i] = Currency(0);
         }
         for (const Chain& chain : part) {
             if (chain.sides.size() == 1)

@@ -51,7 +51,7 @@ public:
     // result[i] is 1 where it holds and trade_price[i] is what holds leaves in ctx.trade_price. False, with
     // trade_price untouched, when the condition has no part that sets it.
     bool holdsbars(const Currency* const* values, const std::uint8_t* const* ok, std::size_t bars, std::uint8_t* result,
-        float* trade_price) const;
+        Currency* trade_price) const;
     // Side `index` (below sidecount()).
     const Formula& side(std::size_t index) const;
     // The prepared text without blanks.
@@ -72,7 +72,7 @@ private:
 
     // The evaluation of holds with each side's value from read(side, status); leaves the trade price in
     // trade_price.
-    template <class Read> bool walk(float& trade_price, Read&& read) const;
+    template <class Read> bool walk(Currency& trade_price, Read&& read) const;
 
     std::string prepared_;
     std::vector<OrPart> or_parts_;

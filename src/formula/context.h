@@ -70,8 +70,8 @@ struct Context {
     RankHistoryCache rank_history;
 
     // The value of the last comparison side naming 買い値 or 売り値 that held in the or-part evaluated last;
-    // 0 when none did. Single precision, as the simulator reads it.
-    float trade_price = 0;
+    // 0 when none did. The simulator settles an exit at it, so it keeps the side's full Currency value.
+    platform::Currency trade_price;
 };
 
 } // namespace formula

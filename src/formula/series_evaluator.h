@@ -138,7 +138,7 @@ private:
     // Where no side is read afresh at each call: whether it holds at bars first..last and the trade price it
     // leaves (empty otherwise), and whether it sets a trade price at all.
     std::vector<std::uint8_t> held_;
-    std::vector<float> trade_prices_;
+    std::vector<Currency> trade_prices_;
     bool sets_trade_price_ = false;
 };
 

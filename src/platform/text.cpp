@@ -187,7 +187,13 @@ std::string from_field(std::string_view bytes)
     return cp932_to_utf8(bytes.substr(0, end));
 }
 
-std::size_t cp932_length(std::string_view utf8) { return utf8_to_cp932(utf8).size(); }
+std::size_t cp932_length(std::string_view utf8)
+{
+    // ASCII is one byte a character in both: report columns are measured often enough for the copy to count.
+    if (all_ascii(utf8))
+        return utf8.size();
+    return utf8_to_cp932(utf8).size();
+}
 
 std::string ascii_upper(std::string_view text)
 {

@@ -12,17 +12,13 @@ namespace shell {
 // registered.
 inline constexpr auto kWindowsToCome = std::to_array<std::string_view>({
     "account_Form",
-    "analysisday_Form",
-    "check2_Form",
     "dailyget_Form",
     "ini_Form",
     "maintenance_Form",
     "maintenance2_Form",
     "note_Form",
     "realset_Form",
-    "simulation_Form",
     "torihiki_Form",
-    "verify_Form",
 });
 
 constexpr bool windowtocome(std::string_view form)

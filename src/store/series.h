@@ -40,6 +40,15 @@ struct SeriesNeeds {
     SeriesParts second_parts = kDailyOnly;
 };
 
+// What a load needs for two callers at once: every series either of them names.
+inline SeriesNeeds combinedneeds(const SeriesNeeds& a, const SeriesNeeds& b)
+{
+    const auto parts = [](const SeriesParts& x, const SeriesParts& y) {
+        return SeriesParts { x.weekly || y.weekly, x.monthly || y.monthly, x.margins || y.margins };
+    };
+    return { parts(a.chart, b.chart), a.second || b.second, parts(a.second_parts, b.second_parts) };
+}
+
 // Tells the user, in one message box, of the files of a load that this run has not named yet (kept in
 // db.reported_price_files), so a damaged folder is reported once and not at every stock shown.
 void reportseriesload(Database& db, platform::Prompter& prompter, const SeriesLoad& load);

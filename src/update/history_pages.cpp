@@ -202,7 +202,10 @@ void DayFiles::dayfilemake(std::string_view code, std::string_view listing_code,
 
 std::filesystem::path DayFiles::path(const std::filesystem::path& program_dir, double day)
 {
-    return program_dir / kYahooFolder / ("K" + platform::formatdate8(day) + ".txt");
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a literal + std::string when optimising.
+    std::string name = "K";
+    name.append(platform::formatdate8(day)).append(".txt");
+    return program_dir / kYahooFolder / name;
 }
 
 } // namespace update

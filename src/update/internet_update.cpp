@@ -47,7 +47,13 @@ bool isindexcode(std::string_view code)
         kIndexHistories.begin(), kIndexHistories.end(), [&](const IndexHistory& h) { return h.code == code; });
 }
 
-std::string quotedname(std::string_view name) { return "\"" + std::string(name) + "\""; }
+std::string quotedname(std::string_view name)
+{
+    // Appended: GCC 12 warns falsely (-Wrestrict) on a literal + std::string when optimising.
+    std::string quoted = "\"";
+    quoted.append(name).append("\"");
+    return quoted;
+}
 
 std::string namedlist(const std::vector<std::string>& items)
 {

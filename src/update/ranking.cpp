@@ -93,14 +93,7 @@ Items prepareitems(const RankingSetup& setup, int period)
         const formula::Formula& f = items.formulas.emplace_back(text);
         if (f.prepared().find(kRankPositionName) != std::string::npos)
             items.reads_ranking = true;
-        const store::SeriesNeeds n = formula::seriesneeds(f, period);
-        items.needs.chart.weekly = items.needs.chart.weekly || n.chart.weekly;
-        items.needs.chart.monthly = items.needs.chart.monthly || n.chart.monthly;
-        items.needs.chart.margins = items.needs.chart.margins || n.chart.margins;
-        items.needs.second = items.needs.second || n.second;
-        items.needs.second_parts.weekly = items.needs.second_parts.weekly || n.second_parts.weekly;
-        items.needs.second_parts.monthly = items.needs.second_parts.monthly || n.second_parts.monthly;
-        items.needs.second_parts.margins = items.needs.second_parts.margins || n.second_parts.margins;
+        items.needs = store::combinedneeds(items.needs, formula::seriesneeds(f, period));
     }
     // The statistics read the latest bars of the run's own period.
     if (period == kWeekly)
@@ -274,7 +267,7 @@ public:
         , items_(prepareitems(job.setup, period))
         , own_(std::make_unique<store::Database>(job.db))
         , run_(*own_)
-        , ctx_(run_, functions())
+        , ctx_(run_, formula::builtintable())
     {
         store::SysHeader& h = run_.sys_header;
         h.first_price_file = std::clamp(setup_.AnalysisSystemFirstFile, h.first_price_file, h.last_price_file);
@@ -364,16 +357,6 @@ public:
     store::Database& store() { return run_; }
 
 private:
-    static const formula::FunctionTable& functions()
-    {
-        static const formula::FunctionTable table = [] {
-            formula::FunctionTable t;
-            formula::registerbuiltins(t);
-            return t;
-        }();
-        return table;
-    }
-
     store::SeriesReader& reader()
     {
         if (!reader_)

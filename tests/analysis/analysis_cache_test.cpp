@@ -43,12 +43,7 @@ protected:
         b.stock("^DJI", "DOW");
         b.write(dir.path());
         options.system_dir = options.random_dir = dir.path();
-        testing_support::ScriptedPrompter prompter;
-        testing_support::ScriptedWindows windows;
-        store::loaddelfile(db, dir.path());
-        ASSERT_EQ(store::loadsysfile(
-                      db, [this] { return options; }, prompter, windows),
-            store::LoadOutcome::Loaded);
+        ASSERT_EQ(testing_support::loaddatafolder(db, options), store::LoadOutcome::Loaded);
         // The index's full series, as the screening window loads it before a batch.
         std::string code = "^DJI";
         ASSERT_NE(chart::findworkmeigara(db, code), store::kNoValue);

@@ -38,6 +38,7 @@
 #include "shell/mdi_form.h"
 #include "support/db_builder.h"
 #include "support/fixed_clock.h"
+#include "support/main_window_fixture.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
@@ -45,20 +46,11 @@ using analysis::EditMode;
 
 namespace {
 
-// Runs `steps` on the modal window of type T once it is open.
-template <typename T> void whenopen(std::function<void(T&)> steps)
-{
-    QTimer::singleShot(0, [steps] {
-        auto* window = qobject_cast<T*>(QApplication::activeModalWidget());
-        ASSERT_NE(window, nullptr) << "no modal window of the expected class is open";
-        steps(*window);
-    });
-}
+using testing_support::whenopen;
 
 // The program as main() builds it, started on a data folder of "^DJI" and two stocks over 30 trading days.
-struct EditorProgram {
+struct EditorProgram : testing_support::MainWindowProgram {
     EditorProgram()
-        : app(prompter, http, clock, registry, windows)
     {
         app.folders.program_dir = config::asfolder(dir.path());
         data.days(30);
@@ -66,18 +58,13 @@ struct EditorProgram {
             data.stock(code, std::string(code) + " Inc.");
         data.write(dir.path());
         std::filesystem::create_directories(results);
-        main = std::make_unique<MDIForm1>(app);
-        chart::registerchartform(app, windows, main->mdiArea());
-        lists::registermnuform(app, windows, main->mdiArea());
-        lists::registerpickerforms(app, windows);
-        lists::registercalendarform(app, windows);
-        analysis::registerchecktextmakeform(app, windows);
-        main->show();
-        EXPECT_EQ(main->MDIForm_Load(""), shell::StartupResult::Ready) << testing::PrintToString(prompter.texts());
+        EXPECT_EQ(startmain({ chart::registerchartform, lists::registermnuform, lists::registerpickerforms,
+                      lists::registercalendarform, analysis::registerchecktextmakeform }),
+            shell::StartupResult::Ready)
+            << testing::PrintToString(prompter.texts());
         QApplication::processEvents();
         prompter.clear();
     }
-    ~EditorProgram() { main->close(); }
 
     // The caller's part: shows the editor modally in the mode that `app.editing` holds, runs `steps` while it is
     // open, and cancels it if the steps left it open. False when the editor never opened.
@@ -106,15 +93,7 @@ struct EditorProgram {
             "個別分析銘柄ファイル：/tmp/list.txt", "分析結果最新日情報：1" };
     }
 
-    testing_support::TempDir dir;
     testing_support::DbBuilder data;
-    testing_support::ScriptedPrompter prompter;
-    testing_support::FixedClock clock;
-    platform::CurlHttp http;
-    platform::RegistryStore registry { dir / "registry.ini" };
-    platform::WindowRegistry windows;
-    App app;
-    std::unique_ptr<MDIForm1> main;
     std::filesystem::path results = dir / "results";
 };
 

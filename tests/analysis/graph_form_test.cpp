@@ -35,6 +35,7 @@
 #include "store/text_helpers.h"
 #include "support/db_builder.h"
 #include "support/fixed_clock.h"
+#include "support/main_window_fixture.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
@@ -45,28 +46,23 @@ const std::string kRefusal = "市場分析した日付が最新ではありま�
 constexpr platform::Color kUpColor = platform::rgb(250, 10, 10);
 
 // The program as main() builds it, started on a data folder of "^DJI" and two stocks over 60 trading days.
-struct GraphProgram {
+struct GraphProgram : testing_support::MainWindowProgram {
     GraphProgram()
-        : app(prompter, http, clock, registry, windows)
     {
         app.folders.program_dir = config::asfolder(dir.path());
         data.days(60);
         for (const char* code : { "^DJI", "AAPL", "IBM" })
             data.stock(code, std::string(code) + " Inc.");
         data.write(dir.path());
-        main = std::make_unique<MDIForm1>(app);
-        chart::registerchartform(app, windows, main->mdiArea());
-        lists::registermnuform(app, windows, main->mdiArea());
-        lists::registerpickerforms(app, windows);
-        analysis::registergraphform(app, windows, main->mdiArea());
-        main->show();
-        EXPECT_EQ(main->MDIForm_Load(""), shell::StartupResult::Ready) << testing::PrintToString(prompter.texts());
+        EXPECT_EQ(startmain({ chart::registerchartform, lists::registermnuform, lists::registerpickerforms,
+                      analysis::registergraphform }),
+            shell::StartupResult::Ready)
+            << testing::PrintToString(prompter.texts());
         main->showNormal();
         main->resize(1100, 800);
         QApplication::processEvents();
         app.settings.chartcommoncolor.chartup_color = kUpColor;
     }
-    ~GraphProgram() { main->close(); }
 
     // A market analysis dated `day` of the data, written to the statistics file and read back as the start-up
     // reads it: industry 1 rises in 30 stocks and falls in 10, the NY market trades 5 million shares.
@@ -95,18 +91,6 @@ struct GraphProgram {
 
     graph_Form* graph() const { return qobject_cast<graph_Form*>(windows.existing("graph_Form")); }
     QAction* graphitem(const char* name) const { return graph()->menubar->findChild<QAction*>(name); }
-    // The main window's own menu item of that name (not the graph window's item of the same name).
-    QAction* mainitem(const char* name) const
-    {
-        for (QAction* a : main->findChildren<QAction*>(name)) {
-            const QObject* o = a;
-            while (o && o != graph())
-                o = o->parent();
-            if (!o)
-                return a;
-        }
-        return nullptr;
-    }
     bool active(QWidget* form) const
     {
         const QMdiSubWindow* frame = main->mdiArea()->activeSubWindow();
@@ -123,15 +107,7 @@ struct GraphProgram {
         return n;
     }
 
-    testing_support::TempDir dir;
-    testing_support::ScriptedPrompter prompter;
-    testing_support::FixedClock clock;
-    platform::CurlHttp http;
-    platform::RegistryStore registry { dir.path() / "registry.ini" };
-    platform::WindowRegistry windows;
-    App app;
     testing_support::DbBuilder data;
-    std::unique_ptr<MDIForm1> main;
 };
 
 TEST(MarketGraphWindow, TheMainWindowsItemOpensTheGraphInTheMdiArea)

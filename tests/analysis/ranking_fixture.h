@@ -49,17 +49,11 @@ inline void writemaster(const std::vector<RankStock>& stocks, const std::filesys
 
 inline void loadmaster(store::Database& db, const std::filesystem::path& folder)
 {
-    testing_support::ScriptedPrompter prompter;
-    testing_support::ScriptedWindows windows;
-    store::OptionsSource options = [folder] {
-        store::StoreOptions o;
-        o.system_dir = folder;
-        o.random_dir = folder;
-        o.deleteshow_check = 1;
-        return o;
-    };
-    store::loaddelfile(db, folder);
-    ASSERT_EQ(store::loadsysfile(db, options, prompter, windows), store::LoadOutcome::Loaded);
+    store::StoreOptions options;
+    options.system_dir = folder;
+    options.random_dir = folder;
+    options.deleteshow_check = 1;
+    ASSERT_EQ(testing_support::loaddatafolder(db, options), store::LoadOutcome::Loaded);
 }
 
 struct RankFileHeading {

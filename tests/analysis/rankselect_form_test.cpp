@@ -31,6 +31,7 @@
 #include "ranking_fixture.h"
 #include "shell/mdi_form.h"
 #include "support/fixed_clock.h"
+#include "support/main_window_fixture.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
@@ -48,7 +49,7 @@ std::vector<RankStock> shifted(double shift)
 }
 
 // The program on a data folder of the six stocks, with "vemo.rnk" and two history copies in the settings folder.
-struct Program {
+struct Program : testing_support::MainWindowProgram {
     Program()
     {
         const std::filesystem::path data = dir.path() / "data";
@@ -69,57 +70,20 @@ struct Program {
             { "[Bus]", "system_dir=" + system_dir, "random_dir=" + system_dir, "daily_random_dir=" + system_dir });
         app.folders.program_dir = app.folders.Vemoinidir = config::asfolder(dir.path());
     }
-    ~Program()
-    {
-        if (main)
-            main->close();
-    }
 
     void start()
     {
-        main = std::make_unique<MDIForm1>(app);
-        chart::registerchartform(app, windows, main->mdiArea());
-        lists::registermnuform(app, windows, main->mdiArea());
-        lists::registerpickerforms(app, windows);
-        main->show();
-        ASSERT_EQ(main->MDIForm_Load(""), shell::StartupResult::Ready) << testing::PrintToString(prompter.texts());
-        main->resize(1100, 800);
-        QApplication::processEvents();
-        prompter.clear();
+        MainWindowProgram::start({ chart::registerchartform, lists::registermnuform, lists::registerpickerforms });
     }
 
     // 銘柄選択 → ランキング銘柄, running `steps` on the window while it is open.
     void openranking(std::function<void(rankselect_Form&)> steps)
     {
-        QAction* item = nullptr;
-        for (QAction* action : main->findChildren<QAction*>("meigara_mnuselect_70"))
-            if (action->parent() && action->parent()->parent() == main->menuWidget())
-                item = action;
-        ASSERT_NE(item, nullptr);
-        bool ran = false;
-        QTimer::singleShot(0, [&] {
-            auto* window = qobject_cast<rankselect_Form*>(QApplication::activeModalWidget());
-            ASSERT_NE(window, nullptr) << "the ranking window is not open";
-            ran = true;
-            steps(*window);
-            if (window->isVisible())
-                window->Command2_Click();
-        });
-        item->trigger();
-        QApplication::processEvents();
-        EXPECT_TRUE(ran);
+        testing_support::openmodal(mainitem("meigara_mnuselect_70"), steps, &rankselect_Form::Command2_Click);
     }
 
     chart_Form* chart() const { return qobject_cast<chart_Form*>(windows.existing("chart_Form")); }
 
-    testing_support::TempDir dir;
-    testing_support::ScriptedPrompter prompter;
-    testing_support::FixedClock clock;
-    platform::CurlHttp http;
-    platform::RegistryStore registry { dir / "registry.ini" };
-    platform::WindowRegistry windows;
-    App app { prompter, http, clock, registry, windows };
-    std::unique_ptr<MDIForm1> main;
     std::string system_dir;
 };
 

@@ -68,12 +68,7 @@ protected:
         b.write(dir.path() / "data");
         options.system_dir = options.random_dir = dir.path() / "data";
         options.deleteshow_check = 1;
-        testing_support::ScriptedPrompter prompter;
-        testing_support::ScriptedWindows windows;
-        store::loaddelfile(db, options.system_dir);
-        ASSERT_EQ(store::loadsysfile(
-                      db, [this] { return options; }, prompter, windows),
-            store::LoadOutcome::Loaded);
+        ASSERT_EQ(testing_support::loaddatafolder(db, options), store::LoadOutcome::Loaded);
         fs::create_directories(results());
     }
 

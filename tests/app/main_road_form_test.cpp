@@ -30,6 +30,7 @@
 #include "shell/mdi_form.h"
 #include "support/db_builder.h"
 #include "support/fixed_clock.h"
+#include "support/main_window_fixture.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
@@ -37,7 +38,7 @@ namespace {
 
 // The program on a data folder of `days` trading days: the index, and NY stocks whose code begins with A
 // (the first list of 証券コード), each with a falling day every third day among rising ones.
-struct Program {
+struct Program : testing_support::MainWindowProgram {
     explicit Program(int days = 300)
     {
         const std::filesystem::path data = dir.path() / "data";
@@ -55,22 +56,14 @@ struct Program {
             { "[Bus]", "system_dir=" + folder, "random_dir=" + folder, "daily_random_dir=" + folder });
         app.folders.program_dir = app.folders.Vemoinidir = config::asfolder(dir.path());
     }
-    ~Program()
-    {
-        if (main)
-            main->close();
-    }
 
     // The main window as main() builds it, started with the command line.
     void start(const std::string& commandline)
     {
-        main = std::make_unique<MDIForm1>(app);
-        chart::registerchartform(app, windows, main->mdiArea());
-        lists::registermnuform(app, windows, main->mdiArea());
-        lists::registerpickerforms(app, windows);
-        analysis::registergraphform(app, windows, main->mdiArea());
-        main->show();
-        ASSERT_EQ(main->MDIForm_Load(commandline), shell::StartupResult::Ready)
+        ASSERT_EQ(startmain({ chart::registerchartform, lists::registermnuform, lists::registerpickerforms,
+                                analysis::registergraphform },
+                      commandline),
+            shell::StartupResult::Ready)
             << testing::PrintToString(prompter.texts());
         // A main window of a known size: the registry's placement maximises it on a first start.
         resize(1100, 800);
@@ -82,14 +75,6 @@ struct Program {
         QApplication::processEvents();
     }
 
-    // A menu item of the main window's own menus (also while a document window's menus are shown).
-    QAction* mainitem(const char* name) const
-    {
-        for (QAction* action : main->findChildren<QAction*>(name))
-            if (action->parent() && action->parent()->parent() == main->menuWidget())
-                return action;
-        return nullptr;
-    }
     chart_Form* chart() const { return qobject_cast<chart_Form*>(windows.existing("chart_Form")); }
     mnu_Form* list() const { return qobject_cast<mnu_Form*>(windows.existing("mnu_Form")); }
     QWidget* inner() const { return main->mdiArea()->viewport(); }
@@ -117,15 +102,6 @@ struct Program {
                 captions << action->text();
         return captions;
     }
-
-    testing_support::TempDir dir;
-    testing_support::ScriptedPrompter prompter;
-    testing_support::FixedClock clock;
-    platform::CurlHttp http;
-    platform::RegistryStore registry { dir / "registry.ini" };
-    platform::WindowRegistry windows;
-    App app { prompter, http, clock, registry, windows };
-    std::unique_ptr<MDIForm1> main;
 };
 
 // A document window fills the main window's inner area: its frame is visible and maximised over the whole

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QTimer>
 
 #include "chart/main_window_app.h"
 #include "chart/other_menu.h"
@@ -18,20 +17,11 @@
 #include "shell/windows_to_come.h"
 
 using testing_support::Started;
+using testing_support::whenopen;
 
 namespace {
 
 void registercalendar(App& app, platform::WindowRegistry& windows) { lists::registercalendarform(app, windows); }
-
-// Runs `steps` on the modal window of type T once it is open.
-template <typename T> void whenopen(std::function<void(T&)> steps)
-{
-    QTimer::singleShot(0, [steps] {
-        auto* window = qobject_cast<T*>(QApplication::activeModalWidget());
-        ASSERT_NE(window, nullptr) << "no modal window of the expected class is open";
-        steps(*window);
-    });
-}
 
 void press(QWidget* widget, Qt::MouseButton button)
 {

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <deque>
 
+#include "chart/list_pane.h"
 #include "chart/main_window_app.h"
 #include "chart/serial_form.h"
 #include "lists/input_brand_form.h"
@@ -20,24 +21,11 @@
 #include "shell/chart_menu.h"
 #include "store/text_helpers.h"
 
+using testing_support::cell;
+using testing_support::selectedrows;
 using testing_support::Started;
 
 namespace {
-
-std::string cell(QTableWidget* g, int row, int col)
-{
-    QTableWidgetItem* item = g->item(row, col);
-    return item ? item->text().toStdString() : std::string();
-}
-
-std::vector<int> selectedrows(QTableWidget* g)
-{
-    std::vector<int> rows;
-    for (const QTableWidgetSelectionRange& r : g->selectedRanges())
-        for (int row = r.topRow(); row <= r.bottomRow(); ++row)
-            rows.push_back(row);
-    return rows;
-}
 
 std::string chartcode(const Started& s) { return store::removeblanks(s.app.db.cur_slot.code); }
 

@@ -6,31 +6,15 @@
 #include <QTableWidget>
 
 #include "chart/kinds.h"
+#include "chart/list_pane.h"
 #include "chart/main_window_app.h"
 #include "platform/date.h"
 #include "platform/files.h"
 #include "store/text_helpers.h"
 
+using testing_support::cell;
+using testing_support::selectedrows;
 using testing_support::Started;
-
-namespace {
-
-std::string cell(QTableWidget* g, int row, int col)
-{
-    QTableWidgetItem* item = g->item(row, col);
-    return item ? item->text().toStdString() : std::string();
-}
-
-std::vector<int> selectedrows(QTableWidget* g)
-{
-    std::vector<int> rows;
-    for (const QTableWidgetSelectionRange& r : g->selectedRanges())
-        for (int row = r.topRow(); row <= r.bottomRow(); ++row)
-            rows.push_back(row);
-    return rows;
-}
-
-} // namespace
 
 TEST(ChartWindowLists, ConsecutiveListFillsThePaneAndKeepsTheCurrentEntryInSight)
 {

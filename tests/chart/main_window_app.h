@@ -17,19 +17,13 @@
 #include "shell/mdi_form.h"
 #include "support/db_builder.h"
 #include "support/fixed_clock.h"
+#include "support/main_window_fixture.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
 namespace testing_support {
 
-struct Started {
-    TempDir dir;
-    ScriptedPrompter prompter;
-    FixedClock clock;
-    platform::CurlHttp http;
-    platform::RegistryStore registry { dir / "registry.ini" };
-    platform::WindowRegistry windows;
-    App app { prompter, http, clock, registry, windows };
+struct Started : ProgramServices {
     MDIForm1 main { app };
     chart_Form* form = nullptr;
 

@@ -17,7 +17,7 @@ TEST(Condition, ChainsAndOrAndTradePrice)
     struct Case {
         const char* text;
         bool holds;
-        float trade_price = 0;
+        const char* trade_price = "0";
     } cases[] = {
         { "", false },
         { "1<2<3", true },
@@ -41,26 +41,27 @@ TEST(Condition, ChainsAndOrAndTradePrice)
         { "1=1\"and 1=2", true },
         { "{1+2}*2=6", true },
         { "1=1not2=2", false }, // outside the simulation a not-word is operand text
-        { "1=2 or 買い値*0.9>終値(0)", true, 135 },
-        { "1=1 or 買い値*0.9>終値(0)", true, 0 },
-        { "買い値>売り値", true, 104.5f }, // the right 売り値 is the last that applies
-        { "売り値<買い値", true, 104.5f },
-        { "買い値<売り値", false, 0 },
-        { "買い値>1 and 1=2", false, 150 }, // the part failed after its price was recorded
-        { "買い値>1 and 1=2 or 2=3", false, 0 },
-        { "移動平均(3,-1) <= 移動平均(2,-1) And  移動平均(3,0) >= 移動平均(2,0) Or 買い値 * 0.9 > 終値(0)", true, 135 },
-        { "移動平均(3,-1) <= 移動平均(2,-1) Or 買い値 * 0.9 > 終値(0)", true, 0 },
+        { "1=2 or 買い値*0.9>終値(0)", true, "135" },
+        { "1=1 or 買い値*0.9>終値(0)", true, "0" },
+        { "買い値>売り値", true, "104.5" }, // the right 売り値 is the last that applies
+        { "売り値<買い値", true, "104.5" },
+        { "買い値<売り値", false, "0" },
+        { "買い値>1 and 1=2", false, "150" }, // the part failed after its price was recorded
+        { "買い値>1 and 1=2 or 2=3", false, "0" },
+        { "移動平均(3,-1) <= 移動平均(2,-1) And  移動平均(3,0) >= 移動平均(2,0) Or 買い値 * 0.9 > 終値(0)", true,
+            "135" },
+        { "移動平均(3,-1) <= 移動平均(2,-1) Or 買い値 * 0.9 > 終値(0)", true, "0" },
     };
     FakeMarket m;
     m.buy_price = cy("150");
     m.sell_price = cy("104.5");
     for (const auto& c : cases) {
-        m.ctx.trade_price = -1;
+        m.ctx.trade_price = Currency(-1);
         EXPECT_EQ(conditionholds(m.ctx, c.text), c.holds) << c.text;
-        EXPECT_EQ(m.ctx.trade_price, c.trade_price) << c.text;
-        m.ctx.trade_price = -1;
+        EXPECT_EQ(m.ctx.trade_price, cy(c.trade_price)) << c.text;
+        m.ctx.trade_price = Currency(-1);
         EXPECT_EQ(Condition(c.text).holds(m.ctx), c.holds) << c.text;
-        EXPECT_EQ(m.ctx.trade_price, c.trade_price) << c.text;
+        EXPECT_EQ(m.ctx.trade_price, cy(c.trade_price)) << c.text;
     }
 }
 
@@ -68,7 +69,23 @@ TEST(Condition, BuyPriceBeforeTheSimulatorBoughtHasNoValue)
 {
     FakeMarket m;
     EXPECT_FALSE(conditionholds(m.ctx, "買い値 * 0.9 > 終値(0) or 買い値=0"));
-    EXPECT_EQ(m.ctx.trade_price, 0);
+    EXPECT_EQ(m.ctx.trade_price, Currency(0));
+}
+
+// A float kept about seven significant digits: a loss-cut exit at 買い値 × 0.9 of 12345.6789 was settled at
+// 11111.1113 instead of 11111.111.
+TEST(Condition, TradePriceKeepsTheSidesFullCurrencyValue)
+{
+    FakeMarket m;
+    m.buy_price = cy("12345.6789");
+    const char* const texts[] = { "買い値 * 0.9 > 終値(0)", "終値(0) < 買い値 * 0.9" };
+    for (const char* text : texts) {
+        EXPECT_TRUE(conditionholds(m.ctx, text)) << text;
+        EXPECT_EQ(m.ctx.trade_price, cy("11111.111")) << text;
+        m.ctx.trade_price = Currency(0);
+        EXPECT_TRUE(Condition(text).holds(m.ctx)) << text;
+        EXPECT_EQ(m.ctx.trade_price, cy("11111.111")) << text;
+    }
 }
 
 TEST(CompareValues, SixOperatorsAndNothingElse)
@@ -123,7 +140,7 @@ TEST(Condition, AtManyBarsEqualsEachBarAlone)
             ok_columns.push_back(ok[j].data());
         }
         std::vector<std::uint8_t> held(kBars);
-        std::vector<float> prices(kBars, -7.0f);
+        std::vector<Currency> prices(kBars, Currency(-7));
         const bool sets
             = condition.holdsbars(value_columns.data(), ok_columns.data(), kBars, held.data(), prices.data());
 
@@ -147,11 +164,11 @@ TEST(Condition, AtManyBarsEqualsEachBarAlone)
                     return v[side][bar];
                 }
             } at(values, ok, i);
-            m.ctx.trade_price = -7.0f;
+            m.ctx.trade_price = Currency(-7);
             const bool want = condition.holds(m.ctx, at);
             holding += want ? 1 : 0;
             ASSERT_EQ(held[i] != 0, want) << text << " at bar " << i;
-            ASSERT_EQ(sets ? prices[i] : -7.0f, m.ctx.trade_price) << text << " at bar " << i;
+            ASSERT_EQ(sets ? prices[i] : Currency(-7), m.ctx.trade_price) << text << " at bar " << i;
         }
         if (n > 1) {
             EXPECT_GT(holding, 0) << text;

@@ -176,12 +176,12 @@ TEST(Formula, PreparedOnceMatchesTheStepsRunAfreshAtEveryBar)
         for (int count = 1; count <= 10; ++count) {
             m.db.daily_count = count; // the screening run moves the end of the series, not the offset
             bool fresh = conditionholds(m.ctx, text);
-            float fresh_price = m.ctx.trade_price;
-            m.ctx.trade_price = -1;
+            Currency fresh_price = m.ctx.trade_price;
+            m.ctx.trade_price = Currency(-1);
             EXPECT_EQ(prepared.holds(m.ctx), fresh) << text << " at bar " << count;
             EXPECT_EQ(m.ctx.trade_price, fresh_price) << text << " at bar " << count;
             held += fresh ? 1 : 0;
-            priced += fresh_price != 0 ? 1 : 0;
+            priced += fresh_price != Currency(0) ? 1 : 0;
         }
         m.db.daily_count = 10;
     }

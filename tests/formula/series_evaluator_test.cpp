@@ -266,17 +266,17 @@ TEST_F(SeriesEvaluatorTest, ConditionsHoldWhereTheyHoldBarByBarWithTheSameTradeP
         int held = 0;
         // Backwards, so that terms evaluated at each read meet bars before the last one read.
         for (int d = kBars; d >= 1; --d) {
-            ctx.trade_price = -1;
+            ctx.trade_price = Currency(-1);
             const bool got = every.holds(d);
-            const float got_price = ctx.trade_price;
+            const Currency got_price = ctx.trade_price;
             Database cut = stock.cutat(d);
             Context c(cut, stock.table);
             setupcontext(c);
             const bool want = condition.holds(c);
             held += want ? 1 : 0;
             if (got != want || got_price != c.trade_price) {
-                ADD_FAILURE() << text << " at bar " << d << ": " << got << " (" << got_price << "), bar by bar " << want
-                              << " (" << c.trade_price << ")";
+                ADD_FAILURE() << text << " at bar " << d << ": " << got << " (" << got_price.to_string()
+                              << "), bar by bar " << want << " (" << c.trade_price.to_string() << ")";
                 break;
             }
         }

@@ -41,40 +41,19 @@
 #include "store/text_helpers.h"
 #include "support/db_builder.h"
 #include "support/fixed_clock.h"
+#include "support/main_window_fixture.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
 namespace {
 
+using testing_support::answerfiledialog;
+using testing_support::whenopen;
+
 const std::vector<std::string> kCodes { "AA", "BB", "CC", "DD", "EE" };
 
-// Runs `steps` on the modal window of type T once it is open.
-template <typename T> void whenopen(std::function<void(T&)> steps, bool* ran = nullptr)
-{
-    QTimer::singleShot(0, [steps, ran] {
-        auto* window = qobject_cast<T*>(QApplication::activeModalWidget());
-        ASSERT_NE(window, nullptr) << "no modal window of the expected class is open";
-        if (ran)
-            *ran = true;
-        steps(*window);
-    });
-}
-
-// Answers the next file dialog with a path, or cancels it when the path is empty.
-void answerfiledialog(const std::filesystem::path& path)
-{
-    whenopen<QFileDialog>([path](QFileDialog& d) {
-        if (path.empty()) {
-            d.reject();
-            return;
-        }
-        d.selectFile(QString::fromStdString(path.string()));
-        static_cast<QDialog&>(d).accept();
-    });
-}
-
 // The program on a data folder of five stocks, with a register of one consecutive-display file ("連続A": CC, AA).
-struct Program {
+struct Program : testing_support::MainWindowProgram {
     Program()
     {
         const std::filesystem::path data = dir.path() / "data";
@@ -102,52 +81,18 @@ struct Program {
         list[1].path_length = static_cast<std::int16_t>(list[1].path.size());
         store::writegroupfile(dir / "vemo.ser", header, list);
     }
-    ~Program()
-    {
-        if (main)
-            main->close();
-    }
 
     void start()
     {
-        main = std::make_unique<MDIForm1>(app);
-        chart::registerchartform(app, windows, main->mdiArea());
-        lists::registermnuform(app, windows, main->mdiArea());
-        lists::registerpickerforms(app, windows);
-        lists::registercalendarform(app, windows);
-        main->show();
-        ASSERT_EQ(main->MDIForm_Load(""), shell::StartupResult::Ready) << testing::PrintToString(prompter.texts());
-        main->resize(1100, 800);
-        QApplication::processEvents();
-        prompter.clear();
+        MainWindowProgram::start({ chart::registerchartform, lists::registermnuform, lists::registerpickerforms,
+            lists::registercalendarform });
         ASSERT_EQ(app.db.ser_header.count, 1);
-    }
-
-    // An item of the main window's own menu bar.
-    QAction* mainitem(const char* name)
-    {
-        for (QAction* action : main->findChildren<QAction*>(name))
-            for (QObject* o = action->parent(); o; o = o->parent())
-                if (o == main->menuWidget())
-                    return action;
-        return nullptr;
     }
 
     // Triggers a menu item that opens the group files window, running `steps` on it while it is open.
     void opengroup(QAction* item, std::function<void(group_Form&)> steps)
     {
-        ASSERT_NE(item, nullptr);
-        bool ran = false;
-        whenopen<group_Form>(
-            [steps](group_Form& w) {
-                steps(w);
-                if (w.isVisible())
-                    w.end_Command_Click();
-            },
-            &ran);
-        item->trigger();
-        QApplication::processEvents();
-        EXPECT_TRUE(ran);
+        testing_support::openmodal(item, steps, &group_Form::end_Command_Click);
     }
 
     // The selected-stocks window for a list kind and mode, running `steps` on it while it is open.
@@ -172,15 +117,7 @@ struct Program {
     chart_Form* chart() const { return qobject_cast<chart_Form*>(windows.existing("chart_Form")); }
     std::string chartstock() const { return store::removeblanks(app.db.cur_slot.code); }
 
-    testing_support::TempDir dir;
     std::filesystem::path listfile;
-    testing_support::ScriptedPrompter prompter;
-    testing_support::FixedClock clock;
-    platform::CurlHttp http;
-    platform::RegistryStore registry { dir / "registry.ini" };
-    platform::WindowRegistry windows;
-    App app { prompter, http, clock, registry, windows };
-    std::unique_ptr<MDIForm1> main;
 };
 
 void presscell(QTableWidget* table, int row, int col)

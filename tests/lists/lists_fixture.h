@@ -21,6 +21,7 @@
 #include "sample_market.h"
 #include "store/text_helpers.h"
 #include "support/fixed_clock.h"
+#include "support/main_window_fixture.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
@@ -71,14 +72,6 @@ inline void presscell(QTableWidget* table, int row, int col, int button = 1)
     QApplication::sendEvent(table->viewport(), &press);
 }
 
-// Runs `steps` on the modal window of type T once it is open (the call that opens it returns when it closes).
-template <typename T> void whenopen(std::function<void(T&)> steps)
-{
-    QTimer::singleShot(0, [steps] {
-        auto* window = qobject_cast<T*>(QApplication::activeModalWidget());
-        ASSERT_NE(window, nullptr) << "no modal window of the expected class is open";
-        steps(*window);
-    });
-}
+using testing_support::whenopen;
 
 } // namespace lists_testing

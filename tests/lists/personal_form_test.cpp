@@ -38,6 +38,7 @@
 #include "store/list_files.h"
 #include "support/db_builder.h"
 #include "support/fixed_clock.h"
+#include "support/main_window_fixture.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
@@ -50,7 +51,7 @@ std::string entrycode(int i) { return std::string(2, static_cast<char>('A' + i -
 double entrydate(int i) { return 45000 + i; }
 
 // The program on a data folder of fifteen stocks "AA" to "OO", all of them on the selected stocks.
-struct Program {
+struct Program : testing_support::MainWindowProgram {
     Program()
     {
         const std::filesystem::path data = dir.path() / "data";
@@ -79,60 +80,22 @@ struct Program {
             bytes += r.bytes();
         testing_support::write_bytes(dir / "vemo.per", bytes);
     }
-    ~Program()
-    {
-        if (main)
-            main->close();
-    }
 
     void start()
     {
-        main = std::make_unique<MDIForm1>(app);
-        chart::registerchartform(app, windows, main->mdiArea());
-        lists::registermnuform(app, windows, main->mdiArea());
-        lists::registerpickerforms(app, windows);
-        lists::registercalendarform(app, windows);
-        main->show();
-        ASSERT_EQ(main->MDIForm_Load(""), shell::StartupResult::Ready) << testing::PrintToString(prompter.texts());
-        main->resize(1100, 800);
-        QApplication::processEvents();
-        prompter.clear();
+        MainWindowProgram::start({ chart::registerchartform, lists::registermnuform, lists::registerpickerforms,
+            lists::registercalendarform });
         ASSERT_EQ(app.db.per_header.count, kEntries);
     }
 
     // 銘柄選択 → 選択銘柄 of the main window, running `steps` on the window while it is open.
     void openpersonal(std::function<void(personal_Form&)> steps)
     {
-        QAction* item = nullptr;
-        for (QAction* action : main->findChildren<QAction*>("meigara_mnuselect_60"))
-            if (action->parent() && action->parent()->parent() == main->menuWidget())
-                item = action;
-        ASSERT_NE(item, nullptr);
-        bool ran = false;
-        QTimer::singleShot(0, [&] {
-            auto* window = qobject_cast<personal_Form*>(QApplication::activeModalWidget());
-            ASSERT_NE(window, nullptr) << "the selected-stocks window is not open";
-            ran = true;
-            steps(*window);
-            if (window->isVisible())
-                window->Command2_Click();
-        });
-        item->trigger();
-        QApplication::processEvents();
-        EXPECT_TRUE(ran);
+        testing_support::openmodal(mainitem("meigara_mnuselect_60"), steps, &personal_Form::Command2_Click);
     }
 
     chart_Form* chart() const { return qobject_cast<chart_Form*>(windows.existing("chart_Form")); }
     std::string file() const { return testing_support::read_bytes(dir / "vemo.per"); }
-
-    testing_support::TempDir dir;
-    testing_support::ScriptedPrompter prompter;
-    testing_support::FixedClock clock;
-    platform::CurlHttp http;
-    platform::RegistryStore registry { dir / "registry.ini" };
-    platform::WindowRegistry windows;
-    App app { prompter, http, clock, registry, windows };
-    std::unique_ptr<MDIForm1> main;
 };
 
 // A mouse press at the centre of a data row's cell (grid row r ≥ 1 is the table's row r − 1).

@@ -54,6 +54,29 @@ TEST(SplitText, FieldsFromIndexOne)
     EXPECT_EQ(splittext(std::string(70000, ','), ",", many), 70001); // no fixed limit
 }
 
+TEST(SplitText, FieldsAsZeroBasedVector)
+{
+    using V = std::vector<std::string>;
+    struct Case {
+        const char* text;
+        const char* sep;
+        V expected;
+    } cases[] = {
+        { "a,b", ",", { "a", "b" } },
+        { "a,b,", ",", { "a", "b", "" } },
+        { ",a", ",", { "", "a" } },
+        { "a,,b", ",", { "a", "", "b" } },
+        { "abc", ",", { "abc" } },
+        { "", ",", { "" } },
+        { "C:\\x\\", "\\", { "C:", "x", "" } },
+        { "a\"\"b", "\"", { "a", "", "b" } },
+        { "a::b::", "::", { "a", "b", "" } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(splitfields(c.text, c.sep), c.expected) << "[" << c.text << "] by [" << c.sep << "]";
+    EXPECT_THROW(splitfields("a", ""), std::invalid_argument);
+}
+
 TEST(TextHelpers, BlanksCharactersAndWords)
 {
     struct Case {

@@ -7,7 +7,10 @@
 #include "platform/currency.h"
 #include "platform/files.h"
 #include "store/layouts.h"
+#include "store/lists.h"
 #include "store/text_helpers.h"
+#include "support/scripted_prompter.h"
+#include "support/scripted_windows.h"
 
 namespace testing_support {
 
@@ -439,6 +442,15 @@ DbPaths DbBuilder::write(const std::filesystem::path& system_dir, const std::fil
     for (const auto& [name, text_lines] : texts_)
         platform::write_text_lines(system_dir / name, text_lines);
     return { system_dir, random_dir };
+}
+
+store::LoadOutcome loaddatafolder(store::Database& db, const store::StoreOptions& options)
+{
+    ScriptedPrompter prompter;
+    ScriptedWindows windows;
+    store::loaddelfile(db, options.system_dir);
+    return store::loadsysfile(
+        db, [&options] { return options; }, prompter, windows);
 }
 
 } // namespace testing_support

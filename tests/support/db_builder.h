@@ -11,6 +11,7 @@
 
 #include "platform/date.h"
 #include "store/bar.h"
+#include "store/master.h"
 #include "store/records.h"
 
 namespace testing_support {
@@ -129,5 +130,9 @@ private:
 
 // n weekdays (Monday to Friday) from `first` on, skipping Saturdays and Sundays.
 std::vector<double> weekdays(double first, int n);
+
+// Loads the deleted list and the master of the data folder that `options` name (system_dir) into `db`, as the
+// program does at its start, with no one to answer a question; the master's outcome.
+store::LoadOutcome loaddatafolder(store::Database& db, const store::StoreOptions& options);
 
 } // namespace testing_support

@@ -15,6 +15,8 @@ public:
         , offset_(offset_hours / 24.0)
     {
     }
+    // Sets the moment from a UTC date value.
+    void set_utc(double utc) { utc_ = utc; }
     // Sets the moment from a UTC calendar date and time.
     void set_utc(int y, int m, int d, int hh = 0, int nn = 0, int ss = 0)
     {

@@ -55,20 +55,18 @@ struct UpdateWindow {
     // steps closed it.
     void open(const std::function<void(update_Form&)>& steps)
     {
-        bool opened = false;
-        QTimer::singleShot(0, [&] {
-            auto* form = qobject_cast<update_Form*>(QApplication::activeModalWidget());
-            ASSERT_NE(form, nullptr) << "the update window is not open";
-            opened = true;
-            steps(*form);
-            if (form->isVisible())
-                form->Command2_Click();
-        });
-        QAction* item = s.main.findChild<QAction*>("kabuka_update");
-        ASSERT_NE(item, nullptr);
-        item->trigger();
-        EXPECT_TRUE(opened);
+        testing_support::openmodal(menuitem(), steps, &update_Form::Command2_Click);
     }
+    // open, with `file` named in the update box before `steps` run.
+    void openwith(const fs::path& file, const std::function<void(update_Form&)>& steps)
+    {
+        open([&](update_Form& f) {
+            f.Text1->setText(QString::fromStdString(file.string()));
+            steps(f);
+        });
+    }
+    // The main window's 株価更新 item, which shows the window modally.
+    QAction* menuitem() const { return s.main.findChild<QAction*>("kabuka_update"); }
     // A Stockdat file for the day `days` after the newest stored day, with a line for each stock.
     fs::path updatefile(const std::string& name, int days)
     {
@@ -106,8 +104,7 @@ TEST(UpdateWindow, OneStockdatFileIsAppliedOnceAndTheButtonsComeBack)
     const double before = w.s.app.shell.last_data_date;
     const fs::path file = w.updatefile("day.txt", 1);
     w.s.prompter.clear();
-    w.open([&](update_Form& f) {
-        f.Text1->setText(QString::fromStdString(file.string()));
+    w.openwith(file, [&](update_Form& f) {
         click(f.Command1, Qt::LeftButton);
         EXPECT_TRUE(f.Command1->isEnabled());
         EXPECT_TRUE(f.Command5->isEnabled());
@@ -145,10 +142,9 @@ TEST(UpdateWindow, ClosingSavesTheSettingsAndHandsTheFocusBackToTheMainWindow)
         const fs::path file = w.updatefile("day.txt", 1);
         QWidget* active_in_window = nullptr;
         bool closed = false;
-        w.open([&](update_Form& f) {
+        w.openwith(file, [&](update_Form& f) {
             QApplication::processEvents();
             active_in_window = QApplication::activeWindow();
-            f.Text1->setText(QString::fromStdString(file.string()));
             f.stockchange->setChecked(false);
             click(f.Command1, Qt::LeftButton);
             c.close(f);
@@ -170,8 +166,7 @@ TEST(UpdateWindow, AKeyboardPressRunsTheUpdateOnce)
     const double before = w.s.app.shell.last_data_date;
     const fs::path file = w.updatefile("day.txt", 1);
     w.s.prompter.clear();
-    w.open([&](update_Form& f) {
-        f.Text1->setText(QString::fromStdString(file.string()));
+    w.openwith(file, [&](update_Form& f) {
         QKeyEvent down(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
         QKeyEvent up(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " ");
         QApplication::sendEvent(f.Command1, &down);
@@ -357,9 +352,8 @@ TEST(UpdateWindow, TheStopButtonEndsTheRunWithoutAppendingTheDay)
     const fs::path file = w.updatefile("day.txt", 1);
     w.s.prompter.clear();
     bool stop_offered = false;
-    w.open([&](update_Form& f) {
+    w.openwith(file, [&](update_Form& f) {
         EXPECT_FALSE(f.stop_cmd->isEnabled());
-        f.Text1->setText(QString::fromStdString(file.string()));
         QTimer stopper;
         QObject::connect(&stopper, &QTimer::timeout, [&] {
             if (f.running() && f.stop_cmd->isEnabled()) {
@@ -466,7 +460,7 @@ TEST(UpdateWindow, TheDownloadModeWithNothingMissingClosesWithoutAMessage)
         ADD_FAILURE() << "the update window did not close itself";
     });
     guard.start(30000);
-    QAction* item = w.s.main.findChild<QAction*>("kabuka_update");
+    QAction* item = w.menuitem();
     ASSERT_NE(item, nullptr);
     item->trigger();
     guard.stop();

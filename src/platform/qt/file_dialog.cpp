@@ -18,10 +18,11 @@ QFileDialog* makefiledialog(QWidget* parent, const FileDialogSetup& setup)
     if (setup.save) {
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         dialog->setFileMode(QFileDialog::AnyFile);
-        dialog->setDefaultSuffix("txt");
+        dialog->setDefaultSuffix(QString::fromStdString(setup.default_suffix));
+        dialog->setOption(QFileDialog::DontConfirmOverwrite, !setup.confirm_overwrite);
     } else {
         dialog->setAcceptMode(QFileDialog::AcceptOpen);
-        dialog->setFileMode(QFileDialog::ExistingFile);
+        dialog->setFileMode(setup.existing ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     }
     if (!setup.start.empty()) {
         const std::filesystem::path start(setup.start);

@@ -17,6 +17,12 @@ struct FileDialogSetup {
     std::string pattern = "*.txt";
     std::string start;
     bool save = false; // save: a file that exists is written over only after the dialog's own question
+    // Open: false lets the user name a file that does not exist yet (an output file chosen before it is written).
+    bool existing = true;
+    // Save: false leaves the question before replacing a file to the caller, which asks through its prompter.
+    bool confirm_overwrite = true;
+    // Save: the extension given to a name typed without one; "" adds none.
+    std::string default_suffix = "txt";
 };
 
 // A dialog child of `parent`, set up but not shown. Objects named "CommonDialog1".

@@ -1,0 +1,38 @@
+// The buy and sell conditions that the benchmarks over every bar of the generated market share: typical pairs of
+// a chart user, each with a label for the report.
+#pragma once
+
+#include <string>
+
+namespace benchdata {
+
+struct ConditionPair {
+    const char* name;
+    std::string buy;
+    std::string sell;
+};
+
+// The MACD's signal line at offset k, written as the formula-line charts write it: the average of nine bars.
+inline std::string macdsignal(int k)
+{
+    std::string s = "{";
+    for (int j = 0; j < 9; ++j)
+        s += (j ? "+ＭＡＣＤ(12,26," : "ＭＡＣＤ(12,26,") + std::to_string(k - j) + ")";
+    return s + "}/9";
+}
+
+// The 25-day average crossing the 75-day one, bought while RSI 14 is under 30 and sold while it is over 70.
+inline ConditionPair averagecross(const char* name)
+{
+    return { name, "移動平均(25,-1)<=移動平均(75,-1)and移動平均(25,0)>移動平均(75,0)andＲＳＩ(14,0)<30",
+        "移動平均(25,-1)>=移動平均(75,-1)and移動平均(25,0)<移動平均(75,0)andＲＳＩ(14,0)>70" };
+}
+
+// The MACD 12/26 crossing its signal line.
+inline ConditionPair macdcross(const char* name)
+{
+    return { name, "ＭＡＣＤ(12,26,-1)<=" + macdsignal(-1) + "andＭＡＣＤ(12,26,0)>" + macdsignal(0),
+        "ＭＡＣＤ(12,26,-1)>=" + macdsignal(-1) + "andＭＡＣＤ(12,26,0)<" + macdsignal(0) };
+}
+
+} // namespace benchdata

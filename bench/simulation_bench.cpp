@@ -1,0 +1,81 @@
+// The trade simulator over every bar of every stock of the generated 8,000 × 2,500 market, for two buy/sell
+// pairs: each stock loaded with the series its conditions name, the conditions read from the term cache, the
+// report's calls counted but nothing written; one core, loading included. Reported beside the read-ahead floor
+// measured in the same run (every stock's daily bars read once); the aim is under 3 s a pair.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+
+#include "analysis/simulation_run.h"
+#include "condition_pairs.h"
+#include "generated_market.h"
+#include "platform/date.h"
+#include "read_ahead_floor.h"
+#include "timing.h"
+
+namespace {
+
+benchdata::GeneratedMarket& market()
+{
+    static benchdata::GeneratedMarket m;
+    return m;
+}
+
+// Counts what a report would write.
+struct Counter final : analysis::SimulationSink {
+    int stocks = 0;
+    int trades = 0;
+    int unclosed = 0;
+    void runstart(analysis::SimulationSide) override { }
+    void trade(const analysis::SimulatedStock&, const analysis::SimulatedTradeRecord&) override { ++trades; }
+    void stockend(const analysis::SimulatedStock&, const std::vector<analysis::UnclosedPosition>& u) override
+    {
+        ++stocks;
+        unclosed += static_cast<int>(u.size());
+    }
+    void runend(bool) override { }
+};
+
+const benchdata::ConditionPair& pair(int which)
+{
+    static const benchdata::ConditionPair pairs[] = {
+        benchdata::averagecross("MA 25 crosses MA 75 and RSI 14 < 30, aim 3 s"),
+        benchdata::macdcross("MACD 12/26 crosses its signal, aim 3 s"),
+    };
+    return pairs[which];
+}
+
+void BM_SimulationRun(benchmark::State& state)
+{
+    benchdata::GeneratedMarket& m = market();
+    const benchdata::ConditionPair& p = pair(static_cast<int>(state.range(0)));
+    state.SetLabel(p.name);
+    const double floor = benchdata::readaheadfloor(m, false, 2);
+    config::Settings::VemoSimulation settings;
+    settings.sim_buy_analysis = p.buy;
+    settings.sim_sale_analysis = p.sell;
+    settings.sim_start_date = platform::makedate(1900, 1, 1);
+    settings.sim_end_date = platform::makedate(2100, 1, 1);
+    settings.sim_analysis_option = 0; // the market group of every stock
+    settings.sim_jyoujyou = 0;
+    double run = 0;
+    Counter counted;
+    for (auto _ : state) {
+        counted = Counter();
+        analysis::SimulationState simulation;
+        const analysis::SimulationJob job(m.db, m.options, settings, counted);
+        const auto start = std::chrono::steady_clock::now();
+        const analysis::SimulationResult result = analysis::simulationrun(job, simulation);
+        run = benchdata::secondssince(start);
+        if (result.outcome != analysis::SimulationResult::Outcome::Done)
+            state.SkipWithError(result.reason.c_str());
+    }
+    benchdata::reportagainstfloor(state, run, floor);
+    state.counters["stocks"] = counted.stocks;
+    state.counters["trades"] = counted.trades;
+    state.counters["unclosed"] = counted.unclosed;
+}
+BENCHMARK(BM_SimulationRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace

@@ -1,0 +1,85 @@
+// The simulation report on its own: every stock of an 8,000-stock market trading ten times, with the result
+// list, the signal file and 8,000 profit files written and committed, reported in seconds per run. It is what a
+// market run of the simulator spends on top of the engine; the aim is under 2 s.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "analysis/simulation_report.h"
+#include "config/settings.h"
+#include "platform/date.h"
+#include "store/database.h"
+#include "store/fee_file.h"
+
+namespace {
+
+using platform::Currency;
+
+constexpr int kStocks = 8000;
+constexpr int kTradesPerStock = 10;
+
+std::string padded(std::string text, std::size_t width)
+{
+    text.resize(std::max(text.size(), width), ' ');
+    return text;
+}
+
+void BM_SimulationReportMarketRun(benchmark::State& state)
+{
+    store::Database db;
+    db.fee_header.plan_count = 1;
+    db.fee_header.fee_default_plan = 1;
+    db.fee_table = { store::FeeRec {}, store::defaultfeeplan() };
+    config::Settings::Tax tax;
+    tax.syouhi_zeiritu = Currency(5);
+    tax.capitalgain_tax = 1;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "porukana_simulation_report_bench";
+
+    std::mt19937 rng(20240601);
+    std::uniform_real_distribution<double> price(5, 300);
+    std::uniform_real_distribution<double> move(0.85, 1.2);
+    std::vector<analysis::SimulatedStock> stocks;
+    for (int i = 0; i < kStocks; ++i) {
+        analysis::SimulatedStock s;
+        s.code = padded("S" + std::to_string(i), 8);
+        s.short_name = "Name" + std::to_string(i);
+        s.name = padded(s.short_name + " Corp", 16);
+        s.shares = 100;
+        stocks.push_back(s);
+    }
+
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder / "system");
+        state.ResumeTiming();
+        analysis::SimulationReport report(
+            { ledger::Terms { db.fee_header, db.fee_table, tax, 0 }, analysis::simresultpath(folder),
+                analysis::simsignalpath(folder), folder / "system", platform::makedate(2024, 6, 1) });
+        report.runstart(analysis::SimulationSide::BuyFirst);
+        for (const auto& s : stocks) {
+            double day = platform::makedate(2015, 1, 5);
+            for (int t = 0; t < kTradesPerStock; ++t) {
+                analysis::SimulatedTradeRecord trade;
+                trade.entry_code = s.code;
+                trade.entry_name = s.name;
+                const double entry = price(rng);
+                trade.entry_price = Currency::from_double(entry);
+                trade.entry_date = day;
+                trade.exit_price = Currency::from_double(entry * move(rng));
+                trade.exit_date = day + 20;
+                day += 60;
+                report.trade(s, trade);
+            }
+            report.stockend(s, {});
+        }
+        report.runend(false);
+    }
+    std::filesystem::remove_all(folder);
+}
+
+} // namespace
+
+BENCHMARK(BM_SimulationReportMarketRun)->Unit(benchmark::kSecond)->Iterations(3);

@@ -1,0 +1,126 @@
+// The trade simulator's report: the result list, the signal file and one profit file per traded stock, with the
+// run's statistics.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/report_columns.h"
+#include "analysis/simulation_sink.h"
+#include "ledger/trade_math.h"
+#include "platform/currency.h"
+
+namespace analysis {
+
+using platform::Currency;
+
+// The level the equity curve starts from, for the drawdown.
+inline constexpr std::int64_t kEquityStart = 100000000;
+
+// The result list in the settings folder, the signal file under the program folder's patrol/ (where the daily
+// chart reads it) and the profit files in the system folder.
+std::filesystem::path simresultpath(const std::filesystem::path& settings_dir);
+std::filesystem::path simsignalpath(const std::filesystem::path& program_dir);
+// The profit file's name: the short name, "(", the code without blanks and ")の損益データ.csv", made safe as one
+// file name: path separators and control characters become "_", and a leading "." becomes "_", so a registered
+// name can never reach another folder or hide the file.
+std::string profitfilename(std::string_view short_name, std::string_view code);
+
+// The statistics of a run, named as the window keeps them. Counts are trades; amounts whole Currency units.
+struct SimulationStats {
+    Currency sim_total_buy, sim_total_sell;
+    Currency sim_stock_buy, sim_stock_sell;
+    std::int64_t sim_wins = 0, sim_losses = 0, sim_draws = 0;
+    std::int64_t sim_stock_wins = 0, sim_stock_losses = 0, sim_stock_draws = 0;
+    std::int64_t sim_win_run = 0, sim_loss_run = 0;
+    std::int64_t sim_max_win_run = 0, sim_max_loss_run = 0;
+    Currency sim_max_profit, sim_max_loss;
+    Currency sim_equity = Currency::from_units(kEquityStart);
+    Currency sim_equity_peak = Currency::from_units(kEquityStart);
+    Currency sim_max_drawdown;
+    Currency sim_gross_profit, sim_gross_loss;
+    double sim_first_date = 0; // set at run start: 2100/01/01
+    double sim_last_date = 0; // set at run start: 1900/01/01
+    std::int64_t sim_days_held = 0;
+    Currency sim_profit_total;
+};
+
+// What the run hands the report besides the trades: the cost and proceeds terms (the default commission plan and
+// the [Tax] settings) and where the three outputs go.
+struct ReportSetup {
+    ledger::Terms terms;
+    std::filesystem::path result_path; // simresultpath
+    std::filesystem::path signal_path; // simsignalpath
+    std::filesystem::path profit_dir; // the system folder
+    double today = 0; // the run's local date, for the signal file
+};
+
+// The files of one run, each written whole (a temporary file renamed over it) and kept together: a file it
+// replaces is moved aside until the run is committed, so that undoing puts every file back as it was. Profit
+// files are not flushed one by one (a market run writes thousands); their folders are, at the commit.
+class ReportFiles {
+public:
+    ReportFiles() = default;
+    ReportFiles(const ReportFiles&) = delete;
+    ReportFiles& operator=(const ReportFiles&) = delete;
+    ~ReportFiles() { undo(); }
+    // Throws std::runtime_error (std::filesystem::filesystem_error among them) when the file cannot be written.
+    void write(const std::filesystem::path& file, std::string_view bytes);
+    // Flushes the folders of the files (and the files named `flushed`), then drops the old files moved aside.
+    // Throws std::runtime_error when a flush fails; the files can still be undone then.
+    void commit(const std::vector<std::filesystem::path>& flushed);
+    // Removes the files written and moves the old ones back; never throws.
+    void undo();
+
+private:
+    struct Written {
+        std::filesystem::path file;
+        std::filesystem::path old; // the file it replaced, moved aside; empty when there was none
+    };
+    std::vector<Written> written_;
+};
+
+// Builds the three outputs as the engine calls it, and writes them so that a failure leaves every file as it
+// was: the profit files as each stock ends, the result list and the signal file at the run's end, all kept
+// together until the run end commits them. An output that cannot be written undoes every file written so
+// far and throws SimulationReportFailed with a message naming it; the report then writes nothing more.
+class SimulationReport final : public SimulationSink {
+public:
+    explicit SimulationReport(ReportSetup setup);
+
+    void runstart(SimulationSide side) override;
+    void trade(const SimulatedStock& stock, const SimulatedTradeRecord& trade) override;
+    void stockend(const SimulatedStock& stock, const std::vector<UnclosedPosition>& unclosed) override;
+    // Writes and commits every file, after a stop too: the files then hold the stocks simulated so far.
+    void runend(bool stopped) override;
+
+    const SimulationStats& stats() const { return stats_; }
+    const ColumnLines& resultlist() const { return result_; }
+    const std::vector<std::string>& signallines() const { return signal_; }
+    // True once runend() has committed every file.
+    bool written() const { return written_; }
+
+private:
+    [[noreturn]] void fail(const std::filesystem::path& file);
+    void checkusable() const;
+    void writeprofitfile();
+    void writestatistics(std::int64_t w, std::int64_t l, std::int64_t d);
+
+    ReportSetup setup_;
+    SimulationStats stats_;
+    ColumnLines result_;
+    std::vector<std::string> signal_;
+    std::string last_code_; // blank-free code of the stock reported last
+    std::string signal_text_; // the current stock's signal line
+    std::filesystem::path profit_path_;
+    std::vector<std::string> profit_lines_; // the current stock's profit file; empty when it has not traded
+    ReportFiles files_;
+    bool failed_ = false;
+    bool written_ = false;
+};
+
+} // namespace analysis

@@ -1,0 +1,560 @@
+// The trade simulator: the stocks chosen, each loaded once on a store of the run's own, its days walked through
+// the buy and sell analyses, and every trade and unclosed position handed to the report.
+#include "analysis/simulation_run.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "chart/slots.h"
+#include "formula/builtins.h"
+#include "formula/condition.h"
+#include "formula/context.h"
+#include "formula/formula_text.h"
+#include "formula/series_evaluator.h"
+#include "formula/series_needs.h"
+#include "platform/exclusive_run.h"
+#include "platform/text.h"
+#include "store/lookups.h"
+#include "store/periods.h"
+#include "store/series.h"
+#include "store/series_reader.h"
+#include "store/text_helpers.h"
+
+namespace analysis {
+
+namespace {
+
+using platform::Currency;
+
+// Analyses 0..2 are buy analyses 1..3 and 3..5 sell analyses 1..3, as the context numbers the simulation bars.
+constexpr std::size_t kAnalyses = 6;
+constexpr std::size_t kSaleAnalyses = 3;
+// Only the part before the first "not" (the main test) and the one after it (the reset) are ever evaluated.
+constexpr std::size_t kMainPart = 0;
+constexpr std::size_t kResetPart = 1;
+constexpr std::size_t kPartsEvaluated = 2;
+constexpr int kIndividualStock = 1; // sim_analysis_option
+constexpr int kSellFirstOption = 1; // sim_option
+constexpr int kLastListingMarket = 3; // sim_jyoujyou 1..3 are listing codes, 4..7 kind codes 1..4
+constexpr int kLastMarket = 7;
+constexpr std::size_t kShortNameChars = 8;
+constexpr std::size_t kUnitSharesValue = 8; // the ninth company value of a stock slot
+// Loads end at the newest stored day: evaluation never reads past the day it is at, the trades may.
+constexpr double kNewestDay = 1e9;
+
+std::array<std::string, kAnalyses> analysistexts(const config::Settings::VemoSimulation& s)
+{
+    return { s.sim_buy_analysis, s.sim_buy_analysis2, s.sim_buy_analysis3, s.sim_sale_analysis, s.sim_sale_analysis2,
+        s.sim_sale_analysis3 };
+}
+
+// An analysis as prepared once per run: its text's parts split at "not", the first two of them prepared.
+struct Analysis {
+    std::string text;
+    std::vector<formula::Condition> parts;
+};
+
+std::string shortname(const std::string& name)
+{
+    const std::size_t blank = name.find(' ');
+    return blank == std::string::npos ? platform::left_chars(name, kShortNameChars) : name.substr(0, blank);
+}
+
+int tradeshares(Currency unit)
+{
+    const double v = std::nearbyint(unit.to_double());
+    return static_cast<int>(std::clamp(
+        v, static_cast<double>(std::numeric_limits<int>::min()), static_cast<double>(std::numeric_limits<int>::max())));
+}
+
+// The daily, weekly and monthly bar counts of the series cut at a day: what the simulation bars record.
+struct Counts {
+    int daily = 0;
+    int weekly = 0;
+    int monthly = 0;
+};
+
+// How the parts of the analyses are evaluated at a day of the stock loaded in the context.
+class Evaluator {
+public:
+    virtual ~Evaluator() = default;
+    // The days first..last (1 ≤ first ≤ last ≤ daily_count) of the stock just loaded will be asked for.
+    virtual void startstock(int first, int last) = 0;
+    // Part `part` of analysis `a` at day d, leaving the context's trade price as the condition leaves it.
+    virtual bool holds(std::size_t a, std::size_t part, int d) = 0;
+    virtual Counts counts(int d) = 0;
+    virtual void endstock() = 0;
+};
+
+// Each part prepared once per run and read from a term cache filled once per stock.
+class WholeSeriesPath final : public Evaluator {
+public:
+    WholeSeriesPath(formula::Context& ctx, const std::array<Analysis, kAnalyses>& analyses)
+        : ctx_(ctx)
+        , analyses_(analyses)
+    {
+    }
+
+    void startstock(int first, int last) override
+    {
+        endstock();
+        cache_ = std::make_unique<formula::TermCache>(ctx_, first, last);
+        periods(last);
+    }
+
+    bool holds(std::size_t a, std::size_t part, int d) override
+    {
+        std::unique_ptr<formula::ConditionSeries>& s = series_[a * kPartsEvaluated + part];
+        if (!s)
+            s = std::make_unique<formula::ConditionSeries>(*cache_, analyses_[a].parts[part]);
+        return s->holds(d);
+    }
+
+    Counts counts(int d) override
+    {
+        const std::size_t i = static_cast<std::size_t>(d);
+        return { d, week_of_[i], month_of_[i] };
+    }
+
+    void endstock() override
+    {
+        for (std::unique_ptr<formula::ConditionSeries>& s : series_)
+            s.reset();
+        cache_.reset();
+    }
+
+private:
+    // The week and the month of each day 1..last. Stocks share their days, so the grouping of the stock before
+    // is kept while the dates are the same.
+    void periods(int last)
+    {
+        const std::vector<store::Bar>& days = ctx_.db.daily_bars;
+        const std::size_t end = static_cast<std::size_t>(last) + 1;
+        bool same = dates_.size() == end;
+        for (std::size_t d = 1; d < end && same; ++d)
+            same = dates_[d] == days[d].date;
+        if (same)
+            return;
+        dates_.assign(end, 0);
+        week_of_.assign(end, 0);
+        month_of_.assign(end, 0);
+        for (std::size_t d = 1; d < end; ++d) {
+            const bool first_day = d == 1;
+            dates_[d] = days[d].date;
+            week_of_[d] = week_of_[d - 1] + (first_day || store::weekbegins(days[d - 1].date, days[d].date) ? 1 : 0);
+            month_of_[d] = month_of_[d - 1] + (first_day || store::monthbegins(days[d - 1].date, days[d].date) ? 1 : 0);
+        }
+    }
+
+    formula::Context& ctx_;
+    const std::array<Analysis, kAnalyses>& analyses_;
+    std::unique_ptr<formula::TermCache> cache_;
+    std::vector<double> dates_; // the days that week_of_ and month_of_ group
+    std::array<std::unique_ptr<formula::ConditionSeries>, kAnalyses * kPartsEvaluated> series_;
+    std::vector<int> week_of_;
+    std::vector<int> month_of_;
+};
+
+// The way the days were first simulated: the analysis in force split at "not", prepared and evaluated afresh
+// at every day, on the stock's series cut at that day as a load ending there would hold them (the weekly and
+// monthly bar of the period that holds the day built from its days up to it).
+class PerBarPath final : public Evaluator {
+public:
+    PerBarPath(formula::Context& ctx, const std::array<Analysis, kAnalyses>& analyses)
+        : ctx_(ctx)
+        , analyses_(analyses)
+    {
+    }
+
+    void startstock(int, int) override { at_ = 0; }
+
+    bool holds(std::size_t a, std::size_t part, int d) override
+    {
+        const std::vector<std::string> parts = formula::splitnot(analyses_[a].text);
+        if (part >= parts.size())
+            return false;
+        cutat(d);
+        struct Exchange {
+            PerBarPath& path;
+            explicit Exchange(PerBarPath& p)
+                : path(p)
+            {
+                path.exchange();
+            }
+            ~Exchange() { path.exchange(); }
+        } in(*this);
+        return formula::conditionholds(ctx_, parts[part]);
+    }
+
+    Counts counts(int d) override
+    {
+        cutat(d);
+        return { cut_.daily_count, cut_.weekly_count, cut_.monthly_count };
+    }
+
+    void endstock() override { at_ = 0; }
+
+private:
+    template <class T> static std::vector<T> upto(const std::vector<T>& v, std::size_t end, std::size_t size)
+    {
+        std::vector<T> out(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(std::min(v.size(), end)));
+        out.resize(std::max(out.size(), size));
+        return out;
+    }
+
+    void cutat(int d)
+    {
+        if (at_ == d)
+            return;
+        const store::Database& db = ctx_.db;
+        const std::size_t end = static_cast<std::size_t>(d) + 1;
+        cut_.daily_bars = upto(db.daily_bars, end, 1);
+        cut_.second_daily_bars = upto(db.second_daily_bars, end, 1);
+        const int second_days = static_cast<int>(cut_.second_daily_bars.size()) - 1;
+        cut_.daily_count = cut_.daily_pos = d;
+        cut_.weekly_bars = store::makeweeklybars(cut_.daily_bars, d);
+        cut_.monthly_bars = store::makemonthlybars(cut_.daily_bars, d);
+        cut_.second_weekly_bars = store::makeweeklybars(cut_.second_daily_bars, second_days);
+        cut_.second_monthly_bars = store::makemonthlybars(cut_.second_daily_bars, second_days);
+        cut_.weekly_count = cut_.weekly_pos = static_cast<int>(cut_.weekly_bars.size()) - 1;
+        cut_.monthly_count = cut_.monthly_pos = static_cast<int>(cut_.monthly_bars.size()) - 1;
+        const std::size_t weeks = static_cast<std::size_t>(cut_.weekly_count) + 1;
+        cut_.weekly_margin = upto(db.weekly_margin, weeks, weeks);
+        cut_.second_weekly_margin = upto(db.second_weekly_margin, weeks, weeks);
+        cut_.monthly_margin
+            = store::makemonthlymargin(cut_.weekly_bars, cut_.weekly_count, cut_.weekly_margin, cut_.monthly_count);
+        cut_.second_monthly_margin = store::makemonthlymargin(
+            cut_.second_weekly_bars, cut_.weekly_count, cut_.second_weekly_margin, cut_.monthly_count);
+        at_ = d;
+    }
+
+    // Puts the cut into the context's store, or the loaded series back.
+    void exchange()
+    {
+        store::Database& db = ctx_.db;
+        std::swap(cut_.daily_bars, db.daily_bars);
+        std::swap(cut_.weekly_bars, db.weekly_bars);
+        std::swap(cut_.monthly_bars, db.monthly_bars);
+        std::swap(cut_.second_daily_bars, db.second_daily_bars);
+        std::swap(cut_.second_weekly_bars, db.second_weekly_bars);
+        std::swap(cut_.second_monthly_bars, db.second_monthly_bars);
+        std::swap(cut_.weekly_margin, db.weekly_margin);
+        std::swap(cut_.monthly_margin, db.monthly_margin);
+        std::swap(cut_.second_weekly_margin, db.second_weekly_margin);
+        std::swap(cut_.second_monthly_margin, db.second_monthly_margin);
+        std::swap(cut_.daily_count, db.daily_count);
+        std::swap(cut_.weekly_count, db.weekly_count);
+        std::swap(cut_.monthly_count, db.monthly_count);
+        std::swap(cut_.daily_pos, db.daily_pos);
+        std::swap(cut_.weekly_pos, db.weekly_pos);
+        std::swap(cut_.monthly_pos, db.monthly_pos);
+    }
+
+    // The cut's arrays, counts and positions (only those fields are used).
+    struct Cut {
+        std::vector<store::Bar> daily_bars, weekly_bars, monthly_bars;
+        std::vector<store::Bar> second_daily_bars, second_weekly_bars, second_monthly_bars;
+        std::vector<store::MarginBar> weekly_margin, monthly_margin, second_weekly_margin, second_monthly_margin;
+        int daily_count = 0, weekly_count = 0, monthly_count = 0;
+        int daily_pos = 0, weekly_pos = 0, monthly_pos = 0;
+    };
+
+    formula::Context& ctx_;
+    const std::array<Analysis, kAnalyses>& analyses_;
+    Cut cut_;
+    int at_ = 0; // the day the cut holds; 0 none
+};
+
+// The run's state for one call.
+class Run {
+public:
+    Run(const SimulationJob& job, SimulationResult& result)
+        : job_(job)
+        , result_(result)
+        , own_(std::make_unique<store::Database>(job.db))
+        , run_(*own_)
+        , ctx_(run_, formula::builtintable())
+        , reader_(job.options.random_dir)
+        , side_(job.settings.sim_option == kSellFirstOption ? SimulationSide::SellFirst : SimulationSide::BuyFirst)
+    {
+        const store::SysHeader& h = run_.sys_header;
+        ctx_.stored_days = (h.last_price_file - h.first_price_file) * store::kDaysPerFile + h.last_file_days;
+        ctx_.Vemoinidir = job.Vemoinidir;
+        ctx_.sar_settings = job.sar;
+        const std::array<std::string, kAnalyses> texts = analysistexts(job.settings);
+        for (std::size_t a = 0; a < kAnalyses; ++a) {
+            analyses_[a].text = texts[a];
+            const std::vector<std::string> parts = formula::splitnot(texts[a]);
+            for (std::size_t p = 0; p < parts.size() && p < kPartsEvaluated; ++p) {
+                const formula::Condition& c = analyses_[a].parts.emplace_back(parts[p]);
+                needs_ = store::combinedneeds(needs_, formula::seriesneeds(c));
+            }
+        }
+        if (job.path == SimulationPath::PerBar)
+            evaluator_ = std::make_unique<PerBarPath>(ctx_, analyses_);
+        else
+            evaluator_ = std::make_unique<WholeSeriesPath>(ctx_, analyses_);
+    }
+
+    void go()
+    {
+        choosesecond();
+        if (result_.outcome == SimulationResult::Outcome::Failed)
+            return;
+        const std::vector<int> walk = stocks();
+        job_.report.runstart(side_);
+        for (std::size_t i = 0; i < walk.size(); ++i) {
+            simulate(walk[i]);
+            if (i + 1 < walk.size() && job_.stop_requested && job_.stop_requested()) {
+                result_.outcome = SimulationResult::Outcome::Stopped;
+                break;
+            }
+        }
+        job_.report.runend(result_.outcome == SimulationResult::Outcome::Stopped);
+    }
+
+private:
+    // A position opened at a price.
+    struct Entry {
+        Currency price;
+        double date = 0;
+    };
+
+    // The second stock's series are loaded only where a part names them; without them a code the master lacks
+    // does not matter.
+    void choosesecond()
+    {
+        if (!needs_.second)
+            return;
+        std::string code = job_.settings.sim_meigaracode2;
+        if (chart::findworkmeigara(run_, code) == store::kNoValue) {
+            result_.outcome = SimulationResult::Outcome::Failed;
+            result_.reason = "第二銘柄コード：" + code + "が見つかりません。";
+            return;
+        }
+        run_.second_slot = run_.work_slot;
+        second_record_ = run_.second_slot.record;
+    }
+
+    bool inmarket(const store::StockRec& stock) const
+    {
+        const int market = job_.settings.sim_jyoujyou;
+        if (market == 0)
+            return true;
+        if (market < 0 || market > kLastMarket)
+            return false;
+        if (market <= kLastListingMarket)
+            return stock.market == market;
+        return stock.kind == market - kLastListingMarket;
+    }
+
+    // The master positions to simulate, in ascending order. An individual text that is a whole code takes that
+    // stock alone; any other text the stocks whose stored code begins with it (case-sensitive; the empty text
+    // every stock).
+    std::vector<int> stocks()
+    {
+        std::vector<int> chosen;
+        if (job_.settings.sim_analysis_option == kIndividualStock) {
+            const std::string& text = job_.settings.sim_meigaracode;
+            const int whole = store::findstockrecord(run_, text);
+            if (whole != store::kNoValue) {
+                chosen.push_back(whole);
+            } else {
+                for (int p = 2; p <= run_.stock_count; ++p)
+                    if (run_.stock_table[static_cast<std::size_t>(p)].code.compare(0, text.size(), text) == 0)
+                        chosen.push_back(p);
+            }
+            if (chosen.empty())
+                result_.notice = "銘柄コード：" + store::removeblanks(text) + "が見つかりません。";
+        } else {
+            for (int p = 2; p <= run_.stock_count; ++p)
+                if (inmarket(run_.stock_table[static_cast<std::size_t>(p)]))
+                    chosen.push_back(p);
+        }
+        std::erase_if(chosen, [this](int p) {
+            const store::StockRec& stock = run_.stock_table[static_cast<std::size_t>(p)];
+            return (stock.deleted != 0 && job_.options.deleteshow_check != 1) || stock.data_record < 2;
+        });
+        return chosen;
+    }
+
+    // The largest day of the loaded series dated on or before `date`; 1 when none is.
+    int dayonorbefore(double date) const
+    {
+        for (int d = run_.daily_count; d >= 1; --d)
+            if (run_.daily_bars[static_cast<std::size_t>(d)].date <= date)
+                return d;
+        return 1;
+    }
+
+    const store::Bar& bar(int d) const { return run_.daily_bars[static_cast<std::size_t>(d)]; }
+
+    void record(std::size_t analysis, int d)
+    {
+        const Counts c = evaluator_->counts(d);
+        ctx_.simulation_bars[analysis] = c.daily;
+        ctx_.wsimulation_bars[analysis] = c.weekly;
+        ctx_.msimulation_bars[analysis] = c.monthly;
+    }
+
+    void settrade(bool buy, Currency price, double date)
+    {
+        if (buy) {
+            ctx_.trade.buy_price = price;
+            ctx_.trade.buy_date = date;
+        } else {
+            ctx_.trade.sell_price = price;
+            ctx_.trade.sell_date = date;
+        }
+    }
+
+    void simulate(int position)
+    {
+        const store::StockRec& rec = run_.stock_table[static_cast<std::size_t>(position)];
+        SimulatedStock stock;
+        stock.master_index = position;
+        stock.data_record = rec.data_record;
+        stock.code = rec.code;
+        stock.name = rec.name;
+        stock.short_name = shortname(rec.name);
+        if (job_.status)
+            job_.status(simulationstatus(stock));
+        chart::findworkmeigararaw(run_, rec.code);
+        run_.cur_slot = run_.work_slot;
+        stock.shares = tradeshares(run_.cur_slot.fin[kUnitSharesValue]);
+        store::loadneeded(run_, job_.options, rec.data_record, second_record_, kNewestDay, &reader_, needs_);
+        std::vector<UnclosedPosition> unclosed;
+        if (run_.daily_count >= 1)
+            days(stock, unclosed);
+        ++result_.stocks;
+        job_.report.stockend(stock, unclosed);
+    }
+
+    void days(const SimulatedStock& stock, std::vector<UnclosedPosition>& unclosed)
+    {
+        const int n = run_.daily_count; // the newest stored day
+        const int first = dayonorbefore(job_.settings.sim_start_date);
+        const int last = dayonorbefore(job_.settings.sim_end_date);
+        if (first > last)
+            return;
+        const bool buy_first = side_ == SimulationSide::BuyFirst;
+        bool holding = false;
+        bool priced = false; // the open position has an entry price (an entry found on day n without the
+                             // same-day open has none)
+        Entry entry;
+        int stage = 0;
+        std::size_t in_force = 0;
+        evaluator_->startstock(first, last);
+        for (int d = first; d <= last; ++d) {
+            const bool buy_side = buy_first != holding;
+            const std::size_t base = buy_side ? 0 : kSaleAnalyses;
+            if (stage == 0)
+                in_force = base;
+            if (evaluator_->holds(in_force, kMainPart, d)) {
+                if (stage == 0 && !analyses_[base + 1].text.empty()) {
+                    record(base, d);
+                    in_force = base + 1;
+                    stage = 1;
+                    continue;
+                }
+                if (stage == 1 && !analyses_[base + 2].text.empty()) {
+                    record(base + 1, d);
+                    in_force = base + 2;
+                    stage = 2;
+                    continue;
+                }
+                record(base + static_cast<std::size_t>(stage), d);
+                stage = 0;
+                if (!holding) {
+                    holding = true;
+                    priced = d < n || job_.sim_sameday_open;
+                    if (!priced)
+                        continue;
+                    const store::Bar& at = job_.sim_sameday_open ? bar(d) : bar(d + 1);
+                    entry = { at.open, at.date };
+                    settrade(buy_first, entry.price, entry.date);
+                    if (job_.sim_sameday_open)
+                        --d; // the exit side is tested on the entry day itself
+                    continue;
+                }
+                // Without the same-day close an exit found on the newest day has no price yet: the position
+                // stays open.
+                if (d == n && !job_.sim_close_exit)
+                    continue;
+                holding = false;
+                if (!priced)
+                    continue;
+                SimulatedTradeRecord trade;
+                trade.side = side_;
+                trade.entry_code = stock.code;
+                trade.entry_name = stock.name;
+                trade.entry_price = entry.price;
+                trade.entry_date = entry.date;
+                if (job_.sim_close_exit) {
+                    trade.exit_price = ctx_.trade_price != Currency(0) ? ctx_.trade_price : bar(d).close;
+                    trade.exit_date = bar(d).date;
+                } else {
+                    trade.exit_price = bar(d + 1).open;
+                    trade.exit_date = bar(d + 1).date;
+                }
+                settrade(!buy_first, trade.exit_price, trade.exit_date);
+                ++result_.trades;
+                job_.report.trade(stock, trade);
+                continue;
+            }
+            if (analyses_[in_force].parts.size() < kPartsEvaluated || !evaluator_->holds(in_force, kResetPart, d))
+                continue;
+            stage = 0;
+            if (holding && priced)
+                unclosed.push_back({ UnclosedReason::Dropped, side_, entry.price, entry.date, bar(d).date });
+            holding = false;
+        }
+        evaluator_->endstock();
+        if (holding && priced)
+            unclosed.push_back({ UnclosedReason::OpenAtEnd, side_, entry.price, entry.date, bar(last).date });
+    }
+
+    const SimulationJob& job_;
+    SimulationResult& result_;
+    std::unique_ptr<store::Database> own_;
+    store::Database& run_;
+    formula::Context ctx_;
+    store::SeriesReader reader_;
+    SimulationSide side_;
+    std::array<Analysis, kAnalyses> analyses_;
+    store::SeriesNeeds needs_;
+    std::unique_ptr<Evaluator> evaluator_;
+    int second_record_ = 0;
+};
+
+} // namespace
+
+std::string simulationstatus(const SimulatedStock& stock)
+{
+    return std::string(kSimulationStatusHead) + stock.short_name + "（" + store::removeblanks(stock.code) + "）";
+}
+
+SimulationResult simulationrun(const SimulationJob& job, SimulationState& state)
+{
+    SimulationResult result;
+    const platform::ExclusiveRun exclusive(state.running);
+    if (exclusive.refused()) {
+        result.outcome = SimulationResult::Outcome::Refused;
+        result.reason = "売買シミュレーションは実行中です。";
+        return result;
+    }
+    try {
+        Run run(job, result);
+        run.go();
+    } catch (const SimulationReportFailed& e) {
+        result.outcome = SimulationResult::Outcome::Failed;
+        result.reason = e.what();
+    }
+    return result;
+}
+
+} // namespace analysis

@@ -1,0 +1,245 @@
+// verify_Form: the verification window: the rates, the file choice and the run.
+#include "analysis/verify_form.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+
+#include "app/app.h"
+#include "platform/qt/file_dialog.h"
+#include "platform/qt/help.h"
+#include "platform/qt/window_registry.h"
+
+namespace {
+
+QString qtext(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+std::string stdtext(const QLineEdit* field) { return field->text().toStdString(); }
+
+constexpr std::string_view kStartCaption = "株価検証";
+constexpr std::string_view kStopCaption = "中止";
+constexpr std::string_view kDesignRates[] = { "10", "-10" };
+constexpr int kTwipsPerPixel = 15;
+
+// A control placed where the window's design puts it, in twips.
+template <typename T> T* placed(T* control, const QString& name, int left, int top, int width, int height)
+{
+    control->setObjectName(name);
+    control->setGeometry(left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel, height / kTwipsPerPixel);
+    return control;
+}
+
+QLabel* label(QWidget* parent, const QString& name, std::string_view text, bool right, int left, int top, int width)
+{
+    constexpr int kLabelHeight = 252;
+    auto* l = placed(new QLabel(qtext(text), parent), name, left, top, width, kLabelHeight);
+    if (right)
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+QPushButton* button(
+    QWidget* parent, const QString& name, std::string_view text, int left, int top, int width, int height)
+{
+    auto* b = placed(new QPushButton(qtext(text), parent), name, left, top, width, height);
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+verify_Form::verify_Form(App& app, QWidget* parent)
+    : QDialog(parent)
+    , app_(app)
+{
+    setObjectName("verify_Form");
+    setModal(true);
+    setWindowTitle(QStringLiteral("ポルカナ（検証）"));
+    setFixedSize(6600 / kTwipsPerPixel, 1560 / kTwipsPerPixel);
+
+    Label3 = label(this, "Label3", "株価検証用ファイル：", true, 0, 240, 1692);
+    verifyfiletxt = placed(new QLineEdit(this), "verifyfiletxt", 1800, 240, 3852, 264);
+    verifyfiletxt->installEventFilter(this);
+    searchcmd = button(this, "searchcmd", "検索...", 5760, 240, 612, 252);
+    Label1 = label(this, "Label1", "目標利益率：", true, 600, 600, 1092);
+    verifytxt[0] = placed(new QLineEdit(this), "verifytxt_0", 1800, 600, 612, 264);
+    Label4 = label(this, "Label4", "％", false, 2520, 600, 252);
+    Label6 = label(this, "Label6", "銘柄コード：", false, 2880, 600, 972);
+    Label7 = label(this, "Label7", "", false, 3840, 600, 852);
+    Label2 = label(this, "Label2", "ロスカット率：", true, 600, 960, 1092);
+    verifytxt[1] = placed(new QLineEdit(this), "verifytxt_1", 1800, 960, 612, 264);
+    Label5 = label(this, "Label5", "％", false, 2520, 960, 252);
+    Command1 = button(this, "Command1", kStartCaption, 2880, 960, 1092, 372);
+    Command2 = button(this, "Command2", "終了", 4080, 960, 1092, 372);
+    Command3 = button(this, "Command3", "ヘルプ", 5280, 960, 1092, 372);
+    for (QLineEdit* rate : verifytxt)
+        rate->installEventFilter(this);
+
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    connect(searchcmd, &QPushButton::clicked, this, [this] { searchcmd_Click(); });
+}
+
+void verify_Form::setrunning(bool on)
+{
+    Command1->setText(qtext(on ? kStopCaption : kStartCaption));
+    for (QWidget* control :
+        std::initializer_list<QWidget*> { verifyfiletxt, searchcmd, verifytxt[0], verifytxt[1], Command2, Command3 })
+        control->setEnabled(!on);
+}
+
+void verify_Form::Command1_Click()
+{
+    if (run_.running()) {
+        run_.stop();
+        return;
+    }
+    // The rates are read once here: a run never mixes rates, and their boxes stay disabled while it works.
+    const std::optional<platform::Currency> target = analysis::verifyrate(stdtext(verifytxt[0]));
+    const std::optional<platform::Currency> losscut = analysis::verifyrate(stdtext(verifytxt[1]));
+    if (!target || !losscut) {
+        app_.prompter.message(analysis::kVerifyRateRefused, analysis::kVerifyTitle,
+            { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
+        return;
+    }
+    const store::StoreOptions options = config::storeoptions(app_.settings, app_.folders);
+    analysis::VerifyJob job(
+        app_.db, options, ledger::Terms { app_.db.fee_header, app_.db.fee_table, app_.settings.tax, 0 });
+    job.target_rate = *target;
+    job.losscut_rate = *losscut;
+    job.progress = [this](const std::string& code) {
+        Label7->setText(qtext(code));
+        QApplication::processEvents();
+        return run_.stopasked();
+    };
+
+    run_.begin();
+    setrunning(true);
+    const analysis::VerifyRunResult result
+        = analysis::verifyrun(job, state_, std::filesystem::path(stdtext(verifyfiletxt)));
+    const bool close_asked = run_.end();
+    setrunning(false);
+    if (close_asked) {
+        QDialog::reject();
+        return;
+    }
+    showresult(result);
+}
+
+void verify_Form::showresult(const analysis::VerifyRunResult& result)
+{
+    using Outcome = analysis::VerifyRunResult::Outcome;
+    const platform::MessageStyle warning { platform::Buttons::Ok, platform::Icon::Exclamation, 1 };
+    const platform::MessageStyle information { platform::Buttons::Ok, platform::Icon::Information, 1 };
+    switch (result.outcome) {
+    case Outcome::Done:
+        if (!result.failed_dates.empty()) {
+            app_.prompter.message(analysis::verifyfailedmessage(result.failed_dates), analysis::kVerifyTitle, warning);
+            break;
+        }
+        QApplication::beep();
+        app_.prompter.message(analysis::kVerifyDone, analysis::kVerifyTitle, information);
+        break;
+    case Outcome::Stopped:
+        app_.prompter.message("株価検証を中止しました（" + std::to_string(result.stocks) + "銘柄まで）。",
+            analysis::kVerifyTitle, information);
+        break;
+    case Outcome::Failed:
+        app_.prompter.message(result.reason, analysis::kVerifyTitle, warning);
+        break;
+    case Outcome::Refused:
+        break;
+    }
+}
+
+void verify_Form::Command2_Click() { reject(); }
+
+void verify_Form::Command3_Click() { platform::showhelp(app_.prompter, app_.shell.help_file); }
+
+void verify_Form::searchcmd_Click()
+{
+    platform::FileDialogSetup setup;
+    setup.filter_name = "株価検証ファイル";
+    setup.pattern = "*.txt";
+    const std::string current = stdtext(verifyfiletxt);
+    setup.start = current.empty() ? config::storeoptions(app_.settings, app_.folders).system_dir.string() : current;
+    const std::string chosen = platform::runfiledialog(platform::makefiledialog(this, setup));
+    if (!chosen.empty())
+        verifyfiletxt->setText(qtext(chosen));
+    raise();
+    activateWindow();
+}
+
+void verify_Form::verifyfiletxt_DblClick() { searchcmd_Click(); }
+
+void verify_Form::verifytxt_LostFocus(int index)
+{
+    QLineEdit* rate = verifytxt[static_cast<std::size_t>(index)];
+    if (analysis::verifyratecheck(stdtext(rate)))
+        return;
+    app_.prompter.message(analysis::kVerifyRateRefused, analysis::kVerifyTitle,
+        { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
+    rate->clear();
+}
+
+void verify_Form::showEvent(QShowEvent* event)
+{
+    if (!event->spontaneous() && !run_.running()) {
+        verifyfiletxt->clear();
+        for (std::size_t i = 0; i < verifytxt.size(); ++i)
+            verifytxt[i]->setText(qtext(kDesignRates[i]));
+        Label7->clear();
+    }
+    QDialog::showEvent(event);
+}
+
+void verify_Form::closeEvent(QCloseEvent* event)
+{
+    if (run_.deferclose()) {
+        // The run ends first; the window closes when it has.
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void verify_Form::reject()
+{
+    if (run_.deferclose())
+        return;
+    QDialog::reject();
+}
+
+bool verify_Form::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (watched == verifyfiletxt && type == QEvent::MouseButtonDblClick) {
+        if (!run_.running())
+            verifyfiletxt_DblClick();
+        return true;
+    }
+    // A box is left when the focus moves to another control of the window, not when another window takes it;
+    // nothing is checked while a run has the boxes disabled.
+    if (type == QEvent::FocusOut && !run_.running()) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            for (int i = 0; i < 2; ++i)
+                if (watched == verifytxt[static_cast<std::size_t>(i)])
+                    verifytxt_LostFocus(i);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+namespace analysis {
+
+void registerverifyform(App& app, platform::WindowRegistry& windows)
+{
+    windows.add("verify_Form", [&app]() -> QWidget* { return new verify_Form(app); });
+}
+
+} // namespace analysis

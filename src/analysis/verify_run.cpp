@@ -1,0 +1,674 @@
+// The verification of screening results: each stock of a result file bought at the close of its analysis day and
+// replayed against a target-profit and a loss-cut rate, one report beside the file; a date list verified in one
+// batch with its summary.
+#include "analysis/verify_run.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+#include <unordered_map>
+#include <utility>
+
+#include "analysis/report_columns.h"
+#include "chart/slots.h"
+#include "indicators/extremes.h"
+#include "ledger/rounding.h"
+#include "platform/date.h"
+#include "platform/exclusive_run.h"
+#include "platform/files.h"
+#include "platform/text.h"
+#include "store/lookups.h"
+#include "store/series.h"
+#include "store/series_reader.h"
+#include "store/stock_list_text.h"
+#include "store/text_helpers.h"
+
+namespace analysis {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kIndexCode = "^DJI"; // its bar dates are the trading days
+constexpr double kNewestDay = 1e9; // loads end at the newest stored day
+constexpr std::size_t kUnitSharesValue = 8; // the ninth company value of a stock slot
+constexpr std::size_t kStopLines = 2; // an empty line and the stop line
+constexpr std::int64_t kHundredPercent = 100 * Currency::kScale; // 100 as a raw Currency value
+
+// The report's columns (from 1, in CP932 bytes).
+constexpr int kDateColumn = 1;
+constexpr int kPriceColumn = 12;
+constexpr int kFeeColumn = 22;
+constexpr int kTaxColumn = 34;
+constexpr int kAmountColumn = 47;
+constexpr int kProfitColumn = 58;
+constexpr int kRateColumn = 68;
+constexpr std::array<int, 6> kDashColumns { kPriceColumn, kFeeColumn, kTaxColumn, kAmountColumn, kProfitColumn,
+    kRateColumn };
+
+constexpr std::string_view kBuyTitle = "　　　買い（分析値）　　　　";
+constexpr std::string_view kTargetTitle = "　　　売り（目標値）　　　　";
+constexpr std::string_view kLosscutTitle = "　　　ロスカット値　　　　　";
+constexpr std::string_view kNoExitTitle = "　　　目標値未達成　　　　　";
+constexpr std::string_view kHighTitle = "　　　売り（最高値）　　　　";
+constexpr std::string_view kLowTitle = "　　　売り（最安値）　　　　";
+constexpr std::string_view kLatestTitle = "　　　売り（現在値）　　　　";
+constexpr std::string_view kFileTotalTitle = "　　　　ＴＯＴＡＬ　　　　　";
+constexpr std::string_view kAllTotalTitle = "　　ＡＬＬ　ＴＯＴＡＬ　　　";
+
+std::string stars(std::size_t n) { return std::string(n, '*'); }
+
+std::string titleline(std::string_view field) { return stars(22) + "  " + std::string(field) + "  " + stars(23); }
+
+void frame(ColumnLines& out)
+{
+    const std::string blank_band = stars(22) + std::string(32, ' ') + stars(23);
+    out.line(stars(77)).line(blank_band);
+    out.line(stars(22) + std::string(7, ' ') + "株式検証結果リスト" + std::string(7, ' ') + stars(23));
+    out.line(blank_band).line(stars(77));
+}
+
+// The headings are the same in every block: each is laid out once. Each follows an ended line, where a new
+// ColumnLines starts too.
+std::string laidout(void (*layout)(ColumnLines&))
+{
+    ColumnLines out;
+    layout(out);
+    return out.lines().front();
+}
+
+void buyhead(ColumnLines& out)
+{
+    static const std::string line = laidout(
+        [](ColumnLines& o) { o.at(4, "日付").at(16, "株価").at(22, "手数料").at(33, "税金").at(42, "精算額").end(); });
+    out.line(line);
+}
+
+void salehead(ColumnLines& out)
+{
+    static const std::string line = laidout([](ColumnLines& o) {
+        o.at(4, "日付").at(16, "株価").at(22, "手数料").at(33, "税金").at(42, "評価額").at(52, "損益");
+        o.at(58, "損益率").end();
+    });
+    out.line(line);
+}
+
+void stockhead(ColumnLines& out)
+{
+    static const std::string line = laidout([](ColumnLines& o) { o.at(1, "銘柄コード").at(12, "銘柄名").end(); });
+    out.line(line);
+}
+
+void dashrow(ColumnLines& out)
+{
+    out.at(kDateColumn, "----------");
+    for (int column : kDashColumns)
+        out.at(column, r10("-"));
+    out.end();
+}
+
+std::string whole(std::int64_t n) { return r10(std::to_string(n)); }
+
+// The rate of return of proceeds on an investment, shown to one decimal by the reports' rule.
+std::string ratetext(Currency proceeds, Currency invest)
+{
+    return r10(plaintext(ledger::roundrate((proceeds.to_double() / invest.to_double() - 1) * 100)));
+}
+
+void totalsection(ColumnLines& out, std::string_view title, Currency invest, Currency proceeds)
+{
+    out.end();
+    out.line(titleline(title));
+    out.at(51, "投資額").at(61, "損益").at(67, "損益率").end();
+    if (invest == Currency(0)) {
+        out.at(kAmountColumn, r10("-")).at(kProfitColumn, r10("-")).at(kRateColumn, r10("-")).end();
+        return;
+    }
+    out.at(kAmountColumn, r10(plaintext(invest)))
+        .at(kProfitColumn, r10(plaintext(proceeds - invest)))
+        .at(kRateColumn, ratetext(proceeds, invest))
+        .end();
+}
+
+std::string stoppedline(int stocks) { return "株価検証を中止しました（" + std::to_string(stocks) + "銘柄まで）。"; }
+
+std::size_t charcount(std::string_view text)
+{
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+std::string basename(const fs::path& file)
+{
+    const std::string name = file.filename().string();
+    return name.substr(0, name.find('.'));
+}
+
+__int128 floordiv(__int128 n, __int128 d) { return n / d - ((n % d != 0) && ((n < 0) != (d < 0)) ? 1 : 0); }
+__int128 ceildiv(__int128 n, __int128 d) { return -floordiv(-n, d); }
+
+Currency clampedraw(__int128 raw)
+{
+    constexpr __int128 lo = std::numeric_limits<std::int64_t>::min();
+    constexpr __int128 hi = std::numeric_limits<std::int64_t>::max();
+    return Currency::from_raw(static_cast<std::int64_t>(std::clamp(raw, lo, hi)));
+}
+
+// A date list line "yyyy/mm/dd" as the name of its result file; nothing for a line of another form.
+std::optional<std::string> listedname(const std::string& line)
+{
+    constexpr std::size_t kLength = 10;
+    if (line.size() != kLength || line[4] != '/' || line[7] != '/')
+        return std::nullopt;
+    std::string digits = line.substr(0, 4) + line.substr(5, 2) + line.substr(8, 2);
+    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    return "k" + digits + ".txt";
+}
+
+// One run's verifications on a store of its own.
+class Verifier {
+public:
+    explicit Verifier(const VerifyJob& job)
+        : job_(job)
+        , own_(std::make_unique<store::Database>(job.db))
+        , run_(*own_)
+        , reader_(job.options.random_dir)
+    {
+    }
+
+    // Makes the first load of each stock also scan it for the analysis day of this date (a date list's), so
+    // that a batch reads each stock's bars once rather than once per date. A date that cannot be verified is
+    // left out here: its own file's checks say why.
+    void plan(double date)
+    {
+        try {
+            tradingday(date);
+        } catch (const Failed&) {
+            return;
+        }
+        if (std::find(planned_days_.begin(), planned_days_.end(), analysis_day_) == planned_days_.end())
+            planned_days_.push_back(analysis_day_);
+    }
+
+    // The bytes of the last report written, taken out: a batch's summary takes its stock blocks from them.
+    std::string takebytes() { return std::exchange(bytes_, {}); }
+
+    VerifyFileResult file(const fs::path& result_file)
+    {
+        VerifyFileResult r;
+        r.report = verifyreportpath(result_file);
+        try {
+            verify(result_file, r);
+        } catch (const Failed& f) {
+            r.outcome = VerifyFileResult::Outcome::Failed;
+            r.reason = f.what();
+            r.lines.clear();
+        } catch (const std::overflow_error&) {
+            r.outcome = VerifyFileResult::Outcome::Failed;
+            r.reason = "金額が計算できる範囲を超えました（銘柄コード：" + code_ + "）。";
+            r.lines.clear();
+        }
+        return r;
+    }
+
+private:
+    struct Failed : std::runtime_error {
+        using std::runtime_error::runtime_error;
+    };
+
+    // The stock lines of a result file: the code and the name as the file gives them, and the stock.
+    struct Listed {
+        std::string code;
+        std::string name;
+        int position = 0;
+    };
+
+    void verify(const fs::path& result_file, VerifyFileResult& r)
+    {
+        const std::optional<std::vector<std::string>> lines = platform::read_text_lines(result_file);
+        if (!platform::isfile(result_file) || !lines)
+            throw Failed(std::string(kVerifyFileMissing));
+        const std::optional<double> date = verifydate(result_file);
+        if (!date)
+            throw Failed("株価検証用ファイル名：" + result_file.filename().string() + "から分析日付が読めません。");
+        tradingday(*date);
+        const std::vector<Listed> stocks = listed(*lines);
+
+        ColumnLines out;
+        frame(out);
+        Currency invest, proceeds;
+        bool stopped = false;
+        for (const Listed& s : stocks) {
+            code_ = s.code;
+            if (job_.progress && job_.progress(s.code)) {
+                stopped = true;
+                break;
+            }
+            stock(out, s, invest, proceeds);
+            ++r.stocks;
+        }
+        totalsection(out, kFileTotalTitle, invest, proceeds);
+        if (stopped)
+            out.end().line(stoppedline(r.stocks));
+        bytes_ = out.bytes();
+        try {
+            platform::write_file_atomically(r.report, bytes_);
+        } catch (const std::runtime_error&) {
+            throw Failed("ファイル「" + r.report.string() + "」を書き込めませんでした。");
+        }
+        r.lines = out.takelines();
+        r.invest = invest;
+        r.proceeds = proceeds;
+        r.outcome = stopped ? VerifyFileResult::Outcome::Stopped : VerifyFileResult::Outcome::Done;
+    }
+
+    // Sets analysis_day_ to the trading day on or before the date (the first stored day for an earlier date) and
+    // days_after_ to the stored days after it.
+    void tradingday(double date)
+    {
+        if (index_dates_.empty()) {
+            const int p = store::findstockrecord(run_, kIndexCode);
+            if (p == store::kNoValue)
+                throw Failed("銘柄コード：" + std::string(kIndexCode) + "が見つかりません。");
+            const store::StockRec& index = run_.stock_table[static_cast<std::size_t>(p)];
+            if (index.data_record < 2 || chart::findworkmeigararaw(run_, index.code) == store::kNoValue)
+                throw Failed("株価データがないため、検証日付を決められません。");
+            run_.cur_slot = run_.work_slot;
+            store::loaddailybars(run_, job_.options, index.data_record, kNewestDay, &reader_);
+            for (int i = 1; i <= run_.daily_count; ++i)
+                index_dates_.push_back(run_.daily_bars[static_cast<std::size_t>(i)].date);
+            if (index_dates_.empty())
+                throw Failed("株価データがないため、検証日付を決められません。");
+        }
+        if (index_dates_.back() < date)
+            throw Failed(std::string(kVerifyDateAfterLastDay));
+        std::size_t i = index_dates_.size() - 1;
+        while (index_dates_[i] > date && i != 0)
+            --i;
+        if (i == index_dates_.size() - 1)
+            throw Failed(std::string(kVerifyDateIsLastDay));
+        analysis_day_ = index_dates_[i];
+    }
+
+    std::vector<Listed> listed(const std::vector<std::string>& lines) const
+    {
+        const store::StockListText text = store::parsestocklist(run_, lines, store::StockListShape::Stocks);
+        std::vector<Listed> stocks;
+        std::string unknown;
+        for (const store::StockListEntry& e : text.entries) {
+            const std::vector<std::string> fields
+                = store::splitfields(lines[static_cast<std::size_t>(e.line - 1)], ",");
+            if (!e.known) {
+                unknown += (unknown.empty() ? "" : "、") + fields[0];
+                continue;
+            }
+            stocks.push_back(
+                { fields[0], fields.size() > 1 ? fields[1] : std::string(), store::findstockrecord(run_, e.code) });
+        }
+        if (!unknown.empty())
+            throw Failed("銘柄コード：" + unknown + "が見つかりません。");
+        return stocks;
+    }
+
+    // The analysis day's bar in the loaded series; 0 when the series has no bar of that date.
+    int analysisbar(double day) const
+    {
+        for (int d = run_.daily_count; d >= 1; --d) {
+            const double date = run_.daily_bars[static_cast<std::size_t>(d)].date;
+            if (date == day)
+                return d;
+            if (date < day)
+                break;
+        }
+        return 0;
+    }
+
+    // What a stock's series gives for one analysis day: every price and date its report block shows.
+    struct Scan {
+        double day = 0;
+        bool priced = false; // the day has a bar with data and a positive close
+        double buy_date = 0;
+        Currency buy_price;
+        double exit_date = 0;
+        Currency exit_close = store::kNoValueCurrency;
+        double high_date = 0;
+        Currency high = store::kNoValueCurrency;
+        double low_date = 0;
+        Currency low = store::kNoValueCurrency;
+        bool sold_latest = false; // a day with data after the analysis day
+        double latest_date = 0;
+        Currency latest_close;
+    };
+
+    // Scans the loaded series for one analysis day.
+    Scan scan(double day) const
+    {
+        Scan sc;
+        sc.day = day;
+        const int a = analysisbar(day);
+        if (a == 0 || !bar(a).hasdata() || bar(a).close <= Currency(0))
+            return sc;
+        sc.priced = true;
+        sc.buy_date = bar(a).date;
+        sc.buy_price = bar(a).close;
+        const int n = run_.daily_count - a; // the days after the analysis day
+        const ExitPrices exit = exitprices(sc.buy_price, job_.target_rate, job_.losscut_rate);
+        indicators::verifyexitpricedaily(
+            run_, exit.target, exit.losscut, sc.exit_date, sc.exit_close, n, 0, store::kNoValue);
+        indicators::State st;
+        sc.high = indicators::highmaxdaily(run_, st, n, 0, store::kNoValue);
+        sc.high_date = st.highmax_date;
+        sc.low = indicators::lowmindaily(run_, st, n, 0, store::kNoValue);
+        sc.low_date = st.lowmin_date;
+        // The latest close is that of the newest day with data: a day without data holds no price to sell at.
+        int latest = run_.daily_count;
+        while (latest > a && !bar(latest).hasdata())
+            --latest;
+        if (latest != a) {
+            sc.sold_latest = true;
+            sc.latest_date = bar(latest).date;
+            sc.latest_close = bar(latest).close;
+        }
+        return sc;
+    }
+
+    // The stock's scan for the analysis day: its bars are loaded at its first use in the run and scanned then for
+    // every planned day as well.
+    Scan stockscan(const store::StockRec& rec, int position)
+    {
+        std::vector<Scan>& known = scans_[position];
+        for (const Scan& sc : known)
+            if (sc.day == analysis_day_)
+                return sc;
+        store::loaddailybars(run_, job_.options, rec.data_record, kNewestDay, &reader_);
+        known.clear();
+        known.push_back(scan(analysis_day_));
+        for (double day : planned_days_)
+            if (day != analysis_day_)
+                known.push_back(scan(day));
+        return known.front();
+    }
+
+    const store::Bar& bar(int d) const { return run_.daily_bars[static_cast<std::size_t>(d)]; }
+
+    void salerow(ColumnLines& out, double date, Currency price, std::int64_t shares, Currency invest,
+        const std::function<void(const ledger::SaleProceeds&)>& counted = {})
+    {
+        std::int16_t plan = job_.terms.fee_header.fee_default_plan;
+        const ledger::SaleProceeds sale = ledger::sellproceeds(job_.terms, price, shares, plan, ledger::kWithheldMode);
+        const Currency net = Currency::from_units(sale.net);
+        out.at(kDateColumn, platform::formatdate(date))
+            .at(kPriceColumn, r10(plaintext(price)))
+            .at(kFeeColumn, whole(sale.fee))
+            .at(kTaxColumn, whole(sale.taxes))
+            .at(kAmountColumn, r10(plaintext(net)))
+            .at(kProfitColumn, r10(plaintext(net - invest)))
+            .at(kRateColumn, ratetext(net, invest))
+            .end();
+        if (counted)
+            counted(sale);
+    }
+
+    void stock(ColumnLines& out, const Listed& s, Currency& file_invest, Currency& file_proceeds)
+    {
+        out.end();
+        stockhead(out);
+        out.at(4, s.code).at(17, s.name).end();
+
+        const store::StockRec& rec = run_.stock_table[static_cast<std::size_t>(s.position)];
+        Scan sc;
+        std::int64_t shares = 0;
+        if (rec.data_record >= 2 && chart::findworkmeigararaw(run_, rec.code) != store::kNoValue) {
+            run_.cur_slot = run_.work_slot;
+            shares = ledger::roundtoeven(run_.cur_slot.fin[kUnitSharesValue]);
+            sc = stockscan(rec, s.position);
+        }
+        if (!sc.priced) {
+            out.line("分析日（" + platform::formatdate(analysis_day_) + "）の株価データがないため、検証できません。");
+            out.end().line(std::string(77, '+'));
+            return;
+        }
+        const Currency buy_price = sc.buy_price;
+        std::int16_t plan = job_.terms.fee_header.fee_default_plan;
+        const ledger::BuyCost cost = ledger::buycost(job_.terms, buy_price, shares, plan);
+        const Currency invest = Currency::from_units(cost.total);
+        if (cost.total <= 0) {
+            out.line("投資額が0のため、検証できません（売買単位：" + std::to_string(shares) + "）。");
+            out.end().line(std::string(77, '+'));
+            return;
+        }
+        out.line(titleline(kBuyTitle));
+        buyhead(out);
+        out.at(kDateColumn, platform::formatdate(sc.buy_date))
+            .at(kPriceColumn, r10(plaintext(buy_price)))
+            .at(kFeeColumn, whole(cost.fee))
+            .at(kTaxColumn, whole(cost.tax))
+            .at(kAmountColumn, r10(plaintext(invest)))
+            .end();
+
+        const ExitPrices exit = exitprices(buy_price, job_.target_rate, job_.losscut_rate);
+        if (sc.exit_close == store::kNoValueCurrency) {
+            out.line(titleline(kNoExitTitle));
+            salehead(out);
+            dashrow(out);
+        } else {
+            out.line(titleline(sc.exit_close > exit.target ? kTargetTitle : kLosscutTitle));
+            salehead(out);
+            salerow(out, sc.exit_date, sc.exit_close, shares, invest, [&](const ledger::SaleProceeds& sale) {
+                file_invest = file_invest + invest;
+                file_proceeds = file_proceeds + Currency::from_units(sale.net);
+            });
+        }
+
+        out.line(titleline(kHighTitle));
+        salehead(out);
+        if (sc.high == store::kNoValueCurrency)
+            dashrow(out);
+        else
+            salerow(out, sc.high_date, sc.high, shares, invest);
+
+        out.line(titleline(kLowTitle));
+        salehead(out);
+        if (sc.low == store::kNoValueCurrency)
+            dashrow(out);
+        else
+            salerow(out, sc.low_date, sc.low, shares, invest);
+
+        out.line(titleline(kLatestTitle));
+        salehead(out);
+        if (sc.sold_latest)
+            salerow(out, sc.latest_date, sc.latest_close, shares, invest);
+        else
+            dashrow(out);
+
+        out.end().line(std::string(77, '+'));
+    }
+
+    const VerifyJob& job_;
+    std::unique_ptr<store::Database> own_;
+    store::Database& run_;
+    store::SeriesReader reader_;
+    std::vector<double> index_dates_; // the trading days, loaded once per run
+    std::vector<double> planned_days_; // a date list's analysis days
+    std::unordered_map<int, std::vector<Scan>> scans_; // by stock position
+    double analysis_day_ = 0;
+    std::string code_; // the stock being verified, for a failure's message
+    std::string bytes_;
+};
+
+} // namespace
+
+std::optional<Currency> verifyrate(std::string_view text)
+{
+    Currency rate;
+    if (!Currency::parse(text, rate))
+        return std::nullopt;
+    return rate < Currency(0) ? -rate : rate;
+}
+
+bool verifyratecheck(std::string_view text)
+{
+    Currency value;
+    if (!Currency::parse(text, value))
+        return false;
+    const std::int64_t whole_value = ledger::roundtoeven(value);
+    return whole_value >= std::numeric_limits<std::int16_t>::min()
+        && whole_value <= std::numeric_limits<std::int16_t>::max();
+}
+
+ExitPrices exitprices(Currency buy_price, Currency target_rate, Currency losscut_rate)
+{
+    const __int128 buy = buy_price.raw();
+    const __int128 t = target_rate < Currency(0) ? -static_cast<__int128>(target_rate.raw()) : target_rate.raw();
+    const __int128 l = losscut_rate < Currency(0) ? -static_cast<__int128>(losscut_rate.raw()) : losscut_rate.raw();
+    // A close (four decimals) is above the exact target exactly when it is above the target taken down to four
+    // decimals, and below the exact loss-cut price exactly when it is below that price taken up.
+    return { clampedraw(floordiv(buy * (kHundredPercent + t), kHundredPercent)),
+        clampedraw(ceildiv(buy * (kHundredPercent - l), kHundredPercent)) };
+}
+
+std::optional<double> verifydate(const fs::path& result_file)
+{
+    const std::string base = basename(result_file);
+    std::string text;
+    if (charcount(base) > 8)
+        text = platform::mid_chars(base, 2, 4) + "/" + platform::mid_chars(base, 6, 2) + "/"
+            + platform::mid_chars(base, 8, 2);
+    else
+        text = platform::mid_chars(base, 2, 2) + "/" + platform::mid_chars(base, 4, 2) + "/"
+            + platform::mid_chars(base, 6, 2);
+    return platform::parsedate(text);
+}
+
+fs::path verifyreportpath(const fs::path& result_file)
+{
+    return result_file.parent_path() / (basename(result_file) + ".ver");
+}
+
+bool isverifydaylist(const fs::path& file) { return basename(file) == kVerifyDayListName; }
+
+VerifyFileResult verifyfile(const VerifyJob& job, const fs::path& result_file)
+{
+    Verifier verifier(job);
+    return verifier.file(result_file);
+}
+
+VerifyRunResult verifyrun(const VerifyJob& job, VerifyState& state, const fs::path& chosen)
+{
+    using Outcome = VerifyRunResult::Outcome;
+    VerifyRunResult result;
+    const platform::ExclusiveRun exclusive(state.running);
+    if (exclusive.refused()) {
+        result.outcome = Outcome::Refused;
+        return result;
+    }
+
+    if (!platform::isfile(chosen)) {
+        result.outcome = Outcome::Failed;
+        result.reason = kVerifyFileMissing;
+        return result;
+    }
+    Verifier verifier(job);
+    if (!isverifydaylist(chosen)) {
+        const VerifyFileResult r = verifier.file(chosen);
+        result.stocks = r.stocks;
+        result.reason = r.reason;
+        result.outcome = r.outcome == VerifyFileResult::Outcome::Done ? Outcome::Done
+            : r.outcome == VerifyFileResult::Outcome::Stopped         ? Outcome::Stopped
+                                                                      : Outcome::Failed;
+        return result;
+    }
+
+    result.batch = true;
+    result.summary = chosen.parent_path() / kVerifySummaryName;
+    const std::optional<std::vector<std::string>> lines = platform::read_text_lines(chosen);
+    if (!lines) {
+        result.outcome = Outcome::Failed;
+        result.reason = kVerifyFileMissing;
+        return result;
+    }
+    for (const std::string& line : *lines) {
+        const std::optional<std::string> name = listedname(store::removeblanks(line));
+        const std::optional<double> date = name ? verifydate(*name) : std::nullopt;
+        if (date)
+            verifier.plan(*date);
+    }
+    // The summary is the frame, each verified date's report bytes between its frame and its stop lines, and the
+    // grand total: the reports' bytes are taken as written rather than converted again.
+    ColumnLines head;
+    frame(head);
+    const std::string frame_bytes = head.bytes();
+    struct Part {
+        std::string bytes;
+        std::size_t end;
+    };
+    std::vector<Part> parts;
+    Currency invest, proceeds;
+    bool stopped = false;
+    for (const std::string& line : *lines) {
+        const std::string date = store::removeblanks(line);
+        if (date.empty())
+            continue;
+        const std::optional<std::string> name = listedname(date);
+        if (!name) {
+            result.failed_dates.push_back({ line, "日付が yyyy/mm/dd の形ではありません。" });
+            continue;
+        }
+        const VerifyFileResult r = verifier.file(chosen.parent_path() / *name);
+        if (r.outcome == VerifyFileResult::Outcome::Failed) {
+            result.failed_dates.push_back({ date, r.reason });
+            continue;
+        }
+        // A stopped date's report ends with an empty line and its stop line; the summary says so once, at its end.
+        const bool date_stopped = r.outcome == VerifyFileResult::Outcome::Stopped;
+        Part part { verifier.takebytes(), 0 };
+        part.end = part.bytes.size();
+        if (date_stopped)
+            part.end -= reportbytes({ r.lines.end() - static_cast<std::ptrdiff_t>(kStopLines), r.lines.end() }).size();
+        parts.push_back(std::move(part));
+        invest = invest + r.invest;
+        proceeds = proceeds + r.proceeds;
+        result.stocks += r.stocks;
+        if (date_stopped) {
+            stopped = true;
+            break;
+        }
+    }
+    ColumnLines tail;
+    totalsection(tail, kAllTotalTitle, invest, proceeds);
+    if (stopped)
+        tail.end().line(stoppedline(result.stocks));
+    const std::string tail_bytes = tail.bytes();
+    std::size_t size = frame_bytes.size() + tail_bytes.size();
+    for (const Part& p : parts)
+        size += p.end - frame_bytes.size();
+    std::string summary;
+    summary.reserve(size);
+    summary += frame_bytes;
+    for (const Part& p : parts)
+        summary.append(p.bytes, frame_bytes.size(), p.end - frame_bytes.size());
+    parts.clear();
+    summary += tail_bytes;
+    try {
+        platform::write_file_atomically(result.summary, summary);
+    } catch (const std::runtime_error&) {
+        result.outcome = Outcome::Failed;
+        result.reason = "ファイル「" + result.summary.string() + "」を書き込めませんでした。";
+        return result;
+    }
+    result.outcome = stopped ? Outcome::Stopped : Outcome::Done;
+    return result;
+}
+
+std::string verifyfailedmessage(const std::vector<VerifyRunResult::FailedDate>& failed)
+{
+    std::string text = "次の日付は株価検証ができませんでした。";
+    for (const VerifyRunResult::FailedDate& f : failed)
+        text += "\n" + f.date + "：" + f.reason;
+    return text;
+}
+
+} // namespace analysis

@@ -1,0 +1,579 @@
+// The trade simulator on hand-made markets: the stages of a side, the "not" reset and drop, the same-day and
+// close options, the newest day, the stocks chosen, the second stock, no look-ahead, the store left as it was,
+// a stop, a refused start, a failing report, and the run over whole series equal to the run day by day.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "analysis/simulation_run.h"
+#include "chart/slots.h"
+#include "platform/date.h"
+#include "store/lists.h"
+#include "store/lookups.h"
+#include "store/master.h"
+#include "store/series.h"
+#include "store/text_helpers.h"
+#include "support/db_builder.h"
+#include "support/scripted_prompter.h"
+#include "support/scripted_windows.h"
+#include "support/temp_dir.h"
+
+using namespace analysis;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kDays = 20; // weekdays from Monday 2020/01/06: day 20 is Friday 2020/01/31
+constexpr const char* kNever = "1=2";
+
+std::string date(double d) { return platform::formatdate(d); }
+
+// Every call in a compact form for the expectations, and with every field for comparing two runs.
+class Recorder final : public SimulationSink {
+public:
+    std::vector<std::string> calls;
+    std::vector<std::string> full;
+    std::vector<SimulatedStock> stocks; // as each stock ended
+    // Called after each call is recorded; may throw.
+    std::function<void(const std::string&)> after;
+
+    void runstart(SimulationSide side) override { add("0 " + std::to_string(static_cast<int>(side)), ""); }
+    void trade(const SimulatedStock& stock, const SimulatedTradeRecord& t) override
+    {
+        EXPECT_EQ(t.entry_code, stock.code);
+        EXPECT_EQ(t.entry_name, stock.name);
+        add(std::to_string(static_cast<int>(trademode(t.side))) + " " + store::removeblanks(stock.code) + " "
+                + date(t.entry_date) + " " + t.entry_price.to_string() + " " + date(t.exit_date) + " "
+                + t.exit_price.to_string(),
+            whole(stock) + t.entry_code + "|" + t.entry_name);
+    }
+    void stockend(const SimulatedStock& stock, const std::vector<UnclosedPosition>& unclosed) override
+    {
+        stocks.push_back(stock);
+        std::string text = "99 " + store::removeblanks(stock.code);
+        for (const UnclosedPosition& u : unclosed)
+            text += std::string(u.reason == UnclosedReason::Dropped ? " dropped " : " open ")
+                + std::to_string(static_cast<int>(u.side)) + " " + date(u.entry_date) + " " + u.entry_price.to_string()
+                + " " + date(u.end_date);
+        add(text, whole(stock));
+    }
+    void runend(bool stopped) override { add(stopped ? "999 stopped" : "999", ""); }
+
+private:
+    static std::string whole(const SimulatedStock& s)
+    {
+        return " " + std::to_string(s.master_index) + "|" + std::to_string(s.data_record) + "|" + s.code + "|" + s.name
+            + "|" + s.short_name + "|" + std::to_string(s.shares) + "|";
+    }
+    void add(const std::string& text, const std::string& more)
+    {
+        calls.push_back(text);
+        full.push_back(text + more);
+        if (after)
+            after(text);
+    }
+};
+
+// Day d at `close`, opening half a unit below it, so that a price taken at an open and one taken at a close
+// differ.
+testing_support::StockBuilder& closes(testing_support::StockBuilder& s, const std::vector<double>& values)
+{
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const double c = values[i];
+        s.bar(static_cast<int>(i) + 1, c - 0.5, c + 1, c - 1, c, 1000);
+    }
+    return s;
+}
+
+// kDays closes: 100 except where given (day → close).
+std::vector<double> flat(std::initializer_list<std::pair<int, double>> days)
+{
+    std::vector<double> v(kDays, 100);
+    for (const auto& [d, c] : days)
+        v[static_cast<std::size_t>(d - 1)] = c;
+    return v;
+}
+
+class SimulationRun : public ::testing::Test {
+protected:
+    SimulationRun()
+    {
+        settings.sim_start_date = platform::makedate(1900, 1, 1);
+        settings.sim_end_date = platform::makedate(2100, 1, 1);
+        settings.sim_analysis_option = 1;
+        settings.sim_meigaracode = "AAA";
+        settings.sim_meigaracode2 = "^DJI    ";
+        settings.sim_buy_analysis = kNever;
+        settings.sim_sale_analysis = kNever;
+    }
+
+    // A fresh store in its own folder.
+    void build(const std::function<void(testing_support::DbBuilder&)>& stocks)
+    {
+        testing_support::DbBuilder b;
+        b.days(kDays);
+        stocks(b);
+        const fs::path folder = dir.path() / ("data" + std::to_string(++stores));
+        b.write(folder);
+        options.system_dir = options.random_dir = folder;
+        db = store::Database();
+        options.deleteshow_check = 1;
+        ASSERT_EQ(testing_support::loaddatafolder(db, options), store::LoadOutcome::Loaded);
+    }
+
+    // One stock AAA with these closes, and the index.
+    void buildone(const std::vector<double>& values)
+    {
+        build([&](testing_support::DbBuilder& b) {
+            closes(b.stock("AAA", "ALPHA INC"), values);
+            b.stock("^DJI", "DOW");
+        });
+    }
+
+    void buy(std::string a1, std::string a2 = "", std::string a3 = "")
+    {
+        settings.sim_buy_analysis = std::move(a1);
+        settings.sim_buy_analysis2 = std::move(a2);
+        settings.sim_buy_analysis3 = std::move(a3);
+    }
+    void sell(std::string a1, std::string a2 = "", std::string a3 = "")
+    {
+        settings.sim_sale_analysis = std::move(a1);
+        settings.sim_sale_analysis2 = std::move(a2);
+        settings.sim_sale_analysis3 = std::move(a3);
+    }
+
+    SimulationResult run(Recorder& recorder, SimulationPath path = SimulationPath::WholeSeries)
+    {
+        SimulationJob job(db, options, settings, recorder);
+        job.sim_sameday_open = sameday_open;
+        job.sim_close_exit = close_exit;
+        job.status = [this](const std::string& text) { statuses.push_back(text); };
+        job.stop_requested = stop;
+        job.path = path;
+        return simulationrun(job, state);
+    }
+
+    // The calls of a run, checked to be the same through both paths.
+    std::vector<std::string> calls()
+    {
+        Recorder whole;
+        Recorder perbar;
+        const SimulationResult a = run(whole);
+        const SimulationResult b = run(perbar, SimulationPath::PerBar);
+        EXPECT_EQ(a.outcome, SimulationResult::Outcome::Done) << a.reason;
+        EXPECT_EQ(whole.full, perbar.full);
+        EXPECT_EQ(a.trades, b.trades);
+        return whole.calls;
+    }
+
+    testing_support::TempDir dir;
+    store::StoreOptions options;
+    store::Database db;
+    config::Settings::VemoSimulation settings;
+    SimulationState state;
+    bool sameday_open = false;
+    bool close_exit = false;
+    std::function<bool()> stop;
+    std::vector<std::string> statuses;
+    int stores = 0;
+};
+
+TEST_F(SimulationRun, TheAnalysesOfASideFireOnLaterDaysOneAfterTheOther)
+{
+    // Closes 101, 102, 103 on days 2, 3, 4 (Tuesday to Thursday), 105 on day 6.
+    buildone(flat({ { 2, 101 }, { 3, 102 }, { 4, 103 }, { 6, 105 } }));
+    const struct {
+        const char* name;
+        std::string a2;
+        std::string a3;
+        std::vector<std::string> want;
+    } cases[] = {
+        // Stage 0 → 1 → 2: the buy fires on day 4 and is taken at day 5's open; the sell on day 6, taken at day 7's.
+        { "three stages", "終値(0)=102", "終値(0)=103",
+            { "0 1", "1 AAA 2020/01/10 99.5 2020/01/14 99.5", "99 AAA", "999" } },
+        // Analysis 3 counts only when analysis 2 is set: the buy fires on day 2 alone.
+        { "analysis 3 without analysis 2", "", "終値(0)=103",
+            { "0 1", "1 AAA 2020/01/08 101.5 2020/01/14 99.5", "99 AAA", "999" } },
+        // Analysis 2 must hold on a later day than analysis 1 (day 2 has 101, never 102 as well).
+        { "one analysis per day", "終値(0)=101", "", { "0 1", "99 AAA", "999" } },
+    };
+    // The sell also checks that buy analysis 1's bar was recorded as day 2.
+    sell("終値(0)=105 and 終値(simulationbuy1)=101");
+    for (const auto& c : cases) {
+        buy("終値(0)=101", c.a2, c.a3);
+        EXPECT_EQ(calls(), c.want) << c.name;
+    }
+}
+
+TEST_F(SimulationRun, ANotPartStartsAPendingSequenceAgainAndDropsAnOpenPosition)
+{
+    // Day 2 fires buy 1; day 3's 102 makes buy 2's not-part true, so day 4's 104 finds buy 1 in force again;
+    // days 5 and 6 fire buys 1 and 2, taken at day 7's open. Day 9's 95 drops that position; days 11 and 12 buy
+    // again (taken at day 13) and day 14's 110 sells at day 15's open.
+    buildone(flat({ { 2, 101 }, { 3, 102 }, { 4, 104 }, { 5, 101 }, { 6, 104 }, { 9, 95 }, { 11, 101 }, { 12, 104 },
+        { 14, 110 }, { 15, 104 } }));
+    buy("終値(0)=101", "終値(0)=104 not 終値(0)=102");
+    sell("終値(0)=110 not 終値(0)=95");
+    EXPECT_EQ(calls(),
+        (std::vector<std::string> {
+            "0 1", "1 AAA 2020/01/22 99.5 2020/01/24 103.5", "99 AAA dropped 1 2020/01/14 99.5 2020/01/16", "999" }));
+}
+
+TEST_F(SimulationRun, SameDayOpenAndCloseExitPriceTheTradeOnTheDaysTheyName)
+{
+    // The buy fires on day 2 (101), the sell on any close of 100 or more.
+    buildone(flat({ { 2, 101 } }));
+    buy("終値(0)=101");
+    sell("終値(0)>=100");
+    const struct {
+        bool sameday_open;
+        bool close_exit;
+        const char* trade;
+    } cases[] = {
+        { true, true, "1 AAA 2020/01/07 100.5 2020/01/07 101" },
+        { true, false, "1 AAA 2020/01/07 100.5 2020/01/08 99.5" },
+        { false, true, "1 AAA 2020/01/08 99.5 2020/01/08 100" },
+        { false, false, "1 AAA 2020/01/08 99.5 2020/01/09 99.5" },
+    };
+    for (const auto& c : cases) {
+        sameday_open = c.sameday_open;
+        close_exit = c.close_exit;
+        const std::vector<std::string> got = calls();
+        ASSERT_GE(got.size(), 2u);
+        EXPECT_EQ(got[1], c.trade) << "same-day open " << c.sameday_open << ", close exit " << c.close_exit;
+    }
+}
+
+TEST_F(SimulationRun, ALossCutExitIsSettledAtTheSidesFullCurrencyValue)
+{
+    build([](testing_support::DbBuilder& b) {
+        closes(b.stock("AAA", "ALPHA INC"), std::vector<double>(kDays, 12000))
+            .bar(2, 12000, 12001, 12000, 12001, 1000)
+            .bar(3, 12345.6789, 12400, 12300, 12300, 1000)
+            .bar(4, 11000, 11000, 10000, 10000, 1000)
+            .bar(5, 10500, 10500, 10000, 10000, 1000);
+        b.stock("^DJI", "DOW");
+    });
+    buy("終値(0)=12001");
+    sell("買い値 * 0.9 > 終値(0)");
+    close_exit = true;
+    const std::vector<std::string> got = calls();
+    ASSERT_GE(got.size(), 2u);
+    // 12345.6789 × 0.9 = 11111.11101: four decimals, not the seven digits of a single-precision value.
+    EXPECT_EQ(got[1], "1 AAA 2020/01/08 12345.6789 2020/01/09 11111.111");
+    close_exit = false;
+    EXPECT_EQ(calls()[1], "1 AAA 2020/01/08 12345.6789 2020/01/10 10500");
+}
+
+TEST_F(SimulationRun, TheNewestStoredDayTradesLikeAnyOtherOrLeavesThePositionOpen)
+{
+    const struct {
+        const char* name;
+        std::vector<double> closes;
+        bool sameday_open;
+        bool close_exit;
+        std::vector<std::string> want;
+    } cases[] = {
+        { "exit found on the newest day, close exit", flat({ { 18, 101 }, { kDays, 105 } }), false, true,
+            { "0 1", "1 AAA 2020/01/30 99.5 2020/01/31 105", "99 AAA", "999" } },
+        { "exit found on the newest day, no close exit", flat({ { 18, 101 }, { kDays, 105 } }), false, false,
+            { "0 1", "99 AAA open 1 2020/01/30 99.5 2020/01/31", "999" } },
+        { "entry found on the newest day, same-day open", flat({ { kDays, 101 } }), true, false,
+            { "0 1", "99 AAA open 1 2020/01/31 100.5 2020/01/31", "999" } },
+        { "entry and exit on the newest day", flat({ { kDays, 105 } }), true, true,
+            { "0 1", "1 AAA 2020/01/31 104.5 2020/01/31 105", "99 AAA", "999" } },
+        // No day follows to open at: nothing was bought.
+        { "entry found on the newest day, next-day open", flat({ { kDays, 101 } }), false, false,
+            { "0 1", "99 AAA", "999" } },
+    };
+    for (const auto& c : cases) {
+        buildone(c.closes);
+        buy("終値(0)>=101");
+        sell("終値(0)=105");
+        sameday_open = c.sameday_open;
+        close_exit = c.close_exit;
+        EXPECT_EQ(calls(), c.want) << c.name;
+    }
+}
+
+TEST_F(SimulationRun, ASellFirstRunOpensWithTheSellAnalysesAndReadsTheSellPrice)
+{
+    buildone(flat({ { 2, 105 }, { 5, 90 } }));
+    settings.sim_option = 1;
+    sell("終値(0)=105");
+    // 売り値 is the entry's price, day 3's open 99.5: the buy back fires on day 5's 90 and is taken at day 6.
+    buy("終値(0)<売り値-5");
+    EXPECT_EQ(calls(), (std::vector<std::string> { "0 2", "2 AAA 2020/01/08 99.5 2020/01/13 99.5", "99 AAA", "999" }));
+}
+
+TEST_F(SimulationRun, AWholeCodeTakesThatStockAloneAndAnyOtherTextTheCodesBeginningWithIt)
+{
+    build([](testing_support::DbBuilder& b) {
+        b.stock("IBM", "INTL BUSINESS");
+        b.stock("IBMX", "IBM EXTRA");
+        b.stock("IBN", "ICICI BANK");
+        b.stock("XYZ", "XYZ CORP");
+        b.stock("^DJI", "DOW");
+    });
+    const struct {
+        const char* text;
+        std::vector<std::string> stocks;
+        const char* notice;
+    } cases[] = {
+        { "IBM", { "IBM" }, "" },
+        { " IBM ", { "IBM" }, "" },
+        { "IB", { "IBM", "IBMX", "IBN" }, "" },
+        { "", { "IBM", "IBMX", "IBN", "XYZ", "^DJI" }, "" },
+        { "ib", {}, "銘柄コード：ibが見つかりません。" }, // codes compare case-sensitively
+        { "ZZZ", {}, "銘柄コード：ZZZが見つかりません。" },
+    };
+    for (const auto& c : cases) {
+        settings.sim_meigaracode = c.text;
+        Recorder r;
+        const SimulationResult result = run(r);
+        std::vector<std::string> want { "0 1" };
+        for (const std::string& s : c.stocks)
+            want.push_back("99 " + s);
+        want.push_back("999");
+        EXPECT_EQ(r.calls, want) << "'" << c.text << "'";
+        EXPECT_EQ(result.notice, c.notice) << "'" << c.text << "'";
+        EXPECT_EQ(result.stocks, static_cast<int>(c.stocks.size())) << "'" << c.text << "'";
+    }
+}
+
+TEST_F(SimulationRun, AMarketGroupTakesItsListingOrKindAndHidesDeletedStocksUnlessShown)
+{
+    build([](testing_support::DbBuilder& b) {
+        b.stock("AAA", "A").market(1).kind(1);
+        b.stock("BBB", "B").market(2).kind(2);
+        b.stock("CCC", "C").market(3).kind(3);
+        b.stock("DDD", "D").market(1).kind(4).deleted();
+        b.stock("^DJI", "DOW").market(3).kind(4);
+    });
+    settings.sim_analysis_option = 0;
+    const struct {
+        int group;
+        int deleteshow;
+        std::vector<std::string> stocks;
+    } cases[] = {
+        { 0, 1, { "AAA", "BBB", "CCC", "DDD", "^DJI" } },
+        { 0, 0, { "AAA", "BBB", "CCC", "^DJI" } },
+        { 1, 1, { "AAA", "DDD" } },
+        { 1, 0, { "AAA" } },
+        { 3, 1, { "CCC", "^DJI" } },
+        { 5, 1, { "BBB" } },
+        { 7, 1, { "DDD", "^DJI" } },
+        { 7, 0, { "^DJI" } },
+        { 8, 1, {} },
+    };
+    for (const auto& c : cases) {
+        settings.sim_jyoujyou = c.group;
+        options.deleteshow_check = c.deleteshow;
+        Recorder r;
+        run(r);
+        std::vector<std::string> want { "0 1" };
+        for (const std::string& s : c.stocks)
+            want.push_back("99 " + s);
+        want.push_back("999");
+        EXPECT_EQ(r.calls, want) << "group " << c.group << ", deleted shown " << c.deleteshow;
+    }
+}
+
+TEST_F(SimulationRun, AMissingSecondCodeStopsARunWhoseConditionNamesTheSecondStock)
+{
+    buildone(flat({ { 2, 101 }, { 4, 105 } }));
+    settings.sim_meigaracode2 = "NOPE";
+    sell("終値(0)=105");
+    for (const char* named : { "第二銘柄終値(0)>0 and 終値(0)=101", "さや(0)>0 and 終値(0)=101" }) {
+        buy(named);
+        Recorder r;
+        const SimulationResult result = run(r);
+        EXPECT_EQ(result.outcome, SimulationResult::Outcome::Failed) << named;
+        EXPECT_EQ(result.reason, "第二銘柄コード：NOPEが見つかりません。") << named;
+        EXPECT_TRUE(r.calls.empty()) << named;
+        EXPECT_TRUE(statuses.empty()) << named;
+    }
+    // Without a second-stock term the code does not matter.
+    buy("終値(0)=101");
+    EXPECT_EQ(calls(), (std::vector<std::string> { "0 1", "1 AAA 2020/01/08 99.5 2020/01/10 99.5", "99 AAA", "999" }));
+    // With it found, the second stock's series is read.
+    settings.sim_meigaracode2 = "^DJI";
+    buy("第二銘柄終値(0)>0 and 終値(0)=101");
+    EXPECT_EQ(calls()[1], "1 AAA 2020/01/08 99.5 2020/01/10 99.5");
+}
+
+TEST_F(SimulationRun, AWeeklyOrMonthlyTermSeesItsPeriodOnlyUpToTheDay)
+{
+    // Wednesday 2020/01/15 (day 8) has a high of 150; the week and the month that hold it are otherwise below.
+    build([](testing_support::DbBuilder& b) {
+        closes(b.stock("AAA", "ALPHA INC"), flat({})).bar(8, 100, 150, 99, 100, 1000);
+        b.stock("^DJI", "DOW");
+    });
+    // Bought the day after the condition first holds: Thursday, never Tuesday after Monday of the same week
+    // (or the first days of the month) already saw Wednesday's high.
+    for (const char* condition : { "週間高値(0)>=150", "月間高値(0)>=150" }) {
+        buy(condition);
+        EXPECT_EQ(calls(), (std::vector<std::string> { "0 1", "99 AAA open 1 2020/01/16 99.5 2020/01/31", "999" }))
+            << condition;
+    }
+}
+
+TEST_F(SimulationRun, ThePeriodStartsAndEndsOnTheLastTradingDayOnOrBeforeItsDates)
+{
+    buildone(flat({ { 2, 101 }, { 6, 101 }, { 12, 101 } }));
+    buy("終値(0)=101");
+    sell("終値(0)=100");
+    const struct {
+        double start;
+        double end;
+        std::vector<std::string> entries;
+    } cases[] = {
+        // Saturday 2020/01/11 starts on Friday day 5; the trade bought at day 7 closes at once.
+        { platform::makedate(2020, 1, 11), platform::makedate(2020, 1, 16), { "2020/01/14" } },
+        // Before the first stored day: day 1; ending Sunday 2020/01/12 ends on day 5, Friday.
+        { platform::makedate(2019, 1, 1), platform::makedate(2020, 1, 12), { "2020/01/08" } },
+        { platform::makedate(2020, 1, 17), platform::makedate(2030, 1, 1), { "2020/01/22" } },
+    };
+    for (const auto& c : cases) {
+        settings.sim_start_date = c.start;
+        settings.sim_end_date = c.end;
+        std::vector<std::string> entries;
+        for (const std::string& call : calls())
+            if (call.starts_with("1 "))
+                entries.push_back(call.substr(6, 10));
+        EXPECT_EQ(entries, c.entries) << date(c.start) << " to " << date(c.end);
+    }
+}
+
+TEST_F(SimulationRun, TheProgramsStoreIsAsItWasAfterARun)
+{
+    buildone(flat({ { 2, 101 }, { 4, 105 } }));
+    std::string code = "^DJI";
+    ASSERT_NE(chart::findworkmeigara(db, code), store::kNoValue);
+    db.cur_slot = db.work_slot;
+    db.second_slot = db.work_slot;
+    store::loadpriceseries(db, options, db.cur_slot.record, platform::makedate(2020, 1, 15));
+    const store::Database before = db;
+    buy("週間終値(0)>0 and 第二銘柄終値(0)>0 and 終値(0)=101");
+    sell("終値(0)=105");
+    ASSERT_EQ(calls().size(), 4u);
+    EXPECT_EQ(db.cur_slot.code, before.cur_slot.code);
+    EXPECT_EQ(db.second_slot.code, before.second_slot.code);
+    EXPECT_EQ(db.work_slot.code, before.work_slot.code);
+    EXPECT_EQ(db.daily_count, before.daily_count);
+    EXPECT_EQ(db.weekly_count, before.weekly_count);
+    EXPECT_EQ(db.monthly_count, before.monthly_count);
+    EXPECT_EQ(db.daily_pos, before.daily_pos);
+    ASSERT_EQ(db.daily_bars.size(), before.daily_bars.size());
+    for (std::size_t d = 1; d < db.daily_bars.size(); ++d)
+        EXPECT_EQ(db.daily_bars[d].close, before.daily_bars[d].close) << "day " << d;
+    EXPECT_EQ(db.second_daily_bars.size(), before.second_daily_bars.size());
+}
+
+TEST_F(SimulationRun, EachStockIsShownAndAStopAfterAStockEndsTheRunMarkedAsStopped)
+{
+    build([](testing_support::DbBuilder& b) {
+        b.stock("AAA", "ALPHA INC");
+        b.stock("BBB", "BRAVOCOMPANYLTD1");
+        b.stock("CCC", "CHARLIE");
+    });
+    settings.sim_meigaracode = "";
+    Recorder all;
+    ASSERT_EQ(run(all).outcome, SimulationResult::Outcome::Done);
+    EXPECT_EQ(statuses,
+        (std::vector<std::string> { "売買シミュレーション中の銘柄：ALPHA（AAA）",
+            "売買シミュレーション中の銘柄：BRAVOCOM（BBB）", "売買シミュレーション中の銘柄：CHARLIE（CCC）" }));
+    ASSERT_EQ(all.stocks.size(), 3u);
+    const SimulatedStock& bravo = all.stocks[1];
+    EXPECT_EQ(bravo.master_index, store::findstockrecord(db, "BBB"));
+    EXPECT_EQ(bravo.data_record, db.stock_table[static_cast<std::size_t>(bravo.master_index)].data_record);
+    EXPECT_EQ(bravo.code, "BBB     ");
+    EXPECT_EQ(bravo.name, "BRAVOCOMPANYLTD1");
+    EXPECT_EQ(bravo.short_name, "BRAVOCOM");
+    EXPECT_EQ(bravo.shares, 1000); // no company entry: the default trading unit
+
+    int asked = 0;
+    stop = [&] { return ++asked == 2; };
+    Recorder stopped;
+    const SimulationResult result = run(stopped);
+    EXPECT_EQ(result.outcome, SimulationResult::Outcome::Stopped);
+    EXPECT_EQ(result.stocks, 2);
+    EXPECT_EQ(stopped.calls, (std::vector<std::string> { "0 1", "99 AAA", "99 BBB", "999 stopped" }));
+    EXPECT_FALSE(state.running);
+}
+
+TEST_F(SimulationRun, ASecondStartWhileOneRunsIsRefused)
+{
+    buildone(flat({}));
+    state.running = true;
+    Recorder r;
+    const SimulationResult result = run(r);
+    EXPECT_EQ(result.outcome, SimulationResult::Outcome::Refused);
+    EXPECT_FALSE(result.reason.empty());
+    EXPECT_TRUE(r.calls.empty());
+    EXPECT_TRUE(state.running);
+}
+
+TEST_F(SimulationRun, AReportThatCannotWriteEndsTheRunWithoutAnotherCall)
+{
+    buildone(flat({ { 2, 101 }, { 4, 105 }, { 6, 101 }, { 8, 105 } }));
+    buy("終値(0)=101");
+    sell("終値(0)=105");
+    Recorder r;
+    r.after = [](const std::string& call) {
+        if (call.starts_with("1 "))
+            throw SimulationReportFailed("ファイル：vemosim.verに書き込めません。");
+    };
+    const SimulationResult result = run(r);
+    EXPECT_EQ(result.outcome, SimulationResult::Outcome::Failed);
+    EXPECT_EQ(result.reason, "ファイル：vemosim.verに書き込めません。");
+    EXPECT_EQ(r.calls, (std::vector<std::string> { "0 1", "1 AAA 2020/01/08 99.5 2020/01/10 99.5" }));
+    EXPECT_FALSE(state.running);
+}
+
+// The run over whole series makes the same calls, with the same fields, as the run that evaluates each day
+// afresh on the series cut there, over a market of stocks in the builder's pattern, both sides and every
+// option: stages, "not" parts, keywords, weekly terms, the second stock and the trade prices.
+TEST_F(SimulationRun, TheWholeSeriesRunEqualsTheDayByDayRunCallForCall)
+{
+    build([](testing_support::DbBuilder& b) {
+        b.days(120);
+        for (const char* code : { "AAA", "BBB", "CCC", "DDD", "EEE" })
+            b.stock(code, std::string(code) + " CORP");
+        b.stock("FFF", "FOX").nodata(30, 36);
+        b.stock("^DJI", "DOW");
+    });
+    settings.sim_meigaracode = "";
+    settings.sim_meigaracode2 = "^DJI";
+    buy("移動平均(3,-1)<=移動平均(5,-1) and 移動平均(3,0)>移動平均(5,0) and 第二銘柄終値(0)>0",
+        "週間終値(0)>週間終値(-1) not 終値(0)<104", "終値(0)>終値(simulationbuy1) or 週間安値(wsimulationbuy1)<110");
+    sell("移動平均(3,-1)>=移動平均(5,-1) and 移動平均(3,0)<移動平均(5,0) or 買い値*0.95>終値(0) or "
+         "終値(0)>売り値*1.05 not 出来高(0)>1100",
+        "終値(0)>=週間高値(-1) not 終値(0)<=101");
+    int trades = 0;
+    int open = 0;
+    int dropped = 0;
+    for (int option : { 0, 1 })
+        for (bool sameday : { false, true })
+            for (bool closing : { false, true }) {
+                settings.sim_option = option;
+                sameday_open = sameday;
+                close_exit = closing;
+                SCOPED_TRACE("option " + std::to_string(option) + ", same-day " + std::to_string(sameday)
+                    + ", close exit " + std::to_string(closing));
+                for (const std::string& call : calls()) {
+                    trades += call.starts_with("1 ") || call.starts_with("2 ") ? 1 : 0;
+                    open += call.find(" open ") != std::string::npos ? 1 : 0;
+                    dropped += call.find(" dropped ") != std::string::npos ? 1 : 0;
+                }
+            }
+    // Enough of each for the comparison to mean something.
+    EXPECT_GT(trades, 100);
+    EXPECT_GT(open, 5);
+    EXPECT_GT(dropped, 5);
+}
+
+} // namespace
