@@ -138,6 +138,10 @@ struct WindowState {
     // linked scrolling runs.
     int held_paging_button = 0;
     bool sync_scroll = false;
+    // The modifier keys of the last toolbar press: Ctrl alone (toolbar_ctrl, cleared by the click that follows)
+    // and Shift+Ctrl (toolbar_shiftctrl, kept until the next press).
+    bool toolbar_ctrl = false;
+    bool toolbar_shiftctrl = false;
 
     // The chart window that the view control draws on, built on its first use.
     std::function<ChartSurface&()> surface;

@@ -11,6 +11,7 @@
 #include "chart/layout.h"
 #include "chart/navigation.h"
 #include "chart/pointer/bar_readout.h"
+#include "chart/toolbar.h"
 #include "chart/trend_commands.h"
 #include "platform/date.h"
 
@@ -24,9 +25,6 @@ using platform::DrawStyle;
 
 constexpr int kChart1 = 1;
 constexpr double kFiboRatio = 1.618;
-// The toolbar buttons of the linked scrolling among the held paging buttons.
-constexpr int kSyncLeftButton = 14;
-constexpr int kSyncRightButton = 15;
 // The panel that chart 1's readout leaves empty, hidden while it runs.
 constexpr int kUnusedReadoutPanel = 10;
 
