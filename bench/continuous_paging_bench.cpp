@@ -1,0 +1,123 @@
+// One tick of continuous paging: a one-bar step of chart 1 and the redraw of both panes at 300 bars per screen on
+// the image canvas, against the floor of one pass over the shown bars. A tick well under 10 ms keeps a
+// daymovetimer of 0 (a tick every 10 ms) usable.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <array>
+#include <chrono>
+#include <cstdlib>
+
+#include "chart/context.h"
+#include "chart/kinds.h"
+#include "chart/navigation.h"
+#include "chart/surface.h"
+#include "chart/view.h"
+#include "chart/window_state.h"
+#include "config/folders.h"
+#include "config/history.h"
+#include "config/registry_groups.h"
+#include "config/settings.h"
+#include "generated_series.h"
+#include "platform/clock.h"
+#include "platform/prompter.h"
+#include "platform/qt/qt_canvas.h"
+#include "timing.h"
+
+namespace {
+
+constexpr int kShownBars = 300;
+
+// The chart window's four panes as images of a window 1280 pixels wide, and nothing else.
+class ImageSurface final : public chart::ChartSurface {
+public:
+    platform::Canvas& picture(int n) override { return pictures_.at(static_cast<std::size_t>(n - 1)); }
+    void setpicturevisible(int, bool) override { }
+    void setcaption(const std::string&) override { }
+    void setlabel(int, const std::string&) override { }
+    void setlabelcolor(int, platform::Color) override { }
+    void setstatuspanel(int, const std::string&) override { }
+    void setstatuspanelvisible(int, bool) override { }
+    void setbusy(bool) override { }
+    void setgridvisible(bool) override { }
+    void setvscroll1(int, int) override { }
+    void showwindow() override { }
+
+private:
+    std::array<platform::QtCanvas, 4> pictures_ { platform::QtCanvas(1200, 420), platform::QtCanvas(1200, 280),
+        platform::QtCanvas(80, 420), platform::QtCanvas(80, 280) };
+};
+
+struct Chart {
+    store::Database db = benchdata::make_series(benchdata::Gaps::none);
+    config::Settings settings;
+    config::Folders folders;
+    config::RegistryValues registry_values;
+    chart::View view;
+    chart::WindowState window;
+    config::History history;
+    platform::SilentPrompter prompter;
+    platform::SystemClock clock;
+    ImageSurface surface;
+
+    Chart()
+    {
+        settings.chartaction.veawday = kShownBars;
+        settings.chartaction.moveday = kShownBars;
+        view.chart_kind = chart::kind_volume;
+        db.cur_slot.code = "IBM";
+        window.surface = [this]() -> chart::ChartSurface& { return surface; };
+    }
+    chart::Context context()
+    {
+        return { db, settings, folders, registry_values, view, window, history, prompter, clock };
+    }
+};
+
+void ContinuousPagingTick(benchmark::State& state)
+{
+    Chart chart;
+    const chart::Context c = chart.context();
+    chart::drawdailychart(c, chart.surface);
+    // Paging back from the newest bar; put back before the series runs out, untimed.
+    const double tick = benchdata::fastest(
+        state,
+        [&] {
+            if (chart.db.daily_pos <= kShownBars + 1)
+                chart.db.daily_pos = chart.db.daily_count;
+        },
+        [&] { chart::chartstepback(c); });
+
+    // The floor: one pass over the shown bars, reading each bar's prices once.
+    const store::Database& db = chart.db;
+    double floor = 1;
+    {
+        const auto start = std::chrono::steady_clock::now();
+        constexpr int kPasses = 1000;
+        platform::Currency sum;
+        for (int pass = 0; pass < kPasses; ++pass)
+            for (int i = db.daily_pos - kShownBars + 1; i <= db.daily_pos; ++i) {
+                const store::Bar& b = db.daily_bars[static_cast<std::size_t>(i)];
+                sum = sum + b.high - b.low + b.close;
+                benchmark::DoNotOptimize(sum);
+            }
+        floor = benchdata::secondssince(start) / kPasses;
+    }
+    state.counters["tick_ms"] = tick * 1e3;
+    state.counters["floor_ms"] = floor * 1e3;
+    state.counters["ratio_to_floor"] = tick / floor;
+}
+BENCHMARK(ContinuousPagingTick)->Iterations(200);
+
+} // namespace
+
+// The image canvas draws text, which needs the toolkit's application object; no screen is used.
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
