@@ -18,6 +18,7 @@
 #include <QSignalBlocker>
 #include <QSocketNotifier>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <optional>
 #include <tuple>
@@ -31,6 +32,7 @@
 #include "chart/command_actions.h"
 #include "chart/composite_cycle.h"
 #include "chart/date_jump.h"
+#include "chart/fixscale_form.h"
 #include "chart/kinds.h"
 #include "chart/layout_form.h"
 #include "chart/linked_scrolling.h"
@@ -62,6 +64,8 @@
 #include "store/text_helpers.h"
 
 namespace {
+
+constexpr int kFixScaleItem = 15; // 画面表示's 株価目盛りの設定
 
 // A colour with its top bit set names a system colour by its low byte; these are the desktop's usual ones.
 platform::Color resolved(platform::Color c)
@@ -110,10 +114,12 @@ chart_Form::chart_Form(App& app, QWidget* parent)
     , VScroll1(new QScrollBar(Qt::Vertical, this))
     , MSFlexGrid_List(new QTableWidget(this))
     , VScroll_List(new QScrollBar(Qt::Vertical, this))
+    , chart_move_Timer(new QTimer(this))
     , app_(app)
 {
     setObjectName("chart_Form");
     Toolbar1->setObjectName("Toolbar1");
+    buildtoolbar();
     for (int n = 0; n < 13; ++n)
         Label[static_cast<std::size_t>(n)] = makelabel(this, n);
     for (int n : { 0, 1, 2, 3, 5, 6, 7, 12 })
@@ -207,6 +213,7 @@ void chart_Form::applychecks()
             action->setChecked(e.index == index);
         }
     showtrendchecks();
+    showtoolbarpressed();
 }
 
 void chart_Form::menuclick(const std::string& control, int index)
@@ -215,6 +222,10 @@ void chart_Form::menuclick(const std::string& control, int index)
         return;
     if (control == "meigara_mnuselect")
         lists::chartmeigaraselect(app_, index);
+    else if (control == "mnu_windowselect")
+        mnu_windowselect_Click(index);
+    else if (control == "view_chart" && index == kFixScaleItem)
+        fixscale_Click();
     else if (control == "mnu_beforemeigaranormal")
         mnu_beforemeigaranormal_Click();
     else if (control == "mnu_aftermeigaranormal")
@@ -1113,6 +1124,7 @@ void chart_Form::Form_Activate()
     for (std::size_t n = 2; n < status_panels_.size(); ++n)
         if (status_panels_[n])
             status_panels_[n]->show();
+    chart_move_Timer->setInterval(chart::chartmoveinterval(app_.settings.chartaction.daymovetimer));
     if (app_.chart_window.chart_window_activated != 0)
         return;
     if (app_.registry_values.ChartList) {
@@ -1344,6 +1356,7 @@ void registerchartform(App& app, platform::WindowRegistry& windows, QMdiArea* ar
 {
     registerserialform(app, windows);
     registertooltipform(windows, area);
+    registerfixscaleform(app, windows);
     windows.add("chart_Form", [&app, area]() -> QWidget* {
         auto* form = new chart_Form(app);
         if (!area)

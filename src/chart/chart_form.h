@@ -14,12 +14,16 @@
 #include "chart/command_table.h"
 #include "chart/list_stepping.h"
 #include "chart/surface.h"
+#include "chart/toolbar.h"
 #include "chart/tooltip_form.h"
 #include "chart/view_menus.h"
 #include "platform/qt/mdi_documents.h"
 
+class QAction;
+class QHideEvent;
 class QKeyEvent;
 class QLabel;
+class QTimer;
 class QMenuBar;
 class QMouseEvent;
 class serial_Form;
@@ -209,6 +213,19 @@ public:
     void setvscroll1(int maximum, int value) override;
     void showwindow() override;
 
+    // The toolbar: a button's own mouse press with its modifier keys (1 Shift, 2 Ctrl, 4 Alt), then its click by
+    // Index; the paging timer's tick, which moves one bar (or pages the linked windows one bar) while a paging
+    // button is latched.
+    void Toolbar1_MouseDown(int shift);
+    void Toolbar1_ButtonClick(int index);
+    void chart_move_Timer_Timer();
+    // The toolbar button of an Index; nullptr for a separator or an Index outside the toolbar.
+    QAction* toolbarbutton(int index) const;
+    // ウインドウ: the main window's outer frame in a quarter or a half of its screen's work area (Index 1 … 8).
+    void mnu_windowselect_Click(int index);
+    // 株価目盛りの設定: the fixed price-scale dialog, modal.
+    void fixscale_Click();
+
     // The controls, under their names.
     QMenuBar* menubar;
     QToolBar* Toolbar1;
@@ -221,6 +238,7 @@ public:
     QScrollBar* VScroll1;
     QTableWidget* MSFlexGrid_List;
     QScrollBar* VScroll_List;
+    QTimer* chart_move_Timer;
 
     // Form-level values, reset at every load: the bar count of the first days-shown choice. The pointer state
     // (chart::PointerState) is reset with them.
@@ -234,6 +252,7 @@ protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     // This window is the one whose keys the user types: the active document window of its area, or active on
@@ -280,7 +299,16 @@ private:
     // A menu item's caption changed to `text`, the key name after its Tab kept.
     void renameitem(const std::string& control, int index, const std::string& text);
 
+    // The toolbar's buttons with their images, tool tips and the press watch; the timer's tick bound.
+    void buildtoolbar();
+    // The pressed states the state shows: the latched paging button, the enlarged pane, the list pane, the
+    // automatic display and the flip. Set from code, they run no handler.
+    void showtoolbarpressed();
+    // The latched paging buttons let up and the paging timer off.
+    void stopcontinuouspaging();
+
     App& app_;
+    std::array<QAction*, chart::kToolbarButtonCount + 1> toolbar_buttons_ {}; // by Index; none for separators
     QWidget* status_bar_ = nullptr;
     QPointer<QWidget> main_;
     QPointer<QWidget> inner_;
