@@ -15,12 +15,15 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <filesystem>
+#include <memory>
 
 #include "chart/fixscale_form.h"
 #include "chart/main_window_app.h"
 #include "chart/toolbar.h"
 #include "chart/window_placement.h"
 #include "store/text_helpers.h"
+#include "support/temp_dir.h"
 
 using testing_support::Started;
 using testing_support::whenopen;
@@ -185,6 +188,49 @@ TEST(ChartToolbar, ClosingTheChartWindowStopsTheTimer)
     EXPECT_TRUE(!timer || !timer->isActive());
     EXPECT_EQ(s.app.chart_window.held_paging_button, 0);
     EXPECT_FALSE(s.app.chart_window.sync_scroll);
+}
+
+// A latched linked-scroll button moves every maximised chart window, this copy's included, one bar per tick; a
+// Shift+Ctrl press clears sync_scroll but keeps the latch, and the ticks still move one bar, not a page.
+TEST(ChartToolbar, LatchedLinkedScrollStepsOneBarEvenAfterAShiftCtrlPress)
+{
+    testing_support::TempDir sockets;
+    const std::filesystem::path folder = sockets / "links";
+    auto self = std::make_unique<Started>();
+    auto other = std::make_unique<Started>();
+    ASSERT_NE(self->form, nullptr);
+    ASSERT_NE(other->form, nullptr);
+    ASSERT_TRUE(chart::openlinkreceiver(self->app, &self->main, folder, "self.sock"));
+    ASSERT_TRUE(chart::openlinkreceiver(other->app, &other->main, folder, "other.sock"));
+    const int newest = self->app.db.daily_pos;
+    ASSERT_GT(self->app.settings.chartaction.moveday, 1);
+    // Ticks come from the test alone: the timer's own first tick lies an hour away.
+    self->app.settings.chartaction.daymovetimer = 3600;
+    auto othermoves = [&](int to) {
+        QElapsedTimer waited;
+        waited.start();
+        while (other->app.db.daily_pos != to && waited.elapsed() < 3000)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        return other->app.db.daily_pos;
+    };
+
+    clickbutton(*self, chart::kSyncLeftButton, Qt::ControlModifier);
+    EXPECT_TRUE(self->app.chart_window.sync_scroll);
+    self->form->chart_move_Timer_Timer();
+    EXPECT_EQ(self->app.db.daily_pos, newest - 1);
+    EXPECT_EQ(othermoves(newest - 1), newest - 1);
+
+    clickbutton(*self, chart::kChart1FullButton, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_FALSE(self->app.chart_window.sync_scroll);
+    EXPECT_TRUE(pressed(*self, chart::kSyncLeftButton));
+    self->form->chart_move_Timer_Timer();
+    EXPECT_EQ(self->app.db.daily_pos, newest - 2);
+    EXPECT_EQ(othermoves(newest - 2), newest - 2);
+
+    clickbutton(*self, chart::kSyncRightButton);
+    EXPECT_FALSE(pressed(*self, chart::kSyncLeftButton));
+    self->form->chart_move_Timer_Timer();
+    EXPECT_FALSE(self->form->chart_move_Timer->isActive());
 }
 
 TEST(ChartToolbar, EnlargeButtonsSwitchThePaneAndBack)
