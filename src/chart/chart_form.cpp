@@ -302,6 +302,8 @@ void chart_Form::menuclick(const std::string& control, int index)
         mnu_trendDelete_Click();
     else if (control == "mnu_help_select")
         mnu_help_select_Click();
+    else if (control == "mnu_print_select")
+        mnu_print_select_Click();
     else if (const chart::OtherWindow* other = chart::otherwindow(control))
         openotherwindow(other->control.data());
 }
@@ -841,6 +843,12 @@ void chart_Form::mnu_real_select_Click() { openotherwindow("mnu_real_select"); }
 void chart_Form::mnu_note_select_Click() { openotherwindow("mnu_note_select"); }
 void chart_Form::mnu_account_select_Click() { openotherwindow("mnu_account_select"); }
 void chart_Form::mnu_help_select_Click() { platform::showhelp(app_.prompter, app_.shell.help_file); }
+
+void chart_Form::mnu_print_select_Click()
+{
+    chart::QtPrintHost host(this, printer_dialog);
+    chart::mnu_print_select_Click(app_.chartcontext(), host, app_.shell.chart_gap_ratio);
+}
 
 void chart_Form::Label5_MouseDown(int button)
 {

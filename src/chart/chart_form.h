@@ -13,6 +13,7 @@
 
 #include "chart/command_table.h"
 #include "chart/list_stepping.h"
+#include "chart/print_form.h"
 #include "chart/surface.h"
 #include "chart/toolbar.h"
 #include "chart/tooltip_form.h"
@@ -166,6 +167,10 @@ public:
     void mnu_note_select_Click();
     void mnu_account_select_Click();
     void mnu_help_select_Click();
+    // 印刷: both charts on one page of one print job, through the printer dialog below.
+    void mnu_print_select_Click();
+    // The printer dialog that 印刷 shows; a test puts one in its place that returns a PDF printer of its own.
+    chart::PrinterDialog printer_dialog = chart::runprinterdialog;
     // A press on chart 1's date caption (1 left, 2 right): a date picked on the calendar, and chart 1 ends (left)
     // or starts (right) there.
     void Label5_MouseDown(int button);

@@ -36,10 +36,9 @@ std::vector<MenuCaption> chartmenucaptions(const config::Settings& settings, con
 
 // Chart-window items whose handlers the program does not have yet: choosing one does nothing. A control leaves
 // this list when its handler is built.
-inline constexpr std::array<std::string_view, 3> kChartMenuItemsToCome {
+inline constexpr std::array<std::string_view, 2> kChartMenuItemsToCome {
     "mnu_meigaraserialfile", // 表示モード選択 is never shown: these two have no function
     "mnu_meigaracompfile",
-    "mnu_print_select", // printing
 };
 
 constexpr bool chartmenuitemtocome(std::string_view control)

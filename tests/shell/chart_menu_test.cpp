@@ -104,17 +104,17 @@ TEST(ChartMenu, ClickableItemsAwaitingHandlersAreItemsOfTheBar)
     for (std::string_view c : kChartMenuItemsToCome)
         EXPECT_TRUE(controls.count(std::string(c))) << c;
     // The handlers this window has are not on the list.
-    for (std::string_view c :
-        { "meigara_mnuselect", "mnu_memory_select", "mnu_chart", "mnu_chartdata", "mnu_wchartsubchart",
-            "mnu_mchartsubchart", "mnu_secondchart", "mnu_beforemeigaranormal", "mnu_aftermeigaranormal",
-            "mnu_leftchart", "mnu_rightchart", "view_full", "view_ratio", "view_day", "view_revision", "mnu_trendView",
-            "mnu_trendHide", "mnu_trendDelete", "pandfnehaba", "simdateview", "meigara_viewdate",
-            "mnu_simulation_beforeday", "mnu_simulation_nextday", "mnu_key_select", "mnu_daily_select",
-            "mnu_real_select", "mnu_note_select", "mnu_account_select", "mnu_help_select", "mnu_beforemeigaraserial",
-            "mnu_aftermeigaraserial", "mnu_beforemeigaracomp", "mnu_aftermeigaracomp", "mnu_aftermeigaraserialchart",
-            "mnu_serial_select", "mnu_compare_select", "mnu_meigaraserialfile0", "mnu_meigaracompfile0",
-            "mnu_meigarapersonalfile0", "mnu_meigarafilemake", "mnu_meigarafilerevision", "mnu_listView",
-            "mnu_listhide", "mnu_autodisplaystart", "mnu_autodisplaystop", "view_chart", "mnu_windowselect" })
+    for (std::string_view c : { "meigara_mnuselect", "mnu_memory_select", "mnu_chart", "mnu_chartdata",
+             "mnu_wchartsubchart", "mnu_mchartsubchart", "mnu_secondchart", "mnu_beforemeigaranormal",
+             "mnu_aftermeigaranormal", "mnu_leftchart", "mnu_rightchart", "view_full", "view_ratio", "view_day",
+             "view_revision", "mnu_trendView", "mnu_trendHide", "mnu_trendDelete", "pandfnehaba", "simdateview",
+             "meigara_viewdate", "mnu_simulation_beforeday", "mnu_simulation_nextday", "mnu_key_select",
+             "mnu_daily_select", "mnu_real_select", "mnu_note_select", "mnu_account_select", "mnu_help_select",
+             "mnu_print_select", "mnu_beforemeigaraserial", "mnu_aftermeigaraserial", "mnu_beforemeigaracomp",
+             "mnu_aftermeigaracomp", "mnu_aftermeigaraserialchart", "mnu_serial_select", "mnu_compare_select",
+             "mnu_meigaraserialfile0", "mnu_meigaracompfile0", "mnu_meigarapersonalfile0", "mnu_meigarafilemake",
+             "mnu_meigarafilerevision", "mnu_listView", "mnu_listhide", "mnu_autodisplaystart", "mnu_autodisplaystop",
+             "view_chart", "mnu_windowselect" })
         EXPECT_FALSE(chartmenuitemtocome(c)) << c;
 }
 
