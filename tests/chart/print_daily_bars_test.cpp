@@ -458,6 +458,16 @@ TEST(PrintedDailyFinish, EdgeLabelsEdgesAndLastClose)
 
     p.canvas.clear();
     p.page.flip = true;
+    p.finish();
+    expect_calls(p.canvas.calls(),
+        {
+            { Op::Text, -840, 3000, 0, 0, kChar, DrawStyle::Solid, "      45" },
+            { Op::Text, -840, 105, 0, 0, kChar, DrawStyle::Solid, "     165" },
+            { Op::Line, 0, 0, 4000, 0, kLine },
+            { Op::Line, 0, 3000, 0, 0, kLine },
+        });
+
+    p.canvas.clear();
     p.page.scale = chart::PriceScale { Currency(165), Currency(20) };
     p.finish();
     // Upside down the low is on top; the close equal to the low lies on the top edge, in the rising colour.
@@ -558,4 +568,24 @@ TEST(PrintedDailyChart, UpsideDownIsTheMirrorOfTheNormalForm)
         EXPECT_NEAR(b[i].y2, 3000 - a[i].y2, 0.01);
     }
     EXPECT_GT(mirrored, 12);
+}
+
+TEST(PrintedDailyFinish, EdgeLabelsArePlainDecimalsInEightCharacters)
+{
+    struct Case {
+        double high, low;
+        const char* top;
+        const char* bottom;
+    };
+    const Case cases[] = {
+        { 98.70, 0, "    98.7", "       0" },
+        { 12345.6789, 0.5, "12345.6789", "     0.5" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.top);
+        Print p;
+        p.page.scale = chart::PriceScale { cy(c.high), cy(c.low) };
+        p.finish();
+        EXPECT_EQ(p.canvas.texts(), std::vector<std::string>({ c.top, c.bottom }));
+    }
 }
