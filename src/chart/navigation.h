@@ -1,8 +1,6 @@
 // Moving and redrawing the chart window's two panes: by page, by bar, to either end, and again in place.
 #pragma once
 
-#include "chart/daily_chart.h"
-
 namespace config {
 struct Settings;
 }
@@ -21,9 +19,6 @@ DailyMarks dailymarks(store::Database& db);
 
 // Chart 1 at daily_pos with veawday fitted to the daily bars; the setting itself is left as it is.
 void drawdailychart(const Context& c, ChartSurface& surface);
-// The signal, split-day and quiet day lookups of chart 1 over the chart stock, for its screen and its print.
-// The split lookup sets db.split_day_flag, as issplitday does.
-DailyMarks dailymarks(store::Database& db);
 
 // The six moves and the redraw work on the chart window that the chart state names. Positions are the
 // newest shown bar of each pane. The bars per screen are fittedbars of veawday to the pane's series and a page

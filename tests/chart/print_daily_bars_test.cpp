@@ -8,6 +8,8 @@
 
 #include "chart/kinds/print_daily_bars.h"
 #include "chart/navigation.h"
+#include "chart/print_chart.h"
+#include "chart/test_app.h"
 #include "platform/date.h"
 #include "support/bar_table.h"
 #include "support/recording_canvas.h"
@@ -42,9 +44,8 @@ struct Print {
     config::RegistryValues registry;
     chart::DailyMarks marks;
     chart::WindowState window;
-    chart::DailyPrintPage page;
-    bool print_color = true;
     testing_support::RecordingCanvas canvas { 4000, 4000 };
+    chart::DailyPrint page { chart::PrintJob { canvas, chart::PrintPage {}, true } };
     std::vector<double> split_days; // last days with rights of ordinary splits (ratio above 1)
 
     Print(const Print&) = delete; // the marks look into this db
@@ -84,10 +85,10 @@ struct Print {
         };
         db.trend_lines.resize(11);
         canvas.state().font_size = 10;
-        setpage(db.daily_count, Currency(30), Currency(0));
+        setpage(db.daily_count);
     }
 
-    void setpage(int shown, Currency high, Currency low)
+    void setpage(int shown)
     {
         page.shown = shown;
         page.position = db.daily_pos;
@@ -98,19 +99,29 @@ struct Print {
             line.assign(static_cast<std::size_t>(shown) + 1, store::kNoValueCurrency);
         page.envelope_upper.assign(static_cast<std::size_t>(shown) + 1, store::kNoValueCurrency);
         page.envelope_lower.assign(static_cast<std::size_t>(shown) + 1, store::kNoValueCurrency);
-        page.signals.assign(static_cast<std::size_t>(shown) + 1, 0);
-        page.scale = chart::PriceScale { high, low };
-        page.page_width = 4000;
-        page.pane_height = Currency(3000);
-        page.gap = 150;
+        page.signals.assign(static_cast<std::size_t>(shown) + 1, chart::PrintSignal {});
+        setscale(30, 0);
+        page.job.page.width = 4000;
+        page.job.page.chart1_height = Currency(3000);
+        page.job.page.gap = 150;
         page.bar_width = Currency(4000) / shown;
         page.body_gap = page.bar_width / 10;
     }
 
-    chart::DailyPrintInput input() const { return { db, settings, registry, marks, window, print_color }; }
-    void bars() { chart::printdailybars(input(), page, canvas); }
-    void trends() { chart::printtrendlines(input(), page, canvas); }
-    void finish() { chart::printdailychartfinish(input(), page, canvas); }
+    void setscale(double high, double low)
+    {
+        page.scale = chart::PriceScale { cy(high), cy(low) };
+        page.drawable = page.scale.high > page.scale.low;
+    }
+    void setsignals(const std::vector<int>& kinds)
+    {
+        for (std::size_t j = 0; j < kinds.size() && j < page.signals.size(); ++j)
+            page.signals[j].kind = Currency(kinds[j]);
+    }
+    chart::DailyChartInput input() const { return { db, settings, registry, marks, 0 }; }
+    void bars() { chart::printdailybars(input(), window, page); }
+    void trends() { chart::printtrendlines(input(), page); }
+    void finish() { chart::printdailychartfinish(input(), window, page); }
     void all()
     {
         bars();
@@ -287,11 +298,9 @@ TEST(PrintedDailyLines, SegmentsNeedBothEndsAndKeepToTheFixedScale)
 2024/01/30 10 22 9 11 100
 2024/01/31 10 12 9 11 100
 )");
-    f.registry.FixKabukaScale = true;
-    f.registry.FixKabukaChart = 1;
-    f.registry.FixKabukaYasune = cy(9);
-    f.registry.FixKabukaTakane = cy(21.5);
     f.page.fixed_scale = true;
+    f.page.fixed_low = cy(9);
+    f.page.fixed_high = cy(21.5);
     f.settings.chartdisplay.daykairi_check = 1;
     f.page.envelope_upper = { store::kNoValueCurrency, cy(20), cy(21.5), cy(22) };
     f.page.envelope_lower = { store::kNoValueCurrency, cy(9), cy(8), cy(10) };
@@ -312,7 +321,7 @@ TEST(PrintedDailyMarks, EntryDaySplitAndSignalLines)
     Print p;
     p.window.mark_date = platform::makedate(2003, 7, 2); // on the bar without data: still drawn
     p.split_days = { platform::makedate(2003, 7, 3), platform::makedate(2003, 7, 2) };
-    p.page.signals = { 0, 0, 1, 2, 0 };
+    p.setsignals({ 0, 0, 1, 2, 0 });
     p.bars();
     std::vector<Expected> want {
         { Op::Line, 500, 3000, 500, 0, kMove, DrawStyle::DashDot },
@@ -351,7 +360,7 @@ TEST(PrintedDailyColours, WhiteSettingsAndBlackPrintPrintBlack)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Print p;
-        p.print_color = c.print_color;
+        p.page.job.print_color = c.print_color;
         if (c.white) {
             auto& col = p.settings.chartcommoncolor;
             col.chartline_color = col.chartup_color = col.chartdown_color = col.chartmoveline_color
@@ -363,7 +372,7 @@ TEST(PrintedDailyColours, WhiteSettingsAndBlackPrintPrintBlack)
         p.window.mark_date = platform::makedate(2003, 7, 3);
         p.window.chart1_extra_view = -1;
         p.split_days = { platform::makedate(2003, 7, 4) };
-        p.page.signals = { 0, 0, 1, 2, 0 };
+        p.setsignals({ 0, 0, 1, 2, 0 });
         p.db.trend_lines[1] = { platform::makedate(2003, 7, 3), cy(10), platform::makedate(2003, 12, 15), cy(20) };
         p.db.trend_line_count = 1;
         p.all();
@@ -419,7 +428,7 @@ TEST(PrintedTrendLines, PlacedWithThePrintsOwnScaleAndMirrored)
     // A narrower print range cuts the line where it leaves it (at 20, exactly on the top: not kept).
     p.canvas.clear();
     p.page.flip = false;
-    p.page.scale = chart::PriceScale { Currency(20), Currency(0) };
+    p.setscale(20, 0);
     p.db.trend_line_count = 1;
     p.trends();
     expect_calls(p.canvas.calls(), { { Op::Line, 1500, 1500, 2500, 2250, kTrend } });
@@ -444,7 +453,7 @@ TEST(PrintedTrendLines, FollowThePrintsWindowNotTheStoredPosition)
 TEST(PrintedDailyFinish, EdgeLabelsEdgesAndLastClose)
 {
     Print p;
-    p.page.scale = chart::PriceScale { Currency(165), Currency(45) };
+    p.setscale(165, 45);
     p.window.chart1_extra_view = -1;
     p.finish();
     // The last close, 20, lies below the range: no line.
@@ -468,7 +477,7 @@ TEST(PrintedDailyFinish, EdgeLabelsEdgesAndLastClose)
         });
 
     p.canvas.clear();
-    p.page.scale = chart::PriceScale { Currency(165), Currency(20) };
+    p.setscale(165, 20);
     p.finish();
     // Upside down the low is on top; the close equal to the low lies on the top edge, in the rising colour.
     expect_calls(p.canvas.calls(),
@@ -514,7 +523,7 @@ TEST(PrintedDailyFinish, LastCloseLineTakesTheCandleColour)
 TEST(PrintedDailyFinish, EmptyRangePrintsTheFrameAlone)
 {
     Print p;
-    p.page.scale = chart::PriceScale { Currency(0), Currency(0) };
+    p.setscale(0, 0);
     p.window.chart1_extra_view = -1;
     p.db.trend_lines[1] = { platform::makedate(2003, 7, 3), cy(10), platform::makedate(2003, 12, 15), cy(20) };
     p.db.trend_line_count = 1;
@@ -534,7 +543,7 @@ TEST(PrintedDailyChart, UpsideDownIsTheMirrorOfTheNormalForm)
         p->page.ma[0] = { store::kNoValueCurrency, cy(10), cy(11), cy(12), cy(13) };
         p->window.mark_date = platform::makedate(2003, 7, 4);
         p->window.chart1_extra_view = -1;
-        p->page.signals = { 0, 0, 1, 0, 2 };
+        p->setsignals({ 0, 0, 1, 0, 2 });
         p->db.trend_lines[1] = { platform::makedate(2003, 7, 3), cy(10), platform::makedate(2003, 12, 15), cy(20) };
         p->db.trend_line_count = 1;
         p->page.flip = flip;
@@ -584,8 +593,93 @@ TEST(PrintedDailyFinish, EdgeLabelsArePlainDecimalsInEightCharacters)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.top);
         Print p;
-        p.page.scale = chart::PriceScale { cy(c.high), cy(c.low) };
+        p.setscale(c.high, c.low);
         p.finish();
         EXPECT_EQ(p.canvas.texts(), std::vector<std::string>({ c.top, c.bottom }));
     }
+}
+
+namespace {
+
+// The window layer stood in for: a letter-size sheet, a colour printer, every step successful.
+struct SheetHost : chart::PrintHost {
+    testing_support::RecordingCanvas sheet { 12000, 15000 };
+    int finished = 0;
+    int abandoned = 0;
+    SheetHost()
+    {
+        sheet.set_page_size(12240, 15840);
+        sheet.state().font_size = 10;
+    }
+    Opened open() override { return Opened::Ready; }
+    platform::Canvas& printer() override { return sheet; }
+    bool colour() const override { return true; }
+    void repaint() override { }
+    bool finish() override
+    {
+        ++finished;
+        return true;
+    }
+    void abandon() override { ++abandoned; }
+};
+
+} // namespace
+
+// Through the print command: chart 1 alone on the page, its candles, trend line and last-close line in both
+// forms; a trend line whose date is not among the bars is left out without any message.
+TEST(PrintedDailyChart, PrintCommandPrintsBarsTrendLinesAndFinishQuietly)
+{
+    auto run = [](bool flip) {
+        testing_support::TestApp t;
+        store::Database& db = t.app.db;
+        testing_support::put_bars(db.daily_bars, db.daily_count, testing_support::bar_closes("10 11 12 13 14 15"));
+        db.daily_pos = 6;
+        t.app.registry_values.Chart1Hiritu = Currency(1);
+        t.app.registry_values.ShowTrendline = true;
+        t.app.registry_values.FixKabukaScale = false;
+        t.app.settings.chartcommoncolor.charttrendline_color = kTrend;
+        t.app.settings.chartcommoncolor.chartup_color = kUp;
+        t.app.settings.chartdisplay.dayidou1_check = t.app.settings.chartdisplay.dayidou2_check = 0;
+        t.app.settings.chartdisplay.dayidou3_check = t.app.settings.chartdisplay.daykairi_check = 0;
+        t.app.chart_window.chart1_extra_view = -1;
+        t.app.view.chart_flip = flip;
+        db.trend_lines.assign(11, store::TrendLine {});
+        db.trend_lines[1] = { platform::makedate(2023, 12, 30), cy(9), platform::makedate(2024, 1, 3), cy(12) };
+        db.trend_lines[2] = { db.daily_bars[2].date, cy(11), db.daily_bars[5].date, cy(14) };
+        db.trend_line_count = 2;
+        t.prompter.answer(platform::Answer::Yes);
+        SheetHost host;
+        chart::mnu_print_select_Click(t.app.chartcontext(), host, cy(0.05), chart::Chart2PrintTable {});
+        EXPECT_EQ(t.prompter.shown().size(), 1u) << "only the colour question";
+        EXPECT_EQ(host.finished, 1);
+        EXPECT_EQ(host.abandoned, 0);
+        std::vector<DrawCall> trends, closes;
+        int candles = 0;
+        for (const DrawCall& d : host.sheet.calls()) {
+            candles += d.op == Op::Box && d.color == kUp;
+            if (d.op == Op::Line && d.color == kTrend)
+                trends.push_back(d);
+            if (d.op == Op::Line && d.color == kUp && d.x1 == 0 && d.x2 == 12240)
+                closes.push_back(d);
+        }
+        EXPECT_EQ(candles, 6);
+        EXPECT_EQ(closes.size(), 1u);
+        EXPECT_EQ(trends.size(), 1u);
+        return std::make_pair(trends, closes);
+    };
+    auto [normal_trends, normal_closes] = run(false);
+    auto [flip_trends, flip_closes] = run(true);
+    ASSERT_EQ(normal_trends.size(), 1u);
+    ASSERT_EQ(flip_trends.size(), 1u);
+    ASSERT_EQ(normal_closes.size(), 1u);
+    ASSERT_EQ(flip_closes.size(), 1u);
+    // H = (1 − 0.05) × 15840; bar slots of 12240 / 6 = 2040, centres at 2040 (j − 1) + 1020.
+    const double h = 15048;
+    EXPECT_DOUBLE_EQ(normal_trends[0].x1, 3060);
+    EXPECT_DOUBLE_EQ(normal_trends[0].x2, 9180);
+    EXPECT_LT(normal_trends[0].y1, normal_trends[0].y2);
+    EXPECT_DOUBLE_EQ(flip_trends[0].x1, 3060);
+    EXPECT_NEAR(flip_trends[0].y1, h - normal_trends[0].y1, 0.01);
+    EXPECT_NEAR(flip_trends[0].y2, h - normal_trends[0].y2, 0.01);
+    EXPECT_NEAR(flip_closes[0].y1, h - normal_closes[0].y1, 0.05);
 }
