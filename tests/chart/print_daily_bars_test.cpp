@@ -47,6 +47,7 @@ struct Print {
     testing_support::RecordingCanvas canvas { 4000, 4000 };
     chart::DailyPrint page { chart::PrintJob { canvas, chart::PrintPage {}, true } };
     std::vector<double> split_days; // last days with rights of ordinary splits (ratio above 1)
+    std::vector<double> reverse_split_days; // and of reverse splits
 
     Print(const Print&) = delete; // the marks look into this db
     Print& operator=(const Print&) = delete;
@@ -77,11 +78,9 @@ struct Print {
         window.chart1_extra_view = 0;
         marks = chart::dailymarks(db); // the chart window's own quiet lookups
         marks.splitday = [this](double date, bool& up) {
-            up = true;
-            for (double day : split_days)
-                if (day == date)
-                    return true;
-            return false;
+            up = std::find(split_days.begin(), split_days.end(), date) != split_days.end();
+            return up
+                || std::find(reverse_split_days.begin(), reverse_split_days.end(), date) != reverse_split_days.end();
         };
         db.trend_lines.resize(11);
         canvas.state().font_size = 10;
@@ -321,16 +320,18 @@ TEST(PrintedDailyMarks, EntryDaySplitAndSignalLines)
     Print p;
     p.window.mark_date = platform::makedate(2003, 7, 2); // on the bar without data: still drawn
     p.split_days = { platform::makedate(2003, 7, 3), platform::makedate(2003, 7, 2) };
+    p.reverse_split_days = { platform::makedate(2003, 12, 15) };
     p.setsignals({ 0, 0, 1, 2, 0 });
     p.bars();
     std::vector<Expected> want {
         { Op::Line, 500, 3000, 500, 0, kMove, DrawStyle::DashDot },
         { Op::Line, 1100, 3000, 1100, 0, kUp }, // ordinary split: chartup_color
-        { Op::Line, 2100, 3000, 2100, 0, kUp },
-        { Op::Line, 1100, 3000, 1100, 0, kUp, DrawStyle::Dot }, // buy
+        { Op::Line, 2100, 3000, 2100, 0, kUp }, { Op::Line, 1100, 3000, 1100, 0, kUp, DrawStyle::Dot }, // buy
         { Op::Line, 2100, 3000, 2100, 0, kUp, DrawStyle::Dot },
         { Op::Line, 2100, 3000, 2100, 0, kDown, DrawStyle::Dot }, // sell
         { Op::Line, 3100, 3000, 3100, 0, kDown, DrawStyle::Dot },
+        { Op::Line, 3100, 3000, 3100, 0, kDown }, // reverse split: chartdown_color
+        { Op::Line, 4100, 3000, 4100, 0, kDown }, // beyond the right edge, as the next slot's body would start
     };
     std::vector<DrawCall> vertical;
     for (const DrawCall& l : p.lines())
