@@ -65,10 +65,19 @@ void openhomepage(const Context& c, const WebOpener& open)
         open(address);
 }
 
-void openresultspage(const Context& c, std::string_view host, const WebOpener& open)
+void openresultspage(const Context& c, const WebOpener& open)
 {
-    const std::string address = resultssearchurl(host, c.db.cur_slot.code);
-    if (open && iswebaddress(address))
+    std::string_view site = c.settings.chartaction.results_site;
+    // The path is joined with one "/", however the user ended the site's address.
+    while (site.ends_with('/'))
+        site.remove_suffix(1);
+    const std::string address = resultssearchurl(site, c.db.cur_slot.code);
+    if (!iswebaddress(site) || !iswebaddress(address)) {
+        c.prompter.message(
+            std::string(kResultsSiteMissingText), kTitle, { platform::Buttons::Ok, platform::Icon::Information });
+        return;
+    }
+    if (open)
         open(address);
 }
 

@@ -26,8 +26,14 @@ void chartflip(const Context& c, ChartSurface& surface);
 // The chart stock's home page from the URL list. Without an address, or with one that is not an http or https
 // address, the user is told to enter it in 企業url.txt and nothing is opened.
 void openhomepage(const Context& c, const WebOpener& open);
-// The chart stock's results search page on the disclosure site at `host`.
-void openresultspage(const Context& c, std::string_view host, const WebOpener& open);
+// The chart stock's results search page on the site that the results_site setting names. Without a site, or
+// with one that is not an http or https address, the user is told that the address is not set and nothing is
+// opened.
+void openresultspage(const Context& c, const WebOpener& open);
+// The text of that message.
+inline constexpr std::string_view kResultsSiteMissingText
+    = "決算広告を表示するサイトのアドレスが設定されていません。\r\n"
+      "設定ファイル（vemo.ini）の[ChartAction]のresults_siteに、httpまたはhttpsで始まるアドレスを指定して下さい。";
 
 // Before a second-stock view: when no second stock is chosen yet, the key setting's stock (else "^DJI", also
 // when the master lacks it) becomes the second stock and its series is loaded up to today. A chosen second

@@ -89,7 +89,7 @@ DailyPrint printdailypage(const DailyChartInput& in, const PrintJob& job, int po
         line.assign(n, Currency(0));
     p.envelope_upper.assign(n, Currency(0));
     p.envelope_lower.assign(n, Currency(0));
-    p.signals.assign(n, PrintSignal {});
+    p.signal_marks.assign(n, PrintSignal {});
     p.scale = PriceScale { Currency(0), kLowStart };
     p.bar_width = Currency::from_double(job.page.width / p.shown);
     const int gap = in.settings.chartaction.chartgappercent;
@@ -168,8 +168,8 @@ void printdailyscale(const DailyChartInput& in, DailyPrint& p)
         const store::Bar& bar = db.daily_bars[static_cast<std::size_t>(i)];
         if (db.signal_count != 0) {
             int kind = 0;
-            store::findsignal(db, bar.date, p.signals[sj].date, kind);
-            p.signals[sj].kind = Currency(kind);
+            store::findsignal(db, bar.date, p.signal_marks[sj].date, kind);
+            p.signal_marks[sj].kind = Currency(kind);
         }
         p.bars[sj] = bar;
         if (bar.high > high)

@@ -42,7 +42,7 @@ struct DailyPrint {
     std::array<std::vector<platform::Currency>, 3> ma;
     std::vector<platform::Currency> envelope_upper;
     std::vector<platform::Currency> envelope_lower;
-    std::vector<PrintSignal> signals;
+    std::vector<PrintSignal> signal_marks;
 
     // The price range: high at the pane's top edge (its bottom upside down), low never below 0.
     PriceScale scale;

@@ -7,7 +7,7 @@
 
 #include "chart/print_chart.h"
 
-class QPrinter;
+#include <QPrinter>
 class QWidget;
 
 namespace platform {

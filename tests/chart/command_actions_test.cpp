@@ -81,13 +81,38 @@ TEST_F(Actions, HomePageWithoutAUsableAddressTellsWhereToEnterIt)
     }
 }
 
-TEST_F(Actions, ResultsPageGoesToTheHostWithTheEncodedCode)
+TEST_F(Actions, ResultsPageGoesToTheSetSiteWithTheEncodedCode)
 {
     stock("^DJI", "ダウ平均", {});
-    chart::openresultspage(context(), "http://127.0.0.1:8080", opener());
-    chart::openresultspage(context(), "ftp://127.0.0.1", opener()); // a host that is no web address opens nothing
-    EXPECT_EQ(opened,
-        std::vector<std::string> { "http://127.0.0.1:8080/search.asp?link_cause=1&search_type=1&kcode=%5EDJI" });
+    const std::string query = "/search.asp?link_cause=1&search_type=1&kcode=%5EDJI";
+    struct Case {
+        std::string site, opened; // opened empty: the message instead
+    } cases[] = {
+        { "http://127.0.0.1:8080", "http://127.0.0.1:8080" + query },
+        { "https://results.example.com/", "https://results.example.com" + query }, // one "/" before the path
+        { "HTTPS://results.example.com//", "HTTPS://results.example.com" + query },
+        { "", "" }, // not set
+        { "ftp://results.example.com", "" },
+        { "results.example.com", "" }, // no scheme
+        { "https://", "" },
+        { "javascript:alert(1)", "" },
+    };
+    for (const Case& c : cases) {
+        settings.chartaction.results_site = c.site;
+        opened.clear();
+        prompter.clear();
+        chart::openresultspage(context(), opener());
+        if (!c.opened.empty()) {
+            EXPECT_EQ(opened, std::vector<std::string> { c.opened }) << c.site;
+            EXPECT_TRUE(prompter.shown().empty()) << c.site;
+            continue;
+        }
+        EXPECT_TRUE(opened.empty()) << c.site;
+        ASSERT_EQ(prompter.shown().size(), 1U) << c.site;
+        EXPECT_EQ(prompter.shown()[0].text.rfind("決算広告を表示するサイトのアドレスが設定されていません。", 0), 0U);
+        EXPECT_EQ(prompter.shown()[0].title, "ポルカナ");
+        EXPECT_EQ(prompter.shown()[0].style.icon, platform::Icon::Information);
+    }
 }
 
 TEST_F(Actions, FlipTwiceBringsChartOneBack)
