@@ -98,7 +98,7 @@ struct Print {
             line.assign(static_cast<std::size_t>(shown) + 1, store::kNoValueCurrency);
         page.envelope_upper.assign(static_cast<std::size_t>(shown) + 1, store::kNoValueCurrency);
         page.envelope_lower.assign(static_cast<std::size_t>(shown) + 1, store::kNoValueCurrency);
-        page.signals.assign(static_cast<std::size_t>(shown) + 1, chart::PrintSignal {});
+        page.signal_marks.assign(static_cast<std::size_t>(shown) + 1, chart::PrintSignal {});
         setscale(30, 0);
         page.job.page.width = 4000;
         page.job.page.chart1_height = Currency(3000);
@@ -114,8 +114,8 @@ struct Print {
     }
     void setsignals(const std::vector<int>& kinds)
     {
-        for (std::size_t j = 0; j < kinds.size() && j < page.signals.size(); ++j)
-            page.signals[j].kind = Currency(kinds[j]);
+        for (std::size_t j = 0; j < kinds.size() && j < page.signal_marks.size(); ++j)
+            page.signal_marks[j].kind = Currency(kinds[j]);
     }
     chart::DailyChartInput input() const { return { db, settings, registry, marks, 0 }; }
     void bars() { chart::printdailybars(input(), window, page); }

@@ -181,9 +181,9 @@ private:
 
     void signalmark(int i)
     {
-        if (window_.signal_marks_shown != 1 || i >= static_cast<int>(page_.signals.size()))
+        if (window_.signal_marks_shown != 1 || i >= static_cast<int>(page_.signal_marks.size()))
             return;
-        const Currency kind = page_.signals[static_cast<std::size_t>(i)].kind;
+        const Currency kind = page_.signal_marks[static_cast<std::size_t>(i)].kind;
         if (kind == Currency(0))
             return;
         Color c = pen(kind == kBuySignal ? col_.chartup_color : col_.chartdown_color);
