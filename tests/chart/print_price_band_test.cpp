@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "chart/kinds/print_price_band.h"
+#include "chart/print_chart.h"
+#include "chart/test_app.h"
 #include "support/bar_table.h"
 #include "support/recording_canvas.h"
 
@@ -121,4 +123,76 @@ TEST(PrintPriceBand, MarginWidensTheRangeAndAPageWithoutVolumePrintsNothing)
         p.db.daily_bars[static_cast<std::size_t>(i)].volume = i % 2 ? Currency(0) : Currency(-1);
     EXPECT_TRUE(p.print(false).empty());
     EXPECT_TRUE(p.printer.calls().empty());
+}
+
+namespace {
+
+// The window layer stood in for: a letter-size sheet, a colour printer, every step successful.
+struct Sheet : chart::PrintHost {
+    testing_support::RecordingCanvas sheet { 12000, 15000 };
+    Sheet()
+    {
+        sheet.set_page_size(12240, 15840);
+        sheet.state().font_size = 10;
+    }
+    Opened open() override { return Opened::Ready; }
+    platform::Canvas& printer() override { return sheet; }
+    bool colour() const override { return true; }
+    void repaint() override { }
+    bool finish() override { return true; }
+    void abandon() override { }
+};
+
+} // namespace
+
+// Through the print command, chart 1's page carries the bands only in the extended view, in both forms. The
+// envelope (2 bars, 10 %) widens the range to 9 to 22, so closes 10 and 20 lie in bands 3 and 26, 300 shares
+// each: both boxes reach a fifth of the 12240 page, 255 thick (H = 15048). The screen's legend keeps its values.
+TEST(PrintPriceBand, PrintCommandAddsTheBandsInTheExtendedViewOnly)
+{
+    struct Case {
+        bool extra_view;
+        bool flip;
+    };
+    const double h = 15048;
+    for (const Case c : { Case { true, false }, Case { true, true }, Case { false, false } }) {
+        SCOPED_TRACE(std::string(c.extra_view ? "extended view" : "plain view") + (c.flip ? ", upside down" : ""));
+        testing_support::TestApp t;
+        store::Database& db = t.app.db;
+        testing_support::put_bars(db.daily_bars, db.daily_count, testing_support::bar_closes("10 10 10 20 20 20", 100));
+        db.daily_pos = 6;
+        t.app.registry_values.Chart1Hiritu = Currency(1);
+        t.app.registry_values.FixKabukaScale = false;
+        t.app.settings.chartdisplay = {};
+        t.app.settings.chartdisplay.daykairi_check = 1;
+        t.app.settings.chartdisplay.dayidou1_number = 2;
+        t.app.settings.chartdisplay.daykairi_ritu = 10;
+        t.app.settings.chartdisplay.dekidakachart_color = rgb(9, 9, 9);
+        t.app.settings.chartaction.daymargin = 0;
+        t.app.chart_window.chart1_extra_view = c.extra_view ? -1 : 0;
+        t.app.chart_window.daily_envelope_up_value = cy(123);
+        t.app.chart_window.daily_envelope_down_value = cy(45);
+        t.app.view.chart_flip = c.flip;
+        t.prompter.answer(platform::Answer::Yes);
+        Sheet host;
+        chart::mnu_print_select_Click(t.app.chartcontext(), host, cy(0.05), chart::Chart2PrintTable {});
+        std::vector<DrawCall> boxes;
+        for (const DrawCall& d : host.sheet.calls())
+            if (d.op == Op::FilledBox && d.color == rgb(9, 9, 9))
+                boxes.push_back(d);
+        EXPECT_EQ(t.app.chart_window.daily_envelope_up_value, cy(123));
+        EXPECT_EQ(t.app.chart_window.daily_envelope_down_value, cy(45));
+        if (!c.extra_view) {
+            EXPECT_TRUE(boxes.empty());
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), 2u);
+        const double tops[] = { 3 * h / 30, 26 * h / 30 };
+        for (std::size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(boxes[i].x1, 0);
+            EXPECT_NEAR(boxes[i].x2, 12240.0 / 5, 1e-9);
+            EXPECT_NEAR(boxes[i].y1, c.flip ? h - tops[i] : tops[i], 1e-6);
+            EXPECT_NEAR(boxes[i].y2, c.flip ? h - (tops[i] - 255) : tops[i] - 255, 1e-6);
+        }
+    }
 }

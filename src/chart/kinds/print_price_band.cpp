@@ -4,16 +4,11 @@
 #include <cstddef>
 
 #include "chart/kinds/kit/price_bands.h"
+#include "chart/kinds/kit/print_page.h"
 
 namespace chart {
 
 using platform::Currency;
-
-namespace {
-
-const platform::Color kWhite = platform::rgb(255, 255, 255);
-
-} // namespace
 
 void printdailypriceband(const PrintPriceBandInput& in, platform::Canvas& printer, int position, int shown,
     double longest, double pane_height, bool flip)
@@ -25,7 +20,7 @@ void printdailypriceband(const PrintPriceBandInput& in, platform::Canvas& printe
     const PriceBands bands = pricebands(w.range, w.bars, in.settings.chartaction.daymargin);
     if (!bands.drawn)
         return;
-    const platform::Color color = in.print_color && d.dekidakachart_color != kWhite ? d.dekidakachart_color : 0;
+    const platform::Color color = printpencolor(in.print_color, d.dekidakachart_color);
     const int thickness = bandthickness(pane_height);
     for (int band = 1; band <= kPriceBands; ++band) {
         // A band without volume would print a box of no width, a hairline on paper.
