@@ -90,6 +90,7 @@ void drawsecondpriceband(const PriceBandInput& in, WindowState& window, ChartSur
     const auto& d = in.settings.chartdisplay;
     window.second_envelope_up_value = store::kNoValueCurrency;
     window.second_envelope_down_value = store::kNoValueCurrency;
+    window.priceband_saved_height = nearest(surface.laidoutheight(kChart2Pane));
     // Without a second stock there are no bars to count.
     if (db.second_slot.code.empty() || static_cast<int>(db.second_daily_bars.size()) <= db.daily_count) {
         canvas.scale(0, canvas.height_twips(), canvas.width_twips(), 0);
@@ -101,7 +102,6 @@ void drawsecondpriceband(const PriceBandInput& in, WindowState& window, ChartSur
     const PriceBandWindow w = pricebandwindow(db, indicators::Series::second, position, shown, lines);
     window.second_envelope_up_value = w.envelope_up;
     window.second_envelope_down_value = w.envelope_down;
-    window.priceband_saved_height = nearest(surface.laidoutheight(kChart2Pane));
     drawboxes(pricebands(w.range, w.bars, std::nullopt), canvas, d.dekidakachart_color);
 }
 

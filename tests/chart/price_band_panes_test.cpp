@@ -119,7 +119,8 @@ TEST(PriceBandPanes, SecondStockPaneCoversTheBarsChartTwoShows)
     }
 }
 
-// Without a second stock the pane is shown empty, and no envelope of an earlier stock stays in the legend.
+// Without a second stock the pane is shown empty, and no envelope of an earlier stock stays in the legend; the
+// release still finds the laid-out height to put back.
 TEST(PriceBandPanes, MissingSecondStockLeavesThePaneEmpty)
 {
     Pane p;
@@ -128,11 +129,14 @@ TEST(PriceBandPanes, MissingSecondStockLeavesThePaneEmpty)
     p.t.app.db.second_daily_bars.clear();
     p.t.app.settings.chartdisplay.daykairi_check = 1;
     p.t.app.chart_window.second_envelope_up_value = cy(5);
+    p.t.app.chart_window.priceband_saved_height = 0;
     p.shiftpress(chart::kind_seconddaily);
     EXPECT_TRUE(p.t.surface.picture_visible.at(kPane));
     EXPECT_EQ(p.t.surface.pictures[kPane - 1].calls_of(Op::Cls).size(), 1u);
     EXPECT_TRUE(p.boxes().empty());
     EXPECT_EQ(p.t.app.chart_window.second_envelope_up_value, store::kNoValueCurrency);
+    p.release();
+    EXPECT_EQ(p.height(), kLaidOut);
 }
 
 // The weekly and monthly panes keep their laid-out height unless the sub-pane under the chart has data among the
