@@ -1220,7 +1220,10 @@ void chart_Form::chartlayout()
     w.vscroll_list = VScroll_List;
     w.status_bar = status_bar_;
     std::copy_n(status_panels_.begin(), w.status_panels.size(), w.status_panels.begin());
-    chart::chartlayout(app_.view, in, colours, w);
+    const chart::ChartLayout placed = chart::chartlayout(app_.view, in, colours, w);
+    if (placed.placed)
+        for (std::size_t i = 0; i < laid_out_heights_.size(); ++i)
+            laid_out_heights_[i] = placed.pictures[i].height;
 }
 
 platform::Canvas& chart_Form::picture(int n)
@@ -1242,6 +1245,22 @@ void chart_Form::setpicturevisible(int n, bool visible)
     platform::PictureBox* pictures[] = { Picture1, Picture2, Picture3, Picture4 };
     if (n >= 1 && n <= 4)
         pictures[n - 1]->setVisible(visible);
+}
+
+double chart_Form::laidoutheight(int n)
+{
+    if (n < 1 || n > 4)
+        return 0;
+    const double laid_out = laid_out_heights_[static_cast<std::size_t>(n - 1)];
+    // A window not laid out yet has nothing shortened either.
+    return laid_out > 0 ? laid_out : picture(n).height_twips();
+}
+
+void chart_Form::setpictureheight(int n, double height_twips)
+{
+    platform::PictureBox* pictures[] = { Picture1, Picture2, Picture3, Picture4 };
+    if (n >= 1 && n <= 4)
+        pictures[n - 1]->resize(pictures[n - 1]->width(), chart::nearest(height_twips / platform::kTwipsPerPixel));
 }
 
 void chart_Form::setcaption(const std::string& text) { setWindowTitle(QString::fromStdString(text)); }

@@ -208,6 +208,8 @@ public:
     // chart::ChartSurface
     platform::Canvas& picture(int n) override;
     void setpicturevisible(int n, bool visible) override;
+    double laidoutheight(int n) override;
+    void setpictureheight(int n, double height_twips) override;
     void setcaption(const std::string& text) override;
     void setlabel(int n, const std::string& text) override;
     void setlabelcolor(int n, platform::Color color) override;
@@ -321,6 +323,8 @@ private:
     std::array<std::string, 11> status_texts_;
     std::unique_ptr<lists::BusyCursor> busy_; // the hourglass while paging or stepping runs
     bool resizing_ = false;
+    // The pictures' heights in twips as the last placed layout gave them; 0 before any.
+    std::array<double, 4> laid_out_heights_ {};
     QPointer<Tooltip_Form> own_tooltip_; // the pop-up of a chart window built outside the window registry
 };
 

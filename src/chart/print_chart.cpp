@@ -9,6 +9,7 @@
 #include "chart/context.h"
 #include "chart/kinds/kit/formats.h"
 #include "chart/kinds/print_daily_bars.h"
+#include "chart/kinds/print_price_band.h"
 #include "chart/navigation.h"
 #include "indicators/averages.h"
 #include "indicators/deviation.h"
@@ -25,6 +26,8 @@ using platform::DrawStyle;
 
 namespace {
 
+// chart1_extra_view while the extended view is on.
+constexpr int kExtraViewOn = -1;
 // The running low starts here, above any price, so that a bar without a low above 0 never sets it.
 const Currency kLowStart = Currency(99999999);
 // chartgappercent keeps part of a bar slot free of the candle body only for settings of 1 to 30.
@@ -246,6 +249,10 @@ void printdailychart(
     printdailybars(in, window, p);
     printtrendlines(in, p);
     printdailychartfinish(in, window, p);
+    // The extended view carries the price-band volume over the left fifth of the price pane.
+    if (window.chart1_extra_view == kExtraViewOn && p.drawable)
+        printdailypriceband({ in.db, in.settings, job.print_color }, job.printer, p.position, p.shown,
+            job.page.width / 5, job.page.chart1_height.to_double(), flip);
 }
 
 void mnu_print_select_Click(const Context& c, PrintHost& host, Currency chart_gap_ratio, const Chart2PrintTable& twins)

@@ -102,9 +102,11 @@ struct WindowState {
     platform::Currency spread_value;
     platform::Currency ratio1_value, ratio2_value;
 
-    // What the last press on chart 2's title did, for its release: the overlay shown, a composite chart
-    // stepped, the intraday chart drawn over all its days.
-    bool chart2_overlay_shown = false;
+    // What the last press on chart 2's title did, for its release: the price-band pane shown (with Picture4's
+    // laid-out height in twips, which the release puts back), a composite chart stepped, the intraday chart
+    // drawn over all its days.
+    bool priceband_shown = false;
+    int priceband_saved_height = 0;
     bool chart2_complex_stepped = false;
     bool chart2_intraday_days = false;
 
