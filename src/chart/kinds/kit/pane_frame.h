@@ -119,7 +119,7 @@ private:
     void segment(int j, const PaneLine& line);
     void label(double at_y, const std::string& text);
 
-    const Context& c_;
+    const Context c_; // a copy: it holds only references, and a caller may hand over a temporary
     ChartSurface& surface_;
     platform::Canvas& canvas_;
     int position_;
