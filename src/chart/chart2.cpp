@@ -4,6 +4,10 @@
 #include "chart/chart2_legend.h"
 #include "chart/context.h"
 #include "chart/kinds.h"
+#include "chart/kinds/deviation_panes.h"
+#include "chart/kinds/oscillator_panes.h"
+#include "chart/kinds/rci_pane.h"
+#include "chart/kinds/volume_pane.h"
 #include "chart/pointer/chart_pointer.h"
 #include "chart/surface.h"
 #include "chart/view.h"
@@ -101,7 +105,18 @@ std::optional<Chart2> dailyview(int kind)
     return std::nullopt;
 }
 
-Chart2Table chart2renderers() { return Chart2Table {}; }
+Chart2Table chart2renderers()
+{
+    Chart2Table t;
+    t[Chart2::drawvolume] = &drawvolume;
+    t[Chart2::drawrci] = &drawrci;
+    t[Chart2::drawkairi] = &drawkairi;
+    t[Chart2::drawrsi] = &drawrsi;
+    t[Chart2::drawstochastics] = &drawstochastics;
+    t[Chart2::drawvr] = &drawvr;
+    t[Chart2::drawdowkairi] = &drawdowkairi;
+    return t;
+}
 
 Chart2Renderer chart2renderer(const WindowState& window, Chart2 view)
 {

@@ -1119,6 +1119,17 @@ void chart_Form::setlabelcolor(int n, platform::Color color)
     label->setPalette(p);
 }
 
+void chart_Form::setlabelalignment(int n, int alignment)
+{
+    if (n < 0 || n > 12)
+        return;
+    const Qt::Alignment horizontal = alignment == 1 ? Qt::AlignRight
+        : alignment == 2                            ? Qt::AlignHCenter
+                                                    : Qt::AlignLeft;
+    QLabel* label = Label[static_cast<std::size_t>(n)];
+    label->setAlignment((label->alignment() & ~Qt::AlignHorizontal_Mask) | horizontal);
+}
+
 void chart_Form::setstatuspanel(int n, const std::string& text)
 {
     if (n < 1 || n > chart::kStatusPanels)

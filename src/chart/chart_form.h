@@ -176,6 +176,7 @@ public:
     void setcaption(const std::string& text) override;
     void setlabel(int n, const std::string& text) override;
     void setlabelcolor(int n, platform::Color color) override;
+    void setlabelalignment(int n, int alignment) override;
     void setstatuspanel(int n, const std::string& text) override;
     void setstatuspanelvisible(int n, bool visible) override;
     void setbusy(bool on) override;

@@ -23,6 +23,8 @@ public:
     // Label0 … Label12.
     virtual void setlabel(int n, const std::string& text) = 0;
     virtual void setlabelcolor(int n, platform::Color color) = 0;
+    // A label's text alignment: 0 left, 1 right, 2 centred.
+    virtual void setlabelalignment(int n, int alignment) = 0;
     // Panels 1 … 10 of the main window's status bar: text and visibility.
     virtual void setstatuspanel(int n, const std::string& text) = 0;
     virtual void setstatuspanelvisible(int n, bool visible) = 0;

@@ -25,6 +25,7 @@ public:
     void setcaption(const std::string& text) override { caption = text; }
     void setlabel(int n, const std::string& text) override { labels[n] = text; }
     void setlabelcolor(int n, platform::Color color) override { label_colors[n] = color; }
+    void setlabelalignment(int n, int alignment) override { label_alignments[n] = alignment; }
     void setstatuspanel(int n, const std::string& text) override { panels[n] = text; }
     void setstatuspanelvisible(int n, bool visible) override { panel_visible[n] = visible; }
     void setbusy(bool on) override { busy_log.push_back(on); }
@@ -41,6 +42,7 @@ public:
     std::string caption;
     std::map<int, std::string> labels;
     std::map<int, platform::Color> label_colors;
+    std::map<int, int> label_alignments; // only the labels whose alignment was set
     std::map<int, std::string> panels;
     std::map<int, bool> panel_visible; // only the panels whose visibility was set
     std::vector<bool> busy_log; // each switch of the hourglass, in order

@@ -1,0 +1,240 @@
+// The chart-2 indicator pane frame: slots, scale, guides, month grid, lines, captions and labels.
+#include "chart/kinds/kit/pane_frame.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "chart/daily_chart.h"
+#include "platform/date.h"
+#include "store/text_helpers.h"
+#include "store/usdate.h"
+
+namespace chart {
+
+using platform::Currency;
+using platform::DrawStyle;
+
+namespace {
+
+// A guide loop never runs longer than this, whatever step a damaged range gives.
+constexpr int kMostGuides = 1000;
+// Value labels are right-aligned in seven characters.
+constexpr int kLabelWidth = 7;
+
+std::string yymm(double date)
+{
+    platform::YMD d = platform::dateparts(date);
+    char text[8];
+    std::snprintf(text, sizeof text, "%02d%02d", d.year % 100, d.month);
+    return text;
+}
+
+} // namespace
+
+Currency PaneLine::at(int j) const
+{
+    if (j < 1 || j >= static_cast<int>(values.size()))
+        return store::kNoValueCurrency;
+    return values[static_cast<std::size_t>(j)];
+}
+
+Currency firstguide(Currency min, Currency step)
+{
+    const std::int64_t s = step.raw();
+    const std::int64_t m = min.raw();
+    const std::int64_t below = m >= 0 ? m / s : -((-m + s - 1) / s);
+    return Currency::from_raw(s * (below + 1));
+}
+
+Currency wholepart(Currency v)
+{
+    const std::int64_t r = v.raw();
+    const std::int64_t whole = r >= 0 ? r / Currency::kScale : -((-r + Currency::kScale - 1) / Currency::kScale);
+    return Currency::from_raw(whole * Currency::kScale);
+}
+
+PaneFrame::PaneFrame(
+    const Context& c, ChartSurface& surface, int position, int shown, std::string_view title, double top_margin)
+    : c_(c)
+    , surface_(surface)
+    , canvas_(surface.picture(2))
+    , position_(position)
+    , shown_(shown < 1 ? 1 : shown)
+    , unit_(c.view.pane_unit < 1 ? 1 : c.view.pane_unit)
+    , top_margin_(top_margin)
+{
+    const store::Database& db = c.db;
+    const int last_bar = std::min(db.daily_count, static_cast<int>(db.daily_bars.size()) - 1);
+    if (position_ < 1 || position_ > last_bar)
+        first_slot_ = shown_ + 1;
+    else
+        first_slot_ = std::max(1, shown_ - position_ + 1);
+
+    const store::StockSlot& cur = db.cur_slot;
+    surface_.setcaption("チャート銘柄：" + cur.name + "(" + store::removeblanks(cur.code) + ")");
+    surface_.setlabel(6, "");
+    surface_.setlabel(12, "");
+    width_ = canvas_.width_twips();
+    height_ = canvas_.height_twips();
+    bar_width_ = Currency::from_double(width_ / shown_);
+    canvas_.cls();
+    surface_.setlabel(7, std::string(title));
+    canvas_.scale(-4.0 * unit_, height_ + top_margin_, width_ + unit_, -unit_);
+}
+
+bool PaneFrame::exists(int j) const { return j >= first_slot_ && j <= shown_; }
+
+const store::Bar& PaneFrame::bar(int j) const
+{
+    return c_.db.daily_bars[static_cast<std::size_t>(position_ - shown_ + j)];
+}
+
+int PaneFrame::offset(int j) const { return position_ - shown_ + j - c_.db.daily_count; }
+
+std::vector<Currency> PaneFrame::values(const SeriesPath& path, const Member& member) const
+{
+    std::vector<Currency> out(static_cast<std::size_t>(shown_) + 1, store::kNoValueCurrency);
+    if (first_slot_ > shown_)
+        return out;
+    const int first = position_ - shown_ + first_slot_;
+    std::span<Currency> part(out.data() + first_slot_, static_cast<std::size_t>(shown_ - first_slot_ + 1));
+    try {
+        path(first, position_, part);
+        return out;
+    } catch (const indicators::IndicatorError&) {
+    }
+    for (int j = first_slot_; j <= shown_; ++j) {
+        try {
+            out[static_cast<std::size_t>(j)] = member(offset(j));
+        } catch (const indicators::IndicatorError&) {
+            out[static_cast<std::size_t>(j)] = store::kNoValueCurrency;
+        }
+    }
+    return out;
+}
+
+PaneLine PaneFrame::line(
+    int check, platform::Color color, std::string word, int period, const SeriesPath& path, const Member& member) const
+{
+    PaneLine l;
+    l.shown = check == 1;
+    l.color = color;
+    l.word = std::move(word);
+    l.period = period;
+    if (l.shown)
+        l.values = values(path, member);
+    return l;
+}
+
+void PaneFrame::legend(const PaneLine& one, const PaneLine& two)
+{
+    const bool current = c_.settings.chartaction.current_check == 1;
+    auto caption = [&](int label, const PaneLine& l) {
+        surface_.setlabelcolor(label, l.color);
+        std::string text;
+        if (l.shown && current)
+            text = l.word + std::to_string(l.period) + ":" + store::roundcy(l.at(shown_), 3).to_string();
+        surface_.setlabel(label, text);
+    };
+    caption(8, one);
+    caption(11, two);
+    surface_.setlabelalignment(8, 0);
+}
+
+double PaneFrame::y(Currency v) const
+{
+    const double span = range_.max.to_double() - range_.min.to_double();
+    return static_cast<float>((v.to_double() - range_.min.to_double()) * height_ / span);
+}
+
+Currency PaneFrame::slotleft(int j) const { return bar_width_ * (j - 1); }
+
+Currency PaneFrame::centre(int j) const { return slotleft(j) + bar_width_ / 2; }
+
+void PaneFrame::label(double at_y, const std::string& text)
+{
+    canvas_.state().current_x = -4.0 * unit_;
+    canvas_.state().current_y = at_y;
+    canvas_.print(formatright(text, kLabelWidth));
+}
+
+void PaneFrame::guides(const PaneGuides& g)
+{
+    if (!plottable() || g.step <= Currency(0))
+        return;
+    const platform::Color color = c_.settings.chartcommoncolor.chartline_color;
+    canvas_.state().draw_style = DrawStyle::Dot;
+    Currency level = g.first;
+    for (int n = 0; n < kMostGuides && (g.include_max ? level <= range_.max : level < range_.max); ++n) {
+        const double at = y(level);
+        canvas_.line(0, at, width_, at, color);
+        const double text_y = at + unit_ / 2.0;
+        canvas_.state().current_x = -4.0 * unit_;
+        canvas_.state().current_y = text_y;
+        if (g.every_label || (1.5 * unit_ < text_y && text_y < height_ - unit_))
+            label(text_y, level.to_string());
+        level += g.step;
+    }
+    canvas_.state().draw_style = DrawStyle::Solid;
+}
+
+void PaneFrame::monthboundary(int j)
+{
+    if (!exists(j) || !exists(j + 1))
+        return;
+    const platform::YMD a = platform::dateparts(bar(j).date);
+    const platform::YMD b = platform::dateparts(bar(j + 1).date);
+    // The year counts too: a gap of exactly a year between two shown bars still starts a month.
+    if (a.year == b.year && a.month == b.month)
+        return;
+    const double at = x(bar_width_ * j);
+    canvas_.state().draw_style = DrawStyle::Dot;
+    canvas_.line(at, height_, at, 0, c_.settings.chartcommoncolor.chartline_color);
+    canvas_.state().draw_style = DrawStyle::Solid;
+    canvas_.state().current_x = at;
+    canvas_.state().current_y = 0;
+    if (at < width_ - 3.0 * unit_)
+        canvas_.print(yymm(bar(j + 1).date));
+}
+
+void PaneFrame::segment(int j, const PaneLine& line)
+{
+    const Currency a = line.at(j), b = line.at(j + 1);
+    if (!line.shown || a == store::kNoValueCurrency || b == store::kNoValueCurrency)
+        return;
+    canvas_.line(x(centre(j)), y(a), x(centre(j + 1)), y(b), line.color);
+}
+
+void PaneFrame::walk(std::span<const PaneLine* const> drawn, const Marks& marks)
+{
+    for (int j = 1; j <= shown_; ++j) {
+        if (j < shown_) {
+            monthboundary(j);
+            if (plottable())
+                for (const PaneLine* l : drawn)
+                    segment(j, *l);
+        }
+        if (marks && exists(j))
+            marks(*this, j);
+        if (!date_caption_set_ && exists(j) && bar(j).hasdata()) {
+            surface_.setlabel(
+                10, platform::formatdateshort(bar(j).date) + "-" + platform::formatdateshort(bar(shown_).date));
+            date_caption_set_ = true;
+        }
+    }
+}
+
+void PaneFrame::finish(const std::string& top, const std::string& bottom)
+{
+    label(height_ + top_margin_, top);
+    label(unit_ / 2.0, bottom);
+    const platform::Color color = c_.settings.chartcommoncolor.chartline_color;
+    canvas_.state().draw_style = DrawStyle::Solid;
+    canvas_.line(0, 0, width_, 0, color);
+    canvas_.line(0, height_, 0, 0, color);
+    surface_.setgridvisible(false);
+    surface_.setpicturevisible(2, true);
+}
+
+} // namespace chart
