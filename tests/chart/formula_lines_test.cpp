@@ -108,8 +108,9 @@ TEST_F(Engine, ValuesOfTheDefaultFormulasEqualTheFormulaLanguageBarByBar)
                     ASSERT_EQ(v.lines[l].value[s], expected) << kind << " line " << l + 1 << " bar " << bar;
                     valid += status ? 1 : 0;
                 }
-                if (chart.lines[l].inuse())
+                if (chart.lines[l].inuse()) {
                     EXPECT_GT(valid, 200) << kind << " line " << l + 1; // the comparison is not of failures only
+                }
             }
         }
     }
