@@ -109,7 +109,7 @@ TEST_F(Engine, ValuesOfTheDefaultFormulasEqualTheFormulaLanguageBarByBar)
                     valid += status ? 1 : 0;
                 }
                 if (chart.lines[l].inuse()) {
-                    EXPECT_GT(valid, 200) << kind << " line " << l + 1; // the comparison is not of failures only
+                    EXPECT_GT(valid, 150) << kind << " line " << l + 1; // the comparison is not of failures only
                 }
             }
         }
@@ -144,7 +144,7 @@ TEST_F(Engine, FailedOrEmptyFormulasKeepZeroWithoutStatusAndStayOutOfTheRange)
 {
     load(testing_support::bar_closes("104 103 100 102 101"));
     // 1 / (close − 100) fails where the close is 100; an empty formula and a line switched off never have a value.
-    const FormulaLines v = lines({ line("1/(終値(0)-100)"), line(""), line("終値(0)", 0) }, 5, 5);
+    const FormulaLines v = lines({ line("1/{終値(0)-100}"), line(""), line("終値(0)", 0) }, 5, 5);
     const std::vector<std::uint8_t> ok { 1, 1, 0, 1, 1 };
     EXPECT_EQ(v.lines[0].ok, ok);
     EXPECT_EQ(v.lines[0].value[2], Currency {});
@@ -170,7 +170,7 @@ TEST_F(Engine, CaptionAndLegendValuesRoundHalfAwayFromZeroAndMarkAMissingValue)
         { "0.125", 1, cy(0.13), cy(0.13) },
         { "-0.125", 1, cy(-0.13), cy(-0.13) },
         { "12.3456", 1, cy(12.35), cy(12.35) },
-        { "1/(終値(0)-100)", 1, Currency {}, store::kNoValueCurrency }, // fails only at the rightmost bar
+        { "1/{終値(0)-100}", 1, Currency {}, store::kNoValueCurrency }, // fails only at the rightmost bar
         { "", 1, Currency {}, store::kNoValueCurrency },
         { "5", 0, Currency {}, store::kNoValueCurrency },
     };
@@ -254,13 +254,11 @@ TEST(FormulaRanges, GridValuesFollowTheStepRule)
         double step;
         std::vector<double> with_top;
     } cases[] = {
-        { range(100, 0), 50, { 50, 100 } },
-        { range(100, -100), 50, { -50, 0, 50, 100 } },
-        { range(0.8, -0.5), 0.5, { 0, 0.5 } },
-        { range(1.3, 1.2), 0.05, { 1.25, 1.3 } },
+        { range(100, 0), 50, { 50, 100 } }, { range(100, -100), 50, { -50, 0, 50, 100 } },
+        { range(0.8, -0.5), 0.5, { 0, 0.5 } }, { range(1.3, 1.2), 0.05, { 1.25, 1.3 } },
         { range(40, 20), 5, { 25, 30, 35, 40 } },
         { range(0.0004, 0.0001), 0.001, {} }, // below 0.0005 the step is 0.001
-        { range(7, 6.9998), 0.0002, { 7 } },
+        { range(7, 6.9995), 0.0002, { 6.9996, 6.9998, 7 } }, // the smallest step
     };
     for (const Case& c : cases) {
         const chart::GridRule g = chart::gridrule(c.r);

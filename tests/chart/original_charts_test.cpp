@@ -81,7 +81,7 @@ TEST_F(OriginalChart, NoSegmentRunsFromABarIntoOneWhereTheFormulaFails)
     bars("101 102 103 104 105 106 107 108 109 110 100 111");
     constexpr platform::Color kLine = 0x123456;
     auto& d = t.app.settings.chartdisplay;
-    d.original1_analysis = "1/(終値(0)-100)";
+    d.original1_analysis = "1/{終値(0)-100}";
     d.original1_color = kLine;
     d.originalmaxminid = chart::kScaleOwn;
     draw(chart::Chart2::draworiginal1);
@@ -130,7 +130,7 @@ TEST_F(OriginalChart, LegendValuesMarkALineWithoutValueAndCaptionsShowZero)
     bars("101 102 100");
     auto& d = t.app.settings.chartdisplay;
     t.app.settings.chartaction.current_check = 1;
-    d.original3_analysis = "1/(終値(0)-100)"; // fails at the newest bar
+    d.original3_analysis = "1/{終値(0)-100}"; // fails at the newest bar
     d.original4_check = 0;
     t.app.chart_window.original2_value2 = Currency(7);
     draw(chart::Chart2::draworiginal2);
