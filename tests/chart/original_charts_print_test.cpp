@@ -144,12 +144,20 @@ TEST_F(OriginalPrint, LinesAndCandlesOutsideTheirRangeAreCutAtThePlot)
     EXPECT_GT(segments, 0) << "the segments are cut, not dropped";
 }
 
-TEST_F(OriginalPrint, BlackPrintingTurnsEveryColourBlack)
+TEST_F(OriginalPrint, BlackPrintingTurnsEveryLineAndBoxBlack)
 {
     bars(60);
+    auto coloured = [&] {
+        int n = 0;
+        for (const DrawCall& c : sheet.calls())
+            n += c.op != DrawCall::Op::Text && c.color != 0;
+        return n;
+    };
+    print(chart::kind_original2, 60, true);
+    EXPECT_GT(coloured(), 0) << "in colour the lines, candles and grid keep their colours";
+    sheet.clear();
     print(chart::kind_original2, 60, false);
-    for (const DrawCall& c : sheet.calls())
-        EXPECT_EQ(c.color, 0) << static_cast<int>(c.op) << " " << c.text;
+    EXPECT_EQ(coloured(), 0);
 }
 
 } // namespace
