@@ -5,6 +5,7 @@
 #include "chart/context.h"
 #include "chart/kinds.h"
 #include "chart/kinds/deviation_panes.h"
+#include "chart/kinds/original_charts.h"
 #include "chart/kinds/oscillator_panes.h"
 #include "chart/kinds/rci_pane.h"
 #include "chart/kinds/volume_pane.h"
@@ -115,6 +116,9 @@ Chart2Table chart2renderers()
     t[Chart2::drawstochastics] = &drawstochastics;
     t[Chart2::drawvr] = &drawvr;
     t[Chart2::drawdowkairi] = &drawdowkairi;
+    t[Chart2::draworiginal1] = &draworiginal1;
+    t[Chart2::draworiginal2] = &draworiginal2;
+    t[Chart2::draworiginal3] = &draworiginal3;
     return t;
 }
 

@@ -3,6 +3,7 @@
 
 #include "chart/context.h"
 #include "chart/kinds.h"
+#include "chart/kinds/original_charts.h"
 #include "chart/view.h"
 
 namespace chart {
@@ -102,7 +103,14 @@ std::optional<Chart2PrintChoice> chart2print(int kind, const config::RegistryVal
     }
 }
 
-Chart2PrintTable chart2printers() { return Chart2PrintTable {}; }
+Chart2PrintTable chart2printers()
+{
+    Chart2PrintTable t;
+    t[Chart2Print::printoriginal1] = &printoriginal1;
+    t[Chart2Print::printoriginal2] = &printoriginal2;
+    t[Chart2Print::printoriginal3] = &printoriginal3;
+    return t;
+}
 
 int printposition(const Context& c, PrintPosition position)
 {

@@ -1,0 +1,122 @@
+// The formula-line chart engine's formula pass on stocks of the generated 8,000 × 2,500 market: the default
+// formulas of the user-formula charts 810, 820 and 830 and the six default daily composite formulas, 300 bars
+// shown, for a stock's first draw (at its newest bar) and for the next page (60 bars back), per stock.
+// Reports the milliseconds of one stock's pass beside the floor measured in the same run: the formulas' daily
+// series loaded and the shown closes summed, per stock.
+//
+// The database is generated once into $PORUKANA_BENCH_DATA, or into the temporary folder, and reused.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "chart/kinds.h"
+#include "chart/kinds/formula_lines.h"
+#include "config/settings.h"
+#include "config/settings_tables.h"
+#include "formula/builtins.h"
+#include "formula/series_needs.h"
+#include "generated_market.h"
+#include "store/series.h"
+#include "timing.h"
+
+namespace {
+
+constexpr int kShown = 300;
+constexpr int kPage = 60;
+constexpr int kSampledStocks = 200; // every 40th stock of the market
+
+struct Market : benchdata::GeneratedMarket {
+    config::Settings settings;
+    std::vector<chart::FormulaChartSetting> charts;
+    store::SeriesNeeds needs;
+
+    Market()
+    {
+        config::Folders folders;
+        folders.Vemoinidir = options.system_dir / "bench-settings-none"; // no vemo.ini: every key its default
+        benchdata::NoPrompter prompter;
+        config::loadallini(settings, folders, prompter);
+        for (int kind : { chart::kind_original1, chart::kind_original2, chart::kind_original3 })
+            charts.push_back(chart::originalchart(settings, kind));
+        chart::FormulaChartSetting composite;
+        composite.lines = chart::compositelines(settings, chart::FormulaPeriod::daily);
+        composite.candles = 1;
+        charts.push_back(composite);
+        for (const chart::FormulaChartSetting& c : charts)
+            for (const chart::FormulaLineSetting& l : c.lines)
+                if (l.inuse())
+                    needs = store::combinedneeds(needs, formula::seriesneeds(formula::Formula(l.analysis)));
+    }
+
+    void load(int position, store::SeriesReader& reader)
+    {
+        db.cur_slot.index = position;
+        const int r = db.stock_table[static_cast<std::size_t>(position)].data_record;
+        store::loadneeded(db, options, r, r, 99999, &reader, needs);
+    }
+};
+
+Market& market()
+{
+    static Market m;
+    return m;
+}
+
+int sampledstock(int n, const Market& m) { return 2 + n * ((m.db.stock_count - 1) / kSampledStocks); }
+
+// Per stock: its series loaded and the shown closes summed.
+double floorperstock(Market& m)
+{
+    store::SeriesReader reader(m.options.random_dir);
+    std::int64_t sum = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (int n = 0; n < kSampledStocks; ++n) {
+        m.load(sampledstock(n, m), reader);
+        for (int d = m.db.daily_count - kShown + 1; d <= m.db.daily_count; ++d)
+            sum += m.db.daily_bars[static_cast<std::size_t>(d)].close.raw();
+    }
+    benchmark::DoNotOptimize(sum);
+    return benchdata::secondssince(start) / kSampledStocks;
+}
+
+void BM_FormulaLinesPerStock(benchmark::State& state)
+{
+    Market& m = market();
+    const bool next_page = state.range(0) == 1;
+    state.SetLabel(next_page ? "next page" : "first draw");
+    formula::Context ctx(m.db, formula::builtintable());
+    const double floor = floorperstock(m);
+    double run = 0;
+    std::int64_t checksum = 0;
+    for (auto _ : state) {
+        store::SeriesReader reader(m.options.random_dir);
+        double engine = 0;
+        for (int n = 0; n < kSampledStocks; ++n) {
+            m.load(sampledstock(n, m), reader);
+            const auto start = std::chrono::steady_clock::now();
+            int position = m.db.daily_count;
+            if (next_page) {
+                for (const chart::FormulaChartSetting& c : m.charts)
+                    benchmark::DoNotOptimize(chart::formulachart(ctx, c, position, kShown));
+                position -= kPage;
+            }
+            const auto page = std::chrono::steady_clock::now();
+            for (const chart::FormulaChartSetting& c : m.charts) {
+                const chart::FormulaChart f = chart::formulachart(ctx, c, position, kShown);
+                checksum += f.lines.maximum.raw();
+            }
+            engine += next_page ? benchdata::secondssince(page) : benchdata::secondssince(start);
+        }
+        run = engine / kSampledStocks;
+    }
+    // Seconds per stock; the aim is 5 ms for a first draw and 2 ms for the next page.
+    benchdata::reportagainstfloor(state, run, floor);
+    state.counters["ms_per_stock"] = run * 1e3;
+    state.counters["aim_ms"] = next_page ? 2 : 5;
+    benchmark::DoNotOptimize(checksum);
+}
+BENCHMARK(BM_FormulaLinesPerStock)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace

@@ -1,0 +1,366 @@
+// The formula-line chart engine: settings tables, the value pass through the term cache, ranges and the grid.
+#include "chart/kinds/formula_lines.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "chart/kinds.h"
+#include "formula/evaluator.h"
+#include "formula/series_evaluator.h"
+#include "store/text_helpers.h"
+#include "store/usdate.h"
+
+namespace chart {
+
+using platform::Currency;
+
+namespace {
+
+using D = config::Settings::ChartDisplay;
+
+FormulaLineSetting lineof(
+    int check, const std::string& koumoku, const std::string& analysis, int color, int maxminid = kScaleOwn)
+{
+    return { check, koumoku, analysis, color, maxminid };
+}
+
+const ValueRange kDefaultRange { Currency(100), Currency(-100) };
+
+bool anyinuse(const FormulaLines& values)
+{
+    return std::any_of(values.lines.begin(), values.lines.end(), [](const FormulaLines::Line& l) { return l.inuse; });
+}
+
+// The series a period reads, held to the bars the vector really has.
+const std::vector<store::Bar>& seriesof(const store::Database& db, FormulaPeriod period, int& count)
+{
+    const std::vector<store::Bar>* bars = &db.daily_bars;
+    count = db.daily_count;
+    if (period == FormulaPeriod::weekly) {
+        bars = &db.weekly_bars;
+        count = db.weekly_count;
+    } else if (period == FormulaPeriod::monthly) {
+        bars = &db.monthly_bars;
+        count = db.monthly_count;
+    }
+    count = std::clamp(count, 0, std::max(0, static_cast<int>(bars->size()) - 1));
+    return *bars;
+}
+
+} // namespace
+
+FormulaChartSetting originalchart(const config::Settings& settings, int kind)
+{
+    const D& d = settings.chartdisplay;
+    FormulaChartSetting c;
+    c.kind = kind;
+    if (kind == kind_original1) {
+        c.lines = { lineof(d.original1_check, d.original1_koumoku, d.original1_analysis, d.original1_color),
+            lineof(d.original2_check, d.original2_koumoku, d.original2_analysis, d.original2_color) };
+        c.maxminid = d.originalmaxminid;
+        c.candles = d.original_daychart_check;
+        c.title = d.original_title;
+        c.default_title = "【オリジナルチャート】";
+    } else if (kind == kind_original2) {
+        c.lines = { lineof(d.original3_check, d.original3_koumoku, d.original3_analysis, d.original3_color),
+            lineof(d.original4_check, d.original4_koumoku, d.original4_analysis, d.original4_color) };
+        c.maxminid = d.originalmaxminid2;
+        c.candles = d.original_daychart_check2;
+        c.title = d.original_title2;
+        c.default_title = "【オリジナルチャート２】";
+    } else if (kind == kind_original3) {
+        c.lines = { lineof(d.original5_check, d.original5_koumoku, d.original5_analysis, d.original5_color),
+            lineof(d.original6_check, d.original6_koumoku, d.original6_analysis, d.original6_color),
+            lineof(d.original7_check, d.original7_koumoku, d.original7_analysis, d.original7_color) };
+        c.maxminid = d.originalmaxminid3;
+        c.candles = d.original_daychart_check3;
+        c.title = d.original_title3;
+        c.default_title = "【オリジナルチャート３】";
+    }
+    return c;
+}
+
+std::vector<FormulaLineSetting> compositelines(const config::Settings& settings, FormulaPeriod period)
+{
+    const D& d = settings.chartdisplay;
+    switch (period) {
+    case FormulaPeriod::weekly:
+        return { lineof(d.complex21_check, d.complex21_koumoku, d.complex21_analysis, d.complex21_color,
+                     d.complex21_maxminid),
+            lineof(
+                d.complex22_check, d.complex22_koumoku, d.complex22_analysis, d.complex22_color, d.complex22_maxminid),
+            lineof(
+                d.complex23_check, d.complex23_koumoku, d.complex23_analysis, d.complex23_color, d.complex23_maxminid),
+            lineof(
+                d.complex24_check, d.complex24_koumoku, d.complex24_analysis, d.complex24_color, d.complex24_maxminid),
+            lineof(
+                d.complex25_check, d.complex25_koumoku, d.complex25_analysis, d.complex25_color, d.complex25_maxminid),
+            lineof(d.complex26_check, d.complex26_koumoku, d.complex26_analysis, d.complex26_color,
+                d.complex26_maxminid) };
+    case FormulaPeriod::monthly:
+        return { lineof(d.complex31_check, d.complex31_koumoku, d.complex31_analysis, d.complex31_color,
+                     d.complex31_maxminid),
+            lineof(
+                d.complex32_check, d.complex32_koumoku, d.complex32_analysis, d.complex32_color, d.complex32_maxminid),
+            lineof(
+                d.complex33_check, d.complex33_koumoku, d.complex33_analysis, d.complex33_color, d.complex33_maxminid),
+            lineof(
+                d.complex34_check, d.complex34_koumoku, d.complex34_analysis, d.complex34_color, d.complex34_maxminid),
+            lineof(
+                d.complex35_check, d.complex35_koumoku, d.complex35_analysis, d.complex35_color, d.complex35_maxminid),
+            lineof(d.complex36_check, d.complex36_koumoku, d.complex36_analysis, d.complex36_color,
+                d.complex36_maxminid) };
+    case FormulaPeriod::daily:
+        break;
+    }
+    return { lineof(d.complex1_check, d.complex1_koumoku, d.complex1_analysis, d.complex1_color, d.complex1_maxminid),
+        lineof(d.complex2_check, d.complex2_koumoku, d.complex2_analysis, d.complex2_color, d.complex2_maxminid),
+        lineof(d.complex3_check, d.complex3_koumoku, d.complex3_analysis, d.complex3_color, d.complex3_maxminid),
+        lineof(d.complex4_check, d.complex4_koumoku, d.complex4_analysis, d.complex4_color, d.complex4_maxminid),
+        lineof(d.complex5_check, d.complex5_koumoku, d.complex5_analysis, d.complex5_color, d.complex5_maxminid),
+        lineof(d.complex6_check, d.complex6_koumoku, d.complex6_analysis, d.complex6_color, d.complex6_maxminid) };
+}
+
+std::string formulacharttitle(const FormulaChartSetting& chart)
+{
+    if (chart.title.empty())
+        return chart.default_title;
+    return "【" + store::firstword(chart.title) + "】";
+}
+
+FormulaLines formulalines(
+    formula::Context& ctx, const std::vector<FormulaLineSetting>& lines, FormulaPeriod period, int position, int shown)
+{
+    FormulaLines out;
+    out.period = period;
+    const store::Database& db = ctx.db;
+    int count = 0;
+    const std::vector<store::Bar>& series = seriesof(db, period, count);
+    position = std::clamp(position, 0, count);
+    shown = std::clamp(shown, 0, position);
+    out.position = position;
+    out.shown = shown;
+    const auto n = static_cast<std::size_t>(shown);
+    const int first = position - shown + 1;
+    out.bars.assign(series.begin() + first, series.begin() + first + shown);
+    out.lines.resize(lines.size());
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+        out.lines[l].inuse = lines[l].inuse();
+        out.lines[l].value.assign(n, Currency {});
+        out.lines[l].ok.assign(n, 0);
+    }
+    if (shown == 0 || !anyinuse(out))
+        return out;
+
+    // A formula evaluated at offset bar − count reads the daily bar daily_count + bar − count: the term cache
+    // covers the daily bars of the shown slots that exist.
+    const int daily_count = db.daily_count;
+    const int daily_last = daily_count + position - count;
+    const int daily_first = daily_last - shown + 1;
+    const int cached_first = std::max(1, daily_first);
+    std::unique_ptr<formula::TermCache> cache;
+    if (daily_last >= cached_first && daily_last <= daily_count
+        && db.daily_bars.size() > static_cast<std::size_t>(daily_count))
+        cache = std::make_unique<formula::TermCache>(ctx, cached_first, daily_last);
+
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+        FormulaLines::Line& line = out.lines[l];
+        if (!line.inuse)
+            continue;
+        const formula::Formula prepared(lines[l].analysis);
+        std::unique_ptr<formula::FormulaSeries> values;
+        if (cache)
+            values = std::make_unique<formula::FormulaSeries>(*cache, prepared, 0);
+        for (std::size_t j = 0; j < n; ++j) {
+            const int d = daily_first + static_cast<int>(j);
+            bool status = false;
+            const Currency v
+                = values && d >= cached_first ? values->value(d, status) : prepared.value(ctx, d - daily_count, status);
+            if (status) {
+                line.value[j] = v;
+                line.ok[j] = 1;
+            }
+        }
+    }
+    return out;
+}
+
+ValueRange candlerange(const FormulaLines& values, bool candles)
+{
+    if (!candles)
+        return kDefaultRange;
+    ValueRange r;
+    const Currency zero;
+    for (const store::Bar& b : values.bars) {
+        if (b.high > r.maximum)
+            r.maximum = b.high;
+        if (b.low > zero && b.low < r.minimum)
+            r.minimum = b.low;
+    }
+    return r;
+}
+
+ValueRange linerange(const FormulaLines& values, std::size_t line)
+{
+    ValueRange r;
+    if (line >= values.lines.size() || !values.lines[line].inuse)
+        return r;
+    const FormulaLines::Line& l = values.lines[line];
+    for (std::size_t j = 0; j < l.value.size(); ++j) {
+        if (!l.ok[j])
+            continue;
+        if (l.value[j] > r.maximum)
+            r.maximum = l.value[j];
+        if (l.value[j] < r.minimum)
+            r.minimum = l.value[j];
+    }
+    return r;
+}
+
+ValueRange sharedlinerange(const FormulaLines& values)
+{
+    ValueRange r;
+    for (std::size_t line = 0; line < values.lines.size(); ++line) {
+        const ValueRange one = linerange(values, line);
+        r.maximum = std::max(r.maximum, one.maximum);
+        r.minimum = std::min(r.minimum, one.minimum);
+    }
+    return r;
+}
+
+void settlescale(int mode, bool candles, bool anyline, ValueRange& line, ValueRange& candle)
+{
+    if (!anyline)
+        return;
+    if (mode == kScaleJoined && candles) {
+        const ValueRange joined { std::max(line.maximum, candle.maximum), std::min(line.minimum, candle.minimum) };
+        line = candle = joined;
+    } else if (mode == kScalePercent) {
+        line = { Currency(100), Currency(0) };
+    } else if (mode == kScaleSigned) {
+        line = kDefaultRange;
+    }
+}
+
+ValueRange fixrange(ValueRange range, bool nolines)
+{
+    const Currency low_sentinel = Currency::from_raw(-kRangeSentinel.raw());
+    if (nolines || range.maximum == low_sentinel || range.minimum == kRangeSentinel)
+        return kDefaultRange;
+    if (range.maximum == range.minimum) {
+        const Currency v = range.maximum;
+        const Currency tenth = (v < Currency {} ? Currency::from_raw(0) - v : v) / 10;
+        std::int64_t top = 0;
+        std::int64_t bottom = 0;
+        if (__builtin_add_overflow(v.raw(), tenth.raw(), &top) || __builtin_sub_overflow(v.raw(), tenth.raw(), &bottom))
+            return kDefaultRange;
+        range = { Currency::from_raw(top), Currency::from_raw(bottom) };
+    }
+    // Still empty (0, or a value whose tenth rounds to nothing) or upside down: the drawing divides by the range.
+    if (range.maximum <= range.minimum)
+        return kDefaultRange;
+    return range;
+}
+
+GridRule gridrule(const ValueRange& range)
+{
+    const double low = static_cast<double>(range.minimum.raw());
+    double r = static_cast<double>(range.maximum.raw()) - low;
+    if (!(r > 0))
+        r = 0;
+    double power = 1; // 10^(k − 1)
+    while (std::floor(r / (50 * power)) > 0)
+        power *= 10;
+    const double q = std::floor(r / (5 * power));
+    double step = 10 * power;
+    if (q == 1)
+        step = 2 * power;
+    else if (q >= 2 && q <= 4)
+        step = 5 * power;
+    return { step, (std::floor(low / step) + 1) * step };
+}
+
+std::vector<Currency> gridvalues(const ValueRange& range, const GridRule& grid, bool withtop)
+{
+    std::vector<Currency> out;
+    const double top = static_cast<double>(range.maximum.raw());
+    if (!(grid.step_units > 0))
+        return out;
+    // Never more than a handful by the rule; the bound keeps a range handed in unsettled from running long.
+    constexpr int kMostGridValues = 64;
+    for (int n = 0; n < kMostGridValues; ++n) {
+        const double v = grid.first_units + n * grid.step_units;
+        if (v > top || (!withtop && v >= top))
+            break;
+        out.push_back(Currency::from_raw(static_cast<std::int64_t>(std::llround(v))));
+    }
+    return out;
+}
+
+Currency captionvalue(const FormulaLines& values, std::size_t line)
+{
+    if (line >= values.lines.size() || values.shown == 0)
+        return Currency {};
+    const FormulaLines::Line& l = values.lines[line];
+    const auto last = static_cast<std::size_t>(values.shown - 1);
+    return l.ok[last] ? store::roundcy(l.value[last], 3) : Currency {};
+}
+
+Currency legendvalue(const FormulaLines& values, std::size_t line)
+{
+    if (line >= values.lines.size() || values.shown == 0)
+        return store::kNoValueCurrency;
+    const FormulaLines::Line& l = values.lines[line];
+    const auto last = static_cast<std::size_t>(values.shown - 1);
+    return l.inuse && l.ok[last] ? store::roundcy(l.value[last], 3) : store::kNoValueCurrency;
+}
+
+std::string linecaption(const FormulaLineSetting& setting, const FormulaLines& values, std::size_t line)
+{
+    return setting.koumoku + ":" + captionvalue(values, line).to_string();
+}
+
+FormulaChart formulachart(
+    formula::Context& ctx, const FormulaChartSetting& chart, int position, int shown, bool perline, std::size_t lead)
+{
+    FormulaChart out;
+    out.values = formulalines(ctx, chart.lines, chart.period, position, shown);
+    const bool candles = chart.candles == 1;
+    const bool anyline = anyinuse(out.values);
+    const ValueRange candle = candlerange(out.values, candles);
+    if (!perline) {
+        ValueRange line = sharedlinerange(out.values);
+        ValueRange settled = candle;
+        settlescale(chart.maxminid, candles, anyline, line, settled);
+        out.candles = fixrange(settled);
+        out.lines = fixrange(line, !anyline);
+        out.line_ranges.assign(chart.lines.size(), out.lines);
+    } else {
+        out.candles = fixrange(candle);
+        out.lines = kDefaultRange;
+        for (std::size_t l = 0; l < chart.lines.size(); ++l) {
+            ValueRange line = linerange(out.values, l);
+            ValueRange settled = candle;
+            const bool inuse = out.values.lines[l].inuse;
+            settlescale(chart.lines[l].maxminid, candles, inuse, line, settled);
+            out.line_ranges.push_back(fixrange(line, !inuse));
+            if (l == lead) {
+                out.lines = out.line_ranges.back();
+                out.candles = fixrange(settled);
+            }
+        }
+    }
+    out.grid = gridrule(out.lines);
+    return out;
+}
+
+double plotheight(Currency v, const ValueRange& range, double height)
+{
+    const double span = range.maximum.to_double() - range.minimum.to_double();
+    if (!(span > 0))
+        return 0;
+    return v.to_double() * height / span - range.minimum.to_double() * height / span;
+}
+
+} // namespace chart
