@@ -4,8 +4,11 @@
 #include "chart/chart2_legend.h"
 #include "chart/context.h"
 #include "chart/kinds.h"
+#include "chart/kinds/bollinger_pane.h"
 #include "chart/kinds/deviation_panes.h"
+#include "chart/kinds/ichimoku_pane.h"
 #include "chart/kinds/oscillator_panes.h"
+#include "chart/kinds/parabolic_pane.h"
 #include "chart/kinds/rci_pane.h"
 #include "chart/kinds/volume_pane.h"
 #include "chart/pointer/chart_pointer.h"
@@ -115,6 +118,9 @@ Chart2Table chart2renderers()
     t[Chart2::drawstochastics] = &drawstochastics;
     t[Chart2::drawvr] = &drawvr;
     t[Chart2::drawdowkairi] = &drawdowkairi;
+    t[Chart2::drawichimoku] = &drawichimoku;
+    t[Chart2::drawbollinger] = &drawbollinger;
+    t[Chart2::drawparabolic] = &drawparabolic;
     return t;
 }
 
