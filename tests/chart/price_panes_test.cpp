@@ -185,7 +185,8 @@ std::string name(Chart2 view) { return "view " + std::to_string(static_cast<int>
 
 // The range and its grid, the same for the three panes: the grid from the first multiple of the step above min
 // and strictly below max, labels in eight characters; a flat range widened by a tenth; a range still flat after
-// that and a window without any price take chart 1's flat-range rule instead of an empty span.
+// that and a window without any price take chart 1's flat-range rule instead of an empty span. The Bollinger
+// lines and the SAR keep three decimals, so at 0.0003 they are 0 and the range is not flat.
 TEST(PricePanes, RangeGridAndLabelsAsATable)
 {
     auto spread = [](double low, double mid, double high) {
@@ -200,18 +201,29 @@ TEST(PricePanes, RangeGridAndLabelsAsATable)
         double min, max;
         std::vector<double> grid;
         std::string top, bottom;
+        std::vector<Chart2> views = kPricePanes;
+        bool lines_off = false;
     };
     const std::vector<Case> cases {
         { "100 to 150", spread(100, 125, 150), 100, 150, { 120, 140 }, "     150", "     100" },
         { "10 to 10.3", spread(10, 10.15, 10.3), 10, 10.3, { 10.1, 10.2 }, "    10.3", "      10" },
         { "flat at 100", flat(200, 100), 90, 110, { 95, 100, 105 }, "     110", "      90" },
         { "flat at 50", flat(200, 50), 45, 55, { 50 }, "      55", "      45" },
-        { "flat at 0.0003", flat(200, 0.0003), 0.0003, 100.0003, { 50 }, "100.0003", "  0.0003" },
+        { "flat at 0.0003", flat(200, 0.0003), 0.0003, 100.0003, { 50, 100 }, "100.0003", "  0.0003",
+            { Chart2::drawichimoku, Chart2::drawbollinger }, true },
+        { "flat at 0.0003 with its lines", flat(200, 0.0003), 0.0003, 100.0003, { 50, 100 }, "100.0003", "  0.0003",
+            { Chart2::drawichimoku } },
+        { "lines of 0 below 0.0003", flat(200, 0.0003), 0, 0.0003, {}, "  0.0003", "       0",
+            { Chart2::drawbollinger, Chart2::drawparabolic } },
         { "no price", std::vector<Ohlc>(200, Ohlc { 0, 0, 0, 0, -1 }), 0, 100, { 50 }, "     100", "       0" },
     };
     for (const Case& k : cases)
-        for (Chart2 view : kPricePanes) {
+        for (Chart2 view : k.views) {
             Pane p(bars(k.rows));
+            if (k.lines_off) {
+                auto& d = p.display();
+                d.ichimoku_check = d.bollinger_check = d.bollinger_check1 = d.bollinger_check2 = d.bollinger_check3 = 0;
+            }
             p.draw(view);
             const std::string what = k.name + " / " + name(view);
             EXPECT_EQ(p.guides(k.min, k.max), k.grid) << what;
