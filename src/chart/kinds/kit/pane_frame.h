@@ -126,7 +126,7 @@ private:
     void monthboundary(int j);
     void label(double at_y, const std::string& text);
 
-    const Context& c_;
+    const Context c_; // a copy: it holds only references, and a caller may hand over a temporary
     ChartSurface& surface_;
     platform::Canvas& canvas_;
     int position_;
