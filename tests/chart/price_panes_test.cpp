@@ -216,6 +216,7 @@ TEST(PricePanes, RangeGridAndLabelsAsATable)
         { "lines of 0 below 0.0003", flat(200, 0.0003), 0, 0.0003, {}, "  0.0003", "       0",
             { Chart2::drawbollinger, Chart2::drawparabolic } },
         { "no price", std::vector<Ohlc>(200, Ohlc { 0, 0, 0, 0, -1 }), 0, 100, { 50 }, "     100", "       0" },
+        { "prices of 0", flat(200, 0), 0, 100, { 50 }, "     100", "       0" },
     };
     for (const Case& k : cases)
         for (Chart2 view : k.views) {
@@ -672,4 +673,18 @@ TEST(PricePanes, IndicatorErrorsLeaveTheirLinesWithoutValues)
     EXPECT_EQ(p.window().sar_buy_value, kNone);
     EXPECT_EQ(p.window().sar_sell_value, kNone);
     EXPECT_TRUE(p.solid(kKijun).empty());
+}
+
+// Two shown bars a year apart in the same month start a month of their own.
+TEST(PricePanes, MonthsOfDifferentYearsDoNotMerge)
+{
+    std::vector<store::Bar> daily = bars(flat(60, 100, 1));
+    for (int i = 31; i <= 60; ++i)
+        daily[static_cast<std::size_t>(i)].date = platform::makedate(2025, 1, 1) + (i - 31);
+    for (Chart2 view : kPricePanes) {
+        Pane p(daily);
+        p.draw(view);
+        EXPECT_EQ(p.monthxs(), (std::vector<double> { 360 })) << name(view);
+        EXPECT_EQ(p.textat(360, 0), "2501") << name(view);
+    }
 }
