@@ -7,6 +7,7 @@
 #include <map>
 
 #include "chart/main_window_app.h"
+#include "platform/qt/picture_box.h"
 #include "platform/qt/qt_canvas.h"
 
 using testing_support::Started;
