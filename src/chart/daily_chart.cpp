@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <optional>
 #include <stdexcept>
 
 #include "chart/conversions.h"
 #include "chart/kinds.h"
+#include "chart/kinds/kit/segment.h"
 #include "chart/layout.h"
 #include "chart/pointer/bar_readout.h"
 #include "chart/pointer/chart_pointer.h"
@@ -132,14 +132,6 @@ ShownSlots fillslots(const DailyChartInput& in, WindowState& window, int shown)
 
 // The extra view's volume bands over the range that fillslots found.
 void drawvolumebands(const DailyChartInput& in, const ShownSlots& f, ChartSurface& surface, bool flip);
-
-std::string yymm(double date)
-{
-    platform::YMD d = platform::dateparts(date);
-    char text[8];
-    std::snprintf(text, sizeof text, "%02d%02d", d.year % 100, d.month);
-    return text;
-}
 
 // The draw mode that the trend lines set, put back however their step ends.
 class DrawModeGuard {
@@ -350,13 +342,12 @@ private:
         canvas_.state().current_x = xx;
         canvas_.state().current_y = 0;
         if (xx < pane_width_ - 3.0 * u_)
-            canvas_.print(yymm(b.bar.date));
+            canvas_.print(formatyymm(b.bar.date));
     }
 
-    // A line segment is drawn only when both of its ends have a value.
     void segment(int s, Currency a, Currency b, Color color)
     {
-        if (a == store::kNoValueCurrency || b == store::kNoValueCurrency)
+        if (!segmentdrawn(a, b))
             return;
         if (scale_.fixed_scale_on && !(inband(a) && inband(b)))
             return;
@@ -610,28 +601,6 @@ DailyScale dailyscale(Currency visible_high, Currency visible_low, const config:
         high = low + kDefaultRange;
     d.scale = PriceScale { high, low };
     return d;
-}
-
-GridStep gridstep(const PriceScale& scale)
-{
-    double r = static_cast<double>(scale.high.raw()) - static_cast<double>(scale.low.raw());
-    int k = 1;
-    while (std::floor(r / (5 * std::pow(10.0, k))) > 0)
-        ++k;
-    double t = std::floor(r / (5 * std::pow(10.0, k - 1)));
-    double unit = std::pow(10.0, k - 1);
-    double ticks = t == 1 ? 2 * unit : (t < 2 || t > 4) ? 10 * unit : 5 * unit;
-    auto step = static_cast<std::int64_t>(ticks);
-    std::int64_t floor_ticks = scale.low.raw();
-    std::int64_t multiples = floor_ticks >= 0 ? floor_ticks / step : -((-floor_ticks + step - 1) / step);
-    return GridStep { Currency::from_raw(step), Currency::from_raw(step * (multiples + 1)) };
-}
-
-std::string formatright(const std::string& text, int width)
-{
-    std::size_t len = platform::char_count(text);
-    std::size_t w = width < 0 ? 0 : static_cast<std::size_t>(width);
-    return len >= w ? text : std::string(w - len, ' ') + text;
 }
 
 void drawdailychart(const DailyChartInput& in, View& view, WindowState& window, ChartSurface& surface, int shown)

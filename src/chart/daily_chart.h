@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "chart/kinds/kit/formats.h"
+#include "chart/kinds/kit/grid.h"
 #include "chart/surface.h"
 #include "chart/view.h"
 #include "chart/window_state.h"
@@ -48,17 +50,6 @@ struct DailyScale {
 // and the ceiling 100 (or the highest high); a range that would be empty gets a ceiling 100 above the floor.
 DailyScale dailyscale(platform::Currency visible_high, platform::Currency visible_low, const config::Settings& settings,
     const config::RegistryValues& registry);
-
-// The grid of a scale: the step (a power of ten times 1, 2 or 5, the range spanning 2 to 5 steps) and the
-// first multiple of the step strictly above the floor.
-struct GridStep {
-    platform::Currency grid_step;
-    platform::Currency first_grid_price;
-};
-GridStep gridstep(const PriceScale& scale);
-
-// A value right-aligned in `width` characters, blanks on the left; a longer text is kept whole.
-std::string formatright(const std::string& text, int width);
 
 // Draws chart 1 on the canvas at the database's daily_pos, with `shown` bars per screen (fittedbars of
 // veawday to daily_count; at least 1). Clears the canvas, sets the window caption, Label0 to Label5 and the

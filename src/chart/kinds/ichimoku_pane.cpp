@@ -5,6 +5,7 @@
 
 #include "chart/context.h"
 #include "chart/kinds/kit/pane_frame.h"
+#include "chart/kinds/kit/segment.h"
 #include "chart/kinds/price_overlay.h"
 #include "indicators/ichimoku.h"
 
@@ -110,7 +111,7 @@ void cloudmark(PaneFrame& f, int j, const Lines& l)
     if (j >= f.shown() || !l.span1.shown || !f.plottable())
         return;
     const Currency a1 = l.span1.at(j), b1 = l.span1.at(j + 1), a2 = l.span2.at(j), b2 = l.span2.at(j + 1);
-    if (a1 == kNone || b1 == kNone || a2 == kNone || b2 == kNone)
+    if (!segmentdrawn(a1, b1) || !segmentdrawn(a2, b2))
         return;
     const PaneRange& r = f.range();
     const double span = r.max.to_double() - r.min.to_double();

@@ -3,6 +3,7 @@
 
 #include "chart/context.h"
 #include "chart/kinds/kit/pane_frame.h"
+#include "chart/kinds/kit/segment.h"
 #include "chart/kinds/price_overlay.h"
 #include "indicators/sar.h"
 #include "store/usdate.h"
@@ -25,7 +26,7 @@ enum class Phase { none, buy, sell };
 Phase phase(const PaneFrame& f, const PaneLine& sar, int j)
 {
     const Currency a = sar.at(j), b = sar.at(j + 1);
-    if (a == kNone || b == kNone || !f.exists(j) || !f.exists(j + 1))
+    if (!segmentdrawn(a, b) || !f.exists(j) || !f.exists(j + 1))
         return Phase::none;
     const store::Bar& left = f.bar(j);
     const store::Bar& right = f.bar(j + 1);

@@ -3,6 +3,8 @@
 
 #include "chart/context.h"
 #include "chart/daily_chart.h"
+#include "chart/kinds/kit/formats.h"
+#include "chart/kinds/kit/grid.h"
 
 namespace chart {
 

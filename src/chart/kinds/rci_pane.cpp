@@ -16,6 +16,7 @@ namespace {
 
 constexpr int kBound = 100;
 constexpr int kGuideStep = 25;
+constexpr int kFirstGuide = -75; // the first multiple of the step above −100
 
 } // namespace
 
@@ -44,7 +45,7 @@ void drawrci(const Context& c, ChartSurface& surface, int position, int shown)
     const PaneRange r { Currency(-kBound), Currency(kBound) };
     f.setrange(r);
     f.legend(one, two);
-    f.guides({ Currency(kGuideStep), firstguide(r.min, Currency(kGuideStep)), true, true });
+    f.guides({ Currency(kGuideStep), Currency(kFirstGuide), true, true });
     const std::array<const PaneLine*, 2> drawn { &one, &two };
     f.walk(drawn);
     f.finish(r.max.to_string(), r.min.to_string());

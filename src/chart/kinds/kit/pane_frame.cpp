@@ -2,10 +2,11 @@
 #include "chart/kinds/kit/pane_frame.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
-#include "chart/daily_chart.h"
+#include "chart/kinds/kit/formats.h"
+#include "chart/kinds/kit/grid.h"
+#include "chart/kinds/kit/segment.h"
 #include "platform/date.h"
 #include "store/text_helpers.h"
 #include "store/usdate.h"
@@ -17,18 +18,8 @@ using platform::DrawStyle;
 
 namespace {
 
-// A guide loop never runs longer than this, whatever step a damaged range gives.
-constexpr int kMostGuides = 1000;
 // Value labels are right-aligned in seven characters.
 constexpr int kLabelWidth = 7;
-
-std::string yymm(double date)
-{
-    platform::YMD d = platform::dateparts(date);
-    char text[8];
-    std::snprintf(text, sizeof text, "%02d%02d", d.year % 100, d.month);
-    return text;
-}
 
 } // namespace
 
@@ -37,14 +28,6 @@ Currency PaneLine::at(int j) const
     if (j < 1 || j >= static_cast<int>(values.size()))
         return store::kNoValueCurrency;
     return values[static_cast<std::size_t>(j)];
-}
-
-Currency firstguide(Currency min, Currency step)
-{
-    const std::int64_t s = step.raw();
-    const std::int64_t m = min.raw();
-    const std::int64_t below = m >= 0 ? m / s : -((-m + s - 1) / s);
-    return Currency::from_raw(s * (below + 1));
 }
 
 Currency wholepart(Currency v)
@@ -162,12 +145,12 @@ void PaneFrame::label(double at_y, const std::string& text)
 
 void PaneFrame::guides(const PaneGuides& g)
 {
-    if (!plottable() || g.step <= Currency(0))
+    if (!plottable())
         return;
     const platform::Color color = c_.settings.chartcommoncolor.chartline_color;
     canvas_.state().draw_style = DrawStyle::Dot;
-    Currency level = g.first;
-    for (int n = 0; n < kMostGuides && (g.include_max ? level <= range_.max : level < range_.max); ++n) {
+    for (Currency level : gridprices(PriceScale { range_.max, range_.min }, GridStep { g.step, g.first },
+             g.include_max ? GridTop::Included : GridTop::Below)) {
         const double at = y(level);
         canvas_.line(0, at, width_, at, color);
         const double text_y = at + unit_ / 2.0;
@@ -175,7 +158,6 @@ void PaneFrame::guides(const PaneGuides& g)
         canvas_.state().current_y = text_y;
         if (g.every_label || (1.5 * unit_ < text_y && text_y < height_ - unit_))
             label(text_y, formatright(level.to_string(), g.label_width));
-        level += g.step;
     }
     canvas_.state().draw_style = DrawStyle::Solid;
 }
@@ -196,13 +178,13 @@ void PaneFrame::monthboundary(int j)
     canvas_.state().current_x = at;
     canvas_.state().current_y = 0;
     if (at < width_ - 3.0 * unit_)
-        canvas_.print(yymm(bar(j + 1).date));
+        canvas_.print(formatyymm(bar(j + 1).date));
 }
 
 void PaneFrame::segment(int j, const PaneLine& line)
 {
     const Currency a = line.at(j), b = line.at(j + 1);
-    if (!line.shown || !plottable() || a == store::kNoValueCurrency || b == store::kNoValueCurrency)
+    if (!line.shown || !plottable() || !segmentdrawn(a, b))
         return;
     canvas_.line(x(centre(j)), y(a), x(centre(j + 1)), y(b), line.color);
 }

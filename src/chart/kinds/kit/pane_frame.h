@@ -47,8 +47,6 @@ struct PaneGuides {
     int label_width = 7; // characters the labels are right-aligned in
 };
 
-// The first guide value of a step: the smallest multiple of step strictly above min (step above 0).
-platform::Currency firstguide(platform::Currency min, platform::Currency step);
 // The largest whole number not above v (a range label's value).
 platform::Currency wholepart(platform::Currency v);
 
