@@ -12,8 +12,10 @@
 
 using testing_support::Started;
 
-// Chosen from the menu on the generated stock, the Ichimoku pane fills Picture2 with the base, conversion and
-// lagging lines in their colours and leaves their values for the legend.
+// Chosen from the menu on the generated stock, the Ichimoku pane fills Picture2 with the conversion line, leading
+// span 2 and the lagging span in their colours and leaves the values for the legend. The stock's closes repeat
+// every 20 days between 100 and 119, so every window of 20 days or more has the mid price (120 + 99) / 2: the
+// base line runs level under leading span 2, which is drawn over it.
 TEST(PricePanesWindow, IchimokuChosenFromTheMenuIsPaintedInChartTwo)
 {
     Started s;
@@ -25,7 +27,7 @@ TEST(PricePanesWindow, IchimokuChosenFromTheMenuIsPaintedInChartTwo)
     EXPECT_TRUE(s.prompter.texts().empty()) << testing::PrintToString(s.prompter.texts());
 
     const auto& d = s.app.settings.chartdisplay;
-    std::map<platform::Color, int> pixels { { d.ichimokukijyun_color, 0 }, { d.ichimokutenkan_color, 0 },
+    std::map<platform::Color, int> pixels { { d.ichimokutenkan_color, 0 }, { d.ichimokusenkou2_color, 0 },
         { d.ichimokuchikou_color, 0 } };
     const platform::QtCanvas& pane = s.form->Picture2->canvas();
     ASSERT_GT(pane.image().width(), 100);
@@ -40,7 +42,7 @@ TEST(PricePanesWindow, IchimokuChosenFromTheMenuIsPaintedInChartTwo)
         EXPECT_GT(count, 20) << "colour " << colour;
 
     const chart::WindowState& w = s.app.chart_window;
-    EXPECT_NE(w.ichimoku_kijun_value, store::kNoValueCurrency);
-    EXPECT_NE(w.ichimoku_span1_value, store::kNoValueCurrency);
-    EXPECT_GT(w.ichimoku_kijun_value, platform::Currency(0));
+    EXPECT_EQ(w.ichimoku_kijun_value, platform::Currency::from_double(109.5));
+    EXPECT_EQ(w.ichimoku_span2_value, platform::Currency::from_double(109.5));
+    EXPECT_NE(w.ichimoku_tenkan_value, store::kNoValueCurrency);
 }
