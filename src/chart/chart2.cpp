@@ -4,9 +4,12 @@
 #include "chart/chart2_legend.h"
 #include "chart/context.h"
 #include "chart/kinds.h"
+#include "chart/kinds/bollinger_pane.h"
 #include "chart/kinds/deviation_panes.h"
+#include "chart/kinds/ichimoku_pane.h"
 #include "chart/kinds/original_charts.h"
 #include "chart/kinds/oscillator_panes.h"
+#include "chart/kinds/parabolic_pane.h"
 #include "chart/kinds/rci_pane.h"
 #include "chart/kinds/volume_pane.h"
 #include "chart/pointer/chart_pointer.h"
@@ -119,6 +122,9 @@ Chart2Table chart2renderers()
     t[Chart2::draworiginal1] = &draworiginal1;
     t[Chart2::draworiginal2] = &draworiginal2;
     t[Chart2::draworiginal3] = &draworiginal3;
+    t[Chart2::drawichimoku] = &drawichimoku;
+    t[Chart2::drawbollinger] = &drawbollinger;
+    t[Chart2::drawparabolic] = &drawparabolic;
     return t;
 }
 

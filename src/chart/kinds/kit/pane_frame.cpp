@@ -37,22 +37,23 @@ Currency wholepart(Currency v)
     return Currency::from_raw(whole * Currency::kScale);
 }
 
-PaneFrame::PaneFrame(
-    const Context& c, ChartSurface& surface, int position, int shown, std::string_view title, double top_margin)
+PaneFrame::PaneFrame(const Context& c, ChartSurface& surface, int position, int shown, std::string_view title,
+    double top_margin, int ahead)
     : c_(c)
     , surface_(surface)
     , canvas_(surface.picture(2))
     , position_(position)
     , shown_(shown < 1 ? 1 : shown)
+    , newest_(shown_ - std::clamp(ahead, 0, shown_ - 1))
     , unit_(c.view.pane_unit < 1 ? 1 : c.view.pane_unit)
     , top_margin_(top_margin)
 {
     const store::Database& db = c.db;
     const int last_bar = std::min(db.daily_count, static_cast<int>(db.daily_bars.size()) - 1);
     if (position_ < 1 || position_ > last_bar)
-        first_slot_ = shown_ + 1;
+        first_slot_ = newest_ + 1;
     else
-        first_slot_ = std::max(1, shown_ - position_ + 1);
+        first_slot_ = std::max(1, newest_ - position_ + 1);
 
     const store::StockSlot& cur = db.cur_slot;
     surface_.setcaption("チャート銘柄：" + cur.name + "(" + store::removeblanks(cur.code) + ")");
@@ -66,28 +67,28 @@ PaneFrame::PaneFrame(
     canvas_.scale(-4.0 * unit_, height_ + top_margin_, width_ + unit_, -unit_);
 }
 
-bool PaneFrame::exists(int j) const { return j >= first_slot_ && j <= shown_; }
+bool PaneFrame::exists(int j) const { return j >= first_slot_ && j <= newest_; }
 
 const store::Bar& PaneFrame::bar(int j) const
 {
-    return c_.db.daily_bars[static_cast<std::size_t>(position_ - shown_ + j)];
+    return c_.db.daily_bars[static_cast<std::size_t>(position_ - newest_ + j)];
 }
 
-int PaneFrame::offset(int j) const { return position_ - shown_ + j - c_.db.daily_count; }
+int PaneFrame::offset(int j) const { return position_ - newest_ + j - c_.db.daily_count; }
 
 std::vector<Currency> PaneFrame::values(const SeriesPath& path, const Member& member) const
 {
     std::vector<Currency> out(static_cast<std::size_t>(shown_) + 1, store::kNoValueCurrency);
-    if (first_slot_ > shown_)
+    if (first_slot_ > newest_)
         return out;
-    const int first = position_ - shown_ + first_slot_;
-    std::span<Currency> part(out.data() + first_slot_, static_cast<std::size_t>(shown_ - first_slot_ + 1));
+    const int first = position_ - newest_ + first_slot_;
+    std::span<Currency> part(out.data() + first_slot_, static_cast<std::size_t>(newest_ - first_slot_ + 1));
     try {
         path(first, position_, part);
         return out;
     } catch (const indicators::IndicatorError&) {
     }
-    for (int j = first_slot_; j <= shown_; ++j) {
+    for (int j = first_slot_; j <= newest_; ++j) {
         try {
             out[static_cast<std::size_t>(j)] = member(offset(j));
         } catch (const indicators::IndicatorError&) {
@@ -156,7 +157,7 @@ void PaneFrame::guides(const PaneGuides& g)
         canvas_.state().current_x = -4.0 * unit_;
         canvas_.state().current_y = text_y;
         if (g.every_label || (1.5 * unit_ < text_y && text_y < height_ - unit_))
-            label(text_y, level.to_string());
+            label(text_y, formatright(level.to_string(), g.label_width));
     }
     canvas_.state().draw_style = DrawStyle::Solid;
 }
@@ -183,7 +184,7 @@ void PaneFrame::monthboundary(int j)
 void PaneFrame::segment(int j, const PaneLine& line)
 {
     const Currency a = line.at(j), b = line.at(j + 1);
-    if (!line.shown || !segmentdrawn(a, b))
+    if (!line.shown || !plottable() || !segmentdrawn(a, b))
         return;
     canvas_.line(x(centre(j)), y(a), x(centre(j + 1)), y(b), line.color);
 }
@@ -201,7 +202,7 @@ void PaneFrame::walk(std::span<const PaneLine* const> drawn, const Marks& marks)
             marks(*this, j);
         if (!date_caption_set_ && exists(j) && bar(j).hasdata()) {
             surface_.setlabel(
-                10, platform::formatdateshort(bar(j).date) + "-" + platform::formatdateshort(bar(shown_).date));
+                10, platform::formatdateshort(bar(j).date) + "-" + platform::formatdateshort(bar(newest_).date));
             date_caption_set_ = true;
         }
     }

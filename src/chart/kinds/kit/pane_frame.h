@@ -44,31 +44,36 @@ struct PaneGuides {
     platform::Currency first;
     bool include_max = false;
     bool every_label = false;
+    int label_width = 7; // characters the labels are right-aligned in
 };
 
 // The largest whole number not above v (a range label's value).
 platform::Currency wholepart(platform::Currency v);
 
 // One drawing of an indicator pane in Picture2. Slot j (1 = oldest, N = newest) holds daily bar
-// position − N + j; a slot whose bar lies before bar 1 stays empty, and every slot does when the position lies
-// outside 1 … daily_count: the frame is then drawn without bars or lines. Lengths are in twips, u being the
+// position − B + j, B = N − ahead being the slot of the newest bar; the `ahead` slots after it never hold a bar.
+// A slot whose bar lies before bar 1 stays empty, and every slot does when the position lies outside
+// 1 … daily_count: the frame is then drawn without bars or lines. Lengths are in twips, u being the
 // view's pane unit; the scale runs from (−4u, H + m) at the top left to (W + u, −u) at the bottom right.
 class PaneFrame {
 public:
     // Writes the window caption, empties Label6 and Label12, clears Picture2, writes the title into Label7 and
-    // sets the scale; `shown` is the fitted bar count (at least 1 is used), `top_margin` is m.
-    PaneFrame(
-        const Context& c, ChartSurface& surface, int position, int shown, std::string_view title, double top_margin);
+    // sets the scale; `shown` is the fitted bar count (at least 1 is used), `top_margin` is m, `ahead` the empty
+    // slots after the newest bar (0 … shown − 1).
+    PaneFrame(const Context& c, ChartSurface& surface, int position, int shown, std::string_view title,
+        double top_margin, int ahead = 0);
 
     const Context& context() const { return c_; }
     platform::Canvas& canvas() { return canvas_; }
     int shown() const { return shown_; }
+    // The slot of the position's bar: shown() less the slots ahead of it.
+    int newest() const { return newest_; }
     double width() const { return width_; }
     double height() const { return height_; }
     double unit() const { return unit_; }
     platform::Currency barwidth() const { return bar_width_; }
 
-    // Whether slot j holds a bar, and that bar.
+    // Whether slot j holds a bar, and that bar; slot j's bar index is position − newest() + j.
     bool exists(int j) const;
     const store::Bar& bar(int j) const;
     // The indicator offset (bar index − daily_count) of slot j.
@@ -76,7 +81,8 @@ public:
 
     // An indicator's values at the slots: its whole-series path over the shown bars, or, where that refuses
     // (a period below its minimum, an overflow somewhere in the range), the member bar by bar with −999 where it
-    // throws. path(first, last, out) fills bars first … last; member(k) gives the value at offset k.
+    // throws. path(first, last, out) fills bars first … last; member(k) gives the value at offset k. The slots
+    // ahead of the newest bar are −999.
     using SeriesPath = std::function<void(int first, int last, std::span<platform::Currency> out)>;
     using Member = std::function<platform::Currency(int k)>;
     std::vector<platform::Currency> values(const SeriesPath& path, const Member& member) const;
@@ -107,6 +113,8 @@ public:
     // date-range caption in Label10 (from the first shown bar with data to the newest).
     using Marks = std::function<void(PaneFrame& frame, int j)>;
     void walk(std::span<const PaneLine* const> drawn, const Marks& marks = {});
+    // A line's segment from slot j to j + 1, drawn only when both ends have a value and the range is plottable.
+    void segment(int j, const PaneLine& line);
 
     // The range labels at the top of the pane and above the base line, right-aligned in seven characters; the
     // axes; Picture2 shown with the table hidden.
@@ -114,7 +122,6 @@ public:
 
 private:
     void monthboundary(int j);
-    void segment(int j, const PaneLine& line);
     void label(double at_y, const std::string& text);
 
     const Context c_; // a copy: it holds only references, and a caller may hand over a temporary
@@ -122,7 +129,8 @@ private:
     platform::Canvas& canvas_;
     int position_;
     int shown_;
-    int first_slot_ = 1; // the oldest slot holding a bar; above shown_ when none does
+    int newest_; // the slot of the position's bar
+    int first_slot_ = 1; // the oldest slot holding a bar; above newest_ when none does
     double width_ = 0;
     double height_ = 0;
     double unit_ = 1;

@@ -1,0 +1,105 @@
+// Chart 2's Ichimoku, Bollinger and parabolic panes drawn at 300 bars on the recording canvas over the generated
+// market's longest series, with the settings file's defaults; each reported beside the floor measured in the same
+// run: the Bollinger pane with every line switched off, which draws the same frame, grid and candles and computes
+// nothing. Aim: under 1 ms of computation per pane.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <limits>
+
+#include "chart/chart2.h"
+#include "chart/context.h"
+#include "chart/fake_surface.h"
+#include "config/folders.h"
+#include "generated_market.h"
+#include "platform/clock.h"
+#include "store/series.h"
+#include "timing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kShown = 300;
+
+struct Market : benchdata::GeneratedMarket {
+    config::Settings settings;
+    config::Folders folders;
+    config::RegistryValues registry;
+    chart::View view;
+    chart::WindowState window;
+    config::History history;
+    benchdata::NoPrompter prompter;
+    platform::SystemClock clock;
+    testing_support::FakeSurface surface { 9000, 3000 };
+
+    Market()
+    {
+        const fs::path ini = fs::temp_directory_path() / "porukana-bench-price-panes";
+        fs::create_directories(ini);
+        folders.Vemoinidir = config::asfolder(ini);
+        config::loadallini(settings, folders, prompter);
+        view.pane_unit = 90;
+        // The stock with the most days with data, its bars left in the database.
+        store::SeriesReader reader(options.random_dir);
+        int best = 0, best_days = -1;
+        for (int i = 2; i < static_cast<int>(db.stock_table.size()); ++i) {
+            store::loaddailybars(db, options, db.stock_table[static_cast<std::size_t>(i)].data_record, 1e9, &reader);
+            const int days = static_cast<int>(std::count_if(db.daily_bars.begin() + 1,
+                db.daily_bars.begin() + db.daily_count + 1, [](const store::Bar& b) { return b.hasdata(); }));
+            if (days > best_days) {
+                best = i;
+                best_days = days;
+            }
+        }
+        db.cur_slot.index = best;
+        store::loaddailybars(db, options, db.stock_table[static_cast<std::size_t>(best)].data_record, 1e9, &reader);
+    }
+    chart::Context context() { return { db, settings, folders, registry, view, window, history, prompter, clock }; }
+};
+
+Market& market()
+{
+    static Market m;
+    return m;
+}
+
+// The pane and the floor pane in turn, each timed alone with the canvas emptied before it; the fastest of each.
+void reportpane(benchmark::State& state, chart::Chart2 view)
+{
+    Market& m = market();
+    const chart::Chart2Renderer pane = chart::chart2renderers()[view];
+    const chart::Chart2Renderer floor = chart::chart2renderers()[chart::Chart2::drawbollinger];
+    const int position = m.db.daily_count;
+    double run = std::numeric_limits<double>::infinity();
+    double least = std::numeric_limits<double>::infinity();
+    for (auto _ : state) {
+        m.surface.recorded(2).clear();
+        auto start = std::chrono::steady_clock::now();
+        pane(m.context(), m.surface, position, kShown);
+        run = std::min(run, benchdata::secondssince(start));
+
+        auto& d = m.settings.chartdisplay;
+        const auto kept = d;
+        d.bollinger_check = d.bollinger_check1 = d.bollinger_check2 = d.bollinger_check3 = 0;
+        m.surface.recorded(2).clear();
+        start = std::chrono::steady_clock::now();
+        floor(m.context(), m.surface, position, kShown);
+        least = std::min(least, benchdata::secondssince(start));
+        d = kept;
+    }
+    benchdata::reportagainstfloor(state, run, least);
+    state.counters["pane_ms"] = run * 1e3;
+    state.counters["computation_ms"] = (run - least) * 1e3;
+}
+
+void BM_ichimoku_pane_300(benchmark::State& state) { reportpane(state, chart::Chart2::drawichimoku); }
+void BM_bollinger_pane_300(benchmark::State& state) { reportpane(state, chart::Chart2::drawbollinger); }
+void BM_parabolic_pane_300(benchmark::State& state) { reportpane(state, chart::Chart2::drawparabolic); }
+BENCHMARK(BM_ichimoku_pane_300)->Iterations(30);
+BENCHMARK(BM_bollinger_pane_300)->Iterations(30);
+BENCHMARK(BM_parabolic_pane_300)->Iterations(30);
+
+} // namespace

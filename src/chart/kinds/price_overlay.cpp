@@ -1,0 +1,107 @@
+// Price panes of chart 2: the fitted range, the price grid and the candles.
+#include "chart/kinds/price_overlay.h"
+
+#include "chart/context.h"
+#include "chart/daily_chart.h"
+#include "chart/kinds/kit/formats.h"
+#include "chart/kinds/kit/grid.h"
+
+namespace chart {
+
+using platform::Currency;
+using platform::LineKind;
+
+namespace {
+
+// Value labels are right-aligned in eight characters.
+constexpr int kLabelWidth = 8;
+// chartgappercent insets the candle bodies only from 1 to 30 percent.
+constexpr int kMostGapPercent = 30;
+
+} // namespace
+
+void PriceRange::bar(const store::Bar& b)
+{
+    upper(b.high);
+    if (b.low > Currency(0) && b.low < min_)
+        min_ = b.low;
+}
+
+void PriceRange::upper(Currency v)
+{
+    if (v > max_)
+        max_ = v;
+}
+
+void PriceRange::lower(Currency v)
+{
+    if (v != store::kNoValueCurrency && v < min_)
+        min_ = v;
+}
+
+void PriceRange::value(Currency v)
+{
+    upper(v);
+    lower(v);
+}
+
+PaneRange PriceRange::fitted() const
+{
+    PaneRange r { min_, max_ };
+    if (r.max == r.min) {
+        r.max = r.max + r.max / 10;
+        r.min = r.min - r.min / 10;
+    }
+    if (r.min != kPriceLowStart && r.max != r.min)
+        return r;
+    // Chart 1's rule alone, without its margin or the fixed scale, which this pane does not take.
+    static const config::Settings kNoMargin {};
+    static const config::RegistryValues kNoFixedScale {};
+    const PriceScale s = dailyscale(r.max, r.min, kNoMargin, kNoFixedScale).scale;
+    return { s.low, s.high };
+}
+
+PaneGuides priceguides(const PaneRange& range)
+{
+    const GridStep grid = gridstep(PriceScale { range.max, range.min });
+    PaneGuides g;
+    g.step = grid.grid_step;
+    g.first = grid.first_grid_price;
+    g.label_width = kLabelWidth;
+    return g;
+}
+
+std::string pricelabel(Currency v) { return formatright(v.to_string(), kLabelWidth); }
+
+CandleStyle candlestyle(const PaneFrame& f)
+{
+    const auto& settings = f.context().settings;
+    const int percent = settings.chartaction.chartgappercent;
+    CandleStyle s;
+    if (percent >= 1 && percent <= kMostGapPercent)
+        s.gap = f.barwidth() * percent / 100;
+    s.up = settings.chartcommoncolor.chartup_color;
+    s.down = settings.chartcommoncolor.chartdown_color;
+    return s;
+}
+
+void drawcandle(PaneFrame& f, int j, const CandleStyle& style)
+{
+    const store::Bar& b = f.bar(j);
+    if (!b.hasdata() || !f.plottable())
+        return;
+    const double left = PaneFrame::x(f.slotleft(j) + style.gap);
+    const double right = PaneFrame::x(f.slotleft(j + 1) - style.gap);
+    const double centre = PaneFrame::x(f.centre(j));
+    platform::Canvas& canvas = f.canvas();
+    const bool falling = b.open > b.close;
+    const platform::Color color = falling ? style.down : style.up;
+    canvas.line(left, f.y(b.open), right, f.y(b.close), color, falling ? LineKind::FilledBox : LineKind::Box);
+    // The wicks run from the extremes to the body's nearer end.
+    const Currency top = falling ? b.open : b.close;
+    const Currency bottom = falling ? b.close : b.open;
+    canvas.line(centre, f.y(b.high), centre, f.y(top), color);
+    canvas.line(centre, f.y(b.low), centre, f.y(bottom), color);
+}
+
+} // namespace chart
