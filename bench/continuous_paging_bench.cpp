@@ -33,9 +33,12 @@ class ImageSurface final : public chart::ChartSurface {
 public:
     platform::Canvas& picture(int n) override { return pictures_.at(static_cast<std::size_t>(n - 1)); }
     void setpicturevisible(int, bool) override { }
+    double laidoutheight(int n) override { return picture(n).height_twips(); }
+    void setpictureheight(int, double) override { }
     void setcaption(const std::string&) override { }
     void setlabel(int, const std::string&) override { }
     void setlabelcolor(int, platform::Color) override { }
+    void setlabelalignment(int, int) override { }
     void setstatuspanel(int, const std::string&) override { }
     void setstatuspanelvisible(int, bool) override { }
     void setbusy(bool) override { }
