@@ -35,6 +35,8 @@ function(porukana_test_folder name)
   endif()
   if(forms)
     add_executable(${name}_form_tests ${forms})
+    # A window test may declare a small receiver of signals or invoked methods of its own.
+    set_target_properties(${name}_form_tests PROPERTIES AUTOMOC ON)
     target_link_libraries(${name}_form_tests PRIVATE porukana_test_support porukana_ui GTest::gtest)
     target_sources(${name}_form_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/qt_test_main.cpp)
     gtest_discover_tests(${name}_form_tests DISCOVERY_TIMEOUT 60

@@ -11,6 +11,7 @@
 #include "lists/state.h"
 #include "platform/clock.h"
 #include "platform/http.h"
+#include "platform/link_socket.h"
 #include "platform/prompter.h"
 #include "platform/registry_store.h"
 #include "platform/window_services.h"
@@ -56,6 +57,7 @@ struct App {
     lists::ListsState lists;
     update::UpdateWindowState update_window;
     analysis::EditorExchange editing; // what the condition editor's callers hand in and read back
+    platform::LinkEndpoint link_endpoint; // where the other running copies' linked scrolling reaches this one
 
     platform::Prompter& prompter;
     platform::Http& http;

@@ -1,5 +1,6 @@
 // main(): builds the one App with its services, shows the main window and runs its start-up.
 #include <QStringList>
+#include <string>
 
 #include "analysis/analysisday_form.h"
 #include "analysis/check2_form.h"
@@ -13,6 +14,7 @@
 #include "lists/calendar_form.h"
 #include "lists/input_brand_form.h"
 #include "lists/mnu_form.h"
+#include "platform/link_socket.h"
 #include "platform/qt/guarded_application.h"
 #include "platform/qt/program_icon.h"
 #include "platform/qt/qt_prompter.h"
@@ -44,6 +46,9 @@ int main(int argc, char** argv)
 
     MDIForm1 main_window(app);
     chart::registerchartform(app, windows, main_window.mdiArea());
+    // The other running copies' linked scrolling reaches this one over its own socket, named by its process.
+    chart::openlinkreceiver(
+        app, &main_window, platform::linkfolder(), std::to_string(QCoreApplication::applicationPid()) + ".sock");
     lists::registermnuform(app, windows, main_window.mdiArea());
     lists::registerpickerforms(app, windows);
     analysis::registergraphform(app, windows, main_window.mdiArea());

@@ -3,15 +3,20 @@
 
 #include <algorithm>
 
+#include <QApplication>
+#include <QChildEvent>
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QSocketNotifier>
 #include <QTableWidget>
 #include <QToolBar>
 #include <optional>
@@ -20,12 +25,15 @@
 #include "app/app.h"
 #include "chart/caption_labels.h"
 #include "chart/chart2_title.h"
+#include "chart/chart_keys.h"
 #include "chart/chart_kind_menu.h"
 #include "chart/chart_options.h"
+#include "chart/command_actions.h"
 #include "chart/composite_cycle.h"
 #include "chart/date_jump.h"
 #include "chart/kinds.h"
 #include "chart/layout_form.h"
+#include "chart/linked_scrolling.h"
 #include "chart/navigation.h"
 #include "chart/other_menu.h"
 #include "chart/pointer/chart_pointer.h"
@@ -38,6 +46,7 @@
 #include "lists/chart_link_form.h"
 #include "lists/chart_stock_menu_form.h"
 #include "lists/group_form.h"
+#include "lists/input_brand_form.h"
 #include "lists/list_file_menus.h"
 #include "lists/list_grid_form.h"
 #include "lists/picker.h"
@@ -46,6 +55,7 @@
 #include "platform/qt/painter_canvas.h"
 #include "platform/qt/picture_box.h"
 #include "platform/qt/virtual_keys.h"
+#include "platform/qt/web_address.h"
 #include "platform/qt/window_registry.h"
 #include "shell/chart_menu.h"
 #include "shell/main_menu_form.h"
@@ -143,6 +153,7 @@ chart_Form::chart_Form(App& app, QWidget* parent)
     connect(Picture2, &platform::PictureBox::mouseDown, this, &chart_Form::Picture2_MouseDown);
     buildmenus();
     Form_Load();
+    watchkeys(this);
 }
 
 chart_Form::~chart_Form() = default;
@@ -280,8 +291,122 @@ void chart_Form::menuclick(const std::string& control, int index)
         mnu_trendDelete_Click();
     else if (control == "mnu_help_select")
         mnu_help_select_Click();
+    else if (control == "mnu_print_select")
+        mnu_print_select_Click();
     else if (const chart::OtherWindow* other = chart::otherwindow(control))
         openotherwindow(other->control.data());
+}
+
+void chart_Form::runhandler(chart::ChartHandler handler, int index)
+{
+    using chart::ChartHandler;
+    const std::string_view control = chart::chartmenucontrol(handler);
+    if (!control.empty()) {
+        menuclick(std::string(control), index);
+        return;
+    }
+    const chart::Context c = app_.chartcontext();
+    switch (handler) {
+    case ChartHandler::SecondStockKind:
+        app_.chart_window.second_code_input = chart::secondkeycode(app_.settings);
+        mnu_chart_Click(index);
+        break;
+    case ChartHandler::SecondStockView:
+        chart::choosesecondforview(c);
+        mnu_secondchart_Click(index);
+        break;
+    case ChartHandler::ListAddition:
+        listmakecommand(index);
+        break;
+    case ChartHandler::BeforePersonal:
+        beforemeigarapersonal();
+        break;
+    case ChartHandler::AfterPersonal:
+        aftermeigarapersonal();
+        break;
+    case ChartHandler::SyncScroll:
+        chart::syncchartwindows(linkedscrolling(), index, false);
+        break;
+    case ChartHandler::Flip:
+        chart::chartflip(c, *this);
+        break;
+    case ChartHandler::HomePage:
+        chart::openhomepage(c, [](const std::string& address) { platform::openwebaddress(address); });
+        break;
+    case ChartHandler::ResultsPage:
+        chart::openresultspage(c, [](const std::string& address) { platform::openwebaddress(address); });
+        break;
+    default:
+        chart::chartpaging(c, handler);
+        break;
+    }
+}
+
+bool chart_Form::linkedscrollingqualifies() const
+{
+    const auto* sub = qobject_cast<const QMdiSubWindow*>(parentWidget());
+    return sub && sub->isVisible() && sub->isMaximized() && sub->mdiArea() && sub->mdiArea()->currentSubWindow() == sub;
+}
+
+chart::LinkedScrolling chart_Form::linkedscrolling()
+{
+    const platform::LinkEndpoint& endpoint = app_.link_endpoint;
+    return { endpoint.isopen() ? endpoint.socketpath().parent_path() : platform::linkfolder(), endpoint.socketpath(),
+        [this] { return linkedscrollingqualifies(); },
+        [this](platform::LinkCommand command) { chart::linkmove(app_.chartcontext(), command); } };
+}
+
+void chart_Form::Form_KeyDown(int& keycode, int& shift)
+{
+    chart::chartkeydown(
+        app_.db, keycode, shift, [this](const std::string& typed) { lists::entercode(app_, typed); }, *this);
+}
+
+bool chart_Form::isactivedocument() const
+{
+    if (!isVisible())
+        return false;
+    const auto* sub = qobject_cast<const QMdiSubWindow*>(parentWidget());
+    if (!sub)
+        return isActiveWindow();
+    return sub->mdiArea() && sub->mdiArea()->activeSubWindow() == sub;
+}
+
+bool chart_Form::previewkey(QObject* watched, QKeyEvent& event)
+{
+    // A key reaches the control with the focus first and is then passed up to its parents, all watched here:
+    // it is previewed once, where it arrives. Keys typed in a window of its own (a dialog this window opened)
+    // are that window's, and a menu bar the user walks with the keys keeps them.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget != QApplication::focusWidget() || widget->window() != window() || !isactivedocument()
+        || qobject_cast<QMenuBar*>(widget))
+        return false;
+    return keydown(event);
+}
+
+bool chart_Form::keydown(const QKeyEvent& event)
+{
+    platform::VirtualKey key = platform::virtualkey(event);
+    Form_KeyDown(key.keycode, key.shift);
+    return key.keycode == 0 && key.shift == 0;
+}
+
+bool chart_Form::Form_KeyPreview(QKeyEvent& event)
+{
+    if (!isactivedocument())
+        return false;
+    if (keydown(event))
+        event.accept();
+    else
+        event.ignore();
+    return true;
+}
+
+void chart_Form::watchkeys(QObject* object)
+{
+    object->installEventFilter(this);
+    for (QWidget* child : object->findChildren<QWidget*>())
+        child->installEventFilter(this);
 }
 
 void chart_Form::showtrendchecks()
@@ -707,6 +832,12 @@ void chart_Form::mnu_real_select_Click() { openotherwindow("mnu_real_select"); }
 void chart_Form::mnu_note_select_Click() { openotherwindow("mnu_note_select"); }
 void chart_Form::mnu_account_select_Click() { openotherwindow("mnu_account_select"); }
 void chart_Form::mnu_help_select_Click() { platform::showhelp(app_.prompter, app_.shell.help_file); }
+
+void chart_Form::mnu_print_select_Click()
+{
+    chart::QtPrintHost host(this, printer_dialog);
+    chart::mnu_print_select_Click(app_.chartcontext(), host, app_.shell.chart_gap_ratio);
+}
 
 void chart_Form::Label5_MouseDown(int button)
 {
@@ -1180,6 +1311,9 @@ void chart_Form::resizeEvent(QResizeEvent* event)
 
 bool chart_Form::event(QEvent* event)
 {
+    // The MDI frame takes the focus when none of the window's controls can.
+    if (event->type() == QEvent::ParentChange && qobject_cast<QMdiSubWindow*>(parentWidget()))
+        parentWidget()->installEventFilter(this);
     // Inside the main window the MDI area's sub-window activation runs Form_Activate; a widget there gets
     // WindowActivate only when the whole main window does.
     if (event->type() == QEvent::WindowActivate && isWindow())
@@ -1189,6 +1323,12 @@ bool chart_Form::event(QEvent* event)
 
 bool chart_Form::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::ChildAdded && watched != parentWidget()) {
+        if (QObject* child = static_cast<QChildEvent*>(event)->child(); child && child->isWidgetType())
+            watchkeys(child);
+    } else if (event->type() == QEvent::KeyPress && previewkey(watched, *static_cast<QKeyEvent*>(event))) {
+        return true;
+    }
     if (watched == MSFlexGrid_List->viewport()
         && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease
             || event->type() == QEvent::MouseButtonDblClick)) {
@@ -1239,6 +1379,23 @@ void registerchartform(App& app, platform::WindowRegistry& windows, QMdiArea* ar
     });
     app.chart_window.surface
         = [&windows]() -> ChartSurface& { return *static_cast<chart_Form*>(windows.get("chart_Form")); };
+}
+
+bool openlinkreceiver(App& app, QObject* owner, const std::filesystem::path& folder, std::string_view name)
+{
+    if (!app.link_endpoint.open(folder, name))
+        return false;
+    auto* notifier
+        = new QSocketNotifier(static_cast<qintptr>(app.link_endpoint.descriptor()), QSocketNotifier::Read, owner);
+    QObject::connect(notifier, &QSocketNotifier::activated, owner, [&app] {
+        if (auto* form = qobject_cast<chart_Form*>(lists::registeredwindow(app, "chart_Form", false))) {
+            chart::takelinkcommands(app.link_endpoint, form->linkedscrolling());
+            return;
+        }
+        // Without a chart window there is nothing to move; the waiting commands are still taken.
+        app.link_endpoint.receive();
+    });
+    return true;
 }
 
 } // namespace chart

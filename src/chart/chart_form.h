@@ -3,18 +3,23 @@
 #pragma once
 
 #include <array>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <QPointer>
 #include <QWidget>
 
+#include "chart/command_table.h"
 #include "chart/list_stepping.h"
+#include "chart/print_form.h"
 #include "chart/surface.h"
 #include "chart/tooltip_form.h"
 #include "chart/view_menus.h"
 #include "platform/qt/mdi_documents.h"
 
+class QKeyEvent;
 class QLabel;
 class QMenuBar;
 class QMouseEvent;
@@ -25,6 +30,9 @@ class QTableWidget;
 class QToolBar;
 struct App;
 
+namespace chart {
+struct LinkedScrolling;
+}
 namespace lists {
 class BusyCursor;
 struct ListFileWindows;
@@ -34,7 +42,10 @@ class PictureBox;
 class WindowRegistry;
 }
 
-class chart_Form : public QWidget, public chart::ChartSurface, public platform::MdiDocument {
+class chart_Form : public QWidget,
+                   public chart::ChartSurface,
+                   public platform::MdiDocument,
+                   public chart::ChartCommandSink {
     Q_OBJECT
 public:
     explicit chart_Form(App& app, QWidget* parent = nullptr);
@@ -62,6 +73,22 @@ public:
     // Runs the handler of a menu item by its control's name and Index; items whose handlers are still to come
     // do nothing.
     void menuclick(const std::string& control, int index);
+    // A command code's handler with its Index, as the command table names it: a menu item's handler, or the
+    // logic of the paging, linked-scrolling, flip, web-page, second-stock and list-addition codes.
+    void runhandler(chart::ChartHandler handler, int index) override;
+    // Whether linked scrolling moves this window's chart: it is the main window's current document window and
+    // maximised (also while another program has the keyboard: the other copies send while their user types).
+    bool linkedscrollingqualifies() const;
+    // Linked scrolling as this copy takes part in it: the copies' socket folder, this copy's own socket (never
+    // sent to), whether this window qualifies, and this copy's own move.
+    chart::LinkedScrolling linkedscrolling();
+    // The key handler: a letter starts the code entry, and a key bound in the key-assignment table runs its
+    // command code; a consumed key comes back as keycode and shift 0.
+    void Form_KeyDown(int& keycode, int& shift);
+    // The key preview: while this is the MDI area's active document window, maximised or not, every key reaches
+    // Form_KeyDown before the control with the focus (or the main window's background) acts on it. True when
+    // the key was this window's; the event is then accepted when the key was consumed.
+    bool Form_KeyPreview(QKeyEvent& event) override;
     // The hidden stock-stepping and paging items: previous and next stock through the master; a page back
     // and forward of chart 1 (paging then moves the daily position).
     void mnu_beforemeigaranormal_Click();
@@ -136,6 +163,10 @@ public:
     void mnu_note_select_Click();
     void mnu_account_select_Click();
     void mnu_help_select_Click();
+    // 印刷: both charts on one page of one print job, through the printer dialog below.
+    void mnu_print_select_Click();
+    // The printer dialog that 印刷 shows; a test puts one in its place that returns a PDF printer of its own.
+    chart::PrinterDialog printer_dialog = chart::runprinterdialog;
     // A press on chart 1's date caption (1 left, 2 right): a date picked on the calendar, and chart 1 ends (left)
     // or starts (right) there.
     void Label5_MouseDown(int button);
@@ -211,6 +242,17 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // This window is the one whose keys the user types: the active document window of its area, or active on
+    // its own.
+    bool isactivedocument() const;
+    // A key typed into this window with `watched` holding the focus: Form_KeyDown runs first; true when the
+    // key was consumed.
+    bool previewkey(QObject* watched, QKeyEvent& event);
+    // Form_KeyDown for a key event; true when the key was consumed.
+    bool keydown(const QKeyEvent& event);
+    // The key preview follows every control of the window, also those added later, and the MDI frame.
+    void watchkeys(QObject* object);
+
     // Builds the menus from the chart menu table and writes the captions that the settings and the key table
     // give them.
     void buildmenus();
@@ -259,4 +301,9 @@ namespace chart {
 // Registers chart_Form in the window registry, built on first use inside the main window's MDI area (or on its
 // own without one), and makes it the window that the App's chart logic draws on.
 void registerchartform(App& app, platform::WindowRegistry& windows, QMdiArea* area);
+// Opens this copy's linked-scrolling socket `name` in `folder` (the program passes platform::linkfolder() and
+// its process number) and, for as long as `owner` lives, moves the chart window's chart for each command that
+// another copy sends while that window is maximised and current. False when the socket could not be opened:
+// this copy then only sends.
+bool openlinkreceiver(App& app, QObject* owner, const std::filesystem::path& folder, std::string_view name);
 }

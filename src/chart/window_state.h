@@ -49,6 +49,9 @@ struct WindowState {
     double second_mark_date = 0; // the same for the second stock's chart
     std::string second_code_input; // a second stock handed to the kinds 910 … 940
     bool blind_mode = false; // the stocks' names and codes are hidden
+    // The answer to the print command's colour question: print the configured colours (or grey levels on a
+    // monochrome printer). Kept until the next print; a cancelled printer dialog leaves it.
+    bool print_color = false;
     ListState list; // the stock list that the list pane and the chart-1 list heading name
     SteppedLists stepping; // the lists' entries, titles and dates, and the list pane
 

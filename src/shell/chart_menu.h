@@ -36,12 +36,11 @@ std::vector<MenuCaption> chartmenucaptions(const config::Settings& settings, con
 
 // Chart-window items whose handlers the program does not have yet: choosing one does nothing. A control leaves
 // this list when its handler is built.
-inline constexpr std::array<std::string_view, 5> kChartMenuItemsToCome {
+inline constexpr std::array<std::string_view, 4> kChartMenuItemsToCome {
     "view_chart", // the fixed price scale
     "mnu_meigaraserialfile", // 表示モード選択 is never shown: these two have no function
     "mnu_meigaracompfile",
     "mnu_windowselect", // window placement
-    "mnu_print_select", // printing
 };
 
 constexpr bool chartmenuitemtocome(std::string_view control)

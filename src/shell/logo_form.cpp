@@ -4,11 +4,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
 
 #include "app/app.h"
+#include "platform/qt/mdi_documents.h"
 #include "platform/qt/virtual_keys.h"
 #include "shell/logo.h"
 #include "shell/main_menu.h"
@@ -79,12 +82,24 @@ bool logo_Form::eventFilter(QObject* watched, QEvent* event)
 
 void logo_Form::keyPressEvent(QKeyEvent* event)
 {
+    // The active document window may take the keys typed while the focus is on the background as its own.
+    if (platform::MdiDocument* document = activedocument(); document && document->Form_KeyPreview(*event))
+        return;
     platform::VirtualKey key = platform::virtualkey(*event);
     shell::Form_KeyDown(app_.db, routines_, key.keycode, key.shift);
     if (key.keycode == 0 && key.shift == 0)
         event->accept();
     else
         QWidget::keyPressEvent(event);
+}
+
+platform::MdiDocument* logo_Form::activedocument() const
+{
+    // The background lies in the viewport of the main window's MDI area.
+    QWidget* viewport = parentWidget();
+    auto* area = qobject_cast<QMdiArea*>(viewport ? viewport->parentWidget() : nullptr);
+    QMdiSubWindow* frame = area ? area->activeSubWindow() : nullptr;
+    return frame && frame->isVisible() ? dynamic_cast<platform::MdiDocument*>(frame->widget()) : nullptr;
 }
 
 void logo_Form::mouseReleaseEvent(QMouseEvent* event)

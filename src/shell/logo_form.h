@@ -9,6 +9,9 @@
 class QLabel;
 struct App;
 
+namespace platform {
+class MdiDocument;
+}
 namespace shell {
 struct MainMenuRoutines;
 }
@@ -37,6 +40,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The document window active in the main window's MDI area, if any.
+    platform::MdiDocument* activedocument() const;
+
     App& app_;
     const shell::MainMenuRoutines& routines_;
 };

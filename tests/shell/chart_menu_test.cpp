@@ -110,10 +110,10 @@ TEST(ChartMenu, ClickableItemsAwaitingHandlersAreItemsOfTheBar)
              "view_revision", "mnu_trendView", "mnu_trendHide", "mnu_trendDelete", "pandfnehaba", "simdateview",
              "meigara_viewdate", "mnu_simulation_beforeday", "mnu_simulation_nextday", "mnu_key_select",
              "mnu_daily_select", "mnu_real_select", "mnu_note_select", "mnu_account_select", "mnu_help_select",
-             "mnu_beforemeigaraserial", "mnu_aftermeigaraserial", "mnu_beforemeigaracomp", "mnu_aftermeigaracomp",
-             "mnu_aftermeigaraserialchart", "mnu_serial_select", "mnu_compare_select", "mnu_meigaraserialfile0",
-             "mnu_meigaracompfile0", "mnu_meigarapersonalfile0", "mnu_meigarafilemake", "mnu_meigarafilerevision",
-             "mnu_listView", "mnu_listhide", "mnu_autodisplaystart", "mnu_autodisplaystop" })
+             "mnu_print_select", "mnu_beforemeigaraserial", "mnu_aftermeigaraserial", "mnu_beforemeigaracomp",
+             "mnu_aftermeigaracomp", "mnu_aftermeigaraserialchart", "mnu_serial_select", "mnu_compare_select",
+             "mnu_meigaraserialfile0", "mnu_meigaracompfile0", "mnu_meigarapersonalfile0", "mnu_meigarafilemake",
+             "mnu_meigarafilerevision", "mnu_listView", "mnu_listhide", "mnu_autodisplaystart", "mnu_autodisplaystop" })
         EXPECT_FALSE(chartmenuitemtocome(c)) << c;
 }
 

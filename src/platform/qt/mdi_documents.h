@@ -7,6 +7,7 @@
 #include <QPointer>
 
 class QAction;
+class QKeyEvent;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenuBar;
@@ -24,6 +25,14 @@ public:
     // The window's own menus; shown in the main window's menu bar, in place of the main window's menus, while
     // the window is the active document window. nullptr: the main window's menus stay.
     virtual QMenuBar* documentmenubar() { return nullptr; }
+    // A key typed while this is the active document window but the focus is on the main window's background:
+    // true when the window takes the keys typed then as its own, and the background leaves them alone. The
+    // window accepts the event when it consumed the key.
+    virtual bool Form_KeyPreview(QKeyEvent& event)
+    {
+        (void)event;
+        return false;
+    }
 };
 
 // Puts `form` into `area` as a document window: a hidden sub-window with the program's icon that fills the
