@@ -8,6 +8,7 @@
 
 #include "chart/context.h"
 #include "chart/kinds/kit/formats.h"
+#include "chart/kinds/print_daily_bars.h"
 #include "chart/navigation.h"
 #include "indicators/averages.h"
 #include "indicators/deviation.h"
@@ -235,12 +236,16 @@ void printpricegrid(const DailyChartInput& in, const DailyPrint& p)
     printer.state().draw_style = DrawStyle::Solid;
 }
 
-void printdailychart(const DailyChartInput& in, const PrintJob& job, int position, int shown, bool flip)
+void printdailychart(
+    const DailyChartInput& in, const WindowState& window, const PrintJob& job, int position, int shown, bool flip)
 {
     DailyPrint p = printdailypage(in, job, position, shown, flip);
     printdailyheader(in, p);
     printdailyscale(in, p);
     printpricegrid(in, p);
+    printdailybars(in, window, p);
+    printtrendlines(in, p);
+    printdailychartfinish(in, window, p);
 }
 
 void mnu_print_select_Click(const Context& c, PrintHost& host, Currency chart_gap_ratio, const Chart2PrintTable& twins)
@@ -272,7 +277,7 @@ void mnu_print_select_Click(const Context& c, PrintHost& host, Currency chart_ga
             DailyMarks marks = dailymarks(c.db);
             DailyChartInput in { c.db, c.settings, c.registry_values, marks, c.view.chart_kind };
             int shown = fittedbars(c.settings.chartaction.veawday, c.db.daily_count, kDailyPane);
-            printdailychart(in, job, c.db.daily_pos, shown, c.view.chart_flip);
+            printdailychart(in, c.chart_window, job, c.db.daily_pos, shown, c.view.chart_flip);
         }
         if (ratio != Currency(1))
             printchart2(c, job, twins);

@@ -15,6 +15,7 @@
 namespace chart {
 
 struct Context;
+struct WindowState;
 
 // A simulator signal on a printed bar: its date (0 when the bar's date has none) and its kind (0 when none).
 struct PrintSignal {
@@ -70,9 +71,11 @@ void printdailyscale(const DailyChartInput& in, DailyPrint& p);
 void printpricegrid(const DailyChartInput& in, const DailyPrint& p);
 
 // Prints chart 1 at `position` (a copy: the caller's variable never changes) with `shown` bars, in the
-// upside-down form when `flip` is set. Writes nothing that the screen reads; may throw, and the print command
-// then abandons the job.
-void printdailychart(const DailyChartInput& in, const PrintJob& job, int position, int shown, bool flip);
+// upside-down form when `flip` is set: page, header, range and grid, the bars, the trend lines and the finish.
+// Reads the window's marks and extended view and writes nothing that the screen reads; may throw, and the print
+// command then abandons the job.
+void printdailychart(
+    const DailyChartInput& in, const WindowState& window, const PrintJob& job, int position, int shown, bool flip);
 
 // The window layer's part of a print: the printer dialog, the repaint and the end of the document.
 class PrintHost {

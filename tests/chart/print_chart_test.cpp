@@ -9,6 +9,7 @@
 #include "chart/kinds.h"
 #include "chart/print_chart.h"
 #include "chart/test_app.h"
+#include "chart/window_state.h"
 #include "platform/date.h"
 #include "support/bar_table.h"
 #include "support/recording_canvas.h"
@@ -46,6 +47,7 @@ struct Page {
     config::Settings settings;
     config::RegistryValues registry;
     chart::DailyMarks marks;
+    chart::WindowState window; // no marks, no extended view
     RecordingCanvas printer = letter();
     bool print_color = true;
     Currency ratio = cy(0.5);
@@ -86,7 +88,10 @@ struct Page {
         chart::printdailyscale(in, p);
         return p;
     }
-    void print(int shown, bool flip = false) { chart::printdailychart(input(), job(), db.daily_pos, shown, flip); }
+    void print(int shown, bool flip = false)
+    {
+        chart::printdailychart(input(), window, job(), db.daily_pos, shown, flip);
+    }
     std::vector<DrawCall> gridlines() const
     {
         std::vector<DrawCall> lines;
@@ -99,7 +104,7 @@ struct Page {
     {
         std::vector<DrawCall> out;
         for (const DrawCall& c : printer.calls_of(Op::Text))
-            if (c.x1 == -4 * kUnit && c.y1 < 7128)
+            if (c.x1 == -4 * kUnit && c.y1 < 7128 && c.y1 > kUnit)
                 out.push_back(c);
         return out;
     }
