@@ -3,6 +3,7 @@
 
 #include "chart/context.h"
 #include "chart/kinds.h"
+#include "chart/kinds/print_price_panes.h"
 #include "chart/view.h"
 
 namespace chart {
@@ -102,7 +103,14 @@ std::optional<Chart2PrintChoice> chart2print(int kind, const config::RegistryVal
     }
 }
 
-Chart2PrintTable chart2printers() { return Chart2PrintTable {}; }
+Chart2PrintTable chart2printers()
+{
+    Chart2PrintTable t;
+    t[Chart2Print::printichimoku] = &printichimoku;
+    t[Chart2Print::printbollinger] = &printbollinger;
+    t[Chart2Print::printparabolic] = &printparabolic;
+    return t;
+}
 
 int printposition(const Context& c, PrintPosition position)
 {
