@@ -4,6 +4,7 @@
 #include "chart/context.h"
 #include "chart/kinds.h"
 #include "chart/kinds/original_charts.h"
+#include "chart/kinds/print_price_panes.h"
 #include "chart/view.h"
 
 namespace chart {
@@ -109,6 +110,9 @@ Chart2PrintTable chart2printers()
     t[Chart2Print::printoriginal1] = &printoriginal1;
     t[Chart2Print::printoriginal2] = &printoriginal2;
     t[Chart2Print::printoriginal3] = &printoriginal3;
+    t[Chart2Print::printichimoku] = &printichimoku;
+    t[Chart2Print::printbollinger] = &printbollinger;
+    t[Chart2Print::printparabolic] = &printparabolic;
     return t;
 }
 

@@ -85,6 +85,27 @@ TEST(QtCanvas, LinesBoxesAndFilledBoxesLandOnTheirPixelsOnAnUpwardScale)
     EXPECT_DOUBLE_EQ(c.state().current_y, 20);
 }
 
+// A candle whose open equals its close, or whose high is its body's top, still leaves its mark: the flat outline,
+// the flat filled body and the wick of no length each print a hairline, on the painter that the printer and the
+// PDF file share with the screen.
+TEST(QtCanvas, FlatBoxesAndLinesOfNoLengthLeaveAHairline)
+{
+    QtCanvas c(200, 100);
+    upward(c);
+    c.line(10, 50, 40, 50, kRed, LineKind::Box);
+    c.line(60, 50, 90, 50, kGreen, LineKind::FilledBox);
+    c.line(120, 50, 120, 50, kBlue);
+    check(c,
+        {
+            { "flat outline, left", 10, 50, kRed },
+            { "flat outline, middle", 25, 50, kRed },
+            { "flat outline, right", 40, 50, kRed },
+            { "flat filled body, middle", 75, 50, kGreen },
+            { "wick of no length", 120, 50, kBlue },
+            { "nothing around the wick", 122, 50, kBlack },
+        });
+}
+
 TEST(QtCanvas, TextOnAnUpwardScaleIsUprightBelowItsCornerAndTheLineMovesDown)
 {
     QtCanvas c(200, 100);

@@ -6,12 +6,12 @@
 #include "chart/context.h"
 #include "chart/kinds/kit/pane_frame.h"
 #include "chart/kinds/kit/segment.h"
+#include "chart/kinds/price_lines.h"
 #include "chart/kinds/price_overlay.h"
-#include "indicators/ichimoku.h"
+#include "indicators/series.h"
 
 namespace chart {
 
-using indicators::Series;
 using platform::Currency;
 
 namespace {
@@ -57,50 +57,26 @@ struct Lines {
 Lines lines(const PaneFrame& f)
 {
     const auto& d = f.context().settings.chartdisplay;
-    const store::Database& db = f.context().db;
     const int check = d.ichimoku_check;
-    const int kijun = d.ichimokukijyun_number, tenkan = d.ichimokutenkan_number;
-    const int shift = d.ichimokusenkou1_number, span2_period = d.ichimokusenkou2_number;
-    const int lag = d.ichimokuchikou_number;
-    // The members' side outputs (the extremes' dates and volumes) are not the chart's to keep.
     indicators::State scratch;
-    auto mid = [&](platform::Color color, int n) {
-        return f.line(
-            check, color, "", n,
-            [&](int first, int last, std::span<Currency> out) {
-                indicators::midpriceseries(db, Series::daily, n, first, last, out, store::kNoValue);
-            },
-            [&](int k) { return indicators::midpricedaily(db, scratch, n, k, store::kNoValue); });
+    const IchimokuSources src = ichimokusources(f.context().db, d, scratch);
+    auto line = [&](platform::Color color, int n, const LineSource& source) {
+        return f.line(check, color, "", n, source.path, source.member);
     };
     Lines l;
-    l.base = mid(d.ichimokukijyun_color, kijun);
-    l.conversion = mid(d.ichimokutenkan_color, tenkan);
-    l.lagging = f.line(
-        check, d.ichimokuchikou_color, "", lag,
-        [&](int first, int last, std::span<Currency> out) {
-            indicators::lagspanseries(db, Series::daily, lag, first, last, out, store::kNoValue);
-        },
-        [&](int k) { return indicators::lagspandaily(db, lag, k, store::kNoValue); });
+    l.base = line(d.ichimokukijyun_color, d.ichimokukijyun_number, src.base);
+    l.conversion = line(d.ichimokutenkan_color, d.ichimokutenkan_number, src.conversion);
+    l.lagging = line(d.ichimokuchikou_color, d.ichimokuchikou_number, src.lagging);
     for (PaneLine* span : { &l.span1, &l.span2 }) {
         span->shown = check == 1;
-        span->period = shift;
+        span->period = d.ichimokusenkou1_number;
     }
     l.span1.color = d.ichimokusenkou1_color;
     l.span2.color = d.ichimokusenkou2_color;
     if (check != 1)
         return l;
-    l.span1.values = spanvalues(
-        f,
-        [&](int first, int last, std::span<Currency> out) {
-            indicators::leadspan1series(db, Series::daily, kijun, tenkan, shift, first, last, out, store::kNoValue);
-        },
-        [&](int k) { return indicators::leadspan1daily(db, scratch, kijun, tenkan, shift, k, store::kNoValue); });
-    l.span2.values = spanvalues(
-        f,
-        [&](int first, int last, std::span<Currency> out) {
-            indicators::leadspan2series(db, Series::daily, span2_period, shift, first, last, out, store::kNoValue);
-        },
-        [&](int k) { return indicators::leadspan2daily(db, scratch, span2_period, shift, k, store::kNoValue); });
+    l.span1.values = spanvalues(f, src.span1.path, src.span1.member);
+    l.span2.values = spanvalues(f, src.span2.path, src.span2.member);
     return l;
 }
 

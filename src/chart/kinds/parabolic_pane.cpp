@@ -3,14 +3,12 @@
 
 #include "chart/context.h"
 #include "chart/kinds/kit/pane_frame.h"
-#include "chart/kinds/kit/segment.h"
+#include "chart/kinds/price_lines.h"
 #include "chart/kinds/price_overlay.h"
-#include "indicators/sar.h"
 #include "store/usdate.h"
 
 namespace chart {
 
-using indicators::Series;
 using platform::Currency;
 
 namespace {
@@ -19,22 +17,12 @@ const Currency kNone = store::kNoValueCurrency;
 // The captions round the SAR to two decimals (roundcy's digit count is one more).
 constexpr int kCaptionDigits = 3;
 
-enum class Phase { none, buy, sell };
-
-// The phase of the segment from slot j to j + 1: sell when the SAR lies above both highs, buy when below both
-// lows, none at a reversal, inside a bar's range, or where either end has no SAR.
-Phase phase(const PaneFrame& f, const PaneLine& sar, int j)
+// The phase of the segment from slot j to j + 1; none where either slot holds no bar.
+SarPhase phase(const PaneFrame& f, const PaneLine& sar, int j)
 {
-    const Currency a = sar.at(j), b = sar.at(j + 1);
-    if (!segmentdrawn(a, b) || !f.exists(j) || !f.exists(j + 1))
-        return Phase::none;
-    const store::Bar& left = f.bar(j);
-    const store::Bar& right = f.bar(j + 1);
-    if (left.high < a && right.high < b)
-        return Phase::sell;
-    if (left.low > a && right.low > b)
-        return Phase::buy;
-    return Phase::none;
+    if (!f.exists(j) || !f.exists(j + 1))
+        return SarPhase::none;
+    return sarphase(f.bar(j), sar.at(j), f.bar(j + 1), sar.at(j + 1));
 }
 
 } // namespace
@@ -51,12 +39,8 @@ void drawparabolic(const Context& c, ChartSurface& surface, int position, int sh
     const indicators::SarSettings settings { d.sarafinitial, d.sarafupcount, d.sarafmax };
     // The member's side outputs (the seed's extremes) are not the chart's to keep.
     indicators::State scratch;
-    const PaneLine sar = f.line(
-        1, 0, "SAR", 0,
-        [&](int first, int last, std::span<Currency> out) {
-            indicators::sarseries(db, scratch, settings, Series::daily, first, last, out, store::kNoValue);
-        },
-        [&](int k) { return indicators::sardaily(db, scratch, settings, k, store::kNoValue); });
+    const LineSource source = sarsource(db, settings, scratch);
+    const PaneLine sar = f.line(1, 0, "SAR", 0, source.path, source.member);
 
     PriceRange range;
     for (int j = 1; j <= f.shown(); ++j) {
@@ -70,13 +54,13 @@ void drawparabolic(const Context& c, ChartSurface& surface, int position, int sh
 
     const CandleStyle candles = candlestyle(f);
     f.walk({}, [&](PaneFrame& p, int j) {
-        const Phase ph = j < p.shown() ? phase(p, sar, j) : Phase::none;
-        if (ph != Phase::none) {
+        const SarPhase ph = j < p.shown() ? phase(p, sar, j) : SarPhase::none;
+        if (ph != SarPhase::none) {
             const Currency end = sar.at(j + 1);
-            (ph == Phase::buy ? w.sar_buy_value : w.sar_sell_value) = end;
+            (ph == SarPhase::buy ? w.sar_buy_value : w.sar_sell_value) = end;
             if (p.plottable())
                 p.canvas().line(PaneFrame::x(p.centre(j)), p.y(sar.at(j)), PaneFrame::x(p.centre(j + 1)), p.y(end),
-                    ph == Phase::buy ? colors.chartup_color : colors.chartdown_color);
+                    ph == SarPhase::buy ? colors.chartup_color : colors.chartdown_color);
         }
         drawcandle(p, j, candles);
     });

@@ -1,0 +1,60 @@
+// The printed candlestick and the height mapping it shares with the printed lines.
+#include "chart/kinds/kit/print_candle.h"
+
+#include "chart/kinds/kit/print_page.h"
+
+namespace chart {
+
+using platform::Currency;
+using platform::LineKind;
+
+namespace {
+
+// chartgappercent insets the bodies only from 1 to 30 percent.
+constexpr int kLeastGapPercent = 1;
+constexpr int kMostGapPercent = 30;
+
+double single(double v) { return static_cast<float>(v); }
+
+} // namespace
+
+double PrintHeights::y(Currency v) const
+{
+    const double span = (max - min).to_double();
+    return single((v * height).to_double() / span - (min * height).to_double() / span);
+}
+
+double PrintHeights::y(double v) const
+{
+    const double span = (max - min).to_double();
+    return single(v * height / span - (min * height).to_double() / span);
+}
+
+Currency printcandlegap(Currency bar_width, int chartgappercent)
+{
+    if (chartgappercent < kLeastGapPercent || chartgappercent > kMostGapPercent)
+        return Currency(0);
+    return bar_width * chartgappercent / 100;
+}
+
+void printcandle(platform::Canvas& printer, const PrintCandleStyle& style, const PrintHeights& heights, int slot,
+    const store::Bar& bar)
+{
+    if (!bar.hasdata() || !heights.plottable())
+        return;
+    const Currency w = style.bar_width;
+    const double left = single((w * (slot - 1) + style.gap).to_double());
+    const double right = single((w * slot - style.gap).to_double());
+    const double centre = single((w * (slot - 1) + w / 2).to_double());
+    const bool falling = bar.open > bar.close;
+    const platform::Color colour = printpencolor(style.print_color, falling ? style.down : style.up);
+    printer.line(
+        left, heights.y(bar.open), right, heights.y(bar.close), colour, falling ? LineKind::FilledBox : LineKind::Box);
+    // Each wick runs from its extreme to the body's nearer end.
+    const Currency top = falling ? bar.open : bar.close;
+    const Currency bottom = falling ? bar.close : bar.open;
+    printer.line(centre, heights.y(bar.high), centre, heights.y(top), colour);
+    printer.line(centre, heights.y(bar.low), centre, heights.y(bottom), colour);
+}
+
+} // namespace chart

@@ -1,0 +1,45 @@
+// The printed price panes' height mapping and candlestick, shared by every printed chart 2 that draws candles.
+#pragma once
+
+#include "platform/canvas.h"
+#include "platform/currency.h"
+#include "store/bar.h"
+
+namespace chart {
+
+// The heights of a printed price pane: min on its bottom line (y = 0) and max on its top line (y = height).
+struct PrintHeights {
+    platform::Currency min;
+    platform::Currency max;
+    int height = 0;
+
+    // Only a range with max above min plots anything.
+    bool plottable() const { return max > min; }
+    // (v·h − min·h) / (max − min): the products in currency, the quotients in double precision, the result in
+    // single precision as the printer takes it.
+    double y(platform::Currency v) const;
+    // The same for a value that is already a double (the mean of two values), its product taken in double.
+    double y(double v) const;
+};
+
+// How the candles of one print look: the slot width w, the body's inset on each side, the colours and whether
+// the colours print at all (printpencolor).
+struct PrintCandleStyle {
+    platform::Currency bar_width;
+    platform::Currency gap;
+    platform::Color up = 0;
+    platform::Color down = 0;
+    bool print_color = false;
+};
+
+// The inset of a candle body for a chartgappercent setting: that share of the slot width when it is 1 to 30,
+// else none.
+platform::Currency printcandlegap(platform::Currency bar_width, int chartgappercent);
+
+// The candle of slot `slot` (1 = leftmost) for `bar`: nothing for a bar without data (volume −1) or a range that
+// plots nothing. A falling bar (open above close) has a filled body, any other an outline; then the upper and the
+// lower wick from the extremes to the body. A flat body and a wick of no length are issued as they are.
+void printcandle(platform::Canvas& printer, const PrintCandleStyle& style, const PrintHeights& heights, int slot,
+    const store::Bar& bar);
+
+} // namespace chart
