@@ -113,7 +113,7 @@ void drawdailyoverlay(const Context& c)
     DailyMarks marks;
     DailyChartInput in { c.db, c.settings, c.registry_values, marks, c.view.chart_kind };
     const int shown = fittedbars(c.settings.chartaction.veawday, c.db.daily_count, kDailyPane);
-    drawdailyma(in, c.chart_window, c.chart_window.surface(), shown, c.view.chart_flip);
+    drawdailypriceband(in, c.chart_window, c.chart_window.surface(), shown, c.view.chart_flip);
 }
 
 void switchextraview(const Context& c)

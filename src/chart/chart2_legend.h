@@ -22,7 +22,7 @@ struct WindowState;
 
 // A press on Label7 (buttons 1 left, 2 right; the shift state compared whole: 1 Shift, 3 Shift+Ctrl). The right
 // button opens the チャート２ menu. With the left button, Shift alone steps the composite chart shown (kind 840, or
-// 20 and 30 with sub-chart 3) or draws the moving-average overlay over the weekly, monthly or second stock's
+// 20 and 30 with sub-chart 3) or draws the price-band volume pane over the weekly, monthly or second stock's
 // chart; Shift+Ctrl on the intraday chart draws all its kept days; the intraday chart has no legend, and every
 // other left press shows the legend of the kind.
 enum class Label7Action {

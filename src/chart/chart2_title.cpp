@@ -6,13 +6,14 @@
 #include "chart/context.h"
 #include "chart/kinds.h"
 #include "chart/navigation.h"
+#include "chart/price_band_panes.h"
 #include "chart/surface.h"
 
 namespace chart {
 
 namespace {
 
-// The extra-view panel of chart 2, which the moving-average overlays draw into.
+// Chart 2's price-band pane.
 constexpr int kOverlayPicture = 4;
 
 } // namespace
@@ -20,7 +21,7 @@ constexpr int kOverlayPicture = 4;
 Label7Press Label7_MouseDown(const Context& c, ChartSurface& surface, int button, int shift)
 {
     WindowState& w = c.chart_window;
-    w.chart2_overlay_shown = false;
+    w.priceband_shown = false;
     w.chart2_complex_stepped = false;
     w.chart2_intraday_days = false;
     config::RegistryValues& r = c.registry_values;
@@ -40,11 +41,19 @@ Label7Press Label7_MouseDown(const Context& c, ChartSurface& surface, int button
         w.chart2_complex_stepped = true;
         break;
     case Label7Action::OverlayWeekly:
+        w.priceband_shown = true;
+        drawweeklypriceband({ c.db, c.settings, r }, w, surface, c.db.weekly_pos);
+        break;
     case Label7Action::OverlayMonthly:
+        w.priceband_shown = true;
+        drawmonthlypriceband({ c.db, c.settings, r }, w, surface, c.db.monthly_pos);
+        break;
     case Label7Action::OverlaySecond:
-        // The price-band overlays of the weekly, monthly and second stock's charts are not drawn yet: the press
-        // shows nothing and its release only hides Picture4 (no height to put back).
-        w.chart2_overlay_shown = true;
+        w.priceband_shown = true;
+        // The bars that chart 2 shows: its own position while it does not follow chart 1 (one never set
+        // is chart 1's).
+        drawsecondpriceband({ c.db, c.settings, r }, w, surface,
+            w.second_unlinked && c.view.second_pos != 0 ? c.view.second_pos : c.db.daily_pos);
         break;
     case Label7Action::IntradayDays:
         drawchart2(c, surface, Chart2::drawintradaydays, c.db.intraday_pos);
@@ -64,7 +73,9 @@ std::optional<CompositeRename> Label7_MouseUp(const Context& c, ChartSurface& su
 {
     const WindowState& w = c.chart_window;
     surface.setpicturevisible(kOverlayPicture, false);
-    if (!w.chart2_overlay_shown && w.chart2_intraday_days)
+    if (w.priceband_shown)
+        surface.setpictureheight(kOverlayPicture, w.priceband_saved_height);
+    else if (w.chart2_intraday_days)
         drawchart2(c, surface, Chart2::drawintraday, c.db.intraday_pos);
     if (!w.chart2_complex_stepped)
         return std::nullopt;

@@ -1,5 +1,5 @@
-// Presses on chart 2's title (Label7): the legend, the composite step and the overlays a press shows while the
-// button is held, and what its release puts back.
+// Presses on chart 2's title (Label7): the legend, the composite step and the price-band pane a press shows while
+// the button is held, and what its release puts back.
 #pragma once
 
 #include <optional>
@@ -32,7 +32,8 @@ struct CompositeRename {
     std::string text;
 };
 
-// The release of any button: the overlay picture (Picture4) hidden, the one-day intraday chart back after the
+// The release of any button: the price-band pane (Picture4) hidden and, after a press that showed it, given back
+// the laid-out height its press recorded; the one-day intraday chart back after the
 // several-day one, and after a composite step both charts drawn again and the item of the composite chart shown
 // named after it (returned for the window to rename, keeping its key name).
 std::optional<CompositeRename> Label7_MouseUp(const Context& c, ChartSurface& surface);

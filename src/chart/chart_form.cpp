@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -22,10 +23,12 @@
 #include "chart/chart2_title.h"
 #include "chart/chart_kind_menu.h"
 #include "chart/chart_options.h"
+#include "chart/command_actions.h"
 #include "chart/composite_cycle.h"
 #include "chart/date_jump.h"
 #include "chart/kinds.h"
 #include "chart/layout_form.h"
+#include "chart/linked_scrolling.h"
 #include "chart/navigation.h"
 #include "chart/other_menu.h"
 #include "chart/pointer/chart_pointer.h"
@@ -46,6 +49,7 @@
 #include "platform/qt/painter_canvas.h"
 #include "platform/qt/picture_box.h"
 #include "platform/qt/virtual_keys.h"
+#include "platform/qt/web_address.h"
 #include "platform/qt/window_registry.h"
 #include "shell/chart_menu.h"
 #include "shell/main_menu_form.h"
@@ -282,6 +286,60 @@ void chart_Form::menuclick(const std::string& control, int index)
         mnu_help_select_Click();
     else if (const chart::OtherWindow* other = chart::otherwindow(control))
         openotherwindow(other->control.data());
+}
+
+void chart_Form::runhandler(chart::ChartHandler handler, int index)
+{
+    using chart::ChartHandler;
+    const std::string_view control = chart::chartmenucontrol(handler);
+    if (!control.empty()) {
+        menuclick(std::string(control), index);
+        return;
+    }
+    const chart::Context c = app_.chartcontext();
+    switch (handler) {
+    case ChartHandler::SecondStockKind:
+        app_.chart_window.second_code_input = chart::secondkeycode(app_.settings);
+        mnu_chart_Click(index);
+        break;
+    case ChartHandler::SecondStockView:
+        chart::choosesecondforview(c);
+        mnu_secondchart_Click(index);
+        break;
+    case ChartHandler::ListAddition:
+        listmakecommand(index);
+        break;
+    case ChartHandler::BeforePersonal:
+        beforemeigarapersonal();
+        break;
+    case ChartHandler::AfterPersonal:
+        aftermeigarapersonal();
+        break;
+    case ChartHandler::SyncScroll: {
+        const chart::LinkedScrolling link { platform::linkfolder(), {}, [this] { return linkedscrollingqualifies(); },
+            [this](platform::LinkCommand command) { chart::linkmove(app_.chartcontext(), command); } };
+        chart::syncchartwindows(link, index, false);
+        break;
+    }
+    case ChartHandler::Flip:
+        chart::chartflip(c, *this);
+        break;
+    case ChartHandler::HomePage:
+        chart::openhomepage(c, [](const std::string& address) { platform::openwebaddress(address); });
+        break;
+    case ChartHandler::ResultsPage:
+        // The disclosure site's host has no setting yet; without one there is no page to open.
+        break;
+    default:
+        chart::chartpaging(c, handler);
+        break;
+    }
+}
+
+bool chart_Form::linkedscrollingqualifies() const
+{
+    const auto* sub = qobject_cast<const QMdiSubWindow*>(parentWidget());
+    return sub && sub->isMaximized() && sub->mdiArea() && sub->mdiArea()->activeSubWindow() == sub;
 }
 
 void chart_Form::showtrendchecks()
@@ -1077,7 +1135,10 @@ void chart_Form::chartlayout()
     w.vscroll_list = VScroll_List;
     w.status_bar = status_bar_;
     std::copy_n(status_panels_.begin(), w.status_panels.size(), w.status_panels.begin());
-    chart::chartlayout(app_.view, in, colours, w);
+    const chart::ChartLayout placed = chart::chartlayout(app_.view, in, colours, w);
+    if (placed.placed)
+        for (std::size_t i = 0; i < laid_out_heights_.size(); ++i)
+            laid_out_heights_[i] = placed.pictures[i].height;
 }
 
 platform::Canvas& chart_Form::picture(int n)
@@ -1099,6 +1160,22 @@ void chart_Form::setpicturevisible(int n, bool visible)
     platform::PictureBox* pictures[] = { Picture1, Picture2, Picture3, Picture4 };
     if (n >= 1 && n <= 4)
         pictures[n - 1]->setVisible(visible);
+}
+
+double chart_Form::laidoutheight(int n)
+{
+    if (n < 1 || n > 4)
+        return 0;
+    const double laid_out = laid_out_heights_[static_cast<std::size_t>(n - 1)];
+    // A window not laid out yet has nothing shortened either.
+    return laid_out > 0 ? laid_out : picture(n).height_twips();
+}
+
+void chart_Form::setpictureheight(int n, double height_twips)
+{
+    platform::PictureBox* pictures[] = { Picture1, Picture2, Picture3, Picture4 };
+    if (n >= 1 && n <= 4)
+        pictures[n - 1]->resize(pictures[n - 1]->width(), chart::nearest(height_twips / platform::kTwipsPerPixel));
 }
 
 void chart_Form::setcaption(const std::string& text) { setWindowTitle(QString::fromStdString(text)); }

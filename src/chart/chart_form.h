@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "chart/command_table.h"
 #include "chart/list_stepping.h"
 #include "chart/surface.h"
 #include "chart/tooltip_form.h"
@@ -34,7 +35,10 @@ class PictureBox;
 class WindowRegistry;
 }
 
-class chart_Form : public QWidget, public chart::ChartSurface, public platform::MdiDocument {
+class chart_Form : public QWidget,
+                   public chart::ChartSurface,
+                   public platform::MdiDocument,
+                   public chart::ChartCommandSink {
     Q_OBJECT
 public:
     explicit chart_Form(App& app, QWidget* parent = nullptr);
@@ -62,6 +66,12 @@ public:
     // Runs the handler of a menu item by its control's name and Index; items whose handlers are still to come
     // do nothing.
     void menuclick(const std::string& control, int index);
+    // A command code's handler with its Index, as the command table names it: a menu item's handler, or the
+    // logic of the paging, linked-scrolling, flip, web-page, second-stock and list-addition codes.
+    void runhandler(chart::ChartHandler handler, int index) override;
+    // Whether linked scrolling moves this window's chart: it is the main window's active document window and
+    // maximised.
+    bool linkedscrollingqualifies() const;
     // The hidden stock-stepping and paging items: previous and next stock through the master; a page back
     // and forward of chart 1 (paging then moves the daily position).
     void mnu_beforemeigaranormal_Click();
@@ -173,6 +183,8 @@ public:
     // chart::ChartSurface
     platform::Canvas& picture(int n) override;
     void setpicturevisible(int n, bool visible) override;
+    double laidoutheight(int n) override;
+    void setpictureheight(int n, double height_twips) override;
     void setcaption(const std::string& text) override;
     void setlabel(int n, const std::string& text) override;
     void setlabelcolor(int n, platform::Color color) override;
@@ -252,6 +264,8 @@ private:
     std::array<std::string, 11> status_texts_;
     std::unique_ptr<lists::BusyCursor> busy_; // the hourglass while paging or stepping runs
     bool resizing_ = false;
+    // The pictures' heights in twips as the last placed layout gave them; 0 before any.
+    std::array<double, 4> laid_out_heights_ {};
     QPointer<Tooltip_Form> own_tooltip_; // the pop-up of a chart window built outside the window registry
 };
 

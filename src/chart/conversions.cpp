@@ -71,24 +71,40 @@ double xtobardate(const store::Database& db, double x, int pane, int pane_width,
     return bar->date;
 }
 
-Currency bardatetox(const store::Database& db, double date, int pane, int pane_width, int shown, int default_value)
+namespace {
+
+Currency slotcentre(const PaneSeries& series, double date, int pane_width, int shown, int default_value)
 {
     Currency result(default_value);
-    auto series = paneseries(db, pane);
     auto w = slotwidth(pane_width, shown);
-    if (!series || !w)
+    if (!w)
         return result;
     for (int s = 1; s <= shown; ++s) {
-        const store::Bar* bar = series->at(series->position - shown + s);
+        const store::Bar* bar = series.at(series.position - shown + s);
         if (bar && bar->hasdata() && bar->date == date)
             result = *w * (s - 1) + *w / 2;
     }
     return result;
 }
 
+} // namespace
+
+Currency bardatetox(const store::Database& db, double date, int pane, int pane_width, int shown, int default_value)
+{
+    auto series = paneseries(db, pane);
+    if (!series)
+        return Currency(default_value);
+    return slotcentre(*series, date, pane_width, shown, default_value);
+}
+
 Currency bardatetoxprint(const store::Database& db, double date, int pane, int pane_width, int shown, int default_value)
 {
     return bardatetox(db, date, pane, pane_width, shown, default_value);
+}
+
+Currency bardatetoxprint(const PaneSeries& series, double date, int pane_width, int shown, int default_value)
+{
+    return slotcentre(series, date, pane_width, shown, default_value);
 }
 
 double price_y(Currency price, const PriceScale& scale, double pane_height)
@@ -134,6 +150,15 @@ Currency ytoprice(const View& view, double y, int pane, int pane_height, int def
 TrendClip cliptrendline(const store::Database& db, const PriceScale& scale, double date1, Currency price1, double date2,
     Currency price2, int pane, int shown, const IndexLookup& lookup)
 {
+    auto series = paneseries(db, pane);
+    if (!series)
+        return TrendClip {};
+    return cliptrendline(*series, scale, date1, price1, date2, price2, shown, lookup);
+}
+
+TrendClip cliptrendline(const PaneSeries& series, const PriceScale& scale, double date1, Currency price1, double date2,
+    Currency price2, int shown, const IndexLookup& lookup)
+{
     TrendClip clip;
     if (date1 == date2)
         return clip;
@@ -141,12 +166,11 @@ TrendClip cliptrendline(const store::Database& db, const PriceScale& scale, doub
     double db_ = date1 < date2 ? date2 : date1;
     Currency pa = date1 < date2 ? price1 : price2;
     Currency pb = date1 < date2 ? price2 : price1;
-    auto series = paneseries(db, pane);
-    if (!series || shown < 1)
+    if (shown < 1)
         return clip;
-    const int first_index = series->position - shown + 1;
-    const store::Bar* last = series->at(series->position);
-    const store::Bar* first = series->at(first_index < 1 ? 1 : first_index);
+    const int first_index = series.position - shown + 1;
+    const store::Bar* last = series.at(series.position);
+    const store::Bar* first = series.at(first_index < 1 ? 1 : first_index);
     if (!first || !last)
         return clip;
     double f = first->date, l = last->date;
@@ -164,7 +188,7 @@ TrendClip cliptrendline(const store::Database& db, const PriceScale& scale, doub
         Currency base = pb - *slope * ib;
         for (int s = 1; s <= shown; ++s) {
             int index = first_index + s - 1;
-            const store::Bar* bar = series->at(index);
+            const store::Bar* bar = series.at(index);
             if (!bar || bar->date < da || bar->date > db_)
                 continue;
             // A shown bar's own index is what the date lookup gives for its date.

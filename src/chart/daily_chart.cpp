@@ -9,6 +9,7 @@
 
 #include "chart/conversions.h"
 #include "chart/kinds.h"
+#include "chart/kinds/kit/price_bands.h"
 #include "chart/kinds/kit/segment.h"
 #include "chart/layout.h"
 #include "chart/pointer/bar_readout.h"
@@ -30,7 +31,7 @@ using platform::LineKind;
 namespace {
 
 // The running low starts here, above any price, so that a bar without a low above 0 never sets it.
-const Currency kLowStart = Currency(99999999);
+const Currency kLowStart = kPriceBandLowStart;
 // The scale of a chart without any shown price, and the room given to a range that would be empty.
 const Currency kDefaultRange = Currency(100);
 
@@ -60,8 +61,7 @@ template <class F> Currency valueor(F&& f)
 // and lines span (high from 0, low from kLowStart). The legend values of the newest bar go to the window.
 struct ShownSlots {
     std::vector<Slot> slots;
-    Currency high = Currency(0);
-    Currency low = kLowStart;
+    PriceBandRange range;
 };
 
 ShownSlots fillslots(const DailyChartInput& in, WindowState& window, int shown)
@@ -80,14 +80,7 @@ ShownSlots fillslots(const DailyChartInput& in, WindowState& window, int shown)
     window.daily_envelope_down_value = store::kNoValueCurrency;
     ShownSlots f;
     f.slots.assign(static_cast<std::size_t>(shown) + 1, Slot {});
-    auto take = [&](Currency v) {
-        if (v == store::kNoValueCurrency)
-            return;
-        if (v > f.high)
-            f.high = v;
-        if (v < f.low)
-            f.low = v;
-    };
+    auto take = [&](Currency v) { f.range.addline(v); };
     for (int s = shown; s >= 1; --s) {
         int i = position - shown + s;
         Slot& sl = f.slots[static_cast<std::size_t>(s)];
@@ -115,10 +108,7 @@ ShownSlots fillslots(const DailyChartInput& in, WindowState& window, int shown)
                 window.daily_envelope_down_value = sl.envelope_down;
             }
         }
-        if (sl.bar.high > f.high)
-            f.high = sl.bar.high;
-        if (sl.bar.low > Currency(0) && sl.bar.low < f.low)
-            f.low = sl.bar.low;
+        f.range.addbar(sl.bar);
         for (std::size_t n = 0; n < 3; ++n)
             if (checks[n] == 1)
                 take(sl.ma[n]);
@@ -266,7 +256,7 @@ private:
 
     void store_scale()
     {
-        scale_ = dailyscale(shown_slots_.high, shown_slots_.low, in_.settings, reg_);
+        scale_ = dailyscale(shown_slots_.range.high, shown_slots_.range.low, in_.settings, reg_);
         setpanescale(view_, kDailyPane, scale_.scale);
     }
 
@@ -505,7 +495,7 @@ void draw(const DailyChartInput& in, View& view, WindowState& window, ChartSurfa
 
 } // namespace
 
-void drawdailyma(const DailyChartInput& in, WindowState& window, ChartSurface& surface, int shown, bool flip)
+void drawdailypriceband(const DailyChartInput& in, WindowState& window, ChartSurface& surface, int shown, bool flip)
 {
     drawvolumebands(in, fillslots(in, window, shown < 1 ? 1 : shown), surface, flip);
 }
@@ -514,59 +504,29 @@ namespace {
 
 void drawvolumebands(const DailyChartInput& in, const ShownSlots& f, ChartSurface& surface, bool flip)
 {
-    const auto& disp = in.settings.chartdisplay;
     surface.setpicturevisible(3, true);
     platform::Canvas& canvas = surface.picture(3);
     canvas.cls();
-    Currency high = f.high, low = f.low;
-    // Without a shown price there is nothing to divide into bands.
-    if (low == kLowStart || high <= Currency(0))
+    std::vector<store::Bar> bars;
+    for (const Slot& sl : f.slots)
+        if (sl.exists)
+            bars.push_back(sl.bar);
+    const PriceBands bands = pricebands(f.range, bars, in.settings.chartaction.daymargin);
+    if (!bands.drawn)
         return;
-    if (high == low) {
-        high = high + high / 10;
-        low = low - low / 10;
-    }
-    const int margin = in.settings.chartaction.daymargin;
-    high = high + high * margin / 100;
-    low = low - low * margin / 100;
-    if (low < Currency(0))
-        low = Currency(0);
-    if (high <= low)
-        return;
-
-    constexpr int kBands = 30;
-    const Currency band_height = (high - low) / kBands;
-    std::array<Currency, kBands + 1> totals {};
-    for (const Slot& sl : f.slots) {
-        if (!sl.hasdata())
-            continue;
-        const store::Bar& b = sl.bar;
-        int band = band_height > Currency(0) ? static_cast<int>((b.close - low).raw() / band_height.raw()) + 1 : 1;
-        // A close outside the range (a bar whose low was 0) counts in the nearest band.
-        band = std::clamp(band, 1, kBands);
-        totals[static_cast<std::size_t>(band)] += b.volume;
-    }
-    Currency largest(0);
-    for (int band = 1; band <= kBands; ++band)
-        if (totals[static_cast<std::size_t>(band)] > largest)
-            largest = totals[static_cast<std::size_t>(band)];
-    if (largest <= Currency(0))
-        return;
-
     const double width = canvas.width_twips();
     const double height = canvas.height_twips();
     if (flip)
         canvas.scale(0, 0, width, height);
     else
         canvas.scale(0, height, width, 0);
-    const double thickness = nearest(height / 59);
-    for (int band = 1; band <= kBands; ++band) {
-        Currency total = totals[static_cast<std::size_t>(band)];
-        if (total == Currency(0))
+    const int thickness = bandthickness(height);
+    for (int band = 1; band <= kPriceBands; ++band) {
+        // A band without volume would be a box of no width: nothing to draw.
+        if (bands.volume[static_cast<std::size_t>(band)] == Currency(0))
             continue;
-        double top = height * band / kBands;
-        canvas.line(0, top, width * total.to_double() / largest.to_double(), top - thickness, disp.dekidakachart_color,
-            LineKind::FilledBox);
+        const BandBox box = bandbox(bands, band, width, height, thickness);
+        canvas.line(box.x1, box.y1, box.x2, box.y2, in.settings.chartdisplay.dekidakachart_color, LineKind::FilledBox);
     }
 }
 

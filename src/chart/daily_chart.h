@@ -60,11 +60,11 @@ void drawdailychart(const DailyChartInput& in, View& view, WindowState& window, 
 void drawdailychartnormal(const DailyChartInput& in, View& view, WindowState& window, ChartSurface& surface, int shown);
 void drawdailychartflip(const DailyChartInput& in, View& view, WindowState& window, ChartSurface& surface, int shown);
 
-// Chart 1's extra view in Picture3: the volume of the shown bars by the band of their close, 30 bands over the
-// chart's price range (the shown highs and lows and line values, with daymargin), each as a bar from the left
-// as long as its total against the largest. Stores the lines' legend values at the newest shown bar, as chart 1
-// does, from whose slots chart 1's own draw hands the bands their range.
+// Chart 1's price-band volume in Picture3: the volume of the shown bars by the band of their close, 30 bands
+// over the chart's price range (the shown highs and lows and line values, with daymargin), each as a bar from the
+// left as long as its total against the largest. Stores the lines' legend values at the newest shown bar, as
+// chart 1 does, from whose slots chart 1's own draw hands the bands their range.
 // Upside down the lowest band is at the top. Nothing is drawn without a shown price or volume; it never yields.
-void drawdailyma(const DailyChartInput& in, WindowState& window, ChartSurface& surface, int shown, bool flip);
+void drawdailypriceband(const DailyChartInput& in, WindowState& window, ChartSurface& surface, int shown, bool flip);
 
 } // namespace chart

@@ -278,9 +278,8 @@ void table(const Context& c, ChartSurface& surface, Chart2 view, int& position, 
 
 } // namespace
 
-void drawdailychart(const Context& c, ChartSurface& surface)
+DailyMarks dailymarks(store::Database& db)
 {
-    store::Database& db = c.db;
     DailyMarks marks;
     marks.signalkind = [&db](double date) {
         double marker_date = 0;
@@ -296,6 +295,12 @@ void drawdailychart(const Context& c, ChartSurface& surface)
         return true;
     };
     marks.dayindex = [&db](double date) { return store::finddayindexquiet(db, date); };
+    return marks;
+}
+
+void drawdailychart(const Context& c, ChartSurface& surface)
+{
+    DailyMarks marks = dailymarks(c.db);
     DailyChartInput in { c.db, c.settings, c.registry_values, marks, c.view.chart_kind };
     int shown = fittedbars(c.settings.chartaction.veawday, c.db.daily_count, kDailyPane);
     drawdailychart(in, c.view, c.chart_window, surface, shown);

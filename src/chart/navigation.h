@@ -12,6 +12,10 @@ namespace chart {
 
 class ChartSurface;
 struct Context;
+struct DailyMarks;
+
+// Chart 1's marks from the chart stock's signals and splits; dates are looked up without any message.
+DailyMarks dailymarks(store::Database& db);
 
 // Chart 1 at daily_pos with veawday fitted to the daily bars; the setting itself is left as it is.
 void drawdailychart(const Context& c, ChartSurface& surface);

@@ -18,6 +18,11 @@ public:
     // Picture1 … Picture4 (n = 1 … 4); the canvas keeps its size in twips.
     virtual platform::Canvas& picture(int n) = 0;
     virtual void setpicturevisible(int n, bool visible) = 0;
+    // Picture n's height in twips as the last layout placed it: a pane shortened for a while would read its own
+    // height back too short.
+    virtual double laidoutheight(int n) = 0;
+    // Picture n's height in twips; its top, left edge and width stay as laid out. The canvas follows it.
+    virtual void setpictureheight(int n, double height_twips) = 0;
     // The window's own caption.
     virtual void setcaption(const std::string& text) = 0;
     // Label0 … Label12.

@@ -49,6 +49,9 @@ struct WindowState {
     double second_mark_date = 0; // the same for the second stock's chart
     std::string second_code_input; // a second stock handed to the kinds 910 … 940
     bool blind_mode = false; // the stocks' names and codes are hidden
+    // The answer to the print command's colour question: print the configured colours (or grey levels on a
+    // monochrome printer). Kept until the next print; a cancelled printer dialog leaves it.
+    bool print_color = false;
     ListState list; // the stock list that the list pane and the chart-1 list heading name
     SteppedLists stepping; // the lists' entries, titles and dates, and the list pane
 
@@ -99,9 +102,11 @@ struct WindowState {
     platform::Currency spread_value;
     platform::Currency ratio1_value, ratio2_value;
 
-    // What the last press on chart 2's title did, for its release: the overlay shown, a composite chart
-    // stepped, the intraday chart drawn over all its days.
-    bool chart2_overlay_shown = false;
+    // What the last press on chart 2's title did, for its release: the price-band pane shown (with Picture4's
+    // laid-out height in twips, which the release puts back), a composite chart stepped, the intraday chart
+    // drawn over all its days.
+    bool priceband_shown = false;
+    int priceband_saved_height = 0;
     bool chart2_complex_stepped = false;
     bool chart2_intraday_days = false;
 

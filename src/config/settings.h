@@ -88,6 +88,10 @@ struct Settings {
         int kabukarevisionoption {}; // 1 to the prices after a split, 2 before it, 0 ask
         int meigaralistshow_number {}; // rows of the chart window's list pane, at least 1
         int meigaramemory_number {}; // size of the history of shown stocks, 1..255
+        // Web sites the chart window opens for the shown stock: the results search and the fundamentals page.
+        // Empty until the user names one; only http and https addresses are opened.
+        std::string results_site;
+        std::string fundamentals_site;
     } chartaction;
 
     // [ChartDisplay]: the indicator keys (periods in bars, rates in percent; a _check key is 1 shown, 0 hidden)

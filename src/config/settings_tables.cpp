@@ -147,6 +147,9 @@ constexpr std::array rows {
     R::byte("kabukarevisionoption", &S::kabukarevisionoption, "1"),
     R::byte("meigaralistshow_number", &S::meigaralistshow_number, "32").range(1, 255),
     R::byte("meigaramemory_number", &S::meigaramemory_number, "10").range(1, 255),
+    // The user's own addresses: the presets leave them as they are.
+    R::text("results_site", &S::results_site, "").kept(),
+    R::text("fundamentals_site", &S::fundamentals_site, "").kept(),
 };
 } // namespace chartaction
 

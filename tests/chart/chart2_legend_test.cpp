@@ -519,7 +519,7 @@ TEST(Chart2Title, ShiftPressStepsTheCompositeAndTheReleaseRedrawsAndRenames)
     EXPECT_EQ(t.app.registry_values.ComplexchartDefault, 3);
     EXPECT_TRUE(t.app.chart_window.chart2_complex_stepped);
     EXPECT_TRUE(testing_support::drawnlog().empty()); // the old chart stays until the release
-    t.app.chart_window.chart2_overlay_shown = true; // a later press clears it again
+    t.app.chart_window.priceband_shown = true; // a later press clears it again
 
     const std::optional<chart::CompositeRename> rename = chart::Label7_MouseUp(t.app.chartcontext(), t.surface);
     ASSERT_TRUE(rename);
@@ -533,7 +533,7 @@ TEST(Chart2Title, ShiftPressStepsTheCompositeAndTheReleaseRedrawsAndRenames)
     const chart::Label7Press right = chart::Label7_MouseDown(t.app.chartcontext(), t.surface, 2, 0);
     EXPECT_EQ(right.action, Label7Action::Menu);
     EXPECT_FALSE(t.app.chart_window.chart2_complex_stepped);
-    EXPECT_FALSE(t.app.chart_window.chart2_overlay_shown);
+    EXPECT_FALSE(t.app.chart_window.priceband_shown);
     EXPECT_EQ(t.app.registry_values.ComplexchartDefault, 3);
     EXPECT_FALSE(chart::Label7_MouseUp(t.app.chartcontext(), t.surface));
 }
@@ -589,7 +589,9 @@ TEST(Chart2Title, ShiftCtrlOnTheIntradayChartShowsAllDaysUntilTheRelease)
     EXPECT_TRUE(testing_support::drawnlog().empty());
 }
 
-TEST(Chart2Title, OverlayPressShowsNothingAndItsReleaseHidesTheOverlayPicture)
+// The Shift press over the second stock's chart shows its price-band pane instead of a legend; the release hides
+// it without drawing chart 2 again.
+TEST(Chart2Title, PriceBandPressShowsNoLegendAndItsReleaseHidesThePane)
 {
     testing_support::TestApp t;
     t.recordchart2();
@@ -598,7 +600,8 @@ TEST(Chart2Title, OverlayPressShowsNothingAndItsReleaseHidesTheOverlayPicture)
     const chart::Label7Press press = chart::Label7_MouseDown(t.app.chartcontext(), t.surface, 1, 1);
     EXPECT_EQ(press.action, Label7Action::OverlaySecond);
     EXPECT_TRUE(chart::legendempty(press.legend));
-    EXPECT_TRUE(t.app.chart_window.chart2_overlay_shown);
+    EXPECT_TRUE(t.app.chart_window.priceband_shown);
+    EXPECT_TRUE(t.surface.picture_visible.at(4));
     EXPECT_FALSE(chart::Label7_MouseUp(t.app.chartcontext(), t.surface));
     EXPECT_FALSE(t.surface.picture_visible.at(4));
     EXPECT_TRUE(testing_support::drawnlog().empty());

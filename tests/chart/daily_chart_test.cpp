@@ -535,7 +535,7 @@ TEST(DailyChart, ExtraViewDrawnAloneMatchesTheOneChartOneDraws)
     chart::WindowState alone_window;
     testing_support::FakeSurface alone_surface;
     chart::DailyChartInput in { c.db, c.settings, c.registry, c.marks, c.chart_kind };
-    chart::drawdailyma(in, alone_window, alone_surface, 6, false);
+    chart::drawdailypriceband(in, alone_window, alone_surface, 6, false);
     const auto alone = alone_surface.recorded(3).calls_of(Op::FilledBox);
     ASSERT_EQ(alone.size(), with_chart.size());
     for (std::size_t i = 0; i < alone.size(); ++i) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chart/surface.h"
@@ -22,6 +23,17 @@ public:
     platform::Canvas& picture(int n) override { return pictures.at(static_cast<std::size_t>(n - 1)); }
     RecordingCanvas& recorded(int n) { return pictures.at(static_cast<std::size_t>(n - 1)); }
     void setpicturevisible(int n, bool visible) override { picture_visible[n] = visible; }
+    // The layout's height is the canvas's height until a test sets laid_out_height.
+    double laidoutheight(int n) override
+    {
+        auto it = laid_out_height.find(n);
+        return it != laid_out_height.end() ? it->second : recorded(n).height_twips();
+    }
+    void setpictureheight(int n, double height_twips) override
+    {
+        height_log.push_back({ n, height_twips });
+        recorded(n).resize(recorded(n).width_twips(), height_twips);
+    }
     void setcaption(const std::string& text) override { caption = text; }
     void setlabel(int n, const std::string& text) override { labels[n] = text; }
     void setlabelcolor(int n, platform::Color color) override { label_colors[n] = color; }
@@ -39,6 +51,8 @@ public:
 
     std::array<RecordingCanvas, 4> pictures;
     std::map<int, bool> picture_visible;
+    std::map<int, double> laid_out_height;
+    std::vector<std::pair<int, double>> height_log; // each height set: the picture and its height in twips
     std::string caption;
     std::map<int, std::string> labels;
     std::map<int, platform::Color> label_colors;

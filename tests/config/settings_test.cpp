@@ -143,7 +143,7 @@ TEST(SettingsTables, EveryDefaultAndPresetIsAValidValueInRange)
     EXPECT_EQ(menucolortable().rows.size(), 12u);
     EXPECT_EQ(menudisplaytable().rows.size(), 3u);
     EXPECT_EQ(chartcolortable().rows.size(), 13u);
-    EXPECT_EQ(chartactiontable().rows.size(), 28u);
+    EXPECT_EQ(chartactiontable().rows.size(), 30u);
     EXPECT_EQ(chartdisplaytable().rows.size(), 285u);
     EXPECT_EQ(rankingtable().rows.size(), 25u);
     EXPECT_EQ(simulationtable().rows.size(), 15u);
@@ -185,6 +185,8 @@ TEST_F(SettingsTest, EmptyFolderGivesEveryDefaultAndStartupCreatesTheFile)
         { "ChartAction", "chart2_defalt", "40" },
         { "ChartAction", "key_second_Text", "^DJI" },
         { "ChartAction", "meigaralistshow_number", "32" },
+        { "ChartAction", "results_site", "" },
+        { "ChartAction", "fundamentals_site", "" },
         { "ChartDisplay", "dayidou1_number", "25" },
         { "ChartDisplay", "dayidou3_number", "200" },
         { "ChartDisplay", "dayidou3_check", "0" },
@@ -455,6 +457,8 @@ TEST_F(SettingsTest, PresetsChangeOnlyWhatTheyMust)
     s.chartaction.veawday = 120;
     s.chartaction.moveday = 60;
     s.tax.syouhi_zeiritu = Currency(8);
+    s.chartaction.results_site = "https://results.example.com/";
+    s.chartaction.fundamentals_site = "http://fundamentals.example.com/q";
     ASSERT_TRUE(saveallini(s, folders, 0, prompter));
     ASSERT_TRUE(savetaxini(s, folders, prompter));
     std::string saved = inibytes();
@@ -482,6 +486,8 @@ TEST_F(SettingsTest, PresetsChangeOnlyWhatTheyMust)
     EXPECT_EQ(standard.chartcommoncolor.chartbase_color, 0);
     EXPECT_EQ(standard.chartaction.veawday, 240);
     EXPECT_EQ(standard.chartaction.moveday, 120);
+    EXPECT_EQ(standard.chartaction.results_site, "https://results.example.com/") << "the user's own address";
+    EXPECT_EQ(standard.chartaction.fundamentals_site, "http://fundamentals.example.com/q");
     EXPECT_EQ(standard.bus.update_file, (folders.program_dir / "html" / "StockHtm.txt").string());
     EXPECT_EQ(platform::ProfileFile(inifilepath(folders)).get("Mine", "note"), "kept");
 

@@ -39,6 +39,12 @@ public:
         page_width_ = width_twips;
         page_height_ = height_twips;
     }
+    // The surface's new size, as a picture box gets when its height is set; the calls kept stay.
+    void resize(double width_twips, double height_twips)
+    {
+        width_ = width_twips;
+        height_ = height_twips;
+    }
     void cls() override;
     void floodfill(double x, double y, platform::Color fill, platform::Color border, bool to_border) override;
     void newpage() override;

@@ -66,6 +66,14 @@ void PrinterCanvas::newpage()
     state_.current_y = state_.scale_top;
 }
 
+void PrinterCanvas::abort_document()
+{
+    if (!painter_.isActive())
+        return;
+    printer_.abort();
+    painter_.end();
+}
+
 bool PrinterCanvas::end_document()
 {
     if (!painter_.isActive())

@@ -37,6 +37,9 @@ public:
     void newpage() override;
     // Ends the document; false when it was never started. A second call does nothing.
     bool end_document();
+    // Abandons the document: a printer's job is cancelled, so nothing of it is printed. A PDF writer cannot
+    // take its pages back; its file is finished and the caller removes it.
+    void abort_document();
 
 protected:
     void paint(const std::function<void(QPainter&)>& step) override;

@@ -1,0 +1,91 @@
+#include "chart/command_actions.h"
+
+#include "chart/context.h"
+#include "chart/navigation.h"
+#include "chart/reference.h"
+#include "chart/slots.h"
+#include "chart/store_options.h"
+#include "store/lookups.h"
+#include "store/series.h"
+#include "store/text_helpers.h"
+
+namespace chart {
+
+namespace {
+
+constexpr std::string_view kTitle = "ポルカナ";
+
+} // namespace
+
+void chartpaging(const Context& c, ChartHandler handler)
+{
+    void (*move)(const Context&) = nullptr;
+    switch (handler) {
+    case ChartHandler::PageBack:
+        move = &chartpageback;
+        break;
+    case ChartHandler::StepBack:
+        move = &chartstepback;
+        break;
+    case ChartHandler::GoFirst:
+        move = &chartgofirst;
+        break;
+    case ChartHandler::PageForward:
+        move = &chartpageforward;
+        break;
+    case ChartHandler::StepForward:
+        move = &chartstepforward;
+        break;
+    case ChartHandler::GoLast:
+        move = &chartgolast;
+        break;
+    default:
+        return;
+    }
+    c.chart_window.move_base = 1;
+    move(c);
+}
+
+void chartflip(const Context& c, ChartSurface& surface)
+{
+    c.view.chart_flip = !c.view.chart_flip;
+    drawdailychart(c, surface);
+}
+
+void openhomepage(const Context& c, const WebOpener& open)
+{
+    std::string code = c.db.cur_slot.code;
+    const std::string address = store::findcompanyurl(c.db, code);
+    if (address.empty() || !iswebaddress(address)) {
+        c.prompter.message(homepagemissingtext(c.db.cur_slot.name, c.db.cur_slot.code), kTitle,
+            { platform::Buttons::Ok, platform::Icon::Information });
+        return;
+    }
+    if (open)
+        open(address);
+}
+
+void openresultspage(const Context& c, std::string_view host, const WebOpener& open)
+{
+    const std::string address = resultssearchurl(host, c.db.cur_slot.code);
+    if (open && iswebaddress(address))
+        open(address);
+}
+
+void choosesecondforview(const Context& c)
+{
+    if (c.db.second_slot.index != 0)
+        return;
+    std::string code = secondviewcandidate(c.settings);
+    int r = selectsecondmeigara(c, code);
+    if (r == store::kNoValue) {
+        code = std::string(kDowCode);
+        r = selectsecondmeigara(c, code);
+    }
+    if (r == store::kNoValue)
+        return;
+    store::reportseriesload(c.db, c.prompter,
+        store::loadsecondseries(c.db, storeoptions(c.settings, c.folders, c.chart_window), r, localtoday(c.clock)));
+}
+
+} // namespace chart
