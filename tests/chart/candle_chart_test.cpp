@@ -89,7 +89,20 @@ struct Pane {
         d.monthidou1_check = d.monthidou2_check = d.monthidou3_check = d.monthkairi_check = 0;
         t.app.registry_values.Chart2SubchartDefault = 1;
         t.app.registry_values.FixKabukaScale = false;
+        // The trend lines and the split marks find a date's week or month through the daily bars: one a
+        // calendar day from 2020/01/01 on.
+        std::vector<store::Bar> days(1);
+        for (int k = 0; k < kCalendarDays; ++k) {
+            store::Bar b;
+            b.date = platform::makedate(2020, 1, 1) + k;
+            b.open = b.high = b.low = b.close = Currency(100);
+            b.volume = Currency(1000);
+            days.push_back(b);
+        }
+        testing_support::put_bars(db.daily_bars, db.daily_count, days);
+        db.daily_pos = db.daily_count;
     }
+    static constexpr int kCalendarDays = 3700;
     store::Database& db() { return t.app.db; }
     void weekly(const std::vector<store::Bar>& bars)
     {
@@ -352,5 +365,93 @@ TEST(CandleChart, ShortAndEmptyWindowsDrawWithoutFailing)
         }
         for (const DrawCall& c : p.canvas().calls())
             EXPECT_TRUE(std::isfinite(c.y1) && std::isfinite(c.y2));
+    }
+}
+
+// A split in a shown bar's week or month draws two vertical lines over the whole pane at the slot's two edges, in
+// the up colour for a ratio above 1 and in the down colour otherwise; without the two settings on, nothing.
+TEST(CandleChart, SplitMarksAsATable)
+{
+    struct Case {
+        std::string name;
+        Chart2 view;
+        double ratio;
+        int switches; // bunkatsu_auto_check and bunkatsu_line_chart
+        platform::Color color;
+        std::size_t marks;
+    };
+    const std::vector<Case> cases {
+        { "weekly split", Chart2::drawweeklychart, 2, 1, kUp, 2 },
+        { "monthly consolidation", Chart2::drawmonthlychart, 0.5, 1, kDown, 2 },
+        { "switched off", Chart2::drawweeklychart, 2, 0, kUp, 0 },
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Pane p;
+        const bool weekly = k.view == Chart2::drawweeklychart;
+        if (weekly)
+            p.weekly(candles(100, weekdate));
+        else
+            p.monthly(candles(100, monthdate));
+        // In bar 50 (slot 10 of bars 41 … 100): two days after the bar's first day.
+        const double date = (weekly ? weekdate(50) : monthdate(50)) + 2;
+        store::SplitRec rec;
+        rec.code = "IBM";
+        rec.count = 1;
+        rec.splits.push_back({ cy(k.ratio), date });
+        p.db().split_table = { store::SplitRec {}, rec };
+        p.db().split_count = 1;
+        p.db().cur_split = 1;
+        p.t.app.settings.chartaction.bunkatsu_auto_check = k.switches;
+        p.t.app.settings.chartaction.bunkatsu_line_chart = k.switches;
+        p.draw(k.view);
+
+        std::vector<double> xs;
+        for (const DrawCall& c : p.lines(DrawStyle::Solid, k.color))
+            if (c.x1 == c.x2 && c.y1 == 240 && c.y2 == 0)
+                xs.push_back(c.x1);
+        ASSERT_EQ(xs.size(), k.marks);
+        if (k.marks) {
+            EXPECT_DOUBLE_EQ(xs[0], 9 * 12);
+            EXPECT_DOUBLE_EQ(xs[1], 10 * 12);
+        }
+    }
+}
+
+// The fixed price scale applies to the chart whose switch is on: the weekly chart with FixKabukaWChart 1 takes
+// 95 … 110 and leaves out the weeks and the segments outside it (their volume bars stay); the monthly chart with
+// FixKabukaMChart 0 follows its own data.
+TEST(CandleChart, FixedScaleAppliesPerChart)
+{
+    for (Chart2 view : { Chart2::drawweeklychart, Chart2::drawmonthlychart }) {
+        SCOPED_TRACE(static_cast<int>(view));
+        Pane p;
+        const bool weekly = view == Chart2::drawweeklychart;
+        if (weekly)
+            p.weekly(candles(100, weekdate));
+        else
+            p.monthly(candles(100, monthdate));
+        config::RegistryValues& r = p.t.app.registry_values;
+        r.FixKabukaScale = true;
+        r.FixKabukaTakane = Currency(110);
+        r.FixKabukaYasune = Currency(95);
+        r.FixKabukaWChart = 1;
+        r.FixKabukaMChart = 0;
+        auto& d = p.t.app.settings.chartdisplay;
+        d.weekidou1_check = d.monthidou1_check = 1;
+        d.weekidou1_number = d.monthidou1_number = 1; // the closes themselves, 100 … 109: all inside
+        p.draw(view);
+
+        const chart::View& v = p.t.app.view;
+        // Bars whose high is 111 (a close of 109) leave the fixed range: 6 of the 60.
+        EXPECT_EQ(p.bodies().size(), weekly ? 54U : 60U);
+        EXPECT_EQ(weekly ? v.weekly_scale_high : v.monthly_scale_high, Currency(weekly ? 110 : 111));
+        EXPECT_EQ(weekly ? v.weekly_scale_low : v.monthly_scale_low, Currency(weekly ? 95 : 97));
+        EXPECT_EQ(p.lines(DrawStyle::Solid, kMa1).size(), 59U);
+        std::size_t volume_bars = 0;
+        for (const DrawCall& c : p.canvas().calls_of(DrawCall::Op::FilledBox))
+            if (c.color == p.t.app.settings.chartdisplay.dekidakachart_color)
+                ++volume_bars;
+        EXPECT_EQ(volume_bars, 60U);
     }
 }
