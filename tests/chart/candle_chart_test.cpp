@@ -214,7 +214,7 @@ TEST(CandleChart, MonthlyWindowHasYearlySeparators)
 
 // Trend lines are drawn with the exclusive-or pen at the heights of the candles they touch (the candles' own
 // mapping lifted by the sub-pane), and the pen mode is put back afterwards. A line whose dates are not shown
-// draws nothing.
+// draws nothing. A position past the series keeps the line on the candles it touches.
 TEST(CandleChart, TrendLinesAreDrawnInXorAtTheCandlesHeights)
 {
     for (Chart2 view : { Chart2::drawweeklychart, Chart2::drawmonthlychart }) {
@@ -251,6 +251,16 @@ TEST(CandleChart, TrendLinesAreDrawnInXorAtTheCandlesHeights)
                 EXPECT_EQ(c.mode, DrawMode::Copy);
             }
         }
+
+        // A position past the series shows its newest bar, and the trend line stays on the same candles.
+        const DrawCall kept = trend[0];
+        p.surface.recorded(2).clear();
+        chart::drawcandlechart(
+            p.t.app.chartcontext(), p.surface, 130, 60, weekly ? chart::weeklycandles() : chart::monthlycandles());
+        trend = p.lines(DrawStyle::Solid, kTrend);
+        ASSERT_EQ(trend.size(), 1U);
+        EXPECT_EQ(std::vector<double>({ trend[0].x1, trend[0].y1, trend[0].x2, trend[0].y2 }),
+            std::vector<double>({ kept.x1, kept.y1, kept.x2, kept.y2 }));
     }
 }
 

@@ -474,15 +474,17 @@ private:
         const int count = std::min(c_.db.*chart_.trend_line_count, static_cast<int>(lines.size()) - 1);
         const store::Database& db = c_.db;
         IndexLookup lookup = [&](double date) { return chart_.bar_of_date(db, date); };
+        // The window the candles stand in (a position past the series shows its newest bar), not the stored one.
+        const PaneSeries window { &bars_, count_, position_ };
         for (int n = 1; n <= count; ++n) {
             const store::TrendLine& t = lines[static_cast<std::size_t>(n)];
-            const TrendClip clip = cliptrendline(
-                db, scale_, t.start_date, t.start_price, t.end_date, t.end_price, chart_.pane, shown_, lookup);
+            const TrendClip clip
+                = cliptrendline(window, scale_, t.start_date, t.start_price, t.end_date, t.end_price, shown_, lookup);
             if (!clip.drawn)
                 continue;
             const Currency none(store::kNoValue);
-            const Currency x1 = bardatetox(db, clip.trend_clip_start_date, chart_.pane, w, shown_, store::kNoValue);
-            const Currency x2 = bardatetox(db, clip.trend_clip_end_date, chart_.pane, w, shown_, store::kNoValue);
+            const Currency x1 = bardatetoxprint(window, clip.trend_clip_start_date, w, shown_, store::kNoValue);
+            const Currency x2 = bardatetoxprint(window, clip.trend_clip_end_date, w, shown_, store::kNoValue);
             const Currency y1 = pricetoy(c_.view, clip.trend_clip_start_price, chart_.pane, h, store::kNoValue);
             const Currency y2 = pricetoy(c_.view, clip.trend_clip_end_price, chart_.pane, h, store::kNoValue);
             // An end the conversions cannot place (a bar not on screen) draws no line rather than one to −999.
