@@ -227,9 +227,10 @@ TEST(CandleChart, TrendLinesAreDrawnInXorAtTheCandlesHeights)
         else
             p.monthly(candles(100, date));
         p.t.app.registry_values.ShowTrendline = true;
-        // From the close of bar 53 (103) to the close of bar 97 (107); the second line lies before the window.
+        // From the close of bar 52 (102) to the close of bar 77 (107), a rise of 0.2 a bar; the second line lies
+        // before the window.
         p.db().trend_lines.assign(3, store::TrendLine {});
-        p.db().trend_lines[1] = { date(53), Currency(103), date(97), Currency(107) };
+        p.db().trend_lines[1] = { date(52), Currency(102), date(77), Currency(107) };
         p.db().trend_lines[2] = { date(2), Currency(103), date(9), Currency(107) };
         p.db().trend_line_count = 2;
         p.draw(view);
@@ -237,13 +238,13 @@ TEST(CandleChart, TrendLinesAreDrawnInXorAtTheCandlesHeights)
         std::vector<DrawCall> trend = p.lines(DrawStyle::Solid, kTrend);
         ASSERT_EQ(trend.size(), 1U);
         EXPECT_EQ(trend[0].mode, DrawMode::Xor);
-        // Bar 53 sits in slot 13 and bar 97 in slot 57 of a window of bars 41 … 100.
+        // Bar 52 sits in slot 12 and bar 77 in slot 37 of a window of bars 41 … 100.
         const std::vector<DrawCall> bodies = p.bodies();
         ASSERT_EQ(bodies.size(), 60U);
-        EXPECT_DOUBLE_EQ(trend[0].x1, (bodies[12].x1 + bodies[12].x2) / 2);
-        EXPECT_DOUBLE_EQ(trend[0].y1, bodies[12].y2);
-        EXPECT_DOUBLE_EQ(trend[0].x2, (bodies[56].x1 + bodies[56].x2) / 2);
-        EXPECT_DOUBLE_EQ(trend[0].y2, bodies[56].y2);
+        EXPECT_DOUBLE_EQ(trend[0].x1, (bodies[11].x1 + bodies[11].x2) / 2);
+        EXPECT_DOUBLE_EQ(trend[0].y1, bodies[11].y2);
+        EXPECT_DOUBLE_EQ(trend[0].x2, (bodies[36].x1 + bodies[36].x2) / 2);
+        EXPECT_DOUBLE_EQ(trend[0].y2, bodies[36].y2);
         EXPECT_GT(trend[0].y1, 72);
         EXPECT_EQ(p.canvas().state().draw_mode, DrawMode::Copy);
         for (const DrawCall& c : p.canvas().calls()) {
