@@ -5,6 +5,7 @@
 #include "chart/context.h"
 #include "chart/kinds.h"
 #include "chart/kinds/bollinger_pane.h"
+#include "chart/kinds/candle_chart.h"
 #include "chart/kinds/deviation_panes.h"
 #include "chart/kinds/ichimoku_pane.h"
 #include "chart/kinds/original_charts.h"
@@ -125,6 +126,8 @@ Chart2Table chart2renderers()
     t[Chart2::drawichimoku] = &drawichimoku;
     t[Chart2::drawbollinger] = &drawbollinger;
     t[Chart2::drawparabolic] = &drawparabolic;
+    t[Chart2::drawweeklychart] = &drawweeklychart;
+    t[Chart2::drawmonthlychart] = &drawmonthlychart;
     return t;
 }
 

@@ -39,6 +39,10 @@ struct View {
     Currency monthly_scale_low;
     Currency second_scale_high;
     Currency second_scale_low;
+    // The weekly and monthly charts' price area as their last screen drawing left it, for the readouts: it spans
+    // y from lower_price_top (the height of the sub-pane beneath it, 0 without one) up by lower_price_height.
+    int lower_price_height = 0;
+    int lower_price_top = 0;
 };
 
 // The stored scale of a pane code; nullopt for a code outside 0 to 3.
