@@ -118,14 +118,14 @@ void drawdailyoverlay(const Context& c)
 
 void switchextraview(const Context& c)
 {
-    c.chart_window.chart1_extra_view = c.chart_window.chart1_extra_view == 0 ? -1 : 0;
+    c.chart_window.chart1_extra_view = c.chart_window.chart1_extra_view == 0 ? kExtraViewOn : 0;
     if (c.chart_window.surface)
         chartredraw(c);
 }
 
 void label2release(const WindowState& w, ChartSurface& surface)
 {
-    if (w.chart1_extra_view != -1)
+    if (w.chart1_extra_view != kExtraViewOn)
         surface.setpicturevisible(kOverlayPicture, false);
 }
 

@@ -433,7 +433,7 @@ private:
         canvas_.line(0, 0, pane_width_, 0, col_.chartline_color);
         canvas_.line(0, pane_height_, 0, 0, col_.chartline_color);
         const Slot& newest = slot(shown_);
-        if (window_.chart1_extra_view != -1)
+        if (window_.chart1_extra_view != kExtraViewOn)
             return;
         if (newest.exists) {
             Color c = newest.bar.open > newest.bar.close ? col_.chartdown_color : col_.chartup_color;

@@ -26,8 +26,6 @@ using platform::DrawStyle;
 
 namespace {
 
-// chart1_extra_view while the extended view is on.
-constexpr int kExtraViewOn = -1;
 // The running low starts here, above any price, so that a bar without a low above 0 never sets it.
 const Currency kLowStart = Currency(99999999);
 // chartgappercent keeps part of a bar slot free of the candle body only for settings of 1 to 30.

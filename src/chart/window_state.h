@@ -38,12 +38,15 @@ struct ViewChecks {
     int meigara_viewdate = 0; // 1 a new stock opens at its newest bar, 2 at the date shown before
 };
 
+// chart1_extra_view while the extended view is on.
+inline constexpr int kExtraViewOn = -1;
+
 struct WindowState {
     // 1: a move pages the daily position and chart 2 follows; 0: chart 2 leads for the weekly, monthly and
     // intraday kinds. Any other value makes every move do nothing.
     int move_base = 1;
     bool second_unlinked = false; // kind 910 stays still while chart 1 moves
-    int chart1_extra_view = 0; // -1: the close line and the volume-by-price panel of chart 1 are on
+    int chart1_extra_view = 0; // kExtraViewOn: the close line and the volume-by-price panel of chart 1 are on
     int signal_marks_shown = 0; // 1: the simulator's signals are marked on chart 1
     double mark_date = 0; // the date marked on chart 1 (0 = none)
     double second_mark_date = 0; // the same for the second stock's chart

@@ -17,8 +17,6 @@ using platform::LineKind;
 
 namespace {
 
-// The extended view is on while chart1_extra_view holds True.
-constexpr int kExtraViewOn = -1;
 // The buy kind of a signal; every other kind but 0 is a sell.
 const Currency kBuySignal = Currency(1);
 // Price labels are right-aligned in eight characters.
