@@ -316,14 +316,15 @@ private:
         }
     }
 
-    // A month starts at the left edge of slot s + 1 when its month number differs from slot s's.
+    // A month starts at the left edge of slot s + 1 when it falls in another month than slot s, also when the
+    // two shown bars are whole years apart.
     void monthboundary(int s)
     {
         const Slot& a = slot(s);
         const Slot& b = slot(s + 1);
         if (!a.exists || !b.exists)
             return;
-        if (platform::dateparts(a.bar.date).month == platform::dateparts(b.bar.date).month)
+        if (platform::samemonth(a.bar.date, b.bar.date))
             return;
         double xx = x(bar_width_ * s);
         canvas_.state().draw_style = DrawStyle::Dot;

@@ -107,6 +107,13 @@ bool isvaliddate(int year, int month, int day)
     return back.year == year && back.month == month && back.day == day;
 }
 
+bool samemonth(double a, double b)
+{
+    YMD x = dateparts(a);
+    YMD y = dateparts(b);
+    return x.year == y.year && x.month == y.month;
+}
+
 std::string formatdate(double date)
 {
     YMD d = dateparts(date);

@@ -32,6 +32,8 @@ double dateonly(double date);
 // Sunday = 1 … Saturday = 7, for any date value (held to years 100 to 9999 as dateparts does).
 int weekday(double date);
 bool isvaliddate(int year, int month, int day);
+// Whether two date values fall in one calendar month: the year counts, so January of two years differs.
+bool samemonth(double a, double b);
 
 // "yyyy/mm/dd", "yyyymmdd", "yy/mm/dd", "hh:nn:ss".
 std::string formatdate(double date); // yyyy/mm/dd

@@ -64,13 +64,6 @@ int offset(const std::vector<Bar>& bars, int count, double date)
     return forward(bars, n, floorpos(bars, n, date)) - n;
 }
 
-bool samemonth(double a, double b)
-{
-    platform::YMD x = platform::dateparts(a);
-    platform::YMD y = platform::dateparts(b);
-    return x.year == y.year && x.month == y.month;
-}
-
 } // namespace
 
 int finddayindex(const Database& db, double date, platform::Prompter& prompter)
@@ -132,7 +125,7 @@ int findmonthofday(const Database& db, double date)
         return kNoValue;
     int i = floorpos(db.daily_bars, n, date);
     while (i > 1
-        && samemonth(
+        && platform::samemonth(
             db.daily_bars[static_cast<std::size_t>(i - 1)].date, db.daily_bars[static_cast<std::size_t>(i)].date))
         --i;
     return floorpos(db.monthly_bars, m, db.daily_bars[static_cast<std::size_t>(i)].date);

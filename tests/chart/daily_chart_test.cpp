@@ -439,6 +439,43 @@ TEST(DailyChart, CaptionsNameMarketListAndStocks)
     }
 }
 
+// A month boundary is drawn between two shown bars of different months, and two bars a whole number of years
+// apart are of different months too.
+TEST(DailyChart, MonthBoundariesCompareYearAndMonth)
+{
+    struct Case {
+        const char* name;
+        const char* rows;
+        const char* label; // empty: no boundary
+    };
+    const Case cases[] = {
+        { "end of January", "2024/01/31 10 12 9 11 100\n2024/02/01 10 12 9 11 100", "2402" },
+        { "January of two years", "2023/01/31 10 12 9 11 100\n2024/01/02 10 12 9 11 100", "2401" },
+        { "same month", "2024/01/30 10 12 9 11 100\n2024/01/31 10 12 9 11 100", "" },
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Chart c(k.rows);
+        c.window.mark_date = 0;
+        c.draw(2);
+        std::vector<double> boundaries;
+        std::vector<std::string> labels;
+        for (const DrawCall& d : c.calls()) {
+            if (d.op == Op::Line && d.style == DrawStyle::Dot && d.x1 == d.x2)
+                boundaries.push_back(d.x1);
+            if (d.op == Op::Text && d.text.size() == 4)
+                labels.push_back(d.text);
+        }
+        if (*k.label == '\0') {
+            EXPECT_TRUE(boundaries.empty());
+            EXPECT_TRUE(labels.empty());
+        } else {
+            EXPECT_EQ(boundaries, std::vector<double> { 1000 });
+            EXPECT_EQ(labels, std::vector<std::string> { k.label });
+        }
+    }
+}
+
 // Fewer bars than slots, no bars at all, or a position inside the first screen: the draw shows what exists,
 // leaves the other slots empty, and stores a scale that is never empty or inverted.
 TEST(DailyChart, ShortSeriesDrawsWhatItCan)

@@ -34,6 +34,13 @@ TEST(Date, DayCountsMatchTheEpoch)
     EXPECT_EQ(makedate(2024, 0, 1), makedate(2023, 12, 1));
 }
 
+TEST(Date, SameMonthCountsTheYear)
+{
+    EXPECT_TRUE(samemonth(makedate(2024, 1, 2), makedate(2024, 1, 31) + maketime(23, 59, 0)));
+    EXPECT_FALSE(samemonth(makedate(2024, 1, 31), makedate(2024, 2, 1)));
+    EXPECT_FALSE(samemonth(makedate(2023, 1, 31), makedate(2024, 1, 2)));
+}
+
 TEST(Date, TextForms)
 {
     double d = makedate(2024, 3, 5) + maketime(9, 30, 15);

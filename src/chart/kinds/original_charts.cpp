@@ -132,14 +132,6 @@ void draworiginal(const Context& c, ChartSurface& surface, int position, int sho
         formatright(f.lines.minimum.to_string(), kScreenLabelWidth));
 }
 
-// A month begins between two shown bars.
-bool newmonth(double before, double after)
-{
-    const platform::YMD a = platform::dateparts(before);
-    const platform::YMD b = platform::dateparts(after);
-    return a.year != b.year || a.month != b.month;
-}
-
 // Paper: the plot spans 0 … W by 0 … H; lines, candles and wicks are cut at its edges, as the screen's picture
 // box cuts them.
 struct Plot {
@@ -248,7 +240,7 @@ void printoriginal(const Context& c, const PrintJob& job, int position, int show
     const bool candles = chart.candles == 1;
     bool dated = false;
     for (int k = 1; k <= n; ++k) {
-        if (k < n && has(k) && has(k + 1) && newmonth(bar(k).date, bar(k + 1).date)) {
+        if (k < n && has(k) && has(k + 1) && !platform::samemonth(bar(k).date, bar(k + 1).date)) {
             const double at = PaneFrame::x(bw * k);
             p.state().draw_style = DrawStyle::Dot;
             plot.line(p, at, height, at, 0, pen(colors.chartline_color));

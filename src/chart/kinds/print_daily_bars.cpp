@@ -80,9 +80,7 @@ private:
     // Months of different years differ too: a gap of whole years in the data still gets its boundary.
     void monthboundary(int i)
     {
-        platform::YMD a = platform::dateparts(bar(i).date);
-        platform::YMD b = platform::dateparts(bar(i + 1).date);
-        if (a.year == b.year && a.month == b.month)
+        if (platform::samemonth(bar(i).date, bar(i + 1).date))
             return;
         double x = px(page_.bar_width * i);
         canvas_.state().draw_style = DrawStyle::Dot;

@@ -138,10 +138,7 @@ void OverlayPrint::segment(int j, Currency a, Currency b, platform::Color colour
 
 void OverlayPrint::monthline(int j)
 {
-    const platform::YMD a = platform::dateparts(bar(j).date);
-    const platform::YMD b = platform::dateparts(bar(j + 1).date);
-    // The year counts too: a gap of exactly a year between two shown bars still starts a month.
-    if (a.year == b.year && a.month == b.month)
+    if (platform::samemonth(bar(j).date, bar(j + 1).date))
         return;
     Canvas& printer = job_.printer;
     const double x = right(j);

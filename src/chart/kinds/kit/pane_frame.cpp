@@ -166,10 +166,7 @@ void PaneFrame::monthboundary(int j)
 {
     if (!exists(j) || !exists(j + 1))
         return;
-    const platform::YMD a = platform::dateparts(bar(j).date);
-    const platform::YMD b = platform::dateparts(bar(j + 1).date);
-    // The year counts too: a gap of exactly a year between two shown bars still starts a month.
-    if (a.year == b.year && a.month == b.month)
+    if (platform::samemonth(bar(j).date, bar(j + 1).date))
         return;
     const double at = x(bar_width_ * j);
     canvas_.state().draw_style = DrawStyle::Dot;
