@@ -32,9 +32,10 @@ struct WindowState;
 struct CompositeDefinition {
     CompositePeriod period = CompositePeriod::daily;
     std::vector<FormulaLineSetting> lines; // the six lines: check, caption, formula, colour and scale mode
-    int candles = 0; // complex_daychart_check (weekly, monthly alike): 1 draws and scales the candles
+    // complex_daychart_check, complex_weekchart_check or complex_monthchart_check: 1 draws and scales the candles
+    int candles = 0;
     int current = 1; // the current composite chart: line N leads; may lie outside 1 … 6
-    int current_check = 0; // 1: the legend shows the lead line's value
+    int current_check = 0; // 1: the legend text is written
     // "【name】" of the current composite chart; nothing when it lies outside 1 … 6, so no title is written.
     std::optional<std::string> title;
 
