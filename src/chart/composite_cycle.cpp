@@ -101,7 +101,7 @@ void loadcomposites(const config::Settings& s, config::RegistryValues& r)
     r.Complex3chartDefault = nextcomplexmonth(s, r.Complex3chartDefault, 0);
 }
 
-std::optional<std::string> compositecaption(const config::Settings& s, CompositePeriod period, int slot)
+std::optional<std::string> compositename(const config::Settings& s, CompositePeriod period, int slot)
 {
     if (!inslots(slot))
         return std::nullopt;
@@ -116,7 +116,15 @@ std::optional<std::string> compositecaption(const config::Settings& s, Composite
         caption += "\xEF\xBC";
         caption += static_cast<char>(0x91 + slot - 1);
     }
-    return caption + "(&U)";
+    return caption;
+}
+
+std::optional<std::string> compositecaption(const config::Settings& s, CompositePeriod period, int slot)
+{
+    std::optional<std::string> caption = compositename(s, period, slot);
+    if (caption)
+        *caption += "(&U)";
+    return caption;
 }
 
 std::string renamecaption(std::string_view old_caption, std::string_view text)

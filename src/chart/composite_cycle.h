@@ -33,9 +33,12 @@ int nextcomplexmonth(const config::Settings& s, int current, int step);
 // The window's load: each current number made to name a defined slot (step 0).
 void loadcomposites(const config::Settings& s, config::RegistryValues& r);
 
-// The caption of the composite item for slot K: the text of its title before the first half-width blank when the
-// title is set and its check is 1, else the period's fixed caption with K in full-width digits, then "(&U)".
-// Nothing for a slot outside 1 … 6.
+// The name of composite chart K: the text of its title before the first half-width blank when the title is set
+// and its check is 1, else the period's fixed caption with K in full-width digits ("複合チャート１",
+// "月足複合チャート６"). Nothing for a slot outside 1 … 6.
+std::optional<std::string> compositename(const config::Settings& s, CompositePeriod period, int slot);
+
+// The caption of the composite item for slot K: its name, then "(&U)". Nothing for a slot outside 1 … 6.
 std::optional<std::string> compositecaption(const config::Settings& s, CompositePeriod period, int slot);
 
 // An item's caption with a new text: the key name after a Tab stays when the old caption has exactly one Tab.

@@ -207,13 +207,17 @@ ValueRange linerange(const FormulaLines& values, std::size_t line)
     if (line >= values.lines.size() || !values.lines[line].inuse)
         return r;
     const FormulaLines::Line& l = values.lines[line];
+    // The first value sets both ends: a value beyond a start value (±99999999999) would otherwise leave that
+    // start value standing as a bound that no value has.
+    bool seen = false;
     for (std::size_t j = 0; j < l.value.size(); ++j) {
         if (!l.ok[j])
             continue;
-        if (l.value[j] > r.maximum)
+        if (!seen || l.value[j] > r.maximum)
             r.maximum = l.value[j];
-        if (l.value[j] < r.minimum)
+        if (!seen || l.value[j] < r.minimum)
             r.minimum = l.value[j];
+        seen = true;
     }
     return r;
 }
