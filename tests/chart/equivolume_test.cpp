@@ -551,7 +551,7 @@ TEST(PrintedEquivolume, PageWithTitleRatioBoxesAndLabels)
 
 // The colour rule on paper and the ratio's switch: black for everything without print_color, black for a colour
 // set to white, the configured colours otherwise; no ratio text with current_check 0. A window that traded
-// nothing prints no box.
+// nothing prints no box; a series shorter than a page prints the bars it has.
 TEST(PrintedEquivolume, ColoursRatioSwitchAndEmptyWindowsAsATable)
 {
     struct Case {
@@ -560,19 +560,21 @@ TEST(PrintedEquivolume, ColoursRatioSwitchAndEmptyWindowsAsATable)
         Color up;
         int current_check;
         double volume;
+        int count; // bars in the series
         std::size_t boxes;
         Color box, text;
         bool ratio;
     };
     const std::vector<Case> cases {
-        { "colours", true, kUp, 1, 100, 60, kUp, kText, true },
-        { "black and white", false, kUp, 1, 100, 60, kBlack, kBlack, true },
-        { "white prints black", true, kWhite, 1, 100, 60, kBlack, kText, true },
-        { "no ratio text", true, kUp, 0, 100, 60, kUp, kText, false },
-        { "nothing traded", true, kUp, 1, 0, 0, kUp, kText, true },
+        { "colours", true, kUp, 1, 100, 60, 60, kUp, kText, true },
+        { "black and white", false, kUp, 1, 100, 60, 60, kBlack, kBlack, true },
+        { "white prints black", true, kWhite, 1, 100, 60, 60, kBlack, kText, true },
+        { "no ratio text", true, kUp, 0, 100, 60, 60, kUp, kText, false },
+        { "nothing traded", true, kUp, 1, 0, 60, 0, kUp, kText, true },
+        { "fewer than 60 days", true, kUp, 1, 100, 25, 25, kUp, kText, true },
     };
     for (const Case& k : cases) {
-        Page p(same(60, Row { k.volume }));
+        Page p(same(k.count, Row { k.volume }));
         p.job.print_color = k.print_color;
         p.screen.t.app.settings.chartcommoncolor.chartup_color = k.up;
         p.screen.action().current_check = k.current_check;
@@ -581,6 +583,11 @@ TEST(PrintedEquivolume, ColoursRatioSwitchAndEmptyWindowsAsATable)
         ASSERT_EQ(drawn.size(), k.boxes) << k.name;
         for (const DrawCall& c : drawn)
             EXPECT_EQ(c.color, k.box) << k.name;
+        if (!drawn.empty()) {
+            EXPECT_EQ(drawn.front().x1, 0) << k.name;
+            EXPECT_NEAR(drawn.back().x2, kW, 0.5 * static_cast<double>(k.boxes)) << k.name;
+        }
+        EXPECT_EQ(p.screen.action().veawday, 60) << k.name;
         for (const DrawCall& c : p.printer.calls_of(Op::Line))
             EXPECT_EQ(c.color, k.print_color ? kGrid : kBlack) << k.name;
         const DrawCall* title = p.textat(kL, kPaneHeight + kGap);
