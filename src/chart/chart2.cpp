@@ -7,6 +7,7 @@
 #include "chart/kinds/bollinger_pane.h"
 #include "chart/kinds/candle_chart.h"
 #include "chart/kinds/deviation_panes.h"
+#include "chart/kinds/equivolume.h"
 #include "chart/kinds/ichimoku_pane.h"
 #include "chart/kinds/original_charts.h"
 #include "chart/kinds/oscillator_panes.h"
@@ -128,6 +129,7 @@ Chart2Table chart2renderers()
     t[Chart2::drawparabolic] = &drawparabolic;
     t[Chart2::drawweeklychart] = &drawweeklychart;
     t[Chart2::drawmonthlychart] = &drawmonthlychart;
+    t[Chart2::drawequivolume] = &drawequivolume;
     return t;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "chart/chart2.h"
+#include "chart/kinds/equivolume.h"
 #include "chart/layout.h"
 #include "chart/list_stepping.h"
 #include "chart/pointer/pointer_state.h"
@@ -128,6 +129,9 @@ struct WindowState {
 
     // The pointer gesture under way on the panes and its tables.
     PointerState pointer;
+    // Where the last screen draw of the equivolume chart put its boxes (empty before the first one); printing
+    // leaves it as the screen drew it.
+    EquivolumeLayout equivolume_layout;
     // Whether a stock's eleventh trend line has dropped its oldest one in this run: the user is told once.
     bool trend_drop_told = false;
     // Set by the consecutive-display window while its automatic display runs, which toolbar button 21 shows

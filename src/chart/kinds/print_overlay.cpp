@@ -168,13 +168,19 @@ void OverlayPrint::walk(const Step& step)
         }
         printcandle(printer, candles, heights_, j, bar(j));
         if (!dated && bar(j).hasdata()) {
-            printer.state().current_x = width() - kDateRangeFromRight * unit();
-            printer.state().current_y = height() + gap();
-            printer.state().fore_color = text_color_;
-            printer.print(platform::formatdateshort(bar(j).date) + "-" + platform::formatdateshort(bar(shown_).date));
+            daterange(j);
             dated = true;
         }
     }
+}
+
+void OverlayPrint::daterange(int j) const
+{
+    Canvas& printer = job_.printer;
+    printer.state().current_x = width() - kDateRangeFromRight * unit();
+    printer.state().current_y = height() + gap();
+    printer.state().fore_color = text_color_;
+    printer.print(platform::formatdateshort(bar(j).date) + "-" + platform::formatdateshort(bar(shown_).date));
 }
 
 void OverlayPrint::finish()

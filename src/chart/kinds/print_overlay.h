@@ -1,6 +1,6 @@
 // The printed price charts of chart 2 (Ichimoku, Bollinger bands, parabolic SAR): one frame of page geometry,
 // title, value range, price grid, month axis, date range and closing labels, with the kind's lines and the
-// candles printed slot by slot inside it.
+// candles printed slot by slot inside it. The equivolume chart prints its boxes in the same frame.
 #pragma once
 
 #include <functional>
@@ -64,6 +64,8 @@ public:
     // last, the candle, and the date range at the first slot with data.
     using Step = std::function<void(int j)>;
     void walk(const Step& step);
+    // The date range on the title's line, from slot j's bar to the rightmost one.
+    void daterange(int j) const;
     // The range labels at the top and the bottom line, and the bottom and left axes.
     void finish();
 

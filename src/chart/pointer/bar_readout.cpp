@@ -1,6 +1,7 @@
 // The daily bar readout's panels and the slot geometry of the daily-based panes.
 #include "chart/pointer/bar_readout.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "chart/daily_chart.h"
@@ -10,6 +11,13 @@
 namespace chart {
 
 using platform::Currency;
+
+namespace {
+
+// Farther from the pane's origin than any pane reaches, in pane units; a pointer beyond is read as there.
+constexpr double kBeyondAnyPane = 1e12;
+
+} // namespace
 
 std::optional<std::array<std::string, 9>> dailybarpanels(const store::Database& db, int b)
 {
@@ -57,6 +65,32 @@ int SlotGeometry::slotat(double x) const
 double SlotGeometry::centre(int slot) const
 {
     return static_cast<float>((bar_width * (slot - 1) + bar_width / 2).to_double());
+}
+
+std::optional<int> xtoequivolumebar(const EquivolumeLayout& layout, double x, PointerState& pointer)
+{
+    pointer.equivolume_gap_width = layout.gap;
+    pointer.equivolume_bar_left = Currency(0);
+    if (layout.shown < 1 || !std::isfinite(x))
+        return std::nullopt;
+    const double at = std::clamp(x, -kBeyondAnyPane, kBeyondAnyPane);
+    const Currency from_gap = Currency::from_double(static_cast<float>(at)) - layout.gap;
+    Currency sum(0);
+    for (int j = 1; j <= layout.shown; ++j) {
+        if (layout.hasbox(j))
+            sum += Currency::from_units(layout.width(j));
+        if (from_gap < sum) {
+            // Only a pointer left of every box reaches a slot without one here.
+            if (!layout.hasbox(j))
+                return std::nullopt;
+            pointer.equivolume_bar_left = layout.lefts[static_cast<std::size_t>(j)];
+            return j;
+        }
+    }
+    if (!layout.hasbox(layout.shown))
+        return std::nullopt;
+    pointer.equivolume_bar_left = layout.lefts[static_cast<std::size_t>(layout.shown)];
+    return layout.shown + 1;
 }
 
 } // namespace chart

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "chart/kinds/equivolume.h"
+#include "chart/pointer/pointer_state.h"
 #include "platform/currency.h"
 #include "store/database.h"
 
@@ -35,5 +37,14 @@ struct SlotGeometry {
     double centre(int slot) const;
 };
 SlotGeometry slotgeometry(double width, int shown, int position);
+
+// The bar under x (pane units) on the equivolume chart as `layout` stands, the layout that the chart's last
+// screen draw stored: the slot of the box under x, 1 … n, with a pointer left of the first box falling to slot 1
+// and one on the boundary of two boxes to the right-hand one; n + 1 at or beyond the right end of the last box,
+// which stands in slot n. Sets equivolume_gap_width to the layout's gap and equivolume_bar_left to the found
+// box's left end less the gap (0 when none is found). A slot without a box is never returned: nothing when the
+// slot there holds none (a pointer left of the boxes where slot 1 has none, right of them where slot n has
+// none, or a window that traded nothing).
+std::optional<int> xtoequivolumebar(const EquivolumeLayout& layout, double x, PointerState& pointer);
 
 } // namespace chart

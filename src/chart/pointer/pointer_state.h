@@ -61,11 +61,13 @@ struct PointerState {
     std::array<int, 3> trend_drag_x {};
     std::array<int, 3> trend_drag_y {};
 
-    // The equivolume chart's cursor: the left edge of the bar last found and the width of the empty slots.
-    int equivolume_bar_left = 0;
-    int equivolume_gap_width = 0;
-    int equivolume_line_left = 0;
-    int equivolume_line_gap = 0;
+    // The equivolume chart's cursor, in pane units: the left edge of the bar last found, measured from the end of
+    // the gap that the empty slots take, and that gap, exactly as the chart drew them; the line_ pair is where
+    // the cursor line now drawn stands.
+    platform::Currency equivolume_bar_left;
+    platform::Currency equivolume_gap_width;
+    platform::Currency equivolume_line_left;
+    platform::Currency equivolume_line_gap;
 
     PressRecord press;
 

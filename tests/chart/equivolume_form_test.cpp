@@ -1,0 +1,68 @@
+// The equivolume chart headless in the real main window: chosen from the chart menu it paints its boxes in Picture2
+// and stores the layout that the pointer lookup reads; printing it adds chart 2 to the one page and leaves that
+// layout as the screen drew it.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "chart/main_window_app.h"
+#include "chart/pointer/bar_readout.h"
+#include "chart/print_chart.h"
+#include "chart/print_form.h"
+#include "chart/view.h"
+#include "platform/files.h"
+#include "platform/qt/picture_box.h"
+#include "platform/qt/printer_canvas.h"
+#include "platform/qt/qt_canvas.h"
+
+using testing_support::Started;
+
+TEST(EquivolumeWindow, ChosenFromTheMenuPaintsBoxesAndPrints)
+{
+    Started s;
+    ASSERT_NE(s.form, nullptr);
+    s.trigger("mnu_chart_130");
+    QApplication::processEvents();
+    EXPECT_EQ(s.app.view.chart_kind, 130);
+    EXPECT_EQ(s.form->Label[7]->text().toStdString(), "【出来高対応チャート】");
+    EXPECT_TRUE(s.prompter.texts().empty()) << testing::PrintToString(s.prompter.texts());
+
+    const chart::EquivolumeLayout layout = s.app.chart_window.equivolume_layout;
+    const int shown = chart::fittedbars(s.app.settings.chartaction.veawday, s.app.db.daily_count, chart::kDailyPane);
+    ASSERT_EQ(layout.shown, shown);
+    ASSERT_GT(layout.with_data, 0);
+    const platform::QtCanvas& pane = s.form->Picture2->canvas();
+    EXPECT_NEAR(layout.right(shown).to_double(), pane.width_twips(), shown / 2.0)
+        << "the boxes end at the pane's right edge";
+
+    // The pointer over the middle of the newest box finds the newest slot.
+    chart::PointerState pointer;
+    const double middle = (layout.left(shown) + layout.right(shown)).to_double() / 2;
+    EXPECT_EQ(chart::xtoequivolumebar(layout, middle, pointer), shown);
+
+    const auto& colors = s.app.settings.chartcommoncolor;
+    int boxes = 0;
+    for (int y = 0; y < pane.image().height(); ++y)
+        for (int x = 0; x < pane.image().width(); ++x) {
+            const platform::Color c = pane.pixel(x, y);
+            if (c == colors.chartup_color || c == colors.chartdown_color)
+                ++boxes;
+        }
+    EXPECT_GT(boxes, 100);
+
+    const std::filesystem::path file = s.dir.path() / "equivolume.pdf";
+    s.form->printer_dialog = [file](QWidget*) { return platform::PrinterCanvas::pdf_printer(file); };
+    s.prompter.clear();
+    s.prompter.answer(platform::Answer::Yes);
+    s.trigger("mnu_print_select");
+    const std::string pdf = testing_support::read_bytes(file);
+    EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+    EXPECT_EQ(s.prompter.texts(), std::vector<std::string> { chart::kPrintColourQuestion });
+    const chart::EquivolumeLayout& after = s.app.chart_window.equivolume_layout;
+    EXPECT_EQ(after.widths, layout.widths);
+    EXPECT_EQ(after.gap, layout.gap);
+}
