@@ -98,14 +98,6 @@ struct BoxPass {
     std::function<double(Currency)> y;
 };
 
-bool newmonth(const store::Bar& a, const store::Bar& b)
-{
-    const platform::YMD x = platform::dateparts(a.date);
-    const platform::YMD y = platform::dateparts(b.date);
-    // The year counts too: a gap of exactly a year between two shown bars still starts a month.
-    return x.year != y.year || x.month != y.month;
-}
-
 // The boxes from left to right, each followed by the dotted month divider at its right end where the next bar
 // starts a month. A divider follows only a box: a slot without one has no right end of its own.
 void drawboxes(Canvas& canvas, const EquivolumeLayout& layout, std::span<const store::Bar> slots, const BoxPass& p)
@@ -116,7 +108,7 @@ void drawboxes(Canvas& canvas, const EquivolumeLayout& layout, std::span<const s
         const store::Bar& b = slots[static_cast<std::size_t>(j - 1)];
         if (!layout.hasbox(j))
             continue;
-        if (j < n && newmonth(b, slots[static_cast<std::size_t>(j)])) {
+        if (j < n && !platform::samemonth(b.date, slots[static_cast<std::size_t>(j)].date)) {
             const double x = single(layout.right(j));
             canvas.state().draw_style = DrawStyle::Dot;
             canvas.line(x, p.height, x, 0, p.line);
