@@ -415,3 +415,42 @@ TEST(PrintedSecondDailyChart, EmptyFramesAsATable)
         EXPECT_EQ(p.printed(DrawStyle::Solid, kGrid).size(), 2u);
     }
 }
+
+// The printed scale follows the screen's rules: a stock of 40 days prints its 40 days; fixed bounds of 0 and 0 and
+// a flat range too small to widen take the flat-range rule (a ceiling 100 above the floor); a flat 50 is widened
+// by a tenth each way. The bound labels name the printed range.
+TEST(PrintedSecondDailyChart, ScaleRulesAsATable)
+{
+    struct Case {
+        const char* name;
+        int days;
+        Ohlc bar;
+        bool fixed;
+        const char* top;
+        const char* bottom;
+        std::size_t candles;
+    };
+    for (const Case& k : { Case { "40 days", 40, Ohlc {}, false, "     102", "      99", 40 },
+             Case { "fixed 0 and 0", 200, Ohlc {}, true, "     100", "       0", 0 },
+             Case { "flat 0.0004", 200, { 0.0004, 0.0004, 0.0004, 0.0004 }, false, "100.0004", "  0.0004", 60 },
+             Case { "flat 50", 200, { 50, 50, 50, 50 }, false, "      55", "      45", 60 } }) {
+        SCOPED_TRACE(k.name);
+        Printed p([&](int) { return k.bar; });
+        if (k.days != 200) {
+            int count = 0;
+            p.db().daily_bars.resize(static_cast<std::size_t>(k.days) + 1);
+            p.db().daily_count = k.days;
+            testing_support::put_bars(
+                p.db().second_daily_bars, count, testing_support::series(k.days, [](int) { return Ohlc {}; }));
+            p.db().daily_pos = k.days;
+        }
+        auto& reg = p.t.app.registry_values;
+        reg.FixKabukaScale = k.fixed;
+        reg.FixKabukaChart2 = 1;
+        reg.FixKabukaTakane = reg.FixKabukaYasune = Currency(0);
+        ASSERT_TRUE(p.print());
+        EXPECT_TRUE(anytext(p.printer, k.top));
+        EXPECT_TRUE(anytext(p.printer, k.bottom));
+        EXPECT_EQ(bodies(p.printer), k.candles);
+    }
+}
