@@ -13,6 +13,8 @@
 #include "chart/kinds/oscillator_panes.h"
 #include "chart/kinds/parabolic_pane.h"
 #include "chart/kinds/rci_pane.h"
+#include "chart/kinds/second_daily.h"
+#include "chart/kinds/spread_chart.h"
 #include "chart/kinds/volume_pane.h"
 #include "chart/pointer/chart_pointer.h"
 #include "chart/surface.h"
@@ -130,6 +132,8 @@ Chart2Table chart2renderers()
     t[Chart2::drawweeklychart] = &drawweeklychart;
     t[Chart2::drawmonthlychart] = &drawmonthlychart;
     t[Chart2::drawequivolume] = &drawequivolume;
+    t[Chart2::drawseconddaily] = &drawseconddaily;
+    t[Chart2::drawspread] = &drawspread;
     return t;
 }
 

@@ -6,6 +6,7 @@
 #include "chart/kinds/equivolume.h"
 #include "chart/kinds/original_charts.h"
 #include "chart/kinds/print_price_panes.h"
+#include "chart/kinds/second_daily.h"
 #include "chart/view.h"
 
 namespace chart {
@@ -115,6 +116,7 @@ Chart2PrintTable chart2printers()
     t[Chart2Print::printbollinger] = &printbollinger;
     t[Chart2Print::printparabolic] = &printparabolic;
     t[Chart2Print::printequivolume] = &printequivolume;
+    t[Chart2Print::printseconddaily] = &printseconddaily;
     return t;
 }
 

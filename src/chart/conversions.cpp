@@ -56,6 +56,14 @@ std::optional<PaneSeries> paneseries(const store::Database& db, int pane)
     }
 }
 
+std::optional<PaneSeries> paneseries(const store::Database& db, int pane, int position)
+{
+    std::optional<PaneSeries> series = paneseries(db, pane);
+    if (series)
+        series->position = position;
+    return series;
+}
+
 double xtobardate(const store::Database& db, double x, int pane, int pane_width, int shown, int default_value)
 {
     auto series = paneseries(db, pane);

@@ -26,6 +26,9 @@ struct PaneSeries {
     const store::Bar* at(int index) const;
 };
 std::optional<PaneSeries> paneseries(const store::Database& db, int pane);
+// The same window ending at `position` instead of the pane's stored one: a print at its own position (the second
+// stock's print at second_pos) clips and places its trend lines in the bars it printed.
+std::optional<PaneSeries> paneseries(const store::Database& db, int pane, int position);
 
 // The date of the bar under x, or `default_value` as a day number: left of slot 1, right of the newest slot,
 // at a slot without a bar or at a bar without data.

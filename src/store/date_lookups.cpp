@@ -75,7 +75,12 @@ int finddayindexquiet(const Database& db, double date) { return exact(db.daily_b
 
 int findseconddayindex(const Database& db, double date, platform::Prompter& prompter)
 {
-    return withmessage(exact(db.second_daily_bars, db.daily_count, date), date, prompter);
+    return withmessage(findseconddayindexquiet(db, date), date, prompter);
+}
+
+int findseconddayindexquiet(const Database& db, double date)
+{
+    return exact(db.second_daily_bars, db.daily_count, date);
 }
 
 int dayshowpos(const Database& db, double date, int veawday)

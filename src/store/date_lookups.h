@@ -14,6 +14,7 @@ namespace store {
 int finddayindex(const Database& db, double date, platform::Prompter& prompter);
 int finddayindexquiet(const Database& db, double date);
 int findseconddayindex(const Database& db, double date, platform::Prompter& prompter);
+int findseconddayindexquiet(const Database& db, double date);
 
 // The display position for a date: the last bar not after it, at least one screen of bars (veawday, fitted
 // to the series), moved forward past bars without data (never past daily_count).

@@ -139,7 +139,7 @@ private:
     {
         return static_cast<float>((v.to_double() - r.low.to_double()) * top_ / (r.high - r.low).to_double());
     }
-    bool priceplottable() const { return scale_.high > scale_.low; }
+    bool priceplottable() const { return !blank_ && scale_.high > scale_.low; }
     bool withinfixed(Currency v) const
     {
         const config::RegistryValues& reg = c_.registry_values;
@@ -174,6 +174,8 @@ private:
         surface_.setlabel(7, std::string(chart_.title));
         surface_.setlabel(8, "");
         surface_.setlabel(11, "");
+        if (chart_.captions)
+            chart_.captions(c_, surface_);
     }
 
     // A line's values at the shown bars: the whole-series path, or the member bar by bar with −999 where it
@@ -259,9 +261,24 @@ private:
             balances_.add(m.sell);
             balances_.add(m.buy);
         }
+        blank_ = chart_.blank_without_data && !anydata();
+        if (blank_)
+            for (platform::Currency WindowState::*legend : { chart_.averages[0].legend, chart_.averages[1].legend,
+                     chart_.averages[2].legend, chart_.envelope_up, chart_.envelope_down })
+                c_.chart_window.*legend = store::kNoValueCurrency;
         const store::MarginBar newest = exists(shown_) ? margin(shown_) : store::MarginBar {};
-        c_.chart_window.*chart_.margin_sell = exists(shown_) ? newest.sell : store::kNoValueCurrency;
-        c_.chart_window.*chart_.margin_buy = exists(shown_) ? newest.buy : store::kNoValueCurrency;
+        if (chart_.margin_sell)
+            c_.chart_window.*chart_.margin_sell = exists(shown_) ? newest.sell : store::kNoValueCurrency;
+        if (chart_.margin_buy)
+            c_.chart_window.*chart_.margin_buy = exists(shown_) ? newest.buy : store::kNoValueCurrency;
+    }
+
+    bool anydata() const
+    {
+        for (int j = 1; j <= shown_; ++j)
+            if (exists(j) && slotbar(j).hasdata())
+                return true;
+        return false;
     }
 
     std::array<const Line*, 5> drawnlines() const
@@ -292,14 +309,17 @@ private:
 
         volume_mode_ = c_.registry_values.Chart2SubchartDefault == kVolumeSubchart;
         bool dropped;
-        if (volume_mode_) {
+        if (!chart_.subpane) {
+            dropped = true;
+        } else if (volume_mode_) {
             dropped = volume_.high == Currency(0) && volume_.low == Currency(0);
             margin_shown_ = false;
         } else {
             margin_shown_ = balances_.high != Currency(0) || balances_.low != Currency(0);
             dropped = !margin_shown_;
         }
-        c_.chart_window.margin_pane_shown = margin_shown_ ? -1 : 0;
+        if (chart_.subpane)
+            c_.chart_window.margin_pane_shown = margin_shown_ ? -1 : 0;
         if (dropped) {
             height_ = std::nearbyint(pane_height_);
             top_ = 0;
@@ -326,7 +346,7 @@ private:
     void subgrid()
     {
         const SubRange& r = volume_mode_ ? volume_ : balances_;
-        if (r.plottable()) {
+        if (chart_.subpane && r.plottable()) {
             const PriceScale s { r.high, r.low };
             const GridStep step = volume_mode_ ? volumegridstep(s) : gridstep(s);
             canvas_.state().fore_color = colors_.chartsubchar_color;
@@ -351,7 +371,11 @@ private:
         const platform::YMD a = platform::dateparts(slotbar(j).date);
         const platform::YMD b = platform::dateparts(slotbar(j + 1).date);
         std::string text;
-        if (chart_.separator == Separator::yearly) {
+        if (chart_.separator == Separator::monthly) {
+            if (a.year == b.year && a.month == b.month)
+                return;
+            text = formatyymm(slotbar(j + 1).date);
+        } else if (chart_.separator == Separator::yearly) {
             if (a.year == b.year)
                 return;
             text = formatyyyy(slotbar(j + 1).date);
@@ -389,8 +413,9 @@ private:
     {
         const config::Settings::ChartAction& act = c_.settings.chartaction;
         const store::Bar& b = slotbar(j);
-        if (act.bunkatsu_auto_check != 1 || act.bunkatsu_line_chart != 1 || c_.db.cur_split == store::kNoValue
-            || !b.hasdata() || !chart_.issplit || !chart_.issplit(c_.db, b.date, c_.db.cur_split))
+        const int split = c_.db.*chart_.split_index;
+        if (act.bunkatsu_auto_check != 1 || act.bunkatsu_line_chart != 1 || split == store::kNoValue || !b.hasdata()
+            || !chart_.issplit || !chart_.issplit(c_.db, b.date, split))
             return;
         const platform::Color color
             = chart_.split_flag && c_.db.*chart_.split_flag == 1 ? colors_.chartup_color : colors_.chartdown_color;
@@ -413,8 +438,24 @@ private:
         canvas_.line(cx, y(b.low), cx, y(falling ? b.close : b.open), color);
     }
 
+    // The registration-date line stands at its bar's centre whether the bar has data or not.
+    void markline(int j)
+    {
+        if (!chart_.mark_date || c_.settings.chartaction.entryday_check != 1)
+            return;
+        const double mark = c_.chart_window.*chart_.mark_date;
+        if (mark == 0 || slotbar(j).date != mark)
+            return;
+        const double cx = x(centre(j));
+        canvas_.state().draw_style = DrawStyle::DashDot;
+        canvas_.line(cx, height_ + top_, cx, 0, c_.settings.chartdisplay.dekidakachart_color);
+        canvas_.state().draw_style = DrawStyle::Solid;
+    }
+
     void subpane(int j)
     {
+        if (!chart_.subpane)
+            return;
         const store::Bar& b = slotbar(j);
         if (volume_mode_) {
             if (b.hasdata() && volume_.high != Currency(0) && volume_.plottable())
@@ -445,6 +486,8 @@ private:
 
     void bar(int j)
     {
+        if (blank_)
+            return;
         if (j < shown_) {
             separator(j);
             if (exists(j) && exists(j + 1))
@@ -452,6 +495,7 @@ private:
         }
         if (!exists(j))
             return;
+        markline(j);
         splitmark(j);
         candle(j);
         if (!date_caption_set_ && slotbar(j).hasdata()) {
@@ -498,11 +542,13 @@ private:
     void finish()
     {
         canvas_.state().fore_color = colors_.chartchar_color;
-        label(top_ + height_, scale_.high);
-        label(top_ + unit_ / 2.0, scale_.low);
+        if (!blank_) {
+            label(top_ + height_, scale_.high);
+            label(top_ + unit_ / 2.0, scale_.low);
+        }
         canvas_.state().draw_style = DrawStyle::Solid;
         const SubRange& r = volume_mode_ ? volume_ : balances_;
-        const bool captioned = volume_mode_ ? volume_.high != Currency(0) : margin_shown_;
+        const bool captioned = chart_.subpane && (volume_mode_ ? volume_.high != Currency(0) : margin_shown_);
         if (captioned) {
             canvas_.state().fore_color = colors_.chartsubchar_color;
             label(top_ - unit_ / 2.0, r.high);
@@ -545,6 +591,7 @@ private:
     bool margin_shown_ = false;
     int last_labelled_month_ = 0;
     bool date_caption_set_ = false;
+    bool blank_ = false; // an empty frame: no bar of the window has data
 };
 
 int weekofday(const store::Database& db, double date) { return store::findweekofday(db, date); }

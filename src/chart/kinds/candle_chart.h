@@ -21,8 +21,8 @@ class ChartSurface;
 struct Context;
 
 // Where a candle chart starts a period line: at the first month change in the window and then every third month
-// after it ("yymm"), or at every change of year ("yyyy").
-enum class Separator { quarterly, yearly };
+// after it ("yymm"), at every change of year ("yyyy"), or at every change of month ("yymm").
+enum class Separator { quarterly, yearly, monthly };
 
 // One average line's settings and the legend value it keeps.
 struct CandleAverage {
@@ -55,6 +55,14 @@ struct CandleChart {
     platform::Currency WindowState::*margin_sell = nullptr;
     platform::Currency WindowState::*margin_buy = nullptr;
     int config::RegistryValues::*fixed_scale_chart = nullptr; // 1: the fixed price scale applies to this chart
+    const int store::Database::*split_index = &store::Database::cur_split; // the stock's split-table entry
+    bool subpane = true; // a volume or margin-balance sub-pane beneath the candles
+    // The registration date marked on the chart (a dash-dot line at its bar when entryday_check is 1); none: no line.
+    const double WindowState::*mark_date = nullptr;
+    // Writes the captions of the stock shown after the chart's own; none: the chart stock's caption alone.
+    void (*captions)(const Context& c, ChartSurface& surface) = nullptr;
+    // A window without any bar with data is an empty frame: the axes alone, no price grid and no range labels.
+    bool blank_without_data = false;
 };
 
 // The weekly and monthly charts of the chart stock.

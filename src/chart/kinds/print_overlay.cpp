@@ -32,14 +32,15 @@ double single(double v) { return static_cast<float>(v); }
 
 } // namespace
 
-OverlayPrint::OverlayPrint(const Context& c, const PrintJob& job, int position, int shown, std::string_view title)
+OverlayPrint::OverlayPrint(
+    const Context& c, const PrintJob& job, int position, int shown, std::string_view title, indicators::Series series)
     : c_(c)
     , job_(job)
 {
-    const store::Database& db = c.db;
+    const std::vector<store::Bar>& source = indicators::seriesbars(c.db, series);
     // The window lies inside the series as chart 1's print places it; only a series without bars leaves its
     // slots empty.
-    const int last = std::max(0, std::min(db.daily_count, static_cast<int>(db.daily_bars.size()) - 1));
+    const int last = std::max(0, std::min(indicators::seriescount(c.db, series), static_cast<int>(source.size()) - 1));
     shown_ = last >= 1 ? std::clamp(shown, 1, last) : std::max(shown, 1);
     position_ = std::clamp(position, std::min(shown_, last), last);
     store::Bar none;
@@ -47,7 +48,7 @@ OverlayPrint::OverlayPrint(const Context& c, const PrintJob& job, int position, 
     bars_.assign(static_cast<std::size_t>(shown_) + 1, none);
     if (last >= 1)
         for (int j = 1; j <= shown_; ++j)
-            bars_[static_cast<std::size_t>(j)] = db.daily_bars[static_cast<std::size_t>(position_ - shown_ + j)];
+            bars_[static_cast<std::size_t>(j)] = source[static_cast<std::size_t>(position_ - shown_ + j)];
     bar_width_ = Currency::from_double(job.page.width / shown_);
     heights_.height = job.page.chart2_height;
     const auto& colors = c.settings.chartcommoncolor;
@@ -153,7 +154,7 @@ void OverlayPrint::monthline(int j)
     }
 }
 
-void OverlayPrint::walk(const Step& step)
+void OverlayPrint::walk(const Step& step, const Step& marks, const SlotTest& candle)
 {
     const auto& colors = c_.settings.chartcommoncolor;
     const PrintCandleStyle candles { bar_width_, printcandlegap(bar_width_, c_.settings.chartaction.chartgappercent),
@@ -166,7 +167,10 @@ void OverlayPrint::walk(const Step& step)
             if (step)
                 step(j);
         }
-        printcandle(printer, candles, heights_, j, bar(j));
+        if (marks)
+            marks(j);
+        if (!candle || candle(j))
+            printcandle(printer, candles, heights_, j, bar(j));
         if (!dated && bar(j).hasdata()) {
             daterange(j);
             dated = true;
@@ -183,7 +187,7 @@ void OverlayPrint::daterange(int j) const
     printer.print(platform::formatdateshort(bar(j).date) + "-" + platform::formatdateshort(bar(shown_).date));
 }
 
-void OverlayPrint::finish()
+void OverlayPrint::finish(bool labels)
 {
     Canvas& printer = job_.printer;
     const double l = unit();
@@ -193,8 +197,10 @@ void OverlayPrint::finish()
         printer.state().fore_color = text_color_;
         printer.print(formatright(v.to_string(), kLabelWidth));
     };
-    label(height(), heights_.max);
-    label(l / 2, heights_.min);
+    if (labels) {
+        label(height(), heights_.max);
+        label(l / 2, heights_.min);
+    }
     printer.state().draw_style = DrawStyle::Solid;
     printer.line(0, 0, width(), 0, line_color_);
     printer.line(0, height(), 0, 0, line_color_);

@@ -12,6 +12,7 @@
 #include "chart/kinds/kit/print_candle.h"
 #include "chart/kinds/kit/print_page.h"
 #include "chart/kinds/price_overlay.h"
+#include "indicators/series.h"
 #include "platform/canvas.h"
 #include "platform/currency.h"
 #include "store/bar.h"
@@ -23,8 +24,10 @@ namespace chart {
 // same bars. Lives for one print and writes nothing that the screen reads.
 class OverlayPrint {
 public:
-    // Sets chart 2's coordinate system and prints the title. `shown` is the fitted bar count (fittedbars).
-    OverlayPrint(const Context& c, const PrintJob& job, int position, int shown, std::string_view title);
+    // Sets chart 2's coordinate system and prints the title. `shown` is the fitted bar count (fittedbars); the
+    // slots hold the bars of `series` (the chart stock's daily bars, or the second stock's on the same days).
+    OverlayPrint(const Context& c, const PrintJob& job, int position, int shown, std::string_view title,
+        indicators::Series series = indicators::Series::daily);
 
     const Context& context() const { return c_; }
     platform::Canvas& printer() const { return job_.printer; }
@@ -61,13 +64,15 @@ public:
     void segment(int j, platform::Currency a, platform::Currency b, platform::Color colour) const;
 
     // The slots from left to right: the month line (not after the last slot), `step` for every slot but the
-    // last, the candle, and the date range at the first slot with data.
+    // last, `marks` for every slot, the candle (unless `candle` refuses the slot), and the date range at the first
+    // slot with data.
     using Step = std::function<void(int j)>;
-    void walk(const Step& step);
+    using SlotTest = std::function<bool(int j)>;
+    void walk(const Step& step, const Step& marks = {}, const SlotTest& candle = {});
     // The date range on the title's line, from slot j's bar to the rightmost one.
     void daterange(int j) const;
-    // The range labels at the top and the bottom line, and the bottom and left axes.
-    void finish();
+    // The range labels at the top and the bottom line (none for an empty frame), and the bottom and left axes.
+    void finish(bool labels = true);
 
 private:
     void pricegrid();

@@ -38,10 +38,11 @@ Currency wholepart(Currency v)
 }
 
 PaneFrame::PaneFrame(const Context& c, ChartSurface& surface, int position, int shown, std::string_view title,
-    double top_margin, int ahead)
+    double top_margin, int ahead, const std::vector<store::Bar> store::Database::*series)
     : c_(c)
     , surface_(surface)
     , canvas_(surface.picture(2))
+    , bars_(c.db.*series)
     , position_(position)
     , shown_(shown < 1 ? 1 : shown)
     , newest_(shown_ - std::clamp(ahead, 0, shown_ - 1))
@@ -49,7 +50,7 @@ PaneFrame::PaneFrame(const Context& c, ChartSurface& surface, int position, int 
     , top_margin_(top_margin)
 {
     const store::Database& db = c.db;
-    const int last_bar = std::min(db.daily_count, static_cast<int>(db.daily_bars.size()) - 1);
+    const int last_bar = std::min(db.daily_count, static_cast<int>(bars_.size()) - 1);
     if (position_ < 1 || position_ > last_bar)
         first_slot_ = newest_ + 1;
     else
@@ -69,10 +70,7 @@ PaneFrame::PaneFrame(const Context& c, ChartSurface& surface, int position, int 
 
 bool PaneFrame::exists(int j) const { return j >= first_slot_ && j <= newest_; }
 
-const store::Bar& PaneFrame::bar(int j) const
-{
-    return c_.db.daily_bars[static_cast<std::size_t>(position_ - newest_ + j)];
-}
+const store::Bar& PaneFrame::bar(int j) const { return bars_[static_cast<std::size_t>(position_ - newest_ + j)]; }
 
 int PaneFrame::offset(int j) const { return position_ - newest_ + j - c_.db.daily_count; }
 
@@ -207,8 +205,10 @@ void PaneFrame::walk(std::span<const PaneLine* const> drawn, const Marks& marks)
 
 void PaneFrame::finish(const std::string& top, const std::string& bottom)
 {
-    label(height_ + top_margin_, top);
-    label(unit_ / 2.0, bottom);
+    if (!top.empty())
+        label(height_ + top_margin_, top);
+    if (!bottom.empty())
+        label(unit_ / 2.0, bottom);
     const platform::Color color = c_.settings.chartcommoncolor.chartline_color;
     canvas_.state().draw_style = DrawStyle::Solid;
     canvas_.line(0, 0, width_, 0, color);

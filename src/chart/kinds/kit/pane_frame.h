@@ -59,9 +59,11 @@ class PaneFrame {
 public:
     // Writes the window caption, empties Label6 and Label12, clears Picture2, writes the title into Label7 and
     // sets the scale; `shown` is the fitted bar count (at least 1 is used), `top_margin` is m, `ahead` the empty
-    // slots after the newest bar (0 … shown − 1).
+    // slots after the newest bar (0 … shown − 1). The slots hold the bars of `series` (the chart stock's daily bars,
+    // or the second stock's on the same days), which date the month grid and the date-range caption.
     PaneFrame(const Context& c, ChartSurface& surface, int position, int shown, std::string_view title,
-        double top_margin, int ahead = 0);
+        double top_margin, int ahead = 0,
+        const std::vector<store::Bar> store::Database::*series = &store::Database::daily_bars);
 
     const Context& context() const { return c_; }
     platform::Canvas& canvas() { return canvas_; }
@@ -116,8 +118,8 @@ public:
     // A line's segment from slot j to j + 1, drawn only when both ends have a value and the range is plottable.
     void segment(int j, const PaneLine& line);
 
-    // The range labels at the top of the pane and above the base line, right-aligned in seven characters; the
-    // axes; Picture2 shown with the table hidden.
+    // The range labels at the top of the pane and above the base line, right-aligned in seven characters (an empty
+    // text prints none: an empty frame); the axes; Picture2 shown with the table hidden.
     void finish(const std::string& top, const std::string& bottom);
 
 private:
@@ -127,6 +129,7 @@ private:
     const Context c_; // a copy: it holds only references, and a caller may hand over a temporary
     ChartSurface& surface_;
     platform::Canvas& canvas_;
+    const std::vector<store::Bar>& bars_;
     int position_;
     int shown_;
     int newest_; // the slot of the position's bar

@@ -1,0 +1,57 @@
+// Chart 2's second-stock daily chart (kind 910) on screen and on paper, and the captions that every chart of the
+// second stock shares: the market, the stock's kind colour, the window title naming both stocks, the empty pane.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "chart/kinds/candle_chart.h"
+#include "chart/kinds/kit/print_page.h"
+#include "config/settings.h"
+#include "platform/canvas.h"
+#include "store/database.h"
+
+namespace chart {
+
+class ChartSurface;
+struct Context;
+
+// Whether a second stock is chosen (its slot names a record of the master) and its daily bars are loaded beside
+// the chart stock's. Without one a second-stock chart is an empty frame and its master record is never read.
+bool hassecondstock(const store::Database& db);
+
+// A stock's market caption: "ＮＹ市場" (market 1), "ＮＡ市場" (2), "他市場" (any other), in its menu colour.
+struct MarketCaption {
+    std::string_view text;
+    platform::Color color = 0;
+};
+MarketCaption marketcaption(int market, const config::Settings::MenuColor& colors);
+
+// The colour of a stock's name by the kind code (1 … 4) of its master record at `index`; a code outside 1 … 4 or an
+// index that names no record takes mnuchar_color.
+platform::Color kindcolor(const store::Database& db, int index, const config::Settings::MenuColor& colors);
+
+// The window title naming both stocks: "チャート銘柄：" + the chart stock's name + "(" + its code + ")－" + the
+// second stock's name + "(" + SearchMeigaraCode2Default + ")", codes without blanks.
+std::string twostocktitle(const Context& c);
+
+// Chart 2 without a second stock: Picture2 cleared with its axes alone (no grid, no range labels), `title` in
+// Label7, the window title naming the chart stock alone, the other captions of chart 2 emptied.
+void drawemptysecondpane(const Context& c, ChartSurface& surface, std::string_view title);
+
+// The candle chart of the second stock's daily bars: pane 3, monthly separators, no sub-pane, the
+// registration-date line at second_mark_date, its splits (second_split) and trend lines, captions by market and
+// kind; a window without any bar with data is an empty frame.
+const CandleChart& seconddailycandles();
+
+// Kind 910 at `position` (daily_pos) with `shown` (the fitted count) bars: the candle chart above, or an empty
+// frame without a second stock. Stores second_scale_* and the second stock's legend values (−999 for an empty
+// frame).
+void drawseconddaily(const Context& c, ChartSurface& surface, int position, int shown);
+
+// Kind 910 on paper below chart 1 at `position` (second_pos): the same candles, lines, marks and captions in the
+// print's colours; the trend lines clipped and placed with the printed bounds and height over the printed days.
+// Writes nothing that the screen reads.
+void printseconddaily(const Context& c, const PrintJob& job, int position, int shown);
+
+} // namespace chart
