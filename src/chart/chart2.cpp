@@ -8,9 +8,11 @@
 #include "chart/kinds/candle_chart.h"
 #include "chart/kinds/deviation_panes.h"
 #include "chart/kinds/ichimoku_pane.h"
+#include "chart/kinds/kagi_pane.h"
 #include "chart/kinds/original_charts.h"
 #include "chart/kinds/oscillator_panes.h"
 #include "chart/kinds/parabolic_pane.h"
+#include "chart/kinds/point_figure_pane.h"
 #include "chart/kinds/rci_pane.h"
 #include "chart/kinds/volume_pane.h"
 #include "chart/pointer/chart_pointer.h"
@@ -128,6 +130,8 @@ Chart2Table chart2renderers()
     t[Chart2::drawparabolic] = &drawparabolic;
     t[Chart2::drawweeklychart] = &drawweeklychart;
     t[Chart2::drawmonthlychart] = &drawmonthlychart;
+    t[Chart2::drawkagi] = &drawkagi;
+    t[Chart2::drawpointandfigure] = &drawpointandfigure;
     return t;
 }
 

@@ -3,7 +3,9 @@
 
 #include "chart/context.h"
 #include "chart/kinds.h"
+#include "chart/kinds/kagi_pane.h"
 #include "chart/kinds/original_charts.h"
+#include "chart/kinds/point_figure_pane.h"
 #include "chart/kinds/print_price_panes.h"
 #include "chart/view.h"
 
@@ -113,6 +115,8 @@ Chart2PrintTable chart2printers()
     t[Chart2Print::printichimoku] = &printichimoku;
     t[Chart2Print::printbollinger] = &printbollinger;
     t[Chart2Print::printparabolic] = &printparabolic;
+    t[Chart2Print::printkagi] = &printkagi;
+    t[Chart2Print::printpointandfigure] = &printpointandfigure;
     return t;
 }
 

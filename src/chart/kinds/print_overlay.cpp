@@ -27,6 +27,8 @@ constexpr double kLabelClearBottom = 1.5;
 constexpr double kMonthLabelClear = 3;
 // The date range starts this many text units left of the right edge, on the title's line.
 constexpr double kDateRangeFromRight = 13;
+// A legend starts this many text units left of the page's middle, on the title's line.
+constexpr int kLegendFromMiddle = 10;
 
 double single(double v) { return static_cast<float>(v); }
 
@@ -101,7 +103,14 @@ void OverlayPrint::setrange(const PriceRange& range)
     pricegrid();
 }
 
-void OverlayPrint::pricegrid()
+void OverlayPrint::setexactrange(const PaneRange& range, bool lines)
+{
+    heights_.min = range.min;
+    heights_.max = range.max;
+    pricegrid(lines);
+}
+
+void OverlayPrint::pricegrid(bool lines)
 {
     Canvas& printer = job_.printer;
     printer.state().draw_style = DrawStyle::Dot;
@@ -110,7 +119,8 @@ void OverlayPrint::pricegrid()
         const double l = unit();
         for (Currency g : gridprices(scale, gridstep(scale), GridTop::Below)) {
             const double y = heights_.y(g);
-            printer.line(0, y, width(), y, line_color_);
+            if (lines)
+                printer.line(0, y, width(), y, line_color_);
             printer.state().current_x = -kLabelStrip * l;
             printer.state().current_y = y + l / 2;
             const double at = printer.state().current_y;
@@ -156,31 +166,50 @@ void OverlayPrint::monthline(int j)
     }
 }
 
-void OverlayPrint::walk(const Step& step)
+void OverlayPrint::walk(const Step& step, bool candles)
 {
     const auto& colors = c_.settings.chartcommoncolor;
-    const PrintCandleStyle candles { bar_width_, printcandlegap(bar_width_, c_.settings.chartaction.chartgappercent),
+    const PrintCandleStyle style { bar_width_, printcandlegap(bar_width_, c_.settings.chartaction.chartgappercent),
         colors.chartup_color, colors.chartdown_color, job_.print_color };
     Canvas& printer = job_.printer;
-    bool dated = false;
     for (int j = 1; j <= shown_; ++j) {
         if (j < shown_) {
             monthline(j);
             if (step)
                 step(j);
         }
-        printcandle(printer, candles, heights_, j, bar(j));
-        if (!dated && bar(j).hasdata()) {
-            printer.state().current_x = width() - kDateRangeFromRight * unit();
-            printer.state().current_y = height() + gap();
-            printer.state().fore_color = text_color_;
-            printer.print(platform::formatdateshort(bar(j).date) + "-" + platform::formatdateshort(bar(shown_).date));
-            dated = true;
-        }
+        if (candles)
+            printcandle(printer, style, heights_, j, bar(j));
+        datetext(j);
     }
 }
 
-void OverlayPrint::finish()
+void OverlayPrint::datetext(int j)
+{
+    if (dated_ || !bar(j).hasdata())
+        return;
+    Canvas& printer = job_.printer;
+    printer.state().current_x = width() - kDateRangeFromRight * unit();
+    printer.state().current_y = height() + gap();
+    printer.state().fore_color = text_color_;
+    printer.print(platform::formatdateshort(bar(j).date) + "-" + platform::formatdateshort(bar(shown_).date));
+    dated_ = true;
+}
+
+void OverlayPrint::daterange()
+{
+    for (int j = 1; j <= shown_; ++j)
+        datetext(j);
+}
+
+void OverlayPrint::legend(const std::string& text, platform::Color colour)
+{
+    const Currency middle = Currency::from_double(width() / 2);
+    const Currency from = middle - Currency::from_double(unit()) * kLegendFromMiddle;
+    printtitle(job_.printer, single(from.to_double()), height() + gap(), pen(colour), text);
+}
+
+void OverlayPrint::finish(bool labels)
 {
     Canvas& printer = job_.printer;
     const double l = unit();
@@ -190,8 +219,10 @@ void OverlayPrint::finish()
         printer.state().fore_color = text_color_;
         printer.print(formatright(v.to_string(), kLabelWidth));
     };
-    label(height(), heights_.max);
-    label(l / 2, heights_.min);
+    if (labels) {
+        label(height(), heights_.max);
+        label(l / 2, heights_.min);
+    }
     printer.state().draw_style = DrawStyle::Solid;
     printer.line(0, 0, width(), 0, line_color_);
     printer.line(0, height(), 0, 0, line_color_);

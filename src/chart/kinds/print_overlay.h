@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -51,6 +52,9 @@ public:
     PriceRange barrange() const;
     // Fixes the range (PriceRange::fitted) and prints the dotted price grid with its labels.
     void setrange(const PriceRange& range);
+    // Takes the range as it is, without widening: a flat or empty one plots nothing and prints no grid. Prints
+    // the price grid, its dotted lines with their labels, or with `lines` false the labels alone.
+    void setexactrange(const PaneRange& range, bool lines = true);
     const PrintHeights& heights() const { return heights_; }
     // The centre of slot j and its right-hand end, as the printer takes them.
     double centre(int j) const;
@@ -61,15 +65,22 @@ public:
     void segment(int j, platform::Currency a, platform::Currency b, platform::Color colour) const;
 
     // The slots from left to right: the month line (not after the last slot), `step` for every slot but the
-    // last, the candle, and the date range at the first slot with data.
+    // last, the candle (unless `candles` is false), and the date range at the first slot with data.
     using Step = std::function<void(int j)>;
-    void walk(const Step& step);
-    // The range labels at the top and the bottom line, and the bottom and left axes.
-    void finish();
+    void walk(const Step& step, bool candles = true);
+    // The date range alone, for a chart whose columns are not days.
+    void daterange();
+    // A legend on the title's line, ten text units left of the page's middle, kTitleRaise points larger, in
+    // `colour` by the colour rule.
+    void legend(const std::string& text, platform::Color colour);
+    // The range labels at the top and the bottom line (unless `labels` is false: a window without a price), and
+    // the bottom and left axes.
+    void finish(bool labels = true);
 
 private:
-    void pricegrid();
+    void pricegrid(bool lines = true);
     void monthline(int j);
+    void datetext(int j);
 
     const Context c_; // a copy: it holds only references
     const PrintJob& job_;
@@ -80,6 +91,7 @@ private:
     PrintHeights heights_;
     platform::Color line_color_ = 0;
     platform::Color text_color_ = 0;
+    bool dated_ = false;
 };
 
 } // namespace chart
