@@ -3,6 +3,7 @@
 // with the build off, the black-and-white breakout, and a print that leaves the screen's build alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -80,6 +81,9 @@ struct Marks {
     }
     int total() const { return boxes + filled_boxes + crosses + ellipses; }
 };
+
+// The pane unit of the panes whose cells shrink below a twip.
+constexpr double kSmallUnit = 10;
 
 // W 6000, H 8000 and u 100: the 16 boxes of fivecolumns() stand 500 high, its five columns 1200 wide.
 constexpr double kWidth = 6000, kHeight = 8000, kUnit = 100;
@@ -182,7 +186,7 @@ TEST(PointFigurePane, LargeWindowsAndTinyCellsAsATable)
         { "boxes lower than a twip", swing(10, 30, 60), 6000, 40, 60, 3, 150, 200 },
     };
     for (const auto& k : cases) {
-        ScreenPane p(testing_support::closebars(k.closes), k.width, k.height, 10);
+        ScreenPane p(testing_support::closebars(k.closes), k.width, k.height, static_cast<int>(kSmallUnit));
         p.action().veawday = k.veawday;
         p.display().pointandfigure_reversecount = k.reversal;
         p.draw(Chart2::drawpointandfigure);
@@ -202,9 +206,12 @@ TEST(PointFigurePane, LargeWindowsAndTinyCellsAsATable)
                 EXPECT_NE(c.y1, c.y2) << k.name;
             }
         }
-        // A mark on the top box reaches half a box above the pane's top.
+        // Everything stays on the pane's scale, which reaches u right of the plot area (where columns rounded up
+        // end) and u / 2 above it; a mark on the top box reaches half a box above the plot area.
         const double half_box = k.height / w.pointandfigure_boxes / 2;
-        EXPECT_EQ(calls.outside(-40, k.width, 0, k.height + half_box), "") << k.name;
+        EXPECT_EQ(
+            calls.outside(-4 * kSmallUnit, k.width + kSmallUnit, 0, k.height + std::max(kSmallUnit / 2, half_box)), "")
+            << k.name;
     }
 }
 
