@@ -184,6 +184,7 @@ TEST(PointFigurePane, LargeWindowsAndTinyCellsAsATable)
         { "price thirtyfold", swing(1, 30, 300), 6000, 3000, 300, 3, 1000, 3000 },
         { "columns narrower than a twip", zigzag, 40, 3000, 120, 1, 8, 100 },
         { "boxes lower than a twip", swing(10, 30, 60), 6000, 40, 60, 3, 150, 200 },
+        { "columns past 16 bits", zigzag, 100000, 3000, 120, 1, 8, 100 },
     };
     for (const auto& k : cases) {
         ScreenPane p(testing_support::closebars(k.closes), k.width, k.height, static_cast<int>(kSmallUnit));
@@ -213,6 +214,21 @@ TEST(PointFigurePane, LargeWindowsAndTinyCellsAsATable)
             calls.outside(-4 * kSmallUnit, k.width + kSmallUnit, 0, k.height + std::max(kSmallUnit / 2, half_box)), "")
             << k.name;
     }
+}
+
+// A series shorter than a screen builds from all its bars (the fitted count), and veawday stays as set.
+TEST(PointFigurePane, ShortSeriesBuildsFromAllItsBars)
+{
+    std::vector<double> closes = fivecolumns();
+    closes.resize(45);
+    ScreenPane p(testing_support::closebars(closes), kWidth, kHeight, kUnit);
+    p.draw(Chart2::drawpointandfigure);
+    EXPECT_EQ(p.window().pf_value, cy(44));
+    EXPECT_EQ(Marks(p.calls(), kUpColour).total(), 44);
+    const auto& bars = p.db().daily_bars;
+    EXPECT_EQ(
+        p.surface.labels[10], platform::formatdateshort(bars[1].date) + "-" + platform::formatdateshort(bars[45].date));
+    EXPECT_EQ(p.action().veawday, 60);
 }
 
 // With the build off the scale runs over the shown closes themselves, whatever an earlier build of another stock
