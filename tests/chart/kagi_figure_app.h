@@ -23,6 +23,17 @@ constexpr double kNoData = -1;
 constexpr platform::Color kKeyColour = 0x000011, kUpColour = 0x000012, kDownColour = 0x000013, kBaseColour = 0x000014,
                           kLineColour = 0x000015, kTextColour = 0x000016;
 
+// `count` equal closes, and two runs of closes one after the other.
+inline std::vector<double> repeat(int count, double close)
+{
+    return std::vector<double>(static_cast<std::size_t>(count), close);
+}
+inline std::vector<double> operator+(std::vector<double> a, const std::vector<double>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 // One bar a weekday from Monday 2024/01/01 (January holds 23 of them), open = high = low = close.
 inline std::vector<store::Bar> closebars(const std::vector<double>& closes)
 {

@@ -28,20 +28,12 @@ using testing_support::kSheetWidth;
 using testing_support::kTextColour;
 using testing_support::kTextUnit;
 using testing_support::PrintedPane;
+using testing_support::repeat;
+using testing_support::operator+;
 using testing_support::ScreenPane;
 
 Currency cy(double v) { return Currency::from_double(v); }
 const Currency kNone = store::kNoValueCurrency;
-
-std::vector<double> repeat(int count, double close)
-{
-    return std::vector<double>(static_cast<std::size_t>(count), close);
-}
-std::vector<double> operator+(std::vector<double> a, const std::vector<double>& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 // 60 closes from 10.3 to 15.55 with three reversals of 7 %: up from 12 to a top of 15.55 (bars 10 … 15), down
 // to a bottom of 10.3 (bars 20 … 25), up to 13.5 (bars 29 … 35), then 12 to the end. The walk holds 12 on bars

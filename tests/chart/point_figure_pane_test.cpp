@@ -31,22 +31,14 @@ using testing_support::kTextColour;
 using testing_support::kTextUnit;
 using testing_support::kUpColour;
 using testing_support::PrintedPane;
+using testing_support::repeat;
+using testing_support::operator+;
 using testing_support::ScreenPane;
 using Op = DrawCall::Op;
 
 Currency cy(double v) { return Currency::from_double(v); }
 const Currency kNone = store::kNoValueCurrency;
 constexpr Color kWhite = platform::rgb(255, 255, 255);
-
-std::vector<double> repeat(int count, double close)
-{
-    return std::vector<double>(static_cast<std::size_t>(count), close);
-}
-std::vector<double> operator+(std::vector<double> a, const std::vector<double>& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 // 60 closes from 48.2 to 55.9 starting at 50: at 1 % the box is 0.5 and the boxes run from 48.7 to 56.2 (16 of
 // them). With a reversal of 3 boxes they make five columns of 44 marks: X 50.2 … 53.7, O 53.2 … 50.7, X 51.2 …
