@@ -1,6 +1,7 @@
 // The printed price charts of chart 2 (Ichimoku, Bollinger bands, parabolic SAR): one frame of page geometry,
 // title, value range, price grid, month axis, date range and closing labels, with the kind's lines and the
-// candles printed slot by slot inside it.
+// candles printed slot by slot inside it. The Kagi and point-and-figure charts print in the same frame without
+// candles.
 #pragma once
 
 #include <functional>
