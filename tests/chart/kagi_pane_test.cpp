@@ -238,8 +238,8 @@ TEST(KagiPane, EmptyAndFlatWindowsAsATable)
     }
 }
 
-// The renderer takes the fitted bar count: 250 days at 300 a screen draw 240 slots, 45 days at 60 draw all 45;
-// veawday is never changed.
+// The renderers take the fitted bar count: 250 days at 300 a screen draw 240 slots, 45 days at 60 draw all 45,
+// on screen and on paper; veawday is never changed.
 TEST(KagiPane, FittedBarCountsAsATable)
 {
     const struct {
@@ -260,6 +260,16 @@ TEST(KagiPane, FittedBarCountsAsATable)
         EXPECT_EQ(line.front().x1, static_cast<float>((bw / 2).to_double())) << k.days;
         EXPECT_EQ(line.back().x2, static_cast<float>((bw * (k.shown - 1) + bw / 2).to_double())) << k.days;
         EXPECT_EQ(line.front().y1, 0) << k.days << ": the first shown close is the window's lowest";
+
+        // The print fits the same count to the sheet's width.
+        PrintedPane paper(testing_support::closebars(closes));
+        paper.action().veawday = k.veawday;
+        ASSERT_TRUE(paper.print(chart::kind_kagi)) << k.days;
+        EXPECT_EQ(paper.action().veawday, k.veawday) << k.days;
+        const Currency slot = cy(kSheetWidth / k.shown);
+        const std::vector<DrawCall> printed = paper.calls().solid(kKeyColour);
+        ASSERT_EQ(printed.size(), static_cast<std::size_t>(k.shown - 1)) << k.days;
+        EXPECT_EQ(printed.back().x2, static_cast<float>((slot * (k.shown - 1) + slot / 2).to_double())) << k.days;
     }
 }
 
