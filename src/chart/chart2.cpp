@@ -9,9 +9,11 @@
 #include "chart/kinds/deviation_panes.h"
 #include "chart/kinds/equivolume.h"
 #include "chart/kinds/ichimoku_pane.h"
+#include "chart/kinds/kagi_pane.h"
 #include "chart/kinds/original_charts.h"
 #include "chart/kinds/oscillator_panes.h"
 #include "chart/kinds/parabolic_pane.h"
+#include "chart/kinds/point_figure_pane.h"
 #include "chart/kinds/rci_pane.h"
 #include "chart/kinds/second_daily.h"
 #include "chart/kinds/spread_chart.h"
@@ -134,6 +136,8 @@ Chart2Table chart2renderers()
     t[Chart2::drawequivolume] = &drawequivolume;
     t[Chart2::drawseconddaily] = &drawseconddaily;
     t[Chart2::drawspread] = &drawspread;
+    t[Chart2::drawkagi] = &drawkagi;
+    t[Chart2::drawpointandfigure] = &drawpointandfigure;
     return t;
 }
 

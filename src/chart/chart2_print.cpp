@@ -4,7 +4,9 @@
 #include "chart/context.h"
 #include "chart/kinds.h"
 #include "chart/kinds/equivolume.h"
+#include "chart/kinds/kagi_pane.h"
 #include "chart/kinds/original_charts.h"
+#include "chart/kinds/point_figure_pane.h"
 #include "chart/kinds/print_price_panes.h"
 #include "chart/kinds/second_daily.h"
 #include "chart/view.h"
@@ -117,6 +119,8 @@ Chart2PrintTable chart2printers()
     t[Chart2Print::printparabolic] = &printparabolic;
     t[Chart2Print::printequivolume] = &printequivolume;
     t[Chart2Print::printseconddaily] = &printseconddaily;
+    t[Chart2Print::printkagi] = &printkagi;
+    t[Chart2Print::printpointandfigure] = &printpointandfigure;
     return t;
 }
 

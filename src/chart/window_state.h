@@ -95,6 +95,11 @@ struct WindowState {
     platform::Currency bollinger_minus1_value, bollinger_minus2_value, bollinger_minus3_value;
     platform::Currency sar_buy_value, sar_sell_value;
     platform::Currency pf_value; // a count of marks
+    // The columns, boxes and box size of the point-and-figure build that the screen drew last (a print builds its
+    // own and leaves them).
+    int pointandfigure_columns = 0;
+    int pointandfigure_boxes = 0;
+    platform::Currency pointandfigure_boxsize;
     platform::Currency correlation_value1, correlation_value2, correlation_gamma; // α, β, γ
     platform::Currency original1_value1, original1_value2;
     platform::Currency original2_value1, original2_value2;

@@ -7,27 +7,13 @@
 #include <QImage>
 #include <QLabel>
 
+#include "chart/chart_window_checks.h"
 #include "chart/kinds.h"
 #include "chart/main_window_app.h"
 #include "platform/qt/picture_box.h"
 
+using testing_support::pane2pixels;
 using testing_support::Started;
-
-namespace {
-
-// How many pixels of chart 2's picture have this colour.
-int pixelsof(const chart_Form& form, platform::Color color)
-{
-    const QImage& pane = form.Picture2->canvas().image();
-    const QRgb wanted = QColor(platform::red_of(color), platform::green_of(color), platform::blue_of(color)).rgb();
-    int n = 0;
-    for (int y = 0; y < pane.height(); ++y)
-        for (int x = 0; x < pane.width(); ++x)
-            n += (pane.pixel(x, y) | 0xFF000000u) == wanted;
-    return n;
-}
-
-} // namespace
 
 TEST(IndicatorPanesWindow, ChartWindowOpenedOnAStockPaintsTheVolumePaneByDefault)
 {
@@ -40,13 +26,13 @@ TEST(IndicatorPanesWindow, ChartWindowOpenedOnAStockPaintsTheVolumePaneByDefault
     EXPECT_TRUE(s.form->Picture2->isVisible());
     const auto& d = s.app.settings.chartdisplay;
     // Every day has a volume: the bars stand in their own colour.
-    EXPECT_GT(pixelsof(*s.form, d.dekidakachart_color), 1000);
+    EXPECT_GT(pane2pixels(*s.form, d.dekidakachart_color), 1000);
     EXPECT_NE(s.app.chart_window.volume_ma1_value, store::kNoValueCurrency);
     EXPECT_FALSE(s.form->Label[10]->text().isEmpty()) << "the date range of the shown bars";
 
     s.form->mnu_chart_Click(chart::kind_rsi);
     QApplication::processEvents();
     EXPECT_EQ(s.form->Label[7]->text().toStdString(), "【ＲＳＩチャート】");
-    EXPECT_EQ(pixelsof(*s.form, d.dekidakachart_color), 0) << "the pane was painted anew";
-    EXPECT_GT(pixelsof(*s.form, d.rsi1_color), 50);
+    EXPECT_EQ(pane2pixels(*s.form, d.dekidakachart_color), 0) << "the pane was painted anew";
+    EXPECT_GT(pane2pixels(*s.form, d.rsi1_color), 50);
 }

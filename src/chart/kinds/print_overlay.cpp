@@ -27,6 +27,8 @@ constexpr double kLabelClearBottom = 1.5;
 constexpr double kMonthLabelClear = 3;
 // The date range starts this many text units left of the right edge, on the title's line.
 constexpr double kDateRangeFromRight = 13;
+// A legend starts this many text units left of the page's middle, on the title's line.
+constexpr int kLegendFromMiddle = 10;
 
 double single(double v) { return static_cast<float>(v); }
 
@@ -102,7 +104,14 @@ void OverlayPrint::setrange(const PriceRange& range)
     pricegrid();
 }
 
-void OverlayPrint::pricegrid()
+void OverlayPrint::setexactrange(const PaneRange& range, bool lines)
+{
+    heights_.min = range.min;
+    heights_.max = range.max;
+    pricegrid(lines);
+}
+
+void OverlayPrint::pricegrid(bool lines)
 {
     Canvas& printer = job_.printer;
     printer.state().draw_style = DrawStyle::Dot;
@@ -111,7 +120,8 @@ void OverlayPrint::pricegrid()
         const double l = unit();
         for (Currency g : gridprices(scale, gridstep(scale), GridTop::Below)) {
             const double y = heights_.y(g);
-            printer.line(0, y, width(), y, line_color_);
+            if (lines)
+                printer.line(0, y, width(), y, line_color_);
             printer.state().current_x = -kLabelStrip * l;
             printer.state().current_y = y + l / 2;
             const double at = printer.state().current_y;
@@ -157,10 +167,9 @@ void OverlayPrint::monthline(int j)
 void OverlayPrint::walk(const Step& step, const Step& marks, const SlotTest& candle)
 {
     const auto& colors = c_.settings.chartcommoncolor;
-    const PrintCandleStyle candles { bar_width_, printcandlegap(bar_width_, c_.settings.chartaction.chartgappercent),
+    const PrintCandleStyle style { bar_width_, printcandlegap(bar_width_, c_.settings.chartaction.chartgappercent),
         colors.chartup_color, colors.chartdown_color, job_.print_color };
     Canvas& printer = job_.printer;
-    bool dated = false;
     for (int j = 1; j <= shown_; ++j) {
         if (j < shown_) {
             monthline(j);
@@ -170,11 +179,8 @@ void OverlayPrint::walk(const Step& step, const Step& marks, const SlotTest& can
         if (marks)
             marks(j);
         if (!candle || candle(j))
-            printcandle(printer, candles, heights_, j, bar(j));
-        if (!dated && bar(j).hasdata()) {
-            daterange(j);
-            dated = true;
-        }
+            printcandle(printer, style, heights_, j, bar(j));
+        datetext(j);
     }
 }
 
@@ -185,6 +191,27 @@ void OverlayPrint::daterange(int j) const
     printer.state().current_y = height() + gap();
     printer.state().fore_color = text_color_;
     printer.print(platform::formatdateshort(bar(j).date) + "-" + platform::formatdateshort(bar(shown_).date));
+}
+
+void OverlayPrint::datetext(int j)
+{
+    if (dated_ || !bar(j).hasdata())
+        return;
+    daterange(j);
+    dated_ = true;
+}
+
+void OverlayPrint::daterange()
+{
+    for (int j = 1; j <= shown_; ++j)
+        datetext(j);
+}
+
+void OverlayPrint::legend(const std::string& text, platform::Color colour)
+{
+    const Currency middle = Currency::from_double(width() / 2);
+    const Currency from = middle - Currency::from_double(unit()) * kLegendFromMiddle;
+    printtitle(job_.printer, single(from.to_double()), height() + gap(), pen(colour), text);
 }
 
 void OverlayPrint::finish(bool labels)

@@ -1,10 +1,12 @@
 // The printed price charts of chart 2 (Ichimoku, Bollinger bands, parabolic SAR): one frame of page geometry,
 // title, value range, price grid, month axis, date range and closing labels, with the kind's lines and the
-// candles printed slot by slot inside it. The equivolume chart prints its boxes in the same frame.
+// candles printed slot by slot inside it. The equivolume chart prints its boxes in the same frame, and the Kagi and
+// point-and-figure charts print in it without candles.
 #pragma once
 
 #include <functional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -54,6 +56,9 @@ public:
     PriceRange barrange() const;
     // Fixes the range (PriceRange::fitted) and prints the dotted price grid with its labels.
     void setrange(const PriceRange& range);
+    // Takes the range as it is, without widening: a flat or empty one plots nothing and prints no grid. Prints
+    // the price grid, its dotted lines with their labels, or with `lines` false the labels alone.
+    void setexactrange(const PaneRange& range, bool lines = true);
     const PrintHeights& heights() const { return heights_; }
     // The centre of slot j and its right-hand end, as the printer takes them.
     double centre(int j) const;
@@ -71,12 +76,19 @@ public:
     void walk(const Step& step, const Step& marks = {}, const SlotTest& candle = {});
     // The date range on the title's line, from slot j's bar to the rightmost one.
     void daterange(int j) const;
-    // The range labels at the top and the bottom line (none for an empty frame), and the bottom and left axes.
+    // The date range alone, from the first slot with data, for a chart whose columns are not days.
+    void daterange();
+    // A legend on the title's line, ten text units left of the page's middle, kTitleRaise points larger, in
+    // `colour` by the colour rule.
+    void legend(const std::string& text, platform::Color colour);
+    // The range labels at the top and the bottom line (unless `labels` is false: a window without a price), and
+    // the bottom and left axes.
     void finish(bool labels = true);
 
 private:
-    void pricegrid();
+    void pricegrid(bool lines = true);
     void monthline(int j);
+    void datetext(int j);
 
     const Context c_; // a copy: it holds only references
     const PrintJob& job_;
@@ -87,6 +99,7 @@ private:
     PrintHeights heights_;
     platform::Color line_color_ = 0;
     platform::Color text_color_ = 0;
+    bool dated_ = false;
 };
 
 } // namespace chart

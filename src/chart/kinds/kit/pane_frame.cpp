@@ -150,7 +150,8 @@ void PaneFrame::guides(const PaneGuides& g)
     for (Currency level : gridprices(PriceScale { range_.max, range_.min }, GridStep { g.step, g.first },
              g.include_max ? GridTop::Included : GridTop::Below)) {
         const double at = y(level);
-        canvas_.line(0, at, width_, at, color);
+        if (g.lines)
+            canvas_.line(0, at, width_, at, color);
         const double text_y = at + unit_ / 2.0;
         canvas_.state().current_x = -4.0 * unit_;
         canvas_.state().current_y = text_y;
@@ -195,12 +196,22 @@ void PaneFrame::walk(std::span<const PaneLine* const> drawn, const Marks& marks)
         }
         if (marks && exists(j))
             marks(*this, j);
-        if (!date_caption_set_ && exists(j) && bar(j).hasdata()) {
-            surface_.setlabel(
-                10, platform::formatdateshort(bar(j).date) + "-" + platform::formatdateshort(bar(newest_).date));
-            date_caption_set_ = true;
-        }
+        datecaption(j);
     }
+}
+
+void PaneFrame::datecaption(int j)
+{
+    if (date_caption_set_ || !exists(j) || !bar(j).hasdata())
+        return;
+    surface_.setlabel(10, platform::formatdateshort(bar(j).date) + "-" + platform::formatdateshort(bar(newest_).date));
+    date_caption_set_ = true;
+}
+
+void PaneFrame::daterange()
+{
+    for (int j = 1; j <= shown_; ++j)
+        datecaption(j);
 }
 
 void PaneFrame::finish(const std::string& top, const std::string& bottom)

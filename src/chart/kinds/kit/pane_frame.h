@@ -45,6 +45,7 @@ struct PaneGuides {
     bool include_max = false;
     bool every_label = false;
     int label_width = 7; // characters the labels are right-aligned in
+    bool lines = true; // false: the labels alone, for a pane whose scale has no grid lines
 };
 
 // The largest whole number not above v (a range label's value).
@@ -77,6 +78,8 @@ public:
 
     // Whether slot j holds a bar, and that bar; slot j's bar index is position − newest() + j.
     bool exists(int j) const;
+    // The oldest slot holding a bar; above newest() when none does.
+    int firstslot() const { return first_slot_; }
     const store::Bar& bar(int j) const;
     // The indicator offset (bar index − daily_count) of slot j.
     int offset(int j) const;
@@ -115,6 +118,8 @@ public:
     // date-range caption in Label10 (from the first shown bar with data to the newest).
     using Marks = std::function<void(PaneFrame& frame, int j)>;
     void walk(std::span<const PaneLine* const> drawn, const Marks& marks = {});
+    // The date-range caption alone, for a pane that draws no slots (its columns are not days).
+    void daterange();
     // A line's segment from slot j to j + 1, drawn only when both ends have a value and the range is plottable.
     void segment(int j, const PaneLine& line);
 
@@ -124,6 +129,7 @@ public:
 
 private:
     void monthboundary(int j);
+    void datecaption(int j);
     void label(double at_y, const std::string& text);
 
     const Context c_; // a copy: it holds only references, and a caller may hand over a temporary
