@@ -4,6 +4,7 @@
 #include "chart/context.h"
 #include "chart/kinds.h"
 #include "chart/kinds/original_charts.h"
+#include "chart/kinds/print_indicator_panes.h"
 #include "chart/kinds/print_price_panes.h"
 #include "chart/view.h"
 
@@ -113,6 +114,13 @@ Chart2PrintTable chart2printers()
     t[Chart2Print::printichimoku] = &printichimoku;
     t[Chart2Print::printbollinger] = &printbollinger;
     t[Chart2Print::printparabolic] = &printparabolic;
+    t[Chart2Print::printvolume] = &printvolume;
+    t[Chart2Print::printrci] = &printrci;
+    t[Chart2Print::printkairi] = &printkairi;
+    t[Chart2Print::printrsi] = &printrsi;
+    t[Chart2Print::printstochastics] = &printstochastics;
+    t[Chart2Print::printvr] = &printvr;
+    t[Chart2Print::printdowkairi] = &printdowkairi;
     return t;
 }
 
