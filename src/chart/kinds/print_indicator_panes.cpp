@@ -30,10 +30,6 @@ namespace {
 
 // Value labels are right-aligned in seven characters ("@@@@@@@").
 constexpr int kLabelWidth = 7;
-// The value labels' strip left of the pane, in text units.
-constexpr double kLabelStrip = 4;
-// A guide's label stands only clear of the bottom line by this many text units, and of the top by one.
-constexpr double kLabelClearBottom = 1.5;
 // Line 1's legend starts this many text units left of the page's middle, line 2's at the middle.
 constexpr double kLegendFromMiddle = 10;
 
@@ -75,11 +71,7 @@ public:
     // A line of the pane: its values at the slots are computed only when `check` is 1.
     PaneLine line(int check, Color color, std::string word, int period, const LineSource& source) const
     {
-        PaneLine l;
-        l.shown = check == 1;
-        l.color = color;
-        l.word = std::move(word);
-        l.period = period;
+        PaneLine l = switchedline(check, color, std::move(word), period);
         if (l.shown)
             l.values = window_.values(source.path, source.member);
         return l;
@@ -132,17 +124,8 @@ public:
         printer.state().draw_style = DrawStyle::Dot;
         if (plottable())
             for (Currency level : gridprices(PriceScale { range_.max, range_.min }, GridStep { g.step, g.first },
-                     g.include_max ? GridTop::Included : GridTop::Below)) {
-                const double at = y(level);
-                printer.line(0, at, box_.width, at, box_.line_color);
-                printer.state().current_x = -kLabelStrip * box_.unit;
-                printer.state().current_y = at + box_.unit / 2;
-                const double text_y = printer.state().current_y;
-                if (kLabelClearBottom * box_.unit < text_y && text_y < box_.height - box_.unit) {
-                    printer.state().fore_color = box_.text_color;
-                    printer.print(formatright(level.to_string(), g.label_width));
-                }
-            }
+                     g.include_max ? GridTop::Included : GridTop::Below))
+                printguide(printer, box_, y(level), formatright(level.to_string(), g.label_width));
         printer.state().draw_style = DrawStyle::Solid;
     }
 
@@ -185,17 +168,9 @@ public:
     void finish(const std::string& top, double top_y, const std::string& bottom)
     {
         Canvas& printer = job_.printer;
-        auto label = [&](double at, const std::string& text) {
-            printer.state().current_x = -kLabelStrip * box_.unit;
-            printer.state().current_y = at;
-            printer.state().fore_color = box_.text_color;
-            printer.print(formatright(text, kLabelWidth));
-        };
-        label(top_y, top);
-        label(box_.unit / 2, bottom);
-        printer.state().draw_style = DrawStyle::Solid;
-        printer.line(0, 0, box_.width, 0, box_.line_color);
-        printer.line(0, box_.height, 0, 0, box_.line_color);
+        printrangelabel(printer, box_, top_y, formatright(top, kLabelWidth));
+        printrangelabel(printer, box_, box_.unit / 2, formatright(bottom, kLabelWidth));
+        printaxes(printer, box_);
     }
 
 private:

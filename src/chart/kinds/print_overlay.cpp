@@ -15,10 +15,6 @@ namespace {
 
 // Price labels are right-aligned in eight characters ("@@@@@@@@").
 constexpr int kLabelWidth = 8;
-// The price labels' strip left of the pane, in text units.
-constexpr double kLabelStrip = 4;
-// A grid label stands only clear of the bottom line by this many text units, and of the top by one.
-constexpr double kLabelClearBottom = 1.5;
 
 double single(double v) { return static_cast<float>(v); }
 
@@ -64,18 +60,8 @@ void OverlayPrint::pricegrid()
     printer.state().draw_style = DrawStyle::Dot;
     if (heights_.plottable()) {
         const PriceScale scale { heights_.max, heights_.min };
-        const double l = unit();
-        for (Currency g : gridprices(scale, gridstep(scale), GridTop::Below)) {
-            const double y = heights_.y(g);
-            printer.line(0, y, width(), y, box_.line_color);
-            printer.state().current_x = -kLabelStrip * l;
-            printer.state().current_y = y + l / 2;
-            const double at = printer.state().current_y;
-            if (at > kLabelClearBottom * l && at < height() - l) {
-                printer.state().fore_color = box_.text_color;
-                printer.print(formatright(g.to_string(), kLabelWidth));
-            }
-        }
+        for (Currency g : gridprices(scale, gridstep(scale), GridTop::Below))
+            printguide(printer, box_, heights_.y(g), formatright(g.to_string(), kLabelWidth));
     }
     printer.state().draw_style = DrawStyle::Solid;
 }
@@ -117,18 +103,9 @@ void OverlayPrint::walk(const Step& step)
 void OverlayPrint::finish()
 {
     Canvas& printer = job_.printer;
-    const double l = unit();
-    auto label = [&](double y, Currency v) {
-        printer.state().current_x = -kLabelStrip * l;
-        printer.state().current_y = y;
-        printer.state().fore_color = box_.text_color;
-        printer.print(formatright(v.to_string(), kLabelWidth));
-    };
-    label(height(), heights_.max);
-    label(l / 2, heights_.min);
-    printer.state().draw_style = DrawStyle::Solid;
-    printer.line(0, 0, width(), 0, box_.line_color);
-    printer.line(0, height(), 0, 0, box_.line_color);
+    printrangelabel(printer, box_, height(), formatright(heights_.max.to_string(), kLabelWidth));
+    printrangelabel(printer, box_, unit() / 2, formatright(heights_.min.to_string(), kLabelWidth));
+    printaxes(printer, box_);
 }
 
 } // namespace chart

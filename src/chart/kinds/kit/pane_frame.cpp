@@ -32,6 +32,16 @@ Currency PaneLine::at(int j) const
     return values[static_cast<std::size_t>(j)];
 }
 
+PaneLine switchedline(int check, platform::Color color, std::string word, int period)
+{
+    PaneLine l;
+    l.shown = check == 1;
+    l.color = color;
+    l.word = std::move(word);
+    l.period = period;
+    return l;
+}
+
 std::string legendtext(const PaneLine& line, int j)
 {
     return line.word + std::to_string(line.period) + ":" + store::roundcy(line.at(j), kLegendDigits).to_string();
@@ -108,11 +118,7 @@ std::vector<Currency> PaneFrame::values(const SeriesPath& path, const Member& me
 PaneLine PaneFrame::line(
     int check, platform::Color color, std::string word, int period, const SeriesPath& path, const Member& member) const
 {
-    PaneLine l;
-    l.shown = check == 1;
-    l.color = color;
-    l.word = std::move(word);
-    l.period = period;
+    PaneLine l = switchedline(check, color, std::move(word), period);
     if (l.shown)
         l.values = values(path, member);
     return l;

@@ -15,6 +15,10 @@ using platform::DrawStyle;
 
 namespace {
 
+// Value labels stand in a strip this many text units wide left of the pane.
+constexpr double kLabelStrip = 4;
+// A guide's label stands only clear of the bottom line by this many text units, and of the top by one.
+constexpr double kLabelClearBottom = 1.5;
 // A month label stands only this many text units short of the right edge.
 constexpr double kMonthLabelClear = 3;
 // The date range starts this many text units left of the right edge, on the title's line.
@@ -58,6 +62,33 @@ std::vector<Currency> PrintWindow::values(const SeriesPath& path, const Member& 
         }
     }
     return out;
+}
+
+void printguide(Canvas& printer, const PrintPaneBox& box, double y, const std::string& label)
+{
+    printer.line(0, y, box.width, y, box.line_color);
+    printer.state().current_x = -kLabelStrip * box.unit;
+    printer.state().current_y = y + box.unit / 2;
+    const double at = printer.state().current_y;
+    if (at > kLabelClearBottom * box.unit && at < box.height - box.unit) {
+        printer.state().fore_color = box.text_color;
+        printer.print(label);
+    }
+}
+
+void printrangelabel(Canvas& printer, const PrintPaneBox& box, double y, const std::string& label)
+{
+    printer.state().current_x = -kLabelStrip * box.unit;
+    printer.state().current_y = y;
+    printer.state().fore_color = box.text_color;
+    printer.print(label);
+}
+
+void printaxes(Canvas& printer, const PrintPaneBox& box)
+{
+    printer.state().draw_style = DrawStyle::Solid;
+    printer.line(0, 0, box.width, 0, box.line_color);
+    printer.line(0, box.height, 0, 0, box.line_color);
 }
 
 void printmonthline(Canvas& printer, const PrintPaneBox& box, const PrintWindow& window, Currency bar_width, int j)

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "platform/canvas.h"
@@ -50,6 +51,15 @@ struct PrintPaneBox {
     platform::Color line_color = 0;
     platform::Color text_color = 0;
 };
+
+// A dotted guide line across the pane at height y (the caller sets the dotted style around its guides), with
+// `label` at the page's left edge, centred on the line, where it clears the bottom line by 1.5 text units and the
+// top by one (tested on the text position read back).
+void printguide(platform::Canvas& printer, const PrintPaneBox& box, double y, const std::string& label);
+// A range label at the page's left edge, its top at y.
+void printrangelabel(platform::Canvas& printer, const PrintPaneBox& box, double y, const std::string& label);
+// The pane's bottom and left axes, solid; it has no top or right border.
+void printaxes(platform::Canvas& printer, const PrintPaneBox& box);
 
 // The dotted month line on the right-hand end of slot j, which must not be the last, when the next slot starts
 // another month (year and month compared), with the next bar's "yymm" below the pane where it clears the right
