@@ -14,13 +14,9 @@
 #include "chart/kinds.h"
 #include "chart/kinds/print_indicator_panes.h"
 #include "chart/print_chart.h"
+#include "chart/printed_page.h"
 #include "chart/reference.h"
-#include "chart/test_app.h"
-#include "config/folders.h"
-#include "config/settings.h"
 #include "platform/date.h"
-#include "support/bar_table.h"
-#include "support/recording_canvas.h"
 
 namespace {
 
@@ -71,28 +67,14 @@ std::vector<Row> swinging(int count)
     return rows;
 }
 
-// A letter sheet on its side (15840 × 12240 twips) with the printer font at 10 points, so L = 210; Chart1Hiritu
-// 0.5 and chart_gap_ratio 0.05 give a gap of 612 and a pane 5508 high, 5508 below chart 1's share. 60 bars a
-// page put a slot 264 wide.
-constexpr double kW = 15840, kH = 12240, kL = 210, kGap = 612, kPane = 5508, kSlot = 264;
+using namespace testing_support::printed;
 
-struct Page {
-    testing_support::TestApp t;
-    RecordingCanvas printer { kW, kH };
-    chart::PrintJob job { printer, chart::PrintPage {}, true };
-
+// IBM the chart stock, the Dow index beside it in the master; every line in a colour of its own, legends on, and
+// every legend value as the screen might have left it.
+struct Page : PrintedPage {
     explicit Page(const std::vector<store::Bar>& daily)
+        : PrintedPage(daily, { { "IBM", "IBM CORP" }, { "^DJI", "DOW" } }, 2, "IBM")
     {
-        t.app.folders.Vemoinidir = config::asfolder(t.dir.path());
-        config::loadallini(t.app.settings, t.app.folders, t.prompter);
-        t.prompter.clear();
-        t.master({ { "IBM", "IBM CORP" }, { "^DJI", "DOW" } });
-        store::Database& db = t.app.db;
-        testing_support::put_bars(db.daily_bars, db.daily_count, daily);
-        db.daily_pos = db.daily_count;
-        db.cur_slot.index = 2;
-        db.cur_slot.code = "IBM";
-        action().veawday = 60;
         action().current_check = 1;
         auto& d = display();
         d.rsi1_color = d.rci1_color = d.stochasticsk_color = d.dekidakavr1_color = d.dekidakaidou1_color
@@ -103,9 +85,6 @@ struct Page {
         auto& colors = t.app.settings.chartcommoncolor;
         colors.chartline_color = kGrid;
         colors.chartchar_color = kText;
-        printer.state().font_size = 10;
-        job.page = chart::printpage(printer, cy(0.5), cy(0.05));
-        // What the screen last drew, which no print may change.
         for (Currency chart::WindowState::*v : legendvalues())
             window().*v = cy(4.5);
     }
@@ -130,28 +109,6 @@ struct Page {
         r.found = true;
         r.daily_bars = daily;
     }
-    chart::Context context() { return t.app.chartcontext(); }
-    store::Database& db() { return t.app.db; }
-    config::Settings::ChartDisplay& display() { return t.app.settings.chartdisplay; }
-    config::Settings::ChartAction& action() { return t.app.settings.chartaction; }
-    chart::WindowState& window() { return t.app.chart_window; }
-
-    // Prints chart 2 of `kind` through the print command's dispatch; false when it printed nothing.
-    bool print(int kind)
-    {
-        t.app.view.chart_kind = kind;
-        return chart::printchart2(context(), job, chart::chart2printers());
-    }
-
-    std::vector<DrawCall> lines(DrawStyle style, Color color) const
-    {
-        std::vector<DrawCall> out;
-        for (const DrawCall& c : printer.calls_of(Op::Line))
-            if (c.style == style && c.color == color)
-                out.push_back(c);
-        return out;
-    }
-    std::vector<DrawCall> solid(Color color) const { return lines(DrawStyle::Solid, color); }
     // Dotted horizontal lines: the guides, by height.
     std::vector<double> guideys() const
     {
@@ -170,35 +127,12 @@ struct Page {
                 out.push_back(c.x1);
         return out;
     }
-    const DrawCall* textat(double x, double y) const
-    {
-        for (const DrawCall& c : printer.calls())
-            if (c.op == Op::Text && c.x1 == x && c.y1 == y)
-                return &c;
-        return nullptr;
-    }
-    std::string text(double x, double y) const
-    {
-        const DrawCall* c = textat(x, y);
-        return c ? c->text : "(none)";
-    }
     int textsat(double x, double y) const
     {
         int n = 0;
         for (const DrawCall& c : printer.calls_of(Op::Text))
             n += c.x1 == x && c.y1 == y;
         return n;
-    }
-    // Every call is a number and lies inside chart 2's part of the page.
-    std::string outside() const
-    {
-        for (const DrawCall& c : printer.calls())
-            if (!(std::isfinite(c.x1) && std::isfinite(c.y1) && std::isfinite(c.x2) && std::isfinite(c.y2)
-                    && c.x1 >= -4 * kL && c.x2 <= kW && c.y1 >= -kGap - kL && c.y1 <= kPane + 3 * kGap
-                    && c.y2 >= -kGap - kL && c.y2 <= kPane + 3 * kGap))
-                return std::to_string(static_cast<int>(c.op)) + " " + std::to_string(c.x1) + "," + std::to_string(c.y1)
-                    + " " + c.text;
-        return "";
     }
 };
 
