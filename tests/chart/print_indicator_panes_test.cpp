@@ -564,6 +564,11 @@ TEST(PrintedIndicatorPanes, SparseOrRefusedSeriesPrintWithoutFailing)
                     EXPECT_NEAR(c.x2 - c.x1, slot, 0.01) << name;
                 }
             }
+            if (kind.code == chart::kind_rci && k.name == "period 1") {
+                // The printer's font is at 10.5 points here.
+                EXPECT_EQ(p.text(kW / 2 - 10 * 10.5 * 21, kPane + kGap), "RCI1:-999") << "refused at every bar";
+                EXPECT_TRUE(p.solid(kOne).empty());
+            }
             if (kind.code == chart::kind_volume && k.name != "no data") {
                 EXPECT_EQ(p.printer.calls_of(Op::FilledBox).size(), k.slots) << name;
             }
