@@ -7,6 +7,7 @@
 #include "chart/kinds/kagi_pane.h"
 #include "chart/kinds/original_charts.h"
 #include "chart/kinds/point_figure_pane.h"
+#include "chart/kinds/print_indicator_panes.h"
 #include "chart/kinds/print_price_panes.h"
 #include "chart/kinds/second_daily.h"
 #include "chart/view.h"
@@ -121,6 +122,13 @@ Chart2PrintTable chart2printers()
     t[Chart2Print::printseconddaily] = &printseconddaily;
     t[Chart2Print::printkagi] = &printkagi;
     t[Chart2Print::printpointandfigure] = &printpointandfigure;
+    t[Chart2Print::printvolume] = &printvolume;
+    t[Chart2Print::printrci] = &printrci;
+    t[Chart2Print::printkairi] = &printkairi;
+    t[Chart2Print::printrsi] = &printrsi;
+    t[Chart2Print::printstochastics] = &printstochastics;
+    t[Chart2Print::printvr] = &printvr;
+    t[Chart2Print::printdowkairi] = &printdowkairi;
     return t;
 }
 

@@ -28,14 +28,15 @@ void show(Started& s, const char* item)
 
 } // namespace
 
-// A chart without a print twin yet (RCI) prints chart 1 alone; each price chart adds its own lines and candles to
-// the same single page. The print changes neither veawday, daily_pos nor the legend values that the screen left.
+// A chart without a print twin (the reverse watch) prints chart 1 alone; each price chart adds its own lines and
+// candles to the same single page. The print changes neither veawday, daily_pos nor the legend values that the screen
+// left.
 TEST(PrintPriceChartsWindow, PriceChartsAddChartTwoToTheOnePage)
 {
     Started s;
     ASSERT_NE(s.form, nullptr);
-    show(s, "mnu_chart_50");
-    const std::string alone = printtopdf(s, s.dir.path() / "rci.pdf");
+    show(s, "mnu_chart_140");
+    const std::string alone = printtopdf(s, s.dir.path() / "alone.pdf");
     ASSERT_EQ(pdfpages(alone), 1);
     struct Case {
         const char* item;

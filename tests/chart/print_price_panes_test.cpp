@@ -13,6 +13,7 @@
 #include "chart/kinds.h"
 #include "chart/kinds/kit/print_candle.h"
 #include "chart/kinds/print_price_panes.h"
+#include "chart/printed_page.h"
 #include "chart/test_app.h"
 #include "config/folders.h"
 #include "config/settings.h"
@@ -88,28 +89,12 @@ std::vector<Ohlc> flat(int count, double price)
     return std::vector<Ohlc>(count, Ohlc { price, price, price, price });
 }
 
-// A letter sheet on its side (15840 × 12240 twips) with the printer font at 10 points, so L = 210; Chart1Hiritu
-// 0.5 and chart_gap_ratio 0.05 give a gap of 612 and a pane 5508 high, 5508 below chart 1's share. 60 bars a page
-// put a slot 264 wide.
-constexpr double kW = 15840, kH = 12240, kL = 210, kGap = 612, kPane = 5508, kSlot = 264;
+using namespace testing_support::printed;
 
-struct Page {
-    testing_support::TestApp t;
-    RecordingCanvas printer { kW, kH };
-    chart::PrintJob job { printer, chart::PrintPage {}, true };
-
+struct Page : PrintedPage {
     explicit Page(const std::vector<store::Bar>& daily)
+        : PrintedPage(daily, { { "IBM", "IBM CORP" } }, 1, "IBM")
     {
-        t.app.folders.Vemoinidir = config::asfolder(t.dir.path());
-        config::loadallini(t.app.settings, t.app.folders, t.prompter);
-        t.prompter.clear();
-        t.master({ { "IBM", "IBM CORP" } });
-        store::Database& db = t.app.db;
-        testing_support::put_bars(db.daily_bars, db.daily_count, daily);
-        db.daily_pos = db.daily_count;
-        db.cur_slot.index = 1;
-        db.cur_slot.code = "IBM";
-        action().veawday = 60;
         action().chartgappercent = 10;
         auto& d = display();
         d.ichimokukijyun_color = kKijun;
@@ -126,25 +111,11 @@ struct Page {
         colors.chartdown_color = kDown;
         colors.chartline_color = kGrid;
         colors.chartchar_color = kText;
-        printer.state().font_size = 10;
-        job.page = chart::printpage(printer, cy(0.5), cy(0.05));
         // What the screen last drew, which no print may change.
         auto& w = window();
         w.ichimoku_kijun_value = w.ichimoku_span1_value = cy(1.5);
         w.bollinger_ma_value = w.bollinger_plus3_value = w.bollinger_minus1_value = cy(2.5);
         w.sar_buy_value = w.sar_sell_value = cy(3.5);
-    }
-    chart::Context context() { return t.app.chartcontext(); }
-    store::Database& db() { return t.app.db; }
-    config::Settings::ChartDisplay& display() { return t.app.settings.chartdisplay; }
-    config::Settings::ChartAction& action() { return t.app.settings.chartaction; }
-    chart::WindowState& window() { return t.app.chart_window; }
-
-    // Prints chart 2 of `kind` through the print command's dispatch; false when it printed nothing.
-    bool print(int kind)
-    {
-        t.app.view.chart_kind = kind;
-        return chart::printchart2(context(), job, chart::chart2printers());
     }
     bool legendsuntouched()
     {
@@ -153,16 +124,6 @@ struct Page {
             && w.bollinger_plus3_value == cy(2.5) && w.bollinger_minus1_value == cy(2.5) && w.sar_buy_value == cy(3.5)
             && w.sar_sell_value == cy(3.5);
     }
-
-    std::vector<DrawCall> lines(DrawStyle style, Color color) const
-    {
-        std::vector<DrawCall> out;
-        for (const DrawCall& c : printer.calls_of(Op::Line))
-            if (c.style == style && c.color == color)
-                out.push_back(c);
-        return out;
-    }
-    std::vector<DrawCall> solid(Color color) const { return lines(DrawStyle::Solid, color); }
     std::vector<DrawCall> bodies() const
     {
         std::vector<DrawCall> out;
@@ -171,33 +132,10 @@ struct Page {
                 out.push_back(c);
         return out;
     }
-    const DrawCall* textat(double x, double y) const
-    {
-        for (const DrawCall& c : printer.calls())
-            if (c.op == Op::Text && c.x1 == x && c.y1 == y)
-                return &c;
-        return nullptr;
-    }
-    std::string text(double x, double y) const
-    {
-        const DrawCall* c = textat(x, y);
-        return c ? c->text : "(none)";
-    }
     double top() const { return std::stod(text(-4 * kL, kPane)); }
     double bottom() const { return std::stod(text(-4 * kL, kL / 2)); }
     // The page height of a price in the printed range.
     double y(double v) const { return static_cast<float>((v - bottom()) * kPane / (top() - bottom())); }
-    // Every call lies inside the page's coordinate system and is a number.
-    std::string outside() const
-    {
-        for (const DrawCall& c : printer.calls())
-            if (!(std::isfinite(c.x1) && std::isfinite(c.y1) && std::isfinite(c.x2) && std::isfinite(c.y2)
-                    && c.x1 >= -4 * kL && c.x2 <= kW && c.y1 >= -kGap - kL && c.y1 <= kPane + 3 * kGap
-                    && c.y2 >= -kGap - kL && c.y2 <= kPane + 3 * kGap))
-                return std::to_string(static_cast<int>(c.op)) + " " + std::to_string(c.x1) + "," + std::to_string(c.y1)
-                    + " " + c.text;
-        return "";
-    }
 };
 
 struct Kind {

@@ -13,6 +13,7 @@
 #include "chart/context.h"
 #include "chart/kinds/kit/print_candle.h"
 #include "chart/kinds/kit/print_page.h"
+#include "chart/kinds/kit/print_window.h"
 #include "chart/kinds/price_overlay.h"
 #include "indicators/series.h"
 #include "platform/canvas.h"
@@ -34,11 +35,11 @@ public:
     const Context& context() const { return c_; }
     platform::Canvas& printer() const { return job_.printer; }
     const PrintJob& job() const { return job_; }
-    int shown() const { return shown_; }
-    int position() const { return position_; }
-    const store::Bar& bar(int j) const { return bars_[static_cast<std::size_t>(j)]; }
+    int shown() const { return window_.shown(); }
+    int position() const { return window_.position(); }
+    const store::Bar& bar(int j) const { return window_.bar(j); }
     // The indicator offset (bar index − daily_count) of slot j.
-    int offset(int j) const;
+    int offset(int j) const { return window_.offset(j); }
     int height() const { return heights_.height; }
     int gap() const { return job_.page.gap; }
     double width() const { return job_.page.width; }
@@ -48,9 +49,12 @@ public:
 
     // An indicator's values at the slots (element 0 unused), −999 where it has none: its whole-series path over
     // the window, or, where the path refuses, the member bar by bar with −999 where that throws.
-    using SeriesPath = std::function<void(int first, int last, std::span<platform::Currency> out)>;
-    using Member = std::function<platform::Currency(int k)>;
-    std::vector<platform::Currency> values(const SeriesPath& path, const Member& member) const;
+    using SeriesPath = PrintWindow::SeriesPath;
+    using Member = PrintWindow::Member;
+    std::vector<platform::Currency> values(const SeriesPath& path, const Member& member) const
+    {
+        return window_.values(path, member);
+    }
 
     // The range of the shown bars (their highs and positive lows), to which the kind adds its values.
     PriceRange barrange() const;
@@ -87,18 +91,14 @@ public:
 
 private:
     void pricegrid(bool lines = true);
-    void monthline(int j);
     void datetext(int j);
 
     const Context c_; // a copy: it holds only references
     const PrintJob& job_;
-    int position_ = 0;
-    int shown_ = 1;
-    std::vector<store::Bar> bars_;
+    PrintWindow window_;
     platform::Currency bar_width_;
     PrintHeights heights_;
-    platform::Color line_color_ = 0;
-    platform::Color text_color_ = 0;
+    PrintPaneBox box_;
     bool dated_ = false;
 };
 

@@ -4,21 +4,12 @@
 #include <array>
 
 #include "chart/context.h"
+#include "chart/kinds/indicator_lines.h"
 #include "chart/kinds/kit/pane_frame.h"
-#include "indicators/rci.h"
 
 namespace chart {
 
-using indicators::Series;
 using platform::Currency;
-
-namespace {
-
-constexpr int kBound = 100;
-constexpr int kGuideStep = 25;
-constexpr int kFirstGuide = -75; // the first multiple of the step above −100
-
-} // namespace
 
 void drawrci(const Context& c, ChartSurface& surface, int position, int shown)
 {
@@ -27,25 +18,17 @@ void drawrci(const Context& c, ChartSurface& surface, int position, int shown)
     const double half_unit = (c.view.pane_unit < 1 ? 1 : c.view.pane_unit) / 2.0;
     PaneFrame f(c, surface, position, shown, "【ＲＣＩチャート】", half_unit);
     // A period below 2 has no rank correlation: the member refuses it and the line has no value anywhere.
-    auto rci = [&](int check, platform::Color color, int n) {
-        return f.line(
-            check, color, "RCI", n,
-            [&](int first, int last, std::span<Currency> out) {
-                indicators::rciseries(db, Series::daily, n, first, last, out, store::kNoValue);
-            },
-            [&](int k) { return indicators::rcidaily(db, n, k, store::kNoValue); });
-    };
-    const PaneLine one = rci(d.rci1_check, d.rci1_color, d.rci1_number);
-    const PaneLine two = rci(d.rci2_check, d.rci2_color, d.rci2_number);
+    const PaneLine one = paneline(f, d.rci1_check, d.rci1_color, "RCI", d.rci1_number, rcisource(db, d.rci1_number));
+    const PaneLine two = paneline(f, d.rci2_check, d.rci2_color, "RCI", d.rci2_number, rcisource(db, d.rci2_number));
     if (one.shown)
         c.chart_window.rci1_value = one.at(f.shown());
     if (two.shown)
         c.chart_window.rci2_value = two.at(f.shown());
 
-    const PaneRange r { Currency(-kBound), Currency(kBound) };
+    const PaneRange r { Currency(-kRciBound), Currency(kRciBound) };
     f.setrange(r);
     f.legend(one, two);
-    f.guides({ Currency(kGuideStep), Currency(kFirstGuide), true, true });
+    f.guides({ Currency(kRciGuideStep), Currency(kRciFirstGuide), true, true });
     const std::array<const PaneLine*, 2> drawn { &one, &two };
     f.walk(drawn);
     f.finish(r.max.to_string(), r.min.to_string());

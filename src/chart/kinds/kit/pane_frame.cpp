@@ -20,6 +20,8 @@ namespace {
 
 // Value labels are right-aligned in seven characters.
 constexpr int kLabelWidth = 7;
+// Legend values are rounded to two decimals (roundcy's digit count is one more).
+constexpr int kLegendDigits = 3;
 
 } // namespace
 
@@ -28,6 +30,21 @@ Currency PaneLine::at(int j) const
     if (j < 1 || j >= static_cast<int>(values.size()))
         return store::kNoValueCurrency;
     return values[static_cast<std::size_t>(j)];
+}
+
+PaneLine switchedline(int check, platform::Color color, std::string word, int period)
+{
+    PaneLine l;
+    l.shown = check == 1;
+    l.color = color;
+    l.word = std::move(word);
+    l.period = period;
+    return l;
+}
+
+std::string legendtext(const PaneLine& line, int j)
+{
+    return line.word + std::to_string(line.period) + ":" + store::roundcy(line.at(j), kLegendDigits).to_string();
 }
 
 Currency wholepart(Currency v)
@@ -99,11 +116,7 @@ std::vector<Currency> PaneFrame::values(const SeriesPath& path, const Member& me
 PaneLine PaneFrame::line(
     int check, platform::Color color, std::string word, int period, const SeriesPath& path, const Member& member) const
 {
-    PaneLine l;
-    l.shown = check == 1;
-    l.color = color;
-    l.word = std::move(word);
-    l.period = period;
+    PaneLine l = switchedline(check, color, std::move(word), period);
     if (l.shown)
         l.values = values(path, member);
     return l;
@@ -116,7 +129,7 @@ void PaneFrame::legend(const PaneLine& one, const PaneLine& two)
         surface_.setlabelcolor(label, l.color);
         std::string text;
         if (l.shown && current)
-            text = l.word + std::to_string(l.period) + ":" + store::roundcy(l.at(shown_), 3).to_string();
+            text = legendtext(l, shown_);
         surface_.setlabel(label, text);
     };
     caption(8, one);

@@ -30,6 +30,12 @@ struct PaneLine {
     platform::Currency at(int j) const;
 };
 
+// A line's switch (shown when `check` is 1), colour and legend word and period, before its values are computed.
+PaneLine switchedline(int check, platform::Color color, std::string word, int period);
+
+// A line's legend "word period:value", the value at slot j rounded to two decimals ("RSI14:45.2", "V25:-999").
+std::string legendtext(const PaneLine& line, int j);
+
 // The value range: min on the base line (y = 0), max on the top of the plot area (y = H).
 struct PaneRange {
     platform::Currency min;
