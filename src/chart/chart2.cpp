@@ -11,6 +11,7 @@
 #include "chart/kinds/original_charts.h"
 #include "chart/kinds/oscillator_panes.h"
 #include "chart/kinds/parabolic_pane.h"
+#include "chart/kinds/price_tables.h"
 #include "chart/kinds/rci_pane.h"
 #include "chart/kinds/volume_pane.h"
 #include "chart/pointer/chart_pointer.h"
@@ -128,6 +129,10 @@ Chart2Table chart2renderers()
     t[Chart2::drawparabolic] = &drawparabolic;
     t[Chart2::drawweeklychart] = &drawweeklychart;
     t[Chart2::drawmonthlychart] = &drawmonthlychart;
+    t[Chart2::showdailydata] = &showdailydata;
+    t[Chart2::showweeklydata] = &showweeklydata;
+    t[Chart2::showmonthlydata] = &showmonthlydata;
+    t[Chart2::showspreaddata] = &showspreaddata;
     return t;
 }
 
