@@ -47,9 +47,10 @@ struct Tables : ::testing::Test {
         std::vector<int> bars;
         for (const chart::TableRows::Row& row : table.rows) {
             bars.push_back(row.bar);
-            if (row.bar == 0)
-                for (const std::string& text : row.cells)
-                    EXPECT_EQ(text, "") << "a row without its bar is blank";
+            if (row.bar != 0)
+                continue;
+            for (const std::string& text : row.cells)
+                EXPECT_EQ(text, "") << "a row without its bar is blank";
         }
         return bars;
     }
