@@ -2,6 +2,7 @@
 // monthly and spread tables' texts and captions, and a spread table without its second stock.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,14 @@ using testing_support::TestApp;
 
 Currency cy(double v) { return Currency::from_double(v); }
 
+// A cell of the grid (row 0 the headings) and the text it must hold.
+struct CellCase {
+    const char* what;
+    int row;
+    int col;
+    const char* text;
+};
+
 struct Tables : ::testing::Test {
     TestApp t;
     store::Database& db = t.app.db;
@@ -38,6 +47,11 @@ struct Tables : ::testing::Test {
     chart::Context context() { return t.app.chartcontext(); }
     const platform::GridData& grid() const { return t.surface.grid; }
     std::string cell(int row, int col) const { return grid().at(row, col).text; }
+    void expectcells(std::initializer_list<CellCase> cases) const
+    {
+        for (const CellCase& c : cases)
+            EXPECT_EQ(cell(c.row, c.col), c.text) << c.what;
+    }
     // The bar of each data row, 0 for a blank row, as the daily table's model gives them.
     std::vector<int> rowbars(int position, int rows)
     {
@@ -116,13 +130,7 @@ TEST_F(Tables, DailyCellsFollowTheRulesOfEachColumn)
         EXPECT_EQ(cell(0, col), headings[static_cast<std::size_t>(col)]) << "heading " << col;
 
     // Bar b stands in row b + 3: the six bars fill the bottom rows of nine.
-    struct Case {
-        const char* what;
-        int row;
-        int col;
-        const char* text;
-    };
-    const Case cases[] = {
+    expectcells({
         { "date", 4, 0, "2024/01/01" },
         { "a whole price keeps one decimal", 4, 1, "12.0" },
         { "two decimals stay", 4, 2, "12.25" },
@@ -143,9 +151,7 @@ TEST_F(Tables, DailyCellsFollowTheRulesOfEachColumn)
         { "and only at its bar: 1 / (13.75 − 12.5)", 7, 8, "0.80" },
         { "a failure on the newest bar", 9, 8, "" },
         { "a valid -999", 4, 9, "-999.00" },
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(cell(c.row, c.col), c.text) << c.what;
+    });
     for (int row = 1; row <= 3; ++row)
         for (int col = 0; col < 10; ++col)
             EXPECT_EQ(cell(row, col), "") << "row " << row << " lies before bar 1";
@@ -332,13 +338,7 @@ TEST_F(Spread, ClosesAndTheirDifferenceAreRoundedTwiceAndLeftEmptyWithoutData)
     for (int col = 0; col < 8; ++col)
         EXPECT_EQ(cell(0, col), headings[static_cast<std::size_t>(col)]) << "heading " << col;
     // Day b stands in row b + 5.
-    struct Case {
-        const char* what;
-        int row;
-        int col;
-        const char* text;
-    };
-    const Case cases[] = {
+    expectcells({
         { "a close", 6, 1, "10.00" },
         { "the second stock's close", 6, 2, "12.50" },
         { "a negative spread", 6, 3, "-2.50" },
@@ -356,9 +356,7 @@ TEST_F(Spread, ClosesAndTheirDifferenceAreRoundedTwiceAndLeftEmptyWithoutData)
         { "no spread without both either way", 9, 3, "" },
         { "the chart stock still shows", 9, 1, "20.00" },
         { "a row before the first day", 5, 0, "" },
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(cell(c.row, c.col), c.text) << c.what;
+    });
     const std::vector<int> widths { 720, 960, 960, 672, 672, 672, 672, 672 };
     EXPECT_EQ(grid().col_widths, widths);
     EXPECT_EQ(t.app.view.chart_kind, chart::kind_spreaddata);

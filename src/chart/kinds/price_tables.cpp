@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "chart/context.h"
 #include "chart/kinds.h"
@@ -52,22 +53,6 @@ std::string decimals(Currency value, int least, int most)
     return fraction.empty() ? text : text + "." + fraction;
 }
 
-const std::vector<store::Bar>& seriesbars(const store::Database& db, FormulaPeriod period, int& count)
-{
-    const std::vector<store::Bar>* bars = &db.daily_bars;
-    count = db.daily_count;
-    if (period == FormulaPeriod::weekly) {
-        bars = &db.weekly_bars;
-        count = db.weekly_count;
-    } else if (period == FormulaPeriod::monthly) {
-        bars = &db.monthly_bars;
-        count = db.monthly_count;
-    }
-    // Never a bar that the vector does not hold.
-    count = std::clamp(count, 0, std::max(0, static_cast<int>(bars->size()) - 1));
-    return *bars;
-}
-
 FormulaLineSetting column(const std::string& koumoku, const std::string& analysis)
 {
     FormulaLineSetting s;
@@ -76,6 +61,28 @@ FormulaLineSetting column(const std::string& koumoku, const std::string& analysi
     s.analysis = analysis;
     return s;
 }
+
+using D = config::Settings::ChartDisplay;
+
+// One price table a row: its period, its texts and the heading and formula settings of its three columns.
+struct PeriodTable {
+    FormulaPeriod period;
+    const char* title;
+    const char* change_heading;
+    int data_default;
+    std::array<std::pair<std::string D::*, std::string D::*>, 3> columns;
+};
+const PeriodTable kPeriodTables[] = {
+    { FormulaPeriod::daily, "【株価データ（日足）】", "前日比", 1,
+        { { { &D::daykoumoku1, &D::dayanalysis1 }, { &D::daykoumoku2, &D::dayanalysis2 },
+            { &D::daykoumoku3, &D::dayanalysis3 } } } },
+    { FormulaPeriod::weekly, "【株価データ（週足）】", "前週比", 2,
+        { { { &D::weekkoumoku1, &D::weekanalysis1 }, { &D::weekkoumoku2, &D::weekanalysis2 },
+            { &D::weekkoumoku3, &D::weekanalysis3 } } } },
+    { FormulaPeriod::monthly, "【株価データ（月足）】", "前月比", 3,
+        { { { &D::monthkoumoku1, &D::monthanalysis1 }, { &D::monthkoumoku2, &D::monthanalysis2 },
+            { &D::monthkoumoku3, &D::monthanalysis3 } } } },
+};
 
 // The bars that a table of `rows` rows ending at `position` shows and the series has: first … last, none when
 // last < first.
@@ -158,7 +165,7 @@ void showpricetable(const Context& c, ChartSurface& surface, int position, Formu
     setupchartformula(ctx, c);
     const TableRows table = pricetablerows(ctx, setting, position, rows);
     int count = 0;
-    seriesbars(c.db, period, count);
+    seriesof(c.db, period, count);
     showtable(surface, table, kPriceTableWidths, count);
 }
 
@@ -196,38 +203,21 @@ std::string spreadtext(Currency value) { return formulatext(store::roundcy(value
 
 PriceTableSetting pricetablesetting(const config::Settings& settings, FormulaPeriod period)
 {
-    const auto& d = settings.chartdisplay;
-    PriceTableSetting s;
-    s.period = period;
-    switch (period) {
-    case FormulaPeriod::daily:
-        s.title = "【株価データ（日足）】";
-        s.change_heading = "前日比";
-        s.data_default = 1;
-        s.columns = { column(d.daykoumoku1, d.dayanalysis1), column(d.daykoumoku2, d.dayanalysis2),
-            column(d.daykoumoku3, d.dayanalysis3) };
-        break;
-    case FormulaPeriod::weekly:
-        s.title = "【株価データ（週足）】";
-        s.change_heading = "前週比";
-        s.data_default = 2;
-        s.columns = { column(d.weekkoumoku1, d.weekanalysis1), column(d.weekkoumoku2, d.weekanalysis2),
-            column(d.weekkoumoku3, d.weekanalysis3) };
-        break;
-    case FormulaPeriod::monthly:
-        s.title = "【株価データ（月足）】";
-        s.change_heading = "前月比";
-        s.data_default = 3;
-        s.columns = { column(d.monthkoumoku1, d.monthanalysis1), column(d.monthkoumoku2, d.monthanalysis2),
-            column(d.monthkoumoku3, d.monthanalysis3) };
-        break;
+    const D& d = settings.chartdisplay;
+    for (const PeriodTable& p : kPeriodTables) {
+        if (p.period != period)
+            continue;
+        PriceTableSetting s { period, p.title, p.change_heading, p.data_default, {} };
+        for (const auto& [koumoku, analysis] : p.columns)
+            s.columns.push_back(column(d.*koumoku, d.*analysis));
+        return s;
     }
-    return s;
+    return {};
 }
 
 std::vector<FormulaLineSetting> spreadcolumns(const config::Settings& settings)
 {
-    const auto& d = settings.chartdisplay;
+    const D& d = settings.chartdisplay;
     return { column(d.marginkoumoku1, d.marginanalysis1), column(d.marginkoumoku2, d.marginanalysis2),
         column(d.marginkoumoku3, d.marginanalysis3), column(d.marginkoumoku4, d.marginanalysis4) };
 }
@@ -240,7 +230,7 @@ TableRows pricetablerows(formula::Context& ctx, const PriceTableSetting& setting
     TableRows t = blankrows(std::move(headings), rows);
 
     int count = 0;
-    const std::vector<store::Bar>& bars = seriesbars(ctx.db, setting.period, count);
+    const std::vector<store::Bar>& bars = seriesof(ctx.db, setting.period, count);
     const Window w = tablewindow(position, rows, count);
     const FormulaLines values = columnvalues(ctx, setting.columns, setting.period, w);
     for (int bar = w.first; bar <= w.last; ++bar) {
@@ -272,7 +262,7 @@ TableRows spreadtablerows(formula::Context& ctx, const std::vector<FormulaLineSe
 
     const store::Database& db = ctx.db;
     int count = 0;
-    const std::vector<store::Bar>& bars = seriesbars(db, FormulaPeriod::daily, count);
+    const std::vector<store::Bar>& bars = seriesof(db, FormulaPeriod::daily, count);
     const Window w = tablewindow(position, rows, count);
     const FormulaLines values = columnvalues(ctx, columns, FormulaPeriod::daily, w);
     for (int bar = w.first; bar <= w.last; ++bar) {
@@ -367,7 +357,7 @@ void showspreaddata(const Context& c, ChartSurface& surface, int position, int)
     const TableRows table
         = spreadtablerows(ctx, spreadcolumns(c.settings), { db.cur_slot.name, second.name, found }, position, rows);
     int count = 0;
-    seriesbars(db, FormulaPeriod::daily, count);
+    seriesof(db, FormulaPeriod::daily, count);
     showtable(surface, table, kSpreadTableWidths, count);
     if (!found)
         reportcodenotfound(c.prompter, second_code);
