@@ -144,6 +144,9 @@ chart_Form::chart_Form(App& app, QWidget* parent)
     MSFlexGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     MSFlexGrid1->horizontalHeader()->setMinimumSectionSize(0);
     MSFlexGrid1->horizontalHeader()->setHighlightSections(false);
+    // A text wider than its cell is cut at the cell's edge, as the grid has always shown it, not shortened to "…".
+    MSFlexGrid1->setTextElideMode(Qt::ElideNone);
+    MSFlexGrid1->setWordWrap(false);
     // The list pane is a plain grid: no headings of the table view's own, and VScroll_List its only scroll bar.
     MSFlexGrid_List->horizontalHeader()->hide();
     MSFlexGrid_List->verticalHeader()->hide();
