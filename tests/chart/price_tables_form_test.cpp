@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QScrollBar>
 #include <QTableWidget>
 
@@ -64,5 +65,27 @@ TEST(PriceTableWindow, TheDailyTableFillsTheGridAndFollowsTheScrollBar)
     EXPECT_EQ(grid->rowCount(), 27);
     EXPECT_EQ(text(grid, 26, 0), date(s.app, s.app.db.daily_table_pos));
     EXPECT_EQ(s.form->VScroll1->pageStep(), 27);
+    EXPECT_TRUE(s.prompter.texts().empty()) << testing::PrintToString(s.prompter.texts());
+}
+
+// The spread table of the Dow beside IBM, chosen through the chart-kind menu.
+TEST(PriceTableWindow, TheSpreadTableNamesBothStocks)
+{
+    Started s;
+    ASSERT_NE(s.form, nullptr);
+    s.app.chart_window.second_code_input = "^DJI";
+    s.trigger("mnu_chart_940");
+    QTableWidget* grid = s.form->MSFlexGrid1;
+    ASSERT_TRUE(grid->isVisible());
+    EXPECT_FALSE(s.form->Picture2->isVisible());
+    ASSERT_EQ(grid->columnCount(), 8);
+    EXPECT_EQ(grid->horizontalHeaderItem(1)->text().toStdString(), "IBM");
+    EXPECT_EQ(grid->horizontalHeaderItem(2)->text().toStdString(), "DOW");
+    EXPECT_EQ(grid->horizontalHeaderItem(3)->text().toStdString(), "さや");
+    EXPECT_EQ(text(grid, 8, 0), date(s.app, s.app.db.daily_pos));
+    EXPECT_EQ(s.form->windowTitle().toStdString(), "チャート銘柄：IBM(IBM)－DOW(^DJI)");
+    EXPECT_EQ(s.form->Label[7]->text().toStdString(), "【さや株価データ】");
+    EXPECT_EQ(s.form->Label[6]->text().toStdString(), "他市場");
+    EXPECT_EQ(s.app.view.chart_kind, 940);
     EXPECT_TRUE(s.prompter.texts().empty()) << testing::PrintToString(s.prompter.texts());
 }
