@@ -44,6 +44,10 @@ public:
     void setbusy(bool) override { }
     void setgridvisible(bool) override { }
     void setvscroll1(int, int) override { }
+    void setvscroll1range(int, int) override { }
+    double gridwidth() override { return 0; }
+    double gridheight() override { return 0; }
+    void setgrid(const platform::GridData&) override { }
     void showwindow() override { }
 
 private:

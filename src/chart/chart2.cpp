@@ -14,6 +14,7 @@
 #include "chart/kinds/oscillator_panes.h"
 #include "chart/kinds/parabolic_pane.h"
 #include "chart/kinds/point_figure_pane.h"
+#include "chart/kinds/price_tables.h"
 #include "chart/kinds/rci_pane.h"
 #include "chart/kinds/second_daily.h"
 #include "chart/kinds/spread_chart.h"
@@ -138,6 +139,10 @@ Chart2Table chart2renderers()
     t[Chart2::drawspread] = &drawspread;
     t[Chart2::drawkagi] = &drawkagi;
     t[Chart2::drawpointandfigure] = &drawpointandfigure;
+    t[Chart2::showdailydata] = &showdailydata;
+    t[Chart2::showweeklydata] = &showweeklydata;
+    t[Chart2::showmonthlydata] = &showmonthlydata;
+    t[Chart2::showspreaddata] = &showspreaddata;
     return t;
 }
 

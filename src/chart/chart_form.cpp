@@ -137,6 +137,16 @@ chart_Form::chart_Form(App& app, QWidget* parent)
         grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
         grid->hide();
     }
+    // Chart 2's table has no fixed column and no scroll bars of its own: VScroll1 moves it through the bars.
+    MSFlexGrid1->verticalHeader()->hide();
+    MSFlexGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    MSFlexGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    MSFlexGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    MSFlexGrid1->horizontalHeader()->setMinimumSectionSize(0);
+    MSFlexGrid1->horizontalHeader()->setHighlightSections(false);
+    // A text wider than its cell is cut at the cell's edge, as the grid has always shown it, not shortened to "…".
+    MSFlexGrid1->setTextElideMode(Qt::ElideNone);
+    MSFlexGrid1->setWordWrap(false);
     // The list pane is a plain grid: no headings of the table view's own, and VScroll_List its only scroll bar.
     MSFlexGrid_List->horizontalHeader()->hide();
     MSFlexGrid_List->verticalHeader()->hide();
@@ -1330,6 +1340,65 @@ void chart_Form::setvscroll1(int maximum, int value)
     const QSignalBlocker quiet(VScroll1);
     VScroll1->setMaximum(maximum);
     VScroll1->setValue(value);
+}
+
+void chart_Form::setvscroll1range(int maximum, int page)
+{
+    const QSignalBlocker quiet(VScroll1);
+    VScroll1->setMaximum(maximum);
+    VScroll1->setPageStep(page);
+}
+
+double chart_Form::gridwidth() { return MSFlexGrid1->width() * platform::kTwipsPerPixel; }
+
+double chart_Form::gridheight() { return MSFlexGrid1->height() * platform::kTwipsPerPixel; }
+
+void chart_Form::setgrid(const platform::GridData& grid)
+{
+    QTableWidget* g = MSFlexGrid1;
+    auto px = [](int twips) { return std::max(0, chart::nearest(twips / platform::kTwipsPerPixel)); };
+    auto aligned = [](const std::vector<platform::Align>& align, int col) -> Qt::Alignment {
+        const platform::Align a
+            = col < static_cast<int>(align.size()) ? align[static_cast<std::size_t>(col)] : platform::Align::Left;
+        const Qt::Alignment across = a == platform::Align::Center ? Qt::AlignHCenter
+            : a == platform::Align::Right                         ? Qt::AlignRight
+                                                                  : Qt::AlignLeft;
+        return across | Qt::AlignVCenter;
+    };
+    const int cols = grid.cols();
+    const int rows = std::max(grid.rows() - 1, 0);
+    g->setUpdatesEnabled(false);
+    g->clearSelection();
+    g->setColumnCount(cols);
+    g->setRowCount(rows);
+    for (int col = 0; col < cols; ++col) {
+        auto* header = new QTableWidgetItem(grid.rows() > 0 ? QString::fromStdString(grid.at(0, col).text) : QString());
+        header->setTextAlignment(aligned(grid.fixed_align, col));
+        g->setHorizontalHeaderItem(col, header);
+        if (col < static_cast<int>(grid.col_widths.size()))
+            g->setColumnWidth(col, px(grid.col_widths[static_cast<std::size_t>(col)]));
+        for (int r = 1; r <= rows; ++r) {
+            QTableWidgetItem* item = g->item(r - 1, col);
+            if (!item) {
+                item = new QTableWidgetItem;
+                item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+                g->setItem(r - 1, col, item);
+            }
+            item->setText(QString::fromStdString(grid.at(r, col).text));
+            item->setTextAlignment(aligned(grid.col_align, col));
+        }
+    }
+    const auto heights = static_cast<int>(grid.row_heights.size());
+    if (heights > 0)
+        g->horizontalHeader()->setFixedHeight(px(grid.row_heights[0]));
+    for (int r = 1; r <= rows && r < heights; ++r)
+        g->setRowHeight(r - 1, px(grid.row_heights[static_cast<std::size_t>(r)]));
+    if (grid.selected_row >= 1 && grid.selected_row <= rows && cols > 0) {
+        g->setCurrentCell(grid.selected_row - 1, 0, QItemSelectionModel::NoUpdate);
+        g->setRangeSelected(
+            QTableWidgetSelectionRange(grid.selected_row - 1, 0, grid.selected_row - 1, cols - 1), true);
+    }
+    g->setUpdatesEnabled(true);
 }
 
 void chart_Form::showwindow() { platform::showdocument(this); }

@@ -219,6 +219,10 @@ public:
     void setbusy(bool on) override;
     void setgridvisible(bool visible) override;
     void setvscroll1(int maximum, int value) override;
+    void setvscroll1range(int maximum, int page) override;
+    double gridwidth() override;
+    double gridheight() override;
+    void setgrid(const platform::GridData& grid) override;
     void showwindow() override;
 
     // The toolbar: a button's own mouse press with its modifier keys (1 Shift, 2 Ctrl, 4 Alt), then its click by

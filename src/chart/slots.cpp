@@ -53,12 +53,6 @@ int fill(
     return rec.data_record;
 }
 
-void notfound(platform::Prompter& prompter, std::string_view code)
-{
-    prompter.message("銘柄コード：" + store::removeblanks(code) + "が見つかりません。", "ポルカナ",
-        { platform::Buttons::Ok, platform::Icon::Information, 1 });
-}
-
 // A code not found is reported to `report` unless it is null.
 int select(store::Database& db, bool blind_mode, platform::Prompter* report, store::StockSlot& slot,
     std::string_view code, store::CodeMatch match, Blind blind)
@@ -66,13 +60,19 @@ int select(store::Database& db, bool blind_mode, platform::Prompter* report, sto
     int position = store::findstockrecord(db, code, match);
     if (position == store::kNoValue) {
         if (report)
-            notfound(*report, code);
+            reportcodenotfound(*report, code);
         return store::kNoValue;
     }
     return fill(db, blind_mode, slot, position, std::string(code), blind);
 }
 
 } // namespace
+
+void reportcodenotfound(platform::Prompter& prompter, std::string_view code)
+{
+    prompter.message("銘柄コード：" + store::removeblanks(code) + "が見つかりません。", "ポルカナ",
+        { platform::Buttons::Ok, platform::Icon::Information, 1 });
+}
 
 int selectchartmeigara(const Context& c, std::string& code)
 {

@@ -8,6 +8,9 @@
 namespace config {
 struct Settings;
 }
+namespace platform {
+class Prompter;
+}
 namespace store {
 struct Database;
 }
@@ -34,6 +37,10 @@ int selectsecondmeigara(const Context& c, std::string& code);
 // The working stock, without any message.
 int findworkmeigara(store::Database& db, std::string& code);
 int findworkmeigararaw(store::Database& db, std::string_view code);
+
+// The one message of a stock code that the master does not hold: "銘柄コード：" + the code without blanks +
+// "が見つかりません。".
+void reportcodenotfound(platform::Prompter& prompter, std::string_view code);
 
 // Run once by the start-up after the master and the settings are loaded: a second-stock key (key_second_Text)
 // or correlation stock (correlation_meigaracode) that the master does not hold becomes "^DJI"; a command-line

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/canvas.h"
+#include "platform/grid_data.h"
 
 namespace chart {
 
@@ -38,6 +39,14 @@ public:
     // MSFlexGrid1 and VScroll1 together: shown in place of chart 2 for the price tables.
     virtual void setgridvisible(bool visible) = 0;
     virtual void setvscroll1(int maximum, int value) = 0;
+    // VScroll1's maximum and page step (one click in the trough); its value stays as the callers set it.
+    virtual void setvscroll1range(int maximum, int page) = 0;
+    // MSFlexGrid1's width and height in twips, as the layout placed it.
+    virtual double gridwidth() = 0;
+    virtual double gridheight() = 0;
+    // MSFlexGrid1 filled at once: its cells (row 0 the header row), row heights, column widths and alignments
+    // and the selected row. Its colours and font stay the layout's.
+    virtual void setgrid(const platform::GridData& grid) = 0;
     // Makes the window visible.
     virtual void showwindow() = 0;
 };

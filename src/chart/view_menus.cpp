@@ -8,6 +8,7 @@
 #include "chart/chart2.h"
 #include "chart/context.h"
 #include "chart/kinds.h"
+#include "chart/kinds/price_tables.h"
 #include "chart/navigation.h"
 #include "chart/show_chart.h"
 #include "chart/surface.h"
@@ -20,8 +21,7 @@ namespace {
 
 using platform::Currency;
 
-// Rows of a price table: all 28 while chart 2 has the whole chart area, else 10.
-int tablerows(const Context& c) { return c.registry_values.Chart1Hiritu == Currency(0) ? 28 : 10; }
+int tablerows(const Context& c) { return chart::tablerows(c.registry_values.Chart1Hiritu); }
 
 // The table that chart 2 shows for kinds 10 and 940: its series count, its position and its renderer.
 struct Table {
@@ -160,7 +160,7 @@ void view_full_Click(const Context& c, ChartSurface& surface, int index)
     if (t.count < 1)
         return;
     // Refreshed for 28 rows whatever the new share: the table is laid out again right after.
-    t.position = snappedrow(t.position, 28, t.count);
+    t.position = snappedrow(t.position, kEnlargedTableRows, t.count);
     surface.setvscroll1(t.count, t.position);
     drawchart2(c, surface, t.view, t.position);
 }

@@ -22,6 +22,12 @@ struct GridData {
     std::vector<std::vector<GridCell>> cells; // cells[row][col], row 0 the top
     std::vector<int> col_widths; // twips
     std::vector<Align> col_align;
+    // Heights of the rows in twips, the fixed rows included; empty leaves the view's own.
+    std::vector<int> row_heights;
+    // Alignment of each column's cells in the fixed rows; empty leaves the view's own.
+    std::vector<Align> fixed_align;
+    // The row selected across all columns, −1 for none.
+    int selected_row = -1;
 
     int rows() const { return static_cast<int>(cells.size()); }
     int cols() const { return cells.empty() ? static_cast<int>(col_widths.size()) : static_cast<int>(cells[0].size()); }

@@ -47,6 +47,18 @@ public:
         vscroll_max = maximum;
         vscroll_value = value;
     }
+    void setvscroll1range(int maximum, int page) override
+    {
+        vscroll_max = maximum;
+        vscroll_page = page;
+    }
+    double gridwidth() override { return grid_width; }
+    double gridheight() override { return grid_height; }
+    void setgrid(const platform::GridData& data) override
+    {
+        grid = data;
+        ++grid_fills;
+    }
     void showwindow() override { ++shown; }
 
     std::array<RecordingCanvas, 4> pictures;
@@ -63,6 +75,11 @@ public:
     bool grid_visible = false;
     int vscroll_max = -1;
     int vscroll_value = -1;
+    int vscroll_page = -1;
+    double grid_width = 6000; // twips
+    double grid_height = 2550;
+    platform::GridData grid; // as the last fill left it
+    int grid_fills = 0;
     int shown = 0;
 };
 

@@ -32,7 +32,8 @@ bool anyinuse(const FormulaLines& values)
     return std::any_of(values.lines.begin(), values.lines.end(), [](const FormulaLines::Line& l) { return l.inuse; });
 }
 
-// The series a period reads, held to the bars the vector really has.
+} // namespace
+
 const std::vector<store::Bar>& seriesof(const store::Database& db, FormulaPeriod period, int& count)
 {
     const std::vector<store::Bar>* bars = &db.daily_bars;
@@ -47,8 +48,6 @@ const std::vector<store::Bar>& seriesof(const store::Database& db, FormulaPeriod
     count = std::clamp(count, 0, std::max(0, static_cast<int>(bars->size()) - 1));
     return *bars;
 }
-
-} // namespace
 
 FormulaChartSetting originalchart(const config::Settings& settings, int kind)
 {

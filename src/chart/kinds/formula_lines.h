@@ -13,6 +13,10 @@
 #include "platform/currency.h"
 #include "store/bar.h"
 
+namespace store {
+struct Database;
+}
+
 namespace chart {
 
 // Scale modes of a formula line (the *maxminid keys): the lines' own range, joined with the candles' range when
@@ -28,6 +32,9 @@ inline constexpr platform::Currency kRangeSentinel
 
 // The bars a formula line chart reads: the chart stock's daily, weekly or monthly series.
 enum class FormulaPeriod { daily, weekly, monthly };
+
+// The chart stock's bars of a period and their count, held to the bars the vector really has.
+const std::vector<store::Bar>& seriesof(const store::Database& db, FormulaPeriod period, int& count);
 
 // One line's settings, as the settings file holds them.
 struct FormulaLineSetting {

@@ -1,0 +1,454 @@
+// Chart 2's data tables: cell texts, the row model's windows over short series, the grid's shape, the weekly,
+// monthly and spread tables' texts and captions, and a spread table without its second stock.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "chart/chart2.h"
+#include "chart/kinds.h"
+#include "chart/kinds/price_tables.h"
+#include "chart/test_app.h"
+#include "config/settings.h"
+#include "formula/builtins.h"
+#include "platform/currency.h"
+#include "support/bar_table.h"
+
+namespace {
+
+using platform::Currency;
+using testing_support::bar_closes;
+using testing_support::bar_rows;
+using testing_support::put_bars;
+using testing_support::TestApp;
+
+Currency cy(double v) { return Currency::from_double(v); }
+
+// A cell of the grid (row 0 the headings) and the text it must hold.
+struct CellCase {
+    const char* what;
+    int row;
+    int col;
+    const char* text;
+};
+
+struct Tables : ::testing::Test {
+    TestApp t;
+    store::Database& db = t.app.db;
+    config::Settings::ChartDisplay& d = t.app.settings.chartdisplay;
+
+    void SetUp() override
+    {
+        config::loadallini(t.app.settings, t.app.folders, t.prompter);
+        db.cur_slot.name = "ALPHA";
+        db.cur_slot.code = "AAA ";
+    }
+    chart::Context context() { return t.app.chartcontext(); }
+    const platform::GridData& grid() const { return t.surface.grid; }
+    std::string cell(int row, int col) const { return grid().at(row, col).text; }
+    void expectcells(std::initializer_list<CellCase> cases) const
+    {
+        for (const CellCase& c : cases)
+            EXPECT_EQ(cell(c.row, c.col), c.text) << c.what;
+    }
+    // The bar of each data row, 0 for a blank row, as the daily table's model gives them.
+    std::vector<int> rowbars(int position, int rows)
+    {
+        formula::Context ctx(db, formula::builtintable());
+        const chart::TableRows table = chart::pricetablerows(
+            ctx, chart::pricetablesetting(t.app.settings, chart::FormulaPeriod::daily), position, rows);
+        std::vector<int> bars;
+        for (const chart::TableRows::Row& row : table.rows) {
+            bars.push_back(row.bar);
+            if (row.bar != 0)
+                continue;
+            for (const std::string& text : row.cells)
+                EXPECT_EQ(text, "") << "a row without its bar is blank";
+        }
+        return bars;
+    }
+};
+
+TEST(TableTexts, NumbersAreRoundedAndShownAsEachColumnShowsThem)
+{
+    struct Case {
+        std::string (*format)(Currency);
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        { chart::pricetext, 12, "12.0" },
+        { chart::pricetext, 12.5, "12.5" },
+        { chart::pricetext, 12.3456, "12.3456" },
+        { chart::pricetext, 0.0625, "0.0625" },
+        { chart::pricetext, -0.25, "-0.25" },
+        { chart::pricetext, 850, "850.0" },
+        { chart::pricetext, 0, "0.0" },
+        { chart::formulatext, 3, "3.00" },
+        { chart::formulatext, 2.5, "2.50" },
+        { chart::formulatext, 2.125, "2.13" },
+        { chart::formulatext, -2.125, "-2.13" },
+        { chart::formulatext, -0.126, "-0.13" },
+        { chart::formulatext, 0.004, "0.00" },
+        { chart::formulatext, -0.004, "0.00" },
+        { chart::spreadtext, 12.3449, "12.35" },
+        { chart::spreadtext, 12.344, "12.34" },
+        { chart::spreadtext, -2.5, "-2.50" },
+        { chart::spreadtext, 10, "10.00" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.format(cy(c.value)), c.text) << c.value;
+}
+
+// Six days: a first bar, a rise, a day without data, the day after it, a fall with a price below 1 and an
+// unchanged close on no volume. Formula columns: a constant to round, one that fails where the close is 12.5,
+// and −999 given with a valid status.
+TEST_F(Tables, DailyCellsFollowTheRulesOfEachColumn)
+{
+    put_bars(db.daily_bars, db.daily_count, bar_rows(R"(
+        2024/01/01 12     12.25 11.5  12    800
+        2024/01/02 12     13    11    12.5  1000
+        2024/01/03 0      0     0     0     -
+        2024/01/04 13     13.5  12.75 13.75 900
+        2024/01/05 0.0625 13    0.05  12.5  1200
+        2024/01/08 12.5   12.5  12.5  12.5  0
+    )"));
+    d.daykoumoku1 = "定数";
+    d.dayanalysis1 = "0-0.126";
+    d.daykoumoku2 = "逆数";
+    d.dayanalysis2 = "1/{終値(0)-12.5}";
+    d.daykoumoku3 = "欠損";
+    d.dayanalysis3 = "0-999";
+    chart::showdailydata(context(), t.surface, 6, 0);
+
+    ASSERT_EQ(grid().rows(), 10);
+    ASSERT_EQ(grid().cols(), 10);
+    const std::vector<std::string> headings { "年月日", "始値", "高値", "安値", "終値", "前日比", "出来高", "定数",
+        "逆数", "欠損" };
+    for (int col = 0; col < 10; ++col)
+        EXPECT_EQ(cell(0, col), headings[static_cast<std::size_t>(col)]) << "heading " << col;
+
+    // Bar b stands in row b + 3: the six bars fill the bottom rows of nine.
+    expectcells({
+        { "date", 4, 0, "2024/01/01" },
+        { "a whole price keeps one decimal", 4, 1, "12.0" },
+        { "two decimals stay", 4, 2, "12.25" },
+        { "the first bar has no change", 4, 5, "0" },
+        { "volume", 4, 6, "800.0" },
+        { "a rise", 5, 5, "0.5" },
+        { "the day without data shows its stored prices", 6, 4, "0.0" },
+        { "the day without data has no change, not 0 − 12.5", 6, 5, "0" },
+        { "the day without data has no volume", 6, 6, "0" },
+        { "the day after it has no change", 7, 5, "0" },
+        { "four decimals", 8, 1, "0.0625" },
+        { "a fall", 8, 5, "-1.25" },
+        { "an unchanged close", 9, 5, "0.0" },
+        { "a volume of 0 is a computed zero", 9, 6, "0.0" },
+        { "a formula value rounded half away from zero", 4, 7, "-0.13" },
+        { "a formula value", 4, 8, "-2.00" },
+        { "a failed formula leaves its cell empty", 5, 8, "" },
+        { "and only at its bar: 1 / (13.75 − 12.5)", 7, 8, "0.80" },
+        { "a failure on the newest bar", 9, 8, "" },
+        { "a valid -999", 4, 9, "-999.00" },
+    });
+    for (int row = 1; row <= 3; ++row)
+        for (int col = 0; col < 10; ++col)
+            EXPECT_EQ(cell(row, col), "") << "row " << row << " lies before bar 1";
+    EXPECT_EQ(grid().selected_row, 9) << "the bottom row stays selected";
+}
+
+// An empty formula leaves its column empty under its heading; a second fill at the same bar gives the same grid.
+TEST_F(Tables, AnEmptyFormulaLeavesItsColumnEmptyAndARefillIsTheSame)
+{
+    put_bars(db.daily_bars, db.daily_count, bar_closes("10 11 12 13 14 15 16 17 18 19 20 21"));
+    d.daykoumoku2 = "";
+    d.dayanalysis2 = "";
+    d.dayanalysis3 = "終値(0)";
+    chart::showdailydata(context(), t.surface, 12, 0);
+    const platform::GridData first = grid();
+    EXPECT_EQ(cell(0, 8), "");
+    EXPECT_EQ(cell(0, 7), "１４日ＲＳＩ") << "the default heading";
+    for (int row = 1; row <= 9; ++row) {
+        EXPECT_EQ(cell(row, 8), "") << row;
+        EXPECT_EQ(cell(row, 9), chart::formulatext(Currency(row + 12))) << row;
+    }
+    chart::showdailydata(context(), t.surface, 12, 0);
+    EXPECT_EQ(grid().cells.size(), first.cells.size());
+    for (int row = 0; row < grid().rows(); ++row)
+        for (int col = 0; col < grid().cols(); ++col)
+            EXPECT_EQ(cell(row, col), first.at(row, col).text) << row << "," << col;
+}
+
+// A short series or a position below the rows leaves blank rows at the top; a position beyond the last bar
+// blank rows at the bottom. No bar outside the series is read.
+TEST_F(Tables, RowsWithoutABarAreBlank)
+{
+    put_bars(db.daily_bars, db.daily_count, bar_closes("10 11 12 13 14"));
+    struct Case {
+        const char* what;
+        int position;
+        int rows;
+        std::vector<int> bars;
+    };
+    const std::vector<Case> cases {
+        { "five bars in nine rows", 5, 10, { 0, 0, 0, 0, 1, 2, 3, 4, 5 } },
+        { "a position below the rows", 3, 10, { 0, 0, 0, 0, 0, 0, 1, 2, 3 } },
+        { "a position beyond the last bar", 7, 10, { 0, 0, 1, 2, 3, 4, 5, 0, 0 } },
+        { "a position 0", 0, 10, std::vector<int>(9, 0) },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(rowbars(c.position, c.rows), c.bars) << c.what;
+    const std::vector<int> enlarged = rowbars(5, 28);
+    ASSERT_EQ(enlarged.size(), 27u);
+    EXPECT_EQ(enlarged[21], 0);
+    EXPECT_EQ(enlarged[22], 1);
+    EXPECT_EQ(enlarged[26], 5);
+
+    db.daily_count = 0;
+    db.daily_bars.assign(1, store::Bar {});
+    EXPECT_EQ(rowbars(0, 10), std::vector<int>(9, 0)) << "no bars at all";
+}
+
+// 28 rows of H / 28 while chart 2 has the whole area, else 10 rows of H / 10 − H / 500; the widths, the
+// alignments, the page step and the state the table leaves behind.
+TEST_F(Tables, TheGridTakesItsRowsFromTheSplitAndItsColumnsFromTheWidth)
+{
+    std::string closes;
+    for (int b = 1; b <= 40; ++b)
+        closes += std::to_string(b) + " ";
+    put_bars(db.daily_bars, db.daily_count, bar_closes(closes));
+    struct Case {
+        int share; // Chart1Hiritu × 10⁴
+        int rows;
+        int height; // twips of each row on a grid 2550 high
+    };
+    for (const Case& c :
+        { Case { 0, 28, 91 }, Case { 5000, 10, 250 }, Case { 6000, 10, 250 }, Case { 7000, 10, 250 } }) {
+        t.app.registry_values.Chart1Hiritu = Currency::from_raw(c.share);
+        t.app.registry_values.Chart2DataDefault = 3;
+        t.app.view.chart_kind = 40;
+        t.surface.picture_visible[2] = true;
+        chart::showdailydata(context(), t.surface, 40, 0);
+        SCOPED_TRACE(c.share);
+        ASSERT_EQ(grid().rows(), c.rows);
+        EXPECT_EQ(grid().row_heights, std::vector<int>(static_cast<std::size_t>(c.rows), c.height));
+        EXPECT_EQ(t.surface.vscroll_page, c.rows - 1);
+        EXPECT_EQ(t.surface.vscroll_max, 40);
+        EXPECT_EQ(cell(c.rows - 1, 4), "40.0") << "the bottom row shows the position";
+        EXPECT_EQ(cell(1, 4), std::to_string(40 - c.rows + 2) + ".0");
+        EXPECT_EQ(t.app.view.chart_kind, chart::kind_pricedata);
+        EXPECT_EQ(t.app.registry_values.Chart2DataDefault, 1);
+        EXPECT_TRUE(t.surface.grid_visible);
+        EXPECT_FALSE(t.surface.picture_visible[2]);
+    }
+    // 6000 twips wide: 630 for the date, 649 for the volume, 586 for the others.
+    const std::vector<int> widths { 630, 586, 586, 586, 586, 586, 649, 586, 586, 586 };
+    EXPECT_EQ(grid().col_widths, widths);
+    EXPECT_EQ(grid().col_align[0], platform::Align::Center);
+    for (int col = 1; col < 10; ++col)
+        EXPECT_EQ(grid().col_align[static_cast<std::size_t>(col)], platform::Align::Right) << col;
+    EXPECT_EQ(grid().fixed_align, std::vector<platform::Align>(10, platform::Align::Center));
+    EXPECT_EQ(t.surface.caption, "チャート銘柄：ALPHA(AAA)");
+    EXPECT_EQ(t.surface.labels[7], "【株価データ（日足）】");
+    for (int n : { 6, 8, 10, 11, 12 })
+        EXPECT_EQ(t.surface.labels[n], "") << "Label" << n;
+    EXPECT_EQ(t.surface.vscroll_value, -1) << "the scroll bar's value belongs to the callers";
+}
+
+// The weekly and monthly tables differ in their bars, title, change heading, formula columns and period.
+TEST_F(Tables, WeeklyAndMonthlyTablesHaveTheirOwnTexts)
+{
+    put_bars(db.daily_bars, db.daily_count, bar_closes("10 11 12"));
+    put_bars(db.weekly_bars, db.weekly_count, bar_closes("20 21 22 23 24 25 26 27 28 29 30 31"));
+    put_bars(db.monthly_bars, db.monthly_count, bar_closes("40 41 42 43 44 45 46 47 48 49"));
+    struct Case {
+        chart::Chart2Renderer show;
+        int position;
+        const char* title;
+        const char* change;
+        std::vector<std::string> columns;
+        int period;
+        int count;
+        const char* newest_close;
+    };
+    const Case cases[] = {
+        { chart::showweeklydata, 12, "【株価データ（週足）】", "前週比", { "売り残", "買い残", "信用残比率" }, 2, 12,
+            "31.0" },
+        { chart::showmonthlydata, 10, "【株価データ（月足）】", "前月比", { "月間差", "月間比", "月間最高値" }, 3, 10,
+            "49.0" },
+        { chart::showdailydata, 3, "【株価データ（日足）】", "前日比", { "１４日ＲＳＩ", "２５日ＶＲ", "２６日乖離" },
+            1, 3, "12.0" },
+    };
+    for (const Case& c : cases) {
+        c.show(context(), t.surface, c.position, 0);
+        SCOPED_TRACE(c.title);
+        EXPECT_EQ(t.surface.labels[7], c.title);
+        EXPECT_EQ(cell(0, 5), c.change);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(cell(0, 7 + k), c.columns[static_cast<std::size_t>(k)]);
+        EXPECT_EQ(t.app.registry_values.Chart2DataDefault, c.period);
+        EXPECT_EQ(t.app.view.chart_kind, chart::kind_pricedata);
+        EXPECT_EQ(t.surface.vscroll_max, c.count);
+        EXPECT_EQ(cell(9, 4), c.newest_close);
+        EXPECT_EQ(cell(9, 5), "1.0");
+    }
+}
+
+// Spread table fixture: ALPHA against the Dow, four days, the second stock of kind 3 on the other markets.
+struct Spread : Tables {
+    void SetUp() override
+    {
+        Tables::SetUp();
+        put_bars(db.daily_bars, db.daily_count, bar_rows(R"(
+            2024/01/01 10      10      10      10      100
+            2024/01/02 12.3449 12.3449 12.3449 12.3449 100
+            2024/01/03 0       0       0       0       -
+            2024/01/04 20      20      20      20      100
+        )"));
+        int second_count = 0;
+        put_bars(db.second_daily_bars, second_count, bar_rows(R"(
+            2024/01/01 12.5 12.5 12.5 12.5 500
+            2024/01/02 5    5    5    5    500
+            2024/01/03 7    7    7    7    500
+            2024/01/04 0    0    0    0    -
+        )"));
+        db.stock_table.resize(3);
+        db.stock_table[2].kind = 3;
+        db.second_slot.index = 2;
+        db.second_slot.name = "DOW";
+        db.second_slot.market = 3;
+        t.app.registry_values.SearchMeigaraCode2Default = "^DJI";
+        d.marginkoumoku1 = "さや";
+        d.marginanalysis1 = "さや(0)";
+        d.marginkoumoku2 = "空";
+        d.marginanalysis2 = "";
+        d.marginanalysis3 = "1/0";
+        d.marginanalysis4 = "12.3449";
+    }
+};
+
+TEST_F(Spread, ClosesAndTheirDifferenceAreRoundedTwiceAndLeftEmptyWithoutData)
+{
+    chart::showspreaddata(context(), t.surface, 4, 0);
+    ASSERT_EQ(grid().rows(), 10);
+    ASSERT_EQ(grid().cols(), 8);
+    const std::vector<std::string> headings { "年月日", "ALPHA", "DOW", "さや", "さや", "空", "最大－最小",
+        "さや比率" };
+    for (int col = 0; col < 8; ++col)
+        EXPECT_EQ(cell(0, col), headings[static_cast<std::size_t>(col)]) << "heading " << col;
+    // Day b stands in row b + 5.
+    expectcells({
+        { "a close", 6, 1, "10.00" },
+        { "the second stock's close", 6, 2, "12.50" },
+        { "a negative spread", 6, 3, "-2.50" },
+        { "12.3449 to 12.345 to 12.35", 7, 1, "12.35" },
+        { "12.3449 − 5", 7, 3, "7.35" },
+        { "the spread formula", 6, 4, "-2.50" },
+        { "an empty formula", 6, 5, "" },
+        { "a failing formula", 6, 6, "" },
+        { "a formula value rounded twice", 6, 7, "12.35" },
+        { "the chart stock without data", 8, 1, "" },
+        { "the second stock still shows", 8, 2, "7.00" },
+        { "no spread without both", 8, 3, "" },
+        { "the date of a day without data", 8, 0, "2024/01/03" },
+        { "the second stock without data", 9, 2, "" },
+        { "no spread without both either way", 9, 3, "" },
+        { "the chart stock still shows", 9, 1, "20.00" },
+        { "a row before the first day", 5, 0, "" },
+    });
+    const std::vector<int> widths { 720, 960, 960, 672, 672, 672, 672, 672 };
+    EXPECT_EQ(grid().col_widths, widths);
+    EXPECT_EQ(t.app.view.chart_kind, chart::kind_spreaddata);
+    EXPECT_EQ(t.app.registry_values.Chart2DataDefault, 1);
+    EXPECT_EQ(t.surface.vscroll_max, 4);
+    EXPECT_EQ(t.surface.vscroll_page, 9);
+    EXPECT_TRUE(t.surface.grid_visible);
+    EXPECT_FALSE(t.surface.picture_visible[2]);
+    EXPECT_TRUE(t.prompter.texts().empty()) << testing::PrintToString(t.prompter.texts());
+}
+
+TEST_F(Spread, CaptionsNameBothStocksInTheirListColours)
+{
+    const auto& m = t.app.settings.menucolor;
+    db.cur_slot.name = "ALPHABETICALNAME";
+    chart::showspreaddata(context(), t.surface, 4, 0);
+    EXPECT_EQ(t.surface.caption, "チャート銘柄：ALPHABETICALNAME(AAA)－DOW(^DJI)")
+        << "the caption keeps the whole name";
+    EXPECT_EQ(cell(0, 1), "ALPHABETICAL") << "headings cut names to 12 characters";
+    EXPECT_EQ(t.surface.labels[8], "ALPHABETICAL");
+    EXPECT_EQ(t.surface.labels[11], "　DOW");
+    EXPECT_EQ(t.surface.label_alignments[8], 0);
+    EXPECT_EQ(t.surface.label_alignments[11], 0);
+    EXPECT_EQ(t.surface.labels[7], "【さや株価データ】");
+    EXPECT_EQ(t.surface.labels[10], "");
+    EXPECT_EQ(t.surface.labels[12], "");
+    EXPECT_TRUE(t.surface.recorded(2).calls_of(testing_support::DrawCall::Op::Cls).size() == 1);
+
+    struct Market {
+        int market;
+        const char* text;
+        int color;
+    };
+    for (const Market& k : { Market { 1, "ＮＹ市場", m.mnunyse_color }, Market { 2, "ＮＡ市場", m.mnunasdaq_color },
+             Market { 3, "他市場", m.mnunasdaq_nm_color }, Market { 0, "他市場", m.mnunasdaq_nm_color } }) {
+        db.second_slot.market = k.market;
+        chart::showspreaddata(context(), t.surface, 4, 0);
+        EXPECT_EQ(t.surface.labels[6], k.text) << k.market;
+        EXPECT_EQ(t.surface.label_colors[6], k.color) << k.market;
+    }
+    const int kinds[] = { m.mnuchar_color, m.mnunyse_other_color, m.mnunew_york_color, m.mnu_nasdaq_sc_color,
+        m.mnunew_york_other_color, m.mnuchar_color };
+    for (int kind = 0; kind <= 5; ++kind) {
+        db.stock_table[2].kind = kind;
+        chart::showspreaddata(context(), t.surface, 4, 0);
+        EXPECT_EQ(t.surface.label_colors[8], kinds[kind]) << "kind " << kind;
+        EXPECT_EQ(t.surface.label_colors[11], kinds[kind]) << "kind " << kind;
+    }
+}
+
+// Without a second stock in the master the table shows its headings over blank rows and says so once; the
+// master is not read at the missing index.
+TEST_F(Spread, NoSecondStockGivesAnEmptyTableAndOneMessage)
+{
+    for (int index : { store::kNoValue, 0, 3 }) {
+        t.prompter.clear();
+        db.second_slot.index = index;
+        db.second_slot.name = "";
+        chart::showspreaddata(context(), t.surface, 4, 0);
+        SCOPED_TRACE(index);
+        ASSERT_EQ(grid().rows(), 10);
+        EXPECT_EQ(cell(0, 0), "年月日");
+        EXPECT_EQ(cell(0, 3), "さや");
+        for (int row = 1; row < 10; ++row)
+            for (int col = 0; col < 8; ++col)
+                EXPECT_EQ(cell(row, col), "") << row << "," << col;
+        ASSERT_EQ(t.prompter.shown().size(), 1u);
+        EXPECT_EQ(t.prompter.shown()[0].text, "銘柄コード：^DJIが見つかりません。");
+        EXPECT_EQ(t.prompter.shown()[0].title, "ポルカナ");
+        EXPECT_EQ(t.surface.label_colors[8], t.app.settings.menucolor.mnuchar_color);
+        EXPECT_EQ(t.app.view.chart_kind, chart::kind_spreaddata);
+        EXPECT_TRUE(t.surface.grid_visible);
+    }
+}
+
+// Through chart 2's table: the views draw the tables, and a day shown without a second stock's bars loaded
+// reads none of them.
+TEST_F(Spread, TheRendererTableDrawsTheTables)
+{
+    const chart::Chart2Table table = chart::chart2renderers();
+    EXPECT_EQ(table[chart::Chart2::showdailydata], &chart::showdailydata);
+    EXPECT_EQ(table[chart::Chart2::showweeklydata], &chart::showweeklydata);
+    EXPECT_EQ(table[chart::Chart2::showmonthlydata], &chart::showmonthlydata);
+    EXPECT_EQ(table[chart::Chart2::showspreaddata], &chart::showspreaddata);
+
+    db.second_daily_bars.resize(2);
+    d.marginanalysis1 = "";
+    chart::drawchart2(context(), t.surface, chart::Chart2::showspreaddata, 4);
+    EXPECT_EQ(cell(6, 2), "12.50");
+    EXPECT_EQ(cell(7, 2), "") << "beyond the second stock's loaded days";
+    EXPECT_EQ(cell(7, 1), "12.35");
+    EXPECT_EQ(cell(7, 3), "");
+}
+
+} // namespace
