@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/candle_series.h"
 #include "chart/chart2.h"
 #include "chart/kinds/candle_chart.h"
 #include "chart/test_app.h"
@@ -31,31 +32,9 @@ Currency cy(double v) { return Currency::from_double(v); }
 constexpr platform::Color kUp = 0x000006, kDown = 0x000007, kGrid = 0x000008, kTrend = 0x000009, kMa1 = 0x00000a,
                           kSell = 0x00000b, kBuy = 0x00000c;
 
-// Week k (1-based) starts on Monday 2022/01/03 + 7(k − 1); month k on the first of month k from January 2020.
-double weekdate(int k) { return platform::makedate(2022, 1, 3) + 7.0 * (k - 1); }
-double monthdate(int k) { return platform::makedate(2020 + (k - 1) / 12, (k - 1) % 12 + 1, 1); }
-
-// `count` rising bars (close = open + 1, a wick of 2 each way) with a close of 100 + k mod 10; the bars listed in
-// `empty` have no data.
-std::vector<store::Bar> candles(int count, double (*date)(int), const std::vector<int>& empty = {})
-{
-    std::vector<store::Bar> out(1);
-    for (int k = 1; k <= count; ++k) {
-        store::Bar b;
-        b.date = date(k);
-        if (std::find(empty.begin(), empty.end(), k) != empty.end()) {
-            b.volume = Currency(-1);
-        } else {
-            b.close = Currency(100 + k % 10);
-            b.open = b.close - Currency(1);
-            b.high = b.close + Currency(2);
-            b.low = b.open - Currency(2);
-            b.volume = Currency(1000 + k);
-        }
-        out.push_back(b);
-    }
-    return out;
-}
+using testing_support::candles;
+using testing_support::monthdate;
+using testing_support::weekdate;
 
 // A chart test App with the settings file's defaults and distinct colours, the chart stock IBM, and a chart 2 of
 // 720 × 240 twips with a pane unit of 8: the price area 168 high above a sub-pane of 72 while one is shown.
