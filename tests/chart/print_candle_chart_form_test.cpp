@@ -33,8 +33,8 @@ ScreenState screenstate(const Started& s)
 
 } // namespace
 
-// With the weekly (then the monthly) chart shown, a print without chart 1's share of the page (Chart1Hiritu 1)
-// is the baseline; at Chart1Hiritu 0.5 the same single page also holds the candle chart, and the window's state
+// With the weekly (then the monthly) chart shown, a print whose chart 2 has no position to print at is chart 1
+// alone; with the chart's position back, the same single page also holds the candle chart, and the window's state
 // is the screen's after both prints.
 TEST(PrintCandleChartWindow, WeeklyAndMonthlyChartsPrintBelowChartOne)
 {
@@ -51,11 +51,14 @@ TEST(PrintCandleChartWindow, WeeklyAndMonthlyChartsPrintBelowChartOne)
         ASSERT_EQ(s.app.view.chart_kind, k.kind);
         const ScreenState drawn = screenstate(s);
 
-        s.app.registry_values.Chart1Hiritu = platform::Currency(1);
+        store::Database& db = s.app.db;
+        const int weekly_pos = db.weekly_pos, monthly_pos = db.monthly_pos;
+        db.weekly_pos = db.monthly_pos = 0;
         const std::string alone
             = testing_support::printedpdf(s, s.dir.path() / (std::to_string(k.kind) + "-alone.pdf"));
         ASSERT_EQ(pdfpages(alone), 1);
-        s.app.registry_values.Chart1Hiritu = platform::Currency::from_double(0.5);
+        db.weekly_pos = weekly_pos;
+        db.monthly_pos = monthly_pos;
         const std::string pdf = testing_support::printedpdf(s, s.dir.path() / (std::to_string(k.kind) + ".pdf"));
         EXPECT_EQ(s.prompter.texts(), std::vector<std::string> { chart::kPrintColourQuestion });
         EXPECT_EQ(pdf.substr(0, 5), "%PDF-");

@@ -43,6 +43,7 @@ constexpr Color kWhite = platform::rgb(255, 255, 255);
 // sub-pane of 2160. 60 slots a page are 200 wide.
 constexpr double kW = 12000, kH = 16000, kU = 210, kGap = 800, kArea = 7200, kPrices = 5040, kSub = 2160;
 constexpr double kSlot = 200;
+constexpr double kPitchRounding = 0.01;
 
 using testing_support::candles;
 using testing_support::monthdate;
@@ -50,10 +51,11 @@ using testing_support::weekdate;
 
 struct Page {
     testing_support::TestApp t;
-    RecordingCanvas printer { kW, kH };
+    RecordingCanvas printer;
     chart::PrintJob job { printer, chart::PrintPage {}, true };
 
-    Page()
+    explicit Page(double width = kW)
+        : printer(width, kH)
     {
         t.app.folders.Vemoinidir = config::asfolder(t.dir.path());
         config::loadallini(t.app.settings, t.app.folders, t.prompter);
@@ -191,13 +193,14 @@ struct Page {
                 return true;
         return false;
     }
-    // The first call that is not a finite position inside the page's coordinate system, or "".
+    // The first call that is not a finite position inside the page's coordinate system, or "". The pitch is kept
+    // to four decimals, so the last slot may end a little beyond the sheet's width.
     std::string outside() const
     {
         for (const DrawCall& c : printer.calls()) {
             const bool inside = std::isfinite(c.x1) && std::isfinite(c.y1) && std::isfinite(c.x2) && std::isfinite(c.y2)
-                && c.x1 >= -4 * kU && c.x2 <= kW && c.y1 >= -kGap - kU && c.y1 <= kArea + 3 * kGap && c.y2 >= -kGap - kU
-                && c.y2 <= kArea + 3 * kGap;
+                && c.x1 >= -4 * kU && c.x2 <= printer.page_width_twips() + kPitchRounding && c.y1 >= -kGap - kU
+                && c.y1 <= kArea + 3 * kGap && c.y2 >= -kGap - kU && c.y2 <= kArea + 3 * kGap;
             if (!inside)
                 return std::to_string(static_cast<int>(c.op)) + " " + std::to_string(c.x1) + "," + std::to_string(c.y1)
                     + " " + std::to_string(c.x2) + "," + std::to_string(c.y2) + " " + c.text;
@@ -275,8 +278,9 @@ TEST(PrintedCandleChart, PageLayoutAtHalfTheSheet)
 }
 
 // The price grid of 80 … 120 lies at 90, 100 and 110 with its labels centred on the lines. The volume grid of 0 …
-// 800 (zero-based) lies at 200, 400 and 600. On a volume range of 150 … 1000 the line at 200 is too close to the
-// base for its label: the weekly chart leaves that line out with its label, the monthly chart rules it all the same.
+// 800 (zero-based) lies at 200, 400 and 600, its labels raised by half a paper unit (not by the screen's unit). On a
+// volume range of 150 … 1000 the line at 200 is too close to the base for its label: the weekly chart leaves that line
+// out with its label, the monthly chart rules it all the same.
 TEST(PrintedCandleChart, PriceAndSubPaneGrids)
 {
     struct Case {
@@ -304,6 +308,7 @@ TEST(PrintedCandleChart, PriceAndSubPaneGrids)
         bars[2].volume = cy(k.high_volume);
         p.series(k.kind, bars);
         p.action().dekidaka_zero_base_check = k.zero_base ? 1 : 0;
+        p.t.app.view.pane_unit = 8; // the screen's unit, which the paper does not use
         ASSERT_TRUE(p.print(k.kind));
 
         std::vector<double> price_lines;
@@ -323,8 +328,10 @@ TEST(PrintedCandleChart, PriceAndSubPaneGrids)
         for (const DrawCall& c : p.texts(kSubText))
             if (c.y1 > kU && c.y1 < kSub - kU)
                 labels.push_back(c.text);
-        for (double v : k.labels)
+        for (double v : k.labels) {
             expected.push_back(label(std::to_string(int(v)).c_str()));
+            EXPECT_EQ(p.text(-4 * kU, paney(v, low, k.high_volume, kSub, 0) + kU / 2), expected.back()) << v;
+        }
         EXPECT_EQ(labels, expected);
     }
 }
@@ -390,9 +397,10 @@ TEST(PrintedCandleChart, ColourRuleOnPaper)
 }
 
 // The screen last drew another window (its stored scale 400 … 500, margin_pane_shown from a margin drawing, its
-// legend values): the print's trend line still starts and ends on the closes of the printed candles, and the
-// print leaves the screen's scale, margin_pane_shown, legend values, veawday and position as they were. 100 bars
-// at veawday 300 print the newest 60.
+// legend values): the print's trend line still starts and ends on the closes of the printed candles, also on a
+// sheet wider than 32767 twips, and the print leaves the screen's scale, margin_pane_shown, legend values,
+// veawday and position as they were. 100 bars at veawday 300 print the newest 60. A sheet that reports no width
+// gives the line's ends no x: the line is left out rather than drawn to −999.
 TEST(PrintedCandleChart, PrintedTrendLinesSitOnThePrintedCandlesAndTheScreenIsLeftAlone)
 {
     struct Case {
@@ -400,11 +408,16 @@ TEST(PrintedCandleChart, PrintedTrendLinesSitOnThePrintedCandlesAndTheScreenIsLe
         double (*date)(int);
         int subchart;
         int margin_pane_shown;
+        double width;
+        std::size_t trend_lines;
     };
-    for (const Case& k : { Case { chart::kind_weekly, weekdate, 1, -1 }, Case { chart::kind_weekly, weekdate, 2, 0 },
-             Case { chart::kind_monthly, monthdate, 2, -1 } }) {
-        SCOPED_TRACE(std::to_string(k.kind) + " sub-chart " + std::to_string(k.subchart));
-        Page p;
+    for (const Case& k :
+        { Case { chart::kind_weekly, weekdate, 1, -1, kW, 1 }, Case { chart::kind_weekly, weekdate, 2, 0, kW, 1 },
+            Case { chart::kind_monthly, monthdate, 2, -1, 40000, 1 },
+            Case { chart::kind_weekly, weekdate, 1, 0, 0, 0 } }) {
+        SCOPED_TRACE(
+            std::to_string(k.kind) + " sub-chart " + std::to_string(k.subchart) + " width " + std::to_string(k.width));
+        Page p(k.width);
         p.series(k.kind, candles(100, k.date));
         if (k.margin_pane_shown == 0)
             for (std::size_t i = 1; i < p.margin(k.kind).size(); ++i)
@@ -432,12 +445,16 @@ TEST(PrintedCandleChart, PrintedTrendLinesSitOnThePrintedCandlesAndTheScreenIsLe
         const std::vector<DrawCall> bodies = p.bodies();
         ASSERT_EQ(bodies.size(), 60U);
         const std::vector<DrawCall> trend = p.lines(DrawStyle::Solid, kTrend);
-        ASSERT_EQ(trend.size(), 1U);
-        EXPECT_DOUBLE_EQ(trend[0].x1, 11 * kSlot + kSlot / 2);
-        EXPECT_NEAR(trend[0].y1, bodies[11].y2, 0.01);
-        EXPECT_DOUBLE_EQ(trend[0].x2, 36 * kSlot + kSlot / 2);
-        EXPECT_NEAR(trend[0].y2, bodies[36].y2, 0.01);
-        EXPECT_GT(trend[0].y1, bodies[11].y1);
+        ASSERT_EQ(trend.size(), k.trend_lines);
+        if (k.trend_lines) {
+            EXPECT_EQ(p.outside(), "");
+            EXPECT_NEAR(trend[0].x1, (bodies[11].x1 + bodies[11].x2) / 2, 0.01);
+            EXPECT_NEAR(trend[0].y1, bodies[11].y2, 0.01);
+            EXPECT_NEAR(trend[0].x2, (bodies[36].x1 + bodies[36].x2) / 2, 0.01);
+            EXPECT_NEAR(trend[0].y2, bodies[36].y2, 0.01);
+            EXPECT_GT(trend[0].y1, bodies[11].y1);
+            EXPECT_GT(trend[0].x2, 36 * k.width / 60);
+        }
 
         EXPECT_EQ(v.weekly_scale_high, Currency(500));
         EXPECT_EQ(v.monthly_scale_low, Currency(400));
