@@ -68,33 +68,11 @@ struct Pane {
         d.monthidou1_check = d.monthidou2_check = d.monthidou3_check = d.monthkairi_check = 0;
         t.app.registry_values.Chart2SubchartDefault = 1;
         t.app.registry_values.FixKabukaScale = false;
-        // The trend lines and the split marks find a date's week or month through the daily bars: one a
-        // calendar day from 2020/01/01 on.
-        std::vector<store::Bar> days(1);
-        for (int k = 0; k < kCalendarDays; ++k) {
-            store::Bar b;
-            b.date = platform::makedate(2020, 1, 1) + k;
-            b.open = b.high = b.low = b.close = Currency(100);
-            b.volume = Currency(1000);
-            days.push_back(b);
-        }
-        testing_support::put_bars(db.daily_bars, db.daily_count, days);
-        db.daily_pos = db.daily_count;
+        testing_support::putcalendardays(db);
     }
-    static constexpr int kCalendarDays = 3700;
     store::Database& db() { return t.app.db; }
-    void weekly(const std::vector<store::Bar>& bars)
-    {
-        testing_support::put_bars(db().weekly_bars, db().weekly_count, bars);
-        db().weekly_margin.assign(bars.size(), store::MarginBar {});
-        db().weekly_pos = db().weekly_count;
-    }
-    void monthly(const std::vector<store::Bar>& bars)
-    {
-        testing_support::put_bars(db().monthly_bars, db().monthly_count, bars);
-        db().monthly_margin.assign(bars.size(), store::MarginBar {});
-        db().monthly_pos = db().monthly_count;
-    }
+    void weekly(const std::vector<store::Bar>& bars) { testing_support::putweekly(db(), bars); }
+    void monthly(const std::vector<store::Bar>& bars) { testing_support::putmonthly(db(), bars); }
     void draw(Chart2 view)
     {
         const int position = view == Chart2::drawweeklychart ? db().weekly_pos : db().monthly_pos;

@@ -6,6 +6,8 @@
 
 #include "platform/date.h"
 #include "store/bar.h"
+#include "store/database.h"
+#include "support/bar_table.h"
 
 namespace testing_support {
 
@@ -33,6 +35,37 @@ inline std::vector<store::Bar> candles(int count, double (*date)(int), const std
         out.push_back(b);
     }
     return out;
+}
+
+// The chart stock's daily bars, one a calendar day from 2020/01/01 on for about ten years: the trend lines and the
+// split marks find a date's week or month through them.
+inline void putcalendardays(store::Database& db)
+{
+    constexpr int kCalendarDays = 3700;
+    std::vector<store::Bar> days(1);
+    for (int k = 0; k < kCalendarDays; ++k) {
+        store::Bar b;
+        b.date = platform::makedate(2020, 1, 1) + k;
+        b.open = b.high = b.low = b.close = platform::Currency(100);
+        b.volume = platform::Currency(1000);
+        days.push_back(b);
+    }
+    put_bars(db.daily_bars, db.daily_count, days);
+    db.daily_pos = db.daily_count;
+}
+
+// The weekly or monthly bars, without margin balances, shown up to the newest.
+inline void putweekly(store::Database& db, const std::vector<store::Bar>& bars)
+{
+    put_bars(db.weekly_bars, db.weekly_count, bars);
+    db.weekly_margin.assign(bars.size(), store::MarginBar {});
+    db.weekly_pos = db.weekly_count;
+}
+inline void putmonthly(store::Database& db, const std::vector<store::Bar>& bars)
+{
+    put_bars(db.monthly_bars, db.monthly_count, bars);
+    db.monthly_margin.assign(bars.size(), store::MarginBar {});
+    db.monthly_pos = db.monthly_count;
 }
 
 } // namespace testing_support

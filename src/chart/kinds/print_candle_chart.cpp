@@ -28,15 +28,6 @@ namespace {
 
 // Value labels are right-aligned in eight characters ("@@@@@@@@").
 constexpr int kLabelWidth = 8;
-// The labels' strip left of the chart, in text units.
-constexpr double kLabelStrip = 4;
-// A grid label stands only clear of the chart's base by this many text units, and of its pane's top by one.
-constexpr double kLabelClearBottom = 1.5;
-constexpr double kLabelClearTop = 1;
-// A period label stands only this many text units short of the right edge.
-constexpr double kPeriodLabelClear = 3;
-// The date range starts this many text units left of the right edge, on the title's line.
-constexpr double kDateRangeFromRight = 13;
 
 double single(double v) { return static_cast<float>(v); }
 double px(Currency v) { return single(v.to_double()); }
@@ -104,7 +95,7 @@ private:
     }
     void label(double y, Color colour, Currency v)
     {
-        text(-kLabelStrip * unit(), y, colour, formatright(v.to_string(), kLabelWidth));
+        text(-kPrintLabelStrip * unit(), y, colour, formatright(v.to_string(), kLabelWidth));
     }
 
     bool anydata() const
@@ -149,7 +140,7 @@ private:
                 const double y = prices_.y(g);
                 printer_.line(0, y, width_, y, pen(colors_.chartline_color));
                 const double at = y + unit() / 2;
-                if (at > kLabelClearBottom * unit() && at < top() - kLabelClearTop * unit())
+                if (at > kPrintLabelClearBottom * unit() && at < top() - kPrintLabelClearTop * unit())
                     label(at, colors_.chartchar_color, g);
             }
         }
@@ -170,7 +161,7 @@ private:
         for (Currency g : gridprices(scale, step, GridTop::Below)) {
             const double y = h.y(g);
             const double at = y + unit() / 2;
-            const bool fits = at > kLabelClearBottom * unit() && at < h.height - kLabelClearTop * unit();
+            const bool fits = at > kPrintLabelClearBottom * unit() && at < h.height - kPrintLabelClearTop * unit();
             if (fits)
                 label(at, colors_.chartsubchar_color, g);
             if (fits || rule_all)
@@ -190,7 +181,7 @@ private:
         printer_.state().draw_style = DrawStyle::Dot;
         printer_.line(x, top(), x, 0, pen(colors_.chartline_color));
         printer_.state().draw_style = DrawStyle::Solid;
-        if (x < width_ - kPeriodLabelClear * unit())
+        if (x < width_ - kPrintPeriodLabelClear * unit())
             text(x, 0, colors_.chartchar_color, *s);
     }
 
@@ -234,7 +225,7 @@ private:
     {
         if (dated_ || !window_.bar(j).hasdata())
             return;
-        text(width_ - kDateRangeFromRight * unit(), area_ + job_.page.gap, colors_.chartchar_color,
+        text(width_ - kPrintDateRangeFromRight * unit(), area_ + job_.page.gap, colors_.chartchar_color,
             platform::formatdateshort(window_.bar(j).date) + "-" + platform::formatdateshort(window_.bar(shown_).date));
         dated_ = true;
     }
@@ -323,7 +314,8 @@ private:
             return;
         const PrintHeights& h = v_.volume_mode ? volume_ : balances_;
         label(h.height - unit() / 2, colors_.chartsubchar_color, h.max);
-        text(-kLabelStrip * unit(), unit() / 2, colors_.chartsubchar_color, v_.volume_mode ? " 出来高" : " 信用残");
+        text(
+            -kPrintLabelStrip * unit(), unit() / 2, colors_.chartsubchar_color, v_.volume_mode ? " 出来高" : " 信用残");
     }
 
     void frame()

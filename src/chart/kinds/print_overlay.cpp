@@ -19,14 +19,6 @@ namespace {
 
 // Price labels are right-aligned in eight characters ("@@@@@@@@").
 constexpr int kLabelWidth = 8;
-// The price labels' strip left of the pane, in text units.
-constexpr double kLabelStrip = 4;
-// A grid label stands only clear of the bottom line by this many text units, and of the top by one.
-constexpr double kLabelClearBottom = 1.5;
-// A month label stands only this many text units short of the right edge.
-constexpr double kMonthLabelClear = 3;
-// The date range starts this many text units left of the right edge, on the title's line.
-constexpr double kDateRangeFromRight = 13;
 
 double single(double v) { return static_cast<float>(v); }
 
@@ -111,10 +103,10 @@ void OverlayPrint::pricegrid()
         for (Currency g : gridprices(scale, gridstep(scale), GridTop::Below)) {
             const double y = heights_.y(g);
             printer.line(0, y, width(), y, line_color_);
-            printer.state().current_x = -kLabelStrip * l;
+            printer.state().current_x = -kPrintLabelStrip * l;
             printer.state().current_y = y + l / 2;
             const double at = printer.state().current_y;
-            if (at > kLabelClearBottom * l && at < height() - l) {
+            if (at > kPrintLabelClearBottom * l && at < height() - kPrintLabelClearTop * l) {
                 printer.state().fore_color = text_color_;
                 printer.print(formatright(g.to_string(), kLabelWidth));
             }
@@ -150,7 +142,7 @@ void OverlayPrint::monthline(int j)
     printer.state().draw_style = DrawStyle::Solid;
     printer.state().current_x = x;
     printer.state().current_y = 0;
-    if (printer.state().current_x < width() - kMonthLabelClear * unit()) {
+    if (printer.state().current_x < width() - kPrintPeriodLabelClear * unit()) {
         printer.state().fore_color = text_color_;
         printer.print(formatyymm(bar(j + 1).date));
     }
@@ -171,7 +163,7 @@ void OverlayPrint::walk(const Step& step)
         }
         printcandle(printer, candles, heights_, j, bar(j));
         if (!dated && bar(j).hasdata()) {
-            printer.state().current_x = width() - kDateRangeFromRight * unit();
+            printer.state().current_x = width() - kPrintDateRangeFromRight * unit();
             printer.state().current_y = height() + gap();
             printer.state().fore_color = text_color_;
             printer.print(platform::formatdateshort(bar(j).date) + "-" + platform::formatdateshort(bar(shown_).date));
@@ -185,7 +177,7 @@ void OverlayPrint::finish()
     Canvas& printer = job_.printer;
     const double l = unit();
     auto label = [&](double y, Currency v) {
-        printer.state().current_x = -kLabelStrip * l;
+        printer.state().current_x = -kPrintLabelStrip * l;
         printer.state().current_y = y;
         printer.state().fore_color = text_color_;
         printer.print(formatright(v.to_string(), kLabelWidth));
