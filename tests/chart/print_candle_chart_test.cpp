@@ -317,7 +317,8 @@ TEST(PrintedCandleChart, PriceAndSubPaneGrids)
 }
 
 // Without colours every line, box and text prints black (here with averages, an envelope, the margin sub-pane, a
-// split and a trend line); with colours, a colour set to white prints black and the others as they are.
+// split and a trend line); with colours, a colour set to white prints black and the others as they are, the
+// split's two lines in the up colour of a ratio above 1.
 TEST(PrintedCandleChart, ColourRuleOnPaper)
 {
     struct Case {
@@ -354,6 +355,7 @@ TEST(PrintedCandleChart, ColourRuleOnPaper)
         p.db().split_count = 1;
         p.db().cur_split = 1;
         p.action().bunkatsu_auto_check = p.action().bunkatsu_line_chart = 1;
+        p.action().chartgappercent = 10;
         p.t.app.settings.chartcommoncolor.chartchar_color = k.text;
         p.job.print_color = k.print_color;
         ASSERT_TRUE(p.print(chart::kind_weekly));
@@ -372,6 +374,13 @@ TEST(PrintedCandleChart, ColourRuleOnPaper)
             }
             for (Color c : { kUp, kMa1, kEnvelope, kSell, kBuy, kTrend, kSubText, kGrid })
                 EXPECT_NE(std::count(colours.begin(), colours.end(), c), 0) << c;
+            // The split in bar 50 (slot 10) marks the whole area at the body's left edge and a slot further on,
+            // both moved right by the gap (a tenth of the slot).
+            std::vector<double> marks;
+            for (const DrawCall& c : p.lines(DrawStyle::Solid, kUp))
+                if (c.x1 == c.x2 && c.y1 == kArea && c.y2 == 0)
+                    marks.push_back(c.x1);
+            EXPECT_EQ(marks, (std::vector<double> { 9 * kSlot + kSlot / 10, 10 * kSlot + kSlot / 10 }));
         }
     }
 }
