@@ -7,6 +7,7 @@
 #include "chart/kinds/kagi_pane.h"
 #include "chart/kinds/original_charts.h"
 #include "chart/kinds/point_figure_pane.h"
+#include "chart/kinds/print_candle_chart.h"
 #include "chart/kinds/print_indicator_panes.h"
 #include "chart/kinds/print_price_panes.h"
 #include "chart/kinds/second_daily.h"
@@ -129,6 +130,8 @@ Chart2PrintTable chart2printers()
     t[Chart2Print::printstochastics] = &printstochastics;
     t[Chart2Print::printvr] = &printvr;
     t[Chart2Print::printdowkairi] = &printdowkairi;
+    t[Chart2Print::printweeklychart] = &printweeklychart;
+    t[Chart2Print::printmonthlychart] = &printmonthlychart;
     return t;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/candle_series.h"
 #include "chart/chart2.h"
 #include "chart/kinds/candle_chart.h"
 #include "chart/test_app.h"
@@ -31,31 +32,9 @@ Currency cy(double v) { return Currency::from_double(v); }
 constexpr platform::Color kUp = 0x000006, kDown = 0x000007, kGrid = 0x000008, kTrend = 0x000009, kMa1 = 0x00000a,
                           kSell = 0x00000b, kBuy = 0x00000c;
 
-// Week k (1-based) starts on Monday 2022/01/03 + 7(k − 1); month k on the first of month k from January 2020.
-double weekdate(int k) { return platform::makedate(2022, 1, 3) + 7.0 * (k - 1); }
-double monthdate(int k) { return platform::makedate(2020 + (k - 1) / 12, (k - 1) % 12 + 1, 1); }
-
-// `count` rising bars (close = open + 1, a wick of 2 each way) with a close of 100 + k mod 10; the bars listed in
-// `empty` have no data.
-std::vector<store::Bar> candles(int count, double (*date)(int), const std::vector<int>& empty = {})
-{
-    std::vector<store::Bar> out(1);
-    for (int k = 1; k <= count; ++k) {
-        store::Bar b;
-        b.date = date(k);
-        if (std::find(empty.begin(), empty.end(), k) != empty.end()) {
-            b.volume = Currency(-1);
-        } else {
-            b.close = Currency(100 + k % 10);
-            b.open = b.close - Currency(1);
-            b.high = b.close + Currency(2);
-            b.low = b.open - Currency(2);
-            b.volume = Currency(1000 + k);
-        }
-        out.push_back(b);
-    }
-    return out;
-}
+using testing_support::candles;
+using testing_support::monthdate;
+using testing_support::weekdate;
 
 // A chart test App with the settings file's defaults and distinct colours, the chart stock IBM, and a chart 2 of
 // 720 × 240 twips with a pane unit of 8: the price area 168 high above a sub-pane of 72 while one is shown.
@@ -89,33 +68,11 @@ struct Pane {
         d.monthidou1_check = d.monthidou2_check = d.monthidou3_check = d.monthkairi_check = 0;
         t.app.registry_values.Chart2SubchartDefault = 1;
         t.app.registry_values.FixKabukaScale = false;
-        // The trend lines and the split marks find a date's week or month through the daily bars: one a
-        // calendar day from 2020/01/01 on.
-        std::vector<store::Bar> days(1);
-        for (int k = 0; k < kCalendarDays; ++k) {
-            store::Bar b;
-            b.date = platform::makedate(2020, 1, 1) + k;
-            b.open = b.high = b.low = b.close = Currency(100);
-            b.volume = Currency(1000);
-            days.push_back(b);
-        }
-        testing_support::put_bars(db.daily_bars, db.daily_count, days);
-        db.daily_pos = db.daily_count;
+        testing_support::putcalendardays(db);
     }
-    static constexpr int kCalendarDays = 3700;
     store::Database& db() { return t.app.db; }
-    void weekly(const std::vector<store::Bar>& bars)
-    {
-        testing_support::put_bars(db().weekly_bars, db().weekly_count, bars);
-        db().weekly_margin.assign(bars.size(), store::MarginBar {});
-        db().weekly_pos = db().weekly_count;
-    }
-    void monthly(const std::vector<store::Bar>& bars)
-    {
-        testing_support::put_bars(db().monthly_bars, db().monthly_count, bars);
-        db().monthly_margin.assign(bars.size(), store::MarginBar {});
-        db().monthly_pos = db().monthly_count;
-    }
+    void weekly(const std::vector<store::Bar>& bars) { testing_support::putweekly(db(), bars); }
+    void monthly(const std::vector<store::Bar>& bars) { testing_support::putmonthly(db(), bars); }
     void draw(Chart2 view)
     {
         const int position = view == Chart2::drawweeklychart ? db().weekly_pos : db().monthly_pos;

@@ -35,55 +35,46 @@ namespace {
 
 // The sub-chart setting that puts volume under the candles; any other value puts the margin balances there.
 constexpr int kVolumeSubchart = 1;
-// The price area's share of the pane while a sub-pane is shown.
-constexpr double kPriceShare = 0.7;
 // chartgappercent insets the candle bodies only from 1 to 30 percent.
 constexpr int kMostGapPercent = 30;
 // Value labels are right-aligned in eight characters.
 constexpr int kLabelWidth = 8;
-// The volume bars fill the middle half of their slot.
-constexpr int kVolumeBarQuarters = 4;
 // The quarterly separators come every third month after the first one: a step of 3, or −9 across a year end.
 constexpr int kQuarterStep = 3;
 constexpr int kQuarterStepAcrossYear = -9;
-// Where the low of a sub-pane range starts: above any volume or balance, so a window without one keeps it.
-constexpr Currency kSubLowStart { 99999999 };
 
-// A range gathered value by value with strict comparisons: the top starts at 0, the bottom at 99,999,999.
-struct SubRange {
-    Currency high { 0 };
-    Currency low = kSubLowStart;
-    void add(Currency v)
-    {
-        if (v > high)
-            high = v;
-        if (v < low)
-            low = v;
+// A line's values at the window's slots: the whole-series path, or the member bar by bar with −999 where it
+// throws when the path refuses.
+template <typename Path, typename Member>
+CandleLine line(const CandleWindow& w, bool on, platform::Color color, Path path, Member member)
+{
+    CandleLine l;
+    l.shown = on;
+    l.color = color;
+    if (!on)
+        return l;
+    const int shown = w.shown();
+    l.values.assign(static_cast<std::size_t>(shown) + 1, store::kNoValueCurrency);
+    int first_slot = 1;
+    while (first_slot <= shown && !w.exists(first_slot))
+        ++first_slot;
+    if (first_slot > shown)
+        return l;
+    std::span<Currency> part(l.values.data() + first_slot, static_cast<std::size_t>(shown - first_slot + 1));
+    try {
+        path(w.index(first_slot), w.position(), part);
+        return l;
+    } catch (const indicators::IndicatorError&) {
     }
-    // Equal ends are moved apart by a tenth each.
-    void widen()
-    {
-        if (high == low) {
-            high = high + high / 10;
-            low = low - low / 10;
+    for (int j = first_slot; j <= shown; ++j) {
+        try {
+            l.values[static_cast<std::size_t>(j)] = member(w.index(j) - w.count());
+        } catch (const indicators::IndicatorError&) {
+            l.values[static_cast<std::size_t>(j)] = store::kNoValueCurrency;
         }
     }
-    bool plottable() const { return high > low; }
-};
-
-// One average or envelope line of the chart.
-struct Line {
-    bool shown = false;
-    platform::Color color = 0;
-    std::vector<Currency> values; // slot 1 … n; element 0 unused; −999 where there is none
-
-    Currency at(int j) const
-    {
-        if (j < 1 || j >= static_cast<int>(values.size()))
-            return store::kNoValueCurrency;
-        return values[static_cast<std::size_t>(j)];
-    }
-};
+    return l;
+}
 
 class CandleDraw {
 public:
@@ -92,15 +83,11 @@ public:
         , surface_(surface)
         , canvas_(surface.picture(2))
         , chart_(chart)
-        , bars_(indicators::seriesbars(c.db, chart.series))
-        , count_(std::min(indicators::seriescount(c.db, chart.series), static_cast<int>(bars_.size()) - 1))
-        , shown_(std::max(shown, 1))
-        , position_(std::min(position, count_))
+        , window_(c.db, position, shown, chart)
+        , shown_(window_.shown())
         , unit_(std::max(c.view.pane_unit, 1))
         , colors_(c.settings.chartcommoncolor)
     {
-        const config::RegistryValues& reg = c.registry_values;
-        fixed_ = reg.FixKabukaScale && chart.fixed_scale_chart && reg.*chart.fixed_scale_chart == 1;
     }
 
     void draw()
@@ -117,34 +104,21 @@ public:
     }
 
 private:
-    // The series index of slot j, and whether that bar exists: slots before bar 1 stay empty.
-    int index(int j) const { return position_ - shown_ + j; }
-    bool exists(int j) const { return j >= 1 && j <= shown_ && index(j) >= 1 && index(j) <= position_; }
-    const store::Bar& slotbar(int j) const { return bars_[static_cast<std::size_t>(index(j))]; }
-    store::MarginBar margin(int j) const
-    {
-        if (!chart_.margin)
-            return {};
-        const std::vector<store::MarginBar>& m = c_.db.*chart_.margin;
-        const std::size_t i = static_cast<std::size_t>(index(j));
-        return i < m.size() ? m[i] : store::MarginBar {};
-    }
+    bool exists(int j) const { return window_.exists(j); }
+    const store::Bar& slotbar(int j) const { return window_.bar(j); }
+    store::MarginBar margin(int j) const { return window_.margin(j); }
 
     static double x(Currency v) { return static_cast<float>(v.to_double()); }
     Currency left(int j) const { return width_ * (j - 1); }
     Currency centre(int j) const { return left(j) + width_ / 2; }
     // The candles' and the trend lines' one mapping, lifted above the sub-pane.
-    double y(Currency price) const { return static_cast<float>(price_y(price, scale_, height_) + top_); }
+    double y(Currency price) const { return static_cast<float>(price_y(price, v_.scale, height_) + top_); }
     double subpaney(Currency v, const SubRange& r) const
     {
         return static_cast<float>((v.to_double() - r.low.to_double()) * top_ / (r.high - r.low).to_double());
     }
-    bool priceplottable() const { return !blank_ && scale_.high > scale_.low; }
-    bool withinfixed(Currency v) const
-    {
-        const config::RegistryValues& reg = c_.registry_values;
-        return !fixed_ || (v >= reg.FixKabukaYasune && v <= reg.FixKabukaTakane);
-    }
+    bool priceplottable() const { return !blank_ && v_.priceplottable(); }
+    bool withinfixed(Currency v) const { return v_.withinfixed(v); }
 
     void print(double at_x, double at_y, const std::string& text)
     {
@@ -163,7 +137,7 @@ private:
         surface_.setlabel(12, "");
         pane_width_ = canvas_.width_twips();
         pane_height_ = canvas_.height_twips();
-        height_ = std::nearbyint(pane_height_ * kPriceShare);
+        height_ = std::nearbyint(pane_height_ * kCandlePriceShare);
         top_ = std::nearbyint(pane_height_ - height_);
         width_ = Currency::from_double(pane_width_ / shown_);
         const int percent = c_.settings.chartaction.chartgappercent;
@@ -178,88 +152,16 @@ private:
             chart_.captions(c_, surface_);
     }
 
-    // A line's values at the shown bars: the whole-series path, or the member bar by bar with −999 where it
-    // throws when the path refuses.
-    template <typename Path, typename Member> Line line(bool on, platform::Color color, Path path, Member member)
-    {
-        Line l;
-        l.shown = on;
-        l.color = color;
-        if (!on)
-            return l;
-        l.values.assign(static_cast<std::size_t>(shown_) + 1, store::kNoValueCurrency);
-        int first_slot = 1;
-        while (first_slot <= shown_ && !exists(first_slot))
-            ++first_slot;
-        if (first_slot > shown_)
-            return l;
-        std::span<Currency> part(l.values.data() + first_slot, static_cast<std::size_t>(shown_ - first_slot + 1));
-        try {
-            path(index(first_slot), position_, part);
-            return l;
-        } catch (const indicators::IndicatorError&) {
-        }
-        for (int j = first_slot; j <= shown_; ++j) {
-            try {
-                l.values[static_cast<std::size_t>(j)] = member(index(j) - count_);
-            } catch (const indicators::IndicatorError&) {
-                l.values[static_cast<std::size_t>(j)] = store::kNoValueCurrency;
-            }
-        }
-        return l;
-    }
-
+    // The values of the window, and what the screen keeps of them: the legend values at the newest bar.
     void valuepass()
     {
-        const Display& d = c_.settings.chartdisplay;
-        const store::Database& db = c_.db;
-        const indicators::Series s = chart_.series;
-        for (std::size_t k = 0; k < averages_.size(); ++k) {
-            const CandleAverage& a = chart_.averages[k];
-            const int n = d.*a.number;
-            averages_[k] = line(
-                d.*a.check == 1, d.*a.color,
-                [&](int first, int last, std::span<Currency> out) {
-                    indicators::maseries(db, s, n, first, last, out, store::kNoValue);
-                },
-                [&](int at) { return indicators::ma(db, s, n, at, store::kNoValue); });
-            if (averages_[k].shown)
-                c_.chart_window.*a.legend = averages_[k].at(shown_);
-        }
-        const bool envelope = d.*chart_.envelope_check == 1;
-        const int n = d.*chart_.averages[0].number;
-        for (int sign : { 1, -1 }) {
-            const int rate = sign * (d.*chart_.envelope_rate);
-            Line& l = sign > 0 ? upper_ : lower_;
-            l = line(
-                envelope, d.*chart_.envelope_color,
-                [&](int first, int last, std::span<Currency> out) {
-                    indicators::envelopeseries(db, s, n, rate, first, last, out, store::kNoValue);
-                },
-                [&](int at) { return indicators::envelope(db, s, n, rate, at, store::kNoValue); });
-        }
-        if (envelope) {
-            c_.chart_window.*chart_.envelope_up = upper_.at(shown_);
-            c_.chart_window.*chart_.envelope_down = lower_.at(shown_);
-        }
-
-        for (int j = 1; j <= shown_; ++j) {
-            if (!exists(j))
-                continue;
-            const store::Bar& b = slotbar(j);
-            prices_.bar(b);
-            for (const Line* l : drawnlines())
-                if (l->shown)
-                    prices_.value(l->at(j));
-            if (b.volume >= Currency(0)) {
-                if (b.volume > volume_.high)
-                    volume_.high = b.volume;
-                if (b.volume < volume_.low)
-                    volume_.low = b.volume;
-            }
-            const store::MarginBar m = margin(j);
-            balances_.add(m.sell);
-            balances_.add(m.buy);
+        v_ = candlevalues(c_.db, c_.settings, c_.registry_values, window_, chart_);
+        for (std::size_t k = 0; k < v_.averages.size(); ++k)
+            if (v_.averages[k].shown)
+                c_.chart_window.*chart_.averages[k].legend = v_.averages[k].at(shown_);
+        if (v_.upper.shown) {
+            c_.chart_window.*chart_.envelope_up = v_.upper.at(shown_);
+            c_.chart_window.*chart_.envelope_down = v_.lower.at(shown_);
         }
         blank_ = chart_.blank_without_data && !anydata();
         if (blank_)
@@ -281,46 +183,13 @@ private:
         return false;
     }
 
-    std::array<const Line*, 5> drawnlines() const
-    {
-        return { &averages_[0], &averages_[1], &averages_[2], &upper_, &lower_ };
-    }
-
+    // The scale and the sub-pane measures that the conversions and the pointer read.
     void scales()
     {
-        const config::RegistryValues& reg = c_.registry_values;
-        PriceRange range = prices_;
-        if (fixed_) {
-            range = PriceRange {};
-            range.upper(reg.FixKabukaTakane);
-            range.lower(reg.FixKabukaYasune);
-        }
-        const PaneRange fitted = range.fitted();
-        scale_ = PriceScale { fitted.max, fitted.min };
-        setpanescale(c_.view, chart_.pane, scale_);
-
-        // A window without balances (or without bars) has none to show rather than a range from 99,999,999.
-        if (balances_.low == kSubLowStart)
-            balances_ = SubRange { Currency(0), Currency(0) };
-        balances_.widen();
-        volume_.widen();
-        if (c_.settings.chartaction.dekidaka_zero_base_check == 1)
-            volume_.low = Currency(0);
-
-        volume_mode_ = c_.registry_values.Chart2SubchartDefault == kVolumeSubchart;
-        bool dropped;
-        if (!chart_.subpane) {
-            dropped = true;
-        } else if (volume_mode_) {
-            dropped = volume_.high == Currency(0) && volume_.low == Currency(0);
-            margin_shown_ = false;
-        } else {
-            margin_shown_ = balances_.high != Currency(0) || balances_.low != Currency(0);
-            dropped = !margin_shown_;
-        }
+        setpanescale(c_.view, chart_.pane, v_.scale);
         if (chart_.subpane)
-            c_.chart_window.margin_pane_shown = margin_shown_ ? -1 : 0;
-        if (dropped) {
+            c_.chart_window.margin_pane_shown = v_.margin_shown ? -1 : 0;
+        if (v_.dropped) {
             height_ = std::nearbyint(pane_height_);
             top_ = 0;
         }
@@ -333,7 +202,7 @@ private:
         if (!priceplottable())
             return;
         canvas_.state().draw_style = DrawStyle::Dot;
-        for (Currency g : gridprices(scale_, gridstep(scale_), GridTop::Below)) {
+        for (Currency g : gridprices(v_.scale, gridstep(v_.scale), GridTop::Below)) {
             const double at = y(g);
             canvas_.line(0, at, pane_width_, at, colors_.chartline_color);
             const double text_y = at + unit_ / 2.0;
@@ -345,10 +214,10 @@ private:
 
     void subgrid()
     {
-        const SubRange& r = volume_mode_ ? volume_ : balances_;
+        const SubRange& r = v_.volume_mode ? v_.volume : v_.balances;
         if (chart_.subpane && r.plottable()) {
             const PriceScale s { r.high, r.low };
-            const GridStep step = volume_mode_ ? volumegridstep(s) : gridstep(s);
+            const GridStep step = v_.volume_mode ? volumegridstep(s) : gridstep(s);
             canvas_.state().fore_color = colors_.chartsubchar_color;
             canvas_.state().draw_style = DrawStyle::Dot;
             for (Currency g : gridprices(s, step, GridTop::Below)) {
@@ -368,40 +237,23 @@ private:
     {
         if (!exists(j) || !exists(j + 1))
             return;
-        const platform::YMD a = platform::dateparts(slotbar(j).date);
-        const platform::YMD b = platform::dateparts(slotbar(j + 1).date);
-        std::string text;
-        if (chart_.separator == Separator::monthly) {
-            if (a.year == b.year && a.month == b.month)
-                return;
-            text = formatyymm(slotbar(j + 1).date);
-        } else if (chart_.separator == Separator::yearly) {
-            if (a.year == b.year)
-                return;
-            text = formatyyyy(slotbar(j + 1).date);
-        } else {
-            // The year counts too: two shown bars a whole year apart still change the month.
-            if (a.year == b.year && a.month == b.month)
-                return;
-            const int step = b.month - last_labelled_month_;
-            if (last_labelled_month_ != 0 && step != kQuarterStep && step != kQuarterStepAcrossYear)
-                return;
-            last_labelled_month_ = b.month;
-            text = formatyymm(slotbar(j + 1).date);
-        }
+        const std::optional<std::string> text
+            = separatorlabel(chart_.separator, slotbar(j), slotbar(j + 1), last_labelled_month_);
+        if (!text)
+            return;
         const double at = x(width_ * j);
         canvas_.state().draw_style = DrawStyle::Dot;
         canvas_.line(at, height_ + top_, at, 0, colors_.chartline_color);
         canvas_.state().draw_style = DrawStyle::Solid;
         if (pane_width_ - 3.0 * unit_ > at)
-            print(at, 0, text);
+            print(at, 0, *text);
     }
 
     void segments(int j)
     {
         if (!priceplottable())
             return;
-        for (const Line* l : drawnlines()) {
+        for (const CandleLine* l : v_.lines()) {
             const Currency a = l->at(j), b = l->at(j + 1);
             if (!l->shown || !segmentdrawn(a, b) || !withinfixed(a) || !withinfixed(b))
                 continue;
@@ -457,31 +309,31 @@ private:
         if (!chart_.subpane)
             return;
         const store::Bar& b = slotbar(j);
-        if (volume_mode_) {
-            if (b.hasdata() && volume_.high != Currency(0) && volume_.plottable())
-                canvas_.line(x(left(j) + width_ / kVolumeBarQuarters), subpaney(b.volume, volume_),
+        const SubRange& volume = v_.volume;
+        const SubRange& balances = v_.balances;
+        if (v_.volume_mode) {
+            if (b.hasdata() && volume.high != Currency(0) && volume.plottable())
+                canvas_.line(x(left(j) + width_ / kVolumeBarQuarters), subpaney(b.volume, volume),
                     x(left(j) + width_ * 3 / kVolumeBarQuarters), 0, c_.settings.chartdisplay.dekidakachart_color,
                     LineKind::FilledBox);
             return;
         }
-        if (!margin_shown_ || !balances_.plottable())
+        if (!v_.margin_shown || !balances.plottable())
             return;
         const platform::Color sell_color = colors_.chartsinyouurizan_color;
         const platform::Color buy_color = colors_.chartsinyoukaizan_color;
         const store::MarginBar m = margin(j);
         if (j < shown_ && exists(j + 1)) {
             const store::MarginBar next = margin(j + 1);
-            canvas_.line(x(centre(j)), subpaney(m.sell, balances_), x(centre(j + 1)), subpaney(next.sell, balances_),
-                sell_color);
             canvas_.line(
-                x(centre(j)), subpaney(m.buy, balances_), x(centre(j + 1)), subpaney(next.buy, balances_), buy_color);
+                x(centre(j)), subpaney(m.sell, balances), x(centre(j + 1)), subpaney(next.sell, balances), sell_color);
+            canvas_.line(
+                x(centre(j)), subpaney(m.buy, balances), x(centre(j + 1)), subpaney(next.buy, balances), buy_color);
         }
-        // The lower part of the column is the smaller balance in its own colour, the upper part the excess.
         const double cx = x(centre(j));
-        const bool buy_larger = m.buy > m.sell;
-        canvas_.line(
-            cx, subpaney(m.buy, balances_), cx, subpaney(m.sell, balances_), buy_larger ? buy_color : sell_color);
-        canvas_.line(cx, 0, cx, subpaney(buy_larger ? m.sell : m.buy, balances_), buy_larger ? sell_color : buy_color);
+        const MarginColumn column = margincolumn(m, sell_color, buy_color);
+        canvas_.line(cx, subpaney(m.buy, balances), cx, subpaney(m.sell, balances), column.span_color);
+        canvas_.line(cx, 0, cx, subpaney(column.smaller, balances), column.base_color);
     }
 
     void bar(int j)
@@ -519,11 +371,11 @@ private:
         const store::Database& db = c_.db;
         IndexLookup lookup = [&](double date) { return chart_.bar_of_date(db, date); };
         // The window the candles stand in (a position past the series shows its newest bar), not the stored one.
-        const PaneSeries window { &bars_, count_, position_ };
+        const PaneSeries window = window_.series();
         for (int n = 1; n <= count; ++n) {
             const store::TrendLine& t = lines[static_cast<std::size_t>(n)];
             const TrendClip clip
-                = cliptrendline(window, scale_, t.start_date, t.start_price, t.end_date, t.end_price, shown_, lookup);
+                = cliptrendline(window, v_.scale, t.start_date, t.start_price, t.end_date, t.end_price, shown_, lookup);
             if (!clip.drawn)
                 continue;
             const Currency none(store::kNoValue);
@@ -543,16 +395,16 @@ private:
     {
         canvas_.state().fore_color = colors_.chartchar_color;
         if (!blank_) {
-            label(top_ + height_, scale_.high);
-            label(top_ + unit_ / 2.0, scale_.low);
+            label(top_ + height_, v_.scale.high);
+            label(top_ + unit_ / 2.0, v_.scale.low);
         }
         canvas_.state().draw_style = DrawStyle::Solid;
-        const SubRange& r = volume_mode_ ? volume_ : balances_;
-        const bool captioned = chart_.subpane && (volume_mode_ ? volume_.high != Currency(0) : margin_shown_);
+        const SubRange& r = v_.volume_mode ? v_.volume : v_.balances;
+        const bool captioned = chart_.subpane && (v_.volume_mode ? v_.volume.high != Currency(0) : v_.margin_shown);
         if (captioned) {
             canvas_.state().fore_color = colors_.chartsubchar_color;
             label(top_ - unit_ / 2.0, r.high);
-            print(-4.0 * unit_, unit_ / 2.0, volume_mode_ ? " 出来高" : " 信用残");
+            print(-4.0 * unit_, unit_ / 2.0, v_.volume_mode ? " 出来高" : " 信用残");
             canvas_.state().fore_color = colors_.chartchar_color;
         }
         canvas_.line(0, 0, pane_width_, 0, colors_.chartline_color);
@@ -565,13 +417,10 @@ private:
     ChartSurface& surface_;
     platform::Canvas& canvas_;
     const CandleChart& chart_;
-    const std::vector<store::Bar>& bars_;
-    int count_;
+    const CandleWindow window_;
     int shown_;
-    int position_;
     int unit_;
     const config::Settings::ChartCommonColor& colors_;
-    bool fixed_ = false;
 
     double pane_width_ = 0;
     double pane_height_ = 0;
@@ -580,15 +429,7 @@ private:
     Currency width_; // the bar pitch
     Currency gap_;
 
-    std::array<Line, 3> averages_;
-    Line upper_;
-    Line lower_;
-    PriceRange prices_;
-    PriceScale scale_;
-    SubRange volume_;
-    SubRange balances_;
-    bool volume_mode_ = true;
-    bool margin_shown_ = false;
+    CandleValues v_;
     int last_labelled_month_ = 0;
     bool date_caption_set_ = false;
     bool blank_ = false; // an empty frame: no bar of the window has data
@@ -598,6 +439,139 @@ int weekofday(const store::Database& db, double date) { return store::findweekof
 int monthofday(const store::Database& db, double date) { return store::findmonthofday(db, date); }
 
 } // namespace
+
+CandleWindow::CandleWindow(const store::Database& db, int position, int shown, const CandleChart& chart)
+    : db_(db)
+    , chart_(chart)
+    , bars_(indicators::seriesbars(db, chart.series))
+    , count_(std::min(indicators::seriescount(db, chart.series), static_cast<int>(bars_.size()) - 1))
+    , shown_(std::max(shown, 1))
+    , position_(std::min(position, count_))
+{
+}
+
+store::MarginBar CandleWindow::margin(int j) const
+{
+    if (!chart_.margin)
+        return {};
+    const std::vector<store::MarginBar>& m = db_.*chart_.margin;
+    const std::size_t i = static_cast<std::size_t>(index(j));
+    return i < m.size() ? m[i] : store::MarginBar {};
+}
+
+Currency CandleLine::at(int j) const
+{
+    if (j < 1 || j >= static_cast<int>(values.size()))
+        return store::kNoValueCurrency;
+    return values[static_cast<std::size_t>(j)];
+}
+
+CandleValues candlevalues(const store::Database& db, const config::Settings& settings,
+    const config::RegistryValues& registry, const CandleWindow& window, const CandleChart& chart)
+{
+    CandleValues v;
+    const Display& d = settings.chartdisplay;
+    const indicators::Series s = chart.series;
+    for (std::size_t k = 0; k < v.averages.size(); ++k) {
+        const CandleAverage& a = chart.averages[k];
+        const int n = d.*a.number;
+        v.averages[k] = line(
+            window, d.*a.check == 1, d.*a.color,
+            [&](int first, int last, std::span<Currency> out) {
+                indicators::maseries(db, s, n, first, last, out, store::kNoValue);
+            },
+            [&](int at) { return indicators::ma(db, s, n, at, store::kNoValue); });
+    }
+    const bool envelope = d.*chart.envelope_check == 1;
+    const int n = d.*chart.averages[0].number;
+    for (int sign : { 1, -1 }) {
+        const int rate = sign * (d.*chart.envelope_rate);
+        (sign > 0 ? v.upper : v.lower) = line(
+            window, envelope, d.*chart.envelope_color,
+            [&](int first, int last, std::span<Currency> out) {
+                indicators::envelopeseries(db, s, n, rate, first, last, out, store::kNoValue);
+            },
+            [&](int at) { return indicators::envelope(db, s, n, rate, at, store::kNoValue); });
+    }
+
+    PriceRange prices;
+    for (int j = 1; j <= window.shown(); ++j) {
+        if (!window.exists(j))
+            continue;
+        const store::Bar& b = window.bar(j);
+        prices.bar(b);
+        for (const CandleLine* l : v.lines())
+            if (l->shown)
+                prices.value(l->at(j));
+        if (b.volume >= Currency(0)) {
+            if (b.volume > v.volume.high)
+                v.volume.high = b.volume;
+            if (b.volume < v.volume.low)
+                v.volume.low = b.volume;
+        }
+        const store::MarginBar m = window.margin(j);
+        v.balances.add(m.sell);
+        v.balances.add(m.buy);
+    }
+
+    v.fixed = registry.FixKabukaScale && chart.fixed_scale_chart && registry.*chart.fixed_scale_chart == 1;
+    v.fixed_low = registry.FixKabukaYasune;
+    v.fixed_high = registry.FixKabukaTakane;
+    if (v.fixed) {
+        prices = PriceRange {};
+        prices.upper(v.fixed_high);
+        prices.lower(v.fixed_low);
+    }
+    const PaneRange fitted = prices.fitted();
+    v.scale = PriceScale { fitted.max, fitted.min };
+
+    // A window without balances (or without bars) has none to show rather than a range from 99,999,999.
+    if (v.balances.low == kSubLowStart)
+        v.balances = SubRange { Currency(0), Currency(0) };
+    v.balances.widen();
+    v.volume.widen();
+    if (settings.chartaction.dekidaka_zero_base_check == 1)
+        v.volume.low = Currency(0);
+
+    v.volume_mode = registry.Chart2SubchartDefault == kVolumeSubchart;
+    if (!chart.subpane) {
+        v.dropped = true;
+    } else if (v.volume_mode) {
+        v.dropped = v.volume.high == Currency(0) && v.volume.low == Currency(0);
+    } else {
+        v.margin_shown = v.balances.high != Currency(0) || v.balances.low != Currency(0);
+        v.dropped = !v.margin_shown;
+    }
+    return v;
+}
+
+std::optional<std::string> separatorlabel(
+    Separator separator, const store::Bar& a, const store::Bar& b, int& last_month)
+{
+    const platform::YMD from = platform::dateparts(a.date);
+    const platform::YMD to = platform::dateparts(b.date);
+    if (separator == Separator::yearly) {
+        if (from.year == to.year)
+            return std::nullopt;
+        return formatyyyy(b.date);
+    }
+    // The year counts too: two shown bars a whole year apart still change the month.
+    if (from.year == to.year && from.month == to.month)
+        return std::nullopt;
+    if (separator == Separator::monthly)
+        return formatyymm(b.date);
+    const int step = to.month - last_month;
+    if (last_month != 0 && step != kQuarterStep && step != kQuarterStepAcrossYear)
+        return std::nullopt;
+    last_month = to.month;
+    return formatyymm(b.date);
+}
+
+MarginColumn margincolumn(const store::MarginBar& m, platform::Color sell_color, platform::Color buy_color)
+{
+    const bool buy_larger = m.buy > m.sell;
+    return { buy_larger ? m.sell : m.buy, buy_larger ? buy_color : sell_color, buy_larger ? sell_color : buy_color };
+}
 
 const CandleChart& weeklycandles()
 {

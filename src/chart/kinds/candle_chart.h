@@ -3,13 +3,17 @@
 #pragma once
 
 #include <array>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "chart/conversions.h"
 #include "chart/window_state.h"
 #include "config/registry_groups.h"
 #include "config/settings.h"
 #include "indicators/series.h"
+#include "platform/canvas.h"
 #include "platform/currency.h"
 #include "store/bar.h"
 #include "store/database.h"
@@ -68,6 +72,121 @@ struct CandleChart {
 // The weekly and monthly charts of the chart stock.
 const CandleChart& weeklycandles();
 const CandleChart& monthlycandles();
+
+// The slots of one drawing of a candle chart, on screen or on paper: `shown` slots (the fitted count, at least 1)
+// right-aligned on the bar at `position`, which moves back to the newest bar when it lies past the series. Slot j
+// (1 = leftmost) holds bar position − shown + j; a slot before bar 1 holds none.
+class CandleWindow {
+public:
+    CandleWindow(const store::Database& db, int position, int shown, const CandleChart& chart);
+    int shown() const { return shown_; }
+    int position() const { return position_; }
+    int count() const { return count_; }
+    // The series index of slot j, and whether that bar exists.
+    int index(int j) const { return position_ - shown_ + j; }
+    bool exists(int j) const { return j >= 1 && j <= shown_ && index(j) >= 1 && index(j) <= position_; }
+    // Only for a slot that exists.
+    const store::Bar& bar(int j) const { return bars_[static_cast<std::size_t>(index(j))]; }
+    // The margin balances of slot j's bar: zeros for a chart without balances or a bar beyond them.
+    store::MarginBar margin(int j) const;
+    // The bars ending at the window's newest one, as the trend lines are clipped and placed.
+    PaneSeries series() const { return { &bars_, count_, position_ }; }
+
+private:
+    const store::Database& db_;
+    const CandleChart& chart_;
+    const std::vector<store::Bar>& bars_;
+    int count_;
+    int shown_;
+    int position_;
+};
+
+// The price area's share of a candle chart while a sub-pane is shown, on screen and on paper.
+inline constexpr double kCandlePriceShare = 0.7;
+// The volume bars fill the middle half of their slot.
+inline constexpr int kVolumeBarQuarters = 4;
+
+// Where the low of a sub-pane range starts: above any volume or balance, so a window without one keeps it.
+inline constexpr platform::Currency kSubLowStart { 99999999 };
+
+// A sub-pane's range, gathered value by value with strict comparisons: the top starts at 0, the bottom at
+// 99,999,999.
+struct SubRange {
+    platform::Currency high { 0 };
+    platform::Currency low = kSubLowStart;
+    void add(platform::Currency v)
+    {
+        if (v > high)
+            high = v;
+        if (v < low)
+            low = v;
+    }
+    // Equal ends are moved apart by a tenth each.
+    void widen()
+    {
+        if (high == low) {
+            high = high + high / 10;
+            low = low - low / 10;
+        }
+    }
+    bool plottable() const { return high > low; }
+};
+
+// One average or envelope line of a candle chart at the window's slots.
+struct CandleLine {
+    bool shown = false;
+    platform::Color color = 0;
+    std::vector<platform::Currency> values; // slot 1 … shown; element 0 unused; −999 where there is none
+    platform::Currency at(int j) const;
+};
+
+// What one drawing of a candle chart shows, the same on screen and on paper: the lines at the slots, the price
+// scale, and the sub-pane's ranges and choice. Computed afresh for each drawing from the window's bars and the
+// settings; nothing of it is stored.
+struct CandleValues {
+    std::array<CandleLine, 3> averages;
+    CandleLine upper; // the envelope, on the first average's period
+    CandleLine lower;
+    // The shown highs, positive lows and line values, or the fixed scale when it is in force for this chart,
+    // fitted by the kit's flat-range rule (PriceRange::fitted).
+    PriceScale scale;
+    bool fixed = false; // the fixed price scale is in force: candles and segments outside it are left out
+    platform::Currency fixed_low;
+    platform::Currency fixed_high;
+    SubRange volume; // volumes of 0 and more; equal ends widened, the floor 0 with dekidaka_zero_base_check
+    SubRange balances; // both balances of every shown bar; 0 to 0 when the window has none
+    bool volume_mode = true; // Chart2SubchartDefault 1: volume under the candles; else the margin balances
+    bool margin_shown = false; // margin mode and a balance other than 0
+    bool dropped = false; // no sub-pane: the prices take the whole pane
+
+    std::array<const CandleLine*, 5> lines() const
+    {
+        return { &averages[0], &averages[1], &averages[2], &upper, &lower };
+    }
+    bool priceplottable() const { return scale.high > scale.low; }
+    bool withinfixed(platform::Currency v) const { return !fixed || (v >= fixed_low && v <= fixed_high); }
+};
+
+// The value pass of a candle chart over `window`: each line switched on, from its whole-series path (or bar by
+// bar, −999 where the indicator refuses), the ranges and the scale adjustments. Writes nothing.
+CandleValues candlevalues(const store::Database& db, const config::Settings& settings,
+    const config::RegistryValues& registry, const CandleWindow& window, const CandleChart& chart);
+
+// The label of the period line between neighbouring bars a and b, or nothing where none stands: a yearly chart
+// marks every change of year ("yyyy"); a quarterly one the first change of month in the window and then the
+// change into the third month after the last marked one ("yymm"). `last_month` is that month (0 before the
+// first mark) and moves on with each mark. The year counts too, so bars a whole year apart still change month.
+std::optional<std::string> separatorlabel(
+    Separator separator, const store::Bar& a, const store::Bar& b, int& last_month);
+
+// The stacked margin bar of one slot: the stretch between the two balances takes the larger side's colour (the
+// sell side's when they are equal), the column from the base up to the smaller balance the other side's colour.
+struct MarginColumn {
+    platform::Currency smaller;
+    platform::Color span_color = 0;
+    platform::Color base_color = 0;
+};
+MarginColumn margincolumn(const store::MarginBar& m, platform::Color sell_color, platform::Color buy_color);
 
 // Draws `chart` with its newest bar at `position`, `shown` (the fitted count) bars per screen, right-aligned: a
 // slot whose bar lies outside the series stays empty, a position beyond the series shows its newest bar, one

@@ -21,13 +21,13 @@ double single(double v) { return static_cast<float>(v); }
 double PrintHeights::y(Currency v) const
 {
     const double span = (max - min).to_double();
-    return single((v * height).to_double() / span - (min * height).to_double() / span);
+    return single((v * height).to_double() / span - (min * height).to_double() / span + base);
 }
 
 double PrintHeights::y(double v) const
 {
     const double span = (max - min).to_double();
-    return single(v * height / span - (min * height).to_double() / span);
+    return single(v * height / span - (min * height).to_double() / span + base);
 }
 
 Currency printcandlegap(Currency bar_width, int chartgappercent)

@@ -7,16 +7,18 @@
 
 namespace chart {
 
-// The heights of a printed price pane: min on its bottom line (y = 0) and max on its top line (y = height).
+// The heights of a printed price pane: min on its bottom line (y = base) and max on its top line
+// (y = base + height).
 struct PrintHeights {
     platform::Currency min;
     platform::Currency max;
     int height = 0;
+    int base = 0; // the pane's bottom line on the page: 0, or the height of a sub-pane beneath it
 
     // Only a range with max above min plots anything.
     bool plottable() const { return max > min; }
-    // (v·h − min·h) / (max − min): the products in currency, the quotients in double precision, the result in
-    // single precision as the printer takes it.
+    // (v·h − min·h) / (max − min) + base: the products in currency, the quotients and the sum in double
+    // precision, the result in single precision as the printer takes it.
     double y(platform::Currency v) const;
     // The same for a value that is already a double (the mean of two values), its product taken in double.
     double y(double v) const;

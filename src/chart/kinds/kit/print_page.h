@@ -73,6 +73,15 @@ private:
     double saved_;
 };
 
+// Printed chart 2's texts, in text units (printtextunit): the value labels' strip left of the chart, a grid
+// label's clearance above the chart's base and below its pane's top, a period label's clearance from the right
+// edge, and the start of the date range left of the right edge, on the title's line.
+inline constexpr double kPrintLabelStrip = 4;
+inline constexpr double kPrintLabelClearBottom = 1.5;
+inline constexpr double kPrintLabelClearTop = 1;
+inline constexpr double kPrintPeriodLabelClear = 3;
+inline constexpr double kPrintDateRangeFromRight = 13;
+
 // Titles and legends print this many points above the printer's font size.
 inline constexpr double kTitleRaise = 4;
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "chart/kinds/kit/formats.h"
+#include "chart/kinds/kit/print_page.h"
 #include "indicators/series.h"
 #include "platform/date.h"
 
@@ -14,15 +15,6 @@ using platform::Currency;
 using platform::DrawStyle;
 
 namespace {
-
-// Value labels stand in a strip this many text units wide left of the pane.
-constexpr double kLabelStrip = 4;
-// A guide's label stands only clear of the bottom line by this many text units, and of the top by one.
-constexpr double kLabelClearBottom = 1.5;
-// A month label stands only this many text units short of the right edge.
-constexpr double kMonthLabelClear = 3;
-// The date range starts this many text units left of the right edge, on the title's line.
-constexpr double kDateRangeFromRight = 13;
 
 double single(double v) { return static_cast<float>(v); }
 
@@ -69,10 +61,10 @@ void printguide(Canvas& printer, const PrintPaneBox& box, double y, const std::s
 {
     if (line)
         printer.line(0, y, box.width, y, box.line_color);
-    printer.state().current_x = -kLabelStrip * box.unit;
+    printer.state().current_x = -kPrintLabelStrip * box.unit;
     printer.state().current_y = y + box.unit / 2;
     const double at = printer.state().current_y;
-    if (at > kLabelClearBottom * box.unit && at < box.height - box.unit) {
+    if (at > kPrintLabelClearBottom * box.unit && at < box.height - kPrintLabelClearTop * box.unit) {
         printer.state().fore_color = box.text_color;
         printer.print(label);
     }
@@ -80,7 +72,7 @@ void printguide(Canvas& printer, const PrintPaneBox& box, double y, const std::s
 
 void printrangelabel(Canvas& printer, const PrintPaneBox& box, double y, const std::string& label)
 {
-    printer.state().current_x = -kLabelStrip * box.unit;
+    printer.state().current_x = -kPrintLabelStrip * box.unit;
     printer.state().current_y = y;
     printer.state().fore_color = box.text_color;
     printer.print(label);
@@ -103,7 +95,7 @@ void printmonthline(Canvas& printer, const PrintPaneBox& box, const PrintWindow&
     printer.state().draw_style = DrawStyle::Solid;
     printer.state().current_x = x;
     printer.state().current_y = 0;
-    if (printer.state().current_x < box.width - kMonthLabelClear * box.unit) {
+    if (printer.state().current_x < box.width - kPrintPeriodLabelClear * box.unit) {
         printer.state().fore_color = box.text_color;
         printer.print(formatyymm(window.bar(j + 1).date));
     }
@@ -111,7 +103,7 @@ void printmonthline(Canvas& printer, const PrintPaneBox& box, const PrintWindow&
 
 void printdaterange(Canvas& printer, const PrintPaneBox& box, const PrintWindow& window, int j, double title_y)
 {
-    printer.state().current_x = box.width - kDateRangeFromRight * box.unit;
+    printer.state().current_x = box.width - kPrintDateRangeFromRight * box.unit;
     printer.state().current_y = title_y;
     printer.state().fore_color = box.text_color;
     printer.print(platform::formatdateshort(window.bar(j).date) + "-"
