@@ -470,7 +470,8 @@ TEST(DailyChart, MonthBoundariesCompareYearAndMonth)
             EXPECT_TRUE(boundaries.empty());
             EXPECT_TRUE(labels.empty());
         } else {
-            EXPECT_EQ(boundaries, std::vector<double> { 1000 });
+            // Two slots across the 6000-wide pane: the boundary is slot 1's right-hand edge.
+            EXPECT_EQ(boundaries, std::vector<double> { 3000 });
             EXPECT_EQ(labels, std::vector<std::string> { k.label });
         }
     }

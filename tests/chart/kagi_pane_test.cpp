@@ -208,7 +208,7 @@ TEST(KagiPane, DaysWithoutDataBreakTheLine)
     EXPECT_EQ(before->y1, y(13.5));
 }
 
-// A window without a price draws the empty frame: no grid, no line, no range made of the start values; a flat
+// A window without a price draws the empty frame: no grid, no line, no range labels at all; a flat
 // window draws its range labels but neither grid nor line, and divides by nothing.
 TEST(KagiPane, EmptyAndFlatWindowsAsATable)
 {
@@ -218,7 +218,7 @@ TEST(KagiPane, EmptyAndFlatWindowsAsATable)
         const char* top;
         Currency value;
     } cases[] = {
-        { "no data", repeat(60, kNoData), "", kNone },
+        { "no data", repeat(60, kNoData), "(none)", kNone },
         { "flat", repeat(60, 50), "      50", cy(0) },
     };
     for (const auto& k : cases) {

@@ -236,8 +236,8 @@ TEST(PointFigurePane, ScaleWithoutABuildAsATable)
         const char* legend;
     } cases[] = {
         { "build off", fivecolumns(), 0, "    55.9", "    48.2", "" },
-        { "no data, build on", repeat(60, kNoData), 1, "", "", "P&F値幅率：1%  総ﾎﾟｲﾝﾄ数：-999" },
-        { "no data, build off", repeat(60, kNoData), 0, "", "", "" },
+        { "no data, build on", repeat(60, kNoData), 1, "(none)", "(none)", "P&F値幅率：1%  総ﾎﾟｲﾝﾄ数：-999" },
+        { "no data, build off", repeat(60, kNoData), 0, "(none)", "(none)", "" },
     };
     for (const auto& k : cases) {
         ScreenPane p(testing_support::closebars(k.closes), kWidth, kHeight, kUnit);
