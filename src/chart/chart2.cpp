@@ -11,6 +11,7 @@
 #include "chart/kinds/original_charts.h"
 #include "chart/kinds/oscillator_panes.h"
 #include "chart/kinds/parabolic_pane.h"
+#include "chart/kinds/ratio_chart.h"
 #include "chart/kinds/rci_pane.h"
 #include "chart/kinds/second_daily.h"
 #include "chart/kinds/spread_chart.h"
@@ -132,6 +133,7 @@ Chart2Table chart2renderers()
     t[Chart2::drawmonthlychart] = &drawmonthlychart;
     t[Chart2::drawseconddaily] = &drawseconddaily;
     t[Chart2::drawspread] = &drawspread;
+    t[Chart2::drawratio] = &drawratio;
     return t;
 }
 

@@ -5,7 +5,9 @@
 #include "chart/kinds.h"
 #include "chart/kinds/original_charts.h"
 #include "chart/kinds/print_price_panes.h"
+#include "chart/kinds/ratio_chart.h"
 #include "chart/kinds/second_daily.h"
+#include "chart/kinds/spread_chart.h"
 #include "chart/view.h"
 
 namespace chart {
@@ -115,6 +117,8 @@ Chart2PrintTable chart2printers()
     t[Chart2Print::printbollinger] = &printbollinger;
     t[Chart2Print::printparabolic] = &printparabolic;
     t[Chart2Print::printseconddaily] = &printseconddaily;
+    t[Chart2Print::printspread] = &printspread;
+    t[Chart2Print::printratio] = &printratio;
     return t;
 }
 

@@ -1,14 +1,23 @@
-// The second stock's daily chart and the spread chart headless in the real main window: chosen from the chart
-// menu with a second stock, they paint Picture2 and write chart 2's captions and the window title.
+// The second stock's daily chart, the spread chart and the price-ratio chart headless in the real main window:
+// chosen from the chart menu with a second stock, they paint Picture2 and write chart 2's captions and the window
+// title; the price-ratio chart also prints.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLabel>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "chart/chart_form.h"
 #include "chart/kinds.h"
+#include "chart/kinds/ratio_chart.h"
 #include "chart/main_window_app.h"
+#include "chart/print_chart.h"
+#include "chart/view.h"
 #include "platform/qt/picture_box.h"
+#include "platform/qt/printer_canvas.h"
 #include "platform/qt/qt_canvas.h"
 
 using testing_support::Started;
@@ -78,4 +87,79 @@ TEST(SecondStockWindow, SpreadChartPaintsTheSpreadLine)
     EXPECT_EQ(s.app.chart_window.spread_value, chart_bar.close - second_bar.close);
     EXPECT_GT(pixels(*s.form, platform::rgb(0, 200, 0)), 20);
     EXPECT_TRUE(s.prompter.texts().empty()) << testing::PrintToString(s.prompter.texts());
+}
+
+namespace {
+
+// Prints the chart window to `file` in colour; returns the file's bytes.
+std::string printed(Started& s, const std::filesystem::path& file)
+{
+    s.form->printer_dialog = [file](QWidget*) { return platform::PrinterCanvas::pdf_printer(file); };
+    s.prompter.clear();
+    s.prompter.answer(platform::Answer::Yes);
+    s.trigger("mnu_print_select");
+    return testing_support::read_bytes(file);
+}
+
+int pdfpages(const std::string& pdf)
+{
+    int pages = 0;
+    for (std::size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1))
+        if (pdf.compare(at, 12, "/Type /Pages") != 0)
+            ++pages;
+    return pages;
+}
+
+} // namespace
+
+// Kind 930 against KO: both lines in their colours, the two names in Label8 and Label11, and the newest day's
+// percentages against the leftmost shown day in the legend values. Printed, chart 2 joins chart 1 on the one page,
+// and the legend values, veawday and the kind stay as the screen left them.
+TEST(SecondStockWindow, PriceRatioChartShowsAndPrints)
+{
+    Started s;
+    ASSERT_NE(s.form, nullptr);
+    const platform::Color one = platform::rgb(0, 200, 0), two = platform::rgb(200, 0, 200);
+    s.app.settings.chartdisplay.dayidou1_color = one;
+    s.app.settings.chartdisplay.dayidou2_color = two;
+    s.app.chart_window.second_code_input = "KO";
+    s.form->mnu_chart_Click(chart::kind_ratio);
+    QApplication::processEvents();
+
+    EXPECT_EQ(s.app.view.chart_kind, chart::kind_ratio);
+    EXPECT_EQ(text(s.form->Label[7]), "【株価比率チャート】");
+    const store::Database& db = s.app.db;
+    ASSERT_FALSE(db.second_slot.name.empty());
+    EXPECT_EQ(text(s.form->Label[8]), db.cur_slot.name);
+    EXPECT_EQ(text(s.form->Label[11]), "　" + db.second_slot.name);
+    const chart::RatioSeries series = chart::ratioseries(
+        db, db.daily_pos, chart::fittedbars(s.app.settings.chartaction.veawday, db.daily_count, chart::kDailyPane));
+    ASSERT_GE(series.base, 1);
+    const int base = db.daily_pos - series.shown + series.base;
+    auto percent = [&](const std::vector<store::Bar>& bars) {
+        const double v = bars[static_cast<std::size_t>(db.daily_pos)].close.to_double()
+            / bars[static_cast<std::size_t>(base)].close.to_double() * 100;
+        return platform::Currency::from_double(std::round(v * 10) / 10);
+    };
+    const chart::WindowState& w = s.app.chart_window;
+    EXPECT_EQ(w.ratio1_value, percent(db.daily_bars));
+    EXPECT_EQ(w.ratio2_value, percent(db.second_daily_bars));
+    EXPECT_GT(pixels(*s.form, one), 20);
+    EXPECT_GT(pixels(*s.form, two), 20);
+
+    const platform::Currency share = s.app.registry_values.Chart1Hiritu;
+    s.app.registry_values.Chart1Hiritu = platform::Currency(1);
+    const std::string alone = printed(s, s.dir.path() / "chart1.pdf");
+    s.app.registry_values.Chart1Hiritu = share;
+    const platform::Currency ratio1 = w.ratio1_value, ratio2 = w.ratio2_value;
+    const int veawday = s.app.settings.chartaction.veawday;
+    const std::string pdf = printed(s, s.dir.path() / "ratio.pdf");
+    EXPECT_EQ(s.prompter.texts(), std::vector<std::string> { chart::kPrintColourQuestion });
+    EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+    EXPECT_EQ(pdfpages(pdf), 1);
+    EXPECT_GT(pdf.size(), alone.size() + 1000) << "chart 2 is on the page";
+    EXPECT_EQ(w.ratio1_value, ratio1);
+    EXPECT_EQ(w.ratio2_value, ratio2);
+    EXPECT_EQ(s.app.settings.chartaction.veawday, veawday);
+    EXPECT_EQ(s.app.view.chart_kind, chart::kind_ratio);
 }

@@ -94,11 +94,12 @@ PriceRange OverlayPrint::barrange() const
     return r;
 }
 
-void OverlayPrint::setrange(const PriceRange& range)
+void OverlayPrint::setrange(const PriceRange& range) { setrange(range.fitted()); }
+
+void OverlayPrint::setrange(const PaneRange& range)
 {
-    const PaneRange fitted = range.fitted();
-    heights_.min = fitted.min;
-    heights_.max = fitted.max;
+    heights_.min = range.min;
+    heights_.max = range.max;
     pricegrid();
 }
 

@@ -54,6 +54,8 @@ public:
     PriceRange barrange() const;
     // Fixes the range (PriceRange::fitted) and prints the dotted price grid with its labels.
     void setrange(const PriceRange& range);
+    // The same for a range the kind has fitted itself (it may lie below 0).
+    void setrange(const PaneRange& range);
     const PrintHeights& heights() const { return heights_; }
     // The centre of slot j and its right-hand end, as the printer takes them.
     double centre(int j) const;
