@@ -9,37 +9,21 @@
 
 #include "chart/main_window_app.h"
 #include "chart/print_form.h"
+#include "chart/print_pdf.h"
 #include "platform/files.h"
 #include "platform/qt/printer_canvas.h"
 
+using testing_support::pdfpages;
+using testing_support::printed;
 using testing_support::Started;
 
 namespace {
-
-int pdfpages(const std::string& pdf)
-{
-    int pages = 0;
-    for (std::size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1))
-        if (pdf.compare(at, 12, "/Type /Pages") != 0)
-            ++pages;
-    return pages;
-}
 
 // Shows the chart of `item`.
 void show(Started& s, const char* item)
 {
     s.trigger(item);
     QApplication::processEvents();
-}
-
-// Prints the chart window to `file` in colour; returns the file's bytes.
-std::string printed(Started& s, const std::filesystem::path& file)
-{
-    s.form->printer_dialog = [file](QWidget*) { return platform::PrinterCanvas::pdf_printer(file); };
-    s.prompter.clear();
-    s.prompter.answer(platform::Answer::Yes);
-    s.trigger("mnu_print_select");
-    return testing_support::read_bytes(file);
 }
 
 } // namespace

@@ -87,6 +87,14 @@ TEST(RatioChart, BaseDayIsTheFirstShownDayWithDataForBoth)
     EXPECT_EQ(s.secondat(40), Currency(100));
     for (int j = 1; j < 40; ++j)
         EXPECT_FALSE(s.carries(j)) << j;
+    // Ending 10 days before daily_pos, the base is still day 180 (now slot 50), and the percentages are measured
+    // from it although the members count their reference from daily_pos.
+    const chart::RatioSeries earlier = chart::ratioseries(p.db(), 190, 60);
+    EXPECT_EQ(earlier.base, 50);
+    EXPECT_EQ(earlier.firstat(50), Currency(100));
+    EXPECT_EQ(earlier.secondat(50), Currency(100));
+    EXPECT_EQ(earlier.firstat(60), Currency(110));
+    EXPECT_EQ(earlier.value1, Currency(110));
 
     EXPECT_EQ(p.t.app.view.chart_kind, chart::kind_ratio);
     EXPECT_EQ(p.t.app.chart_window.ratio1_value, Currency(110));
@@ -166,12 +174,8 @@ TEST(RatioChart, ScreenAndPrintedGridsAsATable)
         expectlevels(horizontal(q.printed(DrawStyle::Dot, kGrid)), heights(k.print_grid, k.low, k.high, Paper::kPane));
         for (const char* label : k.print_grid_labels)
             EXPECT_TRUE(anytext(q.printer, label)) << label;
-        const DrawCall* top = q.printedtext(k.print_top);
-        const DrawCall* bottom = q.printedtext(k.print_bottom);
-        ASSERT_NE(top, nullptr);
-        ASSERT_NE(bottom, nullptr);
-        EXPECT_DOUBLE_EQ(top->y1, Paper::kPane);
-        EXPECT_DOUBLE_EQ(bottom->y1, 105);
+        EXPECT_DOUBLE_EQ(q.printedtext(k.print_top).y1, Paper::kPane);
+        EXPECT_DOUBLE_EQ(q.printedtext(k.print_bottom).y1, 105);
     }
 }
 
@@ -258,18 +262,6 @@ TEST(RatioChart, DaysWithoutValuesAsATable)
     }
 }
 
-namespace {
-
-const DrawCall& printedtext(const Paper& q, const std::string& text)
-{
-    const DrawCall* c = q.printedtext(text);
-    if (!c)
-        throw std::runtime_error("not printed: " + text);
-    return *c;
-}
-
-} // namespace
-
 // On paper the date range starts at the second stock's first day with data (day 180) and stands on the caption
 // line; the market, the title raised by four points and the two names raised, each in its colour, stand on that
 // line too. The print writes no legend value and leaves the font size as it found it.
@@ -281,24 +273,10 @@ TEST(PrintedRatioChart, CaptionLineAndDateRange)
     q.t.app.chart_window.ratio2_value = cy(8);
     ASSERT_TRUE(q.print());
 
-    const double line = Paper::kPane + Paper::kGap;
-    struct Text {
-        std::string text;
-        double x;
-        double size;
-        Color colour;
-    };
-    for (const Text& t : { Text { "ＮＹ市場", -840, 10, kNy }, Text { "【株価比率チャート】", 210, 14, kText },
-             Text { "IBM CORP", 20000 - 2352, 14, kMa1 }, Text { "　　DOW", 20000, 14, kMa2 },
-             Text { platform::formatdateshort(day(180)) + "-" + platform::formatdateshort(day(200)), 40000 - 13 * 210,
-                 10, kText } }) {
-        SCOPED_TRACE(t.text);
-        const DrawCall& c = printedtext(q, t.text);
-        EXPECT_DOUBLE_EQ(c.x1, t.x);
-        EXPECT_DOUBLE_EQ(c.y1, line);
-        EXPECT_DOUBLE_EQ(c.font_size, t.size);
-        EXPECT_EQ(c.color, t.colour);
-    }
+    q.expectcaptionline({ { "ＮＹ市場", -840, 10, kNy }, { "【株価比率チャート】", 210, 14, kText },
+        { "IBM CORP", 20000 - 2352, 14, kMa1 }, { "　　DOW", 20000, 14, kMa2 },
+        { platform::formatdateshort(day(180)) + "-" + platform::formatdateshort(day(200)), 40000 - 13 * 210, 10,
+            kText } });
     EXPECT_EQ(q.printer.state().font_size, 10);
     EXPECT_EQ(q.printed(DrawStyle::Solid, kMa1).size(), 20u);
     EXPECT_EQ(q.printed(DrawStyle::Solid, kMa2).size(), 20u);
@@ -330,9 +308,9 @@ TEST(PrintedRatioChart, ColourRuleAsATable)
         q.t.app.settings.chartdisplay.dayidou1_color = static_cast<int>(k.one);
         q.t.app.settings.chartdisplay.dayidou2_color = static_cast<int>(k.two);
         ASSERT_TRUE(q.print());
-        EXPECT_EQ(printedtext(q, "IBM CORP").color, k.line_one);
-        EXPECT_EQ(printedtext(q, "　　DOW").color, k.line_two);
-        EXPECT_EQ(printedtext(q, "ＮＹ市場").color, k.market);
+        EXPECT_EQ(q.printedtext("IBM CORP").color, k.line_one);
+        EXPECT_EQ(q.printedtext("　　DOW").color, k.line_two);
+        EXPECT_EQ(q.printedtext("ＮＹ市場").color, k.market);
         // The chart stock's segment of a slot comes first, the second stock's after it.
         const std::vector<DrawCall> lines = q.printer.calls_of(Op::Line);
         std::size_t first = 0;

@@ -2,7 +2,10 @@
 // colours for every element that the second-stock charts draw, and chart 2 as a small recording pane.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -161,13 +164,31 @@ struct SecondStockPrint : SecondStockApp {
                 out.push_back(c);
         return out;
     }
-    // The printed text `text`, if any.
-    const DrawCall* printedtext(const std::string& text) const
+    // The call that printed `text`; throws when none did.
+    const DrawCall& printedtext(const std::string& text) const
     {
         for (const DrawCall& c : printer.calls())
             if (c.op == DrawCall::Op::Text && c.text == text)
-                return &c;
-        return nullptr;
+                return c;
+        throw std::runtime_error("not printed: " + text);
+    }
+    // Each text on the caption line (above the pane by the gap) at its x, font size and colour.
+    struct CaptionText {
+        std::string text;
+        double x;
+        double size;
+        platform::Color colour;
+    };
+    void expectcaptionline(const std::vector<CaptionText>& texts) const
+    {
+        for (const CaptionText& e : texts) {
+            SCOPED_TRACE(e.text);
+            const DrawCall& c = printedtext(e.text);
+            EXPECT_DOUBLE_EQ(c.x1, e.x);
+            EXPECT_DOUBLE_EQ(c.y1, kPane + kGap);
+            EXPECT_DOUBLE_EQ(c.font_size, e.size);
+            EXPECT_EQ(c.color, e.colour);
+        }
     }
 };
 

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -12,12 +13,11 @@
 
 #include "chart/chart_form.h"
 #include "chart/kinds.h"
-#include "chart/kinds/ratio_chart.h"
 #include "chart/main_window_app.h"
 #include "chart/print_chart.h"
+#include "chart/print_pdf.h"
 #include "chart/view.h"
 #include "platform/qt/picture_box.h"
-#include "platform/qt/printer_canvas.h"
 #include "platform/qt/qt_canvas.h"
 
 using testing_support::Started;
@@ -35,6 +35,14 @@ int pixels(const chart_Form& form, platform::Color colour)
 }
 
 std::string text(const QLabel* label) { return label->text().toStdString(); }
+
+// Chooses `code` as the second stock and shows chart 2 of `kind` from the chart menu.
+void showsecond(Started& s, const char* code, int kind)
+{
+    s.app.chart_window.second_code_input = code;
+    s.form->mnu_chart_Click(kind);
+    QApplication::processEvents();
+}
 
 } // namespace
 
@@ -71,9 +79,7 @@ TEST(SecondStockWindow, SpreadChartPaintsTheSpreadLine)
     Started s;
     ASSERT_NE(s.form, nullptr);
     s.app.settings.chartdisplay.dayidou1_color = platform::rgb(0, 200, 0);
-    s.app.chart_window.second_code_input = "KO";
-    s.form->mnu_chart_Click(chart::kind_spread);
-    QApplication::processEvents();
+    showsecond(s, "KO", chart::kind_spread);
 
     EXPECT_EQ(s.app.view.chart_kind, chart::kind_spread);
     EXPECT_EQ(text(s.form->Label[7]), "【さやチャート】");
@@ -89,29 +95,6 @@ TEST(SecondStockWindow, SpreadChartPaintsTheSpreadLine)
     EXPECT_TRUE(s.prompter.texts().empty()) << testing::PrintToString(s.prompter.texts());
 }
 
-namespace {
-
-// Prints the chart window to `file` in colour; returns the file's bytes.
-std::string printed(Started& s, const std::filesystem::path& file)
-{
-    s.form->printer_dialog = [file](QWidget*) { return platform::PrinterCanvas::pdf_printer(file); };
-    s.prompter.clear();
-    s.prompter.answer(platform::Answer::Yes);
-    s.trigger("mnu_print_select");
-    return testing_support::read_bytes(file);
-}
-
-int pdfpages(const std::string& pdf)
-{
-    int pages = 0;
-    for (std::size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1))
-        if (pdf.compare(at, 12, "/Type /Pages") != 0)
-            ++pages;
-    return pages;
-}
-
-} // namespace
-
 // Kind 930 against KO: both lines in their colours, the two names in Label8 and Label11, and the newest day's
 // percentages against the leftmost shown day in the legend values. Printed, chart 2 joins chart 1 on the one page,
 // and the legend values, veawday and the kind stay as the screen left them.
@@ -122,9 +105,7 @@ TEST(SecondStockWindow, PriceRatioChartShowsAndPrints)
     const platform::Color one = platform::rgb(0, 200, 0), two = platform::rgb(200, 0, 200);
     s.app.settings.chartdisplay.dayidou1_color = one;
     s.app.settings.chartdisplay.dayidou2_color = two;
-    s.app.chart_window.second_code_input = "KO";
-    s.form->mnu_chart_Click(chart::kind_ratio);
-    QApplication::processEvents();
+    showsecond(s, "KO", chart::kind_ratio);
 
     EXPECT_EQ(s.app.view.chart_kind, chart::kind_ratio);
     EXPECT_EQ(text(s.form->Label[7]), "【株価比率チャート】");
@@ -132,10 +113,16 @@ TEST(SecondStockWindow, PriceRatioChartShowsAndPrints)
     ASSERT_FALSE(db.second_slot.name.empty());
     EXPECT_EQ(text(s.form->Label[8]), db.cur_slot.name);
     EXPECT_EQ(text(s.form->Label[11]), "　" + db.second_slot.name);
-    const chart::RatioSeries series = chart::ratioseries(
-        db, db.daily_pos, chart::fittedbars(s.app.settings.chartaction.veawday, db.daily_count, chart::kDailyPane));
-    ASSERT_GE(series.base, 1);
-    const int base = db.daily_pos - series.shown + series.base;
+    // The base: the leftmost shown day on which both stocks have data.
+    const int shown = chart::fittedbars(s.app.settings.chartaction.veawday, db.daily_count, chart::kDailyPane);
+    int base = std::max(1, db.daily_pos - shown + 1);
+    auto both = [&](int i) {
+        const auto at = static_cast<std::size_t>(i);
+        return db.daily_bars[at].hasdata() && db.second_daily_bars[at].hasdata();
+    };
+    while (base < db.daily_pos && !both(base))
+        ++base;
+    ASSERT_TRUE(both(base) && both(db.daily_pos));
     auto percent = [&](const std::vector<store::Bar>& bars) {
         const double v = bars[static_cast<std::size_t>(db.daily_pos)].close.to_double()
             / bars[static_cast<std::size_t>(base)].close.to_double() * 100;
@@ -149,14 +136,14 @@ TEST(SecondStockWindow, PriceRatioChartShowsAndPrints)
 
     const platform::Currency share = s.app.registry_values.Chart1Hiritu;
     s.app.registry_values.Chart1Hiritu = platform::Currency(1);
-    const std::string alone = printed(s, s.dir.path() / "chart1.pdf");
+    const std::string alone = testing_support::printed(s, s.dir.path() / "chart1.pdf");
     s.app.registry_values.Chart1Hiritu = share;
     const platform::Currency ratio1 = w.ratio1_value, ratio2 = w.ratio2_value;
     const int veawday = s.app.settings.chartaction.veawday;
-    const std::string pdf = printed(s, s.dir.path() / "ratio.pdf");
+    const std::string pdf = testing_support::printed(s, s.dir.path() / "ratio.pdf");
     EXPECT_EQ(s.prompter.texts(), std::vector<std::string> { chart::kPrintColourQuestion });
     EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
-    EXPECT_EQ(pdfpages(pdf), 1);
+    EXPECT_EQ(testing_support::pdfpages(pdf), 1);
     EXPECT_GT(pdf.size(), alone.size() + 1000) << "chart 2 is on the page";
     EXPECT_EQ(w.ratio1_value, ratio1);
     EXPECT_EQ(w.ratio2_value, ratio2);

@@ -215,14 +215,6 @@ namespace {
 
 using Paper = testing_support::SecondStockPrint;
 
-const DrawCall& printedtext(const Paper& q, const std::string& text)
-{
-    const DrawCall* c = q.printedtext(text);
-    if (!c)
-        throw std::runtime_error("not printed: " + text);
-    return *c;
-}
-
 } // namespace
 
 // Spreads from −100 to 50 on paper: the screen's grid (−50 and 0) and range at the printed height, every label
@@ -243,29 +235,15 @@ TEST(PrintedSpreadChart, GridLabelsAndCaptionLine)
     EXPECT_NEAR(grid[0], Paper::kPane / 3, 0.01);
     EXPECT_NEAR(grid[1], 2 * Paper::kPane / 3, 0.01);
     for (const char* label : { "     -50", "       0" })
-        EXPECT_EQ(printedtext(q, label).color, kText) << label;
-    EXPECT_DOUBLE_EQ(printedtext(q, "      50").y1, Paper::kPane);
-    EXPECT_DOUBLE_EQ(printedtext(q, "    -100").y1, 105);
+        EXPECT_EQ(q.printedtext(label).color, kText) << label;
+    EXPECT_DOUBLE_EQ(q.printedtext("      50").y1, Paper::kPane);
+    EXPECT_DOUBLE_EQ(q.printedtext("    -100").y1, 105);
     EXPECT_EQ(q.printed(DrawStyle::Solid, kMa1).size(), 59u);
 
-    const double line = Paper::kPane + Paper::kGap;
-    struct Text {
-        std::string text;
-        double x;
-        double size;
-        platform::Color colour;
-    };
-    for (const Text& t : { Text { "ＮＹ市場", -840, 10, kNy }, Text { "【さやチャート】", 210, 14, kText },
-             Text { "IBM CORP", 20000 - 2352, 14, kMa1 }, Text { "　　DOW", 20000, 14, kMa1 },
-             Text { platform::formatdateshort(day(141)) + "-" + platform::formatdateshort(day(200)), 40000 - 13 * 210,
-                 10, kText } }) {
-        SCOPED_TRACE(t.text);
-        const DrawCall& c = printedtext(q, t.text);
-        EXPECT_DOUBLE_EQ(c.x1, t.x);
-        EXPECT_DOUBLE_EQ(c.y1, line);
-        EXPECT_DOUBLE_EQ(c.font_size, t.size);
-        EXPECT_EQ(c.color, t.colour);
-    }
+    q.expectcaptionline({ { "ＮＹ市場", -840, 10, kNy }, { "【さやチャート】", 210, 14, kText },
+        { "IBM CORP", 20000 - 2352, 14, kMa1 }, { "　　DOW", 20000, 14, kMa1 },
+        { platform::formatdateshort(day(141)) + "-" + platform::formatdateshort(day(200)), 40000 - 13 * 210, 10,
+            kText } });
     EXPECT_EQ(q.printer.state().font_size, 10);
     EXPECT_EQ(q.t.app.chart_window.spread_value, cy(7));
     EXPECT_TRUE(q.printer.calls_of(Op::Box).empty());
@@ -290,8 +268,8 @@ TEST(PrintedSpreadChart, ColourRuleAsATable)
         q.job.print_color = k.print_color;
         q.t.app.settings.chartcommoncolor.chartline_color = static_cast<int>(k.grid_setting);
         ASSERT_TRUE(q.print());
-        EXPECT_EQ(printedtext(q, "ＮＹ市場").color, k.market);
-        EXPECT_EQ(printedtext(q, "IBM CORP").color, k.spread);
+        EXPECT_EQ(q.printedtext("ＮＹ市場").color, k.market);
+        EXPECT_EQ(q.printedtext("IBM CORP").color, k.spread);
         std::size_t dotted = 0, solid = 0;
         for (const DrawCall& c : q.printer.calls_of(Op::Line)) {
             if (c.style == DrawStyle::Dot) {
