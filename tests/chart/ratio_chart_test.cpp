@@ -327,36 +327,45 @@ TEST(PrintedRatioChart, ColourRuleAsATable)
     }
 }
 
-// Without a second stock, over days without a common one, and with a base close of 0, the page gets an empty frame
-// under the title: the axes alone, no grid, no line, no "99999999" label, and no exception.
-TEST(PrintedRatioChart, EmptyFramesAsATable)
+// Both printed charts of the two stocks get an empty frame under their title without a second stock, without its
+// bars, over days the two stocks never share, and (the price ratio) with a base close of 0: the axes alone, no
+// grid, no line, no "99999999" label, and no exception.
+TEST(PrintedTwoStockCharts, EmptyFramesAsATable)
 {
     struct Case {
         const char* name;
         std::function<void(Paper&)> set;
+        std::vector<int> kinds;
     };
     const std::vector<Case> cases {
-        { "no second stock", [](Paper& q) { q.db().second_slot.index = store::kNoValue; } },
+        { "no second stock", [](Paper& q) { q.db().second_slot.index = store::kNoValue; },
+            { chart::kind_spread, chart::kind_ratio } },
+        { "bars not loaded", [](Paper& q) { q.db().second_daily_bars.clear(); },
+            { chart::kind_spread, chart::kind_ratio } },
         { "no common day",
             [](Paper& q) {
                 q.chartbars([](int i) { return i % 2 ? kNoData : at(120); });
                 for (std::size_t i = 2; i < q.db().second_daily_bars.size(); i += 2)
                     q.db().second_daily_bars[i].volume = Currency(-1);
-            } },
+            },
+            { chart::kind_spread, chart::kind_ratio } },
         { "a base close of 0",
             [](Paper& q) { q.chartbars([](int i) {
                                return i == 141 ? Ohlc { 0, 0, 0, 0, 500 } : at(120);
-                           }); } },
+                           }); },
+            { chart::kind_ratio } },
     };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.name);
-        Paper q(chart::kind_ratio);
-        k.set(q);
-        ASSERT_NO_THROW(q.print());
-        EXPECT_TRUE(q.printed(DrawStyle::Dot, kGrid).empty());
-        EXPECT_TRUE(q.printed(DrawStyle::Solid, kMa1).empty());
-        EXPECT_EQ(q.printed(DrawStyle::Solid, kGrid).size(), 2u);
-        EXPECT_TRUE(anytext(q.printer, "【株価比率チャート】"));
-        EXPECT_FALSE(anytext(q.printer, "99999999"));
-    }
+    for (const Case& k : cases)
+        for (int kind : k.kinds) {
+            SCOPED_TRACE(std::string(k.name) + ", kind " + std::to_string(kind));
+            Paper q(kind);
+            k.set(q);
+            ASSERT_NO_THROW(q.print());
+            EXPECT_TRUE(q.printed(DrawStyle::Dot, kGrid).empty());
+            EXPECT_TRUE(q.printed(DrawStyle::Solid, kMa1).empty());
+            EXPECT_TRUE(q.printed(DrawStyle::Solid, kMa2).empty());
+            EXPECT_EQ(q.printed(DrawStyle::Solid, kGrid).size(), 2u);
+            EXPECT_TRUE(anytext(q.printer, kind == chart::kind_spread ? "【さやチャート】" : "【株価比率チャート】"));
+            EXPECT_FALSE(anytext(q.printer, "99999999"));
+        }
 }

@@ -311,34 +311,3 @@ TEST(PrintedSpreadChart, LineBreaksOnlyAtDaysWithoutData)
     ASSERT_TRUE(short_stock.print());
     EXPECT_EQ(short_stock.printed(DrawStyle::Solid, kMa1).size(), 39u);
 }
-
-// Without a second stock, and over days the two stocks never share, the page gets an empty frame under the title:
-// the axes alone, no grid, no line and no "99999999" label; nothing throws.
-TEST(PrintedSpreadChart, EmptyFramesAsATable)
-{
-    struct Case {
-        const char* name;
-        std::function<void(Paper&)> set;
-    };
-    const std::vector<Case> cases {
-        { "no second stock", [](Paper& q) { q.db().second_slot.index = store::kNoValue; } },
-        { "bars not loaded", [](Paper& q) { q.db().second_daily_bars.clear(); } },
-        { "no common day",
-            [](Paper& q) {
-                q.chartbars([](int i) { return i % 2 ? kNoData : at(120); });
-                for (std::size_t i = 2; i < q.db().second_daily_bars.size(); i += 2)
-                    q.db().second_daily_bars[i].volume = Currency(-1);
-            } },
-    };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.name);
-        Paper q(chart::kind_spread);
-        k.set(q);
-        ASSERT_NO_THROW(q.print());
-        EXPECT_TRUE(q.printed(DrawStyle::Dot, kGrid).empty());
-        EXPECT_TRUE(q.printed(DrawStyle::Solid, kMa1).empty());
-        EXPECT_EQ(q.printed(DrawStyle::Solid, kGrid).size(), 2u);
-        EXPECT_TRUE(anytext(q.printer, "【さやチャート】"));
-        EXPECT_FALSE(anytext(q.printer, "99999999"));
-    }
-}
