@@ -44,6 +44,25 @@ void showsecond(Started& s, const char* code, int kind)
     QApplication::processEvents();
 }
 
+// Prints the window twice, with chart 1 alone (Chart1Hiritu 1) and with chart 2 of `kind` below it: each print asks
+// the colour question and writes one page, chart 2 adds to it, and veawday and the kind stay as they were.
+void expectchart2printed(Started& s, int kind)
+{
+    const platform::Currency share = s.app.registry_values.Chart1Hiritu;
+    s.app.registry_values.Chart1Hiritu = platform::Currency(1);
+    const std::string alone = testing_support::printed(s, s.dir.path() / "chart1.pdf");
+    s.app.registry_values.Chart1Hiritu = share;
+    const int veawday = s.app.settings.chartaction.veawday;
+    const std::string pdf = testing_support::printed(s, s.dir.path() / (std::to_string(kind) + ".pdf"));
+    EXPECT_EQ(s.prompter.texts(), std::vector<std::string> { chart::kPrintColourQuestion });
+    EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+    EXPECT_EQ(testing_support::pdfpages(alone), 1);
+    EXPECT_EQ(testing_support::pdfpages(pdf), 1);
+    EXPECT_GT(pdf.size(), alone.size() + 1000) << "chart 2 is on the page";
+    EXPECT_EQ(s.app.settings.chartaction.veawday, veawday);
+    EXPECT_EQ(s.app.view.chart_kind, kind);
+}
+
 } // namespace
 
 // Kind 910 with the Dow index as the second stock: its candles in Picture2, its market (another market) and name
@@ -73,7 +92,7 @@ TEST(SecondStockWindow, SecondDailyChartPaintsTheSecondStocksCandles)
 }
 
 // Kind 920 against KO: the spread line in the first average's colour, the two names in Label8 and Label11 and
-// the spread of the newest day in spread_value.
+// the spread of the newest day in spread_value, which the print leaves alone.
 TEST(SecondStockWindow, SpreadChartPaintsTheSpreadLine)
 {
     Started s;
@@ -93,6 +112,10 @@ TEST(SecondStockWindow, SpreadChartPaintsTheSpreadLine)
     EXPECT_EQ(s.app.chart_window.spread_value, chart_bar.close - second_bar.close);
     EXPECT_GT(pixels(*s.form, platform::rgb(0, 200, 0)), 20);
     EXPECT_TRUE(s.prompter.texts().empty()) << testing::PrintToString(s.prompter.texts());
+
+    const platform::Currency spread = s.app.chart_window.spread_value;
+    expectchart2printed(s, chart::kind_spread);
+    EXPECT_EQ(s.app.chart_window.spread_value, spread);
 }
 
 // Kind 930 against KO: both lines in their colours, the two names in Label8 and Label11, and the newest day's
@@ -134,19 +157,8 @@ TEST(SecondStockWindow, PriceRatioChartShowsAndPrints)
     EXPECT_GT(pixels(*s.form, one), 20);
     EXPECT_GT(pixels(*s.form, two), 20);
 
-    const platform::Currency share = s.app.registry_values.Chart1Hiritu;
-    s.app.registry_values.Chart1Hiritu = platform::Currency(1);
-    const std::string alone = testing_support::printed(s, s.dir.path() / "chart1.pdf");
-    s.app.registry_values.Chart1Hiritu = share;
     const platform::Currency ratio1 = w.ratio1_value, ratio2 = w.ratio2_value;
-    const int veawday = s.app.settings.chartaction.veawday;
-    const std::string pdf = testing_support::printed(s, s.dir.path() / "ratio.pdf");
-    EXPECT_EQ(s.prompter.texts(), std::vector<std::string> { chart::kPrintColourQuestion });
-    EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
-    EXPECT_EQ(testing_support::pdfpages(pdf), 1);
-    EXPECT_GT(pdf.size(), alone.size() + 1000) << "chart 2 is on the page";
+    expectchart2printed(s, chart::kind_ratio);
     EXPECT_EQ(w.ratio1_value, ratio1);
     EXPECT_EQ(w.ratio2_value, ratio2);
-    EXPECT_EQ(s.app.settings.chartaction.veawday, veawday);
-    EXPECT_EQ(s.app.view.chart_kind, chart::kind_ratio);
 }
