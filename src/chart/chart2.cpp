@@ -15,6 +15,7 @@
 #include "chart/kinds/parabolic_pane.h"
 #include "chart/kinds/point_figure_pane.h"
 #include "chart/kinds/price_tables.h"
+#include "chart/kinds/ratio_chart.h"
 #include "chart/kinds/rci_pane.h"
 #include "chart/kinds/second_daily.h"
 #include "chart/kinds/spread_chart.h"
@@ -143,6 +144,7 @@ Chart2Table chart2renderers()
     t[Chart2::showweeklydata] = &showweeklydata;
     t[Chart2::showmonthlydata] = &showmonthlydata;
     t[Chart2::showspreaddata] = &showspreaddata;
+    t[Chart2::drawratio] = &drawratio;
     return t;
 }
 

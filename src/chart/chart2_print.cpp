@@ -10,7 +10,9 @@
 #include "chart/kinds/print_candle_chart.h"
 #include "chart/kinds/print_indicator_panes.h"
 #include "chart/kinds/print_price_panes.h"
+#include "chart/kinds/ratio_chart.h"
 #include "chart/kinds/second_daily.h"
+#include "chart/kinds/spread_chart.h"
 #include "chart/view.h"
 
 namespace chart {
@@ -132,6 +134,8 @@ Chart2PrintTable chart2printers()
     t[Chart2Print::printdowkairi] = &printdowkairi;
     t[Chart2Print::printweeklychart] = &printweeklychart;
     t[Chart2Print::printmonthlychart] = &printmonthlychart;
+    t[Chart2Print::printspread] = &printspread;
+    t[Chart2Print::printratio] = &printratio;
     return t;
 }
 

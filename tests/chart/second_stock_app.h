@@ -2,11 +2,16 @@
 // colours for every element that the second-stock charts draw, and chart 2 as a small recording pane.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "chart/chart2.h"
+#include "chart/chart2_print.h"
+#include "chart/kinds/kit/print_page.h"
 #include "chart/test_app.h"
 #include "config/folders.h"
 #include "config/settings.h"
@@ -21,9 +26,9 @@ inline platform::Currency cy(double v) { return platform::Currency::from_double(
 // Colours no default shares, so each element's calls can be told apart.
 namespace colours {
 inline constexpr platform::Color kUp = 0x000006, kDown = 0x000007, kGrid = 0x000008, kTrend = 0x000009, kMa1 = 0x00000a,
-                                 kText = 0x00000b, kMark = 0x00000c, kMove = 0x00000d, kNy = 0x000011, kNa = 0x000012,
-                                 kOther = 0x000013, kChar = 0x000020, kKind1 = 0x000021, kKind2 = 0x000022,
-                                 kKind3 = 0x000023, kKind4 = 0x000024;
+                                 kText = 0x00000b, kMark = 0x00000c, kMove = 0x00000d, kMa2 = 0x00000e, kNy = 0x000011,
+                                 kNa = 0x000012, kOther = 0x000013, kChar = 0x000020, kKind1 = 0x000021,
+                                 kKind2 = 0x000022, kKind3 = 0x000023, kKind4 = 0x000024;
 }
 using namespace colours;
 
@@ -96,6 +101,7 @@ struct SecondStockApp {
         auto& d = t.app.settings.chartdisplay;
         d.dayidou1_check = d.dayidou2_check = d.dayidou3_check = d.daykairi_check = 0;
         d.dayidou1_color = kMa1;
+        d.dayidou2_color = kMa2;
         d.dekidakachart_color = kMark;
         auto& m = t.app.settings.menucolor;
         m.mnunyse_color = kNy;
@@ -130,6 +136,59 @@ struct SecondStockApp {
             if (c.style == style && c.color == color)
                 out.push_back(c);
         return out;
+    }
+};
+
+// The same App with chart 2 of `kind` printed below chart 1 on a recording sheet of 40000 × 12240 twips with the
+// printer font at 10 points (text unit 210), Chart1Hiritu 0.5 and a gap ratio of 0.05: a gap of 612 and a pane
+// 5508 high, x running from −840 to 40000.
+struct SecondStockPrint : SecondStockApp {
+    static constexpr double kWidth = 40000, kHeight = 12240, kPane = 5508, kGap = 612;
+    RecordingCanvas printer { kWidth, kHeight };
+    chart::PrintJob job { printer, chart::PrintPage {}, true };
+
+    SecondStockPrint(
+        int kind, int days = 200, const std::function<Ohlc(int)>& second_rows = [](int) { return Ohlc {}; })
+        : SecondStockApp(days, second_rows)
+    {
+        printer.state().font_size = 10;
+        job.page = chart::printpage(printer, cy(0.5), cy(0.05));
+        t.app.view.chart_kind = kind;
+    }
+    bool print() { return chart::printchart2(context(), job, chart::chart2printers()); }
+    std::vector<DrawCall> printed(platform::DrawStyle style, platform::Color color) const
+    {
+        std::vector<DrawCall> out;
+        for (const DrawCall& c : printer.calls_of(DrawCall::Op::Line))
+            if (c.style == style && c.color == color)
+                out.push_back(c);
+        return out;
+    }
+    // The call that printed `text`; throws when none did.
+    const DrawCall& printedtext(const std::string& text) const
+    {
+        for (const DrawCall& c : printer.calls())
+            if (c.op == DrawCall::Op::Text && c.text == text)
+                return c;
+        throw std::runtime_error("not printed: " + text);
+    }
+    // Each text on the caption line (above the pane by the gap) at its x, font size and colour.
+    struct CaptionText {
+        std::string text;
+        double x;
+        double size;
+        platform::Color colour;
+    };
+    void expectcaptionline(const std::vector<CaptionText>& texts) const
+    {
+        for (const CaptionText& e : texts) {
+            SCOPED_TRACE(e.text);
+            const DrawCall& c = printedtext(e.text);
+            EXPECT_DOUBLE_EQ(c.x1, e.x);
+            EXPECT_DOUBLE_EQ(c.y1, kPane + kGap);
+            EXPECT_DOUBLE_EQ(c.font_size, e.size);
+            EXPECT_EQ(c.color, e.colour);
+        }
     }
 };
 

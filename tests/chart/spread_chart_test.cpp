@@ -3,7 +3,9 @@
 // without a common day.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -207,4 +209,105 @@ TEST(SpreadChart, SeriesOfTheShownDays)
     EXPECT_EQ(s.value, Currency(60));
     for (int position : { 0, 201 })
         EXPECT_EQ(chart::spreadseries(p.db(), position, 60).days_with_data, 0) << position;
+}
+
+namespace {
+
+using Paper = testing_support::SecondStockPrint;
+
+} // namespace
+
+// Spreads from −100 to 50 on paper: the screen's grid (−50 and 0) and range at the printed height, every label
+// right-aligned in eight characters, the line in the first average's colour; the market, the raised title and
+// both names (in the line's colour) on the caption line. The print leaves spread_value and the font size alone.
+TEST(PrintedSpreadChart, GridLabelsAndCaptionLine)
+{
+    Paper q(chart::kind_spread, 200, [](int) { return at(200); });
+    q.chartbars([](int i) { return at(i == 150 ? 100 : i == 190 ? 250 : 150); });
+    q.t.app.chart_window.spread_value = cy(7);
+    ASSERT_TRUE(q.print());
+
+    std::vector<double> grid;
+    for (const DrawCall& c : q.printed(DrawStyle::Dot, kGrid))
+        if (c.y1 == c.y2)
+            grid.push_back(c.y1);
+    ASSERT_EQ(grid.size(), 2u);
+    EXPECT_NEAR(grid[0], Paper::kPane / 3, 0.01);
+    EXPECT_NEAR(grid[1], 2 * Paper::kPane / 3, 0.01);
+    for (const char* label : { "     -50", "       0" })
+        EXPECT_EQ(q.printedtext(label).color, kText) << label;
+    EXPECT_DOUBLE_EQ(q.printedtext("      50").y1, Paper::kPane);
+    EXPECT_DOUBLE_EQ(q.printedtext("    -100").y1, 105);
+    EXPECT_EQ(q.printed(DrawStyle::Solid, kMa1).size(), 59u);
+
+    q.expectcaptionline({ { "ＮＹ市場", -840, 10, kNy }, { "【さやチャート】", 210, 14, kText },
+        { "IBM CORP", 20000 - 2352, 14, kMa1 }, { "　　DOW", 20000, 14, kMa1 },
+        { platform::formatdateshort(day(141)) + "-" + platform::formatdateshort(day(200)), 40000 - 13 * 210, 10,
+            kText } });
+    EXPECT_EQ(q.printer.state().font_size, 10);
+    EXPECT_EQ(q.t.app.chart_window.spread_value, cy(7));
+    EXPECT_TRUE(q.printer.calls_of(Op::Box).empty());
+}
+
+// The colour rule on paper: without colours every line and text is black, the market's included; with the grid's
+// colour white the grid, month lines and axes are black while the spread line keeps its colour.
+TEST(PrintedSpreadChart, ColourRuleAsATable)
+{
+    constexpr platform::Color kWhite = 0xFFFFFF, kBlack = 0;
+    struct Case {
+        const char* name;
+        bool print_color;
+        platform::Color grid_setting;
+        platform::Color spread, grid, market; // as printed
+    };
+    for (const Case& k : { Case { "colours", true, kGrid, kMa1, kGrid, kNy },
+             Case { "black and white", false, kGrid, kBlack, kBlack, kBlack },
+             Case { "the grid's colour white", true, kWhite, kMa1, kBlack, kNy } }) {
+        SCOPED_TRACE(k.name);
+        Paper q(chart::kind_spread, 200, [](int i) { return at(100 + i % 3); });
+        q.job.print_color = k.print_color;
+        q.t.app.settings.chartcommoncolor.chartline_color = static_cast<int>(k.grid_setting);
+        ASSERT_TRUE(q.print());
+        EXPECT_EQ(q.printedtext("ＮＹ市場").color, k.market);
+        EXPECT_EQ(q.printedtext("IBM CORP").color, k.spread);
+        std::size_t dotted = 0, solid = 0;
+        for (const DrawCall& c : q.printer.calls_of(Op::Line)) {
+            if (c.style == DrawStyle::Dot) {
+                EXPECT_EQ(c.color, k.grid);
+                ++dotted;
+            } else if (c.x1 != c.x2 && c.y1 != c.y2) {
+                EXPECT_EQ(c.color, k.spread);
+                ++solid;
+            } else {
+                EXPECT_EQ(c.color, k.grid) << "an axis";
+            }
+        }
+        EXPECT_GT(dotted, 2u);
+        EXPECT_GT(solid, 0u);
+        if (!k.print_color) {
+            for (const DrawCall& c : q.printer.calls())
+                EXPECT_EQ(c.color, kBlack) << c.text;
+        }
+    }
+}
+
+// The printed line is broken where either stock has no data, never by the value: a spread of exactly −999 is
+// drawn. A stock of 40 days prints its 40 days.
+TEST(PrintedSpreadChart, LineBreaksOnlyAtDaysWithoutData)
+{
+    Paper q(chart::kind_spread, 200, [](int i) { return i == 170 ? kNoData : at(1000); });
+    q.chartbars([](int i) { return at(i == 185 ? 1 : 1000 + i % 5); });
+    ASSERT_TRUE(q.print());
+    const std::vector<DrawCall> line = q.printed(DrawStyle::Solid, kMa1);
+    EXPECT_EQ(line.size(), 59u - 2u);
+    const double slot = Currency::from_double(Paper::kWidth / 60).to_double();
+    for (const DrawCall& c : line) {
+        EXPECT_GT(std::abs(c.x1 - (29 * slot + slot / 2)), 1);
+        EXPECT_GT(std::abs(c.x2 - (29 * slot + slot / 2)), 1);
+    }
+    EXPECT_TRUE(anytext(q.printer, "    -999"));
+
+    Paper short_stock(chart::kind_spread, 40, [](int i) { return at(100 + i % 3); });
+    ASSERT_TRUE(short_stock.print());
+    EXPECT_EQ(short_stock.printed(DrawStyle::Solid, kMa1).size(), 39u);
 }

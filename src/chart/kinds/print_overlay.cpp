@@ -49,13 +49,7 @@ PriceRange OverlayPrint::barrange() const
     return r;
 }
 
-void OverlayPrint::setrange(const PriceRange& range)
-{
-    const PaneRange fitted = range.fitted();
-    heights_.min = fitted.min;
-    heights_.max = fitted.max;
-    pricegrid();
-}
+void OverlayPrint::setrange(const PriceRange& range) { setexactrange(range.fitted()); }
 
 void OverlayPrint::setexactrange(const PaneRange& range, bool lines)
 {

@@ -60,8 +60,9 @@ public:
     PriceRange barrange() const;
     // Fixes the range (PriceRange::fitted) and prints the dotted price grid with its labels.
     void setrange(const PriceRange& range);
-    // Takes the range as it is, without widening: a flat or empty one plots nothing and prints no grid. Prints
-    // the price grid, its dotted lines with their labels, or with `lines` false the labels alone.
+    // Takes the range as it is (a kind fits its own, which may lie below 0), without widening: a flat or empty one
+    // plots nothing and prints no grid. Prints the price grid, its dotted lines with their labels, or with `lines`
+    // false the labels alone.
     void setexactrange(const PaneRange& range, bool lines = true);
     const PrintHeights& heights() const { return heights_; }
     // The centre of slot j and its right-hand end, as the printer takes them.

@@ -119,11 +119,7 @@ void printsecondcaptions(const Context& c, const OverlayPrint& f)
     const config::Settings::MenuColor& menu = c.settings.menucolor;
     platform::Canvas& printer = f.printer();
     const double top = f.height() + f.gap();
-    const MarketCaption market = marketcaption(db.second_slot.market, menu);
-    printer.state().current_x = -kLabelStrip * f.unit();
-    printer.state().current_y = top;
-    printer.state().fore_color = f.pen(market.color);
-    printer.print(std::string(market.text));
+    printsecondmarket(c, f);
     const double raised = 21 * (printer.state().font_size + kTitleRaise);
     printtitle(printer, f.width() / 2 - kNameFromMiddle * raised, top, f.pen(kindcolor(db, db.second_slot.index, menu)),
         db.second_slot.name + "（" + store::removeblanks(c.registry_values.SearchMeigaraCode2Default) + "）");
@@ -252,6 +248,16 @@ void drawseconddaily(const Context& c, ChartSurface& surface, int position, int 
         return;
     }
     drawcandlechart(c, surface, position, shown, seconddailycandles());
+}
+
+void printsecondmarket(const Context& c, const OverlayPrint& f)
+{
+    platform::Canvas& printer = f.printer();
+    const MarketCaption market = marketcaption(c.db.second_slot.market, c.settings.menucolor);
+    printer.state().current_x = -kLabelStrip * f.unit();
+    printer.state().current_y = f.height() + f.gap();
+    printer.state().fore_color = f.pen(market.color);
+    printer.print(std::string(market.text));
 }
 
 void printseconddaily(const Context& c, const PrintJob& job, int position, int shown)

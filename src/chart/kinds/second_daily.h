@@ -15,6 +15,7 @@ namespace chart {
 
 class ChartSurface;
 struct Context;
+class OverlayPrint;
 
 // Whether a second stock is chosen (its slot names a record of the master) and its daily bars are loaded beside
 // the chart stock's. Without one a second-stock chart is an empty frame and its master record is never read.
@@ -48,6 +49,9 @@ const CandleChart& seconddailycandles();
 // frame without a second stock. Stores second_scale_* and the second stock's legend values (−999 for an empty
 // frame).
 void drawseconddaily(const Context& c, ChartSurface& surface, int position, int shown);
+
+// The second stock's market at the left of the printed caption line, in its colour under the print's rule.
+void printsecondmarket(const Context& c, const OverlayPrint& f);
 
 // Kind 910 on paper below chart 1 at `position` (second_pos): the same candles, lines, marks and captions in the
 // print's colours; the trend lines clipped and placed with the printed bounds and height over the printed days.

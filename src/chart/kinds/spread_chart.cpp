@@ -1,4 +1,5 @@
-// The spread chart of chart 2: its series, its range and its screen pane.
+// The spread chart of chart 2: its series, its range, its screen pane and its printed twin, and the captions of the
+// charts that compare the two stocks.
 #include "chart/kinds/spread_chart.h"
 
 #include <algorithm>
@@ -7,8 +8,10 @@
 #include "chart/context.h"
 #include "chart/kinds.h"
 #include "chart/kinds/price_overlay.h"
+#include "chart/kinds/print_overlay.h"
 #include "chart/kinds/second_daily.h"
 #include "chart/surface.h"
+#include "indicators/series.h"
 #include "platform/text.h"
 
 namespace chart {
@@ -25,23 +28,8 @@ constexpr int kLeftAligned = 0;
 // A range still flat after the widening gets a ceiling this far above its floor.
 const Currency kFlatSpan = Currency(100);
 
-void spreadcaptions(const Context& c, ChartSurface& surface)
-{
-    const store::Database& db = c.db;
-    surface.setcaption(twostocktitle(c));
-    const MarketCaption market = marketcaption(db.second_slot.market, c.settings.menucolor);
-    surface.setlabel(6, std::string(market.text));
-    surface.setlabelcolor(6, market.color);
-    const platform::Color line = c.settings.chartdisplay.dayidou1_color;
-    surface.setlabel(8, platform::left_chars(db.cur_slot.name, kNameChars));
-    surface.setlabel(11, "　" + platform::left_chars(db.second_slot.name, kNameChars));
-    for (int n : { 8, 11 }) {
-        surface.setlabelalignment(n, kLeftAligned);
-        surface.setlabelcolor(n, line);
-    }
-    surface.setlabel(12, "");
-    surface.setlabel(9, "");
-}
+// The printed names stand this many raised text units left of the page's middle and from it.
+constexpr double kNameFromMiddle = 8;
 
 } // namespace
 
@@ -87,9 +75,10 @@ SpreadSeries spreadseries(const store::Database& db, int position, int shown)
     return s;
 }
 
-PaneRange spreadrange(const SpreadSeries& s)
+PaneRange spreadrange(const SpreadSeries& s) { return widenflat({ s.min, s.max }); }
+
+PaneRange widenflat(PaneRange r)
 {
-    PaneRange r { s.min, s.max };
     if (r.max == r.min) {
         const Currency v = r.max;
         const Currency tenth = (v < Currency(0) ? -v : v) / 10;
@@ -101,6 +90,42 @@ PaneRange spreadrange(const SpreadSeries& s)
     return r;
 }
 
+void twostockcaptions(const Context& c, ChartSurface& surface, platform::Color first, platform::Color second)
+{
+    const store::Database& db = c.db;
+    surface.setcaption(twostocktitle(c));
+    const MarketCaption market = marketcaption(db.second_slot.market, c.settings.menucolor);
+    surface.setlabel(6, std::string(market.text));
+    surface.setlabelcolor(6, market.color);
+    surface.setlabel(8, platform::left_chars(db.cur_slot.name, kNameChars));
+    surface.setlabel(11, "　" + platform::left_chars(db.second_slot.name, kNameChars));
+    surface.setlabelcolor(8, first);
+    surface.setlabelcolor(11, second);
+    for (int n : { 8, 11 })
+        surface.setlabelalignment(n, kLeftAligned);
+    surface.setlabel(12, "");
+    surface.setlabel(9, "");
+}
+
+void printtwostocknames(const Context& c, const OverlayPrint& f, platform::Color first, platform::Color second)
+{
+    const store::Database& db = c.db;
+    printsecondmarket(c, f);
+    platform::Canvas& printer = f.printer();
+    const FontSizeGuard keep(printer);
+    printer.state().font_size = keep.saved() + kTitleRaise;
+    const double raised = printtextunit(printer);
+    const double middle = f.width() / 2;
+    auto name = [&](double x, platform::Color colour, const std::string& text) {
+        printer.state().current_x = x;
+        printer.state().current_y = f.height() + f.gap();
+        printer.state().fore_color = f.pen(colour);
+        printer.print(text);
+    };
+    name(middle - kNameFromMiddle * raised, first, platform::left_chars(db.cur_slot.name, kNameChars));
+    name(middle, second, "　　" + platform::left_chars(db.second_slot.name, kNameChars));
+}
+
 void drawspread(const Context& c, ChartSurface& surface, int position, int shown)
 {
     c.view.chart_kind = kind_spread;
@@ -109,7 +134,8 @@ void drawspread(const Context& c, ChartSurface& surface, int position, int shown
         return;
     }
     PaneFrame f(c, surface, position, shown, kSpreadTitle, 0, 0, &store::Database::second_daily_bars);
-    spreadcaptions(c, surface);
+    const platform::Color line = c.settings.chartdisplay.dayidou1_color;
+    twostockcaptions(c, surface, line, line);
     const SpreadSeries s = spreadseries(c.db, position, f.shown());
     c.chart_window.spread_value = s.value;
     if (s.days_with_data == 0) {
@@ -119,7 +145,6 @@ void drawspread(const Context& c, ChartSurface& surface, int position, int shown
     const PaneRange range = spreadrange(s);
     f.setrange(range);
     f.guides(priceguides(range));
-    const platform::Color line = c.settings.chartdisplay.dayidou1_color;
     // A day without data for either stock breaks the line on both of its sides.
     f.walk({}, [&](PaneFrame& frame, int j) {
         if (j < frame.shown() && frame.plottable() && s.hasdata(j) && s.hasdata(j + 1))
@@ -127,6 +152,32 @@ void drawspread(const Context& c, ChartSurface& surface, int position, int shown
                 frame.y(s.at(j + 1)), line);
     });
     f.finish(pricelabel(range.max), pricelabel(range.min));
+}
+
+void printspread(const Context& c, const PrintJob& job, int position, int shown)
+{
+    OverlayPrint f(c, job, position, shown, kSpreadTitle, indicators::Series::second);
+    if (!hassecondstock(c.db)) {
+        f.finish(false);
+        return;
+    }
+    const platform::Color line = c.settings.chartdisplay.dayidou1_color;
+    printtwostocknames(c, f, line, line);
+    const SpreadSeries s = spreadseries(c.db, f.position(), f.shown());
+    if (s.days_with_data == 0) {
+        f.finish(false);
+        return;
+    }
+    f.setexactrange(spreadrange(s));
+    const PrintHeights& h = f.heights();
+    // The no-data flags break the line, not the value: a spread of exactly −999 is drawn.
+    f.walk(
+        [&](int j) {
+            if (h.plottable() && s.hasdata(j) && s.hasdata(j + 1))
+                f.printer().line(f.centre(j), h.y(s.at(j)), f.centre(j + 1), h.y(s.at(j + 1)), f.pen(line));
+        },
+        {}, [](int) { return false; });
+    f.finish();
 }
 
 } // namespace chart

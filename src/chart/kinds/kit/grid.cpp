@@ -36,14 +36,19 @@ Decade decade(double span)
     return d;
 }
 
+// The price step of a decade: 2 × 10^(e−1) for q = 1, 5 × 10^(e−1) for q of 2 to 4, else 10^e.
+double pricestep(const Decade& d)
+{
+    const double unit = std::pow(10.0, d.e - 1);
+    return d.q == 1 ? 2 * unit : (d.q < 2 || d.q > 4) ? 10 * unit : 5 * unit;
+}
+
 } // namespace
 
 GridStep gridstep(const PriceScale& scale)
 {
-    Decade d = decade(static_cast<double>(scale.high.raw()) - static_cast<double>(scale.low.raw()));
-    double unit = std::pow(10.0, d.e - 1);
-    double ticks = d.q == 1 ? 2 * unit : (d.q < 2 || d.q > 4) ? 10 * unit : 5 * unit;
-    auto step = static_cast<std::int64_t>(ticks);
+    const auto step = static_cast<std::int64_t>(
+        pricestep(decade(static_cast<double>(scale.high.raw()) - static_cast<double>(scale.low.raw()))));
     return GridStep { Currency::from_raw(step), firstabove(scale.low, step) };
 }
 
@@ -66,6 +71,12 @@ GridStep volumegridstep(const PriceScale& scale)
         step = std::pow(10.0, d.e);
     Currency s = Currency::from_double(step);
     return GridStep { s, firstabove(scale.low, s.raw()) };
+}
+
+GridStep wholegridstep(const PriceScale& scale)
+{
+    const Currency step = Currency::from_double(pricestep(decade((scale.high - scale.low).to_double())));
+    return GridStep { step, firstabove(scale.low, step.raw()) };
 }
 
 std::vector<Currency> gridprices(const PriceScale& scale, const GridStep& step, GridTop top)

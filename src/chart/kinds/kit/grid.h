@@ -24,6 +24,10 @@ GridStep gridstep(const PriceScale& scale);
 // ceiling below 0.01, 0.1 or 1, else the next power of ten (7 gives 2, 12 gives 5, 30 gives 10, 0.05 gives 0.01).
 GridStep volumegridstep(const PriceScale& scale);
 
+// The price panes' step worked in whole units of the span instead of ten-thousandths: 2, 5 or 10 times a power
+// of ten, never below 2, so that a span below 5 gets 10 (3 gives 10, 7 gives 2, 15 gives 5, 150 gives 50).
+GridStep wholegridstep(const PriceScale& scale);
+
 // Whether a grid line stands on the ceiling itself when the ceiling is a multiple of the step.
 enum class GridTop { Below, Included };
 
