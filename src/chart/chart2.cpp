@@ -6,6 +6,7 @@
 #include "chart/kinds.h"
 #include "chart/kinds/bollinger_pane.h"
 #include "chart/kinds/candle_chart.h"
+#include "chart/kinds/composite_draw.h"
 #include "chart/kinds/deviation_panes.h"
 #include "chart/kinds/ichimoku_pane.h"
 #include "chart/kinds/original_charts.h"
@@ -128,6 +129,8 @@ Chart2Table chart2renderers()
     t[Chart2::drawparabolic] = &drawparabolic;
     t[Chart2::drawweeklychart] = &drawweeklychart;
     t[Chart2::drawmonthlychart] = &drawmonthlychart;
+    t[Chart2::drawcomplex] = &drawcomplex;
+    t[Chart2::drawmonthlycomplex] = &drawmonthlycomplex;
     return t;
 }
 

@@ -3,6 +3,7 @@
 
 #include "chart/context.h"
 #include "chart/kinds.h"
+#include "chart/kinds/composite_draw.h"
 #include "chart/kinds/original_charts.h"
 #include "chart/kinds/print_price_panes.h"
 #include "chart/view.h"
@@ -113,6 +114,8 @@ Chart2PrintTable chart2printers()
     t[Chart2Print::printichimoku] = &printichimoku;
     t[Chart2Print::printbollinger] = &printbollinger;
     t[Chart2Print::printparabolic] = &printparabolic;
+    t[Chart2Print::printcomplex] = &printcomplex;
+    t[Chart2Print::printmonthlycomplex] = &printmonthlycomplex;
     return t;
 }
 
