@@ -13,41 +13,15 @@
 #include "chart/kinds.h"
 #include "chart/main_window_app.h"
 #include "chart/print_form.h"
+#include "chart/window_checks.h"
 #include "platform/qt/picture_box.h"
-#include "platform/qt/printer_canvas.h"
 #include "store/bar.h"
 
+using testing_support::pdfpages;
+using testing_support::pixelsof;
 using testing_support::Started;
 
 namespace {
-
-int pixelsof(const QImage& image, QColor colour)
-{
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            n += (image.pixel(x, y) | 0xFF000000u) == colour.rgb();
-    return n;
-}
-
-int pdfpages(const std::string& pdf)
-{
-    int pages = 0;
-    for (std::size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1))
-        if (pdf.compare(at, 12, "/Type /Pages") != 0)
-            ++pages;
-    return pages;
-}
-
-// Prints the chart window to `file` in colour; returns the file's bytes.
-std::string printed(Started& s, const std::filesystem::path& file)
-{
-    s.form->printer_dialog = [file](QWidget*) { return platform::PrinterCanvas::pdf_printer(file); };
-    s.prompter.clear();
-    s.prompter.answer(platform::Answer::Yes);
-    s.trigger("mnu_print_select");
-    return testing_support::read_bytes(file);
-}
 
 std::vector<platform::Currency> compositevalues(const chart::WindowState& w)
 {
@@ -64,11 +38,6 @@ TEST(CompositeChartWindow, BothCompositeChartsShowInTheLowerPaneAndPrint)
 {
     Started s;
     ASSERT_NE(s.form, nullptr);
-    s.trigger("mnu_chart_50"); // RCI: no print twin yet, so its print is chart 1 alone
-    QApplication::processEvents();
-    const std::string alone = printed(s, s.dir.path() / "alone.pdf");
-    ASSERT_EQ(pdfpages(alone), 1);
-
     struct Case {
         const char* name;
         int kind;
@@ -95,11 +64,18 @@ TEST(CompositeChartWindow, BothCompositeChartsShowInTheLowerPaneAndPrint)
             << c.name << ": the candles in the rising and falling colours";
         EXPECT_NE(s.app.chart_window.complex_value1, store::kNoValueCurrency) << c.name;
 
+        // Chart 1 alone on the page, for the size of a page without chart 2.
+        const platform::Currency ratio = s.app.registry_values.Chart1Hiritu;
+        s.app.registry_values.Chart1Hiritu = platform::Currency(1);
+        const std::string alone = s.printed(s.dir.path() / (std::string(c.name) + "-alone.pdf"));
+        s.app.registry_values.Chart1Hiritu = ratio;
+        ASSERT_EQ(pdfpages(alone), 1) << c.name;
+
         const std::vector<platform::Currency> values = compositevalues(s.app.chart_window);
         const int veawday = s.app.settings.chartaction.veawday;
         const int daily_pos = s.app.db.daily_pos;
         const int monthly_pos = s.app.db.monthly_pos;
-        const std::string pdf = printed(s, s.dir.path() / (std::string(c.name) + ".pdf"));
+        const std::string pdf = s.printed(s.dir.path() / (std::string(c.name) + ".pdf"));
         EXPECT_EQ(s.prompter.texts(), std::vector<std::string> { chart::kPrintColourQuestion }) << c.name;
         EXPECT_EQ(pdfpages(pdf), 1) << c.name;
         EXPECT_GT(pdf.size(), alone.size() + 1000) << c.name << ": chart 2 is on the page";

@@ -226,6 +226,16 @@ TEST_F(CompositeDraw, WorkedExampleOfThePrintedPage)
     EXPECT_EQ((std::vector<double> { left_axis.x1, left_axis.y1, left_axis.x2, left_axis.y2 }),
         (std::vector<double> { 0, 5600, 0, 0 }));
     EXPECT_DOUBLE_EQ(s.font_size, 10) << "the font size comes back";
+
+    // A sheet tall enough that 3s leaves 16 bits: s = 12500, Ht = 87500, Hu = 137500.
+    sheet = RecordingCanvas { 11000, 250000 };
+    sheet.state().font_size = 10;
+    print(240);
+    EXPECT_DOUBLE_EQ(sheet.state().scale_top, 262500);
+    EXPECT_DOUBLE_EQ(sheet.state().scale_top + sheet.state().scale_height, -12710);
+    const DrawCall* tall_title = textat(sheet, "【２５日移動平均チャート】");
+    ASSERT_NE(tall_title, nullptr);
+    EXPECT_DOUBLE_EQ(tall_title->y1, 100000);
 }
 
 // The grid of the lead line's range: on screen up to and including the maximum, on paper below it; range labels
@@ -691,8 +701,9 @@ TEST_F(CompositeDraw, ChartTwoDrawsAndPrintsBothCompositeCharts)
     EXPECT_EQ(t.app.settings.chartaction.veawday, 120);
 }
 
-// A range far beyond what the grid can count in units of 0.0001 draws no grid and still draws its line.
-TEST_F(CompositeDraw, AHugeRangeDrawsNoGrid)
+// A range far beyond what the grid can count in units of 0.0001 draws no grid and still draws its line, from the
+// bottom to the top of the plot although v × Ht lies beyond the fixed point.
+TEST_F(CompositeDraw, AHugeRangeDrawsNoGridAndItsLineInFull)
 {
     alloff();
     line(1, "終値(0)", 0);
@@ -703,10 +714,13 @@ TEST_F(CompositeDraw, AHugeRangeDrawsNoGrid)
     EXPECT_TRUE(gridheights(pane()).empty());
     print(2);
     EXPECT_TRUE(gridheights(sheet).empty());
-    int segments = 0;
+    std::vector<DrawCall> segments;
     for (const DrawCall& d : sheet.calls_of(DrawCall::Op::Line))
-        segments += d.color == kLineColour;
-    EXPECT_EQ(segments, 1);
+        if (d.color == kLineColour)
+            segments.push_back(d);
+    ASSERT_EQ(segments.size(), 1u);
+    EXPECT_NEAR(segments[0].y1, 0, 1e-3);
+    EXPECT_NEAR(segments[0].y2, 5600, 1e-3);
 }
 
 } // namespace

@@ -11,8 +11,10 @@
 
 #include "app/app.h"
 #include "chart/chart_form.h"
+#include "chart/print_form.h"
 #include "config/folders.h"
 #include "platform/files.h"
+#include "platform/qt/printer_canvas.h"
 #include "platform/qt/window_registry.h"
 #include "shell/mdi_form.h"
 #include "support/db_builder.h"
@@ -65,6 +67,15 @@ struct Started : ProgramServices {
     {
         QAction* action = item(name);
         return action && action->isCheckable() && action->isChecked();
+    }
+    // Prints the chart window to `file` in colour, answering the colour question Yes; returns the file's bytes.
+    std::string printed(const std::filesystem::path& file)
+    {
+        form->printer_dialog = [file](QWidget*) { return platform::PrinterCanvas::pdf_printer(file); };
+        prompter.clear();
+        prompter.answer(platform::Answer::Yes);
+        trigger("mnu_print_select");
+        return read_bytes(file);
     }
 };
 

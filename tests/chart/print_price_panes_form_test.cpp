@@ -9,37 +9,20 @@
 
 #include "chart/main_window_app.h"
 #include "chart/print_form.h"
+#include "chart/window_checks.h"
 #include "platform/files.h"
 #include "platform/qt/printer_canvas.h"
 
+using testing_support::pdfpages;
 using testing_support::Started;
 
 namespace {
-
-int pdfpages(const std::string& pdf)
-{
-    int pages = 0;
-    for (std::size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1))
-        if (pdf.compare(at, 12, "/Type /Pages") != 0)
-            ++pages;
-    return pages;
-}
 
 // Shows the chart of `item`.
 void show(Started& s, const char* item)
 {
     s.trigger(item);
     QApplication::processEvents();
-}
-
-// Prints the chart window to `file` in colour; returns the file's bytes.
-std::string printed(Started& s, const std::filesystem::path& file)
-{
-    s.form->printer_dialog = [file](QWidget*) { return platform::PrinterCanvas::pdf_printer(file); };
-    s.prompter.clear();
-    s.prompter.answer(platform::Answer::Yes);
-    s.trigger("mnu_print_select");
-    return testing_support::read_bytes(file);
 }
 
 } // namespace
@@ -51,7 +34,7 @@ TEST(PrintPriceChartsWindow, PriceChartsAddChartTwoToTheOnePage)
     Started s;
     ASSERT_NE(s.form, nullptr);
     show(s, "mnu_chart_50");
-    const std::string alone = printed(s, s.dir.path() / "rci.pdf");
+    const std::string alone = s.printed(s.dir.path() / "rci.pdf");
     ASSERT_EQ(pdfpages(alone), 1);
     struct Case {
         const char* item;
@@ -66,7 +49,7 @@ TEST(PrintPriceChartsWindow, PriceChartsAddChartTwoToTheOnePage)
             w.bollinger_plus2_value, w.sar_buy_value, w.sar_sell_value };
         const int veawday = s.app.settings.chartaction.veawday;
         const int pos = s.app.db.daily_pos;
-        const std::string pdf = printed(s, s.dir.path() / (std::to_string(k.kind) + ".pdf"));
+        const std::string pdf = s.printed(s.dir.path() / (std::to_string(k.kind) + ".pdf"));
         EXPECT_EQ(s.prompter.texts(), std::vector<std::string> { chart::kPrintColourQuestion }) << k.kind;
         EXPECT_EQ(pdf.substr(0, 5), "%PDF-") << k.kind;
         EXPECT_EQ(pdfpages(pdf), 1) << k.kind;
