@@ -723,4 +723,24 @@ TEST_F(CompositeDraw, AHugeRangeDrawsNoGridAndItsLineInFull)
     EXPECT_NEAR(segments[0].y2, 5600, 1e-3);
 }
 
+// A stock without bars draws and prints the bare frame: grid, range labels and axes, no line, candle or period.
+TEST_F(CompositeDraw, AStockWithoutBarsDrawsTheBareFrame)
+{
+    display().complex_daychart_check = 1;
+    daily(std::vector<store::Bar>(1));
+    t.surface.labels[10] = "前の期間";
+    draw(240);
+    EXPECT_TRUE(pane().calls_of(DrawCall::Op::Box).empty());
+    EXPECT_TRUE(pane().calls_of(DrawCall::Op::FilledBox).empty());
+    EXPECT_EQ(t.surface.labels[10], "前の期間");
+    const std::vector<DrawCall> lines = pane().calls_of(DrawCall::Op::Line);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines.back().y1, kPaneHeight) << "the left axis closes the frame";
+    EXPECT_EQ(t.app.chart_window.complex_value1, store::kNoValueCurrency);
+    print(240);
+    EXPECT_TRUE(sheet.calls_of(DrawCall::Op::Box).empty());
+    EXPECT_TRUE(sheet.calls_of(DrawCall::Op::FilledBox).empty());
+    EXPECT_FALSE(sheet.calls_of(DrawCall::Op::Line).empty());
+}
+
 } // namespace

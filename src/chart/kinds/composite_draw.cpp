@@ -159,6 +159,17 @@ public:
         line(0, s_.height, 0, 0, axis);
     }
 
+    // A text with its top-left corner at (x, y); on paper in the chart text's colour by the colour rule.
+    void text(double at_x, double at_y, const std::string& s)
+    {
+        platform::Canvas& p = s_.canvas;
+        p.state().current_x = at_x;
+        p.state().current_y = at_y;
+        if (s_.paper)
+            p.state().fore_color = pen(colors_.chartchar_color);
+        p.print(s);
+    }
+
 private:
     Color pen(Color colour) const { return s_.paper ? printpencolor(s_.print_color, colour) : colour; }
 
@@ -191,15 +202,6 @@ private:
             low = 0;
         }
         line(at_x, low, at_x, body, colour);
-    }
-    void text(double at_x, double at_y, const std::string& s)
-    {
-        platform::Canvas& p = s_.canvas;
-        p.state().current_x = at_x;
-        p.state().current_y = at_y;
-        if (s_.paper)
-            p.state().fore_color = pen(colors_.chartchar_color);
-        p.print(s);
     }
 
     void boundary(int i)
@@ -332,12 +334,7 @@ void printcomposite(const Context& c, const PrintJob& job, int position, int sho
 
     CompositeDrawing drawing(sheet, c.settings, def, chart);
     drawing.grid(chart.legend.grid, GridTop::Below);
-    drawing.bars([&](const std::string& text) {
-        p.state().current_x = width - kPeriodTextUnits * unit;
-        p.state().current_y = caption_y;
-        p.state().fore_color = pen(colors.chartchar_color);
-        p.print(text);
-    });
+    drawing.bars([&](const std::string& text) { drawing.text(width - kPeriodTextUnits * unit, caption_y, text); });
     drawing.close(chart.legend.grid, kPrintRangeWidth);
     p.state().fore_color = saved_colour;
 }
