@@ -227,6 +227,13 @@ TEST_F(CompositeDraw, WorkedExampleOfThePrintedPage)
         (std::vector<double> { 0, 5600, 0, 0 }));
     EXPECT_DOUBLE_EQ(s.font_size, 10) << "the font size comes back";
 
+    // Chart 2 alone on the page: Hu = 0, Ht = 0.95 P, the top at 3s + Ht.
+    sheet.clear();
+    chart::printcomplex(t.app.chartcontext(), job(true, 0), t.app.db.daily_pos, 240);
+    EXPECT_DOUBLE_EQ(sheet.state().scale_top, 17600);
+    ASSERT_NE(textat(sheet, "【２５日移動平均チャート】"), nullptr);
+    EXPECT_DOUBLE_EQ(textat(sheet, "【２５日移動平均チャート】")->y1, 16000);
+
     // A sheet tall enough that 3s leaves 16 bits: s = 12500, Ht = 87500, Hu = 137500.
     sheet = RecordingCanvas { 11000, 250000 };
     sheet.state().font_size = 10;
@@ -741,6 +748,26 @@ TEST_F(CompositeDraw, AStockWithoutBarsDrawsTheBareFrame)
     EXPECT_TRUE(sheet.calls_of(DrawCall::Op::Box).empty());
     EXPECT_TRUE(sheet.calls_of(DrawCall::Op::FilledBox).empty());
     EXPECT_FALSE(sheet.calls_of(DrawCall::Op::Line).empty());
+}
+
+// The candle gap is used from 1 to 30 percent of the bar slot; any other value leaves the bodies the whole slot.
+TEST_F(CompositeDraw, CandleGapsFollowTheirSetting)
+{
+    alloff();
+    display().complex_daychart_check = 1;
+    daily(testing_support::bar_closes("10 11 12"));
+    struct Case {
+        int percent;
+        double left, right; // the first body's edges, as shares of the 2000-twip slot
+    } cases[] = { { 0, 0, 1 }, { 31, 0, 1 }, { 30, 0.3, 0.7 }, { 1, 0.01, 0.99 }, { -1, 0, 1 } };
+    for (const Case& c : cases) {
+        t.app.settings.chartaction.chartgappercent = c.percent;
+        draw(3);
+        const std::vector<DrawCall> bodies = pane().calls_of(DrawCall::Op::Box);
+        ASSERT_EQ(bodies.size(), 3u) << c.percent;
+        EXPECT_NEAR(bodies[0].x1, c.left * 2000, 1e-3) << c.percent;
+        EXPECT_NEAR(bodies[0].x2, c.right * 2000, 1e-3) << c.percent;
+    }
 }
 
 } // namespace
