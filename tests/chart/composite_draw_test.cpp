@@ -748,6 +748,14 @@ TEST_F(CompositeDraw, AStockWithoutBarsDrawsTheBareFrame)
     EXPECT_TRUE(sheet.calls_of(DrawCall::Op::Box).empty());
     EXPECT_TRUE(sheet.calls_of(DrawCall::Op::FilledBox).empty());
     EXPECT_FALSE(sheet.calls_of(DrawCall::Op::Line).empty());
+
+    // A monthly position never set (0) beside bars that exist: no bar is shown either.
+    display().complex_monthchart_check = 1;
+    monthly(testing_support::bar_closes("5 6 7"));
+    pane().clear();
+    chart::drawmonthlycomplex(t.app.chartcontext(), t.surface, 0, 30);
+    EXPECT_TRUE(pane().calls_of(DrawCall::Op::Box).empty());
+    EXPECT_EQ(t.surface.labels[10], "前の期間");
 }
 
 // The candle gap is used from 1 to 30 percent of the bar slot; any other value leaves the bodies the whole slot.
