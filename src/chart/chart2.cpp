@@ -6,6 +6,7 @@
 #include "chart/kinds.h"
 #include "chart/kinds/bollinger_pane.h"
 #include "chart/kinds/candle_chart.h"
+#include "chart/kinds/composite_draw.h"
 #include "chart/kinds/deviation_panes.h"
 #include "chart/kinds/equivolume.h"
 #include "chart/kinds/ichimoku_pane.h"
@@ -145,6 +146,8 @@ Chart2Table chart2renderers()
     t[Chart2::showmonthlydata] = &showmonthlydata;
     t[Chart2::showspreaddata] = &showspreaddata;
     t[Chart2::drawratio] = &drawratio;
+    t[Chart2::drawcomplex] = &drawcomplex;
+    t[Chart2::drawmonthlycomplex] = &drawmonthlycomplex;
     return t;
 }
 

@@ -3,6 +3,7 @@
 
 #include "chart/context.h"
 #include "chart/kinds.h"
+#include "chart/kinds/composite_draw.h"
 #include "chart/kinds/equivolume.h"
 #include "chart/kinds/kagi_pane.h"
 #include "chart/kinds/original_charts.h"
@@ -136,6 +137,8 @@ Chart2PrintTable chart2printers()
     t[Chart2Print::printmonthlychart] = &printmonthlychart;
     t[Chart2Print::printspread] = &printspread;
     t[Chart2Print::printratio] = &printratio;
+    t[Chart2Print::printcomplex] = &printcomplex;
+    t[Chart2Print::printmonthlycomplex] = &printmonthlycomplex;
     return t;
 }
 

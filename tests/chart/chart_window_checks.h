@@ -1,4 +1,4 @@
-// Checks on the real chart window that several window tests make: the pixels of a colour in chart 2's picture,
+// Checks on the real chart window that several window tests make: the pixels of a colour in a picture,
 // and a print of the window to a PDF file with the pages it holds.
 #pragma once
 
@@ -14,16 +14,21 @@
 
 namespace testing_support {
 
+// The pixels of the picture in exactly that colour (alpha ignored).
+inline int pixelsof(const QImage& image, QColor colour)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += (image.pixel(x, y) | 0xFF000000u) == colour.rgb();
+    return n;
+}
+
 // How many pixels of chart 2's picture have this colour.
 inline int pane2pixels(const chart_Form& form, platform::Color color)
 {
-    const QImage& pane = form.Picture2->canvas().image();
-    const QRgb wanted = QColor(platform::red_of(color), platform::green_of(color), platform::blue_of(color)).rgb();
-    int n = 0;
-    for (int y = 0; y < pane.height(); ++y)
-        for (int x = 0; x < pane.width(); ++x)
-            n += (pane.pixel(x, y) | 0xFF000000u) == wanted;
-    return n;
+    return pixelsof(form.Picture2->canvas().image(),
+        QColor(platform::red_of(color), platform::green_of(color), platform::blue_of(color)));
 }
 
 // The pages of a PDF file's bytes.

@@ -11,6 +11,7 @@
 #include "analysis/graph_form.h"
 #include "app/app.h"
 #include "chart/chart_form.h"
+#include "chart/chart_window_checks.h"
 #include "chart/kinds.h"
 #include "config/folders.h"
 #include "lists/input_brand_form.h"
@@ -57,15 +58,6 @@ struct Program : testing_support::MainWindowProgram {
     chart_Form* chart() const { return qobject_cast<chart_Form*>(windows.existing("chart_Form")); }
 };
 
-int pixelsof(const QImage& image, QColor colour)
-{
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            n += (image.pixel(x, y) | 0xFF000000u) == colour.rgb();
-    return n;
-}
-
 TEST(OriginalChartWindow, ChoosingAUserFormulaChartDrawsItsLinesInTheLowerPane)
 {
     Program p;
@@ -88,9 +80,9 @@ TEST(OriginalChartWindow, ChoosingAUserFormulaChartDrawsItsLinesInTheLowerPane)
         EXPECT_TRUE(chart->Picture2->isVisible());
         const QImage& pane = chart->Picture2->canvas().image();
         ASSERT_GT(pane.width(), 100);
-        EXPECT_GT(pixelsof(pane, c.line1), 50) << c.kind << ": line 1 drawn";
+        EXPECT_GT(testing_support::pixelsof(pane, c.line1), 50) << c.kind << ": line 1 drawn";
         if (c.line2.isValid()) {
-            EXPECT_GT(pixelsof(pane, c.line2), 50) << c.kind << ": line 2 drawn";
+            EXPECT_GT(testing_support::pixelsof(pane, c.line2), 50) << c.kind << ": line 2 drawn";
         }
         EXPECT_NE(p.app.chart_window.original1_value1, store::kNoValueCurrency);
     }

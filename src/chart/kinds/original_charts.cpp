@@ -12,6 +12,7 @@
 #include "chart/kinds/formula_lines.h"
 #include "chart/kinds/kit/formats.h"
 #include "chart/kinds/kit/pane_frame.h"
+#include "chart/kinds/kit/plot_clip.h"
 #include "chart/kinds/kit/print_page.h"
 #include "formula/builtins.h"
 #include "platform/date.h"
@@ -132,55 +133,6 @@ void draworiginal(const Context& c, ChartSurface& surface, int position, int sho
         formatright(f.lines.minimum.to_string(), kScreenLabelWidth));
 }
 
-// Paper: the plot spans 0 … W by 0 … H; lines, candles and wicks are cut at its edges, as the screen's picture
-// box cuts them.
-struct Plot {
-    double width;
-    double height;
-
-    // Liang–Barsky: the part of the segment inside the plot, false when none is.
-    bool clip(double& x1, double& y1, double& x2, double& y2) const
-    {
-        double t0 = 0, t1 = 1;
-        const double dx = x2 - x1, dy = y2 - y1;
-        const double p[4] = { -dx, dx, -dy, dy };
-        const double q[4] = { x1, width - x1, y1, height - y1 };
-        for (int i = 0; i < 4; ++i) {
-            if (p[i] == 0) {
-                if (q[i] < 0)
-                    return false;
-                continue;
-            }
-            const double t = q[i] / p[i];
-            if (p[i] < 0)
-                t0 = std::max(t0, t);
-            else
-                t1 = std::min(t1, t);
-            if (t0 > t1)
-                return false;
-        }
-        const double ax = x1 + t0 * dx, ay = y1 + t0 * dy;
-        x2 = x1 + t1 * dx;
-        y2 = y1 + t1 * dy;
-        x1 = ax;
-        y1 = ay;
-        return true;
-    }
-    void line(platform::Canvas& p, double x1, double y1, double x2, double y2, platform::Color color) const
-    {
-        if (clip(x1, y1, x2, y2))
-            p.line(x1, y1, x2, y2, color);
-    }
-    void box(platform::Canvas& p, double x1, double y1, double x2, double y2, platform::Color color,
-        platform::LineKind kind) const
-    {
-        const double top = std::min(std::max(y1, y2), height), bottom = std::max(std::min(y1, y2), 0.0);
-        if (top < bottom)
-            return;
-        p.line(x1, y1 > y2 ? top : bottom, x2, y1 > y2 ? bottom : top, color, kind);
-    }
-};
-
 // The print twin of a user-formula chart on the job's page below chart 1. It stores no legend value.
 void printoriginal(const Context& c, const PrintJob& job, int position, int shown, int kind)
 {
@@ -209,7 +161,7 @@ void printoriginal(const Context& c, const PrintJob& job, int position, int show
         if (chart.lines[l].check == 1 && current)
             printtitle(p, caption_x[l], caption_y, pen(chart.lines[l].color), linecaption(chart.lines[l], f.values, l));
 
-    const Plot plot { width, height };
+    const PlotClip plot { width, height };
     auto yl = [&](Currency v) { return static_cast<float>(plotheight(v, f.lines, height)); };
     auto yc = [&](Currency v) { return static_cast<float>(plotheight(v, f.candles, height)); };
     auto text = [&](double x, double y, const std::string& s) {

@@ -54,6 +54,11 @@ Currency wholepart(Currency v)
     return Currency::from_raw(whole * Currency::kScale);
 }
 
+std::string chartwindowcaption(const store::StockSlot& cur)
+{
+    return "チャート銘柄：" + cur.name + "(" + store::removeblanks(cur.code) + ")";
+}
+
 PaneFrame::PaneFrame(const Context& c, ChartSurface& surface, int position, int shown, std::string_view title,
     double top_margin, int ahead, const std::vector<store::Bar> store::Database::*series)
     : c_(c)
@@ -73,8 +78,7 @@ PaneFrame::PaneFrame(const Context& c, ChartSurface& surface, int position, int 
     else
         first_slot_ = std::max(1, newest_ - position_ + 1);
 
-    const store::StockSlot& cur = db.cur_slot;
-    surface_.setcaption("チャート銘柄：" + cur.name + "(" + store::removeblanks(cur.code) + ")");
+    surface_.setcaption(chartwindowcaption(db.cur_slot));
     surface_.setlabel(6, "");
     surface_.setlabel(12, "");
     width_ = canvas_.width_twips();

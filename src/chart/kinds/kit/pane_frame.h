@@ -57,6 +57,10 @@ struct PaneGuides {
 // The largest whole number not above v (a range label's value).
 platform::Currency wholepart(platform::Currency v);
 
+// The chart window's caption while chart 2 shows a chart of the chart stock: "チャート銘柄：name(code)", the code
+// without its blanks.
+std::string chartwindowcaption(const store::StockSlot& cur);
+
 // One drawing of an indicator pane in Picture2. Slot j (1 = oldest, N = newest) holds daily bar
 // position − B + j, B = N − ahead being the slot of the newest bar; the `ahead` slots after it never hold a bar.
 // A slot whose bar lies before bar 1 stays empty, and every slot does when the position lies outside
