@@ -5,6 +5,7 @@
 #include "chart/kinds.h"
 #include "chart/kinds/original_charts.h"
 #include "chart/kinds/print_price_panes.h"
+#include "chart/kinds/print_tables.h"
 #include "chart/view.h"
 
 namespace chart {
@@ -113,6 +114,10 @@ Chart2PrintTable chart2printers()
     t[Chart2Print::printichimoku] = &printichimoku;
     t[Chart2Print::printbollinger] = &printbollinger;
     t[Chart2Print::printparabolic] = &printparabolic;
+    t[Chart2Print::printdailydata] = &printdailydata;
+    t[Chart2Print::printweeklydata] = &printweeklydata;
+    t[Chart2Print::printmonthlydata] = &printmonthlydata;
+    t[Chart2Print::printspreaddata] = &printspreaddata;
     return t;
 }
 
