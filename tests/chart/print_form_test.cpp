@@ -10,20 +10,13 @@
 #include "chart/print_form.h"
 #include "platform/files.h"
 #include "platform/qt/printer_canvas.h"
+#include "support/pdf_file.h"
 #include "support/temp_dir.h"
 
+using testing_support::pdfpages;
 using testing_support::Started;
 
 namespace {
-
-int pdfpages(const std::string& pdf)
-{
-    int pages = 0;
-    for (std::size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1))
-        if (pdf.compare(at, 12, "/Type /Pages") != 0)
-            ++pages;
-    return pages;
-}
 
 // A dialog that the user answers with a PDF file, counting how often it was shown.
 chart::PrinterDialog pdfdialog(const std::filesystem::path& file, int* shown = nullptr)

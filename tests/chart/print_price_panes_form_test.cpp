@@ -11,19 +11,12 @@
 #include "chart/print_form.h"
 #include "platform/files.h"
 #include "platform/qt/printer_canvas.h"
+#include "support/pdf_file.h"
 
+using testing_support::pdfpages;
 using testing_support::Started;
 
 namespace {
-
-int pdfpages(const std::string& pdf)
-{
-    int pages = 0;
-    for (std::size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1))
-        if (pdf.compare(at, 12, "/Type /Pages") != 0)
-            ++pages;
-    return pages;
-}
 
 // Shows the chart of `item`.
 void show(Started& s, const char* item)

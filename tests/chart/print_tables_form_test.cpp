@@ -13,26 +13,13 @@
 #include "chart/print_form.h"
 #include "platform/files.h"
 #include "platform/qt/printer_canvas.h"
+#include "support/pdf_file.h"
 
+using testing_support::pdfpages;
+using testing_support::pdfprints;
 using testing_support::Started;
 
 namespace {
-
-int pdfpages(const std::string& pdf)
-{
-    int pages = 0;
-    for (std::size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1))
-        if (pdf.compare(at, 12, "/Type /Pages") != 0)
-            ++pages;
-    return pages;
-}
-
-// Whether a font of the PDF maps a glyph to the character with code point `hex` (four upper-case digits): the
-// fonts' character maps name every character printed with them.
-bool printedchar(const std::string& pdf, const std::string& hex)
-{
-    return pdf.find("<" + hex + ">") != std::string::npos;
-}
 
 // Prints the chart window to `file` in colour, on a sheet on its side or upright; returns the file's bytes.
 std::string printed(Started& s, const std::filesystem::path& file, bool landscape)
@@ -59,8 +46,8 @@ TEST(PrintTablesWindow, TheDailyTablePrintsBelowChartOneOrAlone)
     s.trigger("mnu_chart_50"); // RCI: chart 2 without a twin, so the page holds chart 1 alone
     QApplication::processEvents();
     const std::string alone = printed(s, s.dir.path() / "rci.pdf", true);
-    EXPECT_TRUE(printedchar(alone, kChartOneChar));
-    EXPECT_FALSE(printedchar(alone, kTableChar)) << "no table on chart 1's page";
+    EXPECT_TRUE(pdfprints(alone, kChartOneChar));
+    EXPECT_FALSE(pdfprints(alone, kTableChar)) << "no table on chart 1's page";
 
     s.trigger("mnu_chartdata_1");
     QApplication::processEvents();
@@ -74,9 +61,9 @@ TEST(PrintTablesWindow, TheDailyTablePrintsBelowChartOneOrAlone)
         EXPECT_EQ(raw.substr(0, 5), "%PDF-") << what;
         EXPECT_EQ(pdfpages(raw), 1) << what;
         EXPECT_EQ(s.prompter.texts(), std::vector<std::string> { chart::kPrintColourQuestion }) << what;
-        EXPECT_TRUE(printedchar(raw, kTableChar)) << what << ": the table's title";
-        EXPECT_TRUE(printedchar(raw, kHeadingChar)) << what << ": the table's headings";
-        EXPECT_TRUE(printedchar(raw, kChartOneChar)) << what << ": chart 1 above it";
+        EXPECT_TRUE(pdfprints(raw, kTableChar)) << what << ": the table's title";
+        EXPECT_TRUE(pdfprints(raw, kHeadingChar)) << what << ": the table's headings";
+        EXPECT_TRUE(pdfprints(raw, kChartOneChar)) << what << ": chart 1 above it";
         // The print leaves the screen's table where it was.
         EXPECT_EQ(s.app.db.daily_table_pos, 300) << what;
         EXPECT_EQ(s.app.registry_values.Chart2DataDefault, 1) << what;
@@ -90,6 +77,6 @@ TEST(PrintTablesWindow, TheDailyTablePrintsBelowChartOneOrAlone)
     ASSERT_EQ(grid->rowCount(), 27);
     const std::string raw = printed(s, s.dir.path() / "enlarged.pdf", true);
     EXPECT_EQ(pdfpages(raw), 1);
-    EXPECT_TRUE(printedchar(raw, kTableChar));
-    EXPECT_FALSE(printedchar(raw, kChartOneChar)) << "chart 1 is not printed";
+    EXPECT_TRUE(pdfprints(raw, kTableChar));
+    EXPECT_FALSE(pdfprints(raw, kChartOneChar)) << "chart 1 is not printed";
 }

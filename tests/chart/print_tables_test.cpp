@@ -13,6 +13,7 @@
 #include "chart/kinds.h"
 #include "chart/kinds/price_tables.h"
 #include "chart/kinds/print_tables.h"
+#include "chart/spread_days.h"
 #include "chart/test_app.h"
 #include "config/folders.h"
 #include "config/settings.h"
@@ -353,19 +354,7 @@ TEST(PrintedTables, FontSizeAndColourComeBackAlsoWhenThePrinterFails)
 struct SpreadPrint : Print {
     SpreadPrint()
     {
-        put_bars(db.daily_bars, db.daily_count, bar_rows(R"(
-            2024/01/01 10      10      10      10      100
-            2024/01/02 12.3449 12.3449 12.3449 12.3449 100
-            2024/01/03 0       0       0       0       -
-            2024/01/04 20      20      20      20      100
-        )"));
-        int second_count = 0;
-        put_bars(db.second_daily_bars, second_count, bar_rows(R"(
-            2024/01/01 12.5 12.5 12.5 12.5 500
-            2024/01/02 5    5    5    5    500
-            2024/01/03 7    7    7    7    500
-            2024/01/04 0    0    0    0    -
-        )"));
+        testing_support::putspreaddays(db);
         t.master({ { "AAA", "ALPHA" }, { "^DJI", "DOW" } });
         db.stock_table[3].kind = 3;
         db.second_slot.index = 3;
