@@ -52,6 +52,7 @@ struct Sheet {
 };
 constexpr Sheet kLandscape { "landscape", kLong, kShort };
 constexpr Sheet kPortrait { "portrait", kShort, kLong };
+constexpr Sheet kSquare { "square", kLong, kLong }; // not taller than wide: no reduction
 
 // A chart stock of `days` daily bars with closes 10, 11, …, the formula headings and formulas of the tests.
 struct Print {
@@ -128,7 +129,7 @@ TEST(PrintedTables, TheDailyTableIsRuledAndFilledOnEveryPage)
         int rows;
     };
     for (const Case& k : { Case { kLandscape, 0.5, 10 }, Case { kLandscape, 0, 28 }, Case { kPortrait, 0.5, 10 },
-             Case { kPortrait, 0, 28 } }) {
+             Case { kPortrait, 0, 28 }, Case { kSquare, 0.7, 10 } }) {
         const std::string what = std::string(k.sheet.name) + " ratio " + std::to_string(k.ratio);
         Print p(k.sheet);
         p.daily(k.ratio, 40);
@@ -261,15 +262,17 @@ TEST(PrintedTables, ColoursFollowThePrintRule)
     struct Case {
         const char* what;
         bool colours;
-        Color line_setting;
+        Color text_setting, line_setting;
         Color text, line, fixed;
     };
     for (const Case& k : {
-             Case { "gradation printing", false, kLine, kBlack, kBlack, kBlack },
-             Case { "colour printing", true, kLine, kText, kLine, kFixed },
-             Case { "colour printing of white rules", true, kWhite, kText, kBlack, kFixed },
+             Case { "gradation printing", false, kText, kLine, kBlack, kBlack, kBlack },
+             Case { "colour printing", true, kText, kLine, kText, kLine, kFixed },
+             Case { "colour printing of white rules", true, kText, kWhite, kText, kBlack, kFixed },
+             Case { "colour printing of white texts", true, kWhite, kLine, kBlack, kLine, kFixed },
          }) {
         Print p;
+        p.t.app.settings.chartcommoncolor.chartchar_color = k.text_setting;
         p.t.app.settings.chartcommoncolor.chartline_color = k.line_setting;
         p.daily(0.6, 40, k.colours);
         const std::vector<DrawCall> texts = p.texts();
