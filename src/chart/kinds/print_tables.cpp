@@ -43,6 +43,10 @@ constexpr double kNamesFromMiddle = 168;
 constexpr double kHeadingCentre = 3;
 constexpr double kNameHeadingCentre = 9;
 
+// The page's left edge, where the spread table prints the second stock's market, lies this many text units left
+// of the table's left rule (chart 2's coordinate system).
+constexpr double kLeftEdgeUnits = 4;
+
 constexpr const char* kMeasure = "あ";
 
 // A printer's single-precision extent taken to a whole number, halves to even.
@@ -143,7 +147,7 @@ void printtable(
 
     setchart2scale(p, page);
     if (layout.spread)
-        printat(p, -4 * unit, top, pen(layout.spread->market.color), layout.spread->market.text);
+        printat(p, -kLeftEdgeUnits * unit, top, pen(layout.spread->market.color), layout.spread->market.text);
     p.state().font_size = size.saved() + kTitleRaise;
     int w = measured(static_cast<float>(p.textwidth(kMeasure)));
     const int h = measured(static_cast<float>(p.textheight(kMeasure))); // negative: y grows upwards
