@@ -11,6 +11,7 @@
 #include "chart/kinds/print_candle_chart.h"
 #include "chart/kinds/print_indicator_panes.h"
 #include "chart/kinds/print_price_panes.h"
+#include "chart/kinds/print_tables.h"
 #include "chart/kinds/ratio_chart.h"
 #include "chart/kinds/second_daily.h"
 #include "chart/kinds/spread_chart.h"
@@ -139,6 +140,10 @@ Chart2PrintTable chart2printers()
     t[Chart2Print::printratio] = &printratio;
     t[Chart2Print::printcomplex] = &printcomplex;
     t[Chart2Print::printmonthlycomplex] = &printmonthlycomplex;
+    t[Chart2Print::printdailydata] = &printdailydata;
+    t[Chart2Print::printweeklydata] = &printweeklydata;
+    t[Chart2Print::printmonthlydata] = &printmonthlydata;
+    t[Chart2Print::printspreaddata] = &printspreaddata;
     return t;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "platform/qt/picture_box.h"
 #include "platform/qt/printer_canvas.h"
+#include "support/pdf_file.h"
 
 namespace testing_support {
 
@@ -31,20 +32,12 @@ inline int pane2pixels(const chart_Form& form, platform::Color color)
         QColor(platform::red_of(color), platform::green_of(color), platform::blue_of(color)));
 }
 
-// The pages of a PDF file's bytes.
-inline int pdfpages(const std::string& pdf)
+// Prints the chart window through 印刷 to `file`, on a sheet upright or on its side, answering the colour question
+// Yes; returns the file's bytes.
+inline std::string printtopdf(Started& s, const std::filesystem::path& file, bool landscape = false)
 {
-    int pages = 0;
-    for (std::size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1))
-        if (pdf.compare(at, 12, "/Type /Pages") != 0)
-            ++pages;
-    return pages;
-}
-
-// Prints the chart window through 印刷 to `file`, answering the colour question Yes; returns the file's bytes.
-inline std::string printtopdf(Started& s, const std::filesystem::path& file)
-{
-    s.form->printer_dialog = [file](QWidget*) { return platform::PrinterCanvas::pdf_printer(file); };
+    s.form->printer_dialog
+        = [file, landscape](QWidget*) { return platform::PrinterCanvas::pdf_printer(file, landscape); };
     s.prompter.clear();
     s.prompter.answer(platform::Answer::Yes);
     s.trigger("mnu_print_select");

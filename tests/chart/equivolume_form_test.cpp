@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/chart_window_checks.h"
 #include "chart/main_window_app.h"
 #include "chart/pointer/bar_readout.h"
 #include "chart/print_chart.h"
@@ -55,11 +56,7 @@ TEST(EquivolumeWindow, ChosenFromTheMenuPaintsBoxesAndPrints)
     EXPECT_GT(boxes, 100);
 
     const std::filesystem::path file = s.dir.path() / "equivolume.pdf";
-    s.form->printer_dialog = [file](QWidget*) { return platform::PrinterCanvas::pdf_printer(file); };
-    s.prompter.clear();
-    s.prompter.answer(platform::Answer::Yes);
-    s.trigger("mnu_print_select");
-    const std::string pdf = testing_support::read_bytes(file);
+    const std::string pdf = testing_support::printtopdf(s, file);
     EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
     EXPECT_EQ(s.prompter.texts(), std::vector<std::string> { chart::kPrintColourQuestion });
     const chart::EquivolumeLayout& after = s.app.chart_window.equivolume_layout;

@@ -9,6 +9,7 @@
 #include "chart/chart2.h"
 #include "chart/kinds.h"
 #include "chart/kinds/price_tables.h"
+#include "chart/spread_days.h"
 #include "chart/test_app.h"
 #include "config/settings.h"
 #include "formula/builtins.h"
@@ -300,19 +301,7 @@ struct Spread : Tables {
     void SetUp() override
     {
         Tables::SetUp();
-        put_bars(db.daily_bars, db.daily_count, bar_rows(R"(
-            2024/01/01 10      10      10      10      100
-            2024/01/02 12.3449 12.3449 12.3449 12.3449 100
-            2024/01/03 0       0       0       0       -
-            2024/01/04 20      20      20      20      100
-        )"));
-        int second_count = 0;
-        put_bars(db.second_daily_bars, second_count, bar_rows(R"(
-            2024/01/01 12.5 12.5 12.5 12.5 500
-            2024/01/02 5    5    5    5    500
-            2024/01/03 7    7    7    7    500
-            2024/01/04 0    0    0    0    -
-        )"));
+        testing_support::putspreaddays(db);
         db.stock_table.resize(3);
         db.stock_table[2].kind = 3;
         db.second_slot.index = 2;

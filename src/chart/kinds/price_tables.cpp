@@ -169,11 +169,10 @@ void showpricetable(const Context& c, ChartSurface& surface, int position, Formu
     showtable(surface, table, kPriceTableWidths, count);
 }
 
-// The second stock's market caption and its colour in the stock lists.
-struct MarketCaption {
-    const char* text;
-    int color;
-};
+} // namespace
+
+int tablerows(Currency chart1hiritu) { return chart1hiritu == Currency(0) ? kEnlargedTableRows : kSharedTableRows; }
+
 MarketCaption marketcaption(const config::Settings::MenuColor& m, int market)
 {
     if (market == 1)
@@ -183,7 +182,6 @@ MarketCaption marketcaption(const config::Settings::MenuColor& m, int market)
     return { "他市場", m.mnunasdaq_nm_color };
 }
 
-// The stock lists' colour of a kind code 1 … 4; any other code has the lists' text colour.
 int kindcolor(const config::Settings::MenuColor& m, int kind)
 {
     const std::array<int, 5> colors { m.mnuchar_color, m.mnunyse_other_color, m.mnunew_york_color,
@@ -191,9 +189,16 @@ int kindcolor(const config::Settings::MenuColor& m, int kind)
     return colors[static_cast<std::size_t>(kind >= 1 && kind <= 4 ? kind : 0)];
 }
 
-} // namespace
-
-int tablerows(Currency chart1hiritu) { return chart1hiritu == Currency(0) ? kEnlargedTableRows : kSharedTableRows; }
+SpreadStocks spreadstocks(const store::Database& db)
+{
+    const store::StockSlot& second = db.second_slot;
+    SpreadStocks s { db.cur_slot.name, second.name, false, 0 };
+    if (second.index >= 1 && second.index < static_cast<int>(db.stock_table.size())) {
+        s.second = true;
+        s.kind = db.stock_table[static_cast<std::size_t>(second.index)].kind;
+    }
+    return s;
+}
 
 std::string pricetext(Currency value) { return decimals(store::roundcy(value, kFourDecimals), 1, 4); }
 
@@ -329,7 +334,7 @@ void showspreaddata(const Context& c, ChartSurface& surface, int position, int)
     const store::Database& db = c.db;
     const config::Settings::MenuColor& menu = c.settings.menucolor;
     const store::StockSlot& second = db.second_slot;
-    const bool found = second.index >= 1 && second.index < static_cast<int>(db.stock_table.size());
+    const SpreadStocks stocks = spreadstocks(db);
     const int rows = tablerows(c.registry_values.Chart1Hiritu);
     const std::string second_code = store::removeblanks(c.registry_values.SearchMeigaraCode2Default);
 
@@ -344,8 +349,7 @@ void showspreaddata(const Context& c, ChartSurface& surface, int position, int)
     surface.setlabelalignment(8, 0);
     surface.setlabelalignment(11, 0);
     surface.setlabel(10, "");
-    // The kind code is read only from a record that the master holds.
-    const int names = kindcolor(menu, found ? db.stock_table[static_cast<std::size_t>(second.index)].kind : 0);
+    const int names = kindcolor(menu, stocks.kind);
     surface.setlabelcolor(8, names);
     surface.setlabelcolor(11, names);
     surface.setlabel(12, "");
@@ -354,12 +358,11 @@ void showspreaddata(const Context& c, ChartSurface& surface, int position, int)
 
     formula::Context ctx(c.db, formula::builtintable());
     setupchartformula(ctx, c);
-    const TableRows table
-        = spreadtablerows(ctx, spreadcolumns(c.settings), { db.cur_slot.name, second.name, found }, position, rows);
+    const TableRows table = spreadtablerows(ctx, spreadcolumns(c.settings), stocks, position, rows);
     int count = 0;
     seriesof(db, FormulaPeriod::daily, count);
     showtable(surface, table, kSpreadTableWidths, count);
-    if (!found)
+    if (!stocks.second)
         reportcodenotfound(c.prompter, second_code);
 }
 
