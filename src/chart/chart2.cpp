@@ -6,6 +6,7 @@
 #include "chart/kinds.h"
 #include "chart/kinds/bollinger_pane.h"
 #include "chart/kinds/candle_chart.h"
+#include "chart/kinds/correlation_chart.h"
 #include "chart/kinds/deviation_panes.h"
 #include "chart/kinds/ichimoku_pane.h"
 #include "chart/kinds/kagi_pane.h"
@@ -14,6 +15,7 @@
 #include "chart/kinds/parabolic_pane.h"
 #include "chart/kinds/point_figure_pane.h"
 #include "chart/kinds/rci_pane.h"
+#include "chart/kinds/reverse_watch.h"
 #include "chart/kinds/volume_pane.h"
 #include "chart/pointer/chart_pointer.h"
 #include "chart/surface.h"
@@ -132,6 +134,8 @@ Chart2Table chart2renderers()
     t[Chart2::drawmonthlychart] = &drawmonthlychart;
     t[Chart2::drawkagi] = &drawkagi;
     t[Chart2::drawpointandfigure] = &drawpointandfigure;
+    t[Chart2::drawreversewatch] = &drawreversewatch;
+    t[Chart2::drawcorrelation] = &drawcorrelation;
     return t;
 }
 

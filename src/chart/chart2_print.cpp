@@ -3,10 +3,12 @@
 
 #include "chart/context.h"
 #include "chart/kinds.h"
+#include "chart/kinds/correlation_chart.h"
 #include "chart/kinds/kagi_pane.h"
 #include "chart/kinds/original_charts.h"
 #include "chart/kinds/point_figure_pane.h"
 #include "chart/kinds/print_price_panes.h"
+#include "chart/kinds/reverse_watch.h"
 #include "chart/view.h"
 
 namespace chart {
@@ -117,6 +119,8 @@ Chart2PrintTable chart2printers()
     t[Chart2Print::printparabolic] = &printparabolic;
     t[Chart2Print::printkagi] = &printkagi;
     t[Chart2Print::printpointandfigure] = &printpointandfigure;
+    t[Chart2Print::printreversewatch] = &printreversewatch;
+    t[Chart2Print::printcorrelation] = &printcorrelation;
     return t;
 }
 

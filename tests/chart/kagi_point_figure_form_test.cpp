@@ -21,8 +21,8 @@ TEST(KagiPointFigureWindow, BothChartsShowAndPrintLeavingTheScreensValues)
     ASSERT_NE(s.form, nullptr);
     const auto& d = s.app.settings.chartdisplay;
     const auto& colors = s.app.settings.chartcommoncolor;
-    // The reverse-watch chart prints nothing below chart 1 yet: the page of chart 1 alone.
-    s.trigger("mnu_chart_140");
+    // The composite chart prints nothing below chart 1 yet: the page of chart 1 alone.
+    s.trigger("mnu_chart_840");
     QApplication::processEvents();
     const std::string alone = printtopdf(s, s.dir.path() / "alone.pdf");
     ASSERT_EQ(pdfpages(alone), 1);

@@ -68,6 +68,15 @@ GridStep volumegridstep(const PriceScale& scale)
     return GridStep { s, firstabove(scale.low, s.raw()) };
 }
 
+GridStep wholegridstep(const PriceScale& scale)
+{
+    Decade d = decade((scale.high - scale.low).to_double());
+    double unit = std::pow(10.0, d.e - 1);
+    double step = d.q == 1 ? 2 * unit : (d.q < 2 || d.q > 4) ? 10 * unit : 5 * unit;
+    Currency s = Currency::from_double(step);
+    return GridStep { s, firstabove(scale.low, s.raw()) };
+}
+
 std::vector<Currency> gridprices(const PriceScale& scale, const GridStep& step, GridTop top)
 {
     std::vector<Currency> prices;

@@ -24,6 +24,10 @@ GridStep gridstep(const PriceScale& scale);
 // ceiling below 0.01, 0.1 or 1, else the next power of ten (7 gives 2, 12 gives 5, 30 gives 10, 0.05 gives 0.01).
 GridStep volumegridstep(const PriceScale& scale);
 
+// A scale of whole-number steps, worked in whole units from the span D = high − low: 2 or 5 times a power of
+// ten when D / 5 × 10^(e−1) is 1 to 4, otherwise 10^e; never below 2 (3 gives 10, 7 gives 2, 60 gives 20).
+GridStep wholegridstep(const PriceScale& scale);
+
 // Whether a grid line stands on the ceiling itself when the ceiling is a multiple of the step.
 enum class GridTop { Below, Included };
 
