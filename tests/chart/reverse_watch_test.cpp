@@ -375,6 +375,35 @@ TEST(ReverseWatchPrint, VolumeLabelsInTheTextColourAsATable)
     }
 }
 
+// On paper the "×" moves by the text unit L (210 twips at 10 points), not by the screen's pane unit: L/2 above a
+// point in the middle, 2L/3 above one at the bottom; the bars printed are the fitted count, veawday untouched.
+TEST(ReverseWatchPrint, MarkInTextUnitsAsATable)
+{
+    const struct {
+        const char* name;
+        double oldest, next, newest;
+        double mark_y;
+    } cases[] = {
+        { "in the middle", 12.3, 15.8, 14, py(14) + kTextUnit / 2 },
+        { "at the bottom", 15.8, 14, 12.3, 2 * kTextUnit / 3 },
+    };
+    for (const auto& k : cases) {
+        Window w = sixtydays();
+        w.closes.front() = k.oldest;
+        w.closes[58] = k.next;
+        w.closes.back() = k.newest;
+        WatchPrint p(w);
+        p.action().veawday = 120;
+        ASSERT_TRUE(p.print(chart::kind_reversewatch)) << k.name;
+        const std::vector<DrawCall> marks = texts(p.calls(), "×");
+        ASSERT_EQ(marks.size(), 1u) << k.name;
+        EXPECT_NEAR(marks[0].x1, kSheetWidth, 0.01) << k.name;
+        EXPECT_NEAR(marks[0].y1, k.mark_y, 0.01) << k.name;
+        EXPECT_EQ(p.calls().solid(kKeyColour).size(), 59u) << k.name << ": 60 days of 60 stored";
+        EXPECT_EQ(p.action().veawday, 120) << k.name;
+    }
+}
+
 // Nothing averaged on paper: both ranges 0 … 100 with their lines at 50, no curve, no "×", no averages.
 TEST(ReverseWatchPrint, SwitchedOffPrintsTheEmptyRanges)
 {

@@ -1,8 +1,11 @@
 // The reverse-watch chart: the close and volume averages of the shown days, joined day to day.
 #include "chart/kinds/reverse_watch.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <string>
+#include <tuple>
 
 #include "chart/context.h"
 #include "chart/kinds/kit/formats.h"
