@@ -2,6 +2,7 @@
 // and a print of the window to a PDF file with the pages it holds.
 #pragma once
 
+#include <QApplication>
 #include <QColor>
 #include <QImage>
 #include <filesystem>
@@ -44,6 +45,15 @@ inline std::string printtopdf(Started& s, const std::filesystem::path& file)
     s.prompter.answer(platform::Answer::Yes);
     s.trigger("mnu_print_select");
     return read_bytes(file);
+}
+
+// The page of chart 1 alone, printed to `file` under a chart kind without a print twin (the composite chart),
+// for a print of chart 2 to be measured against; returns the file's bytes.
+inline std::string chartonealone(Started& s, const std::filesystem::path& file)
+{
+    s.trigger("mnu_chart_840");
+    QApplication::processEvents();
+    return printtopdf(s, file);
 }
 
 } // namespace testing_support

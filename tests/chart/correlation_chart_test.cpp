@@ -93,15 +93,6 @@ struct CorrelationScreen : ScreenPane {
     }
 };
 
-std::vector<double> verticalxs(const Calls& calls)
-{
-    std::vector<double> out;
-    for (const DrawCall& c : calls.lines(DrawStyle::Dot, kLineColour))
-        if (c.x1 == c.x2)
-            out.push_back(c.x1);
-    return out;
-}
-
 // The axis stock's rates −13 … 4.8 across the screen.
 double x(double v) { return static_cast<float>((v + 13) * kWidth / 17.8); }
 
@@ -131,7 +122,7 @@ TEST(CorrelationChart, EqualChartRatesSitAtMidHeight)
         p.surface.labels[10], platform::formatdateshort(bars[1].date) + "-" + platform::formatdateshort(bars[60].date));
 
     EXPECT_TRUE(calls.gridys().empty()) << "a range of 1 takes the step 10";
-    const std::vector<double> xs = verticalxs(calls);
+    const std::vector<double> xs = calls.gridxs();
     EXPECT_EQ(xs, (std::vector<double> { x(-10), x(-5), x(0) }));
     EXPECT_EQ(calls.text(x(-10), 0), "-10     ");
     EXPECT_EQ(calls.text(-4 * kUnit, kHeight), "       6");
@@ -239,7 +230,7 @@ TEST(CorrelationChart, EmptyFramesAndEqualAxisRatesAsATable)
         const Calls calls = p.calls();
         EXPECT_TRUE(calls.solid(kPlotColour).empty()) << k.name;
         EXPECT_TRUE(calls.solid(kKeyColour).empty()) << k.name;
-        EXPECT_TRUE(verticalxs(calls).empty()) << k.name;
+        EXPECT_TRUE(calls.gridxs().empty()) << k.name;
         EXPECT_EQ(calls.gridys().empty(), !k.vertical_grid) << k.name;
         EXPECT_EQ(calls.solid(kLineColour).size(), 2u) << k.name << ": the axes";
         EXPECT_EQ(p.window().correlation_value1, k.alpha) << k.name;

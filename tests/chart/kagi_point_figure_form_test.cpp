@@ -10,6 +10,7 @@
 #include "chart/chart_window_checks.h"
 #include "chart/kinds.h"
 
+using testing_support::chartonealone;
 using testing_support::pane2pixels;
 using testing_support::pdfpages;
 using testing_support::printtopdf;
@@ -21,10 +22,7 @@ TEST(KagiPointFigureWindow, BothChartsShowAndPrintLeavingTheScreensValues)
     ASSERT_NE(s.form, nullptr);
     const auto& d = s.app.settings.chartdisplay;
     const auto& colors = s.app.settings.chartcommoncolor;
-    // The composite chart prints nothing below chart 1 yet: the page of chart 1 alone.
-    s.trigger("mnu_chart_840");
-    QApplication::processEvents();
-    const std::string alone = printtopdf(s, s.dir.path() / "alone.pdf");
+    const std::string alone = chartonealone(s, s.dir.path() / "alone.pdf");
     ASSERT_EQ(pdfpages(alone), 1);
 
     const struct {

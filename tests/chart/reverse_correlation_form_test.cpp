@@ -11,6 +11,7 @@
 #include "chart/kinds.h"
 #include "store/bar.h"
 
+using testing_support::chartonealone;
 using testing_support::pane2pixels;
 using testing_support::pdfpages;
 using testing_support::printtopdf;
@@ -24,10 +25,7 @@ TEST(ReverseCorrelationWindow, BothChartsShowAndPrintLeavingTheScreensValues)
     // Daily rates over 50 days, which the 400 days of the data folder hold.
     d.correlationplot_datatype = 1;
     d.correlationplot_number = 50;
-    // The composite chart prints nothing below chart 1 yet: the page of chart 1 alone.
-    s.trigger("mnu_chart_840");
-    QApplication::processEvents();
-    const std::string alone = printtopdf(s, s.dir.path() / "alone.pdf");
+    const std::string alone = chartonealone(s, s.dir.path() / "alone.pdf");
     ASSERT_EQ(pdfpages(alone), 1);
 
     const struct {

@@ -87,24 +87,6 @@ struct WatchScreen : ScreenPane {
     }
 };
 
-std::vector<double> verticalxs(const Calls& calls)
-{
-    std::vector<double> out;
-    for (const DrawCall& c : calls.lines(DrawStyle::Dot, kLineColour))
-        if (c.x1 == c.x2)
-            out.push_back(c.x1);
-    return out;
-}
-
-std::vector<DrawCall> texts(const Calls& calls, const std::string& text)
-{
-    std::vector<DrawCall> out;
-    for (const DrawCall& c : calls.of(DrawCall::Op::Text))
-        if (c.text == text)
-            out.push_back(c);
-    return out;
-}
-
 } // namespace
 
 // Prices 12.3 … 15.8 give grid lines at 13, 14 and 15, volumes 12 … 35 lines at 15, 20, 25 and 30, each with its
@@ -132,7 +114,7 @@ TEST(ReverseWatch, GridsCurveAndMarkOfSixtyDays)
     EXPECT_EQ(calls.gridys(), (std::vector<double> { y(13), y(14), y(15) }));
     EXPECT_EQ(calls.text(-4 * kUnit, y(13) + kUnit / 2), "      13");
     EXPECT_EQ(calls.text(-4 * kUnit, y(15) + kUnit / 2), "      15");
-    EXPECT_EQ(verticalxs(calls), (std::vector<double> { x(15), x(20), x(25), x(30) }));
+    EXPECT_EQ(calls.gridxs(), (std::vector<double> { x(15), x(20), x(25), x(30) }));
     EXPECT_EQ(calls.text(x(15), 0), "15      ");
     EXPECT_EQ(calls.text(x(30), 0), "30      ");
     EXPECT_EQ(calls.text(-4 * kUnit, kHeight), "    15.8");
@@ -173,7 +155,7 @@ TEST(ReverseWatch, MarkOfTheNewestPointAsATable)
         w.closes.back() = k.newest;
         WatchScreen p(w);
         p.draw(Chart2::drawreversewatch);
-        const std::vector<DrawCall> marks = texts(p.calls(), "×");
+        const std::vector<DrawCall> marks = p.calls().texts("×");
         ASSERT_EQ(marks.size(), 1u) << k.name;
         EXPECT_EQ(marks[0].x1, kWidth) << k.name;
         EXPECT_NEAR(marks[0].y1, k.mark_y, 1e-3) << k.name;
@@ -195,7 +177,7 @@ TEST(ReverseWatch, VolumesAboveAHundredMillionScaleInsideThePane)
     EXPECT_EQ(curve.front().x1, 0);
     EXPECT_EQ(curve.back().x2, kWidth);
     EXPECT_EQ(calls.outside(-4 * kUnit, kWidth, 0, kHeight + kUnit / 2), "");
-    EXPECT_EQ(verticalxs(calls),
+    EXPECT_EQ(calls.gridxs(),
         (std::vector<double> {
             x(1.5e8, 1.2e8, 3.5e8), x(2e8, 1.2e8, 3.5e8), x(2.5e8, 1.2e8, 3.5e8), x(3e8, 1.2e8, 3.5e8) }));
     EXPECT_EQ(p.window().reverse_watch_volume_ma_value, cy(3.5e8));
@@ -236,7 +218,7 @@ TEST(ReverseWatch, NothingAveragedAsATable)
         EXPECT_EQ(calls.solid(kLineColour).size(), 2u) << k.name << ": the axes";
         if (k.grid) {
             EXPECT_EQ(calls.gridys(), (std::vector<double> { kHeight / 2 })) << k.name;
-            EXPECT_EQ(verticalxs(calls), (std::vector<double> { kWidth / 2 })) << k.name;
+            EXPECT_EQ(calls.gridxs(), (std::vector<double> { kWidth / 2 })) << k.name;
             EXPECT_EQ(calls.text(-4 * kUnit, kHeight / 2 + kUnit / 2), "      50") << k.name;
             EXPECT_EQ(calls.text(kWidth / 2, 0), "50      ") << k.name;
             EXPECT_EQ(calls.text(-4 * kUnit, kHeight), "     100") << k.name;
@@ -337,7 +319,7 @@ TEST(ReverseWatchPrint, SixtyDaysOnThePage)
     ASSERT_EQ(ys.size(), 3u);
     for (std::size_t n = 0; n < ys.size(); ++n)
         EXPECT_NEAR(ys[n], py(13 + static_cast<double>(n)), 0.01) << n;
-    const std::vector<double> xs = verticalxs(calls);
+    const std::vector<double> xs = calls.gridxs();
     ASSERT_EQ(xs.size(), 4u);
     for (std::size_t n = 0; n < xs.size(); ++n)
         EXPECT_NEAR(xs[n], px(15 + 5 * static_cast<double>(n)), 0.01) << n;
@@ -345,7 +327,7 @@ TEST(ReverseWatchPrint, SixtyDaysOnThePage)
     ASSERT_EQ(curve.size(), 59u);
     EXPECT_NEAR(curve.back().x2, kSheetWidth, 0.01);
     EXPECT_NEAR(curve.back().y2, kSheetPane, 0.01);
-    const std::vector<DrawCall> marks = texts(calls, "×");
+    const std::vector<DrawCall> marks = calls.texts("×");
     ASSERT_EQ(marks.size(), 1u);
     EXPECT_NEAR(marks[0].y1, kSheetPane, 0.01) << "within a quarter text unit of the top: hanging";
     EXPECT_TRUE(calls.printed("    15.8"));
@@ -368,10 +350,10 @@ TEST(ReverseWatchPrint, VolumeLabelsInTheTextColourAsATable)
         ASSERT_TRUE(p.print(chart::kind_reversewatch)) << k.name;
         const Calls calls = p.calls();
         EXPECT_EQ(calls.printed("      14"), k.price_labels) << k.name;
-        const std::vector<DrawCall> label = texts(calls, "15      ");
+        const std::vector<DrawCall> label = calls.texts("15      ");
         ASSERT_EQ(label.size(), 1u) << k.name;
         EXPECT_EQ(label[0].color, kTextColour) << k.name;
-        EXPECT_EQ(texts(calls, "×").at(0).color, kTextColour) << k.name;
+        EXPECT_EQ(calls.texts("×").at(0).color, kTextColour) << k.name;
     }
 }
 
@@ -395,7 +377,7 @@ TEST(ReverseWatchPrint, MarkInTextUnitsAsATable)
         WatchPrint p(w);
         p.action().veawday = 120;
         ASSERT_TRUE(p.print(chart::kind_reversewatch)) << k.name;
-        const std::vector<DrawCall> marks = texts(p.calls(), "×");
+        const std::vector<DrawCall> marks = p.calls().texts("×");
         ASSERT_EQ(marks.size(), 1u) << k.name;
         EXPECT_NEAR(marks[0].x1, kSheetWidth, 0.01) << k.name;
         EXPECT_NEAR(marks[0].y1, k.mark_y, 0.01) << k.name;
@@ -413,7 +395,7 @@ TEST(ReverseWatchPrint, SwitchedOffPrintsTheEmptyRanges)
     const Calls calls = p.calls();
     EXPECT_EQ(calls.gridys().size(), 1u);
     EXPECT_NEAR(calls.gridys().at(0), kSheetPane / 2, 0.01);
-    EXPECT_EQ(verticalxs(calls).size(), 1u);
+    EXPECT_EQ(calls.gridxs().size(), 1u);
     EXPECT_TRUE(calls.solid(kKeyColour).empty());
     EXPECT_FALSE(calls.printed("×"));
     EXPECT_FALSE(calls.printed("KI"));

@@ -9,6 +9,7 @@
 #include "chart/kinds/kit/formats.h"
 #include "chart/kinds/kit/grid.h"
 #include "chart/kinds/kit/pane_frame.h"
+#include "chart/kinds/kit/scatter_axis.h"
 #include "chart/kinds/print_overlay.h"
 #include "chart/reference.h"
 #include "indicators/regression.h"
@@ -40,12 +41,6 @@ constexpr int kPrintedLabelWidth = 7;
 constexpr double kAxisLabelClear = 4;
 // The span text starts this many text units left of the page's right edge, on the title's line.
 constexpr double kSpanFromRight = 13;
-
-// Where a value of a range lands on a length: (v − min) × length / (max − min), in single precision.
-double place(Currency v, Currency min, Currency max, double length)
-{
-    return static_cast<float>((v.to_double() - min.to_double()) * length / (max.to_double() - min.to_double()));
-}
 
 // The x at which the line y = α + β x reaches the height `y`, kept to four decimals; β is not 0.
 Currency crossing(const Correlation& r, Currency y)
@@ -82,8 +77,8 @@ template <class Line> void marks(const Correlation& r, double width, double heig
         const Currency x = r.x[i], y = r.y[i];
         const Currency sx = shift(x, r.min_x, r.max_x, b);
         const Currency sy = shift(y, r.min_y + by, r.max_y, b);
-        const Currency cx = Currency::from_double(place(x, r.min_x, r.max_x, width)) + sx;
-        const Currency cy = Currency::from_double(place(y, r.min_y, r.max_y, height)) + sy;
+        const Currency cx = Currency::from_double(scatterplace(x, r.min_x, r.max_x, width)) + sx;
+        const Currency cy = Currency::from_double(scatterplace(y, r.min_y, r.max_y, height)) + sy;
         cross(cx, cy, b, line);
     }
 }
@@ -251,18 +246,11 @@ void drawcorrelation(const Context& c, ChartSurface& surface, int position, int 
     guides.label_width = kLabelWidth;
     f.guides(guides);
 
-    auto x = [&](Currency v) { return place(v, r.min_x, r.max_x, f.width()); };
+    auto x = [&](Currency v) { return scatterplace(v, r.min_x, r.max_x, f.width()); };
     const platform::Color line_color = c.settings.chartcommoncolor.chartline_color;
     const PriceScale across { r.max_x, r.min_x };
-    canvas.state().draw_style = DrawStyle::Dot;
-    for (Currency g : gridprices(across, wholegridstep(across), GridTop::Below)) {
-        canvas.line(x(g), 0, x(g), f.height(), line_color);
-        canvas.state().current_x = x(g);
-        canvas.state().current_y = 0;
-        if (x(g) < f.width() - kAxisLabelClear * u)
-            canvas.print(formatleft(g.to_string(), kLabelWidth));
-    }
-    canvas.state().draw_style = DrawStyle::Solid;
+    scattergrid(
+        canvas, ScatterGrid { across, wholegridstep(across), f.width(), f.height(), kAxisLabelClear * u }, line_color);
     if (r.spread()) {
         marks(r, f.width(), f.height(), f.barwidth(),
             [&](double x1, double y1, double x2, double y2) { canvas.line(x1, y1, x2, y2, d.correlationplot_color); });
@@ -308,8 +296,8 @@ void printcorrelation(const Context& c, const PrintJob& job, int position, int s
     }
 
     const double h = f.height();
-    auto x = [&](Currency v) { return place(v, r.min_x, r.max_x, f.width()); };
-    auto y = [&](Currency v) { return place(v, r.min_y, r.max_y, h); };
+    auto x = [&](Currency v) { return scatterplace(v, r.min_x, r.max_x, f.width()); };
+    auto y = [&](Currency v) { return scatterplace(v, r.min_y, r.max_y, h); };
     auto label = [&](double at_y, const std::string& text) {
         printer.state().current_x = -4 * l;
         printer.state().current_y = at_y;
@@ -326,17 +314,10 @@ void printcorrelation(const Context& c, const PrintJob& job, int position, int s
         if (at > 1.5 * l && at < h - l)
             label(at, g.to_string());
     }
-    const PriceScale across { r.max_x, r.min_x };
-    for (Currency g : gridprices(across, wholegridstep(across), GridTop::Below)) {
-        printer.line(x(g), 0, x(g), h, line_color);
-        printer.state().current_x = x(g);
-        printer.state().current_y = 0;
-        if (printer.state().current_x < f.width() - kAxisLabelClear * l) {
-            printer.state().fore_color = text_color;
-            printer.print(formatleft(g.to_string(), kLabelWidth));
-        }
-    }
     printer.state().draw_style = DrawStyle::Solid;
+    const PriceScale across { r.max_x, r.min_x };
+    scattergrid(printer, ScatterGrid { across, wholegridstep(across), f.width(), h, kAxisLabelClear * l }, line_color,
+        text_color);
     if (r.spread()) {
         const platform::Color mark_color = f.pen(d.correlationplot_color);
         marks(r, f.width(), h, f.barwidth(),

@@ -11,6 +11,7 @@
 #include "chart/kinds/kit/formats.h"
 #include "chart/kinds/kit/grid.h"
 #include "chart/kinds/kit/pane_frame.h"
+#include "chart/kinds/kit/scatter_axis.h"
 #include "chart/kinds/kit/segment.h"
 #include "chart/kinds/print_overlay.h"
 #include "indicators/averages.h"
@@ -20,7 +21,6 @@ namespace chart {
 
 using platform::Canvas;
 using platform::Currency;
-using platform::DrawStyle;
 
 namespace {
 
@@ -64,17 +64,24 @@ Currency average(const store::Database& db, bool volume, int period, int k)
     }
 }
 
-// Where a value of a range lands on a length: (v − min) × length / (max − min), in single precision.
-double place(Currency v, Currency min, Currency max, double length)
-{
-    return static_cast<float>((v.to_double() - min.to_double()) * length / (max.to_double() - min.to_double()));
-}
-
 // Whether the segment from slot j to j + 1 has both ends, in price and in volume.
 bool joined(const ReverseWatch& w, int j)
 {
     const auto a = static_cast<std::size_t>(j);
     return segmentdrawn(w.prices[a], w.prices[a + 1]) && segmentdrawn(w.volumes[a], w.volumes[a + 1]);
+}
+
+// The curve in time order: `segment`(j) for each pair of days j, j + 1 that both have averages, and `mark`() right
+// after the segment that ends at the newest day.
+template <class Segment, class Mark> void walkcurve(const ReverseWatch& w, int n, Segment segment, Mark mark)
+{
+    for (int j = 1; w.averaged && j < n; ++j) {
+        if (!joined(w, j))
+            continue;
+        segment(static_cast<std::size_t>(j));
+        if (j == n - 1)
+            mark();
+    }
 }
 
 // The height of the "×" above the newest point at y0, in a pane of `height` with the unit `unit`.
@@ -136,17 +143,17 @@ void drawreversewatch(const Context& c, ChartSurface& surface, int position, int
     const double u = f.unit();
     const bool on = d.reverse_check == 1;
     const ReverseWatch w = reversewatch(c.db, on, d.reverse_number, position, f.shown());
+    const auto newest = static_cast<std::size_t>(f.shown());
 
     if (w.averaged) {
-        c.chart_window.reverse_watch_ma_value = w.prices[static_cast<std::size_t>(f.shown())];
-        c.chart_window.reverse_watch_volume_ma_value = w.volumes[static_cast<std::size_t>(f.shown())];
+        c.chart_window.reverse_watch_ma_value = w.prices[newest];
+        c.chart_window.reverse_watch_volume_ma_value = w.volumes[newest];
     }
     surface.setlabelcolor(8, d.reverse_color);
     surface.setlabelcolor(11, d.reverse_color);
     const bool current = w.averaged && c.settings.chartaction.current_check == 1;
-    surface.setlabel(8, current ? caption("KI", d.reverse_number, w.prices[static_cast<std::size_t>(f.shown())]) : "");
-    surface.setlabel(
-        11, current ? caption("DI", d.reverse_number, w.volumes[static_cast<std::size_t>(f.shown())]) : "");
+    surface.setlabel(8, current ? caption("KI", d.reverse_number, w.prices[newest]) : "");
+    surface.setlabel(11, current ? caption("DI", d.reverse_number, w.volumes[newest]) : "");
     surface.setlabelalignment(8, 0);
 
     // A period below 1 averages nothing that the chart could stand on: the empty frame.
@@ -166,30 +173,20 @@ void drawreversewatch(const Context& c, ChartSurface& surface, int position, int
     prices.label_width = kLabelWidth;
     f.guides(prices);
 
-    auto x = [&](Currency v) { return place(v, w.volume_min, w.volume_max, f.width()); };
     const PriceScale volumes { w.volume_max, w.volume_min };
-    canvas.state().draw_style = DrawStyle::Dot;
-    for (Currency v : gridprices(volumes, volumegridstep(volumes), GridTop::Below)) {
-        canvas.line(x(v), 0, x(v), f.height(), line_color);
-        canvas.state().current_x = x(v);
-        canvas.state().current_y = 0;
-        if (x(v) < f.width() - kVolumeLabelClear * u)
-            canvas.print(formatleft(v.to_string(), kLabelWidth));
-    }
-
-    canvas.state().draw_style = DrawStyle::Solid;
-    const int n = f.shown();
-    for (int j = 1; w.averaged && j < n; ++j) {
-        if (!joined(w, j))
-            continue;
-        const auto a = static_cast<std::size_t>(j);
-        canvas.line(x(w.volumes[a]), f.y(w.prices[a]), x(w.volumes[a + 1]), f.y(w.prices[a + 1]), d.reverse_color);
-        if (j == n - 1) {
-            canvas.state().current_x = x(w.volumes[a + 1]);
-            canvas.state().current_y = markheight(f.y(w.prices[a + 1]), f.height(), u);
+    scattergrid(canvas, ScatterGrid { volumes, volumegridstep(volumes), f.width(), f.height(), kVolumeLabelClear * u },
+        line_color);
+    auto x = [&](Currency v) { return scatterplace(v, w.volume_min, w.volume_max, f.width()); };
+    walkcurve(
+        w, f.shown(),
+        [&](std::size_t a) {
+            canvas.line(x(w.volumes[a]), f.y(w.prices[a]), x(w.volumes[a + 1]), f.y(w.prices[a + 1]), d.reverse_color);
+        },
+        [&] {
+            canvas.state().current_x = x(w.volumes[newest]);
+            canvas.state().current_y = markheight(f.y(w.prices[newest]), f.height(), u);
             canvas.print(kMark);
-        }
-    }
+        });
     f.daterange();
     f.finish(formatright(w.price_max.to_string(), kLabelWidth), formatright(w.price_min.to_string(), kLabelWidth));
 }
@@ -217,35 +214,23 @@ void printreversewatch(const Context& c, const PrintJob& job, int position, int 
     f.setexactrange(PaneRange { w.price_min, w.price_max });
     const platform::Color text_color = f.pen(c.settings.chartcommoncolor.chartchar_color);
     const platform::Color line_color = f.pen(c.settings.chartcommoncolor.chartline_color);
-    auto x = [&](Currency v) { return place(v, w.volume_min, w.volume_max, f.width()); };
     const PriceScale volumes { w.volume_max, w.volume_min };
-    printer.state().draw_style = DrawStyle::Dot;
-    for (Currency v : gridprices(volumes, volumegridstep(volumes), GridTop::Below)) {
-        printer.line(x(v), 0, x(v), f.height(), line_color);
-        printer.state().current_x = x(v);
-        printer.state().current_y = 0;
-        if (printer.state().current_x < f.width() - kVolumeLabelClear * l) {
-            printer.state().fore_color = text_color;
-            printer.print(formatleft(v.to_string(), kLabelWidth));
-        }
-    }
-
-    printer.state().draw_style = DrawStyle::Solid;
-    const int n = f.shown();
-    for (int j = 1; w.averaged && j < n; ++j) {
-        if (!joined(w, j))
-            continue;
-        const auto a = static_cast<std::size_t>(j);
-        const PrintHeights& h = f.heights();
-        printer.line(
-            x(w.volumes[a]), h.y(w.prices[a]), x(w.volumes[a + 1]), h.y(w.prices[a + 1]), f.pen(d.reverse_color));
-        if (j == n - 1) {
-            printer.state().current_x = x(w.volumes[a + 1]);
-            printer.state().current_y = markheight(h.y(w.prices[a + 1]), f.height(), l);
+    scattergrid(printer, ScatterGrid { volumes, volumegridstep(volumes), f.width(), f.height(), kVolumeLabelClear * l },
+        line_color, text_color);
+    auto x = [&](Currency v) { return scatterplace(v, w.volume_min, w.volume_max, f.width()); };
+    const PrintHeights& h = f.heights();
+    walkcurve(
+        w, f.shown(),
+        [&](std::size_t a) {
+            printer.line(
+                x(w.volumes[a]), h.y(w.prices[a]), x(w.volumes[a + 1]), h.y(w.prices[a + 1]), f.pen(d.reverse_color));
+        },
+        [&] {
+            printer.state().current_x = x(w.volumes[newest]);
+            printer.state().current_y = markheight(h.y(w.prices[newest]), f.height(), l);
             printer.state().fore_color = text_color;
             printer.print(kMark);
-        }
-    }
+        });
     f.daterange();
     f.finish();
 }
