@@ -3,8 +3,6 @@
 // screen stored.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QLabel>
 #include <string>
 
 #include "chart/chart_window_checks.h"
@@ -12,9 +10,9 @@
 #include "store/bar.h"
 
 using testing_support::chartonealone;
-using testing_support::pane2pixels;
 using testing_support::pdfpages;
-using testing_support::printtopdf;
+using testing_support::printsbelowchartone;
+using testing_support::showkind;
 using testing_support::Started;
 
 TEST(ReverseCorrelationWindow, BothChartsShowAndPrintLeavingTheScreensValues)
@@ -28,23 +26,13 @@ TEST(ReverseCorrelationWindow, BothChartsShowAndPrintLeavingTheScreensValues)
     const std::string alone = chartonealone(s, s.dir.path() / "alone.pdf");
     ASSERT_EQ(pdfpages(alone), 1);
 
-    const struct {
-        const char* item;
-        int kind;
-        const char* title;
-        platform::Color colour; // the curve's or the marks'
-    } cases[] = {
+    // The colour is the curve's or the marks'.
+    const testing_support::ShownKind cases[] = {
         { "mnu_chart_140", chart::kind_reversewatch, "【逆ウォッチチャート】", d.reverse_color },
         { "mnu_chart_180", chart::kind_correlation, "【変化率相関チャート】", d.correlationplot_color },
     };
     for (const auto& k : cases) {
-        s.trigger(k.item);
-        QApplication::processEvents();
-        ASSERT_EQ(s.app.view.chart_kind, k.kind);
-        EXPECT_EQ(s.form->Label[7]->text().toStdString(), k.title);
-        EXPECT_TRUE(s.form->Picture2->isVisible()) << k.kind;
-        EXPECT_GT(pane2pixels(*s.form, k.colour), 50) << k.kind;
-        EXPECT_FALSE(s.form->Label[10]->text().isEmpty()) << k.kind << ": the date range";
+        showkind(s, k);
 
         const chart::WindowState& w = s.app.chart_window;
         const platform::Currency values[] = { w.reverse_watch_ma_value, w.reverse_watch_volume_ma_value,
@@ -53,16 +41,11 @@ TEST(ReverseCorrelationWindow, BothChartsShowAndPrintLeavingTheScreensValues)
             EXPECT_NE(w.reverse_watch_ma_value, store::kNoValueCurrency);
         else
             EXPECT_NE(w.correlation_value2, store::kNoValueCurrency);
-        const int veawday = s.app.settings.chartaction.veawday;
-        const std::string pdf = printtopdf(s, s.dir.path() / (std::to_string(k.kind) + ".pdf"));
-        EXPECT_EQ(pdf.substr(0, 5), "%PDF-") << k.kind;
-        EXPECT_EQ(pdfpages(pdf), 1) << k.kind;
-        EXPECT_GT(pdf.size(), alone.size() + 1000) << k.kind << ": chart 2 is on the page";
+        printsbelowchartone(s, s.dir.path() / (std::to_string(k.kind) + ".pdf"), alone);
         const platform::Currency after[] = { w.reverse_watch_ma_value, w.reverse_watch_volume_ma_value,
             w.correlation_value1, w.correlation_value2, w.correlation_gamma };
         for (std::size_t n = 0; n < std::size(values); ++n)
             EXPECT_EQ(after[n], values[n]) << k.kind << " value " << n;
-        EXPECT_EQ(s.app.settings.chartaction.veawday, veawday) << k.kind;
         EXPECT_EQ(s.app.view.chart_kind, k.kind);
     }
 }
