@@ -13,6 +13,7 @@
 #include "chart/kinds/correlation_chart.h"
 #include "chart/reference.h"
 #include "platform/date.h"
+#include "store/periods.h"
 
 namespace {
 
@@ -239,6 +240,35 @@ TEST(CorrelationChart, EmptyFramesAndEqualAxisRatesAsATable)
     }
 }
 
+// Weekly rates: the newest point is the week that holds the rightmost shown day, with that week's days after it,
+// so a Wednesday and the Friday of one week give the same line, and the Friday before another.
+TEST(CorrelationChart, WeeklyRatesTakeTheWeekHoldingTheDay)
+{
+    CorrelationScreen p(climbs(150), saw(150));
+    store::Database& db = p.db();
+    db.weekly_bars = store::makeweeklybars(db.daily_bars, db.daily_count);
+    db.weekly_count = static_cast<int>(db.weekly_bars.size()) - 1;
+    chart::ReferenceSeries& axis = p.window().references["^DJI"];
+    axis.weekly_bars = store::makeweeklybars(axis.daily_bars, db.daily_count);
+    p.display().correlationplot_datatype = 2;
+    ASSERT_EQ(platform::dateparts(db.daily_bars[150].date).day, 26) << "Friday 2024/07/26";
+    struct Line {
+        Currency alpha, beta;
+        std::size_t marks;
+    };
+    auto at = [&](int position) {
+        chart::drawchart2(p.context(), p.surface, Chart2::drawcorrelation, position);
+        return Line { p.window().correlation_value1, p.window().correlation_value2,
+            p.calls().solid(kPlotColour).size() };
+    };
+    const Line friday = at(150), wednesday = at(148), before = at(145);
+    EXPECT_NE(friday.beta, kNone);
+    EXPECT_EQ(friday.marks, 20u);
+    EXPECT_EQ(wednesday.alpha, friday.alpha);
+    EXPECT_EQ(wednesday.beta, friday.beta);
+    EXPECT_TRUE(before.alpha != friday.alpha || before.beta != friday.beta);
+}
+
 // A rate without a value (the axis stock without data inside the regression's window) draws the empty frame: no
 // grid reaching down to −999, no marks, no line; α, β and γ are −999 and say so.
 TEST(CorrelationChart, MissingRatesDrawTheEmptyFrame)
@@ -319,6 +349,7 @@ TEST(CorrelationPrint, LineIsClippedToThePlot)
     const std::vector<DrawCall> drawn = s.calls().solid(kKeyColour);
     ASSERT_EQ(drawn.size(), 1u);
     EXPECT_GT(std::max(drawn[0].y1, drawn[0].y2), kHeight) << "the screen's top edge cuts it";
+    EXPECT_GE(std::min(drawn[0].y1, drawn[0].y2), 0) << "an end below the lowest point moves up to it";
 
     CorrelationPrinted p(chart, axis);
     ASSERT_TRUE(p.print(chart::kind_correlation));
