@@ -39,6 +39,10 @@ constexpr int kLabelWidth = 8;
 constexpr int kPrintedLabelWidth = 7;
 // A horizontal-axis label stands only this many units short of the right edge.
 constexpr double kAxisLabelClear = 4;
+// The vertical labels stand in a strip this many units wide left of the plot, and only clear of its bottom by
+// 1.5 units (and of its top by one).
+constexpr double kLabelStrip = 4;
+constexpr double kLabelClearBottom = 1.5;
 // The span text starts this many text units left of the page's right edge, on the title's line.
 constexpr double kSpanFromRight = 13;
 
@@ -299,7 +303,7 @@ void printcorrelation(const Context& c, const PrintJob& job, int position, int s
     auto x = [&](Currency v) { return scatterplace(v, r.min_x, r.max_x, f.width()); };
     auto y = [&](Currency v) { return scatterplace(v, r.min_y, r.max_y, h); };
     auto label = [&](double at_y, const std::string& text) {
-        printer.state().current_x = -4 * l;
+        printer.state().current_x = -kLabelStrip * l;
         printer.state().current_y = at_y;
         printer.state().fore_color = text_color;
         printer.print(formatright(text, kPrintedLabelWidth));
@@ -308,10 +312,10 @@ void printcorrelation(const Context& c, const PrintJob& job, int position, int s
     const PriceScale up { r.max_y, r.min_y };
     for (Currency g : gridprices(up, wholegridstep(up), GridTop::Included)) {
         printer.line(0, y(g), f.width(), y(g), line_color);
-        printer.state().current_x = -4 * l;
+        printer.state().current_x = -kLabelStrip * l;
         printer.state().current_y = y(g) + l / 2;
         const double at = printer.state().current_y;
-        if (at > 1.5 * l && at < h - l)
+        if (at > kLabelClearBottom * l && at < h - l)
             label(at, g.to_string());
     }
     printer.state().draw_style = DrawStyle::Solid;
