@@ -7,6 +7,7 @@
 #include "chart/kinds/bollinger_pane.h"
 #include "chart/kinds/candle_chart.h"
 #include "chart/kinds/composite_draw.h"
+#include "chart/kinds/correlation_chart.h"
 #include "chart/kinds/deviation_panes.h"
 #include "chart/kinds/equivolume.h"
 #include "chart/kinds/ichimoku_pane.h"
@@ -18,6 +19,7 @@
 #include "chart/kinds/price_tables.h"
 #include "chart/kinds/ratio_chart.h"
 #include "chart/kinds/rci_pane.h"
+#include "chart/kinds/reverse_watch.h"
 #include "chart/kinds/second_daily.h"
 #include "chart/kinds/spread_chart.h"
 #include "chart/kinds/volume_pane.h"
@@ -148,6 +150,8 @@ Chart2Table chart2renderers()
     t[Chart2::drawratio] = &drawratio;
     t[Chart2::drawcomplex] = &drawcomplex;
     t[Chart2::drawmonthlycomplex] = &drawmonthlycomplex;
+    t[Chart2::drawreversewatch] = &drawreversewatch;
+    t[Chart2::drawcorrelation] = &drawcorrelation;
     return t;
 }
 

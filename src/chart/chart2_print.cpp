@@ -4,6 +4,7 @@
 #include "chart/context.h"
 #include "chart/kinds.h"
 #include "chart/kinds/composite_draw.h"
+#include "chart/kinds/correlation_chart.h"
 #include "chart/kinds/equivolume.h"
 #include "chart/kinds/kagi_pane.h"
 #include "chart/kinds/original_charts.h"
@@ -13,6 +14,7 @@
 #include "chart/kinds/print_price_panes.h"
 #include "chart/kinds/print_tables.h"
 #include "chart/kinds/ratio_chart.h"
+#include "chart/kinds/reverse_watch.h"
 #include "chart/kinds/second_daily.h"
 #include "chart/kinds/spread_chart.h"
 #include "chart/view.h"
@@ -144,6 +146,8 @@ Chart2PrintTable chart2printers()
     t[Chart2Print::printweeklydata] = &printweeklydata;
     t[Chart2Print::printmonthlydata] = &printmonthlydata;
     t[Chart2Print::printspreaddata] = &printspreaddata;
+    t[Chart2Print::printreversewatch] = &printreversewatch;
+    t[Chart2Print::printcorrelation] = &printcorrelation;
     return t;
 }
 

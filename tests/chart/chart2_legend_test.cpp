@@ -476,9 +476,9 @@ TEST(Chart2Legend, AViewWithoutItsRendererKeepsTheValuesStored)
 {
     testing_support::TestApp t;
     chart::WindowState& w = t.app.chart_window;
-    w.correlation_value1 = cy(3);
-    chart::drawchart2(t.app.chartcontext(), t.surface, chart::Chart2::drawcorrelation, 1);
-    EXPECT_EQ(w.correlation_value1, cy(3));
+    w.complex_value1 = cy(3);
+    chart::drawchart2(t.app.chartcontext(), t.surface, chart::Chart2::drawweeklycomplex, 1);
+    EXPECT_EQ(w.complex_value1, cy(3));
     const chart::WindowState fresh;
     EXPECT_EQ(fresh.rsi2_value, Currency(0)); // never stored: the legend shows 0
 }

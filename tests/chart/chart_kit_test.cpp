@@ -105,6 +105,31 @@ TEST(ChartKit, VolumeGridStepsFallBackByTheCeiling)
         (std::vector<double> { 0.01, 0.02, 0.03, 0.04 }));
 }
 
+// Whole-number steps never fall below 2, whatever the ceiling: a span under 5 takes 10 even below 1, and the
+// first line is the first multiple strictly above the floor, also below 0.
+TEST(ChartKit, WholeGridStepsAsATable)
+{
+    const struct {
+        double high, low, step, first;
+    } cases[] = {
+        { 3, 0, 10, 10 },
+        { 0.5, 0, 10, 10 },
+        { 3, -4, 2, -2 },
+        { 2.8, -4.2, 2, -4 },
+        { 60, 0, 20, 20 },
+        { 12, 0, 5, 5 },
+        { 30, 0, 10, 10 },
+        { 150, 0, 50, 50 },
+        { 1200, 0, 500, 500 },
+        { 4.8, -13, 5, -10 },
+    };
+    for (const auto& k : cases) {
+        const chart::GridStep g = chart::wholegridstep({ cy(k.high), cy(k.low) });
+        EXPECT_EQ(g.grid_step, cy(k.step)) << k.low << " to " << k.high;
+        EXPECT_EQ(g.first_grid_price, cy(k.first)) << k.low << " to " << k.high;
+    }
+}
+
 TEST(ChartKit, GridTopIncludedOrBelowAndDegenerateScales)
 {
     chart::PriceScale oscillator { cy(100), cy(0) };

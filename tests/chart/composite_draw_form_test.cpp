@@ -65,10 +65,8 @@ TEST(CompositeChartWindow, BothCompositeChartsShowInTheLowerPaneAndPrint)
         EXPECT_NE(s.app.chart_window.complex_value1, store::kNoValueCurrency) << c.name;
 
         // Chart 1 alone on the page, for the size of a page without chart 2.
-        const platform::Currency ratio = s.app.registry_values.Chart1Hiritu;
-        s.app.registry_values.Chart1Hiritu = platform::Currency(1);
-        const std::string alone = testing_support::printtopdf(s, s.dir.path() / (std::string(c.name) + "-alone.pdf"));
-        s.app.registry_values.Chart1Hiritu = ratio;
+        const std::string alone
+            = testing_support::chartonealone(s, s.dir.path() / (std::string(c.name) + "-alone.pdf"));
         ASSERT_EQ(pdfpages(alone), 1) << c.name;
 
         const std::vector<platform::Currency> values = compositevalues(s.app.chart_window);

@@ -116,6 +116,17 @@ struct Calls {
                 out.push_back(c.x1);
         return out;
     }
+    // Dotted vertical lines in the grid's colour, by x: the grid of a chart whose x axis holds values.
+    std::vector<double> gridxs() const { return monthxs(); }
+    // The text calls of exactly `text`.
+    std::vector<DrawCall> texts(const std::string& text) const
+    {
+        std::vector<DrawCall> out;
+        for (const DrawCall& c : canvas.calls_of(DrawCall::Op::Text))
+            if (c.text == text)
+                out.push_back(c);
+        return out;
+    }
     const DrawCall* textat(double x, double y) const
     {
         for (const DrawCall& c : canvas.calls())

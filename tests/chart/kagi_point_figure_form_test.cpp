@@ -3,16 +3,15 @@
 // screen stored.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QLabel>
 #include <string>
 
 #include "chart/chart_window_checks.h"
 #include "chart/kinds.h"
 
-using testing_support::pane2pixels;
+using testing_support::chartonealone;
 using testing_support::pdfpages;
-using testing_support::printtopdf;
+using testing_support::printsbelowchartone;
+using testing_support::showkind;
 using testing_support::Started;
 
 TEST(KagiPointFigureWindow, BothChartsShowAndPrintLeavingTheScreensValues)
@@ -21,44 +20,26 @@ TEST(KagiPointFigureWindow, BothChartsShowAndPrintLeavingTheScreensValues)
     ASSERT_NE(s.form, nullptr);
     const auto& d = s.app.settings.chartdisplay;
     const auto& colors = s.app.settings.chartcommoncolor;
-    // The reverse-watch chart prints nothing below chart 1 yet: the page of chart 1 alone.
-    s.trigger("mnu_chart_140");
-    QApplication::processEvents();
-    const std::string alone = printtopdf(s, s.dir.path() / "alone.pdf");
+    const std::string alone = chartonealone(s, s.dir.path() / "alone.pdf");
     ASSERT_EQ(pdfpages(alone), 1);
 
-    const struct {
-        const char* item;
-        int kind;
-        const char* title;
-        platform::Color colour; // the line's or the rising marks'
-    } cases[] = {
+    // The colour is the line's or the rising marks'.
+    const testing_support::ShownKind cases[] = {
         { "mnu_chart_100", chart::kind_kagi, "【かぎ足チャート】", d.key_color },
         { "mnu_chart_170", chart::kind_pointandfigure, "【ポイント＆フィギュア】", colors.chartup_color },
     };
     for (const auto& k : cases) {
-        s.trigger(k.item);
-        QApplication::processEvents();
-        ASSERT_EQ(s.app.view.chart_kind, k.kind);
-        EXPECT_EQ(s.form->Label[7]->text().toStdString(), k.title);
-        EXPECT_TRUE(s.form->Picture2->isVisible()) << k.kind;
-        EXPECT_GT(pane2pixels(*s.form, k.colour), 50) << k.kind;
-        EXPECT_FALSE(s.form->Label[10]->text().isEmpty()) << k.kind << ": the date range";
+        showkind(s, k);
 
         const chart::WindowState& w = s.app.chart_window;
         const platform::Currency kagi = w.kagi_value, pf = w.pf_value, boxsize = w.pointandfigure_boxsize;
         const int columns = w.pointandfigure_columns, boxes = w.pointandfigure_boxes;
-        const int veawday = s.app.settings.chartaction.veawday;
-        const std::string pdf = printtopdf(s, s.dir.path() / (std::to_string(k.kind) + ".pdf"));
-        EXPECT_EQ(pdf.substr(0, 5), "%PDF-") << k.kind;
-        EXPECT_EQ(pdfpages(pdf), 1) << k.kind;
-        EXPECT_GT(pdf.size(), alone.size() + 1000) << k.kind << ": chart 2 is on the page";
+        printsbelowchartone(s, s.dir.path() / (std::to_string(k.kind) + ".pdf"), alone);
         EXPECT_EQ(w.kagi_value, kagi) << k.kind;
         EXPECT_EQ(w.pf_value, pf) << k.kind;
         EXPECT_EQ(w.pointandfigure_columns, columns) << k.kind;
         EXPECT_EQ(w.pointandfigure_boxes, boxes) << k.kind;
         EXPECT_EQ(w.pointandfigure_boxsize, boxsize) << k.kind;
-        EXPECT_EQ(s.app.settings.chartaction.veawday, veawday) << k.kind;
     }
     // What each chart stored: the Kagi line's reversals, the point-and-figure marks and their build.
     const chart::WindowState& w = s.app.chart_window;

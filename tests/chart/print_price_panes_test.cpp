@@ -220,7 +220,7 @@ TEST(PrintedPriceCharts, DispatchHoldsTheThreePriceCharts)
     EXPECT_EQ(twins[chart::Chart2Print::printbollinger], &chart::printbollinger);
     EXPECT_EQ(twins[chart::Chart2Print::printparabolic], &chart::printparabolic);
     Page p(bars(generated(120)));
-    EXPECT_FALSE(p.print(chart::kind_reversewatch));
+    EXPECT_FALSE(p.print(chart::kind_intraday));
     EXPECT_TRUE(p.printer.calls().empty());
 }
 
