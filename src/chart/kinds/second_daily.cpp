@@ -175,14 +175,19 @@ MarketCaption marketcaption(int market, const config::Settings::MenuColor& color
     return { "他市場", static_cast<Color>(colors.mnunasdaq_nm_color) };
 }
 
-Color kindcolor(const store::Database& db, int index, const config::Settings::MenuColor& colors)
+Color kindcolor(int kind, const config::Settings::MenuColor& colors)
 {
     const std::array<int, kLastKind + 1> by_kind { colors.mnuchar_color, colors.mnunyse_other_color,
         colors.mnunew_york_color, colors.mnu_nasdaq_sc_color, colors.mnunew_york_other_color };
-    const int kind = index >= 1 && index < static_cast<int>(db.stock_table.size())
-        ? db.stock_table[static_cast<std::size_t>(index)].kind
-        : 0;
     return static_cast<Color>(by_kind[static_cast<std::size_t>(kind >= kFirstKind && kind <= kLastKind ? kind : 0)]);
+}
+
+Color kindcolor(const store::Database& db, int index, const config::Settings::MenuColor& colors)
+{
+    return kindcolor(index >= 1 && index < static_cast<int>(db.stock_table.size())
+            ? db.stock_table[static_cast<std::size_t>(index)].kind
+            : 0,
+        colors);
 }
 
 std::string twostocktitle(const Context& c)

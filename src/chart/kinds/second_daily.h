@@ -28,8 +28,9 @@ struct MarketCaption {
 };
 MarketCaption marketcaption(int market, const config::Settings::MenuColor& colors);
 
-// The colour of a stock's name by the kind code (1 … 4) of its master record at `index`; a code outside 1 … 4 or an
-// index that names no record takes mnuchar_color.
+// The stock lists' colour of a stock's name by its kind code (1 … 4); any other code takes mnuchar_color.
+platform::Color kindcolor(int kind, const config::Settings::MenuColor& colors);
+// The same for the master record at `index`; an index that names no record takes mnuchar_color.
 platform::Color kindcolor(const store::Database& db, int index, const config::Settings::MenuColor& colors);
 
 // The window title naming both stocks: "チャート銘柄：" + the chart stock's name + "(" + its code + ")－" + the
