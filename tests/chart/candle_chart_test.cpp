@@ -81,11 +81,7 @@ struct Pane {
     const RecordingCanvas& canvas() const { return surface.pictures[1]; }
     std::vector<DrawCall> lines(DrawStyle style, platform::Color color) const
     {
-        std::vector<DrawCall> out;
-        for (const DrawCall& c : canvas().calls_of(DrawCall::Op::Line))
-            if (c.style == style && c.color == color)
-                out.push_back(c);
-        return out;
+        return canvas().lines_of(style, color);
     }
     // The period separators: the dotted vertical lines.
     std::vector<double> separators() const

@@ -491,13 +491,7 @@ struct Page {
         screen.t.app.view.chart_kind = chart::kind_equivolume;
         return chart::printchart2(screen.t.app.chartcontext(), job, chart::chart2printers());
     }
-    const DrawCall* textat(double x, double y) const
-    {
-        for (const DrawCall& c : printer.calls())
-            if (c.op == Op::Text && c.x1 == x && c.y1 == y)
-                return &c;
-        return nullptr;
-    }
+    const DrawCall* textat(double x, double y) const { return printer.textat(x, y); }
 };
 
 } // namespace

@@ -91,11 +91,7 @@ struct Calls {
     std::vector<DrawCall> of(DrawCall::Op op) const { return canvas.calls_of(op); }
     std::vector<DrawCall> lines(platform::DrawStyle style, platform::Color color) const
     {
-        std::vector<DrawCall> out;
-        for (const DrawCall& c : canvas.calls_of(DrawCall::Op::Line))
-            if (c.style == style && c.color == color)
-                out.push_back(c);
-        return out;
+        return canvas.lines_of(style, color);
     }
     std::vector<DrawCall> solid(platform::Color color) const { return lines(platform::DrawStyle::Solid, color); }
     // Dotted horizontal lines in the grid's colour, by height.
@@ -127,13 +123,7 @@ struct Calls {
                 out.push_back(c);
         return out;
     }
-    const DrawCall* textat(double x, double y) const
-    {
-        for (const DrawCall& c : canvas.calls())
-            if (c.op == DrawCall::Op::Text && c.x1 == x && c.y1 == y)
-                return &c;
-        return nullptr;
-    }
+    const DrawCall* textat(double x, double y) const { return canvas.textat(x, y); }
     std::string text(double x, double y) const
     {
         const DrawCall* c = textat(x, y);

@@ -120,11 +120,7 @@ struct Pane {
 
     std::vector<DrawCall> lines(DrawStyle style, platform::Color color) const
     {
-        std::vector<DrawCall> out;
-        for (const DrawCall& c : surface.pictures[1].calls_of(DrawCall::Op::Line))
-            if (c.style == style && c.color == color)
-                out.push_back(c);
-        return out;
+        return surface.pictures[1].lines_of(style, color);
     }
     std::vector<DrawCall> solid(platform::Color color) const { return lines(DrawStyle::Solid, color); }
     // The dotted horizontal lines, as the values they stand for in a range of min … max.

@@ -117,14 +117,7 @@ struct Page {
         return chart::printchart2(t.app.chartcontext(), job, chart::chart2printers());
     }
 
-    std::vector<DrawCall> lines(DrawStyle style, Color color) const
-    {
-        std::vector<DrawCall> out;
-        for (const DrawCall& c : printer.calls_of(Op::Line))
-            if (c.style == style && c.color == color)
-                out.push_back(c);
-        return out;
-    }
+    std::vector<DrawCall> lines(DrawStyle style, Color color) const { return printer.lines_of(style, color); }
     // The heights of the dotted lines across the page in `color`: the grid.
     std::vector<double> grid(Color color) const
     {

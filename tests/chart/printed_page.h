@@ -61,20 +61,10 @@ struct PrintedPage {
 
     std::vector<DrawCall> lines(platform::DrawStyle style, platform::Color color) const
     {
-        std::vector<DrawCall> out;
-        for (const DrawCall& c : printer.calls_of(DrawCall::Op::Line))
-            if (c.style == style && c.color == color)
-                out.push_back(c);
-        return out;
+        return printer.lines_of(style, color);
     }
     std::vector<DrawCall> solid(platform::Color color) const { return lines(platform::DrawStyle::Solid, color); }
-    const DrawCall* textat(double x, double y) const
-    {
-        for (const DrawCall& c : printer.calls())
-            if (c.op == DrawCall::Op::Text && c.x1 == x && c.y1 == y)
-                return &c;
-        return nullptr;
-    }
+    const DrawCall* textat(double x, double y) const { return printer.textat(x, y); }
     // The text printed at (x, y), or "(none)".
     std::string text(double x, double y) const
     {

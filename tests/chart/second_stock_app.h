@@ -131,11 +131,7 @@ struct SecondStockApp {
     const RecordingCanvas& canvas() const { return surface.pictures[1]; }
     std::vector<DrawCall> lines(platform::DrawStyle style, platform::Color color) const
     {
-        std::vector<DrawCall> out;
-        for (const DrawCall& c : canvas().calls_of(DrawCall::Op::Line))
-            if (c.style == style && c.color == color)
-                out.push_back(c);
-        return out;
+        return canvas().lines_of(style, color);
     }
 };
 

@@ -117,6 +117,23 @@ std::vector<DrawCall> RecordingCanvas::calls_of(DrawCall::Op op) const
     return out;
 }
 
+std::vector<DrawCall> RecordingCanvas::lines_of(platform::DrawStyle style, platform::Color color) const
+{
+    std::vector<DrawCall> out;
+    for (const auto& c : calls_)
+        if (c.op == DrawCall::Op::Line && c.style == style && c.color == color)
+            out.push_back(c);
+    return out;
+}
+
+const DrawCall* RecordingCanvas::textat(double x, double y) const
+{
+    for (const auto& c : calls_)
+        if (c.op == DrawCall::Op::Text && c.x1 == x && c.y1 == y)
+            return &c;
+    return nullptr;
+}
+
 std::vector<std::string> RecordingCanvas::texts() const
 {
     std::vector<std::string> out;

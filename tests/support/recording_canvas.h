@@ -51,7 +51,11 @@ public:
 
     const std::vector<DrawCall>& calls() const { return calls_; }
     std::vector<DrawCall> calls_of(DrawCall::Op op) const;
+    // The plain lines (not boxes) drawn in this style and colour.
+    std::vector<DrawCall> lines_of(platform::DrawStyle style, platform::Color color) const;
     std::vector<std::string> texts() const;
+    // The first text printed at exactly (x, y), or none.
+    const DrawCall* textat(double x, double y) const;
     void clear() { calls_.clear(); }
 
 protected:
