@@ -215,7 +215,9 @@ void printreversewatch(const Context& c, const PrintJob& job, int position, int 
     const platform::Color text_color = f.pen(c.settings.chartcommoncolor.chartchar_color);
     const platform::Color line_color = f.pen(c.settings.chartcommoncolor.chartline_color);
     const PriceScale volumes { w.volume_max, w.volume_min };
-    scattergrid(printer, ScatterGrid { volumes, volumegridstep(volumes), f.width(), f.height(), kVolumeLabelClear * l },
+    scattergrid(printer,
+        ScatterGrid {
+            volumes, volumegridstep(volumes), f.width(), static_cast<double>(f.height()), kVolumeLabelClear * l },
         line_color, text_color);
     auto x = [&](Currency v) { return scatterplace(v, w.volume_min, w.volume_max, f.width()); };
     const PrintHeights& h = f.heights();
