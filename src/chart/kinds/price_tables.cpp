@@ -10,6 +10,7 @@
 #include "chart/context.h"
 #include "chart/kinds.h"
 #include "chart/kinds/original_charts.h"
+#include "chart/kinds/second_daily.h"
 #include "chart/slots.h"
 #include "chart/surface.h"
 #include "formula/builtins.h"
@@ -173,15 +174,6 @@ void showpricetable(const Context& c, ChartSurface& surface, int position, Formu
 
 int tablerows(Currency chart1hiritu) { return chart1hiritu == Currency(0) ? kEnlargedTableRows : kSharedTableRows; }
 
-MarketCaption marketcaption(const config::Settings::MenuColor& m, int market)
-{
-    if (market == 1)
-        return { "ＮＹ市場", m.mnunyse_color };
-    if (market == 2)
-        return { "ＮＡ市場", m.mnunasdaq_color };
-    return { "他市場", m.mnunasdaq_nm_color };
-}
-
 int kindcolor(const config::Settings::MenuColor& m, int kind)
 {
     const std::array<int, 5> colors { m.mnuchar_color, m.mnunyse_other_color, m.mnunew_york_color,
@@ -340,8 +332,8 @@ void showspreaddata(const Context& c, ChartSurface& surface, int position, int)
 
     surface.picture(2).cls();
     surface.setcaption(chartcaption(db.cur_slot) + "－" + second.name + "(" + second_code + ")");
-    const MarketCaption market = marketcaption(menu, second.market);
-    surface.setlabel(6, market.text);
+    const MarketCaption market = marketcaption(second.market, menu);
+    surface.setlabel(6, std::string(market.text));
     surface.setlabelcolor(6, market.color);
     surface.setlabel(7, "【さや株価データ】");
     surface.setlabel(8, platform::left_chars(db.cur_slot.name, kNameChars));

@@ -77,13 +77,6 @@ struct SpreadStocks {
 // names a record of the master (second_stock −999 names none); only then is its kind code read.
 SpreadStocks spreadstocks(const store::Database& db);
 
-// The second stock's market caption over the spread table and its colour in the stock lists: "ＮＹ市場" for
-// market 1, "ＮＡ市場" for 2, "他市場" for any other.
-struct MarketCaption {
-    const char* text;
-    int color;
-};
-MarketCaption marketcaption(const config::Settings::MenuColor& m, int market);
 // The stock lists' colour of a kind code 1 … 4; any other code has the lists' text colour.
 int kindcolor(const config::Settings::MenuColor& m, int kind);
 // The spread table ending at daily bar `position`: the closes of the chart stock and the second stock, their

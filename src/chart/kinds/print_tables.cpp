@@ -9,6 +9,7 @@
 #include "chart/context.h"
 #include "chart/kinds/original_charts.h"
 #include "chart/kinds/price_tables.h"
+#include "chart/kinds/second_daily.h"
 #include "formula/builtins.h"
 #include "platform/text.h"
 
@@ -147,7 +148,8 @@ void printtable(
 
     setchart2scale(p, page);
     if (layout.spread)
-        printat(p, -kLeftEdgeUnits * unit, top, pen(layout.spread->market.color), layout.spread->market.text);
+        printat(
+            p, -kLeftEdgeUnits * unit, top, pen(layout.spread->market.color), std::string(layout.spread->market.text));
     p.state().font_size = size.saved() + kTitleRaise;
     int w = measured(static_cast<float>(p.textwidth(kMeasure)));
     const int h = measured(static_cast<float>(p.textheight(kMeasure))); // negative: y grows upwards
@@ -229,7 +231,7 @@ void printspreaddata(const Context& c, const PrintJob& job, int position, int)
     const TableRows table
         = spreadtablerows(ctx, spreadcolumns(c.settings), stocks, position, tablerows(job.page.ratio));
     printtable(c.settings, job,
-        spreadlayout({ marketcaption(menu, c.db.second_slot.market), kindcolor(menu, stocks.kind) }), table);
+        spreadlayout({ marketcaption(c.db.second_slot.market, menu), kindcolor(menu, stocks.kind) }), table);
 }
 
 } // namespace chart
