@@ -101,6 +101,18 @@ std::vector<double> heightsof(const std::vector<double>& values, double low, dou
     return out;
 }
 
+// The slots (1-based) that each segment in the line colour joins, over `slots` slots across `width`.
+std::vector<std::pair<int, int>> joinedslots(const RecordingCanvas& canvas, double width, int slots)
+{
+    const double bw = Currency::from_double(width / slots).to_double();
+    std::vector<std::pair<int, int>> out;
+    for (const DrawCall& d : canvas.calls_of(DrawCall::Op::Line))
+        if (d.color == kLineColour)
+            out.push_back({ static_cast<int>(std::lround((d.x1 - bw / 2) / bw)) + 1,
+                static_cast<int>(std::lround((d.x2 - bw / 2) / bw)) + 1 });
+    return out;
+}
+
 struct CompositeDraw : ::testing::Test {
     TestApp t;
     RecordingCanvas sheet { 11000, 16000 };
@@ -382,15 +394,7 @@ TEST_F(CompositeDraw, SegmentsJoinOnlyBarsThatBothHaveAValue)
         daily(testing_support::bar_closes(c.closes));
         const int n = t.app.db.daily_count;
         const double w = Currency::from_double(kPaneWidth / n).to_double();
-        auto joined = [&](const RecordingCanvas& canvas, double width) {
-            const double bw = Currency::from_double(width / n).to_double();
-            std::vector<std::pair<int, int>> out;
-            for (const DrawCall& d : canvas.calls_of(DrawCall::Op::Line))
-                if (d.color == kLineColour)
-                    out.push_back({ static_cast<int>(std::lround((d.x1 - bw / 2) / bw)) + 1,
-                        static_cast<int>(std::lround((d.x2 - bw / 2) / bw)) + 1 });
-            return out;
-        };
+        auto joined = [&](const RecordingCanvas& canvas, double width) { return joinedslots(canvas, width, n); };
         draw(n);
         EXPECT_EQ(joined(pane(), kPaneWidth), c.joined) << c.name;
         for (const DrawCall& d : pane().calls_of(DrawCall::Op::Line))
@@ -1098,20 +1102,11 @@ TEST_F(CompositeDraw, WeeklySegmentsNeedBothEndsAndStayInTheBand)
     alloff(kWeekly);
     line(1, "100/終値(0)", 0, kLineColour, kWeekly);
     weekly(weeksfrom(2024, 1, 5, { 1, 2, 0, 4, 5 }));
-    auto joined = [&](const RecordingCanvas& canvas, double width) {
-        const double bw = Currency::from_double(width / 5).to_double();
-        std::vector<std::pair<int, int>> out;
-        for (const DrawCall& d : canvas.calls_of(DrawCall::Op::Line))
-            if (d.color == kLineColour)
-                out.push_back({ static_cast<int>(std::lround((d.x1 - bw / 2) / bw)) + 1,
-                    static_cast<int>(std::lround((d.x2 - bw / 2) / bw)) + 1 });
-        return out;
-    };
     const std::vector<std::pair<int, int>> expected { { 1, 2 }, { 4, 5 } };
     drawweekly(5);
-    EXPECT_EQ(joined(pane(), kPaneWidth), expected);
+    EXPECT_EQ(joinedslots(pane(), kPaneWidth, 5), expected);
     printweekly(5);
-    EXPECT_EQ(joined(sheet, 11000), expected);
+    EXPECT_EQ(joinedslots(sheet, 11000, 5), expected);
 
     struct Case {
         int mode;
