@@ -149,6 +149,7 @@ Chart2Table chart2renderers()
     t[Chart2::showspreaddata] = &showspreaddata;
     t[Chart2::drawratio] = &drawratio;
     t[Chart2::drawcomplex] = &drawcomplex;
+    t[Chart2::drawweeklycomplex] = &drawweeklycomplex;
     t[Chart2::drawmonthlycomplex] = &drawmonthlycomplex;
     t[Chart2::drawreversewatch] = &drawreversewatch;
     t[Chart2::drawcorrelation] = &drawcorrelation;

@@ -141,6 +141,7 @@ Chart2PrintTable chart2printers()
     t[Chart2Print::printspread] = &printspread;
     t[Chart2Print::printratio] = &printratio;
     t[Chart2Print::printcomplex] = &printcomplex;
+    t[Chart2Print::printweeklycomplex] = &printweeklycomplex;
     t[Chart2Print::printmonthlycomplex] = &printmonthlycomplex;
     t[Chart2Print::printdailydata] = &printdailydata;
     t[Chart2Print::printweeklydata] = &printweeklydata;

@@ -1,4 +1,4 @@
-// The daily and monthly composite charts in the real chart window headless: shown in the lower pane from the
+// The daily, weekly and monthly composite charts in the real chart window headless: shown in the lower pane from the
 // chart menus and printed on the one page below chart 1.
 #include <gtest/gtest.h>
 
@@ -31,10 +31,10 @@ std::vector<platform::Currency> compositevalues(const chart::WindowState& w)
 
 } // namespace
 
-// The daily composite chart (840) and the monthly chart's composite sub-chart draw their titles, lines and
+// The daily composite chart (840) and the weekly and monthly charts' composite sub-charts draw their titles, lines and
 // candles into Picture2; each prints onto the one page with chart 1, leaving veawday, the positions and the
 // legend values as the screen left them.
-TEST(CompositeChartWindow, BothCompositeChartsShowInTheLowerPaneAndPrint)
+TEST(CompositeChartWindow, EveryCompositeChartShowsInTheLowerPaneAndPrints)
 {
     Started s;
     ASSERT_NE(s.form, nullptr);
@@ -44,15 +44,15 @@ TEST(CompositeChartWindow, BothCompositeChartsShowInTheLowerPaneAndPrint)
         const char* title;
     } cases[] = {
         { "daily", chart::kind_complex, "【２５日移動平均チャート】" },
+        { "weekly", chart::kind_weekly, "【６週移動平均チャート】" },
         { "monthly", chart::kind_monthly, "【６月移動平均チャート】" },
     };
     for (const Case& c : cases) {
-        if (c.kind == chart::kind_complex) {
-            s.form->mnu_chart_Click(chart::kind_complex);
-        } else {
-            s.form->mnu_chart_Click(chart::kind_monthly);
+        s.form->mnu_chart_Click(c.kind);
+        if (c.kind == chart::kind_weekly)
+            s.form->mnu_wchartsubchart_Click(3);
+        else if (c.kind == chart::kind_monthly)
             s.form->mnu_mchartsubchart_Click(3);
-        }
         QApplication::processEvents();
         ASSERT_EQ(s.app.view.chart_kind, c.kind) << c.name;
         EXPECT_EQ(s.form->Label[7]->text().toStdString(), c.title) << c.name;
@@ -72,6 +72,7 @@ TEST(CompositeChartWindow, BothCompositeChartsShowInTheLowerPaneAndPrint)
         const std::vector<platform::Currency> values = compositevalues(s.app.chart_window);
         const int veawday = s.app.settings.chartaction.veawday;
         const int daily_pos = s.app.db.daily_pos;
+        const int weekly_pos = s.app.db.weekly_pos;
         const int monthly_pos = s.app.db.monthly_pos;
         const std::string pdf = testing_support::printtopdf(s, s.dir.path() / (std::string(c.name) + ".pdf"));
         EXPECT_EQ(s.prompter.texts(), std::vector<std::string> { chart::kPrintColourQuestion }) << c.name;
@@ -80,6 +81,7 @@ TEST(CompositeChartWindow, BothCompositeChartsShowInTheLowerPaneAndPrint)
         EXPECT_EQ(compositevalues(s.app.chart_window), values) << c.name << ": the legend values stay the screen's";
         EXPECT_EQ(s.app.settings.chartaction.veawday, veawday) << c.name;
         EXPECT_EQ(s.app.db.daily_pos, daily_pos) << c.name;
+        EXPECT_EQ(s.app.db.weekly_pos, weekly_pos) << c.name;
         EXPECT_EQ(s.app.db.monthly_pos, monthly_pos) << c.name;
         EXPECT_EQ(s.app.view.chart_kind, c.kind) << c.name;
     }

@@ -1,5 +1,5 @@
-// The daily and monthly composite charts drawn into chart 2's pane and printed on the recording canvas: page
-// layout, grid, period boundaries, lines with their gaps, candles over lines, clipping and the colour rule.
+// The daily, weekly and monthly composite charts drawn into chart 2's pane and printed on the recording canvas:
+// page layout, grid, period boundaries, lines with their gaps, candles over lines, clipping and the colour rule.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,10 +8,13 @@
 
 #include "chart/chart2.h"
 #include "chart/chart2_print.h"
+#include "chart/composite_cycle.h"
 #include "chart/kinds.h"
 #include "chart/kinds/composite_draw.h"
 #include "chart/kinds/kit/print_page.h"
 #include "chart/test_app.h"
+#include "chart/view.h"
+#include "platform/date.h"
 #include "support/bar_table.h"
 
 namespace {
@@ -52,6 +55,17 @@ const PeriodKeys kDaily {
         &Display::complex5_color, &Display::complex6_color },
     &Display::complex_daychart_check,
 };
+const PeriodKeys kWeekly {
+    { &Display::complex21_check, &Display::complex22_check, &Display::complex23_check, &Display::complex24_check,
+        &Display::complex25_check, &Display::complex26_check },
+    { &Display::complex21_analysis, &Display::complex22_analysis, &Display::complex23_analysis,
+        &Display::complex24_analysis, &Display::complex25_analysis, &Display::complex26_analysis },
+    { &Display::complex21_maxminid, &Display::complex22_maxminid, &Display::complex23_maxminid,
+        &Display::complex24_maxminid, &Display::complex25_maxminid, &Display::complex26_maxminid },
+    { &Display::complex21_color, &Display::complex22_color, &Display::complex23_color, &Display::complex24_color,
+        &Display::complex25_color, &Display::complex26_color },
+    &Display::complex_weekchart_check,
+};
 const PeriodKeys kMonthly {
     { &Display::complex31_check, &Display::complex32_check, &Display::complex33_check, &Display::complex34_check,
         &Display::complex35_check, &Display::complex36_check },
@@ -87,6 +101,18 @@ std::vector<double> heightsof(const std::vector<double>& values, double low, dou
     return out;
 }
 
+// The slots (1-based) that each segment in the line colour joins, over `slots` slots across `width`.
+std::vector<std::pair<int, int>> joinedslots(const RecordingCanvas& canvas, double width, int slots)
+{
+    const double bw = Currency::from_double(width / slots).to_double();
+    std::vector<std::pair<int, int>> out;
+    for (const DrawCall& d : canvas.calls_of(DrawCall::Op::Line))
+        if (d.color == kLineColour)
+            out.push_back({ static_cast<int>(std::lround((d.x1 - bw / 2) / bw)) + 1,
+                static_cast<int>(std::lround((d.x2 - bw / 2) / bw)) + 1 });
+    return out;
+}
+
 struct CompositeDraw : ::testing::Test {
     TestApp t;
     RecordingCanvas sheet { 11000, 16000 };
@@ -96,6 +122,7 @@ struct CompositeDraw : ::testing::Test {
         config::loadallini(t.app.settings, t.app.folders, t.prompter);
         t.app.view.pane_unit = kUnit;
         t.app.registry_values.ComplexchartDefault = 1;
+        t.app.registry_values.Complex2chartDefault = 1;
         t.app.registry_values.Complex3chartDefault = 1;
         sheet = RecordingCanvas { 11000, 16000 };
         sheet.state().font_size = 10;
@@ -127,6 +154,13 @@ struct CompositeDraw : ::testing::Test {
         testing_support::put_bars(t.app.db.monthly_bars, t.app.db.monthly_count, std::move(bars));
         t.app.db.monthly_pos = t.app.db.monthly_count;
     }
+    // The weekly bars, also as the daily bars: a weekly line's formula reads the daily bar at the week's offset.
+    void weekly(std::vector<store::Bar> bars)
+    {
+        daily(bars);
+        testing_support::put_bars(t.app.db.weekly_bars, t.app.db.weekly_count, std::move(bars));
+        t.app.db.weekly_pos = t.app.db.weekly_count;
+    }
     RecordingCanvas& pane() { return t.surface.recorded(2); }
     void draw(int shown)
     {
@@ -137,6 +171,16 @@ struct CompositeDraw : ::testing::Test {
     {
         pane().clear();
         chart::drawmonthlycomplex(t.app.chartcontext(), t.surface, t.app.db.monthly_pos, shown);
+    }
+    void drawweekly(int shown)
+    {
+        pane().clear();
+        chart::drawweeklycomplex(t.app.chartcontext(), t.surface, t.app.db.weekly_pos, shown);
+    }
+    void printweekly(int shown, bool colour = true, double ratio = 0.6)
+    {
+        sheet.clear();
+        chart::printweeklycomplex(t.app.chartcontext(), job(colour, ratio), t.app.db.weekly_pos, shown);
     }
     chart::PrintJob job(bool colour, double ratio = 0.6)
     {
@@ -350,15 +394,7 @@ TEST_F(CompositeDraw, SegmentsJoinOnlyBarsThatBothHaveAValue)
         daily(testing_support::bar_closes(c.closes));
         const int n = t.app.db.daily_count;
         const double w = Currency::from_double(kPaneWidth / n).to_double();
-        auto joined = [&](const RecordingCanvas& canvas, double width) {
-            const double bw = Currency::from_double(width / n).to_double();
-            std::vector<std::pair<int, int>> out;
-            for (const DrawCall& d : canvas.calls_of(DrawCall::Op::Line))
-                if (d.color == kLineColour)
-                    out.push_back({ static_cast<int>(std::lround((d.x1 - bw / 2) / bw)) + 1,
-                        static_cast<int>(std::lround((d.x2 - bw / 2) / bw)) + 1 });
-            return out;
-        };
+        auto joined = [&](const RecordingCanvas& canvas, double width) { return joinedslots(canvas, width, n); };
         draw(n);
         EXPECT_EQ(joined(pane(), kPaneWidth), c.joined) << c.name;
         for (const DrawCall& d : pane().calls_of(DrawCall::Op::Line))
@@ -776,6 +812,349 @@ TEST_F(CompositeDraw, CandleGapsFollowTheirSetting)
         EXPECT_NEAR(bodies[0].x1, c.left * 2000, 1e-3) << c.percent;
         EXPECT_NEAR(bodies[0].x2, c.right * 2000, 1e-3) << c.percent;
     }
+}
+
+// Weekly bars every seven days from a date on, each with open = high = low = close and a volume of 100.
+std::vector<store::Bar> weeksfrom(int year, int month, int day, const std::vector<double>& closes)
+{
+    std::vector<store::Bar> bars(1);
+    const double first = platform::makedate(year, month, day);
+    for (std::size_t i = 0; i < closes.size(); ++i) {
+        const Currency v = cy(closes[i]);
+        bars.push_back({ first + 7.0 * static_cast<double>(i), v, v, v, v, Currency(100) });
+    }
+    return bars;
+}
+
+std::vector<store::Bar> weekscount(int count, double close = 10)
+{
+    return weeksfrom(2020, 1, 3, std::vector<double>(static_cast<std::size_t>(count), close));
+}
+
+int candlesof(const RecordingCanvas& canvas)
+{
+    return static_cast<int>(
+        canvas.calls_of(DrawCall::Op::Box).size() + canvas.calls_of(DrawCall::Op::FilledBox).size());
+}
+
+// The weekly chart fits its weeks to veawday as chart 2's table and the print dispatch give them, with a floor of
+// 30 slots: a short series fills the newest slots only. veawday itself never changes, and a position beyond the
+// series shows its newest weeks.
+TEST_F(CompositeDraw, WeeklyChartShowsItsFittedWeeksAndLeavesVeawday)
+{
+    struct Case {
+        const char* name;
+        int weeks, veawday;
+        int position; // 0: weekly_pos, the newest week
+        int candles, slots;
+    } cases[] = {
+        { "130 weeks of 300: 120 shown", 130, 300, 0, 120, 120 },
+        { "20 weeks fill 20 of 30 slots", 20, 300, 0, 20, 30 },
+        { "240 weeks of 240", 240, 240, 0, 240, 240 },
+        { "a position beyond the series", 130, 300, 500, 120, 120 },
+    };
+    for (const Case& k : cases) {
+        SetUp();
+        alloff(kWeekly);
+        display().complex_weekchart_check = 1;
+        weekly(weekscount(k.weeks));
+        t.app.settings.chartaction.veawday = k.veawday;
+        t.app.registry_values.Chart2SubchartDefault = chart::kCompositeSubchart;
+        if (k.position != 0)
+            t.app.db.weekly_pos = k.position;
+        const chart::Context c = t.app.chartcontext();
+        pane().clear();
+        t.app.view.chart_kind = 0;
+        chart::drawchart2(c, t.surface, chart::Chart2::drawweeklycomplex, t.app.db.weekly_pos);
+        EXPECT_EQ(t.app.view.chart_kind, chart::kind_weekly) << k.name;
+        EXPECT_EQ(candlesof(pane()), k.candles) << k.name;
+        const std::vector<DrawCall> bodies = pane().calls_of(DrawCall::Op::Box);
+        ASSERT_FALSE(bodies.empty()) << k.name;
+        const double w = Currency::from_double(kPaneWidth / k.slots).to_double();
+        EXPECT_NEAR(bodies.front().x1, w * (k.slots - k.candles), 1e-3) << k.name << ": the oldest week's slot";
+        EXPECT_NEAR(bodies.back().x2, w * k.slots, 1e-3) << k.name;
+        sheet.clear();
+        ASSERT_TRUE(chart::printchart2(c, job(true), chart::chart2printers())) << k.name;
+        EXPECT_EQ(candlesof(sheet), k.candles) << k.name;
+        EXPECT_EQ(t.app.settings.chartaction.veawday, k.veawday) << k.name;
+    }
+}
+
+// The weekly grid: on screen up to and including the lead line's maximum, on paper below it.
+TEST_F(CompositeDraw, WeeklyGridSteps)
+{
+    struct Case {
+        std::vector<double> closes;
+        double low, high;
+        std::vector<double> screen, paper;
+    } cases[] = {
+        { { 97, 103, 100 }, 97, 103, { 98, 100, 102 }, { 98, 100, 102 } },
+        { { 123.5, 150.25, 140 }, 123.5, 150.25, { 130, 140, 150 }, { 130, 140, 150 } },
+        { { 0.9, 1.1, 1 }, 0.9, 1.1, { 0.95, 1, 1.05, 1.1 }, { 0.95, 1, 1.05 } },
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        alloff(kWeekly);
+        line(1, "終値(0)", 0, kLineColour, kWeekly);
+        weekly(weeksfrom(2024, 1, 5, c.closes));
+        drawweekly(3);
+        EXPECT_EQ(gridheights(pane()), heightsof(c.screen, c.low, c.high, kPaneHeight)) << c.low;
+        printweekly(3);
+        EXPECT_EQ(gridheights(sheet), heightsof(c.paper, c.low, c.high, 5600)) << c.low;
+    }
+}
+
+// A weekly boundary is marked at the first change of month and then at the change into the third month after the
+// last marked one, across a year end too; a gap that skips that month leaves every boundary unmarked until the
+// same month comes round again. Unmarked boundaries get no dotted line either.
+TEST_F(CompositeDraw, WeeklyBoundariesFallEveryThirdMonth)
+{
+    struct Case {
+        const char* name;
+        std::vector<store::Bar> weeks;
+        std::vector<std::string> labels;
+    };
+    std::vector<Case> cases;
+    cases.push_back({ "January to the next March", weeksfrom(2023, 1, 6, std::vector<double>(61, 10)),
+        { "2302", "2305", "2308", "2311", "2402" } });
+    // Roughly one bar a month, with no bar from June to August.
+    std::vector<store::Bar> gap(1);
+    for (const auto& [y, m, d] : std::vector<std::tuple<int, int, int>> { { 2023, 1, 27 }, { 2023, 2, 3 },
+             { 2023, 3, 3 }, { 2023, 4, 7 }, { 2023, 5, 5 }, { 2023, 9, 1 }, { 2023, 10, 6 }, { 2023, 11, 3 },
+             { 2023, 12, 1 }, { 2024, 1, 5 }, { 2024, 2, 2 }, { 2024, 3, 1 }, { 2024, 4, 5 }, { 2024, 5, 3 },
+             { 2024, 6, 7 }, { 2024, 7, 5 }, { 2024, 8, 2 }, { 2024, 8, 9 } })
+        gap.push_back({ platform::makedate(y, m, d), cy(10), cy(10), cy(10), cy(10), Currency(100) });
+    cases.push_back({ "after a gap from May to September", gap, { "2302", "2305", "2408" } });
+    for (const Case& c : cases) {
+        SetUp();
+        alloff(kWeekly);
+        weekly(c.weeks);
+        const int n = t.app.db.weekly_count;
+        auto marked = [&](const RecordingCanvas& canvas) {
+            std::vector<std::string> labels;
+            for (const DrawCall& d : canvas.calls_of(DrawCall::Op::Text))
+                if (d.y1 == 0)
+                    labels.push_back(d.text);
+            return labels;
+        };
+        auto dotted = [&](const RecordingCanvas& canvas) {
+            std::size_t lines = 0;
+            for (const DrawCall& d : canvas.calls_of(DrawCall::Op::Line))
+                lines += d.style == DrawStyle::Dot && d.x1 == d.x2;
+            return lines;
+        };
+        drawweekly(n);
+        EXPECT_EQ(marked(pane()), c.labels) << c.name;
+        EXPECT_EQ(dotted(pane()), c.labels.size()) << c.name;
+        printweekly(n);
+        EXPECT_EQ(marked(sheet), c.labels) << c.name;
+        EXPECT_EQ(dotted(sheet), c.labels.size()) << c.name;
+    }
+}
+
+// The printed weekly chart on the page frame: the corners, the title and the legend on the caption line, the
+// period from the first week with data at W − 13 units, the range labels seven characters wide, and a month label
+// only where its boundary lies before W − 3 units (here W − 630 = 10370).
+TEST_F(CompositeDraw, WorkedExampleOfThePrintedWeeklyPage)
+{
+    alloff(kWeekly);
+    line(1, "終値(0)", 0, kLineColour, kWeekly);
+    display().complex21_koumoku = "週終値";
+    display().complex_weekchart_check = 1;
+    t.app.settings.chartaction.current_check = 1;
+    t.app.registry_values.Complex2chartDefault = 1;
+    // 20 bars of 550 twips, dated a day apart in January but for the last two: the month changes after bar 18
+    // (x = 9900). The two oldest have no data.
+    std::vector<store::Bar> weeks = weeksfrom(2024, 1, 5, std::vector<double>(20, 10));
+    for (int i = 1; i <= 20; ++i) {
+        store::Bar& b = weeks[static_cast<std::size_t>(i)];
+        b.date = platform::makedate(2024, 1, i);
+        b.close = b.high = cy(10 + i);
+    }
+    weeks[1].close = weeks[2].close = cy(20);
+    weeks[1].volume = weeks[2].volume = Currency(-1);
+    weeks[19].date = platform::makedate(2024, 2, 5);
+    weeks[20].date = platform::makedate(2024, 2, 12);
+    weekly(weeks);
+    t.app.chart_window.complex_value1 = cy(1);
+    sheet.state().font_size = 10.5;
+    sheet.state().fore_color = 0x010203;
+    printweekly(20);
+    const platform::CanvasState& s = sheet.state();
+    EXPECT_EQ(t.app.chart_window.complex_value1, cy(1)) << "printing stores no legend value";
+    EXPECT_DOUBLE_EQ(s.font_size, 10.5);
+    EXPECT_EQ(s.fore_color, 0x010203);
+    EXPECT_DOUBLE_EQ(s.scale_left, -84 * 10.5);
+    EXPECT_DOUBLE_EQ(s.scale_left + s.scale_width, 11000);
+
+    sheet.state().font_size = 10;
+    printweekly(20);
+    EXPECT_DOUBLE_EQ(s.scale_left, -840);
+    EXPECT_DOUBLE_EQ(s.scale_top, 16800);
+    EXPECT_DOUBLE_EQ(s.scale_top + s.scale_height, -1010);
+    struct Text {
+        std::string text;
+        double x, y, size;
+    } expected[] = {
+        { "【６週移動平均チャート】", 210, 6400, 14 },
+        { "週終値:30", 4240, 6400, 14 },
+        { "24/01/03-24/02/12", 8270, 6400, 10 },
+        { "2402", 9900, 0, 10 },
+        { "     30", -840, 5705, 10 },
+        { "     13", -840, 105, 10 },
+    };
+    for (const Text& e : expected) {
+        const DrawCall* d = textat(sheet, e.text);
+        ASSERT_NE(d, nullptr) << e.text;
+        EXPECT_DOUBLE_EQ(d->x1, e.x) << e.text;
+        EXPECT_DOUBLE_EQ(d->y1, e.y) << e.text;
+        EXPECT_DOUBLE_EQ(d->font_size, e.size) << e.text;
+    }
+    EXPECT_EQ(candlesof(sheet), 18) << "the weeks without data have no candle";
+
+    // One bar later the change lies after bar 19, at 10450: its line stays, its text goes.
+    weeks[19].date = platform::makedate(2024, 1, 19);
+    weekly(weeks);
+    printweekly(20);
+    EXPECT_EQ(textat(sheet, "2402"), nullptr);
+    std::vector<double> boundaries;
+    for (const DrawCall& d : sheet.calls_of(DrawCall::Op::Line))
+        if (d.style == DrawStyle::Dot && d.x1 == d.x2)
+            boundaries.push_back(d.x1);
+    EXPECT_EQ(boundaries, std::vector<double> { 10450 });
+}
+
+// A current weekly chart outside 1 … 6 still draws the lines that are on, with no title, legend or grid.
+TEST_F(CompositeDraw, WeeklyChartWithoutACurrentChart)
+{
+    alloff(kWeekly);
+    line(1, "終値(0)", 0, kLineColour, kWeekly);
+    weekly(weeksfrom(2024, 1, 5, { 10, 11, 12, 13 }));
+    t.app.settings.chartaction.current_check = 1;
+    for (int current : { 0, 7 }) {
+        t.app.registry_values.Complex2chartDefault = current;
+        t.surface.labels[7] = "前の題";
+        t.surface.labels[8] = "前の凡例";
+        drawweekly(4);
+        int segments = 0;
+        for (const DrawCall& d : pane().calls_of(DrawCall::Op::Line))
+            segments += d.color == kLineColour;
+        EXPECT_EQ(segments, 3) << current;
+        EXPECT_TRUE(gridheights(pane()).empty()) << current;
+        EXPECT_EQ(t.surface.labels[7], "前の題") << current;
+        EXPECT_EQ(t.surface.labels[8], "") << current;
+        printweekly(4);
+        segments = 0;
+        for (const DrawCall& d : sheet.calls_of(DrawCall::Op::Line))
+            segments += d.color == kLineColour;
+        EXPECT_EQ(segments, 3) << current;
+        EXPECT_TRUE(gridheights(sheet).empty()) << current;
+        for (const DrawCall& d : sheet.calls_of(DrawCall::Op::Text))
+            EXPECT_DOUBLE_EQ(d.font_size, 10) << d.text << ": neither title nor legend";
+    }
+}
+
+// The weekly ranges keep the repairs of the shared scaling: candles without a low above 0 add nothing to the
+// range they share, a flat range too small for a tenth still gets two bounds, and a flat negative one is widened
+// from bottom to top.
+TEST_F(CompositeDraw, WeeklyRangesKeepTheirRepairs)
+{
+    struct Case {
+        const char* name;
+        const char* rows;
+        const char* formula;
+        int mode;
+        bool candles;
+        const char *top, *bottom; // the screen's range labels; paper's are one character shorter
+    } cases[] = {
+        { "candles with lows of 0 share nothing", R"(
+            2024/01/05 50 50 0 5 100
+            2024/01/12 50 50 0 10 100)",
+            "終値(0)", 1, true, "      10", "       5" },
+        { "a tiny flat line", R"(
+            2024/01/05 1 1 1 1 100
+            2024/01/12 1 1 1 1 100)",
+            "0.0003", 0, false, "  0.0004", "  0.0002" },
+        { "a flat negative line", R"(
+            2024/01/05 1 1 1 1 100
+            2024/01/12 1 1 1 1 100)",
+            "終値(0)-21", 0, false, "     -18", "     -22" },
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        alloff(kWeekly);
+        line(1, c.formula, c.mode, kLineColour, kWeekly);
+        display().complex_weekchart_check = c.candles ? 1 : 0;
+        weekly(testing_support::bar_rows(c.rows));
+        drawweekly(2);
+        EXPECT_NE(textat(pane(), c.top), nullptr) << c.name;
+        EXPECT_NE(textat(pane(), c.bottom), nullptr) << c.name;
+        printweekly(2);
+        EXPECT_NE(textat(sheet, std::string(c.top).substr(1)), nullptr) << c.name;
+        EXPECT_NE(textat(sheet, std::string(c.bottom).substr(1)), nullptr) << c.name;
+    }
+}
+
+// Weekly segments join two weeks only where both have a value; on paper a value of 10^11 on a tall page, whose
+// product with the band's height lies beyond the fixed point, is worked in double and cut at the band.
+TEST_F(CompositeDraw, WeeklySegmentsNeedBothEndsAndStayInTheBand)
+{
+    alloff(kWeekly);
+    line(1, "100/終値(0)", 0, kLineColour, kWeekly);
+    weekly(weeksfrom(2024, 1, 5, { 1, 2, 0, 4, 5 }));
+    const std::vector<std::pair<int, int>> expected { { 1, 2 }, { 4, 5 } };
+    drawweekly(5);
+    EXPECT_EQ(joinedslots(pane(), kPaneWidth, 5), expected);
+    printweekly(5);
+    EXPECT_EQ(joinedslots(sheet, 11000, 5), expected);
+
+    struct Case {
+        int mode;
+        double low_y, high_y; // the segment's ends in the band of 15200
+    } cases[] = { { 2, 5 * 15200.0 / 100, 15200 }, { 0, 0, 15200 } };
+    line(1, "終値(0)", 0, kLineColour, kWeekly);
+    weekly(weeksfrom(2024, 1, 5, { 5, 100000000000.0 }));
+    for (const Case& c : cases) {
+        display().complex21_maxminid = c.mode;
+        printweekly(2, true, 0);
+        std::vector<DrawCall> segments;
+        for (const DrawCall& d : sheet.calls_of(DrawCall::Op::Line))
+            if (d.color == kLineColour)
+                segments.push_back(d);
+        ASSERT_EQ(segments.size(), 1u) << c.mode;
+        EXPECT_NEAR(segments[0].y1, c.low_y, 1e-2) << c.mode;
+        EXPECT_NEAR(segments[0].y2, c.high_y, 1e-2) << c.mode;
+    }
+}
+
+// The screen's weekly captions: the window caption, Label6 and Label12 emptied, the title, the legend and the
+// weeks shown from the first with data; the legend values stored at the newest week.
+TEST_F(CompositeDraw, WeeklyScreenCaptionsAndValues)
+{
+    t.app.db.cur_slot.name = "ABC";
+    t.app.db.cur_slot.code = "ABC     ";
+    t.surface.labels[6] = t.surface.labels[12] = "old";
+    alloff(kWeekly);
+    line(2, "終値(0)", 0, 0x123456, kWeekly);
+    display().complex22_koumoku = "終値";
+    t.app.registry_values.Complex2chartDefault = 2;
+    t.app.settings.chartaction.current_check = 1;
+    t.app.chart_window.complex_value1 = cy(1);
+    weekly(testing_support::bar_rows(R"(
+        2024/03/01 1 1 1 1 -
+        2024/03/08 1 1 1 2 1
+        2024/03/15 1 1 1 3.456 1)"));
+    drawweekly(3);
+    EXPECT_EQ(t.surface.caption, "チャート銘柄：ABC(ABC)");
+    EXPECT_EQ(t.surface.labels[6], "");
+    EXPECT_EQ(t.surface.labels[12], "");
+    EXPECT_EQ(t.surface.labels[7], "【２６週移動平均チャート】");
+    EXPECT_EQ(t.surface.labels[8], "終値:3.46");
+    EXPECT_EQ(t.surface.label_colors[8], 0x123456u);
+    EXPECT_EQ(t.surface.labels[10], "24/03/08-24/03/15");
+    EXPECT_EQ(t.app.chart_window.complex_value2, cy(3.46));
+    EXPECT_EQ(t.app.chart_window.complex_value1, store::kNoValueCurrency);
+    EXPECT_TRUE(t.surface.picture_visible[2]);
 }
 
 } // namespace

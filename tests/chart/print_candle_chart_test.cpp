@@ -670,7 +670,7 @@ TEST(PrintedCandleChart, MarginSubPane)
     }
 }
 
-// The print dispatch holds both charts; the composite sub-chart (3) is another chart, not printed here.
+// The print dispatch holds both charts; the composite sub-chart (3) is another chart, printed by its own twin.
 TEST(PrintedCandleChart, DispatchHoldsTheWeeklyAndMonthlyCharts)
 {
     const chart::Chart2PrintTable twins = chart::chart2printers();
@@ -679,6 +679,10 @@ TEST(PrintedCandleChart, DispatchHoldsTheWeeklyAndMonthlyCharts)
     Page p;
     p.weekly(candles(60, weekdate));
     p.registry().Chart2SubchartDefault = 3;
-    EXPECT_FALSE(p.print(chart::kind_weekly));
-    EXPECT_TRUE(p.printer.calls().empty());
+    EXPECT_TRUE(p.print(chart::kind_weekly));
+    std::vector<std::string> titles;
+    for (const DrawCall& c : p.printer.calls_of(Op::Text))
+        if (c.text.rfind("【", 0) == 0)
+            titles.push_back(c.text);
+    EXPECT_EQ(titles, std::vector<std::string> { "【６週移動平均チャート】" });
 }

@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "chart/context.h"
 #include "chart/kinds.h"
+#include "chart/kinds/candle_chart.h"
 #include "chart/kinds/composite_charts.h"
 #include "chart/kinds/kit/formats.h"
 #include "chart/kinds/kit/grid.h"
@@ -65,14 +67,32 @@ bool gridfits(const ValueRange& r)
 
 bool plottable(const ValueRange& r) { return r.maximum > r.minimum; }
 
-// Daily bars part where the month changes (a month of another year too), monthly bars where the year does.
-bool periodboundary(CompositePeriod period, double before, double after)
+// Daily bars part where the month changes (a month of another year too), monthly bars where the year does, and
+// weekly bars, as on the weekly candle chart, at the first change of month and then every third month.
+Separator periodseparator(CompositePeriod period)
 {
-    const platform::YMD a = platform::dateparts(before);
-    const platform::YMD b = platform::dateparts(after);
-    if (period == CompositePeriod::monthly)
-        return a.year != b.year;
-    return a.year != b.year || a.month != b.month;
+    switch (period) {
+    case CompositePeriod::weekly:
+        return Separator::quarterly;
+    case CompositePeriod::monthly:
+        return Separator::yearly;
+    case CompositePeriod::daily:
+        break;
+    }
+    return Separator::monthly;
+}
+
+int periodkind(CompositePeriod period)
+{
+    switch (period) {
+    case CompositePeriod::weekly:
+        return kind_weekly;
+    case CompositePeriod::monthly:
+        return kind_monthly;
+    case CompositePeriod::daily:
+        break;
+    }
+    return kind_complex;
 }
 
 Currency candlegap(Currency bar_width, int percent)
@@ -204,20 +224,22 @@ private:
         line(at_x, low, at_x, body, colour);
     }
 
+    // A boundary gets its dotted line wherever it has a label, and the label where it clears the right edge.
     void boundary(int i)
     {
         const CompositeSeries& series = chart_.series;
-        if (!series.exists(i) || !series.exists(i + 1)
-            || !periodboundary(def_.period, series.bar(i).date, series.bar(i + 1).date))
+        if (!series.exists(i) || !series.exists(i + 1))
+            return;
+        const std::optional<std::string> label
+            = separatorlabel(periodseparator(def_.period), series.bar(i), series.bar(i + 1), last_labelled_month_);
+        if (!label)
             return;
         const double at = x(s_.bar_width * i);
         s_.canvas.state().draw_style = DrawStyle::Dot;
         line(at, s_.height, at, 0, pen(colors_.chartline_color));
         s_.canvas.state().draw_style = DrawStyle::Solid;
-        if (at < s_.width - kBoundaryLabelUnits * s_.unit) {
-            const double next = series.bar(i + 1).date;
-            text(at, 0, def_.period == CompositePeriod::monthly ? formatyyyy(next) : formatyymm(next));
-        }
+        if (at < s_.width - kBoundaryLabelUnits * s_.unit)
+            text(at, 0, *label);
     }
 
     void segments(int i)
@@ -255,6 +277,7 @@ private:
     const CompositeDefinition& def_;
     const CompositeChart& chart_;
     const PlotClip clip_;
+    int last_labelled_month_ = 0; // the weekly chart's last labelled month, 0 before its first label
 };
 
 CompositeChart evaluate(const Context& c, const CompositeDefinition& definition, int position, int shown)
@@ -273,7 +296,7 @@ bool nothingon(const CompositeDefinition& definition)
 
 void drawcomposite(const Context& c, ChartSurface& surface, int position, int shown, CompositePeriod period)
 {
-    c.view.chart_kind = period == CompositePeriod::monthly ? kind_monthly : kind_complex;
+    c.view.chart_kind = periodkind(period);
     const CompositeDefinition def = compositedefinition(c.settings, c.registry_values, period);
     const int n = std::max(1, shown);
     surface.setcaption(chartwindowcaption(c.db.cur_slot));
@@ -346,6 +369,11 @@ void drawcomplex(const Context& c, ChartSurface& surface, int position, int show
     drawcomposite(c, surface, position, shown, CompositePeriod::daily);
 }
 
+void drawweeklycomplex(const Context& c, ChartSurface& surface, int position, int shown)
+{
+    drawcomposite(c, surface, position, shown, CompositePeriod::weekly);
+}
+
 void drawmonthlycomplex(const Context& c, ChartSurface& surface, int position, int shown)
 {
     drawcomposite(c, surface, position, shown, CompositePeriod::monthly);
@@ -354,6 +382,11 @@ void drawmonthlycomplex(const Context& c, ChartSurface& surface, int position, i
 void printcomplex(const Context& c, const PrintJob& job, int position, int shown)
 {
     printcomposite(c, job, position, shown, CompositePeriod::daily);
+}
+
+void printweeklycomplex(const Context& c, const PrintJob& job, int position, int shown)
+{
+    printcomposite(c, job, position, shown, CompositePeriod::weekly);
 }
 
 void printmonthlycomplex(const Context& c, const PrintJob& job, int position, int shown)
