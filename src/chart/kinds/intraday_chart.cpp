@@ -125,6 +125,30 @@ Areas areas(double height, const IntradayScale& s)
     return a;
 }
 
+// The marks made in the pass of slot k, each in the pass of the slot before its own and the first label in the first
+// pass: the dotted line from the top down to the base, and the label below the base where it starts left of
+// `label_limit`.
+void drawmarks(Canvas& canvas, const IntradayGeometry& g, std::size_t& next, int k, double top, double label_limit,
+    Color line, Color text)
+{
+    const auto& marks = g.marks();
+    for (; next < marks.size() && marks[next].slot <= k + 1; ++next) {
+        const IntradayMark& m = marks[next];
+        const double x = single(g.left(m.slot));
+        if (m.line()) {
+            canvas.state().draw_style = DrawStyle::Dot;
+            canvas.line(x, top, x, 0, line);
+            canvas.state().draw_style = DrawStyle::Solid;
+        }
+        canvas.state().current_x = x;
+        canvas.state().current_y = 0;
+        if (!m.label.empty() && x < label_limit) {
+            canvas.state().fore_color = text;
+            canvas.print(m.label);
+        }
+    }
+}
+
 // One drawing of the intraday chart in Picture2, one day or every kept day (`days`).
 void drawpane(const Context& c, ChartSurface& surface, const std::vector<store::Bar>& slots, std::optional<int> days,
     const std::string& date_caption)
@@ -190,23 +214,10 @@ void drawpane(const Context& c, ChartSurface& surface, const std::vector<store::
     canvas.state().fore_color = colors.chartchar_color;
 
     surface.setlabel(10, date_caption);
-    const auto& marks = g.marks();
     std::size_t next = 0;
     for (int k = 1; k <= g.count(); ++k) {
-        // Each mark is made in the pass of the slot before its own (the first label in the first pass).
-        for (; next < marks.size() && marks[next].slot <= k + 1; ++next) {
-            const IntradayMark& m = marks[next];
-            const double x = single(g.left(m.slot));
-            if (m.line()) {
-                canvas.state().draw_style = DrawStyle::Dot;
-                canvas.line(x, top, x, 0, colors.chartline_color);
-                canvas.state().draw_style = DrawStyle::Solid;
-            }
-            canvas.state().current_x = x;
-            canvas.state().current_y = 0;
-            if (!m.label.empty() && x < width - kScreenTimeLabelClear * u)
-                canvas.print(m.label);
-        }
+        drawmarks(
+            canvas, g, next, k, top, width - kScreenTimeLabelClear * u, colors.chartline_color, colors.chartchar_color);
         const store::Bar& b = slots[static_cast<std::size_t>(k)];
         if (!intradaydrawn(b))
             continue;
@@ -415,24 +426,9 @@ void printintraday(const Context& c, const PrintJob& job, int position, int)
 
     const PrintCandleStyle candles { g.pitch(), Currency(0), colors.chartup_color, colors.chartdown_color,
         job.print_color };
-    const auto& marks = g.marks();
     std::size_t next = 0;
     for (int i = 1; i <= g.count(); ++i) {
-        for (; next < marks.size() && marks[next].slot <= i + 1; ++next) {
-            const IntradayMark& m = marks[next];
-            const double x = single(g.left(m.slot));
-            if (m.line()) {
-                printer.state().draw_style = DrawStyle::Dot;
-                printer.line(x, lower, x, 0, box.line_color);
-                printer.state().draw_style = DrawStyle::Solid;
-            }
-            printer.state().current_x = x;
-            printer.state().current_y = 0;
-            if (!m.label.empty() && x < width - kPrintPeriodLabelClear * u) {
-                printer.state().fore_color = box.text_color;
-                printer.print(m.label);
-            }
-        }
+        drawmarks(printer, g, next, i, lower, width - kPrintPeriodLabelClear * u, box.line_color, box.text_color);
         printer.state().draw_style = DrawStyle::Solid;
         const store::Bar& b = slots[static_cast<std::size_t>(i)];
         if (intradaydrawn(b) && s.priced)
