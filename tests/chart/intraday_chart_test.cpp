@@ -247,6 +247,18 @@ TEST(IntradayChart, ScalesAsATable)
                 db.daily_bars[15].high = Currency(130);
             },
             true, true, 110, 130, 0 },
+        { "the daily bar is found by its date when the daily bars run on past the kept days", each(kEmpty),
+            [](store::Database& db) {
+                std::vector<store::Bar> bars(db.daily_bars);
+                for (int i = 18; i <= 20; ++i) {
+                    store::Bar b = bars.back();
+                    b.date = platform::makedate(2024, 5, i);
+                    b.high = Currency(300);
+                    bars.push_back(b);
+                }
+                testing_support::put_bars(db.daily_bars, db.daily_count, bars);
+            },
+            true, true, 110, 120, 0 },
         { "an empty day whose date has no daily bar is empty", each(kEmpty),
             [](store::Database& db) { db.daily_bars[16].date += 0.5; }, true, false, 0, 0, 0 },
         { "no daily bar back to the first has a high", each(kEmpty),
@@ -506,4 +518,22 @@ TEST(PrintedIntradayChart, ColoursVolumeAndDamagedSlotsAsATable)
                 EXPECT_EQ(c.color, 0) << k.name << " " << static_cast<int>(c.op) << " " << c.text;
         }
     }
+}
+
+// A page tall enough that the region, the price pane and the volume pane exceed 16 bits: they are 32-bit, and the
+// labels stand where the region's heights put them (lower 36000: prices 25200 over volumes 10800).
+TEST(PrintedIntradayChart, TallPageKeepsItsHeights)
+{
+    IntradayApp a;
+    printed::PrintedPage p(testing_support::bar_closes("100"), { { "IBM", "IBM CORP" } }, 2, "IBM");
+    p.db().intraday_bars = a.db().intraday_bars;
+    p.db().intraday_pos = 2;
+    p.printer.resize(printed::kW, 80000);
+    p.job.page = chart::printpage(p.printer, Currency::from_double(0.5), Currency::from_double(0.05));
+    ASSERT_EQ(p.job.page.chart2_height, 36000);
+    ASSERT_TRUE(p.print(chart::kind_intraday));
+    EXPECT_EQ(p.text(-840, 36000), "     101");
+    EXPECT_EQ(p.text(-840, 10800 + 105), "      99");
+    EXPECT_EQ(p.text(-840, 10800 - 105), "    1000");
+    EXPECT_EQ(p.text(210, 36000 + 4000), "【日中足チャート】");
 }
