@@ -11,6 +11,7 @@
 #include "chart/kinds/deviation_panes.h"
 #include "chart/kinds/equivolume.h"
 #include "chart/kinds/ichimoku_pane.h"
+#include "chart/kinds/intraday_chart.h"
 #include "chart/kinds/kagi_pane.h"
 #include "chart/kinds/original_charts.h"
 #include "chart/kinds/oscillator_panes.h"
@@ -153,6 +154,8 @@ Chart2Table chart2renderers()
     t[Chart2::drawmonthlycomplex] = &drawmonthlycomplex;
     t[Chart2::drawreversewatch] = &drawreversewatch;
     t[Chart2::drawcorrelation] = &drawcorrelation;
+    t[Chart2::drawintraday] = &drawintraday;
+    t[Chart2::drawintradaydays] = &drawintradaydays;
     return t;
 }
 

@@ -6,6 +6,7 @@
 #include "chart/kinds/composite_draw.h"
 #include "chart/kinds/correlation_chart.h"
 #include "chart/kinds/equivolume.h"
+#include "chart/kinds/intraday_chart.h"
 #include "chart/kinds/kagi_pane.h"
 #include "chart/kinds/original_charts.h"
 #include "chart/kinds/point_figure_pane.h"
@@ -149,6 +150,7 @@ Chart2PrintTable chart2printers()
     t[Chart2Print::printspreaddata] = &printspreaddata;
     t[Chart2Print::printreversewatch] = &printreversewatch;
     t[Chart2Print::printcorrelation] = &printcorrelation;
+    t[Chart2Print::printintraday] = &printintraday;
     return t;
 }
 

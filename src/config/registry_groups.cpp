@@ -1,6 +1,7 @@
 // The registry settings groups on the application settings store: which value goes where, and its text form.
 #include "config/registry_groups.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -387,6 +388,8 @@ void loadregistry(const RegistryAccess& access, int group)
             if (*choice < 0 || *choice > 3)
                 *choice = 1;
     }
+    if (group == kIntradayFilesGroup)
+        values.DaytimeFilecount = std::clamp(values.DaytimeFilecount, kLeastIntradayDays, kMostIntradayDays);
     if (group == kWebSiteGroup) {
         if (values.StockWebSite != 2)
             values.StockWebSite = 1;

@@ -81,7 +81,7 @@ struct RegistryValues {
     int FixKabukaChart2 = 1;
     int FixKabukaWChart = 1;
     int FixKabukaMChart = 1;
-    // Group 14: the number of intraday price files.
+    // Group 14: the number of intraday price files, kLeastIntradayDays to kMostIntradayDays once read.
     int DaytimeFilecount = 3;
     // Group 15: the current daily, weekly and monthly composite charts (1 to 6).
     int ComplexchartDefault = 1;
@@ -112,6 +112,10 @@ inline constexpr int kAnalysisFileGroup = 11; // the screening window's analysis
 inline constexpr int kDailyGetGroup = 12; // the intraday download's stock file
 inline constexpr int kFixedScaleGroup = 13; // the fixed price scale
 inline constexpr int kIntradayFilesGroup = 14; // the number of intraday price files
+// The number of intraday days kept, as group 14 is read: two at least, and at most as many as keep all their
+// five-minute slots (80 a day) within a 16-bit count.
+inline constexpr int kLeastIntradayDays = 2;
+inline constexpr int kMostIntradayDays = 409;
 inline constexpr int kComplexChartGroup = 15; // the current composite charts
 inline constexpr int kTrendlineGroup = 17; // trend lines shown
 inline constexpr int kDownloadGroup = 18; // the download window's choices

@@ -212,15 +212,16 @@ TEST(PrintedPriceCharts, PageFrameAtHalfRatioAsATable)
     }
 }
 
-// The kinds without a twin still print nothing for chart 2; the three price charts are in the dispatch.
+// A code that names no chart 2 prints nothing; the three price charts are in the dispatch.
 TEST(PrintedPriceCharts, DispatchHoldsTheThreePriceCharts)
 {
+    constexpr int kNoChartTwo = 850;
     const chart::Chart2PrintTable twins = chart::chart2printers();
     EXPECT_EQ(twins[chart::Chart2Print::printichimoku], &chart::printichimoku);
     EXPECT_EQ(twins[chart::Chart2Print::printbollinger], &chart::printbollinger);
     EXPECT_EQ(twins[chart::Chart2Print::printparabolic], &chart::printparabolic);
     Page p(bars(generated(120)));
-    EXPECT_FALSE(p.print(chart::kind_intraday));
+    EXPECT_FALSE(p.print(kNoChartTwo));
     EXPECT_TRUE(p.printer.calls().empty());
 }
 

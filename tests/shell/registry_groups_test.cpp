@@ -186,6 +186,21 @@ TEST(RegistryGroups, TablePeriodAndSubChartOutsideTheirRangeReadAsOne)
     }
 }
 
+TEST(RegistryGroups, IntradayDayCountIsHeldToTwoTo409)
+{
+    const struct {
+        const char* stored;
+        int read;
+    } cases[] = { { "0", 2 }, { "-5", 2 }, { "1", 2 }, { "2", 2 }, { "3", 3 }, { "409", 409 }, { "410", 409 },
+        { "30000", 409 } };
+    for (const auto& k : cases) {
+        ShellFixture f;
+        f.app.registry.set("VEMO", "Common", "DaytimeFilecount", k.stored);
+        loadregistry(f.app, config::kIntradayFilesGroup);
+        EXPECT_EQ(f.app.registry_values.DaytimeFilecount, k.read) << k.stored;
+    }
+}
+
 TEST(RegistryGroups, AValueThatDoesNotConvertTakesItsDefaultAndIsNamedOnce)
 {
     struct Bad {

@@ -39,4 +39,20 @@ std::string formatyyyy(double date)
     return text;
 }
 
+std::string formatmmdd(double date)
+{
+    platform::YMD d = platform::dateparts(date);
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d/%02d", d.month, d.day);
+    return text;
+}
+
+std::string formathhmm(double date)
+{
+    platform::HMS t = platform::timeparts(date);
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d", t.hour, t.minute);
+    return text;
+}
+
 } // namespace chart

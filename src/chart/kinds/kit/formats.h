@@ -14,5 +14,9 @@ std::string formatleft(const std::string& text, int width);
 std::string formatyymm(double date);
 // The four-digit year ("yyyy").
 std::string formatyyyy(double date);
+// Two-digit month and day, as 05/16 ("mm/dd").
+std::string formatmmdd(double date);
+// The time of day in two-digit hours and minutes, as 09:30 ("hh:mm").
+std::string formathhmm(double date);
 
 } // namespace chart

@@ -6,7 +6,6 @@
 namespace chart {
 
 using platform::Currency;
-using platform::LineKind;
 
 namespace {
 
@@ -46,15 +45,9 @@ void printcandle(platform::Canvas& printer, const PrintCandleStyle& style, const
     const double left = single((w * (slot - 1) + style.gap).to_double());
     const double right = single((w * slot - style.gap).to_double());
     const double centre = single((w * (slot - 1) + w / 2).to_double());
-    const bool falling = bar.open > bar.close;
-    const platform::Color colour = printpencolor(style.print_color, falling ? style.down : style.up);
-    printer.line(
-        left, heights.y(bar.open), right, heights.y(bar.close), colour, falling ? LineKind::FilledBox : LineKind::Box);
-    // Each wick runs from its extreme to the body's nearer end.
-    const Currency top = falling ? bar.open : bar.close;
-    const Currency bottom = falling ? bar.close : bar.open;
-    printer.line(centre, heights.y(bar.high), centre, heights.y(top), colour);
-    printer.line(centre, heights.y(bar.low), centre, heights.y(bottom), colour);
+    candlestick(
+        printer, left, right, centre, [&heights](Currency v) { return heights.y(v); }, bar,
+        printpencolor(style.print_color, style.up), printpencolor(style.print_color, style.down));
 }
 
 } // namespace chart

@@ -38,6 +38,24 @@ struct PrintCandleStyle {
 // else none.
 platform::Currency printcandlegap(platform::Currency bar_width, int chartgappercent);
 
+// A candle between x = left and right with its wicks at x = centre, on screen or on paper: a falling bar (open above
+// close) has a filled body in `down`, any other an outline in `up` (colours as the caller's rule chose them); then
+// the upper and the lower wick from the extremes to the body. `y` gives a price's height.
+template <typename Height>
+void candlestick(platform::Canvas& canvas, double left, double right, double centre, const Height& y,
+    const store::Bar& bar, platform::Color up, platform::Color down)
+{
+    const bool falling = bar.open > bar.close;
+    const platform::Color colour = falling ? down : up;
+    canvas.line(left, y(bar.open), right, y(bar.close), colour,
+        falling ? platform::LineKind::FilledBox : platform::LineKind::Box);
+    // Each wick runs from its extreme to the body's nearer end.
+    const platform::Currency top = falling ? bar.open : bar.close;
+    const platform::Currency bottom = falling ? bar.close : bar.open;
+    canvas.line(centre, y(bar.high), centre, y(top), colour);
+    canvas.line(centre, y(bar.low), centre, y(bottom), colour);
+}
+
 // The candle of slot `slot` (1 = leftmost) for `bar`: nothing for a bar without data (volume −1) or a range that
 // plots nothing. A falling bar (open above close) has a filled body, any other an outline; then the upper and the
 // lower wick from the extremes to the body. A flat body and a wick of no length are issued as they are.
