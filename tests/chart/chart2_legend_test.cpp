@@ -472,35 +472,16 @@ TEST(Chart2Legend, EmptyFrameLeavesNoValueOfTheStockBefore)
     EXPECT_EQ(w.rci1_value, cy(9));
 }
 
-// Only reachable while a view still lacks its renderer: every view still without one is drawn in turn.
-TEST(Chart2Legend, AViewWithoutItsRendererKeepsTheValuesStored)
+// Every view of chart 2 has its renderer: a view without one would only clear the pane, so a missing table entry
+// shows here rather than as an empty chart.
+TEST(Chart2Legend, EveryViewHasItsRenderer)
 {
     const chart::WindowState fresh;
     EXPECT_EQ(fresh.rsi2_value, Currency(0)); // never stored: the legend shows 0
 
     const chart::Chart2Table program = chart::chart2renderers();
-    std::vector<chart::Chart2> missing;
     for (std::size_t n = 0; n < chart::kChart2Count; ++n)
-        if (!program[static_cast<chart::Chart2>(n)])
-            missing.push_back(static_cast<chart::Chart2>(n));
-    if (missing.empty())
-        GTEST_SKIP() << "every view has its renderer";
-    for (chart::Chart2 view : missing) {
-        testing_support::TestApp t;
-        chart::WindowState& w = t.app.chart_window;
-        for (std::size_t n = 0; n < chart::kChart2Count; ++n)
-            for (chart::LegendValue v : chart::chart2legendvalues(static_cast<chart::Chart2>(n)))
-                w.*v = cy(3);
-        t.surface.grid_visible = true;
-        t.surface.picture_visible[2] = false;
-        chart::drawchart2(t.app.chartcontext(), t.surface, view, 1);
-        for (std::size_t n = 0; n < chart::kChart2Count; ++n)
-            for (chart::LegendValue v : chart::chart2legendvalues(static_cast<chart::Chart2>(n)))
-                EXPECT_EQ(w.*v, cy(3)) << static_cast<int>(view);
-        EXPECT_EQ(t.app.view.chart_kind, chart::chart2kind(view));
-        EXPECT_TRUE(t.surface.picture_visible[2]) << static_cast<int>(view);
-        EXPECT_FALSE(t.surface.grid_visible) << static_cast<int>(view);
-    }
+        EXPECT_NE(program[static_cast<chart::Chart2>(n)], nullptr) << n;
 }
 
 TEST(Chart2Legend, EveryDrawingViewNamesItsValuesOnce)

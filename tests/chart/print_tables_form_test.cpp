@@ -33,11 +33,11 @@ TEST(PrintTablesWindow, TheDailyTablePrintsBelowChartOneOrAlone)
 {
     Started s;
     ASSERT_NE(s.form, nullptr);
-    s.trigger("mnu_chart_50"); // RCI: chart 2 without a twin, so the page holds chart 1 alone
+    s.trigger("mnu_chart_50"); // RCI: a page of chart 1 and another chart 2, without the table
     QApplication::processEvents();
-    const std::string alone = printtopdf(s, s.dir.path() / "rci.pdf", true);
-    EXPECT_TRUE(pdfprints(alone, kChartOneChar));
-    EXPECT_FALSE(pdfprints(alone, kTableChar)) << "no table on chart 1's page";
+    const std::string other = printtopdf(s, s.dir.path() / "rci.pdf", true);
+    EXPECT_TRUE(pdfprints(other, kChartOneChar));
+    EXPECT_FALSE(pdfprints(other, kTableChar)) << "no table on another chart 2's page";
 
     s.trigger("mnu_chartdata_1");
     QApplication::processEvents();
