@@ -11,6 +11,7 @@
 #include "chart/kinds.h"
 #include "chart/kinds/kit/price_bands.h"
 #include "chart/kinds/kit/segment.h"
+#include "chart/kinds/kit/stock_captions.h"
 #include "chart/layout.h"
 #include "chart/pointer/bar_readout.h"
 #include "chart/pointer/chart_pointer.h"
@@ -217,29 +218,12 @@ private:
             list.personal_mode == -1  ? "選択銘柄リスト"
                 : list.comp_mode != 0 ? "比較表示リスト"
                                       : "連続表示リスト");
-        switch (cur.market) {
-        case 1:
-            surface_.setlabel(1, "ＮＹ市場");
-            surface_.setlabelcolor(1, menu_.mnunyse_color);
-            break;
-        case 2:
-            surface_.setlabel(1, "ＮＡ市場");
-            surface_.setlabelcolor(1, menu_.mnunasdaq_color);
-            break;
-        default:
-            surface_.setlabel(1, "他市場");
-            surface_.setlabelcolor(1, menu_.mnunasdaq_nm_color);
-            break;
-        }
+        const MarketCaption market = marketcaption(cur.market, menu_);
+        surface_.setlabel(1, std::string(market.text));
+        surface_.setlabelcolor(1, market.color);
         surface_.setlabel(2, "【日足チャート】");
         surface_.setlabel(3, cur.name + "（" + code + "）");
-        const std::array<Color, 5> kind_colors { menu_.mnuchar_color, menu_.mnunyse_other_color,
-            menu_.mnunew_york_color, menu_.mnu_nasdaq_sc_color, menu_.mnunew_york_other_color };
-        // The stock's kind code from its master record; a slot that names no record counts as any other kind.
-        int k = cur.index >= 1 && cur.index < static_cast<int>(in_.db.stock_table.size())
-            ? in_.db.stock_table[static_cast<std::size_t>(cur.index)].kind
-            : 0;
-        surface_.setlabelcolor(3, kind_colors[static_cast<std::size_t>(k >= 1 && k <= 4 ? k : 0)]);
+        surface_.setlabelcolor(3, kindcolor(in_.db, cur.index, menu_));
         surface_.setlabel(4, "");
     }
 

@@ -8,6 +8,7 @@
 #include "chart/chart_kind_menu.h"
 #include "chart/context.h"
 #include "chart/kinds.h"
+#include "chart/kinds/kit/stock_captions.h"
 #include "chart/navigation.h"
 #include "chart/show_chart.h"
 #include "chart/slots.h"
@@ -160,30 +161,6 @@ void scrolled(const Context& c, const ListServices& services, int p, bool pairs,
     panechanged(services, pane, refilled);
 }
 
-// The code cell's colour by listing code, the name and date cells' by kind.
-platform::Color codecolor(const config::Settings& s, int market)
-{
-    const auto& m = s.menucolor;
-    return market == 1 ? m.mnunyse_color : market == 2 ? m.mnunasdaq_color : m.mnunasdaq_nm_color;
-}
-
-platform::Color namecolor(const config::Settings& s, int kind)
-{
-    const auto& m = s.menucolor;
-    switch (kind) {
-    case 1:
-        return m.mnunyse_other_color;
-    case 2:
-        return m.mnunew_york_color;
-    case 3:
-        return m.mnu_nasdaq_sc_color;
-    case 4:
-        return m.mnunew_york_other_color;
-    default:
-        return m.mnuchar_color;
-    }
-}
-
 std::string panename(const std::string& registered)
 {
     const std::size_t blank = registered.find(' ');
@@ -204,10 +181,11 @@ void fillrow(const store::Database& db, const config::Settings& s, platform::Gri
     if (r == store::kNoValue)
         return;
     const store::StockRec& stock = db.stock_table[static_cast<std::size_t>(r)];
+    // The code cell takes the listing's colour, the name and date cells the kind's.
     code_cell.text = store::removeblanks(stock.code);
-    code_cell.fore_color = codecolor(s, stock.market);
+    code_cell.fore_color = marketcaption(stock.market, s.menucolor).color;
     name_cell.text = panename(stock.name);
-    name_cell.fore_color = date_cell.fore_color = namecolor(s, stock.kind);
+    name_cell.fore_color = date_cell.fore_color = kindcolor(stock.kind, s.menucolor);
 }
 
 int personalcount(const store::Database& db)

@@ -8,6 +8,7 @@
 
 #include "chart/context.h"
 #include "chart/kinds/kit/formats.h"
+#include "chart/kinds/kit/stock_captions.h"
 #include "chart/kinds/print_daily_bars.h"
 #include "chart/kinds/print_price_band.h"
 #include "chart/navigation.h"
@@ -108,29 +109,15 @@ void printdailyheader(const DailyChartInput& in, const DailyPrint& p)
     const double l = printtextunit(printer);
     const double top = (p.job.page.chart1_height + Currency(p.job.page.gap)).to_double();
 
-    const char* market = "他市場";
-    Color market_color = menu.mnunasdaq_nm_color;
-    if (cur.market == 1) {
-        market = "ＮＹ市場";
-        market_color = menu.mnunyse_color;
-    } else if (cur.market == 2) {
-        market = "ＮＡ市場";
-        market_color = menu.mnunasdaq_color;
-    }
+    const MarketCaption market = marketcaption(cur.market, menu);
     printer.state().current_x = -4 * l;
     printer.state().current_y = top;
-    printer.state().fore_color = printpencolor(colours, market_color);
-    printer.print(market);
+    printer.state().fore_color = printpencolor(colours, market.color);
+    printer.print(std::string(market.text));
 
     printtitle(printer, l, top, printpencolor(colours, in.settings.chartcommoncolor.chartchar_color), kDailyTitle);
 
-    const std::array<Color, 5> kind_colors { menu.mnuchar_color, menu.mnunyse_other_color, menu.mnunew_york_color,
-        menu.mnu_nasdaq_sc_color, menu.mnunew_york_other_color };
-    // The stock's kind code from its master record; a slot that names no record counts as any other kind.
-    const int k = cur.index >= 1 && cur.index < static_cast<int>(in.db.stock_table.size())
-        ? in.db.stock_table[static_cast<std::size_t>(cur.index)].kind
-        : 0;
-    const Color name_color = kind_colors[static_cast<std::size_t>(k >= 1 && k <= 4 ? k : 0)];
+    const Color name_color = kindcolor(in.db, cur.index, menu);
     const double raised = 21 * (printer.state().font_size + kTitleRaise);
     printtitle(printer, p.job.page.width / 2 - 6 * raised, top, printpencolor(colours, name_color),
         cur.name + "（" + store::removeblanks(cur.code) + "）");

@@ -9,8 +9,8 @@
 
 #include "chart/context.h"
 #include "chart/kinds.h"
+#include "chart/kinds/kit/stock_captions.h"
 #include "chart/kinds/original_charts.h"
-#include "chart/kinds/second_daily.h"
 #include "chart/slots.h"
 #include "chart/surface.h"
 #include "formula/builtins.h"

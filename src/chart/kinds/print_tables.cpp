@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "chart/context.h"
+#include "chart/kinds/kit/stock_captions.h"
 #include "chart/kinds/original_charts.h"
 #include "chart/kinds/price_tables.h"
-#include "chart/kinds/second_daily.h"
 #include "formula/builtins.h"
 #include "platform/text.h"
 

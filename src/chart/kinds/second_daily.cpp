@@ -32,12 +32,6 @@ using Display = config::Settings::ChartDisplay;
 namespace {
 
 constexpr std::string_view kSecondDailyTitle = "【日足チャート２】";
-// The market codes of the NY and NA markets; any other code is another market.
-constexpr int kNyMarket = 1;
-constexpr int kNaMarket = 2;
-// The kind codes of the master that have a colour of their own.
-constexpr int kFirstKind = 1;
-constexpr int kLastKind = 4;
 // Label8's alignment on this chart: centred.
 constexpr int kCentred = 2;
 // The printed stock name starts this many raised text units left of the page's middle.
@@ -164,30 +158,6 @@ bool hassecondstock(const store::Database& db)
     const int index = db.second_slot.index;
     return index >= 1 && index < static_cast<int>(db.stock_table.size()) && db.daily_count >= 1
         && static_cast<int>(db.second_daily_bars.size()) > db.daily_count;
-}
-
-MarketCaption marketcaption(int market, const config::Settings::MenuColor& colors)
-{
-    if (market == kNyMarket)
-        return { "ＮＹ市場", static_cast<Color>(colors.mnunyse_color) };
-    if (market == kNaMarket)
-        return { "ＮＡ市場", static_cast<Color>(colors.mnunasdaq_color) };
-    return { "他市場", static_cast<Color>(colors.mnunasdaq_nm_color) };
-}
-
-Color kindcolor(int kind, const config::Settings::MenuColor& colors)
-{
-    const std::array<int, kLastKind + 1> by_kind { colors.mnuchar_color, colors.mnunyse_other_color,
-        colors.mnunew_york_color, colors.mnu_nasdaq_sc_color, colors.mnunew_york_other_color };
-    return static_cast<Color>(by_kind[static_cast<std::size_t>(kind >= kFirstKind && kind <= kLastKind ? kind : 0)]);
-}
-
-Color kindcolor(const store::Database& db, int index, const config::Settings::MenuColor& colors)
-{
-    return kindcolor(index >= 1 && index < static_cast<int>(db.stock_table.size())
-            ? db.stock_table[static_cast<std::size_t>(index)].kind
-            : 0,
-        colors);
 }
 
 std::string twostocktitle(const Context& c)

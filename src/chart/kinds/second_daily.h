@@ -7,6 +7,7 @@
 
 #include "chart/kinds/candle_chart.h"
 #include "chart/kinds/kit/print_page.h"
+#include "chart/kinds/kit/stock_captions.h"
 #include "config/settings.h"
 #include "platform/canvas.h"
 #include "store/database.h"
@@ -20,18 +21,6 @@ class OverlayPrint;
 // Whether a second stock is chosen (its slot names a record of the master) and its daily bars are loaded beside
 // the chart stock's. Without one a second-stock chart is an empty frame and its master record is never read.
 bool hassecondstock(const store::Database& db);
-
-// A stock's market caption: "ＮＹ市場" (market 1), "ＮＡ市場" (2), "他市場" (any other), in its menu colour.
-struct MarketCaption {
-    std::string_view text;
-    platform::Color color = 0;
-};
-MarketCaption marketcaption(int market, const config::Settings::MenuColor& colors);
-
-// The stock lists' colour of a stock's name by its kind code (1 … 4); any other code takes mnuchar_color.
-platform::Color kindcolor(int kind, const config::Settings::MenuColor& colors);
-// The same for the master record at `index`; an index that names no record takes mnuchar_color.
-platform::Color kindcolor(const store::Database& db, int index, const config::Settings::MenuColor& colors);
 
 // The window title naming both stocks: "チャート銘柄：" + the chart stock's name + "(" + its code + ")－" + the
 // second stock's name + "(" + SearchMeigaraCode2Default + ")", codes without blanks.
