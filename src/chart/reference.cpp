@@ -2,6 +2,7 @@
 #include "chart/reference.h"
 
 #include "chart/context.h"
+#include "chart/slots.h"
 #include "chart/store_options.h"
 #include "store/lookups.h"
 #include "store/series.h"
@@ -18,8 +19,7 @@ const ReferenceSeries* referenceseries(const Context& c, std::string_view code)
     ReferenceSeries& entry = cache[key];
     int position = store::findstockrecord(c.db, key);
     if (position == store::kNoValue) {
-        c.prompter.message("銘柄コード：" + key + "が見つかりません。", "ポルカナ",
-            { platform::Buttons::Ok, platform::Icon::Information, 1 });
+        reportcodenotfound(c.prompter, key);
         return nullptr;
     }
     // The second-stock loader fills a copy of the database, so the second stock, the shared counts and the

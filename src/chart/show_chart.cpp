@@ -24,11 +24,7 @@ namespace chart {
 
 namespace {
 
-void notfound(const Context& c, const std::string& code)
-{
-    c.prompter.message("銘柄コード：" + store::removeblanks(code) + "が見つかりません。", "ポルカナ",
-        { platform::Buttons::Ok, platform::Icon::Information, 1 });
-}
+void notfound(const Context& c, const std::string& code) { reportcodenotfound(c.prompter, code); }
 
 // The remembered second stock for a first display of a two-stock kind; false (reported) when the master does
 // not hold it.
