@@ -35,34 +35,10 @@ using testing_support::RecordingCanvas;
 Currency cy(double v) { return Currency::from_double(v); }
 const Currency kNone = store::kNoValueCurrency;
 
-// One daily bar; a negative volume makes a day without data, whose prices are 0.
-struct Ohlc {
-    double open, high, low, close;
-    double volume = 1000;
-};
+using Ohlc = testing_support::OhlcRow;
+using testing_support::ohlc_bars;
 
 Ohlc at(double price, double spread = 0) { return { price, price + spread, price - spread, price }; }
-
-// One bar a calendar day from 2024/01/01 on.
-std::vector<store::Bar> bars(const std::vector<Ohlc>& rows)
-{
-    std::vector<store::Bar> out(1);
-    for (std::size_t n = 0; n < rows.size(); ++n) {
-        store::Bar b;
-        b.date = platform::makedate(2024, 1, 1) + static_cast<double>(n);
-        if (rows[n].volume < 0) {
-            b.volume = Currency(-1);
-        } else {
-            b.open = cy(rows[n].open);
-            b.high = cy(rows[n].high);
-            b.low = cy(rows[n].low);
-            b.close = cy(rows[n].close);
-            b.volume = cy(rows[n].volume);
-        }
-        out.push_back(b);
-    }
-    return out;
-}
 
 std::vector<Ohlc> flat(int count, double price, double spread = 0)
 {
@@ -216,7 +192,7 @@ TEST(PricePanes, RangeGridAndLabelsAsATable)
     };
     for (const Case& k : cases)
         for (Chart2 view : k.views) {
-            Pane p(bars(k.rows));
+            Pane p(ohlc_bars(k.rows));
             if (k.lines_off) {
                 auto& d = p.display();
                 d.ichimoku_check = d.bollinger_check = d.bollinger_check1 = d.bollinger_check2 = d.bollinger_check3 = 0;
@@ -242,7 +218,7 @@ TEST(IchimokuPane, CandlesMonthsCaptionsAndLegend)
     std::vector<Ohlc> rows = flat(200, 100, 2);
     rows[199] = { 104, 105, 95, 96 }; // falling
     rows[198] = { 96, 103, 95, 102 }; // rising
-    Pane p(bars(rows));
+    Pane p(ohlc_bars(rows));
     p.action().chartgappercent = 10;
     p.draw(Chart2::drawichimoku);
     EXPECT_EQ(p.t.app.view.chart_kind, 110);
@@ -309,7 +285,7 @@ TEST(IchimokuPane, CloudMarkColourAsATable)
         { "span 2 above", falling, kSpan2, false },
     };
     for (const Case& k : cases) {
-        Pane p(bars(k.rows));
+        Pane p(ohlc_bars(k.rows));
         p.draw(Chart2::drawichimoku);
         std::vector<DrawCall> marks;
         for (platform::Color c : { kSpan1, kSpan2 })
@@ -334,7 +310,7 @@ TEST(IchimokuPane, LinesSwitchedOffLeaveTheRangeToTheBars)
     for (int i = 170; i < 200; ++i)
         rows[static_cast<std::size_t>(i)] = at(300, 1);
     for (int check : { 1, 0 }) {
-        Pane p(bars(rows));
+        Pane p(ohlc_bars(rows));
         p.db().daily_pos = 170;
         p.display().ichimoku_check = check;
         p.window().ichimoku_kijun_value = p.window().ichimoku_chikou_value = cy(7);
@@ -362,7 +338,7 @@ TEST(IchimokuPane, LookAheadShowsTheSpansAfterTheNewestBar)
     for (int i = 0; i < 300; ++i)
         rows.push_back(at(100 + (i % 17) - (i % 5), 1.5));
     for (int check : { 1, 0 }) {
-        Pane p(bars(rows));
+        Pane p(ohlc_bars(rows));
         p.action().veawday = 120;
         p.display().ichimoku_check = check;
         p.window().ichimoku_kijun_value = cy(7);
@@ -411,15 +387,15 @@ TEST(IchimokuPane, LookAheadSlotsAreClampedToTheScreen)
     std::vector<Ohlc> rows;
     for (int i = 0; i < 200; ++i)
         rows.push_back(at(100 + (i % 13), 1));
-    Pane ordinary(bars(rows));
+    Pane ordinary(ohlc_bars(rows));
     ordinary.draw(Chart2::drawichimoku);
     for (int slots : { 0, -1, -60 }) {
-        Pane p(bars(rows));
+        Pane p(ohlc_bars(rows));
         p.ahead(slots);
         EXPECT_EQ(describe(p.canvas()), describe(ordinary.canvas())) << slots;
     }
     for (int slots : { 59, 60, 500 }) {
-        Pane p(bars(rows));
+        Pane p(ohlc_bars(rows));
         p.ahead(slots);
         const std::vector<DrawCall> bodies = p.bodies();
         ASSERT_EQ(bodies.size(), 1u) << slots;
@@ -451,7 +427,7 @@ TEST(BollingerPane, SwitchesDecideTheRangeAsATable)
         { "all on", 1, 1, 1, 1, 3 },
     };
     for (const Case& k : cases) {
-        Pane p(bars(rows));
+        Pane p(ohlc_bars(rows));
         auto& d = p.display();
         d.bollinger_check = k.average;
         d.bollinger_check1 = k.one;
@@ -493,7 +469,7 @@ TEST(BollingerPane, SegmentWithoutAValueAtAnEndIsSkipped)
     for (int i = 0; i < 200; ++i)
         rows.push_back(at(50 + (i % 3), 0.5));
     rows[159] = { 0, 0, 0, 0, -1 }; // bar 160, so bar 184 (slot 44) has no value
-    Pane p(bars(rows));
+    Pane p(ohlc_bars(rows));
     auto& d = p.display();
     d.bollinger_color = 0x000009;
     p.draw(Chart2::drawbollinger);
@@ -518,7 +494,7 @@ TEST(ParabolicPane, PhasesDrawTheirSegmentsAndNoneAtTheReversal)
         rows.push_back(at(100 + i, 0.5));
     for (int i = 0; i < 60; ++i)
         rows.push_back(at(239 - 2 * i, 0.5));
-    Pane p(bars(rows));
+    Pane p(ohlc_bars(rows));
     p.action().current_check = 1;
     chart::drawparabolic(p.context(), p.surface, 180, 60); // slots 1 … 20 rising, 21 … 60 falling
     auto segments = [&](platform::Color c) {
@@ -571,7 +547,7 @@ TEST(ParabolicPane, NoSegmentToASarWithoutValue)
         int slot; // bar 352's
     };
     for (const Case& k : { Case { 352, 60 }, Case { 380, 32 } }) {
-        Pane p(bars(rows));
+        Pane p(ohlc_bars(rows));
         p.action().current_check = 1;
         chart::drawparabolic(p.context(), p.surface, k.position, 60);
         indicators::State st;
@@ -625,7 +601,7 @@ TEST(PricePanes, DrawsOfShortFlatOrEmptyWindowsNeverFail)
     };
     for (const Case& k : cases) {
         for (Chart2 view : kPricePanes) {
-            Pane p(bars(k.rows));
+            Pane p(ohlc_bars(k.rows));
             const std::string what = k.name + " / " + name(view);
             EXPECT_NO_THROW(p.draw(view)) << what;
             EXPECT_EQ(p.action().veawday, 60) << what;
@@ -633,7 +609,7 @@ TEST(PricePanes, DrawsOfShortFlatOrEmptyWindowsNeverFail)
             EXPECT_EQ(inside(p.canvas()), "") << what;
         }
         for (int slots : { -1, 60, 26 }) {
-            Pane p(bars(k.rows));
+            Pane p(ohlc_bars(k.rows));
             const std::string what = k.name + " / ahead " + std::to_string(slots);
             EXPECT_NO_THROW(p.ahead(slots)) << what;
             EXPECT_EQ(p.action().veawday, 60) << what;
@@ -650,7 +626,7 @@ TEST(PricePanes, IndicatorErrorsLeaveTheirLinesWithoutValues)
     std::vector<Ohlc> rows;
     for (int i = 0; i < 200; ++i)
         rows.push_back(at(100 + i % 7, 1));
-    Pane p(bars(rows));
+    Pane p(ohlc_bars(rows));
     auto& d = p.display();
     d.ichimokukijyun_number = d.ichimokutenkan_number = d.ichimokusenkou2_number = 0;
     d.bollinger_number = 0;
@@ -674,7 +650,7 @@ TEST(PricePanes, IndicatorErrorsLeaveTheirLinesWithoutValues)
 // Two shown bars a year apart in the same month start a month of their own.
 TEST(PricePanes, MonthsOfDifferentYearsDoNotMerge)
 {
-    std::vector<store::Bar> daily = bars(flat(60, 100, 1));
+    std::vector<store::Bar> daily = ohlc_bars(flat(60, 100, 1));
     for (int i = 31; i <= 60; ++i)
         daily[static_cast<std::size_t>(i)].date = platform::makedate(2025, 1, 1) + (i - 31);
     for (Chart2 view : kPricePanes) {

@@ -44,32 +44,8 @@ constexpr Color kKijun = 0x000001, kTenkan = 0x000002, kSpan1 = 0x000003, kSpan2
                 kUp = 0x000006, kDown = 0x000007, kGrid = 0x000008, kText = 0x000009, kMa = 0x00000A, kBand1 = 0x00000B,
                 kBand2 = 0x00000C, kBand3 = 0x00000D;
 
-// One daily bar; a negative volume makes a day without data, whose prices are 0.
-struct Ohlc {
-    double open, high, low, close;
-    double volume = 1000;
-};
-
-// One bar a calendar day from 2024/01/01 on.
-std::vector<store::Bar> bars(const std::vector<Ohlc>& rows)
-{
-    std::vector<store::Bar> out(1);
-    for (std::size_t n = 0; n < rows.size(); ++n) {
-        store::Bar b;
-        b.date = platform::makedate(2024, 1, 1) + static_cast<double>(n);
-        if (rows[n].volume < 0) {
-            b.volume = Currency(-1);
-        } else {
-            b.open = cy(rows[n].open);
-            b.high = cy(rows[n].high);
-            b.low = cy(rows[n].low);
-            b.close = cy(rows[n].close);
-            b.volume = cy(rows[n].volume);
-        }
-        out.push_back(b);
-    }
-    return out;
-}
+using Ohlc = testing_support::OhlcRow;
+using testing_support::ohlc_bars;
 
 // A market that swings: a slow wave with a drift, each bar opening at the last close, one point either side.
 std::vector<Ohlc> generated(int count)
@@ -159,7 +135,7 @@ TEST(PrintedPriceCharts, PageFrameAtHalfRatioAsATable)
     std::vector<Ohlc> rows = generated(120);
     rows[60] = Ohlc { 0, 0, 0, 0, -1 }; // slot 1 holds no data: the date range starts at slot 2
     for (const Kind& k : kKinds) {
-        Page p(bars(rows));
+        Page p(ohlc_bars(rows));
         p.printer.state().font_size = 10.5;
         ASSERT_TRUE(p.print(k.code)) << k.title;
         const std::string what = k.title;
@@ -220,7 +196,7 @@ TEST(PrintedPriceCharts, DispatchHoldsTheThreePriceCharts)
     EXPECT_EQ(twins[chart::Chart2Print::printichimoku], &chart::printichimoku);
     EXPECT_EQ(twins[chart::Chart2Print::printbollinger], &chart::printbollinger);
     EXPECT_EQ(twins[chart::Chart2Print::printparabolic], &chart::printparabolic);
-    Page p(bars(generated(120)));
+    Page p(ohlc_bars(generated(120)));
     EXPECT_FALSE(p.print(kNoChartTwo));
     EXPECT_TRUE(p.printer.calls().empty());
 }
@@ -256,7 +232,7 @@ TEST(PrintedCandle, PrimitivesAndColoursAsATable)
     for (const Case& k : cases) {
         RecordingCanvas printer(1000, 1000);
         const chart::PrintCandleStyle style { Currency(100), Currency(10), k.up, k.down, k.print_color };
-        chart::printcandle(printer, style, heights, 2, bars({ k.bar })[1]);
+        chart::printcandle(printer, style, heights, 2, ohlc_bars({ k.bar })[1]);
         const std::vector<DrawCall>& calls = printer.calls();
         if (k.body == Op::Cls) {
             EXPECT_TRUE(calls.empty()) << k.name;
@@ -316,7 +292,7 @@ double centre(int j) { return (j - 1) * kSlot + kSlot / 2; }
 TEST(PrintedIchimoku, LinesCloudMarksAndSwitchOff)
 {
     const std::vector<Ohlc> rows = generated(200);
-    Page p(bars(rows));
+    Page p(ohlc_bars(rows));
     ASSERT_TRUE(p.print(chart::kind_ichimoku));
     const std::vector<DrawCall> base = p.solid(kKijun);
     ASSERT_EQ(base.size(), 59u);
@@ -351,7 +327,7 @@ TEST(PrintedIchimoku, LinesCloudMarksAndSwitchOff)
     EXPECT_GT(span1_on_top, 0);
     EXPECT_LT(span1_on_top, 59) << "the wave puts each span on top somewhere";
 
-    Page mono(bars(rows));
+    Page mono(ohlc_bars(rows));
     mono.job.print_color = false;
     mono.print(chart::kind_ichimoku);
     for (Color c : { kKijun, kTenkan, kSpan1, kSpan2, kChikou, kUp, kDown, kGrid, kText })
@@ -359,7 +335,7 @@ TEST(PrintedIchimoku, LinesCloudMarksAndSwitchOff)
             EXPECT_NE(d.color, c);
     EXPECT_EQ(mono.printer.calls_of(Op::Line).size(), p.printer.calls_of(Op::Line).size());
 
-    Page off(bars(rows));
+    Page off(ohlc_bars(rows));
     off.display().ichimoku_check = 0;
     off.print(chart::kind_ichimoku);
     for (Color c : { kKijun, kTenkan, kSpan1, kSpan2, kChikou })
@@ -388,7 +364,7 @@ TEST(PrintedBollinger, SwitchesDecideLinesAndRangeAsATable)
     };
     const std::vector<Ohlc> rows = generated(120);
     for (const Case& k : cases) {
-        Page p(bars(rows));
+        Page p(ohlc_bars(rows));
         auto& d = p.display();
         d.bollinger_check = k.average;
         d.bollinger_check1 = k.one;
@@ -438,7 +414,7 @@ std::vector<Ohlc> riseandfall()
 // prints them black, and current_check 0 leaves them out.
 TEST(PrintedParabolic, SegmentsByPhaseAndTheirCurrentValues)
 {
-    Page p(bars(riseandfall()));
+    Page p(ohlc_bars(riseandfall()));
     p.db().daily_pos = 180; // slots 1 … 20 rising, 21 … 60 falling
     p.action().current_check = 1;
     ASSERT_TRUE(p.print(chart::kind_parabolic));
@@ -487,7 +463,7 @@ TEST(PrintedParabolic, SegmentsByPhaseAndTheirCurrentValues)
     EXPECT_EQ(p.printer.state().font_size, 10);
     EXPECT_TRUE(p.legendsuntouched()) << "the texts come from the page, the legend values stay the screen's";
 
-    Page mono(bars(riseandfall()));
+    Page mono(ohlc_bars(riseandfall()));
     mono.db().daily_pos = 180;
     mono.action().current_check = 1;
     mono.job.print_color = false;
@@ -499,7 +475,7 @@ TEST(PrintedParabolic, SegmentsByPhaseAndTheirCurrentValues)
     EXPECT_EQ(segments(mono, kBlack).size(), buy.size() + sell.size());
     EXPECT_EQ(mono.printer.calls_of(Op::Line).size(), p.printer.calls_of(Op::Line).size());
 
-    Page quiet(bars(riseandfall()));
+    Page quiet(ohlc_bars(riseandfall()));
     quiet.db().daily_pos = 180;
     quiet.action().current_check = 0;
     quiet.print(chart::kind_parabolic);
@@ -535,7 +511,7 @@ TEST(PrintedPriceCharts, ShortFlatOrRefusedSeriesPrintWithoutFailing)
     };
     for (const Case& k : cases)
         for (std::size_t n = 0; n < kKinds.size(); ++n) {
-            Page p(bars(k.rows));
+            Page p(ohlc_bars(k.rows));
             if (k.set)
                 k.set(p);
             const std::string what = k.name + " / " + kKinds[n].title;
@@ -568,7 +544,7 @@ TEST(PrintedParabolic, CurrentValueRoundsToTwoDecimals)
         const double price = 12.75 + 0.25 * i + kShift;
         rows.push_back({ price, price + 0.1, price - 0.1, price });
     }
-    Page p(bars(rows));
+    Page p(ohlc_bars(rows));
     p.action().current_check = 1;
     p.print(chart::kind_parabolic);
     indicators::State st;

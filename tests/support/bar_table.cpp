@@ -59,6 +59,26 @@ std::vector<store::Bar> bar_rows(std::string_view rows)
     return bars;
 }
 
+std::vector<store::Bar> ohlc_bars(const std::vector<OhlcRow>& rows)
+{
+    std::vector<store::Bar> out(1);
+    for (std::size_t n = 0; n < rows.size(); ++n) {
+        store::Bar b;
+        b.date = platform::makedate(2024, 1, 1) + static_cast<double>(n);
+        if (rows[n].volume < 0) {
+            b.volume = platform::Currency(-1);
+        } else {
+            b.open = platform::Currency::from_double(rows[n].open);
+            b.high = platform::Currency::from_double(rows[n].high);
+            b.low = platform::Currency::from_double(rows[n].low);
+            b.close = platform::Currency::from_double(rows[n].close);
+            b.volume = platform::Currency::from_double(rows[n].volume);
+        }
+        out.push_back(b);
+    }
+    return out;
+}
+
 std::vector<store::Bar> bar_closes(std::string_view closes, long long volume)
 {
     std::vector<store::Bar> bars(1);

@@ -25,6 +25,14 @@ std::vector<store::Bar> bar_rows(std::string_view rows);
 // dated on consecutive weekdays from 2024/01/01; "-" is a bar without data. 1-based like bar_rows.
 std::vector<store::Bar> bar_closes(std::string_view closes, long long volume = 100);
 
+// One daily bar by its prices; a negative volume makes a bar without data, whose prices are 0.
+struct OhlcRow {
+    double open, high, low, close;
+    double volume = 1000;
+};
+// One bar a row, a calendar day apart from 2024/01/01 on. 1-based like bar_rows.
+std::vector<store::Bar> ohlc_bars(const std::vector<OhlcRow>& rows);
+
 // Puts 1-based bars into one of the database's arrays and sets its count to their number.
 void put_bars(std::vector<store::Bar>& array, int& count, std::vector<store::Bar> bars);
 
