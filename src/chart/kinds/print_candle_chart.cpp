@@ -12,6 +12,7 @@
 #include "chart/kinds/kit/formats.h"
 #include "chart/kinds/kit/grid.h"
 #include "chart/kinds/kit/print_candle.h"
+#include "chart/kinds/kit/print_page.h"
 #include "chart/kinds/kit/segment.h"
 #include "chart/kinds/price_overlay.h"
 #include "platform/date.h"
@@ -29,7 +30,6 @@ namespace {
 // Value labels are right-aligned in eight characters ("@@@@@@@@").
 constexpr int kLabelWidth = 8;
 
-double single(double v) { return static_cast<float>(v); }
 double px(Currency v) { return single(v.to_double()); }
 
 // A sub-pane range that the widening by a tenth left flat (a value of 0.0005 or less) takes the kit's flat-range

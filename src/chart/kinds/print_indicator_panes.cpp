@@ -15,6 +15,7 @@
 #include "chart/kinds/kit/grid.h"
 #include "chart/kinds/kit/pane_frame.h"
 #include "chart/kinds/kit/pane_steps.h"
+#include "chart/kinds/kit/print_page.h"
 #include "chart/kinds/kit/print_window.h"
 #include "chart/kinds/kit/segment.h"
 #include "chart/reference.h"
@@ -32,8 +33,6 @@ namespace {
 constexpr int kLabelWidth = 7;
 // Line 1's legend starts this many text units left of the page's middle, line 2's at the middle.
 constexpr double kLegendFromMiddle = 10;
-
-double single(double v) { return static_cast<float>(v); }
 
 // How a value's height is formed, in double precision: the oscillators and the deviation panes take
 // (v − min) × P / span, the volume pane v × P / span − min × P / span.

@@ -3,6 +3,7 @@
 
 #include "chart/kinds/kit/formats.h"
 #include "chart/kinds/kit/grid.h"
+#include "chart/kinds/kit/print_page.h"
 #include "chart/kinds/kit/segment.h"
 
 namespace chart {
@@ -17,8 +18,6 @@ namespace {
 constexpr int kLabelWidth = 8;
 // A legend starts this many text units left of the page's middle, on the title's line.
 constexpr int kLegendFromMiddle = 10;
-
-double single(double v) { return static_cast<float>(v); }
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "chart/context.h"
+#include "chart/kinds/kit/print_page.h"
 #include "chart/kinds/kit/stock_captions.h"
 #include "chart/kinds/original_charts.h"
 #include "chart/kinds/price_tables.h"
@@ -52,9 +53,6 @@ constexpr const char* kMeasure = "あ";
 
 // A printer's single-precision extent taken to a whole number, halves to even.
 int measured(float extent) { return static_cast<int>(std::nearbyint(extent)); }
-
-// The printer keeps positions in single precision.
-double single(double v) { return static_cast<float>(v); }
 
 // Keeps the printer's text colour and puts it back when it goes, whatever happens in between.
 class ForeColorGuard {

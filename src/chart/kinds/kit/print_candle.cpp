@@ -13,8 +13,6 @@ namespace {
 constexpr int kLeastGapPercent = 1;
 constexpr int kMostGapPercent = 30;
 
-double single(double v) { return static_cast<float>(v); }
-
 } // namespace
 
 double PrintHeights::y(Currency v) const

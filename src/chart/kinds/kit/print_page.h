@@ -8,6 +8,9 @@
 
 namespace chart {
 
+// The printer keeps positions in single precision: a position worked out in double is rounded as it will be.
+inline double single(double v) { return static_cast<float>(v); }
+
 // The colour that a printed line or text takes: the configured colour when the user chose to print colours
 // and the colour is not white (white on paper would not show), else black.
 platform::Color printpencolor(bool print_color, platform::Color colour);

@@ -14,12 +14,6 @@ using platform::Canvas;
 using platform::Currency;
 using platform::DrawStyle;
 
-namespace {
-
-double single(double v) { return static_cast<float>(v); }
-
-} // namespace
-
 PrintWindow::PrintWindow(const store::Database& db, int position, int shown, indicators::Series series)
     : daily_count_(db.daily_count)
 {
