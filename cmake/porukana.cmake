@@ -1,3 +1,18 @@
+# The standard headers that most of the program's files include, precompiled once per tree: parsing them was
+# a third of a logic file's compile time. Every logic library reuses the header of one small anchor; the window
+# library precompiles them with the toolkit's widgets.
+set(PORUKANA_STD_HEADERS <algorithm> <array> <cmath> <cstdint> <filesystem> <functional> <map> <memory> <optional>
+  <span> <stdexcept> <string> <string_view> <system_error> <vector>)
+set(PORUKANA_QT_HEADERS <QAction> <QApplication> <QCheckBox> <QCloseEvent> <QComboBox> <QDialog> <QEvent>
+  <QGridLayout> <QGroupBox> <QHBoxLayout> <QHeaderView> <QKeyEvent> <QLabel> <QLineEdit> <QMdiArea> <QMenu>
+  <QMenuBar> <QMouseEvent> <QPainter> <QPointer> <QPushButton> <QScrollBar> <QTableWidget> <QTimer> <QVBoxLayout>
+  <QWidget>)
+function(porukana_std_pch_anchor)
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/pch_anchor.cpp CONTENT "// Builds the precompiled standard headers.\n")
+  add_library(porukana_std_pch OBJECT ${CMAKE_BINARY_DIR}/pch_anchor.cpp)
+  target_precompile_headers(porukana_std_pch PRIVATE ${PORUKANA_STD_HEADERS})
+endfunction()
+
 # porukana_logic_library(NAME LINKS deps...): the plain C++ of src/NAME (no *_form files).
 function(porukana_logic_library name)
   cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
@@ -8,6 +23,7 @@ function(porukana_logic_library name)
     add_library(porukana_${name} STATIC ${sources})
     target_include_directories(porukana_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(porukana_${name} PUBLIC ${ARG_LINKS})
+    target_precompile_headers(porukana_${name} REUSE_FROM porukana_std_pch)
   else()
     add_library(porukana_${name} INTERFACE)
     target_include_directories(porukana_${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
@@ -25,23 +41,55 @@ function(porukana_test_folder name)
   endif()
   if(logic)
     add_executable(${name}_tests ${logic})
+    porukana_test_program(${name}_tests)
     if(TARGET porukana_${name})
       target_link_libraries(${name}_tests PRIVATE porukana_test_support porukana_${name} GTest::gtest_main)
     else()
       target_link_libraries(${name}_tests PRIVATE porukana_test_support porukana_ui GTest::gtest_main)
     endif()
-    gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp;QT_QPA_PLATFORM=offscreen")
+    porukana_test_suites(${name}_tests)
   endif()
   if(forms)
     add_executable(${name}_form_tests ${forms})
+    porukana_test_program(${name}_form_tests)
     # A window test may declare a small receiver of signals or invoked methods of its own.
     set_target_properties(${name}_form_tests PROPERTIES AUTOMOC ON)
-    target_link_libraries(${name}_form_tests PRIVATE porukana_test_support porukana_ui GTest::gtest)
-    target_sources(${name}_form_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/qt_test_main.cpp)
-    gtest_discover_tests(${name}_form_tests DISCOVERY_TIMEOUT 60
-      PROPERTIES LABELS window
-        ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp;QT_QPA_PLATFORM=offscreen")
+    target_link_libraries(${name}_form_tests PRIVATE porukana_test_support porukana_qt_test_main porukana_ui
+      GTest::gtest)
+    porukana_test_suites(${name}_form_tests LABELS window)
     add_dependencies(window_tests ${name}_form_tests)
   endif()
+endfunction()
+
+# porukana_test_program(TARGET): what every test program shares: the test code's own flags, and its test files
+# compiled several to a unit (each file keeps its helpers and using-directives in a namespace named after the
+# file, so that they cannot meet), which parses GoogleTest, the toolkit and the headers under test once a unit.
+function(porukana_test_program target)
+  target_compile_options(${target} PRIVATE ${porukana_test_code_flags})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC takes a file included into a unit for a header and warns of a test class whose fixture sits in that
+    # file's anonymous namespace; within one unit that is what the namespace is for.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${PORUKANA_TEST_UNITY_BATCH})
+endfunction()
+
+# porukana_test_suites(TARGET [LABELS label]): one CTest test per GoogleTest suite of TARGET, named after the
+# suite and found by listing the program once it links (cmake/test_suites.cmake).
+function(porukana_test_suites target)
+  cmake_parse_arguments(ARG "" "LABELS" "" ${ARGN})
+  set(suites_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
+  set(environment "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp$<SEMICOLON>QT_QPA_PLATFORM=offscreen")
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D PROGRAM=$<TARGET_FILE:${target}> -D OUTPUT=${suites_file}
+      -D WORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR} -D LABELS=${ARG_LABELS} -D ENVIRONMENT=${environment}
+      -P ${CMAKE_SOURCE_DIR}/cmake/test_suites.cmake
+    BYPRODUCTS ${suites_file}
+    VERBATIM)
+  # A program not built in this tree (the optimised tree builds only the window tests) shows as one failing
+  # test named after it, unless a label leaves it out.
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake")
+  file(WRITE ${include_file}
+    "if(EXISTS \"${suites_file}\")\n  include(\"${suites_file}\")\nelse()\n  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need, when any is missing.
+# Installs the Debian packages that building, running and testing need, when any is missing; with the argument
+# "fuzz", also clang and its libFuzzer runtime, which only tools/fuzz uses.
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev libcurl4-openssl-dev libgtest-dev libgmock-dev
-  libbenchmark-dev fonts-noto-cjk clang libclang-rt-14-dev clang-format)
+  libbenchmark-dev fonts-noto-cjk clang-format)
+if [ "${1:-}" = fuzz ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

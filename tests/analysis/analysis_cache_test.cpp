@@ -16,6 +16,8 @@
 #include "support/scripted_windows.h"
 #include "support/temp_dir.h"
 
+namespace analysis_cache_test {
+
 using namespace analysis;
 using testing_support::read_bytes;
 using testing_support::write_bytes;
@@ -149,3 +151,5 @@ TEST_F(AnalysisDateCache, ALineWhoseDateIsNoDateStopsTheFillKeepingTheLinesBefor
 }
 
 } // namespace
+
+} // namespace analysis_cache_test

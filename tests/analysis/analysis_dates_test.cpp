@@ -12,6 +12,8 @@
 #include "support/scripted_windows.h"
 #include "support/temp_dir.h"
 
+namespace analysis_dates_test {
+
 using namespace analysis;
 namespace fs = std::filesystem;
 using platform::makedate;
@@ -253,3 +255,5 @@ TEST_F(IndexDates, AMasterWithoutTheIndexGivesNoDays)
 }
 
 } // namespace
+
+} // namespace analysis_dates_test

@@ -25,6 +25,8 @@
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
+namespace analysisday_form_test {
+
 namespace {
 
 // The program as main() builds it, on "^DJI" and one stock over 40 weekdays from Monday 2005/01/03.
@@ -139,3 +141,5 @@ TEST(AnalysisDateWindow, WithoutTheIndexTheDialogSaysSoAndLeavesNoList)
 }
 
 } // namespace
+
+} // namespace analysisday_form_test

@@ -40,6 +40,8 @@
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
+namespace check2_form_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -410,3 +412,5 @@ TEST(ScreeningWindow, AnotherGroupFileIsLoadedAfterTheCurrentOneIsSaved)
 }
 
 } // namespace
+
+} // namespace check2_form_test

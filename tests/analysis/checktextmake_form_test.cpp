@@ -42,6 +42,8 @@
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
+namespace checktextmake_form_test {
+
 using analysis::EditMode;
 
 namespace {
@@ -654,3 +656,5 @@ TEST(ConditionEditorWindow, HelpOpensTheHelpFileInEveryModeOfTheTable)
             p.prompter.shown()[0].text, "ヘルプファイルがインストールされていません。\r\n" + p.app.shell.help_file);
     }
 }
+
+} // namespace checktextmake_form_test

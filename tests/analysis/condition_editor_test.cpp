@@ -11,6 +11,8 @@
 #include "analysis/item_catalogue.h"
 #include "platform/text.h"
 
+namespace condition_editor_test {
+
 namespace {
 
 using analysis::BoxBackground;
@@ -390,3 +392,5 @@ TEST(ConditionEditor, FailedBoxCheckKeepsTheChosenItemAndItsBoxes)
 }
 
 } // namespace
+
+} // namespace condition_editor_test

@@ -18,6 +18,8 @@
 #include "support/scripted_windows.h"
 #include "support/temp_dir.h"
 
+namespace definition_file_test {
+
 using analysis::AnalysisFileExchange;
 using analysis::AnalysisFileFields;
 using analysis::ReadResult;
@@ -347,3 +349,5 @@ TEST(ConditionLayout, TheSimulationSplitsNotAsAWordOfItsOwnAndOutsideComments)
     for (const Case& c : cases)
         EXPECT_EQ(analysis::simulationlayout(c.stored), c.shown) << c.stored;
 }
+
+} // namespace definition_file_test

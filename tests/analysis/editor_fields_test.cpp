@@ -10,6 +10,8 @@
 #include "store/database.h"
 #include "support/scripted_prompter.h"
 
+namespace editor_fields_test {
+
 namespace {
 
 TEST(EditorFields, TheDateBoxKeepsOnlyADate)
@@ -93,3 +95,5 @@ TEST(EditorFields, AResultLocationEndsItsFolderWithABackslash)
 }
 
 } // namespace
+
+} // namespace editor_fields_test

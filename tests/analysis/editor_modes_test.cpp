@@ -12,6 +12,8 @@
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
+namespace editor_modes_test {
+
 using analysis::EditMode;
 using analysis::EditorExchange;
 using analysis::EditorForm;
@@ -318,3 +320,5 @@ TEST(EditorModes, TheSecondStockBoxKeepsOnlyATickerCodeInUpperCase)
     for (const Case& c : cases)
         EXPECT_EQ(analysis::secondcodeonleave(c.typed), c.kept) << c.typed;
 }
+
+} // namespace editor_modes_test

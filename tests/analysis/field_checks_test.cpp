@@ -11,6 +11,8 @@
 #include "analysis/condition_editor.h"
 #include "analysis/item_catalogue.h"
 
+namespace field_checks_test {
+
 namespace {
 
 using analysis::CatalogueEntry;
@@ -196,3 +198,5 @@ TEST(FieldChecks, WithoutAnItemOnlyAKeywordInTheLastUsedBoxStays)
 }
 
 } // namespace
+
+} // namespace field_checks_test

@@ -39,6 +39,8 @@
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
+namespace graph_form_test {
+
 namespace {
 
 const std::string kRefusal = "市場分析した日付が最新ではありません。\r\n"
@@ -279,3 +281,5 @@ TEST(MarketGraphWindow, StockHistoryGroupAndHelpItems)
 }
 
 } // namespace
+
+} // namespace graph_form_test

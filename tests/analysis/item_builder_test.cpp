@@ -12,6 +12,8 @@
 #include "analysis/item_builder.h"
 #include "analysis/item_catalogue.h"
 
+namespace item_builder_test {
+
 namespace {
 
 using analysis::CatalogueEntry;
@@ -106,3 +108,5 @@ TEST(ItemBuilder, EveryCatalogueItemHasARowBuildingItsFunctionWithItsBoxes)
 }
 
 } // namespace
+
+} // namespace item_builder_test

@@ -14,6 +14,8 @@
 #include "formula/function_terms.h"
 #include "support/bar_table.h"
 
+namespace item_catalogue_test {
+
 namespace {
 
 using analysis::CatalogueEntry;
@@ -517,3 +519,5 @@ TEST(WholeNumberTest, PassesSixteenBitNumbersWithBlanksAround)
 }
 
 } // namespace
+
+} // namespace item_catalogue_test

@@ -8,6 +8,8 @@
 #include "platform/date.h"
 #include "support/recording_canvas.h"
 
+namespace market_graph_test {
+
 using analysis::GraphFrame;
 using analysis::MarketGraphState;
 using platform::Currency;
@@ -342,3 +344,5 @@ TEST(MarketGraph, AWindowTooSmallForTheGraphsDrawsNothing)
 }
 
 } // namespace
+
+} // namespace market_graph_test

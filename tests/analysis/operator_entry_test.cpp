@@ -7,6 +7,8 @@
 
 #include "analysis/condition_editor.h"
 
+namespace operator_entry_test {
+
 namespace {
 
 using analysis::BoxBackground;
@@ -151,3 +153,5 @@ TEST(OperatorEntry, ClickingIntoTheNumberBoxKeepsThePendingOperatorUntilItIsLeft
 }
 
 } // namespace
+
+} // namespace operator_entry_test

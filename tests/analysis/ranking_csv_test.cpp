@@ -10,6 +10,8 @@
 #include "ranking_fixture.h"
 #include "store/sorts.h"
 
+namespace ranking_csv_test {
+
 using namespace analysis;
 
 namespace {
@@ -237,3 +239,5 @@ TEST(RankCsvFields, TextFieldsAndNames)
 }
 
 } // namespace
+
+} // namespace ranking_csv_test

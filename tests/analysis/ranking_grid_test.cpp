@@ -8,6 +8,8 @@
 #include "ranking_fixture.h"
 #include "store/sorts.h"
 
+namespace ranking_grid_test {
+
 using namespace analysis;
 using ranking_testing::RankStock;
 
@@ -277,3 +279,5 @@ TEST_F(RankGridTest, NoRankingAVanishedCopyOrARefusedFileShowsBlankRows)
 }
 
 } // namespace
+
+} // namespace ranking_grid_test

@@ -35,6 +35,8 @@
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
+namespace rankselect_form_test {
+
 namespace {
 
 using ranking_testing::RankStock;
@@ -306,3 +308,5 @@ TEST(RankingWindow, TheCsvButtonAsksForTheKindAndWritesItsFile)
 }
 
 } // namespace
+
+} // namespace rankselect_form_test

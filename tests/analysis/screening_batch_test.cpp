@@ -14,6 +14,8 @@
 #include "support/scripted_windows.h"
 #include "support/temp_dir.h"
 
+namespace screening_batch_test {
+
 using namespace analysis;
 namespace fs = std::filesystem;
 
@@ -184,3 +186,5 @@ TEST_F(ScreeningBatch, ASlotThatDoesNotRunStillSeedsItsCacheSlot)
 }
 
 } // namespace
+
+} // namespace screening_batch_test

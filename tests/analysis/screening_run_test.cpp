@@ -21,6 +21,8 @@
 #include "support/scripted_windows.h"
 #include "support/temp_dir.h"
 
+namespace screening_run_test {
+
 using namespace analysis;
 using testing_support::read_bytes;
 using testing_support::write_bytes;
@@ -522,3 +524,5 @@ TEST_F(ScreeningRun, WeeklyAndMonthlyTermsReadTheWalkedStockUpToTheAnalysisDate)
 }
 
 } // namespace
+
+} // namespace screening_run_test

@@ -7,6 +7,8 @@
 #include "store/database.h"
 #include "support/scripted_prompter.h"
 
+namespace simulation_fields_test {
+
 using namespace analysis;
 
 namespace {
@@ -150,3 +152,5 @@ TEST(SimulationFields, CodeFieldsLookUpWithoutMovingAnySlot)
 }
 
 } // namespace
+
+} // namespace simulation_fields_test

@@ -41,6 +41,8 @@
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
+namespace simulation_form_test {
+
 namespace {
 
 using testing_support::whenopen;
@@ -245,3 +247,5 @@ TEST(SimulationWindow, ARunUnderWayCanBeStoppedAndClosingStopsItFirst)
 }
 
 } // namespace
+
+} // namespace simulation_form_test

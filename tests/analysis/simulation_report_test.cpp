@@ -19,6 +19,8 @@
 #include "store/fee_file.h"
 #include "support/temp_dir.h"
 
+namespace simulation_report_test {
+
 using namespace analysis;
 using platform::Currency;
 using platform::makedate;
@@ -389,3 +391,5 @@ TEST(SimulationReport, AnOutputThatCannotBeWrittenIsNamedAndLeavesEveryFileAsItW
 }
 
 } // namespace
+
+} // namespace simulation_report_test

@@ -20,6 +20,8 @@
 #include "support/scripted_windows.h"
 #include "support/temp_dir.h"
 
+namespace simulation_run_test {
+
 using namespace analysis;
 namespace fs = std::filesystem;
 
@@ -577,3 +579,5 @@ TEST_F(SimulationRun, TheWholeSeriesRunEqualsTheDayByDayRunCallForCall)
 }
 
 } // namespace
+
+} // namespace simulation_run_test

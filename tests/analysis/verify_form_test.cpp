@@ -33,6 +33,8 @@
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
+namespace verify_form_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -207,3 +209,5 @@ TEST(VerifyWindow, ARunUnderWayCanBeStoppedAndClosingStopsItFirst)
 }
 
 } // namespace
+
+} // namespace verify_form_test

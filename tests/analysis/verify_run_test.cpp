@@ -19,6 +19,8 @@
 #include "support/scripted_windows.h"
 #include "support/temp_dir.h"
 
+namespace verify_run_test {
+
 using namespace analysis;
 using platform::makedate;
 namespace fs = std::filesystem;
@@ -474,3 +476,5 @@ TEST_F(VerifyRun, ABatchReadingEachStockOnceWritesTheReportsOfEachDateVerifiedAl
     EXPECT_NE(alone[0], alone[1]);
     EXPECT_NE(alone[0].find("2020/01/08"), std::string::npos);
 }
+
+} // namespace verify_run_test

@@ -34,6 +34,8 @@
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
+namespace main_road_form_test {
+
 namespace {
 
 // The program on a data folder of `days` trading days: the index, and NY stocks whose code begins with A
@@ -309,3 +311,5 @@ TEST(MainRoad, CommandLineStockOpensItsChartFillingTheArea)
 }
 
 } // namespace
+
+} // namespace main_road_form_test

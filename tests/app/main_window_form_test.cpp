@@ -25,6 +25,8 @@
 #include "shell/version_form.h"
 #include "shell/windows_to_come.h"
 
+namespace main_window_form_test {
+
 using shell::StartupResult;
 using shell_testing::ShellFixture;
 namespace fs = std::filesystem;
@@ -234,3 +236,5 @@ TEST(MainWindow, LoadingAnUnregisteredWindowThatIsNotToComeIsAFault)
     EXPECT_NO_THROW(MDIForm1::loadwindow(app, "torihiki_Form"));
     EXPECT_THROW(MDIForm1::loadwindow(app, "seriel_Form"), std::logic_error);
 }
+
+} // namespace main_window_form_test

@@ -10,6 +10,8 @@
 #include "platform/qt/picture_box.h"
 #include "platform/qt/qt_canvas.h"
 
+namespace candle_chart_form_test {
+
 using testing_support::Started;
 
 // Each item draws its chart over the volume sub-pane: the candles in the up colour above the volume bars,
@@ -53,3 +55,5 @@ TEST(CandleChartWindow, WeeklyAndMonthlyVolumeItemsPaintCandlesAndVolume)
             EXPECT_GT(count, 20) << "colour " << colour;
     }
 }
+
+} // namespace candle_chart_form_test

@@ -17,6 +17,8 @@
 #include "platform/date.h"
 #include "support/bar_table.h"
 
+namespace candle_chart_test {
+
 namespace {
 
 using chart::Chart2;
@@ -419,3 +421,5 @@ TEST(CandleChart, FixedScaleAppliesPerChart)
         EXPECT_EQ(volume_bars, 60U);
     }
 }
+
+} // namespace candle_chart_test

@@ -17,6 +17,8 @@
 #include "store/rank_file.h"
 #include "support/temp_dir.h"
 
+namespace caption_labels_form_test {
+
 using testing_support::Started;
 
 namespace {
@@ -234,3 +236,5 @@ TEST(ChartWindowCaptions, ShiftLeftOnTheSecondStockCaptionAsksTheLinkageQuestion
     press(s.form->Label[12], Qt::LeftButton, { 4, 3 }, Qt::ShiftModifier);
     EXPECT_FALSE(s.app.chart_window.second_unlinked);
 }
+
+} // namespace caption_labels_form_test

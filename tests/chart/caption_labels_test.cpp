@@ -7,6 +7,8 @@
 #include "chart/tooltip.h"
 #include "store/bar.h"
 
+namespace caption_labels_test {
+
 using chart::Tooltip;
 using platform::Currency;
 
@@ -398,3 +400,5 @@ TEST(ExtraView, SwitchRedrawsAndTheReleaseKeepsTheOverlayOnlyWhileItIsOn)
     chart::switchextraview(t.app.chartcontext());
     EXPECT_EQ(t.app.chart_window.chart1_extra_view, 0);
 }
+
+} // namespace caption_labels_test

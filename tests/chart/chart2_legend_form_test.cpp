@@ -15,6 +15,8 @@
 #include "chart/tooltip_form.h"
 #include "shell/main_menu.h"
 
+namespace chart2_legend_form_test {
+
 using testing_support::Started;
 
 namespace {
@@ -149,3 +151,5 @@ TEST(ChartTwoTitle, AllChecksOffShowNoPopUpButTheRightButtonOpensTheMenu)
     tip = tooltip(s);
     EXPECT_TRUE(tip == nullptr || !tip->isVisible());
 }
+
+} // namespace chart2_legend_form_test

@@ -16,6 +16,8 @@
 #include "config/settings.h"
 #include "store/bar.h"
 
+namespace chart2_legend_test {
+
 using chart::Label7Action;
 using platform::Currency;
 
@@ -607,3 +609,5 @@ TEST(Chart2Title, PriceBandPressShowsNoLegendAndItsReleaseHidesThePane)
     EXPECT_FALSE(t.surface.picture_visible.at(4));
     EXPECT_TRUE(testing_support::drawnlog().empty());
 }
+
+} // namespace chart2_legend_test

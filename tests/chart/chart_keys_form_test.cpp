@@ -28,6 +28,8 @@
 #include "platform/qt/picture_box.h"
 #include "store/text_helpers.h"
 
+namespace chart_keys_form_test {
+
 using testing_support::selectedrows;
 using testing_support::Started;
 using testing_support::whenopen;
@@ -340,5 +342,7 @@ TEST(ChartWindowKeys, LinkedScrollingPagesEveryMaximisedChartWindow)
     for (Started* s : { self.get(), other.get(), restored.get() })
         EXPECT_TRUE(s->prompter.texts().empty()) << testing::PrintToString(s->prompter.texts());
 }
+
+} // namespace chart_keys_form_test
 
 #include "chart_keys_form_test.moc"

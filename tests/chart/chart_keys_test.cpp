@@ -11,6 +11,8 @@
 #include "config/key_table.h"
 #include "store/database.h"
 
+namespace chart_keys_test {
+
 using chart::ChartHandler;
 using store::KeyRec;
 
@@ -146,3 +148,5 @@ TEST(ChartKeys, ModifierAloneUnboundKeysAndTheFirstOfTwoEntries)
     EXPECT_TRUE(empty_table.runs.empty());
     EXPECT_EQ(empty_table.keycode, config::kVkLeft);
 }
+
+} // namespace chart_keys_test

@@ -10,6 +10,8 @@
 #include "chart/navigation.h"
 #include "chart/series_app.h"
 
+namespace chart_kind_menu_test {
+
 using testing_support::Drawn;
 using testing_support::drawnlog;
 using testing_support::FolderApp;
@@ -267,3 +269,5 @@ TEST(ChartKindMenu, TablesAndSubChartsAsATable)
         EXPECT_EQ(s.surface.vscroll_value, k.vscroll_value) << k.name;
     }
 }
+
+} // namespace chart_kind_menu_test

@@ -11,6 +11,8 @@
 #include "platform/date.h"
 #include "support/recording_canvas.h"
 
+namespace chart_kit_test {
+
 using platform::Currency;
 using platform::rgb;
 using testing_support::DrawCall;
@@ -264,3 +266,5 @@ TEST(ChartKit, WholeFontSizeRoundsHalvesToEven)
 }
 
 } // namespace
+
+} // namespace chart_kit_test

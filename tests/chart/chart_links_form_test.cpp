@@ -16,6 +16,8 @@
 #include "shell/keycode_form.h"
 #include "shell/windows_to_come.h"
 
+namespace chart_links_form_test {
+
 using testing_support::Started;
 using testing_support::whenopen;
 
@@ -138,3 +140,5 @@ TEST(ChartWindowLinks, OtherMenuOpensItsWindows)
     ASSERT_EQ(s.prompter.texts().size(), 1u);
     EXPECT_EQ(s.prompter.texts()[0].rfind("ヘルプファイルがインストールされていません。", 0), 0u);
 }
+
+} // namespace chart_links_form_test

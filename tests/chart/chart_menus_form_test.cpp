@@ -6,6 +6,8 @@
 
 #include "chart/main_window_app.h"
 
+namespace chart_menus_form_test {
+
 using testing_support::Started;
 
 // The chart-kind items switch chart 2 and carry the mark; a second-stock kind whose search is closed without a
@@ -74,3 +76,5 @@ TEST(ChartWindowMenus, ViewItemsSetTheShareAndTheWidthAndMoveTheirMarks)
     EXPECT_TRUE(s.item("view_day_3")->text().startsWith(QStringLiteral("１８０日(&3)")));
     EXPECT_TRUE(s.prompter.texts().empty()) << testing::PrintToString(s.prompter.texts());
 }
+
+} // namespace chart_menus_form_test

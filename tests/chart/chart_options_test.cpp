@@ -8,6 +8,8 @@
 #include "chart/series_app.h"
 #include "platform/date.h"
 
+namespace chart_options_test {
+
 using testing_support::Drawn;
 using testing_support::drawnlog;
 using testing_support::SeriesApp;
@@ -169,3 +171,5 @@ TEST(ChartOptions, ATradeOfAStockShorterThanAScreenIsShownAtItsBar)
     chart::mnu_simulation_beforeday_Click(t.context());
     EXPECT_EQ(t.app.db.daily_pos, 60) << "at least one fitted screen";
 }
+
+} // namespace chart_options_test

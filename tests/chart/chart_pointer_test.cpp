@@ -17,6 +17,8 @@
 #include "store/trend_lines.h"
 #include "support/bar_table.h"
 
+namespace chart_pointer_test {
+
 namespace {
 
 using platform::Currency;
@@ -596,3 +598,5 @@ TEST(ChartPointer, AFailedWriteChangesNothingAndIsReported)
     EXPECT_TRUE(t.app.registry_values.ShowTrendline);
     EXPECT_EQ(t.chart1draws(), 3);
 }
+
+} // namespace chart_pointer_test

@@ -32,6 +32,8 @@
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
+namespace chart_window_form_test {
+
 namespace {
 
 struct Headless {
@@ -376,3 +378,5 @@ TEST(ChartWindow, MaximisedClicksPageEitherChartAndDragsLeaveChart1AsItWas)
     EXPECT_FALSE(hide->isChecked());
     EXPECT_TRUE(prompter.texts().empty()) << testing::PrintToString(prompter.texts());
 }
+
+} // namespace chart_window_form_test

@@ -11,6 +11,8 @@
 #include "support/fixed_clock.h"
 #include "support/scripted_prompter.h"
 
+namespace command_actions_test {
+
 namespace {
 
 // A chart state of its own, without a window: the chart stock AAPL and a URL list of the given addresses.
@@ -146,3 +148,5 @@ TEST_F(Actions, PagingLetsTheChartStockLead)
     chart::chartpaging(context(), chart::ChartHandler::PageBack);
     EXPECT_EQ(chart_window.move_base, 1);
 }
+
+} // namespace command_actions_test

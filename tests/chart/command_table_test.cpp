@@ -13,6 +13,8 @@
 #include "config/settings.h"
 #include "shell/chart_menu.h"
 
+namespace command_table_test {
+
 using chart::ChartHandler;
 
 namespace {
@@ -228,3 +230,5 @@ TEST(ChartCommandTable, EveryMenuHandlerNamesAnItemOfTheChartMenus)
              ChartHandler::SecondStockView, ChartHandler::ListAddition, ChartHandler::BeforePersonal })
         EXPECT_TRUE(chart::chartmenucontrol(own).empty());
 }
+
+} // namespace command_table_test

@@ -14,6 +14,8 @@
 #include "formula/evaluator.h"
 #include "support/bar_table.h"
 
+namespace composite_charts_test {
+
 namespace {
 
 using chart::CompositeDefinition;
@@ -480,3 +482,5 @@ TEST_F(Composite, LegendConditionsAndTheGridRange)
 }
 
 } // namespace
+
+} // namespace composite_charts_test

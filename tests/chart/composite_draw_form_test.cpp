@@ -17,6 +17,8 @@
 #include "platform/qt/picture_box.h"
 #include "store/bar.h"
 
+namespace composite_draw_form_test {
+
 using testing_support::pdfpages;
 using testing_support::pixelsof;
 using testing_support::Started;
@@ -86,3 +88,5 @@ TEST(CompositeChartWindow, EveryCompositeChartShowsInTheLowerPaneAndPrints)
         EXPECT_EQ(s.app.view.chart_kind, c.kind) << c.name;
     }
 }
+
+} // namespace composite_draw_form_test

@@ -17,6 +17,8 @@
 #include "platform/date.h"
 #include "support/bar_table.h"
 
+namespace composite_draw_test {
+
 namespace {
 
 using platform::Color;
@@ -1158,3 +1160,5 @@ TEST_F(CompositeDraw, WeeklyScreenCaptionsAndValues)
 }
 
 } // namespace
+
+} // namespace composite_draw_test

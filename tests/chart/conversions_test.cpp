@@ -6,6 +6,8 @@
 
 #include "chart/conversions.h"
 
+namespace conversions_test {
+
 using chart::PriceScale;
 using chart::View;
 using platform::Currency;
@@ -270,3 +272,5 @@ TEST(Conversions, TrendLinesAreCutToTheShownBarsInsideTheScale)
         EXPECT_EQ(lookups, k.lookups) << k.name;
     }
 }
+
+} // namespace conversions_test

@@ -15,6 +15,8 @@
 #include "platform/date.h"
 #include "store/periods.h"
 
+namespace correlation_chart_test {
+
 namespace {
 
 using chart::Chart2;
@@ -364,3 +366,5 @@ TEST(CorrelationPrint, LineIsClippedToThePlot)
         EXPECT_LE(x, kSheetWidth + 0.01);
     }
 }
+
+} // namespace correlation_chart_test

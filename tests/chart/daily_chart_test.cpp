@@ -10,6 +10,8 @@
 #include "platform/date.h"
 #include "support/bar_table.h"
 
+namespace daily_chart_test {
+
 using platform::Currency;
 using platform::DrawMode;
 using platform::DrawStyle;
@@ -583,3 +585,5 @@ TEST(DailyChart, ExtraViewDrawnAloneMatchesTheOneChartOneDraws)
     EXPECT_EQ(alone_window.daily_envelope_up_value, legend);
     EXPECT_EQ(alone_window.daily_ma1_value, c.window.daily_ma1_value);
 }
+
+} // namespace daily_chart_test

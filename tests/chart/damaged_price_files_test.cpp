@@ -15,6 +15,8 @@
 #include "store/split_list.h"
 #include "support/db_builder.h"
 
+namespace damaged_price_files_test {
+
 namespace {
 
 using testing_support::read_bytes;
@@ -122,3 +124,5 @@ TEST(ChartWithDamagedPriceFiles, OneMessageNoExceptionAndTheFileNamedOnce)
         EXPECT_EQ(d.prompter.texts(), expected) << c.name;
     }
 }
+
+} // namespace damaged_price_files_test

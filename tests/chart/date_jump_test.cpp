@@ -10,6 +10,8 @@
 #include "lists/picker.h"
 #include "platform/date.h"
 
+namespace date_jump_test {
+
 using testing_support::Drawn;
 using testing_support::drawnlog;
 using testing_support::FolderApp;
@@ -115,3 +117,5 @@ TEST(DateJump, AStockShorterThanAScreenJumpsInsideItsBars)
     jumpwith(t, 2, dateofbar(db, 61));
     EXPECT_EQ(db.daily_pos, 100);
 }
+
+} // namespace date_jump_test

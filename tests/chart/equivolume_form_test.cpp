@@ -20,6 +20,8 @@
 #include "platform/qt/printer_canvas.h"
 #include "platform/qt/qt_canvas.h"
 
+namespace equivolume_form_test {
+
 using testing_support::Started;
 
 TEST(EquivolumeWindow, ChosenFromTheMenuPaintsBoxesAndPrints)
@@ -63,3 +65,5 @@ TEST(EquivolumeWindow, ChosenFromTheMenuPaintsBoxesAndPrints)
     EXPECT_EQ(after.widths, layout.widths);
     EXPECT_EQ(after.gap, layout.gap);
 }
+
+} // namespace equivolume_form_test

@@ -22,6 +22,8 @@
 #include "support/bar_table.h"
 #include "support/recording_canvas.h"
 
+namespace equivolume_test {
+
 namespace {
 
 using chart::EquivolumeLayout;
@@ -613,3 +615,5 @@ TEST(PrintedEquivolume, PageWiderThanSixteenBitsReachesTheRightEdge)
     ASSERT_NE(p.textat(31000, 0), nullptr);
     EXPECT_EQ(p.textat(31000, 0)->text, "2402");
 }
+
+} // namespace equivolume_test

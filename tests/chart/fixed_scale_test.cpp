@@ -7,6 +7,8 @@
 #include "config/registry_groups.h"
 #include "support/scripted_prompter.h"
 
+namespace fixed_scale_test {
+
 namespace {
 
 using platform::Currency;
@@ -96,3 +98,5 @@ TEST_F(FixedScaleOk, VariableScaleKeepsTheStoredValues)
 }
 
 } // namespace
+
+} // namespace fixed_scale_test

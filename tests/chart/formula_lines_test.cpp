@@ -15,6 +15,8 @@
 #include "platform/date.h"
 #include "support/bar_table.h"
 
+namespace formula_lines_test {
+
 namespace {
 
 using chart::FormulaChartSetting;
@@ -377,3 +379,5 @@ TEST(FormulaCharts, SettingsTablesAndTitles)
 }
 
 } // namespace
+
+} // namespace formula_lines_test

@@ -12,6 +12,8 @@
 #include "chart/main_window_app.h"
 #include "platform/qt/picture_box.h"
 
+namespace indicator_panes_form_test {
+
 using testing_support::pane2pixels;
 using testing_support::Started;
 
@@ -36,3 +38,5 @@ TEST(IndicatorPanesWindow, ChartWindowOpenedOnAStockPaintsTheVolumePaneByDefault
     EXPECT_EQ(pane2pixels(*s.form, d.dekidakachart_color), 0) << "the pane was painted anew";
     EXPECT_GT(pane2pixels(*s.form, d.rsi1_color), 50);
 }
+
+} // namespace indicator_panes_form_test

@@ -20,6 +20,8 @@
 #include "platform/date.h"
 #include "support/bar_table.h"
 
+namespace indicator_panes_test {
+
 namespace {
 
 using chart::Chart2;
@@ -588,3 +590,5 @@ TEST(IndicatorPanes, MissingDowLeavesChartTwoEmptyWithOneMessage)
     EXPECT_TRUE(p.surface.picture_visible[2]);
     EXPECT_EQ(p.t.app.view.chart_kind, 120);
 }
+
+} // namespace indicator_panes_test

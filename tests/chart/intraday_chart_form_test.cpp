@@ -17,6 +17,8 @@
 #include "platform/date.h"
 #include "store/intraday_files.h"
 
+namespace intraday_chart_form_test {
+
 using testing_support::Started;
 
 namespace {
@@ -88,3 +90,5 @@ TEST(IntradayWindow, OneDayAllDaysWhileTheTitleIsHeldAndPrint)
     EXPECT_EQ(s.app.view.chart_kind, chart::kind_intraday);
     EXPECT_EQ(s.app.db.intraday_pos, 2);
 }
+
+} // namespace intraday_chart_form_test

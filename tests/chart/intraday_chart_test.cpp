@@ -19,6 +19,8 @@
 #include "store/intraday_files.h"
 #include "support/bar_table.h"
 
+namespace intraday_chart_test {
+
 namespace {
 
 using platform::Color;
@@ -537,3 +539,5 @@ TEST(PrintedIntradayChart, TallPageKeepsItsHeights)
     EXPECT_EQ(p.text(-840, 10800 - 105), "    1000");
     EXPECT_EQ(p.text(210, 36000 + 4000), "【日中足チャート】");
 }
+
+} // namespace intraday_chart_test

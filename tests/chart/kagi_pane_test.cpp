@@ -12,6 +12,8 @@
 #include "chart/kinds/kagi_pane.h"
 #include "platform/date.h"
 
+namespace kagi_pane_test {
+
 namespace {
 
 using chart::Chart2;
@@ -379,3 +381,5 @@ TEST(KagiPrint, BlackAndWhiteAndGapsAsATable)
         EXPECT_EQ(p.outside(), "") << k.name;
     }
 }
+
+} // namespace kagi_pane_test

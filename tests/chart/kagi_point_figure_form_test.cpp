@@ -8,6 +8,8 @@
 #include "chart/chart_window_checks.h"
 #include "chart/kinds.h"
 
+namespace kagi_point_figure_form_test {
+
 using testing_support::chartonealone;
 using testing_support::pdfpages;
 using testing_support::printsbelowchartone;
@@ -48,3 +50,5 @@ TEST(KagiPointFigureWindow, BothChartsShowAndPrintLeavingTheScreensValues)
     EXPECT_GT(w.pointandfigure_columns, 1);
     EXPECT_GT(w.pointandfigure_boxes, 1);
 }
+
+} // namespace kagi_point_figure_form_test

@@ -4,6 +4,8 @@
 #include "chart/chart2.h"
 #include "chart/kinds.h"
 
+namespace kinds_test {
+
 namespace {
 
 struct KindCase {
@@ -55,3 +57,5 @@ TEST(ChartKinds, EveryViewStoresAMenuKind)
     for (std::size_t n = 0; n < chart::kChart2Count; ++n)
         EXPECT_TRUE(chart::menukind(chart::chart2kind(static_cast<chart::Chart2>(n)))) << n;
 }
+
+} // namespace kinds_test

@@ -10,6 +10,8 @@
 #include "chart/layout_form.h"
 #include "platform/qt/picture_box.h"
 
+namespace layout_form_test {
+
 using platform::rgb;
 
 namespace {
@@ -127,3 +129,5 @@ TEST(ChartLayoutForm, HidesWhatTheSplitLeavesOutAndKeepsTheUnitWhenMinimised)
     EXPECT_EQ(win.w.pictures[0]->geometry(), before);
     EXPECT_FALSE(win.w.pictures[0]->isVisible()) << "visibility still follows the split";
 }
+
+} // namespace layout_form_test

@@ -3,6 +3,8 @@
 
 #include "chart/layout.h"
 
+namespace layout_test {
+
 using chart::ChartLayout;
 using chart::LayoutInput;
 using chart::Rect;
@@ -214,3 +216,5 @@ TEST(ChartLayout, WindowsWiderThan32767TwipsLayOutCorrectly)
     EXPECT_EQ(o.labels[2].font_size, 27);
     EXPECT_NEAR(o.status_font_size, 30, 1e-12);
 }
+
+} // namespace layout_test

@@ -10,6 +10,8 @@
 #include "chart/linked_scrolling.h"
 #include "config/key_table.h"
 
+namespace linked_scrolling_test {
+
 using platform::LinkCommand;
 
 namespace {
@@ -122,3 +124,5 @@ TEST_F(LinkedScrolling, WithoutASocketFolderOnlyThisCopyMoves)
     EXPECT_EQ(self_.moves, std::vector<LinkCommand> { LinkCommand::PageBack });
     EXPECT_TRUE(other_.moves.empty());
 }
+
+} // namespace linked_scrolling_test

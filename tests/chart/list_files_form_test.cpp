@@ -21,6 +21,8 @@
 #include "shell/chart_menu.h"
 #include "store/text_helpers.h"
 
+namespace list_files_form_test {
+
 using testing_support::cell;
 using testing_support::selectedrows;
 using testing_support::Started;
@@ -344,3 +346,5 @@ TEST(ChartWindowListFiles, MakeCommandAddsTheChartStockToItsWorkListWhenSetSo)
     EXPECT_EQ(s.app.chart_window.list.personal_position, 0);
     EXPECT_TRUE(s.prompter.shown().empty()) << testing::PrintToString(s.prompter.texts());
 }
+
+} // namespace list_files_form_test

@@ -12,6 +12,8 @@
 #include "platform/files.h"
 #include "store/text_helpers.h"
 
+namespace list_stepping_form_test {
+
 using testing_support::cell;
 using testing_support::selectedrows;
 using testing_support::Started;
@@ -89,3 +91,5 @@ TEST(ChartWindowLists, ComparisonPairsShowBothStocksAndTheCurrentFileListStepsOn
     EXPECT_EQ(selectedrows(g), (std::vector<int> { 2, 3 }));
     EXPECT_TRUE(s.prompter.shown().empty()) << testing::PrintToString(s.prompter.texts());
 }
+
+} // namespace list_stepping_form_test

@@ -12,6 +12,8 @@
 #include "platform/files.h"
 #include "store/text_helpers.h"
 
+namespace list_stepping_test {
+
 using platform::Answer;
 using platform::makedate;
 using testing_support::Drawn;
@@ -609,3 +611,5 @@ TEST(ListFileMenus, UnreadableFileEndsTheRevisionWithoutTheEditor)
     EXPECT_EQ(t.app.lists.watch.personal_edit_mode, lists::kEditMake);
     EXPECT_EQ(t.list().comp_mode, 0);
 }
+
+} // namespace list_stepping_test

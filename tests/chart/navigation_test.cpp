@@ -9,6 +9,8 @@
 #include "platform/date.h"
 #include "support/bar_table.h"
 
+namespace navigation_test {
+
 namespace {
 
 using testing_support::Drawn;
@@ -238,3 +240,5 @@ TEST(Paging, RedrawKeepsThePositionsAndReopensThePeriodPanes)
     EXPECT_EQ(p.chart1draws(), 1);
     EXPECT_EQ(testing_support::drawnlog(), (std::vector<Drawn> { { 20, 161, 120 } }));
 }
+
+} // namespace navigation_test

@@ -23,6 +23,8 @@
 #include "support/db_builder.h"
 #include "support/main_window_fixture.h"
 
+namespace original_charts_form_test {
+
 namespace {
 
 // The program on 300 days of one stock whose close swings, started on it from the command line.
@@ -89,3 +91,5 @@ TEST(OriginalChartWindow, ChoosingAUserFormulaChartDrawsItsLinesInTheLowerPane)
 }
 
 } // namespace
+
+} // namespace original_charts_form_test

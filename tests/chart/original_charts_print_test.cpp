@@ -11,6 +11,8 @@
 #include "chart/test_app.h"
 #include "support/bar_table.h"
 
+namespace original_charts_print_test {
+
 namespace {
 
 using platform::Currency;
@@ -161,3 +163,5 @@ TEST_F(OriginalPrint, BlackPrintingTurnsEveryLineAndBoxBlack)
 }
 
 } // namespace
+
+} // namespace original_charts_print_test

@@ -11,6 +11,8 @@
 #include "chart/test_app.h"
 #include "support/bar_table.h"
 
+namespace original_charts_test {
+
 namespace {
 
 using platform::Currency;
@@ -177,3 +179,5 @@ TEST_F(OriginalChart, AStockWithoutBarsDrawsAnEmptyFrame)
 }
 
 } // namespace
+
+} // namespace original_charts_test

@@ -13,6 +13,8 @@
 #include "chart/kinds/point_figure_pane.h"
 #include "platform/date.h"
 
+namespace point_figure_pane_test {
+
 namespace {
 
 using chart::Chart2;
@@ -361,3 +363,5 @@ TEST(PointFigurePrint, BreakoutBoxByColourRuleAsATable)
         EXPECT_EQ(cross, 4) << k.name << ": two diagonals and two sides";
     }
 }
+
+} // namespace point_figure_pane_test

@@ -12,6 +12,8 @@
 #include "chart/tooltip_form.h"
 #include "platform/qt/picture_box.h"
 
+namespace price_band_form_test {
+
 using testing_support::Started;
 
 namespace {
@@ -95,3 +97,5 @@ TEST(ChartTwoPriceBand, WeeklyPaneShortenedWhileHeldGetsItsLaidOutHeightBack)
     release(title);
     EXPECT_EQ(pane->height(), laid_out);
 }
+
+} // namespace price_band_form_test

@@ -10,6 +10,8 @@
 #include "chart/test_app.h"
 #include "support/bar_table.h"
 
+namespace price_band_panes_test {
+
 using platform::Currency;
 using platform::rgb;
 using testing_support::DrawCall;
@@ -229,3 +231,5 @@ TEST(PriceBandPanes, PressAfterALostReleaseStartsFromTheLaidOutHeight)
     p.release();
     EXPECT_EQ(p.t.surface.height_log.size(), heights);
 }
+
+} // namespace price_band_panes_test

@@ -9,6 +9,8 @@
 #include "chart/kinds/kit/price_bands.h"
 #include "support/bar_table.h"
 
+namespace price_bands_test {
+
 using platform::Currency;
 
 namespace {
@@ -173,3 +175,5 @@ TEST(PriceBands, BoxesHangFromTheirBandsUpperPrice)
         EXPECT_NEAR(box.y2, g.y2, 1e-4);
     }
 }
+
+} // namespace price_bands_test

@@ -10,6 +10,8 @@
 #include "platform/qt/picture_box.h"
 #include "platform/qt/qt_canvas.h"
 
+namespace price_panes_form_test {
+
 using testing_support::Started;
 
 // Chosen from the menu on the generated stock, the Ichimoku pane fills Picture2 with the conversion line, leading
@@ -46,3 +48,5 @@ TEST(PricePanesWindow, IchimokuChosenFromTheMenuIsPaintedInChartTwo)
     EXPECT_EQ(w.ichimoku_span2_value, platform::Currency::from_double(109.5));
     EXPECT_NE(w.ichimoku_tenkan_value, store::kNoValueCurrency);
 }
+
+} // namespace price_panes_form_test

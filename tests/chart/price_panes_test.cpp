@@ -24,6 +24,8 @@
 #include "store/usdate.h"
 #include "support/bar_table.h"
 
+namespace price_panes_test {
+
 namespace {
 
 using chart::Chart2;
@@ -660,3 +662,5 @@ TEST(PricePanes, MonthsOfDifferentYearsDoNotMerge)
         EXPECT_EQ(p.textat(360, 0), "2501") << name(view);
     }
 }
+
+} // namespace price_panes_test

@@ -11,6 +11,8 @@
 #include "platform/date.h"
 #include "platform/qt/picture_box.h"
 
+namespace price_tables_form_test {
+
 using testing_support::Started;
 
 namespace {
@@ -89,3 +91,5 @@ TEST(PriceTableWindow, TheSpreadTableNamesBothStocks)
     EXPECT_EQ(s.app.view.chart_kind, 940);
     EXPECT_TRUE(s.prompter.texts().empty()) << testing::PrintToString(s.prompter.texts());
 }
+
+} // namespace price_tables_form_test

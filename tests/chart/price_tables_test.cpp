@@ -16,6 +16,8 @@
 #include "platform/currency.h"
 #include "support/bar_table.h"
 
+namespace price_tables_test {
+
 namespace {
 
 using platform::Currency;
@@ -441,3 +443,5 @@ TEST_F(Spread, TheRendererTableDrawsTheTables)
 }
 
 } // namespace
+
+} // namespace price_tables_test

@@ -9,6 +9,8 @@
 
 #include "chart/chart_window_checks.h"
 
+namespace print_candle_chart_form_test {
+
 using testing_support::pdfpages;
 using testing_support::Started;
 
@@ -67,3 +69,5 @@ TEST(PrintCandleChartWindow, WeeklyAndMonthlyChartsPrintBelowChartOne)
         EXPECT_TRUE(screenstate(s) == drawn) << "the print leaves the screen's state alone";
     }
 }
+
+} // namespace print_candle_chart_form_test

@@ -21,6 +21,8 @@
 #include "support/bar_table.h"
 #include "support/recording_canvas.h"
 
+namespace print_candle_chart_test {
+
 namespace {
 
 using platform::Color;
@@ -686,3 +688,5 @@ TEST(PrintedCandleChart, DispatchHoldsTheWeeklyAndMonthlyCharts)
             titles.push_back(c.text);
     EXPECT_EQ(titles, std::vector<std::string> { "【６週移動平均チャート】" });
 }
+
+} // namespace print_candle_chart_test

@@ -14,6 +14,8 @@
 #include "support/bar_table.h"
 #include "support/recording_canvas.h"
 
+namespace print_chart_test {
+
 using platform::Currency;
 using platform::DrawStyle;
 using platform::rgb;
@@ -615,3 +617,5 @@ TEST(PrintCommand, ChartTwoGetsItsFittedBarsOrIsLeftOut)
 }
 
 } // namespace
+
+} // namespace print_chart_test

@@ -14,6 +14,8 @@
 #include "support/bar_table.h"
 #include "support/recording_canvas.h"
 
+namespace print_daily_bars_test {
+
 using platform::Color;
 using platform::Currency;
 using platform::DrawStyle;
@@ -684,3 +686,5 @@ TEST(PrintedDailyChart, PrintCommandPrintsBarsTrendLinesAndFinishQuietly)
     EXPECT_NEAR(flip_trends[0].y2, h - normal_trends[0].y2, 0.01);
     EXPECT_NEAR(flip_closes[0].y1, h - normal_closes[0].y1, 0.05);
 }
+
+} // namespace print_daily_bars_test

@@ -13,6 +13,8 @@
 #include "platform/qt/printer_canvas.h"
 #include "support/temp_dir.h"
 
+namespace print_form_test {
+
 using testing_support::pdfpages;
 using testing_support::Started;
 
@@ -101,3 +103,5 @@ TEST(PrintWindow, AbandonedPdfLeavesTheEarlierFileWhole)
     chart::QtPrintHost host(nullptr, pdfdialog(dir / "missing" / "chart.pdf"));
     EXPECT_EQ(host.open(), chart::PrintHost::Opened::Failed) << "a folder that does not exist";
 }
+
+} // namespace print_form_test

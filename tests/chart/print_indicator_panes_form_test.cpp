@@ -16,6 +16,8 @@
 #include "platform/files.h"
 #include "platform/qt/printer_canvas.h"
 
+namespace print_indicator_panes_form_test {
+
 using testing_support::pdfpages;
 using testing_support::printtopdf;
 using testing_support::Started;
@@ -75,3 +77,5 @@ TEST(PrintIndicatorPanesWindow, IndicatorPanesAddChartTwoToTheOnePage)
         EXPECT_EQ(legendvalues(s.app.chart_window), drawn) << k.kind << ": the legend values stay the screen's";
     }
 }
+
+} // namespace print_indicator_panes_form_test

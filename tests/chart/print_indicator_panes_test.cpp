@@ -18,6 +18,8 @@
 #include "chart/reference.h"
 #include "platform/date.h"
 
+namespace print_indicator_panes_test {
+
 namespace {
 
 using platform::Color;
@@ -684,3 +686,5 @@ TEST(PrintedIndicatorPanes, PrinterFailureReachesThePrintCommand)
         EXPECT_EQ(p.action().veawday, 60) << k.title;
     }
 }
+
+} // namespace print_indicator_panes_test

@@ -11,6 +11,8 @@
 #include "support/bar_table.h"
 #include "support/recording_canvas.h"
 
+namespace print_price_band_test {
+
 using platform::Currency;
 using platform::rgb;
 using testing_support::DrawCall;
@@ -196,3 +198,5 @@ TEST(PrintPriceBand, PrintCommandAddsTheBandsInTheExtendedViewOnly)
         }
     }
 }
+
+} // namespace print_price_band_test

@@ -13,6 +13,8 @@
 #include "platform/files.h"
 #include "platform/qt/printer_canvas.h"
 
+namespace print_price_panes_form_test {
+
 using testing_support::pdfpages;
 using testing_support::printtopdf;
 using testing_support::Started;
@@ -64,3 +66,5 @@ TEST(PrintPriceChartsWindow, PriceChartsAddChartTwoToTheOnePage)
             << k.kind << ": the legend values stay the screen's";
     }
 }
+
+} // namespace print_price_panes_form_test

@@ -25,6 +25,8 @@
 #include "support/bar_table.h"
 #include "support/recording_canvas.h"
 
+namespace print_price_panes_test {
+
 namespace {
 
 using platform::Color;
@@ -553,3 +555,5 @@ TEST(PrintedParabolic, CurrentValueRoundsToTwoDecimals)
         cy(12.345));
     EXPECT_EQ(p.text(kW / 2 - 10 * kL, kPane + kGap), "SARB:12.35");
 }
+
+} // namespace print_price_panes_test

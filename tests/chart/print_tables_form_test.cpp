@@ -15,6 +15,8 @@
 #include "platform/files.h"
 #include "platform/qt/printer_canvas.h"
 
+namespace print_tables_form_test {
+
 using testing_support::pdfpages;
 using testing_support::pdfprints;
 using testing_support::printtopdf;
@@ -70,3 +72,5 @@ TEST(PrintTablesWindow, TheDailyTablePrintsBelowChartOneOrAlone)
     EXPECT_TRUE(pdfprints(raw, kTableChar));
     EXPECT_FALSE(pdfprints(raw, kChartOneChar)) << "chart 1 is not printed";
 }
+
+} // namespace print_tables_form_test

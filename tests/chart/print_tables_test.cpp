@@ -23,6 +23,8 @@
 #include "support/bar_table.h"
 #include "support/recording_canvas.h"
 
+namespace print_tables_test {
+
 namespace {
 
 using platform::Color;
@@ -534,3 +536,5 @@ TEST(PrintedTables, TheDispatchPrintsEachTableAtItsPosition)
 }
 
 } // namespace
+
+} // namespace print_tables_test

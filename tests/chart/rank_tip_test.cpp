@@ -11,6 +11,8 @@
 #include "platform/date.h"
 #include "store/rank_file.h"
 
+namespace rank_tip_test {
+
 namespace {
 
 const double kOlderDate = platform::makedate(2024, 1, 5);
@@ -261,3 +263,5 @@ TEST(RankTitle, FirstFiveCharactersWithTheFieldsBlanks)
     for (const Case& c : cases)
         EXPECT_EQ(chart::ranktitle(c.title), c.cut) << c.title;
 }
+
+} // namespace rank_tip_test

@@ -13,6 +13,8 @@
 #include "chart/kinds/ratio_chart.h"
 #include "chart/second_stock_app.h"
 
+namespace ratio_chart_test {
+
 namespace {
 
 using chart::Chart2;
@@ -23,7 +25,7 @@ using testing_support::anytext;
 using testing_support::cy;
 using testing_support::day;
 using testing_support::DrawCall;
-using testing_support::kNoData;
+using testing_support::kNoDataOhlc;
 using testing_support::Ohlc;
 using Op = DrawCall::Op;
 using Screen = testing_support::SecondStockApp;
@@ -77,7 +79,7 @@ void expectlevels(const std::vector<double>& drawn, const std::vector<double>& l
 // those of the newest day.
 TEST(RatioChart, BaseDayIsTheFirstShownDayWithDataForBoth)
 {
-    Screen p(200, [](int i) { return i < 180 ? kNoData : at(200); });
+    Screen p(200, [](int i) { return i < 180 ? kNoDataOhlc : at(200); });
     p.chartbars([](int i) { return at(i >= 190 ? 110 : 100); });
     p.draw(Chart2::drawratio);
 
@@ -183,7 +185,7 @@ TEST(RatioChart, ScreenAndPrintedGridsAsATable)
 // grid lines at 95, 100 and 105, and no segment is drawn.
 TEST(RatioChart, OneCommonDayIsWidenedByATenth)
 {
-    Screen p(200, [](int i) { return i == 200 ? at(70) : kNoData; });
+    Screen p(200, [](int i) { return i == 200 ? at(70) : kNoDataOhlc; });
     p.draw(Chart2::drawratio);
     EXPECT_EQ(p.t.app.chart_window.ratio1_value, Currency(100));
     EXPECT_EQ(p.t.app.chart_window.ratio2_value, Currency(100));
@@ -211,10 +213,10 @@ TEST(RatioChart, DaysWithoutValuesAsATable)
     };
     const auto every = [](int i) { return at(100 + i % 7); };
     const std::vector<Case> cases {
-        { "the second stock without data on the newest day", 200, [&](int i) { return i == 200 ? kNoData : every(i); },
-            every, {}, 58, { 60 }, false },
+        { "the second stock without data on the newest day", 200,
+            [&](int i) { return i == 200 ? kNoDataOhlc : every(i); }, every, {}, 58, { 60 }, false },
         { "one day without data in the middle", 200, every,
-            [&](int i) { return i == kFirstShownDay + 30 ? kNoData : every(i); }, {}, 57, { 30 }, true },
+            [&](int i) { return i == kFirstShownDay + 30 ? kNoDataOhlc : every(i); }, {}, 57, { 30 }, true },
         { "a chart stock close of 0 on a day", 200, every,
             [&](int i) {
                 return i == kFirstShownDay + 20 ? Ohlc { 0, 0, 0, 0, 500 } : every(i);
@@ -226,8 +228,8 @@ TEST(RatioChart, DaysWithoutValuesAsATable)
                 return i == kFirstShownDay + 1 ? Ohlc { 0, 0, 0, 0, 500 } : every(i);
             },
             {}, 0, {}, false },
-        { "no common day", 200, [&](int i) { return i % 2 ? kNoData : every(i); },
-            [&](int i) { return i % 2 ? every(i) : kNoData; }, {}, 0, {}, false },
+        { "no common day", 200, [&](int i) { return i % 2 ? kNoDataOhlc : every(i); },
+            [&](int i) { return i % 2 ? every(i) : kNoDataOhlc; }, {}, 0, {}, false },
         { "no second stock", 200, every, every, [](store::Database& db) { db.second_slot.index = store::kNoValue; }, 0,
             {}, false },
     };
@@ -267,7 +269,7 @@ TEST(RatioChart, DaysWithoutValuesAsATable)
 // line too. The print writes no legend value and leaves the font size as it found it.
 TEST(PrintedRatioChart, CaptionLineAndDateRange)
 {
-    Paper q(chart::kind_ratio, 200, [](int i) { return i < 180 ? kNoData : at(200); });
+    Paper q(chart::kind_ratio, 200, [](int i) { return i < 180 ? kNoDataOhlc : at(200); });
     q.chartbars([](int i) { return at(i >= 190 ? 110 : 100); });
     q.t.app.chart_window.ratio1_value = cy(7);
     q.t.app.chart_window.ratio2_value = cy(8);
@@ -344,7 +346,7 @@ TEST(PrintedTwoStockCharts, EmptyFramesAsATable)
             { chart::kind_spread, chart::kind_ratio } },
         { "no common day",
             [](Paper& q) {
-                q.chartbars([](int i) { return i % 2 ? kNoData : at(120); });
+                q.chartbars([](int i) { return i % 2 ? kNoDataOhlc : at(120); });
                 for (std::size_t i = 2; i < q.db().second_daily_bars.size(); i += 2)
                     q.db().second_daily_bars[i].volume = Currency(-1);
             },
@@ -369,3 +371,5 @@ TEST(PrintedTwoStockCharts, EmptyFramesAsATable)
             EXPECT_FALSE(anytext(q.printer, "99999999"));
         }
 }
+
+} // namespace ratio_chart_test

@@ -9,6 +9,8 @@
 #include "chart/kinds.h"
 #include "store/bar.h"
 
+namespace reverse_correlation_form_test {
+
 using testing_support::chartonealone;
 using testing_support::pdfpages;
 using testing_support::printsbelowchartone;
@@ -49,3 +51,5 @@ TEST(ReverseCorrelationWindow, BothChartsShowAndPrintLeavingTheScreensValues)
         EXPECT_EQ(s.app.view.chart_kind, k.kind);
     }
 }
+
+} // namespace reverse_correlation_form_test

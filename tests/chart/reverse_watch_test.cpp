@@ -11,6 +11,8 @@
 #include "chart/kinds/reverse_watch.h"
 #include "platform/date.h"
 
+namespace reverse_watch_test {
+
 namespace {
 
 using chart::Chart2;
@@ -402,3 +404,5 @@ TEST(ReverseWatchPrint, SwitchedOffPrintsTheEmptyRanges)
     EXPECT_TRUE(calls.printed("     100"));
     EXPECT_EQ(p.outside(), "");
 }
+
+} // namespace reverse_watch_test

@@ -19,6 +19,8 @@
 #include "support/bar_table.h"
 #include "support/recording_canvas.h"
 
+namespace second_daily_test {
+
 namespace {
 
 using chart::Chart2;
@@ -31,7 +33,7 @@ using testing_support::bodies;
 using testing_support::cy;
 using testing_support::day;
 using testing_support::DrawCall;
-using testing_support::kNoData;
+using testing_support::kNoDataOhlc;
 using testing_support::Ohlc;
 using testing_support::RecordingCanvas;
 using Second = testing_support::SecondStockApp;
@@ -110,7 +112,7 @@ TEST(SecondDailyChart, CaptionsByMarketAndKindAsATable)
 // stock (second_split; the chart stock has none) two full-height marks in the up colour.
 TEST(SecondDailyChart, MonthlySeparatorsRegistrationLineAndSplitMarks)
 {
-    Second p(200, [](int i) { return i == 170 ? kNoData : Ohlc {}; });
+    Second p(200, [](int i) { return i == 170 ? kNoDataOhlc : Ohlc {}; });
     p.t.app.chart_window.second_mark_date = day(170);
     store::SplitRec rec;
     rec.code = "^DJI";
@@ -176,7 +178,7 @@ TEST(SecondDailyChart, TrendLinesAreTheSecondStocks)
 TEST(SecondDailyChart, AverageSegmentNeedsAValueAtBothEnds)
 {
     Second p(200, [](int i) {
-        return (i >= 160 && i <= 163) || i == 180 ? kNoData : Ohlc { 100, 102, 99, 90.0 + i % 7 };
+        return (i >= 160 && i <= 163) || i == 180 ? kNoDataOhlc : Ohlc { 100, 102, 99, 90.0 + i % 7 };
     });
     auto& d = p.t.app.settings.chartdisplay;
     d.dayidou1_check = 1;
@@ -363,7 +365,7 @@ TEST(PrintedSecondDailyChart, FixedScaleLeavesOutCandlesCrossingItsBounds)
 {
     Printed p([](int i) {
         if (i == 180)
-            return kNoData;
+            return kNoDataOhlc;
         if (i == 190)
             return Ohlc { 101, 103, 100.5, 101.5 };
         return Ohlc { 101, 101.8, 100.2, 101.5 };
@@ -454,3 +456,5 @@ TEST(PrintedSecondDailyChart, ScaleRulesAsATable)
         EXPECT_EQ(bodies(p.printer), k.candles);
     }
 }
+
+} // namespace second_daily_test

@@ -36,7 +36,7 @@ using namespace colours;
 struct Ohlc {
     double open = 100, high = 102, low = 99, close = 101, volume = 1000;
 };
-constexpr Ohlc kNoData { 0, 0, 0, 0, -1 };
+constexpr Ohlc kNoDataOhlc { 0, 0, 0, 0, -1 };
 
 // Day i (1-based) is 2024/01/01 + i − 1.
 inline double day(int i) { return platform::makedate(2024, 1, 1) + i - 1; }

@@ -20,6 +20,8 @@
 #include "platform/qt/picture_box.h"
 #include "platform/qt/qt_canvas.h"
 
+namespace second_stock_form_test {
+
 using testing_support::Started;
 
 namespace {
@@ -162,3 +164,5 @@ TEST(SecondStockWindow, PriceRatioChartShowsAndPrints)
     EXPECT_EQ(w.ratio1_value, ratio1);
     EXPECT_EQ(w.ratio2_value, ratio2);
 }
+
+} // namespace second_stock_form_test

@@ -7,6 +7,8 @@
 
 #include "chart/serial_dialog.h"
 
+namespace serial_dialog_test {
+
 namespace {
 
 struct SecondsCase {
@@ -99,3 +101,5 @@ TEST(SerialDialog, StopDuringATickKeepsTheTimerStopped)
 }
 
 } // namespace
+
+} // namespace serial_dialog_test

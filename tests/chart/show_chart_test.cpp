@@ -16,6 +16,8 @@
 #include "store/split_list.h"
 #include "support/db_builder.h"
 
+namespace show_chart_test {
+
 using testing_support::Drawn;
 using testing_support::drawnlog;
 
@@ -277,3 +279,5 @@ TEST(ShowChart, BlindModeKeepsTheStocksSignals)
     EXPECT_EQ(s.app.db.cur_slot.code, "10000");
     EXPECT_EQ(s.app.db.signal_count, 2);
 }
+
+} // namespace show_chart_test

@@ -4,6 +4,8 @@
 #include "chart/slots.h"
 #include "chart/test_app.h"
 
+namespace slots_test {
+
 using platform::Currency;
 
 namespace {
@@ -167,3 +169,5 @@ TEST(Slots, IndexCodesCheckedAtStartUp)
         EXPECT_TRUE(f.prompter.shown().empty()) << k.name;
     }
 }
+
+} // namespace slots_test

@@ -14,6 +14,8 @@
 #include "chart/kinds/spread_chart.h"
 #include "chart/second_stock_app.h"
 
+namespace spread_chart_test {
+
 namespace {
 
 using chart::Chart2;
@@ -23,7 +25,7 @@ using testing_support::anytext;
 using testing_support::cy;
 using testing_support::day;
 using testing_support::DrawCall;
-using testing_support::kNoData;
+using testing_support::kNoDataOhlc;
 using testing_support::Ohlc;
 using Op = DrawCall::Op;
 using namespace testing_support::colours;
@@ -103,8 +105,8 @@ TEST(SpreadChart, RangeRulesAsATable)
 // range runs from the first day with the second stock's data to the newest day.
 TEST(SpreadChart, ADayWithoutDataBreaksTheLine)
 {
-    testing_support::SecondStockApp p(200, [](int i) { return i == 170 ? kNoData : at(100); });
-    p.chartbars([](int i) { return i == 185 || i == 200 ? kNoData : at(100 + i % 5); });
+    testing_support::SecondStockApp p(200, [](int i) { return i == 170 ? kNoDataOhlc : at(100); });
+    p.chartbars([](int i) { return i == 185 || i == 200 ? kNoDataOhlc : at(100 + i % 5); });
     p.draw(Chart2::drawspread);
     const std::vector<DrawCall> line = p.lines(DrawStyle::Solid, kMa1);
     EXPECT_EQ(line.size(), 59u - 5u);
@@ -157,7 +159,7 @@ TEST(SpreadChart, EmptyFramesAsATable)
         { "bars not loaded", [](testing_support::SecondStockApp& p) { p.db().second_daily_bars.clear(); } },
         { "no common day",
             [](testing_support::SecondStockApp& p) {
-                p.chartbars([](int i) { return i % 2 ? kNoData : at(120); });
+                p.chartbars([](int i) { return i % 2 ? kNoDataOhlc : at(120); });
                 for (std::size_t i = 2; i < p.db().second_daily_bars.size(); i += 2)
                     p.db().second_daily_bars[i].volume = Currency(-1);
             } },
@@ -295,7 +297,7 @@ TEST(PrintedSpreadChart, ColourRuleAsATable)
 // drawn. A stock of 40 days prints its 40 days.
 TEST(PrintedSpreadChart, LineBreaksOnlyAtDaysWithoutData)
 {
-    Paper q(chart::kind_spread, 200, [](int i) { return i == 170 ? kNoData : at(1000); });
+    Paper q(chart::kind_spread, 200, [](int i) { return i == 170 ? kNoDataOhlc : at(1000); });
     q.chartbars([](int i) { return at(i == 185 ? 1 : 1000 + i % 5); });
     ASSERT_TRUE(q.print());
     const std::vector<DrawCall> line = q.printed(DrawStyle::Solid, kMa1);
@@ -311,3 +313,5 @@ TEST(PrintedSpreadChart, LineBreaksOnlyAtDaysWithoutData)
     ASSERT_TRUE(short_stock.print());
     EXPECT_EQ(short_stock.printed(DrawStyle::Solid, kMa1).size(), 39u);
 }
+
+} // namespace spread_chart_test

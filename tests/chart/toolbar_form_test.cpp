@@ -25,6 +25,8 @@
 #include "store/text_helpers.h"
 #include "support/temp_dir.h"
 
+namespace toolbar_form_test {
+
 using testing_support::Started;
 using testing_support::whenopen;
 
@@ -332,3 +334,5 @@ TEST(FixScaleDialog, EnterOnOkTurnsLettersIntoZero)
     EXPECT_EQ(s.app.registry.get(config::kRegistryApp, config::kCommonSection, "FixKabukaYasune", "none"), "0");
     EXPECT_TRUE(s.prompter.texts().empty()) << testing::PrintToString(s.prompter.texts());
 }
+
+} // namespace toolbar_form_test

@@ -8,6 +8,8 @@
 #include "chart/window_state.h"
 #include "support/scripted_prompter.h"
 
+namespace toolbar_test {
+
 namespace {
 
 using chart::ChartHandler;
@@ -297,3 +299,5 @@ TEST(Toolbar, ButtonTableHasTwentyOneImagesAndTheSeparators)
 }
 
 } // namespace
+
+} // namespace toolbar_test

@@ -9,6 +9,8 @@
 
 #include "chart/tooltip_form.h"
 
+namespace tooltip_form_test {
+
 namespace {
 
 chart::Tooltip lines(std::initializer_list<std::pair<int, std::string>> texts, chart::TooltipFont font)
@@ -109,3 +111,5 @@ TEST(TooltipWindow, TheFixedPitchFaceGivesAFullWidthCharacterTwoColumns)
     EXPECT_EQ(m.horizontalAdvance(QString::fromUtf8(" 出来高     （")),
         m.horizontalAdvance(QString::fromUtf8(" 前日比率Ｘ （")));
 }
+
+} // namespace tooltip_form_test

@@ -11,6 +11,8 @@
 #include "chart/series_app.h"
 #include "chart/view_menus.h"
 
+namespace view_menus_test {
+
 using platform::Currency;
 using testing_support::Drawn;
 using testing_support::drawnlog;
@@ -322,3 +324,5 @@ TEST(ViewMenus, TableScrollChangesNothingForOtherKinds)
     EXPECT_TRUE(drawnlog().empty());
     EXPECT_EQ(s.surface.vscroll_max, -1);
 }
+
+} // namespace view_menus_test

@@ -3,6 +3,8 @@
 
 #include "chart/window_placement.h"
 
+namespace window_placement_test {
+
 namespace {
 
 using chart::ScreenRect;
@@ -49,3 +51,5 @@ TEST(WindowPlacement, OtherIndexesPlaceNothing)
 }
 
 } // namespace
+
+} // namespace window_placement_test

@@ -6,6 +6,8 @@
 #include "config/history.h"
 #include "support/temp_dir.h"
 
+namespace history_test {
+
 using namespace config;
 using testing_support::read_bytes;
 using testing_support::TempDir;
@@ -174,3 +176,5 @@ TEST(History, MenusListTheNewestFirstAndMapIndexesBackToEntries)
     for (int index : { 0, 1, 15, 40, -10 })
         EXPECT_EQ(memorycode(h, index), std::nullopt) << index;
 }
+
+} // namespace history_test

@@ -8,6 +8,8 @@
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
+namespace key_table_test {
+
 using namespace config;
 using store::Database;
 using store::KeyRec;
@@ -253,3 +255,5 @@ TEST(KeyTable, CaptionsShowTheFirstBoundKeyAfterATab)
     bind(db, "Ctrl+D", cmd_none);
     EXPECT_EQ(menukeycaption(db, "日足(&D)\tCtrl+D", cmd_daydata), "日足(&D)");
 }
+
+} // namespace key_table_test

@@ -11,6 +11,8 @@
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
+namespace settings_test {
+
 using namespace config;
 using platform::Currency;
 using testing_support::read_bytes;
@@ -650,3 +652,5 @@ TEST_F(SettingsTest, GroupFileWithMissingSectionsLoadsEmptyEntries)
                            "check7=0\r\n";
     EXPECT_EQ(read_bytes(written), platform::utf8_to_cp932(expected));
 }
+
+} // namespace settings_test

@@ -10,6 +10,8 @@
 #include "formula/evaluator.h"
 #include "platform/date.h"
 
+namespace builtins_test {
+
 using formula_test::BuiltinMarket;
 using formula_test::number;
 using formula_test::Result;
@@ -432,3 +434,5 @@ TEST(Builtins, MathematicalNamesGiveTheNumbersThatQuestionMarkApplies)
     EXPECT_EQ(formula::formulavalue(m.ctx, "Ｓｇｎ()?さや(-1)*10+Ｉｎｔ()?さや(0)", 0, status), Currency(7));
     EXPECT_TRUE(status);
 }
+
+} // namespace builtins_test

@@ -10,6 +10,8 @@
 #include "store/lookups.h"
 #include "support/temp_dir.h"
 
+namespace company_functions_test {
+
 using formula_test::BuiltinMarket;
 using formula_test::number;
 using formula_test::Result;
@@ -278,3 +280,5 @@ TEST(CompanyFunctions, AChartStockWithoutStatementsLeavesTheSecondStocksAlone)
     check(m, { "月間連結売上高(2)", "-999", false });
     check(m, { "第二銘柄単独売上高(2)", "352", true });
 }
+
+} // namespace company_functions_test

@@ -8,6 +8,8 @@
 #include "fake_market.h"
 #include "formula/condition.h"
 
+namespace condition_test {
+
 using namespace formula;
 using formula_test::cy;
 using formula_test::FakeMarket;
@@ -176,3 +178,5 @@ TEST(Condition, AtManyBarsEqualsEachBarAlone)
         }
     }
 }
+
+} // namespace condition_test

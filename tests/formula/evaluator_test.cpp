@@ -13,6 +13,8 @@
 #include "formula/evaluator.h"
 #include "formula/no_value.h"
 
+namespace evaluator_test {
+
 using namespace formula;
 using formula_test::cy;
 using formula_test::FakeMarket;
@@ -244,3 +246,5 @@ TEST(Formula, OnlyTheContractsFailuresBecomeNoValue)
         }
     }
 }
+
+} // namespace evaluator_test

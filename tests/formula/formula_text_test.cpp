@@ -7,6 +7,8 @@
 #include "formula/formula_text.h"
 #include "formula/tokenizer.h"
 
+namespace formula_text_test {
+
 using namespace formula;
 using Texts = std::vector<std::string>;
 
@@ -150,3 +152,5 @@ TEST(FindBinaryMinus, SkipsSignsAndKeywordSuffixes)
     for (const auto& c : cases)
         EXPECT_EQ(findbinaryminus(c.start, c.text), c.found) << c.text << " from " << c.start;
 }
+
+} // namespace formula_text_test

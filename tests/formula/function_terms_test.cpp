@@ -7,6 +7,8 @@
 #include "fake_market.h"
 #include "formula/function_terms.h"
 
+namespace function_terms_test {
+
 using namespace formula;
 using formula_test::cy;
 using formula_test::FakeMarket;
@@ -211,3 +213,5 @@ TEST(NumericText, DecimalFormsInTheCLocale)
     EXPECT_EQ(tolong("-2147483648"), -2147483647 - 1);
     EXPECT_THROW(tolong("1e300"), std::overflow_error);
 }
+
+} // namespace function_terms_test

@@ -11,6 +11,8 @@
 #include "builtin_market.h"
 #include "indicators/indicators.h"
 
+namespace price_functions_test {
+
 using formula_test::BuiltinMarket;
 using formula_test::number;
 using formula_test::Result;
@@ -485,3 +487,5 @@ TEST(PriceFunctions, TwoNamesOfTheMidPriceAndSinglePrecisionSums)
     EXPECT_NE(sum.value, number("93753.085"));
     EXPECT_NEAR(sum.value.to_double(), 93753.085, 0.1);
 }
+
+} // namespace price_functions_test

@@ -10,6 +10,8 @@
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
+namespace rank_position_test {
+
 using formula_test::BuiltinMarket;
 using formula_test::number;
 using formula_test::Result;
@@ -261,3 +263,5 @@ TEST(RankPosition, ReversedRanksCountFromTheFilesCountAfterTheMasterLostAStock)
         EXPECT_EQ(m.eval("ランキング順位(1,0,0)"), (Result { number(rank), true })) << code;
     }
 }
+
+} // namespace rank_position_test

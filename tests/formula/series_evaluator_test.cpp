@@ -11,6 +11,8 @@
 #include "formula/builtins.h"
 #include "generated_stock.h"
 
+namespace series_evaluator_test {
+
 namespace {
 
 using formula::Condition;
@@ -314,3 +316,5 @@ TEST_F(SeriesEvaluatorTest, ARangeOutsideTheLoadedSeriesIsRefused)
 }
 
 } // namespace
+
+} // namespace series_evaluator_test

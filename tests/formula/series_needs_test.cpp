@@ -18,6 +18,8 @@
 #include "support/scripted_windows.h"
 #include "support/temp_dir.h"
 
+namespace series_needs_test {
+
 namespace {
 
 using formula::Condition;
@@ -177,3 +179,5 @@ TEST_F(SeriesNeedsLoadTest, ALoadOfWhatAConditionNamesGivesTheResultsOfAFullLoad
 }
 
 } // namespace
+
+} // namespace series_needs_test

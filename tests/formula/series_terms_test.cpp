@@ -10,6 +10,8 @@
 #include "generated_stock.h"
 #include "indicators/series.h"
 
+namespace series_terms_test {
+
 namespace {
 
 using formula::Outcome;
@@ -100,3 +102,5 @@ TEST(SeriesTermsTest, NamesWithoutAFillHaveNone)
 }
 
 } // namespace
+
+} // namespace series_terms_test

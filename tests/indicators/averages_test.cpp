@@ -5,6 +5,8 @@
 #include "platform/date.h"
 #include "support/bar_table.h"
 
+namespace averages_test {
+
 using indicators::IndicatorError;
 using indicators::Series;
 using platform::Currency;
@@ -158,3 +160,5 @@ TEST(InnerAverage, MeanDailyCloseInsideAWeekOrMonth)
     EXPECT_THROW(indicators::inneraverageweekly(db, -1, -999), IndicatorError);
     EXPECT_THROW(indicators::inneraverageweekly(db, -3, -999), IndicatorError) << "before bar 1";
 }
+
+} // namespace averages_test

@@ -4,6 +4,8 @@
 #include "indicators/deviation.h"
 #include "support/bar_table.h"
 
+namespace deviation_test {
+
 using indicators::IndicatorError;
 using platform::Currency;
 using testing_support::bar_closes;
@@ -165,3 +167,5 @@ TEST(Deviation, ArgumentsOutsideTheContractThrow)
     EXPECT_THROW(indicators::kabukahiritudaily(db, 0, 0, -999), IndicatorError);
     EXPECT_THROW(indicators::kabukahiritudaily(db, 1, 1, -999), IndicatorError);
 }
+
+} // namespace deviation_test

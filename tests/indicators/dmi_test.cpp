@@ -4,6 +4,8 @@
 #include "indicators/dmi.h"
 #include "support/bar_table.h"
 
+namespace dmi_test {
+
 using indicators::IndicatorError;
 using platform::Currency;
 using testing_support::bar_rows;
@@ -113,3 +115,5 @@ TEST(Dmi, ArgumentsOutsideTheContractThrow)
     EXPECT_THROW(indicators::adxdaily(db, 0, 1, 0, -999), IndicatorError);
     EXPECT_THROW(indicators::adxdaily(db, 1, 1, 1, -999), IndicatorError);
 }
+
+} // namespace dmi_test

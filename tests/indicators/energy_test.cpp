@@ -4,6 +4,8 @@
 #include "indicators/energy.h"
 #include "support/bar_table.h"
 
+namespace energy_test {
+
 using indicators::IndicatorError;
 using platform::Currency;
 using testing_support::bar_rows;
@@ -115,3 +117,5 @@ TEST(Energy, OffsetPastTheNewestBarThrows)
     EXPECT_THROW(indicators::closesumdaily(db, 1, 1, -999), IndicatorError);
     EXPECT_THROW(indicators::strongenergydaily(db, 0, 0, -999), IndicatorError) << "tests a bar past the newest";
 }
+
+} // namespace energy_test

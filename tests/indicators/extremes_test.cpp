@@ -6,6 +6,8 @@
 #include "platform/date.h"
 #include "support/bar_table.h"
 
+namespace extremes_test {
+
 using indicators::IndicatorError;
 using indicators::Series;
 using indicators::State;
@@ -218,3 +220,5 @@ TEST(Extremes, OffsetPastTheNewestBarThrows)
     EXPECT_THROW(
         indicators::verifyexitpricedaily(db, Currency(1), Currency(0), date, close, 2, 1, -999), IndicatorError);
 }
+
+} // namespace extremes_test

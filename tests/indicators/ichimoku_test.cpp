@@ -4,6 +4,8 @@
 #include "indicators/ichimoku.h"
 #include "support/bar_table.h"
 
+namespace ichimoku_test {
+
 using indicators::IndicatorError;
 using indicators::State;
 using platform::Currency;
@@ -91,3 +93,5 @@ TEST(Ichimoku, OffsetsPastTheNewestBarThrow)
     EXPECT_THROW(indicators::lagspandaily(db, -1, 1, -999), IndicatorError);
     EXPECT_THROW(indicators::lagspandaily(db, 3, -5, -999), IndicatorError); // drawn before bar 1, target inside
 }
+
+} // namespace ichimoku_test

@@ -4,6 +4,8 @@
 #include "indicators/kagi.h"
 #include "support/bar_table.h"
 
+namespace kagi_test {
+
 using indicators::IndicatorError;
 using platform::Currency;
 using testing_support::bar_closes;
@@ -118,3 +120,5 @@ TEST(Kagi, ContractOfPeriodsAndWindow)
     EXPECT_THROW(indicators::kagivaluedaily(db, 0, 7, 0, 0, lines, -999), IndicatorError);
     EXPECT_THROW(indicators::kagiturnsdaily(db, 2, 7, 1, lines, -999), IndicatorError) << "ends past the newest bar";
 }
+
+} // namespace kagi_test

@@ -4,6 +4,8 @@
 #include "indicators/macd.h"
 #include "support/bar_table.h"
 
+namespace macd_test {
+
 using indicators::IndicatorError;
 using platform::Currency;
 using testing_support::bar_closes;
@@ -81,3 +83,5 @@ TEST(Macd, ArgumentsOutsideTheContractThrow)
     EXPECT_THROW(indicators::macddaily(db, 1, 0, 0, -999), IndicatorError);
     EXPECT_THROW(indicators::macddaily(db, 20000, 1, 0, -999), IndicatorError); // 2n leaves 16 bits
 }
+
+} // namespace macd_test

@@ -5,6 +5,8 @@
 #include "indicators/vr.h"
 #include "support/bar_table.h"
 
+namespace oscillators_test {
+
 using indicators::IndicatorError;
 using indicators::State;
 using platform::Currency;
@@ -168,3 +170,5 @@ TEST(Oscillators, ArgumentsOutsideTheContractThrow)
     EXPECT_THROW(indicators::vrdaily(db, 0, 0, -999), IndicatorError);
     EXPECT_THROW(indicators::vrdaily(db, 2, 1, -999), IndicatorError);
 }
+
+} // namespace oscillators_test

@@ -4,6 +4,8 @@
 #include "indicators/point_and_figure.h"
 #include "support/bar_table.h"
 
+namespace point_and_figure_test {
+
 using indicators::IndicatorError;
 using indicators::PointAndFigureMark;
 using indicators::State;
@@ -173,3 +175,5 @@ TEST(PointAndFigure, ReversalBelowOneBoxIsRefused)
     EXPECT_THROW(indicators::pointandfiguredaily(db, st, 5, 1, 0, 0, marks, columns, -999), IndicatorError);
     EXPECT_THROW(indicators::pointandfiguredaily(db, st, 5, 1, 3, 1, marks, columns, -999), IndicatorError);
 }
+
+} // namespace point_and_figure_test

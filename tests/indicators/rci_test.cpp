@@ -4,6 +4,8 @@
 #include "indicators/rci.h"
 #include "support/bar_table.h"
 
+namespace rci_test {
+
 using indicators::IndicatorError;
 using platform::Currency;
 using testing_support::bar_closes;
@@ -62,3 +64,5 @@ TEST(Rci, SecondStockAndContract)
     EXPECT_THROW(indicators::rcidaily(db, 0, 0, -999), IndicatorError);
     EXPECT_THROW(indicators::rcidaily(db, 2, 1, -999), IndicatorError);
 }
+
+} // namespace rci_test

@@ -5,6 +5,8 @@
 #include "indicators/regression.h"
 #include "support/bar_table.h"
 
+namespace regression_test {
+
 using indicators::IndicatorError;
 using indicators::Series;
 using indicators::State;
@@ -150,3 +152,5 @@ TEST(Regression, EachMemberPairsItsOwnSeries)
     EXPECT_EQ(indicators::betamonthly(db, st, 2, 2, 0, -999), cy("0.6"));
     EXPECT_EQ(indicators::gammadaily(db, st, 2, 3, 0, -999), Currency(1));
 }
+
+} // namespace regression_test

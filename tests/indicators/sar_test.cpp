@@ -6,6 +6,8 @@
 #include "indicators/sar.h"
 #include "support/bar_table.h"
 
+namespace sar_test {
+
 using indicators::IndicatorError;
 using indicators::SarSettings;
 using indicators::State;
@@ -216,3 +218,5 @@ TEST(Sar, SettingsOutsideTheContractThrow)
     capped.sarafmax = capped.sarafinitial;
     EXPECT_EQ(indicators::sardaily(db, st, capped, 0, -999), cy("11.94")) << "start equal to the ceiling is allowed";
 }
+
+} // namespace sar_test

@@ -15,6 +15,8 @@
 #include "indicators/indicators.h"
 #include "support/bar_table.h"
 
+namespace series_paths_recompute_test {
+
 using indicators::EnergyKind;
 using indicators::IndicatorError;
 using indicators::SarSettings;
@@ -435,3 +437,5 @@ TEST_F(SeriesPathsRecompute, HugePricesGiveTheMembersValuesAndFailures)
 }
 
 } // namespace
+
+} // namespace series_paths_recompute_test

@@ -12,6 +12,8 @@
 #include "indicators/deviation_series.h"
 #include "indicators/indicators.h"
 
+namespace series_paths_sums_test {
+
 namespace {
 
 using indicators::IndicatorError;
@@ -801,3 +803,5 @@ TEST(SeriesPathsSums, SpreadExtremesGiveTheMembersValuesAndStatus)
 }
 
 } // namespace
+
+} // namespace series_paths_sums_test

@@ -11,6 +11,8 @@
 #include "indicators/indicators.h"
 #include "support/bar_table.h"
 
+namespace series_test {
+
 using indicators::IndicatorError;
 using indicators::Series;
 using indicators::SeriesView;
@@ -265,3 +267,5 @@ TEST(SeriesView, EachSeriesReadsItsBarsWithItsPeriodsCountAndPosition)
         EXPECT_EQ(view.pos(), k.pos) << n;
     }
 }
+
+} // namespace series_test

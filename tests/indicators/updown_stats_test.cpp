@@ -4,6 +4,8 @@
 #include "indicators/updown_stats.h"
 #include "support/bar_table.h"
 
+namespace updown_stats_test {
+
 using indicators::IndicatorError;
 using platform::Currency;
 using testing_support::bar_rows;
@@ -127,3 +129,5 @@ TEST(UpDownStats, OffsetPastTheNewestBarThrows)
     EXPECT_THROW(indicators::updaysdaily(db, 1, 1, -999), IndicatorError);
     EXPECT_THROW(indicators::fallsumdaily(db, 1, 1, -999), IndicatorError);
 }
+
+} // namespace updown_stats_test

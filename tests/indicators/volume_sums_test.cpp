@@ -4,6 +4,8 @@
 #include "indicators/volume_sums.h"
 #include "support/bar_table.h"
 
+namespace volume_sums_test {
+
 using indicators::IndicatorError;
 using indicators::Series;
 using platform::Currency;
@@ -104,3 +106,5 @@ TEST(VolumeSums, OffsetPastTheNewestBarThrows)
     EXPECT_THROW(indicators::volumeratioweekly(db, 1, 1, -999), IndicatorError);
     EXPECT_THROW(indicators::volumeratiosumdaily(db, 1, 1, 1, -999), IndicatorError);
 }
+
+} // namespace volume_sums_test

@@ -6,6 +6,8 @@
 #include "ledger/commission.h"
 #include "store/fee_file.h"
 
+namespace commission_test {
+
 using namespace ledger;
 using store::FeeHeader;
 using store::FeeRec;
@@ -122,3 +124,5 @@ TEST(FeeCalc, PlanNumbersOutsideTheTableUsePlanOne)
     plan = 1;
     EXPECT_EQ(feecalc(header, {}, amount, plan), 3800);
 }
+
+} // namespace commission_test

@@ -10,6 +10,8 @@
 #include "ledger/trade_table.h"
 #include "ledger_fixture.h"
 
+namespace ledger_totals_test {
+
 using namespace ledger;
 using namespace ledger_testing;
 
@@ -241,3 +243,5 @@ TEST(EntryAmounts, BoxesOfBothFrames)
     for (int k : { 0, 3 })
         EXPECT_THROW(entryamounts(f.terms(), f.db, k), std::out_of_range) << k;
 }
+
+} // namespace ledger_totals_test

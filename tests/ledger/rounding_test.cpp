@@ -7,6 +7,8 @@
 
 #include "ledger/rounding.h"
 
+namespace rounding_test {
+
 using namespace ledger;
 
 TEST(LedgerRounding, RoundedTakesHalvesToTheEvenNumber)
@@ -86,3 +88,5 @@ TEST(LedgerRounding, ShownNumbersHaveNoTrailingZerosAndReadBackAsFixedPoint)
         EXPECT_EQ(shownvalue(c.x).raw(), c.raw) << c.x;
     }
 }
+
+} // namespace rounding_test

@@ -7,6 +7,8 @@
 #include "ledger/trade_math.h"
 #include "ledger_fixture.h"
 
+namespace trade_math_test {
+
 using namespace ledger;
 using namespace ledger_testing;
 
@@ -132,3 +134,5 @@ TEST(TradeMath, AmountsBeyondThirtyTwoBitsAreNotWrapped)
     // A contract beyond the fixed-point range is refused.
     EXPECT_THROW(buycost(f.terms(), cy(1e9), 1'000'000'000, plan), std::overflow_error);
 }
+
+} // namespace trade_math_test

@@ -14,6 +14,8 @@
 #include "support/scripted_windows.h"
 #include "support/temp_dir.h"
 
+namespace trade_table_test {
+
 using namespace ledger;
 using namespace ledger_testing;
 using testing_support::read_bytes;
@@ -174,3 +176,5 @@ TEST(TradeTable, CashBeyondThirtyTwoBitsIsRefused)
         }
     }
 }
+
+} // namespace trade_table_test

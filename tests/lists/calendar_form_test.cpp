@@ -14,6 +14,8 @@
 #include "lists_fixture.h"
 #include "platform/date.h"
 
+namespace calendar_form_test {
+
 using lists_testing::ListsFixture;
 using lists_testing::whenopen;
 
@@ -117,3 +119,5 @@ TEST(CalendarWindow, TodayTwiceKeepsTheListsAndOutsideClicksKeepTheMark)
     });
     EXPECT_EQ(f.pick(), "2026/12/14");
 }
+
+} // namespace calendar_form_test

@@ -9,6 +9,8 @@
 #include "platform/date.h"
 #include "support/recording_canvas.h"
 
+namespace calendar_test {
+
 using lists::CalendarState;
 using testing_support::DrawCall;
 using testing_support::RecordingCanvas;
@@ -187,3 +189,5 @@ TEST(CalendarPicker, TheMonthIsDrawnFromTheState)
     EXPECT_EQ(boxes[1].mode, platform::DrawMode::Copy);
     EXPECT_EQ(markedcell(s), 26);
 }
+
+} // namespace calendar_test

@@ -11,6 +11,8 @@
 #include "lists/stock_menu.h"
 #include "lists_fixture.h"
 
+namespace chart_stock_menu_form_test {
+
 using lists_testing::ListsFixture;
 
 namespace {
@@ -101,3 +103,5 @@ TEST(ChartStockChoice, MenuItemsSwapTheWindowsOrShowThePickedStock)
 }
 
 } // namespace
+
+} // namespace chart_stock_menu_form_test

@@ -17,6 +17,8 @@
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
+namespace group_files_test {
+
 using namespace lists;
 
 namespace {
@@ -332,3 +334,5 @@ TEST_F(GroupFilesTest, PagingWithTenAndElevenEntries)
 }
 
 } // namespace
+
+} // namespace group_files_test

@@ -45,6 +45,8 @@
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
+namespace group_form_test {
+
 namespace {
 
 using testing_support::answerfiledialog;
@@ -400,3 +402,5 @@ TEST(ListFileTitleDialog, RevisingStartsWithTheFilesTitleAndDateAndTheCalendarFi
 }
 
 } // namespace
+
+} // namespace group_form_test

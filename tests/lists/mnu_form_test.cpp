@@ -12,6 +12,8 @@
 #include "lists/stock_menu.h"
 #include "lists_fixture.h"
 
+namespace mnu_form_test {
+
 using lists_testing::ListsFixture;
 using lists_testing::presscell;
 
@@ -291,3 +293,5 @@ TEST(StockListWindow, HistoryItemsOpenTheirStockWithTheListLeftOpen)
 }
 
 } // namespace
+
+} // namespace mnu_form_test

@@ -8,6 +8,8 @@
 
 #include "lists/list_grid_form.h"
 
+namespace paged_grid_form_test {
+
 namespace {
 
 TEST(PagedGrid, ValuesStayInTheListAndEachChangeFillsOnce)
@@ -78,3 +80,5 @@ TEST(PagedGrid, AChangeDuringAFillingRunsAfterIt)
 }
 
 } // namespace
+
+} // namespace paged_grid_form_test

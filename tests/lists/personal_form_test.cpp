@@ -42,6 +42,8 @@
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
+namespace personal_form_test {
+
 namespace {
 
 constexpr int kEntries = 15;
@@ -305,3 +307,5 @@ TEST(SelectedStocksWindow, AComparisonListHighlightsPairsAndPicksNothing)
 }
 
 } // namespace
+
+} // namespace personal_form_test

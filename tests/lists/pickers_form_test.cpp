@@ -16,6 +16,8 @@
 #include "lists_fixture.h"
 #include "platform/text.h"
 
+namespace pickers_form_test {
+
 using lists::SearchMode;
 using lists_testing::ListsFixture;
 using lists_testing::whenopen;
@@ -215,3 +217,5 @@ TEST(StockSearchWindow, AnEmptyMasterShowsAnEmptyPageInEveryMode)
 }
 
 } // namespace
+
+} // namespace pickers_form_test

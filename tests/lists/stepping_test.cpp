@@ -11,6 +11,8 @@
 #include "store/text_helpers.h"
 #include "support/temp_dir.h"
 
+namespace stepping_test {
+
 using namespace lists;
 
 namespace {
@@ -167,3 +169,5 @@ TEST_F(SteppingTest, NextStockFollowsTheSettingAndReportsAnUnindexedStockOnce)
 }
 
 } // namespace
+
+} // namespace stepping_test

@@ -13,6 +13,8 @@
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
+namespace stock_entry_test {
+
 using namespace lists;
 
 namespace {
@@ -199,3 +201,5 @@ TEST_F(StockEntryTest, TitleDialogStart)
 }
 
 } // namespace
+
+} // namespace stock_entry_test

@@ -11,6 +11,8 @@
 #include "store/text_helpers.h"
 #include "support/temp_dir.h"
 
+namespace stock_menu_test {
+
 using namespace lists;
 using lists_testing::loadmarket;
 using lists_testing::samplemarket;
@@ -346,3 +348,5 @@ TEST(StockMenuLayout, GridAndScrollBarShareTheMainWindow)
 }
 
 } // namespace
+
+} // namespace stock_menu_test

@@ -9,6 +9,8 @@
 #include "sample_market.h"
 #include "support/temp_dir.h"
 
+namespace stock_search_test {
+
 using namespace lists;
 
 namespace {
@@ -199,3 +201,5 @@ TEST(StockSearchIndustries, EntriesAndCodesCorrespond)
 }
 
 } // namespace
+
+} // namespace stock_search_test

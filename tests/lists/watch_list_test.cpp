@@ -20,6 +20,8 @@
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
+namespace watch_list_test {
+
 using namespace lists;
 
 namespace {
@@ -627,3 +629,5 @@ TEST_F(WatchListTest, RevisionReadOfAMissingFileIsReportedAndKeepsTheList)
     EXPECT_EQ(lists.watch.serial_stock_list, (std::vector<store::WatchRec> { {}, { "KO", 1 } }));
     EXPECT_EQ(lists.watch.serial_stock_header.count, 1);
 }
+
+} // namespace watch_list_test

@@ -11,6 +11,8 @@
 #include "platform/qt/qt_canvas.h"
 #include "support/temp_dir.h"
 
+namespace canvas_form_test {
+
 using platform::Color;
 using platform::DrawMode;
 using platform::DrawStyle;
@@ -363,3 +365,5 @@ TEST(PrinterCanvas, WritesAPdfWithItsPagesAndSizesInTwips)
             ++pages;
     EXPECT_EQ(pages, 2);
 }
+
+} // namespace canvas_form_test

@@ -3,6 +3,8 @@
 
 #include "support/recording_canvas.h"
 
+namespace canvas_test {
+
 using testing_support::DrawCall;
 using testing_support::RecordingCanvas;
 
@@ -53,3 +55,5 @@ TEST(Canvas, LinesRecordStateAndMoveTheCurrentPoint)
     EXPECT_DOUBLE_EQ(c.state().current_x, 0);
     EXPECT_EQ(c.calls().back().op, DrawCall::Op::Cls);
 }
+
+} // namespace canvas_test

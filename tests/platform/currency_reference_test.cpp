@@ -13,6 +13,8 @@
 #include "currency_reference.h"
 #include "platform/currency.h"
 
+namespace currency_reference_test {
+
 using currency_reference::Outcome;
 using platform::Currency;
 
@@ -238,3 +240,5 @@ TEST(CurrencyAgainstReference, NumbersTheFormerReaderTookReadTheSame)
         ASSERT_EQ(actual.raw(), expected ? *expected : -7) << text;
     }
 }
+
+} // namespace currency_reference_test

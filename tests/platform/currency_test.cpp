@@ -7,6 +7,8 @@
 
 #include "platform/currency.h"
 
+namespace currency_test {
+
 using platform::Currency;
 
 // A number becomes a Currency only by name: whole units explicitly, a double through a rounding constructor; a
@@ -134,3 +136,5 @@ TEST(Currency, LongNumbersAndFarExponentsReadAsTheirRoundedValue)
         EXPECT_EQ(v, Currency(9)) << bad;
     }
 }
+
+} // namespace currency_test

@@ -5,6 +5,8 @@
 
 #include "platform/date.h"
 
+namespace date_test {
+
 using namespace platform;
 
 TEST(Date, DayCountsMatchTheEpoch)
@@ -112,3 +114,5 @@ TEST(Date, DamagedDateValuesConvertWithoutOverflow)
     EXPECT_EQ(formattime(nan), "00:00:00");
     EXPECT_EQ(formattime(last + 0.75), "18:00:00");
 }
+
+} // namespace date_test

@@ -8,6 +8,8 @@
 
 #include "platform/failure_text.h"
 
+namespace failure_text_test {
+
 using platform::failuretext;
 
 TEST(FailureText, FileOperationsNameTheOperationAndTheFiles)
@@ -68,3 +70,5 @@ TEST(FailureText, ErrorNumbersFollowTheKindOfFailure)
     for (const Case& c : cases)
         EXPECT_EQ(platform::failurenumber(c.error), c.number) << c.error.what();
 }
+
+} // namespace failure_text_test

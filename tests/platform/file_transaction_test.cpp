@@ -10,6 +10,8 @@
 #include "support/killed_write.h"
 #include "support/temp_dir.h"
 
+namespace file_transaction_test {
+
 using namespace platform;
 using testing_support::read_bytes;
 using testing_support::TempDir;
@@ -172,3 +174,5 @@ TEST_F(FileTransactionTest, AWriterKilledInsideLeavesEveryFileWholeOrTheBackupBe
         });
     EXPECT_GT(kills, 1);
 }
+
+} // namespace file_transaction_test

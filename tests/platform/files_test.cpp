@@ -8,6 +8,8 @@
 #include "platform/text.h"
 #include "support/temp_dir.h"
 
+namespace files_test {
+
 using namespace platform;
 using testing_support::read_bytes;
 using testing_support::TempDir;
@@ -263,3 +265,5 @@ TEST(ProfileFile, SectionNamesFoldOnlyWholeAsciiLetters)
     EXPECT_EQ(file.get("山田", "x", "(absent)"), "1");
     EXPECT_EQ(file.get("BOB", "Y", "(absent)"), "2");
 }
+
+} // namespace files_test

@@ -4,6 +4,8 @@
 #include "platform/http.h"
 #include "support/local_http_server.h"
 
+namespace http_test {
+
 using namespace platform;
 using testing_support::LocalHttpServer;
 using testing_support::Route;
@@ -107,3 +109,5 @@ TEST(Http, NamesTheKindOfEachFailure)
     }
     EXPECT_NE(httpfailuretext(HttpFailure::TimedOut), httpfailuretext(HttpFailure::TooLarge));
 }
+
+} // namespace http_test

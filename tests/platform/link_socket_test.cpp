@@ -15,6 +15,8 @@
 
 #include "platform/link_socket.h"
 
+namespace link_socket_test {
+
 using platform::LinkCommand;
 using platform::LinkEndpoint;
 
@@ -136,3 +138,5 @@ TEST_F(LinkSocket, ClosingRemovesTheSocketFile)
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path)));
     EXPECT_EQ(platform::sendlinkcommand(folder_, LinkCommand::PageBack, {}), 0);
 }
+
+} // namespace link_socket_test

@@ -12,6 +12,8 @@
 
 #include "platform/qt/qt_prompter.h"
 
+namespace prompter_form_test {
+
 using platform::Answer;
 using platform::Buttons;
 
@@ -100,3 +102,5 @@ TEST(QtPrompter, InputBoxSaysOkAndCancelInJapanese)
 }
 
 } // namespace
+
+} // namespace prompter_form_test

@@ -5,6 +5,8 @@
 
 #include "support/scripted_prompter.h"
 
+namespace prompter_test {
+
 using namespace platform;
 
 TEST(Prompter, DefaultAnswers)
@@ -37,3 +39,5 @@ TEST(ScriptedPrompter, AnswersQuestionsInOrderAndRefusesUnexpectedOnes)
     EXPECT_EQ(p.texts(), (std::vector<std::string> { "情報", "続けますか？", "もう一度？" }));
     EXPECT_EQ(p.shown()[1].style.icon, Icon::Question);
 }
+
+} // namespace prompter_test

@@ -5,6 +5,8 @@
 
 #include "platform/text.h"
 
+namespace text_test {
+
 using namespace platform;
 
 TEST(Text, Cp932RoundTripsJapaneseIncludingWaveDash)
@@ -98,3 +100,5 @@ TEST(Text, ReadingsBecomeHalfWidthKatakana)
     const std::string half = *halfwidthkana("ガーディアン");
     EXPECT_EQ(utf8_to_cp932(half).size(), char_count(half));
 }
+
+} // namespace text_test

@@ -5,6 +5,8 @@
 
 #include "platform/qt/virtual_keys.h"
 
+namespace virtual_keys_form_test {
+
 TEST(VirtualKeys, QtKeyEventsMapToTheCodesAndMasksOfTheKeyTable)
 {
     struct Case {
@@ -49,3 +51,5 @@ TEST(VirtualKeys, QtKeyEventsMapToTheCodesAndMasksOfTheKeyTable)
         EXPECT_EQ(key.shift, c.shift) << c.name;
     }
 }
+
+} // namespace virtual_keys_form_test

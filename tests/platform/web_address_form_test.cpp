@@ -3,9 +3,13 @@
 
 #include "platform/qt/web_address.h"
 
+namespace web_address_form_test {
+
 TEST(WebAddress, AnythingButAnHttpOrHttpsAddressIsRefused)
 {
     for (const char* address : { "file:///etc/passwd", "javascript:alert(1)", "ftp://example.com/", "http://",
              "https:///path", "mailto:a@example.com", "/usr/bin/xterm", "www.example.com", "" })
         EXPECT_FALSE(platform::openwebaddress(address)) << address;
 }
+
+} // namespace web_address_form_test

@@ -8,6 +8,8 @@
 
 #include "platform/qt/window_registry.h"
 
+namespace window_registry_form_test {
+
 namespace {
 
 // Several parentless windows alive at once, one of them with a registered window inside it: the registry's
@@ -59,3 +61,5 @@ TEST(WindowRegistry, AWindowThatGoesIsForgottenAndItsSuccessorKept)
 }
 
 } // namespace
+
+} // namespace window_registry_form_test

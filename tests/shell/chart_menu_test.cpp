@@ -10,6 +10,8 @@
 #include "chart/kinds.h"
 #include "shell/chart_menu.h"
 
+namespace chart_menu_test {
+
 using namespace shell;
 
 namespace {
@@ -163,3 +165,5 @@ TEST(ChartMenu, UserFormulaAndCompositeCaptionsComeFromTheSettings)
         EXPECT_EQ(actual, c.expected) << c.name;
     }
 }
+
+} // namespace chart_menu_test

@@ -4,6 +4,8 @@
 #include "shell/commandline.h"
 #include "support/temp_dir.h"
 
+namespace commandline_test {
+
 TEST(CommandLine, CodeAndSettingsFolder)
 {
     testing_support::TempDir dir;
@@ -36,3 +38,5 @@ TEST(CommandLine, CodeAndSettingsFolder)
         EXPECT_EQ(got.inidir, c.inidir) << c.text;
     }
 }
+
+} // namespace commandline_test

@@ -11,6 +11,8 @@
 #include "menu_fixture.h"
 #include "shell/dirset_form.h"
 
+namespace dirset_form_test {
+
 using menu_testing::MenuFixture;
 
 namespace {
@@ -71,3 +73,5 @@ TEST(DirsetForm, OkHandsBackTheFolderAndCancelHandsBackNothing)
     form.Command2->click();
     EXPECT_TRUE(form.dirset_path.empty());
 }
+
+} // namespace dirset_form_test

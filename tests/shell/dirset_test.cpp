@@ -5,6 +5,8 @@
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
+namespace dirset_test {
+
 using platform::Answer;
 using testing_support::ScriptedPrompter;
 using testing_support::TempDir;
@@ -71,3 +73,5 @@ TEST(Dirset, ListedFoldersGetOneTrailingSeparator)
     EXPECT_EQ(shell::withseparator("/home/user/"), "/home/user/");
     EXPECT_EQ(shell::withseparator("/"), "/");
 }
+
+} // namespace dirset_test

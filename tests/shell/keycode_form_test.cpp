@@ -16,6 +16,8 @@
 #include "shell/main_menu_form.h"
 #include "support/escaped_failures.h"
 
+namespace keycode_form_test {
+
 using menu_testing::MenuFixture;
 using testing_support::read_bytes;
 
@@ -171,3 +173,5 @@ TEST(KeycodeForm, AFailedSaveIsToldOnceAndTheProgramGoesOn)
     EXPECT_FALSE(form.isVisible()) << "the next event is handled as ever";
     EXPECT_EQ(escaped.shown.size(), 1u);
 }
+
+} // namespace keycode_form_test

@@ -9,6 +9,8 @@
 #include "shell_fixture.h"
 #include "support/killed_write.h"
 
+namespace login_test {
+
 using platform::Answer;
 using shell::LogonLabels;
 using shell::LogonOutcome;
@@ -261,3 +263,5 @@ TEST(Login, ANewUserNameWithBlanksAroundItIsRefused)
     }
     EXPECT_TRUE(shell::isnewusername("山田 太郎")) << "a blank inside a name is fine";
 }
+
+} // namespace login_test

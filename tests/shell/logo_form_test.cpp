@@ -11,6 +11,8 @@
 #include "menu_fixture.h"
 #include "shell/logo_form.h"
 
+namespace logo_form_test {
+
 using menu_testing::MenuFixture;
 
 TEST(LogoForm, ShowsThePictureFileOrTheBuiltInOneAndCoversItsArea)
@@ -82,3 +84,5 @@ TEST(LogoForm, KeysAndTheRecoveryGestureReachTheirHandlers)
     EXPECT_TRUE(f.app.shell.actfile_owner);
     EXPECT_EQ(f.prompter.shown().size(), 2u);
 }
+
+} // namespace logo_form_test

@@ -7,6 +7,8 @@
 #include "shell/running_markers.h"
 #include "shell_fixture.h"
 
+namespace logo_test {
+
 using menu_testing::MenuFixture;
 using platform::Answer;
 using namespace shell;
@@ -153,3 +155,5 @@ TEST(Logo, TheRecoveryGestureNeverTakesTheMarkersOfALiveCopy)
     EXPECT_TRUE(second->app.shell.data_menus_enabled);
     EXPECT_EQ(second->prompter.texts().size(), 1u) << "nothing more to say";
 }
+
+} // namespace logo_test

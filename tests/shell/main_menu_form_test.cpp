@@ -22,6 +22,8 @@
 #include "store/text_helpers.h"
 #include "support/db_builder.h"
 
+namespace main_menu_form_test {
+
 using menu_testing::MenuFixture;
 using namespace shell;
 
@@ -263,3 +265,5 @@ TEST(MainMenuForm, TheMainWindowKeepsKeysHistoryAndBackgroundThroughItsLife)
     EXPECT_EQ(mem.substr(0, 2), std::string("\x01\x00", 2));
     EXPECT_EQ(mem.substr(10, 8), "AAPL    ");
 }
+
+} // namespace main_menu_form_test

@@ -11,6 +11,8 @@
 #include "support/db_builder.h"
 #include "support/scripted_windows.h"
 
+namespace main_menu_test {
+
 using menu_testing::MenuFixture;
 using platform::Answer;
 using namespace shell;
@@ -311,3 +313,5 @@ TEST(MainMenu, TheIndexsNewestDateIsReadWithoutTouchingTheLoadedStocks)
         EXPECT_EQ(db.daily_bars.size(), before.daily_bars.size()) << c.name;
     }
 }
+
+} // namespace main_menu_test

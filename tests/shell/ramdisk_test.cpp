@@ -8,6 +8,8 @@
 #include "shell/ramdisk.h"
 #include "support/temp_dir.h"
 
+namespace ramdisk_test {
+
 using testing_support::read_bytes;
 using testing_support::write_bytes;
 namespace fs = std::filesystem;
@@ -258,3 +260,5 @@ TEST(RamDisk, TheShutDownBringsBackWhatIsNewerEvenWhenItsTimeWasRecorded)
     shell::ramdiskrestore(d.folders, d.folder("ram"), d.ranges, true, d.state, d.none, d.none);
     EXPECT_EQ(d.get("sys", "vemo.fin"), "company data a killed run left");
 }
+
+} // namespace ramdisk_test

@@ -6,6 +6,8 @@
 #include "platform/text.h"
 #include "shell_fixture.h"
 
+namespace registry_groups_test {
+
 using shell_testing::ShellFixture;
 
 namespace {
@@ -276,3 +278,5 @@ TEST(RegistryGroups, UsersWhoseNamesDifferOnlyInATrailByteKeepTheirOwnSections)
     loadregistry(same->app, 10);
     EXPECT_EQ(same->app.registry_values.Chart2Default, 150);
 }
+
+} // namespace registry_groups_test

@@ -4,6 +4,8 @@
 #include "shell/running_markers.h"
 #include "shell_fixture.h"
 
+namespace running_markers_test {
+
 using shell_testing::ShellFixture;
 using testing_support::read_bytes;
 using testing_support::write_bytes;
@@ -146,3 +148,5 @@ TEST(RunningMarkers, TheDataMarkerIsTheProgramMarkerWhenTheDataLivesInTheProgram
     EXPECT_TRUE(g.app.shell.actfile_owner) << "a folder that is not there holds no data to guard";
     EXPECT_FALSE(std::filesystem::exists(g.dir / "not-made-yet"));
 }
+
+} // namespace running_markers_test

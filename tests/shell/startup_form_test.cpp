@@ -12,6 +12,8 @@
 #include "shell/version_form.h"
 #include "shell_fixture.h"
 
+namespace startup_form_test {
+
 using shell_testing::ShellFixture;
 
 namespace {
@@ -82,3 +84,5 @@ TEST(VersionForm, AboutBoxAndProgressWindow)
         EXPECT_FALSE(form.cmdSysInfo->isEnabled()) << "no system-information tool is run";
     }
 }
+
+} // namespace startup_form_test

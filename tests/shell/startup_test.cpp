@@ -13,6 +13,8 @@
 #include "store/file_records.h"
 #include "store/layouts.h"
 
+namespace startup_test {
+
 using platform::Answer;
 using shell::StartupResult;
 using shell_testing::RecordingHost;
@@ -861,3 +863,5 @@ TEST(Startup, EmptySlotsAreNamedOneByOne)
     r.table.loadsecondseries = nullptr;
     EXPECT_EQ(shell::emptyslots(r.table), std::vector<std::string_view> { "loadsecondseries" });
 }
+
+} // namespace startup_test

@@ -6,6 +6,8 @@
 #include "store/file_support.h"
 #include "support/temp_dir.h"
 
+namespace company_files_test {
+
 using namespace store;
 using testing_support::read_bytes;
 using testing_support::TempDir;
@@ -158,3 +160,5 @@ TEST(CompanyFiles, ACountPastTheEntriesKeepsTheEntriesHeld)
     write_bytes(whole / "vemo.fin", finimage(2, 2));
     EXPECT_TRUE(loadfinfile(db, whole.path()));
 }
+
+} // namespace company_files_test

@@ -20,6 +20,8 @@
 #include "support/scripted_windows.h"
 #include "support/temp_dir.h"
 
+namespace damaged_price_files_test {
+
 using namespace store;
 using namespace testing_support;
 using platform::makedate;
@@ -235,3 +237,5 @@ TEST_F(DamagedPriceFiles, SplitAdjustmentsTooLargeAreCappedNotThrown)
     EXPECT_EQ(loaded.capped_files.size(), 1u);
     EXPECT_EQ(db.daily_bars[11].volume, kLargest);
 }
+
+} // namespace damaged_price_files_test

@@ -14,6 +14,8 @@
 #include "support/scripted_windows.h"
 #include "support/temp_dir.h"
 
+namespace date_lookups_test {
+
 using namespace store;
 using namespace testing_support;
 using platform::makedate;
@@ -122,3 +124,5 @@ TEST(DateLookups, DamagedBarDatesNeverHangTheWeekAndMonthLookups)
         }
     }
 }
+
+} // namespace date_lookups_test

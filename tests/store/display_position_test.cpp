@@ -3,6 +3,8 @@
 
 #include "store/display_position.h"
 
+namespace display_position_test {
+
 using namespace store;
 
 TEST(AdjustDayPos, TableOfSeries)
@@ -62,3 +64,5 @@ TEST(AdjustDayPos, TableOfSeries)
         EXPECT_EQ(adjustdaypos(db, c.n, c.keep), c.expected) << c.name;
     }
 }
+
+} // namespace display_position_test

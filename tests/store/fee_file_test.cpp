@@ -9,6 +9,8 @@
 #include "support/killed_write.h"
 #include "support/temp_dir.h"
 
+namespace fee_file_test {
+
 using namespace store;
 using testing_support::killateverywrite;
 using testing_support::read_bytes;
@@ -241,3 +243,5 @@ TEST(FeeFile, AWriterKilledAtAnyWriteLeavesTheOldOrTheNewFile)
         EXPECT_GE(kills, c.existing ? 6 : 2) << c.name;
     }
 }
+
+} // namespace fee_file_test

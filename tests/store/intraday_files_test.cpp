@@ -7,6 +7,8 @@
 #include "support/killed_write.h"
 #include "support/temp_dir.h"
 
+namespace intraday_files_test {
+
 using namespace store;
 using platform::makedate;
 using testing_support::read_bytes;
@@ -244,3 +246,5 @@ TEST(IntradayFiles, ACutStockRecordLoadsWithoutDataNotAsTradesAtZero)
     loadintradaybars(db, 3, 1, dir.path(), true);
     EXPECT_EQ(db.intraday_bars[1].open, Currency(301)); // the whole record before it loads
 }
+
+} // namespace intraday_files_test

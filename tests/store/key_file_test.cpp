@@ -6,6 +6,8 @@
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
+namespace key_file_test {
+
 using namespace store;
 using testing_support::read_bytes;
 using testing_support::ScriptedPrompter;
@@ -153,3 +155,5 @@ TEST(KeyFile, SavingACountAboveTheTableWritesNothing)
     EXPECT_EQ(after.substr(0, 2), std::string("\xfc\xff", 2)); // -4
     EXPECT_EQ(after.substr(16), before.substr(16));
 }
+
+} // namespace key_file_test

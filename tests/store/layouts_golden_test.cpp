@@ -18,6 +18,8 @@
 #include "support/scripted_windows.h"
 #include "support/temp_dir.h"
 
+namespace layouts_golden_test {
+
 using namespace store;
 using namespace testing_support;
 using platform::makedate;
@@ -237,3 +239,5 @@ TEST(Layouts, SpeltCurrencyValuesRoundToTheNearestTenThousandth)
     for (const auto& c : cases)
         EXPECT_EQ(LeBytes().cy(c.value).str(), LeBytes().i64(c.raw).str()) << c.value;
 }
+
+} // namespace layouts_golden_test

@@ -8,6 +8,8 @@
 #include "store/list_files.h"
 #include "support/temp_dir.h"
 
+namespace list_files_test {
+
 using namespace store;
 using testing_support::read_bytes;
 using testing_support::TempDir;
@@ -182,3 +184,5 @@ TEST(ListFiles, ACountPastTheEntriesKeepsTheEntriesHeld)
         }
     }
 }
+
+} // namespace list_files_test

@@ -11,6 +11,8 @@
 #include "support/le_bytes.h"
 #include "support/temp_dir.h"
 
+namespace lists_test {
+
 using namespace store;
 using namespace testing_support;
 
@@ -194,3 +196,5 @@ TEST(DeletedList, RemoveKeepsTheBytesOfANameCutInsideACharacter)
     EXPECT_EQ(read_bytes(dir / "vemo.del"),
         LeBytes().i16(2).text("RSV1", 4).i16(7).text("", 16).i16(0).i16(0).raw(cut).raw(whole).str());
 }
+
+} // namespace lists_test

@@ -6,6 +6,8 @@
 #include "store/lookups.h"
 #include "store/text_helpers.h"
 
+namespace lookups_test {
+
 using namespace store;
 
 namespace {
@@ -154,3 +156,5 @@ TEST(CodeLookups, TablesByCodeNormaliseTheProbe)
     EXPECT_EQ(findcompanyurl(empty, code), "");
     EXPECT_EQ(findsplit(empty, code), kNoValue);
 }
+
+} // namespace lookups_test

@@ -15,6 +15,8 @@
 #include "support/scripted_windows.h"
 #include "support/temp_dir.h"
 
+namespace margin_files_test {
+
 using namespace store;
 using namespace testing_support;
 using platform::makedate;
@@ -282,3 +284,5 @@ TEST_F(MarginTest, DamagedFirstMarginFileBelowOneStartsTheWalksAtFileOne)
         std::filesystem::copy_file(folder / "vemos001.dat", folder / "vemos000.dat");
     }
 }
+
+} // namespace margin_files_test

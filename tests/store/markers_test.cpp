@@ -16,6 +16,8 @@
 #include "support/scripted_windows.h"
 #include "support/temp_dir.h"
 
+namespace markers_test {
+
 using namespace store;
 using namespace testing_support;
 using platform::makedate;
@@ -289,3 +291,5 @@ TEST_F(MarkerTest, SignalsAlternateFromTheFirstSide)
     findsignal(db, makedate(2004, 1, 5), marker, kind);
     EXPECT_EQ(kind, 0);
 }
+
+} // namespace markers_test

@@ -5,6 +5,8 @@
 #include "store/market_stats_file.h"
 #include "support/temp_dir.h"
 
+namespace market_stats_file_test {
+
 using namespace store;
 using testing_support::read_bytes;
 using testing_support::TempDir;
@@ -94,3 +96,5 @@ TEST(MarketStatsFile, MissingFileGivesZerosAndALongerFileKeepsItsTail)
     head.f64(0, 45001).i16(11, 40);
     EXPECT_TRUE(golden::samebytes(after.substr(0, 1549), head.str(), "ana-longer"));
 }
+
+} // namespace market_stats_file_test

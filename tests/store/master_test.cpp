@@ -17,6 +17,8 @@
 #include "support/scripted_windows.h"
 #include "support/temp_dir.h"
 
+namespace master_test {
+
 using namespace store;
 using namespace testing_support;
 using platform::Answer;
@@ -473,3 +475,5 @@ TEST(Industries, OneRowPerCodeInMenuOrder)
     EXPECT_EQ(store::findindustry(0), nullptr);
     EXPECT_EQ(store::findindustry(110), nullptr);
 }
+
+} // namespace master_test

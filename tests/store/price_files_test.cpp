@@ -15,6 +15,8 @@
 #include "support/scripted_windows.h"
 #include "support/temp_dir.h"
 
+namespace price_files_test {
+
 using namespace store;
 using namespace testing_support;
 using platform::makedate;
@@ -232,3 +234,5 @@ TEST(AddDay, PastTheDayNumberingFailsAndChangesNothing)
     EXPECT_EQ(db.sys_header.last_file_days, 67);
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
+
+} // namespace price_files_test

@@ -15,6 +15,8 @@
 #include "support/scripted_windows.h"
 #include "support/temp_dir.h"
 
+namespace rank_file_test {
+
 using namespace store;
 using namespace testing_support;
 
@@ -302,3 +304,5 @@ TEST_F(RankFileTest, FindRankRecordSearchesATableInCodeOrder)
     EXPECT_EQ(findrankrecord(db, 0, "AAPL", 0, 1), 5);
     EXPECT_EQ(findrankrecord(db, 0, "IBM", 0, 1), 4);
 }
+
+} // namespace rank_file_test

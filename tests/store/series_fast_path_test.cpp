@@ -22,6 +22,8 @@
 #include "support/scripted_windows.h"
 #include "support/temp_dir.h"
 
+namespace series_fast_path_test {
+
 using namespace store;
 using namespace testing_support;
 
@@ -331,3 +333,5 @@ TEST_F(SeriesFastPath, ALoadOfSomeSeriesFillsThemAsTheFullLoadAndEmptiesTheOther
         }
     }
 }
+
+} // namespace series_fast_path_test

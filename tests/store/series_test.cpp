@@ -15,6 +15,8 @@
 #include "support/scripted_windows.h"
 #include "support/temp_dir.h"
 
+namespace series_test {
+
 using namespace store;
 using namespace testing_support;
 using platform::makedate;
@@ -591,3 +593,5 @@ TEST_F(SeriesTest, ManyLoadsThroughOneReaderGiveTheSameBars)
     EXPECT_EQ(db.weekly_margin[2].buy, Currency(2 * 34));
     EXPECT_THROW(loadpriceseries(db, options, 1, kFuture), std::invalid_argument);
 }
+
+} // namespace series_test

@@ -3,6 +3,8 @@
 
 #include "store/sorts.h"
 
+namespace sorts_test {
+
 using namespace store;
 
 namespace {
@@ -186,3 +188,5 @@ TEST(TableSorts, RowTableByColumnWithBlankPadding)
     EXPECT_EQ(rows[3][2], "B");
     EXPECT_THROW(sortrowtable(rows, 3, 21), std::out_of_range);
 }
+
+} // namespace sorts_test

@@ -9,6 +9,8 @@
 #include "store/stock_list_text.h"
 #include "support/temp_dir.h"
 
+namespace stock_list_text_test {
+
 using namespace store;
 
 namespace {
@@ -138,3 +140,5 @@ TEST(StockListText, WriterRefusesACommaThatWouldCutAField)
         EXPECT_NE(out.refused.find(','), std::string::npos) << c.name;
     }
 }
+
+} // namespace stock_list_text_test

@@ -7,6 +7,8 @@
 #include "store/text_helpers.h"
 #include "support/temp_dir.h"
 
+namespace text_helpers_test {
+
 using namespace store;
 
 namespace {
@@ -177,3 +179,5 @@ TEST(EucToSjis, ArithmeticMapping)
     EXPECT_THROW(euctosjis(std::string(32768, 'a')), std::length_error);
     EXPECT_EQ(euctosjislong(std::string(40000, 'a')).size(), 40000u);
 }
+
+} // namespace text_helpers_test

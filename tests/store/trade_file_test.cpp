@@ -15,6 +15,8 @@
 #include "support/scripted_windows.h"
 #include "support/temp_dir.h"
 
+namespace trade_file_test {
+
 using namespace store;
 using namespace testing_support;
 
@@ -229,3 +231,5 @@ TEST_F(TradeLoadTest, CountsDecideWhatIsRead)
     EXPECT_EQ(db.trade_table.size(), 3u);
     EXPECT_TRUE(prompter.shown().empty());
 }
+
+} // namespace trade_file_test

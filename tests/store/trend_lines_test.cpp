@@ -12,6 +12,8 @@
 #include "support/killed_write.h"
 #include "support/temp_dir.h"
 
+namespace trend_lines_test {
+
 using namespace store;
 using platform::Currency;
 using testing_support::read_bytes;
@@ -136,3 +138,5 @@ TEST(TrendLineWriter, AFailedWriteLeavesMemoryAndFileAsTheyWere)
         EXPECT_EQ(read_bytes(dir / "vemo.lin"), before);
     }
 }
+
+} // namespace trend_lines_test

@@ -5,6 +5,8 @@
 #include "store/usdate.h"
 #include "support/fixed_clock.h"
 
+namespace usdate_test {
+
 using platform::Currency;
 using platform::makedate;
 using platform::maketime;
@@ -91,3 +93,5 @@ TEST(RoundCy, HalvesGoAwayFromZero)
             << c.x << " d=" << c.d;
     EXPECT_EQ(store::roundcy(Currency::from_raw(INT64_MAX), 1).raw() % 10000, 0);
 }
+
+} // namespace usdate_test

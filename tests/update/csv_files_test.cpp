@@ -12,6 +12,8 @@
 #include "update/market.h"
 #include "update/update_run.h"
 
+namespace csv_files_test {
+
 using namespace update;
 using namespace update_testing;
 using platform::makedate;
@@ -138,3 +140,5 @@ TEST(CsvLastLineTest, TheLastLineIsFoundInShortAndLongFiles)
 }
 
 } // namespace
+
+} // namespace csv_files_test

@@ -20,6 +20,8 @@
 #include "update/market.h"
 #include "update/update_run.h"
 
+namespace day_append_test {
+
 using namespace update;
 using namespace update_testing;
 using platform::Currency;
@@ -443,3 +445,5 @@ TEST_F(DayAppendTest, AMarginWeekAfterStartUpRemovedTheEmptyMarginFileMakesItAne
         std::string(store::kMarginRecordLength, '\0'));
     EXPECT_EQ(diskheader(data()).last_margin_file, 1) << "the same file number, made anew";
 }
+
+} // namespace day_append_test

@@ -9,6 +9,8 @@
 #include "update/day_prices.h"
 #include "update/market.h"
 
+namespace day_prices_test {
+
 using namespace update;
 using namespace update_testing;
 using platform::Currency;
@@ -187,3 +189,5 @@ TEST_F(DayPriceTest, AFailureWritesNothing)
     EXPECT_THROW(dayline(parts, store::splittext("A,1,\"ALPHA\",1,2,3,4", ",", parts)), std::invalid_argument)
         << "a line of 7 fields";
 }
+
+} // namespace day_prices_test

@@ -16,6 +16,8 @@
 #include "update/stored_days.h"
 #include "update/update_run.h"
 
+namespace day_rewrite_test {
+
 using namespace update;
 using namespace update_testing;
 using platform::Currency;
@@ -230,3 +232,5 @@ TEST_F(DayRewriteTest, AFailureOrAStopLeavesEveryFileAndTheStoreAsTheyWere)
 }
 
 } // namespace
+
+} // namespace day_rewrite_test

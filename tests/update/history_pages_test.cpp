@@ -5,6 +5,8 @@
 #include "update/history_page.h"
 #include "update/history_pages.h"
 
+namespace history_pages_test {
+
 using namespace update;
 using namespace update_testing;
 using platform::Currency;
@@ -130,3 +132,5 @@ TEST(HistoryPagesTest, HistoryFileAndDayLines)
         << "a price of 0 makes the whole line 0";
     EXPECT_EQ(DayFiles::path("/p", makedate(2024, 1, 8)), std::filesystem::path("/p/yahoo/K20240108.txt"));
 }
+
+} // namespace history_pages_test

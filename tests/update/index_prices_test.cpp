@@ -13,6 +13,8 @@
 #include "update/stored_days.h"
 #include "update/update_run.h"
 
+namespace index_prices_test {
+
 using namespace update;
 using namespace update_testing;
 using platform::Currency;
@@ -179,3 +181,5 @@ TEST_F(IndexPricesTest, AnIndexMissingFromTheMasterIsNamedOnceAndTheOthersAreRef
 }
 
 } // namespace
+
+} // namespace index_prices_test

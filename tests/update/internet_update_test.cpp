@@ -14,6 +14,8 @@
 #include "update/market.h"
 #include "update/stored_days.h"
 
+namespace internet_update_test {
+
 using namespace update;
 using namespace update_testing;
 using platform::Currency;
@@ -561,3 +563,5 @@ TEST(HistoryDownloadTest, ATimeOutOrAnOversizedAnswerIsNotAskedForAgain)
         EXPECT_EQ(http.urls.front(), "http://h/quote/%5EDJI/history?p=%5EDJI") << c.what;
     }
 }
+
+} // namespace internet_update_test

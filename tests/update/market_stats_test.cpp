@@ -4,6 +4,8 @@
 
 #include "update/market_stats.h"
 
+namespace market_stats_test {
+
 using platform::Currency;
 using update::addmarketstat;
 using update::priceband;
@@ -156,3 +158,5 @@ TEST(MarketStats, ARunClearsItsRangesAndKeepsElementZeroAndTheHighIndustries)
     for (int b = 1; b <= 21; ++b)
         EXPECT_EQ(s.turnover_by_band[static_cast<std::size_t>(b)], Currency(0)) << b;
 }
+
+} // namespace market_stats_test

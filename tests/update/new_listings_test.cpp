@@ -17,6 +17,8 @@
 #include "update/market.h"
 #include "update/new_listings.h"
 
+namespace new_listings_test {
+
 using namespace update;
 using namespace update_testing;
 using testing_support::LocalHttpServer;
@@ -414,3 +416,5 @@ TEST(NewListingPages, OnlySafeWebAddressesAreStored)
 }
 
 } // namespace
+
+} // namespace new_listings_test

@@ -19,6 +19,8 @@
 #include "update/market.h"
 #include "update/ranking.h"
 
+namespace ranking_test {
+
 using namespace update;
 using namespace update_testing;
 using platform::Currency;
@@ -679,3 +681,5 @@ TEST(RankingSetup, TakesTheItemsTheAxisTheLimitsAndTheSortFromTheSettingsAndTheR
     EXPECT_EQ(s.sar.sarafmax, Currency(1));
     EXPECT_EQ(s.Vemoinidir, fs::path("/settings"));
 }
+
+} // namespace ranking_test

@@ -9,6 +9,8 @@
 #include "support/temp_dir.h"
 #include "update/update_file.h"
 
+namespace update_file_test {
+
 using namespace update;
 using platform::makedate;
 using testing_support::read_bytes;
@@ -146,3 +148,5 @@ TEST(SavingUpdateFiles, ACopyKilledAtAnyPointNeverLosesTheUpdateFile)
     EXPECT_FALSE(fs::exists(dir / "in" / "YahooHtm.txt"));
     EXPECT_EQ(read_bytes(dir / "save" / "K20240105.txt"), bytes);
 }
+
+} // namespace update_file_test

@@ -25,6 +25,8 @@
 #include "update/internet_update.h"
 #include "update/update_form.h"
 
+namespace update_form_test {
+
 using platform::Answer;
 using testing_support::Started;
 
@@ -470,3 +472,5 @@ TEST(UpdateWindow, TheDownloadModeWithNothingMissingClosesWithoutAMessage)
     EXPECT_EQ(w.s.app.shell.last_data_date, before);
     EXPECT_EQ(w.s.app.update_window.download_start_index, update::kFirstDownloadIndex);
 }
+
+} // namespace update_form_test

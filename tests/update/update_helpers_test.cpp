@@ -11,6 +11,8 @@
 #include "update/market.h"
 #include "update/update_helpers.h"
 
+namespace update_helpers_test {
+
 using namespace update;
 using namespace update_testing;
 using platform::makedate;
@@ -282,3 +284,5 @@ TEST(UpdateHelpers, CreditdatesetDatesTheNewestMarginSlot)
     EXPECT_EQ(prompter.shown()[0].style.icon, platform::Icon::Exclamation);
     EXPECT_EQ(read_bytes(margins), dated) << "a date before the newest stored one writes nothing";
 }
+
+} // namespace update_helpers_test

@@ -14,6 +14,8 @@
 #include "update/update_file.h"
 #include "update/update_run.h"
 
+namespace update_run_test {
+
 using namespace update;
 using namespace update_testing;
 using platform::makedate;
@@ -482,3 +484,5 @@ TEST_F(UpdateRunTest, TheProgramsStepsAppendALaterDayThenCountItsDelistedStocks)
     EXPECT_EQ(market.db.deleted_table[1].code, "B       ");
     EXPECT_TRUE(fs::exists(paths.meisai_file)) << "the trade file was loaded after the appended day";
 }
+
+} // namespace update_run_test

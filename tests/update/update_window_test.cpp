@@ -11,6 +11,8 @@
 #include "update/market.h"
 #include "update/update_window.h"
 
+namespace update_window_test {
+
 using namespace update;
 using namespace update_testing;
 using platform::Answer;
@@ -315,3 +317,5 @@ TEST(UpdateWindowTest, AnAnalysisDayThatIsNoDateBecomesToday)
     EXPECT_EQ(repairedanalysisday("abc", today), "2024/03/08");
     EXPECT_EQ(repairedanalysisday("", today), "2024/03/08");
 }
+
+} // namespace update_window_test
