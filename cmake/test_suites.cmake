@@ -5,19 +5,15 @@
 # much as a typical test, so a test per process spent most of the test run on starting programs.
 #
 #   -D PROGRAM=path -D OUTPUT=file.cmake -D WORKING_DIRECTORY=dir [-D LABELS=a;b] [-D ENVIRONMENT=A=1;B=2]
-#   [-D TIMEOUT=seconds]
 foreach(required PROGRAM OUTPUT WORKING_DIRECTORY)
   if(NOT DEFINED ${required})
     message(FATAL_ERROR "test_suites.cmake: ${required} is not set")
   endif()
 endforeach()
-if(NOT DEFINED TIMEOUT)
-  set(TIMEOUT 60)
-endif()
 
 execute_process(COMMAND "${PROGRAM}" --gtest_list_tests
   WORKING_DIRECTORY "${WORKING_DIRECTORY}"
-  OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE result TIMEOUT ${TIMEOUT})
+  OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE result TIMEOUT 60)
 if(NOT result EQUAL 0)
   file(REMOVE "${OUTPUT}")
   message(FATAL_ERROR "${PROGRAM} --gtest_list_tests failed (${result}):\n${listing}\n${errors}")
