@@ -17,6 +17,7 @@
 #include "platform/text.h"
 #include "store/database.h"
 #include "store/fee_file.h"
+#include "support/currency_values.h"
 #include "support/temp_dir.h"
 
 namespace simulation_report_test {
@@ -27,7 +28,7 @@ using platform::makedate;
 
 namespace {
 
-Currency cy(double x) { return Currency::from_double(x); }
+using testing_support::cy;
 
 std::string fixture(const std::string& name)
 {

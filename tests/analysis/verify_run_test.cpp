@@ -14,6 +14,7 @@
 #include "store/lookups.h"
 #include "store/master.h"
 #include "store/series.h"
+#include "support/currency_values.h"
 #include "support/db_builder.h"
 #include "support/scripted_prompter.h"
 #include "support/scripted_windows.h"
@@ -27,7 +28,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-Currency cy(double v) { return Currency::from_double(v); }
+using testing_support::cy;
 
 // Ten weekdays from Monday 2020/01/06: day 5 is Friday 2020/01/10, day 10 (the last stored day) Friday 2020/01/17.
 constexpr int kDays = 10;

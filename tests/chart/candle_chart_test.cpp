@@ -16,6 +16,7 @@
 #include "config/settings.h"
 #include "platform/date.h"
 #include "support/bar_table.h"
+#include "support/currency_values.h"
 
 namespace candle_chart_test {
 
@@ -28,7 +29,7 @@ using platform::DrawStyle;
 using testing_support::DrawCall;
 using testing_support::RecordingCanvas;
 
-Currency cy(double v) { return Currency::from_double(v); }
+using testing_support::cy;
 
 // Colours no default shares, so each element's calls can be told apart.
 constexpr platform::Color kUp = 0x000006, kDown = 0x000007, kGrid = 0x000008, kTrend = 0x000009, kMa1 = 0x00000a,

@@ -15,6 +15,7 @@
 #include "config/registry_groups.h"
 #include "config/settings.h"
 #include "store/bar.h"
+#include "support/currency_values.h"
 
 namespace chart2_legend_test {
 
@@ -23,8 +24,8 @@ using platform::Currency;
 
 namespace {
 
-Currency cy(double v) { return Currency::from_double(v); }
-const Currency kNone = store::kNoValueCurrency;
+using testing_support::cy;
+using testing_support::kNone;
 
 struct Legend {
     config::Settings settings;

@@ -9,6 +9,7 @@
 #include "chart/kinds/kit/print_page.h"
 #include "chart/kinds/kit/segment.h"
 #include "platform/date.h"
+#include "support/currency_values.h"
 #include "support/recording_canvas.h"
 
 namespace chart_kit_test {
@@ -20,7 +21,7 @@ using testing_support::RecordingCanvas;
 
 namespace {
 
-Currency cy(double v) { return Currency::from_double(v); }
+using testing_support::cy;
 
 std::vector<double> doubles(const std::vector<Currency>& v)
 {

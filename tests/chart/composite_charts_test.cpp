@@ -13,6 +13,7 @@
 #include "formula/builtins.h"
 #include "formula/evaluator.h"
 #include "support/bar_table.h"
+#include "support/currency_values.h"
 
 namespace composite_charts_test {
 
@@ -25,7 +26,7 @@ using chart::ValueRange;
 using platform::Currency;
 using testing_support::TestApp;
 
-Currency cy(double v) { return Currency::from_double(v); }
+using testing_support::cy;
 ValueRange range(double minimum, double maximum) { return { cy(maximum), cy(minimum) }; }
 
 std::string text(const ValueRange& r) { return r.minimum.to_string() + " … " + r.maximum.to_string(); }

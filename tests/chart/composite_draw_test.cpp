@@ -16,6 +16,7 @@
 #include "chart/view.h"
 #include "platform/date.h"
 #include "support/bar_table.h"
+#include "support/currency_values.h"
 
 namespace composite_draw_test {
 
@@ -29,7 +30,7 @@ using testing_support::RecordingCanvas;
 using testing_support::TestApp;
 using Display = config::Settings::ChartDisplay;
 
-Currency cy(double v) { return Currency::from_double(v); }
+using testing_support::cy;
 
 constexpr Color kLineColour = 0x00A0B0;
 constexpr Color kWhite = 0xFFFFFF;

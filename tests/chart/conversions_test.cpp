@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "chart/conversions.h"
+#include "support/currency_values.h"
 
 namespace conversions_test {
 
@@ -16,7 +17,7 @@ namespace {
 
 constexpr double kDay0 = 45000; // bar i is dated kDay0 + i
 
-Currency cy(double v) { return Currency::from_double(v); }
+using testing_support::cy;
 
 store::Bar bar(double date, int volume = 1000)
 {

@@ -14,6 +14,7 @@
 #include "chart/reference.h"
 #include "platform/date.h"
 #include "store/periods.h"
+#include "support/currency_values.h"
 
 namespace correlation_chart_test {
 
@@ -33,8 +34,8 @@ using testing_support::kTextUnit;
 using testing_support::PrintedPane;
 using testing_support::ScreenPane;
 
-Currency cy(double v) { return Currency::from_double(v); }
-const Currency kNone = store::kNoValueCurrency;
+using testing_support::cy;
+using testing_support::kNone;
 constexpr platform::Color kPlotColour = 0x000021;
 
 constexpr double kWidth = 6000, kHeight = 3000, kUnit = 100;

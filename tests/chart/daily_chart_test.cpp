@@ -9,6 +9,7 @@
 #include "chart/fake_surface.h"
 #include "platform/date.h"
 #include "support/bar_table.h"
+#include "support/currency_values.h"
 
 namespace daily_chart_test {
 
@@ -21,7 +22,7 @@ using Op = testing_support::DrawCall::Op;
 
 namespace {
 
-Currency cy(double v) { return Currency::from_double(v); }
+using testing_support::cy;
 
 // Colours that differ from each other and from the defaults, so every call shows which setting it used.
 config::Settings fixture_settings()

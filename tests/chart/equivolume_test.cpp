@@ -20,6 +20,7 @@
 #include "platform/date.h"
 #include "store/usdate.h"
 #include "support/bar_table.h"
+#include "support/currency_values.h"
 #include "support/recording_canvas.h"
 
 namespace equivolume_test {
@@ -34,7 +35,7 @@ using testing_support::DrawCall;
 using testing_support::RecordingCanvas;
 using Op = DrawCall::Op;
 
-Currency cy(double v) { return Currency::from_double(v); }
+using testing_support::cy;
 constexpr int kNoBox = store::kNoValue;
 constexpr Color kUp = 0x000006, kDown = 0x000007, kGrid = 0x000008, kText = 0x000009;
 constexpr Color kBlack = 0;

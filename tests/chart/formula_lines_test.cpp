@@ -14,6 +14,7 @@
 #include "formula/evaluator.h"
 #include "platform/date.h"
 #include "support/bar_table.h"
+#include "support/currency_values.h"
 
 namespace formula_lines_test {
 
@@ -27,7 +28,7 @@ using chart::ValueRange;
 using platform::Currency;
 using testing_support::TestApp;
 
-Currency cy(double v) { return Currency::from_double(v); }
+using testing_support::cy;
 
 // `count` daily bars of a deterministic walk on weekdays from 2020/01/06, with days `gap_first`..`gap_last`
 // without data (prices 0, volume −1), as the loader leaves them.

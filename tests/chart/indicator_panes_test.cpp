@@ -19,6 +19,7 @@
 #include "config/settings.h"
 #include "platform/date.h"
 #include "support/bar_table.h"
+#include "support/currency_values.h"
 
 namespace indicator_panes_test {
 
@@ -29,8 +30,8 @@ using platform::Currency;
 using testing_support::DrawCall;
 using testing_support::RecordingCanvas;
 
-Currency cy(double v) { return Currency::from_double(v); }
-const Currency kNone = store::kNoValueCurrency;
+using testing_support::cy;
+using testing_support::kNone;
 
 // One bar a day from 2024/01/01 on, or one a month from `monthly` on.
 struct Row {

@@ -18,6 +18,7 @@
 #include "platform/date.h"
 #include "store/intraday_files.h"
 #include "support/bar_table.h"
+#include "support/currency_values.h"
 
 namespace intraday_chart_test {
 
@@ -33,7 +34,7 @@ namespace printed = testing_support::printed;
 constexpr Color kUp = 0x000006, kDown = 0x000007, kGrid = 0x000008, kText = 0x00000b, kVolume = 0x00000c,
                 kSubText = 0x00000d, kSubGrid = 0x00000e;
 
-Currency cy(double v) { return Currency::from_double(v); }
+using testing_support::cy;
 
 // A slot's prices and volume; a negative volume is a slot without data (prices 0).
 struct Slot {

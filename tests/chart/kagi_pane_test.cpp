@@ -11,6 +11,7 @@
 #include "chart/kinds.h"
 #include "chart/kinds/kagi_pane.h"
 #include "platform/date.h"
+#include "support/currency_values.h"
 
 namespace kagi_pane_test {
 
@@ -34,8 +35,8 @@ using testing_support::repeat;
 using testing_support::operator+;
 using testing_support::ScreenPane;
 
-Currency cy(double v) { return Currency::from_double(v); }
-const Currency kNone = store::kNoValueCurrency;
+using testing_support::cy;
+using testing_support::kNone;
 
 // 60 closes from 10.3 to 15.55 with three reversals of 7 %: up from 12 to a top of 15.55 (bars 10 … 15), down
 // to a bottom of 10.3 (bars 20 … 25), up to 13.5 (bars 29 … 35), then 12 to the end. The walk holds 12 on bars

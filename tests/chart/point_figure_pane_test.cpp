@@ -12,6 +12,7 @@
 #include "chart/kinds.h"
 #include "chart/kinds/point_figure_pane.h"
 #include "platform/date.h"
+#include "support/currency_values.h"
 
 namespace point_figure_pane_test {
 
@@ -38,8 +39,8 @@ using testing_support::operator+;
 using testing_support::ScreenPane;
 using Op = DrawCall::Op;
 
-Currency cy(double v) { return Currency::from_double(v); }
-const Currency kNone = store::kNoValueCurrency;
+using testing_support::cy;
+using testing_support::kNone;
 constexpr Color kWhite = platform::rgb(255, 255, 255);
 
 // 60 closes from 48.2 to 55.9 starting at 50: at 1 % the box is 0.5 and the boxes run from 48.7 to 56.2 (16 of

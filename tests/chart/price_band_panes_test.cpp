@@ -9,6 +9,7 @@
 #include "chart/kinds.h"
 #include "chart/test_app.h"
 #include "support/bar_table.h"
+#include "support/currency_values.h"
 
 namespace price_band_panes_test {
 
@@ -19,7 +20,7 @@ using Op = testing_support::DrawCall::Op;
 
 namespace {
 
-Currency cy(double v) { return Currency::from_double(v); }
+using testing_support::cy;
 
 constexpr int kPane = 4;
 constexpr double kLaidOut = 3000; // Picture4 of the stand-in window is 1000 × 3000 twips

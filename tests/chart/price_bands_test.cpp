@@ -8,6 +8,7 @@
 
 #include "chart/kinds/kit/price_bands.h"
 #include "support/bar_table.h"
+#include "support/currency_values.h"
 
 namespace price_bands_test {
 
@@ -15,7 +16,7 @@ using platform::Currency;
 
 namespace {
 
-Currency cy(double v) { return Currency::from_double(v); }
+using testing_support::cy;
 
 struct Case {
     const char* name;

@@ -23,6 +23,7 @@
 #include "platform/date.h"
 #include "store/usdate.h"
 #include "support/bar_table.h"
+#include "support/currency_values.h"
 
 namespace price_panes_test {
 
@@ -34,8 +35,8 @@ using platform::DrawStyle;
 using testing_support::DrawCall;
 using testing_support::RecordingCanvas;
 
-Currency cy(double v) { return Currency::from_double(v); }
-const Currency kNone = store::kNoValueCurrency;
+using testing_support::cy;
+using testing_support::kNone;
 
 using Ohlc = testing_support::OhlcRow;
 using testing_support::ohlc_bars;

@@ -15,6 +15,7 @@
 #include "formula/builtins.h"
 #include "platform/currency.h"
 #include "support/bar_table.h"
+#include "support/currency_values.h"
 
 namespace price_tables_test {
 
@@ -26,7 +27,7 @@ using testing_support::bar_rows;
 using testing_support::put_bars;
 using testing_support::TestApp;
 
-Currency cy(double v) { return Currency::from_double(v); }
+using testing_support::cy;
 
 // A cell of the grid (row 0 the headings) and the text it must hold.
 struct CellCase {

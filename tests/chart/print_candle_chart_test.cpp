@@ -19,6 +19,7 @@
 #include "config/settings.h"
 #include "platform/date.h"
 #include "support/bar_table.h"
+#include "support/currency_values.h"
 #include "support/recording_canvas.h"
 
 namespace print_candle_chart_test {
@@ -32,7 +33,7 @@ using testing_support::DrawCall;
 using testing_support::RecordingCanvas;
 using Op = DrawCall::Op;
 
-Currency cy(double v) { return Currency::from_double(v); }
+using testing_support::cy;
 
 // Colours no default shares, so each element's calls can be told apart.
 constexpr Color kUp = 0x000006, kDown = 0x000007, kGrid = 0x000008, kText = 0x000009, kMa1 = 0x00000a, kSell = 0x00000b,

@@ -12,6 +12,7 @@
 #include "chart/window_state.h"
 #include "platform/date.h"
 #include "support/bar_table.h"
+#include "support/currency_values.h"
 #include "support/recording_canvas.h"
 
 namespace print_chart_test {
@@ -25,7 +26,7 @@ using Op = testing_support::DrawCall::Op;
 
 namespace {
 
-Currency cy(double v) { return Currency::from_double(v); }
+using testing_support::cy;
 
 constexpr double kPageWidth = 12240;
 constexpr double kPageHeight = 15840;

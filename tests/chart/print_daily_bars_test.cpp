@@ -12,6 +12,7 @@
 #include "chart/test_app.h"
 #include "platform/date.h"
 #include "support/bar_table.h"
+#include "support/currency_values.h"
 #include "support/recording_canvas.h"
 
 namespace print_daily_bars_test {
@@ -25,7 +26,7 @@ using Op = testing_support::DrawCall::Op;
 
 namespace {
 
-Currency cy(double v) { return Currency::from_double(v); }
+using testing_support::cy;
 
 constexpr Color kWhite = rgb(255, 255, 255);
 const Color kLine = rgb(1, 1, 1), kUp = rgb(2, 2, 2), kDown = rgb(3, 3, 3), kMove = rgb(4, 4, 4), kTrend = rgb(5, 5, 5),

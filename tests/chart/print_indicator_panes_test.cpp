@@ -17,6 +17,7 @@
 #include "chart/printed_page.h"
 #include "chart/reference.h"
 #include "platform/date.h"
+#include "support/currency_values.h"
 
 namespace print_indicator_panes_test {
 
@@ -29,7 +30,7 @@ using testing_support::DrawCall;
 using testing_support::RecordingCanvas;
 using Op = DrawCall::Op;
 
-Currency cy(double v) { return Currency::from_double(v); }
+using testing_support::cy;
 constexpr Color kBlack = 0;
 constexpr Color kWhite = platform::rgb(255, 255, 255);
 // Colours no default shares, so each element's calls can be told apart.

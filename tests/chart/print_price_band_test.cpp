@@ -9,6 +9,7 @@
 #include "chart/print_chart.h"
 #include "chart/test_app.h"
 #include "support/bar_table.h"
+#include "support/currency_values.h"
 #include "support/recording_canvas.h"
 
 namespace print_price_band_test {
@@ -20,7 +21,7 @@ using Op = testing_support::DrawCall::Op;
 
 namespace {
 
-Currency cy(double v) { return Currency::from_double(v); }
+using testing_support::cy;
 // Twelve days; the page shows bars 2 to 11: five closes at 10 (100 shares each) and five at 40 (200 each), so
 // with daymargin 0 the range is 10 to 40 in bands of 1, band 1 holding 500 and band 30 1000 shares. Bars 1 and
 // 12, off the page, would change both the range and the bands.

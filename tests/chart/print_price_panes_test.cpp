@@ -23,6 +23,7 @@
 #include "platform/date.h"
 #include "store/usdate.h"
 #include "support/bar_table.h"
+#include "support/currency_values.h"
 #include "support/recording_canvas.h"
 
 namespace print_price_panes_test {
@@ -36,8 +37,8 @@ using testing_support::DrawCall;
 using testing_support::RecordingCanvas;
 using Op = DrawCall::Op;
 
-Currency cy(double v) { return Currency::from_double(v); }
-const Currency kNone = store::kNoValueCurrency;
+using testing_support::cy;
+using testing_support::kNone;
 constexpr Color kBlack = 0;
 constexpr Color kWhite = platform::rgb(255, 255, 255);
 

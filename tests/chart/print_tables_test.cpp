@@ -21,6 +21,7 @@
 #include "platform/text.h"
 #include "store/usdate.h"
 #include "support/bar_table.h"
+#include "support/currency_values.h"
 #include "support/recording_canvas.h"
 
 namespace print_tables_test {
@@ -36,7 +37,7 @@ using testing_support::put_bars;
 using testing_support::RecordingCanvas;
 using Op = DrawCall::Op;
 
-Currency cy(double v) { return Currency::from_double(v); }
+using testing_support::cy;
 
 constexpr Color kBlack = 0;
 constexpr Color kWhite = platform::rgb(255, 255, 255);

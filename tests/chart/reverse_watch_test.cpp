@@ -10,6 +10,7 @@
 #include "chart/kinds.h"
 #include "chart/kinds/reverse_watch.h"
 #include "platform/date.h"
+#include "support/currency_values.h"
 
 namespace reverse_watch_test {
 
@@ -30,8 +31,8 @@ using testing_support::kTextUnit;
 using testing_support::PrintedPane;
 using testing_support::ScreenPane;
 
-Currency cy(double v) { return Currency::from_double(v); }
-const Currency kNone = store::kNoValueCurrency;
+using testing_support::cy;
+using testing_support::kNone;
 
 constexpr double kWidth = 6000, kHeight = 3000, kUnit = 100;
 

@@ -17,11 +17,12 @@
 #include "config/settings.h"
 #include "platform/date.h"
 #include "support/bar_table.h"
+#include "support/currency_values.h"
 #include "support/recording_canvas.h"
 
 namespace testing_support {
 
-inline platform::Currency cy(double v) { return platform::Currency::from_double(v); }
+using testing_support::cy;
 
 // Colours no default shares, so each element's calls can be told apart.
 namespace colours {

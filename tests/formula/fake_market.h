@@ -8,6 +8,7 @@
 #include "formula/function_terms.h"
 #include "platform/currency.h"
 #include "store/database.h"
+#include "support/currency_values.h"
 
 namespace formula_test {
 
@@ -18,13 +19,7 @@ using formula::Outcome;
 using formula::Term;
 using platform::Currency;
 
-inline Currency cy(const char* text)
-{
-    Currency c;
-    if (!Currency::parse(text, c))
-        throw std::invalid_argument(text);
-    return c;
-}
+using testing_support::cy;
 
 // Daily bars 1..10 close at 100 + i (bar 5 has no data), weekly bars 1..3 at 200, 210, 230, monthly bars 1..2
 // at 300, 330.

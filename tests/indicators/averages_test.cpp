@@ -4,6 +4,7 @@
 #include "indicators/averages.h"
 #include "platform/date.h"
 #include "support/bar_table.h"
+#include "support/currency_values.h"
 
 namespace averages_test {
 
@@ -15,12 +16,7 @@ using testing_support::put_bars;
 
 namespace {
 
-Currency cy(const char* text)
-{
-    Currency c;
-    EXPECT_TRUE(Currency::parse(text, c)) << text;
-    return c;
-}
+using testing_support::cy;
 
 store::Database daily(const char* closes, long long volume = 100)
 {

@@ -3,6 +3,7 @@
 
 #include "indicators/dmi.h"
 #include "support/bar_table.h"
+#include "support/currency_values.h"
 
 namespace dmi_test {
 
@@ -13,12 +14,7 @@ using testing_support::put_bars;
 
 namespace {
 
-Currency cy(const char* text)
-{
-    Currency c;
-    EXPECT_TRUE(Currency::parse(text, c)) << text;
-    return c;
-}
+using testing_support::cy;
 
 store::Database everywhere(const char* rows) { return testing_support::everywhere(testing_support::bar_rows(rows)); }
 

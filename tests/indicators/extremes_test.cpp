@@ -5,6 +5,7 @@
 #include "indicators/ichimoku.h"
 #include "platform/date.h"
 #include "support/bar_table.h"
+#include "support/currency_values.h"
 
 namespace extremes_test {
 
@@ -18,12 +19,7 @@ using testing_support::put_bars;
 
 namespace {
 
-Currency cy(const char* text)
-{
-    Currency c;
-    EXPECT_TRUE(Currency::parse(text, c)) << text;
-    return c;
-}
+using testing_support::cy;
 
 store::Database daily(std::vector<store::Bar> bars)
 {

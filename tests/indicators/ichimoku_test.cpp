@@ -3,6 +3,7 @@
 
 #include "indicators/ichimoku.h"
 #include "support/bar_table.h"
+#include "support/currency_values.h"
 
 namespace ichimoku_test {
 
@@ -14,12 +15,7 @@ using testing_support::put_bars;
 
 namespace {
 
-Currency cy(const char* text)
-{
-    Currency c;
-    EXPECT_TRUE(Currency::parse(text, c)) << text;
-    return c;
-}
+using testing_support::cy;
 
 store::Database ichimoku_bars()
 {

@@ -3,6 +3,7 @@
 
 #include "indicators/kagi.h"
 #include "support/bar_table.h"
+#include "support/currency_values.h"
 
 namespace kagi_test {
 
@@ -13,12 +14,7 @@ using testing_support::put_bars;
 
 namespace {
 
-Currency cy(const char* text)
-{
-    Currency c;
-    EXPECT_TRUE(Currency::parse(text, c)) << text;
-    return c;
-}
+using testing_support::cy;
 
 std::vector<Currency> levels(std::initializer_list<const char*> texts)
 {

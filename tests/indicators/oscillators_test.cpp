@@ -4,6 +4,7 @@
 #include "indicators/oscillators.h"
 #include "indicators/vr.h"
 #include "support/bar_table.h"
+#include "support/currency_values.h"
 
 namespace oscillators_test {
 
@@ -17,12 +18,7 @@ using testing_support::put_bars;
 
 namespace {
 
-Currency cy(const char* text)
-{
-    Currency c;
-    EXPECT_TRUE(Currency::parse(text, c)) << text;
-    return c;
-}
+using testing_support::cy;
 
 } // namespace
 

@@ -3,6 +3,7 @@
 
 #include "indicators/point_and_figure.h"
 #include "support/bar_table.h"
+#include "support/currency_values.h"
 
 namespace point_and_figure_test {
 
@@ -15,12 +16,7 @@ using testing_support::put_bars;
 
 namespace {
 
-Currency cy(const char* text)
-{
-    Currency c;
-    EXPECT_TRUE(Currency::parse(text, c)) << text;
-    return c;
-}
+using testing_support::cy;
 
 store::Database daily(const char* closes)
 {

@@ -4,6 +4,7 @@
 #include "indicators/deviation.h"
 #include "indicators/regression.h"
 #include "support/bar_table.h"
+#include "support/currency_values.h"
 
 namespace regression_test {
 
@@ -15,12 +16,7 @@ using testing_support::put_bars;
 
 namespace {
 
-Currency cy(const char* text)
-{
-    Currency c;
-    EXPECT_TRUE(Currency::parse(text, c)) << text;
-    return c;
-}
+using testing_support::cy;
 
 std::vector<Currency> values(std::initializer_list<const char*> texts)
 {

@@ -5,6 +5,7 @@
 
 #include "indicators/sar.h"
 #include "support/bar_table.h"
+#include "support/currency_values.h"
 
 namespace sar_test {
 
@@ -17,12 +18,7 @@ using testing_support::put_bars;
 
 namespace {
 
-Currency cy(const char* text)
-{
-    Currency c;
-    EXPECT_TRUE(Currency::parse(text, c)) << text;
-    return c;
-}
+using testing_support::cy;
 
 // Two bars without data, then six with data: the first bar with data is t − 5, so the window holds two bars.
 const char* kDownTrend = R"(

@@ -3,6 +3,7 @@
 
 #include "indicators/volume_sums.h"
 #include "support/bar_table.h"
+#include "support/currency_values.h"
 
 namespace volume_sums_test {
 
@@ -13,12 +14,7 @@ using testing_support::put_bars;
 
 namespace {
 
-Currency cy(const char* text)
-{
-    Currency c;
-    EXPECT_TRUE(Currency::parse(text, c)) << text;
-    return c;
-}
+using testing_support::cy;
 
 // The same volumes in every daily and weekly series; volume "-1" is a bar without data.
 store::Database volumes(std::initializer_list<long long> list)

@@ -5,6 +5,7 @@
 
 #include "ledger/commission.h"
 #include "store/fee_file.h"
+#include "support/currency_values.h"
 
 namespace commission_test {
 
@@ -14,7 +15,7 @@ using store::FeeRec;
 
 namespace {
 
-Currency cy(double x) { return Currency::from_double(x); }
+using testing_support::cy;
 
 // Limits 1000000 … 5000000, rates 1 … 0.5 %, add-ons 0 … 5000, minimum 2000, a surcharge of 100 per whole
 // 1000000 above 10000000.

@@ -8,12 +8,13 @@
 #include "ledger/trade_math.h"
 #include "store/database.h"
 #include "store/fee_file.h"
+#include "support/currency_values.h"
 
 namespace ledger_testing {
 
 using platform::Currency;
 
-inline Currency cy(double x) { return Currency::from_double(x); }
+using testing_support::cy;
 
 struct LedgerFixture {
     LedgerFixture()

@@ -10,6 +10,7 @@
 #include "store/periods.h"
 #include "store/series.h"
 #include "store/split_list.h"
+#include "support/currency_values.h"
 #include "support/db_builder.h"
 #include "support/scripted_prompter.h"
 #include "support/scripted_windows.h"
@@ -23,7 +24,7 @@ using platform::makedate;
 
 namespace {
 
-Currency cy(double v) { return Currency::from_double(v); }
+using testing_support::cy;
 
 Bar makebar(double date, double open, double high, double low, double close, double volume)
 {

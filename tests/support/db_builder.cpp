@@ -1,5 +1,6 @@
 // The database builder for tests.
 #include "support/db_builder.h"
+#include "support/currency_values.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -19,7 +20,7 @@ using store::Bar;
 
 namespace {
 
-Currency cy(double v) { return Currency::from_double(v); }
+using testing_support::cy;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // what adds nothing, and the ranges a run clears.
 #include <gtest/gtest.h>
 
+#include "support/currency_values.h"
 #include "update/market_stats.h"
 
 namespace market_stats_test {
@@ -12,7 +13,7 @@ using update::priceband;
 
 namespace {
 
-Currency cy(double v) { return Currency::from_double(v); }
+using testing_support::cy;
 
 store::Bar bar(double close, double high, double low, double volume)
 {
