@@ -203,7 +203,7 @@ TrendClip cliptrendline(const PaneSeries& series, const PriceScale& scale, doubl
             Currency v = *slope * index + base;
             if (!bar->hasdata() || !(scale.low < v && v < scale.high))
                 continue;
-            if (clip.trend_clip_start_price == Currency(store::kNoValue)) {
+            if (clip.trend_clip_start_price == store::kNoValueCurrency) {
                 clip.trend_clip_start_price = v;
                 clip.trend_clip_start_date = bar->date;
             } else {
@@ -214,8 +214,8 @@ TrendClip cliptrendline(const PaneSeries& series, const PriceScale& scale, doubl
     } catch (const std::overflow_error&) {
         return TrendClip {};
     }
-    clip.drawn = clip.trend_clip_start_price != Currency(store::kNoValue)
-        && clip.trend_clip_end_price != Currency(store::kNoValue);
+    clip.drawn = clip.trend_clip_start_price != store::kNoValueCurrency
+        && clip.trend_clip_end_price != store::kNoValueCurrency;
     return clip;
 }
 

@@ -47,14 +47,7 @@ int passgroup(Kind kind)
 // A Currency value rounded to a 32-bit whole number, halves to even; throws std::overflow_error outside 32 bits.
 std::int64_t roundlong(Currency c)
 {
-    std::int64_t q = c.raw() / Currency::kScale;
-    std::int64_t r = c.raw() % Currency::kScale;
-    if (r < 0) {
-        r += Currency::kScale;
-        q -= 1;
-    }
-    if (2 * r > Currency::kScale || (2 * r == Currency::kScale && q % 2 != 0))
-        q += 1;
+    const std::int64_t q = c.round_even();
     if (q < std::numeric_limits<std::int32_t>::min() || q > std::numeric_limits<std::int32_t>::max())
         throw TermError("32-bit conversion out of range");
     return q;

@@ -68,7 +68,7 @@ struct Term {
 struct Outcome {
     Outcome(Currency v)
         : value(v)
-        , status(v != Currency(store::kNoValue))
+        , status(v != store::kNoValueCurrency)
     {
     }
     Outcome(Currency v, bool s)
@@ -76,7 +76,7 @@ struct Outcome {
         , status(s)
     {
     }
-    static Outcome novalue() { return { Currency(store::kNoValue), false }; }
+    static Outcome novalue() { return { store::kNoValueCurrency, false }; }
 
     Currency value;
     bool status;

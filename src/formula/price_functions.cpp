@@ -91,7 +91,7 @@ Outcome volume(Context& c, Series s, const Term& t)
     Currency v = termbar(c, s, t).volume;
     if (s == Series::daily)
         return v;
-    return { v, v != Currency(kNoValue) && v != Currency(-1) };
+    return { v, v != store::kNoValueCurrency && v != Currency(-1) };
 }
 
 // The services, by the shape of their arguments; each gets the default -999.
@@ -170,7 +170,7 @@ template <Currency (*F)(const Database&, indicators::State&, Series, int, int, i
     Currency& (*Side)(indicators::State&, Series)>
 Outcome extremevolume(Context& c, Series s, const Term& t)
 {
-    if (F(c.db, c.indicator_state, s, t.integer(0), t.k, kNoValue) == Currency(kNoValue))
+    if (F(c.db, c.indicator_state, s, t.integer(0), t.k, kNoValue) == store::kNoValueCurrency)
         return Outcome::novalue();
     return { Side(c.indicator_state, s), true };
 }

@@ -13,9 +13,8 @@ namespace formula {
 namespace {
 
 using store::Bar;
+using store::kNoValueCurrency;
 using store::MarginBar;
-
-const Currency kNone = Currency(store::kNoValue);
 
 // The names whose value is the simulated trade, which the simulator changes between bars.
 constexpr std::array<std::string_view, 4> kTradeNames = { "買い値", "売り値", "買い日付", "売り日付" };
@@ -325,7 +324,7 @@ void TermCache::make(Values& v)
     }
 
     const std::size_t n = static_cast<std::size_t>(last_ - first_ + 1);
-    v.values.assign(n, kNone);
+    v.values.assign(n, kNoValueCurrency);
     v.ok.assign(n, 0);
 
     // A term of a family with a fill reads its values at bar d + k; the bars where d + k is not a bar of the
@@ -543,12 +542,12 @@ Currency TermCache::read(FormulaValues& f, int d, bool& status)
     const std::size_t n = f.operands.size();
     if (n == 1) {
         const Currency v = read(*f.operands[0], d, status);
-        return status ? v : kNone;
+        return status ? v : kNoValueCurrency;
     }
     for (std::size_t i = 0; i < n; ++i) {
         f.scratch[i] = read(*f.operands[i], d, status);
         if (!status)
-            return kNone;
+            return kNoValueCurrency;
     }
     return f.formula.fold(f.scratch.data(), status);
 }

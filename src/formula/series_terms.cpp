@@ -21,8 +21,7 @@ using indicators::Series;
 using store::Bar;
 using store::Database;
 using store::kNoValue;
-
-const Currency kNone = Currency(kNoValue);
+using store::kNoValueCurrency;
 
 std::size_t span_of(int from, int to) { return static_cast<std::size_t>(to - from + 1); }
 
@@ -40,7 +39,7 @@ template <class F> void eachbar(int from, int to, Currency* values, std::uint8_t
 void statusof(const Currency* values, std::size_t n, std::uint8_t* ok)
 {
     for (std::size_t j = 0; j < n; ++j)
-        ok[j] = values[j] != kNone;
+        ok[j] = values[j] != kNoValueCurrency;
 }
 
 // Bar i of the series as the price handlers read it: a bar outside the loaded array cannot be read.
@@ -126,8 +125,8 @@ void extremevolume(Context& c, Series s, const Handler& h, Term t, int from, int
             [] { return false; }))
         return perbarfill(c, s, h, t, from, to, values, ok);
     for (std::size_t j = 0; j < n; ++j) {
-        ok[j] = values[j] != kNone;
-        values[j] = ok[j] ? volumes[j] : kNone;
+        ok[j] = values[j] != kNoValueCurrency;
+        values[j] = ok[j] ? volumes[j] : kNoValueCurrency;
     }
 }
 
@@ -175,7 +174,7 @@ void volume(Context& c, Series s, const Handler&, Term, int from, int to, Curren
 {
     eachbar(from, to, values, ok, [&](int i) {
         const Currency v = seriesbar(c.db, s, i).volume;
-        return s == Series::daily ? Outcome(v) : Outcome(v, v != kNone && v != Currency(-1));
+        return s == Series::daily ? Outcome(v) : Outcome(v, v != kNoValueCurrency && v != Currency(-1));
     });
 }
 

@@ -24,20 +24,7 @@ std::int64_t whole(double x)
 
 std::int64_t roundtoeven(double x) { return whole(std::nearbyint(x)); }
 
-std::int64_t roundtoeven(Currency x)
-{
-    const std::int64_t raw = x.raw();
-    std::int64_t q = raw / Currency::kScale;
-    std::int64_t r = raw % Currency::kScale;
-    if (r < 0) {
-        r += Currency::kScale;
-        q -= 1;
-    }
-    const std::int64_t half = Currency::kScale / 2;
-    if (r > half || (r == half && (q & 1) != 0))
-        q += 1;
-    return q;
-}
+std::int64_t roundtoeven(Currency x) { return x.round_even(); }
 
 std::int64_t floorwhole(double x) { return whole(std::floor(x)); }
 

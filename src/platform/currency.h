@@ -49,6 +49,9 @@ public:
         }
         return from_double_exact(value);
     }
+    // The nearest whole number of units, halves to the even one: 52.5 → 52, 53.5 → 54, −2.5 → −2. The one rounding
+    // of a value to a whole number; a caller that needs a narrower type checks the range itself.
+    constexpr std::int64_t round_even() const { return divide_ties_even(raw_, kScale); }
     static Currency from_units(std::int64_t units)
     {
         std::int64_t raw;
@@ -141,7 +144,7 @@ public:
 private:
     // n / d rounded to the nearest integer, ties to even (d > 0). Cannot overflow: for d ≥ 2 the quotient is at most
     // half of n, and for d = 1 there is no remainder.
-    static std::int64_t divide_ties_even(std::int64_t n, std::int64_t d)
+    static constexpr std::int64_t divide_ties_even(std::int64_t n, std::int64_t d)
     {
         std::int64_t q = n / d;
         std::int64_t r = n % d;

@@ -82,11 +82,7 @@ int integerfield(std::string_view text, const char* field, std::string_view code
 {
     platform::Currency value;
     if (platform::Currency::parse(store::removeblanks(text), value)) {
-        constexpr std::int64_t scale = 10000;
-        std::int64_t whole = value.raw() / scale;
-        const std::int64_t rest = value.raw() % scale;
-        if (rest * 2 > scale || rest * 2 < -scale || ((rest * 2 == scale || rest * 2 == -scale) && whole % 2 != 0))
-            whole += rest > 0 ? 1 : -1;
+        const std::int64_t whole = value.round_even();
         if (whole >= -store::kMaxInt16 - 1 && whole <= store::kMaxInt16)
             return static_cast<int>(whole);
     }

@@ -22,13 +22,12 @@ namespace {
 using platform::Currency;
 using platform::DrawMode;
 using platform::DrawStyle;
+using store::kNoValueCurrency;
 
 constexpr int kChart1 = 1;
 constexpr double kFiboRatio = 1.618;
 // The panel that chart 1's readout leaves empty, hidden while it runs.
 constexpr int kUnusedReadoutPanel = 10;
-
-const Currency kNone(store::kNoValue);
 
 bool hasstock(const Context& c) { return !c.db.cur_slot.code.empty() && c.db.daily_pos != 0 && c.db.daily_count >= 1; }
 
@@ -145,7 +144,7 @@ std::optional<Currency> pricey(const Context& c, const Pane1& p, Currency price)
 std::optional<Currency> priceat(const Context& c, const Pane1& p, double y)
 {
     Currency price = ytoprice(c.view, y, kDailyPane, nearest(p.height), store::kNoValue);
-    if (price == kNone)
+    if (price == kNoValueCurrency)
         return std::nullopt;
     return price;
 }
@@ -167,7 +166,7 @@ void fibopricelevels(const Context& c, const Pane1& p, PointerState& ps, std::op
     std::optional<PriceScale> scale = panescale(c.view, kDailyPane);
     for (int i = 1; i <= kFiboLines; ++i) {
         Currency& y = ps.fibo_price_ys[static_cast<std::size_t>(i)];
-        y = kNone;
+        y = kNoValueCurrency;
         if (!price || !scale)
             continue;
         double level = price->to_double() * std::pow(kFiboRatio, i);
@@ -203,7 +202,7 @@ void drawfiboprice(Pen& pen, const PointerState& ps, std::optional<Currency> poi
     if (pointer_y)
         pen.level(*pointer_y);
     for (int i = 1; i <= kFiboLines; ++i)
-        if (Currency y = ps.fibo_price_ys[static_cast<std::size_t>(i)]; y != kNone)
+        if (Currency y = ps.fibo_price_ys[static_cast<std::size_t>(i)]; y != kNoValueCurrency)
             pen.level(y);
 }
 
@@ -213,7 +212,7 @@ void erasefiboprice(Pen& pen, PointerState& ps)
         pen.level(ps.fibo_price_y);
     for (int i = 1; i <= kFiboLines; ++i) {
         auto n = static_cast<std::size_t>(i);
-        if (ps.fibo_price_drawn[n] != kNone)
+        if (ps.fibo_price_drawn[n] != kNoValueCurrency)
             pen.level(ps.fibo_price_drawn[n]);
         ps.fibo_price_drawn[n] = ps.fibo_price_ys[n];
     }
@@ -360,8 +359,8 @@ std::optional<store::TrendLine> draggedline(const Context& c, const Pane1& p, co
     const int shown = p.slots.shown;
     for (int e = 1; e <= 2; ++e) {
         auto n = static_cast<std::size_t>(e);
-        if (pricetoy(c.view, ps.trend_drag_prices[n], kDailyPane, hi, store::kNoValue) == kNone
-            || bardatetox(c.db, ps.trend_drag_dates[n], kDailyPane, wi, shown, store::kNoValue) == kNone)
+        if (pricetoy(c.view, ps.trend_drag_prices[n], kDailyPane, hi, store::kNoValue) == kNoValueCurrency
+            || bardatetox(c.db, ps.trend_drag_dates[n], kDailyPane, wi, shown, store::kNoValue) == kNoValueCurrency)
             return std::nullopt;
     }
     return store::TrendLine { ps.trend_drag_dates[1], ps.trend_drag_prices[1], ps.trend_drag_dates[2],
