@@ -374,13 +374,13 @@ private:
         const PaneSeries window = window_.series();
         for (int n = 1; n <= count; ++n) {
             const store::TrendLine& t = lines[static_cast<std::size_t>(n)];
-            const TrendClip clip
-                = cliptrendline(window, v_.scale, t.start_date, t.start_price, t.end_date, t.end_price, shown_, lookup);
+            const TrendClip clip = visiblerangema(
+                window, v_.scale, t.start_date, t.start_price, t.end_date, t.end_price, shown_, lookup);
             if (!clip.drawn)
                 continue;
             const Currency none(store::kNoValue);
-            const Currency x1 = bardatetoxprint(window, clip.trend_clip_start_date, w, shown_, store::kNoValue);
-            const Currency x2 = bardatetoxprint(window, clip.trend_clip_end_date, w, shown_, store::kNoValue);
+            const Currency x1 = visiblerange(window, clip.trend_clip_start_date, w, shown_, store::kNoValue);
+            const Currency x2 = visiblerange(window, clip.trend_clip_end_date, w, shown_, store::kNoValue);
             const Currency y1 = pricetoy(c_.view, clip.trend_clip_start_price, chart_.pane, h, store::kNoValue);
             const Currency y2 = pricetoy(c_.view, clip.trend_clip_end_price, chart_.pane, h, store::kNoValue);
             // An end the conversions cannot place (a bar not on screen) draws no line rather than one to −999.

@@ -223,12 +223,12 @@ void printtrendlines(const DailyChartInput& in, const DailyPrint& p)
     for (int k = 1; k <= count && k < static_cast<int>(lines.size()); ++k) {
         const store::TrendLine& t = lines[static_cast<std::size_t>(k)];
         TrendClip clip
-            = cliptrendline(series, p.scale, t.start_date, t.start_price, t.end_date, t.end_price, p.shown, lookup);
+            = visiblerangema(series, p.scale, t.start_date, t.start_price, t.end_date, t.end_price, p.shown, lookup);
         if (!clip.drawn)
             continue;
-        Currency x1 = bardatetoxprint(series, clip.trend_clip_start_date, width, p.shown, store::kNoValue);
+        Currency x1 = visiblerangeprint(series, clip.trend_clip_start_date, width, p.shown, store::kNoValue);
         Currency y1 = pricetoynomargin(clip.trend_clip_start_price, p.scale, height, store::kNoValue);
-        Currency x2 = bardatetoxprint(series, clip.trend_clip_end_date, width, p.shown, store::kNoValue);
+        Currency x2 = visiblerangeprint(series, clip.trend_clip_end_date, width, p.shown, store::kNoValue);
         Currency y2 = pricetoynomargin(clip.trend_clip_end_price, p.scale, height, store::kNoValue);
         if (p.flip) {
             y1 = h - y1;
