@@ -224,7 +224,10 @@ void printpricegrid(const DailyChartInput& in, const DailyPrint& p)
     printer.state().draw_style = DrawStyle::Solid;
 }
 
-void printdailychart(
+namespace {
+
+// The steps of both forms; only the direction of the price axis differs.
+void printdailyform(
     const DailyChartInput& in, const WindowState& window, const PrintJob& job, int position, int shown, bool flip)
 {
     DailyPrint p = printdailypage(in, job, position, shown, flip);
@@ -238,6 +241,29 @@ void printdailychart(
     if (window.chart1_extra_view == kExtraViewOn && p.drawable)
         printdailypriceband({ in.db, in.settings, job.print_color }, job.printer, p.position, p.shown,
             job.page.width / 5, job.page.chart1_height.to_double(), flip);
+}
+
+} // namespace
+
+void printdailychartnormal(
+    const DailyChartInput& in, const WindowState& window, const PrintJob& job, int position, int shown)
+{
+    printdailyform(in, window, job, position, shown, false);
+}
+
+void printdailychartflip(
+    const DailyChartInput& in, const WindowState& window, const PrintJob& job, int position, int shown)
+{
+    printdailyform(in, window, job, position, shown, true);
+}
+
+void printdailychart(
+    const DailyChartInput& in, const WindowState& window, const PrintJob& job, int position, int shown, bool flip)
+{
+    if (flip)
+        printdailychartflip(in, window, job, position, shown);
+    else
+        printdailychartnormal(in, window, job, position, shown);
 }
 
 void mnu_print_select_Click(const Context& c, PrintHost& host, Currency chart_gap_ratio, const Chart2PrintTable& twins)
