@@ -8,6 +8,7 @@
 
 #include "chart/context.h"
 #include "chart/kinds/kit/formats.h"
+#include "chart/kinds/kit/print_candle.h"
 #include "chart/kinds/kit/stock_captions.h"
 #include "chart/kinds/print_daily_bars.h"
 #include "chart/kinds/print_price_band.h"
@@ -29,9 +30,6 @@ namespace {
 
 // The running low starts here, above any price, so that a bar without a low above 0 never sets it.
 const Currency kLowStart = Currency(99999999);
-// chartgappercent keeps part of a bar slot free of the candle body only for settings of 1 to 30.
-constexpr int kLeastBodyGap = 1;
-constexpr int kMostBodyGap = 30;
 constexpr const char* kTitle = "ポルカナ";
 constexpr const char* kDailyTitle = "【日足チャート】";
 // Price labels are right-aligned in eight characters.
@@ -94,8 +92,7 @@ DailyPrint printdailypage(const DailyChartInput& in, const PrintJob& job, int po
     p.signal_marks.assign(n, PrintSignal {});
     p.scale = PriceScale { Currency(0), kLowStart };
     p.bar_width = Currency::from_double(job.page.width / p.shown);
-    const int gap = in.settings.chartaction.chartgappercent;
-    p.body_gap = gap >= kLeastBodyGap && gap <= kMostBodyGap ? p.bar_width * gap / 100 : Currency(0);
+    p.body_gap = printcandlegap(p.bar_width, in.settings.chartaction.chartgappercent);
     setchart1scale(job.printer, job.page);
     return p;
 }

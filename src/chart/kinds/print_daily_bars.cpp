@@ -3,6 +3,7 @@
 
 #include "chart/conversions.h"
 #include "chart/kinds/kit/formats.h"
+#include "chart/kinds/kit/print_candle.h"
 #include "chart/kinds/kit/print_page.h"
 #include "chart/kinds/kit/segment.h"
 #include "chart/layout.h"
@@ -13,7 +14,6 @@ namespace chart {
 using platform::Color;
 using platform::Currency;
 using platform::DrawStyle;
-using platform::LineKind;
 
 namespace {
 
@@ -116,19 +116,9 @@ private:
             return;
         if (page_.fixed_scale && (page_.fixed_low > b.low || page_.fixed_high < b.high))
             return;
-        const double left = px(body_left(i)), right = px(body_right(i)), xc = px(slot_centre(i));
-        const double yo = page_.y(b.open), yh = page_.y(b.high), yl = page_.y(b.low), yc = page_.y(b.close);
-        if (b.open > b.close) {
-            Color c = pen(col_.chartdown_color);
-            canvas_.line(left, yo, right, yc, c, LineKind::FilledBox);
-            canvas_.line(xc, yh, xc, yo, c);
-            canvas_.line(xc, yl, xc, yc, c);
-        } else {
-            Color c = pen(col_.chartup_color);
-            canvas_.line(left, yo, right, yc, c, LineKind::Box);
-            canvas_.line(xc, yh, xc, yc, c);
-            canvas_.line(xc, yl, xc, yo, c);
-        }
+        candlestick(
+            canvas_, px(body_left(i)), px(body_right(i)), px(slot_centre(i)), [this](Currency v) { return page_.y(v); },
+            b, pen(col_.chartup_color), pen(col_.chartdown_color));
     }
 
     // Once per page, at the first bar with data, at the right end of the header line.
