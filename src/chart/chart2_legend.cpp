@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "chart/caption_labels.h"
 #include "chart/composite_cycle.h"
+#include "chart/composite_keys.h"
 #include "chart/kinds.h"
 #include "chart/pointer/chart_pointer.h"
 #include "chart/window_state.h"
@@ -134,7 +136,7 @@ struct Item {
 
 // Layout D: the items of a composite or user-formula chart, their opening parentheses lined up while the names'
 // widths (Shift_JIS bytes) differ by less than ten.
-void items(Lines& out, std::initializer_list<Item> group)
+void items(Lines& out, std::span<const Item> group)
 {
     std::size_t widest = 1;
     for (const Item& i : group)
@@ -151,6 +153,23 @@ void items(Lines& out, std::initializer_list<Item> group)
         }
         out.set(n++, line, on, i.color);
     }
+}
+
+void items(Lines& out, std::initializer_list<Item> group)
+{
+    items(out, std::span<const Item>(group.begin(), group.size()));
+}
+
+// The six definitions of a period's composite chart with the values its last drawing stored.
+void compositeitems(Lines& out, const config::Settings::ChartDisplay& d, const WindowState& w, CompositePeriod period)
+{
+    const std::array<Currency, kCompositeSlots> values { w.complex_value1, w.complex_value2, w.complex_value3,
+        w.complex_value4, w.complex_value5, w.complex_value6 };
+    std::vector<Item> group;
+    std::size_t n = 0;
+    for (const CompositeKeys& k : compositekeys(period))
+        group.push_back({ d.*k.koumoku, d.*k.check, d.*k.color, values[n++] });
+    items(out, group);
 }
 
 // Kind 150: the average, then bands 1 to 3 with the closing parentheses after the upper values lined up.
@@ -231,22 +250,7 @@ void weeklyormonthly(Lines& out, const Chart2LegendInput& in, bool weekly)
     const auto& d = in.settings.chartdisplay;
     const WindowState& w = in.window;
     if (in.registry.Chart2SubchartDefault == kCompositeSubchart) {
-        if (weekly)
-            items(out,
-                { { d.complex21_koumoku, d.complex21_check, d.complex21_color, w.complex_value1 },
-                    { d.complex22_koumoku, d.complex22_check, d.complex22_color, w.complex_value2 },
-                    { d.complex23_koumoku, d.complex23_check, d.complex23_color, w.complex_value3 },
-                    { d.complex24_koumoku, d.complex24_check, d.complex24_color, w.complex_value4 },
-                    { d.complex25_koumoku, d.complex25_check, d.complex25_color, w.complex_value5 },
-                    { d.complex26_koumoku, d.complex26_check, d.complex26_color, w.complex_value6 } });
-        else
-            items(out,
-                { { d.complex31_koumoku, d.complex31_check, d.complex31_color, w.complex_value1 },
-                    { d.complex32_koumoku, d.complex32_check, d.complex32_color, w.complex_value2 },
-                    { d.complex33_koumoku, d.complex33_check, d.complex33_color, w.complex_value3 },
-                    { d.complex34_koumoku, d.complex34_check, d.complex34_color, w.complex_value4 },
-                    { d.complex35_koumoku, d.complex35_check, d.complex35_color, w.complex_value5 },
-                    { d.complex36_koumoku, d.complex36_check, d.complex36_color, w.complex_value6 } });
+        compositeitems(out, d, w, weekly ? CompositePeriod::weekly : CompositePeriod::monthly);
         return;
     }
     if (weekly) {
@@ -393,13 +397,7 @@ void kindlines(Lines& out, const Chart2LegendInput& in)
                 { d.original7_koumoku, d.original7_check, d.original7_color, w.original3_value3 } });
         break;
     case kind_complex:
-        items(out,
-            { { d.complex1_koumoku, d.complex1_check, d.complex1_color, w.complex_value1 },
-                { d.complex2_koumoku, d.complex2_check, d.complex2_color, w.complex_value2 },
-                { d.complex3_koumoku, d.complex3_check, d.complex3_color, w.complex_value3 },
-                { d.complex4_koumoku, d.complex4_check, d.complex4_color, w.complex_value4 },
-                { d.complex5_koumoku, d.complex5_check, d.complex5_color, w.complex_value5 },
-                { d.complex6_koumoku, d.complex6_check, d.complex6_color, w.complex_value6 } });
+        compositeitems(out, d, w, CompositePeriod::daily);
         break;
     case kind_seconddaily:
         averages(out, 1,

@@ -1,3 +1,4 @@
+// The chart window's key handler and its lookup in the key-assignment table.
 #include "chart/chart_keys.h"
 
 #include "chart/command_table.h"
@@ -34,6 +35,11 @@ void chartkeydown(const store::Database& db, int& keycode, int& shift,
         entercode(typed);
     if (keycode == 0 && shift == 0)
         return;
+    chartkeysearch(db, keycode, shift, sink);
+}
+
+void chartkeysearch(const store::Database& db, int& keycode, int& shift, ChartCommandSink& sink)
+{
     // The key table's lookup consumes the key for any bound code, one the command table lacks included.
     const int code = config::keycommand(db, keycode, shift);
     if (code != 0)

@@ -24,4 +24,9 @@ std::string codeentrytext(int keycode, int shift);
 void chartkeydown(const store::Database& db, int& keycode, int& shift,
     const std::function<void(const std::string&)>& entercode, ChartCommandSink& sink);
 
+// The key lookup: the first of the key table's entries in use bound to the key and its modifiers runs its command
+// through the command table (chartkeyaction), which consumes the key; later entries for the same key are not
+// looked at, and a key without an entry (or with Alt held) runs nothing and stays as it was.
+void chartkeysearch(const store::Database& db, int& keycode, int& shift, ChartCommandSink& sink);
+
 } // namespace chart

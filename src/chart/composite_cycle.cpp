@@ -1,9 +1,9 @@
 // The composite charts' current slot and the caption of their menu items.
 #include "chart/composite_cycle.h"
 
-#include <array>
 #include <vector>
 
+#include "chart/composite_keys.h"
 #include "config/registry_groups.h"
 #include "config/settings.h"
 #include "store/text_helpers.h"
@@ -12,43 +12,24 @@ namespace chart {
 
 namespace {
 
-// One period's six definitions, slot K at index K − 1.
-struct Slots {
-    std::array<const std::string*, kCompositeSlots> formulas;
-    std::array<int, kCompositeSlots> checks;
-    std::array<const std::string*, kCompositeSlots> titles;
-    const char* fixed; // the caption without a title, before the slot's digit
-};
-
-Slots slotsof(const config::Settings& s, CompositePeriod period)
+// The caption of a period's definition without a title, before the slot's digit.
+const char* fixedcaption(CompositePeriod period)
 {
-    const auto& d = s.chartdisplay;
     switch (period) {
     case CompositePeriod::weekly:
-        return { { &d.complex21_analysis, &d.complex22_analysis, &d.complex23_analysis, &d.complex24_analysis,
-                     &d.complex25_analysis, &d.complex26_analysis },
-            { d.complex21_check, d.complex22_check, d.complex23_check, d.complex24_check, d.complex25_check,
-                d.complex26_check },
-            { &d.complex_title21, &d.complex_title22, &d.complex_title23, &d.complex_title24, &d.complex_title25,
-                &d.complex_title26 },
-            "週足複合チャート" };
+        return "週足複合チャート";
     case CompositePeriod::monthly:
-        return { { &d.complex31_analysis, &d.complex32_analysis, &d.complex33_analysis, &d.complex34_analysis,
-                     &d.complex35_analysis, &d.complex36_analysis },
-            { d.complex31_check, d.complex32_check, d.complex33_check, d.complex34_check, d.complex35_check,
-                d.complex36_check },
-            { &d.complex_title31, &d.complex_title32, &d.complex_title33, &d.complex_title34, &d.complex_title35,
-                &d.complex_title36 },
-            "月足複合チャート" };
+        return "月足複合チャート";
     case CompositePeriod::daily:
         break;
     }
-    return { { &d.complex1_analysis, &d.complex2_analysis, &d.complex3_analysis, &d.complex4_analysis,
-                 &d.complex5_analysis, &d.complex6_analysis },
-        { d.complex1_check, d.complex2_check, d.complex3_check, d.complex4_check, d.complex5_check, d.complex6_check },
-        { &d.complex_title1, &d.complex_title2, &d.complex_title3, &d.complex_title4, &d.complex_title5,
-            &d.complex_title6 },
-        "複合チャート" };
+    return "複合チャート";
+}
+
+// The keys of slot K (1 … 6) of a period.
+const CompositeKeys& keysof(CompositePeriod period, int slot)
+{
+    return compositekeys(period)[static_cast<std::size_t>(slot - 1)];
 }
 
 bool inslots(int slot) { return slot >= 1 && slot <= kCompositeSlots; }
@@ -59,9 +40,8 @@ bool compositedefined(const config::Settings& s, CompositePeriod period, int slo
 {
     if (!inslots(slot))
         return false;
-    const Slots k = slotsof(s, period);
-    const auto n = static_cast<std::size_t>(slot - 1);
-    return !k.formulas[n]->empty() && k.checks[n] == 1;
+    const CompositeKeys& k = keysof(period, slot);
+    return !(s.chartdisplay.*k.analysis).empty() && s.chartdisplay.*k.check == 1;
 }
 
 int nextcomplex(const config::Settings& s, CompositePeriod period, int current, int step)
@@ -105,13 +85,13 @@ std::optional<std::string> compositename(const config::Settings& s, CompositePer
 {
     if (!inslots(slot))
         return std::nullopt;
-    const Slots k = slotsof(s, period);
-    const auto n = static_cast<std::size_t>(slot - 1);
+    const CompositeKeys& k = keysof(period, slot);
+    const std::string& title = s.chartdisplay.*k.title;
     std::string caption;
-    if (!k.titles[n]->empty() && k.checks[n] == 1) {
-        caption = store::firstword(*k.titles[n]);
+    if (!title.empty() && s.chartdisplay.*k.check == 1) {
+        caption = store::firstword(title);
     } else {
-        caption = k.fixed;
+        caption = fixedcaption(period);
         // The full-width digits "１" … "６" (U+FF11 …) in UTF-8.
         caption += "\xEF\xBC";
         caption += static_cast<char>(0x91 + slot - 1);

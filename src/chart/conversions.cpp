@@ -79,9 +79,7 @@ double xtobardate(const store::Database& db, double x, int pane, int pane_width,
     return bar->date;
 }
 
-namespace {
-
-Currency slotcentre(const PaneSeries& series, double date, int pane_width, int shown, int default_value)
+Currency visiblerange(const PaneSeries& series, double date, int pane_width, int shown, int default_value)
 {
     Currency result(default_value);
     auto w = slotwidth(pane_width, shown);
@@ -95,24 +93,22 @@ Currency slotcentre(const PaneSeries& series, double date, int pane_width, int s
     return result;
 }
 
-} // namespace
+Currency visiblerangeprint(const PaneSeries& series, double date, int pane_width, int shown, int default_value)
+{
+    return visiblerange(series, date, pane_width, shown, default_value);
+}
 
 Currency bardatetox(const store::Database& db, double date, int pane, int pane_width, int shown, int default_value)
 {
     auto series = paneseries(db, pane);
     if (!series)
         return Currency(default_value);
-    return slotcentre(*series, date, pane_width, shown, default_value);
+    return visiblerange(*series, date, pane_width, shown, default_value);
 }
 
 Currency bardatetoxprint(const store::Database& db, double date, int pane, int pane_width, int shown, int default_value)
 {
     return bardatetox(db, date, pane, pane_width, shown, default_value);
-}
-
-Currency bardatetoxprint(const PaneSeries& series, double date, int pane_width, int shown, int default_value)
-{
-    return slotcentre(series, date, pane_width, shown, default_value);
 }
 
 double price_y(Currency price, const PriceScale& scale, double pane_height)
@@ -161,10 +157,10 @@ TrendClip cliptrendline(const store::Database& db, const PriceScale& scale, doub
     auto series = paneseries(db, pane);
     if (!series)
         return TrendClip {};
-    return cliptrendline(*series, scale, date1, price1, date2, price2, shown, lookup);
+    return visiblerangema(*series, scale, date1, price1, date2, price2, shown, lookup);
 }
 
-TrendClip cliptrendline(const PaneSeries& series, const PriceScale& scale, double date1, Currency price1, double date2,
+TrendClip visiblerangema(const PaneSeries& series, const PriceScale& scale, double date1, Currency price1, double date2,
     Currency price2, int shown, const IndexLookup& lookup)
 {
     TrendClip clip;

@@ -39,9 +39,12 @@ Currency bardatetox(const store::Database& db, double date, int pane, int pane_w
 // The same for the printed charts.
 Currency bardatetoxprint(
     const store::Database& db, double date, int pane, int pane_width, int shown, int default_value);
-// The same over a window of its own: a print whose window differs from the pane's stored position (a window
-// clamped to start at bar 1) places its ends in the bars it printed.
-Currency bardatetoxprint(const PaneSeries& series, double date, int pane_width, int shown, int default_value);
+// The same over the window that `series` ends at (its position), on screen and on paper: a drawing whose window
+// differs from the pane's stored position (a window clamped to start at bar 1, a print at its own position)
+// places its ends in the bars it drew. The default where no shown bar with data carries the date, or where the
+// window has no slot or no width.
+Currency visiblerange(const PaneSeries& series, double date, int pane_width, int shown, int default_value);
+Currency visiblerangeprint(const PaneSeries& series, double date, int pane_width, int shown, int default_value);
 
 // The one price-to-y mapping of every price pane, its candles, lines, trend lines and pointer alike: the floor
 // at 0 and the ceiling at `pane_height`, with no margin. A scale without range puts every price at 0.
@@ -74,9 +77,9 @@ struct TrendClip {
 // and only when the line's dates overlap the shown bars.
 TrendClip cliptrendline(const store::Database& db, const PriceScale& scale, double date1, Currency price1, double date2,
     Currency price2, int pane, int shown, const IndexLookup& lookup);
-// The same over the window that `series` ends at (its position), as the print walks it; the lookup gives
+// The same over the window that `series` ends at (its position), as a drawing walks it; the lookup gives
 // indexes of the same bars.
-TrendClip cliptrendline(const PaneSeries& series, const PriceScale& scale, double date1, Currency price1, double date2,
+TrendClip visiblerangema(const PaneSeries& series, const PriceScale& scale, double date1, Currency price1, double date2,
     Currency price2, int shown, const IndexLookup& lookup);
 
 } // namespace chart

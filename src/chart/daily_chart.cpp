@@ -10,6 +10,7 @@
 #include "chart/conversions.h"
 #include "chart/kinds.h"
 #include "chart/kinds/kit/price_bands.h"
+#include "chart/kinds/kit/print_candle.h"
 #include "chart/kinds/kit/segment.h"
 #include "chart/kinds/kit/stock_captions.h"
 #include "chart/layout.h"
@@ -196,8 +197,7 @@ private:
         pane_width_ = canvas_.width_twips();
         pane_height_ = canvas_.height_twips();
         bar_width_ = Currency::from_double(static_cast<float>(pane_width_) / static_cast<float>(shown_));
-        bar_gap_ = act_.chartgappercent < 1 || act_.chartgappercent > 30 ? Currency(0)
-                                                                         : bar_width_ * act_.chartgappercent / 100;
+        bar_gap_ = printcandlegap(bar_width_, act_.chartgappercent);
         canvas_.cls();
         captions();
         canvas_.scale(-4.0 * u_, pane_height_, pane_width_ + u_, -u_);
@@ -357,18 +357,9 @@ private:
         const store::Bar& b = sl.bar;
         if (scale_.fixed_scale_on && (b.low < reg_.FixKabukaYasune || b.high > reg_.FixKabukaTakane))
             return;
-        double left = x(body_left(s)), right = x(body_right(s)), cx = x(slot_centre(s));
-        if (b.open > b.close) {
-            Color c = col_.chartdown_color;
-            canvas_.line(left, y(b.open), right, y(b.close), c, LineKind::FilledBox);
-            canvas_.line(cx, y(b.high), cx, y(b.open), c);
-            canvas_.line(cx, y(b.low), cx, y(b.close), c);
-        } else {
-            Color c = col_.chartup_color;
-            canvas_.line(left, y(b.open), right, y(b.close), c, LineKind::Box);
-            canvas_.line(cx, y(b.high), cx, y(b.close), c);
-            canvas_.line(cx, y(b.low), cx, y(b.open), c);
-        }
+        candlestick(
+            canvas_, x(body_left(s)), x(body_right(s)), x(slot_centre(s)), [this](Currency v) { return y(v); }, b,
+            col_.chartup_color, col_.chartdown_color);
     }
 
     void trendlines()

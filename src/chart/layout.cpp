@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "chart/list_stepping.h"
+
 namespace chart {
 
 namespace {
@@ -152,19 +154,17 @@ ChartLayout chartlayout(const LayoutInput& in)
     int entries = 0;
     bool pairs = false;
     if (ls.personal_mode == -1) {
-        out.list_rows = ls.per_count + 45;
         position = ls.personal_position;
         entries = ls.per_count;
     } else if (ls.comp_mode == 0) {
-        out.list_rows = ls.serial_count + 45;
         position = ls.serial_position;
         entries = ls.serial_count;
     } else {
-        out.list_rows = (ls.compare_count + 23) * 2;
         position = ls.compare_position;
         entries = ls.compare_count;
         pairs = true;
     }
+    out.list_rows = listpanerows(entries, pairs);
     out.list_col_widths = { nearest(2.0 * l / 7), nearest(4.0 * l / 7), 0 };
     // A setting below 1 row would leave no row to show; one row fills the pane then.
     out.list_row_height = nearest(list_h / std::max(1, in.meigaralistshow_number));

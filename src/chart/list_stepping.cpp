@@ -330,7 +330,7 @@ ListPane listpane(
 {
     ListPane pane;
     const int n = static_cast<int>(entries.size());
-    const int rows = pairs ? (n + kPairFillerRows) * 2 : n + kListFillerRows;
+    const int rows = listpanerows(n, pairs);
     pane.scroll_max = pairs ? n * 2 : n;
     pane.scroll_value = 0;
     pane.small_change = pairs ? 2 : 1;

@@ -32,6 +32,13 @@ inline constexpr int kListFillerRows = 45;
 inline constexpr int kPairFillerRows = 23;
 inline constexpr const char* kDatedListTemplate = "Kyyyymmdd.txt";
 
+// The list pane's rows for `entries` entries: one per entry and then kListFillerRows, or for pairs two per pair
+// and two per filler pair.
+constexpr int listpanerows(int entries, bool pairs)
+{
+    return pairs ? (entries + kPairFillerRows) * 2 : entries + kListFillerRows;
+}
+
 // One entry of a list being stepped; a comparison entry is a pair. A date of 0 is none.
 struct ListEntry {
     std::string code; // blank-free

@@ -8,6 +8,7 @@
 
 #include "chart/context.h"
 #include "chart/kinds/kit/formats.h"
+#include "chart/kinds/kit/print_candle.h"
 #include "chart/kinds/kit/stock_captions.h"
 #include "chart/kinds/print_daily_bars.h"
 #include "chart/kinds/print_price_band.h"
@@ -29,9 +30,6 @@ namespace {
 
 // The running low starts here, above any price, so that a bar without a low above 0 never sets it.
 const Currency kLowStart = Currency(99999999);
-// chartgappercent keeps part of a bar slot free of the candle body only for settings of 1 to 30.
-constexpr int kLeastBodyGap = 1;
-constexpr int kMostBodyGap = 30;
 constexpr const char* kTitle = "ポルカナ";
 constexpr const char* kDailyTitle = "【日足チャート】";
 // Price labels are right-aligned in eight characters.
@@ -94,8 +92,7 @@ DailyPrint printdailypage(const DailyChartInput& in, const PrintJob& job, int po
     p.signal_marks.assign(n, PrintSignal {});
     p.scale = PriceScale { Currency(0), kLowStart };
     p.bar_width = Currency::from_double(job.page.width / p.shown);
-    const int gap = in.settings.chartaction.chartgappercent;
-    p.body_gap = gap >= kLeastBodyGap && gap <= kMostBodyGap ? p.bar_width * gap / 100 : Currency(0);
+    p.body_gap = printcandlegap(p.bar_width, in.settings.chartaction.chartgappercent);
     setchart1scale(job.printer, job.page);
     return p;
 }
@@ -224,7 +221,10 @@ void printpricegrid(const DailyChartInput& in, const DailyPrint& p)
     printer.state().draw_style = DrawStyle::Solid;
 }
 
-void printdailychart(
+namespace {
+
+// The steps of both forms; only the direction of the price axis differs.
+void printdailyform(
     const DailyChartInput& in, const WindowState& window, const PrintJob& job, int position, int shown, bool flip)
 {
     DailyPrint p = printdailypage(in, job, position, shown, flip);
@@ -238,6 +238,29 @@ void printdailychart(
     if (window.chart1_extra_view == kExtraViewOn && p.drawable)
         printdailypriceband({ in.db, in.settings, job.print_color }, job.printer, p.position, p.shown,
             job.page.width / 5, job.page.chart1_height.to_double(), flip);
+}
+
+} // namespace
+
+void printdailychartnormal(
+    const DailyChartInput& in, const WindowState& window, const PrintJob& job, int position, int shown)
+{
+    printdailyform(in, window, job, position, shown, false);
+}
+
+void printdailychartflip(
+    const DailyChartInput& in, const WindowState& window, const PrintJob& job, int position, int shown)
+{
+    printdailyform(in, window, job, position, shown, true);
+}
+
+void printdailychart(
+    const DailyChartInput& in, const WindowState& window, const PrintJob& job, int position, int shown, bool flip)
+{
+    if (flip)
+        printdailychartflip(in, window, job, position, shown);
+    else
+        printdailychartnormal(in, window, job, position, shown);
 }
 
 void mnu_print_select_Click(const Context& c, PrintHost& host, Currency chart_gap_ratio, const Chart2PrintTable& twins)

@@ -76,6 +76,11 @@ void printpricegrid(const DailyChartInput& in, const DailyPrint& p);
 // command then abandons the job.
 void printdailychart(
     const DailyChartInput& in, const WindowState& window, const PrintJob& job, int position, int shown, bool flip);
+// Its two forms, which print the same steps: the normal one (the price axis upward) and the upside-down one.
+void printdailychartnormal(
+    const DailyChartInput& in, const WindowState& window, const PrintJob& job, int position, int shown);
+void printdailychartflip(
+    const DailyChartInput& in, const WindowState& window, const PrintJob& job, int position, int shown);
 
 // The window layer's part of a print: the printer dialog, the repaint and the end of the document.
 class PrintHost {

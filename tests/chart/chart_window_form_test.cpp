@@ -7,8 +7,6 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -19,9 +17,8 @@
 
 #include "app/app.h"
 #include "chart/chart_form.h"
+#include "chart/main_window_app.h"
 #include "chart/slots.h"
-#include "config/folders.h"
-#include "platform/files.h"
 #include "platform/qt/picture_box.h"
 #include "platform/qt/window_registry.h"
 #include "shell/mdi_form.h"
@@ -73,7 +70,16 @@ struct Headless {
     }
 };
 
+// A falling day every third day among the builder's rising ones.
+void fallingeverythirdday(testing_support::StockBuilder& ibm)
+{
+    for (int d = 3; d <= 400; d += 3)
+        ibm.bar(d, 112 + d % 7, 113 + d % 7, 104, 105, 1000);
+}
+
 } // namespace
+
+using testing_support::Started;
 
 TEST(ChartWindow, ControlsCarryTheirNames)
 {
@@ -114,36 +120,10 @@ TEST(ChartWindow, TheListPaneIsAPlainGridWithOneScrollBar)
 // chart 1 holds rising and falling candles in their colours over the chart's background.
 TEST(ChartWindow, HeadlessStartRendersTheCommandLineStock)
 {
-    testing_support::TempDir dir;
-    std::filesystem::path data = dir.path() / "data";
-    testing_support::DbBuilder b;
-    b.days(400);
-    testing_support::StockBuilder& ibm = b.stock("IBM", "IBM CORP");
-    for (int d = 3; d <= 400; d += 3) // a falling day every third day among the builder's rising ones
-        ibm.bar(d, 112 + d % 7, 113 + d % 7, 104, 105, 1000);
-    b.stock("^DJI", "DOW").market(3);
-    b.write(data);
-    std::string folder = data.string() + "/";
-    platform::write_text_lines(dir.path() / "vemo.ini",
-        { "[Bus]", "system_dir=" + folder, "random_dir=" + folder, "daily_random_dir=" + folder });
-
-    testing_support::ScriptedPrompter prompter;
-    testing_support::FixedClock clock;
-    platform::CurlHttp http;
-    platform::RegistryStore registry(dir / "registry.ini");
-    platform::WindowRegistry windows;
-    App app(prompter, http, clock, registry, windows);
-    app.folders.program_dir = app.folders.Vemoinidir = config::asfolder(dir.path());
-
-    MDIForm1 main(app);
-    main.resize(1280, 900);
-    chart::registerchartform(app, windows, main.mdiArea());
-    main.show();
-    ASSERT_EQ(main.MDIForm_Load("/IBM"), shell::StartupResult::Ready) << testing::PrintToString(prompter.texts());
-    auto* form = static_cast<chart_Form*>(windows.existing("chart_Form"));
+    Started s({}, fallingeverythirdday);
+    MDIForm1& main = s.main;
+    chart_Form* form = s.form;
     ASSERT_NE(form, nullptr);
-    form->parentWidget()->showMaximized();
-    QApplication::processEvents();
     form->Form_Resize();
     QApplication::processEvents();
 
@@ -180,37 +160,13 @@ TEST(ChartWindow, HeadlessStartRendersTheCommandLineStock)
 // hidden paging, stepping and history items act on the chart.
 TEST(ChartWindow, MaximisedItsMenusAreShownAndItsHiddenItemsPageStepAndReopen)
 {
-    testing_support::TempDir dir;
-    std::filesystem::path data = dir.path() / "data";
-    testing_support::DbBuilder b;
-    b.days(400);
-    b.stock("IBM", "IBM CORP");
-    b.stock("KO", "COCA COLA");
-    b.stock("^DJI", "DOW").market(3);
-    b.write(data);
-    std::string folder = data.string() + "/";
-    platform::write_text_lines(dir.path() / "vemo.ini",
-        { "[Bus]", "system_dir=" + folder, "random_dir=" + folder, "daily_random_dir=" + folder });
-
-    testing_support::ScriptedPrompter prompter;
-    testing_support::FixedClock clock;
-    platform::CurlHttp http;
-    platform::RegistryStore registry(dir / "registry.ini");
-    platform::WindowRegistry windows;
-    App app(prompter, http, clock, registry, windows);
-    app.folders.program_dir = app.folders.Vemoinidir = config::asfolder(dir.path());
-
-    MDIForm1 main(app);
-    main.resize(1280, 900);
-    chart::registerchartform(app, windows, main.mdiArea());
-    main.show();
-    ASSERT_EQ(main.MDIForm_Load("/IBM"), shell::StartupResult::Ready) << testing::PrintToString(prompter.texts());
-    app.settings.chartaction.movetype_defalt = 0; // code order: IBM, KO, ^DJI
-    auto* form = static_cast<chart_Form*>(windows.existing("chart_Form"));
+    Started s;
+    App& app = s.app;
+    MDIForm1& main = s.main;
+    testing_support::ScriptedPrompter& prompter = s.prompter;
+    chart_Form* form = s.form;
     ASSERT_NE(form, nullptr);
-    form->parentWidget()->showMaximized();
-    main.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(form->parentWidget()));
-    QApplication::processEvents();
+    app.settings.chartaction.movetype_defalt = 0; // code order: IBM, KO, ^DJI
 
     std::vector<std::string> shown;
     for (QAction* a : main.menuBar()->actions())
@@ -273,37 +229,12 @@ void click(QWidget* pane, Qt::MouseButton button, QPoint at, Qt::KeyboardModifie
 // the status panel it leaves empty while it runs, in a font of fixed pitch.
 TEST(ChartWindow, MaximisedClicksPageEitherChartAndDragsLeaveChart1AsItWas)
 {
-    testing_support::TempDir dir;
-    std::filesystem::path data = dir.path() / "data";
-    testing_support::DbBuilder b;
-    b.days(400);
-    testing_support::StockBuilder& ibm = b.stock("IBM", "IBM CORP");
-    for (int d = 3; d <= 400; d += 3)
-        ibm.bar(d, 112 + d % 7, 113 + d % 7, 104, 105, 1000);
-    b.stock("^DJI", "DOW").market(3);
-    b.write(data);
-    std::string folder = data.string() + "/";
-    platform::write_text_lines(dir.path() / "vemo.ini",
-        { "[Bus]", "system_dir=" + folder, "random_dir=" + folder, "daily_random_dir=" + folder });
-
-    testing_support::ScriptedPrompter prompter;
-    testing_support::FixedClock clock;
-    platform::CurlHttp http;
-    platform::RegistryStore registry(dir / "registry.ini");
-    platform::WindowRegistry windows;
-    App app(prompter, http, clock, registry, windows);
-    app.folders.program_dir = app.folders.Vemoinidir = config::asfolder(dir.path());
-
-    MDIForm1 main(app);
-    main.resize(1280, 900);
-    chart::registerchartform(app, windows, main.mdiArea());
-    main.show();
-    ASSERT_EQ(main.MDIForm_Load("/IBM"), shell::StartupResult::Ready) << testing::PrintToString(prompter.texts());
-    auto* form = static_cast<chart_Form*>(windows.existing("chart_Form"));
+    Started s({}, fallingeverythirdday);
+    App& app = s.app;
+    MDIForm1& main = s.main;
+    testing_support::ScriptedPrompter& prompter = s.prompter;
+    chart_Form* form = s.form;
     ASSERT_NE(form, nullptr);
-    form->parentWidget()->showMaximized();
-    main.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(form->parentWidget()));
-    QApplication::processEvents();
     ASSERT_TRUE(form->Picture1->isVisible());
     ASSERT_TRUE(form->Picture2->isVisible());
 

@@ -145,6 +145,70 @@ TEST(Conversions, PositionsWithoutAShownBarGiveTheDefault)
     EXPECT_EQ(chart::bardatetox(db, kDay0 + 41, chart::kDailyPane, 600, 0, -999), Currency(-999)) << "no slots";
 }
 
+// The window forms place a date in the window a drawing walks (here ending at bar 70 of 100), not in the pane's
+// stored one; the printed form is the same routine.
+TEST(Conversions, VisibleRangePlacesADateInTheWindowItIsGiven)
+{
+    const store::Database db = sample();
+    const chart::PaneSeries none;
+    struct Case {
+        const char* name;
+        const std::vector<store::Bar>* bars;
+        int position, width, shown;
+        double date;
+        double expected;
+    };
+    const Case cases[] = {
+        { "the window's newest slot", &db.daily_bars, 70, 300, 30, kDay0 + 70, 295 },
+        { "the window's oldest slot", &db.daily_bars, 70, 300, 30, kDay0 + 41, 5 },
+        { "a bar right of the window, shown at the stored position", &db.daily_bars, 70, 300, 30, kDay0 + 71, -999 },
+        { "a bar left of the window", &db.daily_bars, 70, 300, 30, kDay0 + 40, -999 },
+        { "a bar without data", &db.daily_bars, 100, 300, 30, kDay0 + 95, -999 },
+        { "a window reaching before bar 1", &db.daily_bars, 10, 300, 30, kDay0 + 1, 205 },
+        { "the second stock's bar without data", &db.second_daily_bars, 40, 300, 30, kDay0 + 30, -999 },
+        { "the second stock's bar beside it", &db.second_daily_bars, 40, 300, 30, kDay0 + 31, 205 },
+        { "no width", &db.daily_bars, 70, 0, 30, kDay0 + 70, -999 },
+        { "no slot", &db.daily_bars, 70, 300, 0, kDay0 + 70, -999 },
+        { "no series", nullptr, 70, 300, 30, kDay0 + 70, -999 },
+    };
+    for (const auto& k : cases) {
+        const chart::PaneSeries window { k.bars, k.bars ? db.daily_count : 0, k.position };
+        const Currency x = chart::visiblerange(window, k.date, k.width, k.shown, -999);
+        EXPECT_EQ(x, cy(k.expected)) << k.name;
+        EXPECT_EQ(chart::visiblerangeprint(window, k.date, k.width, k.shown, -999), x) << k.name;
+    }
+    EXPECT_EQ(chart::visiblerange(none, kDay0 + 70, 300, 30, -7), Currency(-7)) << "the caller's default";
+    // At the pane's stored position the pane-code form gives the same x.
+    for (int i : { 71, 99, 100 })
+        EXPECT_EQ(chart::bardatetox(db, kDay0 + i, chart::kDailyPane, 300, 30, -999),
+            chart::visiblerange(*chart::paneseries(db, chart::kDailyPane), kDay0 + i, 300, 30, -999))
+            << "bar " << i;
+}
+
+// A trend line is cut to the window it is drawn in: the same flat line ends at the window's newest bar, while
+// the pane's stored position would carry it on to bar 100.
+TEST(Conversions, TrendLinesAreCutToTheWindowTheyAreDrawnIn)
+{
+    const store::Database db = sample();
+    const PriceScale scale { Currency(200), Currency(100) };
+    const chart::IndexLookup daily = [](double date) { return static_cast<int>(date - kDay0); };
+    const chart::PaneSeries window { &db.daily_bars, db.daily_count, 70 };
+    const chart::TrendClip clip
+        = chart::visiblerangema(window, scale, kDay0 + 30, Currency(150), kDay0 + 100, Currency(150), 30, daily);
+    EXPECT_TRUE(clip.drawn);
+    EXPECT_EQ(clip.trend_clip_start_date, kDay0 + 41);
+    EXPECT_EQ(clip.trend_clip_end_date, kDay0 + 70);
+    EXPECT_EQ(clip.trend_clip_end_price, Currency(150));
+    const chart::TrendClip stored
+        = chart::cliptrendline(db, scale, kDay0 + 30, Currency(150), kDay0 + 100, Currency(150), 0, 30, daily);
+    EXPECT_EQ(stored.trend_clip_start_date, kDay0 + 71);
+    EXPECT_EQ(stored.trend_clip_end_date, kDay0 + 100);
+    const chart::PaneSeries before { &db.daily_bars, db.daily_count, 20 };
+    EXPECT_FALSE(
+        chart::visiblerangema(before, scale, kDay0 + 30, Currency(150), kDay0 + 100, Currency(150), 30, daily).drawn)
+        << "a line that starts after the window";
+}
+
 TEST(Conversions, PricesAndPositionsRoundTripOnEveryPaneAndUpsideDown)
 {
     struct Case {

@@ -27,13 +27,17 @@ struct Started : ProgramServices {
     MDIForm1 main { app };
     chart_Form* form = nullptr;
 
-    // `more` registers further windows before the start-up, as the program's main() does.
-    explicit Started(const std::function<void(App&, platform::WindowRegistry&)>& more = {})
+    // `more` registers further windows before the start-up, as the program's main() does; `ibm` gives IBM bars of
+    // its own before the data folder is written.
+    explicit Started(const std::function<void(App&, platform::WindowRegistry&)>& more = {},
+        const std::function<void(StockBuilder&)>& ibm = {})
     {
         std::filesystem::path data = dir.path() / "data";
         DbBuilder b;
         b.days(400);
-        b.stock("IBM", "IBM CORP");
+        StockBuilder& ibm_stock = b.stock("IBM", "IBM CORP");
+        if (ibm)
+            ibm(ibm_stock);
         b.stock("KO", "COCA COLA");
         b.stock("^DJI", "DOW").market(3);
         b.write(data);

@@ -11,6 +11,7 @@
 #include "chart/kinds.h"
 #include "chart/kinds/kit/formats.h"
 #include "chart/kinds/kit/grid.h"
+#include "chart/kinds/kit/print_candle.h"
 #include "chart/kinds/kit/segment.h"
 #include "chart/kinds/price_overlay.h"
 #include "chart/surface.h"
@@ -35,8 +36,6 @@ namespace {
 
 // The sub-chart setting that puts volume under the candles; any other value puts the margin balances there.
 constexpr int kVolumeSubchart = 1;
-// chartgappercent insets the candle bodies only from 1 to 30 percent.
-constexpr int kMostGapPercent = 30;
 // Value labels are right-aligned in eight characters.
 constexpr int kLabelWidth = 8;
 // The quarterly separators come every third month after the first one: a step of 3, or −9 across a year end.
@@ -140,9 +139,7 @@ private:
         height_ = std::nearbyint(pane_height_ * kCandlePriceShare);
         top_ = std::nearbyint(pane_height_ - height_);
         width_ = Currency::from_double(pane_width_ / shown_);
-        const int percent = c_.settings.chartaction.chartgappercent;
-        if (percent >= 1 && percent <= kMostGapPercent)
-            gap_ = width_ * percent / 100;
+        gap_ = printcandlegap(width_, c_.settings.chartaction.chartgappercent);
         canvas_.cls();
         canvas_.scale(-4.0 * unit_, height_ + top_, pane_width_ + unit_, -unit_);
         surface_.setlabel(7, std::string(chart_.title));
@@ -280,14 +277,9 @@ private:
         const store::Bar& b = slotbar(j);
         if (!b.hasdata() || !priceplottable() || !withinfixed(b.low) || !withinfixed(b.high))
             return;
-        const bool falling = b.open > b.close;
-        const platform::Color color = falling ? colors_.chartdown_color : colors_.chartup_color;
-        canvas_.line(x(left(j) + gap_), y(b.open), x(left(j + 1) - gap_), y(b.close), color,
-            falling ? LineKind::FilledBox : LineKind::Box);
-        // The wicks run from the extremes to the body's nearer end.
-        const double cx = x(centre(j));
-        canvas_.line(cx, y(b.high), cx, y(falling ? b.open : b.close), color);
-        canvas_.line(cx, y(b.low), cx, y(falling ? b.close : b.open), color);
+        candlestick(
+            canvas_, x(left(j) + gap_), x(left(j + 1) - gap_), x(centre(j)), [this](Currency v) { return y(v); }, b,
+            colors_.chartup_color, colors_.chartdown_color);
     }
 
     // The registration-date line stands at its bar's centre whether the bar has data or not.
@@ -374,13 +366,13 @@ private:
         const PaneSeries window = window_.series();
         for (int n = 1; n <= count; ++n) {
             const store::TrendLine& t = lines[static_cast<std::size_t>(n)];
-            const TrendClip clip
-                = cliptrendline(window, v_.scale, t.start_date, t.start_price, t.end_date, t.end_price, shown_, lookup);
+            const TrendClip clip = visiblerangema(
+                window, v_.scale, t.start_date, t.start_price, t.end_date, t.end_price, shown_, lookup);
             if (!clip.drawn)
                 continue;
             const Currency none(store::kNoValue);
-            const Currency x1 = bardatetoxprint(window, clip.trend_clip_start_date, w, shown_, store::kNoValue);
-            const Currency x2 = bardatetoxprint(window, clip.trend_clip_end_date, w, shown_, store::kNoValue);
+            const Currency x1 = visiblerange(window, clip.trend_clip_start_date, w, shown_, store::kNoValue);
+            const Currency x2 = visiblerange(window, clip.trend_clip_end_date, w, shown_, store::kNoValue);
             const Currency y1 = pricetoy(c_.view, clip.trend_clip_start_price, chart_.pane, h, store::kNoValue);
             const Currency y2 = pricetoy(c_.view, clip.trend_clip_end_price, chart_.pane, h, store::kNoValue);
             // An end the conversions cannot place (a bar not on screen) draws no line rather than one to −999.

@@ -16,6 +16,7 @@
 #include "chart/kinds/kit/grid.h"
 #include "chart/kinds/kit/pane_frame.h"
 #include "chart/kinds/kit/plot_clip.h"
+#include "chart/kinds/kit/print_candle.h"
 #include "chart/kinds/kit/print_page.h"
 #include "chart/kinds/kit/segment.h"
 #include "chart/kinds/original_charts.h"
@@ -48,9 +49,6 @@ constexpr double kBoundaryLabelUnits = 3;
 // On paper the legend starts six units left of the page's middle and the period text thirteen left of its edge.
 constexpr double kLegendUnits = 6;
 constexpr double kPeriodTextUnits = 13;
-// Candle gaps are used only from 1 to 30 percent of the bar width.
-constexpr int kMostGapPercent = 30;
-constexpr int kPercent = 100;
 
 // A screen chart with no line and no candles switched on keeps a grid of −100 … 100.
 const ValueRange kNothingOnGrid { Currency(100), Currency(-100) };
@@ -93,11 +91,6 @@ int periodkind(CompositePeriod period)
         break;
     }
     return kind_complex;
-}
-
-Currency candlegap(Currency bar_width, int percent)
-{
-    return percent >= 1 && percent <= kMostGapPercent ? bar_width * percent / kPercent : Currency {};
 }
 
 // Where one drawing goes: the pane on screen or the page on paper. The plot spans 0 … width by 0 … height (y
@@ -206,23 +199,6 @@ private:
         else
             s_.canvas.line(x1, y1, x2, y2, colour);
     }
-    void box(double x1, double y1, double x2, double y2, Color colour, platform::LineKind kind)
-    {
-        if (s_.paper)
-            clip_.box(s_.canvas, x1, y1, x2, y2, colour, kind);
-        else
-            s_.canvas.line(x1, y1, x2, y2, colour, kind);
-    }
-    // A lower wick stops at the base line: a low of 0 or below lies under the candles' range.
-    void lowerwick(double at_x, double low, double body, Color colour)
-    {
-        if (low < 0) {
-            if (body < 0)
-                return;
-            low = 0;
-        }
-        line(at_x, low, at_x, body, colour);
-    }
 
     // A boundary gets its dotted line wherever it has a label, and the label where it clears the right edge.
     void boundary(int i)
@@ -263,13 +239,11 @@ private:
         const ValueRange& range = chart_.ranges.candles;
         if (def_.candles != 1 || !b.hasdata() || !plottable(range))
             return;
-        const bool falling = b.open > b.close;
-        const Color colour = pen(falling ? colors_.chartdown_color : colors_.chartup_color);
-        const double mid = x(centre(i));
-        box(x(s_.bar_width * (i - 1) + s_.gap), y(b.open, range), x(s_.bar_width * i - s_.gap), y(b.close, range),
-            colour, falling ? platform::LineKind::FilledBox : platform::LineKind::Box);
-        line(mid, y(b.high, range), mid, y(falling ? b.open : b.close, range), colour);
-        lowerwick(mid, y(b.low, range), y(falling ? b.close : b.open, range), colour);
+        // A lower wick stops at the base line: a low of 0 or below lies under the candles' range.
+        const CandleCut cut { .plot = s_.paper ? &clip_ : nullptr, .wick_floor = true };
+        candlestick(
+            s_.canvas, x(s_.bar_width * (i - 1) + s_.gap), x(s_.bar_width * i - s_.gap), x(centre(i)),
+            [&](Currency v) { return y(v, range); }, b, pen(colors_.chartup_color), pen(colors_.chartdown_color), cut);
     }
 
     const Sheet s_;
@@ -309,7 +283,7 @@ void drawcomposite(const Context& c, ChartSurface& surface, int position, int sh
     const double height = pane.height_twips();
     const Currency bar_width = Currency::from_double(width / n);
     const Sheet sheet { pane, width, height, unit, bar_width,
-        candlegap(bar_width, c.settings.chartaction.chartgappercent) };
+        printcandlegap(bar_width, c.settings.chartaction.chartgappercent) };
     pane.cls();
     showcompositetitle(surface, def);
     pane.scale(-kLabelMarginUnits * unit, height + unit / 2, width + unit, -unit);
@@ -340,8 +314,8 @@ void printcomposite(const Context& c, const PrintJob& job, int position, int sho
     const double height = job.page.chart2_height;
     const double caption_y = job.page.gap + height;
     const Currency bar_width = Currency::from_double(width / n);
-    const Sheet sheet { p, width, height, unit, bar_width, candlegap(bar_width, c.settings.chartaction.chartgappercent),
-        true, job.print_color };
+    const Sheet sheet { p, width, height, unit, bar_width,
+        printcandlegap(bar_width, c.settings.chartaction.chartgappercent), true, job.print_color };
     auto pen = [&](Color colour) { return printpencolor(job.print_color, colour); };
     setchart2scale(p, job.page);
     if (def.title)

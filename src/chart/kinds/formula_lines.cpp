@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "chart/composite_keys.h"
 #include "chart/kinds.h"
 #include "formula/evaluator.h"
 #include "formula/series_evaluator.h"
@@ -83,42 +84,15 @@ FormulaChartSetting originalchart(const config::Settings& settings, int kind)
 std::vector<FormulaLineSetting> compositelines(const config::Settings& settings, FormulaPeriod period)
 {
     const D& d = settings.chartdisplay;
-    switch (period) {
-    case FormulaPeriod::weekly:
-        return { lineof(d.complex21_check, d.complex21_koumoku, d.complex21_analysis, d.complex21_color,
-                     d.complex21_maxminid),
-            lineof(
-                d.complex22_check, d.complex22_koumoku, d.complex22_analysis, d.complex22_color, d.complex22_maxminid),
-            lineof(
-                d.complex23_check, d.complex23_koumoku, d.complex23_analysis, d.complex23_color, d.complex23_maxminid),
-            lineof(
-                d.complex24_check, d.complex24_koumoku, d.complex24_analysis, d.complex24_color, d.complex24_maxminid),
-            lineof(
-                d.complex25_check, d.complex25_koumoku, d.complex25_analysis, d.complex25_color, d.complex25_maxminid),
-            lineof(d.complex26_check, d.complex26_koumoku, d.complex26_analysis, d.complex26_color,
-                d.complex26_maxminid) };
-    case FormulaPeriod::monthly:
-        return { lineof(d.complex31_check, d.complex31_koumoku, d.complex31_analysis, d.complex31_color,
-                     d.complex31_maxminid),
-            lineof(
-                d.complex32_check, d.complex32_koumoku, d.complex32_analysis, d.complex32_color, d.complex32_maxminid),
-            lineof(
-                d.complex33_check, d.complex33_koumoku, d.complex33_analysis, d.complex33_color, d.complex33_maxminid),
-            lineof(
-                d.complex34_check, d.complex34_koumoku, d.complex34_analysis, d.complex34_color, d.complex34_maxminid),
-            lineof(
-                d.complex35_check, d.complex35_koumoku, d.complex35_analysis, d.complex35_color, d.complex35_maxminid),
-            lineof(d.complex36_check, d.complex36_koumoku, d.complex36_analysis, d.complex36_color,
-                d.complex36_maxminid) };
-    case FormulaPeriod::daily:
-        break;
-    }
-    return { lineof(d.complex1_check, d.complex1_koumoku, d.complex1_analysis, d.complex1_color, d.complex1_maxminid),
-        lineof(d.complex2_check, d.complex2_koumoku, d.complex2_analysis, d.complex2_color, d.complex2_maxminid),
-        lineof(d.complex3_check, d.complex3_koumoku, d.complex3_analysis, d.complex3_color, d.complex3_maxminid),
-        lineof(d.complex4_check, d.complex4_koumoku, d.complex4_analysis, d.complex4_color, d.complex4_maxminid),
-        lineof(d.complex5_check, d.complex5_koumoku, d.complex5_analysis, d.complex5_color, d.complex5_maxminid),
-        lineof(d.complex6_check, d.complex6_koumoku, d.complex6_analysis, d.complex6_color, d.complex6_maxminid) };
+    CompositePeriod composite = CompositePeriod::daily;
+    if (period == FormulaPeriod::weekly)
+        composite = CompositePeriod::weekly;
+    else if (period == FormulaPeriod::monthly)
+        composite = CompositePeriod::monthly;
+    std::vector<FormulaLineSetting> lines;
+    for (const CompositeKeys& k : compositekeys(composite))
+        lines.push_back(lineof(d.*k.check, d.*k.koumoku, d.*k.analysis, d.*k.color, d.*k.maxminid));
+    return lines;
 }
 
 std::string formulacharttitle(const FormulaChartSetting& chart)

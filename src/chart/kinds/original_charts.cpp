@@ -13,6 +13,7 @@
 #include "chart/kinds/kit/formats.h"
 #include "chart/kinds/kit/pane_frame.h"
 #include "chart/kinds/kit/plot_clip.h"
+#include "chart/kinds/kit/print_candle.h"
 #include "chart/kinds/kit/print_page.h"
 #include "formula/builtins.h"
 #include "platform/date.h"
@@ -28,9 +29,6 @@ namespace {
 // Value labels are right-aligned in eight characters, the printed range labels in seven.
 constexpr int kScreenLabelWidth = 8;
 constexpr int kPrintLabelWidth = 7;
-// Candle gaps are used only from 1 to 30 percent of the bar width.
-constexpr int kMostGapPercent = 30;
-constexpr int kPercent = 100;
 
 // The legend values of a chart's lines, in line order.
 std::array<Currency*, 3> legendstore(WindowState& w, int kind)
@@ -108,9 +106,7 @@ void draworiginal(const Context& c, ChartSurface& surface, int position, int sho
     for (const PaneLine& l : lines)
         drawn.push_back(&l);
 
-    const int gap_percent = c.settings.chartaction.chartgappercent;
-    const Currency gap
-        = gap_percent >= 1 && gap_percent <= kMostGapPercent ? frame.barwidth() * gap_percent / kPercent : Currency {};
+    const Currency gap = printcandlegap(frame.barwidth(), c.settings.chartaction.chartgappercent);
     const auto& colors = c.settings.chartcommoncolor;
     const bool candles = chart.candles == 1;
     auto candle = [&](PaneFrame& p, int j) {
@@ -118,118 +114,194 @@ void draworiginal(const Context& c, ChartSurface& surface, int position, int sho
         if (!candles || !b.hasdata())
             return;
         auto yc = [&](Currency price) { return static_cast<float>(plotheight(price, f.candles, p.height())); };
-        const double left = PaneFrame::x(p.slotleft(j) + gap);
-        const double right = PaneFrame::x(p.slotleft(j) + p.barwidth() - gap);
-        const double centre = PaneFrame::x(p.centre(j));
-        const bool falling = b.open > b.close;
-        const platform::Color color = falling ? colors.chartdown_color : colors.chartup_color;
-        p.canvas().line(left, yc(b.open), right, yc(b.close), color,
-            falling ? platform::LineKind::FilledBox : platform::LineKind::Box);
-        p.canvas().line(centre, yc(b.high), centre, yc(falling ? b.open : b.close), color);
-        p.canvas().line(centre, yc(b.low), centre, yc(falling ? b.close : b.open), color);
+        candlestick(p.canvas(), PaneFrame::x(p.slotleft(j) + gap), PaneFrame::x(p.slotleft(j) + p.barwidth() - gap),
+            PaneFrame::x(p.centre(j)), yc, b, colors.chartup_color, colors.chartdown_color);
     };
     frame.walk(drawn, candle);
     frame.finish(formatright(f.lines.maximum.to_string(), kScreenLabelWidth),
         formatright(f.lines.minimum.to_string(), kScreenLabelWidth));
 }
 
-// The print twin of a user-formula chart on the job's page below chart 1. It stores no legend value.
+// The print twin of a user-formula chart on the job's page below chart 1, step by step: the title, the line
+// captions, the dotted grid, the bars from left to right and the closing labels and axes. It stores no legend
+// value; lines, candles and wicks are cut at the plot's edges.
+class OriginalPrint {
+public:
+    OriginalPrint(const Context& c, const PrintJob& job, int position, int shown, int kind)
+        : c_(c)
+        , job_(job)
+        , p_(job.printer)
+        , font_(job.printer)
+        , saved_colour_(job.printer.state().fore_color)
+        , chart_(originalchart(c.settings, kind))
+        , colors_(c.settings.chartcommoncolor)
+        , u_(printtextunit(job.printer))
+        , width_(job.page.width)
+        , height_(job.page.chart2_height)
+        , caption_y_(job.page.gap + height_)
+        , position_(position)
+        , n_(std::max(1, shown))
+        , bw_(Currency::from_double(width_ / n_))
+        , gap_(printcandlegap(bw_, c.settings.chartaction.chartgappercent))
+        , plot_ { width_, height_ }
+    {
+    }
+
+    void run()
+    {
+        title();
+        evaluate();
+        captions();
+        grid();
+        for (int k = 1; k <= n_; ++k)
+            bar(k);
+        close();
+    }
+
+private:
+    platform::Color pen(platform::Color colour) const { return printpencolor(job_.print_color, colour); }
+    double yl(Currency v) const { return static_cast<float>(plotheight(v, f_.lines, height_)); }
+    double yc(Currency v) const { return static_cast<float>(plotheight(v, f_.candles, height_)); }
+    // Slot k (1 … n) holds bar position − n + k; the engine's slots begin at its first shown bar.
+    int slot(int k) const { return position_ - n_ + k - (f_.values.position - f_.values.shown + 1); }
+    bool has(int k) const { return slot(k) >= 0 && slot(k) < f_.values.shown; }
+    const store::Bar& slotbar(int k) const { return f_.values.bars[static_cast<std::size_t>(slot(k))]; }
+    double xc(int k) const { return PaneFrame::x(bw_ * (k - 1) + bw_ / 2); }
+
+    void text(double x, double y, const std::string& s)
+    {
+        p_.state().current_x = x;
+        p_.state().current_y = y;
+        p_.state().fore_color = pen(colors_.chartchar_color);
+        p_.print(s);
+    }
+
+    void title()
+    {
+        setchart2scale(p_, job_.page);
+        printtitle(p_, u_, caption_y_, pen(colors_.chartchar_color), formulacharttitle(chart_));
+    }
+
+    void evaluate()
+    {
+        formula::Context ctx(c_.db, formula::builtintable());
+        setupchartformula(ctx, c_);
+        f_ = formulachart(ctx, chart_, position_, n_);
+    }
+
+    // Lines 1 and 2 have captions on the title's line; a third line has none.
+    void captions()
+    {
+        const bool current = c_.settings.chartaction.current_check == 1;
+        const std::array<double, 2> caption_x { width_ / 2 - 10 * u_, width_ / 2 };
+        for (std::size_t l = 0; l < caption_x.size() && l < chart_.lines.size(); ++l)
+            if (chart_.lines[l].check == 1 && current)
+                printtitle(p_, caption_x[l], caption_y_, pen(chart_.lines[l].color),
+                    linecaption(chart_.lines[l], f_.values, l));
+    }
+
+    // The grid stops below the maximum, whose label the close prints.
+    void grid()
+    {
+        p_.state().draw_style = DrawStyle::Dot;
+        for (Currency v : gridvalues(f_.lines, f_.grid, false)) {
+            const double at = yl(v);
+            plot_.line(p_, 0, at, width_, at, pen(colors_.chartline_color));
+            const double text_y = at + u_ / 2;
+            if (kPrintLabelClearBottom * u_ < text_y && text_y < height_ - kPrintLabelClearTop * u_)
+                text(-kPrintLabelStrip * u_, text_y, formatright(v.to_string(), kScreenLabelWidth));
+        }
+        p_.state().draw_style = DrawStyle::Solid;
+    }
+
+    // Towards the next bar the month boundary and the line segments; then the bar's candle and, at the first bar
+    // with data, the date range.
+    void bar(int k)
+    {
+        if (k < n_ && has(k) && has(k + 1)) {
+            monthboundary(k);
+            segments(k);
+        }
+        if (!has(k) || !slotbar(k).hasdata())
+            return;
+        candle(k);
+        daterange(k);
+    }
+
+    void monthboundary(int k)
+    {
+        if (platform::samemonth(slotbar(k).date, slotbar(k + 1).date))
+            return;
+        const double at = PaneFrame::x(bw_ * k);
+        p_.state().draw_style = DrawStyle::Dot;
+        plot_.line(p_, at, height_, at, 0, pen(colors_.chartline_color));
+        p_.state().draw_style = DrawStyle::Solid;
+        if (at < width_ - kPrintPeriodLabelClear * u_)
+            text(at, 0, formatyymm(slotbar(k + 1).date));
+    }
+
+    void segments(int k)
+    {
+        const auto a = static_cast<std::size_t>(slot(k));
+        for (std::size_t l = 0; l < f_.values.lines.size(); ++l) {
+            const FormulaLines::Line& line = f_.values.lines[l];
+            if (line.inuse && line.ok[a] && line.ok[a + 1])
+                plot_.line(p_, xc(k), yl(line.value[a]), xc(k + 1), yl(line.value[a + 1]), pen(chart_.lines[l].color));
+        }
+    }
+
+    void candle(int k)
+    {
+        if (chart_.candles != 1)
+            return;
+        candlestick(
+            p_, PaneFrame::x(bw_ * (k - 1) + gap_), PaneFrame::x(bw_ * k - gap_), xc(k),
+            [this](Currency v) { return yc(v); }, slotbar(k), pen(colors_.chartup_color), pen(colors_.chartdown_color),
+            CandleCut { .plot = &plot_ });
+    }
+
+    void daterange(int k)
+    {
+        if (dated_)
+            return;
+        text(width_ - kPrintDateRangeFromRight * u_, caption_y_,
+            platform::formatdateshort(slotbar(k).date) + "-" + platform::formatdateshort(f_.values.bars.back().date));
+        dated_ = true;
+    }
+
+    // The range labels at the plot's top and bottom, its bottom and left edges, and the text colour put back.
+    void close()
+    {
+        text(-kPrintLabelStrip * u_, height_ + u_ / 2, formatright(f_.lines.maximum.to_string(), kPrintLabelWidth));
+        text(-kPrintLabelStrip * u_, u_ / 2, formatright(f_.lines.minimum.to_string(), kPrintLabelWidth));
+        p_.line(0, 0, width_, 0, pen(colors_.chartline_color));
+        p_.line(0, height_, 0, 0, pen(colors_.chartline_color));
+        p_.state().fore_color = saved_colour_;
+    }
+
+    const Context& c_;
+    const PrintJob& job_;
+    platform::Canvas& p_;
+    const FontSizeGuard font_;
+    const platform::Color saved_colour_;
+    const FormulaChartSetting chart_;
+    const config::Settings::ChartCommonColor& colors_;
+    const double u_;
+    const double width_;
+    const double height_;
+    const double caption_y_;
+    const int position_;
+    const int n_;
+    const Currency bw_;
+    const Currency gap_;
+    const PlotClip plot_;
+    FormulaChart f_;
+    bool dated_ = false;
+};
+
 void printoriginal(const Context& c, const PrintJob& job, int position, int shown, int kind)
 {
-    platform::Canvas& p = job.printer;
-    FontSizeGuard font(p);
-    const platform::Color saved_colour = p.state().fore_color;
-    const FormulaChartSetting chart = originalchart(c.settings, kind);
-    const auto& colors = c.settings.chartcommoncolor;
-    auto pen = [&](platform::Color colour) { return printpencolor(job.print_color, colour); };
-    const double u = printtextunit(p);
-    const double width = job.page.width;
-    const double height = job.page.chart2_height;
-    const double caption_y = job.page.gap + height;
-    const int n = std::max(1, shown);
-    const Currency bw = Currency::from_double(width / n);
-    setchart2scale(p, job.page);
-    printtitle(p, u, caption_y, pen(colors.chartchar_color), formulacharttitle(chart));
-
-    formula::Context ctx(c.db, formula::builtintable());
-    setupchartformula(ctx, c);
-    const FormulaChart f = formulachart(ctx, chart, position, n);
-
-    const bool current = c.settings.chartaction.current_check == 1;
-    const std::array<double, 2> caption_x { width / 2 - 10 * u, width / 2 };
-    for (std::size_t l = 0; l < caption_x.size() && l < chart.lines.size(); ++l)
-        if (chart.lines[l].check == 1 && current)
-            printtitle(p, caption_x[l], caption_y, pen(chart.lines[l].color), linecaption(chart.lines[l], f.values, l));
-
-    const PlotClip plot { width, height };
-    auto yl = [&](Currency v) { return static_cast<float>(plotheight(v, f.lines, height)); };
-    auto yc = [&](Currency v) { return static_cast<float>(plotheight(v, f.candles, height)); };
-    auto text = [&](double x, double y, const std::string& s) {
-        p.state().current_x = x;
-        p.state().current_y = y;
-        p.state().fore_color = pen(colors.chartchar_color);
-        p.print(s);
-    };
-
-    p.state().draw_style = DrawStyle::Dot;
-    for (Currency v : gridvalues(f.lines, f.grid, false)) {
-        const double at = yl(v);
-        plot.line(p, 0, at, width, at, pen(colors.chartline_color));
-        const double text_y = at + u / 2;
-        if (1.5 * u < text_y && text_y < height - u)
-            text(-4 * u, text_y, formatright(v.to_string(), kScreenLabelWidth));
-    }
-    p.state().draw_style = DrawStyle::Solid;
-
-    // Slot k (1 … n) holds bar position − n + k; the engine's slots begin at its first shown bar.
-    const int engine_first = f.values.position - f.values.shown + 1;
-    auto slot = [&](int k) { return position - n + k - engine_first; };
-    auto has = [&](int k) { return slot(k) >= 0 && slot(k) < f.values.shown; };
-    auto bar = [&](int k) -> const store::Bar& { return f.values.bars[static_cast<std::size_t>(slot(k))]; };
-    auto xc = [&](int k) { return PaneFrame::x(bw * (k - 1) + bw / 2); };
-    const int gap_percent = c.settings.chartaction.chartgappercent;
-    const Currency gap = gap_percent >= 1 && gap_percent <= kMostGapPercent ? bw * gap_percent / kPercent : Currency {};
-    const bool candles = chart.candles == 1;
-    bool dated = false;
-    for (int k = 1; k <= n; ++k) {
-        if (k < n && has(k) && has(k + 1) && !platform::samemonth(bar(k).date, bar(k + 1).date)) {
-            const double at = PaneFrame::x(bw * k);
-            p.state().draw_style = DrawStyle::Dot;
-            plot.line(p, at, height, at, 0, pen(colors.chartline_color));
-            p.state().draw_style = DrawStyle::Solid;
-            if (at < width - 3 * u)
-                text(at, 0, formatyymm(bar(k + 1).date));
-        }
-        if (k < n && has(k) && has(k + 1)) {
-            for (std::size_t l = 0; l < f.values.lines.size(); ++l) {
-                const FormulaLines::Line& line = f.values.lines[l];
-                const auto a = static_cast<std::size_t>(slot(k));
-                if (line.inuse && line.ok[a] && line.ok[a + 1])
-                    plot.line(p, xc(k), yl(line.value[a]), xc(k + 1), yl(line.value[a + 1]), pen(chart.lines[l].color));
-            }
-        }
-        if (!has(k) || !bar(k).hasdata())
-            continue;
-        const store::Bar& b = bar(k);
-        if (candles) {
-            const bool falling = b.open > b.close;
-            const platform::Color colour = pen(falling ? colors.chartdown_color : colors.chartup_color);
-            plot.box(p, PaneFrame::x(bw * (k - 1) + gap), yc(b.open), PaneFrame::x(bw * k - gap), yc(b.close), colour,
-                falling ? platform::LineKind::FilledBox : platform::LineKind::Box);
-            plot.line(p, xc(k), yc(b.high), xc(k), yc(falling ? b.open : b.close), colour);
-            plot.line(p, xc(k), yc(b.low), xc(k), yc(falling ? b.close : b.open), colour);
-        }
-        if (!dated) {
-            text(width - 13 * u, caption_y,
-                platform::formatdateshort(b.date) + "-" + platform::formatdateshort(f.values.bars.back().date));
-            dated = true;
-        }
-    }
-    text(-4 * u, height + u / 2, formatright(f.lines.maximum.to_string(), kPrintLabelWidth));
-    text(-4 * u, u / 2, formatright(f.lines.minimum.to_string(), kPrintLabelWidth));
-    p.line(0, 0, width, 0, pen(colors.chartline_color));
-    p.line(0, height, 0, 0, pen(colors.chartline_color));
-    p.state().fore_color = saved_colour;
+    OriginalPrint(c, job, position, shown, kind).run();
 }
 
 } // namespace

@@ -5,18 +5,16 @@
 #include "chart/daily_chart.h"
 #include "chart/kinds/kit/formats.h"
 #include "chart/kinds/kit/grid.h"
+#include "chart/kinds/kit/print_candle.h"
 
 namespace chart {
 
 using platform::Currency;
-using platform::LineKind;
 
 namespace {
 
 // Value labels are right-aligned in eight characters.
 constexpr int kLabelWidth = 8;
-// chartgappercent insets the candle bodies only from 1 to 30 percent.
-constexpr int kMostGapPercent = 30;
 
 } // namespace
 
@@ -76,10 +74,8 @@ std::string pricelabel(Currency v) { return formatright(v.to_string(), kLabelWid
 CandleStyle candlestyle(const PaneFrame& f)
 {
     const auto& settings = f.context().settings;
-    const int percent = settings.chartaction.chartgappercent;
     CandleStyle s;
-    if (percent >= 1 && percent <= kMostGapPercent)
-        s.gap = f.barwidth() * percent / 100;
+    s.gap = printcandlegap(f.barwidth(), settings.chartaction.chartgappercent);
     s.up = settings.chartcommoncolor.chartup_color;
     s.down = settings.chartcommoncolor.chartdown_color;
     return s;
@@ -90,18 +86,9 @@ void drawcandle(PaneFrame& f, int j, const CandleStyle& style)
     const store::Bar& b = f.bar(j);
     if (!b.hasdata() || !f.plottable())
         return;
-    const double left = PaneFrame::x(f.slotleft(j) + style.gap);
-    const double right = PaneFrame::x(f.slotleft(j + 1) - style.gap);
-    const double centre = PaneFrame::x(f.centre(j));
-    platform::Canvas& canvas = f.canvas();
-    const bool falling = b.open > b.close;
-    const platform::Color color = falling ? style.down : style.up;
-    canvas.line(left, f.y(b.open), right, f.y(b.close), color, falling ? LineKind::FilledBox : LineKind::Box);
-    // The wicks run from the extremes to the body's nearer end.
-    const Currency top = falling ? b.open : b.close;
-    const Currency bottom = falling ? b.close : b.open;
-    canvas.line(centre, f.y(b.high), centre, f.y(top), color);
-    canvas.line(centre, f.y(b.low), centre, f.y(bottom), color);
+    candlestick(
+        f.canvas(), PaneFrame::x(f.slotleft(j) + style.gap), PaneFrame::x(f.slotleft(j + 1) - style.gap),
+        PaneFrame::x(f.centre(j)), [&f](Currency v) { return f.y(v); }, b, style.up, style.down);
 }
 
 } // namespace chart

@@ -291,11 +291,11 @@ private:
         for (int n = 1; n <= count && n < static_cast<int>(lines.size()); ++n) {
             const store::TrendLine& t = lines[static_cast<std::size_t>(n)];
             const TrendClip clip
-                = cliptrendline(series, scale, t.start_date, t.start_price, t.end_date, t.end_price, shown_, lookup);
+                = visiblerangema(series, scale, t.start_date, t.start_price, t.end_date, t.end_price, shown_, lookup);
             if (!clip.drawn)
                 continue;
-            const Currency x1 = bardatetoxprint(series, clip.trend_clip_start_date, width, shown_, store::kNoValue);
-            const Currency x2 = bardatetoxprint(series, clip.trend_clip_end_date, width, shown_, store::kNoValue);
+            const Currency x1 = visiblerangeprint(series, clip.trend_clip_start_date, width, shown_, store::kNoValue);
+            const Currency x2 = visiblerangeprint(series, clip.trend_clip_end_date, width, shown_, store::kNoValue);
             const Currency y1 = pricetoynomargin(clip.trend_clip_start_price, scale, prices_.height, store::kNoValue);
             const Currency y2 = pricetoynomargin(clip.trend_clip_end_price, scale, prices_.height, store::kNoValue);
             if (x1 == none || x2 == none || y1 == none || y2 == none)

@@ -3,6 +3,7 @@
 
 #include "chart/conversions.h"
 #include "chart/kinds/kit/formats.h"
+#include "chart/kinds/kit/print_candle.h"
 #include "chart/kinds/kit/print_page.h"
 #include "chart/kinds/kit/segment.h"
 #include "chart/layout.h"
@@ -13,7 +14,6 @@ namespace chart {
 using platform::Color;
 using platform::Currency;
 using platform::DrawStyle;
-using platform::LineKind;
 
 namespace {
 
@@ -33,6 +33,28 @@ double px(Currency v) { return static_cast<float>(v.to_double()); }
 // The loop reads bars 1 … shown of the window.
 bool windowcomplete(const DailyPrint& p) { return p.shown >= 1 && static_cast<int>(p.bars.size()) > p.shown; }
 
+const store::Bar& windowbar(const DailyPrint& p, int i) { return p.bars[static_cast<std::size_t>(i)]; }
+Color pen(const DailyPrint& p, Color c) { return printpencolor(p.job.print_color, c); }
+Currency slotcentre(const DailyPrint& p, int i) { return p.bar_width * (i - 1) + p.bar_width / 2; }
+// A line through the whole height of the price pane at x.
+void fullheight(const DailyPrint& p, double x, Color c)
+{
+    p.job.printer.line(x, p.job.page.chart1_height.to_double(), x, 0, c);
+}
+
+// Inside the fixed scale too when that is in force: a segment that leaves it is left out whole.
+void segment(const DailyPrint& p, int i, const std::vector<Currency>& line, Color color)
+{
+    Currency a = element(line, i);
+    Currency b = element(line, i + 1);
+    if (!segmentdrawn(a, b))
+        return;
+    auto inband = [&p](Currency v) { return p.fixed_low <= v && v <= p.fixed_high; };
+    if (p.fixed_scale && !(inband(a) && inband(b)))
+        return;
+    p.job.printer.line(px(slotcentre(p, i)), p.y(a), px(slotcentre(p, i + 1)), p.y(b), pen(p, color));
+}
+
 class BarLoop {
 public:
     BarLoop(const DailyChartInput& in, const WindowState& window, const DailyPrint& page)
@@ -41,7 +63,6 @@ public:
         , page_(page)
         , canvas_(page.job.printer)
         , col_(in.settings.chartcommoncolor)
-        , disp_(in.settings.chartdisplay)
         , act_(in.settings.chartaction)
         , width_(page.job.page.width)
         , height_(page.job.page.chart1_height.to_double())
@@ -53,10 +74,10 @@ public:
         const int n = page_.shown;
         for (int i = 1; i <= n; ++i) {
             if (i != n) {
-                monthboundary(i);
-                lines(i);
+                printmonthboundary(in_, page_, i);
+                printdailylines(in_, page_, i);
             }
-            entrydayline(i);
+            printentrydayline(in_, window_, page_, i);
             splitlines(i);
             candle(i);
             daterange(i);
@@ -70,64 +91,11 @@ private:
     const store::Bar& bar(int i) const { return page_.bars[static_cast<std::size_t>(i)]; }
     Color pen(Color c) const { return printpencolor(page_.job.print_color, c); }
     double unit() const { return printtextunit(canvas_); }
-    Currency slot_centre(int i) const { return page_.bar_width * (i - 1) + page_.bar_width / 2; }
+    Currency slot_centre(int i) const { return slotcentre(page_, i); }
     Currency body_left(int i) const { return page_.bar_width * (i - 1) + page_.body_gap; }
     Currency body_right(int i) const { return page_.bar_width * i - page_.body_gap; }
     Currency next_body_left(int i) const { return page_.bar_width * i + page_.body_gap; }
-    bool inband(Currency v) const { return page_.fixed_low <= v && v <= page_.fixed_high; }
-    void fullheight(double x, Color c) { canvas_.line(x, height_, x, 0, c); }
-
-    // Months of different years differ too: a gap of whole years in the data still gets its boundary.
-    void monthboundary(int i)
-    {
-        if (platform::samemonth(bar(i).date, bar(i + 1).date))
-            return;
-        double x = px(page_.bar_width * i);
-        canvas_.state().draw_style = DrawStyle::Dot;
-        fullheight(x, pen(col_.chartline_color));
-        canvas_.state().draw_style = DrawStyle::Solid;
-        canvas_.state().current_x = x;
-        canvas_.state().current_y = 0;
-        if (canvas_.state().current_x < width_ - 3 * unit()) {
-            canvas_.state().fore_color = pen(col_.chartchar_color);
-            canvas_.print(formatyymm(bar(i + 1).date));
-        }
-    }
-
-    void lines(int i)
-    {
-        const std::array<int, 3> checks { disp_.dayidou1_check, disp_.dayidou2_check, disp_.dayidou3_check };
-        const std::array<Color, 3> colors { disp_.dayidou1_color, disp_.dayidou2_color, disp_.dayidou3_color };
-        for (std::size_t n = 0; n < 3; ++n)
-            if (checks[n] == 1)
-                segment(i, page_.ma[n], colors[n]);
-        if (disp_.daykairi_check == 1) {
-            segment(i, page_.envelope_upper, disp_.daykairi_color);
-            segment(i, page_.envelope_lower, disp_.daykairi_color);
-        }
-    }
-
-    // Inside the fixed scale too when that is in force: a segment that leaves it is left out whole.
-    void segment(int i, const std::vector<Currency>& line, Color color)
-    {
-        Currency a = element(line, i);
-        Currency b = element(line, i + 1);
-        if (!segmentdrawn(a, b))
-            return;
-        if (page_.fixed_scale && !(inband(a) && inband(b)))
-            return;
-        canvas_.line(px(slot_centre(i)), page_.y(a), px(slot_centre(i + 1)), page_.y(b), pen(color));
-    }
-
-    void entrydayline(int i)
-    {
-        const double mark = window_.mark_date;
-        if (act_.entryday_check != 1 || mark == 0 || bar(i).date != mark)
-            return;
-        canvas_.state().draw_style = DrawStyle::DashDot;
-        fullheight(px(slot_centre(i)), pen(col_.chartmoveline_color));
-        canvas_.state().draw_style = DrawStyle::Solid;
-    }
+    void fullheight(double x, Color c) { chart::fullheight(page_, x, c); }
 
     void splitlines(int i)
     {
@@ -148,19 +116,9 @@ private:
             return;
         if (page_.fixed_scale && (page_.fixed_low > b.low || page_.fixed_high < b.high))
             return;
-        const double left = px(body_left(i)), right = px(body_right(i)), xc = px(slot_centre(i));
-        const double yo = page_.y(b.open), yh = page_.y(b.high), yl = page_.y(b.low), yc = page_.y(b.close);
-        if (b.open > b.close) {
-            Color c = pen(col_.chartdown_color);
-            canvas_.line(left, yo, right, yc, c, LineKind::FilledBox);
-            canvas_.line(xc, yh, xc, yo, c);
-            canvas_.line(xc, yl, xc, yc, c);
-        } else {
-            Color c = pen(col_.chartup_color);
-            canvas_.line(left, yo, right, yc, c, LineKind::Box);
-            canvas_.line(xc, yh, xc, yc, c);
-            canvas_.line(xc, yl, xc, yo, c);
-        }
+        candlestick(
+            canvas_, px(body_left(i)), px(body_right(i)), px(slot_centre(i)), [this](Currency v) { return page_.y(v); },
+            b, pen(col_.chartup_color), pen(col_.chartdown_color));
     }
 
     // Once per page, at the first bar with data, at the right end of the header line.
@@ -192,7 +150,6 @@ private:
     const DailyPrint& page_;
     platform::Canvas& canvas_;
     const config::Settings::ChartCommonColor& col_;
-    const config::Settings::ChartDisplay& disp_;
     const config::Settings::ChartAction& act_;
     const double width_;
     const double height_;
@@ -200,6 +157,56 @@ private:
 };
 
 } // namespace
+
+// Months of different years differ too: a gap of whole years in the data still gets its boundary.
+void printmonthboundary(const DailyChartInput& in, const DailyPrint& p, int i)
+{
+    if (i < 1 || i >= p.shown || !windowcomplete(p))
+        return;
+    if (platform::samemonth(windowbar(p, i).date, windowbar(p, i + 1).date))
+        return;
+    platform::Canvas& canvas = p.job.printer;
+    const auto& col = in.settings.chartcommoncolor;
+    double x = px(p.bar_width * i);
+    canvas.state().draw_style = DrawStyle::Dot;
+    fullheight(p, x, pen(p, col.chartline_color));
+    canvas.state().draw_style = DrawStyle::Solid;
+    canvas.state().current_x = x;
+    canvas.state().current_y = 0;
+    if (canvas.state().current_x < p.job.page.width - 3 * printtextunit(canvas)) {
+        canvas.state().fore_color = pen(p, col.chartchar_color);
+        canvas.print(formatyymm(windowbar(p, i + 1).date));
+    }
+}
+
+void printdailylines(const DailyChartInput& in, const DailyPrint& p, int i)
+{
+    if (!p.drawable || i < 1 || i >= p.shown)
+        return;
+    const auto& disp = in.settings.chartdisplay;
+    const std::array<int, 3> checks { disp.dayidou1_check, disp.dayidou2_check, disp.dayidou3_check };
+    const std::array<Color, 3> colors { disp.dayidou1_color, disp.dayidou2_color, disp.dayidou3_color };
+    for (std::size_t n = 0; n < 3; ++n)
+        if (checks[n] == 1)
+            segment(p, i, p.ma[n], colors[n]);
+    if (disp.daykairi_check == 1) {
+        segment(p, i, p.envelope_upper, disp.daykairi_color);
+        segment(p, i, p.envelope_lower, disp.daykairi_color);
+    }
+}
+
+void printentrydayline(const DailyChartInput& in, const WindowState& window, const DailyPrint& p, int i)
+{
+    if (i < 1 || i > p.shown || !windowcomplete(p))
+        return;
+    const double mark = window.mark_date;
+    if (in.settings.chartaction.entryday_check != 1 || mark == 0 || windowbar(p, i).date != mark)
+        return;
+    platform::Canvas& canvas = p.job.printer;
+    canvas.state().draw_style = DrawStyle::DashDot;
+    fullheight(p, px(slotcentre(p, i)), pen(p, in.settings.chartcommoncolor.chartmoveline_color));
+    canvas.state().draw_style = DrawStyle::Solid;
+}
 
 void printdailybars(const DailyChartInput& in, const WindowState& window, const DailyPrint& p)
 {
@@ -223,12 +230,12 @@ void printtrendlines(const DailyChartInput& in, const DailyPrint& p)
     for (int k = 1; k <= count && k < static_cast<int>(lines.size()); ++k) {
         const store::TrendLine& t = lines[static_cast<std::size_t>(k)];
         TrendClip clip
-            = cliptrendline(series, p.scale, t.start_date, t.start_price, t.end_date, t.end_price, p.shown, lookup);
+            = visiblerangema(series, p.scale, t.start_date, t.start_price, t.end_date, t.end_price, p.shown, lookup);
         if (!clip.drawn)
             continue;
-        Currency x1 = bardatetoxprint(series, clip.trend_clip_start_date, width, p.shown, store::kNoValue);
+        Currency x1 = visiblerangeprint(series, clip.trend_clip_start_date, width, p.shown, store::kNoValue);
         Currency y1 = pricetoynomargin(clip.trend_clip_start_price, p.scale, height, store::kNoValue);
-        Currency x2 = bardatetoxprint(series, clip.trend_clip_end_date, width, p.shown, store::kNoValue);
+        Currency x2 = visiblerangeprint(series, clip.trend_clip_end_date, width, p.shown, store::kNoValue);
         Currency y2 = pricetoynomargin(clip.trend_clip_end_price, p.scale, height, store::kNoValue);
         if (p.flip) {
             y1 = h - y1;

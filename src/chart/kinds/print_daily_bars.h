@@ -16,6 +16,15 @@ namespace chart {
 // lines, candle, the date range once, signal mark. Leaves the draw style solid.
 void printdailybars(const DailyChartInput& in, const WindowState& window, const DailyPrint& p);
 
+// The loop's steps for window index i that draw towards the next bar (i from 1 to shown − 1) or through bar i:
+// the dotted month boundary between bars i and i + 1 when their months differ, with the new month ("yymm") under
+// the pane where it clears the right edge; the segments from slot i to slot i + 1 of the moving averages and the
+// envelope that are switched on, a segment leaving the fixed scale in force left out; the dash-dot line through
+// bar i when its date is the window's marked date and entryday_check is 1. Nothing for an index outside them.
+void printmonthboundary(const DailyChartInput& in, const DailyPrint& p, int i);
+void printdailylines(const DailyChartInput& in, const DailyPrint& p, int i);
+void printentrydayline(const DailyChartInput& in, const WindowState& window, const DailyPrint& p, int i);
+
 // The chart stock's trend lines, placed and clipped with the page's own scale and window. A line whose date is
 // not among the daily bars is left out without a word.
 void printtrendlines(const DailyChartInput& in, const DailyPrint& p);

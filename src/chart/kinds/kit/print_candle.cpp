@@ -1,4 +1,4 @@
-// The printed candlestick and the height mapping it shares with the printed lines.
+// The candle body's inset, the printed candlestick and the height mapping it shares with the printed lines.
 #include "chart/kinds/kit/print_candle.h"
 
 #include "chart/kinds/kit/print_page.h"

@@ -1,6 +1,7 @@
-// The printed price panes' height mapping and candlestick, shared by every printed chart 2 that draws candles.
+// The price panes' candlestick and body inset, on screen and on paper, and the printed panes' height mapping.
 #pragma once
 
+#include "chart/kinds/kit/plot_clip.h"
 #include "platform/canvas.h"
 #include "platform/currency.h"
 #include "store/bar.h"
@@ -34,26 +35,48 @@ struct PrintCandleStyle {
     bool print_color = false;
 };
 
-// The inset of a candle body for a chartgappercent setting: that share of the slot width when it is 1 to 30,
-// else none.
+// The inset of a candle body for a chartgappercent setting, on screen and on paper: that share of the slot width
+// when it is 1 to 30, else none.
 platform::Currency printcandlegap(platform::Currency bar_width, int chartgappercent);
+
+// Where a candle is cut. By default nowhere: the screen's picture box cuts at its own edge.
+struct CandleCut {
+    const PlotClip* plot = nullptr; // paper: the body and both wicks cut at the plot's edges
+    // The lower wick stops at y = 0, where a low of 0 or below (under the candles' range) would reach past it;
+    // a body wholly below y = 0 then has no lower wick.
+    bool wick_floor = false;
+};
 
 // A candle between x = left and right with its wicks at x = centre, on screen or on paper: a falling bar (open above
 // close) has a filled body in `down`, any other an outline in `up` (colours as the caller's rule chose them); then
 // the upper and the lower wick from the extremes to the body. `y` gives a price's height.
 template <typename Height>
 void candlestick(platform::Canvas& canvas, double left, double right, double centre, const Height& y,
-    const store::Bar& bar, platform::Color up, platform::Color down)
+    const store::Bar& bar, platform::Color up, platform::Color down, const CandleCut& cut = {})
 {
     const bool falling = bar.open > bar.close;
     const platform::Color colour = falling ? down : up;
-    canvas.line(left, y(bar.open), right, y(bar.close), colour,
-        falling ? platform::LineKind::FilledBox : platform::LineKind::Box);
+    const platform::LineKind body = falling ? platform::LineKind::FilledBox : platform::LineKind::Box;
+    if (cut.plot)
+        cut.plot->box(canvas, left, y(bar.open), right, y(bar.close), colour, body);
+    else
+        canvas.line(left, y(bar.open), right, y(bar.close), colour, body);
+    auto wick = [&](double from, double to) {
+        if (cut.plot)
+            cut.plot->line(canvas, centre, from, centre, to, colour);
+        else
+            canvas.line(centre, from, centre, to, colour);
+    };
     // Each wick runs from its extreme to the body's nearer end.
-    const platform::Currency top = falling ? bar.open : bar.close;
-    const platform::Currency bottom = falling ? bar.close : bar.open;
-    canvas.line(centre, y(bar.high), centre, y(top), colour);
-    canvas.line(centre, y(bar.low), centre, y(bottom), colour);
+    wick(y(bar.high), y(falling ? bar.open : bar.close));
+    double low = y(bar.low);
+    const double bottom = y(falling ? bar.close : bar.open);
+    if (cut.wick_floor && low < 0) {
+        if (bottom < 0)
+            return;
+        low = 0;
+    }
+    wick(low, bottom);
 }
 
 // The candle of slot `slot` (1 = leftmost) for `bar`: nothing for a bar without data (volume −1) or a range that
