@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QVBoxLayout>
+#include <array>
 
 #include "app/app.h"
 #include "config/key_table.h"
@@ -18,6 +19,7 @@
 #include "platform/qt/window_registry.h"
 #include "shell/main_menu_form.h"
 #include "shell/market_graph_open.h"
+#include "shell/stock_select_menu.h"
 
 namespace {
 
@@ -30,23 +32,8 @@ constexpr const char* kFormName = "graph_Form";
 constexpr int kVkShift = 16;
 constexpr int kVkControl = 17;
 
-constexpr MenuEntry kGraphMenu[] = {
-    { 0, "meigara_mnu", kNoIndex, "銘柄選択(&F)" },
-    { 1, "meigara_mnuselect", lists::kCodeListIndex, "証券コード(&C)" },
-    { 1, "meigara_mnuselect", lists::kIndustryListIndex, "業種(&I)" },
-    { 1, "meigara_mnuselect", lists::kNameListIndex, "社名(&N)" },
-    { 1, "meigara_mnuselect", lists::kSpareIndex, "予備(&R)", false },
-    { 1, "meigara_mnuselect", 45, "-" },
-    { 1, "meigara_mnuselect", lists::kSearchIndex, "銘柄検索(&F)..." },
-    { 1, "meigara_mnuselect", 55, "-" },
-    { 1, "meigara_mnuselect", lists::kGroupMenuIndex, "グループ選択(&G)..." },
-    { 2, "mnu_serial_select", kNoIndex, "連続表示グループ(&S)..." },
-    { 2, "mnu_compare_select", kNoIndex, "比較表示グループ(&C)..." },
-    { 1, "meigara_mnuselect", lists::kPersonalIndex, "選択銘柄(&P)..." },
-    { 1, "meigara_mnuselect", lists::kRankingIndex, "ランキング銘柄(&R)..." },
-    { 1, "meigara_mnuselect", 75, "-" },
-    { 1, "meigara_mnuselect", lists::kHistoryMenuIndex, "履歴(&M)" },
-    { 2, "mnu_memory_select", 1, "なし" },
+// The window's menus after 銘柄選択.
+constexpr MenuEntry kGraphMenus[] = {
     { 0, "vemo_marketanalysisselect", kNoIndex, "市場分析(&A)" },
     { 1, "vemo_marketanalysis", 1, "騰落銘柄数(&R)" },
     { 2, "vemo_marketriseandfall", analysis::kByMarket, "上場区分(&M)" },
@@ -59,6 +46,8 @@ constexpr MenuEntry kGraphMenu[] = {
     { 0, "graph_help", kNoIndex, "ヘルプ(&H)" },
     { 1, "graph_help_select", kNoIndex, "ヘルプ(&H)" },
 };
+constexpr auto kGraphMenu
+    = shell::joinmenus(shell::stockselectmenu<shell::StockMenuOf::MarketGraph>(), std::to_array(kGraphMenus));
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <QPointer>
 #include <QWidget>
@@ -74,9 +75,13 @@ public:
 
     // The window's menu bar, shown in the main window's bar while this window is the active document window.
     QMenuBar* documentmenubar() override { return menubar; }
-    // Runs the handler of a menu item by its control's name and Index; items whose handlers are still to come
-    // do nothing.
+    // Runs the handler of a menu item by its control's name and Index, as the dispatch table routes it; items
+    // whose handlers are still to come do nothing.
     void menuclick(const std::string& control, int index);
+    // The controls that menuclick runs a handler for: the dispatch table's and the その他 windows'.
+    static std::vector<std::string_view> routedmenucontrols();
+    // 銘柄選択's items by their Index: the stock lists, the search, the selected stocks and the ranking.
+    void meigara_mnuselect_Click(int index);
     // A command code's handler with its Index, as the command table names it: a menu item's handler, or the
     // logic of the paging, linked-scrolling, flip, web-page, second-stock and list-addition codes.
     void runhandler(chart::ChartHandler handler, int index) override;

@@ -1,11 +1,14 @@
+// The chart window's command table, and the menu item that goes with each handler's codes.
 #include "chart/command_table.h"
 
 #include <algorithm>
 #include <array>
 
+#include "chart/kinds.h"
 #include "chart/reference.h"
 #include "config/key_table.h"
 #include "config/settings.h"
+#include "config/stock_menu_index.h"
 #include "store/text_helpers.h"
 
 namespace chart {
@@ -19,135 +22,214 @@ constexpr int kRightKey = config::kVkRight;
 
 // In the command list's order; the Index values are those of the chart window's menus.
 constexpr std::array<ChartCommand, 128> kTable { {
-    { 1000, H::MeigaraSelect, 10 },
-    { 1100, H::MeigaraSelect, 20 },
-    { 1200, H::MeigaraSelect, 30 },
-    { 1300, H::MeigaraSelect, 50 },
-    { 1310, H::SerialSelect, 0 },
-    { 1320, H::CompareSelect, 0 },
-    { 1400, H::MeigaraSelect, 60 },
-    { 1500, H::MeigaraSelect, 70 },
-    { 2000, H::ChartData, 1 },
-    { 2010, H::ChartData, 2 },
-    { 2020, H::ChartData, 3 },
-    { 2100, H::WeeklySubchart, 1 },
-    { 2110, H::WeeklySubchart, 2 },
-    { 2120, H::WeeklySubchart, 3 },
-    { 2200, H::MonthlySubchart, 1 },
-    { 2210, H::MonthlySubchart, 2 },
-    { 2220, H::MonthlySubchart, 3 },
-    { 2300, H::ChartKind, 40 },
-    { 2400, H::ChartKind, 50 },
-    { 2500, H::ChartKind, 60 },
-    { 2600, H::ChartKind, 70 },
-    { 2700, H::ChartKind, 80 },
-    { 2800, H::ChartKind, 90 },
-    { 2900, H::ChartKind, 100 },
-    { 3000, H::ChartKind, 110 },
-    { 3100, H::ChartKind, 120 },
-    { 3200, H::ChartKind, 130 },
-    { 3300, H::ChartKind, 140 },
-    { 3400, H::ChartKind, 150 },
-    { 3410, H::ChartKind, 160 },
-    { 3420, H::ChartKind, 170 },
-    { 3430, H::ChartKind, 180 },
-    { 3500, H::ChartKind, 810 },
-    { 3510, H::ChartKind, 820 },
-    { 3520, H::ChartKind, 830 },
-    { 3530, H::ChartKind, 840 },
-    { 3550, H::ChartKind, 860 },
-    { 3600, H::SecondStockKind, 910 },
-    { 3700, H::SecondStockKind, 920 },
-    { 3800, H::SecondStockKind, 930 },
-    { 3900, H::SecondStockKind, 940 },
-    { 5000, H::ViewFull, 1 },
-    { 5010, H::ViewFull, 2 },
-    { 5100, H::ViewRatio, 1 },
-    { 5110, H::ViewRatio, 2 },
-    { 5120, H::ViewRatio, 3 },
-    { 5200, H::ViewRevision, 2 },
-    { 5210, H::ViewRevision, 5 },
-    { 5220, H::ViewRevision, 10 },
-    { 5230, H::ViewRevision, 20 },
-    { 5240, H::ViewRevision, 30 },
-    { 5250, H::ViewRevision, 40 },
-    { 5300, H::ViewDay, 1 },
-    { 5310, H::ViewDay, 2 },
-    { 5320, H::ViewDay, 3 },
-    { 5330, H::ViewDay, 4 },
-    { 5340, H::ViewDay, 5 },
-    { 5370, H::TrendView, 0 },
-    { 5375, H::TrendHide, 0 },
-    { 5380, H::TrendDelete, 0 },
-    { 5400, H::ViewChart, 15 },
-    { 5501, H::PandfNehaba, 1 },
-    { 5502, H::PandfNehaba, 2 },
-    { 5503, H::PandfNehaba, 3 },
-    { 5504, H::PandfNehaba, 4 },
-    { 5505, H::PandfNehaba, 5 },
-    { 5506, H::PandfNehaba, 6 },
-    { 5507, H::PandfNehaba, 7 },
-    { 5508, H::PandfNehaba, 8 },
-    { 5509, H::PandfNehaba, 9 },
-    { 5500, H::PandfNehaba, 10 },
-    { 5600, H::SimDateView, 1 },
-    { 5601, H::SimDateView, 2 },
-    { 5602, H::ViewDate, 1 },
-    { 5603, H::ViewDate, 2 },
-    { 6000, H::SerialFile, 0 },
-    { 6010, H::CompareFile, 0 },
-    { 6020, H::PersonalFile, 0 },
-    { 6100, H::ListAddition, 1 },
-    { 6110, H::ListAddition, 2 },
-    { 6120, H::ListAddition, 3 },
-    { 6200, H::ListRevision, 1 },
-    { 6210, H::ListRevision, 2 },
-    { 6220, H::ListRevision, 3 },
-    { 6300, H::ListView, 0 },
-    { 6310, H::ListHide, 0 },
-    { 6400, H::AutoDisplayStart, 0 },
-    { 6410, H::AutoDisplayStop, 0 },
-    { 7000, H::WindowSelect, 1 },
-    { 7100, H::WindowSelect, 2 },
-    { 7200, H::WindowSelect, 3 },
-    { 7300, H::WindowSelect, 4 },
-    { 7400, H::WindowSelect, 5 },
-    { 7500, H::WindowSelect, 6 },
-    { 7600, H::WindowSelect, 7 },
-    { 7700, H::WindowSelect, 8 },
-    { 8000, H::Print, 0 },
-    { 9000, H::KeySelect, 0 },
-    { 9050, H::DailySelect, 0 },
-    { 9060, H::RealSelect, 0 },
-    { 9070, H::NoteSelect, 0 },
-    { 9080, H::AccountSelect, 0 },
-    { 9100, H::HelpSelect, 0 },
-    { 10000, H::SimulationBeforeDay, 0 },
-    { 10010, H::SimulationNextDay, 0 },
-    { 20000, H::PageBack, 0 },
-    { 20010, H::StepBack, 0 },
-    { 20020, H::GoFirst, 0 },
-    { 20100, H::PageForward, 0 },
-    { 20110, H::StepForward, 0 },
-    { 20120, H::GoLast, 0 },
-    { 20200, H::BeforeNormal, 0 },
-    { 20300, H::AfterNormal, 0 },
-    { 20400, H::BeforeSerial, 0 },
-    { 20500, H::AfterSerial, 0 },
-    { 20600, H::BeforeCompare, 0 },
-    { 20700, H::AfterCompare, 0 },
-    { 20800, H::BeforePersonal, 0 },
-    { 20900, H::AfterPersonal, 0 },
-    { 21000, H::SyncScroll, kLeftKey },
-    { 21100, H::SyncScroll, kRightKey },
-    { 21200, H::Flip, 0 },
-    { 21300, H::HomePage, 0 },
-    { 21400, H::ResultsPage, 0 },
-    { 22000, H::SecondStockView, 1 },
-    { 22100, H::SecondStockView, 2 },
-    { 22200, H::SecondStockView, 3 },
-    { 22300, H::SecondStockView, 4 },
+    { config::cmd_codemenu, H::MeigaraSelect, config::kCodeListIndex },
+    { config::cmd_gyousyumenu, H::MeigaraSelect, config::kIndustryListIndex },
+    { config::cmd_syameimenu, H::MeigaraSelect, config::kNameListIndex },
+    { config::cmd_meigarasearch, H::MeigaraSelect, config::kSearchIndex },
+    { config::cmd_serialgroup, H::SerialSelect, 0 },
+    { config::cmd_compgroup, H::CompareSelect, 0 },
+    { config::cmd_personalmeigara, H::MeigaraSelect, config::kPersonalIndex },
+    { config::cmd_rankmeigara, H::MeigaraSelect, config::kRankingIndex },
+    { config::cmd_daydata, H::ChartData, 1 },
+    { config::cmd_weekdata, H::ChartData, 2 },
+    { config::cmd_monthdata, H::ChartData, 3 },
+    { config::cmd_weekvolume, H::WeeklySubchart, 1 },
+    { config::cmd_weeksinyou, H::WeeklySubchart, 2 },
+    { config::cmd_weekcomplex, H::WeeklySubchart, 3 },
+    { config::cmd_monthvolume, H::MonthlySubchart, 1 },
+    { config::cmd_monthsinyou, H::MonthlySubchart, 2 },
+    { config::cmd_monthcomplex, H::MonthlySubchart, 3 },
+    { config::cmd_volumechart, H::ChartKind, kind_volume },
+    { config::cmd_rcichart, H::ChartKind, kind_rci },
+    { config::cmd_kairichart, H::ChartKind, kind_kairi },
+    { config::cmd_rsichart, H::ChartKind, kind_rsi },
+    { config::cmd_stochasticschart, H::ChartKind, kind_stochastics },
+    { config::cmd_vrchart, H::ChartKind, kind_vr },
+    { config::cmd_kagichart, H::ChartKind, kind_kagi },
+    { config::cmd_ichimokuchart, H::ChartKind, kind_ichimoku },
+    { config::cmd_dowkairichart, H::ChartKind, kind_dowkairi },
+    { config::cmd_equivolumechart, H::ChartKind, kind_equivolume },
+    { config::cmd_reversewatchchart, H::ChartKind, kind_reversewatch },
+    { config::cmd_bollingerchart, H::ChartKind, kind_bollinger },
+    { config::cmd_parabolicchart, H::ChartKind, kind_parabolic },
+    { config::cmd_pointandfigurechart, H::ChartKind, kind_pointandfigure },
+    { config::cmd_correlationchart, H::ChartKind, kind_correlation },
+    { config::cmd_original1chart, H::ChartKind, kind_original1 },
+    { config::cmd_original2chart, H::ChartKind, kind_original2 },
+    { config::cmd_original3chart, H::ChartKind, kind_original3 },
+    { config::cmd_complexchart, H::ChartKind, kind_complex },
+    { config::cmd_intradaychart, H::ChartKind, kind_intraday },
+    { config::cmd_seconddailychart, H::SecondStockKind, kind_seconddaily },
+    { config::cmd_secondspreadchart, H::SecondStockKind, kind_spread },
+    { config::cmd_secondratiochart, H::SecondStockKind, kind_ratio },
+    { config::cmd_secondspreaddata, H::SecondStockKind, kind_spreaddata },
+    { config::cmd_chart1full, H::ViewFull, 1 },
+    { config::cmd_chart2full, H::ViewFull, 2 },
+    { config::cmd_split50, H::ViewRatio, 1 },
+    { config::cmd_split60, H::ViewRatio, 2 },
+    { config::cmd_split70, H::ViewRatio, 3 },
+    { config::cmd_revision2, H::ViewRevision, 2 },
+    { config::cmd_revision5, H::ViewRevision, 5 },
+    { config::cmd_revision10, H::ViewRevision, 10 },
+    { config::cmd_revisionother, H::ViewRevision, 20 },
+    { config::cmd_revisionauto, H::ViewRevision, 30 },
+    { config::cmd_revisionmanual, H::ViewRevision, 40 },
+    { config::cmd_days60, H::ViewDay, 1 },
+    { config::cmd_days120, H::ViewDay, 2 },
+    { config::cmd_days180, H::ViewDay, 3 },
+    { config::cmd_days240, H::ViewDay, 4 },
+    { config::cmd_days300, H::ViewDay, 5 },
+    { config::cmd_trendview, H::TrendView, 0 },
+    { config::cmd_trendhide, H::TrendHide, 0 },
+    { config::cmd_trenddelete, H::TrendDelete, 0 },
+    { config::cmd_fixscale, H::ViewChart, kFixScaleItem },
+    { config::cmd_pandf1, H::PandfNehaba, 1 },
+    { config::cmd_pandf2, H::PandfNehaba, 2 },
+    { config::cmd_pandf3, H::PandfNehaba, 3 },
+    { config::cmd_pandf4, H::PandfNehaba, 4 },
+    { config::cmd_pandf5, H::PandfNehaba, 5 },
+    { config::cmd_pandf6, H::PandfNehaba, 6 },
+    { config::cmd_pandf7, H::PandfNehaba, 7 },
+    { config::cmd_pandf8, H::PandfNehaba, 8 },
+    { config::cmd_pandf9, H::PandfNehaba, 9 },
+    { config::cmd_pandf10, H::PandfNehaba, 10 },
+    { config::cmd_simdateview, H::SimDateView, 1 },
+    { config::cmd_simdatehide, H::SimDateView, 2 },
+    { config::cmd_viewdatenewest, H::ViewDate, 1 },
+    { config::cmd_viewdateprevious, H::ViewDate, 2 },
+    { config::cmd_serialfileselect, H::SerialFile, 0 },
+    { config::cmd_compfileselect, H::CompareFile, 0 },
+    { config::cmd_personalfileselect, H::PersonalFile, 0 },
+    { config::cmd_seriallistadd, H::ListAddition, 1 },
+    { config::cmd_complistadd, H::ListAddition, 2 },
+    { config::cmd_personallistadd, H::ListAddition, 3 },
+    { config::cmd_serialfilerevision, H::ListRevision, 1 },
+    { config::cmd_compfilerevision, H::ListRevision, 2 },
+    { config::cmd_personalfilerevision, H::ListRevision, 3 },
+    { config::cmd_listview, H::ListView, 0 },
+    { config::cmd_listhide, H::ListHide, 0 },
+    { config::cmd_autostart, H::AutoDisplayStart, 0 },
+    { config::cmd_autostop, H::AutoDisplayStop, 0 },
+    { config::cmd_windowtopleft, H::WindowSelect, 1 },
+    { config::cmd_windowtopright, H::WindowSelect, 2 },
+    { config::cmd_windowbottomleft, H::WindowSelect, 3 },
+    { config::cmd_windowbottomright, H::WindowSelect, 4 },
+    { config::cmd_windowleft, H::WindowSelect, 5 },
+    { config::cmd_windowright, H::WindowSelect, 6 },
+    { config::cmd_windowtop, H::WindowSelect, 7 },
+    { config::cmd_windowbottom, H::WindowSelect, 8 },
+    { config::cmd_print, H::Print, 0 },
+    { config::cmd_keyassign, H::KeySelect, 0 },
+    { config::cmd_dailyget, H::DailySelect, 0 },
+    { config::cmd_realset, H::RealSelect, 0 },
+    { config::cmd_note, H::NoteSelect, 0 },
+    { config::cmd_account, H::AccountSelect, 0 },
+    { config::cmd_help, H::HelpSelect, 0 },
+    { config::cmd_simbeforeday, H::SimulationBeforeDay, 0 },
+    { config::cmd_simnextday, H::SimulationNextDay, 0 },
+    { config::cmd_pageback, H::PageBack, 0 },
+    { config::cmd_stepback, H::StepBack, 0 },
+    { config::cmd_gofirst, H::GoFirst, 0 },
+    { config::cmd_pageforward, H::PageForward, 0 },
+    { config::cmd_stepforward, H::StepForward, 0 },
+    { config::cmd_golast, H::GoLast, 0 },
+    { config::cmd_beforemeigara, H::BeforeNormal, 0 },
+    { config::cmd_aftermeigara, H::AfterNormal, 0 },
+    { config::cmd_beforeserial, H::BeforeSerial, 0 },
+    { config::cmd_afterserial, H::AfterSerial, 0 },
+    { config::cmd_beforecomp, H::BeforeCompare, 0 },
+    { config::cmd_aftercomp, H::AfterCompare, 0 },
+    { config::cmd_beforepersonal, H::BeforePersonal, 0 },
+    { config::cmd_afterpersonal, H::AfterPersonal, 0 },
+    { config::cmd_syncback, H::SyncScroll, kLeftKey },
+    { config::cmd_syncforward, H::SyncScroll, kRightKey },
+    { config::cmd_flip, H::Flip, 0 },
+    { config::cmd_homepage, H::HomePage, 0 },
+    { config::cmd_accountpage, H::ResultsPage, 0 },
+    { config::cmd_daily2, H::SecondStockView, 1 },
+    { config::cmd_spread, H::SecondStockView, 2 },
+    { config::cmd_ratio, H::SecondStockView, 3 },
+    { config::cmd_spreaddata, H::SecondStockView, 4 },
 } };
+
+constexpr HandlerItem item(ChartHandler handler, std::string_view control, bool indexed, MenuRole role = MenuRole::Runs)
+{
+    return { handler, control, indexed, role };
+}
+
+constexpr HandlerItem none(ChartHandler handler) { return { handler, {}, false, MenuRole::None }; }
+
+// In the order of ChartHandler. The never-shown menus hold the master and list steps and the simulation's
+// steps; the second-stock kinds and views and the list additions name the items of their menus.
+constexpr std::array<HandlerItem, kChartHandlerCount> kHandlers { {
+    item(H::MeigaraSelect, "meigara_mnuselect", true),
+    item(H::SerialSelect, "mnu_serial_select", false),
+    item(H::CompareSelect, "mnu_compare_select", false),
+    item(H::ChartData, "mnu_chartdata", true),
+    item(H::WeeklySubchart, "mnu_wchartsubchart", true),
+    item(H::MonthlySubchart, "mnu_mchartsubchart", true),
+    item(H::ChartKind, "mnu_chart", true),
+    item(H::SecondStockKind, "mnu_chart", true, MenuRole::ShowsKey),
+    item(H::ViewFull, "view_full", true),
+    item(H::ViewRatio, "view_ratio", true),
+    item(H::ViewRevision, "view_revision", true),
+    item(H::ViewDay, "view_day", true),
+    item(H::TrendView, "mnu_trendView", false),
+    item(H::TrendHide, "mnu_trendHide", false),
+    item(H::TrendDelete, "mnu_trendDelete", false),
+    item(H::ViewChart, "view_chart", true),
+    item(H::PandfNehaba, "pandfnehaba", true),
+    item(H::SimDateView, "simdateview", true),
+    item(H::ViewDate, "meigara_viewdate", true),
+    item(H::SerialFile, "mnu_meigaraserialfile0", false),
+    item(H::CompareFile, "mnu_meigaracompfile0", false),
+    item(H::PersonalFile, "mnu_meigarapersonalfile0", false),
+    item(H::ListAddition, "mnu_meigarafilemake", true, MenuRole::ShowsKey),
+    item(H::ListRevision, "mnu_meigarafilerevision", true),
+    item(H::ListView, "mnu_listView", false),
+    item(H::ListHide, "mnu_listhide", false),
+    item(H::AutoDisplayStart, "mnu_autodisplaystart", false),
+    item(H::AutoDisplayStop, "mnu_autodisplaystop", false),
+    item(H::WindowSelect, "mnu_windowselect", true),
+    item(H::Print, "mnu_print_select", false),
+    item(H::KeySelect, "mnu_key_select", false),
+    item(H::DailySelect, "mnu_daily_select", false),
+    item(H::RealSelect, "mnu_real_select", false),
+    item(H::NoteSelect, "mnu_note_select", false),
+    item(H::AccountSelect, "mnu_account_select", false),
+    item(H::HelpSelect, "mnu_help_select", false),
+    item(H::SimulationBeforeDay, "mnu_simulation_beforeday", false, MenuRole::RunsUnseen),
+    item(H::SimulationNextDay, "mnu_simulation_nextday", false, MenuRole::RunsUnseen),
+    none(H::PageBack),
+    none(H::StepBack),
+    none(H::GoFirst),
+    none(H::PageForward),
+    none(H::StepForward),
+    none(H::GoLast),
+    item(H::BeforeNormal, "mnu_beforemeigaranormal", false, MenuRole::RunsUnseen),
+    item(H::AfterNormal, "mnu_aftermeigaranormal", false, MenuRole::RunsUnseen),
+    item(H::BeforeSerial, "mnu_beforemeigaraserial", false, MenuRole::RunsUnseen),
+    item(H::AfterSerial, "mnu_aftermeigaraserial", false, MenuRole::RunsUnseen),
+    item(H::BeforeCompare, "mnu_beforemeigaracomp", false, MenuRole::RunsUnseen),
+    item(H::AfterCompare, "mnu_aftermeigaracomp", false, MenuRole::RunsUnseen),
+    none(H::BeforePersonal),
+    none(H::AfterPersonal),
+    none(H::SyncScroll),
+    none(H::Flip),
+    none(H::HomePage),
+    none(H::ResultsPage),
+    item(H::SecondStockView, "mnu_secondchart", true, MenuRole::ShowsKey),
+} };
+
+// A handler's row stands at its enumerator, so that handleritem is an index.
+constexpr bool inhandlerorder()
+{
+    for (std::size_t i = 0; i < kHandlers.size(); ++i)
+        if (static_cast<std::size_t>(kHandlers[i].handler) != i)
+            return false;
+    return true;
+}
+static_assert(inhandlerorder());
 
 } // namespace
 
@@ -161,111 +243,14 @@ std::optional<ChartCommand> findchartcommand(int code)
     return *it;
 }
 
+std::span<const HandlerItem> handleritems() { return kHandlers; }
+
+const HandlerItem& handleritem(ChartHandler handler) { return kHandlers[static_cast<std::size_t>(handler)]; }
+
 std::string_view chartmenucontrol(ChartHandler handler)
 {
-    switch (handler) {
-    case H::MeigaraSelect:
-        return "meigara_mnuselect";
-    case H::SerialSelect:
-        return "mnu_serial_select";
-    case H::CompareSelect:
-        return "mnu_compare_select";
-    case H::ChartData:
-        return "mnu_chartdata";
-    case H::WeeklySubchart:
-        return "mnu_wchartsubchart";
-    case H::MonthlySubchart:
-        return "mnu_mchartsubchart";
-    case H::ChartKind:
-        return "mnu_chart";
-    case H::ViewFull:
-        return "view_full";
-    case H::ViewRatio:
-        return "view_ratio";
-    case H::ViewRevision:
-        return "view_revision";
-    case H::ViewDay:
-        return "view_day";
-    case H::TrendView:
-        return "mnu_trendView";
-    case H::TrendHide:
-        return "mnu_trendHide";
-    case H::TrendDelete:
-        return "mnu_trendDelete";
-    case H::ViewChart:
-        return "view_chart";
-    case H::PandfNehaba:
-        return "pandfnehaba";
-    case H::SimDateView:
-        return "simdateview";
-    case H::ViewDate:
-        return "meigara_viewdate";
-    case H::SerialFile:
-        return "mnu_meigaraserialfile0";
-    case H::CompareFile:
-        return "mnu_meigaracompfile0";
-    case H::PersonalFile:
-        return "mnu_meigarapersonalfile0";
-    case H::ListRevision:
-        return "mnu_meigarafilerevision";
-    case H::ListView:
-        return "mnu_listView";
-    case H::ListHide:
-        return "mnu_listhide";
-    case H::AutoDisplayStart:
-        return "mnu_autodisplaystart";
-    case H::AutoDisplayStop:
-        return "mnu_autodisplaystop";
-    case H::WindowSelect:
-        return "mnu_windowselect";
-    case H::Print:
-        return "mnu_print_select";
-    case H::KeySelect:
-        return "mnu_key_select";
-    case H::DailySelect:
-        return "mnu_daily_select";
-    case H::RealSelect:
-        return "mnu_real_select";
-    case H::NoteSelect:
-        return "mnu_note_select";
-    case H::AccountSelect:
-        return "mnu_account_select";
-    case H::HelpSelect:
-        return "mnu_help_select";
-    case H::SimulationBeforeDay:
-        return "mnu_simulation_beforeday";
-    case H::SimulationNextDay:
-        return "mnu_simulation_nextday";
-    case H::BeforeNormal:
-        return "mnu_beforemeigaranormal";
-    case H::AfterNormal:
-        return "mnu_aftermeigaranormal";
-    case H::BeforeSerial:
-        return "mnu_beforemeigaraserial";
-    case H::AfterSerial:
-        return "mnu_aftermeigaraserial";
-    case H::BeforeCompare:
-        return "mnu_beforemeigaracomp";
-    case H::AfterCompare:
-        return "mnu_aftermeigaracomp";
-    case H::SecondStockKind:
-    case H::ListAddition:
-    case H::PageBack:
-    case H::StepBack:
-    case H::GoFirst:
-    case H::PageForward:
-    case H::StepForward:
-    case H::GoLast:
-    case H::BeforePersonal:
-    case H::AfterPersonal:
-    case H::SyncScroll:
-    case H::Flip:
-    case H::HomePage:
-    case H::ResultsPage:
-    case H::SecondStockView:
-        return {};
-    }
-    return {};
+    const HandlerItem& item = handleritem(handler);
+    return item.runs() ? item.control : std::string_view {};
 }
 
 bool chartkeyaction(int& keycode, int& shift, int code, ChartCommandSink& sink)

@@ -2,6 +2,7 @@
 // run does, as one table, so that all of them reach the same handler with the same Index.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
@@ -74,6 +75,9 @@ enum class ChartHandler {
     SecondStockView, // a second stock chosen when none is, then mnu_secondchart_Click(Index)
 };
 
+// The last handler: keep it the last enumerator, as the handlers' menu table counts them so.
+inline constexpr std::size_t kChartHandlerCount = static_cast<std::size_t>(ChartHandler::SecondStockView) + 1;
+
 // One code and what it runs; `index` is the Index the handler gets (0 for a handler without one).
 struct ChartCommand {
     int code;
@@ -85,6 +89,35 @@ struct ChartCommand {
 std::span<const ChartCommand> chartcommands();
 // The entry of a code; none for 0 or a code the table does not hold.
 std::optional<ChartCommand> findchartcommand(int code);
+
+// The Index of 画面表示's 株価目盛りの設定 (view_chart 15), the one item of view_chart that a code runs.
+inline constexpr int kFixScaleItem = 15;
+
+// How a handler's codes meet the chart window's menus.
+enum class MenuRole {
+    None, // no menu item goes with the handler's codes
+    Runs, // the item's click handler is the handler, so a key and the menu act alike; the caption shows the key
+    RunsUnseen, // the same, in a menu that is never shown: its caption takes no key name
+    ShowsKey, // the dispatcher runs logic of its own; the item only shows the key bound to the code
+};
+
+// A handler's menu control. For a control array the code's Index names the item (control_Index); else the
+// control is a single item and the code's Index is 0.
+struct HandlerItem {
+    ChartHandler handler;
+    std::string_view control; // "" for MenuRole::None
+    bool indexed;
+    MenuRole role;
+
+    // Choosing the item runs the handler.
+    constexpr bool runs() const { return role == MenuRole::Runs || role == MenuRole::RunsUnseen; }
+    // The item's caption shows the key bound to the code.
+    constexpr bool showskey() const { return role == MenuRole::Runs || role == MenuRole::ShowsKey; }
+};
+
+// Every handler's row, in the order of ChartHandler.
+std::span<const HandlerItem> handleritems();
+const HandlerItem& handleritem(ChartHandler handler);
 
 // The chart window's menu item (its control name) whose handler a code runs with the code's Index, so that a
 // key and the menu act alike; "" for the commands whose logic is the dispatcher's own (paging, linked

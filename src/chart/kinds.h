@@ -1,36 +1,38 @@
-// Chart 2's kind codes, as chart_kind, the registry's Chart2Default and the menus store them, and the sets of
-// kinds that the routines branch on.
+// Chart 2's kind codes under the chart's names, and the sets of kinds that the routines branch on.
 #pragma once
+
+#include "config/chart_kinds.h"
 
 namespace chart {
 
-inline constexpr int kind_pricedata = 10; // the daily, weekly or monthly price table (by Chart2DataDefault)
-inline constexpr int kind_weekly = 20;
-inline constexpr int kind_monthly = 30;
-inline constexpr int kind_volume = 40; // the registry's default kind
-inline constexpr int kind_rci = 50;
-inline constexpr int kind_kairi = 60;
-inline constexpr int kind_rsi = 70;
-inline constexpr int kind_stochastics = 80;
-inline constexpr int kind_vr = 90;
-inline constexpr int kind_kagi = 100;
-inline constexpr int kind_ichimoku = 110;
-inline constexpr int kind_dowkairi = 120; // compares with "^DJI", read as a reference series
-inline constexpr int kind_equivolume = 130;
-inline constexpr int kind_reversewatch = 140;
-inline constexpr int kind_bollinger = 150;
-inline constexpr int kind_parabolic = 160;
-inline constexpr int kind_pointandfigure = 170;
-inline constexpr int kind_correlation = 180;
-inline constexpr int kind_original1 = 810;
-inline constexpr int kind_original2 = 820;
-inline constexpr int kind_original3 = 830;
-inline constexpr int kind_complex = 840;
-inline constexpr int kind_intraday = 860;
-inline constexpr int kind_seconddaily = 910;
-inline constexpr int kind_spread = 920;
-inline constexpr int kind_ratio = 930;
-inline constexpr int kind_spreaddata = 940;
+// The codes themselves live with the registry value that stores one; the chart names them as its own.
+using config::kind_bollinger;
+using config::kind_complex;
+using config::kind_correlation;
+using config::kind_dowkairi;
+using config::kind_equivolume;
+using config::kind_ichimoku;
+using config::kind_intraday;
+using config::kind_kagi;
+using config::kind_kairi;
+using config::kind_monthly;
+using config::kind_original1;
+using config::kind_original2;
+using config::kind_original3;
+using config::kind_parabolic;
+using config::kind_pointandfigure;
+using config::kind_pricedata;
+using config::kind_ratio;
+using config::kind_rci;
+using config::kind_reversewatch;
+using config::kind_rsi;
+using config::kind_seconddaily;
+using config::kind_spread;
+using config::kind_spreaddata;
+using config::kind_stochastics;
+using config::kind_volume;
+using config::kind_vr;
+using config::kind_weekly;
 
 // The second-stock kinds 910 … 940: the window caption names both stocks, a first display loads the
 // remembered second stock, and the chart-kind menu item pairs with mnu_secondchart item 1 … 4.
@@ -55,6 +57,16 @@ constexpr bool startupsecondkind(int kind) { return kind == kind_correlation || 
 
 // The period panes and the price table: their check marks live in their own sub-menus.
 constexpr bool periodkind(int kind) { return kind == kind_pricedata || kind == kind_weekly || kind == kind_monthly; }
+
+// The weekly and monthly panes: they move by positions of their own, not by the daily one.
+constexpr bool periodpanekind(int kind) { return kind == kind_weekly || kind == kind_monthly; }
+
+// The price tables (the period table and the spread table): chart 2 shows a grid that VScroll1 moves.
+constexpr bool tablekind(int kind) { return kind == kind_pricedata || kind == kind_spreaddata; }
+
+// The kinds drawn against another stock's daily bars, the second stock's or the Dow reference series': a dated
+// display puts the daily position on that stock's bar of the date when it lies later.
+constexpr bool otherstockkind(int kind) { return twostockkind(kind) || kind == kind_dowkairi; }
 
 // Kinds that the chart-kind menu (mnu_chart) has an item for.
 constexpr bool menukind(int kind)

@@ -2,6 +2,7 @@
 #include "chart/layout_form.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include <QHeaderView>
 #include <QLabel>
@@ -101,6 +102,23 @@ void shape_list(const ChartLayout& l, QTableWidget* g)
 }
 
 } // namespace
+
+platform::Color resolvedcolor(platform::Color c)
+{
+    if ((static_cast<std::uint32_t>(c) & 0x80000000u) == 0)
+        return c;
+    switch (c & 0xFF) {
+    case 5: // window
+        return platform::rgb(255, 255, 255);
+    case 8: // window text
+    case 18: // button text
+        return platform::rgb(0, 0, 0);
+    case 16: // button shadow
+        return platform::rgb(160, 160, 160);
+    default: // button face and the rest
+        return platform::rgb(240, 240, 240);
+    }
+}
 
 double toolbarheight(const ChartWidgets& w)
 {

@@ -27,6 +27,10 @@ struct LayoutColors {
     platform::Color chartfixchar_color = platform::rgb(0, 0, 0);
 };
 
+// A colour with its top bit set names a system colour by its low byte; the desktop's usual ones stand for them.
+// Any other colour is itself.
+platform::Color resolvedcolor(platform::Color c);
+
 // The controls that the layout places; a null pointer is left alone. All are children of `form` except the
 // main window's status bar and its panels.
 struct ChartWidgets {

@@ -238,7 +238,7 @@ void move(const Context& c, Move m)
         followdaily(c, surface, c.view.chart2_sync);
         return;
     }
-    if (kind == kind_weekly || kind == kind_monthly) {
+    if (periodpanekind(kind)) {
         periodmove(c, surface, m);
         return;
     }

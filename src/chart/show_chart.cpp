@@ -158,7 +158,7 @@ void positionatdate(const Context& c, double date)
     int veawday = c.settings.chartaction.veawday;
     db.daily_pos = store::adjustdaypos(db, store::dayshowpos(db, date, veawday), keep);
     int kind = c.view.chart_kind;
-    if (!twostockkind(kind) && kind != kind_dowkairi)
+    if (!otherstockkind(kind))
         return;
     int p = store::kNoValue;
     if (kind == kind_dowkairi) {

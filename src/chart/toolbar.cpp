@@ -6,6 +6,7 @@
 
 #include "chart/pointer/chart_pointer.h"
 #include "chart/window_state.h"
+#include "config/stock_menu_index.h"
 #include "platform/http.h"
 #include "platform/prompter.h"
 
@@ -54,7 +55,6 @@ constexpr std::array<ChartHandler, 8> kStepHandlers {
     ChartHandler::AfterPersonal,
 };
 constexpr int kFirstStepButton = 6;
-constexpr int kStockSearchIndex = 50; // the 銘柄選択 menu's stock search
 constexpr int kLastStepButton = 13;
 
 // The view_ratio Index of the split last chosen: 50 %, 60 %, 70 %, and 60 % for any other value.
@@ -91,7 +91,7 @@ ToolbarStep clickstep(WindowState& w, const ToolbarFacts& facts, int button)
         return handler(kStepHandlers[static_cast<std::size_t>(button - kFirstStepButton)]);
     switch (button) {
     case kSearchButton:
-        return handler(ChartHandler::MeigaraSelect, kStockSearchIndex);
+        return handler(ChartHandler::MeigaraSelect, config::kSearchIndex);
     case kPrintButton:
         return handler(ChartHandler::Print);
     case kPageBackButton:

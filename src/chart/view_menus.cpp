@@ -47,8 +47,6 @@ Table shown(const Context& c)
     }
 }
 
-bool tablekind(int kind) { return kind == kind_pricedata || kind == kind_spreaddata; }
-
 // A row within the table and at least `rows` − 1 in; a table of fewer rows stops at its last.
 int snappedrow(int value, int rows, int count) { return std::clamp(value, std::min(rows - 1, count), count); }
 

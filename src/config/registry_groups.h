@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "config/chart_kinds.h"
 #include "config/folders.h"
 #include "platform/currency.h"
 
@@ -65,7 +66,7 @@ struct RegistryValues {
     // Groups 9 and 18: the daily reserved download time, "hh:mm:ss".
     std::string KabugetReserveTime = "11:00:00";
     // Group 10.
-    int Chart2Default = 40;
+    int Chart2Default = kind_volume;
     int Chart2SubchartDefault = 1;
     int Chart2DataDefault = 1;
     std::string SearchMeigaraCode2Default = "^DJI";

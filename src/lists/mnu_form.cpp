@@ -30,6 +30,7 @@
 #include "platform/qt/window_registry.h"
 #include "shell/main_menu_form.h"
 #include "shell/mdi_form.h"
+#include "shell/stock_select_menu.h"
 #include "store/industries.h"
 
 namespace {
@@ -47,6 +48,8 @@ const char* const kMarketCaptions[4][3] = {
     { "証券コード(全市場(&9))", "業種分類（全市場(&9)）", "社名（全市場(&9)）" },
 };
 constexpr int kMarkets[4] = { 1, 2, 3, 9 };
+
+constexpr auto kStockMenu = shell::stockselectmenu<shell::StockMenuOf::StockList>();
 
 // "Ａ(&A)" … "Ｚ(&Z)", "その他(&0)".
 QString lettercaption(int k)
@@ -103,44 +106,21 @@ void mnu_Form::attachinnerarea(QWidget* inner) { inner_ = inner; }
 
 void mnu_Form::buildmenus()
 {
-    meigara_mnu = menubar->addMenu(QStringLiteral("銘柄選択(&F)"));
-    meigara_mnu->setObjectName("meigara_mnu");
-    auto item = [&](QMenu* menu, int index, const QString& caption) {
-        QAction* a = menu->addAction(caption);
-        a->setObjectName(name("meigara_mnuselect", index));
-        meigara_mnuselect[index] = a;
-        connect(a, &QAction::triggered, this, [this, index] { meigara_mnuselect_Click(index); });
-        return a;
-    };
-    auto separator = [&](int index) {
-        QAction* a = meigara_mnu->addSeparator();
-        a->setObjectName(name("meigara_mnuselect", index));
-        meigara_mnuselect[index] = a;
-    };
-    item(meigara_mnu, lists::kCodeListIndex, QStringLiteral("証券コード(&C)"));
-    item(meigara_mnu, lists::kIndustryListIndex, QStringLiteral("業種(&I)"));
-    item(meigara_mnu, lists::kNameListIndex, QStringLiteral("社名(&N)"));
-    item(meigara_mnu, lists::kSpareIndex, QStringLiteral("予備(&R)"))->setVisible(false);
-    separator(45);
-    item(meigara_mnu, lists::kSearchIndex, QStringLiteral("銘柄検索(&F)..."));
-    separator(55);
-    QMenu* group = meigara_mnu->addMenu(QStringLiteral("グループ選択(&G)"));
-    group->menuAction()->setObjectName(name("meigara_mnuselect", lists::kGroupMenuIndex));
-    meigara_mnuselect[lists::kGroupMenuIndex] = group->menuAction();
-    mnu_serial_select = group->addAction(QStringLiteral("連続表示グループ(&S)..."));
-    mnu_serial_select->setObjectName("mnu_serial_select");
-    mnu_compare_select = group->addAction(QStringLiteral("比較表示グループ(&C)..."));
-    mnu_compare_select->setObjectName("mnu_compare_select");
-    connect(mnu_serial_select, &QAction::triggered, this, [this] { lists::groupchoice(app_, lists::kGroupSerial); });
-    connect(mnu_compare_select, &QAction::triggered, this, [this] { lists::groupchoice(app_, lists::kGroupCompare); });
-    item(meigara_mnu, lists::kPersonalIndex, QStringLiteral("選択銘柄(&P)..."));
-    separator(65);
-    item(meigara_mnu, lists::kRankingIndex, QStringLiteral("ランキング銘柄(&R)..."));
-    separator(75);
-    mnu_memory_select = meigara_mnu->addMenu(QStringLiteral("履歴(&M)"));
-    mnu_memory_select->setObjectName("mnu_memory_select");
-    mnu_memory_select->menuAction()->setObjectName(name("meigara_mnuselect", lists::kHistoryMenuIndex));
-    meigara_mnuselect[lists::kHistoryMenuIndex] = mnu_memory_select->menuAction();
+    shell::buildmenubar(*menubar, kStockMenu, this, [this](const std::string& control, int index) {
+        if (control == "meigara_mnuselect")
+            meigara_mnuselect_Click(index);
+        else if (control == "mnu_serial_select")
+            lists::groupchoice(app_, lists::kGroupSerial);
+        else if (control == "mnu_compare_select")
+            lists::groupchoice(app_, lists::kGroupCompare);
+    });
+    meigara_mnu = menubar->findChild<QMenu*>("meigara_mnu");
+    for (const shell::MenuEntry& e : kStockMenu)
+        if (e.control == "meigara_mnuselect")
+            meigara_mnuselect[e.index] = menubar->findChild<QAction*>(name("meigara_mnuselect", e.index));
+    mnu_serial_select = menubar->findChild<QAction*>("mnu_serial_select");
+    mnu_compare_select = menubar->findChild<QAction*>("mnu_compare_select");
+    mnu_memory_select = menubar->findChild<QMenu*>(name("meigara_mnuselect", lists::kHistoryMenuIndex));
     connect(mnu_memory_select, &QMenu::aboutToShow, this, [this] {
         shell::fillmemorymenu(*mnu_memory_select, app_, [this](int index) { mnu_memory_select_Click(index); });
     });

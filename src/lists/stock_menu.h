@@ -5,6 +5,7 @@
 #include <string>
 
 #include "config/settings.h"
+#include "config/stock_menu_index.h"
 #include "lists/state.h"
 #include "platform/canvas.h"
 #include "store/database.h"
@@ -49,17 +50,16 @@ void showcodemenu(store::Database& db, const config::Settings& settings, ListsSt
 void showsyameimenu(store::Database& db, const config::Settings& settings, ListsState& state, int index);
 void showgyousyumenu(store::Database& db, const config::Settings& settings, ListsState& state, int index);
 
-// The Index values of the 銘柄選択 menu's items (meigara_mnuselect), the same in the main window, the stock list
-// window and the chart window. A list item's Index is also the kind of list it builds (menu_list_kind).
-inline constexpr int kCodeListIndex = 10;
-inline constexpr int kIndustryListIndex = 20;
-inline constexpr int kNameListIndex = 30;
-inline constexpr int kSpareIndex = 40; // 予備, never shown
-inline constexpr int kSearchIndex = 50; // the stock search window
-inline constexpr int kGroupMenuIndex = 57; // the sub-menu of the group files
-inline constexpr int kPersonalIndex = 60; // the selected-stocks window
-inline constexpr int kRankingIndex = 70; // the ranking window
-inline constexpr int kHistoryMenuIndex = 80; // the sub-menu of the recently shown stocks
+// The Index values of the 銘柄選択 menu's items, as the lists name them.
+using config::kCodeListIndex;
+using config::kGroupMenuIndex;
+using config::kHistoryMenuIndex;
+using config::kIndustryListIndex;
+using config::kNameListIndex;
+using config::kPersonalIndex;
+using config::kRankingIndex;
+using config::kSearchIndex;
+using config::kSpareIndex;
 
 // The first half of the 銘柄選択 menus for a list item (Index 10 code, 20 industry, 30 company name): sets
 // stocklist_kind and builds the list shown last of that kind when `reopen_last` and that kind was built

@@ -5,8 +5,10 @@
 #include <optional>
 #include <utility>
 
+#include "chart/command_table.h"
 #include "chart/composite_cycle.h"
 #include "chart/kinds.h"
+#include "shell/stock_select_menu.h"
 #include "store/text_helpers.h"
 
 namespace shell {
@@ -15,25 +17,8 @@ namespace {
 
 using namespace chart;
 
-constexpr MenuEntry kChartMenu[] = {
-    { 0, "meigara_mnu", kNoIndex, "銘柄選択(&F)" },
-    { 1, "meigara_mnuselect", kCodeListIndex, "証券コード(&C)" },
-    { 1, "meigara_mnuselect", kIndustryListIndex, "業種(&I)" },
-    { 1, "meigara_mnuselect", kNameListIndex, "社名(&N)" },
-    { 1, "meigara_mnuselect", kSpareIndex, "予備(&R)", false },
-    { 1, "meigara_mnuselect", 45, "-" },
-    { 1, "meigara_mnuselect", kSearchIndex, "銘柄検索(&F)... " },
-    { 1, "meigara_mnuselect", 55, "-" },
-    { 1, "meigara_mnuselect", kGroupMenuIndex, "グループ選択(&G)" },
-    { 2, "mnu_serial_select", kNoIndex, "連続表示グループ(&S)..." },
-    { 2, "mnu_compare_select", kNoIndex, "比較表示グループ(&C)..." },
-    { 1, "meigara_mnuselect", kPersonalIndex, "選択銘柄(&P)... " },
-    { 1, "meigara_mnuselect", 65, "-" },
-    { 1, "meigara_mnuselect", kRankingIndex, "ランキング銘柄(&R)..." },
-    { 1, "meigara_mnuselect", 75, "-" },
-    { 1, "meigara_mnuselect", kHistoryMenuIndex, "履歴(&M)" },
-    { 2, "mnu_memory_select", 1, "なし" },
-
+// The window's menus after 銘柄選択.
+constexpr MenuEntry kChartMenus[] = {
     { 0, "mnu_chartselect", kNoIndex, "チャート２(&C)" },
     { 1, "mnu_chart", kind_pricedata, "株価データ(&D)" },
     { 2, "mnu_chartdata", 1, "日足(&D)" },
@@ -141,7 +126,7 @@ constexpr MenuEntry kChartMenu[] = {
     { 1, "view_chart", 12, "予備", false },
     { 1, "view_chart", 13, "予備", false },
     { 1, "view_chart", 14, "予備", false },
-    { 1, "view_chart", 15, "株価目盛りの設定(&S)... " },
+    { 1, "view_chart", kFixScaleItem, "株価目盛りの設定(&S)... " },
 
     { 0, "mnu_modefileselect", kNoIndex, "管理ファイル(&A)" },
     { 1, "mnu_fileselect", kNoIndex, "選択(&S)" },
@@ -201,6 +186,7 @@ constexpr MenuEntry kChartMenu[] = {
     { 1, "mnu_other_3", kNoIndex, "-" },
     { 1, "mnu_help_select", kNoIndex, "ヘルプ(&H)" },
 };
+constexpr auto kChartMenu = joinmenus(stockselectmenu<StockMenuOf::Chart>(), std::to_array(kChartMenus));
 
 // The composite item of a period, named after its current chart.
 void addcomposite(std::vector<MenuCaption>& out, std::string_view control, int index, const config::Settings& settings,

@@ -3,9 +3,10 @@
 
 #include <array>
 
-#include "chart/kinds.h"
+#include "chart/command_table.h"
 #include "config/key_table.h"
 #include "shell/market_graph_open.h"
+#include "shell/stock_select_menu.h"
 #include "store/lookups.h"
 #include "store/series.h"
 #include "store/text_helpers.h"
@@ -14,24 +15,8 @@ namespace shell {
 
 namespace {
 
-constexpr MenuEntry kMainMenu[] = {
-    { 0, "meigara_mnu", kNoIndex, "銘柄選択(&F)" },
-    { 1, "meigara_mnuselect", kCodeListIndex, "証券コード(&C)" },
-    { 1, "meigara_mnuselect", kIndustryListIndex, "業種(&I)" },
-    { 1, "meigara_mnuselect", kNameListIndex, "社名(&N)" },
-    { 1, "meigara_mnuselect", kSpareIndex, "予備(&R)", false },
-    { 1, "meigara_mnuselect", 45, "-" },
-    { 1, "meigara_mnuselect", kSearchIndex, "銘柄検索(&F)..." },
-    { 1, "meigara_mnuselect", 55, "-" },
-    { 1, "meigara_mnuselect", kGroupMenuIndex, "グループ選択(&G)" },
-    { 2, "mnu_serial_select", kNoIndex, "連続表示グループ(&S)..." },
-    { 2, "mnu_compare_select", kNoIndex, "比較表示グループ(&C)..." },
-    { 1, "meigara_mnuselect", kPersonalIndex, "選択銘柄(&P)..." },
-    { 1, "meigara_mnuselect", 66, "-" },
-    { 1, "meigara_mnuselect", kRankingIndex, "ランキング銘柄(&R)..." },
-    { 1, "meigara_mnuselect", 75, "-" },
-    { 1, "meigara_mnuselect", kHistoryMenuIndex, "履歴(&M)" },
-    { 2, "mnu_memory_select", 1, "なし" },
+// The window's menus after 銘柄選択.
+constexpr MenuEntry kMainMenus[] = {
     { 0, "kabuka_updateselect", kNoIndex, "株価データ(&D)" },
     { 1, "kabuka_get_menu", kNoIndex, "株価取得(&G)" },
     { 2, "kabuka_get_yahoo", kNoIndex, "ヤフー(&Y)..." },
@@ -62,6 +47,7 @@ constexpr MenuEntry kMainMenu[] = {
     { 1, "vemo_helpindex", 1, "ポルカナヘルプ(&H)" },
     { 1, "vemo_helpindex", 2, "バージョン(&V)" },
 };
+constexpr auto kMainMenu = joinmenus(stockselectmenu<StockMenuOf::Main>(), std::to_array(kMainMenus));
 
 constexpr KeyedItem kMainKeyed[] = {
     { "meigara_mnuselect", kCodeListIndex, config::cmd_codemenu },
@@ -74,116 +60,18 @@ constexpr KeyedItem kMainKeyed[] = {
     { "mnu_compare_select", kNoIndex, config::cmd_compgroup },
 };
 
-constexpr KeyedItem kChartKeyed[] = {
-    { "meigara_mnuselect", kCodeListIndex, config::cmd_codemenu },
-    { "meigara_mnuselect", kIndustryListIndex, config::cmd_gyousyumenu },
-    { "meigara_mnuselect", kNameListIndex, config::cmd_syameimenu },
-    { "meigara_mnuselect", kSearchIndex, config::cmd_meigarasearch },
-    { "meigara_mnuselect", kPersonalIndex, config::cmd_personalmeigara },
-    { "meigara_mnuselect", kRankingIndex, config::cmd_rankmeigara },
-    { "mnu_serial_select", kNoIndex, config::cmd_serialgroup },
-    { "mnu_compare_select", kNoIndex, config::cmd_compgroup },
-    { "mnu_chartdata", 1, config::cmd_daydata },
-    { "mnu_chartdata", 2, config::cmd_weekdata },
-    { "mnu_chartdata", 3, config::cmd_monthdata },
-    { "mnu_wchartsubchart", 1, config::cmd_weekvolume },
-    { "mnu_wchartsubchart", 2, config::cmd_weeksinyou },
-    { "mnu_wchartsubchart", 3, config::cmd_weekcomplex },
-    { "mnu_mchartsubchart", 1, config::cmd_monthvolume },
-    { "mnu_mchartsubchart", 2, config::cmd_monthsinyou },
-    { "mnu_mchartsubchart", 3, config::cmd_monthcomplex },
-    { "mnu_chart", chart::kind_volume, config::cmd_volumechart },
-    { "mnu_chart", chart::kind_rci, config::cmd_rcichart },
-    { "mnu_chart", chart::kind_kairi, config::cmd_kairichart },
-    { "mnu_chart", chart::kind_rsi, config::cmd_rsichart },
-    { "mnu_chart", chart::kind_stochastics, config::cmd_stochasticschart },
-    { "mnu_chart", chart::kind_vr, config::cmd_vrchart },
-    { "mnu_chart", chart::kind_kagi, config::cmd_kagichart },
-    { "mnu_chart", chart::kind_ichimoku, config::cmd_ichimokuchart },
-    { "mnu_chart", chart::kind_dowkairi, config::cmd_dowkairichart },
-    { "mnu_chart", chart::kind_equivolume, config::cmd_equivolumechart },
-    { "mnu_chart", chart::kind_reversewatch, config::cmd_reversewatchchart },
-    { "mnu_chart", chart::kind_bollinger, config::cmd_bollingerchart },
-    { "mnu_chart", chart::kind_parabolic, config::cmd_parabolicchart },
-    { "mnu_chart", chart::kind_pointandfigure, config::cmd_pointandfigurechart },
-    { "mnu_chart", chart::kind_correlation, config::cmd_correlationchart },
-    { "mnu_chart", chart::kind_original1, config::cmd_original1chart },
-    { "mnu_chart", chart::kind_original2, config::cmd_original2chart },
-    { "mnu_chart", chart::kind_original3, config::cmd_original3chart },
-    { "mnu_chart", chart::kind_complex, config::cmd_complexchart },
-    { "mnu_chart", chart::kind_intraday, config::cmd_intradaychart },
-    { "mnu_chart", chart::kind_seconddaily, config::cmd_seconddailychart },
-    { "mnu_chart", chart::kind_spread, config::cmd_secondspreadchart },
-    { "mnu_chart", chart::kind_ratio, config::cmd_secondratiochart },
-    { "mnu_chart", chart::kind_spreaddata, config::cmd_secondspreaddata },
-    { "mnu_secondchart", 1, config::cmd_daily2 },
-    { "mnu_secondchart", 2, config::cmd_spread },
-    { "mnu_secondchart", 3, config::cmd_ratio },
-    { "mnu_secondchart", 4, config::cmd_spreaddata },
-    { "view_full", 1, config::cmd_chart1full },
-    { "view_full", 2, config::cmd_chart2full },
-    { "view_ratio", 1, config::cmd_split50 },
-    { "view_ratio", 2, config::cmd_split60 },
-    { "view_ratio", 3, config::cmd_split70 },
-    { "view_revision", 2, config::cmd_revision2 },
-    { "view_revision", 5, config::cmd_revision5 },
-    { "view_revision", 10, config::cmd_revision10 },
-    { "view_revision", 20, config::cmd_revisionother },
-    { "view_revision", 30, config::cmd_revisionauto },
-    { "view_revision", 40, config::cmd_revisionmanual },
-    { "view_day", 1, config::cmd_days60 },
-    { "view_day", 2, config::cmd_days120 },
-    { "view_day", 3, config::cmd_days180 },
-    { "view_day", 4, config::cmd_days240 },
-    { "view_day", 5, config::cmd_days300 },
-    { "mnu_trendView", kNoIndex, config::cmd_trendview },
-    { "mnu_trendHide", kNoIndex, config::cmd_trendhide },
-    { "mnu_trendDelete", kNoIndex, config::cmd_trenddelete },
-    { "pandfnehaba", 1, config::cmd_pandf1 },
-    { "pandfnehaba", 2, config::cmd_pandf2 },
-    { "pandfnehaba", 3, config::cmd_pandf3 },
-    { "pandfnehaba", 4, config::cmd_pandf4 },
-    { "pandfnehaba", 5, config::cmd_pandf5 },
-    { "pandfnehaba", 6, config::cmd_pandf6 },
-    { "pandfnehaba", 7, config::cmd_pandf7 },
-    { "pandfnehaba", 8, config::cmd_pandf8 },
-    { "pandfnehaba", 9, config::cmd_pandf9 },
-    { "pandfnehaba", 10, config::cmd_pandf10 },
-    { "simdateview", 1, config::cmd_simdateview },
-    { "simdateview", 2, config::cmd_simdatehide },
-    { "meigara_viewdate", 1, config::cmd_viewdatenewest },
-    { "meigara_viewdate", 2, config::cmd_viewdateprevious },
-    { "view_chart", 15, config::cmd_fixscale },
-    { "mnu_meigaraserialfile0", kNoIndex, config::cmd_serialfileselect },
-    { "mnu_meigaracompfile0", kNoIndex, config::cmd_compfileselect },
-    { "mnu_meigarapersonalfile0", kNoIndex, config::cmd_personalfileselect },
-    { "mnu_meigarafilemake", 1, config::cmd_seriallistadd },
-    { "mnu_meigarafilemake", 2, config::cmd_complistadd },
-    { "mnu_meigarafilemake", 3, config::cmd_personallistadd },
-    { "mnu_meigarafilerevision", 1, config::cmd_serialfilerevision },
-    { "mnu_meigarafilerevision", 2, config::cmd_compfilerevision },
-    { "mnu_meigarafilerevision", 3, config::cmd_personalfilerevision },
-    { "mnu_listView", kNoIndex, config::cmd_listview },
-    { "mnu_listhide", kNoIndex, config::cmd_listhide },
-    { "mnu_autodisplaystart", kNoIndex, config::cmd_autostart },
-    { "mnu_autodisplaystop", kNoIndex, config::cmd_autostop },
-    { "mnu_windowselect", 1, config::cmd_windowtopleft },
-    { "mnu_windowselect", 2, config::cmd_windowtopright },
-    { "mnu_windowselect", 3, config::cmd_windowbottomleft },
-    { "mnu_windowselect", 4, config::cmd_windowbottomright },
-    { "mnu_windowselect", 5, config::cmd_windowleft },
-    { "mnu_windowselect", 6, config::cmd_windowright },
-    { "mnu_windowselect", 7, config::cmd_windowtop },
-    { "mnu_windowselect", 8, config::cmd_windowbottom },
-    { "mnu_print_select", kNoIndex, config::cmd_print },
-    { "mnu_key_select", kNoIndex, config::cmd_keyassign },
-    { "mnu_daily_select", kNoIndex, config::cmd_dailyget },
-    { "mnu_real_select", kNoIndex, config::cmd_realset },
-    { "mnu_note_select", kNoIndex, config::cmd_note },
-    { "mnu_account_select", kNoIndex, config::cmd_account },
-    { "mnu_help_select", kNoIndex, config::cmd_help },
-};
-static_assert(std::size(kChartKeyed) == 107);
+// The chart window's keyed items, from its command table: each code whose handler's item shows a key names
+// that item, with the code's Index where the control is an array.
+std::vector<KeyedItem> chartkeyed()
+{
+    std::vector<KeyedItem> items;
+    for (const chart::ChartCommand& command : chart::chartcommands()) {
+        const chart::HandlerItem& item = chart::handleritem(command.handler);
+        if (item.showskey())
+            items.push_back({ item.control, item.indexed ? command.index : kNoIndex, command.code });
+    }
+    return items;
+}
 
 constexpr std::string_view kTitle = "ポルカナ";
 constexpr std::string_view kChartForm = "chart_Form";
@@ -279,7 +167,11 @@ std::vector<std::string_view> emptyslots(const MainMenuRoutines& r)
 
 std::span<const MenuEntry> mainmenuentries() { return kMainMenu; }
 std::span<const KeyedItem> mainkeyeditems() { return kMainKeyed; }
-std::span<const KeyedItem> chartkeyeditems() { return kChartKeyed; }
+std::span<const KeyedItem> chartkeyeditems()
+{
+    static const std::vector<KeyedItem> items = chartkeyed();
+    return items;
+}
 
 void meigara_mnuselect_Click(const MainMenuRoutines& r, int index)
 {

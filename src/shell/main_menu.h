@@ -61,7 +61,7 @@ struct KeyedItem {
 
 // The stock-selection items that the main window, the stock list window and the market graph window share.
 std::span<const KeyedItem> mainkeyeditems();
-// The 107 keyed items of the chart window.
+// The chart window's 107 keyed items, in the order of its command table, which they are derived from.
 std::span<const KeyedItem> chartkeyeditems();
 
 // What the main menu calls in other subsystems and in the window layer, each routine bound to the program's
