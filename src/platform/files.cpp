@@ -11,6 +11,7 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "platform/file_error.h"
 #include "platform/text.h"
 
 namespace platform {
@@ -30,7 +31,7 @@ namespace {
 
 [[noreturn]] void failed(const char* what, const std::filesystem::path& path, int error)
 {
-    throw std::runtime_error(std::string(what) + path.string() + "（" + std::strerror(error) + "）");
+    throw FileError(std::string(what) + path.string() + "（" + std::strerror(error) + "）");
 }
 
 void sync_descriptor(const std::filesystem::path& path, int flags)
@@ -187,11 +188,11 @@ void append_text_lines(const std::filesystem::path& path, const std::vector<std:
 {
     std::ofstream out(path, std::ios::binary | std::ios::app);
     if (!out)
-        throw std::runtime_error("ファイルに書き込めません：" + path.string());
+        throw FileError("ファイルに書き込めません：" + path.string());
     for (const auto& line : lines)
         out << utf8_to_cp932(line) << "\r\n";
     if (!out)
-        throw std::runtime_error("ファイルに書き込めません：" + path.string());
+        throw FileError("ファイルに書き込めません：" + path.string());
 }
 
 bool isfile(const std::filesystem::path& path)

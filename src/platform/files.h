@@ -15,13 +15,13 @@ std::optional<std::string> read_file_bytes(const std::filesystem::path& path);
 // Writes the bytes to a temporary file in the same folder and renames it over `path`, so a failure
 // leaves the old file whole; the file and then its folder are synced, so that neither the data nor the
 // rename is lost to a power failure. The file is created with the permission bits `mode` (less the umask), so a
-// secret is never readable by others, not even before it is complete. Throws std::runtime_error with the path
-// on failure.
+// secret is never readable by others, not even before it is complete. Throws FileError (file_error.h) with the
+// path on failure.
 void write_file_atomically(const std::filesystem::path& path, std::string_view bytes, unsigned mode = 0644);
 
 // Replaces `to` with a copy of `from` in the same way: the copy goes to a temporary file beside `to`, is flushed and
-// renamed over it, so `to` is either as it was or a complete copy. Throws std::runtime_error
-// (std::filesystem::filesystem_error for a file operation) on failure, leaving no temporary file.
+// renamed over it, so `to` is either as it was or a complete copy. Throws FileError or, for the copy and the
+// rename, std::filesystem::filesystem_error on failure, leaving no temporary file.
 void copy_file_atomically(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // The name of a temporary file beside `path` for a whole-file write: "NAME.tmp" and up to six digits.
@@ -34,7 +34,7 @@ bool is_temporary_name(std::string_view filename);
 int remove_temporary_files(const std::filesystem::path& folder);
 
 // Flushes a file's data, or a folder's entries (after a rename or a new file in it), to the disk. Throws
-// std::runtime_error with the path on failure.
+// FileError with the path on failure.
 void sync_file(const std::filesystem::path& path);
 void sync_folder(const std::filesystem::path& folder);
 
@@ -45,7 +45,7 @@ std::vector<std::string> split_lines(std::string_view text);
 std::optional<std::vector<std::string>> read_text_lines(const std::filesystem::path& path);
 // Writes UTF-8 lines as CP932, each ended with CR LF, replacing the file atomically.
 void write_text_lines(const std::filesystem::path& path, const std::vector<std::string>& lines);
-// Appends UTF-8 lines as CP932 with CR LF (creating the file when missing).
+// Appends UTF-8 lines as CP932 with CR LF (creating the file when missing); throws FileError on failure.
 void append_text_lines(const std::filesystem::path& path, const std::vector<std::string>& lines);
 
 // An ordinary file (not a folder) exists at the path.

@@ -34,7 +34,7 @@ public:
     // Key names of a section in file order (first occurrences only), as written in the file but trimmed.
     std::vector<std::string> keys(std::string_view section) const;
 
-    // Writes the whole file (CP932, CR LF) through a temporary file; throws std::runtime_error on failure.
+    // Writes the whole file (CP932, CR LF) through a temporary file; throws FileError (file_error.h) on failure.
     void save() const;
     bool modified() const { return modified_; }
 

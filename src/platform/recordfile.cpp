@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/file_error.h"
 #include "platform/text.h"
 
 static_assert(std::endian::native == std::endian::little, "record fields are stored little-endian");
@@ -125,7 +126,7 @@ void RecordFile::open(const std::filesystem::path& path, std::size_t record_leng
     int flags = mode == Mode::Read ? O_RDONLY : (O_RDWR | O_CREAT);
     int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
     if (fd < 0)
-        throw std::runtime_error("ファイルを開けません：" + path.string() + "（" + std::strerror(errno) + "）");
+        throw FileError("ファイルを開けません：" + path.string() + "（" + std::strerror(errno) + "）");
     fd_ = fd;
     length_ = record_length;
     path_ = path;
@@ -176,8 +177,7 @@ void RecordFile::read_span(std::uint64_t record, std::size_t count, std::string&
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            throw std::runtime_error(
-                "ファイルを読み込めません：" + path_.string() + "（" + std::strerror(errno) + "）");
+            throw FileError("ファイルを読み込めません：" + path_.string() + "（" + std::strerror(errno) + "）");
         }
         if (n == 0)
             break; // the rest stays zero
@@ -200,8 +200,7 @@ void RecordFile::write(std::uint64_t record, const Record& in)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            throw std::runtime_error(
-                "ファイルに書き込めません：" + path_.string() + "（" + std::strerror(errno) + "）");
+            throw FileError("ファイルに書き込めません：" + path_.string() + "（" + std::strerror(errno) + "）");
         }
         done += static_cast<std::size_t>(n);
     }

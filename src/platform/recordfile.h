@@ -70,7 +70,7 @@ public:
     RecordFile(const RecordFile&) = delete;
     RecordFile& operator=(const RecordFile&) = delete;
 
-    // Throws std::runtime_error with the path when the file cannot be opened.
+    // Throws FileError (file_error.h) with the path when the file cannot be opened.
     void open(const std::filesystem::path& path, std::size_t record_length, Mode mode);
     void close();
     bool is_open() const { return fd_ >= 0; }
@@ -81,7 +81,7 @@ public:
     std::uint64_t size_bytes() const;
     std::uint64_t record_count() const { return length_ ? size_bytes() / length_ : 0; }
 
-    // record is 1-based.
+    // record is 1-based. A read or write that the system refuses throws FileError with the path.
     void read(std::uint64_t record, Record& out) const;
     Record read(std::uint64_t record) const;
     // Reads `count` consecutive records starting at `record` into one buffer.

@@ -12,6 +12,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include "platform/file_error.h"
+
 namespace platform {
 
 namespace {
@@ -26,12 +28,12 @@ public:
         file += ".lock";
         fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (fd_ < 0)
-            throw std::runtime_error("設定を保存できません：" + file.string() + "（" + std::strerror(errno) + "）");
+            throw FileError("設定を保存できません：" + file.string() + "（" + std::strerror(errno) + "）");
         for (int attempt = 0; ::flock(fd_, LOCK_EX | LOCK_NB) != 0; ++attempt) {
             if ((errno != EWOULDBLOCK && errno != EINTR) || attempt >= 500) {
                 int saved = errno;
                 ::close(fd_);
-                throw std::runtime_error("設定を保存できません：" + file.string() + "（" + std::strerror(saved) + "）");
+                throw FileError("設定を保存できません：" + file.string() + "（" + std::strerror(saved) + "）");
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }

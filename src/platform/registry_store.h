@@ -31,7 +31,7 @@ public:
     void set(std::string_view app, std::string_view section, std::string_view name, std::string_view value);
     void remove(std::string_view app, std::string_view section, std::string_view name);
     void remove_section(std::string_view app, std::string_view section);
-    // Writes this copy's changes into the file; creates its folder when needed. Throws std::runtime_error
+    // Writes this copy's changes into the file; creates its folder when needed. Throws FileError (file_error.h)
     // on failure (the changes are then kept for the next save).
     void save();
     const std::filesystem::path& path() const { return profile_.path(); }
