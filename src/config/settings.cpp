@@ -10,6 +10,7 @@
 
 #include "config/settings_tables.h"
 #include "platform/date.h"
+#include "platform/file_error.h"
 #include "platform/profile_file.h"
 #include "platform/prompter.h"
 #include "platform/text.h"
@@ -387,7 +388,7 @@ bool commit(const platform::ProfileFile& file, platform::Prompter& prompter)
     try {
         file.save();
         return true;
-    } catch (const std::exception&) {
+    } catch (const platform::FileError&) {
         prompter.message("設定ファイルに書き込めませんでした。\r\n" + file.path().string(), kTitle,
             { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
         return false;
@@ -442,7 +443,7 @@ int putinistring(
     try {
         profile.save();
         return 1;
-    } catch (const std::exception&) {
+    } catch (const platform::FileError&) {
         return 0;
     }
 }

@@ -3,6 +3,7 @@
 
 #include <system_error>
 
+#include "platform/file_error.h"
 #include "platform/files.h"
 #include "platform/recordfile.h"
 #include "store/industries.h"
@@ -100,7 +101,8 @@ void countmaster(Database& db, int deleteshow_check)
     }
 }
 
-// One attempt at loading the master; false on any failure, with the tables untouched.
+// One attempt at loading the master; false when it is missing, cannot be read or holds no valid header, with the
+// tables untouched.
 bool readmaster(Database& db, const StoreOptions& options)
 {
     // No folder set is no master: nothing is read from the current folder.
@@ -133,7 +135,8 @@ bool readmaster(Database& db, const StoreOptions& options)
         db.daily_pos = 0;
         db.daily_bars.assign(static_cast<std::size_t>(days) + 1, Bar {});
         return true;
-    } catch (const std::exception&) {
+    } catch (const platform::FileError&) {
+        // Opened but not read: as good as missing.
         return false;
     }
 }
@@ -175,7 +178,7 @@ IndexRead readindex(Database& db, int mode, const StoreOptions& options)
         table.resize(static_cast<std::size_t>(count) + 1);
         for (std::size_t i = 1; i <= count; ++i)
             table[i] = decodeindexrec(recordat(bytes, kIndexRecordLength, i));
-    } catch (const std::exception&) {
+    } catch (const platform::FileError&) {
         return IndexRead::Missing;
     }
     if (mode == 1) {
