@@ -30,11 +30,11 @@ double closeat(const Context& c, Stock s, const Term& t)
     return barat(bars, barindex(c.db.daily_count, t.k)).close.to_double();
 }
 
-// a / b in double precision; a zero divisor is a run-time error that fails the term.
+// a / b in double precision; a zero divisor fails the term.
 double quotient(double a, double b)
 {
     if (b == 0)
-        throw TermError("division by zero");
+        throw ZeroDivision("division by zero");
     return a / b;
 }
 

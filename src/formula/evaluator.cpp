@@ -121,7 +121,7 @@ Currency apply(Currency a, Kind kind, Currency b, bool& status)
                 break;
             case Kind::Quotient:
                 if (b == Currency(0))
-                    return store::kNoValueCurrency;
+                    throw ZeroDivision("division by zero");
                 r = Currency::from_double(a.to_double() / b.to_double());
                 break;
             case Kind::IntegerQuotient:
@@ -129,7 +129,7 @@ Currency apply(Currency a, Kind kind, Currency b, bool& status)
                 std::int64_t ia = roundlong(a);
                 std::int64_t ib = roundlong(b);
                 if (ib == 0)
-                    return store::kNoValueCurrency;
+                    throw ZeroDivision("integer division by zero");
                 r = Currency::from_units(kind == Kind::IntegerQuotient ? ia / ib : ia % ib);
                 break;
             }

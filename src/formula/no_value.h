@@ -3,6 +3,8 @@
 
 #include <stdexcept>
 
+#include "indicators/series.h"
+
 namespace formula {
 
 // A term that cannot be read: a bar outside the loaded series, a statement entry outside its table, a built-in
@@ -12,25 +14,36 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A division of the formula language by zero: the quotient operators and the terms that divide. No value.
+class ZeroDivision : public std::domain_error {
+public:
+    using std::domain_error::domain_error;
+};
+
 // A number text that does not convert; a std::invalid_argument, as the converters have always thrown.
 class NotANumber : public std::invalid_argument {
 public:
     using std::invalid_argument::invalid_argument;
 };
 
-// Runs f; a failure of what a term reads gives fallback() instead: a std::runtime_error (TermError, an
-// indicator's IndicatorError, Currency's overflow, a data service that failed), a NotANumber, or Currency's
-// division by zero (std::domain_error). A fault of the program (any other std::logic_error, such as an index
-// out of range, and every other exception) is not caught: it goes on to the top-level trap.
+// Runs f; a failure of the formula language gives fallback() instead: a TermError, an indicator's
+// IndicatorError, a Currency overflow (std::overflow_error), a ZeroDivision, or a NotANumber of a number text in
+// the formula. Everything else goes on to the caller's trap: a file that cannot be read is an error the user is
+// told of, not a term without a value, and a fault of the program (a std::logic_error such as an index out of
+// range) is not hidden either.
 template <class F, class G> auto novalueon(F&& f, G&& fallback) -> decltype(f())
 {
     try {
         return f();
+    } catch (const TermError&) {
+        return fallback();
+    } catch (const indicators::IndicatorError&) {
+        return fallback();
+    } catch (const std::overflow_error&) {
+        return fallback();
+    } catch (const ZeroDivision&) {
+        return fallback();
     } catch (const NotANumber&) {
-        return fallback();
-    } catch (const std::domain_error&) {
-        return fallback();
-    } catch (const std::runtime_error&) {
         return fallback();
     }
 }

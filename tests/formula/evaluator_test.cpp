@@ -12,6 +12,7 @@
 #include "formula/condition.h"
 #include "formula/evaluator.h"
 #include "formula/no_value.h"
+#include "platform/file_error.h"
 
 namespace evaluator_test {
 
@@ -208,8 +209,8 @@ TEST(Formula, LongFormulasHaveNoFixedLimit)
     EXPECT_TRUE(status);
 }
 
-// The failures of what a term reads leave it without a value; a fault of the program (a logic error such as an
-// index out of range) reaches the caller's trap instead of screening as "no value".
+// The formula language's failures leave a term without a value; a file that cannot be read and a fault of the
+// program (a logic error such as an index out of range) reach the caller's trap instead of screening as "no value".
 TEST(Formula, OnlyTheContractsFailuresBecomeNoValue)
 {
     struct Case {
@@ -222,8 +223,10 @@ TEST(Formula, OnlyTheContractsFailuresBecomeNoValue)
         { "term", [] { throw TermError("bar outside the loaded series"); }, true },
         { "number text", [] { throw NotANumber("not a number"); }, true },
         { "Currency overflow", [] { (void)(Currency::from_raw(INT64_MAX) + Currency(1)); }, true },
-        { "Currency division by zero", [] { (void)(Currency(1) / Currency(0)); }, true },
-        { "a data service", [] { throw std::runtime_error("no connection"); }, true },
+        { "zero division", [] { throw ZeroDivision("division by zero"); }, true },
+        { "Currency's own division by zero", [] { (void)(Currency(1) / Currency(0)); }, false },
+        { "an unreadable file", [] { throw platform::FileError("ファイルを読み込めません：vemo001.dat"); }, false },
+        { "a data service", [] { throw std::runtime_error("no connection"); }, false },
         { "a fault", [] { throw std::logic_error("a fault"); }, false },
         { "an index fault", [] { throw std::out_of_range("vector::at"); }, false },
     };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <locale>
+#include <stdexcept>
 
 #include "fake_market.h"
 #include "formula/function_terms.h"
@@ -71,7 +72,6 @@ TEST(EvalFunction, NumbersTermsAndArgumentCounts)
         { "RCI(9,0)", "-999", false }, // half-width letters name nothing
         { "未知(0)", "-999", false },
         { "(", "-999", false },
-        { "壊れ(0)", "-999", false },
         { "倍(-999,0)", "-999", false }, // a function result of exactly -999 is no value
         { "倍(2.25,0)", "2.25", true },
         { "倍(1e-5,0)", "0", true },
@@ -89,6 +89,10 @@ TEST(EvalFunction, NumbersTermsAndArgumentCounts)
     m.buy_price = cy("108");
     for (const Case& c : cases)
         check(m, c);
+    // A function whose service fails is no failure of the formula language: the caller is told.
+    Currency value = cy(kUnchanged);
+    bool status = true;
+    EXPECT_THROW(evalfunction(m.ctx, "壊れ(0)", value, 0, status), std::runtime_error);
 }
 
 TEST(EvalFunction, BarOffsetsStayWithinSixteenBits)
