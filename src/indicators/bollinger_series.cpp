@@ -222,17 +222,13 @@ void bollingerbandsseries(const store::Database& db, Series series, int n, int m
         average[at] = bollinger(db, series, n, 0, k, def);
         lower[at] = bollinger(db, series, n, -m, k, def);
     };
-    bool done = false;
-    try {
-        done = by_blocks(first, last, kBlock, [&](int b0, int b1) {
+    const bool done = rules::fastpath([&] {
+        return by_blocks(first, last, kBlock, [&](int b0, int b1) {
             const std::size_t skip = static_cast<std::size_t>(b0 - first);
             return bands_fast(s, n, m, b0, b1,
                 Bands { upper.subspan(skip), average.subspan(skip), lower.subspan(skip), true }, def, by_member);
         });
-    } catch (const IndicatorError&) {
-    } catch (const std::overflow_error&) {
-    } catch (const std::domain_error&) {
-    }
+    });
     if (!done)
         for (int i = first; i <= last; ++i)
             by_member(i);

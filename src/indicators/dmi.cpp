@@ -305,13 +305,7 @@ bool adx_fast(const paths::Raw& r, int m, int n, int first, int last, std::span<
         }
         return true;
     };
-    try {
-        return recompute::by_blocks(from, last, recompute::kBlock, by_block);
-    } catch (const std::overflow_error&) {
-        return false;
-    } catch (const std::domain_error&) {
-        return false;
-    }
+    return fastpath([&] { return recompute::by_blocks(from, last, recompute::kBlock, by_block); });
 }
 
 } // namespace

@@ -186,7 +186,7 @@ bool regression_fast(const store::Database& db, Series series, int m, int n, int
     paths::Ring<Terms> ring(static_cast<std::size_t>(n));
     Terms sum;
     int without = 0; // the newest bar whose point has no value (0: none)
-    try {
+    return fastpath([&] {
         for (int j = from; j <= last; ++j) {
             std::int64_t ay = 0, cy_ = 0, ax = 0, cx = 0;
             if (!average_y.next(j, ay, cy_) || !average_x.next(j, ax, cx))
@@ -227,14 +227,8 @@ bool regression_fast(const store::Database& db, Series series, int m, int n, int
                 o = !line ? Currency(def) : kind == Kind::alpha ? line->a : line->b;
             }
         }
-    } catch (const IndicatorError&) {
-        return false;
-    } catch (const std::overflow_error&) {
-        return false;
-    } catch (const std::domain_error&) {
-        return false;
-    }
-    return true;
+        return true;
+    });
 }
 
 void regression_series(const store::Database& db, Series series, int m, int n, int first, int last,

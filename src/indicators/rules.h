@@ -1,8 +1,10 @@
 // Number and argument rules that every indicator member shares (internal to the library).
 #pragma once
 
+#include <exception>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "indicators/series.h"
 #include "store/usdate.h"
@@ -35,17 +37,40 @@ inline double dbl(Currency c) { return c.to_double(); }
 // Currency ↔ single precision, as the MACD and energy members hold their working values.
 inline float sng(Currency c) { return static_cast<float>(c.to_double()); }
 
+// The one catch of the members' contract. Runs f; a failure inside the contract (an IndicatorError, or
+// Currency's own overflow or division by zero) goes to failed(e), whose result stands for f's. Anything else (a
+// fault of the program) passes on.
+template <class F, class Failed> auto oncontractfailure(F&& f, Failed&& failed) -> decltype(f())
+{
+    try {
+        return f();
+    } catch (const IndicatorError& e) {
+        return failed(e);
+    } catch (const std::overflow_error& e) {
+        return failed(e);
+    } catch (const std::domain_error& e) {
+        return failed(e);
+    }
+}
+
 // Runs a member and turns Currency's own failures (overflow, a division by zero) into IndicatorError, so
 // that callers meet one exception type.
 template <class F> auto guarded(F&& f) -> decltype(f())
 {
-    try {
-        return f();
-    } catch (const std::overflow_error& e) {
+    using Result = decltype(f());
+    return oncontractfailure(std::forward<F>(f), [](const std::exception& e) -> Result {
+        if (dynamic_cast<const IndicatorError*>(&e) != nullptr)
+            throw;
         throw IndicatorError(e.what());
-    } catch (const std::domain_error& e) {
-        throw IndicatorError(e.what());
-    }
+    });
+}
+
+// Runs the fast form of a series, which returns false where it leaves the range to the members; a failure inside
+// the contract on its way leaves the range to them as well (false). The members then give every value, or
+// their own failure.
+template <class F> bool fastpath(F&& fast)
+{
+    return oncontractfailure(std::forward<F>(fast), [](const std::exception&) { return false; });
 }
 
 } // namespace indicators::rules

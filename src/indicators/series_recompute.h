@@ -193,14 +193,7 @@ template <class Block> bool by_blocks(int first, int last, int size, Block&& blo
 template <class Fast, class Member, class Out>
 void fast_or_members(Fast&& fast, Member&& member, int first, int last, Out out)
 {
-    bool done = false;
-    try {
-        done = fast();
-    } catch (const IndicatorError&) {
-    } catch (const std::overflow_error&) {
-    } catch (const std::domain_error&) {
-    }
-    if (done)
+    if (rules::fastpath(std::forward<Fast>(fast)))
         return;
     for (int i = first; i <= last; ++i)
         out[static_cast<std::size_t>(i - first)] = member(i);
