@@ -25,18 +25,189 @@ Currency buyprice(const store::TradeRec& sale, const store::TradeRec& buy)
     return buy.price;
 }
 
-// sum += x, refused beyond 64 bits rather than wrapped.
-void add(std::int64_t& sum, std::int64_t x)
-{
-    if (__builtin_add_overflow(sum, x, &sum))
-        throw std::overflow_error("ledger sum beyond 64 bits");
-}
+// One totals pass over the ledger for the entry on screen: each entry adds its costs and nets to the running
+// sums (add), and the totals are read from them at the end (totals).
+class TotalsPass {
+public:
+    TotalsPass(const Terms& terms, store::Database& db, int s)
+        : terms_(terms)
+        , db_(db)
+        , index_(db)
+        , n_(entry(s).trade_number)
+        , local_(entry(s).local_number)
+    {
+    }
 
-// The running sums of one pass.
-struct Sums {
-    std::int64_t fee = 0, tax = 0, buy = 0, sell = 0, realised = 0, profit = 0, realised_profit = 0;
-    std::int64_t trade_buy = 0, trade_sell = 0, part_cost = 0;
+    void add(int i)
+    {
+        store::TradeRec& e = entry(i);
+        const Cost c = cost(e);
+        sum(sum_.fee, c.fee);
+        sum(sum_.tax, c.consumption);
+        if (buyside(e.kind))
+            addbuy(e, c);
+        else
+            addsale(i, e, c);
+    }
+
+    // v: the valuation the frame of entry s shows.
+    LedgerTotals totals(int s, Currency v) const;
+
+private:
+    // An entry's price (the latest close while unsold), amount, commission and its consumption tax.
+    struct Cost {
+        Currency price;
+        Currency amount;
+        std::int64_t fee = 0;
+        std::int64_t consumption = 0;
+    };
+    // What a sale brings: its taxes and its net, rounded where sellproceeds rounds it.
+    struct Sale {
+        int buy = 0; // the entry of its buy, 0 when the table lacks it
+        bool separate = false; // taxed under separate declaration
+        int mode = 0;
+        std::int64_t shares = 0;
+        std::int64_t transaction = 0;
+        std::int64_t tax = 0; // the gain tax of the sale, or its withheld transfer tax
+        std::int64_t net = 0;
+    };
+    struct Sums {
+        std::int64_t fee = 0, tax = 0, buy = 0, sell = 0, realised = 0, profit = 0, realised_profit = 0;
+        std::int64_t trade_buy = 0, trade_sell = 0, part_cost = 0;
+    };
+
+    store::TradeRec& entry(int i) const { return db_.trade_table[static_cast<std::size_t>(i)]; }
+    // An entry of the trade on screen: its sale or its buy.
+    bool ontrade(const store::TradeRec& e) const { return e.trade_number == n_ || e.trade_number == n_ - 1; }
+
+    Cost cost(store::TradeRec& e) const
+    {
+        Cost c;
+        c.price = dateunset(e.trade_date) ? e.close : e.price;
+        c.amount = c.price * e.shares;
+        c.fee = feecalc(terms_.fee_header, terms_.fee_table, c.amount, chosenplan(terms_, e.fee_plan));
+        c.consumption = floorpercent(units(c.fee), terms_.tax.syouhi_zeiritu);
+        return c;
+    }
+
+    void addbuy(const store::TradeRec& e, const Cost& c)
+    {
+        const std::int64_t cost = roundtoeven(c.amount + units(c.fee) + units(c.consumption));
+        sum(sum_.buy, cost);
+        if (ontrade(e))
+            sum(sum_.trade_buy, cost);
+    }
+
+    void addsale(int i, store::TradeRec& e, const Cost& c)
+    {
+        const Sale sale = saleof(i, e, c);
+        addrealised(e, c, sale);
+        sum(sum_.sell, sale.net);
+        sum(sum_.tax, sale.transaction + sale.tax);
+        if (sale.separate) {
+            // The per-sale gain tax counts in neither sum: the summed profit is taxed once in totals().
+            sum(sum_.sell, sale.tax);
+            sum(sum_.tax, -sale.tax);
+        }
+        if (ontrade(e))
+            sum(sum_.trade_sell, sale.net); // still less its gain tax
+        if (sale.buy != 0 && e.trade_number == n_ && e.local_number == local_ && e.shares != entry(sale.buy).shares)
+            notepartcost(e, entry(sale.buy));
+    }
+
+    // The sale's taxes and net; under separate declaration its profit joins the summed profit.
+    Sale saleof(int i, const store::TradeRec& e, const Cost& c)
+    {
+        Sale sale;
+        sale.buy = index_.pair(i);
+        sale.transaction = floorpercent(c.amount, terms_.tax.torihiki_zeiritu);
+        sale.separate = separatedeclaration(terms_, e.tax_mode);
+        sale.mode = terms_.tax_chk_flag == 1 ? e.tax_mode : terms_.tax.capitalgain_tax;
+        sale.shares = roundtoeven(e.shares);
+        if (!sale.separate && !gainkind(e.kind)) {
+            sale.tax = floorpercent(c.amount, terms_.tax.jyouto_zeiritu);
+        } else if (sale.buy != 0) {
+            store::TradeRec& buy = entry(sale.buy);
+            std::int16_t& plan = chosenplan(terms_, buy.fee_plan);
+            const Currency bought = buyprice(e, buy);
+            if (sale.separate) {
+                sale.tax = gaintax(terms_, bought, c.price, sale.shares, plan, sale.mode);
+                sum(sum_.profit, tradeprofit(terms_, bought, c.price, sale.shares, plan, sale.mode));
+            } else {
+                sale.tax = gainincometax(terms_, bought, c.price, sale.shares, plan, sale.mode);
+            }
+        }
+        sale.net
+            = roundtoeven(c.amount - units(c.fee) - units(c.consumption) - units(sale.transaction) - units(sale.tax));
+        return sale;
+    }
+
+    // A sale already done (a short sale: its buy-back done) adds to the realised sums.
+    void addrealised(const store::TradeRec& e, const Cost& c, const Sale& sale)
+    {
+        const double done_date = e.kind == kShortSale ? (sale.buy != 0 ? entry(sale.buy).trade_date : 0) : e.trade_date;
+        if (dateunset(done_date))
+            return;
+        if (!sale.separate) {
+            sum(sum_.realised, sale.net);
+            return;
+        }
+        // The realised profit takes the buy's own price, even a 0.
+        if (sale.buy != 0) {
+            store::TradeRec& buy = entry(sale.buy);
+            sum(sum_.realised_profit,
+                tradeprofit(terms_, buy.price, c.price, sale.shares, chosenplan(terms_, buy.fee_plan), sale.mode));
+        }
+        sum(sum_.realised, sale.net + sale.tax);
+    }
+
+    // The share of the buy's cost that this part of the sale on screen carries.
+    void notepartcost(const store::TradeRec& e, store::TradeRec& buy)
+    {
+        if (buy.shares == Currency())
+            return;
+        const Currency bought = buy.price * buy.shares;
+        const std::int64_t bf = feecalc(terms_.fee_header, terms_.fee_table, bought, chosenplan(terms_, buy.fee_plan));
+        const std::int64_t bc = floorpercent(units(bf), terms_.tax.syouhi_zeiritu);
+        sum_.part_cost
+            = roundtoeven((bought + units(bf) + units(bc)).to_double() / buy.shares.to_double() * e.shares.to_double());
+    }
+
+    // sum += x, refused beyond 64 bits rather than wrapped.
+    static void sum(std::int64_t& total, std::int64_t x)
+    {
+        if (__builtin_add_overflow(total, x, &total))
+            throw std::overflow_error("ledger sum beyond 64 bits");
+    }
+
+    const Terms& terms_;
+    store::Database& db_;
+    const TradeIndex index_;
+    const int n_; // the trade number of the entry on screen (even: a sale)
+    const int local_;
+    Sums sum_;
 };
+
+LedgerTotals TotalsPass::totals(int s, Currency v) const
+{
+    LedgerTotals out;
+    const int q = index_.pair(s);
+    if (q != 0 && entry(s).shares == entry(q).shares)
+        out.valuation_profit = sum_.trade_sell - sum_.trade_buy;
+    else
+        out.valuation_profit = roundtoeven(v) - sum_.part_cost;
+    if (sum_.trade_buy != 0) {
+        out.trade_profit = sum_.trade_sell - sum_.trade_buy;
+        const double p = (static_cast<double>(sum_.trade_sell) / static_cast<double>(sum_.trade_buy) - 1) * 100;
+        out.return_rate = roundrate(p);
+    }
+    const std::int64_t profit_tax = profittax(terms_, sum_.profit);
+    out.holdings = (sum_.sell - sum_.realised) - (profit_tax - profittax(terms_, sum_.realised_profit));
+    out.holdings_profit = sum_.sell - sum_.buy - profit_tax;
+    out.fees = sum_.fee;
+    out.taxes = profit_tax + sum_.tax;
+    return out;
+}
 
 } // namespace
 
@@ -78,108 +249,12 @@ EntryAmounts entryamounts(const Terms& terms, store::Database& db, int k)
 std::optional<LedgerTotals> torihikitotal(const Terms& terms, store::Database& db, int s, Currency v)
 {
     const int count = tradecount(db);
-    if (s < 1 || s > count)
+    if (s < 1 || s > count || db.trade_table[static_cast<std::size_t>(s)].trade_number % 2 != 0)
         return std::nullopt;
-    const int n = db.trade_table[static_cast<std::size_t>(s)].trade_number;
-    const int local = db.trade_table[static_cast<std::size_t>(s)].local_number;
-    if (n % 2 != 0)
-        return std::nullopt;
-
-    const TradeIndex index(db);
-    const auto entry = [&db](int i) -> store::TradeRec& { return db.trade_table[static_cast<std::size_t>(i)]; };
-    const auto ontrade = [n](const store::TradeRec& e) { return e.trade_number == n || e.trade_number == n - 1; };
-    Sums sum;
-    for (int i = 1; i <= count; ++i) {
-        store::TradeRec& e = entry(i);
-        const Currency price = dateunset(e.trade_date) ? e.close : e.price;
-        const Currency amount = price * e.shares;
-        const std::int64_t fee = feecalc(terms.fee_header, terms.fee_table, amount, chosenplan(terms, e.fee_plan));
-        const std::int64_t consumption = floorpercent(units(fee), terms.tax.syouhi_zeiritu);
-        add(sum.fee, fee);
-        add(sum.tax, consumption);
-
-        if (buyside(e.kind)) {
-            const std::int64_t cost = roundtoeven(amount + units(fee) + units(consumption));
-            add(sum.buy, cost);
-            if (ontrade(e))
-                add(sum.trade_buy, cost);
-            continue;
-        }
-
-        const int q = index.pair(i);
-        const std::int64_t transaction = floorpercent(amount, terms.tax.torihiki_zeiritu);
-        const bool separate = separatedeclaration(terms, e.tax_mode);
-        const int mode = terms.tax_chk_flag == 1 ? e.tax_mode : terms.tax.capitalgain_tax;
-        const std::int64_t shares = roundtoeven(e.shares);
-        std::int64_t tax = 0; // the gain tax of the sale, or its withheld transfer tax
-        if (!separate && !gainkind(e.kind)) {
-            tax = floorpercent(amount, terms.tax.jyouto_zeiritu);
-        } else if (q != 0) {
-            store::TradeRec& buy = entry(q);
-            std::int16_t& plan = chosenplan(terms, buy.fee_plan);
-            const Currency bought = buyprice(e, buy);
-            if (separate) {
-                tax = gaintax(terms, bought, price, shares, plan, mode);
-                add(sum.profit, tradeprofit(terms, bought, price, shares, plan, mode));
-            } else {
-                tax = gainincometax(terms, bought, price, shares, plan, mode);
-            }
-        }
-        const std::int64_t net
-            = roundtoeven(amount - units(fee) - units(consumption) - units(transaction) - units(tax));
-
-        const double done_date = e.kind == kShortSale ? (q != 0 ? entry(q).trade_date : 0) : e.trade_date;
-        if (!dateunset(done_date)) {
-            if (separate) {
-                // The realised profit takes the buy's own price, even a 0.
-                if (q != 0)
-                    add(sum.realised_profit,
-                        tradeprofit(terms, entry(q).price, price, shares, chosenplan(terms, entry(q).fee_plan), mode));
-                add(sum.realised, net + tax);
-            } else {
-                add(sum.realised, net);
-            }
-        }
-        add(sum.sell, net);
-        add(sum.tax, transaction + tax);
-        if (separate) {
-            // The per-sale gain tax counts in neither sum: the summed profit is taxed once below.
-            add(sum.sell, tax);
-            add(sum.tax, -tax);
-        }
-        if (ontrade(e))
-            add(sum.trade_sell, net); // still less its gain tax
-        if (q != 0 && e.trade_number == n && e.local_number == local && e.shares != entry(q).shares) {
-            // The share of the buy's cost that this part of the sale carries.
-            store::TradeRec& buy = entry(q);
-            if (buy.shares != Currency()) {
-                const Currency bought = buy.price * buy.shares;
-                const std::int64_t bf
-                    = feecalc(terms.fee_header, terms.fee_table, bought, chosenplan(terms, buy.fee_plan));
-                const std::int64_t bc = floorpercent(units(bf), terms.tax.syouhi_zeiritu);
-                sum.part_cost = roundtoeven(
-                    (bought + units(bf) + units(bc)).to_double() / buy.shares.to_double() * e.shares.to_double());
-            }
-        }
-    }
-
-    LedgerTotals out;
-    const int q = index.pair(s);
-    if (q != 0 && entry(s).shares == entry(q).shares)
-        out.valuation_profit = sum.trade_sell - sum.trade_buy;
-    else
-        out.valuation_profit = roundtoeven(v) - sum.part_cost;
-    if (sum.trade_buy != 0) {
-        out.trade_profit = sum.trade_sell - sum.trade_buy;
-        const double p = (static_cast<double>(sum.trade_sell) / static_cast<double>(sum.trade_buy) - 1) * 100;
-        out.return_rate = roundrate(p);
-    }
-    const std::int64_t profit_tax = profittax(terms, sum.profit);
-    out.holdings = (sum.sell - sum.realised) - (profit_tax - profittax(terms, sum.realised_profit));
-    out.holdings_profit = sum.sell - sum.buy - profit_tax;
-    out.fees = sum.fee;
-    out.taxes = profit_tax + sum.tax;
-    return out;
+    TotalsPass pass(terms, db, s);
+    for (int i = 1; i <= count; ++i)
+        pass.add(i);
+    return pass.totals(s, v);
 }
 
 } // namespace ledger
