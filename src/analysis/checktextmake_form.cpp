@@ -1,5 +1,6 @@
 #include "analysis/checktextmake_form.h"
 
+#include <array>
 #include <filesystem>
 #include <initializer_list>
 #include <stdexcept>
@@ -24,10 +25,12 @@
 
 #include "analysis/editor_fields.h"
 #include "app/app.h"
+#include "config/key_table.h"
 #include "config/settings.h"
 #include "lists/picker.h"
 #include "platform/qt/file_dialog.h"
 #include "platform/qt/help.h"
+#include "platform/qt/virtual_keys.h"
 #include "platform/qt/window_registry.h"
 #include "platform/text.h"
 #include "shell/dirset_form.h"
@@ -486,11 +489,22 @@ void checktextmake_Form::parmtext_LostFocus(int k)
     parmtext[static_cast<std::size_t>(k - 1)]->setText(qtext(form_.editor.box(k).text));
 }
 
+void checktextmake_Form::parm1text_LostFocus() { parmtext_LostFocus(1); }
+void checktextmake_Form::parm2text_LostFocus() { parmtext_LostFocus(2); }
+void checktextmake_Form::parm3text_LostFocus() { parmtext_LostFocus(3); }
+void checktextmake_Form::parm4text_LostFocus() { parmtext_LostFocus(4); }
+
 void checktextmake_Form::datetext_DblClick()
 {
     const std::string picked = lists::pickmodal(app_.windows, "calendar_Form", app_.lists.calendar_date);
     if (!picked.empty())
         datetext->setText(qtext(picked));
+}
+
+void checktextmake_Form::datetext_KeyDown(int keycode, int)
+{
+    if (keycode == config::kVkReturn)
+        datetext_LostFocus();
 }
 
 void checktextmake_Form::datetext_LostFocus()
@@ -585,8 +599,11 @@ bool checktextmake_Form::eventFilter(QObject* watched, QEvent* event)
             datetext_DblClick();
             return true;
         }
-        const auto* key = type == QEvent::KeyPress ? static_cast<QKeyEvent*>(event) : nullptr;
-        if (left || (key && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)))
+        if (type == QEvent::KeyPress) {
+            const platform::VirtualKey key = platform::virtualkey(*static_cast<QKeyEvent*>(event));
+            datetext_KeyDown(key.keycode, key.shift);
+        }
+        if (left)
             datetext_LostFocus();
     } else if (watched == Label2 && doubleclick) {
         Label2_DblClick();
@@ -605,9 +622,14 @@ bool checktextmake_Form::eventFilter(QObject* watched, QEvent* event)
         if (left)
             personalmeigara_Text_LostFocus();
     } else if (left) {
-        for (int k = 1; k <= analysis::kBoxCount; ++k)
-            if (watched == parmtext[static_cast<std::size_t>(k - 1)])
-                parmtext_LostFocus(k);
+        using Handler = void (checktextmake_Form::*)();
+        static constexpr std::array<Handler, analysis::kBoxCount> kParmHandlers {
+            &checktextmake_Form::parm1text_LostFocus, &checktextmake_Form::parm2text_LostFocus,
+            &checktextmake_Form::parm3text_LostFocus, &checktextmake_Form::parm4text_LostFocus
+        };
+        for (std::size_t i = 0; i < kParmHandlers.size(); ++i)
+            if (watched == parmtext[i])
+                (this->*kParmHandlers[i])();
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -84,10 +84,16 @@ public:
     void operatorlist_Click(analysis::OperatorList which);
     void suuchitext_Click();
     void suuchitext_LostFocus();
-    void parmtext_LostFocus(int k);
+    // One check per parameter box, each run when its box loses the focus (parmtext_LostFocus with its number).
+    void parm1text_LostFocus();
+    void parm2text_LostFocus();
+    void parm3text_LostFocus();
+    void parm4text_LostFocus();
     // The analysis file's own fields.
     void datetext_DblClick();
-    void datetext_LostFocus(); // also Enter in the box
+    // A key (virtual-key code and modifier mask) pressed in the date box: Enter checks the date as leaving does.
+    void datetext_KeyDown(int keycode, int shift);
+    void datetext_LostFocus();
     void Label2_DblClick();
     void directorytext_DblClick();
     void personalmeigara_Label_DblClick();
@@ -108,6 +114,8 @@ private:
     void showcondition();
     // Reads the controls into the model.
     void readmodel();
+    // The check of parameter box k (1 to 4) that the four handlers share.
+    void parmtext_LostFocus(int k);
     // Mode 0's file dialog after a failed direct write: asks before replacing a file and says when a write
     // fails; false when the user cancelled.
     bool saveasked(const analysis::AnalysisFileFields& fields);

@@ -46,6 +46,42 @@ void resteditor(ConditionEditor& editor)
     editor.suuchitext.clear();
 }
 
+// What the item list's handler and itemparmhint both do first: the item marker pending, the four boxes enabled
+// with the window background and emptied, the arithmetic, relational and logical lists and the number box
+// cleared (clearing them from code runs none of their handlers, so the item list keeps its choice). Returns the
+// entry of the list's text, nullptr for a text outside the catalogue.
+const CatalogueEntry* prepareitem(ConditionEditor& editor)
+{
+    editor.pendingtext = kItemMarker;
+    for (ParameterBox& b : editor.boxes) {
+        b.enabled = true;
+        b.background = BoxBackground::window;
+        b.text.clear();
+    }
+    editor.sanjyutucombo.index = kNoSelection;
+    editor.kankeicombo.index = kNoSelection;
+    editor.ronricombo.index = kNoSelection;
+    editor.suuchitext.clear();
+    return findcatalogueentry(editor.bunsekicombo.text());
+}
+
+// The entry's prompts over its boxes, the boxes it does not use disabled, greyed and captioned 指定しない, and its
+// box count.
+void applyentry(ConditionEditor& editor, const CatalogueEntry& entry)
+{
+    for (int k = 1; k <= kBoxCount; ++k) {
+        ParameterBox& b = editor.box(k);
+        if (k <= entry.parmcount) {
+            b.caption = entry.prompts[static_cast<std::size_t>(k - 1)];
+        } else {
+            b.caption = kUnusedBoxCaption;
+            b.enabled = false;
+            b.background = BoxBackground::grey;
+        }
+    }
+    editor.parmcount = entry.parmcount;
+}
+
 // The operator lists in their design order, each with the characters that tell its entries apart.
 struct OperatorTable {
     std::span<const OperatorEntry> entries;
@@ -190,36 +226,37 @@ ElementList& ConditionEditor::list(OperatorList which)
 
 void bunsekicombo_Click(ConditionEditor& editor)
 {
-    editor.pendingtext = kItemMarker;
-    for (ParameterBox& b : editor.boxes) {
-        b.enabled = true;
-        b.background = BoxBackground::window;
-        b.text.clear();
-    }
-    // Clearing these lists from code runs none of their handlers, so the item list keeps its choice.
-    editor.sanjyutucombo.index = kNoSelection;
-    editor.kankeicombo.index = kNoSelection;
-    editor.ronricombo.index = kNoSelection;
-    editor.suuchitext.clear();
+    const CatalogueEntry* entry = prepareitem(editor);
+    if (entry != nullptr && !handedtoitemparmhint(*entry))
+        applyentry(editor, *entry);
+    else
+        itemparmhint(editor);
+}
 
-    const CatalogueEntry* entry = findcatalogueentry(editor.bunsekicombo.text());
-    if (entry == nullptr) {
-        editor.bunsekicombo.index = kNoSelection;
-        editor.pendingtext.clear();
-        restcaptions(editor);
+void itemparmhint(ConditionEditor& editor)
+{
+    const CatalogueEntry* entry = prepareitem(editor);
+    if (entry != nullptr && handedtoitemparmhint(*entry)) {
+        applyentry(editor, *entry);
         return;
     }
-    for (int k = 1; k <= kBoxCount; ++k) {
-        ParameterBox& b = editor.box(k);
-        if (k <= entry->parmcount) {
-            b.caption = entry->prompts[static_cast<std::size_t>(k - 1)];
-        } else {
-            b.caption = kUnusedBoxCaption;
-            b.enabled = false;
-            b.background = BoxBackground::grey;
-        }
-    }
-    editor.parmcount = entry->parmcount;
+    editor.bunsekicombo.index = kNoSelection;
+    editor.pendingtext.clear();
+    for (ParameterBox& b : editor.boxes)
+        b.text.clear();
+    restcaptions(editor);
+}
+
+bool handedtoitemparmhint(const CatalogueEntry& entry)
+{
+    if (entry.check == FieldCheck::accounting)
+        return true;
+    for (std::string_view prefix : { "", "週間", "月間", "第二銘柄" })
+        for (std::string_view sum : { "始値合計", "高値合計", "安値合計", "終値合計" })
+            if (entry.text.size() == prefix.size() + sum.size() && entry.text.starts_with(prefix)
+                && entry.text.ends_with(sum))
+                return true;
+    return false;
 }
 
 void selectitem(ConditionEditor& editor, int index)

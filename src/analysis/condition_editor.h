@@ -145,10 +145,18 @@ struct ConditionEditor {
 // The selection handling of the item list: pendingtext becomes the marker, the four boxes are enabled and
 // emptied, the arithmetic, relational and logical lists and the number box are cleared (the brace and function
 // lists keep their choice), and the chosen entry's prompts go over its boxes while the boxes it does not use are
-// disabled, greyed and captioned 指定しない; parmcount becomes the entry's box count. A text that is no catalogue
-// entry (nothing chosen) takes the reset path instead: no choice, pendingtext empty, resting captions, the boxes
-// left enabled and parmcount as it was.
+// disabled, greyed and captioned 指定しない; parmcount becomes the entry's box count. The entries that
+// handedtoitemparmhint names, and a text that is no catalogue entry (nothing chosen), go to itemparmhint.
 void bunsekicombo_Click(ConditionEditor& editor);
+
+// The item list's handler for what it hands over: the same first steps, then the prompts of an open, high, low
+// or close sum (its period box and its offset box, parmcount 2) or of a statement item (its fiscal-period box,
+// parmcount 1). Any other text takes the reset path: no choice, pendingtext empty, the boxes empty under their
+// resting captions, left enabled, and parmcount as it was.
+void itemparmhint(ConditionEditor& editor);
+// The entries that the item list's handler hands to itemparmhint: the sixteen open, high, low and close sums of
+// the daily, weekly, monthly and second-stock series, and the statement items of either stock.
+bool handedtoitemparmhint(const CatalogueEntry& entry);
 
 // Chooses entry `index` of the item list (kNoSelection clears it) and runs its selection handling, as a choice by
 // the user does.

@@ -332,6 +332,8 @@ void rankselect_Form::MSFlexGrid1_MouseDown(int button, int, int row, int col)
     }
 }
 
+void rankselect_Form::MSFlexGrid1_LostFocus() { MSFlexGrid1->setToolTip(QString()); }
+
 bool rankselect_Form::eventFilter(QObject* watched, QEvent* event)
 {
     if (auto press = lists::gridpress(MSFlexGrid1, watched, event)) {
@@ -348,7 +350,7 @@ bool rankselect_Form::eventFilter(QObject* watched, QEvent* event)
     }
     // The grid takes no focus; the pointer leaving it stands for its losing the focus.
     if (watched == MSFlexGrid1 && (event->type() == QEvent::FocusOut || event->type() == QEvent::Leave))
-        MSFlexGrid1->setToolTip(QString());
+        MSFlexGrid1_LostFocus();
     return QDialog::eventFilter(watched, event);
 }
 

@@ -73,6 +73,8 @@ public:
     void csv_command_Click();
     // A press on the grid: button 1 left, 2 right, 4 middle; row and column in the grid's numbering.
     void MSFlexGrid1_MouseDown(int button, int shift, int row, int col);
+    // The grid losing the focus: its header's tool tip goes.
+    void MSFlexGrid1_LostFocus();
 
     // The rows as last filled.
     const platform::GridData& page() const { return grid_; }

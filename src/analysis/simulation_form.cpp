@@ -125,6 +125,9 @@ simulation_Form::simulation_Form(App& app, QWidget* parent)
         jyoujyoucombo->addItem(qtext(market));
     meigaracode_Text = field(Frame2, "meigaracode_Text");
     meigaracode_Text->installEventFilter(this);
+    for (int i = 0; i < 2; ++i)
+        connect(analysis_Option[static_cast<std::size_t>(i)], &QRadioButton::clicked, this,
+            [this, i] { analysis_Option_Click(i); });
     stocks->addWidget(analysis_Option[0], 0, 0);
     stocks->addWidget(jyoujyoucombo, 0, 1);
     stocks->addWidget(analysis_Option[1], 1, 0);
@@ -318,6 +321,8 @@ void simulation_Form::meigaracode_Text_DblClick() { pickcode(meigaracode_Text, f
 void simulation_Form::meigaracode2_Text_DblClick() { pickcode(meigaracode2_Text, true); }
 void simulation_Form::meigaracode_Text_LostFocus() { leavecode(meigaracode_Text, false); }
 void simulation_Form::meigaracode2_Text_LostFocus() { leavecode(meigaracode2_Text, true); }
+
+void simulation_Form::analysis_Option_Click(int) { }
 
 void simulation_Form::Frame1_MouseDown(int button, int shift)
 {

@@ -69,6 +69,9 @@ public:
     void meigaracode2_Text_LostFocus();
     // button: 1 left, 2 right, 4 middle; shift: 1 Shift, 2 Ctrl, 4 Alt.
     void Frame1_MouseDown(int button, int shift);
+    // A choice between the market group (0) and one stock (1) does nothing at once: the run reads it
+    // (simulationconditions).
+    void analysis_Option_Click(int index);
 
     bool running() const { return run_.running(); }
 

@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 
@@ -119,6 +120,8 @@ void serial_Form::choosefile(const char* pattern)
 void serial_Form::Command3_Click() { choosefile("*.txt *.csv"); }
 void serial_Form::Text1_DblClick() { choosefile("*.txt"); }
 
+void serial_Form::Text1_Click() { }
+
 void serial_Form::confirm()
 {
     chart::WindowState& w = app_.chart_window;
@@ -228,7 +231,9 @@ bool serial_Form::eventFilter(QObject* watched, QEvent* event)
     else if (watched == Text1 && event->type() == QEvent::MouseButtonDblClick) {
         Text1_DblClick();
         return true;
-    }
+    } else if (watched == Text1 && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        Text1_Click();
     return QDialog::eventFilter(watched, event);
 }
 

@@ -29,6 +29,8 @@ public:
     // 検索... and a double-click on the path: the file chooser; a chosen file is stored at once.
     void Command3_Click();
     void Text1_DblClick();
+    // A click into the path box does nothing: the path is read when the dialog is confirmed.
+    void Text1_Click();
     // 手動表示, 自動表示 and 選択 confirm the dialog (serial_dialog_ok) with the path shown; 終了 and the title bar
     // close it without confirming; ヘルプ opens the help file.
     void Command1_Click();

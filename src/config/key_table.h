@@ -143,8 +143,10 @@ inline constexpr int cmd_spread = 22100;
 inline constexpr int cmd_ratio = 22200;
 inline constexpr int cmd_spreaddata = 22300;
 
-// Virtual-key codes of the keys that the key list names, and of the two modifier keys pressed alone.
+// Virtual-key codes of the keys that the key list names, of the two modifier keys pressed alone, and of Enter
+// (either key), which some fields take as leaving them.
 inline constexpr int kVkBack = 8;
+inline constexpr int kVkReturn = 13;
 inline constexpr int kVkShift = 16;
 inline constexpr int kVkControl = 17;
 inline constexpr int kVkSpace = 32;

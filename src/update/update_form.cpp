@@ -157,6 +157,7 @@ update_Form::update_Form(App& app, QWidget* parent)
     Frame3->installEventFilter(this);
     Label2->installEventFilter(this);
     analysis_day_Text->installEventFilter(this);
+    Text1->installEventFilter(this);
     Command1->setAutoDefault(false);
     Command5->setAutoDefault(false);
     connect(Command1, &QPushButton::clicked, this, &update_Form::Command1_Click);
@@ -450,6 +451,8 @@ void update_Form::Text1_Change()
         stockchange->setChecked(false);
 }
 
+void update_Form::Text1_Click() { }
+
 bool update_Form::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
@@ -470,6 +473,8 @@ bool update_Form::eventFilter(QObject* watched, QEvent* event)
                 Frame3_MouseUp(button, shift);
             else if (watched == Label2)
                 Label2_MouseUp(button, shift);
+            else if (watched == Text1 && button == update::kLeftButton)
+                Text1_Click();
         }
         if (watched == analysis_day_Text && type == QEvent::MouseButtonDblClick) {
             analysis_day_Text_DblClick();

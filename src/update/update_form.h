@@ -69,6 +69,8 @@ public:
     void analysis_day_Text_DblClick();
     void analysis_day_Text_LostFocus();
     void Text1_Change();
+    // A click into the update file's box does nothing: the path is read when the run starts.
+    void Text1_Click();
 
     // True while a run or a ranking is under way: the start buttons and the close box are refused.
     bool running() const { return busy_; }

@@ -193,6 +193,58 @@ TEST(ConditionEditor, ATextOutsideTheCatalogueTakesTheResetPath)
     EXPECT_TRUE(editor.pendingtext.empty());
 }
 
+// The item list hands the open, high, low and close sums and the statement items to itemparmhint, which sets their
+// boxes as the list's own entries are set; on its own, itemparmhint takes only those and resets for anything else.
+TEST(ConditionEditor, ItemParmHintTakesTheSumsAndTheStatementItems)
+{
+    struct Case {
+        std::string_view item;
+        bool handed;
+        int parmcount;
+        Boxes captions;
+    };
+    const Case cases[] = {
+        { "始値合計", true, 2, { "始値合計する日数", kDayOffsetPrompt, kUnusedBoxCaption, kUnusedBoxCaption } },
+        { "週間高値合計", true, 2,
+            { "週間高値合計する週数", kWeekOffsetPrompt, kUnusedBoxCaption, kUnusedBoxCaption } },
+        { "月間安値合計", true, 2,
+            { "月間安値合計する月数", kMonthOffsetPrompt, kUnusedBoxCaption, kUnusedBoxCaption } },
+        { "第二銘柄終値合計", true, 2,
+            { "第二銘柄終値合計する日数", kDayOffsetPrompt, kUnusedBoxCaption, kUnusedBoxCaption } },
+        { "単独売上高", true, 1, { kFiscalPeriodPrompt, kUnusedBoxCaption, kUnusedBoxCaption, kUnusedBoxCaption } },
+        { "出来高合計", false, 2, {} }, // the list's own entry, beside the sums it hands over
+        { "移動平均", false, 2, {} },
+    };
+    for (const Case& c : cases) {
+        const analysis::CatalogueEntry* entry = analysis::findcatalogueentry(c.item);
+        ASSERT_NE(entry, nullptr) << c.item;
+        EXPECT_EQ(analysis::handedtoitemparmhint(*entry), c.handed) << c.item;
+
+        ConditionEditor through_list;
+        choose(through_list, c.item);
+        ConditionEditor hinted;
+        hinted.parmcount = 3;
+        hinted.bunsekicombo.index = listposition(hinted, c.item);
+        hinted.box(1).text = "5";
+        analysis::itemparmhint(hinted);
+        if (!c.handed) {
+            expectresting(hinted);
+            EXPECT_EQ(hinted.parmcount, 3) << c.item << ": kept on the reset path";
+            continue;
+        }
+        EXPECT_EQ(hinted.pendingtext, kItemMarker) << c.item;
+        EXPECT_EQ(hinted.parmcount, c.parmcount) << c.item;
+        EXPECT_EQ(through_list.parmcount, c.parmcount) << c.item;
+        for (int k = 1; k <= analysis::kBoxCount; ++k) {
+            const std::size_t i = static_cast<std::size_t>(k - 1);
+            EXPECT_EQ(hinted.box(k).caption, c.captions[i]) << c.item << " box " << k;
+            EXPECT_EQ(through_list.box(k).caption, c.captions[i]) << c.item << " box " << k;
+            EXPECT_EQ(hinted.box(k).enabled, k <= c.parmcount) << c.item << " box " << k;
+            EXPECT_TRUE(hinted.box(k).text.empty()) << c.item << " box " << k;
+        }
+    }
+}
+
 TEST(ConditionEditor, PressInsertsTheItemsTermAndRestsTheEditor)
 {
     const struct {
