@@ -18,6 +18,7 @@
 #include "shell/main_menu.h"
 #include "shell/menu_state.h"
 #include "shell/shell_state.h"
+#include "shell/startup.h"
 #include "store/database.h"
 #include "update/update_window.h"
 
@@ -45,6 +46,13 @@ struct App {
             shell.screen_height_twips };
     }
     shell::MenuContext menucontext() { return { menus, db, windows, prompter, registryaccess() }; }
+    // The start-up's and the shut-down's parts: an App is passed where shell::MDIForm_Load and
+    // shell::MDIForm_Unload ask for them.
+    operator shell::StartupParts()
+    {
+        return { *this, shell, db, settings, folders, registry_values, registryaccess(), view, chart_window, prompter,
+            windows, clock };
+    }
 
     store::Database db;
     config::Settings settings;

@@ -163,7 +163,7 @@ std::vector<std::string_view> chart_Form::routedmenucontrols()
 
 void chart_Form::menuclick(const std::string& control, int index)
 {
-    if (shell::chartmenuitemtocome(control))
+    if (shell::chartmenuitemwithoutfunction(control))
         return;
     if (const MenuRoute* route = menuroute(control))
         route->click(*this, index);

@@ -34,16 +34,16 @@ struct MenuCaption {
 // 1 to 6.
 std::vector<MenuCaption> chartmenucaptions(const config::Settings& settings, const config::RegistryValues& registry);
 
-// Chart-window items whose handlers the program does not have yet: choosing one does nothing. A control leaves
-// this list when its handler is built.
-inline constexpr std::array<std::string_view, 2> kChartMenuItemsToCome {
-    "mnu_meigaraserialfile", // 表示モード選択 is never shown: these two have no function
+// Chart-window items that have no function: they sit in 表示モード選択, which is never shown, so nothing can
+// choose them, and choosing one from code does nothing. No handler is to come for them.
+inline constexpr std::array<std::string_view, 2> kChartMenuItemsWithoutFunction {
+    "mnu_meigaraserialfile",
     "mnu_meigaracompfile",
 };
 
-constexpr bool chartmenuitemtocome(std::string_view control)
+constexpr bool chartmenuitemwithoutfunction(std::string_view control)
 {
-    for (std::string_view c : kChartMenuItemsToCome)
+    for (std::string_view c : kChartMenuItemsWithoutFunction)
         if (c == control)
             return true;
     return false;

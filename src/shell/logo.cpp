@@ -21,28 +21,28 @@ bool logokeyaction(const MainMenuRoutines& r, int code)
 {
     switch (code) {
     case config::cmd_codemenu:
-        callroutine(r.chartmeigaraselect, kCodeListIndex);
+        r.chartmeigaraselect(kCodeListIndex);
         return true;
     case config::cmd_gyousyumenu:
-        callroutine(r.chartmeigaraselect, kIndustryListIndex);
+        r.chartmeigaraselect(kIndustryListIndex);
         return true;
     case config::cmd_syameimenu:
-        callroutine(r.chartmeigaraselect, kNameListIndex);
+        r.chartmeigaraselect(kNameListIndex);
         return true;
     case config::cmd_meigarasearch:
-        callroutine(r.chartmeigaraselect, kSearchIndex);
+        r.chartmeigaraselect(kSearchIndex);
         return true;
     case config::cmd_personalmeigara:
-        callroutine(r.chartmeigaraselect, kPersonalIndex);
+        r.chartmeigaraselect(kPersonalIndex);
         return true;
     case config::cmd_rankmeigara:
-        callroutine(r.chartmeigaraselect, kRankingIndex);
+        r.chartmeigaraselect(kRankingIndex);
         return true;
     case config::cmd_serialgroup:
-        callroutine(r.chartserialselect);
+        r.chartserialselect();
         return true;
     case config::cmd_compgroup:
-        callroutine(r.chartcompareselect);
+        r.chartcompareselect();
         return true;
     default:
         return false;

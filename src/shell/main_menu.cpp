@@ -5,6 +5,7 @@
 
 #include "chart/command_table.h"
 #include "config/key_table.h"
+#include "platform/file_error.h"
 #include "shell/market_graph_open.h"
 #include "shell/stock_select_menu.h"
 #include "store/lookups.h"
@@ -80,19 +81,19 @@ constexpr std::string_view kStockListForm = "mnu_Form";
 // Opens a chosen code in the chart window with the whole database loaded.
 void showchosen(const MainMenuRoutines& r, std::string code)
 {
-    callroutine(r.setbusy, kStockListForm, true);
-    callroutine(r.showchart, code, true);
-    callroutine(r.show, kChartForm);
-    callroutine(r.setbusy, kStockListForm, false);
+    r.setbusy(kStockListForm, true);
+    r.showchart(code, true);
+    r.show(kChartForm);
+    r.setbusy(kStockListForm, false);
 }
 
 void showpersonalchosen(const MainMenuRoutines& r)
 {
-    callroutine(r.setbusy, kChartForm, true);
-    callroutine(r.lockupdate, true);
-    callroutine(r.steppersonalchosen);
-    callroutine(r.lockupdate, false);
-    callroutine(r.setbusy, kChartForm, false);
+    r.setbusy(kChartForm, true);
+    r.lockupdate(true);
+    r.steppersonalchosen();
+    r.lockupdate(false);
+    r.setbusy(kChartForm, false);
 }
 
 } // namespace
@@ -132,39 +133,6 @@ std::string menuitemname(std::string_view control, int index)
     return name;
 }
 
-std::vector<std::string_view> emptyslots(const MainMenuRoutines& r)
-{
-    std::vector<std::string_view> empty;
-    auto note = [&](std::string_view name, const auto& slot) {
-        if (!slot)
-            empty.push_back(name);
-    };
-    note("show", r.show);
-    note("setbusy", r.setbusy);
-    note("lockupdate", r.lockupdate);
-    note("yield", r.yield);
-    note("help", r.help);
-    note("fillstocklist", r.fillstocklist);
-    note("meigarasearch", r.meigarasearch);
-    note("personalselect", r.personalselect);
-    note("rankselect", r.rankselect);
-    note("groupselect", r.groupselect);
-    note("showchart", r.showchart);
-    note("steppersonalchosen", r.steppersonalchosen);
-    note("startserial", r.startserial);
-    note("startcompare", r.startcompare);
-    note("chartpageback", r.chartpageback);
-    note("chartpageforward", r.chartpageforward);
-    note("chartstepback", r.chartstepback);
-    note("chartstepforward", r.chartstepforward);
-    note("lastbardate", r.lastbardate);
-    note("showmarketgraph", r.showmarketgraph);
-    note("chartmeigaraselect", r.chartmeigaraselect);
-    note("chartserialselect", r.chartserialselect);
-    note("chartcompareselect", r.chartcompareselect);
-    return empty;
-}
-
 std::span<const MenuEntry> mainmenuentries() { return kMainMenu; }
 std::span<const KeyedItem> mainkeyeditems() { return kMainKeyed; }
 std::span<const KeyedItem> chartkeyeditems()
@@ -179,20 +147,19 @@ void meigara_mnuselect_Click(const MainMenuRoutines& r, int index)
     case kCodeListIndex:
     case kIndustryListIndex:
     case kNameListIndex:
-        callroutine(r.fillstocklist, index);
-        callroutine(r.show, kStockListForm);
+        r.fillstocklist(index);
+        r.show(kStockListForm);
         return;
     case kSearchIndex:
     case kRankingIndex: {
         const auto& picker = index == kSearchIndex ? r.meigarasearch : r.rankselect;
-        std::string code = picker ? picker() : std::string();
+        const std::string code = picker();
         if (!code.empty())
             showchosen(r, code);
         return;
     }
     case kPersonalIndex: {
-        std::string code = r.personalselect ? r.personalselect() : std::string();
-        if (!code.empty())
+        if (!r.personalselect().empty())
             showpersonalchosen(r);
         return;
     }
@@ -203,24 +170,24 @@ void meigara_mnuselect_Click(const MainMenuRoutines& r, int index)
 
 void mnu_serial_select_Click(platform::WindowServices& windows, const MainMenuRoutines& r, std::string_view front)
 {
-    if (!r.groupselect || !r.groupselect(0)) {
+    if (!r.groupselect(0)) {
         if (!front.empty())
             windows.bring_to_front(front);
         return;
     }
-    callroutine(r.startserial);
+    r.startserial();
     windows.bring_to_front(kChartForm);
 }
 
 void mnu_compare_select_Click(platform::WindowServices& windows, const MainMenuRoutines& r, std::string_view front)
 {
-    if (!r.groupselect || !r.groupselect(1)) {
+    if (!r.groupselect(1)) {
         if (!front.empty())
             windows.bring_to_front(front);
         return;
     }
-    callroutine(r.startcompare);
-    callroutine(r.show, kChartForm);
+    r.startcompare();
+    r.show(kChartForm);
 }
 
 void kabuka_checkselect_Click(platform::WindowServices& windows, int index)
@@ -240,7 +207,7 @@ void vemo_logonshow_Click(const config::RegistryAccess& registry)
     registry.values.vemoinidirnocheck = false;
     try {
         config::saveregistry(registry, config::kFolderGroup);
-    } catch (const std::exception& e) {
+    } catch (const platform::FileError& e) {
         registry.prompter.message(std::string("設定を保存できませんでした。\r\n") + e.what(), kTitle,
             { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
     }
@@ -259,7 +226,7 @@ void vemo_marketvolume_Click(const MenuContext& m, const MainMenuRoutines& r, in
 void vemo_helpindex_Click(platform::WindowServices& windows, const MainMenuRoutines& r, int index)
 {
     if (index == 1)
-        callroutine(r.help);
+        r.help();
     else
         windows.show_modal("version_Form");
 }
@@ -270,13 +237,13 @@ void mnu_memory_select_Click(
     std::optional<std::string> code = config::memorycode(history, index);
     if (!code)
         return;
-    callroutine(r.setbusy, kChartForm, true);
-    callroutine(r.lockupdate, true);
+    r.setbusy(kChartForm, true);
+    r.lockupdate(true);
     windows.bring_to_front(kChartForm);
-    callroutine(r.showchart, *code, false);
-    callroutine(r.show, kChartForm);
-    callroutine(r.setbusy, kChartForm, false);
-    callroutine(r.lockupdate, false);
+    r.showchart(*code, false);
+    r.show(kChartForm);
+    r.setbusy(kChartForm, false);
+    r.lockupdate(false);
 }
 
 void mainmenuclick(const MenuContext& m, const MainMenuRoutines& r, std::string_view control, int index)
@@ -316,17 +283,17 @@ void mainmenuclick(const MenuContext& m, const MainMenuRoutines& r, std::string_
 void MDIForm_MouseDown(const MainMenuRoutines& r, int button)
 {
     if (button == 1)
-        callroutine(r.chartpageback);
+        r.chartpageback();
     else if (button == 2)
-        callroutine(r.chartpageforward);
+        r.chartpageforward();
 }
 
 void MDIForm_MouseUp(const MainMenuRoutines& r, int button)
 {
     if (button == 1)
-        callroutine(r.chartstepback);
+        r.chartstepback();
     else if (button == 2)
-        callroutine(r.chartstepforward);
+        r.chartstepforward();
 }
 
 } // namespace shell

@@ -14,6 +14,7 @@
 #include "config/registry_groups.h"
 #include "lists/stock_menu.h"
 #include "platform/prompter.h"
+#include "platform/routine_slot.h"
 #include "platform/window_services.h"
 #include "shell/menu_state.h"
 #include "store/database.h"
@@ -65,69 +66,68 @@ std::span<const KeyedItem> mainkeyeditems();
 std::span<const KeyedItem> chartkeyeditems();
 
 // What the main menu calls in other subsystems and in the window layer, each routine bound to the program's
-// state by the window that fills the table. An empty routine is one the program does not have yet: the step
-// that calls it does nothing.
+// state by the window that fills the table. Every slot starts as a routine that logs "not wired: NAME" and does
+// nothing (a picker then gives no code, a group choice false, a date 0); the program's table fills them all.
 struct MainMenuRoutines {
     using Routine = std::function<void()>;
 
     // Windows by class name: shows one not modal and brings it to the front; the hourglass pointer on one.
-    std::function<void(std::string_view form)> show;
-    std::function<void(std::string_view form, bool busy)> setbusy;
+    std::function<void(std::string_view form)> show = platform::notwired<void(std::string_view)>("show");
+    std::function<void(std::string_view form, bool busy)> setbusy
+        = platform::notwired<void(std::string_view, bool)>("setbusy");
     // Suspends (true) and releases (false) the redrawing of the main window.
-    std::function<void(bool locked)> lockupdate;
+    std::function<void(bool locked)> lockupdate = platform::notwired<void(bool)>("lockupdate");
     // Lets pending window events run.
-    Routine yield;
+    Routine yield = platform::notwired<void()>("yield");
     // Opens the help file at its contents.
-    Routine help;
+    Routine help = platform::notwired<void()>("help");
 
     // The stock list window, filled for menu index 10 (`stocklist_kind` 1, showcodemenu with 100), 20
     // (`stocklist_kind` 5, showgyousyumenu with 1010) or 30 (`stocklist_kind` 2, showsyameimenu with 100).
-    std::function<void(int index)> fillstocklist;
+    std::function<void(int index)> fillstocklist = platform::notwired<void(int)>("fillstocklist");
     // The pickers: each sets up and shows its window modally and returns the chosen code, "" for none.
     // meigaraselect2_Form (`search_result_code`); personal_Form after `stocklist_kind` 0,
     // `personal_list_kind` 0, `personal_edit_mode` 2 and an empty `personal_code` (`personal_selected_code`);
     // rankselect_Form after an empty `rank_code` (`rank_code`).
-    std::function<std::string()> meigarasearch, personalselect, rankselect;
+    std::function<std::string()> meigarasearch = platform::notwired<std::string()>("meigarasearch");
+    std::function<std::string()> personalselect = platform::notwired<std::string()>("personalselect");
+    std::function<std::string()> rankselect = platform::notwired<std::string()>("rankselect");
     // group_Form with `group_list_kind` 0 (consecutive-display files) or 1 (comparison files); true when a
     // file was chosen (`group_selected`).
-    std::function<bool(int group_list_kind)> groupselect;
+    std::function<bool(int group_list_kind)> groupselect = platform::notwired<bool(int)>("groupselect");
 
     // Shows a stock in the chart window: `move_base` 1; when `whole`, `daily_count` and `daily_pos` both
     // at the whole database's newest day; chartlayout; showchart with the code (which adds it to the history).
-    std::function<void(std::string& code, bool whole)> showchart;
+    std::function<void(std::string& code, bool whole)> showchart
+        = platform::notwired<void(std::string&, bool)>("showchart");
     // After a choice in personal_Form: the comparison, consecutive and selected-stock positions to 0, one
     // step of the selected-stocks list, `personal_position` = `personal_last_position`, pending events run,
     // and one more step.
-    Routine steppersonalchosen;
+    Routine steppersonalchosen = platform::notwired<void()>("steppersonalchosen");
     // A chosen group file: `personal_mode` 0 and `comp_mode` 0, `serial_position` 0 and one step of the
     // consecutive-display list; or `personal_mode` 0, `comp_mode` 1, `compare_position` 0 and one step of the
     // comparison list.
-    Routine startserial, startcompare;
+    Routine startserial = platform::notwired<void()>("startserial");
+    Routine startcompare = platform::notwired<void()>("startcompare");
     // Chart paging by one page (`moveday` bars) or one bar.
-    Routine chartpageback, chartpageforward, chartstepback, chartstepforward;
+    Routine chartpageback = platform::notwired<void()>("chartpageback");
+    Routine chartpageforward = platform::notwired<void()>("chartpageforward");
+    Routine chartstepback = platform::notwired<void()>("chartstepback");
+    Routine chartstepforward = platform::notwired<void()>("chartstepforward");
 
     // The date of a stock's newest daily bar, read without making it the chart or second stock; 0 when
     // the stock or its prices cannot be read.
-    std::function<double(const std::string& code)> lastbardate;
+    std::function<double(const std::string& code)> lastbardate
+        = platform::notwired<double(const std::string&)>("lastbardate");
     // Draws the market graph of a graph code (11 to 13 advance and decline, 21 to 23 volume and turnover).
-    std::function<void(int graph_code)> showmarketgraph;
+    std::function<void(int graph_code)> showmarketgraph = platform::notwired<void(int)>("showmarketgraph");
     // The chart window's own stock choices, which the background window's keys run: its
     // meigara_mnuselect_Click with a menu index (10, 20, 30, 50, 60, 70), its mnu_serial_select_Click and its
     // mnu_compare_select_Click. The chart window is created when it does not exist yet.
-    std::function<void(int index)> chartmeigaraselect;
-    Routine chartserialselect, chartcompareselect;
+    std::function<void(int index)> chartmeigaraselect = platform::notwired<void(int)>("chartmeigaraselect");
+    Routine chartserialselect = platform::notwired<void()>("chartserialselect");
+    Routine chartcompareselect = platform::notwired<void()>("chartcompareselect");
 };
-
-// The names of the slots left empty. The program's own table leaves empty only the slots of
-// kMainMenuSlotsAwaitingWindows (windows_to_come.h); test tables leave out whatever they do not watch.
-std::vector<std::string_view> emptyslots(const MainMenuRoutines& r);
-
-// Runs a routine when the table has it; an empty one does nothing (a window still to come, or a test's table).
-template <typename F, typename... Args> void callroutine(const F& routine, Args&&... args)
-{
-    if (routine)
-        routine(std::forward<Args>(args)...);
-}
 
 // What the main menu's handlers read and change besides their routines; the App builds it for each call
 // (App::menucontext).

@@ -144,13 +144,13 @@ void addprogramroutines(MainMenuRoutines& r, QMainWindow& main, App& app)
 {
     QMainWindow* window = &main;
     App* a = &app;
-    if (!r.show)
+    if (!platform::wired(r.show))
         r.show = [a](std::string_view form) {
             QWidget* widget = lists::registeredwindow(*a, std::string(form).c_str(), true);
             lists::showwindow(widget);
             lists::bringtofront(widget);
         };
-    if (!r.setbusy)
+    if (!platform::wired(r.setbusy))
         r.setbusy = [a](std::string_view form, bool busy) {
             QWidget* widget = lists::registeredwindow(*a, std::string(form).c_str(), false);
             if (!widget)
@@ -160,22 +160,22 @@ void addprogramroutines(MainMenuRoutines& r, QMainWindow& main, App& app)
             else
                 widget->unsetCursor();
         };
-    if (!r.lockupdate)
+    if (!platform::wired(r.lockupdate))
         r.lockupdate = [window](bool locked) { window->setUpdatesEnabled(!locked); };
-    if (!r.yield)
+    if (!platform::wired(r.yield))
         r.yield = [] { QCoreApplication::processEvents(); };
-    if (!r.help)
+    if (!platform::wired(r.help))
         r.help = [a] { platform::showhelp(a->prompter, a->shell.help_file); };
     // The main menu always opens the first list of a kind.
-    if (!r.fillstocklist)
+    if (!platform::wired(r.fillstocklist))
         r.fillstocklist = [a](int index) { lists::fillstocklist(a->db, a->settings, a->lists, index, false); };
-    if (!r.meigarasearch)
+    if (!platform::wired(r.meigarasearch))
         r.meigarasearch
             = [a] { return lists::pickmodal(a->windows, "meigaraselect2_Form", a->lists.search_result_code); };
-    if (!r.personalselect)
+    if (!platform::wired(r.personalselect))
         r.personalselect = [a] { return lists::personalpick(*a); };
     // The pick is shown through the selected-stocks list, which then stands on the picked entry.
-    if (!r.steppersonalchosen)
+    if (!platform::wired(r.steppersonalchosen))
         r.steppersonalchosen = [a] { lists::showpersonalpick(*a); };
     // A chosen group file starts its list in the chart window.
     auto startlist = [a](void (*start)(const chart::Context&, const chart::ListServices&)) {
@@ -184,23 +184,23 @@ void addprogramroutines(MainMenuRoutines& r, QMainWindow& main, App& app)
                 start(a->chartcontext(), chart->listservices());
         };
     };
-    if (!r.startserial)
+    if (!platform::wired(r.startserial))
         r.startserial = startlist(&chart::startserial);
-    if (!r.startcompare)
+    if (!platform::wired(r.startcompare))
         r.startcompare = startlist(&chart::startcompare);
-    if (!r.groupselect)
+    if (!platform::wired(r.groupselect))
         r.groupselect = [a](int group_list_kind) { return lists::groupselect(*a, group_list_kind); };
     // The chart window's own group items take the same path and then start the chosen list there.
-    if (!r.chartserialselect)
+    if (!platform::wired(r.chartserialselect))
         r.chartserialselect = [a] { lists::groupchoice(*a, lists::kGroupSerial); };
-    if (!r.chartcompareselect)
+    if (!platform::wired(r.chartcompareselect))
         r.chartcompareselect = [a] { lists::groupchoice(*a, lists::kGroupCompare); };
-    if (!r.rankselect)
+    if (!platform::wired(r.rankselect))
         r.rankselect = [a] { return lists::pickmodal(a->windows, "rankselect_Form", a->lists.rank_code); };
     // showchart loads the whole database up to today, so the "whole" choice needs nothing more here.
-    if (!r.showchart)
+    if (!platform::wired(r.showchart))
         r.showchart = [a](std::string& code, bool) { lists::openchart(*a, code); };
-    if (!r.chartmeigaraselect)
+    if (!platform::wired(r.chartmeigaraselect))
         r.chartmeigaraselect = [a](int index) { lists::chartmeigaraselect(*a, index); };
     // Paging acts on the chart window that the chart logic draws on; without one there is nothing to page.
     auto paging = [a](void (*move)(const chart::Context&)) {
@@ -209,20 +209,20 @@ void addprogramroutines(MainMenuRoutines& r, QMainWindow& main, App& app)
                 move(a->chartcontext());
         };
     };
-    if (!r.chartpageback)
+    if (!platform::wired(r.chartpageback))
         r.chartpageback = paging(&chart::chartpageback);
-    if (!r.chartpageforward)
+    if (!platform::wired(r.chartpageforward))
         r.chartpageforward = paging(&chart::chartpageforward);
-    if (!r.chartstepback)
+    if (!platform::wired(r.chartstepback))
         r.chartstepback = paging(&chart::chartstepback);
-    if (!r.chartstepforward)
+    if (!platform::wired(r.chartstepforward))
         r.chartstepforward = paging(&chart::chartstepforward);
-    if (!r.showmarketgraph)
+    if (!platform::wired(r.showmarketgraph))
         r.showmarketgraph = [a](int graph_code) {
             if (auto* graph = qobject_cast<graph_Form*>(lists::registeredwindow(*a, "graph_Form", true)))
                 graph->showmarketgraph(graph_code);
         };
-    if (!r.lastbardate)
+    if (!platform::wired(r.lastbardate))
         r.lastbardate = [a](const std::string& code) {
             return lastdailydate(
                 a->db, config::storeoptions(a->settings, a->folders), code, platform::dateonly(a->clock.now_local()));

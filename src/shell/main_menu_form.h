@@ -52,8 +52,8 @@ private:
     QMenu* memory_menu_ = nullptr;
 };
 
-// Fills the routines that are still empty with those the program has: windows shown and given the
-// hourglass by class name, the redraw lock on `main`, pending events, help, the stock list window's lists,
+// Fills the routines that are still not wired (platform/routine_slot.h) with those the program has: windows shown and
+// given the hourglass by class name, the redraw lock on `main`, pending events, help, the stock list window's lists,
 // the stock search and ranking pickers, the chart's paging, and the index's newest date and the drawing for the
 // market graphs. Every routine acts on `app`.
 void addprogramroutines(MainMenuRoutines& routines, QMainWindow& main, App& app);

@@ -6,12 +6,12 @@ namespace shell {
 void openmarketgraph(const MenuContext& m, const MainMenuRoutines& r, int graph_code)
 {
     double& last = m.menus.market_graph_last_date;
-    const double date = r.lastbardate ? r.lastbardate("^DJI") : 0;
+    const double date = r.lastbardate("^DJI");
     last = date > 0 ? date : 0;
     // With no index date there is nothing the statistics could be checked against: refuse as for an old date.
     if (last != 0 && m.db.ana_state.ana_date == last) {
-        callroutine(r.showmarketgraph, graph_code);
-        callroutine(r.show, "graph_Form");
+        r.showmarketgraph(graph_code);
+        r.show("graph_Form");
         return;
     }
     m.prompter.message("市場分析した日付が最新ではありません。\r\n"

@@ -2,17 +2,15 @@
 #include "shell/startup.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <stdexcept>
 #include <system_error>
 
-#include "app/app.h"
 #include "chart/kinds.h"
 #include "config/settings.h"
 #include "platform/date.h"
 #include "platform/failure_text.h"
 #include "platform/files.h"
-#include "platform/recordfile.h"
+#include "platform/log.h"
 #include "shell/commandline.h"
 #include "shell/ramdisk.h"
 #include "shell/running_markers.h"
@@ -45,32 +43,27 @@ constexpr std::string_view kErrorTitle = "ポルカナ（初期化中のエラ�
 constexpr const char* kIndexCode = "^DJI";
 constexpr std::size_t kLineRecordLength = 320; // ten trend lines of a stock
 
-// Runs one routine when the program has it.
-template <typename F, typename... Args> void call(const F& routine, App& app, Args&&... args)
-{
-    if (routine)
-        routine(app, std::forward<Args>(args)...);
-}
-
 std::string folderline(const fs::path& folder)
 {
     return folder.empty() ? std::string() : config::asfolder(folder).string();
 }
 
-double today(const App& app) { return platform::dateonly(app.clock.now_local()); }
+double today(const StartupParts& p) { return platform::dateonly(p.clock.now_local()); }
 
-void readplacement(App& app, StartupHost& host, int group)
+void step(const StartupParts& p, int n) { p.shell.startup_step = n; }
+
+void readplacement(const StartupParts& p, StartupHost& host, int group)
 {
-    app.registry_values.main_window = host.placement();
-    config::loadregistry(app.registryaccess(), group);
-    app.shell.registry_groups_read.insert(group);
-    host.applyplacement(app.registry_values.main_window);
+    p.registry_values.main_window = host.placement();
+    config::loadregistry(p.registry, group);
+    p.shell.registry_groups_read.insert(group);
+    host.applyplacement(p.registry_values.main_window);
 }
 
-void read(App& app, int group)
+void read(const StartupParts& p, int group)
 {
-    config::loadregistry(app.registryaccess(), group);
-    app.shell.registry_groups_read.insert(group);
+    config::loadregistry(p.registry, group);
+    p.shell.registry_groups_read.insert(group);
 }
 
 void message(StartupHost& host, std::string_view text)
@@ -80,17 +73,17 @@ void message(StartupHost& host, std::string_view text)
 }
 
 // A loader kept what a damaged file holds: the file is named once.
-void keptwhatisheld(App& app, bool whole, const fs::path& file)
+void keptwhatisheld(const StartupParts& p, bool whole, const fs::path& file)
 {
     if (!whole)
-        store::reportshortenedfile(app.prompter, file);
+        store::reportshortenedfile(p.prompter, file);
 }
 
 // Step 22: the [Bus] data folders that are set to nothing. Nothing is ever read from or written to the
 // current folder in their place: the steps that need such a folder are skipped, and the user is told once.
-void tellemptydatafolders(App& app)
+void tellemptydatafolders(const StartupParts& p)
 {
-    const config::Settings::Bus& bus = app.settings.bus;
+    const config::Settings::Bus& bus = p.settings.bus;
     std::string keys;
     for (const auto& [key, value] : { std::pair<const char*, const std::string*> { "system_dir", &bus.system_dir },
              { "random_dir", &bus.random_dir }, { "daily_random_dir", &bus.daily_random_dir } })
@@ -98,8 +91,8 @@ void tellemptydatafolders(App& app)
             keys += std::string("\r\n[Bus] ") + key;
     if (keys.empty())
         return;
-    app.prompter.message("設定ファイルの次の項目にフォルダが指定されていません。\r\n"
-            + config::inifilepath(app.folders).string() + "\r\n" + keys
+    p.prompter.message("設定ファイルの次の項目にフォルダが指定されていません。\r\n"
+            + config::inifilepath(p.folders).string() + "\r\n" + keys
             + "\r\n\r\nこのフォルダを使う処理は行いません。環境設定でフォルダを指定して下さい。",
         kProductTitle, { Buttons::Ok, Icon::Exclamation });
 }
@@ -107,18 +100,18 @@ void tellemptydatafolders(App& app)
 // Step 22, in the copy that owns the data, before the data folders are read: what a run that was killed
 // left behind. Temporary files of writes cut short go, and RAM-disk files newer than the hard disk come
 // back to it. A failure here is told and the start-up goes on: the data on the hard disk is still whole.
-void tidydatafolders(App& app)
+void tidydatafolders(const StartupParts& p)
 {
-    if (!app.shell.actfile_owner)
+    if (!p.shell.actfile_owner)
         return;
-    const config::Settings::Bus& bus = app.settings.bus;
+    config::Settings::Bus& bus = p.settings.bus;
     for (const std::string* folder : { &bus.system_dir, &bus.random_dir, &bus.daily_random_dir, &bus.ramdisk_dir })
         if (fs::path(*folder).is_absolute())
             platform::remove_temporary_files(*folder);
     try {
-        ramdiskrecover(app);
+        ramdiskrecover(bus, p.shell);
     } catch (const std::exception& e) {
-        app.prompter.message(
+        p.prompter.message(
             "ＲＡＭディスクのファイルをハードディスクに戻せませんでした。\r\n" + platform::failuretext(e),
             kProductTitle, { Buttons::Ok, Icon::Exclamation });
     }
@@ -126,9 +119,9 @@ void tidydatafolders(App& app)
 
 // Step 591: the RAM disk, when one is set and can be used; otherwise the run goes on with the hard-disk
 // folders and the user is told once.
-void startramdisk(App& app, StartupHost& host)
+void startramdisk(const StartupParts& p, StartupHost& host)
 {
-    config::Settings::Bus& bus = app.settings.bus;
+    config::Settings::Bus& bus = p.settings.bus;
     if (bus.ramdisk_dir.empty())
         return;
     // Without all three hard-disk folders nothing could be copied back (they were named at step 22).
@@ -137,320 +130,383 @@ void startramdisk(App& app, StartupHost& host)
     const std::string unusable = "ＲＡＭディスクを使用できません。ハードディスクのフォルダで続けます。\r\n";
     std::error_code ec;
     if (!fs::is_directory(bus.ramdisk_dir, ec)) {
-        app.prompter.message(unusable + "ＲＡＭディスクのフォルダがありません：" + bus.ramdisk_dir, kProductTitle,
+        p.prompter.message(unusable + "ＲＡＭディスクのフォルダがありません：" + bus.ramdisk_dir, kProductTitle,
             { Buttons::Ok, Icon::Exclamation });
         return;
     }
     message(host, "ＲＡＭディスクにファイルをコピー中です。");
     try {
-        ramdiskcopy(app);
+        ramdiskcopy(bus, ramdiskranges(p.db.sys_header, p.registry_values.DaytimeFilecount), p.shell);
     } catch (const std::exception& e) {
         // The folders were not switched: the run works on the hard disk.
-        app.prompter.message(unusable + platform::failuretext(e), kProductTitle, { Buttons::Ok, Icon::Exclamation });
+        p.prompter.message(unusable + platform::failuretext(e), kProductTitle, { Buttons::Ok, Icon::Exclamation });
     }
 }
 
 // Steps 40 and 41: a copy that could not claim a marker runs with the menus of what it does not own
 // disabled, and asks whether another copy runs. No recovers only the markers no live copy holds.
-void checksecondcopy(App& app, StartupHost& host)
+void checksecondcopy(const StartupParts& p, StartupHost& host)
 {
-    ShellState& s = app.shell;
-    app.shell.startup_step = 40;
+    ShellState& s = p.shell;
+    step(p, 40);
     if (!s.actfile_owner) {
-        setmenuswitches(app.shell);
+        setmenuswitches(s);
         host.applymenuswitches();
     }
-    app.shell.startup_step = 41;
+    step(p, 41);
     if (s.actfile_owner && s.useractfile_owner)
         return;
-    auto answer = app.prompter.message("ポルカナが複数起動されてるか、または、ポルカナの異常状態です。\r\n"
-                                       "ポルカナは複数起動されていますか？\r\n"
-                                       "はい　：そのままポルカナを使用します。\r\n"
-                                       "いいえ：異常状態を回復します。",
+    auto answer = p.prompter.message("ポルカナが複数起動されてるか、または、ポルカナの異常状態です。\r\n"
+                                     "ポルカナは複数起動されていますか？\r\n"
+                                     "はい　：そのままポルカナを使用します。\r\n"
+                                     "いいえ：異常状態を回復します。",
         kSecondCopyTitle, { Buttons::YesNo, Icon::Information });
     if (answer != platform::Answer::No)
         return;
-    bool all = recovermarkers(app.shell, app.folders, app.settings);
+    bool all = recovermarkers(s, p.folders, p.settings);
     host.applymenuswitches();
     if (!all)
-        app.prompter.message(kCannotRecoverText, kSecondCopyTitle, { Buttons::Ok, Icon::Information });
+        p.prompter.message(kCannotRecoverText, kSecondCopyTitle, { Buttons::Ok, Icon::Information });
 }
 
-void steps(App& app, StartupHost& host, const StartupRoutines& r, std::string_view commandline, bool& logged_in)
+// Steps 1 to 5: the command line, the program folder and the help file beside the executable, the status bar,
+// and this copy's claim on the program folder.
+void startprogram(const StartupParts& p, StartupHost& host, std::string_view commandline)
 {
-    ShellState& s = app.shell;
-    config::RegistryValues& v = app.registry_values;
-    auto step = [&](int n) { s.startup_step = n; };
-
-    step(1);
+    ShellState& s = p.shell;
+    step(p, 1);
     CommandLine cl = readcommandline(commandline);
     s.commandline_code = cl.code;
-    step(2);
+    step(p, 2);
     s.commandline_inidir = cl.inidir;
-    step(3);
-    if (app.folders.program_dir.empty())
-        app.folders.program_dir = config::defaultprogramdir();
-    app.folders.program_dir = config::asfolder(app.folders.program_dir);
-    fs::create_directories(app.folders.program_dir);
-    s.help_file = (app.folders.resource_dir / "Help" / "vemohelp.hlp").string();
-    step(4);
+    step(p, 3);
+    if (p.folders.program_dir.empty())
+        p.folders.program_dir = config::defaultprogramdir();
+    p.folders.program_dir = config::asfolder(p.folders.program_dir);
+    fs::create_directories(p.folders.program_dir);
+    s.help_file = (p.folders.resource_dir / "Help" / "vemohelp.hlp").string();
+    step(p, 4);
     host.hidestatuspanels();
-    step(5);
-    setactfile(app.shell, app.folders);
-    step(6);
-    readplacement(app, host, 0);
-    step(8);
-    read(app, config::kFolderGroup);
-    step(801);
-    checkinidir(app);
-    step(14);
-    read(app, config::kTranslateGroup);
-    read(app, config::kIntradayFilesGroup);
-    config::saveregistry(app.registryaccess(), config::kIntradayFilesGroup);
-    read(app, config::kRankErrorGroup);
-    read(app, config::kWebSiteGroup);
-    step(15);
+    step(p, 5);
+    setactfile(s, p.folders);
+}
+
+// Steps 6 to 14: the registry groups that come before the login (placement, folders, translation, intraday
+// files, rank errors, web sites); the settings folder falls back to the program folder when it is gone.
+void readprogramregistry(const StartupParts& p, StartupHost& host)
+{
+    step(p, 6);
+    readplacement(p, host, 0);
+    step(p, 8);
+    read(p, config::kFolderGroup);
+    step(p, 801);
+    checkinidir(p.registry);
+    step(p, 14);
+    read(p, config::kTranslateGroup);
+    read(p, config::kIntradayFilesGroup);
+    config::saveregistry(p.registry, config::kIntradayFilesGroup);
+    read(p, config::kRankErrorGroup);
+    read(p, config::kWebSiteGroup);
+}
+
+// Steps 15 to 17: the logo, then the login (skipped when the registry says so, the command line's settings
+// folder taken then). True when the login was passed: the progress window is up and the pointer busy.
+bool login(const StartupParts& p, StartupHost& host)
+{
+    ShellState& s = p.shell;
+    step(p, 15);
     host.showlogo();
     host.yield();
-    step(16);
-    if (v.vemoinidirnocheck) {
+    step(p, 16);
+    if (p.registry_values.vemoinidirnocheck) {
         if (!s.commandline_inidir.empty())
-            app.folders.Vemoinidir = config::asfolder(s.commandline_inidir);
+            p.folders.Vemoinidir = config::asfolder(s.commandline_inidir);
         s.logon_ok = true;
     } else {
         host.showlogon();
     }
-    step(17);
+    step(p, 17);
     if (!s.logon_ok)
-        return;
-    logged_in = true;
+        return false;
     s.startup_running = true;
     host.showprogress();
     message(host, "レジストリ情報を読み込み中です。");
     host.setbusy(true);
-    step(18);
-    readplacement(app, host, 1);
-    read(app, config::kBrokerGroup);
-    step(19);
-    setuseractfile(app.shell, app.folders);
+    return true;
+}
+
+// Steps 18 to 21: the user's registry groups and marker, the chart's proportions, "vemo.ini" and the logo
+// picture it names.
+void readusersettings(const StartupParts& p, StartupHost& host)
+{
+    ShellState& s = p.shell;
+    config::RegistryValues& v = p.registry_values;
+    step(p, 18);
+    readplacement(p, host, 1);
+    read(p, config::kBrokerGroup);
+    step(p, 19);
+    setuseractfile(s, p.folders);
     s.chart_gap_ratio = platform::Currency::from_raw(500); // 0.05
     s.saved_chart1hiritu = v.Chart1Hiritu;
-    step(20);
-    config::Settings& settings = app.settings;
-    config::loadallini(settings, app.folders, app.prompter);
-    v.LogoPicture = settings.bus.picture_file;
-    step(21);
-    host.setlogopicture(settings.bus.picture_file);
-    step(22);
+    step(p, 20);
+    config::loadallini(p.settings, p.folders, p.prompter);
+    v.LogoPicture = p.settings.bus.picture_file;
+    step(p, 21);
+    host.setlogopicture(p.settings.bus.picture_file);
+}
+
+// Steps 22 to 3301: the data folders made ready, then the store's files: the deleted list, the master and its
+// index (whose question may end the program), the lists, commissions, market statistics, keys, addresses,
+// splits and the company files.
+void readsystemfiles(const StartupParts& p, StartupHost& host)
+{
+    config::Settings& settings = p.settings;
+    step(p, 22);
     message(host, "システム情報を読み込み中です。");
     // A settings file that cannot be written has been reported by the writer; the run goes on with
     // the defaults in memory.
-    if (!platform::isfile(config::inifilepath(app.folders)))
-        config::saveallini(settings, app.folders, 0, app.prompter);
-    tellemptydatafolders(app);
-    setdataactfile(app.shell, app.folders, app.settings);
-    tidydatafolders(app);
-    store::Database& db = app.db;
+    if (!platform::isfile(config::inifilepath(p.folders)))
+        config::saveallini(settings, p.folders, 0, p.prompter);
+    tellemptydatafolders(p);
+    setdataactfile(p.shell, p.folders, settings);
+    tidydatafolders(p);
+    store::Database& db = p.db;
     // The folders as the settings name them at each step: the master's question may change them.
     const auto system_dir = [&settings] { return fs::path(settings.bus.system_dir); };
-    const store::OptionsSource options = [&app] { return config::storeoptions(app.settings, app.folders); };
-    step(23);
+    const store::OptionsSource options = [&p] { return config::storeoptions(p.settings, p.folders); };
+    const fs::path& inidir = p.folders.Vemoinidir;
+    step(p, 23);
     if (!system_dir().empty())
-        keptwhatisheld(app, store::loaddelfile(db, system_dir()), system_dir() / "vemo.del");
-    step(24);
-    if (store::loadsysfile(db, options, app.prompter, app.windows) == store::LoadOutcome::Quit)
+        keptwhatisheld(p, store::loaddelfile(db, system_dir()), system_dir() / "vemo.del");
+    step(p, 24);
+    if (store::loadsysfile(db, options, p.prompter, p.windows) == store::LoadOutcome::Quit)
         throw StartupEnded {};
-    step(25);
-    if (store::loadindfile(db, 0, options, app.prompter, app.windows) == store::LoadOutcome::Quit)
+    step(p, 25);
+    if (store::loadindfile(db, 0, options, p.prompter, p.windows) == store::LoadOutcome::Quit)
         throw StartupEnded {};
-    step(26);
-    keptwhatisheld(app, store::loadaddfile(db, system_dir()), system_dir() / "vemo.add");
-    step(27);
+    step(p, 26);
+    keptwhatisheld(p, store::loadaddfile(db, system_dir()), system_dir() / "vemo.add");
+    step(p, 27);
     for (int list = 1; list <= 5; ++list)
-        keptwhatisheld(app, store::loadlistfile(db, app.folders.Vemoinidir, list),
-            app.folders.Vemoinidir / store::listfilename(list));
-    step(28);
-    keptwhatisheld(app, store::loadfeefile(db, system_dir()), system_dir() / "vemo.fee");
-    step(29);
-    store::loadanafile(db, app.folders.Vemoinidir);
-    step(30);
-    store::loadkeyfile(db, app.folders.Vemoinidir, app.prompter);
-    step(31);
+        keptwhatisheld(p, store::loadlistfile(db, inidir, list), inidir / store::listfilename(list));
+    step(p, 28);
+    keptwhatisheld(p, store::loadfeefile(db, system_dir()), system_dir() / "vemo.fee");
+    step(p, 29);
+    store::loadanafile(db, inidir);
+    step(p, 30);
+    store::loadkeyfile(db, inidir, p.prompter);
+    step(p, 31);
     store::loadurllist(db, system_dir());
-    step(32);
+    step(p, 32);
     store::loadsplitlist(db, system_dir());
-    step(33);
-    keptwhatisheld(app, store::loadfinfile(db, system_dir()), system_dir() / "vemo.fin");
-    step(3301);
-    keptwhatisheld(app, store::loadaccfile(db, system_dir()), system_dir() / "vemo.acc");
-    step(3302);
-    call(r.checkindexcodes, app);
-    step(34);
-    read(app, config::kUpdateGroup);
-    step(35);
-    config::loadtaxini(settings, app.folders, app.prompter);
-    step(36);
-    call(r.serial_load, app);
-    message(host, "取引明細情報を読み込み中です。");
-    call(r.torihiki_load, app);
-    call(r.keycode_load, app);
-    step(37);
-    call(r.setmainmenukey, app);
-    step(38);
-    call(r.readmemoryfile, app);
-    s.history_read = true;
-    step(39);
-    call(r.clearmemorymenu, app);
-    checksecondcopy(app, host);
-    step(43);
-    makeyahoodir(app.folders);
+    step(p, 33);
+    keptwhatisheld(p, store::loadfinfile(db, system_dir()), system_dir() / "vemo.fin");
+    step(p, 3301);
+    keptwhatisheld(p, store::loadaccfile(db, system_dir()), system_dir() / "vemo.acc");
+}
 
-    step(44);
-    // Without the index in the master the chart starts without it: its lookup says so once, and the
-    // steps that would load it are skipped. Without a price folder no series is read.
-    const bool prices = !settings.bus.random_dir.empty();
+// Steps 3302 to 39: the index codes, the update group and the tax settings, the windows' public load
+// procedures, the menu keys and the history of recently shown stocks.
+void loadwindowsandhistory(const StartupParts& p, StartupHost& host, const StartupRoutines& r)
+{
+    step(p, 3302);
+    r.checkindexcodes(p.app);
+    step(p, 34);
+    read(p, config::kUpdateGroup);
+    step(p, 35);
+    config::loadtaxini(p.settings, p.folders, p.prompter);
+    step(p, 36);
+    r.serial_load(p.app);
+    message(host, "取引明細情報を読み込み中です。");
+    r.torihiki_load(p.app);
+    r.keycode_load(p.app);
+    step(p, 37);
+    r.setmainmenukey(p.app);
+    step(p, 38);
+    r.readmemoryfile(p.app);
+    p.shell.history_read = true;
+    step(p, 39);
+    r.clearmemorymenu(p.app);
+}
+
+// Steps 44 to 48: the index as the chart and the second stock, the newest trading day, and the remembered
+// second stock of a kind that shows one. Without the index in the master the chart starts without it: its
+// lookup says so once, and the steps that would load it are skipped. Without a price folder no series is read.
+void loadchartstocks(const StartupParts& p, const StartupRoutines& r)
+{
+    store::Database& db = p.db;
+    const bool prices = !p.settings.bus.random_dir.empty();
+    step(p, 44);
     std::string index = kIndexCode;
-    int index_record = r.selectchartmeigara ? r.selectchartmeigara(app, index) : store::kNoValue;
+    const int index_record = r.selectchartmeigara(p.app, index);
     if (index_record != store::kNoValue && prices)
-        call(r.loadpriceseries, app, index_record, today(app));
-    step(45);
-    if (index_record != store::kNoValue && r.selectsecondmeigara) {
+        r.loadpriceseries(p.app, index_record, today(p));
+    step(p, 45);
+    if (index_record != store::kNoValue) {
         index = kIndexCode;
-        int second = r.selectsecondmeigara(app, index);
+        const int second = r.selectsecondmeigara(p.app, index);
         if (second != store::kNoValue && prices)
-            call(r.loadsecondseries, app, second, today(app));
+            r.loadsecondseries(p.app, second, today(p));
     }
     if (db.daily_count >= 1 && static_cast<std::size_t>(db.daily_count) < db.daily_bars.size())
-        s.last_data_date = db.daily_bars[static_cast<std::size_t>(db.daily_count)].date;
-    step(47);
-    app.view.chart2_sync = true;
-    s.chart_started = true;
-    step(48);
-    read(app, config::kChart2Group);
-    app.view.chart_kind = v.Chart2Default;
-    if (chart::startupsecondkind(app.view.chart_kind)) {
-        std::string second_code = v.SearchMeigaraCode2Default;
-        int second = r.selectsecondmeigara ? r.selectsecondmeigara(app, second_code) : store::kNoValue;
+        p.shell.last_data_date = db.daily_bars[static_cast<std::size_t>(db.daily_count)].date;
+    step(p, 47);
+    p.view.chart2_sync = true;
+    p.shell.chart_started = true;
+    step(p, 48);
+    read(p, config::kChart2Group);
+    p.view.chart_kind = p.registry_values.Chart2Default;
+    if (chart::startupsecondkind(p.view.chart_kind)) {
+        std::string second_code = p.registry_values.SearchMeigaraCode2Default;
+        const int second = r.selectsecondmeigara(p.app, second_code);
         if (second != store::kNoValue && prices)
-            call(r.loadsecondseries, app, second, today(app));
+            r.loadsecondseries(p.app, second, today(p));
     }
-    step(49);
-    read(app, config::kTrendlineGroup);
-    step(50);
-    read(app, config::kComplexChartGroup);
-    step(51);
-    read(app, config::kFixedScaleGroup);
+}
+
+// Steps 52 to 54: "vemo.rnk" and the dates of its history copies. Step 54 read the ranking header of
+// "vemo.rnk" again because the history dates were read through the same header; here they are read on their
+// own, so the header is still the one the load left.
+void readranking(const StartupParts& p, StartupHost& host)
+{
+    store::Database& db = p.db;
+    const config::Settings::StockRanking& ranking = p.settings.stockranking;
     message(host, "ランキング情報を読み込み中です。");
-    step(52);
-    store::loadrankfile(db, app.folders.Vemoinidir, "vemo.rnk", app.prompter, settings.stockranking.rank_sort_key,
-        settings.stockranking.rank_sort_array);
-    readrankinghistory(app);
-    // Step 54 read the ranking header of "vemo.rnk" again because the history dates were read through the
-    // same header; here they are read on their own, so the header is still the one the load left.
-    step(54);
-    step(55);
-    const fs::path random_dir = settings.bus.random_dir;
-    const fs::path daily_random_dir = settings.bus.daily_random_dir;
+    step(p, 52);
+    store::loadrankfile(
+        db, p.folders.Vemoinidir, "vemo.rnk", p.prompter, ranking.rank_sort_key, ranking.rank_sort_array);
+    store::readrankinghistory(db, p.folders.Vemoinidir, ranking.rankmaxfilecount);
+    step(p, 53);
+    if (db.date_count < 0)
+        store::startrankinghistory(db, p.folders.Vemoinidir);
+    p.shell.rank_file_no = db.date_count + 1;
+    step(p, 54);
+}
+
+// Steps 55 to 58: the intraday files and the index's intraday bars, the trend-line file, and whether there
+// is margin data. A newest margin file that holds no week is no margin data at all: it goes, and the charts
+// know there is none. Without a price folder there is none either.
+void preparedatafiles(const StartupParts& p)
+{
+    store::Database& db = p.db;
+    const config::Settings::Bus& bus = p.settings.bus;
+    const int DaytimeFilecount = p.registry_values.DaytimeFilecount;
+    const fs::path system_dir = bus.system_dir;
+    const fs::path random_dir = bus.random_dir;
+    const fs::path daily_random_dir = bus.daily_random_dir;
+    step(p, 55);
     if (!random_dir.empty() && !daily_random_dir.empty())
-        store::makerealtimefiles(db, v.DaytimeFilecount, random_dir, daily_random_dir, db.stock_count);
-    step(56);
+        store::makerealtimefiles(db, DaytimeFilecount, random_dir, daily_random_dir, db.stock_count);
+    step(p, 56);
     if (int at = store::findstockrecord(db, kIndexCode); at != store::kNoValue && !daily_random_dir.empty())
-        store::loadintradaybars(db, db.stock_table[static_cast<std::size_t>(at)].data_record, v.DaytimeFilecount,
-            daily_random_dir, settings.chartaction.daily_hige_check == 1);
-    step(57);
-    if (!system_dir().empty())
-        makelinefile(system_dir(), db.stock_count);
+        store::loadintradaybars(db, db.stock_table[static_cast<std::size_t>(at)].data_record, DaytimeFilecount,
+            daily_random_dir, p.settings.chartaction.daily_hige_check == 1);
+    step(p, 57);
+    if (!system_dir.empty())
+        makelinefile(system_dir, db.stock_count);
     db.margin_data_present = -1;
-    step(58);
-    // A newest margin file that holds no week is no margin data at all: it goes, and the charts
-    // know there is none. Without a price folder there is none either.
+    step(p, 58);
     if (random_dir.empty()) {
         db.margin_data_present = 0;
-    } else if (store::findlastmarginslot(db, options(), store::kNoValue) == store::kNoValue) {
+    } else if (store::findlastmarginslot(db, config::storeoptions(p.settings, p.folders), store::kNoValue)
+        == store::kNoValue) {
         db.margin_data_present = 0;
         std::error_code ec;
         fs::remove(random_dir / store::marginfilename(db.sys_header.last_margin_file), ec);
     }
-    step(59);
-    host.showstatusbar(settings.chartaction.statusbar_check == 1);
-    step(591);
-    startramdisk(app, host);
-    s.startup_running = false;
+}
+
+// Steps 1 to 591 in their order; `logged_in` is set once the login was passed.
+void steps(
+    const StartupParts& p, StartupHost& host, const StartupRoutines& r, std::string_view commandline, bool& logged_in)
+{
+    startprogram(p, host, commandline);
+    readprogramregistry(p, host);
+    if (!login(p, host))
+        return;
+    logged_in = true;
+    readusersettings(p, host);
+    readsystemfiles(p, host);
+    loadwindowsandhistory(p, host, r);
+    checksecondcopy(p, host);
+    step(p, 43);
+    makeyahoodir(p.folders);
+    loadchartstocks(p, r);
+    step(p, 49);
+    read(p, config::kTrendlineGroup);
+    step(p, 50);
+    read(p, config::kComplexChartGroup);
+    step(p, 51);
+    read(p, config::kFixedScaleGroup);
+    readranking(p, host);
+    preparedatafiles(p);
+    step(p, 59);
+    host.showstatusbar(p.settings.chartaction.statusbar_check == 1);
+    step(p, 591);
+    startramdisk(p, host);
+    p.shell.startup_running = false;
     host.closeprogress();
 }
 
 // Step 60, after the error trap: opens the stock the command line named.
-void showcommandlinestock(App& app, StartupHost& host, const StartupRoutines& r)
+void showcommandlinestock(const StartupParts& p, StartupHost& host, const StartupRoutines& r)
 {
-    ShellState& s = app.shell;
-    s.startup_step = 60;
+    step(p, 60);
     try {
-        std::string code = s.commandline_code;
-        if (!code.empty() && r.selectchartmeigara && r.selectchartmeigara(app, code) != store::kNoValue) {
+        std::string code = p.shell.commandline_code;
+        if (!code.empty() && r.selectchartmeigara(p.app, code) != store::kNoValue) {
             // The whole database up to its newest day.
-            const store::SysHeader& h = app.db.sys_header;
-            app.db.daily_count = static_cast<int>(store::daysinstore(h));
-            app.db.daily_pos = app.db.daily_count;
-            app.chart_window.move_base = 1;
-            call(r.chartlayout, app);
-            call(r.showchart, app, code);
+            const store::SysHeader& h = p.db.sys_header;
+            p.db.daily_count = static_cast<int>(store::daysinstore(h));
+            p.db.daily_pos = p.db.daily_count;
+            p.chart_window.move_base = 1;
+            r.chartlayout(p.app);
+            r.showchart(p.app, code);
             host.showchartwindow();
         }
     } catch (const std::exception& e) {
-        app.prompter.message("コマンドラインの銘柄を表示できません。\r\n" + platform::failuretext(e), kProductTitle,
+        p.prompter.message("コマンドラインの銘柄を表示できません。\r\n" + platform::failuretext(e), kProductTitle,
             { Buttons::Ok, Icon::Exclamation });
     }
     host.setbusy(false);
 }
 
-} // namespace
-
-std::vector<std::string_view> emptyslots(const StartupRoutines& r)
+// One step of the shut-down: what cannot be done now is left as it is on disk, and the log says what failed.
+template <typename F> void attempt(std::string_view what, F&& work)
 {
-    std::vector<std::string_view> empty;
-    auto note = [&](std::string_view name, const auto& slot) {
-        if (!slot)
-            empty.push_back(name);
-    };
-    note("checkindexcodes", r.checkindexcodes);
-    note("serial_load", r.serial_load);
-    note("torihiki_load", r.torihiki_load);
-    note("keycode_load", r.keycode_load);
-    note("setmainmenukey", r.setmainmenukey);
-    note("readmemoryfile", r.readmemoryfile);
-    note("clearmemorymenu", r.clearmemorymenu);
-    note("writememoryfile", r.writememoryfile);
-    note("selectchartmeigara", r.selectchartmeigara);
-    note("selectsecondmeigara", r.selectsecondmeigara);
-    note("loadpriceseries", r.loadpriceseries);
-    note("loadsecondseries", r.loadsecondseries);
-    note("chartlayout", r.chartlayout);
-    note("showchart", r.showchart);
-    return empty;
+    try {
+        work();
+    } catch (const std::exception& e) {
+        platform::log_line("shut-down: " + std::string(what) + ": " + platform::failuretext(e));
+    }
 }
 
-StartupResult MDIForm_Load(App& app, StartupHost& host, const StartupRoutines& routines, std::string_view commandline)
+} // namespace
+
+StartupResult MDIForm_Load(
+    const StartupParts& parts, StartupHost& host, const StartupRoutines& routines, std::string_view commandline)
 {
     bool logged_in = false;
     try {
-        steps(app, host, routines, commandline, logged_in);
+        steps(parts, host, routines, commandline, logged_in);
     } catch (const StartupEnded&) {
-        app.shell.startup_running = false;
+        parts.shell.startup_running = false;
         host.closeprogress();
         host.setbusy(false);
         return StartupResult::Ended;
     } catch (const std::exception& e) {
-        app.shell.startup_running = false;
+        parts.shell.startup_running = false;
         host.closeprogress();
         host.setbusy(false);
         const std::string failure = platform::failuretext(e);
         try {
-            fs::path file = writeerrorfile(app, platform::failurenumber(e), failure);
-            app.prompter.message(
+            fs::path file
+                = writeerrorfile(parts.shell, parts.folders, parts.settings.bus, platform::failurenumber(e), failure);
+            parts.prompter.message(
                 "エラー情報が" + file.string() + "に出力されています。", kErrorTitle, { Buttons::Ok, Icon::Critical });
         } catch (const std::exception& unwritten) {
-            app.prompter.message("エラー情報を出力できませんでした。\r\nポルカナエラーＮＯ："
-                    + std::to_string(app.shell.startup_step) + "\r\nエラー文字列：" + failure + "\r\n"
+            parts.prompter.message("エラー情報を出力できませんでした。\r\nポルカナエラーＮＯ："
+                    + std::to_string(parts.shell.startup_step) + "\r\nエラー文字列：" + failure + "\r\n"
                     + platform::failuretext(unwritten),
                 kErrorTitle, { Buttons::Ok, Icon::Critical });
         }
@@ -458,102 +514,60 @@ StartupResult MDIForm_Load(App& app, StartupHost& host, const StartupRoutines& r
     }
     if (!logged_in)
         return StartupResult::Ended;
-    showcommandlinestock(app, host, routines);
+    showcommandlinestock(parts, host, routines);
     return StartupResult::Ready;
 }
 
-void MDIForm_Unload(App& app, StartupHost& host, const StartupRoutines& routines)
+void MDIForm_Unload(const StartupParts& p, StartupHost& host, const StartupRoutines& routines)
 {
-    ShellState& s = app.shell;
+    ShellState& s = p.shell;
     if (s.shutdown_done)
         return;
     s.shutdown_done = true;
-    auto attempt = [](auto&& work) {
-        try {
-            work();
-        } catch (const std::exception&) {
-            // Shutting down: what cannot be written now is left as it was on disk.
-        }
-    };
     auto saveifread = [&](int group) {
-        attempt([&] {
+        attempt("registry group " + std::to_string(group), [&] {
             if (s.registry_groups_read.count(group))
-                config::saveregistry(app.registryaccess(), group);
+                config::saveregistry(p.registry, group);
         });
     };
-    attempt([&] {
+    attempt("history", [&] {
         if (s.history_read)
-            call(routines.writememoryfile, app);
+            routines.writememoryfile(p.app);
     });
-    attempt([&] {
+    attempt("main window placement", [&] {
         if (s.registry_groups_read.count(config::kPlacementGroup)) {
-            app.registry_values.main_window = host.placement();
-            config::saveregistry(app.registryaccess(), config::kPlacementGroup);
+            p.registry_values.main_window = host.placement();
+            config::saveregistry(p.registry, config::kPlacementGroup);
         }
     });
-    attempt([&] {
+    attempt("chart-2 kind", [&] {
         // A group 10 that this run did not read (its step never came) holds no value of its own.
         if (!s.chart_started || !s.registry_groups_read.count(config::kChart2Group))
             return;
-        config::RegistryValues& v = app.registry_values;
-        if (app.view.chart_kind == 0)
-            app.view.chart_kind = v.Chart2Default != 0 ? v.Chart2Default : chart::kind_volume;
-        v.Chart2Default = app.view.chart_kind;
-        config::saveregistry(app.registryaccess(), config::kChart2Group);
+        config::RegistryValues& v = p.registry_values;
+        if (p.view.chart_kind == 0)
+            p.view.chart_kind = v.Chart2Default != 0 ? v.Chart2Default : chart::kind_volume;
+        v.Chart2Default = p.view.chart_kind;
+        config::saveregistry(p.registry, config::kChart2Group);
     });
     for (int group :
         { config::kTrendlineGroup, config::kComplexChartGroup, config::kRankErrorGroup, config::kWebSiteGroup })
         saveifread(group);
-    attempt([&] {
+    attempt("RAM disk", [&] {
         // What changed on the RAM disk during the run goes back to the hard disk before the markers go.
         if (!s.ramdisk_in_use.empty())
-            ramdiskrestore(app, s.ramdisk_in_use);
+            ramdiskrestore(p.settings.bus, s.ramdisk_in_use,
+                ramdiskranges(p.db.sys_header, p.registry_values.DaytimeFilecount), s, p.db);
     });
-    attempt([&] { killactfile(app.shell); });
-    attempt([&] { killuseractfile(app.shell); });
+    attempt("vemo.act", [&] { killactfile(s); });
+    attempt("vemouser.act", [&] { killuseractfile(s); });
 }
 
-void readrankinghistory(App& app)
+fs::path writeerrorfile(const ShellState& s, const config::Folders& folders, const config::Settings::Bus& bus,
+    int error_number, std::string_view error_text)
 {
-    store::Database& db = app.db;
-    const int most = std::max(app.settings.stockranking.rankmaxfilecount, 0);
-    db.date_table.assign(static_cast<std::size_t>(most) + 1, 0.0);
-    int found = 0;
-    // The numbering stops at the first missing copy: copies after a gap are not seen.
-    for (int k = 0; k < most; ++k) {
-        char name[32];
-        std::snprintf(name, sizeof name, "vemom%03d.rnk", k);
-        fs::path copy = app.folders.Vemoinidir / name;
-        if (!platform::isfile(copy))
-            break;
-        platform::RecordFile file(copy, store::kRankRecordLength, platform::RecordFile::Mode::Read);
-        db.date_table[static_cast<std::size_t>(k) + 1] = file.read(1).f64(2);
-        ++found;
-    }
-    app.shell.startup_step = 53;
-    if (found == 0) {
-        fs::path ranking = app.folders.Vemoinidir / "vemo.rnk";
-        if (platform::isfile(ranking)) {
-            auto bytes = platform::read_file_bytes(ranking);
-            if (!bytes)
-                throw std::runtime_error("ファイルを読み込めません：" + ranking.string());
-            platform::write_file_atomically(app.folders.Vemoinidir / "vemom000.rnk", *bytes);
-            db.date_count = 0;
-        } else {
-            // No copy at all: −1, as the dated ranking lookups read it.
-            db.date_count = -1;
-        }
-    } else {
-        db.date_count = found - 1;
-    }
-    app.shell.rank_file_no = db.date_count + 1;
-}
-
-fs::path writeerrorfile(App& app, int error_number, std::string_view error_text)
-{
-    const ShellState& s = app.shell;
-    fs::path file = app.folders.program_dir / "vemoerr.txt";
-    std::string launch = app.folders.resource_dir.string();
+    fs::path file = folders.program_dir / "vemoerr.txt";
+    std::string launch = folders.resource_dir.string();
     while (launch.size() > 1 && launch.back() == '/')
         launch.pop_back();
     std::vector<std::string> lines {
@@ -561,25 +575,26 @@ fs::path writeerrorfile(App& app, int error_number, std::string_view error_text)
         "エラー番号：" + std::to_string(error_number),
         "エラー文字列：" + std::string(error_text),
         "起動パス：" + launch,
-        "アプリケーションパス：" + folderline(app.folders.program_dir),
+        "アプリケーションパス：" + folderline(folders.program_dir),
         "コマンドライン初期設定パス：" + s.commandline_inidir,
-        "初期設定パス：" + folderline(app.folders.Vemoinidir),
-        "システム用ディレクトリ：" + app.settings.bus.system_dir,
-        "ランダム形式ディレクトリ：" + app.settings.bus.random_dir,
-        "リアルタイムランダム形式ディレクトリ：" + app.settings.bus.daily_random_dir,
-        "ラムディスクディレクトリ：" + app.settings.bus.ramdisk_dir,
+        "初期設定パス：" + folderline(folders.Vemoinidir),
+        "システム用ディレクトリ：" + bus.system_dir,
+        "ランダム形式ディレクトリ：" + bus.random_dir,
+        "リアルタイムランダム形式ディレクトリ：" + bus.daily_random_dir,
+        "ラムディスクディレクトリ：" + bus.ramdisk_dir,
     };
     platform::write_text_lines(file, lines);
     return file;
 }
 
-void checkinidir(App& app)
+void checkinidir(const config::RegistryAccess& registry)
 {
+    config::Folders& folders = registry.folders;
     std::error_code ec;
-    if (fs::is_directory(app.folders.Vemoinidir, ec))
+    if (fs::is_directory(folders.Vemoinidir, ec))
         return;
-    app.folders.Vemoinidir = app.folders.program_dir;
-    config::saveregistry(app.registryaccess(), config::kFolderGroup);
+    folders.Vemoinidir = folders.program_dir;
+    config::saveregistry(registry, config::kFolderGroup);
 }
 
 void makeyahoodir(const config::Folders& folders)
@@ -600,51 +615,44 @@ void makelinefile(const fs::path& system_dir, int stock_count)
     platform::write_file_atomically(file, std::string(records * kLineRecordLength, '\0'));
 }
 
-namespace {
-
-RamdiskRanges rangesof(const App& app)
+RamdiskRanges ramdiskranges(const store::SysHeader& h, int DaytimeFilecount)
 {
-    const store::SysHeader& h = app.db.sys_header;
-    return { h.first_price_file, h.last_price_file, h.last_margin_file, app.registry_values.DaytimeFilecount };
+    return { h.first_price_file, h.last_price_file, h.last_margin_file, DaytimeFilecount };
 }
 
-} // namespace
-
-void ramdiskcopy(App& app)
+void ramdiskcopy(config::Settings::Bus& bus, const RamdiskRanges& ranges, ShellState& shell)
 {
-    config::Settings::Bus& bus = app.settings.bus;
     if (bus.ramdisk_dir.empty())
         return;
     const std::string ram = config::asfolder(bus.ramdisk_dir).string();
-    ramdiskcopy({ bus.system_dir, bus.random_dir, bus.daily_random_dir }, ram, rangesof(app), app.shell.ramdisk);
-    app.shell.ramdisk_in_use = ram;
+    ramdiskcopy({ bus.system_dir, bus.random_dir, bus.daily_random_dir }, ram, ranges, shell.ramdisk);
+    shell.ramdisk_in_use = ram;
 }
 
-void ramdiskrestore(App& app, const std::string& old_ramdisk_dir)
+void ramdiskrestore(config::Settings::Bus& bus, const std::string& old_ramdisk_dir, const RamdiskRanges& ranges,
+    ShellState& shell, const store::Database& db)
 {
-    config::Settings::Bus& bus = app.settings.bus;
     const std::string ram = old_ramdisk_dir.empty() ? std::string() : config::asfolder(old_ramdisk_dir).string();
-    ramdiskrestore({ bus.system_dir, bus.random_dir, bus.daily_random_dir }, ram, rangesof(app),
-        app.shell.actfile_owner, app.shell.ramdisk, app.db.realtime_file_dates, app.db.realtime_file_dates2);
-    if (bus.system_dir == app.shell.ramdisk.saved_system_dir)
-        app.shell.ramdisk_in_use.clear();
+    ramdiskrestore({ bus.system_dir, bus.random_dir, bus.daily_random_dir }, ram, ranges, shell.actfile_owner,
+        shell.ramdisk, db.realtime_file_dates, db.realtime_file_dates2);
+    if (bus.system_dir == shell.ramdisk.saved_system_dir)
+        shell.ramdisk_in_use.clear();
 }
 
-int ramdiskrecover(App& app)
+int ramdiskrecover(config::Settings::Bus& bus, const ShellState& shell)
 {
-    config::Settings::Bus& bus = app.settings.bus;
     std::error_code ec;
-    if (!app.shell.actfile_owner || bus.ramdisk_dir.empty() || !fs::is_directory(bus.ramdisk_dir, ec))
+    if (!shell.actfile_owner || bus.ramdisk_dir.empty() || !fs::is_directory(bus.ramdisk_dir, ec))
         return 0;
     return ramdiskrecover(
         { bus.system_dir, bus.random_dir, bus.daily_random_dir }, config::asfolder(bus.ramdisk_dir).string());
 }
 
-void ramdiskrealtimecopy(App& app)
+void ramdiskrealtimecopy(
+    const config::Settings::Bus& bus, int DaytimeFilecount, const ShellState& shell, const store::Database& db)
 {
-    const config::Settings::Bus& bus = app.settings.bus;
-    ramdiskrealtimecopy(bus.daily_random_dir, bus.random_dir, app.registry_values.DaytimeFilecount,
-        app.shell.actfile_owner, app.db.realtime_file_dates, app.db.realtime_file_dates2);
+    ramdiskrealtimecopy(bus.daily_random_dir, bus.random_dir, DaytimeFilecount, shell.actfile_owner,
+        db.realtime_file_dates, db.realtime_file_dates2);
 }
 
 } // namespace shell

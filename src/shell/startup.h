@@ -7,9 +7,21 @@
 #include <string_view>
 #include <vector>
 
+#include "chart/view.h"
+#include "chart/window_state.h"
+#include "config/folders.h"
 #include "config/registry_groups.h"
+#include "config/settings.h"
+#include "platform/clock.h"
+#include "platform/prompter.h"
+#include "platform/routine_slot.h"
+#include "platform/window_services.h"
+#include "shell/ramdisk.h"
+#include "shell/shell_state.h"
+#include "store/database.h"
 #include "store/store_options.h"
 
+// The program's whole state (app/app.h): the start-up hands it on to its routines and never looks into it.
 struct App;
 
 namespace shell {
@@ -46,25 +58,50 @@ public:
     virtual void yield() = 0;
 };
 
-// The routines of subsystems built above this one (windows, stock slots, series loading). The program's table
-// fills every slot (a routine that opens a window still to come does nothing, windows_to_come.h); a test's
-// table leaves out what it does not watch, and the step then does nothing.
+// The routines of subsystems built above this one (windows, stock slots, series loading), each called with the
+// program's App, which the start-up hands on without looking into it. Every slot starts as a routine that logs
+// "not wired: NAME" and does nothing (a selector then gives −999, as for a code the master lacks); the
+// program's table fills them all, and a test's table fills what it watches.
 struct StartupRoutines {
     using Routine = std::function<void(App&)>;
     // The index-code check (3302).
-    Routine checkindexcodes;
+    Routine checkindexcodes = platform::notwired<void(App&)>("checkindexcodes");
     // Windows' public load procedures and the menus (steps 36 to 39); the history written at shut-down.
-    Routine serial_load, torihiki_load, keycode_load, setmainmenukey, readmemoryfile, clearmemorymenu, writememoryfile;
+    Routine serial_load = platform::notwired<void(App&)>("serial_load");
+    Routine torihiki_load = platform::notwired<void(App&)>("torihiki_load");
+    Routine keycode_load = platform::notwired<void(App&)>("keycode_load");
+    Routine setmainmenukey = platform::notwired<void(App&)>("setmainmenukey");
+    Routine readmemoryfile = platform::notwired<void(App&)>("readmemoryfile");
+    Routine clearmemorymenu = platform::notwired<void(App&)>("clearmemorymenu");
+    Routine writememoryfile = platform::notwired<void(App&)>("writememoryfile");
     // Stock slots and series (steps 44, 45, 48, 60): the selectors return the data record number or -999.
-    std::function<int(App&, std::string&code)> selectchartmeigara, selectsecondmeigara;
-    std::function<void(App&, int record, double date)> loadpriceseries, loadsecondseries;
+    using Selector = std::function<int(App&, std::string& code)>;
+    Selector selectchartmeigara = platform::notwired<int(App&, std::string&)>("selectchartmeigara", store::kNoValue);
+    Selector selectsecondmeigara = platform::notwired<int(App&, std::string&)>("selectsecondmeigara", store::kNoValue);
+    using SeriesLoader = std::function<void(App&, int record, double date)>;
+    SeriesLoader loadpriceseries = platform::notwired<void(App&, int, double)>("loadpriceseries");
+    SeriesLoader loadsecondseries = platform::notwired<void(App&, int, double)>("loadsecondseries");
     // The chart window (60): its layout, then the stock shown.
-    Routine chartlayout;
-    std::function<void(App&, std::string& code)> showchart;
+    Routine chartlayout = platform::notwired<void(App&)>("chartlayout");
+    std::function<void(App&, std::string& code)> showchart = platform::notwired<void(App&, std::string&)>("showchart");
 };
 
-// The names of the slots left empty; the program's own table has none.
-std::vector<std::string_view> emptyslots(const StartupRoutines& r);
+// What the start-up and the shut-down read and change. The App converts to it (app/app.h), so the program and
+// the tests call MDIForm_Load and MDIForm_Unload with their App.
+struct StartupParts {
+    App& app; // handed on to the routines only
+    ShellState& shell;
+    store::Database& db;
+    config::Settings& settings;
+    config::Folders& folders;
+    config::RegistryValues& registry_values;
+    config::RegistryAccess registry;
+    chart::View& view; // the chart kind and the chart-2 link, which the start-up sets and the shut-down saves
+    chart::WindowState& chart_window; // `move_base`, for the command line's stock
+    platform::Prompter& prompter;
+    platform::WindowServices& windows; // the settings window that the master's question may open
+    const platform::Clock& clock;
+};
 
 // Thrown by a step whose question the user answered by ending the program (a missing stock master, for
 // instance): the start-up stops without an error file.
@@ -78,37 +115,37 @@ enum class StartupResult {
 
 // The start-up from the command line's text to the stock it names. Steps 1 to 591 run under one error
 // trap: a failure there writes "vemoerr.txt" in the program folder and tells the user where it is.
-StartupResult MDIForm_Load(App& app, StartupHost& host, const StartupRoutines& routines, std::string_view commandline);
+StartupResult MDIForm_Load(
+    const StartupParts& parts, StartupHost& host, const StartupRoutines& routines, std::string_view commandline);
 
 // The shut-down: writes the history and the registry groups that this run read, copies changed RAM-disk
 // files back, and gives back the markers this copy owns. Runs once; later calls do nothing. A failing
-// step does not stop the ones after it.
-void MDIForm_Unload(App& app, StartupHost& host, const StartupRoutines& routines);
+// step does not stop the ones after it: its failure goes to the program's log (platform/log.h).
+void MDIForm_Unload(const StartupParts& parts, StartupHost& host, const StartupRoutines& routines);
 
 // Writes the start-up error file "vemoerr.txt" in the program folder (replacing an older one) and returns
-// its path. Throws std::runtime_error when it cannot be written.
-std::filesystem::path writeerrorfile(App& app, int error_number, std::string_view error_text);
+// its path. Throws platform::FileError when it cannot be written.
+std::filesystem::path writeerrorfile(const ShellState& shell, const config::Folders& folders,
+    const config::Settings::Bus& bus, int error_number, std::string_view error_text);
 
 // The RAM-disk copies (ramdisk.h) on the program's own state: the [Bus] folders, the master's file numbers,
 // `DaytimeFilecount`, the running marker and the intraday times; the RAM-disk state is kept in the shell state.
 // The start-up and the settings dialog call these.
-void ramdiskcopy(App& app);
-void ramdiskrestore(App& app, const std::string& old_ramdisk_dir);
+RamdiskRanges ramdiskranges(const store::SysHeader& header, int DaytimeFilecount);
+void ramdiskcopy(config::Settings::Bus& bus, const RamdiskRanges& ranges, ShellState& shell);
+void ramdiskrestore(config::Settings::Bus& bus, const std::string& old_ramdisk_dir, const RamdiskRanges& ranges,
+    ShellState& shell, const store::Database& db);
 // Only in the copy that owns the data, and only while the RAM-disk folder exists.
-int ramdiskrecover(App& app);
-void ramdiskrealtimecopy(App& app);
+int ramdiskrecover(config::Settings::Bus& bus, const ShellState& shell);
+void ramdiskrealtimecopy(
+    const config::Settings::Bus& bus, int DaytimeFilecount, const ShellState& shell, const store::Database& db);
 
 // Step 801: a settings folder that does not exist falls back to the program folder, and registry group 4
 // is saved at once.
-void checkinidir(App& app);
+void checkinidir(const config::RegistryAccess& registry);
 // Step 43: creates the download work folder "yahoo" in the program folder when nothing of that name is
 // there. Throws std::filesystem::filesystem_error when it cannot.
 void makeyahoodir(const config::Folders& folders);
-// Steps 52 and 53: the dates of the ranking history copies "vemomNNN.rnk" (numbered from 000 while they
-// exist, at most `rankmaxfilecount`) into `date_table`, `date_count` the number of the newest; without any
-// copy, "vemo.rnk" is copied to "vemom000.rnk" (when it exists) and `date_count` is 0, or −1 when there is no
-// "vemo.rnk" either.
-void readrankinghistory(App& app);
 // Step 57: creates "vemo.lin" in the system folder, `stock_count` records of 320 zero bytes, when it is
 // missing; an existing file is never touched.
 void makelinefile(const std::filesystem::path& system_dir, int stock_count);

@@ -1,4 +1,4 @@
-// The windows that the program does not have yet, and the routine slots that wait for them.
+// The windows that the program does not have yet.
 #pragma once
 
 #include <algorithm>
@@ -25,13 +25,5 @@ constexpr bool windowtocome(std::string_view form)
 {
     return std::find(kWindowsToCome.begin(), kWindowsToCome.end(), form) != kWindowsToCome.end();
 }
-
-// A routine slot of the main window's table that stays empty until the window it opens is built.
-struct AwaitingSlot {
-    std::string_view slot;
-    std::string_view window;
-};
-
-inline constexpr std::array<AwaitingSlot, 0> kMainMenuSlotsAwaitingWindows {};
 
 } // namespace shell

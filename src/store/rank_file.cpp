@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <optional>
 #include <vector>
 
+#include "platform/file_error.h"
 #include "platform/files.h"
 #include "store/file_support.h"
 #include "store/layouts.h"
@@ -159,6 +162,36 @@ void loadrankfile(Database& db, const std::filesystem::path& inidir, const std::
     file.close();
     reportmissingcodes(prompter, missing);
     sortranktable(db, ranksortkey, ranksortarray);
+}
+
+void readrankinghistory(Database& db, const std::filesystem::path& inidir, int rankmaxfilecount)
+{
+    const int most = std::max(rankmaxfilecount, 0);
+    db.date_table.assign(static_cast<std::size_t>(most) + 1, 0.0);
+    int found = 0;
+    for (int k = 0; k < most; ++k) {
+        char name[32];
+        std::snprintf(name, sizeof name, "vemom%03d.rnk", k);
+        const std::filesystem::path copy = inidir / name;
+        if (!platform::isfile(copy))
+            break;
+        platform::RecordFile file(copy, kRankRecordLength, platform::RecordFile::Mode::Read);
+        db.date_table[static_cast<std::size_t>(k) + 1] = file.read(1).f64(2);
+        ++found;
+    }
+    db.date_count = found - 1;
+}
+
+void startrankinghistory(Database& db, const std::filesystem::path& inidir)
+{
+    const std::filesystem::path ranking = inidir / "vemo.rnk";
+    if (!platform::isfile(ranking))
+        return;
+    const std::optional<std::string> bytes = platform::read_file_bytes(ranking);
+    if (!bytes)
+        throw platform::FileError("ファイルを読み込めません：" + ranking.string());
+    platform::write_file_atomically(inidir / "vemom000.rnk", *bytes);
+    db.date_count = 0;
 }
 
 int findrankrecord(const Database& db, int key, std::string_view code, int market, int direction)

@@ -30,6 +30,17 @@ platform::Record encoderankrec(const RankRec& entry);
 void loadrankfile(Database& db, const std::filesystem::path& inidir, const std::string& name,
     platform::Prompter& prompter, int ranksortkey, int ranksortarray);
 
+// The dates of the ranking history copies "vemomNNN.rnk" in `inidir`, numbered from 000 while they exist (a copy
+// after a gap is not seen) and at most `rankmaxfilecount` of them: copy k's header date goes to date_table[k + 1]
+// (date_table holds rankmaxfilecount + 1 elements, 0 where no copy was read) and date_count is the number of the
+// newest copy, −1 when there is none (as the dated ranking lookups read it). Throws platform::FileError when a
+// copy cannot be read.
+void readrankinghistory(Database& db, const std::filesystem::path& inidir, int rankmaxfilecount);
+// Starts the history when it has no copy: "vemo.rnk" of `inidir`, when it exists, is copied to "vemom000.rnk"
+// and date_count becomes 0; without it date_count stays −1. Throws platform::FileError when the copy cannot
+// be made.
+void startrankinghistory(Database& db, const std::filesystem::path& inidir);
+
 // The position in the table of `market` (1 rank_ny, 2 rank_na, 3 rank_other, else rank_table) of the
 // record whose stock is `code` (compared as an 8-character code), by binary search of a table ordered by
 // value `key` (the master index; callers pass 0), ascending for direction 0, else descending. −999 when

@@ -76,23 +76,6 @@ UpdateFileRefused::UpdateFileRefused(Reason reason, const std::string& text)
 {
 }
 
-std::vector<std::string_view> emptysteps(const UpdateSteps& s)
-{
-    std::vector<std::string_view> empty;
-    auto note = [&](std::string_view name, const auto& slot) {
-        if (!slot)
-            empty.push_back(name);
-    };
-    note("csvupdate", s.csvupdate);
-    note("randomupdate", s.randomupdate);
-    note("randomrewrite", s.randomrewrite);
-    note("delistedcheck", s.delistedcheck);
-    note("loadtradefile", s.loadtradefile);
-    note("rankinganalysis", s.rankinganalysis);
-    note("indexcsvupdate", s.indexcsvupdate);
-    return empty;
-}
-
 UpdateSteps programsteps()
 {
     UpdateSteps s;
@@ -126,9 +109,6 @@ UpdateRun::UpdateRun(UpdateContext& context, UpdateSteps steps)
     : context_(context)
     , steps_(std::move(steps))
 {
-    for (std::string_view name : emptysteps(steps_))
-        if (!steptocome(name))
-            throw std::logic_error("update step not wired: " + std::string(name));
     if (context_.state.running)
         throw RunRefused();
     context_.state.running = true;
@@ -162,8 +142,7 @@ void UpdateRun::line(std::string_view code, int percent)
 void UpdateRun::runstep(ErrorStep step, const Step& body)
 {
     step_ = step;
-    if (body)
-        body(*this);
+    body(*this);
 }
 
 void UpdateRun::readdateline()
@@ -223,9 +202,8 @@ FileReport UpdateRun::updatefromfile(const fs::path& path)
             }
         }
         step_ = ErrorStep::IndexPrices;
-        if (steps_.indexcsvupdate)
-            for (std::string_view code : kIndexCodes)
-                steps_.indexcsvupdate(*this, code);
+        for (std::string_view code : kIndexCodes)
+            steps_.indexcsvupdate(*this, code);
         step_ = ErrorStep::SaveFiles;
         if (context_.choices.save_file) {
             const int lines = store::countfilelines(file_.path, 0);

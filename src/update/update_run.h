@@ -12,6 +12,7 @@
 
 #include "platform/clock.h"
 #include "platform/prompter.h"
+#include "platform/routine_slot.h"
 #include "store/database.h"
 #include "store/store_options.h"
 
@@ -137,32 +138,20 @@ using Step = std::function<void(UpdateRun&)>;
 // The index-price step, once per code of kIndexCodes.
 using IndexStep = std::function<void(UpdateRun&, std::string_view code)>;
 
+// Every step starts as one that fails its file with "not wired: NAME" (platform/routine_slot.h): the driver
+// writes that to the error file and says it in its message, as for any failed step.
 struct UpdateSteps {
-    Step csvupdate; // 20
-    Step randomupdate; // 30
-    Step randomrewrite; // 35
-    Step delistedcheck; // 40
-    Step loadtradefile; // 50
-    Step rankinganalysis; // 60: the analysis, then the ranking history
-    IndexStep indexcsvupdate; // 65
+    Step csvupdate = platform::notwiredfault<void(UpdateRun&)>("csvupdate"); // 20
+    Step randomupdate = platform::notwiredfault<void(UpdateRun&)>("randomupdate"); // 30
+    Step randomrewrite = platform::notwiredfault<void(UpdateRun&)>("randomrewrite"); // 35
+    Step delistedcheck = platform::notwiredfault<void(UpdateRun&)>("delistedcheck"); // 40
+    Step loadtradefile = platform::notwiredfault<void(UpdateRun&)>("loadtradefile"); // 50
+    Step rankinganalysis
+        = platform::notwiredfault<void(UpdateRun&)>("rankinganalysis"); // 60: the analysis, then the ranking history
+    IndexStep indexcsvupdate = platform::notwiredfault<void(UpdateRun&, std::string_view)>("indexcsvupdate"); // 65
 };
 
-// The steps that later parts of the price update build. Until one is built its slot stays empty and the
-// driver passes over it (with the append go the steps that follow an appended day); any other empty slot is a
-// wiring fault. A step leaves this list when it is built; every step is built now.
-inline constexpr std::array<std::string_view, 0> kStepsToCome {};
-
-constexpr bool steptocome(std::string_view step)
-{
-    for (std::string_view s : kStepsToCome)
-        if (s == step)
-            return true;
-    return false;
-}
-
-// The names of the empty slots.
-std::vector<std::string_view> emptysteps(const UpdateSteps& steps);
-// The program's steps: the ones built so far, the ones still to come left empty.
+// The program's steps.
 UpdateSteps programsteps();
 
 // Which database step a file went to.
@@ -197,8 +186,8 @@ inline constexpr std::string_view kUpdateErrorFile = "vemouerr.txt";
 // One run of the update: made when the update window's run starts, ended by its destruction.
 class UpdateRun final : public RunDisplay {
 public:
-    // Starts a run: throws RunRefused while another run of this state is under way, and std::logic_error when
-    // a step slot is empty that kStepsToCome does not name. Removes the error file an earlier run left.
+    // Starts a run: throws RunRefused while another run of this state is under way. Removes the error file an
+    // earlier run left.
     UpdateRun(UpdateContext& context, UpdateSteps steps);
     ~UpdateRun() override;
     UpdateRun(const UpdateRun&) = delete;

@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "platform/qt/termination_signals.h"
 #include "platform/qt/window_registry.h"
+#include "platform/routine_slot.h"
 #include "shell/main_menu.h"
 #include "shell/main_menu_form.h"
 #include "shell/mdi_form.h"
@@ -24,6 +25,7 @@
 #include "shell/startup.h"
 #include "shell/version_form.h"
 #include "shell/windows_to_come.h"
+#include "support/log_capture.h"
 
 namespace main_window_form_test {
 
@@ -202,23 +204,49 @@ TEST(MainWindow, SigtermAndSighupRunTheShutDownAsClosingTheWindowDoes)
     }
 }
 
-// A slot left empty by mistake would look like a window not built yet: the program's start-up table has no
-// empty slot, and its main-menu table leaves empty only the slots that wait for a window still to come.
-TEST(MainWindow, OnlyTheSlotsOfWindowsStillToComeAreEmpty)
+// The program's tables fill every slot: a whole start-up and shut-down with the program's start-up table logs
+// no unwired slot, and the main-menu table holds none.
+TEST(MainWindow, TheProgramsTablesLeaveNoSlotUnwired)
 {
-    EXPECT_EQ(shell::emptyslots(MDIForm1::programroutines()), std::vector<std::string_view> {});
-
+    {
+        ShellFixture f;
+        f.writedata();
+        f.copy->clock.set_local(2021, 1, 4, 10, 0, 0);
+        testing_support::LogCapture log;
+        MDIForm1 window(f.app);
+        window.show();
+        ASSERT_EQ(window.MDIForm_Load("/MSFT"), StartupResult::Ready);
+        window.close();
+        EXPECT_EQ(log.lineswith("not wired"), std::vector<std::string> {});
+    }
     ShellFixture f;
     QMainWindow main;
     shell::MainMenuRoutines r;
     shell::addprogramroutines(r, main, f.app);
-    for (std::string_view slot : shell::emptyslots(r)) {
-        auto it = std::find_if(shell::kMainMenuSlotsAwaitingWindows.begin(), shell::kMainMenuSlotsAwaitingWindows.end(),
-            [&](const shell::AwaitingSlot& a) { return a.slot == slot; });
-        EXPECT_NE(it, shell::kMainMenuSlotsAwaitingWindows.end()) << slot << " is empty but waits for no window";
-    }
-    for (const shell::AwaitingSlot& a : shell::kMainMenuSlotsAwaitingWindows)
-        EXPECT_TRUE(shell::windowtocome(a.window)) << a.slot << " waits for " << a.window;
+    const auto wired = [](const char* name, const auto& slot) { EXPECT_TRUE(platform::wired(slot)) << name; };
+    wired("show", r.show);
+    wired("setbusy", r.setbusy);
+    wired("lockupdate", r.lockupdate);
+    wired("yield", r.yield);
+    wired("help", r.help);
+    wired("fillstocklist", r.fillstocklist);
+    wired("meigarasearch", r.meigarasearch);
+    wired("personalselect", r.personalselect);
+    wired("rankselect", r.rankselect);
+    wired("groupselect", r.groupselect);
+    wired("showchart", r.showchart);
+    wired("steppersonalchosen", r.steppersonalchosen);
+    wired("startserial", r.startserial);
+    wired("startcompare", r.startcompare);
+    wired("chartpageback", r.chartpageback);
+    wired("chartpageforward", r.chartpageforward);
+    wired("chartstepback", r.chartstepback);
+    wired("chartstepforward", r.chartstepforward);
+    wired("lastbardate", r.lastbardate);
+    wired("showmarketgraph", r.showmarketgraph);
+    wired("chartmeigaraselect", r.chartmeigaraselect);
+    wired("chartserialselect", r.chartserialselect);
+    wired("chartcompareselect", r.chartcompareselect);
 }
 
 // Making a window for its load procedure: a registered window is made, a window still to come is skipped, and

@@ -40,7 +40,7 @@ TEST(ChartMenuRoutes, EachControlIsRoutedOnceAndReachedByAnItem)
     }
     // The history's items are filled in with handlers of their own; the others await theirs.
     for (const auto& [control, leaf] : chosen) {
-        const bool elsewhere = control == "mnu_memory_select" || shell::chartmenuitemtocome(control);
+        const bool elsewhere = control == "mnu_memory_select" || shell::chartmenuitemwithoutfunction(control);
         EXPECT_NE(routes.count(control) == 1, elsewhere) << control;
     }
 }

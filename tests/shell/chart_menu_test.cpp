@@ -98,12 +98,12 @@ TEST(ChartMenu, TheChartKindMenuOffersEveryKindByItsCodeBetweenItsSeparators)
         EXPECT_LT(kinds[i - 1], kinds[i]);
 }
 
-TEST(ChartMenu, ClickableItemsAwaitingHandlersAreItemsOfTheBar)
+TEST(ChartMenu, ItemsWithoutFunctionAreItemsOfTheBar)
 {
     std::set<std::string> controls;
     for (const MenuEntry& e : chartmenuentries())
         controls.insert(std::string(e.control));
-    for (std::string_view c : kChartMenuItemsToCome)
+    for (std::string_view c : kChartMenuItemsWithoutFunction)
         EXPECT_TRUE(controls.count(std::string(c))) << c;
     // The handlers this window has are not on the list.
     for (std::string_view c : { "meigara_mnuselect", "mnu_memory_select", "mnu_chart", "mnu_chartdata",
@@ -117,7 +117,7 @@ TEST(ChartMenu, ClickableItemsAwaitingHandlersAreItemsOfTheBar)
              "mnu_meigaraserialfile0", "mnu_meigaracompfile0", "mnu_meigarapersonalfile0", "mnu_meigarafilemake",
              "mnu_meigarafilerevision", "mnu_listView", "mnu_listhide", "mnu_autodisplaystart", "mnu_autodisplaystop",
              "view_chart", "mnu_windowselect" })
-        EXPECT_FALSE(chartmenuitemtocome(c)) << c;
+        EXPECT_FALSE(chartmenuitemwithoutfunction(c)) << c;
 }
 
 TEST(ChartMenu, UserFormulaAndCompositeCaptionsComeFromTheSettings)

@@ -12,6 +12,7 @@
 #include "shell_fixture.h"
 #include "store/file_records.h"
 #include "store/layouts.h"
+#include "support/log_capture.h"
 
 namespace startup_test {
 
@@ -851,17 +852,40 @@ TEST(Startup, ACopyWithItsOwnProgramFolderOnTheSameDataDoesNotOwnIt)
     EXPECT_FALSE(fs::exists(f.program() / "vemo.act"));
 }
 
-// The slot walker names every slot of the table, so that the program's table can be checked for gaps.
-TEST(Startup, EmptySlotsAreNamedOneByOne)
+// A slot that the table leaves as it was made reports its name in the log when the start-up calls it, and the
+// start-up goes on as for a stock the master lacks.
+TEST(Startup, AnUnwiredSlotReportsItsNameWhenCalled)
 {
-    const std::vector<std::string_view> all = shell::emptyslots(shell::StartupRoutines {});
-    EXPECT_EQ(all.size(), 14u);
-    EXPECT_EQ(all.front(), "checkindexcodes");
-    EXPECT_EQ(all.back(), "showchart");
+    ShellFixture f;
+    f.writedata();
+    RecordingHost host(f.app);
     Routines r;
-    EXPECT_EQ(shell::emptyslots(r.table), std::vector<std::string_view> {});
-    r.table.loadsecondseries = nullptr;
-    EXPECT_EQ(shell::emptyslots(r.table), std::vector<std::string_view> { "loadsecondseries" });
+    r.table.loadsecondseries = shell::StartupRoutines {}.loadsecondseries;
+    r.table.selectchartmeigara = shell::StartupRoutines {}.selectchartmeigara;
+    testing_support::LogCapture log;
+    ASSERT_EQ(shell::MDIForm_Load(f.app, host, r.table, "/AAPL"), StartupResult::Ready);
+    EXPECT_EQ(log.lineswith("not wired: selectchartmeigara").size(), 2u) << "the index at 44 and the stock at 60";
+    EXPECT_TRUE(log.lineswith("not wired: loadsecondseries").empty())
+        << "an unwired selector finds no index, so no second series is loaded";
+    EXPECT_FALSE(r.saw("loadpriceseries 1@44"));
+    EXPECT_FALSE(r.saw("showchart AAPL@60"));
+    EXPECT_TRUE(r.saw("checkindexcodes@3302")) << "the other slots still run";
+    shell::MDIForm_Unload(f.app, host, r.table);
+}
+
+// The shut-down goes on past a step that fails, and the log names what failed.
+TEST(Startup, AShutDownStepThatFailsIsLogged)
+{
+    ShellFixture f;
+    f.writedata();
+    RecordingHost host(f.app);
+    Routines r;
+    ASSERT_EQ(shell::MDIForm_Load(f.app, host, r.table, ""), StartupResult::Ready);
+    r.fail = "writememoryfile";
+    testing_support::LogCapture log;
+    shell::MDIForm_Unload(f.app, host, r.table);
+    EXPECT_EQ(log.lineswith("shut-down: history: 処理に失敗しました（cannot read writememoryfile）").size(), 1u);
+    EXPECT_FALSE(fs::exists(f.program() / "vemo.act")) << "the steps after it ran";
 }
 
 } // namespace startup_test

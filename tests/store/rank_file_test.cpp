@@ -2,8 +2,13 @@
 // and the lookups by code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
 #include "golden.h"
 #include "platform/files.h"
+#include "store/file_records.h"
 #include "store/lists.h"
 #include "store/lookups.h"
 #include "store/master.h"
@@ -303,6 +308,56 @@ TEST_F(RankFileTest, FindRankRecordSearchesATableInCodeOrder)
     EXPECT_EQ(findrankrecord(db, 0, "^DJI", 0, 1), 1);
     EXPECT_EQ(findrankrecord(db, 0, "AAPL", 0, 1), 5);
     EXPECT_EQ(findrankrecord(db, 0, "IBM", 0, 1), 4);
+}
+
+// The history copies are read from 000 up to the first gap and at most rankmaxfilecount of them; without any,
+// "vemo.rnk" starts the history as copy 000.
+TEST(RankingHistory, CopiesAreReadUpToAGapAndTheLimit)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> copies; // numbers of the copies present, dated 45000 + number
+        int most;
+        int date_count;
+    };
+    const Case cases[] = {
+        { "none", {}, 10, -1 },
+        { "three", { 0, 1, 2 }, 10, 2 },
+        { "a gap stops the numbering", { 0, 1, 3 }, 10, 1 },
+        { "the limit", { 0, 1, 2 }, 2, 1 },
+        { "no limit at all", { 0 }, -1, -1 },
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        for (int k : c.copies) {
+            platform::Record header(kRankRecordLength);
+            header.set_f64(2, 45000 + k);
+            char name[32];
+            std::snprintf(name, sizeof name, "vemom%03d.rnk", k);
+            platform::write_file_atomically(dir.path() / name, header.bytes());
+        }
+        Database db;
+        readrankinghistory(db, dir.path(), c.most);
+        EXPECT_EQ(db.date_count, c.date_count) << c.name;
+        ASSERT_EQ(db.date_table.size(), static_cast<std::size_t>(std::max(c.most, 0)) + 1) << c.name;
+        for (int k = 0; k <= c.date_count; ++k)
+            EXPECT_EQ(db.date_table[static_cast<std::size_t>(k) + 1], 45000 + k) << c.name << " copy " << k;
+    }
+}
+
+TEST(RankingHistory, WithoutACopyTheRankingFileStartsTheHistory)
+{
+    TempDir dir;
+    Database db;
+    readrankinghistory(db, dir.path(), 5);
+    startrankinghistory(db, dir.path());
+    EXPECT_EQ(db.date_count, -1) << "no vemo.rnk either";
+    EXPECT_FALSE(platform::isfile(dir.path() / "vemom000.rnk"));
+
+    platform::write_file_atomically(dir.path() / "vemo.rnk", std::string(kRankRecordLength, 'x'));
+    startrankinghistory(db, dir.path());
+    EXPECT_EQ(db.date_count, 0);
+    EXPECT_EQ(read_bytes(dir.path() / "vemom000.rnk"), std::string(kRankRecordLength, 'x'));
 }
 
 } // namespace rank_file_test

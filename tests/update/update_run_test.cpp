@@ -422,16 +422,33 @@ TEST_F(UpdateRunTest, ASecondRunIsRefusedWhileOneIsUnderWay)
     EXPECT_NO_THROW((UpdateRun { ctx, recorder.steps() }));
 }
 
-TEST_F(UpdateRunTest, AnEmptyStepIsAWiringFaultUnlessItIsStillToCome)
+// A step that nobody wired fails its file under its own name, in the error file and the message, and the steps
+// after it do not run; the program's own steps are all wired.
+TEST_F(UpdateRunTest, AStepLeftUnwiredFailsItsFileWithItsName)
 {
-    std::vector<std::string_view> empty = emptysteps(programsteps());
-    EXPECT_EQ(empty, std::vector<std::string_view>(kStepsToCome.begin(), kStepsToCome.end()));
-    UpdateContext ctx = context();
-    EXPECT_NO_THROW((UpdateRun { ctx, programsteps() }));
     UpdateSteps unwired = recorder.steps();
-    unwired.delistedcheck = nullptr;
-    EXPECT_THROW((UpdateRun { ctx, unwired }), std::logic_error);
+    unwired.delistedcheck = UpdateSteps {}.delistedcheck;
+    UpdateContext ctx = context();
+    FileReport r;
+    {
+        UpdateRun run(ctx, unwired);
+        r = run.updatefromfile(file("day.txt", updatelines("20240105", 2)));
+    }
+    EXPECT_EQ(r.outcome, Outcome::Failed);
+    EXPECT_EQ(r.step, ErrorStep::Delisted);
+    EXPECT_EQ(r.error, "プログラムの内部エラーです（not wired: delistedcheck）");
+    EXPECT_EQ(recorder.calls, std::vector<std::string> { "randomupdate" }) << "nothing after the unwired step ran";
+    const std::vector<std::string> lines = errorlines();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "ポルカナエラーＮＯ：40");
+    EXPECT_EQ(lines[2], "エラー文字列：プログラムの内部エラーです（not wired: delistedcheck）");
     EXPECT_FALSE(state.running);
+
+    const UpdateSteps program = programsteps();
+    for (const auto* step : { &program.csvupdate, &program.randomupdate, &program.randomrewrite, &program.delistedcheck,
+             &program.loadtradefile, &program.rankinganalysis })
+        EXPECT_TRUE(platform::wired(*step));
+    EXPECT_TRUE(platform::wired(program.indexcsvupdate));
 }
 
 TEST_F(UpdateRunTest, TheProgramsStepsCountTheDelistedStocksAndReloadTheTradeFile)
