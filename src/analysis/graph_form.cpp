@@ -112,7 +112,8 @@ void graph_Form::menuclick(const std::string& control, int index)
 
 const shell::MainMenuRoutines& graph_Form::mainroutines() const
 {
-    // Outside a main window (a window made on its own) no routine runs: no graph opens, no group is chosen.
+    // Outside a main window (a window made on its own) no routine is wired: each one called says so in the log,
+    // and no graph opens, no group is chosen.
     static const shell::MainMenuRoutines none;
     auto* menu = window() != this ? window()->findChild<shell::MainMenu*>() : nullptr;
     return menu ? menu->routines() : none;
