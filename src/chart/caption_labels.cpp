@@ -74,7 +74,7 @@ std::string legendvalue(platform::Currency value)
 {
     if (value == store::kNoValueCurrency)
         return {};
-    return store::roundcy(value, 4).to_string();
+    return platform::roundcy(value, 3).to_string();
 }
 
 Tooltip chart1legend(const config::Settings& s, const WindowState& w)

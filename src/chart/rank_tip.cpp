@@ -25,7 +25,7 @@ constexpr std::string_view kNewestRankCopy = "vemom000.rnk";
 std::string rankvalue(double value)
 {
     try {
-        return store::roundcy(platform::Currency::from_double(value), 4).to_string();
+        return platform::roundcy(platform::Currency::from_double(value), 3).to_string();
     } catch (const std::overflow_error&) {
         return {};
     }

@@ -37,7 +37,7 @@ Currency window_mean(const SeriesView& s, int n, int k, int def, Currency Bar::*
         sum += s.value(i, field);
         ++counted;
     }
-    return roundcy(cy(dbl(sum) / counted), 4);
+    return roundcy(cy(dbl(sum) / counted), 3);
 }
 
 // The index of the daily bar dated exactly `date` (a weekly or monthly bar carries the date of its first
@@ -153,7 +153,7 @@ void volumemadailyseries(const store::Database& db, int n, int first, int last, 
         [&](int i, std::int64_t sum) {
             const int counted = with_data[static_cast<std::size_t>(i)] - with_data[static_cast<std::size_t>(i - n)];
             out[static_cast<std::size_t>(i - first)]
-                = paths::hasdata(r.bars[i - n + 1]) ? paths::roundcy(cy(paths::dbl(sum) / counted), 4) : none;
+                = paths::hasdata(r.bars[i - n + 1]) ? roundcy(cy(paths::dbl(sum) / counted), 3) : none;
         });
     if (!fast)
         guarded([&] {

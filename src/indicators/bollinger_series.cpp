@@ -78,7 +78,7 @@ bool squares_ok(double sum, double largest, double worst)
 Currency band(Currency average, double squares, int n, int m)
 {
     const Currency deviation = Currency::from_double(std::sqrt(to_double_raw(squares) / n));
-    return roundcy_inline(average + deviation * m, 4);
+    return roundcy(average + deviation * m, 3);
 }
 
 struct Bands {
@@ -122,7 +122,7 @@ bool bands_fast(const SeriesView& s, int n, int m, int first, int last, const Ba
         }
         summed_to = i;
         average[at] = n < 32768 ? Currency::from_raw(paths::mean_raw(sum, n, inverse))
-                                : roundcy_inline(Currency::from_double(to_double_raw(static_cast<double>(sum)) / n), 4);
+                                : roundcy(Currency::from_double(to_double_raw(static_cast<double>(sum)) / n), 3);
         has[at] = average[at] != none;
     }
 

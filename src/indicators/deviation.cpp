@@ -29,7 +29,7 @@ Currency madeviation(const store::Database& db, Series series, int n, int k, int
             return Currency(def);
         SeriesView s(db, series);
         Currency close = s.bar(i16(s.count() + k)).close;
-        return roundcy(cy(rate_of(close, a)), 2);
+        return roundcy(cy(rate_of(close, a)), 1);
     });
 }
 
@@ -43,7 +43,7 @@ Currency madeviationgapdaily(const store::Database& db, int n, int k, int def)
         int t = i16(db.daily_count + k);
         double d1 = rate_of(SeriesView(db, Series::daily).bar(t).close, a1);
         double d2 = rate_of(SeriesView(db, Series::second).bar(t).close, a2);
-        return roundcy(cy(d1 - d2), 2);
+        return roundcy(cy(d1 - d2), 1);
     });
 }
 
@@ -53,7 +53,7 @@ Currency envelope(const store::Database& db, Series series, int n, int p, int k,
         Currency a = ma(db, series, n, k, store::kNoValue);
         if (a == store::kNoValueCurrency)
             return Currency(def);
-        Currency width = roundcy(cy(dbl(a * Currency(p)) / 100), 4);
+        Currency width = roundcy(cy(dbl(a * Currency(p)) / 100), 3);
         return a + width;
     });
 }
@@ -72,7 +72,7 @@ Currency bollinger(const store::Database& db, Series series, int n, int m, int k
             squares += cy(d * d);
         }
         Currency deviation = cy(std::sqrt(dbl(squares) / n));
-        return roundcy(a + deviation * m, 4);
+        return roundcy(a + deviation * m, 3);
     });
 }
 
@@ -90,7 +90,7 @@ Currency kabukahiritu(const store::Database& db, Series series, int n, int k, in
             return Currency(def);
         Currency reference = s.bar(r).close;
         require(reference != Currency(0), "reference close of 0");
-        return roundcy(cy(dbl(s.bar(b).close) / dbl(reference) * 100), 2);
+        return roundcy(cy(dbl(s.bar(b).close) / dbl(reference) * 100), 1);
     });
 }
 

@@ -87,7 +87,7 @@ bool madeviation_fast(const paths::Raw& r, int n, int first, int last, std::span
             [](auto d, auto a) { return rate_of(d, a); });
         for (std::size_t o = 0; o < size; ++o)
             out[static_cast<std::size_t>(b0 - first) + o]
-                = inputs.with[o] ? paths::roundcy(Currency::from_raw(rates[o]), 2) : Currency(def);
+                = inputs.with[o] ? roundcy(Currency::from_raw(rates[o]), 1) : Currency(def);
         return true;
     });
 }
@@ -114,12 +114,12 @@ bool madeviationgap_fast(
         });
         for (std::size_t o = 0; o < size; ++o)
             out[static_cast<std::size_t>(b0 - first) + o]
-                = inputs1.with[o] && inputs2.with[o] ? paths::roundcy(Currency::from_raw(gaps[o]), 2) : Currency(def);
+                = inputs1.with[o] && inputs2.with[o] ? roundcy(Currency::from_raw(gaps[o]), 1) : Currency(def);
         return true;
     });
 }
 
-// roundcy(cy(dbl(a × p) / 100), 4), the envelope's width. The product a × p is R = a × p raw; below 2³⁴ the double
+// roundcy(cy(dbl(a × p) / 100), 3), the envelope's width. The product a × p is R = a × p raw; below 2³⁴ the double
 // R / 10⁶ lies within 10⁻⁷ of the decimal R / 100 (raw), so the conversion gives R / 100 rounded with ties to even,
 // a tie being decided on the number's decimal digits. Larger products take the member's own arithmetic.
 Currency envelope_width(Currency a, int p)
@@ -128,8 +128,8 @@ Currency envelope_width(Currency a, int p)
     std::int64_t product = 0;
     if (!__builtin_mul_overflow(a.raw(), static_cast<std::int64_t>(p), &product) && product < kExact
         && product > -kExact)
-        return paths::roundcy(Currency::from_raw(paths::ties_even(product, 100)), 4);
-    return paths::roundcy(cy(dbl(a * Currency(p)) / 100), 4);
+        return roundcy(Currency::from_raw(paths::ties_even(product, 100)), 3);
+    return roundcy(cy(dbl(a * Currency(p)) / 100), 3);
 }
 
 } // namespace
@@ -201,7 +201,7 @@ void kabukahirituseries(
         for (int i = first; i <= last; ++i) {
             const Bar& b = r.bars[i];
             out[static_cast<std::size_t>(i - first)]
-                = paths::hasdata(b) && ref_data ? paths::roundcy(cy(dbl(b.close) / base * 100), 2) : Currency(def);
+                = paths::hasdata(b) && ref_data ? roundcy(cy(dbl(b.close) / base * 100), 1) : Currency(def);
         }
         return 0;
     });

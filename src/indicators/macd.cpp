@@ -35,7 +35,7 @@ float ema(const store::Database& db, Series series, int n, int k, int def)
             average = static_cast<float>(static_cast<double>(average) + d * factor);
         }
         Currency value = cy(static_cast<double>(average));
-        value = average < 1000.0f ? roundcy(value, 4) : roundcy(value, 3);
+        value = average < 1000.0f ? roundcy(value, 3) : roundcy(value, 2);
         return sng(value);
     });
 }
@@ -117,7 +117,7 @@ void ema_fast(const SeriesView& s, const recompute::HeldBars& h, int n, int firs
             return;
         }
         Currency value = Currency::from_double(static_cast<double>(average));
-        value = average < 1000.0f ? recompute::roundcy_inline(value, 4) : recompute::roundcy_inline(value, 3);
+        value = average < 1000.0f ? roundcy(value, 3) : roundcy(value, 2);
         out[i - first] = sng(value);
     };
     int i = first;

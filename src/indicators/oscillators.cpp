@@ -35,7 +35,7 @@ Currency rsi(const store::Database& db, Series series, int n, int k, int def)
         }
         if (up + down == Currency(0))
             return Currency(def);
-        return roundcy(cy(dbl(up) / dbl(up + down) * 100), 2);
+        return roundcy(cy(dbl(up) / dbl(up + down) * 100), 1);
     });
 }
 
@@ -54,7 +54,7 @@ Currency stochk(const store::Database& db, State& state, Series series, int n, i
         Currency ll = lowmin(db, state, series, n, k, store::kNoValue);
         if (hh - ll == Currency(0))
             return Currency(def);
-        return roundcy(cy(dbl(s.bar(last).close - ll) / dbl(hh - ll) * 100), 2);
+        return roundcy(cy(dbl(s.bar(last).close - ll) / dbl(hh - ll) * 100), 1);
     });
 }
 
@@ -80,7 +80,7 @@ Currency stochd(const store::Database& db, State& state, Series series, int n, i
         }
         if (range == Currency(0))
             return Currency(def);
-        return roundcy(cy(dbl(above_low) / dbl(range) * 100), 2);
+        return roundcy(cy(dbl(above_low) / dbl(range) * 100), 1);
     });
 }
 
@@ -131,7 +131,7 @@ void rsiseries(const store::Database& db, Series series, int n, int first, int l
         if (!paths::hasdata(r.bars[i - n + 1]) || total == 0)
             out[o] = Currency(def);
         else
-            out[o] = paths::roundcy(cy(paths::dbl(up) / paths::dbl(total) * 100), 2);
+            out[o] = roundcy(cy(paths::dbl(up) / paths::dbl(total) * 100), 1);
     }
     if (!fast)
         paths::per_bar(r.count, first, last, out, member);
@@ -161,7 +161,7 @@ public:
         recompute::convert_pairs(above_.data(), range_.data(), raw_.data(), size,
             [](auto a, auto r) { return recompute::to_double_raw(a) / recompute::to_double_raw(r) * 100.0; });
         for (std::size_t o = 0; o < size; ++o)
-            out[o] = with_[o] ? paths::roundcy(Currency::from_raw(raw_[o]), 2) : Currency(def);
+            out[o] = with_[o] ? roundcy(Currency::from_raw(raw_[o]), 1) : Currency(def);
     }
 
 private:

@@ -44,7 +44,7 @@ Currency rci(const store::Database& db, Series series, int n, int k, int def)
         }
         Currency squares = Currency::from_raw(doubled_squares * (Currency::kScale / 4));
         double nn = n;
-        return roundcy(cy((1 - 6 * dbl(squares) / (nn * nn * nn - nn)) * 100), 2);
+        return roundcy(cy((1 - 6 * dbl(squares) / (nn * nn * nn - nn)) * 100), 1);
     });
 }
 
@@ -55,8 +55,7 @@ Currency rci_value(long long doubled_squares, int n)
 {
     const Currency squares = Currency::from_raw(doubled_squares * (Currency::kScale / 4));
     const double nn = n;
-    return recompute::roundcy_inline(
-        Currency::from_double((1 - 6 * squares.to_double() / (nn * nn * nn - nn)) * 100), 2);
+    return roundcy(Currency::from_double((1 - 6 * squares.to_double() / (nn * nn * nn - nn)) * 100), 1);
 }
 
 // The window slides one bar at a time: each bar of it keeps how many closes of the window lie above its own

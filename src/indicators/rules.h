@@ -11,7 +11,7 @@
 
 namespace indicators::rules {
 
-using store::roundcy;
+using platform::roundcy;
 
 // Counts, offsets and indexes are 16-bit values: arithmetic that leaves that range is outside the contract.
 inline int i16(long long v)

@@ -84,7 +84,7 @@ Currency sar(const store::Database& db, State& state, const SarSettings& setting
                 }
             }
         }
-        return roundcy(sar, 4);
+        return roundcy(sar, 3);
     });
 }
 
@@ -209,7 +209,7 @@ int sar_fast(const SeriesView& s, const SarSettings& settings, int first, int la
             return -1;
         run_from = s0;
         run_to = t;
-        result = recompute::roundcy_inline(Currency::from_raw(r.sar), 4);
+        result = roundcy(Currency::from_raw(r.sar), 3);
     }
     return seeded;
 }

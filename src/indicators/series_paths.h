@@ -131,20 +131,6 @@ private:
     Bar held_;
 };
 
-// store::roundcy (half away from zero to d − 1 decimals, 2 ≤ d ≤ 4) on 64 bits; the rare value near the limit
-// goes to the exact routine.
-inline Currency roundcy(Currency x, int d)
-{
-    const int64_t unit = d == 2 ? 1000 : d == 3 ? 100 : 10;
-    const int64_t r = x.raw();
-    const std::uint64_t a = r < 0 ? 0 - static_cast<std::uint64_t>(r) : static_cast<std::uint64_t>(r);
-    if (d < 2 || d > 4 || a > static_cast<std::uint64_t>(std::numeric_limits<int64_t>::max() - unit))
-        return store::roundcy(x, d);
-    const int64_t q
-        = static_cast<int64_t>((a + static_cast<std::uint64_t>(unit / 2)) / static_cast<std::uint64_t>(unit)) * unit;
-    return Currency::from_raw(r < 0 ? -q : q);
-}
-
 // A running window sum on 64 bits: false when a step leaves the range, the path then falls back per bar. Values
 // that enter are of one sign (checked by the caller), so the window's partial sums, which the member forms, stay
 // within its total and the member overflows exactly where this sum does.
@@ -184,7 +170,7 @@ inline bool fits16(long long v) { return v >= -32768 && v <= 32767; }
 
 inline double dbl(int64_t raw) { return static_cast<double>(raw) / Currency::kScale; }
 
-// roundcy(Currency::from_double(dbl(sum) / n), 4).raw(): a mean as the moving averages form it, by whole-number
+// roundcy(Currency::from_double(dbl(sum) / n), 3).raw(): a mean as the moving averages form it, by whole-number
 // arithmetic. The double quotient lies within 1.5 × 10⁻⁶ of sum / n for a mean below 2³² (raw), while a mean that is
 // not a half lies at least 1 / (2n) ≥ 1.5 × 10⁻⁵ from one: the conversion then rounds to the nearest whole raw value,
 // as here. A mean that is exactly a half is a decimal tie, which the conversion rounds to even once the double lies
@@ -211,7 +197,7 @@ inline int64_t mean_raw(int64_t sum, int n, double inverse)
             return nearest < 0 ? -rounded : rounded;
         }
     }
-    return roundcy(Currency::from_double(dbl(sum) / n), 4).raw();
+    return roundcy(Currency::from_double(dbl(sum) / n), 3).raw();
 }
 
 // Terms below this magnitude (raw) add up without leaving 64 bits over any window of up to 2¹⁵ of them, in any
@@ -507,7 +493,7 @@ inline int64_t deviation_rate(int64_t average, int64_t close, int def)
     if (average == 0)
         throw IndicatorError("moving average of 0");
     const Currency difference = Currency::from_raw(close) - Currency::from_raw(average);
-    return roundcy(Currency::from_double(difference.to_double() / dbl(average) * 100), 2).raw();
+    return roundcy(Currency::from_double(difference.to_double() / dbl(average) * 100), 1).raw();
 }
 
 } // namespace paths

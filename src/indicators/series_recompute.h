@@ -156,19 +156,6 @@ void convert_pairs(const double* x, const double* y, std::int64_t* out, std::siz
 // Currency::to_double of a raw value held in a double.
 template <class T> T to_double_raw(T raw) { return raw / static_cast<double>(Currency::kScale); }
 
-// store::roundcy on 64 bits: x rounded half away from zero to d − 1 decimals (1 ≤ d ≤ 5).
-inline Currency roundcy_inline(Currency x, int d)
-{
-    constexpr std::int64_t kUnits[] = { 10000, 1000, 100, 10, 1 };
-    const std::int64_t raw = x.raw();
-    if (d < 1 || d > 5 || raw >= (std::int64_t { 1 } << 62) || raw <= -(std::int64_t { 1 } << 62)) [[unlikely]]
-        return store::roundcy(x, d);
-    const std::int64_t unit = kUnits[d - 1];
-    const std::int64_t magnitude = raw < 0 ? -raw : raw;
-    const std::int64_t rounded = (magnitude + unit / 2) / unit * unit;
-    return Currency::from_raw(raw < 0 ? -rounded : rounded);
-}
-
 // Series forms work through their range in blocks of this many bars, so that their scratch arrays stay small: an
 // array of the whole series, freed at the end of every call, makes the allocator give its memory back to the
 // system and fault it in again at the next call, which costs more than the work itself.

@@ -56,7 +56,7 @@ Currency volumeratio(const store::Database& db, Series series, int n, int k, int
         if (total == Currency(0))
             return daily ? Currency(def) : Currency(0);
         Currency r = cy(dbl(s.bar(last).volume) / dbl(total) * 100);
-        return roundcy(r, daily ? 2 : 4);
+        return roundcy(r, daily ? 1 : 3);
     });
 }
 
@@ -138,10 +138,10 @@ void volumeratioseries(
         return;
     const bool daily = daily_kind(series);
     const Currency zero_total = daily ? Currency(def) : Currency(0);
-    const int digits = daily ? 2 : 4;
+    const int decimals = daily ? 1 : 3;
     if (!traded_totals(r, n, first, last, out, def, [&](int i, std::int64_t total) {
             out[static_cast<std::size_t>(i - first)]
-                = total == 0 ? zero_total : paths::roundcy(cy(dbl(r.bars[i].volume) / paths::dbl(total) * 100), digits);
+                = total == 0 ? zero_total : roundcy(cy(dbl(r.bars[i].volume) / paths::dbl(total) * 100), decimals);
         }))
         paths::per_bar(r.count, first, last, out, [&](int k) { return volumeratio(db, series, n, k, def); });
 }
@@ -161,7 +161,7 @@ bool volumeratiosum_fast(
         return false;
     const bool daily = daily_kind(series);
     const std::int64_t none = std::int64_t { def } * Currency::kScale;
-    const int digits = daily ? 2 : 4;
+    const int decimals = daily ? 1 : 3;
     const int from = std::max(1, first - m + 1);
     std::vector<std::int64_t> ring(static_cast<std::size_t>(m), none); // the last M ratios, bar b at b mod M
     std::size_t at = static_cast<std::size_t>(from % m);
@@ -221,7 +221,7 @@ bool volumeratiosum_fast(
         [&](int b, std::int64_t total) {
             std::int64_t ratio = daily ? none : 0;
             if (total != 0)
-                ratio = paths::roundcy(cy(paths::dbl(r.bars[b].volume.raw()) / paths::dbl(total) * 100), digits).raw();
+                ratio = roundcy(cy(paths::dbl(r.bars[b].volume.raw()) / paths::dbl(total) * 100), decimals).raw();
             ratio_at(b, ratio);
         });
     return summed && fast;

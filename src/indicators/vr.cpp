@@ -39,7 +39,7 @@ Currency vr(const store::Database& db, Series series, int n, int k, int def)
             else if (bar.close == before)
                 rising += cy(dbl(bar.volume) / 2);
         }
-        return roundcy(cy(dbl(rising) / dbl(total) * 100), 2);
+        return roundcy(cy(dbl(rising) / dbl(total) * 100), 1);
     });
 }
 
@@ -90,9 +90,8 @@ bool vr_fast(const paths::Raw& r, int n, int first, int last, std::span<Currency
             ++traded;
         }
         if (i >= first)
-            out[static_cast<std::size_t>(i - first)] = traded < n
-                ? Currency(def)
-                : paths::roundcy(cy(paths::dbl(rising_total) / paths::dbl(total) * 100), 2);
+            out[static_cast<std::size_t>(i - first)]
+                = traded < n ? Currency(def) : roundcy(cy(paths::dbl(rising_total) / paths::dbl(total) * 100), 1);
     }
     for (int i = first; i < from && i <= last; ++i)
         out[static_cast<std::size_t>(i - first)] = Currency(def);

@@ -10,7 +10,7 @@ namespace ledger {
 
 using platform::Currency;
 
-// The nearest whole number, halves to the even one: 52.5 → 52, 53.5 → 54, −2.5 → −2. Unlike store::roundcy,
+// The nearest whole number, halves to the even one: 52.5 → 52, 53.5 → 54, −2.5 → −2. Unlike platform::roundcy,
 // which rounds halves away from zero. Throws std::overflow_error for NaN and beyond the 64-bit range.
 std::int64_t roundtoeven(double x);
 std::int64_t roundtoeven(Currency x); // exact on the fixed-point value

@@ -201,4 +201,27 @@ std::string Currency::to_string() const
     return s;
 }
 
+Currency roundcy_exact(Currency x, int decimals)
+{
+    // A value held ×10⁴: the unit to round to is 10^(4 − decimals) raw units.
+    int exponent = 4 - decimals;
+    if (exponent <= 0)
+        return x;
+    if (exponent > 19)
+        return Currency {};
+    __int128 unit = 1;
+    for (int k = 0; k < exponent; ++k)
+        unit *= 10;
+    __int128 raw = x.raw();
+    bool negative = raw < 0;
+    if (negative)
+        raw = -raw;
+    __int128 rounded = (raw + unit / 2) / unit * unit;
+    if (negative)
+        rounded = -rounded;
+    if (rounded > INT64_MAX || rounded < INT64_MIN)
+        rounded = negative ? -((raw / unit) * unit) : (raw / unit) * unit; // stays in range; only near the limit
+    return Currency::from_raw(static_cast<std::int64_t>(rounded));
+}
+
 } // namespace platform

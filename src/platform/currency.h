@@ -167,4 +167,23 @@ private:
     std::int64_t raw_ = 0;
 };
 
+// x rounded half away from zero to `decimals` decimals (0 a whole number; 4 or more leaves x as it is): the
+// program's rounding of money for what it shows and for the indicators' values. Inline and on 64 bits because the
+// indicator series run it once a bar; a value within a rounding unit of the limit goes to the exact routine, which
+// rounds towards zero where away from zero would leave the range.
+Currency roundcy_exact(Currency x, int decimals);
+inline Currency roundcy(Currency x, int decimals)
+{
+    constexpr std::int64_t kUnits[] = { 10000, 1000, 100, 10 };
+    if (decimals >= 4)
+        return x;
+    const std::int64_t raw = x.raw();
+    if (decimals < 0 || raw >= (std::int64_t { 1 } << 62) || raw <= -(std::int64_t { 1 } << 62)) [[unlikely]]
+        return roundcy_exact(x, decimals);
+    const std::int64_t unit = kUnits[decimals];
+    const std::int64_t magnitude = raw < 0 ? -raw : raw;
+    const std::int64_t rounded = (magnitude + unit / 2) / unit * unit;
+    return Currency::from_raw(raw < 0 ? -rounded : rounded);
+}
+
 } // namespace platform

@@ -1,4 +1,4 @@
-// US Eastern time from UTC, and roundcy in integer arithmetic.
+// US Eastern time from UTC.
 #include "store/usdate.h"
 
 #include <cmath>
@@ -54,28 +54,5 @@ int isusdst(const platform::Clock& clock) { return dst_at_utc(clock.now_utc()) ?
 double ustoday(const platform::Clock& clock) { return eastern_now(clock).day; }
 
 double usnowtime(const platform::Clock& clock) { return eastern_now(clock).seconds / 86400.0; }
-
-platform::Currency roundcy(platform::Currency x, int d)
-{
-    // d − 1 decimals of a value held ×10⁴: the unit to round to is 10^(5 − d) raw units.
-    int exponent = 5 - d;
-    if (exponent <= 0)
-        return x;
-    if (exponent > 19)
-        return platform::Currency {};
-    __int128 unit = 1;
-    for (int k = 0; k < exponent; ++k)
-        unit *= 10;
-    __int128 raw = x.raw();
-    bool negative = raw < 0;
-    if (negative)
-        raw = -raw;
-    __int128 rounded = (raw + unit / 2) / unit * unit;
-    if (negative)
-        rounded = -rounded;
-    if (rounded > INT64_MAX || rounded < INT64_MIN)
-        rounded = negative ? -((raw / unit) * unit) : (raw / unit) * unit; // stays in range; only near the limit
-    return platform::Currency::from_raw(static_cast<std::int64_t>(rounded));
-}
 
 } // namespace store

@@ -1,8 +1,7 @@
-// US Eastern date and time from the clock, and the program's one rounding rule for money.
+// US Eastern date and time from the clock.
 #pragma once
 
 #include "platform/clock.h"
-#include "platform/currency.h"
 
 namespace store {
 
@@ -13,7 +12,5 @@ int isusdst(const platform::Clock& clock);
 double ustoday(const platform::Clock& clock);
 // The time of day in US Eastern time, in whole seconds (a date value holding only a time).
 double usnowtime(const platform::Clock& clock);
-// x rounded half away from zero to d − 1 decimals (d = 1 a whole number, d = 5 four decimals).
-platform::Currency roundcy(platform::Currency x, int d);
 
 } // namespace store

@@ -525,8 +525,8 @@ TEST(ParabolicPane, PhasesDrawTheirSegmentsAndNoneAtTheReversal)
     EXPECT_EQ(p.window().sar_sell_value, sarat(sell.back().x2));
     EXPECT_EQ(sell.back().x2, 714);
     EXPECT_EQ(p.surface.labels[7], "【パラボリック】");
-    EXPECT_EQ(p.surface.labels[8], "SARB:" + store::roundcy(p.window().sar_buy_value, 3).to_string());
-    EXPECT_EQ(p.surface.labels[11], "SARS:" + store::roundcy(p.window().sar_sell_value, 3).to_string());
+    EXPECT_EQ(p.surface.labels[8], "SARB:" + platform::roundcy(p.window().sar_buy_value, 2).to_string());
+    EXPECT_EQ(p.surface.labels[11], "SARS:" + platform::roundcy(p.window().sar_sell_value, 2).to_string());
     EXPECT_EQ(p.surface.label_colors[8], kUp);
     EXPECT_EQ(p.surface.label_colors[11], kDown);
     EXPECT_EQ(p.surface.label_alignments[8], 0);

@@ -452,8 +452,8 @@ TEST(PrintedParabolic, SegmentsByPhaseAndTheirCurrentValues)
         const int slot = static_cast<int>((seg.x2 - kSlot / 2) / kSlot) + 1;
         EXPECT_GT(sarat(seg.x2), p.db().daily_bars[static_cast<std::size_t>(120 + slot)].high) << "sell above the high";
     }
-    const std::string sarb = "SARB:" + store::roundcy(sarat(buy.back().x2), 3).to_string();
-    const std::string sars = "SARS:" + store::roundcy(sarat(sell.back().x2), 3).to_string();
+    const std::string sarb = "SARB:" + platform::roundcy(sarat(buy.back().x2), 2).to_string();
+    const std::string sars = "SARS:" + platform::roundcy(sarat(sell.back().x2), 2).to_string();
     const DrawCall* b = p.textat(kW / 2 - 10 * kL, kPane + kGap);
     const DrawCall* e = p.textat(kW / 2, kPane + kGap);
     ASSERT_NE(b, nullptr);

@@ -137,4 +137,50 @@ TEST(Currency, LongNumbersAndFarExponentsReadAsTheirRoundedValue)
     }
 }
 
+TEST(Currency, RoundCyTakesHalvesAwayFromZeroToTheDecimalsAsked)
+{
+    struct Case {
+        double x;
+        int decimals;
+        double expected;
+    } cases[] = {
+        { 1.25, 1, 1.3 },
+        { -1.25, 1, -1.3 },
+        { 2.5, 0, 3 },
+        { -2.5, 0, -3 },
+        { 0.125, 2, 0.13 },
+        { 1.2344, 3, 1.234 },
+        { 1.2345, 3, 1.235 },
+        { 0, 2, 0 },
+        { 1.2345, 4, 1.2345 },
+        { 1.2345, 8, 1.2345 },
+        { 15, -1, 20 },
+        { -15, -1, -20 },
+        { 1.15, 1, 1.2 },
+        { 1.005, 2, 1.01 },
+        { 2.4999, 0, 2 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::roundcy(Currency::from_double(c.x), c.decimals), Currency::from_double(c.expected))
+            << c.x << " to " << c.decimals << " decimals";
+}
+
+// The 64-bit path and the exact one meet at 2^62: values on both sides round alike, and a value whose rounding
+// away from zero would leave the range rounds towards zero instead of wrapping.
+TEST(Currency, RoundCyNearTheLimitMatchesTheExactRoundingAndStaysInRange)
+{
+    const std::int64_t edge = std::int64_t { 1 } << 62;
+    for (const std::int64_t raw : { edge - 5001, edge - 1, edge, edge + 4999, -edge + 1, -edge - 5000 })
+        for (int decimals = 0; decimals <= 3; ++decimals)
+            EXPECT_EQ(platform::roundcy(Currency::from_raw(raw), decimals),
+                platform::roundcy_exact(Currency::from_raw(raw), decimals))
+                << raw << " to " << decimals << " decimals";
+    const Currency top = platform::roundcy(Currency::from_raw(INT64_MAX), 0);
+    EXPECT_EQ(top.raw() % Currency::kScale, 0);
+    EXPECT_GT(top, Currency::from_raw(INT64_MAX - Currency::kScale));
+    const Currency bottom = platform::roundcy(Currency::from_raw(INT64_MIN + 1), 0);
+    EXPECT_EQ(bottom.raw() % Currency::kScale, 0);
+    EXPECT_LT(bottom, Currency::from_raw(INT64_MIN + 1 + Currency::kScale));
+}
+
 } // namespace currency_test

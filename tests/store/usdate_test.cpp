@@ -1,4 +1,4 @@
-// US Eastern date and time from a fixed clock, and roundcy.
+// US Eastern date and time from a fixed clock.
 #include <gtest/gtest.h>
 
 #include "platform/date.h"
@@ -7,7 +7,6 @@
 
 namespace usdate_test {
 
-using platform::Currency;
 using platform::makedate;
 using platform::maketime;
 using testing_support::FixedClock;
@@ -65,33 +64,6 @@ TEST(UsDate, UsNowTimeIsWholeSeconds)
     clock.set_utc(2024, 1, 15, 20, 30, 0);
     clock.advance_seconds(0.6);
     EXPECT_EQ(store::usnowtime(clock), (15 * 3600 + 30 * 60) / 86400.0);
-}
-
-TEST(RoundCy, HalvesGoAwayFromZero)
-{
-    struct Case {
-        double x;
-        int d;
-        double expected;
-    } cases[] = {
-        { 1.25, 2, 1.3 },
-        { -1.25, 2, -1.3 },
-        { 2.5, 1, 3 },
-        { -2.5, 1, -3 },
-        { 0.125, 3, 0.13 },
-        { 1.2344, 4, 1.234 },
-        { 0, 3, 0 },
-        { 1.2345, 5, 1.2345 },
-        { 1.2345, 9, 1.2345 },
-        { 15, 0, 20 },
-        { 1.15, 2, 1.2 },
-        { 1.005, 3, 1.01 },
-        { 2.4999, 1, 2 },
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(store::roundcy(Currency::from_double(c.x), c.d), Currency::from_double(c.expected))
-            << c.x << " d=" << c.d;
-    EXPECT_EQ(store::roundcy(Currency::from_raw(INT64_MAX), 1).raw() % 10000, 0);
 }
 
 } // namespace usdate_test

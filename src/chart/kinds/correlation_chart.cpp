@@ -53,8 +53,8 @@ Currency crossing(const Correlation& r, Currency y)
 }
 
 // The α and β texts: "α値:0.5", rounded to two decimals.
-std::string alphatext(Currency v) { return "α値:" + store::roundcy(v, 3).to_string(); }
-std::string betatext(Currency v) { return "β値:" + store::roundcy(v, 3).to_string(); }
+std::string alphatext(Currency v) { return "α値:" + platform::roundcy(v, 2).to_string(); }
+std::string betatext(Currency v) { return "β値:" + platform::roundcy(v, 2).to_string(); }
 
 // The shift that keeps a mark at the edge of a range inside the plot: up by b at or below `low_edge`, down by b
 // at the top `max` (which wins).

@@ -31,8 +31,8 @@ namespace {
 
 constexpr char kTitle[] = "【出来高対応チャート】";
 constexpr char kRatioCaption[] = "出来高比率：";
-// The ratio is shown to two decimals (roundcy's digit count is one more).
-constexpr int kRatioDigits = 3;
+// The ratio is shown to two decimals.
+constexpr int kRatioDecimals = 2;
 // Label8 is centred on this chart (the parabolic chart sets it left-aligned).
 constexpr int kLabelCentred = 2;
 // A month label stands only this many units clear of the previous label and short of the right edge.
@@ -65,7 +65,7 @@ Currency newestratio(const store::Database& db, int shown, int position)
     }
 }
 
-std::string ratiotext(Currency ratio) { return kRatioCaption + store::roundcy(ratio, kRatioDigits).to_string(); }
+std::string ratiotext(Currency ratio) { return kRatioCaption + platform::roundcy(ratio, kRatioDecimals).to_string(); }
 
 // The slot of the first shown bar with data; 0 when none has.
 int firstwithdata(std::span<const store::Bar> slots)

@@ -281,7 +281,7 @@ Currency captionvalue(const FormulaLines& values, std::size_t line)
         return Currency {};
     const FormulaLines::Line& l = values.lines[line];
     const auto last = static_cast<std::size_t>(values.shown - 1);
-    return l.ok[last] ? store::roundcy(l.value[last], 3) : Currency {};
+    return l.ok[last] ? platform::roundcy(l.value[last], 2) : Currency {};
 }
 
 Currency legendvalue(const FormulaLines& values, std::size_t line)
@@ -290,7 +290,7 @@ Currency legendvalue(const FormulaLines& values, std::size_t line)
         return store::kNoValueCurrency;
     const FormulaLines::Line& l = values.lines[line];
     const auto last = static_cast<std::size_t>(values.shown - 1);
-    return l.inuse && l.ok[last] ? store::roundcy(l.value[last], 3) : store::kNoValueCurrency;
+    return l.inuse && l.ok[last] ? platform::roundcy(l.value[last], 2) : store::kNoValueCurrency;
 }
 
 std::string linecaption(const FormulaLineSetting& setting, const FormulaLines& values, std::size_t line)

@@ -14,8 +14,8 @@ using platform::Currency;
 namespace {
 
 const Currency kNone = store::kNoValueCurrency;
-// The captions round the SAR to two decimals (roundcy's digit count is one more).
-constexpr int kCaptionDigits = 3;
+// The captions round the SAR to two decimals.
+constexpr int kCaptionDecimals = 2;
 
 // The phase of the segment from slot j to j + 1; none where either slot holds no bar.
 SarPhase phase(const PaneFrame& f, const PaneLine& sar, int j)
@@ -68,8 +68,8 @@ void drawparabolic(const Context& c, ChartSurface& surface, int position, int sh
     surface.setlabelcolor(8, colors.chartup_color);
     surface.setlabelcolor(11, colors.chartdown_color);
     const bool current = c.settings.chartaction.current_check == 1;
-    surface.setlabel(8, current ? "SARB:" + store::roundcy(w.sar_buy_value, kCaptionDigits).to_string() : "");
-    surface.setlabel(11, current ? "SARS:" + store::roundcy(w.sar_sell_value, kCaptionDigits).to_string() : "");
+    surface.setlabel(8, current ? "SARB:" + platform::roundcy(w.sar_buy_value, kCaptionDecimals).to_string() : "");
+    surface.setlabel(11, current ? "SARS:" + platform::roundcy(w.sar_sell_value, kCaptionDecimals).to_string() : "");
     surface.setlabelalignment(8, 0);
     f.finish(pricelabel(r.max), pricelabel(r.min));
 }

@@ -25,10 +25,9 @@ using platform::Currency;
 
 namespace {
 
-// roundcy's digit counts: four, three and two decimals.
-constexpr int kFourDecimals = 5;
-constexpr int kThreeDecimals = 4;
-constexpr int kTwoDecimals = 3;
+constexpr int kFourDecimals = 4;
+constexpr int kThreeDecimals = 3;
+constexpr int kTwoDecimals = 2;
 
 // Names in the spread table's headings and captions are cut to this many characters.
 constexpr std::size_t kNameChars = 12;
@@ -185,11 +184,11 @@ SpreadStocks spreadstocks(const store::Database& db)
     return s;
 }
 
-std::string pricetext(Currency value) { return decimals(store::roundcy(value, kFourDecimals), 1, 4); }
+std::string pricetext(Currency value) { return decimals(platform::roundcy(value, kFourDecimals), 1, 4); }
 
-std::string formulatext(Currency value) { return decimals(store::roundcy(value, kTwoDecimals), 2, 2); }
+std::string formulatext(Currency value) { return decimals(platform::roundcy(value, kTwoDecimals), 2, 2); }
 
-std::string spreadtext(Currency value) { return formulatext(store::roundcy(value, kThreeDecimals)); }
+std::string spreadtext(Currency value) { return formulatext(platform::roundcy(value, kThreeDecimals)); }
 
 PriceTableSetting pricetablesetting(const config::Settings& settings, FormulaPeriod period)
 {

@@ -26,8 +26,8 @@ Currency at(const Values& v, int j)
 
 Values values(const OverlayPrint& f, const LineSource& source) { return f.values(source.path, source.member); }
 
-// The SAR texts round to two decimals (roundcy's digit count is one more).
-constexpr int kSarDigits = 3;
+// The SAR texts round to two decimals.
+constexpr int kSarDecimals = 2;
 // "SARB:" starts this many text units left of the page's middle, "SARS:" at the middle.
 constexpr int kSarBuyFromMiddle = 10;
 
@@ -135,9 +135,9 @@ void printparabolic(const Context& c, const PrintJob& job, int position, int sho
         const Currency middle = Currency::from_double(f.width() / 2);
         const Currency unit = Currency::from_double(f.unit());
         printtitle(printer, static_cast<float>((middle - unit * kSarBuyFromMiddle).to_double()), y,
-            f.pen(colors.chartup_color), "SARB:" + store::roundcy(buy, kSarDigits).to_string());
+            f.pen(colors.chartup_color), "SARB:" + platform::roundcy(buy, kSarDecimals).to_string());
         printtitle(printer, static_cast<float>(f.width() / 2), y, f.pen(colors.chartdown_color),
-            "SARS:" + store::roundcy(sell, kSarDigits).to_string());
+            "SARS:" + platform::roundcy(sell, kSarDecimals).to_string());
     }
     f.setrange(range);
 

@@ -96,7 +96,7 @@ double markheight(double y0, double height, double unit)
 
 std::string caption(const std::string& word, int period, Currency v)
 {
-    return word + std::to_string(period) + ":" + store::roundcy(v, 3).to_string();
+    return word + std::to_string(period) + ":" + platform::roundcy(v, 2).to_string();
 }
 
 } // namespace

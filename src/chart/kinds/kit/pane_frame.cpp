@@ -20,8 +20,8 @@ namespace {
 
 // Value labels are right-aligned in seven characters.
 constexpr int kLabelWidth = 7;
-// Legend values are rounded to two decimals (roundcy's digit count is one more).
-constexpr int kLegendDigits = 3;
+// Legend values are rounded to two decimals.
+constexpr int kLegendDecimals = 2;
 
 } // namespace
 
@@ -44,7 +44,7 @@ PaneLine switchedline(int check, platform::Color color, std::string word, int pe
 
 std::string legendtext(const PaneLine& line, int j)
 {
-    return line.word + std::to_string(line.period) + ":" + store::roundcy(line.at(j), kLegendDigits).to_string();
+    return line.word + std::to_string(line.period) + ":" + platform::roundcy(line.at(j), kLegendDecimals).to_string();
 }
 
 Currency wholepart(Currency v)
