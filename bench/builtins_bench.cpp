@@ -64,7 +64,7 @@ void BM_ScreenTheMarket(benchmark::State& state)
     state.counters["best_ms"] = best * 1e3;
     state.counters["floor_ms"] = floor * 1e3;
     state.counters["ratio_to_floor"] = best / floor;
-    state.counters["weekly_loaded"] = m.db.weekly_count != 0;
+    state.counters["weekly_loaded"] = m.db.chart.weekly_count != 0;
     state.counters["stocks_per_second"] = benchmark::Counter(stocks, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_ScreenTheMarket)->Arg(0)->Arg(1)->ArgName("series_parts")->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -91,7 +91,7 @@ void ContinuousPagingTick(benchmark::State& state)
         state,
         [&] {
             if (chart.db.daily_pos <= kShownBars + 1)
-                chart.db.daily_pos = chart.db.daily_count;
+                chart.db.daily_pos = chart.db.chart.daily_count;
         },
         [&] { chart::chartstepback(c); });
 
@@ -104,7 +104,7 @@ void ContinuousPagingTick(benchmark::State& state)
         platform::Currency sum;
         for (int pass = 0; pass < kPasses; ++pass)
             for (int i = db.daily_pos - kShownBars + 1; i <= db.daily_pos; ++i) {
-                const store::Bar& b = db.daily_bars[static_cast<std::size_t>(i)];
+                const store::Bar& b = db.chart.daily_bars[static_cast<std::size_t>(i)];
                 sum = sum + b.high - b.low + b.close;
                 benchmark::DoNotOptimize(sum);
             }

@@ -57,8 +57,8 @@ double floorpass(Market& m, const store::SeriesNeeds& needs)
     for (int p = 2; p <= m.db.stock_count; ++p) {
         const int r = m.select(p);
         store::loadneeded(m.db, m.options, r, r, 99999, &reader, needs);
-        for (int d = 1; d <= m.db.daily_count; ++d)
-            sum += m.db.daily_bars[static_cast<std::size_t>(d)].close.raw();
+        for (int d = 1; d <= m.db.chart.daily_count; ++d)
+            sum += m.db.chart.daily_bars[static_cast<std::size_t>(d)].close.raw();
     }
     benchmark::DoNotOptimize(sum);
     return benchdata::secondssince(start);
@@ -85,14 +85,14 @@ void BM_ConditionPairAtEveryBar(benchmark::State& state)
         for (int s = 2; s <= m.db.stock_count; ++s) {
             const int r = m.select(s);
             store::loadneeded(m.db, m.options, r, r, 99999, &reader, needs);
-            formula::TermCache cache(ctx, 1, m.db.daily_count);
+            formula::TermCache cache(ctx, 1, m.db.chart.daily_count);
             formula::ConditionSeries buying(cache, buy);
             formula::ConditionSeries selling(cache, sell);
-            for (int d = 1; d <= m.db.daily_count; ++d) {
+            for (int d = 1; d <= m.db.chart.daily_count; ++d) {
                 buys += buying.holds(d) ? 1 : 0;
                 sells += selling.holds(d) ? 1 : 0;
             }
-            evaluations += m.db.daily_count;
+            evaluations += m.db.chart.daily_count;
         }
         run = benchdata::secondssince(start);
     }

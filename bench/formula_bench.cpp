@@ -28,31 +28,31 @@ struct Market {
 
     Market()
     {
-        db.daily_bars.resize(kBars + 1);
+        db.chart.daily_bars.resize(kBars + 1);
         for (int i = 1; i <= kBars; ++i) {
-            store::Bar& b = db.daily_bars[static_cast<std::size_t>(i)];
+            store::Bar& b = db.chart.daily_bars[static_cast<std::size_t>(i)];
             b.date = 40000 + i;
             b.close = Currency::from_double(100 + 10 * std::sin(i / 20.0) + (i % 7) * 0.25);
             b.volume = Currency(100000 + (i * 7919) % 50000);
         }
-        db.daily_count = kBars;
+        db.chart.daily_count = kBars;
         const auto bar = [this](const Term& t) -> const store::Bar& {
-            return formula::barat(db.daily_bars, formula::barindex(db.daily_count, t.k));
+            return formula::barat(db.chart.daily_bars, formula::barindex(db.chart.daily_count, t.k));
         };
         table.add("終値", { ArgKind::Offset }, [bar](Context&, const Term& t) -> Outcome { return bar(t).close; });
         table.add("出来高", { ArgKind::Offset }, [bar](Context&, const Term& t) -> Outcome { return bar(t).volume; });
         table.add("前日比", { ArgKind::Offset }, [this](Context&, const Term& t) -> Outcome {
-            int i = formula::barindex(db.daily_count, t.k);
-            return formula::barat(db.daily_bars, i).close - formula::barat(db.daily_bars, i - 1).close;
+            int i = formula::barindex(db.chart.daily_count, t.k);
+            return formula::barat(db.chart.daily_bars, i).close - formula::barat(db.chart.daily_bars, i - 1).close;
         });
         table.add("移動平均", { ArgKind::Integer, ArgKind::Offset }, [this](Context&, const Term& t) -> Outcome {
             int n = t.integer(0);
-            int last = formula::barindex(db.daily_count, t.k);
+            int last = formula::barindex(db.chart.daily_count, t.k);
             if (n < 1 || last - n + 1 < 1)
                 return Outcome::novalue();
             Currency sum;
             for (int i = last - n + 1; i <= last; ++i)
-                sum += formula::barat(db.daily_bars, i).close;
+                sum += formula::barat(db.chart.daily_bars, i).close;
             return sum / n;
         });
     }
@@ -66,7 +66,7 @@ void BM_condition_prepared_every_bar(benchmark::State& state)
     int held = 0;
     for (auto _ : state) {
         for (int i = 1; i <= kBars; ++i) {
-            m.db.daily_count = i;
+            m.db.chart.daily_count = i;
             held += condition.holds(m.ctx) ? 1 : 0;
         }
     }
@@ -81,7 +81,7 @@ void BM_condition_afresh_every_bar(benchmark::State& state)
     int held = 0;
     for (auto _ : state) {
         for (int i = 1; i <= kBars; ++i) {
-            m.db.daily_count = i;
+            m.db.chart.daily_count = i;
             held += formula::conditionholds(m.ctx, kCondition) ? 1 : 0;
         }
     }

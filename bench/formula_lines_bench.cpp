@@ -74,8 +74,8 @@ double floorperstock(Market& m)
     const auto start = std::chrono::steady_clock::now();
     for (int n = 0; n < kSampledStocks; ++n) {
         m.load(sampledstock(n, m), reader);
-        for (int d = m.db.daily_count - kShown + 1; d <= m.db.daily_count; ++d)
-            sum += m.db.daily_bars[static_cast<std::size_t>(d)].close.raw();
+        for (int d = m.db.chart.daily_count - kShown + 1; d <= m.db.chart.daily_count; ++d)
+            sum += m.db.chart.daily_bars[static_cast<std::size_t>(d)].close.raw();
     }
     benchmark::DoNotOptimize(sum);
     return benchdata::secondssince(start) / kSampledStocks;
@@ -96,7 +96,7 @@ void BM_FormulaLinesPerStock(benchmark::State& state)
         for (int n = 0; n < kSampledStocks; ++n) {
             m.load(sampledstock(n, m), reader);
             const auto start = std::chrono::steady_clock::now();
-            int position = m.db.daily_count;
+            int position = m.db.chart.daily_count;
             if (next_page) {
                 for (const chart::FormulaChartSetting& c : m.charts)
                     benchmark::DoNotOptimize(chart::formulachart(ctx, c, position, kShown));

@@ -28,7 +28,7 @@ inline store::Database make_series(Gaps gaps)
     std::uniform_real_distribution<double> range(0.002, 0.025);
     std::uniform_int_distribution<long long> volume(100000, 5000000);
     std::uniform_int_distribution<int> gap(0, 49);
-    for (auto* bars : { &d.daily_bars, &d.second_daily_bars }) {
+    for (auto* bars : { &d.chart.daily_bars, &d.second.daily_bars }) {
         bars->resize(kSeriesBars + 1);
         double close = 50;
         for (int i = 1; i <= kSeriesBars; ++i) {
@@ -49,7 +49,7 @@ inline store::Database make_series(Gaps gaps)
             bar.volume = platform::Currency::from_units(volume(rng));
         }
     }
-    d.daily_count = kSeriesBars;
+    d.chart.daily_count = kSeriesBars;
     d.daily_pos = kSeriesBars;
     return d;
 }
@@ -74,8 +74,8 @@ inline double thread_ns()
 inline std::int64_t sum_closes(const store::Database& db)
 {
     std::int64_t sum = 0;
-    for (int i = 1; i <= db.daily_count; ++i)
-        sum += db.daily_bars[static_cast<std::size_t>(i)].close.raw();
+    for (int i = 1; i <= db.chart.daily_count; ++i)
+        sum += db.chart.daily_bars[static_cast<std::size_t>(i)].close.raw();
     return sum;
 }
 

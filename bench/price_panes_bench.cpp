@@ -47,8 +47,9 @@ struct Market : benchdata::GeneratedMarket {
         int best = 0, best_days = -1;
         for (int i = 2; i < static_cast<int>(db.stock_table.size()); ++i) {
             store::loaddailybars(db, options, db.stock_table[static_cast<std::size_t>(i)].data_record, 1e9, &reader);
-            const int days = static_cast<int>(std::count_if(db.daily_bars.begin() + 1,
-                db.daily_bars.begin() + db.daily_count + 1, [](const store::Bar& b) { return b.hasdata(); }));
+            const int days = static_cast<int>(
+                std::count_if(db.chart.daily_bars.begin() + 1, db.chart.daily_bars.begin() + db.chart.daily_count + 1,
+                    [](const store::Bar& b) { return b.hasdata(); }));
             if (days > best_days) {
                 best = i;
                 best_days = days;
@@ -72,7 +73,7 @@ void reportpane(benchmark::State& state, chart::Chart2 view)
     Market& m = market();
     const chart::Chart2Renderer pane = chart::chart2renderers()[view];
     const chart::Chart2Renderer floor = chart::chart2renderers()[chart::Chart2::drawbollinger];
-    const int position = m.db.daily_count;
+    const int position = m.db.chart.daily_count;
     double run = std::numeric_limits<double>::infinity();
     double least = std::numeric_limits<double>::infinity();
     for (auto _ : state) {

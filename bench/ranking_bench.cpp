@@ -50,7 +50,7 @@ struct Market : benchdata::GeneratedMarket {
         store::SeriesReader reader(options.random_dir);
         db.cur_slot.index = 2;
         store::loaddailybars(db, options, db.stock_table[2].data_record, 1e9, &reader);
-        return platform::formatdate(db.daily_bars[static_cast<std::size_t>(db.daily_count)].date);
+        return platform::formatdate(db.chart.daily_bars[static_cast<std::size_t>(db.chart.daily_count)].date);
     }
 };
 
@@ -90,8 +90,8 @@ void BM_RankingRankday250(benchmark::State& state)
     for (auto _ : state) {
         m.fresh();
         std::vector<std::string> lines;
-        for (int d = m.db.daily_count - kDates + 1; d <= m.db.daily_count; ++d)
-            lines.push_back(platform::formatdate(m.db.daily_bars[static_cast<std::size_t>(d)].date));
+        for (int d = m.db.chart.daily_count - kDates + 1; d <= m.db.chart.daily_count; ++d)
+            lines.push_back(platform::formatdate(m.db.chart.daily_bars[static_cast<std::size_t>(d)].date));
         const fs::path list = m.options.system_dir / update::kRankDayFileName;
         platform::write_text_lines(list, lines);
         const update::RankingJob job { m.db, m.options, m.setup, m.display, m.prompter, 0 };

@@ -44,7 +44,7 @@ struct Market : benchdata::GeneratedMarket {
         fs::remove_all(folder);
         fs::create_directories(folder / "res");
         const std::string date
-            = platform::formatdate(index.daily_bars[static_cast<std::size_t>(index.daily_count)].date);
+            = platform::formatdate(index.chart.daily_bars[static_cast<std::size_t>(index.chart.daily_count)].date);
         const fs::path file = folder / "bench.chk";
         platform::write_text_lines(file,
             { "タイトル：bench", "分析結果格納場所：" + (folder / "res").string() + "\\extra.txt", "分析日付：" + date,

@@ -68,11 +68,11 @@ void BM_LoadOneStock(benchmark::State& state)
     int r = b.select(b.db.stock_count / 2);
     for (auto _ : state) {
         store::loadpriceseries(b.db, b.options, r, 99999);
-        benchmark::DoNotOptimize(b.db.monthly_count);
+        benchmark::DoNotOptimize(b.db.chart.monthly_count);
     }
-    state.counters["daily"] = b.db.daily_count;
-    state.counters["weekly"] = b.db.weekly_count;
-    state.counters["monthly"] = b.db.monthly_count;
+    state.counters["daily"] = b.db.chart.daily_count;
+    state.counters["weekly"] = b.db.chart.weekly_count;
+    state.counters["monthly"] = b.db.chart.monthly_count;
 }
 BENCHMARK(BM_LoadOneStock)->Unit(benchmark::kMicrosecond);
 
@@ -87,7 +87,7 @@ void BM_LoadEveryStock(benchmark::State& state)
         for (int p = 2; p <= b.db.stock_count; ++p) {
             int r = b.select(p);
             store::loadpriceseries(b.db, b.options, r, 99999, shared ? &reader : nullptr);
-            benchmark::DoNotOptimize(b.db.monthly_count);
+            benchmark::DoNotOptimize(b.db.chart.monthly_count);
         }
     });
     report(state, best, b.db.stock_count - 1);
@@ -107,7 +107,7 @@ void BM_LoadEveryStockScrambled(benchmark::State& state)
         for (int p : order) {
             int r = b.select(p);
             store::loadpriceseries(b.db, b.options, r, 99999, &reader);
-            benchmark::DoNotOptimize(b.db.monthly_count);
+            benchmark::DoNotOptimize(b.db.chart.monthly_count);
         }
     });
     report(state, best, static_cast<double>(order.size()));
@@ -128,7 +128,7 @@ void BM_LoadEveryStockDailyOnly(benchmark::State& state)
                 store::loadpriceseries(b.db, b.options, r, 99999, &reader, store::kDailyOnly);
             else
                 store::loaddailybars(b.db, b.options, r, 99999, &reader);
-            benchmark::DoNotOptimize(b.db.daily_count);
+            benchmark::DoNotOptimize(b.db.chart.daily_count);
         }
     });
     report(state, best, b.db.stock_count - 1);

@@ -51,7 +51,8 @@ struct Market : benchdata::GeneratedMarket {
         std::vector<std::string> dates;
         for (int k = 0; k < kDates; ++k) {
             const double date
-                = index.daily_bars[static_cast<std::size_t>(index.daily_count - kFirstBack + k * kStep)].date;
+                = index.chart.daily_bars[static_cast<std::size_t>(index.chart.daily_count - kFirstBack + k * kStep)]
+                      .date;
             dates.push_back(platform::formatdate(date));
             std::vector<std::string> lines = { "T:bench", "D:" + dates.back() };
             for (int p = 2; p <= db.stock_count; ++p) {

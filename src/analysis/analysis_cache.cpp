@@ -83,9 +83,9 @@ AnalysisCacheFill analysiscachefill(AnalysisCache& cache, const store::Database&
     if (cache.ana_day_table.size() < size)
         cache.ana_day_table.resize(size);
     platform::RecordFile file(system_dir / kAnaDayFileName, kAnaDayRecordLength, platform::RecordFile::Mode::ReadWrite);
-    cache.analysis_daily_count = bars.daily_count;
-    cache.analysis_weekly_count = bars.weekly_count;
-    cache.analysis_monthly_count = bars.monthly_count;
+    cache.analysis_daily_count = bars.chart.daily_count;
+    cache.analysis_weekly_count = bars.chart.weekly_count;
+    cache.analysis_monthly_count = bars.chart.monthly_count;
 
     AnalysisCacheFill fill;
     const std::optional<std::vector<std::string>> lines = platform::read_text_lines(extra_result_file);

@@ -30,10 +30,10 @@ std::optional<std::vector<double>> indexdailydates(
     side.cur_slot.index = position;
     store::loaddailybars(side, options, side.stock_table[static_cast<std::size_t>(position)].data_record, end_date);
     std::vector<double> dates;
-    const int count = std::min(side.daily_count, static_cast<int>(side.daily_bars.size()) - 1);
+    const int count = std::min(side.chart.daily_count, static_cast<int>(side.chart.daily_bars.size()) - 1);
     dates.reserve(static_cast<std::size_t>(std::max(count, 0)));
     for (int i = 1; i <= count; ++i)
-        dates.push_back(side.daily_bars[static_cast<std::size_t>(i)].date);
+        dates.push_back(side.chart.daily_bars[static_cast<std::size_t>(i)].date);
     return dates;
 }
 

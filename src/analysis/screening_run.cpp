@@ -138,9 +138,9 @@ private:
             throw ScreeningFailed("銘柄コード：" + std::string(kDateIndexCode) + "が見つかりません。");
         run_.cur_slot = run_.work_slot;
         store::loaddailybars(run_, job_.options, run_.cur_slot.record, *requested, &reader_);
-        if (run_.daily_count < 1)
+        if (run_.chart.daily_count < 1)
             throw ScreeningFailed("株価データがないため、分析日付を決められません。");
-        date_ = run_.daily_bars[static_cast<std::size_t>(run_.daily_count)].date;
+        date_ = run_.chart.daily_bars[static_cast<std::size_t>(run_.chart.daily_count)].date;
         result_.analysis_date = date_;
         date_label_ = std::string(kAnalysisDayLabelHead) + platform::formatdate(date_);
     }
@@ -259,10 +259,10 @@ private:
         store::loadneeded(run_, job_.options, stock.data_record, second_record_, date_, &reader_, needs_);
         if (!condition_->holds(ctx_))
             return;
-        const int n = run_.daily_count;
+        const int n = run_.chart.daily_count;
         if (n < 1)
             return;
-        const store::Bar& bar = run_.daily_bars[static_cast<std::size_t>(n)];
+        const store::Bar& bar = run_.chart.daily_bars[static_cast<std::size_t>(n)];
         // Without a trade on the analysis date there is no close to buy at.
         if (bar.date != date_ || !bar.hasdata())
             return;

@@ -132,7 +132,7 @@ private:
     // is kept while the dates are the same.
     void periods(int last)
     {
-        const std::vector<store::Bar>& days = ctx_.db.daily_bars;
+        const std::vector<store::Bar>& days = ctx_.db.chart.daily_bars;
         const std::size_t end = static_cast<std::size_t>(last) + 1;
         bool same = dates_.size() == end;
         for (std::size_t d = 1; d < end && same; ++d)
@@ -193,7 +193,7 @@ public:
     Counts counts(int d) override
     {
         cutat(d);
-        return { cut_.daily_count, cut_.weekly_count, cut_.monthly_count };
+        return { cut_.chart.daily_count, cut_.chart.weekly_count, cut_.chart.monthly_count };
     }
 
     void endstock() override { at_ = 0; }
@@ -212,23 +212,26 @@ private:
             return;
         const store::Database& db = ctx_.db;
         const std::size_t end = static_cast<std::size_t>(d) + 1;
-        cut_.daily_bars = upto(db.daily_bars, end, 1);
-        cut_.second_daily_bars = upto(db.second_daily_bars, end, 1);
-        const int second_days = static_cast<int>(cut_.second_daily_bars.size()) - 1;
-        cut_.daily_count = cut_.daily_pos = d;
-        cut_.weekly_bars = store::makeweeklybars(cut_.daily_bars, d);
-        cut_.monthly_bars = store::makemonthlybars(cut_.daily_bars, d);
-        cut_.second_weekly_bars = store::makeweeklybars(cut_.second_daily_bars, second_days);
-        cut_.second_monthly_bars = store::makemonthlybars(cut_.second_daily_bars, second_days);
-        cut_.weekly_count = cut_.weekly_pos = static_cast<int>(cut_.weekly_bars.size()) - 1;
-        cut_.monthly_count = cut_.monthly_pos = static_cast<int>(cut_.monthly_bars.size()) - 1;
-        const std::size_t weeks = static_cast<std::size_t>(cut_.weekly_count) + 1;
-        cut_.weekly_margin = upto(db.weekly_margin, weeks, weeks);
-        cut_.second_weekly_margin = upto(db.second_weekly_margin, weeks, weeks);
-        cut_.monthly_margin
-            = store::makemonthlymargin(cut_.weekly_bars, cut_.weekly_count, cut_.weekly_margin, cut_.monthly_count);
-        cut_.second_monthly_margin = store::makemonthlymargin(
-            cut_.second_weekly_bars, cut_.weekly_count, cut_.second_weekly_margin, cut_.monthly_count);
+        cut_.chart.daily_bars = upto(db.chart.daily_bars, end, 1);
+        cut_.second.daily_bars = upto(db.second.daily_bars, end, 1);
+        const int second_days = static_cast<int>(cut_.second.daily_bars.size()) - 1;
+        cut_.chart.daily_count = cut_.daily_pos = d;
+        cut_.chart.weekly_bars = store::makeweeklybars(cut_.chart.daily_bars, d);
+        cut_.chart.monthly_bars = store::makemonthlybars(cut_.chart.daily_bars, d);
+        cut_.second.weekly_bars = store::makeweeklybars(cut_.second.daily_bars, second_days);
+        cut_.second.monthly_bars = store::makemonthlybars(cut_.second.daily_bars, second_days);
+        cut_.chart.weekly_count = cut_.weekly_pos = static_cast<int>(cut_.chart.weekly_bars.size()) - 1;
+        cut_.chart.monthly_count = cut_.monthly_pos = static_cast<int>(cut_.chart.monthly_bars.size()) - 1;
+        cut_.second.daily_count = cut_.chart.daily_count;
+        cut_.second.weekly_count = cut_.chart.weekly_count;
+        cut_.second.monthly_count = cut_.chart.monthly_count;
+        const std::size_t weeks = static_cast<std::size_t>(cut_.chart.weekly_count) + 1;
+        cut_.chart.weekly_margin = upto(db.chart.weekly_margin, weeks, weeks);
+        cut_.second.weekly_margin = upto(db.second.weekly_margin, weeks, weeks);
+        cut_.chart.monthly_margin = store::makemonthlymargin(
+            cut_.chart.weekly_bars, cut_.chart.weekly_count, cut_.chart.weekly_margin, cut_.chart.monthly_count);
+        cut_.second.monthly_margin = store::makemonthlymargin(
+            cut_.second.weekly_bars, cut_.second.weekly_count, cut_.second.weekly_margin, cut_.second.monthly_count);
         at_ = d;
     }
 
@@ -236,19 +239,8 @@ private:
     void exchange()
     {
         store::Database& db = ctx_.db;
-        std::swap(cut_.daily_bars, db.daily_bars);
-        std::swap(cut_.weekly_bars, db.weekly_bars);
-        std::swap(cut_.monthly_bars, db.monthly_bars);
-        std::swap(cut_.second_daily_bars, db.second_daily_bars);
-        std::swap(cut_.second_weekly_bars, db.second_weekly_bars);
-        std::swap(cut_.second_monthly_bars, db.second_monthly_bars);
-        std::swap(cut_.weekly_margin, db.weekly_margin);
-        std::swap(cut_.monthly_margin, db.monthly_margin);
-        std::swap(cut_.second_weekly_margin, db.second_weekly_margin);
-        std::swap(cut_.second_monthly_margin, db.second_monthly_margin);
-        std::swap(cut_.daily_count, db.daily_count);
-        std::swap(cut_.weekly_count, db.weekly_count);
-        std::swap(cut_.monthly_count, db.monthly_count);
+        std::swap(cut_.chart, db.chart);
+        std::swap(cut_.second, db.second);
         std::swap(cut_.daily_pos, db.daily_pos);
         std::swap(cut_.weekly_pos, db.weekly_pos);
         std::swap(cut_.monthly_pos, db.monthly_pos);
@@ -256,10 +248,7 @@ private:
 
     // The cut's arrays, counts and positions (only those fields are used).
     struct Cut {
-        std::vector<store::Bar> daily_bars, weekly_bars, monthly_bars;
-        std::vector<store::Bar> second_daily_bars, second_weekly_bars, second_monthly_bars;
-        std::vector<store::MarginBar> weekly_margin, monthly_margin, second_weekly_margin, second_monthly_margin;
-        int daily_count = 0, weekly_count = 0, monthly_count = 0;
+        store::StockSeries chart, second;
         int daily_pos = 0, weekly_pos = 0, monthly_pos = 0;
     };
 
@@ -385,13 +374,13 @@ private:
     // The largest day of the loaded series dated on or before `date`; 1 when none is.
     int dayonorbefore(double date) const
     {
-        for (int d = run_.daily_count; d >= 1; --d)
-            if (run_.daily_bars[static_cast<std::size_t>(d)].date <= date)
+        for (int d = run_.chart.daily_count; d >= 1; --d)
+            if (run_.chart.daily_bars[static_cast<std::size_t>(d)].date <= date)
                 return d;
         return 1;
     }
 
-    const store::Bar& bar(int d) const { return run_.daily_bars[static_cast<std::size_t>(d)]; }
+    const store::Bar& bar(int d) const { return run_.chart.daily_bars[static_cast<std::size_t>(d)]; }
 
     void record(std::size_t analysis, int d)
     {
@@ -428,7 +417,7 @@ private:
         stock.shares = tradeshares(run_.cur_slot.fin[kUnitSharesValue]);
         store::loadneeded(run_, job_.options, rec.data_record, second_record_, kNewestDay, &reader_, needs_);
         std::vector<UnclosedPosition> unclosed;
-        if (run_.daily_count >= 1)
+        if (run_.chart.daily_count >= 1)
             days(stock, unclosed);
         ++result_.stocks;
         job_.report.stockend(stock, unclosed);
@@ -436,7 +425,7 @@ private:
 
     void days(const SimulatedStock& stock, std::vector<UnclosedPosition>& unclosed)
     {
-        const int n = run_.daily_count; // the newest stored day
+        const int n = run_.chart.daily_count; // the newest stored day
         const int first = dayonorbefore(job_.settings.sim_start_date);
         const int last = dayonorbefore(job_.settings.sim_end_date);
         if (first > last)

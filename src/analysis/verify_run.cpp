@@ -278,8 +278,8 @@ private:
                 throw Failed("株価データがないため、検証日付を決められません。");
             run_.cur_slot = run_.work_slot;
             store::loaddailybars(run_, job_.options, index.data_record, kNewestDay, &reader_);
-            for (int i = 1; i <= run_.daily_count; ++i)
-                index_dates_.push_back(run_.daily_bars[static_cast<std::size_t>(i)].date);
+            for (int i = 1; i <= run_.chart.daily_count; ++i)
+                index_dates_.push_back(run_.chart.daily_bars[static_cast<std::size_t>(i)].date);
             if (index_dates_.empty())
                 throw Failed("株価データがないため、検証日付を決められません。");
         }
@@ -316,8 +316,8 @@ private:
     // The analysis day's bar in the loaded series; 0 when the series has no bar of that date.
     int analysisbar(double day) const
     {
-        for (int d = run_.daily_count; d >= 1; --d) {
-            const double date = run_.daily_bars[static_cast<std::size_t>(d)].date;
+        for (int d = run_.chart.daily_count; d >= 1; --d) {
+            const double date = run_.chart.daily_bars[static_cast<std::size_t>(d)].date;
             if (date == day)
                 return d;
             if (date < day)
@@ -354,7 +354,7 @@ private:
         sc.priced = true;
         sc.buy_date = bar(a).date;
         sc.buy_price = bar(a).close;
-        const int n = run_.daily_count - a; // the days after the analysis day
+        const int n = run_.chart.daily_count - a; // the days after the analysis day
         const ExitPrices exit = exitprices(sc.buy_price, job_.target_rate, job_.losscut_rate);
         indicators::verifyexitpricedaily(
             run_, exit.target, exit.losscut, sc.exit_date, sc.exit_close, n, 0, store::kNoValue);
@@ -364,7 +364,7 @@ private:
         sc.low = indicators::lowmindaily(run_, st, n, 0, store::kNoValue);
         sc.low_date = st.lowmin_date;
         // The latest close is that of the newest day with data: a day without data holds no price to sell at.
-        int latest = run_.daily_count;
+        int latest = run_.chart.daily_count;
         while (latest > a && !bar(latest).hasdata())
             --latest;
         if (latest != a) {
@@ -392,7 +392,7 @@ private:
         return known.front();
     }
 
-    const store::Bar& bar(int d) const { return run_.daily_bars[static_cast<std::size_t>(d)]; }
+    const store::Bar& bar(int d) const { return run_.chart.daily_bars[static_cast<std::size_t>(d)]; }
 
     void salerow(ColumnLines& out, double date, Currency price, std::int64_t shares, Currency invest,
         const std::function<void(const ledger::SaleProceeds&)>& counted = {})

@@ -112,7 +112,7 @@ void drawdailyoverlay(const Context& c)
     // The overlay reads only the bars and the line settings, none of chart 1's marks.
     DailyMarks marks;
     DailyChartInput in { c.db, c.settings, c.registry_values, marks, c.view.chart_kind };
-    const int shown = fittedbars(c.settings.chartaction.veawday, c.db.daily_count, kDailyPane);
+    const int shown = fittedbars(c.settings.chartaction.veawday, c.db.chart.daily_count, kDailyPane);
     drawdailypriceband(in, c.chart_window, c.chart_window.surface(), shown, c.view.chart_flip);
 }
 

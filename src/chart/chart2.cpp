@@ -189,13 +189,13 @@ void drawchart2(const Context& c, ChartSurface& surface, Chart2 view, int positi
     int shown = 0;
     switch (v.fit) {
     case Fit::daily:
-        shown = fittedbars(veawday, db.daily_count, kDailyPane);
+        shown = fittedbars(veawday, db.chart.daily_count, kDailyPane);
         break;
     case Fit::weekly:
-        shown = fittedbars(veawday, db.weekly_count, kWeeklyPane);
+        shown = fittedbars(veawday, db.chart.weekly_count, kWeeklyPane);
         break;
     case Fit::monthly:
-        shown = fittedbars(veawday, db.monthly_count, kMonthlyPane);
+        shown = fittedbars(veawday, db.chart.monthly_count, kMonthlyPane);
         break;
     case Fit::none:
         break;

@@ -195,13 +195,13 @@ bool printchart2(const Context& c, const PrintJob& job, const Chart2PrintTable& 
     int shown = 0;
     switch (fitof(choice->twin)) {
     case Fit::daily:
-        shown = fittedbars(veawday, db.daily_count, kDailyPane);
+        shown = fittedbars(veawday, db.chart.daily_count, kDailyPane);
         break;
     case Fit::weekly:
-        shown = fittedbars(veawday, db.weekly_count, kWeeklyPane);
+        shown = fittedbars(veawday, db.chart.weekly_count, kWeeklyPane);
         break;
     case Fit::monthly:
-        shown = fittedbars(veawday, db.monthly_count, kMonthlyPane);
+        shown = fittedbars(veawday, db.chart.monthly_count, kMonthlyPane);
         break;
     case Fit::none:
         break;

@@ -43,9 +43,9 @@ void referencekind(const Context& c, ChartSurface& surface, Chart2 view, std::st
 
 bool nodataat(const store::Database& db, int i)
 {
-    if (i < 1 || i >= static_cast<int>(db.second_daily_bars.size()))
+    if (i < 1 || i >= static_cast<int>(db.second.daily_bars.size()))
         return false;
-    return !db.second_daily_bars[static_cast<std::size_t>(i)].hasdata();
+    return !db.second.daily_bars[static_cast<std::size_t>(i)].hasdata();
 }
 
 // Chooses and loads the second stock; false when the choice was cancelled.
@@ -72,12 +72,12 @@ bool choosesecond(const Context& c, int kind, const SecondStockPicker& pick)
         return false;
     store::StoreOptions options = storeoptions(c.settings, c.folders, w);
     store::reportseriesload(db, c.prompter, store::loadsecondseries(db, options, r, localtoday(c.clock)));
-    db.daily_pos = store::adjustdaypos(db, db.daily_count, w.keep_display_date);
+    db.daily_pos = store::adjustdaypos(db, db.chart.daily_count, w.keep_display_date);
     c.view.second_pos = db.daily_pos;
     if (kept != 0) {
         db.daily_pos = kept;
         if (secondbarskind(kind))
-            while (nodataat(db, db.daily_pos) && db.daily_pos < db.daily_count)
+            while (nodataat(db, db.daily_pos) && db.daily_pos < db.chart.daily_count)
                 ++db.daily_pos;
     }
     return true;
@@ -91,7 +91,7 @@ void showspreadtable(const Context& c, ChartSurface& surface, bool remember)
     if (remember)
         c.registry_values.Chart2DataDefault = 1;
     db.daily_table_pos = db.daily_pos;
-    surface.setvscroll1(db.daily_count, db.daily_table_pos);
+    surface.setvscroll1(db.chart.daily_count, db.daily_table_pos);
     drawchart2(c, surface, Chart2::showspreaddata, db.daily_table_pos);
     if (chart2renderer(c.chart_window, Chart2::showspreaddata))
         surface.setgridvisible(true);

@@ -25,7 +25,7 @@ void showtrade(const Context& c, int entry)
     const config::Settings::ChartAction& a = c.settings.chartaction;
     double offset = entrydayoffset(a.veawday, a.entrydayplus_check);
     double date = db.signal_table[static_cast<std::size_t>(entry)].date + offset;
-    int screen = fittedbars(a.veawday, db.daily_count, kDailyPane);
+    int screen = fittedbars(a.veawday, db.chart.daily_count, kDailyPane);
     int pos = store::dayshowpos(db, date, screen);
     if (pos == store::kNoValue)
         return;

@@ -44,13 +44,13 @@ std::optional<PaneSeries> paneseries(const store::Database& db, int pane)
 {
     switch (pane) {
     case kDailyPane:
-        return PaneSeries { &db.daily_bars, db.daily_count, db.daily_pos };
+        return PaneSeries { &db.chart.daily_bars, db.chart.daily_count, db.daily_pos };
     case kWeeklyPane:
-        return PaneSeries { &db.weekly_bars, db.weekly_count, db.weekly_pos };
+        return PaneSeries { &db.chart.weekly_bars, db.chart.weekly_count, db.weekly_pos };
     case kMonthlyPane:
-        return PaneSeries { &db.monthly_bars, db.monthly_count, db.monthly_pos };
+        return PaneSeries { &db.chart.monthly_bars, db.chart.monthly_count, db.monthly_pos };
     case kSecondPane:
-        return PaneSeries { &db.second_daily_bars, db.daily_count, db.daily_pos };
+        return PaneSeries { &db.second.daily_bars, db.chart.daily_count, db.daily_pos };
     default:
         return std::nullopt;
     }

@@ -86,11 +86,11 @@ ShownSlots fillslots(const DailyChartInput& in, WindowState& window, int shown)
     for (int s = shown; s >= 1; --s) {
         int i = position - shown + s;
         Slot& sl = f.slots[static_cast<std::size_t>(s)];
-        if (i < 1 || i > db.daily_count || i >= static_cast<int>(db.daily_bars.size()))
+        if (i < 1 || i > db.chart.daily_count || i >= static_cast<int>(db.chart.daily_bars.size()))
             continue;
         sl.exists = true;
-        sl.bar = db.daily_bars[static_cast<std::size_t>(i)];
-        int k = i - db.daily_count;
+        sl.bar = db.chart.daily_bars[static_cast<std::size_t>(i)];
+        int k = i - db.chart.daily_count;
         for (std::size_t n = 0; n < 3; ++n) {
             if (checks[n] != 1)
                 continue;

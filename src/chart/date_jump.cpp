@@ -26,12 +26,12 @@ void Label5_MouseDown(const Context& c, int button, const std::function<std::str
     if (!date)
         return;
     store::Database& db = c.db;
-    int screen = fittedbars(c.settings.chartaction.veawday, db.daily_count, kDailyPane);
+    int screen = fittedbars(c.settings.chartaction.veawday, db.chart.daily_count, kDailyPane);
     int pos = store::dayshowpos(db, *date, screen);
-    if (pos == store::kNoValue || !db.daily_bars[static_cast<std::size_t>(pos)].hasdata())
+    if (pos == store::kNoValue || !db.chart.daily_bars[static_cast<std::size_t>(pos)].hasdata())
         return;
     if (button == kRightButton)
-        pos = pos + screen - 1 >= db.daily_count ? db.daily_count : pos + screen - 1;
+        pos = pos + screen - 1 >= db.chart.daily_count ? db.chart.daily_count : pos + screen - 1;
     jumpdaily(c, pos);
 }
 

@@ -47,16 +47,19 @@ Span span(const Context& c, int count, int pane)
 
 // Whether a second stock's bars are loaded over the chart stock's days. A missing second stock leaves chart 2
 // empty, and its empty series must not hold chart 1 back.
-bool secondloaded(const store::Database& db) { return static_cast<int>(db.second_daily_bars.size()) > db.daily_count; }
+bool secondloaded(const store::Database& db)
+{
+    return static_cast<int>(db.second.daily_bars.size()) > db.chart.daily_count;
+}
 
 // The daily kinds that chart-2 mode moves by the daily position.
 bool dailyled(int kind) { return dailyview(kind).has_value(); }
 
 double dailydate(const store::Database& db, int index)
 {
-    if (index < 1 || index > db.daily_count || index >= static_cast<int>(db.daily_bars.size()))
+    if (index < 1 || index > db.chart.daily_count || index >= static_cast<int>(db.chart.daily_bars.size()))
         return 0;
-    return db.daily_bars[static_cast<std::size_t>(index)].date;
+    return db.chart.daily_bars[static_cast<std::size_t>(index)].date;
 }
 
 // Chart 2 after the daily position moved (daily mode) or in a redraw; `sync` is whether the tables and the
@@ -109,18 +112,18 @@ void followdaily(const Context& c, ChartSurface& surface, bool sync)
 bool backdaily(const Context& c, int step_kind, bool daily_mode)
 {
     store::Database& db = c.db;
-    Span sp = span(c, db.daily_count, kDailyPane);
+    Span sp = span(c, db.chart.daily_count, kDailyPane);
     int p = db.daily_pos;
     int s = step_kind == 0 ? sp.page : 1;
-    if (db.daily_count < 1 || p <= sp.screen)
+    if (db.chart.daily_count < 1 || p <= sp.screen)
         return false;
     auto refused = [&](const std::vector<store::Bar>& bars) {
-        bool landing = nodata(bars, db.daily_count, 1) && nodata(bars, db.daily_count, p - s);
-        return daily_mode ? landing && nodata(bars, db.daily_count, p - sp.screen) : landing;
+        bool landing = nodata(bars, db.chart.daily_count, 1) && nodata(bars, db.chart.daily_count, p - s);
+        return daily_mode ? landing && nodata(bars, db.chart.daily_count, p - sp.screen) : landing;
     };
-    if (refused(db.daily_bars))
+    if (refused(db.chart.daily_bars))
         return false;
-    if (secondbarskind(c.view.chart_kind) && secondloaded(db) && refused(db.second_daily_bars))
+    if (secondbarskind(c.view.chart_kind) && secondloaded(db) && refused(db.second.daily_bars))
         return false;
     db.daily_pos = std::max(p - s, sp.screen);
     return true;
@@ -129,11 +132,11 @@ bool backdaily(const Context& c, int step_kind, bool daily_mode)
 bool forwarddaily(const Context& c, int step_kind)
 {
     store::Database& db = c.db;
-    Span sp = span(c, db.daily_count, kDailyPane);
-    if (db.daily_count < 1 || db.daily_pos >= db.daily_count)
+    Span sp = span(c, db.chart.daily_count, kDailyPane);
+    if (db.chart.daily_count < 1 || db.daily_pos >= db.chart.daily_count)
         return false;
     int s = step_kind == 0 ? sp.page : 1;
-    db.daily_pos = std::min(db.daily_pos + s, db.daily_count);
+    db.daily_pos = std::min(db.daily_pos + s, db.chart.daily_count);
     return true;
 }
 
@@ -151,9 +154,9 @@ PeriodPane periodpane(const Context& c)
     store::Database& db = c.db;
     bool composite = c.registry_values.Chart2SubchartDefault == 3;
     if (c.view.chart_kind == kind_weekly)
-        return { kWeeklyPane, db.weekly_bars, db.weekly_count, db.weekly_pos,
+        return { kWeeklyPane, db.chart.weekly_bars, db.chart.weekly_count, db.weekly_pos,
             composite ? Chart2::drawweeklycomplex : Chart2::drawweeklychart };
-    return { kMonthlyPane, db.monthly_bars, db.monthly_count, db.monthly_pos,
+    return { kMonthlyPane, db.chart.monthly_bars, db.chart.monthly_count, db.monthly_pos,
         composite ? Chart2::drawmonthlycomplex : Chart2::drawmonthlychart };
 }
 
@@ -261,7 +264,7 @@ void move(const Context& c, Move m)
 // A jump of the daily position, always led by it.
 void jump(const Context& c, int target)
 {
-    if (c.db.daily_count < 1 || target == c.db.daily_pos)
+    if (c.db.chart.daily_count < 1 || target == c.db.daily_pos)
         return;
     jumpdaily(c, target);
 }
@@ -302,7 +305,7 @@ void drawdailychart(const Context& c, ChartSurface& surface)
 {
     DailyMarks marks = dailymarks(c.db);
     DailyChartInput in { c.db, c.settings, c.registry_values, marks, c.view.chart_kind };
-    int shown = fittedbars(c.settings.chartaction.veawday, c.db.daily_count, kDailyPane);
+    int shown = fittedbars(c.settings.chartaction.veawday, c.db.chart.daily_count, kDailyPane);
     drawdailychart(in, c.view, c.chart_window, surface, shown);
 }
 
@@ -312,7 +315,7 @@ int periodatdaily(const store::Database& db, const config::Settings& settings, i
     int found = pane == kWeeklyPane ? store::findweekofday(db, date) : store::findmonthofday(db, date);
     if (found != store::kNoValue)
         position = found;
-    int count = pane == kWeeklyPane ? db.weekly_count : db.monthly_count;
+    int count = pane == kWeeklyPane ? db.chart.weekly_count : db.chart.monthly_count;
     int w = fittedbars(settings.chartaction.veawday, count, pane);
     if (position <= w)
         position = w >= count ? count : w;
@@ -327,24 +330,24 @@ void chartstepforward(const Context& c) { move(c, kStepForward); }
 void chartgofirst(const Context& c)
 {
     const store::Database& db = c.db;
-    if (db.daily_count < 1)
+    if (db.chart.daily_count < 1)
         return;
-    int v = span(c, db.daily_count, kDailyPane).screen;
+    int v = span(c, db.chart.daily_count, kDailyPane).screen;
     int q = v;
-    while (nodata(db.daily_bars, db.daily_count, q) && q < db.daily_count)
+    while (nodata(db.chart.daily_bars, db.chart.daily_count, q) && q < db.chart.daily_count)
         ++q;
-    int target = q == v ? v : (q + v <= db.daily_count ? q + v - 1 : db.daily_count);
+    int target = q == v ? v : (q + v <= db.chart.daily_count ? q + v - 1 : db.chart.daily_count);
     jump(c, target);
 }
 
-void chartgolast(const Context& c) { jump(c, c.db.daily_count); }
+void chartgolast(const Context& c) { jump(c, c.db.chart.daily_count); }
 
 void jumpdaily(const Context& c, int target)
 {
     store::Database& db = c.db;
-    if (db.daily_count < 1)
+    if (db.chart.daily_count < 1)
         return;
-    db.daily_pos = std::clamp(target, 1, db.daily_count);
+    db.daily_pos = std::clamp(target, 1, db.chart.daily_count);
     ChartSurface& surface = windowof(c);
     drawdailychart(c, surface);
     followdaily(c, surface, c.view.chart2_sync);
@@ -370,18 +373,18 @@ void mnu_chartdata_Click(const Context& c, ChartSurface& surface, int index)
     double date = dailydate(db, db.daily_pos);
     if (index == 2) {
         int found = sync ? store::findweekofday(db, date) : store::kNoValue;
-        db.weekly_table_pos = found != store::kNoValue ? found : db.weekly_count;
-        surface.setvscroll1(db.weekly_count, db.weekly_table_pos);
-        table(c, surface, Chart2::showweeklydata, db.weekly_table_pos, db.weekly_count);
+        db.weekly_table_pos = found != store::kNoValue ? found : db.chart.weekly_count;
+        surface.setvscroll1(db.chart.weekly_count, db.weekly_table_pos);
+        table(c, surface, Chart2::showweeklydata, db.weekly_table_pos, db.chart.weekly_count);
     } else if (index == 3) {
         int found = sync ? store::findmonthofday(db, date) : store::kNoValue;
-        db.monthly_table_pos = found != store::kNoValue ? found : db.monthly_count;
-        surface.setvscroll1(db.monthly_count, db.monthly_table_pos);
-        table(c, surface, Chart2::showmonthlydata, db.monthly_table_pos, db.monthly_count);
+        db.monthly_table_pos = found != store::kNoValue ? found : db.chart.monthly_count;
+        surface.setvscroll1(db.chart.monthly_count, db.monthly_table_pos);
+        table(c, surface, Chart2::showmonthlydata, db.monthly_table_pos, db.chart.monthly_count);
     } else {
-        db.daily_table_pos = sync ? db.daily_pos : db.daily_count;
-        surface.setvscroll1(db.daily_count, db.daily_table_pos);
-        table(c, surface, Chart2::showdailydata, db.daily_table_pos, db.daily_count);
+        db.daily_table_pos = sync ? db.daily_pos : db.chart.daily_count;
+        surface.setvscroll1(db.chart.daily_count, db.daily_table_pos);
+        table(c, surface, Chart2::showdailydata, db.daily_table_pos, db.chart.daily_count);
     }
 }
 

@@ -92,13 +92,13 @@ void drawsecondpriceband(const PriceBandInput& in, WindowState& window, ChartSur
     window.second_envelope_down_value = store::kNoValueCurrency;
     window.priceband_saved_height = nearest(surface.laidoutheight(kChart2Pane));
     // Without a second stock there are no bars to count.
-    if (db.second_slot.code.empty() || static_cast<int>(db.second_daily_bars.size()) <= db.daily_count) {
+    if (db.second_slot.code.empty() || static_cast<int>(db.second.daily_bars.size()) <= db.chart.daily_count) {
         canvas.scale(0, canvas.height_twips(), canvas.width_twips(), 0);
         return;
     }
     const PriceBandLines lines { { d.dayidou1_check, d.dayidou2_check, d.dayidou3_check },
         { d.dayidou1_number, d.dayidou2_number, d.dayidou3_number }, d.daykairi_check, d.daykairi_ritu };
-    const int shown = fittedbars(in.settings.chartaction.veawday, db.daily_count, kSecondPane);
+    const int shown = fittedbars(in.settings.chartaction.veawday, db.chart.daily_count, kSecondPane);
     const PriceBandWindow w = pricebandwindow(db, indicators::Series::second, position, shown, lines);
     window.second_envelope_up_value = w.envelope_up;
     window.second_envelope_down_value = w.envelope_down;
@@ -109,7 +109,7 @@ void drawweeklypriceband(const PriceBandInput& in, WindowState& window, ChartSur
 {
     const auto& d = in.settings.chartdisplay;
     drawperiod(in, window, surface, position,
-        { indicators::Series::weekly, kWeeklyPane, in.db.weekly_count, in.db.weekly_margin,
+        { indicators::Series::weekly, kWeeklyPane, in.db.chart.weekly_count, in.db.chart.weekly_margin,
             { { d.weekidou1_check, d.weekidou2_check, d.weekidou3_check },
                 { d.weekidou1_number, d.weekidou2_number, d.weekidou3_number }, d.weekkairi_check, d.weekkairi_ritu },
             window.weekly_envelope_up_value, window.weekly_envelope_down_value });
@@ -119,7 +119,7 @@ void drawmonthlypriceband(const PriceBandInput& in, WindowState& window, ChartSu
 {
     const auto& d = in.settings.chartdisplay;
     drawperiod(in, window, surface, position,
-        { indicators::Series::monthly, kMonthlyPane, in.db.monthly_count, in.db.monthly_margin,
+        { indicators::Series::monthly, kMonthlyPane, in.db.chart.monthly_count, in.db.chart.monthly_margin,
             { { d.monthidou1_check, d.monthidou2_check, d.monthidou3_check },
                 { d.monthidou1_number, d.monthidou2_number, d.monthidou3_number }, d.monthkairi_check,
                 d.monthkairi_ritu },

@@ -78,7 +78,7 @@ DailyPrint printdailypage(const DailyChartInput& in, const PrintJob& job, int po
     const store::Database& db = in.db;
     // The window lies inside the series: it starts at bar 1 at the earliest and ends at the last bar. Only a
     // series without bars leaves slots empty, and those count as bars without data.
-    const int last = std::max(0, std::min(db.daily_count, static_cast<int>(db.daily_bars.size()) - 1));
+    const int last = std::max(0, std::min(db.chart.daily_count, static_cast<int>(db.chart.daily_bars.size()) - 1));
     p.shown = last >= 1 ? std::clamp(shown, 1, last) : std::max(shown, 1);
     p.position = std::clamp(position, std::min(p.shown, last), last);
     const auto n = static_cast<std::size_t>(p.shown) + 1;
@@ -138,7 +138,7 @@ void printdailyscale(const DailyChartInput& in, DailyPrint& p)
         if (i < 1)
             break;
         const auto sj = static_cast<std::size_t>(j);
-        const int k = i - db.daily_count;
+        const int k = i - db.chart.daily_count;
         for (std::size_t n = 0; n < 3; ++n)
             if (checks[n] == 1)
                 p.ma[n][sj] = valueor([&] { return indicators::madaily(db, periods[n], k, store::kNoValue); });
@@ -150,7 +150,7 @@ void printdailyscale(const DailyChartInput& in, DailyPrint& p)
                 return indicators::envelopedaily(db, disp.dayidou1_number, -disp.daykairi_ritu, k, store::kNoValue);
             });
         }
-        const store::Bar& bar = db.daily_bars[static_cast<std::size_t>(i)];
+        const store::Bar& bar = db.chart.daily_bars[static_cast<std::size_t>(i)];
         if (db.signal_count != 0) {
             int kind = 0;
             store::findsignal(db, bar.date, p.signal_marks[sj].date, kind);
@@ -291,7 +291,7 @@ void mnu_print_select_Click(const Context& c, PrintHost& host, Currency chart_ga
         if (ratio != Currency(0)) {
             DailyMarks marks = dailymarks(c.db);
             DailyChartInput in { c.db, c.settings, c.registry_values, marks, c.view.chart_kind };
-            int shown = fittedbars(c.settings.chartaction.veawday, c.db.daily_count, kDailyPane);
+            int shown = fittedbars(c.settings.chartaction.veawday, c.db.chart.daily_count, kDailyPane);
             printdailychart(in, c.chart_window, job, c.db.daily_pos, shown, c.view.chart_flip);
         }
         if (ratio != Currency(1))

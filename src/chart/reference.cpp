@@ -1,6 +1,8 @@
 // Reference series loaded apart from the second stock, kept per chart stock, and lent to a drawing.
 #include "chart/reference.h"
 
+#include <utility>
+
 #include "chart/context.h"
 #include "chart/slots.h"
 #include "chart/store_options.h"
@@ -29,9 +31,9 @@ const ReferenceSeries* referenceseries(const Context& c, std::string_view code)
     int record = scratch.stock_table[static_cast<std::size_t>(position)].data_record;
     store::loadsecondseries(scratch, storeoptions(c.settings, c.folders, c.chart_window), record, localtoday(c.clock));
     entry.found = true;
-    entry.daily_bars = std::move(scratch.second_daily_bars);
-    entry.weekly_bars = std::move(scratch.second_weekly_bars);
-    entry.monthly_bars = std::move(scratch.second_monthly_bars);
+    entry.daily_bars = std::move(scratch.second.daily_bars);
+    entry.weekly_bars = std::move(scratch.second.weekly_bars);
+    entry.monthly_bars = std::move(scratch.second.monthly_bars);
     return &entry;
 }
 
@@ -39,20 +41,28 @@ void clearreferences(WindowState& window) { window.references.clear(); }
 
 ReferenceAsSecond::ReferenceAsSecond(store::Database& db, const ReferenceSeries& series)
     : db_(db)
-    , daily_(series.daily_bars)
-    , weekly_(series.weekly_bars)
-    , monthly_(series.monthly_bars)
 {
-    db_.second_daily_bars.swap(daily_);
-    db_.second_weekly_bars.swap(weekly_);
-    db_.second_monthly_bars.swap(monthly_);
+    // The reference's bars are on the chart stock's days and are read as far as the chart stock's are.
+    lent_.daily_bars = series.daily_bars;
+    lent_.weekly_bars = series.weekly_bars;
+    lent_.monthly_bars = series.monthly_bars;
+    lent_.daily_count = db.chart.daily_count;
+    lent_.weekly_count = db.chart.weekly_count;
+    lent_.monthly_count = db.chart.monthly_count;
+    exchange();
 }
 
-ReferenceAsSecond::~ReferenceAsSecond()
+ReferenceAsSecond::~ReferenceAsSecond() { exchange(); }
+
+void ReferenceAsSecond::exchange()
 {
-    db_.second_daily_bars.swap(daily_);
-    db_.second_weekly_bars.swap(weekly_);
-    db_.second_monthly_bars.swap(monthly_);
+    store::StockSeries& second = db_.second;
+    second.daily_bars.swap(lent_.daily_bars);
+    second.weekly_bars.swap(lent_.weekly_bars);
+    second.monthly_bars.swap(lent_.monthly_bars);
+    std::swap(second.daily_count, lent_.daily_count);
+    std::swap(second.weekly_count, lent_.weekly_count);
+    std::swap(second.monthly_count, lent_.monthly_count);
 }
 
 } // namespace chart

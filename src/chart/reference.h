@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "store/bar.h"
+#include "store/stock_series.h"
 
 namespace store {
 struct Database;
@@ -36,7 +37,8 @@ const ReferenceSeries* referenceseries(const Context& c, std::string_view code);
 void clearreferences(WindowState& window);
 
 // Puts a reference series in the place of the second stock's bars while a drawing reads them through the
-// second-stock members of the indicator library, and puts the second stock's bars back at the end.
+// second-stock members of the indicator library, counted as the chart stock's bars are, and puts the second
+// stock's bars and counts back at the end; the second stock's margins stay where they are.
 class ReferenceAsSecond {
 public:
     ReferenceAsSecond(store::Database& db, const ReferenceSeries& series);
@@ -45,10 +47,10 @@ public:
     ReferenceAsSecond& operator=(const ReferenceAsSecond&) = delete;
 
 private:
+    void exchange();
+
     store::Database& db_;
-    std::vector<store::Bar> daily_;
-    std::vector<store::Bar> weekly_;
-    std::vector<store::Bar> monthly_;
+    store::StockSeries lent_; // the bars and counts not in the database now; its margins are unused
 };
 
 } // namespace chart

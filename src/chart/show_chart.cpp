@@ -55,9 +55,9 @@ void table(const Context& c, ChartSurface& surface, Chart2 view, int maximum, in
 
 double dailydate(const store::Database& db, int index)
 {
-    if (index < 1 || index > db.daily_count || index >= static_cast<int>(db.daily_bars.size()))
+    if (index < 1 || index > db.chart.daily_count || index >= static_cast<int>(db.chart.daily_bars.size()))
         return 0;
-    return db.daily_bars[static_cast<std::size_t>(index)].date;
+    return db.chart.daily_bars[static_cast<std::size_t>(index)].date;
 }
 
 void pricetable(const Context& c, ChartSurface& surface, const Display& d)
@@ -67,18 +67,19 @@ void pricetable(const Context& c, ChartSurface& surface, const Display& d)
     bool sync = d.at_date && c.view.chart2_sync;
     if (reg.Chart2DataDefault == 0 || reg.Chart2DataDefault == 1) {
         reg.Chart2DataDefault = 1;
-        db.daily_table_pos = d.at_date && !sync ? db.daily_count : db.daily_pos;
-        table(c, surface, Chart2::showdailydata, d.at_date ? db.daily_count : db.daily_table_pos, db.daily_table_pos);
+        db.daily_table_pos = d.at_date && !sync ? db.chart.daily_count : db.daily_pos;
+        table(c, surface, Chart2::showdailydata, d.at_date ? db.chart.daily_count : db.daily_table_pos,
+            db.daily_table_pos);
     } else if (reg.Chart2DataDefault == 2) {
         int found = sync ? store::findweekofday(db, dailydate(db, db.daily_pos)) : store::kNoValue;
-        db.weekly_table_pos = found != store::kNoValue ? found : db.weekly_count;
-        table(
-            c, surface, Chart2::showweeklydata, d.at_date ? db.weekly_count : db.weekly_table_pos, db.weekly_table_pos);
+        db.weekly_table_pos = found != store::kNoValue ? found : db.chart.weekly_count;
+        table(c, surface, Chart2::showweeklydata, d.at_date ? db.chart.weekly_count : db.weekly_table_pos,
+            db.weekly_table_pos);
     } else {
         reg.Chart2DataDefault = 3;
         int found = sync ? store::findmonthofday(db, dailydate(db, db.daily_pos)) : store::kNoValue;
-        db.monthly_table_pos = found != store::kNoValue ? found : db.monthly_count;
-        table(c, surface, Chart2::showmonthlydata, d.at_date ? db.monthly_count : db.monthly_table_pos,
+        db.monthly_table_pos = found != store::kNoValue ? found : db.chart.monthly_count;
+        table(c, surface, Chart2::showmonthlydata, d.at_date ? db.chart.monthly_count : db.monthly_table_pos,
             db.monthly_table_pos);
     }
     c.chart_window.checks.mnu_chartdata = reg.Chart2DataDefault;

@@ -36,14 +36,14 @@ Table shown(const Context& c)
 {
     store::Database& db = c.db;
     if (c.view.chart_kind == kind_spreaddata)
-        return { db.daily_bars, db.daily_count, db.daily_table_pos, Chart2::showspreaddata, true };
+        return { db.chart.daily_bars, db.chart.daily_count, db.daily_table_pos, Chart2::showspreaddata, true };
     switch (c.registry_values.Chart2DataDefault) {
     case 1:
-        return { db.daily_bars, db.daily_count, db.daily_table_pos, Chart2::showdailydata, true };
+        return { db.chart.daily_bars, db.chart.daily_count, db.daily_table_pos, Chart2::showdailydata, true };
     case 2:
-        return { db.weekly_bars, db.weekly_count, db.weekly_table_pos, Chart2::showweeklydata, false };
+        return { db.chart.weekly_bars, db.chart.weekly_count, db.weekly_table_pos, Chart2::showweeklydata, false };
     default:
-        return { db.monthly_bars, db.monthly_count, db.monthly_table_pos, Chart2::showmonthlydata, false };
+        return { db.chart.monthly_bars, db.chart.monthly_count, db.monthly_table_pos, Chart2::showmonthlydata, false };
     }
 }
 
@@ -244,13 +244,13 @@ void VScroll1_Change(const Context& c, ChartSurface& surface, int value)
     } else if (t.position < static_cast<int>(t.bars.size())) {
         db.daily_pos = store::dayshowpos(db, t.bars[static_cast<std::size_t>(t.position)].date, veawday);
     }
-    int screen = fittedbars(veawday, db.daily_count, kDailyPane);
-    db.daily_pos = std::clamp(db.daily_pos, std::min(screen, db.daily_count), db.daily_count);
+    int screen = fittedbars(veawday, db.chart.daily_count, kDailyPane);
+    db.daily_pos = std::clamp(db.daily_pos, std::min(screen, db.chart.daily_count), db.chart.daily_count);
     auto nodata = [&db](int i) {
-        return i >= 1 && i < static_cast<int>(db.daily_bars.size())
-            && !db.daily_bars[static_cast<std::size_t>(i)].hasdata();
+        return i >= 1 && i < static_cast<int>(db.chart.daily_bars.size())
+            && !db.chart.daily_bars[static_cast<std::size_t>(i)].hasdata();
     };
-    while (nodata(db.daily_pos) && db.daily_pos < db.daily_count && !nodata(db.daily_count))
+    while (nodata(db.daily_pos) && db.daily_pos < db.chart.daily_count && !nodata(db.chart.daily_count))
         ++db.daily_pos;
     drawdailychart(c, surface);
     drawchart2(c, surface, t.view, t.position);

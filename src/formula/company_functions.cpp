@@ -26,8 +26,8 @@ const StockSlot& slotof(const Database& db, Stock s) { return s == Stock::chart 
 // A bar without data is used with the close it holds.
 double closeat(const Context& c, Stock s, const Term& t)
 {
-    const auto& bars = s == Stock::chart ? c.db.daily_bars : c.db.second_daily_bars;
-    return barat(bars, barindex(c.db.daily_count, t.k)).close.to_double();
+    const auto& bars = s == Stock::chart ? c.db.chart.daily_bars : c.db.second.daily_bars;
+    return barat(bars, barindex(c.db.chart.daily_count, t.k)).close.to_double();
 }
 
 // a / b in double precision; a zero divisor fails the term.

@@ -90,21 +90,21 @@ std::string offsetkeyword(const Context& ctx, std::string_view arg)
     if (arg.starts_with("simulation")) {
         int s = simulationslot(arg.substr(10));
         if (s >= 0)
-            return std::to_string(ctx.simulation_bars[static_cast<std::size_t>(s)] - db.daily_count);
+            return std::to_string(ctx.simulation_bars[static_cast<std::size_t>(s)] - db.chart.daily_count);
     }
     if (arg.starts_with("wsimulation")) {
         int s = simulationslot(arg.substr(11));
         if (s >= 0)
-            return std::to_string(ctx.wsimulation_bars[static_cast<std::size_t>(s)] - db.weekly_count);
+            return std::to_string(ctx.wsimulation_bars[static_cast<std::size_t>(s)] - db.chart.weekly_count);
     }
     if (arg.starts_with("msimulation")) {
         int s = simulationslot(arg.substr(11));
         if (s >= 0)
-            return std::to_string(ctx.msimulation_bars[static_cast<std::size_t>(s)] - db.monthly_count);
+            return std::to_string(ctx.msimulation_bars[static_cast<std::size_t>(s)] - db.chart.monthly_count);
     }
     // The days by which the loaded series ends before the end of the price store keep an analysis keyword on
     // the bar of its date while a run works on a shortened series.
-    const int behind = ctx.stored_days - db.daily_count;
+    const int behind = ctx.stored_days - db.chart.daily_count;
     if (arg.starts_with("analysisdate")) {
         if (int k = analysisdigit(arg, 12); k != 0) {
             double v = behind + (ctx.ana_day_positions1[static_cast<std::size_t>(k)] - ctx.analysis_daily_count);

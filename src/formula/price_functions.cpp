@@ -178,7 +178,7 @@ Outcome extremevolume(Context& c, Series s, const Term& t)
 // The margin balances belong to the weekly and monthly bars, index for index.
 template <Currency store::MarginBar::*Field> Outcome margin(Context& c, Series s, const Term& t)
 {
-    const std::vector<store::MarginBar>& m = s == Series::weekly ? c.db.weekly_margin : c.db.monthly_margin;
+    const std::vector<store::MarginBar>& m = s == Series::weekly ? c.db.chart.weekly_margin : c.db.chart.monthly_margin;
     int i = barindex(indicators::seriescount(c.db, s), t.k);
     if (i < 1 || static_cast<std::size_t>(i) >= m.size())
         throw TermError("margin bar outside the loaded series");

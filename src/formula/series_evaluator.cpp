@@ -40,8 +40,8 @@ public:
     CutSeries(const store::Database& db, int last)
         : source_(db)
         , last_(last)
-        , weekly_margin_full_(db.weekly_margin)
-        , second_weekly_margin_full_(db.second_weekly_margin)
+        , weekly_margin_full_(db.chart.weekly_margin)
+        , second_weekly_margin_full_(db.second.weekly_margin)
     {
         daily_full_.reserve(static_cast<std::size_t>(last) + 1);
         reset();
@@ -70,19 +70,23 @@ public:
     void exchange(store::Database& db)
     {
         exchanged_ = !exchanged_;
-        std::swap(daily_, db.daily_bars);
-        std::swap(weekly_.bars, db.weekly_bars);
-        std::swap(monthly_.bars, db.monthly_bars);
-        std::swap(second_daily_, db.second_daily_bars);
-        std::swap(second_weekly_.bars, db.second_weekly_bars);
-        std::swap(second_monthly_.bars, db.second_monthly_bars);
-        std::swap(weekly_margin_, db.weekly_margin);
-        std::swap(monthly_margin_, db.monthly_margin);
-        std::swap(second_weekly_margin_, db.second_weekly_margin);
-        std::swap(second_monthly_margin_, db.second_monthly_margin);
-        std::swap(daily_count_, db.daily_count);
-        std::swap(weekly_count_, db.weekly_count);
-        std::swap(monthly_count_, db.monthly_count);
+        std::swap(daily_, db.chart.daily_bars);
+        std::swap(weekly_.bars, db.chart.weekly_bars);
+        std::swap(monthly_.bars, db.chart.monthly_bars);
+        std::swap(second_daily_, db.second.daily_bars);
+        std::swap(second_weekly_.bars, db.second.weekly_bars);
+        std::swap(second_monthly_.bars, db.second.monthly_bars);
+        std::swap(weekly_margin_, db.chart.weekly_margin);
+        std::swap(monthly_margin_, db.chart.monthly_margin);
+        std::swap(second_weekly_margin_, db.second.weekly_margin);
+        std::swap(second_monthly_margin_, db.second.monthly_margin);
+        std::swap(daily_count_, db.chart.daily_count);
+        std::swap(weekly_count_, db.chart.weekly_count);
+        std::swap(monthly_count_, db.chart.monthly_count);
+        // The second stock's series are cut at the same day: their counts are the chart stock's.
+        std::swap(second_counts_[0], db.second.daily_count);
+        std::swap(second_counts_[1], db.second.weekly_count);
+        std::swap(second_counts_[2], db.second.monthly_count);
         std::swap(daily_pos_, db.daily_pos);
         std::swap(weekly_pos_, db.weekly_pos);
         std::swap(monthly_pos_, db.monthly_pos);
@@ -104,6 +108,7 @@ private:
             { &weekly_margin_, &monthly_margin_, &second_weekly_margin_, &second_monthly_margin_ })
             v->assign(1, MarginBar {});
         daily_count_ = weekly_count_ = monthly_count_ = 0;
+        second_counts_ = {};
         daily_pos_ = weekly_pos_ = monthly_pos_ = 0;
         week_of_.assign(1, 0);
         month_of_.assign(1, 0);
@@ -116,13 +121,13 @@ private:
         if (daily_full_.size() >= end)
             return;
         const std::size_t from = daily_full_.size();
-        daily_full_.insert(daily_full_.end(), source_.daily_bars.begin() + static_cast<std::ptrdiff_t>(from),
-            source_.daily_bars.begin() + static_cast<std::ptrdiff_t>(end));
-        const std::size_t second_end = std::min(source_.second_daily_bars.size(), end);
+        daily_full_.insert(daily_full_.end(), source_.chart.daily_bars.begin() + static_cast<std::ptrdiff_t>(from),
+            source_.chart.daily_bars.begin() + static_cast<std::ptrdiff_t>(end));
+        const std::size_t second_end = std::min(source_.second.daily_bars.size(), end);
         if (second_full_.size() < second_end)
             second_full_.insert(second_full_.end(),
-                source_.second_daily_bars.begin() + static_cast<std::ptrdiff_t>(second_full_.size()),
-                source_.second_daily_bars.begin() + static_cast<std::ptrdiff_t>(second_end));
+                source_.second.daily_bars.begin() + static_cast<std::ptrdiff_t>(second_full_.size()),
+                source_.second.daily_bars.begin() + static_cast<std::ptrdiff_t>(second_end));
     }
 
     void advance(int d)
@@ -139,6 +144,7 @@ private:
         monthly_count_ = monthly_pos_ = static_cast<int>(monthly_.bars.size()) - 1;
         week_of_.push_back(weekly_count_);
         month_of_.push_back(monthly_count_);
+        second_counts_ = { daily_count_, weekly_count_, monthly_count_ };
 
         const bool second = i < second_full_.size();
         if (second) {
@@ -203,6 +209,7 @@ private:
     int daily_count_ = 0;
     int weekly_count_ = 0;
     int monthly_count_ = 0;
+    std::array<int, 3> second_counts_ {};
     int daily_pos_ = 0;
     int weekly_pos_ = 0;
     int monthly_pos_ = 0;
@@ -265,8 +272,8 @@ TermCache::TermCache(Context& ctx, int first, int last)
     , last_(last)
 {
     const store::Database& db = ctx.db;
-    if (first < 1 || first > last || last > db.daily_count
-        || db.daily_bars.size() <= static_cast<std::size_t>(db.daily_count))
+    if (first < 1 || first > last || last > db.chart.daily_count
+        || db.chart.daily_bars.size() <= static_cast<std::size_t>(db.chart.daily_count))
         throw std::invalid_argument("bars " + std::to_string(first) + " to " + std::to_string(last)
             + " are not a range of the loaded daily series");
 }
@@ -332,7 +339,7 @@ void TermCache::make(Values& v)
     indicators::Series series {};
     const SeriesFill fill = split ? findseriesfill(call.name, series) : nullptr;
     const FunctionEntry* entry = fill ? ctx_.functions.find(call.name) : nullptr;
-    bool shifted = entry != nullptr && ctx_.ranking_period == 0 && ctx_.db.daily_count <= kLongestShiftedSeries
+    bool shifted = entry != nullptr && ctx_.ranking_period == 0 && ctx_.db.chart.daily_count <= kLongestShiftedSeries
         && entry->pattern.accepts(call.count) && entry->pattern.kind(call.count - 1) == ArgKind::Offset;
     for (int j = 0; shifted && j + 1 < call.count; ++j)
         shifted = entry->pattern.kind(j) != ArgKind::Offset;

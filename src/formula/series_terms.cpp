@@ -181,14 +181,15 @@ void volume(Context& c, Series s, const Handler&, Term, int from, int to, Curren
 // 日付 and さや read the daily bars whatever series they are asked for.
 void date(Context& c, Series, const Handler&, Term, int from, int to, Currency* values, std::uint8_t* ok)
 {
-    eachbar(
-        from, to, values, ok, [&](int i) { return Outcome(Currency::from_double(barat(c.db.daily_bars, i).date)); });
+    eachbar(from, to, values, ok,
+        [&](int i) { return Outcome(Currency::from_double(barat(c.db.chart.daily_bars, i).date)); });
 }
 
 void spread(Context& c, Series, const Handler&, Term, int from, int to, Currency* values, std::uint8_t* ok)
 {
-    eachbar(from, to, values, ok,
-        [&](int i) { return Outcome(barat(c.db.daily_bars, i).close - barat(c.db.second_daily_bars, i).close, true); });
+    eachbar(from, to, values, ok, [&](int i) {
+        return Outcome(barat(c.db.chart.daily_bars, i).close - barat(c.db.second.daily_bars, i).close, true);
+    });
 }
 
 struct FamilyFill {

@@ -20,14 +20,14 @@ Outcome tradevalue(Currency v) { return { v, v != Currency(0) }; }
 
 const store::Bar& dailybar(const Context& c, const std::vector<store::Bar>& bars, const Term& t)
 {
-    return barat(bars, barindex(c.db.daily_count, t.k));
+    return barat(bars, barindex(c.db.chart.daily_count, t.k));
 }
 
 // The close of the chart stock minus that of the second stock on the same day, whether or not either day has
 // data.
 Currency spread(const Context& c, const Term& t)
 {
-    return dailybar(c, c.db.daily_bars, t).close - dailybar(c, c.db.second_daily_bars, t).close;
+    return dailybar(c, c.db.chart.daily_bars, t).close - dailybar(c, c.db.second.daily_bars, t).close;
 }
 
 // The extreme spread over the N days ending at the term's bar, among the days on which both stocks have data;
@@ -48,7 +48,7 @@ Outcome rankposition(Context& c, const Term& t)
 {
     const store::Database* ranking = &c.db;
     if (t.count == 4) {
-        const double date = barat(c.db.daily_bars, barindex(c.db.daily_count, t.k)).date;
+        const double date = barat(c.db.chart.daily_bars, barindex(c.db.chart.daily_count, t.k)).date;
         const int number = store::finddateindex(c.db, date, kNoValue);
         // Without its folder a copy would be looked for in the process's current folder.
         if (number == kNoValue || c.Vemoinidir.empty())
@@ -92,7 +92,7 @@ void registertradefunctions(FunctionTable& table)
         [](Context& c, const Term&) { return tradevalue(Currency::from_double(c.trade.sell_date)); });
 
     table.add("日付", { Offset }, [](Context& c, const Term& t) -> Outcome {
-        return Currency::from_double(dailybar(c, c.db.daily_bars, t).date);
+        return Currency::from_double(dailybar(c, c.db.chart.daily_bars, t).date);
     });
     table.add("さや", { Offset }, [](Context& c, const Term& t) -> Outcome { return { spread(c, t), true }; });
     table.add("さや最大値", { Integer, Offset }, spreadextreme<indicators::spreadmaxdaily>);

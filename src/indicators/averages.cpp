@@ -44,15 +44,15 @@ Currency window_mean(const SeriesView& s, int n, int k, int def, Currency Bar::*
 // day). A date that no daily bar holds means the series disagree: outside the contract, no value.
 int day_index(const store::Database& db, double date)
 {
-    std::ptrdiff_t count = std::min<std::ptrdiff_t>(db.daily_count, std::ssize(db.daily_bars) - 1);
+    std::ptrdiff_t count = std::min<std::ptrdiff_t>(db.chart.daily_count, std::ssize(db.chart.daily_bars) - 1);
     if (count < 1)
         throw IndicatorError("no daily bars");
-    auto first = db.daily_bars.begin() + 1;
+    auto first = db.chart.daily_bars.begin() + 1;
     auto last = first + count;
     auto found = std::lower_bound(first, last, date, [](const Bar& bar, double d) { return bar.date < d; });
     if (found == last || found->date != date)
         throw IndicatorError("no daily bar dated " + platform::formatdate(date));
-    return static_cast<int>(found - db.daily_bars.begin());
+    return static_cast<int>(found - db.chart.daily_bars.begin());
 }
 
 } // namespace

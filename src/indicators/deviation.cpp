@@ -40,7 +40,7 @@ Currency madeviationgapdaily(const store::Database& db, int n, int k, int def)
         Currency a2 = masecond(db, n, k, store::kNoValue);
         if (a1 == store::kNoValueCurrency || a2 == store::kNoValueCurrency)
             return Currency(def);
-        int t = i16(db.daily_count + k);
+        int t = i16(db.chart.daily_count + k);
         double d1 = rate_of(SeriesView(db, Series::daily).bar(t).close, a1);
         double d2 = rate_of(SeriesView(db, Series::second).bar(t).close, a2);
         return roundcy(cy(d1 - d2), 1);

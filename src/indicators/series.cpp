@@ -9,35 +9,38 @@ const std::vector<Bar>& seriesbars(const store::Database& db, Series series)
 {
     switch (series) {
     case Series::weekly:
-        return db.weekly_bars;
+        return db.chart.weekly_bars;
     case Series::monthly:
-        return db.monthly_bars;
+        return db.chart.monthly_bars;
     case Series::second:
-        return db.second_daily_bars;
+        return db.second.daily_bars;
     case Series::second_weekly:
-        return db.second_weekly_bars;
+        return db.second.weekly_bars;
     case Series::second_monthly:
-        return db.second_monthly_bars;
+        return db.second.monthly_bars;
     case Series::daily:
         break;
     }
-    return db.daily_bars;
+    return db.chart.daily_bars;
 }
 
 int seriescount(const store::Database& db, Series series)
 {
     switch (series) {
     case Series::weekly:
-    case Series::second_weekly:
-        return db.weekly_count;
+        return db.chart.weekly_count;
     case Series::monthly:
-    case Series::second_monthly:
-        return db.monthly_count;
-    case Series::daily:
+        return db.chart.monthly_count;
     case Series::second:
+        return db.second.daily_count;
+    case Series::second_weekly:
+        return db.second.weekly_count;
+    case Series::second_monthly:
+        return db.second.monthly_count;
+    case Series::daily:
         break;
     }
-    return db.daily_count;
+    return db.chart.daily_count;
 }
 
 int seriespos(const store::Database& db, Series series)

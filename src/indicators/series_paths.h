@@ -58,28 +58,28 @@ inline Raw raw(const store::Database& db, Series series)
     int count = 0;
     switch (series) {
     case Series::daily:
-        v = &db.daily_bars;
-        count = db.daily_count;
+        v = &db.chart.daily_bars;
+        count = db.chart.daily_count;
         break;
     case Series::weekly:
-        v = &db.weekly_bars;
-        count = db.weekly_count;
+        v = &db.chart.weekly_bars;
+        count = db.chart.weekly_count;
         break;
     case Series::monthly:
-        v = &db.monthly_bars;
-        count = db.monthly_count;
+        v = &db.chart.monthly_bars;
+        count = db.chart.monthly_count;
         break;
     case Series::second:
-        v = &db.second_daily_bars;
-        count = db.daily_count;
+        v = &db.second.daily_bars;
+        count = db.second.daily_count;
         break;
     case Series::second_weekly:
-        v = &db.second_weekly_bars;
-        count = db.weekly_count;
+        v = &db.second.weekly_bars;
+        count = db.second.weekly_count;
         break;
     case Series::second_monthly:
-        v = &db.second_monthly_bars;
-        count = db.monthly_count;
+        v = &db.second.monthly_bars;
+        count = db.second.monthly_count;
         break;
     }
     Raw r;

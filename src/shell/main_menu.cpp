@@ -108,9 +108,9 @@ double lastdailydate(
     scratch.cur_slot.index = position;
     store::loaddailybars(
         scratch, options, scratch.stock_table[static_cast<std::size_t>(position)].data_record, end_date);
-    if (scratch.daily_count < 1 || scratch.daily_count >= static_cast<int>(scratch.daily_bars.size()))
+    if (scratch.chart.daily_count < 1 || scratch.chart.daily_count >= static_cast<int>(scratch.chart.daily_bars.size()))
         return 0;
-    return scratch.daily_bars[static_cast<std::size_t>(scratch.daily_count)].date;
+    return scratch.chart.daily_bars[static_cast<std::size_t>(scratch.chart.daily_count)].date;
 }
 
 std::vector<config::MemoryItem> memorymenu(const config::History& history, const store::Database& db)

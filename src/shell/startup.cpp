@@ -348,8 +348,8 @@ void loadchartstocks(const StartupParts& p, const StartupRoutines& r)
         if (second != store::kNoValue && prices)
             r.loadsecondseries(p.app, second, today(p));
     }
-    if (db.daily_count >= 1 && static_cast<std::size_t>(db.daily_count) < db.daily_bars.size())
-        p.shell.last_data_date = db.daily_bars[static_cast<std::size_t>(db.daily_count)].date;
+    if (db.chart.daily_count >= 1 && static_cast<std::size_t>(db.chart.daily_count) < db.chart.daily_bars.size())
+        p.shell.last_data_date = db.chart.daily_bars[static_cast<std::size_t>(db.chart.daily_count)].date;
     step(p, 47);
     p.view.chart2_sync = true;
     p.shell.chart_started = true;
@@ -457,8 +457,8 @@ void showcommandlinestock(const StartupParts& p, StartupHost& host, const Startu
         if (!code.empty() && r.selectchartmeigara(p.app, code) != store::kNoValue) {
             // The whole database up to its newest day.
             const store::SysHeader& h = p.db.sys_header;
-            p.db.daily_count = static_cast<int>(store::daysinstore(h));
-            p.db.daily_pos = p.db.daily_count;
+            p.db.chart.daily_count = static_cast<int>(store::daysinstore(h));
+            p.db.daily_pos = p.db.chart.daily_count;
             p.chart_window.move_base = 1;
             r.chartlayout(p.app);
             r.showchart(p.app, code);

@@ -11,6 +11,7 @@
 #include "store/bar.h"
 #include "store/file_records.h"
 #include "store/records.h"
+#include "store/stock_series.h"
 
 namespace store {
 
@@ -87,22 +88,9 @@ struct Database {
     int margin_file_found = 0;
     int margin_data_present = -1;
 
-    // Bar arrays of the chart stock and of the second stock (on the same days as daily_bars).
-    std::vector<Bar> daily_bars;
-    std::vector<Bar> weekly_bars;
-    std::vector<Bar> monthly_bars;
-    std::vector<Bar> second_daily_bars;
-    std::vector<Bar> second_weekly_bars;
-    std::vector<Bar> second_monthly_bars;
-    std::vector<MarginBar> weekly_margin; // element k belongs to weekly bar k
-    std::vector<MarginBar> monthly_margin;
-    std::vector<MarginBar> second_weekly_margin;
-    std::vector<MarginBar> second_monthly_margin;
-    int daily_count = 0; // shared by both stocks' daily arrays
-    int weekly_count = 0; // shared by both stocks
-    int monthly_count = 0;
-    int weekly_count_loaded = 0; // the counts as the last full chart-stock load left them
-    int monthly_count_loaded = 0;
+    // The chart stock's series and the second stock's (on the same days as the chart stock's).
+    StockSeries chart;
+    StockSeries second;
 
     // The right-most bars shown in the charts and the price tables.
     int daily_pos = 0;

@@ -71,7 +71,10 @@ int finddayindex(const Database& db, double date, platform::Prompter& prompter)
     return withmessage(finddayindexquiet(db, date), date, prompter);
 }
 
-int finddayindexquiet(const Database& db, double date) { return exact(db.daily_bars, db.daily_count, date); }
+int finddayindexquiet(const Database& db, double date)
+{
+    return exact(db.chart.daily_bars, db.chart.daily_count, date);
+}
 
 int findseconddayindex(const Database& db, double date, platform::Prompter& prompter)
 {
@@ -80,35 +83,38 @@ int findseconddayindex(const Database& db, double date, platform::Prompter& prom
 
 int findseconddayindexquiet(const Database& db, double date)
 {
-    return exact(db.second_daily_bars, db.daily_count, date);
+    return exact(db.second.daily_bars, db.chart.daily_count, date);
 }
 
 int dayshowpos(const Database& db, double date, int veawday)
 {
-    return showpos(db.daily_bars, db.daily_count, date, veawday);
+    return showpos(db.chart.daily_bars, db.chart.daily_count, date, veawday);
 }
 
 int secondshowpos(const Database& db, double date, int veawday)
 {
-    return showpos(db.second_daily_bars, db.daily_count, date, veawday);
+    return showpos(db.second.daily_bars, db.chart.daily_count, date, veawday);
 }
 
-int daybarindex(const Database& db, double date) { return offset(db.daily_bars, db.daily_count, date); }
-int weekbarindex(const Database& db, double date) { return offset(db.weekly_bars, db.weekly_count, date); }
-int monthbarindex(const Database& db, double date) { return offset(db.monthly_bars, db.monthly_count, date); }
+int daybarindex(const Database& db, double date) { return offset(db.chart.daily_bars, db.chart.daily_count, date); }
+int weekbarindex(const Database& db, double date) { return offset(db.chart.weekly_bars, db.chart.weekly_count, date); }
+int monthbarindex(const Database& db, double date)
+{
+    return offset(db.chart.monthly_bars, db.chart.monthly_count, date);
+}
 
 int finddayonorafter(const Database& db, double date)
 {
-    int n = usable(db.daily_count, db.daily_bars);
+    int n = usable(db.chart.daily_count, db.chart.daily_bars);
     if (n < 1)
         return kNoValue;
-    int p = floorpos(db.daily_bars, n, date);
-    double day = db.daily_bars[static_cast<std::size_t>(p)].date;
+    int p = floorpos(db.chart.daily_bars, n, date);
+    double day = db.chart.daily_bars[static_cast<std::size_t>(p)].date;
     // The first Sunday on or after the day a week before. Counted, not stepped to, so that a damaged date
     // (NaN, or too large for adding a day to change it) cannot keep a loop waiting for a Sunday.
     double sunday = day - 7 + (8 - platform::weekday(day - 7)) % 7;
     int d = std::max(p - 7, 1);
-    while (d < p && db.daily_bars[static_cast<std::size_t>(d)].date <= sunday)
+    while (d < p && db.chart.daily_bars[static_cast<std::size_t>(d)].date <= sunday)
         ++d;
     return d;
 }
@@ -116,24 +122,24 @@ int finddayonorafter(const Database& db, double date)
 int findweekofday(const Database& db, double date)
 {
     int d = finddayonorafter(db, date);
-    int n = usable(db.weekly_count, db.weekly_bars);
+    int n = usable(db.chart.weekly_count, db.chart.weekly_bars);
     if (d == kNoValue || n < 1)
         return kNoValue;
-    return floorpos(db.weekly_bars, n, db.daily_bars[static_cast<std::size_t>(d)].date);
+    return floorpos(db.chart.weekly_bars, n, db.chart.daily_bars[static_cast<std::size_t>(d)].date);
 }
 
 int findmonthofday(const Database& db, double date)
 {
-    int n = usable(db.daily_count, db.daily_bars);
-    int m = usable(db.monthly_count, db.monthly_bars);
+    int n = usable(db.chart.daily_count, db.chart.daily_bars);
+    int m = usable(db.chart.monthly_count, db.chart.monthly_bars);
     if (n < 1 || m < 1)
         return kNoValue;
-    int i = floorpos(db.daily_bars, n, date);
+    int i = floorpos(db.chart.daily_bars, n, date);
     while (i > 1
-        && platform::samemonth(
-            db.daily_bars[static_cast<std::size_t>(i - 1)].date, db.daily_bars[static_cast<std::size_t>(i)].date))
+        && platform::samemonth(db.chart.daily_bars[static_cast<std::size_t>(i - 1)].date,
+            db.chart.daily_bars[static_cast<std::size_t>(i)].date))
         --i;
-    return floorpos(db.monthly_bars, m, db.daily_bars[static_cast<std::size_t>(i)].date);
+    return floorpos(db.chart.monthly_bars, m, db.chart.daily_bars[static_cast<std::size_t>(i)].date);
 }
 
 int finddateindex(const Database& db, double date, int fallback)

@@ -16,11 +16,16 @@ bool repeats(const Bar& a, const Bar& b)
 
 int adjustdaypos(const Database& db, int n, int keep_display_date)
 {
-    const int last = std::min(db.daily_count, static_cast<int>(db.daily_bars.size()) - 1);
+    return adjustdaypos(db, n, keep_display_date, db.chart.daily_count);
+}
+
+int adjustdaypos(const Database& db, int n, int keep_display_date, int count)
+{
+    const int last = std::min(count, static_cast<int>(db.chart.daily_bars.size()) - 1);
     if (last < 1)
         return 0;
     n = std::clamp(n, 1, last);
-    auto bar = [&](int i) -> const Bar& { return db.daily_bars[static_cast<std::size_t>(i)]; };
+    auto bar = [&](int i) -> const Bar& { return db.chart.daily_bars[static_cast<std::size_t>(i)]; };
     int r = n;
     if (keep_display_date != 0) {
         if (db.daily_pos_prev != 0)

@@ -11,5 +11,8 @@ namespace store {
 // (volume 0 or −1) and over bars that repeat the bar before them in all five values (never below 2).
 // A position outside 1 to daily_count is first brought inside; 0 when there is no bar. Changes nothing.
 int adjustdaypos(const Database& db, int n, int keep_display_date);
+// The same with `count` in the place of daily_count: the second stock's load moves the position by its own count
+// over the chart stock's bars.
+int adjustdaypos(const Database& db, int n, int keep_display_date, int count);
 
 } // namespace store

@@ -145,9 +145,9 @@ void makerealtimefiles(Database& db, int days, const std::filesystem::path& rand
                 continue;
             }
             if (dat) {
-                int bar = db.daily_count - days + n;
-                double date = bar >= 1 && static_cast<std::size_t>(bar) < db.daily_bars.size()
-                    ? platform::dateonly(db.daily_bars[static_cast<std::size_t>(bar)].date)
+                int bar = db.chart.daily_count - days + n;
+                double date = bar >= 1 && static_cast<std::size_t>(bar) < db.chart.daily_bars.size()
+                    ? platform::dateonly(db.chart.daily_bars[static_cast<std::size_t>(bar)].date)
                     : 0;
                 platform::write_file_atomically(target, filebytes(gridrecord(date), emptystockrecord(), stock_records));
             } else {

@@ -33,8 +33,9 @@ SlotDates readslots(const StoreOptions& options, int n)
 }
 
 template <typename ReadSlots>
-int lastslot(Database& db, ReadSlots readslots_of, const std::vector<Bar>& weekly, int fallback)
+int lastslot(Database& db, ReadSlots readslots_of, const StockSeries& series, int fallback)
 {
+    const std::vector<Bar>& weekly = series.weekly_bars;
     if (db.margin_data_present == 0)
         return fallback;
     const int newest = db.sys_header.last_margin_file;
@@ -46,11 +47,11 @@ int lastslot(Database& db, ReadSlots readslots_of, const std::vector<Bar>& weekl
             db.margin_file_found = newest;
             continue;
         }
-        if (result == fallback || db.weekly_count == 0)
+        if (result == fallback || series.weekly_count == 0)
             continue;
-        if (db.weekly_count >= static_cast<int>(weekly.size()))
+        if (series.weekly_count >= static_cast<int>(weekly.size()))
             break;
-        double last_week = weekly[static_cast<std::size_t>(db.weekly_count)].date;
+        double last_week = weekly[static_cast<std::size_t>(series.weekly_count)].date;
         if (last_week < dates[static_cast<std::size_t>(result)]) {
             for (int j = result; j >= 1; --j)
                 if (dates[static_cast<std::size_t>(j)] <= last_week) {
@@ -107,13 +108,13 @@ bool marginfilesexist(const Database& db, const StoreOptions& options)
 int findlastmarginslot(Database& db, const StoreOptions& options, int fallback)
 {
     return lastslot(
-        db, [&](int n) { return readslots(options, n); }, db.weekly_bars, fallback);
+        db, [&](int n) { return readslots(options, n); }, db.chart, fallback);
 }
 
 int findlastmarginslotsecond(Database& db, const StoreOptions& options, int fallback)
 {
     return lastslot(
-        db, [&](int n) { return readslots(options, n); }, db.second_weekly_bars, fallback);
+        db, [&](int n) { return readslots(options, n); }, db.second, fallback);
 }
 
 int findlastmarginslot(Database& db, SeriesReader& reader, bool second, int fallback)
@@ -122,7 +123,7 @@ int findlastmarginslot(Database& db, SeriesReader& reader, bool second, int fall
         const SeriesReader::Dates* dates = reader.margindates(n);
         return dates ? *dates : SlotDates {};
     };
-    return lastslot(db, cached, second ? db.second_weekly_bars : db.weekly_bars, fallback);
+    return lastslot(db, cached, second ? db.second : db.chart, fallback);
 }
 
 int makemarginslot(Database& db, const StoreOptions& options, double date, int fallback)

@@ -24,11 +24,11 @@ int firstmarginfile(const SysHeader& header);
 bool marginfilesexist(const Database& db, const StoreOptions& options);
 
 // The slot of the newest file whose date is the latest usable with the chart stock's last weekly bar
-// (weekly_bars[weekly_count]): the last used slot, stepped back to the last slot not dated after that bar
+// (chart.weekly_bars[chart.weekly_count]): the last used slot, stepped back to the last slot not dated after that bar
 // when the file is not full. The fallback when margin_data_present is false or the newest file holds no
 // date. Sets margin_file_found to last_margin_file on a hit.
 int findlastmarginslot(Database& db, const StoreOptions& options, int fallback);
-// The same against the second stock's weekly bars (second_weekly_bars[weekly_count]).
+// The same against the second stock's weekly bars (second.weekly_bars[second.weekly_count]).
 int findlastmarginslotsecond(Database& db, const StoreOptions& options, int fallback);
 // Either of the two through a reader's files (the series loaders' form): `second` picks the second stock.
 int findlastmarginslot(Database& db, SeriesReader& reader, bool second, int fallback);

@@ -131,9 +131,9 @@ bool readmaster(Database& db, const StoreOptions& options)
         db.sys_header = header;
         countmaster(db, options.deleteshow_check);
         db.menu_list_index = 11;
-        db.daily_count = static_cast<int>(days);
+        db.chart.daily_count = static_cast<int>(days);
         db.daily_pos = 0;
-        db.daily_bars.assign(static_cast<std::size_t>(days) + 1, Bar {});
+        db.chart.daily_bars.assign(static_cast<std::size_t>(days) + 1, Bar {});
         return true;
     } catch (const platform::FileError&) {
         // Opened but not read: as good as missing.

@@ -167,8 +167,9 @@ const SeriesReader::MarginPlan& marginplan(SeriesReader& reader, const std::vect
 
 std::vector<MarginBar> makeweeklymargin(Database& db, SeriesReader& reader, int r, bool second)
 {
-    const std::vector<Bar>& weekly = second ? db.second_weekly_bars : db.weekly_bars;
-    const int count = db.weekly_count;
+    const StockSeries& series = second ? db.second : db.chart;
+    const std::vector<Bar>& weekly = series.weekly_bars;
+    const int count = series.weekly_count;
     // Element 0 gathers the slots dated before the first week: the balances the series starts with.
     std::vector<MarginBar> margin(static_cast<std::size_t>(count < 0 ? 0 : count) + 1);
     if (count < 1 || static_cast<int>(weekly.size()) <= count)
@@ -178,9 +179,9 @@ std::vector<MarginBar> makeweeklymargin(Database& db, SeriesReader& reader, int 
         return margin;
     // A report dated after the series' last day is not seen, also when the newest-slot search found no slot
     // of the newest file on or before the last week and kept its last one.
-    const std::vector<Bar>& daily = second ? db.second_daily_bars : db.daily_bars;
-    const double last_day = db.daily_count >= 1 && db.daily_count < static_cast<int>(daily.size())
-        ? daily[static_cast<std::size_t>(db.daily_count)].date
+    const std::vector<Bar>& daily = series.daily_bars;
+    const double last_day = series.daily_count >= 1 && series.daily_count < static_cast<int>(daily.size())
+        ? daily[static_cast<std::size_t>(series.daily_count)].date
         : weekly[static_cast<std::size_t>(count)].date;
     const SeriesReader::MarginPlan& plan
         = marginplan(reader, weekly, count, firstmarginfile(db.sys_header), db.margin_file_found, s, last_day);

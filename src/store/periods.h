@@ -32,7 +32,7 @@ void groupbars(const std::vector<Bar>& daily, int n, const std::vector<int>& fir
     std::vector<int>* capped_days = nullptr);
 
 // The margin balances of each weekly bar of the stock at data record r (`second` for the second stock:
-// second_weekly_bars and its newest-slot search). Each slot of the margin files, up to the newest slot usable
+// db.second's weekly bars and its newest-slot search). Each slot of the margin files, up to the newest slot usable
 // with the last weekly bar, goes on the weekly bar whose week holds its date (a slot dated before the first
 // week stands for the balances the series starts with, one dated after the series' last day is not seen);
 // of two slots in one week the later with balances

@@ -243,52 +243,50 @@ SeriesLoad load(Database& db, const StoreOptions& options, int r, double end_dat
     const SysHeader& h = db.sys_header;
     if ((h.last_price_file - h.first_price_file) * kDaysPerFile + h.last_file_days < 1)
         throw std::invalid_argument("the price files hold no day");
-    std::vector<Bar>& daily = second ? db.second_daily_bars : db.daily_bars;
+    StockSeries& series = second ? db.second : db.chart;
+    std::vector<Bar>& daily = series.daily_bars;
     const SeriesReader::DayPlan& plan = dayplan(h, reader);
     Days days { daily, plan, reader, result };
-    db.daily_count = readdaily(db, options, r, end_date, days, member);
+    series.daily_count = readdaily(db, options, r, end_date, days, member);
     // The days after the end date leave the array too, so that no reader indexing the array can see them.
-    daily.resize(static_cast<std::size_t>(db.daily_count) + 1);
-    db.daily_pos = adjustdaypos(db, db.daily_count, options.keep_display_date);
+    daily.resize(static_cast<std::size_t>(series.daily_count) + 1);
+    db.daily_pos = adjustdaypos(db, series.daily_count, options.keep_display_date, series.daily_count);
     if (member == Member::Daily)
         return result;
 
     // A series left out holds no bar; margins are placed by week, so they need the weekly bars.
     std::vector<int> capped;
-    std::vector<Bar>& weekly = second ? db.second_weekly_bars : db.weekly_bars;
+    std::vector<Bar>& weekly = series.weekly_bars;
     if (parts.weekly || parts.margins)
-        groupbars(daily, db.daily_count, plan.week_firsts, weekly, &capped);
+        groupbars(daily, series.daily_count, plan.week_firsts, weekly, &capped);
     else
         weekly.assign(1, Bar {});
-    db.weekly_count = static_cast<int>(weekly.size()) - 1;
-    std::vector<MarginBar>& weekly_margin = second ? db.second_weekly_margin : db.weekly_margin;
+    series.weekly_count = static_cast<int>(weekly.size()) - 1;
+    std::vector<MarginBar>& weekly_margin = series.weekly_margin;
     if (parts.margins)
         weekly_margin = makeweeklymargin(db, reader, r, second);
     else
-        weekly_margin.assign(static_cast<std::size_t>(db.weekly_count) + 1, MarginBar {});
-    db.daily_table_pos = db.daily_count;
-    db.weekly_pos = db.weekly_count;
-    db.weekly_table_pos = db.weekly_count;
+        weekly_margin.assign(static_cast<std::size_t>(series.weekly_count) + 1, MarginBar {});
+    db.daily_table_pos = series.daily_count;
+    db.weekly_pos = series.weekly_count;
+    db.weekly_table_pos = series.weekly_count;
     if (member != Member::DayWeek) {
-        std::vector<Bar>& monthly = second ? db.second_monthly_bars : db.monthly_bars;
+        std::vector<Bar>& monthly = series.monthly_bars;
         if (parts.monthly)
-            groupbars(daily, db.daily_count, plan.month_firsts, monthly, &capped);
+            groupbars(daily, series.daily_count, plan.month_firsts, monthly, &capped);
         else
             monthly.assign(1, Bar {});
-        db.monthly_count = static_cast<int>(monthly.size()) - 1;
-        std::vector<MarginBar>& monthly_margin = second ? db.second_monthly_margin : db.monthly_margin;
+        series.monthly_count = static_cast<int>(monthly.size()) - 1;
+        std::vector<MarginBar>& monthly_margin = series.monthly_margin;
         if (parts.monthly && parts.margins)
-            monthly_margin = makemonthlymargin(plan.week_months, db.weekly_count, weekly_margin, db.monthly_count);
+            monthly_margin
+                = makemonthlymargin(plan.week_months, series.weekly_count, weekly_margin, series.monthly_count);
         else
-            monthly_margin.assign(static_cast<std::size_t>(db.monthly_count) + 1, MarginBar {});
-        db.monthly_pos = db.monthly_count;
-        db.monthly_table_pos = db.monthly_count;
-        if (second) {
+            monthly_margin.assign(static_cast<std::size_t>(series.monthly_count) + 1, MarginBar {});
+        db.monthly_pos = series.monthly_count;
+        db.monthly_table_pos = series.monthly_count;
+        if (second)
             loadtrendlinessecond(db, options.system_dir, r);
-        } else {
-            db.weekly_count_loaded = db.weekly_count;
-            db.monthly_count_loaded = db.monthly_count;
-        }
     }
     for (int d : capped)
         days.capped(d);

@@ -70,23 +70,22 @@ SeriesLoad loaddailybars(
 // As loaddailybars, then the weekly bars and margins, daily_table_pos, weekly_pos and weekly_table_pos.
 SeriesLoad loadpricedayweek(
     Database& db, const StoreOptions& options, int r, double end_date, SeriesReader* reader = nullptr);
-// As loadpricedayweek, then the monthly bars and margins, their positions and the *_count_loaded copies.
+// As loadpricedayweek, then the monthly bars and margins and their positions.
 SeriesLoad loadpriceseries(
     Database& db, const StoreOptions& options, int r, double end_date, SeriesReader* reader = nullptr);
 SeriesLoad loadpriceseries(
     Database& db, const StoreOptions& options, int r, double end_date, SeriesReader* reader, SeriesParts parts);
-// The second stock: second_daily_bars (automatic split adjustment only), its weekly and monthly bars and
-// margins, second_split, the shared counts and positions, and its trend lines (vemo.lin in system_dir).
-// The chart stock's bars are left as they were.
+// The second stock: db.second, its daily bars with the automatic split adjustment only, second_split, the
+// positions, and its trend lines (vemo.lin in system_dir). The chart stock's series are left as they were.
 SeriesLoad loadsecondseries(
     Database& db, const StoreOptions& options, int r, double end_date, SeriesReader* reader = nullptr);
 SeriesLoad loadsecondseries(
     Database& db, const StoreOptions& options, int r, double end_date, SeriesReader* reader, SeriesParts parts);
 
 // The chart stock at data record r with needs.chart and, where needs.second, the second stock at data record
-// second_r. The two stocks share their weekly and monthly counts, so the second stock's load also makes the
-// weekly and monthly series that the chart stock's needs; the second load leaves the chart stock's series as
-// they were. The notes of both loads together.
+// second_r. The two stocks share their display positions, which the second stock's load sets last from its own
+// counts, so that load also makes the weekly and monthly series that the chart stock's needs; it leaves the
+// chart stock's series as they were. The notes of both loads together.
 SeriesLoad loadneeded(Database& db, const StoreOptions& options, int r, int second_r, double end_date,
     SeriesReader* reader, const SeriesNeeds& needs);
 

@@ -123,7 +123,7 @@ bool issplitweek(Database& db, double date, int index)
 {
     return findmark(db, index, db.split_week_flag, [&](double d) {
         int w = findweekofday(db, d);
-        return w != kNoValue && db.weekly_bars[static_cast<std::size_t>(w)].date == date;
+        return w != kNoValue && db.chart.weekly_bars[static_cast<std::size_t>(w)].date == date;
     });
 }
 
@@ -131,7 +131,7 @@ bool issplitmonth(Database& db, double date, int index)
 {
     return findmark(db, index, db.split_month_flag, [&](double d) {
         int m = findmonthofday(db, d);
-        return m != kNoValue && db.monthly_bars[static_cast<std::size_t>(m)].date == date;
+        return m != kNoValue && db.chart.monthly_bars[static_cast<std::size_t>(m)].date == date;
     });
 }
 

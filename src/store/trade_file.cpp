@@ -35,9 +35,9 @@ class ChartStockKept {
 public:
     explicit ChartStockKept(Database& db)
         : db_(db)
-        , bars_(std::move(db.daily_bars))
+        , bars_(std::move(db.chart.daily_bars))
         , slot_(db.cur_slot)
-        , count_(db.daily_count)
+        , count_(db.chart.daily_count)
         , pos_(db.daily_pos)
         , pos_prev_(db.daily_pos_prev)
         , split_(db.cur_split)
@@ -48,9 +48,9 @@ public:
     }
     ~ChartStockKept()
     {
-        db_.daily_bars = std::move(bars_);
+        db_.chart.daily_bars = std::move(bars_);
         db_.cur_slot = slot_;
-        db_.daily_count = count_;
+        db_.chart.daily_count = count_;
         db_.daily_pos = pos_;
         db_.daily_pos_prev = pos_prev_;
         db_.cur_split = split_;
@@ -85,8 +85,8 @@ std::optional<LatestClose> latestclose(
     loaddailybars(db, options, stock.data_record, today, &reader);
     // A stock without a bar on the newest day (halted, or registered since) is valued at its last traded
     // close rather than at 0.
-    for (int d = db.daily_count; d >= 1 && static_cast<std::size_t>(d) < db.daily_bars.size(); --d) {
-        const Bar& bar = db.daily_bars[static_cast<std::size_t>(d)];
+    for (int d = db.chart.daily_count; d >= 1 && static_cast<std::size_t>(d) < db.chart.daily_bars.size(); --d) {
+        const Bar& bar = db.chart.daily_bars[static_cast<std::size_t>(d)];
         if (bar.hasdata()) {
             out.date = bar.date;
             out.close = bar.close;

@@ -108,8 +108,17 @@ void addmarketstat(store::AnaRec& s, const store::StockRec& stock, const store::
     add(s.rise_by_band, s.fall_by_band, s.volume_by_band, s.turnover_by_band, band, direction, volume, turnover);
 }
 
-void marketstatdaily(store::Database& db, int stock) { addlatest(db, stock, db.daily_bars, db.daily_count); }
-void marketstatweekly(store::Database& db, int stock) { addlatest(db, stock, db.weekly_bars, db.weekly_count); }
-void marketstatmonthly(store::Database& db, int stock) { addlatest(db, stock, db.monthly_bars, db.monthly_count); }
+void marketstatdaily(store::Database& db, int stock)
+{
+    addlatest(db, stock, db.chart.daily_bars, db.chart.daily_count);
+}
+void marketstatweekly(store::Database& db, int stock)
+{
+    addlatest(db, stock, db.chart.weekly_bars, db.chart.weekly_count);
+}
+void marketstatmonthly(store::Database& db, int stock)
+{
+    addlatest(db, stock, db.chart.monthly_bars, db.chart.monthly_count);
+}
 
 } // namespace update

@@ -174,12 +174,14 @@ int periodstart(const std::vector<store::Bar>& daily, int d, int period)
 // it, and the one before.
 void addstatsat(store::AnaRec& stats, const store::Database& run, const store::StockRec& stock, int d, int period)
 {
-    const std::vector<store::Bar>& daily = run.daily_bars;
-    if (d == run.daily_count) {
+    const std::vector<store::Bar>& daily = run.chart.daily_bars;
+    if (d == run.chart.daily_count) {
         const std::vector<store::Bar>& bars = period == kDaily ? daily
-            : period == kWeekly                                ? run.weekly_bars
-                                                               : run.monthly_bars;
-        const int n = period == kDaily ? run.daily_count : period == kWeekly ? run.weekly_count : run.monthly_count;
+            : period == kWeekly                                ? run.chart.weekly_bars
+                                                               : run.chart.monthly_bars;
+        const int n = period == kDaily ? run.chart.daily_count
+            : period == kWeekly        ? run.chart.weekly_count
+                                       : run.chart.monthly_count;
         if (n >= 1)
             addmarketstat(stats, stock, bars[static_cast<std::size_t>(n)],
                 n >= 2 ? &bars[static_cast<std::size_t>(n - 1)] : nullptr);
@@ -298,9 +300,9 @@ public:
             last = std::max(last, *date);
         }
         store::loadsecondseries(run_, job_.options, axis_record_, last, &reader(), store::kDailyOnly);
-        const std::vector<store::Bar>& axis = run_.second_daily_bars;
+        const std::vector<store::Bar>& axis = run_.second.daily_bars;
         for (std::size_t i = 0; i < texts.size(); ++i) {
-            const int d = dayon(axis, run_.daily_count, dates[i]);
+            const int d = dayon(axis, run_.second.daily_count, dates[i]);
             if (d < 1)
                 throw RankingFailed("分析日付：" + texts[i] + "は、株価データの最初の日付（"
                     + platform::formatdate(axis[1].date) + "）より前です。");
@@ -392,15 +394,15 @@ private:
             }
             run_.cur_slot = run_.work_slot;
             store::loadneeded(run_, job_.options, stock.data_record, axis_record_, last_date, &reader(), loadneeds());
-            int low = run_.daily_count;
+            int low = run_.chart.daily_count;
             for (std::size_t i = first; i < end; ++i) {
-                days[i - first] = std::max(1, dayon(run_.daily_bars, run_.daily_count, dates_[i].run_date));
+                days[i - first] = std::max(1, dayon(run_.chart.daily_bars, run_.chart.daily_count, dates_[i].run_date));
                 low = std::min(low, days[i - first]);
                 addstatsat(dates_[i].added, run_, stock, days[i - first], period_);
             }
             if (used == 0)
                 continue;
-            if (end - first == 1 && days[0] == run_.daily_count) {
+            if (end - first == 1 && days[0] == run_.chart.daily_count) {
                 for (std::size_t u = 0; u < used; ++u) {
                     bool ok = true;
                     const Currency v = items_.formulas[u].value(ctx_, 0, ok);
@@ -408,7 +410,7 @@ private:
                 }
                 continue;
             }
-            formula::TermCache cache(ctx_, low, run_.daily_count);
+            formula::TermCache cache(ctx_, low, run_.chart.daily_count);
             for (std::size_t u = 0; u < used; ++u) {
                 formula::FormulaSeries series(cache, items_.formulas[u]);
                 for (std::size_t i = first; i < end; ++i) {

@@ -231,7 +231,7 @@ TEST_F(IndexDates, TheIndexDaysAreReadOnTheSideFromTheFirstFileAsked)
 {
     build(true);
     const std::vector<double> days = testing_support::weekdays(makedate(2020, 1, 6), 250);
-    db.daily_count = 7;
+    db.chart.daily_count = 7;
     db.cur_slot.index = 3;
     const int first_file = db.sys_header.first_price_file;
 
@@ -243,7 +243,7 @@ TEST_F(IndexDates, TheIndexDaysAreReadOnTheSideFromTheFirstFileAsked)
     ASSERT_EQ(cut->size(), 50U);
     EXPECT_EQ(cut->front(), days[100]);
 
-    EXPECT_EQ(db.daily_count, 7);
+    EXPECT_EQ(db.chart.daily_count, 7);
     EXPECT_EQ(db.cur_slot.index, 3);
     EXPECT_EQ(db.sys_header.first_price_file, first_file);
 }

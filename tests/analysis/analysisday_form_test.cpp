@@ -68,7 +68,7 @@ struct DateProgram : testing_support::MainWindowProgram {
 TEST(AnalysisDateWindow, DatesInOrderAsDatesAreKeptAndOkWritesTheirDays)
 {
     DateProgram p;
-    const int daily_count = p.app.db.daily_count;
+    const int daily_count = p.app.db.chart.daily_count;
     const int chart_stock = p.app.db.cur_slot.index;
     p.show([&](analysisday_Form& w) {
         EXPECT_EQ(w.windowTitle().toStdString(), "ポルカナ（分析日設定）");
@@ -85,7 +85,7 @@ TEST(AnalysisDateWindow, DatesInOrderAsDatesAreKeptAndOkWritesTheirDays)
         EXPECT_FALSE(w.isVisible());
     });
     EXPECT_EQ(platform::read_file_bytes(p.workfile()), "2005/01/05\r\n2005/01/06\r\n2005/01/07\r\n2005/01/10\r\n");
-    EXPECT_EQ(p.app.db.daily_count, daily_count);
+    EXPECT_EQ(p.app.db.chart.daily_count, daily_count);
     EXPECT_EQ(p.app.db.cur_slot.index, chart_stock);
     EXPECT_TRUE(p.prompter.texts().empty());
 }
@@ -118,7 +118,7 @@ TEST(AnalysisDateWindow, CancelAndTheCloseBoxLeaveNoWorkFile)
 TEST(AnalysisDateWindow, WithoutTheIndexTheDialogSaysSoAndLeavesNoList)
 {
     DateProgram p(false);
-    const int daily_count = p.app.db.daily_count;
+    const int daily_count = p.app.db.chart.daily_count;
     const int chart_stock = p.app.db.cur_slot.index;
     platform::write_text_lines(p.workfile(), { "2005/01/05" });
     bool left_open = false;
@@ -136,7 +136,7 @@ TEST(AnalysisDateWindow, WithoutTheIndexTheDialogSaysSoAndLeavesNoList)
     EXPECT_FALSE(left_open);
     EXPECT_EQ(p.prompter.texts(), std::vector<std::string> { "銘柄コード：^DJIが見つかりません。" });
     EXPECT_FALSE(std::filesystem::exists(p.workfile()));
-    EXPECT_EQ(p.app.db.daily_count, daily_count);
+    EXPECT_EQ(p.app.db.chart.daily_count, daily_count);
     EXPECT_EQ(p.app.db.cur_slot.index, chart_stock);
 }
 

@@ -141,7 +141,7 @@ TEST(ScreeningWindow, TwoSlotsRunFromTheMainMenuAndTheBatchEndsWithItsMessage)
     p.group({ { "一", p.analysisfile("one"), true }, { "二", p.analysisfile("two"), true },
         { "三", p.analysisfile("three"), false } });
     const int chart_stock = p.app.db.cur_slot.index;
-    const int daily_count = p.app.db.daily_count;
+    const int daily_count = p.app.db.chart.daily_count;
     const int first_file = p.app.db.sys_header.first_price_file;
     DuringBatch seen;
     p.open([&](check2_Form& w) {
@@ -186,7 +186,7 @@ TEST(ScreeningWindow, TwoSlotsRunFromTheMainMenuAndTheBatchEndsWithItsMessage)
         std::string::npos);
     // The batch worked on a store of its own: the chart stock, its bars and the price-file range stay.
     EXPECT_EQ(p.app.db.cur_slot.index, chart_stock);
-    EXPECT_EQ(p.app.db.daily_count, daily_count);
+    EXPECT_EQ(p.app.db.chart.daily_count, daily_count);
     EXPECT_EQ(p.app.db.sys_header.first_price_file, first_file);
     // Closing wrote the slots back to the group file.
     config::Settings reread;
@@ -308,7 +308,7 @@ TEST(ScreeningWindow, TheFirstPriceFileKeepsFourFilesAndNamesTheDatesAvailable)
 {
     ScreeningProgram p;
     const int chart_stock = p.app.db.cur_slot.index;
-    const int daily_count = p.app.db.daily_count;
+    const int daily_count = p.app.db.chart.daily_count;
     const int first_file = p.app.db.sys_header.first_price_file;
     p.open([&](check2_Form& w) {
         w.firstfileCombo->setCurrentIndex(7);
@@ -326,7 +326,7 @@ TEST(ScreeningWindow, TheFirstPriceFileKeepsFourFilesAndNamesTheDatesAvailable)
     EXPECT_EQ(p.prompter.shown()[0].title, "ポルカナ");
     EXPECT_EQ(p.prompter.shown()[1].text, analysis::firstfilemessage(7, kDates[600], kDates.back()));
     EXPECT_EQ(p.app.db.cur_slot.index, chart_stock);
-    EXPECT_EQ(p.app.db.daily_count, daily_count);
+    EXPECT_EQ(p.app.db.chart.daily_count, daily_count);
     EXPECT_EQ(p.app.db.sys_header.first_price_file, first_file);
 }
 

@@ -181,7 +181,7 @@ TEST(AnalysisFile, TheDateGoesByTheIndexTradingDaysWithoutTouchingTheLoadedStock
 {
     Files f;
     f.db.cur_slot.index = store::findstockrecord(f.db, "AAPL");
-    f.db.daily_count = 5;
+    f.db.chart.daily_count = 5;
     struct Case {
         const char* typed;
         std::string shown;
@@ -200,7 +200,7 @@ TEST(AnalysisFile, TheDateGoesByTheIndexTradingDaysWithoutTouchingTheLoadedStock
         EXPECT_EQ(fields.datetext, c.shown) << c.typed;
     }
     EXPECT_EQ(f.db.cur_slot.index, store::findstockrecord(f.db, "AAPL"));
-    EXPECT_EQ(f.db.daily_count, 5);
+    EXPECT_EQ(f.db.chart.daily_count, 5);
 }
 
 TEST(AnalysisFile, AMasterWithoutTheIndexRefusesTheDate)

@@ -447,12 +447,12 @@ TEST(OffsetKeywords, TheFormulaLanguageReadsEachAsAnOffset)
     formula::FunctionTable table;
     formula::registerbuiltins(table);
     store::Database db = testing_support::everywhere(testing_support::bar_closes(closes));
-    ASSERT_EQ(db.daily_count, kBars);
+    ASSERT_EQ(db.chart.daily_count, kBars);
     formula::Context ctx(db, table);
-    ctx.stored_days = db.daily_count;
-    ctx.analysis_daily_count = db.daily_count;
-    ctx.analysis_weekly_count = db.weekly_count;
-    ctx.analysis_monthly_count = db.monthly_count;
+    ctx.stored_days = db.chart.daily_count;
+    ctx.analysis_daily_count = db.chart.daily_count;
+    ctx.analysis_weekly_count = db.chart.weekly_count;
+    ctx.analysis_monthly_count = db.chart.monthly_count;
 
     // Keyword j points at bar j + 1.
     for (std::size_t j = 0; j < analysis::kOffsetKeywords.size(); ++j) {

@@ -83,7 +83,7 @@ protected:
 TEST_F(ScreeningBatch, TwoSlotsRunInOrderAndLeaveTheProgramStoreAsItWas)
 {
     build();
-    db.daily_count = 5; // what a previous batch or chart might have left: the batch must not read it
+    db.chart.daily_count = 5; // what a previous batch or chart might have left: the batch must not read it
     db.cur_slot.index = 2;
     const int first_file = db.sys_header.first_price_file;
     BatchJob j = job();
@@ -107,7 +107,7 @@ TEST_F(ScreeningBatch, TwoSlotsRunInOrderAndLeaveTheProgramStoreAsItWas)
     EXPECT_EQ(entry.daily[2], kDays);
     EXPECT_EQ(entry.daily[3], 0);
     EXPECT_EQ(cache.entry(record("BBB")).daily[1], 0);
-    EXPECT_EQ(db.daily_count, 5);
+    EXPECT_EQ(db.chart.daily_count, 5);
     EXPECT_EQ(db.cur_slot.index, 2);
     EXPECT_EQ(db.sys_header.first_price_file, first_file);
 }

@@ -465,14 +465,14 @@ TEST_F(SimulationRun, TheProgramsStoreIsAsItWasAfterARun)
     EXPECT_EQ(db.cur_slot.code, before.cur_slot.code);
     EXPECT_EQ(db.second_slot.code, before.second_slot.code);
     EXPECT_EQ(db.work_slot.code, before.work_slot.code);
-    EXPECT_EQ(db.daily_count, before.daily_count);
-    EXPECT_EQ(db.weekly_count, before.weekly_count);
-    EXPECT_EQ(db.monthly_count, before.monthly_count);
+    EXPECT_EQ(db.chart.daily_count, before.chart.daily_count);
+    EXPECT_EQ(db.chart.weekly_count, before.chart.weekly_count);
+    EXPECT_EQ(db.chart.monthly_count, before.chart.monthly_count);
     EXPECT_EQ(db.daily_pos, before.daily_pos);
-    ASSERT_EQ(db.daily_bars.size(), before.daily_bars.size());
-    for (std::size_t d = 1; d < db.daily_bars.size(); ++d)
-        EXPECT_EQ(db.daily_bars[d].close, before.daily_bars[d].close) << "day " << d;
-    EXPECT_EQ(db.second_daily_bars.size(), before.second_daily_bars.size());
+    ASSERT_EQ(db.chart.daily_bars.size(), before.chart.daily_bars.size());
+    for (std::size_t d = 1; d < db.chart.daily_bars.size(); ++d)
+        EXPECT_EQ(db.chart.daily_bars[d].close, before.chart.daily_bars[d].close) << "day " << d;
+    EXPECT_EQ(db.second.daily_bars.size(), before.second.daily_bars.size());
 }
 
 TEST_F(SimulationRun, EachStockIsShownAndAStopAfterAStockEndsTheRunMarkedAsStopped)

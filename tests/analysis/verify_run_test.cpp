@@ -332,17 +332,17 @@ TEST_F(VerifyRun, TheRunWorksOnAStoreOfItsOwn)
     db.cur_slot.code = code;
     store::loaddailybars(db, options, db.stock_table[static_cast<std::size_t>(p)].data_record, 1e9);
     std::vector<double> closes;
-    for (int d = 1; d <= db.daily_count; ++d)
-        closes.push_back(db.daily_bars[static_cast<std::size_t>(d)].close.to_double());
-    const int count = db.daily_count;
+    for (int d = 1; d <= db.chart.daily_count; ++d)
+        closes.push_back(db.chart.daily_bars[static_cast<std::size_t>(d)].close.to_double());
+    const int count = db.chart.daily_count;
 
     const VerifyFileResult r = verifyfile(job(), resultfile("k20200110.txt", kAllStocks));
     ASSERT_EQ(r.outcome, VerifyFileResult::Outcome::Done) << r.reason;
     EXPECT_EQ(db.cur_slot.code, "BBB");
-    EXPECT_EQ(db.daily_count, count);
+    EXPECT_EQ(db.chart.daily_count, count);
     for (int d = 1; d <= count; ++d)
-        EXPECT_EQ(
-            db.daily_bars[static_cast<std::size_t>(d)].close.to_double(), closes[static_cast<std::size_t>(d - 1)]);
+        EXPECT_EQ(db.chart.daily_bars[static_cast<std::size_t>(d)].close.to_double(),
+            closes[static_cast<std::size_t>(d - 1)]);
 }
 
 TEST_F(VerifyRun, AStoppedRunSaysSoAtTheEndOfItsReport)

@@ -179,7 +179,7 @@ TEST(MainWindow, TheIndexDatesTheDatabaseAndTheCommandLineStockIsChosen)
     EXPECT_EQ(f.app.shell.last_data_date, data.date(data.day_count())) << "the index's newest day";
     EXPECT_EQ(f.app.shell.commandline_code, "MSFT") << "a code the master holds is kept";
     EXPECT_EQ(f.app.db.cur_slot.code, "MSFT") << "and becomes the chart stock at the end";
-    EXPECT_EQ(f.app.db.daily_count, data.day_count()) << "over the whole database";
+    EXPECT_EQ(f.app.db.chart.daily_count, data.day_count()) << "over the whole database";
     EXPECT_EQ(f.app.chart_window.move_base, 1);
     window.close();
 }

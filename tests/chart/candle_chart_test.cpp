@@ -265,8 +265,8 @@ TEST(CandleChart, SubPaneDecisionAsATable)
         Pane p;
         p.weekly(candles(100, weekdate));
         if (k.balances)
-            for (std::size_t i = 1; i < p.db().weekly_margin.size(); ++i)
-                p.db().weekly_margin[i] = { weekdate(static_cast<int>(i)), Currency(500 + static_cast<int>(i)),
+            for (std::size_t i = 1; i < p.db().chart.weekly_margin.size(); ++i)
+                p.db().chart.weekly_margin[i] = { weekdate(static_cast<int>(i)), Currency(500 + static_cast<int>(i)),
                     Currency(800 - static_cast<int>(i)) };
         p.t.app.registry_values.Chart2SubchartDefault = k.subchart;
         p.t.app.chart_window.margin_pane_shown = -1;
@@ -319,7 +319,7 @@ TEST(CandleChart, ShortAndEmptyWindowsDrawWithoutFailing)
                 bars[i].open = bars[i].high = bars[i].low = bars[i].close = cy(k.flat_price);
         p.weekly(bars);
         p.t.app.settings.chartaction.veawday = 120;
-        const int position = k.position == 0 ? p.db().weekly_count : std::max(k.position, 0);
+        const int position = k.position == 0 ? p.db().chart.weekly_count : std::max(k.position, 0);
         p.db().weekly_pos = position;
         EXPECT_NO_THROW(p.draw(Chart2::drawweeklychart));
         EXPECT_EQ(p.t.app.settings.chartaction.veawday, 120);

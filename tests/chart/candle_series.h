@@ -50,22 +50,22 @@ inline void putcalendardays(store::Database& db)
         b.volume = platform::Currency(1000);
         days.push_back(b);
     }
-    put_bars(db.daily_bars, db.daily_count, days);
-    db.daily_pos = db.daily_count;
+    put_bars(db.chart.daily_bars, db.chart.daily_count, days);
+    db.daily_pos = db.chart.daily_count;
 }
 
 // The weekly or monthly bars, without margin balances, shown up to the newest.
 inline void putweekly(store::Database& db, const std::vector<store::Bar>& bars)
 {
-    put_bars(db.weekly_bars, db.weekly_count, bars);
-    db.weekly_margin.assign(bars.size(), store::MarginBar {});
-    db.weekly_pos = db.weekly_count;
+    put_bars(db.chart.weekly_bars, db.chart.weekly_count, bars);
+    db.chart.weekly_margin.assign(bars.size(), store::MarginBar {});
+    db.weekly_pos = db.chart.weekly_count;
 }
 inline void putmonthly(store::Database& db, const std::vector<store::Bar>& bars)
 {
-    put_bars(db.monthly_bars, db.monthly_count, bars);
-    db.monthly_margin.assign(bars.size(), store::MarginBar {});
-    db.monthly_pos = db.monthly_count;
+    put_bars(db.chart.monthly_bars, db.chart.monthly_count, bars);
+    db.chart.monthly_margin.assign(bars.size(), store::MarginBar {});
+    db.monthly_pos = db.chart.monthly_count;
 }
 
 } // namespace testing_support

@@ -46,7 +46,7 @@ void rankstocks(Started& s)
     store::Database& db = s.app.db;
     store::RankHeader h;
     h.stock_count = 2;
-    h.date = db.daily_bars[static_cast<std::size_t>(db.daily_count)].date;
+    h.date = db.chart.daily_bars[static_cast<std::size_t>(db.chart.daily_count)].date;
     h.item_flags[1] = h.item_flags[3] = -1;
     h.item_titles[1] = "出来高";
     h.item_titles[3] = "ＰＥＲ";

@@ -42,7 +42,7 @@ TEST(ChartWindowLinks, ALeftClickOnTheDateCaptionEndsChartOneAtThePickedDate)
     ASSERT_NE(s.form, nullptr);
     const store::Database& db = s.app.db;
     ASSERT_EQ(db.daily_pos, 400);
-    const platform::YMD picked = platform::dateparts(db.daily_bars[250].date);
+    const platform::YMD picked = platform::dateparts(db.chart.daily_bars[250].date);
     bool opened = false;
     whenopen<calendar_Form>([&](calendar_Form& w) {
         opened = true;
@@ -57,8 +57,8 @@ TEST(ChartWindowLinks, ALeftClickOnTheDateCaptionEndsChartOneAtThePickedDate)
     press(s.form->Label[5], Qt::LeftButton);
     EXPECT_TRUE(opened);
     EXPECT_EQ(db.daily_pos, 250);
-    EXPECT_TRUE(
-        s.form->Label[5]->text().endsWith(QString::fromStdString(platform::formatdateshort(db.daily_bars[250].date))))
+    EXPECT_TRUE(s.form->Label[5]->text().endsWith(
+        QString::fromStdString(platform::formatdateshort(db.chart.daily_bars[250].date))))
         << s.form->Label[5]->text().toStdString();
 
     press(s.form->Label[5], Qt::MiddleButton);
@@ -97,8 +97,8 @@ TEST(ChartWindowLinks, OptionItemsSetTheirValuesAndMarks)
     EXPECT_EQ(s.app.db.daily_pos, 400) << "and at its newest bar again";
 
     store::Database& db = s.app.db;
-    db.signal_table = { {}, { db.daily_bars[260].date, 1 }, { db.daily_bars[280].date, 2 },
-        { db.daily_bars[340].date, 1 }, { db.daily_bars[360].date, 2 } };
+    db.signal_table = { {}, { db.chart.daily_bars[260].date, 1 }, { db.chart.daily_bars[280].date, 2 },
+        { db.chart.daily_bars[340].date, 1 }, { db.chart.daily_bars[360].date, 2 } };
     db.signal_count = 4;
     db.signal_next = 1;
     s.trigger("mnu_simulation_nextday");

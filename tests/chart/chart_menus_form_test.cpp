@@ -32,7 +32,7 @@ TEST(ChartWindowMenus, ChartKindItemsSwitchChartTwoAndMoveTheMark)
     EXPECT_EQ(s.app.view.chart_kind, 10);
     EXPECT_TRUE(s.checked("mnu_chartdata_1"));
     EXPECT_FALSE(s.checked("mnu_chart_50"));
-    EXPECT_EQ(s.form->VScroll1->maximum(), s.app.db.daily_count);
+    EXPECT_EQ(s.form->VScroll1->maximum(), s.app.db.chart.daily_count);
     EXPECT_EQ(s.form->VScroll1->value(), s.app.db.daily_pos);
     EXPECT_TRUE(s.prompter.texts().empty()) << testing::PrintToString(s.prompter.texts());
 }

@@ -22,7 +22,7 @@ void trades(App& app, const std::vector<int>& bars)
     store::Database& db = app.db;
     db.signal_table.assign(1, store::SignalRec {});
     for (std::size_t i = 0; i < bars.size(); ++i)
-        db.signal_table.push_back({ db.daily_bars[static_cast<std::size_t>(bars[i])].date, i % 2 == 0 ? 1 : 2 });
+        db.signal_table.push_back({ db.chart.daily_bars[static_cast<std::size_t>(bars[i])].date, i % 2 == 0 ? 1 : 2 });
     db.signal_count = static_cast<int>(bars.size());
     db.signal_next = 1;
 }
@@ -31,8 +31,8 @@ void trades(App& app, const std::vector<int>& bars)
 int lastbarupto(const store::Database& db, double date)
 {
     int found = 0;
-    for (int i = 1; i <= db.daily_count; ++i)
-        if (db.daily_bars[static_cast<std::size_t>(i)].date <= date)
+    for (int i = 1; i <= db.chart.daily_count; ++i)
+        if (db.chart.daily_bars[static_cast<std::size_t>(i)].date <= date)
             found = i;
     return found;
 }
@@ -133,7 +133,7 @@ TEST(ChartOptions, TradeStepsMoveTwoEntriesWithinTheTable)
     t.app.settings.chartaction.entrydayplus_check = 1;
     chart::simulationnextday(t.context());
     EXPECT_EQ(db.signal_next, 3);
-    EXPECT_EQ(db.daily_pos, lastbarupto(db, db.daily_bars[250].date + 90));
+    EXPECT_EQ(db.daily_pos, lastbarupto(db, db.chart.daily_bars[250].date + 90));
     EXPECT_GT(db.daily_pos, 250);
 }
 

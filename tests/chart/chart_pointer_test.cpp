@@ -47,8 +47,8 @@ struct Pointer : testing_support::TestApp {
             bool none = std::find(empty.begin(), empty.end(), i) != empty.end();
             closes += none ? "- " : std::to_string(100 + i % 7) + " ";
         }
-        testing_support::put_bars(db.daily_bars, db.daily_count, testing_support::bar_closes(closes));
-        db.daily_bars.shrink_to_fit();
+        testing_support::put_bars(db.chart.daily_bars, db.chart.daily_count, testing_support::bar_closes(closes));
+        db.chart.daily_bars.shrink_to_fit();
         db.daily_pos = pos;
         db.cur_slot.code = "IBM     ";
         db.cur_slot.index = 2;
@@ -210,12 +210,12 @@ TEST(ChartPointer, DateCursorFollowsThePointerAndIsRemovedAtTheRelease)
     EXPECT_EQ(t.xorlines().at(0).color, kMove);
     EXPECT_EQ(t.xorlines().at(0).y1, 3000);
     EXPECT_EQ(t.xorlines().at(0).y2, 0);
-    EXPECT_EQ(t.surface.labels[4], platform::formatdateshort(t.app.db.daily_bars[440].date));
+    EXPECT_EQ(t.surface.labels[4], platform::formatdateshort(t.app.db.chart.daily_bars[440].date));
     t.move(61);
     t.move(61);
     EXPECT_EQ(t.slotxs(), mids({ 60, 61, 60, 61, 61 })) << "the new line first, then the old one away";
     EXPECT_EQ(t.ps().cursor_slot, 61);
-    EXPECT_EQ(t.surface.labels[4], platform::formatdateshort(t.app.db.daily_bars[441].date));
+    EXPECT_EQ(t.surface.labels[4], platform::formatdateshort(t.app.db.chart.daily_bars[441].date));
     t.pane().clear();
     t.release(M, 61);
     EXPECT_EQ(t.slotxs(), mids({ 61 })) << "the middle button only removes the cursor";
@@ -275,7 +275,7 @@ TEST(ChartPointer, FibonacciTimeLinesStandAtTheFibonacciBars)
         int expected = i == 5 ? 107 : i == 6 ? 112 : i == 7 ? 120 : store::kNoValue;
         EXPECT_EQ(ps.fibo_time_slots[static_cast<std::size_t>(i)], expected) << i;
     }
-    EXPECT_EQ(t.surface.labels[4], platform::formatdateshort(t.app.db.daily_bars[480].date));
+    EXPECT_EQ(t.surface.labels[4], platform::formatdateshort(t.app.db.chart.daily_bars[480].date));
     t.pane().clear();
     t.move(113);
     EXPECT_EQ(t.slotxs(), mids({ 113, 120, 100, 107, 112, 120 }));
@@ -364,7 +364,7 @@ TEST(ChartPointer, ReadoutShowsTheBarUnderThePointerAndTheReleaseTheNewest)
 TEST(ChartPointer, BarPanelsTakeTheChangeFromTheBarBefore)
 {
     store::Database db;
-    testing_support::put_bars(db.daily_bars, db.daily_count, testing_support::bar_rows(R"(
+    testing_support::put_bars(db.chart.daily_bars, db.chart.daily_count, testing_support::bar_rows(R"(
         2024/01/02 10 12.5 9.75 11 12345
         2024/01/03 11 13 10 12.25 2000
         2024/01/04 0 0 0 0 -
@@ -398,11 +398,11 @@ TEST(ChartPointer, BarPanelsTakeTheChangeFromTheBarBefore)
 TEST(ChartPointer, AShortStockReadsNothingOutsideItsBars)
 {
     Pointer t(50, 50);
-    ASSERT_EQ(t.app.db.daily_bars.size(), 51u);
+    ASSERT_EQ(t.app.db.chart.daily_bars.size(), 51u);
     // 50 bars across the pane: a slot is 120 units wide.
     t.press(L, 1, 1);
     EXPECT_TRUE(t.ps().date_cursor_mode);
-    EXPECT_EQ(t.surface.labels[4], platform::formatdateshort(t.app.db.daily_bars[1].date));
+    EXPECT_EQ(t.surface.labels[4], platform::formatdateshort(t.app.db.chart.daily_bars[1].date));
     for (double x : { -500.0, 0.0, 5999.0, 9000.0 })
         chart::picture1_mousemove(t.c(), x, 100);
     chart::picture1_mouseup(t.c(), L, 9000);
@@ -509,9 +509,9 @@ TEST(ChartPointer, ATrendLineIsDraggedAndStored)
     t.release(R, 60);
     store::Database& db = t.app.db;
     ASSERT_EQ(db.trend_line_count, 1);
-    EXPECT_EQ(db.trend_lines[1].start_date, db.daily_bars[390].date);
+    EXPECT_EQ(db.trend_lines[1].start_date, db.chart.daily_bars[390].date);
     EXPECT_EQ(db.trend_lines[1].start_price, Currency(100));
-    EXPECT_EQ(db.trend_lines[1].end_date, db.daily_bars[440].date);
+    EXPECT_EQ(db.trend_lines[1].end_date, db.chart.daily_bars[440].date);
     EXPECT_EQ(db.trend_lines[1].end_price, Currency(104));
     EXPECT_TRUE(t.app.registry_values.ShowTrendline);
     EXPECT_EQ(t.chart1draws(), 1);

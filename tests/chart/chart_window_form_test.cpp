@@ -56,14 +56,14 @@ struct Headless {
         std::string closes;
         for (int d = 0; d < 300; ++d)
             closes += std::to_string(100 + (d * 7 % 23) - (d % 50 < 25 ? 0 : 11) + d / 10) + " ";
-        testing_support::put_bars(db.daily_bars, db.daily_count, testing_support::bar_closes(closes));
-        for (std::size_t i = 2; i < db.daily_bars.size(); ++i) {
-            store::Bar& b = db.daily_bars[i];
-            b.open = db.daily_bars[i - 1].close;
+        testing_support::put_bars(db.chart.daily_bars, db.chart.daily_count, testing_support::bar_closes(closes));
+        for (std::size_t i = 2; i < db.chart.daily_bars.size(); ++i) {
+            store::Bar& b = db.chart.daily_bars[i];
+            b.open = db.chart.daily_bars[i - 1].close;
             b.high = (b.open > b.close ? b.open : b.close) + platform::Currency(2);
             b.low = (b.open < b.close ? b.open : b.close) - platform::Currency(2);
         }
-        db.daily_pos = db.daily_count;
+        db.daily_pos = db.chart.daily_count;
         std::string code = "IBM";
         chart::selectchartmeigara(app.chartcontext(), code);
         app.view.chart_kind = 40;

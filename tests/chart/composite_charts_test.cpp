@@ -56,11 +56,11 @@ struct Composite : ::testing::Test {
     config::Settings::ChartDisplay& display() { return t.app.settings.chartdisplay; }
     void daily(const std::vector<store::Bar>& bars)
     {
-        testing_support::put_bars(t.app.db.daily_bars, t.app.db.daily_count, bars);
+        testing_support::put_bars(t.app.db.chart.daily_bars, t.app.db.chart.daily_count, bars);
     }
     void monthly(const std::vector<store::Bar>& bars)
     {
-        testing_support::put_bars(t.app.db.monthly_bars, t.app.db.monthly_count, bars);
+        testing_support::put_bars(t.app.db.chart.monthly_bars, t.app.db.chart.monthly_count, bars);
     }
     CompositeDefinition definition(CompositePeriod period = CompositePeriod::daily)
     {
@@ -159,10 +159,10 @@ TEST_F(Composite, SlotsAreEvaluatedAtTheirOffsetFromTheNewestBarOfTheData)
     ASSERT_EQ(f.series.values.shown, 240);
 
     // Slot 240 is bar 950 at offset −50, slot 1 bar 711 at offset −289.
-    EXPECT_EQ(f.series.bar(240).date, t.app.db.daily_bars[950].date);
-    EXPECT_EQ(f.series.value(0, 240), t.app.db.daily_bars[950].close);
-    EXPECT_EQ(f.series.bar(1).date, t.app.db.daily_bars[711].date);
-    EXPECT_EQ(f.series.value(0, 1), t.app.db.daily_bars[711].close);
+    EXPECT_EQ(f.series.bar(240).date, t.app.db.chart.daily_bars[950].date);
+    EXPECT_EQ(f.series.value(0, 240), t.app.db.chart.daily_bars[950].close);
+    EXPECT_EQ(f.series.bar(1).date, t.app.db.chart.daily_bars[711].date);
+    EXPECT_EQ(f.series.value(0, 1), t.app.db.chart.daily_bars[711].close);
     for (std::size_t line = 0; line < def.lines.size(); ++line) {
         int valid = 0;
         for (int j = 1; j <= 240; ++j) {

@@ -149,20 +149,20 @@ struct CompositeDraw : ::testing::Test {
     }
     void daily(std::vector<store::Bar> bars)
     {
-        testing_support::put_bars(t.app.db.daily_bars, t.app.db.daily_count, std::move(bars));
-        t.app.db.daily_pos = t.app.db.daily_count;
+        testing_support::put_bars(t.app.db.chart.daily_bars, t.app.db.chart.daily_count, std::move(bars));
+        t.app.db.daily_pos = t.app.db.chart.daily_count;
     }
     void monthly(std::vector<store::Bar> bars)
     {
-        testing_support::put_bars(t.app.db.monthly_bars, t.app.db.monthly_count, std::move(bars));
-        t.app.db.monthly_pos = t.app.db.monthly_count;
+        testing_support::put_bars(t.app.db.chart.monthly_bars, t.app.db.chart.monthly_count, std::move(bars));
+        t.app.db.monthly_pos = t.app.db.chart.monthly_count;
     }
     // The weekly bars, also as the daily bars: a weekly line's formula reads the daily bar at the week's offset.
     void weekly(std::vector<store::Bar> bars)
     {
         daily(bars);
-        testing_support::put_bars(t.app.db.weekly_bars, t.app.db.weekly_count, std::move(bars));
-        t.app.db.weekly_pos = t.app.db.weekly_count;
+        testing_support::put_bars(t.app.db.chart.weekly_bars, t.app.db.chart.weekly_count, std::move(bars));
+        t.app.db.weekly_pos = t.app.db.chart.weekly_count;
     }
     RecordingCanvas& pane() { return t.surface.recorded(2); }
     void draw(int shown)
@@ -314,7 +314,7 @@ TEST_F(CompositeDraw, GridFollowsTheLeadLinesRange)
         alloff();
         line(1, "終値(0)", c.mode);
         daily(testing_support::bar_closes(c.closes));
-        const int n = t.app.db.daily_count;
+        const int n = t.app.db.chart.daily_count;
         draw(n);
         EXPECT_EQ(gridheights(pane()), heightsof(c.screen, c.low, c.high, kPaneHeight)) << c.name;
         EXPECT_NE(textat(pane(), c.top), nullptr) << c.name;
@@ -395,7 +395,7 @@ TEST_F(CompositeDraw, SegmentsJoinOnlyBarsThatBothHaveAValue)
         alloff();
         line(1, "100/終値(0)", 0);
         daily(testing_support::bar_closes(c.closes));
-        const int n = t.app.db.daily_count;
+        const int n = t.app.db.chart.daily_count;
         const double w = Currency::from_double(kPaneWidth / n).to_double();
         auto joined = [&](const RecordingCanvas& canvas, double width) { return joinedslots(canvas, width, n); };
         draw(n);
@@ -932,7 +932,7 @@ TEST_F(CompositeDraw, WeeklyBoundariesFallEveryThirdMonth)
         SetUp();
         alloff(kWeekly);
         weekly(c.weeks);
-        const int n = t.app.db.weekly_count;
+        const int n = t.app.db.chart.weekly_count;
         auto marked = [&](const RecordingCanvas& canvas) {
             std::vector<std::string> labels;
             for (const DrawCall& d : canvas.calls_of(DrawCall::Op::Text))

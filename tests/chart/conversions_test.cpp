@@ -33,17 +33,17 @@ store::Bar bar(double date, int volume = 1000)
 store::Database sample()
 {
     store::Database db;
-    db.daily_bars.resize(1);
-    db.second_daily_bars.resize(1);
-    db.weekly_bars.resize(1);
+    db.chart.daily_bars.resize(1);
+    db.second.daily_bars.resize(1);
+    db.chart.weekly_bars.resize(1);
     for (int i = 1; i <= 100; ++i) {
-        db.daily_bars.push_back(bar(kDay0 + i, i == 95 ? -1 : 1000));
-        db.second_daily_bars.push_back(bar(kDay0 + i, i == 30 ? -1 : 1000));
+        db.chart.daily_bars.push_back(bar(kDay0 + i, i == 95 ? -1 : 1000));
+        db.second.daily_bars.push_back(bar(kDay0 + i, i == 30 ? -1 : 1000));
     }
     for (int k = 1; k <= 20; ++k)
-        db.weekly_bars.push_back(bar(kDay0 + 5 * (k - 1) + 1));
-    db.daily_count = db.daily_pos = 100;
-    db.weekly_count = db.weekly_pos = 20;
+        db.chart.weekly_bars.push_back(bar(kDay0 + 5 * (k - 1) + 1));
+    db.chart.daily_count = db.daily_pos = 100;
+    db.chart.weekly_count = db.weekly_pos = 20;
     return db;
 }
 
@@ -99,9 +99,9 @@ TEST(Conversions, BarDatesAndPositionsRoundTrip)
         { "weekly newest", chart::kWeeklyPane, 300, 30, 20, 29 * 10 + 5 },
     };
     for (const auto& k : cases) {
-        const auto& bars = k.pane == chart::kWeeklyPane ? db.weekly_bars
-            : k.pane == chart::kSecondPane              ? db.second_daily_bars
-                                                        : db.daily_bars;
+        const auto& bars = k.pane == chart::kWeeklyPane ? db.chart.weekly_bars
+            : k.pane == chart::kSecondPane              ? db.second.daily_bars
+                                                        : db.chart.daily_bars;
         double date = bars[static_cast<std::size_t>(k.index)].date;
         Currency x = chart::bardatetox(db, date, k.pane, k.width, k.shown, -999);
         EXPECT_EQ(x, cy(k.expected_x)) << k.name;
@@ -159,20 +159,21 @@ TEST(Conversions, VisibleRangePlacesADateInTheWindowItIsGiven)
         double expected;
     };
     const Case cases[] = {
-        { "the window's newest slot", &db.daily_bars, 70, 300, 30, kDay0 + 70, 295 },
-        { "the window's oldest slot", &db.daily_bars, 70, 300, 30, kDay0 + 41, 5 },
-        { "a bar right of the window, shown at the stored position", &db.daily_bars, 70, 300, 30, kDay0 + 71, -999 },
-        { "a bar left of the window", &db.daily_bars, 70, 300, 30, kDay0 + 40, -999 },
-        { "a bar without data", &db.daily_bars, 100, 300, 30, kDay0 + 95, -999 },
-        { "a window reaching before bar 1", &db.daily_bars, 10, 300, 30, kDay0 + 1, 205 },
-        { "the second stock's bar without data", &db.second_daily_bars, 40, 300, 30, kDay0 + 30, -999 },
-        { "the second stock's bar beside it", &db.second_daily_bars, 40, 300, 30, kDay0 + 31, 205 },
-        { "no width", &db.daily_bars, 70, 0, 30, kDay0 + 70, -999 },
-        { "no slot", &db.daily_bars, 70, 300, 0, kDay0 + 70, -999 },
+        { "the window's newest slot", &db.chart.daily_bars, 70, 300, 30, kDay0 + 70, 295 },
+        { "the window's oldest slot", &db.chart.daily_bars, 70, 300, 30, kDay0 + 41, 5 },
+        { "a bar right of the window, shown at the stored position", &db.chart.daily_bars, 70, 300, 30, kDay0 + 71,
+            -999 },
+        { "a bar left of the window", &db.chart.daily_bars, 70, 300, 30, kDay0 + 40, -999 },
+        { "a bar without data", &db.chart.daily_bars, 100, 300, 30, kDay0 + 95, -999 },
+        { "a window reaching before bar 1", &db.chart.daily_bars, 10, 300, 30, kDay0 + 1, 205 },
+        { "the second stock's bar without data", &db.second.daily_bars, 40, 300, 30, kDay0 + 30, -999 },
+        { "the second stock's bar beside it", &db.second.daily_bars, 40, 300, 30, kDay0 + 31, 205 },
+        { "no width", &db.chart.daily_bars, 70, 0, 30, kDay0 + 70, -999 },
+        { "no slot", &db.chart.daily_bars, 70, 300, 0, kDay0 + 70, -999 },
         { "no series", nullptr, 70, 300, 30, kDay0 + 70, -999 },
     };
     for (const auto& k : cases) {
-        const chart::PaneSeries window { k.bars, k.bars ? db.daily_count : 0, k.position };
+        const chart::PaneSeries window { k.bars, k.bars ? db.chart.daily_count : 0, k.position };
         const Currency x = chart::visiblerange(window, k.date, k.width, k.shown, -999);
         EXPECT_EQ(x, cy(k.expected)) << k.name;
         EXPECT_EQ(chart::visiblerangeprint(window, k.date, k.width, k.shown, -999), x) << k.name;
@@ -192,7 +193,7 @@ TEST(Conversions, TrendLinesAreCutToTheWindowTheyAreDrawnIn)
     const store::Database db = sample();
     const PriceScale scale { Currency(200), Currency(100) };
     const chart::IndexLookup daily = [](double date) { return static_cast<int>(date - kDay0); };
-    const chart::PaneSeries window { &db.daily_bars, db.daily_count, 70 };
+    const chart::PaneSeries window { &db.chart.daily_bars, db.chart.daily_count, 70 };
     const chart::TrendClip clip
         = chart::visiblerangema(window, scale, kDay0 + 30, Currency(150), kDay0 + 100, Currency(150), 30, daily);
     EXPECT_TRUE(clip.drawn);
@@ -203,7 +204,7 @@ TEST(Conversions, TrendLinesAreCutToTheWindowTheyAreDrawnIn)
         = chart::cliptrendline(db, scale, kDay0 + 30, Currency(150), kDay0 + 100, Currency(150), 0, 30, daily);
     EXPECT_EQ(stored.trend_clip_start_date, kDay0 + 71);
     EXPECT_EQ(stored.trend_clip_end_date, kDay0 + 100);
-    const chart::PaneSeries before { &db.daily_bars, db.daily_count, 20 };
+    const chart::PaneSeries before { &db.chart.daily_bars, db.chart.daily_count, 20 };
     EXPECT_FALSE(
         chart::visiblerangema(before, scale, kDay0 + 30, Currency(150), kDay0 + 100, Currency(150), 30, daily).drawn)
         << "a line that starts after the window";
@@ -290,8 +291,8 @@ TEST(Conversions, TrendLinesAreCutToTheShownBarsInsideTheScale)
     int lookups = 0;
     chart::IndexLookup daily = [&](double date) {
         ++lookups;
-        for (int i = 1; i <= db.daily_count; ++i)
-            if (db.daily_bars[static_cast<std::size_t>(i)].date == date)
+        for (int i = 1; i <= db.chart.daily_count; ++i)
+            if (db.chart.daily_bars[static_cast<std::size_t>(i)].date == date)
                 return i;
         return store::kNoValue;
     };

@@ -121,7 +121,7 @@ TEST(CorrelationChart, EqualChartRatesSitAtMidHeight)
     EXPECT_EQ(p.window().correlation_value1, cy(5));
     EXPECT_EQ(p.window().correlation_value2, cy(0));
     EXPECT_EQ(p.window().correlation_gamma, kNone) << "no spread in y: no correlation";
-    const auto& bars = p.db().daily_bars;
+    const auto& bars = p.db().chart.daily_bars;
     EXPECT_EQ(
         p.surface.labels[10], platform::formatdateshort(bars[1].date) + "-" + platform::formatdateshort(bars[60].date));
 
@@ -197,7 +197,7 @@ TEST(CorrelationChart, MorePointsThanShownBarsReadNoFurther)
         p.surface.labels[10] = "before";
         p.draw(Chart2::drawcorrelation);
         EXPECT_EQ(p.calls().solid(kPlotColour).size(), k.marks) << k.name;
-        const auto& bars = p.db().daily_bars;
+        const auto& bars = p.db().chart.daily_bars;
         const std::string span = k.first_data == 0
             ? std::string(k.span)
             : platform::formatdateshort(bars[static_cast<std::size_t>(140 + k.first_data)].date) + "-"
@@ -249,12 +249,12 @@ TEST(CorrelationChart, WeeklyRatesTakeTheWeekHoldingTheDay)
 {
     CorrelationScreen p(climbs(150), saw(150));
     store::Database& db = p.db();
-    db.weekly_bars = store::makeweeklybars(db.daily_bars, db.daily_count);
-    db.weekly_count = static_cast<int>(db.weekly_bars.size()) - 1;
+    db.chart.weekly_bars = store::makeweeklybars(db.chart.daily_bars, db.chart.daily_count);
+    db.chart.weekly_count = static_cast<int>(db.chart.weekly_bars.size()) - 1;
     chart::ReferenceSeries& axis = p.window().references["^DJI"];
-    axis.weekly_bars = store::makeweeklybars(axis.daily_bars, db.daily_count);
+    axis.weekly_bars = store::makeweeklybars(axis.daily_bars, db.chart.daily_count);
     p.display().correlationplot_datatype = 2;
-    ASSERT_EQ(platform::dateparts(db.daily_bars[150].date).day, 26) << "Friday 2024/07/26";
+    ASSERT_EQ(platform::dateparts(db.chart.daily_bars[150].date).day, 26) << "Friday 2024/07/26";
     struct Line {
         Currency alpha, beta;
         std::size_t marks;

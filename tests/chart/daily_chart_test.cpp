@@ -70,8 +70,8 @@ struct Chart {
 
     explicit Chart(const char* rows = kFixture)
     {
-        testing_support::put_bars(db.daily_bars, db.daily_count, testing_support::bar_rows(rows));
-        db.daily_pos = db.daily_count;
+        testing_support::put_bars(db.chart.daily_bars, db.chart.daily_count, testing_support::bar_rows(rows));
+        db.daily_pos = db.chart.daily_count;
         db.stock_table.resize(3);
         db.stock_table[2].kind = 3;
         db.cur_slot.index = 2;
@@ -93,8 +93,8 @@ struct Chart {
             return date == platform::makedate(2024, 1, 30);
         };
         marks.dayindex = [this](double date) {
-            for (int i = 1; i <= db.daily_count; ++i)
-                if (db.daily_bars[static_cast<std::size_t>(i)].date == date)
+            for (int i = 1; i <= db.chart.daily_count; ++i)
+                if (db.chart.daily_bars[static_cast<std::size_t>(i)].date == date)
                     return i;
             return store::kNoValue;
         };

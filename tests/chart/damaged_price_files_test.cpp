@@ -109,7 +109,7 @@ TEST(ChartWithDamagedPriceFiles, OneMessageNoExceptionAndTheFileNamedOnce)
         Damaged d(c.describe, c.damage);
         std::string code = "IBM";
         ASSERT_NO_THROW(chart::showchart(d.app.chartcontext(), code)) << c.name;
-        EXPECT_EQ(d.app.db.daily_count, c.days) << c.name;
+        EXPECT_EQ(d.app.db.chart.daily_count, c.days) << c.name;
         EXPECT_EQ(d.surface.shown, 1) << c.name;
         std::string text;
         for (const std::string& line : c.lines)

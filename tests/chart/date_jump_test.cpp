@@ -35,7 +35,7 @@ int jumpwith(testing_support::TestApp& t, int button, const std::string& answer)
 
 std::string dateofbar(const store::Database& db, int bar)
 {
-    return platform::formatdate(db.daily_bars[static_cast<std::size_t>(bar)].date);
+    return platform::formatdate(db.chart.daily_bars[static_cast<std::size_t>(bar)].date);
 }
 
 } // namespace
@@ -46,8 +46,8 @@ TEST(DateJump, LeftEndsAndRightStartsTheChartAtTheDate)
     FolderApp t;
     t.showibm(40);
     const store::Database& db = t.app.db;
-    ASSERT_EQ(db.daily_count, 300);
-    const double friday = db.daily_bars[200].date;
+    ASSERT_EQ(db.chart.daily_count, 300);
+    const double friday = db.chart.daily_bars[200].date;
     ASSERT_EQ(platform::weekday(friday), 6);
     struct Case {
         const char* name;

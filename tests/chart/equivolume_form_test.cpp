@@ -35,7 +35,8 @@ TEST(EquivolumeWindow, ChosenFromTheMenuPaintsBoxesAndPrints)
     EXPECT_TRUE(s.prompter.texts().empty()) << testing::PrintToString(s.prompter.texts());
 
     const chart::EquivolumeLayout layout = s.app.chart_window.equivolume_layout;
-    const int shown = chart::fittedbars(s.app.settings.chartaction.veawday, s.app.db.daily_count, chart::kDailyPane);
+    const int shown
+        = chart::fittedbars(s.app.settings.chartaction.veawday, s.app.db.chart.daily_count, chart::kDailyPane);
     ASSERT_EQ(layout.shown, shown);
     ASSERT_GT(layout.with_data, 0);
     const platform::QtCanvas& pane = s.form->Picture2->canvas();

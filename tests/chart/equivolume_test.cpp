@@ -128,8 +128,8 @@ struct Pane {
         t.prompter.clear();
         t.master({ { "IBM", "IBM CORP" } });
         store::Database& db = t.app.db;
-        testing_support::put_bars(db.daily_bars, db.daily_count, bars(rows));
-        db.daily_pos = db.daily_count;
+        testing_support::put_bars(db.chart.daily_bars, db.chart.daily_count, bars(rows));
+        db.daily_pos = db.chart.daily_count;
         db.cur_slot.index = 1;
         db.cur_slot.code = "IBM ";
         db.cur_slot.name = "IBM CORP";
@@ -150,7 +150,7 @@ struct Pane {
     void draw(int position = 0)
     {
         chart::drawchart2(
-            t.app.chartcontext(), surface, chart::Chart2::drawequivolume, position ? position : db().daily_count);
+            t.app.chartcontext(), surface, chart::Chart2::drawequivolume, position ? position : db().chart.daily_count);
     }
     std::optional<int> lookup(double x) { return chart::xtoequivolumebar(layout(), x, window().pointer); }
 };

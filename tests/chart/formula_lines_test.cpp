@@ -67,7 +67,7 @@ struct Engine : ::testing::Test {
     void SetUp() override { config::loadallini(t.app.settings, t.app.folders, t.prompter); }
     void load(const std::vector<store::Bar>& bars)
     {
-        testing_support::put_bars(t.app.db.daily_bars, t.app.db.daily_count, bars);
+        testing_support::put_bars(t.app.db.chart.daily_bars, t.app.db.chart.daily_count, bars);
     }
     FormulaLines lines(std::vector<FormulaLineSetting> settings, int position, int shown)
     {
@@ -87,7 +87,7 @@ FormulaLineSetting line(const std::string& analysis, int check = 1)
 TEST_F(Engine, ValuesOfTheDefaultFormulasEqualTheFormulaLanguageBarByBar)
 {
     load(walk(420, 200, 204));
-    const int count = t.app.db.daily_count;
+    const int count = t.app.db.chart.daily_count;
     for (int kind : { chart::kind_original1, chart::kind_original2, chart::kind_original3 }) {
         const FormulaChartSetting chart = chart::originalchart(t.app.settings, kind);
         ASSERT_FALSE(chart.lines.empty());
@@ -137,8 +137,8 @@ TEST_F(Engine, ShownBarsAreHeldToTheBarsThatExist)
         ASSERT_EQ(v.bars.size(), static_cast<std::size_t>(v.shown));
         ASSERT_EQ(v.lines[0].value.size(), static_cast<std::size_t>(v.shown));
         if (v.shown > 0) {
-            EXPECT_EQ(v.bars.back().date, t.app.db.daily_bars[static_cast<std::size_t>(v.position)].date);
-            EXPECT_EQ(v.lines[0].value.back(), t.app.db.daily_bars[static_cast<std::size_t>(v.position)].close);
+            EXPECT_EQ(v.bars.back().date, t.app.db.chart.daily_bars[static_cast<std::size_t>(v.position)].date);
+            EXPECT_EQ(v.lines[0].value.back(), t.app.db.chart.daily_bars[static_cast<std::size_t>(v.position)].close);
         }
     }
 }

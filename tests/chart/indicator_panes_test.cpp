@@ -77,8 +77,8 @@ struct Pane {
         t.prompter.clear();
         t.master({ { "IBM", "IBM CORP" }, { "^DJI", "DOW" } });
         store::Database& db = t.app.db;
-        testing_support::put_bars(db.daily_bars, db.daily_count, daily);
-        db.daily_pos = db.daily_count;
+        testing_support::put_bars(db.chart.daily_bars, db.chart.daily_count, daily);
+        db.daily_pos = db.chart.daily_count;
         db.cur_slot.index = 2;
         db.cur_slot.code = "IBM";
         db.cur_slot.name = "IBM CORP";
@@ -470,14 +470,14 @@ TEST(IndicatorPanes, DowDeviationLeavesTheSecondStockAlone)
     Pane p(bars(rows));
     p.dow(bars(flat(100)));
     std::vector<store::Bar> second = bars(flat(100, 7));
-    p.t.app.db.second_daily_bars = second;
+    p.t.app.db.second.daily_bars = second;
     p.action().current_check = 1;
     p.display().kairi1_number = 4;
     p.draw(Chart2::drawdowkairi);
     // 110 against the average 102.5 is 7.3 %, the flat index 0 %.
     EXPECT_EQ(p.window().index_kairi1_value, cy(7.3));
-    EXPECT_EQ(p.t.app.db.second_daily_bars.size(), second.size());
-    EXPECT_EQ(p.t.app.db.second_daily_bars[50].close, Currency(7));
+    EXPECT_EQ(p.t.app.db.second.daily_bars.size(), second.size());
+    EXPECT_EQ(p.t.app.db.second.daily_bars[50].close, Currency(7));
 }
 
 // A position outside the bars draws the frame and its captions without any bar or line, and stores no value.

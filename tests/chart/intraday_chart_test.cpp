@@ -91,7 +91,7 @@ struct IntradayApp {
             b.volume = Currency(5000);
             daily.push_back(b);
         }
-        testing_support::put_bars(db.daily_bars, db.daily_count, daily);
+        testing_support::put_bars(db.chart.daily_bars, db.chart.daily_count, daily);
         t.app.view.pane_unit = 8;
         auto& colors = t.app.settings.chartcommoncolor;
         colors.chartup_color = kUp;
@@ -242,32 +242,32 @@ TEST(IntradayChart, ScalesAsATable)
             true, 0.0003, 100.0003, 100 },
         { "an empty day takes its daily bar", each(kEmpty), same, true, true, 110, 120, 0 },
         { "a flat daily bar is widened", each(kEmpty),
-            [](store::Database& db) { db.daily_bars[16].high = db.daily_bars[16].low = Currency(20); }, true, true, 18,
-            22, 0 },
+            [](store::Database& db) { db.chart.daily_bars[16].high = db.chart.daily_bars[16].low = Currency(20); },
+            true, true, 18, 22, 0 },
         { "a daily bar without a high walks back", each(kEmpty),
             [](store::Database& db) {
-                db.daily_bars[16].high = Currency(0);
-                db.daily_bars[15].high = Currency(130);
+                db.chart.daily_bars[16].high = Currency(0);
+                db.chart.daily_bars[15].high = Currency(130);
             },
             true, true, 110, 130, 0 },
         { "the daily bar is found by its date when the daily bars run on past the kept days", each(kEmpty),
             [](store::Database& db) {
-                std::vector<store::Bar> bars(db.daily_bars);
+                std::vector<store::Bar> bars(db.chart.daily_bars);
                 for (int i = 18; i <= 20; ++i) {
                     store::Bar b = bars.back();
                     b.date = platform::makedate(2024, 5, i);
                     b.high = Currency(300);
                     bars.push_back(b);
                 }
-                testing_support::put_bars(db.daily_bars, db.daily_count, bars);
+                testing_support::put_bars(db.chart.daily_bars, db.chart.daily_count, bars);
             },
             true, true, 110, 120, 0 },
         { "an empty day whose date has no daily bar is empty", each(kEmpty),
-            [](store::Database& db) { db.daily_bars[16].date += 0.5; }, true, false, 0, 0, 0 },
+            [](store::Database& db) { db.chart.daily_bars[16].date += 0.5; }, true, false, 0, 0, 0 },
         { "no daily bar back to the first has a high", each(kEmpty),
             [](store::Database& db) {
                 for (std::size_t i = 1; i <= 16; ++i)
-                    db.daily_bars[i].high = Currency(0);
+                    db.chart.daily_bars[i].high = Currency(0);
             },
             true, false, 0, 0, 0 },
         { "an empty day without a date is empty", each(kEmpty), same, false, false, 0, 0, 0 },
@@ -293,7 +293,7 @@ TEST(IntradayChart, EmptyDayWithoutDailyBarDrawsAnEmptyChart)
 {
     auto emptyday = [](store::Database& db) {
         db.intraday_bars = kept(3, [](int d, int) { return d == 2 ? kEmpty : Slot {}; });
-        db.daily_bars[16].date += 0.5;
+        db.chart.daily_bars[16].date += 0.5;
     };
     IntradayApp a;
     emptyday(a.db());
@@ -310,7 +310,7 @@ TEST(IntradayChart, EmptyDayWithoutDailyBarDrawsAnEmptyChart)
     printed::PrintedPage p(testing_support::bar_closes("100"), { { "IBM", "IBM CORP" } }, 2, "IBM");
     p.db().intraday_bars = a.db().intraday_bars;
     p.db().intraday_pos = 2;
-    testing_support::put_bars(p.db().daily_bars, p.db().daily_count, a.db().daily_bars);
+    testing_support::put_bars(p.db().chart.daily_bars, p.db().chart.daily_count, a.db().chart.daily_bars);
     ASSERT_TRUE(p.print(chart::kind_intraday));
     EXPECT_EQ(p.outside(), "");
     for (const std::string& text : p.printer.texts())

@@ -55,8 +55,8 @@ struct KagiFigureApp {
         t.prompter.clear();
         t.master({ { "IBM", "IBM CORP" } });
         store::Database& db = t.app.db;
-        put_bars(db.daily_bars, db.daily_count, daily);
-        db.daily_pos = db.daily_count;
+        put_bars(db.chart.daily_bars, db.chart.daily_count, daily);
+        db.daily_pos = db.chart.daily_count;
         db.cur_slot.index = 2;
         db.cur_slot.code = "IBM";
         db.cur_slot.name = "IBM CORP";

@@ -99,7 +99,7 @@ TEST(KagiPane, ThreeReversalsDrawTheirGridLegendAndLine)
     EXPECT_EQ(p.surface.label_alignments[8], 2);
     EXPECT_EQ(p.surface.labels[11], "");
     EXPECT_EQ(p.window().kagi_value, cy(3));
-    const auto& bars = p.db().daily_bars;
+    const auto& bars = p.db().chart.daily_bars;
     EXPECT_EQ(
         p.surface.labels[10], platform::formatdateshort(bars[1].date) + "-" + platform::formatdateshort(bars[60].date));
 
@@ -188,7 +188,7 @@ TEST(KagiPane, DaysWithoutDataBreakTheLine)
     ScreenPane p(testing_support::closebars(closes), kWidth, kHeight, kUnit);
     p.draw(Chart2::drawkagi);
     const Calls calls = p.calls();
-    const auto& bars = p.db().daily_bars;
+    const auto& bars = p.db().chart.daily_bars;
     EXPECT_EQ(
         p.surface.labels[10], platform::formatdateshort(bars[3].date) + "-" + platform::formatdateshort(bars[60].date));
 
@@ -322,7 +322,7 @@ TEST(KagiPrint, ThreeReversalsOnThePage)
     EXPECT_EQ(legend->font_size, 14);
     EXPECT_EQ(legend->color, kKeyColour);
     EXPECT_EQ(p.printer.state().font_size, 10);
-    const auto& bars = p.db().daily_bars;
+    const auto& bars = p.db().chart.daily_bars;
     EXPECT_EQ(calls.text(kSheetWidth - 13 * kTextUnit, kSheetPane + kSheetGap),
         platform::formatdateshort(bars[1].date) + "-" + platform::formatdateshort(bars[60].date));
 

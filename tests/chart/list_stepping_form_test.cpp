@@ -52,7 +52,8 @@ TEST(ChartWindowLists, ConsecutiveListFillsThePaneAndKeepsTheCurrentEntryInSight
     EXPECT_EQ(g->verticalScrollBar()->value(), 8);
     EXPECT_EQ(selectedrows(g), (std::vector<int> { 39 }));
     EXPECT_EQ(s.app.chart_window.mark_date, platform::makedate(2021, 3, 1));
-    EXPECT_EQ(s.app.db.daily_bars[static_cast<std::size_t>(s.app.db.daily_pos)].date, platform::makedate(2021, 3, 1));
+    EXPECT_EQ(
+        s.app.db.chart.daily_bars[static_cast<std::size_t>(s.app.db.daily_pos)].date, platform::makedate(2021, 3, 1));
 
     s.trigger("mnu_beforemeigaraserial");
     EXPECT_EQ(s.app.chart_window.list.serial_position, 39);

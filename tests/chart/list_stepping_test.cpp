@@ -255,7 +255,7 @@ TEST(ListStepping, StepLeavesTheChartSlotOnTheStockShown)
 {
     Lists t;
     t.file("serial.txt", { "T:連続", "D:2020/09/01", "IBM,IBM,,2020/10/01", "ZZZZ,NONE", "msft,MS" });
-    const std::size_t bars = t.app.db.daily_bars.size();
+    const std::size_t bars = t.app.db.chart.daily_bars.size();
     const int position = t.app.db.daily_pos;
     int d = chart::kRefreshStep;
     chart::stepserialmeigara(t.ctx(), t.services, d);
@@ -263,7 +263,7 @@ TEST(ListStepping, StepLeavesTheChartSlotOnTheStockShown)
     EXPECT_EQ(t.list().serial_position, 1);
     EXPECT_EQ(t.list().serial_count, 2);
     EXPECT_EQ(t.app.db.cur_slot.index, 0) << "a refresh call selects nothing";
-    EXPECT_EQ(t.app.db.daily_bars.size(), bars) << "a refresh call loads nothing";
+    EXPECT_EQ(t.app.db.chart.daily_bars.size(), bars) << "a refresh call loads nothing";
     EXPECT_EQ(t.app.db.daily_pos, position);
     EXPECT_EQ(t.chart1draws(), 0);
     EXPECT_EQ(t.app.chart_window.mark_date, makedate(2020, 10, 1));
@@ -275,10 +275,10 @@ TEST(ListStepping, StepLeavesTheChartSlotOnTheStockShown)
         d = 1;
         chart::stepserialmeigara(t.ctx(), t.services, d);
         EXPECT_EQ(t.chartcode(), expected);
-        EXPECT_GT(t.app.db.daily_count, 0);
+        EXPECT_GT(t.app.db.chart.daily_count, 0);
     }
     // MSFT has no date of its own: the list's date places it.
-    EXPECT_EQ(t.app.db.daily_bars[static_cast<std::size_t>(t.app.db.daily_pos)].date, makedate(2020, 9, 1));
+    EXPECT_EQ(t.app.db.chart.daily_bars[static_cast<std::size_t>(t.app.db.daily_pos)].date, makedate(2020, 9, 1));
 
     t.selected({ { "IBM", makedate(2020, 3, 2) }, { "ZZZZ", 0 } });
     chart::meigarapersonal_step(t.ctx(), t.services, 1);
@@ -314,7 +314,7 @@ TEST(ListStepping, ComparisonKeepsTheChartKindAndDrawsTheSecondStock)
         EXPECT_EQ(t.app.chart_window.checks.mnu_chart, c.kind == 40 ? chart::kind_seconddaily : c.kind);
         EXPECT_EQ(t.app.chart_window.checks.mnu_secondchart, c.check);
         // The later of the two dates' positions.
-        EXPECT_EQ(t.app.db.daily_bars[static_cast<std::size_t>(t.app.db.daily_pos)].date, makedate(2020, 9, 1));
+        EXPECT_EQ(t.app.db.chart.daily_bars[static_cast<std::size_t>(t.app.db.daily_pos)].date, makedate(2020, 9, 1));
 
         // A redraw while the pair is shown follows the stepper's rule, and so does paging.
         drawnlog().clear();
@@ -506,7 +506,7 @@ TEST(ListStepping, PaneClickShowsTheRowAndTheNextStepGoesOnAfterIt)
     EXPECT_TRUE(chart::listpanemousedown(t.ctx(), 1));
     EXPECT_EQ(t.chartcode(), "MSFT");
     EXPECT_EQ(t.app.chart_window.mark_date, makedate(2020, 9, 1));
-    EXPECT_EQ(t.app.db.daily_bars[static_cast<std::size_t>(t.app.db.daily_pos)].date, makedate(2020, 9, 1));
+    EXPECT_EQ(t.app.db.chart.daily_bars[static_cast<std::size_t>(t.app.db.daily_pos)].date, makedate(2020, 9, 1));
     EXPECT_TRUE(chart::listpanemouseup(t.ctx(), 1));
     EXPECT_EQ(t.list().serial_position, 2);
     chart::mnu_meigaraserial_step(t.ctx(), t.services, 1);

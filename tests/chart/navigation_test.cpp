@@ -26,23 +26,24 @@ struct Paging : testing_support::TestApp {
             closes += i < first_data ? "- " : std::to_string(100 + i % 7) + " ";
             second += i < second_first_data ? "- " : "50 ";
         }
-        testing_support::put_bars(db.daily_bars, db.daily_count, testing_support::bar_closes(closes));
+        testing_support::put_bars(db.chart.daily_bars, db.chart.daily_count, testing_support::bar_closes(closes));
         int ignored = 0;
-        testing_support::put_bars(db.second_daily_bars, ignored, testing_support::bar_closes(second));
-        db.weekly_bars.assign(1, store::Bar {});
-        db.monthly_bars.assign(1, store::Bar {});
+        testing_support::put_bars(db.second.daily_bars, ignored, testing_support::bar_closes(second));
+        db.chart.weekly_bars.assign(1, store::Bar {});
+        db.chart.monthly_bars.assign(1, store::Bar {});
         for (int i = 1; i <= count; ++i) {
-            const store::Bar& b = db.daily_bars[static_cast<std::size_t>(i)];
+            const store::Bar& b = db.chart.daily_bars[static_cast<std::size_t>(i)];
             if (i == 1 || platform::weekday(b.date) == 2)
-                db.weekly_bars.push_back(b);
-            if (i == 1 || platform::dateparts(b.date).month != platform::dateparts(db.daily_bars[i - 1].date).month)
-                db.monthly_bars.push_back(b);
+                db.chart.weekly_bars.push_back(b);
+            if (i == 1
+                || platform::dateparts(b.date).month != platform::dateparts(db.chart.daily_bars[i - 1].date).month)
+                db.chart.monthly_bars.push_back(b);
         }
-        db.weekly_count = static_cast<int>(db.weekly_bars.size()) - 1;
-        db.monthly_count = static_cast<int>(db.monthly_bars.size()) - 1;
+        db.chart.weekly_count = static_cast<int>(db.chart.weekly_bars.size()) - 1;
+        db.chart.monthly_count = static_cast<int>(db.chart.monthly_bars.size()) - 1;
         db.daily_pos = count;
-        db.weekly_pos = db.weekly_count;
-        db.monthly_pos = db.monthly_count;
+        db.weekly_pos = db.chart.weekly_count;
+        db.monthly_pos = db.chart.monthly_count;
         db.cur_slot.code = "IBM";
         app.settings.chartaction.veawday = 120;
         app.settings.chartaction.moveday = 60;
@@ -196,7 +197,7 @@ TEST(Paging, TwoStockKindWithoutASecondStockStillPagesBack)
         { Case { "page back", &chart::chartpageback, 340 }, Case { "step back", &chart::chartstepback, 399 } })
         for (int kind : { 910, 920, 930 }) {
             Paging p;
-            p.app.db.second_daily_bars.clear();
+            p.app.db.second.daily_bars.clear();
             p.app.view.chart_kind = kind;
             p.app.db.daily_pos = 400;
             k.move(p.app.chartcontext());
@@ -209,7 +210,7 @@ TEST(Paging, TwoStockKindWithoutASecondStockStillPagesBack)
 TEST(Paging, ShortMonthlyPaneFitsItsScreen)
 {
     Paging p(1080);
-    ASSERT_EQ(p.app.db.monthly_count, 50);
+    ASSERT_EQ(p.app.db.chart.monthly_count, 50);
     p.app.settings.chartaction.veawday = 60;
     p.app.settings.chartaction.moveday = 30;
     p.app.view.chart_kind = 30;
@@ -224,8 +225,8 @@ TEST(Paging, ShortMonthlyPaneFitsItsScreen)
     EXPECT_EQ(testing_support::drawnlog(), (std::vector<Drawn> { { 30, 30, 30 }, { 30, 39, 30 } }));
     EXPECT_EQ(p.app.settings.chartaction.veawday, 60);
     EXPECT_EQ(p.app.settings.chartaction.moveday, 30);
-    const store::Bar& month30 = p.app.db.monthly_bars[30];
-    EXPECT_EQ(p.app.db.daily_bars[static_cast<std::size_t>(p.app.db.daily_pos)].date, month30.date);
+    const store::Bar& month30 = p.app.db.chart.monthly_bars[30];
+    EXPECT_EQ(p.app.db.chart.daily_bars[static_cast<std::size_t>(p.app.db.daily_pos)].date, month30.date);
 }
 
 TEST(Paging, RedrawKeepsThePositionsAndReopensThePeriodPanes)

@@ -38,8 +38,9 @@ struct OriginalPrint : ::testing::Test {
         std::string closes;
         for (int i = 1; i <= count; ++i)
             closes += std::to_string(100 + (i * 5 % 7) + 1) + " ";
-        testing_support::put_bars(t.app.db.daily_bars, t.app.db.daily_count, testing_support::bar_closes(closes));
-        t.app.db.daily_pos = t.app.db.daily_count;
+        testing_support::put_bars(
+            t.app.db.chart.daily_bars, t.app.db.chart.daily_count, testing_support::bar_closes(closes));
+        t.app.db.daily_pos = t.app.db.chart.daily_count;
     }
     void print(int kind, int shown, bool colour = true)
     {

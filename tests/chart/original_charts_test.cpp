@@ -33,8 +33,9 @@ struct OriginalChart : ::testing::Test {
     }
     void bars(const std::string& closes)
     {
-        testing_support::put_bars(t.app.db.daily_bars, t.app.db.daily_count, testing_support::bar_closes(closes));
-        t.app.db.daily_pos = t.app.db.daily_count;
+        testing_support::put_bars(
+            t.app.db.chart.daily_bars, t.app.db.chart.daily_count, testing_support::bar_closes(closes));
+        t.app.db.daily_pos = t.app.db.chart.daily_count;
     }
     void draw(chart::Chart2 view) { chart::drawchart2(t.app.chartcontext(), t.surface, view, t.app.db.daily_pos); }
     const testing_support::RecordingCanvas& pane() { return t.surface.recorded(2); }
@@ -144,7 +145,7 @@ TEST_F(OriginalChart, LegendValuesMarkALineWithoutValueAndCaptionsShowZero)
 
 TEST_F(OriginalChart, CandlesOnTheirOwnRangeAndBarsWithoutDataLeftOut)
 {
-    testing_support::put_bars(t.app.db.daily_bars, t.app.db.daily_count, testing_support::bar_rows(R"(
+    testing_support::put_bars(t.app.db.chart.daily_bars, t.app.db.chart.daily_count, testing_support::bar_rows(R"(
         2024/01/01 30 40 20 35 100
         2024/01/02 0 0 0 0 -
         2024/01/03 35 36 25 30 100

@@ -105,7 +105,7 @@ TEST(PointFigurePane, FiveColumnsDrawTheirScaleLegendAndMarks)
     EXPECT_EQ(w.pointandfigure_columns, 5);
     EXPECT_EQ(w.pointandfigure_boxes, 16);
     EXPECT_EQ(w.pointandfigure_boxsize, cy(0.5));
-    const auto& bars = p.db().daily_bars;
+    const auto& bars = p.db().chart.daily_bars;
     EXPECT_EQ(
         p.surface.labels[10], platform::formatdateshort(bars[1].date) + "-" + platform::formatdateshort(bars[60].date));
 
@@ -220,7 +220,7 @@ TEST(PointFigurePane, ShortSeriesBuildsFromAllItsBars)
     p.draw(Chart2::drawpointandfigure);
     EXPECT_EQ(p.window().pf_value, cy(44));
     EXPECT_EQ(Marks(p.calls(), kUpColour).total(), 44);
-    const auto& bars = p.db().daily_bars;
+    const auto& bars = p.db().chart.daily_bars;
     EXPECT_EQ(
         p.surface.labels[10], platform::formatdateshort(bars[1].date) + "-" + platform::formatdateshort(bars[45].date));
     EXPECT_EQ(p.action().veawday, 60);
@@ -299,7 +299,7 @@ TEST(PointFigurePrint, FiveColumnsOnThePageLeaveTheScreensBuild)
     EXPECT_EQ(legend->color, kUpColour);
     EXPECT_EQ(legend->font_size, 14);
     EXPECT_EQ(p.printer.state().font_size, 10);
-    const auto& bars = p.db().daily_bars;
+    const auto& bars = p.db().chart.daily_bars;
     EXPECT_EQ(calls.text(kSheetWidth - 13 * kTextUnit, kSheetPane + kSheetGap),
         platform::formatdateshort(bars[1].date) + "-" + platform::formatdateshort(bars[60].date));
 

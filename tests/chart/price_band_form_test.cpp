@@ -72,7 +72,7 @@ TEST(ChartTwoPriceBand, WeeklyPaneShortenedWhileHeldGetsItsLaidOutHeightBack)
 {
     Started s;
     ASSERT_NE(s.form, nullptr);
-    ASSERT_GT(s.app.db.weekly_count, 0);
+    ASSERT_GT(s.app.db.chart.weekly_count, 0);
     s.app.view.chart_kind = chart::kind_weekly;
     s.app.registry_values.Chart2SubchartDefault = 1;
     platform::PictureBox* pane = s.form->Picture4;

@@ -69,9 +69,8 @@ void secondstock(store::Database& db)
     std::string closes;
     for (int i = 1; i <= 70; ++i)
         closes += i <= 60 ? "10 " : "20 ";
-    testing_support::put_bars(db.daily_bars, db.daily_count, testing_support::bar_closes(closes));
-    int count = 0;
-    testing_support::put_bars(db.second_daily_bars, count, testing_support::bar_closes(closes));
+    testing_support::put_bars(db.chart.daily_bars, db.chart.daily_count, testing_support::bar_closes(closes));
+    testing_support::put_bars(db.second.daily_bars, db.second.daily_count, testing_support::bar_closes(closes));
     db.second_slot.code = "KO";
     db.daily_pos = 70;
 }
@@ -129,7 +128,7 @@ TEST(PriceBandPanes, MissingSecondStockLeavesThePaneEmpty)
     Pane p;
     secondstock(p.t.app.db);
     p.t.app.db.second_slot.code.clear();
-    p.t.app.db.second_daily_bars.clear();
+    p.t.app.db.second.daily_bars.clear();
     p.t.app.settings.chartdisplay.daykairi_check = 1;
     p.t.app.chart_window.second_envelope_up_value = cy(5);
     p.t.app.chart_window.priceband_saved_height = 0;
@@ -182,10 +181,10 @@ TEST(PriceBandPanes, WeeklyAndMonthlyPanesShortenOnlyWhenTheSubPaneHasData)
             // The other period holds volume and balances everywhere.
             std::vector<store::Bar> busy = testing_support::bar_closes(closes, 100);
             std::vector<store::MarginBar> busy_margin(41, store::MarginBar { 0, cy(1), cy(1) });
-            testing_support::put_bars(db.weekly_bars, db.weekly_count, weekly ? bars : busy);
-            testing_support::put_bars(db.monthly_bars, db.monthly_count, weekly ? busy : bars);
-            db.weekly_margin = weekly ? margin : busy_margin;
-            db.monthly_margin = weekly ? busy_margin : margin;
+            testing_support::put_bars(db.chart.weekly_bars, db.chart.weekly_count, weekly ? bars : busy);
+            testing_support::put_bars(db.chart.monthly_bars, db.chart.monthly_count, weekly ? busy : bars);
+            db.chart.weekly_margin = weekly ? margin : busy_margin;
+            db.chart.monthly_margin = weekly ? busy_margin : margin;
             db.weekly_pos = db.monthly_pos = 40;
             p.t.app.registry_values.Chart2SubchartDefault = c.subchart;
             p.t.app.view.chart_flip = true;
@@ -213,7 +212,8 @@ TEST(PriceBandPanes, PressAfterALostReleaseStartsFromTheLaidOutHeight)
 {
     Pane p;
     store::Database& db = p.t.app.db;
-    testing_support::put_bars(db.weekly_bars, db.weekly_count, testing_support::bar_closes("10 11 12 13 14 15", 100));
+    testing_support::put_bars(
+        db.chart.weekly_bars, db.chart.weekly_count, testing_support::bar_closes("10 11 12 13 14 15", 100));
     db.weekly_pos = 6;
     p.t.app.registry_values.Chart2SubchartDefault = 1;
     p.shiftpress(chart::kind_weekly);

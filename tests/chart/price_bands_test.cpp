@@ -129,7 +129,8 @@ TEST(PriceBands, RangeTakesLinesAndSkipsNoValue)
 TEST(PriceBands, WindowOfASeriesEndsAtThePosition)
 {
     store::Database db;
-    testing_support::put_bars(db.weekly_bars, db.weekly_count, testing_support::bar_closes("10 11 12 13 14 15"));
+    testing_support::put_bars(
+        db.chart.weekly_bars, db.chart.weekly_count, testing_support::bar_closes("10 11 12 13 14 15"));
     chart::PriceBandLines lines;
     lines.checks = { 1, 0, 0 };
     lines.periods = { 2, 0, 0 };

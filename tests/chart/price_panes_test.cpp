@@ -65,8 +65,8 @@ struct Pane {
         t.prompter.clear();
         t.master({ { "IBM", "IBM CORP" } });
         store::Database& db = t.app.db;
-        testing_support::put_bars(db.daily_bars, db.daily_count, daily);
-        db.daily_pos = db.daily_count;
+        testing_support::put_bars(db.chart.daily_bars, db.chart.daily_count, daily);
+        db.daily_pos = db.chart.daily_count;
         db.cur_slot.index = 1;
         db.cur_slot.code = "IBM";
         db.cur_slot.name = "IBM CORP";
@@ -89,12 +89,12 @@ struct Pane {
     config::Settings::ChartAction& action() { return t.app.settings.chartaction; }
     chart::WindowState& window() { return t.app.chart_window; }
     RecordingCanvas& canvas() { return surface.recorded(2); }
-    int fitted() { return chart::fittedbars(action().veawday, db().daily_count, chart::kDailyPane); }
+    int fitted() { return chart::fittedbars(action().veawday, db().chart.daily_count, chart::kDailyPane); }
 
     void draw(Chart2 view) { chart::drawchart2(context(), surface, view, db().daily_pos); }
     void ahead(int slots, int position = 0)
     {
-        chart::drawichimokuahead(context(), surface, position ? position : db().daily_count, fitted(), slots);
+        chart::drawichimokuahead(context(), surface, position ? position : db().chart.daily_count, fitted(), slots);
     }
 
     std::vector<DrawCall> lines(DrawStyle style, platform::Color color) const

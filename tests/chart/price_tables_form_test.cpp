@@ -25,7 +25,7 @@ std::string text(const QTableWidget* grid, int row, int col)
 
 std::string date(const App& app, int bar)
 {
-    return platform::formatdate(app.db.daily_bars[static_cast<std::size_t>(bar)].date);
+    return platform::formatdate(app.db.chart.daily_bars[static_cast<std::size_t>(bar)].date);
 }
 
 } // namespace
@@ -45,7 +45,7 @@ TEST(PriceTableWindow, TheDailyTableFillsTheGridAndFollowsTheScrollBar)
     EXPECT_EQ(grid->horizontalHeaderItem(6)->text().toStdString(), "出来高");
     EXPECT_EQ(text(grid, 8, 0), date(s.app, 400)) << "the newest bar in the bottom row";
     EXPECT_EQ(text(grid, 0, 0), date(s.app, 392));
-    EXPECT_EQ(text(grid, 8, 4), chart::pricetext(s.app.db.daily_bars[400].close));
+    EXPECT_EQ(text(grid, 8, 4), chart::pricetext(s.app.db.chart.daily_bars[400].close));
     EXPECT_EQ(s.form->VScroll1->pageStep(), 9);
     EXPECT_EQ(s.form->windowTitle().toStdString().rfind("チャート銘柄：", 0), 0u);
     EXPECT_EQ(grid->item(8, 0)->textAlignment(), Qt::AlignHCenter | Qt::AlignVCenter);

@@ -110,7 +110,7 @@ TEST(TableTexts, NumbersAreRoundedAndShownAsEachColumnShowsThem)
 // and −999 given with a valid status.
 TEST_F(Tables, DailyCellsFollowTheRulesOfEachColumn)
 {
-    put_bars(db.daily_bars, db.daily_count, bar_rows(R"(
+    put_bars(db.chart.daily_bars, db.chart.daily_count, bar_rows(R"(
         2024/01/01 12     12.25 11.5  12    800
         2024/01/02 12     13    11    12.5  1000
         2024/01/03 0      0     0     0     -
@@ -165,7 +165,7 @@ TEST_F(Tables, DailyCellsFollowTheRulesOfEachColumn)
 // An empty formula leaves its column empty under its heading; a second fill at the same bar gives the same grid.
 TEST_F(Tables, AnEmptyFormulaLeavesItsColumnEmptyAndARefillIsTheSame)
 {
-    put_bars(db.daily_bars, db.daily_count, bar_closes("10 11 12 13 14 15 16 17 18 19 20 21"));
+    put_bars(db.chart.daily_bars, db.chart.daily_count, bar_closes("10 11 12 13 14 15 16 17 18 19 20 21"));
     d.daykoumoku2 = "";
     d.dayanalysis2 = "";
     d.dayanalysis3 = "終値(0)";
@@ -188,7 +188,7 @@ TEST_F(Tables, AnEmptyFormulaLeavesItsColumnEmptyAndARefillIsTheSame)
 // blank rows at the bottom. No bar outside the series is read.
 TEST_F(Tables, RowsWithoutABarAreBlank)
 {
-    put_bars(db.daily_bars, db.daily_count, bar_closes("10 11 12 13 14"));
+    put_bars(db.chart.daily_bars, db.chart.daily_count, bar_closes("10 11 12 13 14"));
     struct Case {
         const char* what;
         int position;
@@ -209,8 +209,8 @@ TEST_F(Tables, RowsWithoutABarAreBlank)
     EXPECT_EQ(enlarged[22], 1);
     EXPECT_EQ(enlarged[26], 5);
 
-    db.daily_count = 0;
-    db.daily_bars.assign(1, store::Bar {});
+    db.chart.daily_count = 0;
+    db.chart.daily_bars.assign(1, store::Bar {});
     EXPECT_EQ(rowbars(0, 10), std::vector<int>(9, 0)) << "no bars at all";
 }
 
@@ -221,7 +221,7 @@ TEST_F(Tables, TheGridTakesItsRowsFromTheSplitAndItsColumnsFromTheWidth)
     std::string closes;
     for (int b = 1; b <= 40; ++b)
         closes += std::to_string(b) + " ";
-    put_bars(db.daily_bars, db.daily_count, bar_closes(closes));
+    put_bars(db.chart.daily_bars, db.chart.daily_count, bar_closes(closes));
     struct Case {
         int share; // Chart1Hiritu × 10⁴
         int rows;
@@ -263,9 +263,9 @@ TEST_F(Tables, TheGridTakesItsRowsFromTheSplitAndItsColumnsFromTheWidth)
 // The weekly and monthly tables differ in their bars, title, change heading, formula columns and period.
 TEST_F(Tables, WeeklyAndMonthlyTablesHaveTheirOwnTexts)
 {
-    put_bars(db.daily_bars, db.daily_count, bar_closes("10 11 12"));
-    put_bars(db.weekly_bars, db.weekly_count, bar_closes("20 21 22 23 24 25 26 27 28 29 30 31"));
-    put_bars(db.monthly_bars, db.monthly_count, bar_closes("40 41 42 43 44 45 46 47 48 49"));
+    put_bars(db.chart.daily_bars, db.chart.daily_count, bar_closes("10 11 12"));
+    put_bars(db.chart.weekly_bars, db.chart.weekly_count, bar_closes("20 21 22 23 24 25 26 27 28 29 30 31"));
+    put_bars(db.chart.monthly_bars, db.chart.monthly_count, bar_closes("40 41 42 43 44 45 46 47 48 49"));
     struct Case {
         chart::Chart2Renderer show;
         int position;
@@ -434,7 +434,7 @@ TEST_F(Spread, TheRendererTableDrawsTheTables)
     EXPECT_EQ(table[chart::Chart2::showmonthlydata], &chart::showmonthlydata);
     EXPECT_EQ(table[chart::Chart2::showspreaddata], &chart::showspreaddata);
 
-    db.second_daily_bars.resize(2);
+    db.second.daily_bars.resize(2);
     d.marginanalysis1 = "";
     chart::drawchart2(context(), t.surface, chart::Chart2::showspreaddata, 4);
     EXPECT_EQ(cell(6, 2), "12.50");

@@ -110,7 +110,7 @@ struct Page {
     }
     std::vector<store::MarginBar>& margin(int kind)
     {
-        return kind == chart::kind_weekly ? db().weekly_margin : db().monthly_margin;
+        return kind == chart::kind_weekly ? db().chart.weekly_margin : db().chart.monthly_margin;
     }
 
     // Prints chart 2 of `kind` through the print command's dispatch; false when it printed nothing.
@@ -331,8 +331,8 @@ TEST(PrintedCandleChart, ColourRuleOnPaper)
         SCOPED_TRACE(k.name);
         Page p;
         p.weekly(candles(100, weekdate));
-        for (std::size_t i = 1; i < p.db().weekly_margin.size(); ++i)
-            p.db().weekly_margin[i] = { weekdate(static_cast<int>(i)), Currency(500 + static_cast<int>(i)),
+        for (std::size_t i = 1; i < p.db().chart.weekly_margin.size(); ++i)
+            p.db().chart.weekly_margin[i] = { weekdate(static_cast<int>(i)), Currency(500 + static_cast<int>(i)),
                 Currency(800 - static_cast<int>(i)) };
         p.registry().Chart2SubchartDefault = 2;
         p.registry().ShowTrendline = true;
@@ -635,10 +635,10 @@ TEST(PrintedCandleChart, MarginSubPane)
         Page p;
         p.monthly(candles(60, monthdate));
         if (balances) {
-            for (std::size_t i = 1; i < p.db().monthly_margin.size(); ++i)
-                p.db().monthly_margin[i]
+            for (std::size_t i = 1; i < p.db().chart.monthly_margin.size(); ++i)
+                p.db().chart.monthly_margin[i]
                     = { monthdate(static_cast<int>(i)), Currency(400 + static_cast<int>(i)), Currency(500) };
-            p.db().monthly_margin[60].sell = Currency(500); // equal in the newest slot
+            p.db().chart.monthly_margin[60].sell = Currency(500); // equal in the newest slot
         }
         p.registry().Chart2SubchartDefault = 2;
         ASSERT_TRUE(p.print(chart::kind_monthly));

@@ -57,8 +57,8 @@ struct Page {
 
     explicit Page(std::vector<store::Bar> bars)
     {
-        testing_support::put_bars(db.daily_bars, db.daily_count, std::move(bars));
-        db.daily_pos = db.daily_count;
+        testing_support::put_bars(db.chart.daily_bars, db.chart.daily_count, std::move(bars));
+        db.daily_pos = db.chart.daily_count;
         db.stock_table.resize(3);
         db.stock_table[2].kind = 3;
         db.cur_slot.index = 2;
@@ -328,7 +328,7 @@ TEST(PrintChart, ShortSeriesAndEarlyPositionStayInsideTheBars)
     for (int n = 1; n <= 50; ++n)
         closes += std::to_string(100 + n) + " ";
     Page page(testing_support::bar_closes(closes));
-    const int shown = chart::fittedbars(60, page.db.daily_count, chart::kDailyPane);
+    const int shown = chart::fittedbars(60, page.db.chart.daily_count, chart::kDailyPane);
     EXPECT_EQ(shown, 50);
     chart::DailyPrint p = page.scaled(shown, 30);
     EXPECT_EQ(p.shown, 50);
@@ -408,7 +408,8 @@ struct Command : testing_support::TestApp {
     Command()
     {
         store::Database& db = app.db;
-        testing_support::put_bars(db.daily_bars, db.daily_count, testing_support::bar_closes("10 11 12 13 14 15"));
+        testing_support::put_bars(
+            db.chart.daily_bars, db.chart.daily_count, testing_support::bar_closes("10 11 12 13 14 15"));
         db.daily_pos = 6;
         db.cur_slot.name = "Acme";
         db.cur_slot.code = "ACME";

@@ -56,8 +56,8 @@ struct Print {
     Print& operator=(const Print&) = delete;
     explicit Print(const char* rows = kPage)
     {
-        testing_support::put_bars(db.daily_bars, db.daily_count, testing_support::bar_rows(rows));
-        db.daily_pos = db.daily_count;
+        testing_support::put_bars(db.chart.daily_bars, db.chart.daily_count, testing_support::bar_rows(rows));
+        db.daily_pos = db.chart.daily_count;
         auto& c = settings.chartcommoncolor;
         c.chartline_color = kLine;
         c.chartup_color = kUp;
@@ -87,7 +87,7 @@ struct Print {
         };
         db.trend_lines.resize(11);
         canvas.state().font_size = 10;
-        setpage(db.daily_count);
+        setpage(db.chart.daily_count);
     }
 
     void setpage(int shown)
@@ -96,7 +96,8 @@ struct Print {
         page.position = db.daily_pos;
         page.bars.assign(static_cast<std::size_t>(shown) + 1, store::Bar {});
         for (int j = 1; j <= shown; ++j)
-            page.bars[static_cast<std::size_t>(j)] = db.daily_bars[static_cast<std::size_t>(page.position - shown + j)];
+            page.bars[static_cast<std::size_t>(j)]
+                = db.chart.daily_bars[static_cast<std::size_t>(page.position - shown + j)];
         for (auto& line : page.ma)
             line.assign(static_cast<std::size_t>(shown) + 1, store::kNoValueCurrency);
         page.envelope_upper.assign(static_cast<std::size_t>(shown) + 1, store::kNoValueCurrency);
@@ -636,7 +637,8 @@ TEST(PrintedDailyChart, PrintCommandPrintsBarsTrendLinesAndFinishQuietly)
     auto run = [](bool flip) {
         testing_support::TestApp t;
         store::Database& db = t.app.db;
-        testing_support::put_bars(db.daily_bars, db.daily_count, testing_support::bar_closes("10 11 12 13 14 15"));
+        testing_support::put_bars(
+            db.chart.daily_bars, db.chart.daily_count, testing_support::bar_closes("10 11 12 13 14 15"));
         db.daily_pos = 6;
         t.app.registry_values.Chart1Hiritu = Currency(1);
         t.app.registry_values.ShowTrendline = true;
@@ -649,7 +651,7 @@ TEST(PrintedDailyChart, PrintCommandPrintsBarsTrendLinesAndFinishQuietly)
         t.app.view.chart_flip = flip;
         db.trend_lines.assign(11, store::TrendLine {});
         db.trend_lines[1] = { platform::makedate(2023, 12, 30), cy(9), platform::makedate(2024, 1, 3), cy(12) };
-        db.trend_lines[2] = { db.daily_bars[2].date, cy(11), db.daily_bars[5].date, cy(14) };
+        db.trend_lines[2] = { db.chart.daily_bars[2].date, cy(11), db.chart.daily_bars[5].date, cy(14) };
         db.trend_line_count = 2;
         t.prompter.answer(platform::Answer::Yes);
         SheetHost host;

@@ -197,8 +197,8 @@ TEST(PrintedIndicatorFrame, RsiPaneAtHalfRatioAsTheWorkedExample)
     EXPECT_EQ(one->color, kOne);
     EXPECT_EQ(two->color, kTwo);
     EXPECT_EQ(p.text(kW - 13 * kL, kPane + kGap),
-        platform::formatdateshort(p.db().daily_bars[62].date) + "-"
-            + platform::formatdateshort(p.db().daily_bars[120].date));
+        platform::formatdateshort(p.db().chart.daily_bars[62].date) + "-"
+            + platform::formatdateshort(p.db().chart.daily_bars[120].date));
 
     EXPECT_EQ(p.guideys(), (std::vector<double> { kPane / 4, kPane / 2, 3 * kPane / 4, kPane }));
     for (const DrawCall& g : p.lines(DrawStyle::Dot, kGrid))
@@ -469,7 +469,7 @@ TEST(PrintedDeviation, DowDeviationThroughTheReferenceSeries)
     Page p(bars(rows));
     p.dow(bars(flat(120)));
     const std::vector<store::Bar> second = bars(flat(120, 7));
-    p.db().second_daily_bars = second;
+    p.db().second.daily_bars = second;
     p.display().kairi1_number = 4;
     p.display().kairi2_check = 0;
     ASSERT_TRUE(p.print(chart::kind_dowkairi));
@@ -477,8 +477,8 @@ TEST(PrintedDeviation, DowDeviationThroughTheReferenceSeries)
     // 110 against the average 102.5 is 7.3 %, the flat index 0 %.
     EXPECT_EQ(p.text(kW / 2 - 10 * kL, kPane + kGap), "乖離4:7.3");
     EXPECT_EQ(p.solid(kOne).size(), 59u);
-    EXPECT_EQ(p.db().second_daily_bars.size(), second.size());
-    EXPECT_EQ(p.db().second_daily_bars[50].close, Currency(7));
+    EXPECT_EQ(p.db().second.daily_bars.size(), second.size());
+    EXPECT_EQ(p.db().second.daily_bars[50].close, Currency(7));
     EXPECT_TRUE(p.legendsuntouched());
 
     for (bool blind : { false, true }) {

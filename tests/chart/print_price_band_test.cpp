@@ -31,7 +31,7 @@ struct Page {
     testing_support::RecordingCanvas printer { 15840, 12240 };
     Page()
     {
-        testing_support::put_bars(db.daily_bars, db.daily_count, testing_support::bar_rows(R"(
+        testing_support::put_bars(db.chart.daily_bars, db.chart.daily_count, testing_support::bar_rows(R"(
 2024/01/01 5 100 5 90 9000
 2024/01/02 10 10 10 10 100
 2024/01/03 10 10 10 10 100
@@ -123,7 +123,7 @@ TEST(PrintPriceBand, MarginWidensTheRangeAndAPageWithoutVolumePrintsNothing)
     EXPECT_NEAR(boxes[1].y1, 27 * 590.0 / 30, 1e-9);
 
     for (int i = 2; i <= 11; ++i)
-        p.db.daily_bars[static_cast<std::size_t>(i)].volume = i % 2 ? Currency(0) : Currency(-1);
+        p.db.chart.daily_bars[static_cast<std::size_t>(i)].volume = i % 2 ? Currency(0) : Currency(-1);
     EXPECT_TRUE(p.print(false).empty());
     EXPECT_TRUE(p.printer.calls().empty());
 }
@@ -162,7 +162,8 @@ TEST(PrintPriceBand, PrintCommandAddsTheBandsInTheExtendedViewOnly)
         SCOPED_TRACE(std::string(c.extra_view ? "extended view" : "plain view") + (c.flip ? ", upside down" : ""));
         testing_support::TestApp t;
         store::Database& db = t.app.db;
-        testing_support::put_bars(db.daily_bars, db.daily_count, testing_support::bar_closes("10 10 10 20 20 20", 100));
+        testing_support::put_bars(
+            db.chart.daily_bars, db.chart.daily_count, testing_support::bar_closes("10 10 10 20 20 20", 100));
         db.daily_pos = 6;
         t.app.registry_values.Chart1Hiritu = Currency(1);
         t.app.registry_values.FixKabukaScale = false;

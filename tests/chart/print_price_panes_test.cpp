@@ -158,8 +158,8 @@ TEST(PrintedPriceCharts, PageFrameAtHalfRatioAsATable)
         EXPECT_EQ(title->font_size, 14) << what;
         EXPECT_EQ(title->color, kText) << what;
         EXPECT_EQ(p.text(kW - 13 * kL, kPane + kGap),
-            platform::formatdateshort(p.db().daily_bars[62].date) + "-"
-                + platform::formatdateshort(p.db().daily_bars[120].date))
+            platform::formatdateshort(p.db().chart.daily_bars[62].date) + "-"
+                + platform::formatdateshort(p.db().chart.daily_bars[120].date))
             << what;
 
         // Bars 61 … 120 run from 2024/03/01 to 2024/04/29: one month line, after the last bar of March (slot 31).
@@ -446,11 +446,13 @@ TEST(PrintedParabolic, SegmentsByPhaseAndTheirCurrentValues)
     };
     for (const DrawCall& seg : buy) {
         const int slot = static_cast<int>((seg.x2 - kSlot / 2) / kSlot) + 1;
-        EXPECT_LT(sarat(seg.x2), p.db().daily_bars[static_cast<std::size_t>(120 + slot)].low) << "buy below the low";
+        EXPECT_LT(sarat(seg.x2), p.db().chart.daily_bars[static_cast<std::size_t>(120 + slot)].low)
+            << "buy below the low";
     }
     for (const DrawCall& seg : sell) {
         const int slot = static_cast<int>((seg.x2 - kSlot / 2) / kSlot) + 1;
-        EXPECT_GT(sarat(seg.x2), p.db().daily_bars[static_cast<std::size_t>(120 + slot)].high) << "sell above the high";
+        EXPECT_GT(sarat(seg.x2), p.db().chart.daily_bars[static_cast<std::size_t>(120 + slot)].high)
+            << "sell above the high";
     }
     const std::string sarb = "SARB:" + platform::roundcy(sarat(buy.back().x2), 2).to_string();
     const std::string sars = "SARS:" + platform::roundcy(sarat(sell.back().x2), 2).to_string();

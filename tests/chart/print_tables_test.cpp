@@ -73,8 +73,8 @@ struct Print {
         std::string closes;
         for (int i = 0; i < days; ++i)
             closes += std::to_string(10 + i) + " ";
-        put_bars(db.daily_bars, db.daily_count, bar_closes(closes, 800));
-        db.daily_pos = db.daily_count;
+        put_bars(db.chart.daily_bars, db.chart.daily_count, bar_closes(closes, 800));
+        db.daily_pos = db.chart.daily_count;
         db.cur_slot.name = "ALPHA";
         db.cur_slot.code = "AAA ";
         auto& colors = t.app.settings.chartcommoncolor;
@@ -192,7 +192,7 @@ TEST(PrintedTables, TheDailyTableIsRuledAndFilledOnEveryPage)
             const std::size_t first = 11 + 10 * static_cast<std::size_t>(r);
             const DrawCall& date = texts[first];
             const int bar = 40 - (k.rows - 2) + r;
-            EXPECT_EQ(date.text, platform::formatdate(p.db.daily_bars[static_cast<std::size_t>(bar)].date))
+            EXPECT_EQ(date.text, platform::formatdate(p.db.chart.daily_bars[static_cast<std::size_t>(bar)].date))
                 << what << " row " << r;
             EXPECT_NEAR(date.x1, 0.3 * w, 0.01) << what;
             // Between its rules, on the ruled pitch.
@@ -221,7 +221,7 @@ TEST(PrintedTables, TheDailyTableIsRuledAndFilledOnEveryPage)
 TEST(PrintedTables, RowsAreTheScreenTablesRows)
 {
     Print p;
-    put_bars(p.db.daily_bars, p.db.daily_count, bar_rows(R"(
+    put_bars(p.db.chart.daily_bars, p.db.chart.daily_count, bar_rows(R"(
         2024/01/01 12 12 12 12    800
         2024/01/02 12 12 12 11.75 900
         2024/01/03 0  0  0  0     -
@@ -508,11 +508,11 @@ TEST(PrintedTables, TheDispatchPrintsEachTableAtItsPosition)
                 bars[n].date = platform::makedate(2024, month, static_cast<int>(n));
             return bars;
         };
-        put_bars(p.db.daily_bars, p.db.daily_count, dated(1));
-        put_bars(p.db.weekly_bars, p.db.weekly_count, dated(2));
-        put_bars(p.db.monthly_bars, p.db.monthly_count, dated(3));
+        put_bars(p.db.chart.daily_bars, p.db.chart.daily_count, dated(1));
+        put_bars(p.db.chart.weekly_bars, p.db.chart.weekly_count, dated(2));
+        put_bars(p.db.chart.monthly_bars, p.db.chart.monthly_count, dated(3));
         int second_count = 0;
-        put_bars(p.db.second_daily_bars, second_count, dated(1));
+        put_bars(p.db.second.daily_bars, second_count, dated(1));
         p.t.master({ { "AAA", "ALPHA" }, { "^DJI", "DOW" } });
         p.db.second_slot.index = 3;
         p.db.daily_pos = 11;

@@ -37,8 +37,8 @@ struct PrintedPage {
         t.prompter.clear();
         t.master(master);
         store::Database& db = t.app.db;
-        put_bars(db.daily_bars, db.daily_count, daily);
-        db.daily_pos = db.daily_count;
+        put_bars(db.chart.daily_bars, db.chart.daily_count, daily);
+        db.daily_pos = db.chart.daily_count;
         db.cur_slot.index = index;
         db.cur_slot.code = code;
         t.app.settings.chartaction.veawday = 60;

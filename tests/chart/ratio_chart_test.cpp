@@ -342,13 +342,13 @@ TEST(PrintedTwoStockCharts, EmptyFramesAsATable)
     const std::vector<Case> cases {
         { "no second stock", [](Paper& q) { q.db().second_slot.index = store::kNoValue; },
             { chart::kind_spread, chart::kind_ratio } },
-        { "bars not loaded", [](Paper& q) { q.db().second_daily_bars.clear(); },
+        { "bars not loaded", [](Paper& q) { q.db().second.daily_bars.clear(); },
             { chart::kind_spread, chart::kind_ratio } },
         { "no common day",
             [](Paper& q) {
                 q.chartbars([](int i) { return i % 2 ? kNoDataOhlc : at(120); });
-                for (std::size_t i = 2; i < q.db().second_daily_bars.size(); i += 2)
-                    q.db().second_daily_bars[i].volume = Currency(-1);
+                for (std::size_t i = 2; i < q.db().second.daily_bars.size(); i += 2)
+                    q.db().second.daily_bars[i].volume = Currency(-1);
             },
             { chart::kind_spread, chart::kind_ratio } },
         { "a base close of 0",

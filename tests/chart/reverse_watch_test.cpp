@@ -110,7 +110,7 @@ TEST(ReverseWatch, GridsCurveAndMarkOfSixtyDays)
     EXPECT_EQ(p.surface.label_alignments[8], 0);
     EXPECT_EQ(p.window().reverse_watch_ma_value, cy(15.8));
     EXPECT_EQ(p.window().reverse_watch_volume_ma_value, cy(35));
-    const auto& bars = p.db().daily_bars;
+    const auto& bars = p.db().chart.daily_bars;
     EXPECT_EQ(
         p.surface.labels[10], platform::formatdateshort(bars[1].date) + "-" + platform::formatdateshort(bars[60].date));
 
@@ -280,7 +280,7 @@ TEST(ReverseWatch, FittedBarCountsAsATable)
         const std::string what = std::to_string(k.days) + "@" + std::to_string(k.veawday);
         EXPECT_EQ(p.calls().solid(kKeyColour).size(), static_cast<std::size_t>(k.shown - 1)) << what;
         EXPECT_EQ(p.action().veawday, k.veawday) << what;
-        const auto& bars = p.db().daily_bars;
+        const auto& bars = p.db().chart.daily_bars;
         EXPECT_EQ(p.surface.labels[10],
             platform::formatdateshort(bars[static_cast<std::size_t>(k.days - k.shown + 1)].date) + "-"
                 + platform::formatdateshort(bars[static_cast<std::size_t>(k.days)].date))

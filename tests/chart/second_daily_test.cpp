@@ -256,11 +256,11 @@ TEST(SecondDailyChart, EmptyFramesAsATable)
     const std::vector<Case> cases {
         { "second stock not found", [](store::Database& db) { db.second_slot.index = store::kNoValue; }, false },
         { "never chosen", [](store::Database& db) { db.second_slot.index = 0; }, false },
-        { "bars not loaded", [](store::Database& db) { db.second_daily_bars.clear(); }, false },
+        { "bars not loaded", [](store::Database& db) { db.second.daily_bars.clear(); }, false },
         { "no day with data",
             [](store::Database& db) {
-                for (std::size_t i = 100; i < db.second_daily_bars.size(); ++i)
-                    db.second_daily_bars[i] = store::Bar { db.second_daily_bars[i].date, {}, {}, {}, {}, Currency(-1) };
+                for (std::size_t i = 100; i < db.second.daily_bars.size(); ++i)
+                    db.second.daily_bars[i] = store::Bar { db.second.daily_bars[i].date, {}, {}, {}, {}, Currency(-1) };
             },
             true },
     };
@@ -398,11 +398,11 @@ TEST(PrintedSecondDailyChart, EmptyFramesAsATable)
     const std::vector<Case> cases {
         { "second stock not found", [](store::Database& db) { db.second_slot.index = store::kNoValue; },
             { "【日足チャート２】" } },
-        { "bars not loaded", [](store::Database& db) { db.second_daily_bars.clear(); }, { "【日足チャート２】" } },
+        { "bars not loaded", [](store::Database& db) { db.second.daily_bars.clear(); }, { "【日足チャート２】" } },
         { "no day with data",
             [](store::Database& db) {
-                for (std::size_t i = 1; i < db.second_daily_bars.size(); ++i)
-                    db.second_daily_bars[i].volume = Currency(-1);
+                for (std::size_t i = 1; i < db.second.daily_bars.size(); ++i)
+                    db.second.daily_bars[i].volume = Currency(-1);
             },
             { "【日足チャート２】", "ＮＹ市場", "DOW（^DJI）" } },
     };
@@ -439,11 +439,10 @@ TEST(PrintedSecondDailyChart, ScaleRulesAsATable)
         SCOPED_TRACE(k.name);
         Printed p([&](int) { return k.bar; });
         if (k.days != 200) {
-            int count = 0;
-            p.db().daily_bars.resize(static_cast<std::size_t>(k.days) + 1);
-            p.db().daily_count = k.days;
-            testing_support::put_bars(
-                p.db().second_daily_bars, count, testing_support::series(k.days, [](int) { return Ohlc {}; }));
+            p.db().chart.daily_bars.resize(static_cast<std::size_t>(k.days) + 1);
+            p.db().chart.daily_count = k.days;
+            testing_support::put_bars(p.db().second.daily_bars, p.db().second.daily_count,
+                testing_support::series(k.days, [](int) { return Ohlc {}; }));
             p.db().daily_pos = k.days;
         }
         auto& reg = p.t.app.registry_values;

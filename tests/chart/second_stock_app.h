@@ -113,17 +113,18 @@ struct SecondStockApp {
         m.mnunew_york_color = kKind2;
         m.mnu_nasdaq_sc_color = kKind3;
         m.mnunew_york_other_color = kKind4;
-        put_bars(db.daily_bars, db.daily_count, series(days, [](int) { return Ohlc { 50, 50, 50, 50, 500 }; }));
-        int count = 0;
-        put_bars(db.second_daily_bars, count, series(days, second_rows));
-        db.daily_pos = db.daily_count;
+        put_bars(db.chart.daily_bars, db.chart.daily_count, series(days, [](int) {
+            return Ohlc { 50, 50, 50, 50, 500 };
+        }));
+        put_bars(db.second.daily_bars, db.second.daily_count, series(days, second_rows));
+        db.daily_pos = db.chart.daily_count;
     }
     store::Database& db() { return t.app.db; }
     chart::Context context() { return t.app.chartcontext(); }
     // The chart stock's bars replaced, as many days as before.
     void chartbars(const std::function<Ohlc(int)>& rows)
     {
-        put_bars(db().daily_bars, db().daily_count, series(db().daily_count, rows));
+        put_bars(db().chart.daily_bars, db().chart.daily_count, series(db().chart.daily_count, rows));
     }
     void draw(chart::Chart2 view = chart::Chart2::drawseconddaily)
     {

@@ -108,8 +108,8 @@ TEST(SecondStockWindow, SpreadChartPaintsTheSpreadLine)
     ASSERT_FALSE(db.second_slot.name.empty());
     EXPECT_EQ(text(s.form->Label[8]), db.cur_slot.name);
     EXPECT_EQ(text(s.form->Label[11]), "　" + db.second_slot.name);
-    const store::Bar& chart_bar = db.daily_bars[static_cast<std::size_t>(db.daily_pos)];
-    const store::Bar& second_bar = db.second_daily_bars[static_cast<std::size_t>(db.daily_pos)];
+    const store::Bar& chart_bar = db.chart.daily_bars[static_cast<std::size_t>(db.daily_pos)];
+    const store::Bar& second_bar = db.second.daily_bars[static_cast<std::size_t>(db.daily_pos)];
     ASSERT_TRUE(chart_bar.hasdata() && second_bar.hasdata());
     EXPECT_EQ(s.app.chart_window.spread_value, chart_bar.close - second_bar.close);
     EXPECT_GT(pixels(*s.form, platform::rgb(0, 200, 0)), 20);
@@ -139,11 +139,11 @@ TEST(SecondStockWindow, PriceRatioChartShowsAndPrints)
     EXPECT_EQ(text(s.form->Label[8]), db.cur_slot.name);
     EXPECT_EQ(text(s.form->Label[11]), "　" + db.second_slot.name);
     // The base: the leftmost shown day on which both stocks have data.
-    const int shown = chart::fittedbars(s.app.settings.chartaction.veawday, db.daily_count, chart::kDailyPane);
+    const int shown = chart::fittedbars(s.app.settings.chartaction.veawday, db.chart.daily_count, chart::kDailyPane);
     int base = std::max(1, db.daily_pos - shown + 1);
     auto both = [&](int i) {
         const auto at = static_cast<std::size_t>(i);
-        return db.daily_bars[at].hasdata() && db.second_daily_bars[at].hasdata();
+        return db.chart.daily_bars[at].hasdata() && db.second.daily_bars[at].hasdata();
     };
     while (base < db.daily_pos && !both(base))
         ++base;
@@ -154,8 +154,8 @@ TEST(SecondStockWindow, PriceRatioChartShowsAndPrints)
         return platform::Currency::from_double(std::round(v * 10) / 10);
     };
     const chart::WindowState& w = s.app.chart_window;
-    EXPECT_EQ(w.ratio1_value, percent(db.daily_bars));
-    EXPECT_EQ(w.ratio2_value, percent(db.second_daily_bars));
+    EXPECT_EQ(w.ratio1_value, percent(db.chart.daily_bars));
+    EXPECT_EQ(w.ratio2_value, percent(db.second.daily_bars));
     EXPECT_GT(pixels(*s.form, one), 20);
     EXPECT_GT(pixels(*s.form, two), 20);
 

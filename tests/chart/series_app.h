@@ -20,21 +20,22 @@ struct SeriesApp : TestApp {
         std::string closes;
         for (int i = 1; i <= count; ++i)
             closes += i >= gap_first && i <= gap_last ? "- " : std::to_string(100 + i % 7) + " ";
-        put_bars(db.daily_bars, db.daily_count, bar_closes(closes));
-        db.weekly_bars.assign(1, store::Bar {});
-        db.monthly_bars.assign(1, store::Bar {});
+        put_bars(db.chart.daily_bars, db.chart.daily_count, bar_closes(closes));
+        db.chart.weekly_bars.assign(1, store::Bar {});
+        db.chart.monthly_bars.assign(1, store::Bar {});
         for (int i = 1; i <= count; ++i) {
-            const store::Bar& b = db.daily_bars[static_cast<std::size_t>(i)];
+            const store::Bar& b = db.chart.daily_bars[static_cast<std::size_t>(i)];
             if (i == 1 || platform::weekday(b.date) == 2)
-                db.weekly_bars.push_back(b);
-            if (i == 1 || platform::dateparts(b.date).month != platform::dateparts(db.daily_bars[i - 1].date).month)
-                db.monthly_bars.push_back(b);
+                db.chart.weekly_bars.push_back(b);
+            if (i == 1
+                || platform::dateparts(b.date).month != platform::dateparts(db.chart.daily_bars[i - 1].date).month)
+                db.chart.monthly_bars.push_back(b);
         }
-        db.weekly_count = static_cast<int>(db.weekly_bars.size()) - 1;
-        db.monthly_count = static_cast<int>(db.monthly_bars.size()) - 1;
+        db.chart.weekly_count = static_cast<int>(db.chart.weekly_bars.size()) - 1;
+        db.chart.monthly_count = static_cast<int>(db.chart.monthly_bars.size()) - 1;
         db.daily_pos = db.daily_table_pos = count;
-        db.weekly_pos = db.weekly_table_pos = db.weekly_count;
-        db.monthly_pos = db.monthly_table_pos = db.monthly_count;
+        db.weekly_pos = db.weekly_table_pos = db.chart.weekly_count;
+        db.monthly_pos = db.monthly_table_pos = db.chart.monthly_count;
         db.cur_slot.code = "IBM";
         app.settings.chartaction.veawday = 120;
         app.settings.chartaction.moveday = 60;

@@ -67,7 +67,7 @@ TEST(ShowChart, ShowsAStockAtItsNewestBar)
     chart::showchart(s.app.chartcontext(), code);
     EXPECT_EQ(code, "IBM");
     EXPECT_EQ(s.app.db.cur_slot.code, "IBM");
-    EXPECT_EQ(s.app.db.daily_count, 300);
+    EXPECT_EQ(s.app.db.chart.daily_count, 300);
     EXPECT_EQ(s.app.db.daily_pos, 300);
     EXPECT_EQ(s.app.db.trend_line_count, 1);
     EXPECT_EQ(s.app.view.chart_kind, 40); // Chart2Default on the first display
@@ -156,7 +156,7 @@ TEST(ShowChart, FirstTwoStockDisplayLoadsTheRememberedSecondStock)
     chart::showchart(s.app.chartcontext(), code);
     EXPECT_EQ(s.app.view.chart_kind, 920);
     EXPECT_EQ(s.app.db.second_slot.code, "MSFT");
-    EXPECT_GT(s.app.db.second_daily_bars.size(), 300u);
+    EXPECT_GT(s.app.db.second.daily_bars.size(), 300u);
     EXPECT_EQ(s.app.view.second_pos, s.app.db.daily_pos);
     EXPECT_EQ(drawnlog(), (std::vector<Drawn> { { 920, 300, 120 } }));
 }
@@ -197,15 +197,15 @@ TEST(ShowChart, DowDeviationNeverReplacesTheSecondStock)
     EXPECT_TRUE(s.prompter.shown().empty());
 
     // Lent to a drawing, then given back.
-    std::vector<store::Bar> before = s.app.db.second_daily_bars;
+    std::vector<store::Bar> before = s.app.db.second.daily_bars;
     ASSERT_EQ(before.size(), 301u);
     ASSERT_NE(before[300].close, dow->daily_bars[300].close);
     {
         chart::ReferenceAsSecond lent(s.app.db, *dow);
-        EXPECT_EQ(s.app.db.second_daily_bars[300].close, dow->daily_bars[300].close);
+        EXPECT_EQ(s.app.db.second.daily_bars[300].close, dow->daily_bars[300].close);
     }
-    EXPECT_EQ(s.app.db.second_daily_bars.size(), before.size());
-    EXPECT_EQ(s.app.db.second_daily_bars[300].close, before[300].close);
+    EXPECT_EQ(s.app.db.second.daily_bars.size(), before.size());
+    EXPECT_EQ(s.app.db.second.daily_bars[300].close, before[300].close);
 }
 
 TEST(ShowChart, MissingDowLeavesChartTwoEmptyWithOneMessage)

@@ -156,12 +156,12 @@ TEST(SpreadChart, EmptyFramesAsATable)
     const std::vector<Case> cases {
         { "second stock not found",
             [](testing_support::SecondStockApp& p) { p.db().second_slot.index = store::kNoValue; } },
-        { "bars not loaded", [](testing_support::SecondStockApp& p) { p.db().second_daily_bars.clear(); } },
+        { "bars not loaded", [](testing_support::SecondStockApp& p) { p.db().second.daily_bars.clear(); } },
         { "no common day",
             [](testing_support::SecondStockApp& p) {
                 p.chartbars([](int i) { return i % 2 ? kNoDataOhlc : at(120); });
-                for (std::size_t i = 2; i < p.db().second_daily_bars.size(); i += 2)
-                    p.db().second_daily_bars[i].volume = Currency(-1);
+                for (std::size_t i = 2; i < p.db().second.daily_bars.size(); i += 2)
+                    p.db().second.daily_bars[i].volume = Currency(-1);
             } },
     };
     for (const Case& k : cases) {

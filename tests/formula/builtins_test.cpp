@@ -324,14 +324,13 @@ namespace {
 struct SpreadMarket : BuiltinMarket {
     SpreadMarket()
     {
-        put_bars(db.daily_bars, db.daily_count, bar_rows(R"(
+        put_bars(db.chart.daily_bars, db.chart.daily_count, bar_rows(R"(
             1999/12/28 10 11  9 10   100
             1999/12/29 20 21 19 20   200
             1999/12/30 25 26 24 25   250
             1999/12/31  0  0  0  0   -
             2000/01/01 29 31 28 30   300)"));
-        int count = 0;
-        put_bars(db.second_daily_bars, count, bar_rows(R"(
+        put_bars(db.second.daily_bars, db.second.daily_count, bar_rows(R"(
             1999/12/28 4    4    4    4    50
             1999/12/29 0    0    0    0    -
             1999/12/30 30   30   30   30   50
@@ -379,8 +378,8 @@ TEST(Builtins, BarDatesAndSpreads)
 TEST(Builtins, SpreadOfNoDayOnBothSidesIsNoValue)
 {
     SpreadMarket m;
-    for (std::size_t i = 1; i < m.db.second_daily_bars.size(); ++i)
-        m.db.second_daily_bars[i].volume = Currency(-1);
+    for (std::size_t i = 1; i < m.db.second.daily_bars.size(); ++i)
+        m.db.second.daily_bars[i].volume = Currency(-1);
     check(m, { "さや最大値(20,0)", "0", false });
     check(m, { "さや最小値(20,0)", "0", false });
     check(m, { "さや(0)", "17.5", true });

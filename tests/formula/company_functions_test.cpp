@@ -91,12 +91,11 @@ struct CompanyMarket : BuiltinMarket {
         store::loadaccfile(db, dir.path());
         fillslot(db, db.cur_slot, "AAA", 7);
         fillslot(db, db.second_slot, "BBB", 0);
-        put_bars(db.daily_bars, db.daily_count, bar_rows(R"(
+        put_bars(db.chart.daily_bars, db.chart.daily_count, bar_rows(R"(
             2024/01/04 30 31 29 30 100
             2024/01/05  0  0  0  0 -
             2024/01/08 39 41 38 40 100)"));
-        int count = 0;
-        put_bars(db.second_daily_bars, count, bar_rows(R"(
+        put_bars(db.second.daily_bars, db.second.daily_count, bar_rows(R"(
             2024/01/04 20 21 19 20 100
             2024/01/05 20 21 19 20 100
             2024/01/08 24 26 23 25 100)"));

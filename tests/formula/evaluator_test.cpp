@@ -177,7 +177,7 @@ TEST(Formula, PreparedOnceMatchesTheStepsRunAfreshAtEveryBar)
     for (const char* text : conditions) {
         const Condition prepared(text);
         for (int count = 1; count <= 10; ++count) {
-            m.db.daily_count = count; // the screening run moves the end of the series, not the offset
+            m.db.chart.daily_count = count; // the screening run moves the end of the series, not the offset
             bool fresh = conditionholds(m.ctx, text);
             Currency fresh_price = m.ctx.trade_price;
             m.ctx.trade_price = Currency(-1);
@@ -186,7 +186,7 @@ TEST(Formula, PreparedOnceMatchesTheStepsRunAfreshAtEveryBar)
             held += fresh ? 1 : 0;
             priced += fresh_price != Currency(0) ? 1 : 0;
         }
-        m.db.daily_count = 10;
+        m.db.chart.daily_count = 10;
     }
     EXPECT_GT(held, 5); // the table holds and fails, and records prices, at some bars
     EXPECT_LT(held, 35);

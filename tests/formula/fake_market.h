@@ -32,57 +32,58 @@ struct FakeMarket {
 
     FakeMarket()
     {
-        db.daily_bars.resize(11);
+        db.chart.daily_bars.resize(11);
         for (int i = 1; i <= 10; ++i) {
-            store::Bar& b = db.daily_bars[static_cast<std::size_t>(i)];
+            store::Bar& b = db.chart.daily_bars[static_cast<std::size_t>(i)];
             b.date = 36520 + i;
             b.close = Currency(100 + i);
             b.volume = i == 5 ? Currency(-1) : Currency(1000 * i);
         }
-        db.daily_count = 10;
-        db.weekly_bars.resize(4);
-        db.weekly_bars[1].close = Currency(200);
-        db.weekly_bars[2].close = Currency(210);
-        db.weekly_bars[3].close = Currency(230);
-        db.weekly_count = 3;
-        db.monthly_bars.resize(3);
-        db.monthly_bars[1].close = Currency(300);
-        db.monthly_bars[2].close = Currency(330);
-        db.monthly_count = 2;
+        db.chart.daily_count = 10;
+        db.chart.weekly_bars.resize(4);
+        db.chart.weekly_bars[1].close = Currency(200);
+        db.chart.weekly_bars[2].close = Currency(210);
+        db.chart.weekly_bars[3].close = Currency(230);
+        db.chart.weekly_count = 3;
+        db.chart.monthly_bars.resize(3);
+        db.chart.monthly_bars[1].close = Currency(300);
+        db.chart.monthly_bars[2].close = Currency(330);
+        db.chart.monthly_count = 2;
 
-        using Series = std::vector<store::Bar> store::Database::*;
-        using Count = int store::Database::*;
+        using Series = std::vector<store::Bar> store::StockSeries::*;
+        using Count = int store::StockSeries::*;
         const auto close = [this](Series bars, Count count) {
             return [this, bars, count](Context&, const Term& t) -> Outcome {
-                return formula::barat(db.*bars, formula::barindex(db.*count, t.k)).close;
+                return formula::barat(db.chart.*bars, formula::barindex(db.chart.*count, t.k)).close;
             };
         };
-        table.add("終値", { ArgKind::Offset }, close(&store::Database::daily_bars, &store::Database::daily_count));
         table.add(
-            "週間終値", { ArgKind::Offset }, close(&store::Database::weekly_bars, &store::Database::weekly_count));
-        table.add(
-            "月間終値", { ArgKind::Offset }, close(&store::Database::monthly_bars, &store::Database::monthly_count));
+            "終値", { ArgKind::Offset }, close(&store::StockSeries::daily_bars, &store::StockSeries::daily_count));
+        table.add("週間終値", { ArgKind::Offset },
+            close(&store::StockSeries::weekly_bars, &store::StockSeries::weekly_count));
+        table.add("月間終値", { ArgKind::Offset },
+            close(&store::StockSeries::monthly_bars, &store::StockSeries::monthly_count));
         table.add("前週比", { ArgKind::Offset }, [this](Context&, const Term& t) -> Outcome {
-            int i = formula::barindex(db.weekly_count, t.k);
-            return formula::barat(db.weekly_bars, i).close - formula::barat(db.weekly_bars, i - 1).close;
+            int i = formula::barindex(db.chart.weekly_count, t.k);
+            return formula::barat(db.chart.weekly_bars, i).close - formula::barat(db.chart.weekly_bars, i - 1).close;
         });
         table.add("出来高", { ArgKind::Offset }, [this](Context&, const Term& t) -> Outcome {
-            return formula::barat(db.daily_bars, formula::barindex(db.daily_count, t.k)).volume;
+            return formula::barat(db.chart.daily_bars, formula::barindex(db.chart.daily_count, t.k)).volume;
         });
         table.add("移動平均", { ArgKind::Integer, ArgKind::Offset }, [this](Context&, const Term& t) -> Outcome {
             int n = t.integer(0);
-            int last = formula::barindex(db.daily_count, t.k);
-            if (n < 1 || last - n + 1 < 1 || last > db.daily_count)
+            int last = formula::barindex(db.chart.daily_count, t.k);
+            if (n < 1 || last - n + 1 < 1 || last > db.chart.daily_count)
                 return Outcome::novalue();
             Currency sum;
             for (int i = last - n + 1; i <= last; ++i)
-                sum += db.daily_bars[static_cast<std::size_t>(i)].close;
+                sum += db.chart.daily_bars[static_cast<std::size_t>(i)].close;
             return sum / n;
         });
         table.add("ＲＣＩ", { ArgKind::Integer, ArgKind::Offset },
             [](Context&, const Term& t) -> Outcome { return Currency(t.integer(0)); });
         table.add("時価総額", { ArgKind::Offset }, [this](Context&, const Term& t) -> Outcome {
-            return formula::barat(db.daily_bars, formula::barindex(db.daily_count, t.k)).close * 2;
+            return formula::barat(db.chart.daily_bars, formula::barindex(db.chart.daily_count, t.k)).close * 2;
         });
         table.add("週間時価総額", { ArgKind::Offset }, [](Context&, const Term&) -> Outcome { return Currency(7); });
         table.add("買い値", { ArgKind::Text },

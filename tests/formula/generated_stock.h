@@ -61,51 +61,59 @@ struct GeneratedStock {
                 b.volume = Currency(uniform(0, 50) == 0 ? 0 : uniform(1000, 90000));
             }
         };
-        walk(db.daily_bars, 5000);
-        walk(db.second_daily_bars, 3000);
-        db.daily_count = bars;
-        db.weekly_bars = store::makeweeklybars(db.daily_bars, bars);
-        db.monthly_bars = store::makemonthlybars(db.daily_bars, bars);
-        db.second_weekly_bars = store::makeweeklybars(db.second_daily_bars, bars);
-        db.second_monthly_bars = store::makemonthlybars(db.second_daily_bars, bars);
-        db.weekly_count = static_cast<int>(db.weekly_bars.size()) - 1;
-        db.monthly_count = static_cast<int>(db.monthly_bars.size()) - 1;
-        for (std::vector<store::MarginBar>* m : { &db.weekly_margin, &db.second_weekly_margin }) {
-            m->assign(static_cast<std::size_t>(db.weekly_count) + 1, store::MarginBar {});
-            for (int w = 1; w <= db.weekly_count; ++w) {
+        walk(db.chart.daily_bars, 5000);
+        walk(db.second.daily_bars, 3000);
+        db.chart.daily_count = bars;
+        db.chart.weekly_bars = store::makeweeklybars(db.chart.daily_bars, bars);
+        db.chart.monthly_bars = store::makemonthlybars(db.chart.daily_bars, bars);
+        db.second.weekly_bars = store::makeweeklybars(db.second.daily_bars, bars);
+        db.second.monthly_bars = store::makemonthlybars(db.second.daily_bars, bars);
+        db.chart.weekly_count = static_cast<int>(db.chart.weekly_bars.size()) - 1;
+        db.chart.monthly_count = static_cast<int>(db.chart.monthly_bars.size()) - 1;
+        db.second.daily_count = db.chart.daily_count;
+        db.second.weekly_count = db.chart.weekly_count;
+        db.second.monthly_count = db.chart.monthly_count;
+        for (std::vector<store::MarginBar>* m : { &db.chart.weekly_margin, &db.second.weekly_margin }) {
+            m->assign(static_cast<std::size_t>(db.chart.weekly_count) + 1, store::MarginBar {});
+            for (int w = 1; w <= db.chart.weekly_count; ++w) {
                 const bool empty = uniform(0, 5) == 0;
-                (*m)[static_cast<std::size_t>(w)] = { db.weekly_bars[static_cast<std::size_t>(w)].date,
+                (*m)[static_cast<std::size_t>(w)] = { db.chart.weekly_bars[static_cast<std::size_t>(w)].date,
                     Currency(empty ? 0 : uniform(1, 9000)), Currency(empty ? 0 : uniform(1, 9000)) };
             }
         }
-        db.monthly_margin
-            = store::makemonthlymargin(db.weekly_bars, db.weekly_count, db.weekly_margin, db.monthly_count);
-        db.second_monthly_margin = store::makemonthlymargin(
-            db.second_weekly_bars, db.weekly_count, db.second_weekly_margin, db.monthly_count);
-        db.daily_pos = db.daily_count;
-        db.weekly_pos = db.weekly_count;
-        db.monthly_pos = db.monthly_count;
+        db.chart.monthly_margin = store::makemonthlymargin(
+            db.chart.weekly_bars, db.chart.weekly_count, db.chart.weekly_margin, db.chart.monthly_count);
+        db.second.monthly_margin = store::makemonthlymargin(
+            db.second.weekly_bars, db.second.weekly_count, db.second.weekly_margin, db.second.monthly_count);
+        db.daily_pos = db.chart.daily_count;
+        db.weekly_pos = db.chart.weekly_count;
+        db.monthly_pos = db.chart.monthly_count;
     }
 
     // What a load ending at day d holds, built afresh from the whole series.
     store::Database cutat(int d) const
     {
         store::Database c;
-        c.daily_bars.assign(db.daily_bars.begin(), db.daily_bars.begin() + d + 1);
-        c.second_daily_bars.assign(db.second_daily_bars.begin(), db.second_daily_bars.begin() + d + 1);
-        c.daily_count = c.daily_pos = d;
-        c.weekly_bars = store::makeweeklybars(c.daily_bars, d);
-        c.monthly_bars = store::makemonthlybars(c.daily_bars, d);
-        c.second_weekly_bars = store::makeweeklybars(c.second_daily_bars, d);
-        c.second_monthly_bars = store::makemonthlybars(c.second_daily_bars, d);
-        c.weekly_count = c.weekly_pos = static_cast<int>(c.weekly_bars.size()) - 1;
-        c.monthly_count = c.monthly_pos = static_cast<int>(c.monthly_bars.size()) - 1;
-        c.weekly_margin.assign(db.weekly_margin.begin(), db.weekly_margin.begin() + c.weekly_count + 1);
-        c.second_weekly_margin.assign(
-            db.second_weekly_margin.begin(), db.second_weekly_margin.begin() + c.weekly_count + 1);
-        c.monthly_margin = store::makemonthlymargin(c.weekly_bars, c.weekly_count, c.weekly_margin, c.monthly_count);
-        c.second_monthly_margin
-            = store::makemonthlymargin(c.second_weekly_bars, c.weekly_count, c.second_weekly_margin, c.monthly_count);
+        c.chart.daily_bars.assign(db.chart.daily_bars.begin(), db.chart.daily_bars.begin() + d + 1);
+        c.second.daily_bars.assign(db.second.daily_bars.begin(), db.second.daily_bars.begin() + d + 1);
+        c.chart.daily_count = c.daily_pos = d;
+        c.chart.weekly_bars = store::makeweeklybars(c.chart.daily_bars, d);
+        c.chart.monthly_bars = store::makemonthlybars(c.chart.daily_bars, d);
+        c.second.weekly_bars = store::makeweeklybars(c.second.daily_bars, d);
+        c.second.monthly_bars = store::makemonthlybars(c.second.daily_bars, d);
+        c.chart.weekly_count = c.weekly_pos = static_cast<int>(c.chart.weekly_bars.size()) - 1;
+        c.chart.monthly_count = c.monthly_pos = static_cast<int>(c.chart.monthly_bars.size()) - 1;
+        c.second.daily_count = d;
+        c.second.weekly_count = c.chart.weekly_count;
+        c.second.monthly_count = c.chart.monthly_count;
+        c.chart.weekly_margin.assign(
+            db.chart.weekly_margin.begin(), db.chart.weekly_margin.begin() + c.chart.weekly_count + 1);
+        c.second.weekly_margin.assign(
+            db.second.weekly_margin.begin(), db.second.weekly_margin.begin() + c.second.weekly_count + 1);
+        c.chart.monthly_margin = store::makemonthlymargin(
+            c.chart.weekly_bars, c.chart.weekly_count, c.chart.weekly_margin, c.chart.monthly_count);
+        c.second.monthly_margin = store::makemonthlymargin(
+            c.second.weekly_bars, c.second.weekly_count, c.second.weekly_margin, c.second.monthly_count);
         return c;
     }
 };

@@ -28,7 +28,7 @@ namespace {
 struct SmallMarket : BuiltinMarket {
     SmallMarket()
     {
-        put_bars(db.daily_bars, db.daily_count, bar_rows(R"(
+        put_bars(db.chart.daily_bars, db.chart.daily_count, bar_rows(R"(
             2024/01/01 10 12  9 11 100
             2024/01/02 11 13 10 12 200
             2024/01/03 12 14 11 13 300
@@ -37,8 +37,7 @@ struct SmallMarket : BuiltinMarket {
             2024/01/08 14 16 11 12 600
             2024/01/09 12 16 10 15 700
             2024/01/10 15 17 13 16 800)"));
-        int count = 0;
-        put_bars(db.second_daily_bars, count, bar_rows(R"(
+        put_bars(db.second.daily_bars, db.second.daily_count, bar_rows(R"(
             2024/01/01 20 22 19 21 50
             2024/01/02 21 23 20 22 60
             2024/01/03  0  0  0  0 -
@@ -47,15 +46,15 @@ struct SmallMarket : BuiltinMarket {
             2024/01/08 24 26 23 22 100
             2024/01/09 22 26 20 25 110
             2024/01/10 25 27 23 24 120)"));
-        put_bars(db.weekly_bars, db.weekly_count, bar_rows(R"(
+        put_bars(db.chart.weekly_bars, db.chart.weekly_count, bar_rows(R"(
             2023/12/25  0  0  0  0 -
             2024/01/01 10 15  9 14 1100
             2024/01/08 14 17 10 16 2100)"));
-        put_bars(db.monthly_bars, db.monthly_count, bar_rows(R"(
+        put_bars(db.chart.monthly_bars, db.chart.monthly_count, bar_rows(R"(
             2023/12/01  5  9  4  8 900
             2024/01/01 10 17  9 16 3200)"));
-        db.weekly_margin = { {}, {}, { 0, Currency(500), Currency(700) }, { 0, Currency(550), Currency(650) } };
-        db.monthly_margin = { {}, { 0, Currency(100), Currency(200) }, { 0, Currency(300), Currency(400) } };
+        db.chart.weekly_margin = { {}, {}, { 0, Currency(500), Currency(700) }, { 0, Currency(550), Currency(650) } };
+        db.chart.monthly_margin = { {}, { 0, Currency(100), Currency(200) }, { 0, Currency(300), Currency(400) } };
     }
 };
 
@@ -147,7 +146,7 @@ TEST(PriceFunctions, DayWithoutDataInsideAWindowIsNotAPriceOfZero)
         }
         bars.push_back(b);
     }
-    put_bars(m.db.daily_bars, m.db.daily_count, bars);
+    put_bars(m.db.chart.daily_bars, m.db.chart.daily_count, bars);
     const Case cases[] = {
         { "最安値(10,0)", "108", true }, // the traded lowest low, not the 0 of bar 18
         { "終値最安値(10,0)", "111", true }, { "最安値出来高(10,0)", "1100", true },
@@ -214,12 +213,12 @@ std::string formname(const std::string& daily, Form form)
 struct MixedMarket : BuiltinMarket {
     MixedMarket()
     {
-        put_bars(db.daily_bars, db.daily_count, wandering(70, 1));
-        put_bars(db.weekly_bars, db.weekly_count, wandering(45, 2));
-        put_bars(db.monthly_bars, db.monthly_count, wandering(32, 3));
-        db.second_daily_bars = wandering(70, 4);
-        db.second_weekly_bars = wandering(45, 5);
-        db.second_monthly_bars = wandering(32, 6);
+        put_bars(db.chart.daily_bars, db.chart.daily_count, wandering(70, 1));
+        put_bars(db.chart.weekly_bars, db.chart.weekly_count, wandering(45, 2));
+        put_bars(db.chart.monthly_bars, db.chart.monthly_count, wandering(32, 3));
+        put_bars(db.second.daily_bars, db.second.daily_count, wandering(70, 4));
+        put_bars(db.second.weekly_bars, db.second.weekly_count, wandering(45, 5));
+        put_bars(db.second.monthly_bars, db.second.monthly_count, wandering(32, 6));
         db.daily_pos = 66;
         db.weekly_pos = 43;
         db.monthly_pos = 30;
@@ -233,23 +232,23 @@ struct SingleMarket : BuiltinMarket {
     {
         switch (form) {
         case kDaily:
-            put_bars(db.daily_bars, db.daily_count, mixed.daily_bars);
-            db.second_daily_bars = mixed.second_daily_bars;
+            put_bars(db.chart.daily_bars, db.chart.daily_count, mixed.chart.daily_bars);
+            put_bars(db.second.daily_bars, db.second.daily_count, mixed.second.daily_bars);
             db.daily_pos = mixed.daily_pos;
             break;
         case kWeekly:
-            put_bars(db.daily_bars, db.daily_count, mixed.weekly_bars);
-            db.second_daily_bars = mixed.second_weekly_bars;
+            put_bars(db.chart.daily_bars, db.chart.daily_count, mixed.chart.weekly_bars);
+            put_bars(db.second.daily_bars, db.second.daily_count, mixed.second.weekly_bars);
             db.daily_pos = mixed.weekly_pos;
             break;
         case kMonthly:
-            put_bars(db.daily_bars, db.daily_count, mixed.monthly_bars);
-            db.second_daily_bars = mixed.second_monthly_bars;
+            put_bars(db.chart.daily_bars, db.chart.daily_count, mixed.chart.monthly_bars);
+            put_bars(db.second.daily_bars, db.second.daily_count, mixed.second.monthly_bars);
             db.daily_pos = mixed.monthly_pos;
             break;
         case kSecond:
-            put_bars(db.daily_bars, db.daily_count, mixed.second_daily_bars);
-            db.second_daily_bars = mixed.daily_bars;
+            put_bars(db.chart.daily_bars, db.chart.daily_count, mixed.second.daily_bars);
+            put_bars(db.second.daily_bars, db.second.daily_count, mixed.chart.daily_bars);
             db.daily_pos = mixed.daily_pos;
             break;
         }
@@ -481,7 +480,7 @@ TEST(PriceFunctions, TwoNamesOfTheMidPriceAndSinglePrecisionSums)
         bars[i].close = bars[i].open = bars[i].high = bars[i].low = number("3750.1234");
         bars[i].volume = Currency(100);
     }
-    put_bars(m.db.daily_bars, m.db.daily_count, bars);
+    put_bars(m.db.chart.daily_bars, m.db.chart.daily_count, bars);
     const Result sum = m.eval("終値合計(25,0)");
     EXPECT_TRUE(sum.status);
     EXPECT_NE(sum.value, number("93753.085"));

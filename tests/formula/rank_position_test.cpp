@@ -87,7 +87,7 @@ struct RankMarket : BuiltinMarket {
         db.date_count = 1;
         store::loadrankfile(db, dir.path(), "vemo.rnk", prompter, 1, 1);
         ctx.Vemoinidir = dir.path();
-        put_bars(db.daily_bars, db.daily_count, bar_rows(R"(
+        put_bars(db.chart.daily_bars, db.chart.daily_count, bar_rows(R"(
             2024/03/07 10 10 10 10 100
             2024/03/08 10 10 10 10 100
             2024/03/11 10 10 10 10 100)"));

@@ -240,15 +240,15 @@ TEST_F(SeriesEvaluatorTest, EveryBarLeavesTheLoadedSeriesAsTheyWere)
     bool status = true;
     for (int d = kBars; d >= 1; d -= 7)
         weekly.value(d, status);
-    EXPECT_EQ(stock.db.daily_bars.size(), before.daily_bars.size());
-    EXPECT_EQ(stock.db.daily_count, before.daily_count);
-    EXPECT_EQ(stock.db.weekly_count, before.weekly_count);
-    EXPECT_EQ(stock.db.monthly_count, before.monthly_count);
+    EXPECT_EQ(stock.db.chart.daily_bars.size(), before.chart.daily_bars.size());
+    EXPECT_EQ(stock.db.chart.daily_count, before.chart.daily_count);
+    EXPECT_EQ(stock.db.chart.weekly_count, before.chart.weekly_count);
+    EXPECT_EQ(stock.db.chart.monthly_count, before.chart.monthly_count);
     EXPECT_EQ(stock.db.daily_pos, before.daily_pos);
-    ASSERT_EQ(stock.db.weekly_bars.size(), before.weekly_bars.size());
-    for (std::size_t w = 1; w < before.weekly_bars.size(); ++w)
-        EXPECT_EQ(stock.db.weekly_bars[w].close, before.weekly_bars[w].close) << "week " << w;
-    ASSERT_EQ(stock.db.monthly_margin.size(), before.monthly_margin.size());
+    ASSERT_EQ(stock.db.chart.weekly_bars.size(), before.chart.weekly_bars.size());
+    for (std::size_t w = 1; w < before.chart.weekly_bars.size(); ++w)
+        EXPECT_EQ(stock.db.chart.weekly_bars[w].close, before.chart.weekly_bars[w].close) << "week " << w;
+    ASSERT_EQ(stock.db.chart.monthly_margin.size(), before.chart.monthly_margin.size());
 }
 
 TEST_F(SeriesEvaluatorTest, ConditionsHoldWhereTheyHoldBarByBarWithTheSameTradePrice)
@@ -301,7 +301,8 @@ TEST_F(SeriesEvaluatorTest, TheTradeAndKeywordBarsAreReadAsTheRunChangesThem)
     ctx.simulation_bars[0] = 181;
     const Currency after = trade.value(250, status);
     ASSERT_TRUE(status);
-    EXPECT_EQ(after - before, Currency(8) + stock.db.daily_bars[181].close - stock.db.daily_bars[180].close);
+    EXPECT_EQ(
+        after - before, Currency(8) + stock.db.chart.daily_bars[181].close - stock.db.chart.daily_bars[180].close);
 }
 
 TEST_F(SeriesEvaluatorTest, ARangeOutsideTheLoadedSeriesIsRefused)

@@ -161,14 +161,16 @@ TEST_F(SeriesNeedsLoadTest, ALoadOfWhatAConditionNamesGivesTheResultsOfAFullLoad
             store::loadsecondseries(full, options, r2, end);
             store::SeriesReader reader(options.random_dir);
             store::loadneeded(needed, options, r, r2, end, &reader, needs);
-            ASSERT_EQ(needed.daily_count, full.daily_count) << c.condition << ", " << codes[i];
-            EXPECT_EQ(needed.weekly_count != 0, c.weekly) << c.condition << ", " << codes[i];
+            ASSERT_EQ(needed.chart.daily_count, full.chart.daily_count) << c.condition << ", " << codes[i];
+            EXPECT_EQ(needed.chart.weekly_count != 0, c.weekly) << c.condition << ", " << codes[i];
 
             formula::Context on_full(full, table);
             formula::Context on_needed(needed, table);
             on_full.wsimulation_bars[0] = on_needed.wsimulation_bars[0] = 20;
-            const std::vector<std::uint8_t> want = formula::holdsateverybar(on_full, condition, 1, full.daily_count);
-            const std::vector<std::uint8_t> got = formula::holdsateverybar(on_needed, condition, 1, needed.daily_count);
+            const std::vector<std::uint8_t> want
+                = formula::holdsateverybar(on_full, condition, 1, full.chart.daily_count);
+            const std::vector<std::uint8_t> got
+                = formula::holdsateverybar(on_needed, condition, 1, needed.chart.daily_count);
             EXPECT_EQ(got, want) << c.condition << ", " << codes[i];
             EXPECT_EQ(condition.holds(on_needed), condition.holds(on_full)) << c.condition << ", " << codes[i];
             for (std::uint8_t h : want)

@@ -25,15 +25,15 @@ struct Market {
     {
         formula::registerbuiltins(table);
         const int n = 300;
-        db.daily_bars.assign(n + 1, store::Bar {});
-        db.second_daily_bars.assign(n + 1, store::Bar {});
+        db.chart.daily_bars.assign(n + 1, store::Bar {});
+        db.second.daily_bars.assign(n + 1, store::Bar {});
         double date = platform::makedate(2023, 1, 2);
         for (int d = 1; d <= n; ++d) {
             while (platform::weekday(date) == 1 || platform::weekday(date) == 7)
                 date += 1;
-            for (auto* bars : { &db.daily_bars, &db.second_daily_bars }) {
+            for (auto* bars : { &db.chart.daily_bars, &db.second.daily_bars }) {
                 store::Bar& b = (*bars)[static_cast<std::size_t>(d)];
-                const double close = 100 + 20 * std::sin(d / (bars == &db.daily_bars ? 9.0 : 13.0)) + d % 7;
+                const double close = 100 + 20 * std::sin(d / (bars == &db.chart.daily_bars ? 9.0 : 13.0)) + d % 7;
                 b.date = date;
                 b.close = platform::Currency::from_double(close);
                 b.open = platform::Currency::from_double(close - 0.5);
@@ -43,24 +43,24 @@ struct Market {
             }
             date += 1;
         }
-        db.daily_count = n;
-        db.weekly_bars = store::makeweeklybars(db.daily_bars, n);
-        db.monthly_bars = store::makemonthlybars(db.daily_bars, n);
-        db.second_weekly_bars = store::makeweeklybars(db.second_daily_bars, n);
-        db.second_monthly_bars = store::makemonthlybars(db.second_daily_bars, n);
-        db.weekly_count = static_cast<int>(db.weekly_bars.size()) - 1;
-        db.monthly_count = static_cast<int>(db.monthly_bars.size()) - 1;
-        db.weekly_margin.assign(db.weekly_bars.size(), store::MarginBar {});
-        db.monthly_margin.assign(db.monthly_bars.size(), store::MarginBar {});
-        db.second_weekly_margin = db.weekly_margin;
-        db.second_monthly_margin = db.monthly_margin;
+        db.chart.daily_count = n;
+        db.chart.weekly_bars = store::makeweeklybars(db.chart.daily_bars, n);
+        db.chart.monthly_bars = store::makemonthlybars(db.chart.daily_bars, n);
+        db.second.weekly_bars = store::makeweeklybars(db.second.daily_bars, n);
+        db.second.monthly_bars = store::makemonthlybars(db.second.daily_bars, n);
+        db.chart.weekly_count = static_cast<int>(db.chart.weekly_bars.size()) - 1;
+        db.chart.monthly_count = static_cast<int>(db.chart.monthly_bars.size()) - 1;
+        db.chart.weekly_margin.assign(db.chart.weekly_bars.size(), store::MarginBar {});
+        db.chart.monthly_margin.assign(db.chart.monthly_bars.size(), store::MarginBar {});
+        db.second.weekly_margin = db.chart.weekly_margin;
+        db.second.monthly_margin = db.chart.monthly_margin;
         db.daily_pos = n;
-        db.weekly_pos = db.weekly_count;
-        db.monthly_pos = db.monthly_count;
+        db.weekly_pos = db.chart.weekly_count;
+        db.monthly_pos = db.chart.monthly_count;
         ctx.stored_days = n;
         ctx.analysis_daily_count = n;
-        ctx.analysis_weekly_count = db.weekly_count;
-        ctx.analysis_monthly_count = db.monthly_count;
+        ctx.analysis_weekly_count = db.chart.weekly_count;
+        ctx.analysis_monthly_count = db.chart.monthly_count;
     }
 };
 

@@ -17,10 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     store::loadintradaybars(db, record, 3, dir, true);
     store::loadintradaybars(db, record, 3, dir, false);
     // Two loaded days, the second damaged: the new files' time grids take their dates.
-    db.daily_count = 2;
-    db.daily_bars.assign(3, store::Bar {});
-    db.daily_bars[1].date = platform::makedate(2024, 3, 4);
-    db.daily_bars[2].date = 1e300;
+    db.chart.daily_count = 2;
+    db.chart.daily_bars.assign(3, store::Bar {});
+    db.chart.daily_bars[1].date = platform::makedate(2024, 3, 4);
+    db.chart.daily_bars[2].date = 1e300;
     store::makerealtimefiles(db, 4, dir, dir, 3);
     store::loadintradaybars(db, record, 4, dir, false);
     return 0;

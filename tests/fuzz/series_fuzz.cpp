@@ -67,20 +67,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Each margin lookup walks the master's whole range of margin files: once per stock is enough.
         store::findlastmarginslot(db, options, store::kNoValue);
         store::findlastmarginslotsecond(db, options, store::kNoValue);
-        if (db.daily_count >= 1 && db.daily_count < static_cast<int>(db.daily_bars.size()))
+        if (db.chart.daily_count >= 1 && db.chart.daily_count < static_cast<int>(db.chart.daily_bars.size()))
             store::findmarginslot(
-                db, options, db.daily_bars[static_cast<std::size_t>(db.daily_count)].date, store::kNoValue);
-        for (int d : { 1, db.daily_count / 2, db.daily_count }) {
-            if (d >= 1 && d < static_cast<int>(db.daily_bars.size())) {
-                double date = db.daily_bars[static_cast<std::size_t>(d)].date;
+                db, options, db.chart.daily_bars[static_cast<std::size_t>(db.chart.daily_count)].date, store::kNoValue);
+        for (int d : { 1, db.chart.daily_count / 2, db.chart.daily_count }) {
+            if (d >= 1 && d < static_cast<int>(db.chart.daily_bars.size())) {
+                double date = db.chart.daily_bars[static_cast<std::size_t>(d)].date;
                 lookups(db, options, date);
                 lookups(db, options, date + 0.5);
             }
         }
         lookups(db, options, 45000);
         // Every day whose date is no calendar day (a damaged day header): the lookups must still end.
-        for (int d = 1; d <= db.daily_count && d < static_cast<int>(db.daily_bars.size()); ++d) {
-            double date = db.daily_bars[static_cast<std::size_t>(d)].date;
+        for (int d = 1; d <= db.chart.daily_count && d < static_cast<int>(db.chart.daily_bars.size()); ++d) {
+            double date = db.chart.daily_bars[static_cast<std::size_t>(d)].date;
             if (!(date >= -657434 && date <= 2958465))
                 lookups(db, options, date);
         }

@@ -21,7 +21,7 @@ using testing_support::cy;
 store::Database daily(const char* closes, long long volume = 100)
 {
     store::Database db;
-    put_bars(db.daily_bars, db.daily_count, bar_closes(closes, volume));
+    put_bars(db.chart.daily_bars, db.chart.daily_count, bar_closes(closes, volume));
     return db;
 }
 
@@ -56,15 +56,15 @@ TEST(MovingAverage, FitsFirstBarAndRounding)
 TEST(MovingAverage, EachSeriesReadsItsOwnArrayAndCount)
 {
     store::Database db;
-    put_bars(db.daily_bars, db.daily_count, bar_closes("1 2 3 4 5 6"));
-    put_bars(db.second_daily_bars, db.daily_count, bar_closes("10 20 30 40 50 60"));
-    put_bars(db.weekly_bars, db.weekly_count, bar_closes("100 200 300"));
-    put_bars(db.second_weekly_bars, db.weekly_count, bar_closes("1000 2000 3000"));
-    put_bars(db.monthly_bars, db.monthly_count, bar_closes("7 8"));
-    put_bars(db.second_monthly_bars, db.monthly_count, bar_closes("70 80"));
+    put_bars(db.chart.daily_bars, db.chart.daily_count, bar_closes("1 2 3 4 5 6"));
+    put_bars(db.second.daily_bars, db.second.daily_count, bar_closes("10 20 30 40 50 60"));
+    put_bars(db.chart.weekly_bars, db.chart.weekly_count, bar_closes("100 200 300"));
+    put_bars(db.second.weekly_bars, db.second.weekly_count, bar_closes("1000 2000 3000"));
+    put_bars(db.chart.monthly_bars, db.chart.monthly_count, bar_closes("7 8"));
+    put_bars(db.second.monthly_bars, db.second.monthly_count, bar_closes("70 80"));
     // The second stock's arrays are longer than their counts: only the counts say where the newest bar is.
-    db.second_daily_bars.push_back(db.second_daily_bars.back());
-    db.second_weekly_bars.push_back(db.second_weekly_bars.back());
+    db.second.daily_bars.push_back(db.second.daily_bars.back());
+    db.second.weekly_bars.push_back(db.second.weekly_bars.back());
     struct Case {
         const char* name;
         Currency value;
@@ -88,7 +88,7 @@ TEST(MovingAverage, VolumeAverageLeavesOutDaysWithoutData)
     store::Database db = daily("10 11 12 13 14");
     const long long volumes[] = { 100, 200, -1, 400, 0 };
     for (int i = 1; i <= 5; ++i)
-        db.daily_bars[i].volume = Currency::from_units(volumes[i - 1]);
+        db.chart.daily_bars[i].volume = Currency::from_units(volumes[i - 1]);
     // (100 + 200 + 400) / 3: the day without data neither adds −1 nor counts in the divisor.
     EXPECT_EQ(indicators::volumemadaily(db, 4, -1, -999), cy("233.333"));
     EXPECT_EQ(indicators::volumemadaily(db, 3, -1, 0), cy("300"));
@@ -110,7 +110,7 @@ TEST(MovingAverage, ArgumentsOutsideTheContractThrow)
 TEST(InnerAverage, MeanDailyCloseInsideAWeekOrMonth)
 {
     store::Database db;
-    put_bars(db.daily_bars, db.daily_count, testing_support::bar_rows(R"(
+    put_bars(db.chart.daily_bars, db.chart.daily_count, testing_support::bar_rows(R"(
         2024/01/29 0 0 0  8 100
         2024/01/30 0 0 0  9 100
         2024/01/31 0 0 0 10 100
@@ -124,12 +124,12 @@ TEST(InnerAverage, MeanDailyCloseInsideAWeekOrMonth)
         2024/02/12 0 0 0 16 100
         2024/02/13 0 0 0 17 100
     )"));
-    put_bars(db.weekly_bars, db.weekly_count, testing_support::bar_rows(R"(
+    put_bars(db.chart.weekly_bars, db.chart.weekly_count, testing_support::bar_rows(R"(
         2024/01/29 0 0 0 10 300
         2024/02/05 0 0 0 15 400
         2024/02/12 0 0 0 17 200
     )"));
-    put_bars(db.monthly_bars, db.monthly_count, testing_support::bar_rows(R"(
+    put_bars(db.chart.monthly_bars, db.chart.monthly_count, testing_support::bar_rows(R"(
         2024/01/29 0 0 0 10 300
         2024/02/01 0 0 0 17 600
     )"));
@@ -150,9 +150,9 @@ TEST(InnerAverage, MeanDailyCloseInsideAWeekOrMonth)
     for (const auto& c : cases)
         EXPECT_EQ(c.value, cy(c.expected)) << c.name;
 
-    db.daily_bars[12].volume = Currency(-1);
+    db.chart.daily_bars[12].volume = Currency(-1);
     EXPECT_EQ(indicators::inneraverageweekly(db, 0, -999), cy("-999")) << "newest day without data";
-    db.weekly_bars[2].date = platform::makedate(2024, 2, 4); // a Sunday: no daily bar holds it
+    db.chart.weekly_bars[2].date = platform::makedate(2024, 2, 4); // a Sunday: no daily bar holds it
     EXPECT_THROW(indicators::inneraverageweekly(db, -1, -999), IndicatorError);
     EXPECT_THROW(indicators::inneraverageweekly(db, -3, -999), IndicatorError) << "before bar 1";
 }

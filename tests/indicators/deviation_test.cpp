@@ -19,9 +19,9 @@ using testing_support::cy;
 store::Database both(const char* chart, const char* second)
 {
     store::Database db;
-    put_bars(db.daily_bars, db.daily_count, bar_closes(chart));
-    put_bars(db.second_daily_bars, db.daily_count, bar_closes(second));
-    db.daily_pos = db.daily_count;
+    put_bars(db.chart.daily_bars, db.chart.daily_count, bar_closes(chart));
+    put_bars(db.second.daily_bars, db.second.daily_count, bar_closes(second));
+    db.daily_pos = db.chart.daily_count;
     return db;
 }
 
@@ -95,12 +95,12 @@ TEST(Deviation, BollingerRoundsTheMeanEachSquareAndTheDeviation)
 TEST(Deviation, EachMemberReadsItsOwnSeries)
 {
     store::Database db;
-    put_bars(db.daily_bars, db.daily_count, bar_closes("95 105"));
-    put_bars(db.second_daily_bars, db.daily_count, bar_closes("90 110"));
-    put_bars(db.weekly_bars, db.weekly_count, bar_closes("100 90"));
-    put_bars(db.second_weekly_bars, db.weekly_count, bar_closes("100 80"));
-    put_bars(db.monthly_bars, db.monthly_count, bar_closes("10 30"));
-    put_bars(db.second_monthly_bars, db.monthly_count, bar_closes("30 10"));
+    put_bars(db.chart.daily_bars, db.chart.daily_count, bar_closes("95 105"));
+    put_bars(db.second.daily_bars, db.second.daily_count, bar_closes("90 110"));
+    put_bars(db.chart.weekly_bars, db.chart.weekly_count, bar_closes("100 90"));
+    put_bars(db.second.weekly_bars, db.second.weekly_count, bar_closes("100 80"));
+    put_bars(db.chart.monthly_bars, db.chart.monthly_count, bar_closes("10 30"));
+    put_bars(db.second.monthly_bars, db.second.monthly_count, bar_closes("30 10"));
     struct Case {
         const char* name;
         Currency value;
@@ -148,7 +148,7 @@ TEST(PriceRatio, ReferenceBarComesFromTheChartsDisplayPosition)
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.value, cy(c.expected)) << c.name;
-    db.daily_bars[2].volume = Currency(-1);
+    db.chart.daily_bars[2].volume = Currency(-1);
     EXPECT_EQ(indicators::kabukahiritudaily(db, 3, -1, -999), cy("-999")) << "reference bar without data";
 }
 

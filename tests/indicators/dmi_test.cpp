@@ -97,7 +97,7 @@ TEST(Dmi, AdxAveragesRatiosOverItsBars)
     EXPECT_EQ(indicators::adxdaily(db, 2, 2, 0, -999), cy("33.33"));
     EXPECT_EQ(indicators::adxdaily(db, 3, 2, 0, -999), cy("-999")) << "a DI window before bar 1";
     EXPECT_EQ(indicators::adxdaily(db, 3, 2, 0, -5), cy("-5")) << "ADX passes its own default on";
-    db.daily_bars[3].volume = Currency(-1);
+    db.chart.daily_bars[3].volume = Currency(-1);
     EXPECT_EQ(indicators::adxdaily(db, 2, 1, 0, -999), cy("-999")) << "first ADX bar without data";
 }
 

@@ -24,9 +24,9 @@ using testing_support::cy;
 store::Database daily(std::vector<store::Bar> bars)
 {
     store::Database db;
-    put_bars(db.daily_bars, db.daily_count, bars);
-    put_bars(db.weekly_bars, db.weekly_count, bars);
-    put_bars(db.second_daily_bars, db.daily_count, bars);
+    put_bars(db.chart.daily_bars, db.chart.daily_count, bars);
+    put_bars(db.chart.weekly_bars, db.chart.weekly_count, bars);
+    put_bars(db.second.daily_bars, db.second.daily_count, bars);
     return db;
 }
 
@@ -86,7 +86,7 @@ TEST(Extremes, DayWithoutDataInsideTheWindowIsNotItsLowestLow)
     auto db = daily(bars);
     State st;
     EXPECT_EQ(indicators::lowmindaily(db, st, 10, 0, -999), Currency(108));
-    EXPECT_EQ(st.lowmin_date, db.daily_bars[11].date);
+    EXPECT_EQ(st.lowmin_date, db.chart.daily_bars[11].date);
     EXPECT_EQ(st.lowmin_volume, Currency(1100));
     EXPECT_EQ(indicators::closemindaily(db, 10, 0, -999), Currency(111));
     EXPECT_EQ(indicators::lowelapseddaily(db, 10, 0, -999), Currency(9));
@@ -118,7 +118,7 @@ TEST(Extremes, HighAndLowLeaveTheirBarInTheState)
     EXPECT_EQ(st.second_lowmin_volume, Currency(400));
 
     // A call that finds no bar with data leaves the side outputs as they were.
-    db.daily_bars[4].volume = Currency(-1);
+    db.chart.daily_bars[4].volume = Currency(-1);
     EXPECT_EQ(indicators::highmaxdaily(db, st, 1, 0, -999), Currency(-999));
     EXPECT_EQ(st.highmax_date, platform::makedate(2024, 3, 6));
     EXPECT_EQ(st.highmax_volume, Currency(300));
@@ -130,7 +130,7 @@ TEST(Extremes, VolumesAndVolumeSums)
     store::Database db = daily(bar_closes("1 1 1 1 1 1"));
     const long long volumes[] = { 50, 10, 40, 0, 30, 20 };
     for (int i = 1; i <= 6; ++i)
-        db.daily_bars[i].volume = Currency::from_units(volumes[i - 1]);
+        db.chart.daily_bars[i].volume = Currency::from_units(volumes[i - 1]);
     struct Case {
         const char* name;
         Currency value;
@@ -148,7 +148,7 @@ TEST(Extremes, VolumesAndVolumeSums)
         EXPECT_EQ(c.value, cy(c.expected)) << c.name;
 
     for (int i = 1; i <= 6; ++i)
-        db.daily_bars[i].volume = Currency(1000000000);
+        db.chart.daily_bars[i].volume = Currency(1000000000);
     EXPECT_EQ(indicators::volumemindaily(db, 3, 0, -999), Currency(999999999)) << "start value bounds the result";
     EXPECT_EQ(indicators::volumesummindaily(db, 1, 3, 0, -999), Currency(-999)) << "every sum above the start";
 }
@@ -156,8 +156,8 @@ TEST(Extremes, VolumesAndVolumeSums)
 TEST(Extremes, SpreadsCountDaysOnWhichBothStocksTraded)
 {
     store::Database db;
-    put_bars(db.daily_bars, db.daily_count, bar_closes("10 11 9"));
-    put_bars(db.second_daily_bars, db.daily_count, bar_closes("8 10 5"));
+    put_bars(db.chart.daily_bars, db.chart.daily_count, bar_closes("10 11 9"));
+    put_bars(db.second.daily_bars, db.second.daily_count, bar_closes("8 10 5"));
     bool status = false;
     EXPECT_EQ(indicators::spreadmaxdaily(db, 3, 0, status), Currency(4));
     EXPECT_TRUE(status);
@@ -165,7 +165,7 @@ TEST(Extremes, SpreadsCountDaysOnWhichBothStocksTraded)
     EXPECT_EQ(indicators::spreadmindaily(db, 3, 0, status), Currency(1));
     EXPECT_TRUE(status);
 
-    put_bars(db.second_daily_bars, db.daily_count, bar_closes("- - -"));
+    put_bars(db.second.daily_bars, db.second.daily_count, bar_closes("- - -"));
     EXPECT_EQ(indicators::spreadmaxdaily(db, 3, 0, status), Currency(0));
     EXPECT_FALSE(status);
     status = true;
@@ -198,7 +198,7 @@ TEST(Extremes, ExitScanFindsTheFirstCloseOutsideTheBand)
         Currency close;
         indicators::verifyexitpricedaily(db, cy(c.upper), cy(c.lower), date, close, c.n, 0, -999);
         EXPECT_EQ(close, cy(c.exit_close)) << c.name;
-        EXPECT_EQ(date, c.exit_bar ? db.daily_bars[c.exit_bar].date : 1) << c.name;
+        EXPECT_EQ(date, c.exit_bar ? db.chart.daily_bars[c.exit_bar].date : 1) << c.name;
     }
 }
 

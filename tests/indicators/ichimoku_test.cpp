@@ -26,10 +26,10 @@ store::Database ichimoku_bars()
         2024/03/07 0 104 103 103.5 100
     )");
     store::Database db;
-    put_bars(db.daily_bars, db.daily_count, bars);
-    put_bars(db.weekly_bars, db.weekly_count, bars);
-    put_bars(db.monthly_bars, db.monthly_count, bars);
-    put_bars(db.second_daily_bars, db.daily_count, bars);
+    put_bars(db.chart.daily_bars, db.chart.daily_count, bars);
+    put_bars(db.chart.weekly_bars, db.chart.weekly_count, bars);
+    put_bars(db.chart.monthly_bars, db.chart.monthly_count, bars);
+    put_bars(db.second.daily_bars, db.second.daily_count, bars);
     return db;
 }
 
@@ -65,7 +65,7 @@ TEST(Ichimoku, MidPricesAndSpans)
 TEST(Ichimoku, LaggingSpanTestsTheBarWhereItIsDrawn)
 {
     auto db = ichimoku_bars();
-    db.daily_bars[2].volume = Currency(-1);
+    db.chart.daily_bars[2].volume = Currency(-1);
     EXPECT_EQ(indicators::lagspandaily(db, 2, -2, -999), cy("-999")) << "drawn on a bar without data";
     EXPECT_EQ(indicators::lagspandaily(db, 1, -3, -999), cy("97")) << "target without data: the close before it";
 }
@@ -75,8 +75,8 @@ TEST(Ichimoku, SideOutputsComeFromTheLastExtremeCall)
     auto db = ichimoku_bars();
     State st;
     indicators::midpricedaily(db, st, 4, 0, -999);
-    EXPECT_EQ(st.highmax_date, db.daily_bars[3].date);
-    EXPECT_EQ(st.lowmin_date, db.daily_bars[1].date);
+    EXPECT_EQ(st.highmax_date, db.chart.daily_bars[3].date);
+    EXPECT_EQ(st.lowmin_date, db.chart.daily_bars[1].date);
 }
 
 TEST(Ichimoku, OffsetsPastTheNewestBarThrow)

@@ -27,8 +27,8 @@ std::vector<Currency> levels(std::initializer_list<const char*> texts)
 store::Database daily(const char* closes)
 {
     store::Database db;
-    put_bars(db.daily_bars, db.daily_count, bar_closes(closes));
-    db.daily_pos = db.daily_count;
+    put_bars(db.chart.daily_bars, db.chart.daily_count, bar_closes(closes));
+    db.daily_pos = db.chart.daily_count;
     return db;
 }
 
@@ -77,10 +77,10 @@ TEST(Kagi, TurningPointsCountBackFromTheLatest)
 TEST(Kagi, WindowEndsAtTheDisplayPosition)
 {
     store::Database db;
-    put_bars(db.daily_bars, db.daily_count, bar_closes("100 90 100 50 50"));
-    put_bars(db.second_daily_bars, db.daily_count, bar_closes("100 120 100 50 50"));
-    put_bars(db.weekly_bars, db.weekly_count, bar_closes("100 90 100 110 100"));
-    put_bars(db.monthly_bars, db.monthly_count, bar_closes("100 80 100"));
+    put_bars(db.chart.daily_bars, db.chart.daily_count, bar_closes("100 90 100 50 50"));
+    put_bars(db.second.daily_bars, db.second.daily_count, bar_closes("100 120 100 50 50"));
+    put_bars(db.chart.weekly_bars, db.chart.weekly_count, bar_closes("100 90 100 110 100"));
+    put_bars(db.chart.monthly_bars, db.chart.monthly_count, bar_closes("100 80 100"));
     db.daily_pos = 3;
     db.weekly_pos = 5;
     db.monthly_pos = 3;

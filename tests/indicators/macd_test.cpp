@@ -70,7 +70,7 @@ TEST(Macd, DifferenceOfTwoAverages)
     for (const auto& c : cases)
         EXPECT_EQ(c.value, c.expected) << c.name;
 
-    db.daily_bars[3].volume = Currency(-1); // the first bar of the 4-bar window at k = −2
+    db.chart.daily_bars[3].volume = Currency(-1); // the first bar of the 4-bar window at k = −2
     EXPECT_EQ(indicators::macddaily(db, 1, 2, -2, -999), -999.0f) << "longer window starts without data";
     EXPECT_EQ(indicators::emadaily(db, 1, -2, -999), 15.0f) << "while the shorter average exists";
 }

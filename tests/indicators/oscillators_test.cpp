@@ -81,7 +81,7 @@ TEST(Stochastics, PercentKAndPercentD)
     for (const auto& c : cases)
         EXPECT_EQ(c.value, cy(c.expected)) << c.name;
 
-    db.daily_bars[2].volume = Currency(-1);
+    db.chart.daily_bars[2].volume = Currency(-1);
     EXPECT_EQ(indicators::stochkdaily(db, st, 3, -1, -999), cy("-999")) << "first bar without data";
     EXPECT_EQ(indicators::stochddaily(db, st, 2, 2, 0, -999), cy("-999")) << "first of N + M bars without data";
 }

@@ -21,7 +21,7 @@ using testing_support::cy;
 store::Database daily(const char* closes)
 {
     store::Database db;
-    put_bars(db.daily_bars, db.daily_count, bar_closes(closes));
+    put_bars(db.chart.daily_bars, db.chart.daily_count, bar_closes(closes));
     return db;
 }
 
@@ -41,7 +41,7 @@ void expect_marks(const store::Database& db, const std::vector<PointAndFigureMar
         EXPECT_EQ(marks[i].price, cy(e.price)) << name << ", mark " << i;
         EXPECT_EQ(marks[i].kind, e.kind) << name << ", mark " << i;
         EXPECT_EQ(marks[i].column, e.column) << name << ", mark " << i;
-        EXPECT_EQ(marks[i].date, db.daily_bars[e.bar].date) << name << ", mark " << i;
+        EXPECT_EQ(marks[i].date, db.chart.daily_bars[e.bar].date) << name << ", mark " << i;
         ++i;
     }
 }
@@ -81,7 +81,7 @@ TEST(PointAndFigure, ThreeColumnsFromFiveCloses)
         int marks;
     } expected[] = { { 2, "104.5", 4 }, { 4, "98", 5 }, { 5, "103", 4 } };
     for (int c = 1; c <= 3; ++c) {
-        EXPECT_EQ(columns[c].date, db.daily_bars[expected[c - 1].bar].date) << "column " << c;
+        EXPECT_EQ(columns[c].date, db.chart.daily_bars[expected[c - 1].bar].date) << "column " << c;
         EXPECT_EQ(columns[c].price, cy(expected[c - 1].close)) << "column " << c;
         EXPECT_EQ(columns[c].kind, expected[c - 1].marks) << "column " << c;
     }

@@ -41,9 +41,9 @@ TEST(Rci, RanksOfClosesAgainstRanksOfDates)
     };
     for (const auto& c : cases) {
         store::Database db;
-        put_bars(db.daily_bars, db.daily_count, bar_closes(c.closes));
-        put_bars(db.weekly_bars, db.weekly_count, bar_closes(c.closes));
-        put_bars(db.monthly_bars, db.monthly_count, bar_closes(c.closes));
+        put_bars(db.chart.daily_bars, db.chart.daily_count, bar_closes(c.closes));
+        put_bars(db.chart.weekly_bars, db.chart.weekly_count, bar_closes(c.closes));
+        put_bars(db.chart.monthly_bars, db.chart.monthly_count, bar_closes(c.closes));
         EXPECT_EQ(indicators::rcidaily(db, c.n, c.k, -999), cy(c.expected)) << c.name;
         EXPECT_EQ(indicators::rciweekly(db, c.n, c.k, -999), cy(c.expected)) << c.name;
         EXPECT_EQ(indicators::rcimonthly(db, c.n, c.k, -999), cy(c.expected)) << c.name;
@@ -53,8 +53,8 @@ TEST(Rci, RanksOfClosesAgainstRanksOfDates)
 TEST(Rci, SecondStockAndContract)
 {
     store::Database db;
-    put_bars(db.daily_bars, db.daily_count, bar_closes("1 2 3"));
-    put_bars(db.second_daily_bars, db.daily_count, bar_closes("3 2 1"));
+    put_bars(db.chart.daily_bars, db.chart.daily_count, bar_closes("1 2 3"));
+    put_bars(db.second.daily_bars, db.second.daily_count, bar_closes("3 2 1"));
     EXPECT_EQ(indicators::rcisecond(db, 3, 0, -999), cy("-100"));
     EXPECT_THROW(indicators::rcidaily(db, 1, 0, -999), IndicatorError);
     EXPECT_THROW(indicators::rcidaily(db, 0, 0, -999), IndicatorError);

@@ -52,12 +52,12 @@ std::vector<store::Bar> bars_with_rates(const std::vector<Currency>& points)
 store::Database pairs(const std::vector<Currency>& x, const std::vector<Currency>& y)
 {
     store::Database db;
-    put_bars(db.second_daily_bars, db.daily_count, bars_with_rates(x));
-    put_bars(db.daily_bars, db.daily_count, bars_with_rates(y));
-    put_bars(db.second_weekly_bars, db.weekly_count, bars_with_rates(x));
-    put_bars(db.weekly_bars, db.weekly_count, bars_with_rates(y));
-    put_bars(db.second_monthly_bars, db.monthly_count, bars_with_rates(x));
-    put_bars(db.monthly_bars, db.monthly_count, bars_with_rates(y));
+    put_bars(db.second.daily_bars, db.second.daily_count, bars_with_rates(x));
+    put_bars(db.chart.daily_bars, db.chart.daily_count, bars_with_rates(y));
+    put_bars(db.second.weekly_bars, db.second.weekly_count, bars_with_rates(x));
+    put_bars(db.chart.weekly_bars, db.chart.weekly_count, bars_with_rates(y));
+    put_bars(db.second.monthly_bars, db.second.monthly_count, bars_with_rates(x));
+    put_bars(db.chart.monthly_bars, db.chart.monthly_count, bars_with_rates(y));
     for (std::size_t i = 1; i < x.size(); ++i) {
         int k = 1 - static_cast<int>(i);
         EXPECT_EQ(indicators::madeviationsecond(db, 2, k, -999), x[i]) << "fixture x point " << i;
@@ -114,7 +114,7 @@ TEST(Regression, WindowTestAsksOneBarMore)
 TEST(Regression, MissingRateStopsAfterStoringItsPoint)
 {
     auto db = pairs(values({ "1", "2", "3" }), values({ "3", "5", "7" }));
-    db.second_daily_bars[2].volume = Currency(-1); // first bar of the oldest point's second-stock average
+    db.second.daily_bars[2].volume = Currency(-1); // first bar of the oldest point's second-stock average
     State st;
     EXPECT_EQ(indicators::gammadaily(db, st, 2, 3, 0, -999), Currency(-999));
     EXPECT_EQ(st.regression_x, values({ "1", "2", "-999" }));
@@ -134,12 +134,12 @@ TEST(Regression, ArgumentsOutsideTheContractThrow)
 TEST(Regression, EachMemberPairsItsOwnSeries)
 {
     store::Database db;
-    put_bars(db.second_daily_bars, db.daily_count, bars_with_rates(values({ "1", "2", "3" })));
-    put_bars(db.daily_bars, db.daily_count, bars_with_rates(values({ "3", "5", "7" })));
-    put_bars(db.second_weekly_bars, db.weekly_count, bars_with_rates(values({ "0.3", "0.7" })));
-    put_bars(db.weekly_bars, db.weekly_count, bars_with_rates(values({ "1", "2" })));
-    put_bars(db.second_monthly_bars, db.monthly_count, bars_with_rates(values({ "0.1", "0.6" })));
-    put_bars(db.monthly_bars, db.monthly_count, bars_with_rates(values({ "0", "0.3" })));
+    put_bars(db.second.daily_bars, db.second.daily_count, bars_with_rates(values({ "1", "2", "3" })));
+    put_bars(db.chart.daily_bars, db.chart.daily_count, bars_with_rates(values({ "3", "5", "7" })));
+    put_bars(db.second.weekly_bars, db.second.weekly_count, bars_with_rates(values({ "0.3", "0.7" })));
+    put_bars(db.chart.weekly_bars, db.chart.weekly_count, bars_with_rates(values({ "1", "2" })));
+    put_bars(db.second.monthly_bars, db.second.monthly_count, bars_with_rates(values({ "0.1", "0.6" })));
+    put_bars(db.chart.monthly_bars, db.chart.monthly_count, bars_with_rates(values({ "0", "0.3" })));
     State st;
     EXPECT_EQ(indicators::betadaily(db, st, 2, 3, 0, -999), Currency(2));
     EXPECT_EQ(indicators::alphaweekly(db, st, 2, 2, 0, -999), cy("0.25"));

@@ -37,7 +37,7 @@ store::Database down_trend(const char* last_high)
     char rows[512];
     std::snprintf(rows, sizeof rows, kDownTrend, last_high);
     store::Database db;
-    put_bars(db.daily_bars, db.daily_count, bar_rows(rows));
+    put_bars(db.chart.daily_bars, db.chart.daily_count, bar_rows(rows));
     return db;
 }
 
@@ -69,12 +69,12 @@ TEST(Sar, SeedStepAndReversal)
 TEST(Sar, UpTrendAfterAReversal)
 {
     auto db = down_trend("12.5");
-    auto bars = db.daily_bars;
+    auto bars = db.chart.daily_bars;
     bars.push_back(bars.back());
     bars.back().high = Currency(13);
     bars.back().low = Currency(12);
-    put_bars(db.daily_bars, db.daily_count, bars);
-    put_bars(db.second_daily_bars, db.daily_count, bars);
+    put_bars(db.chart.daily_bars, db.chart.daily_count, bars);
+    put_bars(db.second.daily_bars, db.second.daily_count, bars);
     // After the reversal SAR 9, EP 12.5; the next bar: 9 + 0.02 × (12.5 − 9) = 9.07, and its high 13 is a new EP.
     State second;
     EXPECT_EQ(indicators::sarsecond(db, second, SarSettings {}, 0, -999), cy("9.07"));
@@ -82,7 +82,7 @@ TEST(Sar, UpTrendAfterAReversal)
     EXPECT_EQ(second.second_highmax_volume, Currency(100));
     State daily;
     EXPECT_EQ(indicators::sardaily(db, daily, SarSettings {}, 0, -999), cy("9.07"));
-    EXPECT_EQ(daily.highmax_date, db.daily_bars[6].date) << "the seed's highest high leaves its side outputs";
+    EXPECT_EQ(daily.highmax_date, db.chart.daily_bars[6].date) << "the seed's highest high leaves its side outputs";
 }
 
 TEST(Sar, WindowIsCappedAt300Bars)
@@ -100,7 +100,7 @@ TEST(Sar, WindowIsCappedAt300Bars)
         bars.push_back(bar);
     }
     store::Database db;
-    put_bars(db.daily_bars, db.daily_count, bars);
+    put_bars(db.chart.daily_bars, db.chart.daily_count, bars);
     SarSettings still;
     still.sarafinitial = Currency(0);
     still.sarafmax = Currency(0);
@@ -142,7 +142,7 @@ store::Database sar_bars(const char* rest)
     )";
     rows += rest;
     store::Database db;
-    put_bars(db.daily_bars, db.daily_count, bar_rows(rows));
+    put_bars(db.chart.daily_bars, db.chart.daily_count, bar_rows(rows));
     return db;
 }
 

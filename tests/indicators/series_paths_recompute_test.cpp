@@ -74,18 +74,21 @@ store::Database random_market(unsigned seed)
 {
     std::mt19937 rng(seed);
     store::Database db;
-    db.daily_count = 3000;
-    db.weekly_count = 700;
-    db.monthly_count = 160;
-    db.daily_bars = random_bars(rng, db.daily_count, 7, 0.05, false);
-    db.second_daily_bars = random_bars(rng, db.daily_count, 0, 0.01, true);
-    db.weekly_bars = random_bars(rng, db.weekly_count, 1, 0.25, true);
-    db.second_weekly_bars = random_bars(rng, db.weekly_count, 30, 0.0001, false);
-    db.monthly_bars = random_bars(rng, db.monthly_count, 0, 0.5, false);
-    db.second_monthly_bars = random_bars(rng, db.monthly_count, 3, 0.01, true);
-    db.daily_pos = db.daily_count - 17;
-    db.weekly_pos = db.weekly_count;
-    db.monthly_pos = db.monthly_count - 2;
+    db.chart.daily_count = 3000;
+    db.chart.weekly_count = 700;
+    db.chart.monthly_count = 160;
+    db.second.daily_count = db.chart.daily_count;
+    db.second.weekly_count = db.chart.weekly_count;
+    db.second.monthly_count = db.chart.monthly_count;
+    db.chart.daily_bars = random_bars(rng, db.chart.daily_count, 7, 0.05, false);
+    db.second.daily_bars = random_bars(rng, db.second.daily_count, 0, 0.01, true);
+    db.chart.weekly_bars = random_bars(rng, db.chart.weekly_count, 1, 0.25, true);
+    db.second.weekly_bars = random_bars(rng, db.second.weekly_count, 30, 0.0001, false);
+    db.chart.monthly_bars = random_bars(rng, db.chart.monthly_count, 0, 0.5, false);
+    db.second.monthly_bars = random_bars(rng, db.second.monthly_count, 3, 0.01, true);
+    db.daily_pos = db.chart.daily_count - 17;
+    db.weekly_pos = db.chart.weekly_count;
+    db.monthly_pos = db.chart.monthly_count - 2;
     return db;
 }
 

@@ -62,15 +62,18 @@ store::Database make_db(unsigned seed)
 {
     std::mt19937 rng(seed);
     store::Database db;
-    db.daily_bars = make_bars(rng, kDays, 5);
-    db.weekly_bars = make_bars(rng, kWeeks, 2);
-    db.monthly_bars = make_bars(rng, kMonths, 1);
-    db.second_daily_bars = make_bars(rng, kDays, 40);
-    db.second_weekly_bars = make_bars(rng, kWeeks, 9);
-    db.second_monthly_bars = make_bars(rng, kMonths, 0);
-    db.daily_count = kDays;
-    db.weekly_count = kWeeks;
-    db.monthly_count = kMonths;
+    db.chart.daily_bars = make_bars(rng, kDays, 5);
+    db.chart.weekly_bars = make_bars(rng, kWeeks, 2);
+    db.chart.monthly_bars = make_bars(rng, kMonths, 1);
+    db.second.daily_bars = make_bars(rng, kDays, 40);
+    db.second.weekly_bars = make_bars(rng, kWeeks, 9);
+    db.second.monthly_bars = make_bars(rng, kMonths, 0);
+    db.chart.daily_count = kDays;
+    db.chart.weekly_count = kWeeks;
+    db.chart.monthly_count = kMonths;
+    db.second.daily_count = kDays;
+    db.second.weekly_count = kWeeks;
+    db.second.monthly_count = kMonths;
     db.daily_pos = kDays - 17;
     db.weekly_pos = kWeeks - 3;
     db.monthly_pos = kMonths;
@@ -91,12 +94,12 @@ int count_of(Series s)
     switch (s) {
     case Series::daily:
     case Series::second:
-        return db().daily_count;
+        return db().chart.daily_count;
     case Series::weekly:
     case Series::second_weekly:
-        return db().weekly_count;
+        return db().chart.weekly_count;
     default:
-        return db().monthly_count;
+        return db().chart.monthly_count;
     }
 }
 
@@ -371,7 +374,7 @@ TEST(SeriesPathsSums, VolumeSumOverflowFailsLikeTheMember)
 {
     store::Database big = db();
     for (int i = 1000; i <= 1003; ++i)
-        big.daily_bars[static_cast<std::size_t>(i)].volume
+        big.chart.daily_bars[static_cast<std::size_t>(i)].volume
             = Currency::from_raw(std::numeric_limits<std::int64_t>::max() / 3);
     std::vector<Currency> out(10);
     EXPECT_THROW(indicators::volumesumseries(big, Series::daily, 5, 1000, 1009, out, kDef), IndicatorError);
@@ -390,7 +393,7 @@ TEST(SeriesPathsSums, PricesBeyondTheCurrencyRangeFailWhereTheMembersFail)
     store::Database huge = db();
     constexpr std::int64_t kFar = std::numeric_limits<std::int64_t>::max() / 3 * 2;
     for (int i = 1200; i <= 1202; ++i) {
-        Bar& b = huge.daily_bars[static_cast<std::size_t>(i)];
+        Bar& b = huge.chart.daily_bars[static_cast<std::size_t>(i)];
         const bool middle = i == 1201;
         b.volume = Currency(50);
         // The lowest low of a window never exceeds the scan's start value, so only a high near the top of the range
@@ -673,15 +676,18 @@ const store::Database& wide()
     static const store::Database d = [] {
         std::mt19937 rng(77);
         store::Database w;
-        w.daily_bars = wide_bars(rng, 900, 5'000'000'000, 0, -1); // near 500,000
-        w.second_daily_bars = wide_bars(rng, 900, 12'345, 0, -1); // closes near 1.2345
-        w.weekly_bars = wide_bars(rng, 300, 300'000'000, 150, 170); // near 30,000, a stretch of zero closes
-        w.second_weekly_bars = wide_bars(rng, 300, 987, 0, -1);
-        w.monthly_bars = wide_bars(rng, 80, 1'000'000'000, 0, -1); // near 100,000: sums of two near 2³¹
-        w.second_monthly_bars = wide_bars(rng, 80, 2'000'000, 0, -1);
-        w.daily_count = 900;
-        w.weekly_count = 300;
-        w.monthly_count = 80;
+        w.chart.daily_bars = wide_bars(rng, 900, 5'000'000'000, 0, -1); // near 500,000
+        w.second.daily_bars = wide_bars(rng, 900, 12'345, 0, -1); // closes near 1.2345
+        w.chart.weekly_bars = wide_bars(rng, 300, 300'000'000, 150, 170); // near 30,000, a stretch of zero closes
+        w.second.weekly_bars = wide_bars(rng, 300, 987, 0, -1);
+        w.chart.monthly_bars = wide_bars(rng, 80, 1'000'000'000, 0, -1); // near 100,000: sums of two near 2³¹
+        w.second.monthly_bars = wide_bars(rng, 80, 2'000'000, 0, -1);
+        w.chart.daily_count = 900;
+        w.chart.weekly_count = 300;
+        w.chart.monthly_count = 80;
+        w.second.daily_count = 900;
+        w.second.weekly_count = 300;
+        w.second.monthly_count = 80;
         w.daily_pos = 900;
         w.weekly_pos = 300;
         w.monthly_pos = 80;

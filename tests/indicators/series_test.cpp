@@ -77,7 +77,7 @@ std::vector<Bar> filled(std::vector<Bar> bars)
 TEST(SeriesView, BarWithoutDataHoldsThePricesOfTheLatestBarWithData)
 {
     store::Database db;
-    put_bars(db.daily_bars, db.daily_count, bar_rows(R"(
+    put_bars(db.chart.daily_bars, db.chart.daily_count, bar_rows(R"(
         2024/03/01  0  0  0  0 -
         2024/03/04 10 12  9 11 100
         2024/03/05  0  0  0  0 -
@@ -86,7 +86,7 @@ TEST(SeriesView, BarWithoutDataHoldsThePricesOfTheLatestBarWithData)
         2024/03/08  0  0  0  0 -
     )"));
     SeriesView s(db, Series::daily);
-    const auto& stored = db.daily_bars;
+    const auto& stored = db.chart.daily_bars;
     EXPECT_FALSE(s.hasdata(1));
     EXPECT_TRUE(sameprices(s.bar(1), stored[1])) << "a stock not yet listed keeps its zeros";
     for (int i : { 3, 4 }) {
@@ -106,8 +106,8 @@ TEST(SeriesView, BarWithoutDataHoldsThePricesOfTheLatestBarWithData)
 TEST(SeriesView, ReadingOrderDoesNotChangeWhatABarHolds)
 {
     store::Database db;
-    put_bars(db.daily_bars, db.daily_count, gappy(90));
-    const std::vector<Bar> expected = filled(db.daily_bars);
+    put_bars(db.chart.daily_bars, db.chart.daily_count, gappy(90));
+    const std::vector<Bar> expected = filled(db.chart.daily_bars);
     std::vector<std::vector<int>> orders(3);
     for (int i = 1; i <= 90; ++i) {
         orders[0].push_back(i);
@@ -146,8 +146,10 @@ TEST(SeriesView, EveryMemberReadsDaysWithoutDataAsHeld)
     store::Database zeros = everywhere(stored);
     store::Database held = everywhere(filled(stored));
     for (store::Database* db : { &zeros, &held }) {
-        db->second_weekly_bars = db->weekly_bars;
-        db->second_monthly_bars = db->monthly_bars;
+        db->second.weekly_bars = db->chart.weekly_bars;
+        db->second.monthly_bars = db->chart.monthly_bars;
+        db->second.weekly_count = db->chart.weekly_count;
+        db->second.monthly_count = db->chart.monthly_count;
         db->daily_pos = db->weekly_pos = db->monthly_pos = 78;
     }
     indicators::SarSettings sar;
@@ -226,36 +228,39 @@ TEST(SeriesView, EveryMemberReadsDaysWithoutDataAsHeld)
     }
 }
 
-// Each series reads its own bars and the count and position of the chart stock's series of its period, the
+// Each series reads its own bars and count, and the position of the chart stock's series of its period, the
 // formula language's price terms and the indicator members alike.
-TEST(SeriesView, EachSeriesReadsItsBarsWithItsPeriodsCountAndPosition)
+TEST(SeriesView, EachSeriesReadsItsBarsAndCountWithItsPeriodsPosition)
 {
     using indicators::Series;
     store::Database db;
-    db.daily_bars.resize(8);
-    db.weekly_bars.resize(7);
-    db.monthly_bars.resize(6);
-    db.second_daily_bars.resize(5);
-    db.second_weekly_bars.resize(4);
-    db.second_monthly_bars.resize(3);
-    db.daily_count = 7;
+    db.chart.daily_bars.resize(8);
+    db.chart.weekly_bars.resize(7);
+    db.chart.monthly_bars.resize(6);
+    db.second.daily_bars.resize(5);
+    db.second.weekly_bars.resize(4);
+    db.second.monthly_bars.resize(3);
+    db.chart.daily_count = 7;
     db.daily_pos = 6;
-    db.weekly_count = 5;
+    db.chart.weekly_count = 5;
     db.weekly_pos = 4;
-    db.monthly_count = 3;
+    db.chart.monthly_count = 3;
     db.monthly_pos = 2;
+    db.second.daily_count = 4;
+    db.second.weekly_count = 3;
+    db.second.monthly_count = 2;
     struct Case {
         Series series;
         const std::vector<store::Bar>* bars;
         int count, pos;
     };
     const Case cases[] = {
-        { Series::daily, &db.daily_bars, 7, 6 },
-        { Series::weekly, &db.weekly_bars, 5, 4 },
-        { Series::monthly, &db.monthly_bars, 3, 2 },
-        { Series::second, &db.second_daily_bars, 7, 6 },
-        { Series::second_weekly, &db.second_weekly_bars, 5, 4 },
-        { Series::second_monthly, &db.second_monthly_bars, 3, 2 },
+        { Series::daily, &db.chart.daily_bars, 7, 6 },
+        { Series::weekly, &db.chart.weekly_bars, 5, 4 },
+        { Series::monthly, &db.chart.monthly_bars, 3, 2 },
+        { Series::second, &db.second.daily_bars, 4, 6 },
+        { Series::second_weekly, &db.second.weekly_bars, 3, 4 },
+        { Series::second_monthly, &db.second.monthly_bars, 2, 2 },
     };
     for (const Case& k : cases) {
         const int n = static_cast<int>(k.series);

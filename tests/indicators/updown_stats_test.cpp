@@ -83,10 +83,10 @@ TEST(UpDownStats, SixFamiliesOverOneWindow)
     for (const auto& c : cases) {
         auto bars = bar_rows(c.rows);
         store::Database db;
-        put_bars(db.daily_bars, db.daily_count, bars);
-        put_bars(db.weekly_bars, db.weekly_count, bars);
-        put_bars(db.monthly_bars, db.monthly_count, bars);
-        put_bars(db.second_daily_bars, db.daily_count, bars);
+        put_bars(db.chart.daily_bars, db.chart.daily_count, bars);
+        put_bars(db.chart.weekly_bars, db.chart.weekly_count, bars);
+        put_bars(db.chart.monthly_bars, db.chart.monthly_count, bars);
+        put_bars(db.second.daily_bars, db.second.daily_count, bars);
         EXPECT_EQ(indicators::updaysdaily(db, c.n, c.k, -999), cy(c.updays)) << c.name;
         EXPECT_EQ(indicators::upvolumeweekly(db, c.n, c.k, -999), cy(c.upvolume)) << c.name;
         EXPECT_EQ(indicators::risesummonthly(db, c.n, c.k, -999), cy(c.risesum)) << c.name;
@@ -107,7 +107,7 @@ TEST(UpDownStats, PendingVolumeSurvivesUntradedBarsButNotAFall)
         2024/03/11 0 0 0 10 20
         2024/03/12 0 0 0 12 30)");
     store::Database db;
-    put_bars(db.daily_bars, db.daily_count, bars);
+    put_bars(db.chart.daily_bars, db.chart.daily_count, bars);
     // Bar 3 would be a rise but is untraded: never compared. Volumes pend from bars 2 and 4 (unchanged);
     // the fall of bar 5 takes 10 + 100 into the down volume and clears the up side, bar 6 pends 20 and the
     // rise of bar 7 takes 30 + 20 into the up volume.
@@ -121,7 +121,7 @@ TEST(UpDownStats, PendingVolumeSurvivesUntradedBarsButNotAFall)
 TEST(UpDownStats, OffsetPastTheNewestBarThrows)
 {
     store::Database db;
-    put_bars(db.daily_bars, db.daily_count, bar_rows("2024/03/04 0 0 0 10 100\n2024/03/05 0 0 0 11 100"));
+    put_bars(db.chart.daily_bars, db.chart.daily_count, bar_rows("2024/03/04 0 0 0 10 100\n2024/03/05 0 0 0 11 100"));
     EXPECT_THROW(indicators::updaysdaily(db, 1, 1, -999), IndicatorError);
     EXPECT_THROW(indicators::fallsumdaily(db, 1, 1, -999), IndicatorError);
 }

@@ -29,10 +29,10 @@ store::Database volumes(std::initializer_list<long long> list)
         bars.push_back(bar);
     }
     store::Database db;
-    put_bars(db.daily_bars, db.daily_count, bars);
-    put_bars(db.second_daily_bars, db.daily_count, bars);
-    put_bars(db.weekly_bars, db.weekly_count, bars);
-    put_bars(db.monthly_bars, db.monthly_count, bars);
+    put_bars(db.chart.daily_bars, db.chart.daily_count, bars);
+    put_bars(db.second.daily_bars, db.second.daily_count, bars);
+    put_bars(db.chart.weekly_bars, db.chart.weekly_count, bars);
+    put_bars(db.chart.monthly_bars, db.chart.monthly_count, bars);
     return db;
 }
 

@@ -246,7 +246,7 @@ TEST(MainMenuForm, TheMainWindowKeepsKeysHistoryAndBackgroundThroughItsLife)
         chart::registerchartform(app, windows, window.mdiArea());
         shell::mnu_memory_select_Click(app.menus.history, app.windows, r, 10); // Index 10: the newest entry
         EXPECT_EQ(store::removeblanks(app.db.cur_slot.code), "AAPL");
-        EXPECT_GT(app.db.daily_count, 0);
+        EXPECT_GT(app.db.chart.daily_count, 0);
         QWidget* chartwindow = windows.existing("chart_Form");
         ASSERT_NE(chartwindow, nullptr);
         EXPECT_TRUE(chartwindow->isVisible());

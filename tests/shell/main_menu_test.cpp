@@ -291,7 +291,7 @@ TEST(MainMenu, TheIndexsNewestDateIsReadWithoutTouchingTheLoadedStocks)
         store::LoadOutcome::Loaded);
     // The user's second stock and the loaded bars as they stand before the click.
     db.second_slot.index = store::findstockrecord(db, "AAPL");
-    db.daily_count = db.daily_pos = 7;
+    db.chart.daily_count = db.daily_pos = 7;
     const store::Database before = db;
 
     struct Case {
@@ -309,8 +309,8 @@ TEST(MainMenu, TheIndexsNewestDateIsReadWithoutTouchingTheLoadedStocks)
         EXPECT_EQ(lastdailydate(db, options, c.code, c.end_date), c.expected) << c.name;
         EXPECT_EQ(db.second_slot.index, before.second_slot.index) << c.name;
         EXPECT_EQ(db.cur_slot.index, before.cur_slot.index) << c.name;
-        EXPECT_EQ(db.daily_count, 7) << c.name;
-        EXPECT_EQ(db.daily_bars.size(), before.daily_bars.size()) << c.name;
+        EXPECT_EQ(db.chart.daily_count, 7) << c.name;
+        EXPECT_EQ(db.chart.daily_bars.size(), before.chart.daily_bars.size()) << c.name;
     }
 }
 

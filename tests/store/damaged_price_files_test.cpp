@@ -74,9 +74,9 @@ protected:
                 }
             }
         };
-        check(db.daily_bars, db.daily_count, "daily");
-        check(db.weekly_bars, db.weekly_count, "weekly");
-        check(db.monthly_bars, db.monthly_count, "monthly");
+        check(db.chart.daily_bars, db.chart.daily_count, "daily");
+        check(db.chart.weekly_bars, db.chart.weekly_count, "weekly");
+        check(db.chart.monthly_bars, db.chart.monthly_count, "monthly");
     }
 
     TempDir dir;
@@ -124,14 +124,14 @@ TEST_F(DamagedPriceFiles, DaysWithDamagedDatesAreLeftOutAndTheFileNamedOnce)
     EXPECT_TRUE(loaded.missing_files.empty());
     EXPECT_EQ(
         loaded.damaged_files, (std::vector<std::filesystem::path> { folder / "vemo001.dat", folder / "vemo002.dat" }));
-    ASSERT_EQ(db.daily_count, 247);
+    ASSERT_EQ(db.chart.daily_count, 247);
     expectcalendardates("three damaged slots");
     // Day 99 is followed by day 101, day 104 by day 107.
-    EXPECT_EQ(db.daily_bars[99].date, stored[99].date);
-    EXPECT_EQ(db.daily_bars[100].date, stored[101].date);
-    EXPECT_EQ(db.daily_bars[103].date, stored[104].date);
-    EXPECT_EQ(db.daily_bars[104].close, stored[107].close);
-    EXPECT_EQ(db.daily_bars[247].date, stored[250].date);
+    EXPECT_EQ(db.chart.daily_bars[99].date, stored[99].date);
+    EXPECT_EQ(db.chart.daily_bars[100].date, stored[101].date);
+    EXPECT_EQ(db.chart.daily_bars[103].date, stored[104].date);
+    EXPECT_EQ(db.chart.daily_bars[104].close, stored[107].close);
+    EXPECT_EQ(db.chart.daily_bars[247].date, stored[250].date);
 
     ScriptedPrompter prompter;
     reportseriesload(db, prompter, loaded);
@@ -153,7 +153,7 @@ TEST_F(DamagedPriceFiles, AFileOfEightBytesHoldingANaNDate)
     write_bytes(folder / "vemo003.dat", bytes);
     SeriesLoad loaded = load();
     EXPECT_EQ(loaded.damaged_files, std::vector<std::filesystem::path> { folder / "vemo003.dat" });
-    EXPECT_EQ(db.daily_count, 200);
+    EXPECT_EQ(db.chart.daily_count, 200);
     expectcalendardates("eight bytes");
 
     // The same file with a real date in its one slot: that day stays, without data (the file holds no
@@ -162,9 +162,9 @@ TEST_F(DamagedPriceFiles, AFileOfEightBytesHoldingANaNDate)
     std::memcpy(bytes.data(), &date, sizeof date);
     write_bytes(folder / "vemo003.dat", bytes);
     loaded = load();
-    EXPECT_EQ(db.daily_count, 201);
-    EXPECT_EQ(db.daily_bars[201].date, date);
-    EXPECT_FALSE(db.daily_bars[201].hasdata());
+    EXPECT_EQ(db.chart.daily_count, 201);
+    EXPECT_EQ(db.chart.daily_bars[201].date, date);
+    EXPECT_FALSE(db.chart.daily_bars[201].hasdata());
     EXPECT_EQ(loaded.damaged_files.size(), 1u);
 }
 
@@ -178,13 +178,13 @@ TEST_F(DamagedPriceFiles, VolumeSumsTooLargeAreCappedAndTheFileNamed)
     EXPECT_EQ(loaded.capped_files, std::vector<std::filesystem::path> { folder / "vemo002.dat" });
     EXPECT_TRUE(loaded.damaged_files.empty());
     const int w = 21; // days 101 to 105, Monday 2020/05/25 to Friday
-    ASSERT_EQ(db.weekly_bars[static_cast<std::size_t>(w)].date, b.date(101));
-    EXPECT_EQ(db.weekly_bars[static_cast<std::size_t>(w)].volume, kLargest);
+    ASSERT_EQ(db.chart.weekly_bars[static_cast<std::size_t>(w)].date, b.date(101));
+    EXPECT_EQ(db.chart.weekly_bars[static_cast<std::size_t>(w)].volume, kLargest);
     bool month_capped = false;
-    for (int m = 1; m <= db.monthly_count; ++m)
-        month_capped = month_capped || db.monthly_bars[static_cast<std::size_t>(m)].volume == kLargest;
+    for (int m = 1; m <= db.chart.monthly_count; ++m)
+        month_capped = month_capped || db.chart.monthly_bars[static_cast<std::size_t>(m)].volume == kLargest;
     EXPECT_TRUE(month_capped);
-    EXPECT_EQ(db.daily_bars[102].volume, Currency::from_double(9e14)); // the days themselves as stored
+    EXPECT_EQ(db.chart.daily_bars[102].volume, Currency::from_double(9e14)); // the days themselves as stored
 
     ScriptedPrompter prompter;
     reportseriesload(db, prompter, loaded);
@@ -228,14 +228,14 @@ TEST_F(DamagedPriceFiles, SplitAdjustmentsTooLargeAreCappedNotThrown)
     SeriesLoad loaded;
     EXPECT_NO_THROW(loaded = load());
     EXPECT_EQ(loaded.capped_files, std::vector<std::filesystem::path> { folder / "vemo001.dat" });
-    EXPECT_EQ(db.daily_bars[10].volume, kLargest);
-    EXPECT_EQ(db.daily_bars[10].close, Currency::from_double(0.01));
-    EXPECT_EQ(db.daily_bars[11].volume, Currency(1011 * 1000));
+    EXPECT_EQ(db.chart.daily_bars[10].volume, kLargest);
+    EXPECT_EQ(db.chart.daily_bars[10].close, Currency::from_double(0.01));
+    EXPECT_EQ(db.chart.daily_bars[11].volume, Currency(1011 * 1000));
 
     db.split_table[static_cast<std::size_t>(db.cur_split)].splits[1].ratio = Currency::from_double(1e12);
     EXPECT_NO_THROW(loaded = load());
     EXPECT_EQ(loaded.capped_files.size(), 1u);
-    EXPECT_EQ(db.daily_bars[11].volume, kLargest);
+    EXPECT_EQ(db.chart.daily_bars[11].volume, kLargest);
 }
 
 } // namespace damaged_price_files_test

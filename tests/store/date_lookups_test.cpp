@@ -42,7 +42,7 @@ TEST(DateLookups, TableOnOneSeries)
     loadsecondseries(db, options, b.record_of("^DJI"), 99999);
     db.cur_slot.index = findstockrecord(db, "IBM");
     loadpriceseries(db, options, b.record_of("IBM"), 99999);
-    ASSERT_EQ(db.weekly_count, 120);
+    ASSERT_EQ(db.chart.weekly_count, 120);
     db.date_table = { 0, b.date(600), b.date(595), b.date(590) };
     db.date_count = 2;
 
@@ -86,8 +86,8 @@ TEST(DateLookups, TableOnOneSeries)
     EXPECT_EQ(prompter.texts(), std::vector<std::string> { "日付：2022/04/23が見つかりません。" });
     EXPECT_EQ(prompter.shown()[0].title, "ポルカナ");
     EXPECT_EQ(prompter.shown()[0].style.icon, platform::Icon::Exclamation);
-    EXPECT_EQ(db.monthly_bars[3].date, makedate(2020, 3, 2));
-    EXPECT_EQ(db.monthly_bars[14].date, makedate(2021, 2, 1));
+    EXPECT_EQ(db.chart.monthly_bars[3].date, makedate(2020, 3, 2));
+    EXPECT_EQ(db.chart.monthly_bars[14].date, makedate(2021, 2, 1));
 
     Database empty;
     EXPECT_EQ(finddayindexquiet(empty, 1), kNoValue);
@@ -109,12 +109,12 @@ TEST(DateLookups, DamagedBarDatesNeverHangTheWeekAndMonthLookups)
     };
     for (double damaged : { nan, inf, -inf, 1e300, -1e300, 1e18, 9.3e18 }) {
         Database db;
-        db.daily_bars = dated({ makedate(2024, 1, 8), makedate(2024, 1, 9), damaged, makedate(2024, 1, 11) });
-        db.daily_count = 4;
-        db.weekly_bars = dated({ makedate(2024, 1, 8), damaged });
-        db.weekly_count = 2;
-        db.monthly_bars = dated({ damaged });
-        db.monthly_count = 1;
+        db.chart.daily_bars = dated({ makedate(2024, 1, 8), makedate(2024, 1, 9), damaged, makedate(2024, 1, 11) });
+        db.chart.daily_count = 4;
+        db.chart.weekly_bars = dated({ makedate(2024, 1, 8), damaged });
+        db.chart.weekly_count = 2;
+        db.chart.monthly_bars = dated({ damaged });
+        db.chart.monthly_count = 1;
         for (double probe : { damaged, makedate(2024, 1, 10), nan }) {
             int day = finddayonorafter(db, probe);
             EXPECT_TRUE(day >= 1 && day <= 4) << damaged << " " << probe << ": " << day;

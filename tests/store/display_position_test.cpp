@@ -48,15 +48,15 @@ TEST(AdjustDayPos, TableOfSeries)
     };
     for (const auto& c : cases) {
         Database db;
-        db.daily_bars.assign(1, Bar {});
+        db.chart.daily_bars.assign(1, Bar {});
         for (const auto& [close, volume] : c.bars) {
             Bar b;
-            b.date = 45000 + static_cast<double>(db.daily_bars.size());
+            b.date = 45000 + static_cast<double>(db.chart.daily_bars.size());
             b.open = b.high = b.low = b.close = Currency::from_double(close);
             b.volume = Currency::from_double(volume);
-            db.daily_bars.push_back(b);
+            db.chart.daily_bars.push_back(b);
         }
-        db.daily_count = c.count;
+        db.chart.daily_count = c.count;
         db.daily_pos_prev = c.prev;
         db.stock_table.resize(3);
         db.stock_table[2].deleted = c.deleted ? -1 : 0;

@@ -20,10 +20,10 @@ namespace {
 // Daily bars on five consecutive weekdays from 2024-03-04.
 void loaddays(Database& db)
 {
-    db.daily_count = 5;
-    db.daily_bars.assign(6, Bar {});
+    db.chart.daily_count = 5;
+    db.chart.daily_bars.assign(6, Bar {});
     for (int i = 1; i <= 5; ++i)
-        db.daily_bars[static_cast<std::size_t>(i)].date = makedate(2024, 3, 3 + i);
+        db.chart.daily_bars[static_cast<std::size_t>(i)].date = makedate(2024, 3, 3 + i);
 }
 
 // An intraday .dat image for a date: the time grid, then `stocks` records built by `fill`.

@@ -107,7 +107,7 @@ TEST(Layouts, MasterFileLoadsFromHandMadeBytes)
                   db, [o] { return o; }, prompter, windows),
         LoadOutcome::Loaded);
     EXPECT_EQ(db.stock_count, 3);
-    EXPECT_EQ(db.daily_count, 117); // (4 − 3) × 100 + 17
+    EXPECT_EQ(db.chart.daily_count, 117); // (4 − 3) × 100 + 17
     EXPECT_EQ(db.sys_header.first_margin_file, 2);
     EXPECT_EQ(db.stock_table[2].code, "AAPL    ");
     EXPECT_EQ(db.stock_table[2].data_record, 3);
@@ -177,11 +177,11 @@ TEST(Layouts, PriceDayHeadersAndTheOrderOfADaysValues)
                   db, [o] { return o; }, prompter, windows),
         LoadOutcome::Loaded);
     loaddailybars(db, o, 3, 99999);
-    ASSERT_EQ(db.daily_count, 2);
-    EXPECT_EQ(db.daily_bars[1].date, monday);
-    EXPECT_EQ(db.daily_bars[1].high, Currency::from_double(12.25));
-    EXPECT_EQ(db.daily_bars[1].volume, Currency::from_double(1234.5));
-    EXPECT_FALSE(db.daily_bars[2].hasdata());
+    ASSERT_EQ(db.chart.daily_count, 2);
+    EXPECT_EQ(db.chart.daily_bars[1].date, monday);
+    EXPECT_EQ(db.chart.daily_bars[1].high, Currency::from_double(12.25));
+    EXPECT_EQ(db.chart.daily_bars[1].volume, Currency::from_double(1234.5));
+    EXPECT_FALSE(db.chart.daily_bars[2].hasdata());
 }
 
 TEST(Layouts, BuilderMasterAndIndexAreTheTablesBytes)

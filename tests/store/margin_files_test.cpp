@@ -53,7 +53,7 @@ protected:
     {
         weekly.assign(3, Bar {});
         weekly[2].date = date;
-        db.weekly_count = 2;
+        db.chart.weekly_count = 2;
     }
 
     TempDir dir;
@@ -123,13 +123,13 @@ TEST_F(MarginTest, LastSlotIsTheLatestUsableWithTheLastWeek)
         { "no weekly bar", 0, 0, 5 },
     };
     for (const auto& c : cases) {
-        lastweek(db.weekly_bars, c.last_week);
-        db.weekly_count = c.weekly_count;
+        lastweek(db.chart.weekly_bars, c.last_week);
+        db.chart.weekly_count = c.weekly_count;
         db.margin_file_found = 0;
         EXPECT_EQ(findlastmarginslot(db, options, kNoValue), c.slot) << c.name;
         EXPECT_EQ(db.margin_file_found, 2) << c.name;
-        lastweek(db.second_weekly_bars, c.last_week);
-        db.weekly_count = c.weekly_count;
+        lastweek(db.second.weekly_bars, c.last_week);
+        db.second.weekly_count = c.weekly_count;
         EXPECT_EQ(findlastmarginslotsecond(db, options, kNoValue), c.slot) << c.name << " (second stock)";
     }
     db.margin_data_present = 0;
@@ -139,7 +139,7 @@ TEST_F(MarginTest, LastSlotIsTheLatestUsableWithTheLastWeek)
 TEST_F(MarginTest, LastSlotOfAFullFileAndOfAnEmptyOne)
 {
     build(fridays(100));
-    lastweek(db.weekly_bars, makedate(2019, 1, 1));
+    lastweek(db.chart.weekly_bars, makedate(2019, 1, 1));
     EXPECT_EQ(findlastmarginslot(db, options, kNoValue), 100);
     Database none;
     none.sys_header.first_margin_file = 1;

@@ -195,15 +195,15 @@ TEST_F(MarkerTest, SplitMarkersOnDaysWeeksAndMonths)
     };
     // Daily bars on the weekdays of 2024/01/15 to 2024/02/09; weeks and months dated by their first day.
     std::vector<double> days = weekdays(makedate(2024, 1, 15), 20);
-    d.daily_bars.assign(1, Bar {});
+    d.chart.daily_bars.assign(1, Bar {});
     for (double day : days)
-        d.daily_bars.push_back(dated(day));
-    d.daily_count = 20;
-    d.weekly_bars = { {}, dated(makedate(2024, 1, 15)), dated(makedate(2024, 1, 22)), dated(makedate(2024, 1, 29)),
-        dated(makedate(2024, 2, 5)) };
-    d.weekly_count = 4;
-    d.monthly_bars = { {}, dated(makedate(2024, 1, 15)), dated(makedate(2024, 2, 1)) };
-    d.monthly_count = 2;
+        d.chart.daily_bars.push_back(dated(day));
+    d.chart.daily_count = 20;
+    d.chart.weekly_bars = { {}, dated(makedate(2024, 1, 15)), dated(makedate(2024, 1, 22)),
+        dated(makedate(2024, 1, 29)), dated(makedate(2024, 2, 5)) };
+    d.chart.weekly_count = 4;
+    d.chart.monthly_bars = { {}, dated(makedate(2024, 1, 15)), dated(makedate(2024, 2, 1)) };
+    d.chart.monthly_count = 2;
 
     struct Case {
         const char* name;

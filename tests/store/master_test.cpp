@@ -82,8 +82,8 @@ TEST_F(MasterTest, BuilderFolderReadsBackThroughTheLoaders)
     EXPECT_EQ(db.sys_header.first_price_file, 3);
     EXPECT_EQ(db.sys_header.last_price_file, 5);
     EXPECT_EQ(db.sys_header.last_file_days, 50);
-    EXPECT_EQ(db.daily_count, 250);
-    EXPECT_EQ(db.daily_bars.size(), 251u);
+    EXPECT_EQ(db.chart.daily_count, 250);
+    EXPECT_EQ(db.chart.daily_bars.size(), 251u);
     EXPECT_EQ(db.menu_list_index, 11);
     struct Row {
         int position;
@@ -266,7 +266,7 @@ TEST_F(MasterTest, HeaderFilesGiveTheDayCount)
     ASSERT_EQ(loadsysfile(db, source(), prompter, windows), LoadOutcome::Loaded);
     EXPECT_EQ(db.sys_header.last_price_file, 5);
     EXPECT_EQ(db.sys_header.last_file_days, 40);
-    EXPECT_EQ(db.daily_count, 240);
+    EXPECT_EQ(db.chart.daily_count, 240);
     EXPECT_EQ(db.daily_pos, 0);
 }
 

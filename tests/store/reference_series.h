@@ -82,8 +82,9 @@ inline std::vector<Bar> oldgroupbars(
 
 inline std::vector<MarginBar> oldweeklymargin(Database& db, SeriesReader& reader, int r, bool second)
 {
-    const std::vector<Bar>& weekly = second ? db.second_weekly_bars : db.weekly_bars;
-    const int count = db.weekly_count;
+    const StockSeries& series = second ? db.second : db.chart;
+    const std::vector<Bar>& weekly = series.weekly_bars;
+    const int count = series.weekly_count;
     // Element 0 gathers the slots dated before the first week: the balances the series starts with.
     std::vector<MarginBar> margin(static_cast<std::size_t>(count < 0 ? 0 : count) + 1);
     if (count < 1 || static_cast<int>(weekly.size()) <= count)
@@ -95,9 +96,9 @@ inline std::vector<MarginBar> oldweeklymargin(Database& db, SeriesReader& reader
     const int newest = db.margin_file_found;
     // A report dated after the series' last day is not seen, also when the newest-slot search found no slot
     // of the newest file on or before the last week and kept its last one.
-    const std::vector<Bar>& daily = second ? db.second_daily_bars : db.daily_bars;
-    const double last_day = db.daily_count >= 1 && db.daily_count < static_cast<int>(daily.size())
-        ? daily[static_cast<std::size_t>(db.daily_count)].date
+    const std::vector<Bar>& daily = series.daily_bars;
+    const double last_day = series.daily_count >= 1 && series.daily_count < static_cast<int>(daily.size())
+        ? daily[static_cast<std::size_t>(series.daily_count)].date
         : weekly[static_cast<std::size_t>(count)].date;
     // The week that holds a date, as findweekofday places it: the last weekly bar that starts on or before it.
     auto weekof = [&](double date) {
@@ -346,40 +347,37 @@ inline SeriesLoad load(
     db.daily_pos_prev = db.daily_pos;
     if (!second)
         db.trend_line_count = 0;
-    std::vector<Bar>& daily = second ? db.second_daily_bars : db.daily_bars;
+    StockSeries& series = second ? db.second : db.chart;
+    std::vector<Bar>& daily = series.daily_bars;
     Days days { daily, {}, reader, result };
-    db.daily_count = readdaily(db, options, r, end_date, days, member);
-    daily.resize(static_cast<std::size_t>(db.daily_count) + 1); // the end-date cut, as the loader now makes it
-    db.daily_pos = adjustdaypos(db, db.daily_count, options.keep_display_date);
+    series.daily_count = readdaily(db, options, r, end_date, days, member);
+    daily.resize(static_cast<std::size_t>(series.daily_count) + 1); // the end-date cut, as the loader now makes it
+    db.daily_pos = adjustdaypos(db, series.daily_count, options.keep_display_date, series.daily_count);
     if (member == Member::Daily)
         return result;
 
     // Every stock has the same days, so where weeks and months begin is worked out once per reader.
-    std::vector<double> dates(static_cast<std::size_t>(db.daily_count) + 1);
-    for (int d = 1; d <= db.daily_count; ++d)
+    std::vector<double> dates(static_cast<std::size_t>(series.daily_count) + 1);
+    for (int d = 1; d <= series.daily_count; ++d)
         dates[static_cast<std::size_t>(d)] = daily[static_cast<std::size_t>(d)].date;
     std::vector<int> capped;
-    std::vector<Bar>& weekly = second ? db.second_weekly_bars : db.weekly_bars;
-    weekly = oldgroupbars(daily, db.daily_count, startsof(dates, weekbegins), &capped);
-    db.weekly_count = static_cast<int>(weekly.size()) - 1;
-    (second ? db.second_weekly_margin : db.weekly_margin) = oldweeklymargin(db, reader, r, second);
-    db.daily_table_pos = db.daily_count;
-    db.weekly_pos = db.weekly_count;
-    db.weekly_table_pos = db.weekly_count;
+    std::vector<Bar>& weekly = series.weekly_bars;
+    weekly = oldgroupbars(daily, series.daily_count, startsof(dates, weekbegins), &capped);
+    series.weekly_count = static_cast<int>(weekly.size()) - 1;
+    series.weekly_margin = oldweeklymargin(db, reader, r, second);
+    db.daily_table_pos = series.daily_count;
+    db.weekly_pos = series.weekly_count;
+    db.weekly_table_pos = series.weekly_count;
     if (member != Member::DayWeek) {
-        std::vector<Bar>& monthly = second ? db.second_monthly_bars : db.monthly_bars;
-        monthly = oldgroupbars(daily, db.daily_count, startsof(dates, monthbegins), &capped);
-        db.monthly_count = static_cast<int>(monthly.size()) - 1;
-        (second ? db.second_monthly_margin : db.monthly_margin) = oldmonthlymargin(
-            weekly, db.weekly_count, second ? db.second_weekly_margin : db.weekly_margin, db.monthly_count);
-        db.monthly_pos = db.monthly_count;
-        db.monthly_table_pos = db.monthly_count;
-        if (second) {
+        std::vector<Bar>& monthly = series.monthly_bars;
+        monthly = oldgroupbars(daily, series.daily_count, startsof(dates, monthbegins), &capped);
+        series.monthly_count = static_cast<int>(monthly.size()) - 1;
+        series.monthly_margin
+            = oldmonthlymargin(weekly, series.weekly_count, series.weekly_margin, series.monthly_count);
+        db.monthly_pos = series.monthly_count;
+        db.monthly_table_pos = series.monthly_count;
+        if (second)
             loadtrendlinessecond(db, options.system_dir, r);
-        } else {
-            db.weekly_count_loaded = db.weekly_count;
-            db.monthly_count_loaded = db.monthly_count;
-        }
     }
     for (int d : capped)
         days.capped(d);

@@ -74,20 +74,20 @@ std::string show(const std::vector<std::filesystem::path>& files)
 std::vector<std::pair<std::string, std::string>> state(const Database& db, const SeriesLoad& load)
 {
     return {
-        { "daily_bars", show(db.daily_bars) },
-        { "weekly_bars", show(db.weekly_bars) },
-        { "monthly_bars", show(db.monthly_bars) },
-        { "weekly_margin", show(db.weekly_margin) },
-        { "monthly_margin", show(db.monthly_margin) },
-        { "second_daily_bars", show(db.second_daily_bars) },
-        { "second_weekly_bars", show(db.second_weekly_bars) },
-        { "second_monthly_bars", show(db.second_monthly_bars) },
-        { "second_weekly_margin", show(db.second_weekly_margin) },
-        { "second_monthly_margin", show(db.second_monthly_margin) },
+        { "daily_bars", show(db.chart.daily_bars) },
+        { "weekly_bars", show(db.chart.weekly_bars) },
+        { "monthly_bars", show(db.chart.monthly_bars) },
+        { "weekly_margin", show(db.chart.weekly_margin) },
+        { "monthly_margin", show(db.chart.monthly_margin) },
+        { "second_daily_bars", show(db.second.daily_bars) },
+        { "second_weekly_bars", show(db.second.weekly_bars) },
+        { "second_monthly_bars", show(db.second.monthly_bars) },
+        { "second_weekly_margin", show(db.second.weekly_margin) },
+        { "second_monthly_margin", show(db.second.monthly_margin) },
         { "counts",
-            std::to_string(db.daily_count) + " " + std::to_string(db.weekly_count) + " "
-                + std::to_string(db.monthly_count) + " " + std::to_string(db.weekly_count_loaded) + " "
-                + std::to_string(db.monthly_count_loaded) },
+            std::to_string(db.chart.daily_count) + " " + std::to_string(db.chart.weekly_count) + " "
+                + std::to_string(db.chart.monthly_count) + " " + std::to_string(db.second.daily_count) + " "
+                + std::to_string(db.second.weekly_count) + " " + std::to_string(db.second.monthly_count) },
         { "positions",
             std::to_string(db.daily_pos) + " " + std::to_string(db.daily_pos_prev) + " "
                 + std::to_string(db.daily_table_pos) + " " + std::to_string(db.weekly_pos) + " "
@@ -261,10 +261,10 @@ TEST_F(SeriesFastPath, EveryLoadMatchesTheFormerLoaderBarByBar)
     EXPECT_EQ(show(load.missing_files), "vemo004.dat ");
     EXPECT_EQ(show(load.damaged_files), "vemo006.dat ");
     EXPECT_FALSE(load.capped_files.empty());
-    EXPECT_EQ(fast.daily_count, kDays - 100 - 1);
+    EXPECT_EQ(fast.chart.daily_count, kDays - 100 - 1);
     bool margins = false;
-    for (int k = 1; k <= fast.weekly_count; ++k)
-        margins = margins || fast.weekly_margin[static_cast<std::size_t>(k)].sell != Currency(0);
+    for (int k = 1; k <= fast.chart.weekly_count; ++k)
+        margins = margins || fast.chart.weekly_margin[static_cast<std::size_t>(k)].sell != Currency(0);
     EXPECT_TRUE(margins);
 }
 
@@ -309,8 +309,10 @@ TEST_F(SeriesFastPath, ALoadOfSomeSeriesFillsThemAsTheFullLoadAndEmptiesTheOther
                 { "weekly_margin", c.parts.margins },
                 { "monthly_margin", c.parts.margins && c.parts.monthly },
             };
-            const std::size_t weekly_rows = static_cast<std::size_t>(fast.weekly_count) + 1;
-            const std::size_t monthly_rows = static_cast<std::size_t>(fast.monthly_count) + 1;
+            const StockSeries& fast_series = c.second ? fast.second : fast.chart;
+            const StockSeries& slow_series = c.second ? slow.second : slow.chart;
+            const std::size_t weekly_rows = static_cast<std::size_t>(fast_series.weekly_count) + 1;
+            const std::size_t monthly_rows = static_cast<std::size_t>(fast_series.monthly_count) + 1;
             const std::string empty[] = {
                 show(std::vector<Bar>(1)),
                 show(std::vector<Bar>(1)),
@@ -322,8 +324,8 @@ TEST_F(SeriesFastPath, ALoadOfSomeSeriesFillsThemAsTheFullLoadAndEmptiesTheOther
                 const std::string got = field(fast, part, std::string(prefix) + key);
                 EXPECT_EQ(got, loaded ? field(slow, full, std::string(prefix) + key) : empty[i]) << name << " " << key;
             }
-            EXPECT_EQ(fast.weekly_count, weeks ? slow.weekly_count : 0) << name;
-            EXPECT_EQ(fast.monthly_count, c.parts.monthly ? slow.monthly_count : 0) << name;
+            EXPECT_EQ(fast_series.weekly_count, weeks ? slow_series.weekly_count : 0) << name;
+            EXPECT_EQ(fast_series.monthly_count, c.parts.monthly ? slow_series.monthly_count : 0) << name;
             if (weeks && c.parts.monthly) {
                 EXPECT_EQ(show(part.capped_files), show(full.capped_files)) << name;
             }

@@ -88,16 +88,17 @@ TEST_F(SeriesTest, BuilderBarsLoadAsStoredAcrossFiles)
         SeriesLoad load = loadpriceseries(db, options, chart(code), kFuture);
         EXPECT_TRUE(load.missing_files.empty());
         std::vector<Bar> expected = b.bars(code);
-        ASSERT_EQ(db.daily_count, 250);
+        ASSERT_EQ(db.chart.daily_count, 250);
         for (int d = 1; d <= 250; ++d)
-            ASSERT_EQ(show(db.daily_bars[static_cast<std::size_t>(d)]), show(expected[static_cast<std::size_t>(d)]))
+            ASSERT_EQ(
+                show(db.chart.daily_bars[static_cast<std::size_t>(d)]), show(expected[static_cast<std::size_t>(d)]))
                 << code << " day " << d;
     }
     // The late stock's first file holds no record for it: a hundred days without data.
-    EXPECT_FALSE(db.daily_bars[100].hasdata());
-    EXPECT_EQ(db.daily_bars[100].close, Currency(0));
-    EXPECT_TRUE(db.daily_bars[101].hasdata());
-    EXPECT_EQ(db.daily_bars[1].date, b.date(1));
+    EXPECT_FALSE(db.chart.daily_bars[100].hasdata());
+    EXPECT_EQ(db.chart.daily_bars[100].close, Currency(0));
+    EXPECT_TRUE(db.chart.daily_bars[101].hasdata());
+    EXPECT_EQ(db.chart.daily_bars[1].date, b.date(1));
 }
 
 TEST_F(SeriesTest, AutomaticSplitDividesTheDaysUpToTheLastDayWithRights)
@@ -124,7 +125,7 @@ TEST_F(SeriesTest, AutomaticSplitDividesTheDaysUpToTheLastDayWithRights)
     };
     for (const auto& c : cases) {
         c.loader(db, options, chart("SPLT", c.second), kFuture, nullptr);
-        const std::vector<Bar>& bars = c.second ? db.second_daily_bars : db.daily_bars;
+        const std::vector<Bar>& bars = c.second ? db.second.daily_bars : db.chart.daily_bars;
         EXPECT_EQ(c.second ? db.second_split : db.cur_split, 2) << c.name; // after LATER in code order
         EXPECT_EQ(show(bars[1]), show(makebar(b.date(1), 50, 50, 50, 50, 2000))) << c.name;
         EXPECT_EQ(show(bars[120]), show(makebar(rights, 50, 50, 50, 50, 2000))) << c.name;
@@ -133,11 +134,11 @@ TEST_F(SeriesTest, AutomaticSplitDividesTheDaysUpToTheLastDayWithRights)
         EXPECT_EQ(show(bars[122]), show(makebar(b.date(122), 50, 50, 50, 50, 1000))) << c.name;
     }
     loadpriceseries(db, options, chart("LATER"), kFuture);
-    EXPECT_EQ(db.daily_bars[1].close, Currency(100));
+    EXPECT_EQ(db.chart.daily_bars[1].close, Currency(100));
     options.bunkatsu_auto_check = 0;
     loadpriceseries(db, options, chart("SPLT"), kFuture);
     EXPECT_EQ(db.cur_split, 2); // looked up whatever the setting
-    EXPECT_EQ(db.daily_bars[1].close, Currency(100));
+    EXPECT_EQ(db.chart.daily_bars[1].close, Currency(100));
 }
 
 TEST_F(SeriesTest, ManualRatioRaisesThePostSplitRunInsideTheLastTwoScreens)
@@ -175,14 +176,15 @@ TEST_F(SeriesTest, ManualRatioRaisesThePostSplitRunInsideTheLastTwoScreens)
         db.split_adjust_mode = c.mode;
         loadpriceseries(db, options, chart("MAN"), kFuture);
         for (const auto& e : c.days) {
-            EXPECT_EQ(db.daily_bars[static_cast<std::size_t>(e.day)].close, cy(e.close)) << c.name << " day " << e.day;
-            EXPECT_EQ(db.daily_bars[static_cast<std::size_t>(e.day)].volume, cy(e.volume))
+            EXPECT_EQ(db.chart.daily_bars[static_cast<std::size_t>(e.day)].close, cy(e.close))
+                << c.name << " day " << e.day;
+            EXPECT_EQ(db.chart.daily_bars[static_cast<std::size_t>(e.day)].volume, cy(e.volume))
                 << c.name << " day " << e.day;
         }
     }
     loadpriceseries(db, options, chart("CHEAP"), kFuture); // closes below 100 are never raised
-    EXPECT_EQ(db.daily_bars[200].close, Currency(40));
-    EXPECT_EQ(db.daily_bars[130].close, Currency(80));
+    EXPECT_EQ(db.chart.daily_bars[200].close, Currency(40));
+    EXPECT_EQ(db.chart.daily_bars[130].close, Currency(80));
 }
 
 TEST_F(SeriesTest, EndDateCutsTheSeriesAndKeepsOneBar)
@@ -204,10 +206,11 @@ TEST_F(SeriesTest, EndDateCutsTheSeriesAndKeepsOneBar)
     };
     for (const auto& c : cases) {
         loadpriceseries(db, options, chart("IBM"), c.end);
-        EXPECT_EQ(db.daily_count, c.count) << c.name;
-        EXPECT_EQ(db.daily_bars.size(), static_cast<std::size_t>(c.count) + 1) << c.name;
+        EXPECT_EQ(db.chart.daily_count, c.count) << c.name;
+        EXPECT_EQ(db.chart.daily_bars.size(), static_cast<std::size_t>(c.count) + 1) << c.name;
         EXPECT_EQ(db.daily_table_pos, c.count) << c.name;
-        EXPECT_LE(db.weekly_bars.back().date, db.daily_bars[static_cast<std::size_t>(c.count)].date) << c.name;
+        EXPECT_LE(db.chart.weekly_bars.back().date, db.chart.daily_bars[static_cast<std::size_t>(c.count)].date)
+            << c.name;
     }
 }
 
@@ -221,7 +224,7 @@ TEST_F(SeriesTest, BarsAfterTheEndDateAreNotLeftInTheArrays)
     b.stock("AAPL", "AAPL");
     open(b);
     const double end = b.date(60);
-    using Periods = std::vector<Bar> Database::*;
+    using Periods = std::vector<Bar> StockSeries::*;
     struct Load {
         const char* name;
         void (*run)(Database&, const StoreOptions&, int, double);
@@ -231,29 +234,30 @@ TEST_F(SeriesTest, BarsAfterTheEndDateAreNotLeftInTheArrays)
         { "daily bars", [](Database& d, const StoreOptions& o, int r, double e) { loaddailybars(d, o, r, e); }, false,
             {} },
         { "days and weeks", [](Database& d, const StoreOptions& o, int r, double e) { loadpricedayweek(d, o, r, e); },
-            false, { &Database::weekly_bars } },
+            false, { &StockSeries::weekly_bars } },
         { "every series", [](Database& d, const StoreOptions& o, int r, double e) { loadpriceseries(d, o, r, e); },
-            false, { &Database::weekly_bars, &Database::monthly_bars } },
+            false, { &StockSeries::weekly_bars, &StockSeries::monthly_bars } },
         { "daily only",
             [](Database& d, const StoreOptions& o, int r, double e) {
                 loadpriceseries(d, o, r, e, nullptr, kDailyOnly);
             },
             false, {} },
         { "second stock", [](Database& d, const StoreOptions& o, int r, double e) { loadsecondseries(d, o, r, e); },
-            true, { &Database::second_weekly_bars, &Database::second_monthly_bars } },
+            true, { &StockSeries::weekly_bars, &StockSeries::monthly_bars } },
     };
     for (const Load& load : loads) {
         // A full load first, so that the arrays held every day before the cut.
         const int r = chart(load.second ? "AAPL" : "IBM", load.second);
         load.run(db, options, r, kFuture);
-        const std::vector<Bar>& daily = load.second ? db.second_daily_bars : db.daily_bars;
+        const StockSeries& series = load.second ? db.second : db.chart;
+        const std::vector<Bar>& daily = series.daily_bars;
         ASSERT_EQ(daily.size(), 151u) << load.name;
         load.run(db, options, r, end);
-        EXPECT_EQ(db.daily_count, 60) << load.name;
+        EXPECT_EQ(series.daily_count, 60) << load.name;
         ASSERT_EQ(daily.size(), 61u) << load.name;
         EXPECT_EQ(daily.back().date, end) << load.name;
         for (Periods periods : load.periods) {
-            const std::vector<Bar>& bars = db.*periods;
+            const std::vector<Bar>& bars = series.*periods;
             ASSERT_GT(bars.size(), 1u) << load.name;
             EXPECT_LE(bars.back().date, end) << load.name;
             EXPECT_GT(bars.back().date, end - 31) << load.name;
@@ -274,16 +278,18 @@ TEST_F(SeriesTest, MissingPriceFileDaysAreLeftOutAndNamedOncePerRun)
     EXPECT_TRUE(load.damaged_files.empty());
     EXPECT_FALSE(platform::isfile(folder / "vemo002.dat")); // reading creates no file
     // Days 101 to 200 are not in the series: no bar dated 0 breaks the date order.
-    ASSERT_EQ(db.daily_count, 150);
+    ASSERT_EQ(db.chart.daily_count, 150);
     std::vector<Bar> stored = b.bars("IBM");
     for (int d = 1; d <= 150; ++d) {
         const int day = d <= 100 ? d : d + 100;
-        ASSERT_EQ(show(db.daily_bars[static_cast<std::size_t>(d)]), show(stored[static_cast<std::size_t>(day)])) << d;
+        ASSERT_EQ(show(db.chart.daily_bars[static_cast<std::size_t>(d)]), show(stored[static_cast<std::size_t>(day)]))
+            << d;
     }
-    for (int w = 2; w <= db.weekly_count; ++w)
-        ASSERT_GT(
-            db.weekly_bars[static_cast<std::size_t>(w)].date, db.weekly_bars[static_cast<std::size_t>(w - 1)].date);
-    EXPECT_EQ(db.weekly_bars[static_cast<std::size_t>(db.weekly_count)].date, b.date(246)); // Monday 2020/12/14
+    for (int w = 2; w <= db.chart.weekly_count; ++w)
+        ASSERT_GT(db.chart.weekly_bars[static_cast<std::size_t>(w)].date,
+            db.chart.weekly_bars[static_cast<std::size_t>(w - 1)].date);
+    EXPECT_EQ(
+        db.chart.weekly_bars[static_cast<std::size_t>(db.chart.weekly_count)].date, b.date(246)); // Monday 2020/12/14
 
     ScriptedPrompter prompter;
     reportseriesload(db, prompter, load);
@@ -295,7 +301,7 @@ TEST_F(SeriesTest, MissingPriceFileDaysAreLeftOutAndNamedOncePerRun)
     // Another stock on the same files: the file is named once per run.
     reportseriesload(db, prompter, loadsecondseries(db, options, chart("MSFT", true), kFuture));
     EXPECT_EQ(prompter.texts().size(), 1u);
-    EXPECT_EQ(db.daily_count, 150);
+    EXPECT_EQ(db.chart.daily_count, 150);
 
     // A file cut short in the middle of a stock's record reads that stock's days as without data, on the
     // dates of its day headers.
@@ -303,17 +309,17 @@ TEST_F(SeriesTest, MissingPriceFileDaysAreLeftOutAndNamedOncePerRun)
     write_bytes(folder / "vemo003.dat", bytes.substr(0, 4000 + 1000));
     load = loadpriceseries(db, options, chart("IBM"), kFuture);
     EXPECT_TRUE(load.damaged_files.empty());
-    EXPECT_FALSE(db.daily_bars[101].hasdata());
-    EXPECT_EQ(db.daily_bars[101].date, b.date(201));
+    EXPECT_FALSE(db.chart.daily_bars[101].hasdata());
+    EXPECT_EQ(db.chart.daily_bars[101].date, b.date(201));
 
     // With no price file left the series is empty, and still no exception.
     for (const char* name : { "vemo001.dat", "vemo003.dat" })
         std::filesystem::remove(folder / name);
     load = loadpriceseries(db, options, chart("IBM"), kFuture);
     EXPECT_EQ(load.missing_files.size(), 3u);
-    EXPECT_EQ(db.daily_count, 0);
-    EXPECT_EQ(db.weekly_count, 0);
-    EXPECT_EQ(db.monthly_count, 0);
+    EXPECT_EQ(db.chart.daily_count, 0);
+    EXPECT_EQ(db.chart.weekly_count, 0);
+    EXPECT_EQ(db.chart.monthly_count, 0);
 }
 
 TEST_F(SeriesTest, EmptyNewestBarTakesThePricesBeforeItOnceADayWasAdded)
@@ -323,10 +329,10 @@ TEST_F(SeriesTest, EmptyNewestBarTakesThePricesBeforeItOnceADayWasAdded)
     b.stock("IBM", "IBM").bar(49, 10, 12, 9, 11, 500).nodata(50, 50);
     open(b);
     loadpriceseries(db, options, chart("IBM"), kFuture);
-    EXPECT_EQ(db.daily_bars[50].close, Currency(0));
+    EXPECT_EQ(db.chart.daily_bars[50].close, Currency(0));
     db.day_added = -1;
     loadpriceseries(db, options, chart("IBM"), kFuture);
-    EXPECT_EQ(show(db.daily_bars[50]), show(makebar(b.date(50), 10, 12, 9, 11, -1)));
+    EXPECT_EQ(show(db.chart.daily_bars[50]), show(makebar(b.date(50), 10, 12, 9, 11, -1)));
 }
 
 TEST(Periods, WeeksAcrossHolidaysGapsAndDaysWithoutData)
@@ -390,8 +396,8 @@ TEST_F(SeriesTest, WeeklyMarginsFollowTheSlotsAndCarryTheLastBalances)
     b.stock("IBM", "IBM").margin(fridays[1], 10, 20).margin(fridays[3], 30, 40).margin(fridays[8], 90, 99);
     open(b);
     loadpriceseries(db, options, chart("IBM"), kFuture);
-    ASSERT_EQ(db.weekly_count, 8);
-    ASSERT_EQ(db.weekly_margin.size(), 9u);
+    ASSERT_EQ(db.chart.weekly_count, 8);
+    ASSERT_EQ(db.chart.weekly_margin.size(), 9u);
     struct Expect {
         int week;
         double date;
@@ -406,25 +412,25 @@ TEST_F(SeriesTest, WeeklyMarginsFollowTheSlotsAndCarryTheLastBalances)
         { 8, 0, 0, 0 },
     };
     for (const auto& e : expected) {
-        const MarginBar& m = db.weekly_margin[static_cast<std::size_t>(e.week)];
+        const MarginBar& m = db.chart.weekly_margin[static_cast<std::size_t>(e.week)];
         EXPECT_EQ(m.date, e.date) << e.week;
         EXPECT_EQ(m.sell, cy(e.sell)) << e.week;
         EXPECT_EQ(m.buy, cy(e.buy)) << e.week;
     }
     // Months: January's last non-zero balances, dated by its first week; February's first week; March
     // (one day, in a week that began in February) stays 0.
-    ASSERT_EQ(db.monthly_count, 3);
-    EXPECT_EQ(db.monthly_margin[1].date, fridays[1]);
-    EXPECT_EQ(db.monthly_margin[1].sell, Currency(30));
-    EXPECT_EQ(db.monthly_margin[2].date, fridays[5]);
-    EXPECT_EQ(db.monthly_margin[3].date, 0);
+    ASSERT_EQ(db.chart.monthly_count, 3);
+    EXPECT_EQ(db.chart.monthly_margin[1].date, fridays[1]);
+    EXPECT_EQ(db.chart.monthly_margin[1].sell, Currency(30));
+    EXPECT_EQ(db.chart.monthly_margin[2].date, fridays[5]);
+    EXPECT_EQ(db.chart.monthly_margin[3].date, 0);
 
     // A series cut on Tuesday 01/23 can use the slots up to Friday 01/19.
     loadpriceseries(db, options, chart("IBM"), b.date(12));
-    EXPECT_EQ(db.weekly_count, 3);
-    EXPECT_EQ(db.weekly_margin[2].date, fridays[2]);
-    EXPECT_EQ(db.weekly_margin[2].sell, Currency(10));
-    EXPECT_EQ(db.weekly_margin[3].date, 0);
+    EXPECT_EQ(db.chart.weekly_count, 3);
+    EXPECT_EQ(db.chart.weekly_margin[2].date, fridays[2]);
+    EXPECT_EQ(db.chart.weekly_margin[2].sell, Currency(10));
+    EXPECT_EQ(db.chart.weekly_margin[3].date, 0);
 }
 
 // Margin reports every Friday, the last one on `last`: `count` Fridays, 100 to a file.
@@ -447,7 +453,7 @@ TEST_F(SeriesTest, MarginReportsOfALaterFileAreNotAWeekLate)
     b.stock("IBM", "IBM").margin(f[99], 5, 6).margin(f[100], 10, 20).margin(f[102], 30, 40);
     open(b);
     loadpriceseries(db, options, chart("IBM"), kFuture);
-    ASSERT_EQ(db.weekly_count, 6);
+    ASSERT_EQ(db.chart.weekly_count, 6);
     struct Expect {
         int week;
         double date;
@@ -460,22 +466,22 @@ TEST_F(SeriesTest, MarginReportsOfALaterFileAreNotAWeekLate)
         { 6, 0, 0, 0 },
     };
     for (const auto& e : expected) {
-        const MarginBar& m = db.weekly_margin[static_cast<std::size_t>(e.week)];
+        const MarginBar& m = db.chart.weekly_margin[static_cast<std::size_t>(e.week)];
         EXPECT_EQ(m.date, e.date) << e.week;
         EXPECT_EQ(m.sell, cy(e.sell)) << e.week;
         EXPECT_EQ(m.buy, cy(e.buy)) << e.week;
     }
-    EXPECT_EQ(db.monthly_margin[1].date, f[100]);
-    EXPECT_EQ(db.monthly_margin[1].sell, Currency(30));
+    EXPECT_EQ(db.chart.monthly_margin[1].date, f[100]);
+    EXPECT_EQ(db.chart.monthly_margin[1].sell, Currency(30));
 
     // A series cut on Tuesday 01/09 sees no report of file 2: the newest-slot search keeps file 2's last slot
     // when none lies on or before the last week, but reports after the series' last day are not used. The
     // newest report left is from before the series, so its one week stays 0.
     loadpriceseries(db, options, chart("IBM"), b.date(2));
-    ASSERT_EQ(db.weekly_count, 1);
-    EXPECT_EQ(db.weekly_margin[1].date, 0);
-    EXPECT_EQ(db.weekly_margin[1].sell, Currency(0));
-    EXPECT_EQ(db.weekly_margin[1].buy, Currency(0));
+    ASSERT_EQ(db.chart.weekly_count, 1);
+    EXPECT_EQ(db.chart.weekly_margin[1].date, 0);
+    EXPECT_EQ(db.chart.weekly_margin[1].sell, Currency(0));
+    EXPECT_EQ(db.chart.weekly_margin[1].buy, Currency(0));
 }
 
 TEST_F(SeriesTest, MarginReportsOfThreeFilesAnEmptyOneAndAStockMissingFromOne)
@@ -502,9 +508,9 @@ TEST_F(SeriesTest, MarginReportsOfThreeFilesAnEmptyOneAndAStockMissingFromOne)
     };
     auto check = [&](const char* code, const std::vector<Expect>& expected, const char* name) {
         loadpriceseries(db, options, chart(code), kFuture);
-        ASSERT_EQ(db.weekly_count, 8) << name;
+        ASSERT_EQ(db.chart.weekly_count, 8) << name;
         for (const auto& e : expected) {
-            const MarginBar& m = db.weekly_margin[static_cast<std::size_t>(e.week)];
+            const MarginBar& m = db.chart.weekly_margin[static_cast<std::size_t>(e.week)];
             EXPECT_EQ(m.date, e.date) << name << " week " << e.week;
             EXPECT_EQ(m.sell, cy(e.sell)) << name << " week " << e.week;
             EXPECT_EQ(m.buy, cy(e.buy)) << name << " week " << e.week;
@@ -515,12 +521,12 @@ TEST_F(SeriesTest, MarginReportsOfThreeFilesAnEmptyOneAndAStockMissingFromOne)
             { 5, f[201], 50, 60 }, { 6, 0, 0, 0 }, { 8, 0, 0, 0 } },
         "three files");
     // January holds weeks 1 to 4, February weeks 5 to 8; March's one day lies in a week of February.
-    ASSERT_EQ(db.monthly_count, 3);
-    EXPECT_EQ(db.monthly_margin[1].date, f[197]);
-    EXPECT_EQ(db.monthly_margin[1].sell, Currency(50));
-    EXPECT_EQ(db.monthly_margin[2].date, f[201]);
-    EXPECT_EQ(db.monthly_margin[2].buy, Currency(60));
-    EXPECT_EQ(db.monthly_margin[3].date, 0);
+    ASSERT_EQ(db.chart.monthly_count, 3);
+    EXPECT_EQ(db.chart.monthly_margin[1].date, f[197]);
+    EXPECT_EQ(db.chart.monthly_margin[1].sell, Currency(50));
+    EXPECT_EQ(db.chart.monthly_margin[2].date, f[201]);
+    EXPECT_EQ(db.chart.monthly_margin[2].buy, Currency(60));
+    EXPECT_EQ(db.chart.monthly_margin[3].date, 0);
     check("LATE",
         { { 1, f[197], 0, 0 }, { 3, f[199], 0, 0 }, { 4, f[200], 3, 4 }, { 5, f[201], 3, 4 }, { 6, 0, 0, 0 } },
         "a stock missing from file 4");
@@ -534,7 +540,7 @@ TEST_F(SeriesTest, MarginReportsOfThreeFilesAnEmptyOneAndAStockMissingFromOne)
     check("IBM", { { 1, f[99], 7, 8 }, { 4, f[200], 50, 60 } }, "a missing file");
 }
 
-TEST_F(SeriesTest, SecondStockLeavesTheChartBarsAndSetsTheSharedCounts)
+TEST_F(SeriesTest, SecondStockLeavesTheChartSeriesAndSetsItsOwnCounts)
 {
     DbBuilder b;
     b.days(120);
@@ -542,20 +548,21 @@ TEST_F(SeriesTest, SecondStockLeavesTheChartBarsAndSetsTheSharedCounts)
     b.stock("^DJI", "DOW").closes(1, std::vector<double>(120, 20000), 1e6);
     open(b);
     loadpriceseries(db, options, chart("IBM"), b.date(100));
-    const std::vector<Bar> chart_bars = db.daily_bars;
-    const int chart_weeks = db.weekly_count_loaded;
+    const std::vector<Bar> chart_bars = db.chart.daily_bars;
+    const int chart_weeks = db.chart.weekly_count;
     db.daily_pos = 77;
     loadsecondseries(db, options, chart("^DJI", true), kFuture);
-    EXPECT_EQ(db.daily_count, 120);
+    EXPECT_EQ(db.second.daily_count, 120);
+    EXPECT_EQ(db.chart.daily_count, 100);
     EXPECT_EQ(db.daily_pos_prev, 77);
-    EXPECT_EQ(db.second_daily_bars[120].close, Currency(20000));
-    EXPECT_EQ(db.daily_bars.size(), chart_bars.size());
+    EXPECT_EQ(db.second.daily_bars[120].close, Currency(20000));
+    EXPECT_EQ(db.chart.daily_bars.size(), chart_bars.size());
     for (std::size_t d = 1; d < chart_bars.size(); ++d)
-        ASSERT_EQ(show(db.daily_bars[d]), show(chart_bars[d])) << d;
-    EXPECT_EQ(db.weekly_count, static_cast<int>(db.second_weekly_bars.size()) - 1);
-    EXPECT_EQ(db.weekly_pos, db.weekly_count);
-    EXPECT_EQ(db.monthly_table_pos, db.monthly_count);
-    EXPECT_EQ(db.weekly_count_loaded, chart_weeks); // kept by the chart stock's load only
+        ASSERT_EQ(show(db.chart.daily_bars[d]), show(chart_bars[d])) << d;
+    EXPECT_EQ(db.second.weekly_count, static_cast<int>(db.second.weekly_bars.size()) - 1);
+    EXPECT_EQ(db.weekly_pos, db.second.weekly_count);
+    EXPECT_EQ(db.monthly_table_pos, db.second.monthly_count);
+    EXPECT_EQ(db.chart.weekly_count, chart_weeks); // the chart stock's counts are its own
     EXPECT_EQ(db.second_trend_line_count, 0);
     loadsecondseries(db, options, chart("IBM", true), kFuture);
     EXPECT_EQ(db.second_trend_line_count, 1);
@@ -583,15 +590,15 @@ TEST_F(SeriesTest, ManyLoadsThroughOneReaderGiveTheSameBars)
     SeriesReader reader(folder);
     for (const std::string& code : order) {
         loadpriceseries(db, options, chart(code), kFuture, &reader);
-        const std::vector<Bar> shared = db.daily_bars;
-        const MarginBar margin = db.weekly_margin[2];
+        const std::vector<Bar> shared = db.chart.daily_bars;
+        const MarginBar margin = db.chart.weekly_margin[2];
         loadpriceseries(db, options, chart(code), kFuture);
         for (std::size_t d = 1; d < shared.size(); ++d)
-            ASSERT_EQ(show(shared[d]), show(db.daily_bars[d])) << code << " " << d;
-        EXPECT_EQ(margin.sell, db.weekly_margin[2].sell) << code;
-        EXPECT_EQ(margin.buy, db.weekly_margin[2].buy) << code;
+            ASSERT_EQ(show(shared[d]), show(db.chart.daily_bars[d])) << code << " " << d;
+        EXPECT_EQ(margin.sell, db.chart.weekly_margin[2].sell) << code;
+        EXPECT_EQ(margin.buy, db.chart.weekly_margin[2].buy) << code;
     }
-    EXPECT_EQ(db.weekly_margin[2].buy, Currency(2 * 34));
+    EXPECT_EQ(db.chart.weekly_margin[2].buy, Currency(2 * 34));
     EXPECT_THROW(loadpriceseries(db, options, 1, kFuture), std::invalid_argument);
 }
 

@@ -165,8 +165,8 @@ TradeRec stale(int number, const std::string& code)
 
 TEST_F(TradeLoadTest, EntriesGetTheirStocksLatestCloseAndTheChartStockStays)
 {
-    std::vector<Bar> chart = db.daily_bars;
-    int count = db.daily_count, pos = db.daily_pos, index = db.cur_slot.index, split = db.cur_split;
+    std::vector<Bar> chart = db.chart.daily_bars;
+    int count = db.chart.daily_count, pos = db.daily_pos, index = db.cur_slot.index, split = db.cur_split;
     writetrades(7,
         { stale(1, "AAA"), stale(2, "AAA"), stale(3, "BBB"), stale(5, "GONE"), stale(7, "CCC"), stale(9, "GONE2"),
             stale(11, "AAA") });
@@ -192,16 +192,16 @@ TEST_F(TradeLoadTest, EntriesGetTheirStocksLatestCloseAndTheChartStockStays)
         }
     }
 
-    EXPECT_EQ(db.daily_count, count);
+    EXPECT_EQ(db.chart.daily_count, count);
     EXPECT_EQ(db.daily_pos, pos);
     EXPECT_EQ(db.cur_slot.index, index);
     EXPECT_EQ(db.cur_slot.code, "^DJI");
     EXPECT_EQ(db.cur_split, split);
-    ASSERT_EQ(db.daily_bars.size(), chart.size());
+    ASSERT_EQ(db.chart.daily_bars.size(), chart.size());
     for (std::size_t d = 1; d < chart.size(); ++d) {
-        EXPECT_EQ(db.daily_bars[d].date, chart[d].date) << d;
-        EXPECT_EQ(db.daily_bars[d].close, chart[d].close) << d;
-        EXPECT_EQ(db.daily_bars[d].volume, chart[d].volume) << d;
+        EXPECT_EQ(db.chart.daily_bars[d].date, chart[d].date) << d;
+        EXPECT_EQ(db.chart.daily_bars[d].close, chart[d].close) << d;
+        EXPECT_EQ(db.chart.daily_bars[d].volume, chart[d].volume) << d;
     }
 }
 

@@ -123,12 +123,12 @@ TEST(MarketStats, TheMembersReadTheLatestTwoBarsOfTheirSeries)
     db.stock_table.resize(3);
     db.stock_count = 2;
     db.stock_table[2] = stock("A", 3, 20);
-    db.daily_bars = { {}, bar(5, 5, 5, 1), bar(6, 6, 6, 2) };
-    db.weekly_bars = { {}, bar(7, 7, 7, 3), bar(6, 6, 6, 4) };
-    db.monthly_bars = { {}, bar(8, 8, 8, 5) };
-    db.daily_count = 2;
-    db.weekly_count = 2;
-    db.monthly_count = 1;
+    db.chart.daily_bars = { {}, bar(5, 5, 5, 1), bar(6, 6, 6, 2) };
+    db.chart.weekly_bars = { {}, bar(7, 7, 7, 3), bar(6, 6, 6, 4) };
+    db.chart.monthly_bars = { {}, bar(8, 8, 8, 5) };
+    db.chart.daily_count = 2;
+    db.chart.weekly_count = 2;
+    db.chart.monthly_count = 1;
     update::marketstatdaily(db, 2);
     update::marketstatweekly(db, 2);
     update::marketstatmonthly(db, 2);

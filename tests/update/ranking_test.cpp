@@ -97,10 +97,10 @@ struct Shown {
     explicit Shown(const store::Database& db)
         : cur(db.cur_slot)
         , second(db.second_slot)
-        , daily(db.daily_bars)
-        , weekly(db.weekly_bars)
-        , second_daily(db.second_daily_bars)
-        , counts { db.daily_count, db.weekly_count, db.monthly_count, db.daily_pos, db.weekly_pos,
+        , daily(db.chart.daily_bars)
+        , weekly(db.chart.weekly_bars)
+        , second_daily(db.second.daily_bars)
+        , counts { db.chart.daily_count, db.chart.weekly_count, db.chart.monthly_count, db.daily_pos, db.weekly_pos,
             db.sys_header.first_price_file }
     {
     }

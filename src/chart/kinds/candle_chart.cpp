@@ -446,7 +446,7 @@ store::MarginBar CandleWindow::margin(int j) const
 {
     if (!chart_.margin)
         return {};
-    const std::vector<store::MarginBar>& m = db_.*chart_.margin;
+    const std::vector<store::MarginBar>& m = db_.chart.*chart_.margin;
     const std::size_t i = static_cast<std::size_t>(index(j));
     return i < m.size() ? m[i] : store::MarginBar {};
 }
@@ -572,7 +572,7 @@ const CandleChart& weeklycandles()
         .kind = kind_weekly,
         .title = "【週足チャート】",
         .series = indicators::Series::weekly,
-        .margin = &store::Database::weekly_margin,
+        .margin = &store::StockSeries::weekly_margin,
         .trend_lines = &store::Database::trend_lines,
         .trend_line_count = &store::Database::trend_line_count,
         .bar_of_date = &weekofday,
@@ -606,7 +606,7 @@ const CandleChart& monthlycandles()
         .kind = kind_monthly,
         .title = "【月足チャート】",
         .series = indicators::Series::monthly,
-        .margin = &store::Database::monthly_margin,
+        .margin = &store::StockSeries::monthly_margin,
         .trend_lines = &store::Database::trend_lines,
         .trend_line_count = &store::Database::trend_line_count,
         .bar_of_date = &monthofday,

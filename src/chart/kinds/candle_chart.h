@@ -43,7 +43,8 @@ struct CandleChart {
     int kind = 0; // chart_kind while it is shown
     std::string_view title; // Label7
     indicators::Series series = indicators::Series::weekly;
-    const std::vector<store::MarginBar> store::Database::*margin = nullptr; // same index as the bars; none: no balances
+    const std::vector<store::MarginBar> store::StockSeries::*margin
+        = nullptr; // same index as the bars; none: no balances
     const std::vector<store::TrendLine> store::Database::*trend_lines = nullptr;
     const int store::Database::*trend_line_count = nullptr;
     int (*bar_of_date)(const store::Database& db, double date) = nullptr; // the trend lines' index lookup

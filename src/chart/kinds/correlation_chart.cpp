@@ -92,19 +92,19 @@ template <class Line> void marks(const Correlation& r, double width, double heig
 Correlation correlation(const store::Database& db, int datatype, int points, int period, int position)
 {
     Correlation r;
-    const int last = std::min(db.daily_count, static_cast<int>(db.daily_bars.size()) - 1);
+    const int last = std::min(db.chart.daily_count, static_cast<int>(db.chart.daily_bars.size()) - 1);
     if (points < 1 || period < 1 || position < 1 || position > last)
         return r;
     Series series = Series::daily;
-    int k = position - db.daily_count;
-    const double day = db.daily_bars[static_cast<std::size_t>(position)].date;
+    int k = position - db.chart.daily_count;
+    const double day = db.chart.daily_bars[static_cast<std::size_t>(position)].date;
     if (datatype == kWeeklyData || datatype == kMonthlyData) {
         const bool weekly = datatype == kWeeklyData;
         const int bar = weekly ? store::findweekofday(db, day) : store::findmonthofday(db, day);
         if (bar < 1)
             return r;
         series = weekly ? Series::weekly : Series::monthly;
-        k = bar - (weekly ? db.weekly_count : db.monthly_count);
+        k = bar - (weekly ? db.chart.weekly_count : db.chart.monthly_count);
     } else if (datatype != kDailyData) {
         return r;
     }

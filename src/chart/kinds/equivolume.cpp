@@ -59,7 +59,7 @@ std::int32_t boxwidth(double w)
 Currency newestratio(const store::Database& db, int shown, int position)
 {
     try {
-        return indicators::volumeratiodaily(db, shown, position - db.daily_count, store::kNoValue);
+        return indicators::volumeratiodaily(db, shown, position - db.chart.daily_count, store::kNoValue);
     } catch (const indicators::IndicatorError&) {
         return store::kNoValueCurrency;
     }
@@ -194,12 +194,12 @@ void drawequivolume(const Context& c, ChartSurface& surface, int position, int s
     none.volume = Currency(-1);
     std::vector<store::Bar> slots(static_cast<std::size_t>(f.shown()), none);
     const store::Database& db = c.db;
-    const int last_bar = std::min(db.daily_count, static_cast<int>(db.daily_bars.size()) - 1);
+    const int last_bar = std::min(db.chart.daily_count, static_cast<int>(db.chart.daily_bars.size()) - 1);
     int newest = 0; // the last slot that holds a bar of the series
     for (int j = 1; j <= f.shown(); ++j) {
         const int bar = position - f.shown() + j;
         if (bar >= 1 && bar <= last_bar) {
-            slots[static_cast<std::size_t>(j - 1)] = db.daily_bars[static_cast<std::size_t>(bar)];
+            slots[static_cast<std::size_t>(j - 1)] = db.chart.daily_bars[static_cast<std::size_t>(bar)];
             newest = j;
         }
     }

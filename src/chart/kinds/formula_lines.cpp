@@ -37,14 +37,14 @@ bool anyinuse(const FormulaLines& values)
 
 const std::vector<store::Bar>& seriesof(const store::Database& db, FormulaPeriod period, int& count)
 {
-    const std::vector<store::Bar>* bars = &db.daily_bars;
-    count = db.daily_count;
+    const std::vector<store::Bar>* bars = &db.chart.daily_bars;
+    count = db.chart.daily_count;
     if (period == FormulaPeriod::weekly) {
-        bars = &db.weekly_bars;
-        count = db.weekly_count;
+        bars = &db.chart.weekly_bars;
+        count = db.chart.weekly_count;
     } else if (period == FormulaPeriod::monthly) {
-        bars = &db.monthly_bars;
-        count = db.monthly_count;
+        bars = &db.chart.monthly_bars;
+        count = db.chart.monthly_count;
     }
     count = std::clamp(count, 0, std::max(0, static_cast<int>(bars->size()) - 1));
     return *bars;
@@ -128,13 +128,13 @@ FormulaLines formulalines(
 
     // A formula evaluated at offset bar − count reads the daily bar daily_count + bar − count: the term cache
     // covers the daily bars of the shown slots that exist.
-    const int daily_count = db.daily_count;
+    const int daily_count = db.chart.daily_count;
     const int daily_last = daily_count + position - count;
     const int daily_first = daily_last - shown + 1;
     const int cached_first = std::max(1, daily_first);
     std::unique_ptr<formula::TermCache> cache;
     if (daily_last >= cached_first && daily_last <= daily_count
-        && db.daily_bars.size() > static_cast<std::size_t>(daily_count))
+        && db.chart.daily_bars.size() > static_cast<std::size_t>(daily_count))
         cache = std::make_unique<formula::TermCache>(ctx, cached_first, daily_last);
 
     for (std::size_t l = 0; l < lines.size(); ++l) {

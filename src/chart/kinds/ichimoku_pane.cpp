@@ -28,7 +28,7 @@ std::vector<Currency> spanvalues(const PaneFrame& f, const PaneFrame::SeriesPath
         ++from;
     if (from > f.newest())
         return out;
-    const int count = f.context().db.daily_count;
+    const int count = f.context().db.chart.daily_count;
     const int first = f.offset(from) + count;
     std::span<Currency> part(out.data() + from, static_cast<std::size_t>(f.shown() - from + 1));
     try {

@@ -86,9 +86,9 @@ std::optional<PriceRange> dailystandin(const store::Database& db, const std::vec
     if (!date)
         return std::nullopt;
     const int found = store::finddayindexquiet(db, *date);
-    const int last = std::min(db.daily_count, static_cast<int>(db.daily_bars.size()) - 1);
+    const int last = std::min(db.chart.daily_count, static_cast<int>(db.chart.daily_bars.size()) - 1);
     for (int b = std::min(found, last); b >= 1; --b) {
-        const store::Bar& bar = db.daily_bars[static_cast<std::size_t>(b)];
+        const store::Bar& bar = db.chart.daily_bars[static_cast<std::size_t>(b)];
         if (bar.high > Currency(0)) {
             PriceRange r;
             r.upper(bar.high);

@@ -44,7 +44,7 @@ Build build(const Context& c, int position, int n)
     std::vector<PointAndFigureMark> columns;
     try {
         b.count = indicators::pointandfiguredaily(c.db, b.state, n, d.pointandfigure_teiritu,
-            d.pointandfigure_reversecount, position - c.db.daily_count, b.marks, columns, store::kNoValue);
+            d.pointandfigure_reversecount, position - c.db.chart.daily_count, b.marks, columns, store::kNoValue);
         b.built = true;
     } catch (const indicators::IndicatorError&) {
         // A window the builder refuses has no marks.

@@ -257,7 +257,7 @@ TableRows spreadtablerows(formula::Context& ctx, const std::vector<FormulaLineSe
     for (int bar = w.first; bar <= w.last; ++bar) {
         TableRows::Row& row = t.rows[static_cast<std::size_t>(bar - w.top)];
         const store::Bar& b = bars[static_cast<std::size_t>(bar)];
-        const store::Bar* second = barat(db.second_daily_bars, bar);
+        const store::Bar* second = barat(db.second.daily_bars, bar);
         const bool first_data = b.hasdata();
         const bool second_data = second != nullptr && second->hasdata();
         row.bar = bar;

@@ -219,7 +219,7 @@ void printtrendlines(const DailyChartInput& in, const DailyPrint& p)
 {
     if (!in.registry.ShowTrendline || !p.drawable)
         return;
-    const PaneSeries series { &in.db.daily_bars, in.db.daily_count, p.position };
+    const PaneSeries series { &in.db.chart.daily_bars, in.db.chart.daily_count, p.position };
     const Currency h = p.job.page.chart1_height;
     const int width = nearest(p.job.page.width);
     const int height = nearest(h.to_double());

@@ -42,7 +42,7 @@ std::vector<Currency> percentages(
     for (int i = first; i <= last; ++i) {
         Currency& v = out[static_cast<std::size_t>(i - first)];
         try {
-            v = member(db, n, i - db.daily_count, store::kNoValue);
+            v = member(db, n, i - db.chart.daily_count, store::kNoValue);
         } catch (const indicators::IndicatorError&) {
             v = store::kNoValueCurrency;
         }
@@ -75,14 +75,14 @@ RatioSeries ratioseries(const store::Database& db, int position, int shown)
     const std::size_t slots = static_cast<std::size_t>(s.shown) + 1;
     s.first.assign(slots, store::kNoValueCurrency);
     s.second.assign(slots, store::kNoValueCurrency);
-    const int last = std::min({ db.daily_count, static_cast<int>(db.daily_bars.size()) - 1,
-        static_cast<int>(db.second_daily_bars.size()) - 1 });
+    const int last = std::min({ db.chart.daily_count, static_cast<int>(db.chart.daily_bars.size()) - 1,
+        static_cast<int>(db.second.daily_bars.size()) - 1 });
     if (position < 1 || position > last)
         return s;
     const int before = position - s.shown; // slot j holds bar before + j
     auto both = [&](int i) {
         const auto at = static_cast<std::size_t>(i);
-        return db.daily_bars[at].hasdata() && db.second_daily_bars[at].hasdata();
+        return db.chart.daily_bars[at].hasdata() && db.second.daily_bars[at].hasdata();
     };
     for (int j = std::max(1, 1 - before); j <= s.shown && s.base == 0; ++j)
         if (both(before + j))

@@ -113,15 +113,15 @@ ReverseWatch reversewatch(const store::Database& db, bool averaged, int period, 
     // The minimums start at the largest value there is, so that no average, however large, stays below them.
     w.price_min = Currency::from_raw(std::numeric_limits<std::int64_t>::max());
     w.volume_min = w.price_min;
-    const int last = std::min(db.daily_count, static_cast<int>(db.daily_bars.size()) - 1);
+    const int last = std::min(db.chart.daily_count, static_cast<int>(db.chart.daily_bars.size()) - 1);
     if (w.averaged && position >= 1 && position <= last) {
         for (int j = n; j >= 1; --j) {
             const int i = position - n + j;
             if (i < 1)
                 break;
             const auto s = static_cast<std::size_t>(j);
-            w.prices[s] = average(db, false, period, i - db.daily_count);
-            w.volumes[s] = average(db, true, period, i - db.daily_count);
+            w.prices[s] = average(db, false, period, i - db.chart.daily_count);
+            w.volumes[s] = average(db, true, period, i - db.chart.daily_count);
             for (auto [v, min, max] : { std::tuple { w.prices[s], &w.price_min, &w.price_max },
                      std::tuple { w.volumes[s], &w.volume_min, &w.volume_max } }) {
                 if (v > *max)

@@ -156,8 +156,8 @@ void printsecondtrendlines(const Context& c, const OverlayPrint& f)
 bool hassecondstock(const store::Database& db)
 {
     const int index = db.second_slot.index;
-    return index >= 1 && index < static_cast<int>(db.stock_table.size()) && db.daily_count >= 1
-        && static_cast<int>(db.second_daily_bars.size()) > db.daily_count;
+    return index >= 1 && index < static_cast<int>(db.stock_table.size()) && db.chart.daily_count >= 1
+        && static_cast<int>(db.second.daily_bars.size()) > db.chart.daily_count;
 }
 
 std::string twostocktitle(const Context& c)

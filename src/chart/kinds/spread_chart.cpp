@@ -50,8 +50,8 @@ SpreadSeries spreadseries(const store::Database& db, int position, int shown)
     s.bars.assign(slots, none);
     s.points.assign(slots, kSpreadNoData);
     s.nodata.assign(slots, true);
-    const int last = std::min({ db.daily_count, static_cast<int>(db.daily_bars.size()) - 1,
-        static_cast<int>(db.second_daily_bars.size()) - 1 });
+    const int last = std::min({ db.chart.daily_count, static_cast<int>(db.chart.daily_bars.size()) - 1,
+        static_cast<int>(db.second.daily_bars.size()) - 1 });
     if (position < 1 || position > last)
         return s;
     for (int j = 1; j <= s.shown; ++j) {
@@ -59,8 +59,8 @@ SpreadSeries spreadseries(const store::Database& db, int position, int shown)
         if (i < 1)
             continue;
         const std::size_t at = static_cast<std::size_t>(j);
-        const store::Bar& chart = db.daily_bars[static_cast<std::size_t>(i)];
-        s.bars[at] = db.second_daily_bars[static_cast<std::size_t>(i)];
+        const store::Bar& chart = db.chart.daily_bars[static_cast<std::size_t>(i)];
+        s.bars[at] = db.second.daily_bars[static_cast<std::size_t>(i)];
         if (!chart.hasdata() || !s.bars[at].hasdata())
             continue;
         const Currency v = chart.close - s.bars[at].close;
@@ -133,7 +133,7 @@ void drawspread(const Context& c, ChartSurface& surface, int position, int shown
         drawemptysecondpane(c, surface, kSpreadTitle);
         return;
     }
-    PaneFrame f(c, surface, position, shown, kSpreadTitle, 0, 0, &store::Database::second_daily_bars);
+    PaneFrame f(c, surface, position, shown, kSpreadTitle, 0, 0, &store::Database::second);
     const platform::Color line = c.settings.chartdisplay.dayidou1_color;
     twostockcaptions(c, surface, line, line);
     const SpreadSeries s = spreadseries(c.db, position, f.shown());

@@ -21,13 +21,13 @@ constexpr double kBeyondAnyPane = 1e12;
 
 std::optional<std::array<std::string, 9>> dailybarpanels(const store::Database& db, int b)
 {
-    if (b < 1 || b > db.daily_count || b >= static_cast<int>(db.daily_bars.size()))
+    if (b < 1 || b > db.chart.daily_count || b >= static_cast<int>(db.chart.daily_bars.size()))
         return std::nullopt;
-    const store::Bar& bar = db.daily_bars[static_cast<std::size_t>(b)];
+    const store::Bar& bar = db.chart.daily_bars[static_cast<std::size_t>(b)];
     Currency change(0);
     const int p = b - 1;
-    if (p >= 1 && db.daily_bars[static_cast<std::size_t>(p)].hasdata())
-        change = bar.close - db.daily_bars[static_cast<std::size_t>(p)].close;
+    if (p >= 1 && db.chart.daily_bars[static_cast<std::size_t>(p)].hasdata())
+        change = bar.close - db.chart.daily_bars[static_cast<std::size_t>(p)].close;
     auto f = [](Currency v) { return formatright(v.to_string(), 10); };
     const std::string blanks(21, ' ');
     return std::array<std::string, 9> { blanks, blanks, "日付 " + platform::formatdate(bar.date), "始値 " + f(bar.open),

@@ -29,7 +29,10 @@ constexpr double kFiboRatio = 1.618;
 // The panel that chart 1's readout leaves empty, hidden while it runs.
 constexpr int kUnusedReadoutPanel = 10;
 
-bool hasstock(const Context& c) { return !c.db.cur_slot.code.empty() && c.db.daily_pos != 0 && c.db.daily_count >= 1; }
+bool hasstock(const Context& c)
+{
+    return !c.db.cur_slot.code.empty() && c.db.daily_pos != 0 && c.db.chart.daily_count >= 1;
+}
 
 // Chart 1 as this event finds it: its canvas, its size in its own units (which the renderer draws the bars and
 // the price scale across) and its slots.
@@ -45,14 +48,14 @@ Pane1 pane1(const Context& c)
     platform::Canvas& canvas = c.chart_window.surface().picture(kChart1);
     double w = canvas.width_twips();
     double h = canvas.height_twips();
-    int shown = fittedbars(c.settings.chartaction.veawday, c.db.daily_count, kDailyPane);
+    int shown = fittedbars(c.settings.chartaction.veawday, c.db.chart.daily_count, kDailyPane);
     return { canvas, w, h, slotgeometry(w, shown, c.db.daily_pos) };
 }
 
 bool bardata(const store::Database& db, int b)
 {
-    return b >= 1 && b <= db.daily_count && b < static_cast<int>(db.daily_bars.size())
-        && db.daily_bars[static_cast<std::size_t>(b)].hasdata();
+    return b >= 1 && b <= db.chart.daily_count && b < static_cast<int>(db.chart.daily_bars.size())
+        && db.chart.daily_bars[static_cast<std::size_t>(b)].hasdata();
 }
 
 // The slot under x and its bar, when that bar lies in the series and has data.
@@ -71,7 +74,7 @@ std::optional<Hit> hit(const Context& c, const Pane1& p, double x)
     return Hit { s, b };
 }
 
-double bardate(const Context& c, int b) { return c.db.daily_bars[static_cast<std::size_t>(b)].date; }
+double bardate(const Context& c, int b) { return c.db.chart.daily_bars[static_cast<std::size_t>(b)].date; }
 
 class Pen {
 public:
@@ -345,7 +348,7 @@ std::optional<int> cursortarget(const Context& c, const Pane1& p, int button, do
     if (button == kLeftButton)
         return b < p.slots.shown ? std::nullopt : std::optional<int>(b);
     if (button == kRightButton)
-        return std::min(slot - 1 + c.db.daily_pos, c.db.daily_count);
+        return std::min(slot - 1 + c.db.daily_pos, c.db.chart.daily_count);
     return std::nullopt;
 }
 

@@ -60,11 +60,11 @@ std::string chartwindowcaption(const store::StockSlot& cur)
 }
 
 PaneFrame::PaneFrame(const Context& c, ChartSurface& surface, int position, int shown, std::string_view title,
-    double top_margin, int ahead, const std::vector<store::Bar> store::Database::*series)
+    double top_margin, int ahead, store::StockSeries store::Database::*series)
     : c_(c)
     , surface_(surface)
     , canvas_(surface.picture(2))
-    , bars_(c.db.*series)
+    , bars_((c.db.*series).daily_bars)
     , position_(position)
     , shown_(shown < 1 ? 1 : shown)
     , newest_(shown_ - std::clamp(ahead, 0, shown_ - 1))
@@ -72,7 +72,7 @@ PaneFrame::PaneFrame(const Context& c, ChartSurface& surface, int position, int 
     , top_margin_(top_margin)
 {
     const store::Database& db = c.db;
-    const int last_bar = std::min(db.daily_count, static_cast<int>(bars_.size()) - 1);
+    const int last_bar = std::min(db.chart.daily_count, static_cast<int>(bars_.size()) - 1);
     if (position_ < 1 || position_ > last_bar)
         first_slot_ = newest_ + 1;
     else
@@ -93,7 +93,7 @@ bool PaneFrame::exists(int j) const { return j >= first_slot_ && j <= newest_; }
 
 const store::Bar& PaneFrame::bar(int j) const { return bars_[static_cast<std::size_t>(position_ - newest_ + j)]; }
 
-int PaneFrame::offset(int j) const { return position_ - newest_ + j - c_.db.daily_count; }
+int PaneFrame::offset(int j) const { return position_ - newest_ + j - c_.db.chart.daily_count; }
 
 std::vector<Currency> PaneFrame::values(const SeriesPath& path, const Member& member) const
 {

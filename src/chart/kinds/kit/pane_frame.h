@@ -73,8 +73,7 @@ public:
     // slots after the newest bar (0 … shown − 1). The slots hold the bars of `series` (the chart stock's daily bars,
     // or the second stock's on the same days), which date the month grid and the date-range caption.
     PaneFrame(const Context& c, ChartSurface& surface, int position, int shown, std::string_view title,
-        double top_margin, int ahead = 0,
-        const std::vector<store::Bar> store::Database::*series = &store::Database::daily_bars);
+        double top_margin, int ahead = 0, store::StockSeries store::Database::*series = &store::Database::chart);
 
     const Context& context() const { return c_; }
     platform::Canvas& canvas() { return canvas_; }

@@ -15,7 +15,7 @@ using platform::Currency;
 using platform::DrawStyle;
 
 PrintWindow::PrintWindow(const store::Database& db, int position, int shown, indicators::Series series)
-    : daily_count_(db.daily_count)
+    : daily_count_(db.chart.daily_count)
 {
     const std::vector<store::Bar>& source = indicators::seriesbars(db, series);
     const int last = std::max(0, std::min(indicators::seriescount(db, series), static_cast<int>(source.size()) - 1));
