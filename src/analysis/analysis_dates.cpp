@@ -24,16 +24,18 @@ std::optional<std::vector<double>> indexdailydates(
     const int position = store::findstockrecord(db, kDateIndexCode);
     if (position < 2 || position >= static_cast<int>(db.stock_table.size()))
         return std::nullopt;
-    store::Database side = db;
-    if (first_file > 0)
-        side.sys_header.first_price_file = first_file;
-    side.cur_slot.index = position;
-    store::loaddailybars(side, options, side.stock_table[static_cast<std::size_t>(position)].data_record, end_date);
+    store::StockLoad stock;
+    stock.record = db.stock_table[static_cast<std::size_t>(position)].data_record;
+    stock.index = position;
+    stock.span = store::SeriesSpan::Daily;
+    stock.first_price_file = first_file;
+    store::StockSeries side;
+    store::loadstockseries(db, options, stock, end_date, side);
     std::vector<double> dates;
-    const int count = std::min(side.chart.daily_count, static_cast<int>(side.chart.daily_bars.size()) - 1);
+    const int count = std::min(side.daily_count, static_cast<int>(side.daily_bars.size()) - 1);
     dates.reserve(static_cast<std::size_t>(std::max(count, 0)));
     for (int i = 1; i <= count; ++i)
-        dates.push_back(side.chart.daily_bars[static_cast<std::size_t>(i)].date);
+        dates.push_back(side.daily_bars[static_cast<std::size_t>(i)].date);
     return dates;
 }
 

@@ -23,8 +23,8 @@ inline constexpr std::string_view kDateListsMadeMessage
 // Analyses load at least this many price files, counted back from the newest.
 inline constexpr int kMinAnalysisPriceFiles = 4;
 
-// The index's daily dates up to end_date, ascending, loaded on a copy of the store from price file first_file
-// on (0 keeps the store's first file): no stock slot, bar array, count or price-file range of `db` changes.
+// The index's daily dates up to end_date, ascending, loaded into a series of its own from price file first_file
+// on (0 keeps the store's first file): no stock slot, series, count or price-file range of `db` changes.
 // std::nullopt when the index is not in the master.
 std::optional<std::vector<double>> indexdailydates(
     const store::Database& db, const store::StoreOptions& options, double end_date, int first_file = 0);

@@ -9,7 +9,7 @@
 
 #include "platform/date.h"
 #include "platform/files.h"
-#include "shell/main_menu.h"
+#include "store/lookups.h"
 #include "store/text_helpers.h"
 
 namespace analysis {
@@ -309,7 +309,7 @@ ReadResult analysisfileread(AnalysisFileExchange& x, AnalysisFileFields& fields,
             const std::optional<double> typed = platform::parsedate(value);
             if (!typed)
                 return refuse(number);
-            const double last = shell::lastdailydate(db, options, kDateIndexCode, *typed);
+            const double last = store::lastdailydate(db, options, kDateIndexCode, *typed);
             // Without the index in the master no date can be checked.
             if (last == 0)
                 return refuse(number);

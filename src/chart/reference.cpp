@@ -24,16 +24,19 @@ const ReferenceSeries* referenceseries(const Context& c, std::string_view code)
         reportcodenotfound(c.prompter, key);
         return nullptr;
     }
-    // The second-stock loader fills a copy of the database, so the second stock, the shared counts and the
-    // positions stay as they are.
-    store::Database scratch = c.db;
-    scratch.second_slot.index = position;
-    int record = scratch.stock_table[static_cast<std::size_t>(position)].data_record;
-    store::loadsecondseries(scratch, storeoptions(c.settings, c.folders, c.chart_window), record, localtoday(c.clock));
+    // Read as the second stock is read, into a series of its own: the second stock and the positions stay as
+    // they are.
+    store::StockLoad stock;
+    stock.record = c.db.stock_table[static_cast<std::size_t>(position)].data_record;
+    stock.index = position;
+    stock.parts.margins = false;
+    store::StockSeries series;
+    store::loadstockseries(
+        c.db, storeoptions(c.settings, c.folders, c.chart_window), stock, localtoday(c.clock), series);
     entry.found = true;
-    entry.daily_bars = std::move(scratch.second.daily_bars);
-    entry.weekly_bars = std::move(scratch.second.weekly_bars);
-    entry.monthly_bars = std::move(scratch.second.monthly_bars);
+    entry.daily_bars = std::move(series.daily_bars);
+    entry.weekly_bars = std::move(series.weekly_bars);
+    entry.monthly_bars = std::move(series.monthly_bars);
     return &entry;
 }
 

@@ -9,7 +9,6 @@
 #include "shell/market_graph_open.h"
 #include "shell/stock_select_menu.h"
 #include "store/lookups.h"
-#include "store/series.h"
 #include "store/text_helpers.h"
 
 namespace shell {
@@ -97,21 +96,6 @@ void showpersonalchosen(const MainMenuRoutines& r)
 }
 
 } // namespace
-
-double lastdailydate(
-    const store::Database& db, const store::StoreOptions& options, std::string_view code, double end_date)
-{
-    const int position = store::findstockrecord(db, code);
-    if (position < 2 || position >= static_cast<int>(db.stock_table.size()))
-        return 0;
-    store::Database scratch = db;
-    scratch.cur_slot.index = position;
-    store::loaddailybars(
-        scratch, options, scratch.stock_table[static_cast<std::size_t>(position)].data_record, end_date);
-    if (scratch.chart.daily_count < 1 || scratch.chart.daily_count >= static_cast<int>(scratch.chart.daily_bars.size()))
-        return 0;
-    return scratch.chart.daily_bars[static_cast<std::size_t>(scratch.chart.daily_count)].date;
-}
 
 std::vector<config::MemoryItem> memorymenu(const config::History& history, const store::Database& db)
 {

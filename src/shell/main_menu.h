@@ -18,6 +18,7 @@
 #include "platform/window_services.h"
 #include "shell/menu_state.h"
 #include "store/database.h"
+#include "store/lookups.h"
 #include "store/store_options.h"
 
 namespace shell {
@@ -155,11 +156,8 @@ void vemo_helpindex_Click(platform::WindowServices& windows, const MainMenuRouti
 void mnu_memory_select_Click(
     const config::History& history, platform::WindowServices& windows, const MainMenuRoutines& r, int index);
 
-// The date of a stock's newest daily bar up to `end_date` (a date value), read into a scratch copy of the
-// store so that no stock slot, bar array, count or position of the running program changes; 0 when the
-// master does not hold the code. The market graphs check their statistics against the index's date so.
-double lastdailydate(
-    const store::Database& db, const store::StoreOptions& options, std::string_view code, double end_date);
+// The market graphs check their statistics against the index's date with the store's lookup.
+using store::lastdailydate;
 
 // The items of a history menu, with the names the stock master holds (looked up without changing any stock
 // slot).

@@ -3,6 +3,7 @@
 
 #include "platform/text.h"
 #include "store/search.h"
+#include "store/series.h"
 #include "store/text_helpers.h"
 
 namespace store {
@@ -50,6 +51,22 @@ int findstockrecord(const Database& db, std::string_view code, CodeMatch match)
             hi = mid - 1;
     }
     return kNoValue;
+}
+
+double lastdailydate(const Database& db, const StoreOptions& options, std::string_view code, double end_date)
+{
+    const int position = findstockrecord(db, code);
+    if (position < 2 || position >= static_cast<int>(db.stock_table.size()))
+        return 0;
+    StockLoad stock;
+    stock.record = db.stock_table[static_cast<std::size_t>(position)].data_record;
+    stock.index = position;
+    stock.span = SeriesSpan::Daily;
+    StockSeries series;
+    loadstockseries(db, options, stock, end_date, series);
+    if (series.daily_count < 1 || series.daily_count >= static_cast<int>(series.daily_bars.size()))
+        return 0;
+    return series.daily_bars[static_cast<std::size_t>(series.daily_count)].date;
 }
 
 bool findindexcode(const Database& db, std::string_view code)

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "store/database.h"
+#include "store/store_options.h"
 
 namespace store {
 
@@ -17,6 +18,10 @@ enum class CodeMatch {
 // records only, never element 1 (the header's bytes); an empty code is never found. Changes no slot and
 // shows nothing.
 int findstockrecord(const Database& db, std::string_view code, CodeMatch match = CodeMatch::Normalised);
+// The date of the newest daily bar up to `end_date` (a date value) of the stock with this code, read into a
+// series of its own (loadstockseries), so that no stock slot, series, count or position of the store changes;
+// 0 when the master does not hold the code or the stock has no bar. Reads random_dir; throws as the loaders do.
+double lastdailydate(const Database& db, const StoreOptions& options, std::string_view code, double end_date);
 
 // index_table must be in code order: true when an entry's 8-character code equals the probe as given.
 bool findindexcode(const Database& db, std::string_view code);

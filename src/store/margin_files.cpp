@@ -32,8 +32,9 @@ SlotDates readslots(const StoreOptions& options, int n)
     return dates;
 }
 
+// `found` is set to the newest file when it holds a dated slot.
 template <typename ReadSlots>
-int lastslot(Database& db, ReadSlots readslots_of, const StockSeries& series, int fallback)
+int lastslot(const Database& db, ReadSlots readslots_of, const StockSeries& series, int fallback, int& found)
 {
     const std::vector<Bar>& weekly = series.weekly_bars;
     if (db.margin_data_present == 0)
@@ -44,7 +45,7 @@ int lastslot(Database& db, ReadSlots readslots_of, const StockSeries& series, in
     for (int i = 1; i <= kSlotsPerMarginFile; ++i) {
         if (dates[static_cast<std::size_t>(i)] != 0) {
             result = i;
-            db.margin_file_found = newest;
+            found = newest;
             continue;
         }
         if (result == fallback || series.weekly_count == 0)
@@ -108,22 +109,27 @@ bool marginfilesexist(const Database& db, const StoreOptions& options)
 int findlastmarginslot(Database& db, const StoreOptions& options, int fallback)
 {
     return lastslot(
-        db, [&](int n) { return readslots(options, n); }, db.chart, fallback);
+        db, [&](int n) { return readslots(options, n); }, db.chart, fallback, db.margin_file_found);
 }
 
 int findlastmarginslotsecond(Database& db, const StoreOptions& options, int fallback)
 {
     return lastslot(
-        db, [&](int n) { return readslots(options, n); }, db.second, fallback);
+        db, [&](int n) { return readslots(options, n); }, db.second, fallback, db.margin_file_found);
 }
 
-int findlastmarginslot(Database& db, SeriesReader& reader, bool second, int fallback)
+int lastmarginslot(const Database& db, SeriesReader& reader, const StockSeries& series, int fallback, int& found)
 {
     auto cached = [&](int n) {
         const SeriesReader::Dates* dates = reader.margindates(n);
         return dates ? *dates : SlotDates {};
     };
-    return lastslot(db, cached, second ? db.second : db.chart, fallback);
+    return lastslot(db, cached, series, fallback, found);
+}
+
+int findlastmarginslot(Database& db, SeriesReader& reader, bool second, int fallback)
+{
+    return lastmarginslot(db, reader, second ? db.second : db.chart, fallback, db.margin_file_found);
 }
 
 int makemarginslot(Database& db, const StoreOptions& options, double date, int fallback)

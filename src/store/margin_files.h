@@ -30,8 +30,11 @@ bool marginfilesexist(const Database& db, const StoreOptions& options);
 int findlastmarginslot(Database& db, const StoreOptions& options, int fallback);
 // The same against the second stock's weekly bars (second.weekly_bars[second.weekly_count]).
 int findlastmarginslotsecond(Database& db, const StoreOptions& options, int fallback);
-// Either of the two through a reader's files (the series loaders' form): `second` picks the second stock.
+// Either of the two through a reader's files: `second` picks the second stock.
 int findlastmarginslot(Database& db, SeriesReader& reader, bool second, int fallback);
+// The same against the weekly bars of `series` through a reader's files, the database only read: `found` is set
+// to last_margin_file where the others set margin_file_found (the series loaders' form).
+int lastmarginslot(const Database& db, SeriesReader& reader, const StockSeries& series, int fallback, int& found);
 
 // The slot of the newest file for this date: the slot that holds it, or the first empty one; a newest file
 // that is not there (start-up removes one without dates) is made again, empty, before its slot 1 is given. When the

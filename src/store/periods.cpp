@@ -165,16 +165,16 @@ const SeriesReader::MarginPlan& marginplan(SeriesReader& reader, const std::vect
 
 } // namespace
 
-std::vector<MarginBar> makeweeklymargin(Database& db, SeriesReader& reader, int r, bool second)
+std::vector<MarginBar> makeweeklymargin(
+    const Database& db, SeriesReader& reader, int r, const StockSeries& series, int& margin_file_found)
 {
-    const StockSeries& series = second ? db.second : db.chart;
     const std::vector<Bar>& weekly = series.weekly_bars;
     const int count = series.weekly_count;
     // Element 0 gathers the slots dated before the first week: the balances the series starts with.
     std::vector<MarginBar> margin(static_cast<std::size_t>(count < 0 ? 0 : count) + 1);
     if (count < 1 || static_cast<int>(weekly.size()) <= count)
         return margin;
-    const int s = findlastmarginslot(db, reader, second, kNoValue);
+    const int s = lastmarginslot(db, reader, series, kNoValue, margin_file_found);
     if (s == kNoValue)
         return margin;
     // A report dated after the series' last day is not seen, also when the newest-slot search found no slot
@@ -184,7 +184,7 @@ std::vector<MarginBar> makeweeklymargin(Database& db, SeriesReader& reader, int 
         ? daily[static_cast<std::size_t>(series.daily_count)].date
         : weekly[static_cast<std::size_t>(count)].date;
     const SeriesReader::MarginPlan& plan
-        = marginplan(reader, weekly, count, firstmarginfile(db.sys_header), db.margin_file_found, s, last_day);
+        = marginplan(reader, weekly, count, firstmarginfile(db.sys_header), margin_file_found, s, last_day);
     static const std::string kNoBalances(kMarginRecordLength, '\0');
     for (const SeriesReader::MarginPlan::File& file : plan.files) {
         // A stock registered after an older file was made has no record in it: no balances that weeks.

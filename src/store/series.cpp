@@ -16,8 +16,6 @@ namespace store {
 
 namespace {
 
-enum class Member { Daily, DayWeek, Full, Second };
-
 std::string mastercode(const Database& db, int index)
 {
     if (index < 2 || index > db.stock_count || index >= static_cast<int>(db.stock_table.size()))
@@ -159,16 +157,16 @@ void readdays(int r, Days& days)
 }
 
 // Steps 2 to 8 of a load: the daily bars from the files, split adjustments, an empty newest bar filled, the
-// end-date cut. Returns the new daily_count.
-int readdaily(Database& db, const StoreOptions& options, int r, double end_date, Days& days, Member member)
+// end-date cut. Returns the new daily count; `split` is the stock's entry of the split table (or −999).
+int readdaily(const Database& db, const SysHeader& h, const StoreOptions& options, const StockLoad& stock,
+    double end_date, Days& days, int& split)
 {
-    const SysHeader& h = db.sys_header;
-    readdays(r, days);
+    readdays(stock.record, days);
     const int total = days.count();
 
-    const bool chart = member != Member::Second;
     const Currency ratio = db.split_ratio;
-    const bool manual = chart && options.bunkatsu_auto_check != 1 && ratio != Currency(0) && ratio != Currency(1);
+    const bool manual
+        = stock.manual_split && options.bunkatsu_auto_check != 1 && ratio != Currency(0) && ratio != Currency(1);
     const double level = (ratio.to_double() + 1) / 2;
     const int window = 2 * options.veawday;
     bool applied = false;
@@ -190,8 +188,7 @@ int readdaily(Database& db, const StoreOptions& options, int r, double end_date,
         for (int d = std::max(1, total - window + 1); d <= total; ++d)
             scale(days, d, ratio, false);
 
-    std::string code = mastercode(db, chart ? db.cur_slot.index : db.second_slot.index);
-    int& split = chart ? db.cur_split : db.second_split;
+    std::string code = mastercode(db, stock.index);
     split = findsplit(db, code);
     if (options.bunkatsu_auto_check == 1 && split != kNoValue && total >= 1) {
         const SplitRec& rec = db.split_table[static_cast<std::size_t>(split)];
@@ -204,7 +201,7 @@ int readdaily(Database& db, const StoreOptions& options, int r, double end_date,
                 // Zero-volume days right after the last day with rights belong to the old level too, except
                 // for the daily-only load.
                 const Bar& bar = days[d];
-                bool before = bar.date <= s.date || (member != Member::Daily && bar.volume == Currency(0));
+                bool before = bar.date <= s.date || (stock.span != SeriesSpan::Daily && bar.volume == Currency(0));
                 if (!before)
                     break;
                 scale(days, d, s.ratio, false);
@@ -227,69 +224,35 @@ int readdaily(Database& db, const StoreOptions& options, int r, double end_date,
     return count;
 }
 
-SeriesLoad load(Database& db, const StoreOptions& options, int r, double end_date, SeriesReader* given, Member member,
-    SeriesParts parts = {})
+// A load of the chart stock (`second` false) or of the second stock into the database: the stock's series, its
+// split entry, the margin file found, the display positions and, for the second stock's whole load, its trend
+// lines.
+SeriesLoad loadslot(Database& db, const StoreOptions& options, int r, double end_date, SeriesReader* reader,
+    bool second, SeriesSpan span, SeriesParts parts = {})
 {
     if (r < 2)
         throw std::invalid_argument("data record " + std::to_string(r) + " is not a stock's");
-    SeriesReader own(options.random_dir);
-    SeriesReader& reader = given ? *given : own;
-    SeriesLoad result;
-    const bool second = member == Member::Second;
-
     db.daily_pos_prev = db.daily_pos;
     if (!second)
         db.trend_line_count = 0;
-    const SysHeader& h = db.sys_header;
-    if ((h.last_price_file - h.first_price_file) * kDaysPerFile + h.last_file_days < 1)
-        throw std::invalid_argument("the price files hold no day");
+    const StockLoad stock { r, second ? db.second_slot.index : db.cur_slot.index, span, parts, !second };
     StockSeries& series = second ? db.second : db.chart;
-    std::vector<Bar>& daily = series.daily_bars;
-    const SeriesReader::DayPlan& plan = dayplan(h, reader);
-    Days days { daily, plan, reader, result };
-    series.daily_count = readdaily(db, options, r, end_date, days, member);
-    // The days after the end date leave the array too, so that no reader indexing the array can see them.
-    daily.resize(static_cast<std::size_t>(series.daily_count) + 1);
+    const SeriesLoad result = loadstockseries(db, options, stock, end_date, series, reader);
+    (second ? db.second_split : db.cur_split) = result.split;
+    if (result.margin_file_found != 0)
+        db.margin_file_found = result.margin_file_found;
     db.daily_pos = adjustdaypos(db, series.daily_count, options.keep_display_date, series.daily_count);
-    if (member == Member::Daily)
+    if (span == SeriesSpan::Daily)
         return result;
-
-    // A series left out holds no bar; margins are placed by week, so they need the weekly bars.
-    std::vector<int> capped;
-    std::vector<Bar>& weekly = series.weekly_bars;
-    if (parts.weekly || parts.margins)
-        groupbars(daily, series.daily_count, plan.week_firsts, weekly, &capped);
-    else
-        weekly.assign(1, Bar {});
-    series.weekly_count = static_cast<int>(weekly.size()) - 1;
-    std::vector<MarginBar>& weekly_margin = series.weekly_margin;
-    if (parts.margins)
-        weekly_margin = makeweeklymargin(db, reader, r, second);
-    else
-        weekly_margin.assign(static_cast<std::size_t>(series.weekly_count) + 1, MarginBar {});
     db.daily_table_pos = series.daily_count;
     db.weekly_pos = series.weekly_count;
     db.weekly_table_pos = series.weekly_count;
-    if (member != Member::DayWeek) {
-        std::vector<Bar>& monthly = series.monthly_bars;
-        if (parts.monthly)
-            groupbars(daily, series.daily_count, plan.month_firsts, monthly, &capped);
-        else
-            monthly.assign(1, Bar {});
-        series.monthly_count = static_cast<int>(monthly.size()) - 1;
-        std::vector<MarginBar>& monthly_margin = series.monthly_margin;
-        if (parts.monthly && parts.margins)
-            monthly_margin
-                = makemonthlymargin(plan.week_months, series.weekly_count, weekly_margin, series.monthly_count);
-        else
-            monthly_margin.assign(static_cast<std::size_t>(series.monthly_count) + 1, MarginBar {});
-        db.monthly_pos = series.monthly_count;
-        db.monthly_table_pos = series.monthly_count;
-        if (second)
-            loadtrendlinessecond(db, options.system_dir, r);
-    }
-    for (int d : capped)
-        days.capped(d);
+    if (span == SeriesSpan::DayWeek)
+        return result;
+    db.monthly_pos = series.monthly_count;
+    db.monthly_table_pos = series.monthly_count;
+    if (second)
+        loadtrendlinessecond(db, options.system_dir, r);
     return result;
 }
 
@@ -315,36 +278,87 @@ void reportseriesload(Database& db, platform::Prompter& prompter, const SeriesLo
         prompter.message(text, "ポルカナ", { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
 }
 
+SeriesLoad loadstockseries(const Database& db, const StoreOptions& options, const StockLoad& stock, double end_date,
+    StockSeries& out, SeriesReader* given)
+{
+    if (stock.record < 2)
+        throw std::invalid_argument("data record " + std::to_string(stock.record) + " is not a stock's");
+    SysHeader h = db.sys_header;
+    if (stock.first_price_file > 0)
+        h.first_price_file = stock.first_price_file;
+    if (daysinstore(h) < 1)
+        throw std::invalid_argument("the price files hold no day");
+    SeriesReader own(options.random_dir);
+    SeriesReader& reader = given ? *given : own;
+    SeriesLoad result;
+    std::vector<Bar>& daily = out.daily_bars;
+    const SeriesReader::DayPlan& plan = dayplan(h, reader);
+    Days days { daily, plan, reader, result };
+    out.daily_count = readdaily(db, h, options, stock, end_date, days, result.split);
+    // The days after the end date leave the array too, so that no reader indexing the array can see them.
+    daily.resize(static_cast<std::size_t>(out.daily_count) + 1);
+    if (stock.span == SeriesSpan::Daily)
+        return result;
+
+    // A series left out holds no bar; margins are placed by week, so they need the weekly bars.
+    const SeriesParts& parts = stock.parts;
+    std::vector<int> capped;
+    if (parts.weekly || parts.margins)
+        groupbars(daily, out.daily_count, plan.week_firsts, out.weekly_bars, &capped);
+    else
+        out.weekly_bars.assign(1, Bar {});
+    out.weekly_count = static_cast<int>(out.weekly_bars.size()) - 1;
+    if (parts.margins)
+        out.weekly_margin = makeweeklymargin(db, reader, stock.record, out, result.margin_file_found);
+    else
+        out.weekly_margin.assign(static_cast<std::size_t>(out.weekly_count) + 1, MarginBar {});
+    if (stock.span == SeriesSpan::Full) {
+        if (parts.monthly)
+            groupbars(daily, out.daily_count, plan.month_firsts, out.monthly_bars, &capped);
+        else
+            out.monthly_bars.assign(1, Bar {});
+        out.monthly_count = static_cast<int>(out.monthly_bars.size()) - 1;
+        if (parts.monthly && parts.margins)
+            out.monthly_margin
+                = makemonthlymargin(plan.week_months, out.weekly_count, out.weekly_margin, out.monthly_count);
+        else
+            out.monthly_margin.assign(static_cast<std::size_t>(out.monthly_count) + 1, MarginBar {});
+    }
+    for (int d : capped)
+        days.capped(d);
+    return result;
+}
+
 SeriesLoad loaddailybars(Database& db, const StoreOptions& options, int r, double end_date, SeriesReader* reader)
 {
-    return load(db, options, r, end_date, reader, Member::Daily);
+    return loadslot(db, options, r, end_date, reader, false, SeriesSpan::Daily);
 }
 
 SeriesLoad loadpricedayweek(Database& db, const StoreOptions& options, int r, double end_date, SeriesReader* reader)
 {
-    return load(db, options, r, end_date, reader, Member::DayWeek);
+    return loadslot(db, options, r, end_date, reader, false, SeriesSpan::DayWeek);
 }
 
 SeriesLoad loadpriceseries(Database& db, const StoreOptions& options, int r, double end_date, SeriesReader* reader)
 {
-    return load(db, options, r, end_date, reader, Member::Full);
+    return loadslot(db, options, r, end_date, reader, false, SeriesSpan::Full);
 }
 
 SeriesLoad loadpriceseries(
     Database& db, const StoreOptions& options, int r, double end_date, SeriesReader* reader, SeriesParts parts)
 {
-    return load(db, options, r, end_date, reader, Member::Full, parts);
+    return loadslot(db, options, r, end_date, reader, false, SeriesSpan::Full, parts);
 }
 
 SeriesLoad loadsecondseries(Database& db, const StoreOptions& options, int r, double end_date, SeriesReader* reader)
 {
-    return load(db, options, r, end_date, reader, Member::Second);
+    return loadslot(db, options, r, end_date, reader, true, SeriesSpan::Full);
 }
 
 SeriesLoad loadsecondseries(
     Database& db, const StoreOptions& options, int r, double end_date, SeriesReader* reader, SeriesParts parts)
 {
-    return load(db, options, r, end_date, reader, Member::Second, parts);
+    return loadslot(db, options, r, end_date, reader, true, SeriesSpan::Full, parts);
 }
 
 SeriesLoad loadneeded(Database& db, const StoreOptions& options, int r, int second_r, double end_date,

@@ -21,6 +21,10 @@ struct SeriesLoad {
     // Files holding a volume or price that a Currency cannot carry through a weekly or monthly sum or a
     // split adjustment: the result is capped at the largest value.
     std::vector<std::filesystem::path> capped_files;
+    // The stock's entry of split_table, or −999.
+    int split = kNoValue;
+    // last_margin_file when the newest-slot search of the margins found a dated slot there, else 0.
+    int margin_file_found = 0;
 };
 
 // The series that a load fills besides the daily bars, for a caller that needs fewer (a screening
@@ -32,6 +36,22 @@ struct SeriesParts {
     bool margins = true;
 };
 inline constexpr SeriesParts kDailyOnly { false, false, false };
+
+// How far a load goes: the daily bars alone (loaddailybars), with the weekly bars and margins (loadpricedayweek),
+// or with the monthly ones too. The series a span does not reach are left as they were.
+enum class SeriesSpan { Daily, DayWeek, Full };
+
+// One stock's load into a value: which stock, how far, and which split adjustment.
+struct StockLoad {
+    int record = 0; // its data record (2 or more)
+    int index = 0; // its master position, whose code finds its splits (none outside 2..stock_count)
+    SeriesSpan span = SeriesSpan::Full;
+    SeriesParts parts; // the series besides the daily bars that the span reaches
+    // The chart window's one-load ratio (split_ratio, split_adjust_mode) applies, as it does to the chart stock,
+    // when bunkatsu_auto_check is not 1; otherwise only the split list's adjustment.
+    bool manual_split = false;
+    int first_price_file = 0; // the oldest price file read: 0 the master's; an analysis may start later
+};
 
 // What a caller needs loaded for a stock: the chart stock's series, and whether and which of the second stock's.
 struct SeriesNeeds {
@@ -81,6 +101,14 @@ SeriesLoad loadsecondseries(
     Database& db, const StoreOptions& options, int r, double end_date, SeriesReader* reader = nullptr);
 SeriesLoad loadsecondseries(
     Database& db, const StoreOptions& options, int r, double end_date, SeriesReader* reader, SeriesParts parts);
+
+// One stock's series into `out`, which the caller owns, the database only read: what the loads above put into
+// db.chart or db.second, for they are made with it (the same days, split adjustments, end-date cut, parts, reader
+// and notes; a daily span leaves a zero-volume day after a split's last day with rights unadjusted, as
+// loaddailybars always did). The notes also carry the split entry and the margin file found. Throws
+// std::invalid_argument as they do.
+SeriesLoad loadstockseries(const Database& db, const StoreOptions& options, const StockLoad& stock, double end_date,
+    StockSeries& out, SeriesReader* reader = nullptr);
 
 // The chart stock at data record r with needs.chart and, where needs.second, the second stock at data record
 // second_r. The two stocks share their display positions, which the second stock's load sets last from its own

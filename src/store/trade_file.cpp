@@ -29,48 +29,11 @@ struct LatestClose {
     bool has_close = false;
 };
 
-// The state a daily load changes, taken out of the database for the trade file's loads and put back
-// afterwards (also when a load fails), so the chart stock and its bars stay as they were.
-class ChartStockKept {
-public:
-    explicit ChartStockKept(Database& db)
-        : db_(db)
-        , bars_(std::move(db.chart.daily_bars))
-        , slot_(db.cur_slot)
-        , count_(db.chart.daily_count)
-        , pos_(db.daily_pos)
-        , pos_prev_(db.daily_pos_prev)
-        , split_(db.cur_split)
-        , lines_(db.trend_line_count)
-        , ratio_(db.split_ratio)
-    {
-        db.split_ratio = Currency(1); // the chart window's one-load ratio is not the ledger's
-    }
-    ~ChartStockKept()
-    {
-        db_.chart.daily_bars = std::move(bars_);
-        db_.cur_slot = slot_;
-        db_.chart.daily_count = count_;
-        db_.daily_pos = pos_;
-        db_.daily_pos_prev = pos_prev_;
-        db_.cur_split = split_;
-        db_.trend_line_count = lines_;
-        db_.split_ratio = ratio_;
-    }
-    ChartStockKept(const ChartStockKept&) = delete;
-    ChartStockKept& operator=(const ChartStockKept&) = delete;
-
-private:
-    Database& db_;
-    std::vector<Bar> bars_;
-    StockSlot slot_;
-    int count_, pos_, pos_prev_, split_, lines_;
-    Currency ratio_;
-};
-
-// The stock's name and latest close; nothing when the code is not in the master.
-std::optional<LatestClose> latestclose(
-    Database& db, const StoreOptions& options, SeriesReader& reader, const std::string& code, double today)
+// The stock's name and latest close; nothing when the code is not in the master. The stock's daily bars are
+// read into `series` (kept from one stock to the next for its storage) with the split list's adjustment only:
+// the chart window's one-load ratio is not the ledger's, and no stock slot or series of the store changes.
+std::optional<LatestClose> latestclose(const Database& db, const StoreOptions& options, SeriesReader& reader,
+    StockSeries& series, const std::string& code, double today)
 {
     int index = findstockrecord(db, code);
     if (index == kNoValue)
@@ -81,12 +44,15 @@ std::optional<LatestClose> latestclose(
     out.name = stock.name.substr(0, stock.name.find(' '));
     if (stock.data_record < 2)
         return out;
-    db.cur_slot.index = index;
-    loaddailybars(db, options, stock.data_record, today, &reader);
+    StockLoad load;
+    load.record = stock.data_record;
+    load.index = index;
+    load.span = SeriesSpan::Daily;
+    loadstockseries(db, options, load, today, series, &reader);
     // A stock without a bar on the newest day (halted, or registered since) is valued at its last traded
     // close rather than at 0.
-    for (int d = db.chart.daily_count; d >= 1 && static_cast<std::size_t>(d) < db.chart.daily_bars.size(); --d) {
-        const Bar& bar = db.chart.daily_bars[static_cast<std::size_t>(d)];
+    for (int d = series.daily_count; d >= 1 && static_cast<std::size_t>(d) < series.daily_bars.size(); --d) {
+        const Bar& bar = series.daily_bars[static_cast<std::size_t>(d)];
         if (bar.hasdata()) {
             out.date = bar.date;
             out.close = bar.close;
@@ -175,14 +141,14 @@ void loadtradefile(Database& db, const StoreOptions& options, const std::filesys
     std::map<std::string, std::optional<LatestClose>> stocks;
     std::vector<std::string> missing;
     {
-        ChartStockKept kept(db);
         SeriesReader reader(options.random_dir);
+        StockSeries series;
         for (std::size_t k = 1; k < table.size(); ++k) {
             TradeRec& entry = table[k];
             std::string code = removeblanks(entry.code);
             auto it = stocks.find(code);
             if (it == stocks.end()) {
-                it = stocks.emplace(code, latestclose(db, options, reader, code, today)).first;
+                it = stocks.emplace(code, latestclose(db, options, reader, series, code, today)).first;
                 if (!it->second && !code.empty())
                     missing.push_back(code);
             }
