@@ -21,6 +21,7 @@
 #include "store/lookups.h"
 #include "store/periods.h"
 #include "store/series.h"
+#include "store/series_cut.h"
 #include "store/series_reader.h"
 #include "store/text_helpers.h"
 
@@ -160,8 +161,8 @@ private:
 };
 
 // The way the days were first simulated: the analysis in force split at "not", prepared and evaluated afresh
-// at every day, on the stock's series cut at that day as a load ending there would hold them (the weekly and
-// monthly bar of the period that holds the day built from its days up to it).
+// at every day, on the stock's series cut at that day as a load ending there would hold them (store::StoreCut,
+// the cut the term cache reads too).
 class PerBarPath final : public Evaluator {
 public:
     PerBarPath(formula::Context& ctx, const std::array<Analysis, kAnalyses>& analyses)
@@ -170,92 +171,31 @@ public:
     {
     }
 
-    void startstock(int, int) override { at_ = 0; }
+    void startstock(int, int last) override { cut_ = std::make_unique<store::StoreCut>(ctx_.db, last); }
 
     bool holds(std::size_t a, std::size_t part, int d) override
     {
         const std::vector<std::string> parts = formula::splitnot(analyses_[a].text);
         if (part >= parts.size())
             return false;
-        cutat(d);
-        struct Exchange {
-            PerBarPath& path;
-            explicit Exchange(PerBarPath& p)
-                : path(p)
-            {
-                path.exchange();
-            }
-            ~Exchange() { path.exchange(); }
-        } in(*this);
+        cut_->moveto(d);
+        const store::CutInPlace in_place(*cut_, ctx_.db);
         return formula::conditionholds(ctx_, parts[part]);
     }
 
     Counts counts(int d) override
     {
-        cutat(d);
-        return { cut_.chart.daily_count, cut_.chart.weekly_count, cut_.chart.monthly_count };
+        cut_->moveto(d);
+        const store::StockSeries& cut = cut_->chart().series();
+        return { cut.daily_count, cut.weekly_count, cut.monthly_count };
     }
 
-    void endstock() override { at_ = 0; }
+    void endstock() override { cut_.reset(); }
 
 private:
-    template <class T> static std::vector<T> upto(const std::vector<T>& v, std::size_t end, std::size_t size)
-    {
-        std::vector<T> out(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(std::min(v.size(), end)));
-        out.resize(std::max(out.size(), size));
-        return out;
-    }
-
-    void cutat(int d)
-    {
-        if (at_ == d)
-            return;
-        const store::Database& db = ctx_.db;
-        const std::size_t end = static_cast<std::size_t>(d) + 1;
-        cut_.chart.daily_bars = upto(db.chart.daily_bars, end, 1);
-        cut_.second.daily_bars = upto(db.second.daily_bars, end, 1);
-        const int second_days = static_cast<int>(cut_.second.daily_bars.size()) - 1;
-        cut_.chart.daily_count = cut_.daily_pos = d;
-        cut_.chart.weekly_bars = store::makeweeklybars(cut_.chart.daily_bars, d);
-        cut_.chart.monthly_bars = store::makemonthlybars(cut_.chart.daily_bars, d);
-        cut_.second.weekly_bars = store::makeweeklybars(cut_.second.daily_bars, second_days);
-        cut_.second.monthly_bars = store::makemonthlybars(cut_.second.daily_bars, second_days);
-        cut_.chart.weekly_count = cut_.weekly_pos = static_cast<int>(cut_.chart.weekly_bars.size()) - 1;
-        cut_.chart.monthly_count = cut_.monthly_pos = static_cast<int>(cut_.chart.monthly_bars.size()) - 1;
-        cut_.second.daily_count = cut_.chart.daily_count;
-        cut_.second.weekly_count = cut_.chart.weekly_count;
-        cut_.second.monthly_count = cut_.chart.monthly_count;
-        const std::size_t weeks = static_cast<std::size_t>(cut_.chart.weekly_count) + 1;
-        cut_.chart.weekly_margin = upto(db.chart.weekly_margin, weeks, weeks);
-        cut_.second.weekly_margin = upto(db.second.weekly_margin, weeks, weeks);
-        cut_.chart.monthly_margin = store::makemonthlymargin(
-            cut_.chart.weekly_bars, cut_.chart.weekly_count, cut_.chart.weekly_margin, cut_.chart.monthly_count);
-        cut_.second.monthly_margin = store::makemonthlymargin(
-            cut_.second.weekly_bars, cut_.second.weekly_count, cut_.second.weekly_margin, cut_.second.monthly_count);
-        at_ = d;
-    }
-
-    // Puts the cut into the context's store, or the loaded series back.
-    void exchange()
-    {
-        store::Database& db = ctx_.db;
-        std::swap(cut_.chart, db.chart);
-        std::swap(cut_.second, db.second);
-        std::swap(cut_.daily_pos, db.daily_pos);
-        std::swap(cut_.weekly_pos, db.weekly_pos);
-        std::swap(cut_.monthly_pos, db.monthly_pos);
-    }
-
-    // The cut's arrays, counts and positions (only those fields are used).
-    struct Cut {
-        store::StockSeries chart, second;
-        int daily_pos = 0, weekly_pos = 0, monthly_pos = 0;
-    };
-
     formula::Context& ctx_;
     const std::array<Analysis, kAnalyses>& analyses_;
-    Cut cut_;
-    int at_ = 0; // the day the cut holds; 0 none
+    std::unique_ptr<store::StoreCut> cut_;
 };
 
 // The run's state for one call.

@@ -1,4 +1,4 @@
-// Term values over a range of bars, the series cut at a bar, and formulas and conditions read from them.
+// Term values over a range of bars, read on the series cut at each bar, and formulas and conditions read from them.
 #include "formula/series_evaluator.h"
 
 #include <algorithm>
@@ -6,15 +6,13 @@
 #include <stdexcept>
 
 #include "formula/series_terms.h"
-#include "store/periods.h"
+#include "store/series_cut.h"
 
 namespace formula {
 
 namespace {
 
-using store::Bar;
 using store::kNoValueCurrency;
-using store::MarginBar;
 
 // The names whose value is the simulated trade, which the simulator changes between bars.
 constexpr std::array<std::string_view, 4> kTradeNames = { "買い値", "売り値", "買い日付", "売り日付" };
@@ -29,216 +27,6 @@ bool istradename(std::string_view name)
 
 // Bar indices are 16-bit: past that a term's window arithmetic fails differently at different series lengths.
 constexpr int kLongestShiftedSeries = 32767;
-
-} // namespace
-
-// The series of the stock as a load ending at day d would hold them, built forward one day at a time from the
-// daily bars of the database it is made on, copied as far as a cut has reached (never past day `last`), and its
-// weekly balances, copied when it is made.
-class CutSeries {
-public:
-    CutSeries(const store::Database& db, int last)
-        : source_(db)
-        , last_(last)
-        , weekly_margin_full_(db.chart.weekly_margin)
-        , second_weekly_margin_full_(db.second.weekly_margin)
-    {
-        daily_full_.reserve(static_cast<std::size_t>(last) + 1);
-        reset();
-    }
-
-    // The cut at day d (1 ≤ d ≤ last); cheap when d is at or after the day before. Not while the cut is in the
-    // database: its days are read from there.
-    void moveto(int d)
-    {
-        if (exchanged_ || d > last_)
-            throw std::logic_error("cut series moved while in the database or past its last day");
-        if (d < at_)
-            reset();
-        while (at_ < d)
-            advance(++at_);
-    }
-
-    // The weekly (monthly) bar that holds each day 1..d of the cut at the latest day moved to: element d, as the
-    // cut at day d numbers its bars. Element 0 is 0.
-    const std::vector<int>& periodof(indicators::Series series) const
-    {
-        return series == indicators::Series::monthly ? month_of_ : week_of_;
-    }
-
-    // Puts the cut into db and db's series here, or back.
-    void exchange(store::Database& db)
-    {
-        exchanged_ = !exchanged_;
-        std::swap(daily_, db.chart.daily_bars);
-        std::swap(weekly_.bars, db.chart.weekly_bars);
-        std::swap(monthly_.bars, db.chart.monthly_bars);
-        std::swap(second_daily_, db.second.daily_bars);
-        std::swap(second_weekly_.bars, db.second.weekly_bars);
-        std::swap(second_monthly_.bars, db.second.monthly_bars);
-        std::swap(weekly_margin_, db.chart.weekly_margin);
-        std::swap(monthly_margin_, db.chart.monthly_margin);
-        std::swap(second_weekly_margin_, db.second.weekly_margin);
-        std::swap(second_monthly_margin_, db.second.monthly_margin);
-        std::swap(daily_count_, db.chart.daily_count);
-        std::swap(weekly_count_, db.chart.weekly_count);
-        std::swap(monthly_count_, db.chart.monthly_count);
-        // The second stock's series are cut at the same day: their counts are the chart stock's.
-        std::swap(second_counts_[0], db.second.daily_count);
-        std::swap(second_counts_[1], db.second.weekly_count);
-        std::swap(second_counts_[2], db.second.monthly_count);
-        std::swap(daily_pos_, db.daily_pos);
-        std::swap(weekly_pos_, db.weekly_pos);
-        std::swap(monthly_pos_, db.monthly_pos);
-    }
-
-private:
-    struct Periods {
-        std::vector<Bar> bars;
-        int start = 0; // the day that began the last period
-    };
-
-    void reset()
-    {
-        at_ = 0;
-        for (std::vector<Bar>* v :
-            { &daily_, &second_daily_, &weekly_.bars, &monthly_.bars, &second_weekly_.bars, &second_monthly_.bars })
-            v->assign(1, Bar {});
-        for (std::vector<MarginBar>* v :
-            { &weekly_margin_, &monthly_margin_, &second_weekly_margin_, &second_monthly_margin_ })
-            v->assign(1, MarginBar {});
-        daily_count_ = weekly_count_ = monthly_count_ = 0;
-        second_counts_ = {};
-        daily_pos_ = weekly_pos_ = monthly_pos_ = 0;
-        week_of_.assign(1, 0);
-        month_of_.assign(1, 0);
-    }
-
-    // The days up to d of both stocks, as far as the database holds them.
-    void copyto(int d)
-    {
-        const std::size_t end = static_cast<std::size_t>(d) + 1;
-        if (daily_full_.size() >= end)
-            return;
-        const std::size_t from = daily_full_.size();
-        daily_full_.insert(daily_full_.end(), source_.chart.daily_bars.begin() + static_cast<std::ptrdiff_t>(from),
-            source_.chart.daily_bars.begin() + static_cast<std::ptrdiff_t>(end));
-        const std::size_t second_end = std::min(source_.second.daily_bars.size(), end);
-        if (second_full_.size() < second_end)
-            second_full_.insert(second_full_.end(),
-                source_.second.daily_bars.begin() + static_cast<std::ptrdiff_t>(second_full_.size()),
-                source_.second.daily_bars.begin() + static_cast<std::ptrdiff_t>(second_end));
-    }
-
-    void advance(int d)
-    {
-        const std::size_t i = static_cast<std::size_t>(d);
-        copyto(d);
-        daily_.push_back(daily_full_[i]);
-        step(daily_full_, d, weekly_, store::weekbegins);
-        step(daily_full_, d, monthly_, store::monthbegins);
-        const bool weeks_moved = static_cast<int>(weekly_.bars.size()) - 1 != weekly_count_;
-        const bool months_moved = static_cast<int>(monthly_.bars.size()) - 1 != monthly_count_;
-        daily_count_ = daily_pos_ = d;
-        weekly_count_ = weekly_pos_ = static_cast<int>(weekly_.bars.size()) - 1;
-        monthly_count_ = monthly_pos_ = static_cast<int>(monthly_.bars.size()) - 1;
-        week_of_.push_back(weekly_count_);
-        month_of_.push_back(monthly_count_);
-        second_counts_ = { daily_count_, weekly_count_, monthly_count_ };
-
-        const bool second = i < second_full_.size();
-        if (second) {
-            second_daily_.push_back(second_full_[i]);
-            step(second_full_, d, second_weekly_, store::weekbegins);
-            step(second_full_, d, second_monthly_, store::monthbegins);
-        }
-        if (weeks_moved || months_moved) {
-            extendmargin(weekly_margin_, weekly_margin_full_);
-            monthly_margin_ = store::makemonthlymargin(weekly_.bars, weekly_count_, weekly_margin_, monthly_count_);
-            if (second) {
-                extendmargin(second_weekly_margin_, second_weekly_margin_full_);
-                second_monthly_margin_ = store::makemonthlymargin(
-                    second_weekly_.bars, weekly_count_, second_weekly_margin_, monthly_count_);
-            }
-        }
-    }
-
-    // Day d joins the periods as the loader groups them: it begins a period or is merged into the last one.
-    void step(const std::vector<Bar>& days, int d, Periods& p, bool (*begins)(double, double))
-    {
-        const std::size_t i = static_cast<std::size_t>(d);
-        if (d == 1 || begins(days[i - 1].date, days[i].date)) {
-            p.bars.push_back(days[i]);
-            p.start = d;
-            return;
-        }
-        const auto first = days.begin() + p.start - 1; // element 0 of the slice is not read
-        slice_.assign(first, days.begin() + d + 1);
-        no_starts_.assign(slice_.size(), 0);
-        p.bars.back() = store::groupbars(slice_, d - p.start + 1, no_starts_)[1];
-    }
-
-    // The balances of the weeks up to the cut's last, as loaded; weeks the load held none for hold 0.
-    void extendmargin(std::vector<MarginBar>& cut, const std::vector<MarginBar>& full) const
-    {
-        while (static_cast<int>(cut.size()) <= weekly_count_) {
-            const std::size_t w = cut.size();
-            cut.push_back(w < full.size() ? full[w] : MarginBar {});
-        }
-    }
-
-    const store::Database& source_;
-    int last_;
-    bool exchanged_ = false;
-    std::vector<Bar> daily_full_;
-    std::vector<Bar> second_full_;
-    std::vector<MarginBar> weekly_margin_full_;
-    std::vector<MarginBar> second_weekly_margin_full_;
-
-    int at_ = 0;
-    std::vector<Bar> daily_;
-    std::vector<Bar> second_daily_;
-    Periods weekly_;
-    Periods monthly_;
-    Periods second_weekly_;
-    Periods second_monthly_;
-    std::vector<MarginBar> weekly_margin_;
-    std::vector<MarginBar> monthly_margin_;
-    std::vector<MarginBar> second_weekly_margin_;
-    std::vector<MarginBar> second_monthly_margin_;
-    int daily_count_ = 0;
-    int weekly_count_ = 0;
-    int monthly_count_ = 0;
-    std::array<int, 3> second_counts_ {};
-    int daily_pos_ = 0;
-    int weekly_pos_ = 0;
-    int monthly_pos_ = 0;
-    std::vector<int> week_of_;
-    std::vector<int> month_of_;
-
-    std::vector<Bar> slice_;
-    std::vector<std::uint8_t> no_starts_;
-};
-
-namespace {
-
-// The cut series in the database for as long as it lives.
-class CutInPlace {
-public:
-    CutInPlace(CutSeries& cut, store::Database& db)
-        : cut_(cut)
-        , db_(db)
-    {
-        cut_.exchange(db_);
-    }
-    ~CutInPlace() { cut_.exchange(db_); }
-    CutInPlace(const CutInPlace&) = delete;
-    CutInPlace& operator=(const CutInPlace&) = delete;
-
-private:
-    CutSeries& cut_;
-    store::Database& db_;
-};
 
 } // namespace
 
@@ -280,10 +68,10 @@ TermCache::TermCache(Context& ctx, int first, int last)
 
 TermCache::~TermCache() = default;
 
-CutSeries& TermCache::cut()
+store::StoreCut& TermCache::cut()
 {
     if (!cut_)
-        cut_ = std::make_unique<CutSeries>(ctx_.db, last_);
+        cut_ = std::make_unique<store::StoreCut>(ctx_.db, last_);
     return *cut_;
 }
 
@@ -390,11 +178,11 @@ void TermCache::make(Values& v)
 
 void TermCache::periodvalues(Values& v, Base& base, int k)
 {
-    CutSeries& c = cut();
+    store::StoreCut& c = cut();
     if (week_of_.empty()) {
         c.moveto(last_);
-        week_of_ = c.periodof(indicators::Series::weekly);
-        month_of_ = c.periodof(indicators::Series::monthly);
+        week_of_ = c.chart().weekof();
+        month_of_ = c.chart().monthof();
     }
     const std::vector<int>& of = base.series == indicators::Series::monthly ? month_of_ : week_of_;
     const auto put = [&](int d, Currency value, std::uint8_t ok) {
@@ -407,7 +195,7 @@ void TermCache::periodvalues(Values& v, Base& base, int k)
     const int hi = of[static_cast<std::size_t>(last_)] + k;
     if (lo <= hi) {
         c.moveto(last_);
-        CutInPlace in_place(c, ctx_.db);
+        store::CutInPlace in_place(c, ctx_.db);
         fillbase(base, lo, hi);
     }
     std::vector<int> partial;
@@ -424,7 +212,7 @@ void TermCache::periodvalues(Values& v, Base& base, int k)
     // Days inside their period: the term at its own offset on the series cut at that day.
     for (int d : partial) {
         c.moveto(d);
-        CutInPlace in_place(c, ctx_.db);
+        store::CutInPlace in_place(c, ctx_.db);
         const int j = of[static_cast<std::size_t>(d)] + k;
         Currency value;
         std::uint8_t ok = 0;
@@ -465,10 +253,10 @@ void TermCache::fillbase(Base& base, int from, int to)
 
 void TermCache::cutevaluate(const Values& values, int from, int to, Currency* out, std::uint8_t* ok)
 {
-    CutSeries& c = cut();
+    store::StoreCut& c = cut();
     for (int d = from; d <= to; ++d) {
         c.moveto(d);
-        CutInPlace in_place(c, ctx_.db);
+        store::CutInPlace in_place(c, ctx_.db);
         Currency v(0);
         bool status = true;
         evalfunction(ctx_, values.text, v, values.offset, status);

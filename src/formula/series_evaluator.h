@@ -15,18 +15,21 @@
 #include "formula/evaluator.h"
 #include "formula/function_terms.h"
 
-namespace formula {
+namespace store {
+class StoreCut;
+}
 
-class CutSeries;
+namespace formula {
 
 // The term values of the stock loaded in ctx.db over the daily bars first..last (1 ≤ first ≤ last ≤
 // daily_count; std::invalid_argument otherwise). The stock's daily series, and the second stock's where a term
 // names it, are loaded up to `last` or beyond; weekly, monthly and margin series are built from them here.
 //
-// Reading bar d gives what the term gives at bar d on the series cut there, as a load ending at day d leaves
-// them: the daily bars 1..d of both stocks; the weekly and monthly bars grouped from those days, so that the
-// period holding d is built from its days up to d; the margin balances of those weeks and months; every count
-// and display position at the last bar of its series. Nothing after d is seen.
+// Reading bar d gives what the term gives at bar d on the series cut there (store::StoreCut), as a load ending
+// at day d leaves them: the daily bars 1..d of both stocks; the weekly and monthly bars grouped from those days,
+// so that the period holding d is built from its days up to d; the margin balances of those weeks and months,
+// none reported after d; every count and display position at the last bar of its series. Nothing after d is
+// seen.
 //
 // A term of a family with a series fill (series_terms.h) is filled once per set of arguments and read for each
 // offset k: a daily or second-stock term at bar d + k; a weekly or monthly one at bar p + k of its series cut at
@@ -37,8 +40,8 @@ class CutSeries;
 // read.
 //
 // One cache per stock and range: the stock stays loaded in ctx.db while the cache lives, and the cache reads its
-// series as terms ask for them. Evaluating a cut series exchanges ctx.db's bar arrays, counts and positions with
-// the cut ones for the time of the call and puts them back before returning, also when a term throws.
+// series as terms ask for them. Evaluating a cut series exchanges ctx.db's chart and second series and positions
+// with the cut ones for the time of the call and puts them back before returning, also when a term throws.
 class TermCache {
 public:
     TermCache(Context& ctx, int first, int last);
@@ -73,7 +76,7 @@ private:
     void periodvalues(Values& values, Base& base, int k);
     void compute(FormulaValues& values);
     void cutevaluate(const Values& values, int from, int to, Currency* out, std::uint8_t* ok);
-    CutSeries& cut();
+    store::StoreCut& cut();
 
     Context& ctx_;
     int first_;
@@ -81,7 +84,7 @@ private:
     std::unordered_map<std::string, std::unique_ptr<Values>> operands_; // by text and offset
     std::unordered_map<std::string, std::unique_ptr<Base>> bases_; // by name and arguments before the offset
     std::unordered_map<std::string, std::unique_ptr<FormulaValues>> formulas_; // by tokens and offset
-    std::unique_ptr<CutSeries> cut_;
+    std::unique_ptr<store::StoreCut> cut_;
     // The weekly and monthly bar of each day 0..last at the cut at `last` (empty until a term needs them).
     std::vector<int> week_of_;
     std::vector<int> month_of_;
