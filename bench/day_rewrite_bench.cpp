@@ -46,7 +46,7 @@ struct Bench : benchdata::GeneratedMarket {
         for (int f = h.first_price_file; f <= h.last_price_file; ++f) {
             platform::RecordFile headers(options.random_dir / store::pricefilename(f), store::kDayHeaderLength,
                 platform::RecordFile::Mode::Read);
-            const int slots = f == h.last_price_file ? h.last_file_days : store::kDaysPerFile;
+            const int slots = store::daysinfile(h, f);
             for (int s = 1; s <= slots; ++s)
                 dates.push_back(headers.read(static_cast<std::uint64_t>(s)).f64(0));
         }

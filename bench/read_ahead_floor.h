@@ -52,7 +52,7 @@ inline double readaheadfloor(GeneratedMarket& m, bool whole, int passes)
         f.file.open(m.options.random_dir / store::pricefilename(n), store::kPriceRecordLength,
             platform::RecordFile::Mode::Read);
         f.records = f.file.record_count();
-        const int used = n == h.last_price_file ? h.last_file_days : store::kDaysPerFile;
+        const int used = store::daysinfile(h, n);
         std::string header;
         f.file.read_span(1, 1, header);
         for (int i = 0; i < used; ++i) {

@@ -104,11 +104,14 @@ std::vector<PriceFileDates> filedatetable(const std::vector<double>& dates, int 
     const auto at = [&dates](long long bar) { // 1-based; 0 beyond the series
         return bar >= 1 && bar <= static_cast<long long>(dates.size()) ? dates[static_cast<std::size_t>(bar - 1)] : 0.0;
     };
+    store::SysHeader h;
+    h.last_price_file = newest;
+    h.last_file_days = last_file_days;
     std::vector<PriceFileDates> table;
     table.reserve(static_cast<std::size_t>(std::max(newest, 0)));
-    for (long long k = 1; k <= newest; ++k) {
-        const long long base = (k - 1) * store::kDaysPerFile;
-        const long long days = k == newest ? last_file_days : store::kDaysPerFile;
+    for (int k = 1; k <= newest; ++k) {
+        const long long base = static_cast<long long>(k - 1) * store::kDaysPerFile;
+        const long long days = store::daysinfile(h, k);
         table.push_back({ at(base + 1), at(base + days) });
     }
     return table;

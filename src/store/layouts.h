@@ -1,6 +1,7 @@
 // Record layouts of the store's files: lengths, file names, and the conversions between records and tables.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -37,6 +38,14 @@ bool isslotdate(double date);
 constexpr long long daysinstore(const SysHeader& h)
 {
     return static_cast<long long>(h.last_price_file - h.first_price_file) * kDaysPerFile + h.last_file_days;
+}
+
+// The trading days price file n holds (n up to last_price_file): kDaysPerFile in every file before the newest,
+// last_file_days in it, held to 0..kDaysPerFile so that a damaged header never sends a read past the file's day
+// headers.
+constexpr int daysinfile(const SysHeader& h, int n)
+{
+    return n == h.last_price_file ? std::clamp(h.last_file_days, 0, kDaysPerFile) : kDaysPerFile;
 }
 
 // "vemo001.dat", "vemos007.dat": the number with at least three digits.

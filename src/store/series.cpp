@@ -85,7 +85,7 @@ const SeriesReader::DayPlan& dayplan(const SysHeader& h, SeriesReader& reader)
     plan.dates.assign(1, 0);
     plan.day_slots.assign(1, 0);
     for (int n = h.first_price_file; n <= h.last_price_file; ++n) {
-        const int used = std::min(kDaysPerFile, total - kDaysPerFile * (n - h.first_price_file));
+        const int used = daysinfile(h, n);
         const SeriesReader::Dates* dates = reader.pricedates(n);
         if (!dates) {
             note(plan.missing_files, reader.pricepath(n));

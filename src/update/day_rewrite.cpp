@@ -41,8 +41,7 @@ void rewrite(UpdateRun& run)
     const std::vector<std::string> lines = readdatedlines(run.file().path);
     store::loadaddfile(c.db, c.options.system_dir);
     const store::SysHeader h = diskheader(c.options.system_dir);
-    const std::map<double, DaySlot> days
-        = storeddays(c.options.random_dir, h.first_price_file, h.last_price_file, h.last_file_days);
+    const std::map<double, DaySlot> days = storeddays(c.options.random_dir, h);
 
     platform::FileTransaction tx;
     c.state.appended_stock_list.clear();
@@ -86,15 +85,15 @@ void rewrite(UpdateRun& run)
 
 } // namespace
 
-std::map<double, DaySlot> storeddays(const fs::path& random_dir, int first_file, int last_file, int last_file_days)
+std::map<double, DaySlot> storeddays(const fs::path& random_dir, const store::SysHeader& h)
 {
     std::map<double, DaySlot> days;
     store::SeriesReader reader(random_dir);
-    for (int f = std::max(first_file, 1); f <= last_file; ++f) {
+    for (int f = std::max(h.first_price_file, 1); f <= h.last_price_file; ++f) {
         const store::SeriesReader::Dates* dates = reader.pricedates(f);
         if (!dates)
             continue;
-        const int slots = f == last_file ? std::clamp(last_file_days, 0, store::kDaysPerFile) : store::kDaysPerFile;
+        const int slots = store::daysinfile(h, f);
         for (int s = 1; s <= slots; ++s) {
             const double date = (*dates)[static_cast<std::size_t>(s)];
             if (date != 0)

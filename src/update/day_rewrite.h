@@ -15,11 +15,10 @@ struct DaySlot {
     int slot = 0;
 };
 
-// The stored days of the price files first_price_file .. last_price_file, by date, read from their day headers
-// up to the day count of the newest file. The header is the master's as vemo.sys holds it. A file that is
-// missing holds no day.
-std::map<double, DaySlot> storeddays(
-    const std::filesystem::path& random_dir, int first_file, int last_file, int last_file_days);
+// The stored days of the price files first_price_file .. last_price_file of `h`, by date, read from their day
+// headers up to the days each holds (store::daysinfile). The header is the master's as vemo.sys holds it. A file
+// that is missing holds no day.
+std::map<double, DaySlot> storeddays(const std::filesystem::path& random_dir, const store::SysHeader& h);
 
 // The rewrite step of the update driver. The file is refused before any write when a stock line comes before
 // its first date line or when it has no date line. A date line whose day is not stored shows "日付：" + the date

@@ -85,8 +85,7 @@ void indexcsvupdate(UpdateRun& run, std::string_view index_code)
     const int record = c.db.stock_table[static_cast<std::size_t>(idx)].data_record;
     run.line(code, 0);
     const std::vector<store::Bar> rows = readindexcsv(csv);
-    const std::map<double, DaySlot> days
-        = storeddays(c.options.random_dir, h.first_price_file, h.last_price_file, h.last_file_days);
+    const std::map<double, DaySlot> days = storeddays(c.options.random_dir, h);
     std::map<int, std::map<int, store::Bar>> changes; // file → slot → the day's values
     for (const store::Bar& row : rows) {
         const auto day = days.find(row.date);

@@ -266,8 +266,7 @@ std::vector<double> storeddays(const store::Database& db, const store::StoreOpti
         const store::SeriesReader::Dates* dates = reader.pricedates(n);
         if (dates == nullptr)
             continue;
-        const int used
-            = n == h.last_price_file ? std::clamp(h.last_file_days, 0, store::kDaysPerFile) : store::kDaysPerFile;
+        const int used = store::daysinfile(h, n);
         for (int slot = 1; slot <= used; ++slot) {
             const double d = (*dates)[static_cast<std::size_t>(slot)];
             if (d > 0 && d <= last_day && (days.empty() || d > days.back()))
