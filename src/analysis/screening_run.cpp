@@ -12,6 +12,7 @@
 #include "formula/builtins.h"
 #include "formula/condition.h"
 #include "formula/context.h"
+#include "formula/long_run.h"
 #include "formula/series_needs.h"
 #include "platform/date.h"
 #include "platform/exclusive_run.h"
@@ -70,23 +71,26 @@ std::string encodelines(const std::vector<std::string>& lines)
     return bytes;
 }
 
+// A first price file of 0 or less keeps the store's.
+formula::LongRunSettings longrunsettings(const ScreeningJob& job)
+{
+    formula::LongRunSettings settings { std::nullopt, job.Vemoinidir, job.sar };
+    if (job.first_price_file > 0)
+        settings.first_price_file = job.first_price_file;
+    return settings;
+}
+
 // The run's state for one call.
 class Run {
 public:
     Run(const ScreeningJob& job, ScreeningResult& result)
         : job_(job)
         , result_(result)
-        , own_(std::make_unique<store::Database>(job.db))
-        , run_(*own_)
-        , ctx_(run_, formula::builtintable())
+        , long_(job.db, longrunsettings(job))
+        , run_(long_.store())
+        , ctx_(long_.context())
         , reader_(job.options.random_dir)
     {
-        store::SysHeader& h = run_.sys_header;
-        if (job.first_price_file > 0)
-            h.first_price_file = std::clamp(job.first_price_file, h.first_price_file, h.last_price_file);
-        ctx_.stored_days = (h.last_price_file - h.first_price_file) * store::kDaysPerFile + h.last_file_days;
-        ctx_.Vemoinidir = job.Vemoinidir;
-        ctx_.sar_settings = job.sar;
         ctx_.analysis_daily_count = job.cache.analysis_daily_count;
         ctx_.analysis_weekly_count = job.cache.analysis_weekly_count;
         ctx_.analysis_monthly_count = job.cache.analysis_monthly_count;
@@ -312,9 +316,9 @@ private:
 
     const ScreeningJob& job_;
     ScreeningResult& result_;
-    std::unique_ptr<store::Database> own_;
+    formula::LongRun long_;
     store::Database& run_;
-    formula::Context ctx_;
+    formula::Context& ctx_;
     store::SeriesReader reader_;
     AnalysisDefinition def_;
     double date_ = 0;

@@ -14,6 +14,7 @@
 #include "formula/condition.h"
 #include "formula/context.h"
 #include "formula/formula_text.h"
+#include "formula/long_run.h"
 #include "formula/series_evaluator.h"
 #include "formula/series_needs.h"
 #include "platform/exclusive_run.h"
@@ -204,16 +205,12 @@ public:
     Run(const SimulationJob& job, SimulationResult& result)
         : job_(job)
         , result_(result)
-        , own_(std::make_unique<store::Database>(job.db))
-        , run_(*own_)
-        , ctx_(run_, formula::builtintable())
+        , long_(job.db, { std::nullopt, job.Vemoinidir, job.sar })
+        , run_(long_.store())
+        , ctx_(long_.context())
         , reader_(job.options.random_dir)
         , side_(job.settings.sim_option == kSellFirstOption ? SimulationSide::SellFirst : SimulationSide::BuyFirst)
     {
-        const store::SysHeader& h = run_.sys_header;
-        ctx_.stored_days = (h.last_price_file - h.first_price_file) * store::kDaysPerFile + h.last_file_days;
-        ctx_.Vemoinidir = job.Vemoinidir;
-        ctx_.sar_settings = job.sar;
         const std::array<std::string, kAnalyses> texts = analysistexts(job.settings);
         for (std::size_t a = 0; a < kAnalyses; ++a) {
             analyses_[a].text = texts[a];
@@ -449,9 +446,9 @@ private:
 
     const SimulationJob& job_;
     SimulationResult& result_;
-    std::unique_ptr<store::Database> own_;
+    formula::LongRun long_;
     store::Database& run_;
-    formula::Context ctx_;
+    formula::Context& ctx_;
     store::SeriesReader reader_;
     SimulationSide side_;
     std::array<Analysis, kAnalyses> analyses_;

@@ -20,6 +20,7 @@
 #include "platform/files.h"
 #include "platform/text.h"
 #include "store/lookups.h"
+#include "store/run_store.h"
 #include "store/series.h"
 #include "store/series_reader.h"
 #include "store/stock_list_text.h"
@@ -173,8 +174,7 @@ class Verifier {
 public:
     explicit Verifier(const VerifyJob& job)
         : job_(job)
-        , own_(std::make_unique<store::Database>(job.db))
-        , run_(*own_)
+        , run_(store::runstore(job.db))
         , reader_(job.options.random_dir)
     {
     }
@@ -488,8 +488,7 @@ private:
     }
 
     const VerifyJob& job_;
-    std::unique_ptr<store::Database> own_;
-    store::Database& run_;
+    store::Database run_;
     store::SeriesReader reader_;
     std::vector<double> index_dates_; // the trading days, loaded once per run
     std::vector<double> planned_days_; // a date list's analysis days

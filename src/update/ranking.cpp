@@ -13,6 +13,7 @@
 #include "formula/builtins.h"
 #include "formula/context.h"
 #include "formula/evaluator.h"
+#include "formula/long_run.h"
 #include "formula/rank_history.h"
 #include "formula/series_evaluator.h"
 #include "formula/series_needs.h"
@@ -267,16 +268,11 @@ public:
         , period_(period)
         , setup_(job.setup)
         , items_(prepareitems(job.setup, period))
-        , own_(std::make_unique<store::Database>(job.db))
-        , run_(*own_)
-        , ctx_(run_, formula::builtintable())
+        , long_(job.db, { setup_.AnalysisSystemFirstFile, setup_.Vemoinidir, setup_.sar })
+        , run_(long_.store())
+        , ctx_(long_.context())
     {
-        store::SysHeader& h = run_.sys_header;
-        h.first_price_file = std::clamp(setup_.AnalysisSystemFirstFile, h.first_price_file, h.last_price_file);
         ctx_.ranking_period = period;
-        ctx_.stored_days = (h.last_price_file - h.first_price_file) * store::kDaysPerFile + h.last_file_days;
-        ctx_.Vemoinidir = setup_.Vemoinidir;
-        ctx_.sar_settings = setup_.sar;
         header_ = job.db.rank_header;
         stats_ = job.db.ana_state;
     }
@@ -486,9 +482,9 @@ private:
     int period_;
     const RankingSetup& setup_;
     Items items_;
-    std::unique_ptr<store::Database> own_;
+    formula::LongRun long_;
     store::Database& run_;
-    formula::Context ctx_;
+    formula::Context& ctx_;
     std::unique_ptr<store::SeriesReader> reader_;
     int axis_record_ = 0;
     std::vector<DateRun> dates_;
