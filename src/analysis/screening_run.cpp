@@ -2,14 +2,12 @@
 #include "analysis/screening_run.h"
 
 #include <algorithm>
-#include <memory>
 #include <optional>
 #include <set>
 #include <system_error>
 
 #include "analysis/definition_file.h"
 #include "chart/slots.h"
-#include "formula/builtins.h"
 #include "formula/condition.h"
 #include "formula/context.h"
 #include "formula/long_run.h"

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "chart/slots.h"
-#include "formula/builtins.h"
 #include "formula/condition.h"
 #include "formula/context.h"
 #include "formula/formula_text.h"

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <limits>
-#include <memory>
 #include <stdexcept>
 #include <unordered_map>
 #include <utility>
@@ -555,6 +554,137 @@ VerifyFileResult verifyfile(const VerifyJob& job, const fs::path& result_file)
     return verifier.file(result_file);
 }
 
+namespace {
+
+// A single result file verified on its own: the run's outcome is the file's.
+VerifyRunResult verifysingle(Verifier& verifier, const fs::path& chosen)
+{
+    using Outcome = VerifyRunResult::Outcome;
+    VerifyRunResult result;
+    const VerifyFileResult r = verifier.file(chosen);
+    result.stocks = r.stocks;
+    result.reason = r.reason;
+    result.outcome = r.outcome == VerifyFileResult::Outcome::Done ? Outcome::Done
+        : r.outcome == VerifyFileResult::Outcome::Stopped         ? Outcome::Stopped
+                                                                  : Outcome::Failed;
+    return result;
+}
+
+// Every listed date's analysis day, so that the first load of each stock scans it for all of them.
+void planbatch(Verifier& verifier, const std::vector<std::string>& lines)
+{
+    for (const std::string& line : lines) {
+        const std::optional<std::string> name = listedname(store::removeblanks(line));
+        const std::optional<double> date = name ? verifydate(*name) : std::nullopt;
+        if (date)
+            verifier.plan(*date);
+    }
+}
+
+// What the verified dates of a batch give its summary: each date's report bytes up to its stop lines, and the
+// totals over them.
+struct BatchReports {
+    struct Part {
+        std::string bytes;
+        std::size_t end;
+    };
+    std::vector<Part> parts;
+    Currency invest, proceeds;
+    bool stopped = false; // a date's verification was stopped: the dates after it are not verified
+};
+
+// Verifies each listed date's result file beside the list, in the list's order. A line that is not a date and a
+// date whose file fails go to result.failed_dates; the stocks verified are counted into result.stocks.
+BatchReports verifydates(
+    Verifier& verifier, const std::vector<std::string>& lines, const fs::path& folder, VerifyRunResult& result)
+{
+    BatchReports reports;
+    for (const std::string& line : lines) {
+        const std::string date = store::removeblanks(line);
+        if (date.empty())
+            continue;
+        const std::optional<std::string> name = listedname(date);
+        if (!name) {
+            result.failed_dates.push_back({ line, "日付が yyyy/mm/dd の形ではありません。" });
+            continue;
+        }
+        const VerifyFileResult r = verifier.file(folder / *name);
+        if (r.outcome == VerifyFileResult::Outcome::Failed) {
+            result.failed_dates.push_back({ date, r.reason });
+            continue;
+        }
+        // A stopped date's report ends with an empty line and its stop line; the summary says so once, at its end.
+        const bool date_stopped = r.outcome == VerifyFileResult::Outcome::Stopped;
+        BatchReports::Part part { verifier.takebytes(), 0 };
+        part.end = part.bytes.size();
+        if (date_stopped)
+            part.end -= reportbytes({ r.lines.end() - static_cast<std::ptrdiff_t>(kStopLines), r.lines.end() }).size();
+        reports.parts.push_back(std::move(part));
+        reports.invest = reports.invest + r.invest;
+        reports.proceeds = reports.proceeds + r.proceeds;
+        result.stocks += r.stocks;
+        if (date_stopped) {
+            reports.stopped = true;
+            break;
+        }
+    }
+    return reports;
+}
+
+// The summary: the frame, each verified date's report bytes between its frame and its stop lines, and the grand
+// total: the reports' bytes are taken as written rather than converted again.
+std::string summarybytes(BatchReports& reports, int stocks)
+{
+    ColumnLines head;
+    frame(head);
+    const std::string frame_bytes = head.bytes();
+    ColumnLines tail;
+    totalsection(tail, kAllTotalTitle, reports.invest, reports.proceeds);
+    if (reports.stopped)
+        tail.end().line(stoppedline(stocks));
+    const std::string tail_bytes = tail.bytes();
+    std::size_t size = frame_bytes.size() + tail_bytes.size();
+    for (const BatchReports::Part& p : reports.parts)
+        size += p.end - frame_bytes.size();
+    std::string summary;
+    summary.reserve(size);
+    summary += frame_bytes;
+    for (const BatchReports::Part& p : reports.parts)
+        summary.append(p.bytes, frame_bytes.size(), p.end - frame_bytes.size());
+    reports.parts.clear();
+    summary += tail_bytes;
+    return summary;
+}
+
+// A date list: every listed date verified, then the summary written beside the list.
+VerifyRunResult verifybatch(Verifier& verifier, const fs::path& chosen)
+{
+    using Outcome = VerifyRunResult::Outcome;
+    VerifyRunResult result;
+    result.batch = true;
+    result.summary = chosen.parent_path() / kVerifySummaryName;
+    const std::optional<std::vector<std::string>> lines = platform::read_text_lines(chosen);
+    if (!lines) {
+        result.outcome = Outcome::Failed;
+        result.reason = kVerifyFileMissing;
+        return result;
+    }
+    planbatch(verifier, *lines);
+    BatchReports reports = verifydates(verifier, *lines, chosen.parent_path(), result);
+    const std::string summary = summarybytes(reports, result.stocks);
+    try {
+        platform::write_file_atomically(result.summary, summary);
+    } catch (const std::runtime_error&) {
+        result.outcome = Outcome::Failed;
+        result.reason = "ファイル「" + result.summary.string() + "」を書き込めませんでした。";
+        return result;
+    }
+    result.outcome = reports.stopped ? Outcome::Stopped : Outcome::Done;
+    return result;
+}
+
+} // namespace
+
 VerifyRunResult verifyrun(const VerifyJob& job, VerifyState& state, const fs::path& chosen)
 {
     using Outcome = VerifyRunResult::Outcome;
@@ -564,102 +694,13 @@ VerifyRunResult verifyrun(const VerifyJob& job, VerifyState& state, const fs::pa
         result.outcome = Outcome::Refused;
         return result;
     }
-
     if (!platform::isfile(chosen)) {
         result.outcome = Outcome::Failed;
         result.reason = kVerifyFileMissing;
         return result;
     }
     Verifier verifier(job);
-    if (!isverifydaylist(chosen)) {
-        const VerifyFileResult r = verifier.file(chosen);
-        result.stocks = r.stocks;
-        result.reason = r.reason;
-        result.outcome = r.outcome == VerifyFileResult::Outcome::Done ? Outcome::Done
-            : r.outcome == VerifyFileResult::Outcome::Stopped         ? Outcome::Stopped
-                                                                      : Outcome::Failed;
-        return result;
-    }
-
-    result.batch = true;
-    result.summary = chosen.parent_path() / kVerifySummaryName;
-    const std::optional<std::vector<std::string>> lines = platform::read_text_lines(chosen);
-    if (!lines) {
-        result.outcome = Outcome::Failed;
-        result.reason = kVerifyFileMissing;
-        return result;
-    }
-    for (const std::string& line : *lines) {
-        const std::optional<std::string> name = listedname(store::removeblanks(line));
-        const std::optional<double> date = name ? verifydate(*name) : std::nullopt;
-        if (date)
-            verifier.plan(*date);
-    }
-    // The summary is the frame, each verified date's report bytes between its frame and its stop lines, and the
-    // grand total: the reports' bytes are taken as written rather than converted again.
-    ColumnLines head;
-    frame(head);
-    const std::string frame_bytes = head.bytes();
-    struct Part {
-        std::string bytes;
-        std::size_t end;
-    };
-    std::vector<Part> parts;
-    Currency invest, proceeds;
-    bool stopped = false;
-    for (const std::string& line : *lines) {
-        const std::string date = store::removeblanks(line);
-        if (date.empty())
-            continue;
-        const std::optional<std::string> name = listedname(date);
-        if (!name) {
-            result.failed_dates.push_back({ line, "日付が yyyy/mm/dd の形ではありません。" });
-            continue;
-        }
-        const VerifyFileResult r = verifier.file(chosen.parent_path() / *name);
-        if (r.outcome == VerifyFileResult::Outcome::Failed) {
-            result.failed_dates.push_back({ date, r.reason });
-            continue;
-        }
-        // A stopped date's report ends with an empty line and its stop line; the summary says so once, at its end.
-        const bool date_stopped = r.outcome == VerifyFileResult::Outcome::Stopped;
-        Part part { verifier.takebytes(), 0 };
-        part.end = part.bytes.size();
-        if (date_stopped)
-            part.end -= reportbytes({ r.lines.end() - static_cast<std::ptrdiff_t>(kStopLines), r.lines.end() }).size();
-        parts.push_back(std::move(part));
-        invest = invest + r.invest;
-        proceeds = proceeds + r.proceeds;
-        result.stocks += r.stocks;
-        if (date_stopped) {
-            stopped = true;
-            break;
-        }
-    }
-    ColumnLines tail;
-    totalsection(tail, kAllTotalTitle, invest, proceeds);
-    if (stopped)
-        tail.end().line(stoppedline(result.stocks));
-    const std::string tail_bytes = tail.bytes();
-    std::size_t size = frame_bytes.size() + tail_bytes.size();
-    for (const Part& p : parts)
-        size += p.end - frame_bytes.size();
-    std::string summary;
-    summary.reserve(size);
-    summary += frame_bytes;
-    for (const Part& p : parts)
-        summary.append(p.bytes, frame_bytes.size(), p.end - frame_bytes.size());
-    parts.clear();
-    summary += tail_bytes;
-    try {
-        platform::write_file_atomically(result.summary, summary);
-    } catch (const std::runtime_error&) {
-        result.outcome = Outcome::Failed;
-        result.reason = "ファイル「" + result.summary.string() + "」を書き込めませんでした。";
-        return result;
-    }
-    result.outcome = stopped ? Outcome::Stopped : Outcome::Done;
-    return result;
+    return isverifydaylist(chosen) ? verifybatch(verifier, chosen) : verifysingle(verifier, chosen);
 }
 
 std::string verifyfailedmessage(const std::vector<VerifyRunResult::FailedDate>& failed)

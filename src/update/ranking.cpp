@@ -10,7 +10,6 @@
 #include "chart/slots.h"
 #include "config/registry_groups.h"
 #include "config/settings.h"
-#include "formula/builtins.h"
 #include "formula/context.h"
 #include "formula/evaluator.h"
 #include "formula/long_run.h"
