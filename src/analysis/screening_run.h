@@ -75,8 +75,8 @@ struct ScreeningJob {
     {
     }
 
-    // The program's store: the run reads its master and works on a copy of its own, so no stock slot, bar
-    // array, count or price-file range of it changes.
+    // The program's store: the run copies what it reads into a store of its own (store::runstore), so no stock
+    // slot, series, count or price-file range of it changes.
     const store::Database& db;
     const store::StoreOptions& options; // random_dir, deleteshow_check, bunkatsu_auto_check
     const AnalysisCache& cache; // the analysis-date positions handed to each stock's evaluation

@@ -34,8 +34,8 @@ struct SimulationJob {
     {
     }
 
-    // The program's store: the run reads its master and works on a copy of its own, so no stock slot, bar
-    // array, count or trade value of it changes.
+    // The program's store: the run copies what it reads into a store of its own (store::runstore), so no stock
+    // slot, series, count or trade value of it changes.
     const store::Database& db;
     const store::StoreOptions& options; // random_dir, deleteshow_check, bunkatsu_auto_check
     const config::Settings::VemoSimulation& settings; // the conditions, period, stocks and second stock

@@ -54,8 +54,9 @@ std::filesystem::path verifyreportpath(const std::filesystem::path& result_file)
 // True for a date list: a file whose base name is exactly "verifyday".
 bool isverifydaylist(const std::filesystem::path& file);
 
-// What one run takes: the program's store (read only: the run works on a copy of its own, so no stock slot, bar
-// array or count of it changes), the cost terms and both rates as read once when the run starts.
+// What one run takes: the program's store (read only: the run copies what it reads into a store of its own,
+// store::runstore, so no stock slot, series or count of it changes), the cost terms and both rates as read once
+// when the run starts.
 struct VerifyJob {
     VerifyJob(const store::Database& db_, const store::StoreOptions& options_, ledger::Terms terms_)
         : db(db_)

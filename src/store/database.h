@@ -1,5 +1,5 @@
-// store::Database: the in-memory state of the data store — the master tables, the lists, the bar arrays,
-// their counts and positions, and the three stock slots.
+// store::Database: the in-memory state of the data store — the master tables, the lists, the chart stock's and
+// the second stock's series, the display positions, and the three stock slots.
 #pragma once
 
 #include <array>

@@ -49,7 +49,8 @@ public:
 };
 
 // What a run works with. `db` is the caller's store: the run copies its master, company tables and loaded
-// ranking into a store of its own and never changes its slots, bars, positions or first_price_file. Once a
+// ranking into a store of its own (store::runstore) and never changes its slots, series, positions or
+// first_price_file. Once a
 // ranking file is written, db's ranking tables are read again from it (loadrankfile) and its ana_state and
 // history dates take the run's.
 struct RankingJob {
