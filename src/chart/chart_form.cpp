@@ -13,6 +13,8 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSocketNotifier>
 #include <QTableWidget>
@@ -41,11 +43,28 @@
 
 namespace {
 
+// A caption of the chart rows: the captions overlap (Label12 lies over Label8, Label9 and Label11), so one paints
+// its background only while it holds text and an empty one hides nothing under it; it still takes its presses.
+class CaptionLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        if (!text().isEmpty()) {
+            QPainter painter(this);
+            painter.fillRect(rect(), palette().color(QPalette::Window));
+        }
+        QLabel::paintEvent(e);
+    }
+};
+
 QLabel* makelabel(QWidget* parent, int n)
 {
-    auto* label = new QLabel(parent);
+    QLabel* label = n == 0 ? new QLabel(parent) : new CaptionLabel(parent);
     label->setObjectName(QStringLiteral("Label%1").arg(n));
-    label->setAutoFillBackground(true);
+    label->setAutoFillBackground(n == 0);
     return label;
 }
 

@@ -39,7 +39,8 @@ void set_font_size(QWidget* w, double points)
     w->setFont(f);
 }
 
-void set_colours(QWidget* w, platform::Color back, platform::Color text)
+// `fill` paints the background before the widget draws; the caption labels paint theirs only while they hold text.
+void set_colours(QWidget* w, platform::Color back, platform::Color text, bool fill = true)
 {
     if (!w)
         return;
@@ -49,7 +50,7 @@ void set_colours(QWidget* w, platform::Color back, platform::Color text)
     p.setColor(QPalette::Base, platform::to_qcolor(back));
     p.setColor(QPalette::Text, platform::to_qcolor(text));
     w->setPalette(p);
-    w->setAutoFillBackground(true);
+    w->setAutoFillBackground(fill);
 }
 
 QString css(platform::Color c) { return platform::to_qcolor(c).name(); }
@@ -133,7 +134,7 @@ void applychartlayout(const ChartLayout& l, const LayoutColors& c, ChartWidgets&
     for (int i = 1; i <= 12; ++i) {
         QLabel* label = w.labels[static_cast<std::size_t>(i)];
         show(label, i <= 5 ? l.row1_visible : l.row2_visible);
-        set_colours(label, c.chartbase_color, c.chartchar_color);
+        set_colours(label, c.chartbase_color, c.chartchar_color, false);
     }
     show(w.pictures[0], l.picture1_visible);
     show(w.pictures[1], l.picture2_visible);

@@ -237,4 +237,42 @@ TEST(ChartWindowCaptions, ShiftLeftOnTheSecondStockCaptionAsksTheLinkageQuestion
     EXPECT_FALSE(s.app.chart_window.second_unlinked);
 }
 
+// The captions of chart 2's row that lie under the second-stock caption (Label12, empty on these kinds): the main
+// window's picture shows their text in the caption's own colour where the label stands, not only in its text.
+TEST(ChartWindowCaptions, CaptionsUnderTheEmptySecondStockCaptionShowOnScreen)
+{
+    struct Case {
+        int kind;
+        int label;
+    };
+    const Case cases[] = {
+        { 910, 8 }, // the second stock's name
+        { 70, 8 }, // the pane legend with current_check 1
+        { 70, 11 },
+    };
+    Started s;
+    ASSERT_NE(s.form, nullptr);
+    s.app.settings.chartaction.current_check = 1;
+    s.app.chart_window.second_code_input = "KO";
+    for (const Case& k : cases) {
+        s.form->mnu_chart_Click(k.kind);
+        QApplication::processEvents();
+        ASSERT_EQ(s.app.view.chart_kind, k.kind);
+        QLabel* label = s.form->Label[static_cast<std::size_t>(k.label)];
+        ASSERT_FALSE(label->text().isEmpty()) << k.kind << " Label" << k.label;
+        ASSERT_TRUE(s.form->Label[12]->text().isEmpty()) << k.kind;
+        ASSERT_TRUE(label->isVisible());
+        const QColor ink = label->palette().color(QPalette::WindowText);
+        const QColor base = s.form->palette().color(QPalette::Window);
+        ASSERT_NE(ink, base) << k.kind << " Label" << k.label;
+        const QImage shot = s.main.grab().toImage();
+        const QRect at(label->mapTo(&s.main, QPoint(0, 0)), label->size());
+        int inked = 0;
+        for (int y = at.top(); y <= at.bottom(); ++y)
+            for (int x = at.left(); x <= at.right(); ++x)
+                inked += QColor(shot.pixel(x, y)) == ink ? 1 : 0;
+        EXPECT_GT(inked, 5) << k.kind << " Label" << k.label << " \"" << label->text().toStdString() << "\"";
+    }
+}
+
 } // namespace caption_labels_form_test
