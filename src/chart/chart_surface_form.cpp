@@ -105,8 +105,7 @@ void chart_Form::setstatuspanel(int n, const std::string& text)
     if (n < 1 || n > chart::kStatusPanels)
         return;
     status_texts_[static_cast<std::size_t>(n)] = text;
-    if (QLabel* panel = status_panels_[static_cast<std::size_t>(n - 1)])
-        panel->setText(QString::fromStdString(text));
+    chart::setstatuspaneltext(status_panels_[static_cast<std::size_t>(n - 1)], text);
 }
 
 void chart_Form::setstatuspanelvisible(int n, bool visible)

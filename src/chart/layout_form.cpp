@@ -154,8 +154,7 @@ void applychartlayout(const ChartLayout& l, const LayoutColors& c, ChartWidgets&
     if (w.status_bar)
         set_font_size(w.status_bar, l.status_font_size);
     for (std::size_t i = 0; i < w.status_panels.size(); ++i)
-        if (w.status_panels[i])
-            w.status_panels[i]->setText(QString::fromStdString(l.status_panels[i]));
+        setstatuspaneltext(w.status_panels[i], l.status_panels[i]);
 
     for (std::size_t i = 0; i < w.labels.size(); ++i) {
         place(w.labels[i], l.labels[i].rect);
@@ -189,6 +188,16 @@ void applychartlayout(const ChartLayout& l, const LayoutColors& c, ChartWidgets&
         set_font_size(w.list_grid, l.list_font_size);
         shape_list(l, w.list_grid);
     }
+}
+
+void setstatuspaneltext(QLabel* panel, const std::string& text)
+{
+    if (!panel)
+        return;
+    const QString shown = QString::fromStdString(text);
+    panel->setText(shown);
+    const bool blank = shown.trimmed().isEmpty();
+    panel->setSizePolicy(blank ? QSizePolicy::Ignored : QSizePolicy::Minimum, QSizePolicy::Preferred);
 }
 
 ChartLayout chartlayout(View& view, LayoutInput in, const LayoutColors& colors, ChartWidgets& w)

@@ -53,6 +53,10 @@ double toolbarheight(const ChartWidgets& w);
 // and selection only when the layout was placed. Twips become pixels at 15 per pixel.
 void applychartlayout(const ChartLayout& layout, const LayoutColors& colors, ChartWidgets& w);
 
+// Writes a status panel's text. A panel of blanks alone gives way first when the status bar is short of room; a
+// panel with a value keeps the width of its whole text.
+void setstatuspaneltext(QLabel* panel, const std::string& text);
+
 // Lays the chart window out (the input's toolbar height is read from the toolbar) and keeps the unit and the
 // list pane's width in the view when the layout was placed.
 ChartLayout chartlayout(View& view, LayoutInput in, const LayoutColors& colors, ChartWidgets& w);

@@ -310,4 +310,37 @@ TEST(ChartWindow, MaximisedClicksPageEitherChartAndDragsLeaveChart1AsItWas)
     EXPECT_TRUE(prompter.texts().empty()) << testing::PrintToString(prompter.texts());
 }
 
+// At 1024 × 768 the readout of a bar with wide values shows every value panel's whole text within the main window:
+// the blank panels give way first.
+TEST(ChartWindow, ReadoutPanelsShowTheirWholeTextAt1024By768)
+{
+    Started s({}, [](testing_support::StockBuilder& ibm) {
+        for (int d = 1; d <= 400; ++d)
+            ibm.bar(d, 1234.5 + d % 9, 1299.75, 1100.25, 1234.5678 + d % 7, 7138253 + d);
+    });
+    chart_Form* form = s.form;
+    ASSERT_NE(form, nullptr);
+    s.main.resize(1024, 768);
+    QApplication::processEvents();
+    ASSERT_EQ(s.main.width(), 1024);
+    const QPoint centre = form->Picture1->rect().center();
+    mouse(form->Picture1, QEvent::MouseButtonPress, Qt::LeftButton, centre, Qt::AltModifier);
+    ASSERT_TRUE(s.app.chart_window.pointer.readout_mode);
+    QApplication::processEvents();
+    const QWidget* bar = s.main.panel(2)->parentWidget();
+    for (int n = 3; n <= 9; ++n) {
+        const QLabel* panel = s.main.panel(n - 1);
+        const QString text = panel->text();
+        ASSERT_FALSE(text.trimmed().isEmpty()) << "panel " << n;
+        EXPECT_TRUE(panel->isVisible()) << "panel " << n;
+        const int needed = QFontMetrics(panel->font()).horizontalAdvance(text);
+        EXPECT_GE(panel->contentsRect().width(), needed) << "panel " << n << " \"" << text.toStdString() << "\"";
+        const QRect at(panel->mapTo(bar, QPoint(0, 0)), panel->size());
+        EXPECT_LE(at.right(), bar->width()) << "panel " << n;
+        EXPECT_GE(at.left(), 0) << "panel " << n;
+    }
+    EXPECT_EQ(s.main.panel(8)->text().toStdString().rfind("出来高    71", 0), 0u);
+    mouse(form->Picture1, QEvent::MouseButtonRelease, Qt::LeftButton, centre, Qt::AltModifier);
+}
+
 } // namespace chart_window_form_test
