@@ -54,6 +54,11 @@ void chart_Form::buildmenus()
     for (const char* name : { "mnu_chartselect", "mnu_secondchartselect", "view_select" })
         if (QMenu* menu = menubar->findChild<QMenu*>(QString::fromLatin1(name)))
             connect(menu, &QMenu::aboutToShow, this, [this] { applychecks(); });
+    // The start-up's second-copy check may run before this window exists: a copy that owns neither running
+    // marker makes and revises no list files, whenever its menus are built.
+    for (const char* name : { "mnu_filemake", "mnu_filerevision" })
+        if (QMenu* menu = menubar->findChild<QMenu*>(QString::fromLatin1(name)))
+            menu->menuAction()->setEnabled(app_.shell.user_menus_enabled);
 }
 
 void chart_Form::applychecks()

@@ -343,4 +343,33 @@ TEST(ChartWindow, ReadoutPanelsShowTheirWholeTextAt1024By768)
     mouse(form->Picture1, QEvent::MouseButtonRelease, Qt::LeftButton, centre, Qt::AltModifier);
 }
 
+// A second copy started on the same folders owns neither running marker: its chart window, made after the
+// start-up's check, offers no 作成 or 修正 of list files, while the first copy's does.
+TEST(ChartWindow, ASecondCopysChartWindowCannotMakeOrReviseListFiles)
+{
+    Started first;
+    ASSERT_NE(first.form, nullptr);
+    testing_support::ProgramServices copy;
+    copy.app.folders.program_dir = first.app.folders.program_dir;
+    copy.app.folders.Vemoinidir = first.app.folders.Vemoinidir;
+    copy.prompter.answer(platform::Answer::Yes);
+    MDIForm1 main(copy.app);
+    chart::registerchartform(copy.app, copy.windows, main.mdiArea());
+    main.show();
+    ASSERT_EQ(main.MDIForm_Load("/IBM"), shell::StartupResult::Ready) << testing::PrintToString(copy.prompter.texts());
+    ASSERT_FALSE(copy.app.shell.user_menus_enabled);
+    auto* second = static_cast<chart_Form*>(copy.windows.existing("chart_Form"));
+    ASSERT_NE(second, nullptr);
+    for (const char* name : { "mnu_filemake", "mnu_filerevision" }) {
+        const QMenu* mine = first.form->findChild<QMenu*>(name);
+        const QMenu* theirs = second->findChild<QMenu*>(name);
+        ASSERT_NE(mine, nullptr) << name;
+        ASSERT_NE(theirs, nullptr) << name;
+        EXPECT_TRUE(mine->menuAction()->isEnabled()) << name;
+        EXPECT_FALSE(theirs->menuAction()->isEnabled()) << name;
+    }
+    EXPECT_TRUE(second->findChild<QMenu*>("mnu_fileselect")->menuAction()->isEnabled());
+    main.close();
+}
+
 } // namespace chart_window_form_test
