@@ -26,6 +26,7 @@
 #include "lists/picker.h"
 #include "platform/qt/help.h"
 #include "platform/qt/web_address.h"
+#include "platform/qt/window_registry.h"
 #include "shell/chart_menu.h"
 #include "shell/main_menu_form.h"
 
@@ -416,6 +417,8 @@ void chart_Form::openotherwindow(const char* control)
     } else if (QWidget* window = lists::registeredwindow(app_, form.c_str(), true)) {
         lists::showwindow(window);
         lists::bringtofront(window);
+    } else if (auto* registry = dynamic_cast<platform::WindowRegistry*>(&app_.windows)) {
+        registry->missing(form);
     }
     switch (item->after) {
     case chart::AfterOther::Repaint:

@@ -63,6 +63,10 @@ MDIForm1::MDIForm1(App& app, shell::StartupRoutines routines, QWidget* parent)
     , logo_(builtinlogo())
 {
     setObjectName("MDIForm1");
+    // An item that reaches a window no registry holds says that the window is still to come, or fails as a wiring
+    // fault: it never does nothing without a word.
+    if (auto* registry = dynamic_cast<platform::WindowRegistry*>(&app_.windows))
+        registry->onmissing([&app](std::string_view form) { shell::missingwindow(app.prompter, form); });
     setWindowTitle(QStringLiteral("ポルカナ"));
     setWindowIcon(platform::programicon());
     setCentralWidget(mdi_area_);

@@ -5,6 +5,10 @@
 #include <array>
 #include <string_view>
 
+namespace platform {
+class Prompter;
+}
+
 namespace shell {
 
 // Windows that routines already name but that no window registry holds yet. Reaching one of them does nothing;
@@ -14,6 +18,7 @@ inline constexpr auto kWindowsToCome = std::to_array<std::string_view>({
     "account_Form",
     "dailyget_Form",
     "ini_Form",
+    "kabuget_yahoo_Form",
     "maintenance_Form",
     "maintenance2_Form",
     "note_Form",
@@ -25,5 +30,12 @@ constexpr bool windowtocome(std::string_view form)
 {
     return std::find(kWindowsToCome.begin(), kWindowsToCome.end(), form) != kWindowsToCome.end();
 }
+
+// What an item that opens a window shows while its window is still to come: one line, and the program goes on.
+inline constexpr std::string_view kWindowToComeMessage = "この機能はまだ使えません。";
+
+// Reaching a window that no registry holds: a window still to come says so in one message; any other name is a
+// wiring fault, thrown as std::logic_error.
+void missingwindow(platform::Prompter& prompter, std::string_view form);
 
 } // namespace shell

@@ -109,8 +109,8 @@ TEST(ChartWindowLinks, OptionItemsSetTheirValuesAndMarks)
 }
 
 // その他: every window it names is one the program registers or one still to come; the key assignment opens
-// modally; the note of the chart stock sets move_base 1 even while its window is still to come; help without
-// a help file says so.
+// modally; the note of the chart stock sets move_base 1 even while its window is still to come; each window
+// still to come says so; help without a help file says so.
 TEST(ChartWindowLinks, OtherMenuOpensItsWindows)
 {
     Started s;
@@ -134,7 +134,8 @@ TEST(ChartWindowLinks, OtherMenuOpensItsWindows)
     EXPECT_EQ(s.app.chart_window.move_base, 1);
     s.trigger("mnu_daily_select");
     s.trigger("mnu_real_select");
-    EXPECT_TRUE(s.prompter.texts().empty()) << testing::PrintToString(s.prompter.texts());
+    EXPECT_EQ(s.prompter.texts(), std::vector<std::string>(4, std::string(shell::kWindowToComeMessage)));
+    s.prompter.clear();
 
     s.trigger("mnu_help_select");
     ASSERT_EQ(s.prompter.texts().size(), 1u);

@@ -2,9 +2,11 @@
 // check marks follow, and the price table's scroll bar moves chart 1.
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QScrollBar>
 
 #include "chart/main_window_app.h"
+#include "lists/input_brand_form.h"
 
 namespace chart_menus_form_test {
 
@@ -14,14 +16,15 @@ using testing_support::Started;
 // choice leaves kind and mark; the daily table's item marks itself alone.
 TEST(ChartWindowMenus, ChartKindItemsSwitchChartTwoAndMoveTheMark)
 {
-    Started s;
+    Started s(lists::registerpickerforms);
     ASSERT_NE(s.form, nullptr);
     s.trigger("mnu_chart_50");
     EXPECT_EQ(s.app.view.chart_kind, 50);
     EXPECT_TRUE(s.checked("mnu_chart_50"));
     EXPECT_FALSE(s.checked("mnu_chart_40"));
 
-    // No stock search window is registered here: the pick comes back empty, as when it is closed.
+    // The stock search window closed without a choice: the pick comes back empty.
+    testing_support::whenopen<QDialog>([](QDialog& search) { search.reject(); });
     s.trigger("mnu_chart_910");
     EXPECT_EQ(s.app.view.chart_kind, 50);
     EXPECT_TRUE(s.checked("mnu_chart_50"));

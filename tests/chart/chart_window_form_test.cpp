@@ -14,6 +14,9 @@
 #include <QTableWidget>
 #include <filesystem>
 #include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "app/app.h"
 #include "chart/chart_form.h"
@@ -22,6 +25,7 @@
 #include "platform/qt/picture_box.h"
 #include "platform/qt/window_registry.h"
 #include "shell/mdi_form.h"
+#include "shell/windows_to_come.h"
 #include "store/text_helpers.h"
 #include "support/bar_table.h"
 #include "support/db_builder.h"
@@ -370,6 +374,40 @@ TEST(ChartWindow, ASecondCopysChartWindowCannotMakeOrReviseListFiles)
     }
     EXPECT_TRUE(second->findChild<QMenu*>("mnu_fileselect")->menuAction()->isEnabled());
     main.close();
+}
+
+// The items of the main window and of the chart window whose windows are still to come say so in one line, and
+// reaching any other window that is not registered is a wiring fault.
+TEST(ChartWindow, ItemsWhoseWindowsAreStillToComeSaySo)
+{
+    Started s;
+    ASSERT_NE(s.form, nullptr);
+    struct Case {
+        bool main_window;
+        const char* item;
+    };
+    const Case cases[] = {
+        { true, "kabuka_get_yahoo" },
+        { true, "vemo_ini" },
+        { true, "vemo_trans" },
+        { true, "user_maintenance_1" },
+        { true, "system_maintenance_2" },
+        { false, "mnu_daily_select" },
+        { false, "mnu_real_select" },
+        { false, "mnu_note_select" },
+        { false, "mnu_account_select" },
+    };
+    for (const Case& k : cases) {
+        s.prompter.clear();
+        QAction* item = k.main_window ? testing_support::mainitem(s.main, k.item) : s.item(k.item);
+        ASSERT_NE(item, nullptr) << k.item;
+        item->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(s.prompter.texts(), std::vector<std::string> { std::string(shell::kWindowToComeMessage) }) << k.item;
+    }
+    s.prompter.clear();
+    EXPECT_THROW(s.windows.show_modal("kabuget_yahooo_Form"), std::logic_error);
+    EXPECT_TRUE(s.prompter.texts().empty());
 }
 
 } // namespace chart_window_form_test

@@ -59,11 +59,20 @@ void WindowRegistry::forget(const std::string& form)
     }
 }
 
+void WindowRegistry::missing(std::string_view form) const
+{
+    if (missing_)
+        missing_(form);
+}
+
 bool WindowRegistry::show_modal(std::string_view form)
 {
     QWidget* widget = get(std::string(form));
-    if (!widget)
+    if (!widget) {
+        if (!has(std::string(form)))
+            missing(form);
         return false;
+    }
     if (auto* dialog = qobject_cast<QDialog*>(widget)) {
         dialog->exec();
     } else {

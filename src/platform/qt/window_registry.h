@@ -17,6 +17,7 @@ namespace platform {
 class WindowRegistry final : public WindowServices {
 public:
     using Factory = std::function<QWidget*()>;
+    using Missing = std::function<void(std::string_view form)>;
 
     WindowRegistry() = default;
     WindowRegistry(const WindowRegistry&) = delete;
@@ -33,11 +34,18 @@ public:
     // Forgets an instance that was closed and deleted, so the next use builds it again.
     void forget(const std::string& form);
 
+    // What reaching a window of a class that is not registered does (show_modal, missing); nothing by default.
+    void onmissing(Missing handler) { missing_ = std::move(handler); }
+    // Runs the handler for a window of a class that is not registered.
+    void missing(std::string_view form) const;
+
+    // Shows the window modally; a class that is not registered goes to the handler and gives false.
     bool show_modal(std::string_view form) override;
     void bring_to_front(std::string_view form) override;
 
 private:
     std::map<std::string, Factory> factories_;
+    Missing missing_;
     struct Entry {
         QWidget* widget = nullptr;
         QPointer<QWidget> alive; // null once the window was deleted elsewhere
