@@ -19,15 +19,18 @@
 #include "chart/slots.h"
 #include "chart/store_options.h"
 #include "config/key_table.h"
+#include "config/settings.h"
 #include "platform/qt/mdi_documents.h"
 #include "platform/qt/program_icon.h"
 #include "platform/qt/window_registry.h"
+#include "shell/dirset_form.h"
 #include "shell/logo_form.h"
 #include "shell/logon_form.h"
 #include "shell/main_menu_form.h"
 #include "shell/version_form.h"
 #include "shell/windows_to_come.h"
 #include "store/series.h"
+#include "store/text_helpers.h"
 
 namespace {
 
@@ -108,6 +111,20 @@ shell::StartupRoutines MDIForm1::programroutines()
     shell::StartupRoutines r;
     r.serial_load = load("serial_Form");
     r.torihiki_load = load("torihiki_Form");
+    // Until the settings window exists, a Yes to the missing-master question lets the user choose the data
+    // folder (system_dir) in the folder chooser; nothing chosen leaves it as it was.
+    r.changesettings = [](App& app) {
+        auto* registry = dynamic_cast<platform::WindowRegistry*>(&app.windows);
+        if (registry && registry->has("ini_Form")) {
+            store::showiniform(app.windows);
+            return;
+        }
+        const std::string folder = shell::showdirset(app);
+        if (folder.empty())
+            return;
+        app.settings.bus.system_dir = folder;
+        config::saveallini(app.settings, app.folders, 0, app.prompter);
+    };
     r.keycode_load = [](App& app) { config::completekeytable(app.db, app.folders.Vemoinidir); };
     r.setmainmenukey = [](App& app) { shell::setmainmenukey(app); };
     r.readmemoryfile = [](App& app) {

@@ -258,7 +258,7 @@ void readusersettings(const StartupParts& p, StartupHost& host)
 // Steps 22 to 3301: the data folders made ready, then the store's files: the deleted list, the master and its
 // index (whose question may end the program), the lists, commissions, market statistics, keys, addresses,
 // splits and the company files.
-void readsystemfiles(const StartupParts& p, StartupHost& host)
+void readsystemfiles(const StartupParts& p, StartupHost& host, const StartupRoutines& r)
 {
     config::Settings& settings = p.settings;
     step(p, 22);
@@ -279,10 +279,11 @@ void readsystemfiles(const StartupParts& p, StartupHost& host)
     if (!system_dir().empty())
         keptwhatisheld(p, store::loaddelfile(db, system_dir()), system_dir() / "vemo.del");
     step(p, 24);
-    if (store::loadsysfile(db, options, p.prompter, p.windows) == store::LoadOutcome::Quit)
+    const store::SettingsStep settingsstep = [&p, &r] { r.changesettings(p.app); };
+    if (store::loadsysfile(db, options, p.prompter, p.windows, settingsstep) == store::LoadOutcome::Quit)
         throw StartupEnded {};
     step(p, 25);
-    if (store::loadindfile(db, 0, options, p.prompter, p.windows) == store::LoadOutcome::Quit)
+    if (store::loadindfile(db, 0, options, p.prompter, p.windows, settingsstep) == store::LoadOutcome::Quit)
         throw StartupEnded {};
     step(p, 26);
     keptwhatisheld(p, store::loadaddfile(db, system_dir()), system_dir() / "vemo.add");
@@ -426,7 +427,7 @@ void steps(
         return;
     logged_in = true;
     readusersettings(p, host);
-    readsystemfiles(p, host);
+    readsystemfiles(p, host, r);
     loadwindowsandhistory(p, host, r);
     checksecondcopy(p, host);
     step(p, 43);

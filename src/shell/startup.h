@@ -81,6 +81,9 @@ struct StartupRoutines {
     using SeriesLoader = std::function<void(App&, int record, double date)>;
     SeriesLoader loadpriceseries = platform::notwired<void(App&, int, double)>("loadpriceseries");
     SeriesLoader loadsecondseries = platform::notwired<void(App&, int, double)>("loadsecondseries");
+    // A Yes to the missing master or index question (24, 25): lets the user name the data folder before the
+    // load is tried again.
+    Routine changesettings = platform::notwired<void(App&)>("changesettings");
     // The chart window (60): its layout, then the stock shown.
     Routine chartlayout = platform::notwired<void(App&)>("chartlayout");
     std::function<void(App&, std::string& code)> showchart = platform::notwired<void(App&, std::string&)>("showchart");

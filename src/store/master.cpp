@@ -28,6 +28,14 @@ bool askforsettings(platform::Prompter& prompter, const char* file)
     return prompter.message(text, kTitle, style) == platform::Answer::Yes;
 }
 
+void changesettings(platform::WindowServices& windows, const SettingsStep& settings)
+{
+    if (settings)
+        settings();
+    else
+        showiniform(windows);
+}
+
 std::uintmax_t filesize(const std::filesystem::path& path)
 {
     std::error_code ec;
@@ -215,8 +223,8 @@ int letternumber(std::string_view text)
     return 26;
 }
 
-LoadOutcome loadsysfile(
-    Database& db, const OptionsSource& options, platform::Prompter& prompter, platform::WindowServices& windows)
+LoadOutcome loadsysfile(Database& db, const OptionsSource& options, platform::Prompter& prompter,
+    platform::WindowServices& windows, const SettingsStep& settings)
 {
     for (;;) {
         StoreOptions now = options();
@@ -235,7 +243,7 @@ LoadOutcome loadsysfile(
         }
         if (!askforsettings(prompter, "vemo.sys"))
             return LoadOutcome::Quit;
-        showiniform(windows);
+        changesettings(windows, settings);
     }
 }
 
@@ -259,14 +267,14 @@ bool isdeletedcode(const Database& db, std::string& code)
 }
 
 LoadOutcome loadindfile(Database& db, int mode, const OptionsSource& options, platform::Prompter& prompter,
-    platform::WindowServices& windows)
+    platform::WindowServices& windows, const SettingsStep& settings)
 {
     for (;;) {
         if (readindex(db, mode, options()) == IndexRead::Loaded)
             return LoadOutcome::Loaded;
         if (!askforsettings(prompter, "vemo.ind"))
             return LoadOutcome::Quit;
-        showiniform(windows);
+        changesettings(windows, settings);
     }
 }
 

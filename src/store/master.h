@@ -18,14 +18,16 @@ enum class LoadOutcome { Loaded, Quit };
 
 // The options as they stand now: the loaders read them again after the settings window has been shown.
 using OptionsSource = std::function<StoreOptions()>;
+// What a Yes to the missing-file question does before the load is tried again; empty: the settings window.
+using SettingsStep = std::function<void()>;
 
 // Loads vemo.sys from system_dir into stock_table, sys_header and the count tables, flags the stocks of
 // the deleted list (load it first), sets daily_count from the header, daily_pos to 0 and daily_bars to
-// daily_count empty bars. A missing, empty or damaged master asks the Yes/No question; Yes shows the
-// settings window and tries again with the options as they then stand. Reads system_dir and
-// deleteshow_check. A failed load leaves the tables as they were.
-LoadOutcome loadsysfile(
-    Database& db, const OptionsSource& options, platform::Prompter& prompter, platform::WindowServices& windows);
+// daily_count empty bars. A missing, empty or damaged master asks the Yes/No question; Yes runs
+// `settings` (the settings window when empty) and tries again with the options as they then stand. Reads
+// system_dir and deleteshow_check. A failed load leaves the tables as they were.
+LoadOutcome loadsysfile(Database& db, const OptionsSource& options, platform::Prompter& prompter,
+    platform::WindowServices& windows, const SettingsStep& settings = {});
 
 // True when the code equals, blanks and all, the 8-character code of an entry of the deleted list.
 bool isdeletedexact(const Database& db, std::string_view code);
@@ -34,9 +36,10 @@ bool isdeletedcode(const Database& db, std::string& code);
 
 // Loads vemo.ind from system_dir into index_table and counts name_initial_counts (reads deleteshow_check).
 // Mode 1 also drops the entries whose code is not in the master, gives the kept ones their stocks'
-// current positions and rewrites the file. A missing or empty index asks the same question as the master.
+// current positions and rewrites the file. A missing or empty index asks the same question as the master, and
+// a Yes runs `settings` the same way.
 LoadOutcome loadindfile(Database& db, int mode, const OptionsSource& options, platform::Prompter& prompter,
-    platform::WindowServices& windows);
+    platform::WindowServices& windows, const SettingsStep& settings = {});
 
 // The letter number of a text's first character: 0–25 for A–Z or a–z, 26 for anything else.
 int letternumber(std::string_view text);

@@ -10,14 +10,18 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMenu>
+#include <QTimer>
 
+#include "config/folders.h"
 #include "platform/files.h"
 #include "platform/qt/termination_signals.h"
 #include "platform/qt/window_registry.h"
 #include "platform/routine_slot.h"
+#include "shell/dirset_form.h"
 #include "shell/main_menu.h"
 #include "shell/main_menu_form.h"
 #include "shell/mdi_form.h"
@@ -263,6 +267,65 @@ TEST(MainWindow, LoadingAnUnregisteredWindowThatIsNotToComeIsAFault)
     delete made;
     EXPECT_NO_THROW(MDIForm1::loadwindow(app, "torihiki_Form"));
     EXPECT_THROW(MDIForm1::loadwindow(app, "seriel_Form"), std::logic_error);
+}
+
+// A data folder without a master: a Yes to the question opens the folder chooser for the data folder, whose
+// choice is loaded and kept in the settings file; nothing chosen asks again, and No then ends the start.
+TEST(MainWindow, YesToTheMissingMasterQuestionChoosesTheDataFolder)
+{
+    struct Case {
+        const char* name;
+        bool choose;
+        StartupResult result;
+        std::size_t questions;
+    };
+    const Case cases[] = {
+        { "chosen", true, StartupResult::Ready, 1 },
+        { "cancelled", false, StartupResult::Ended, 2 },
+    };
+    for (const Case& c : cases) {
+        ShellFixture f;
+        f.writedata();
+        const fs::path empty = f.dir.path() / "nothing";
+        fs::create_directories(empty);
+        const std::string data = config::asfolder(f.program()).string();
+        platform::write_text_lines(f.program() / "vemo.ini", { "[Bus]", "system_dir=" + empty.string() + "/" });
+        f.prompter.answer(platform::Answer::Yes);
+        if (!c.choose)
+            f.prompter.answer(platform::Answer::No);
+        // The start-up yields to the event loop before the question: the chooser is answered once it is open.
+        bool opened = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* d = qobject_cast<dirset_Form*>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            opened = true;
+            if (c.choose) {
+                d->Text1->setText(QString::fromStdString(data));
+                d->Command1_Click();
+            } else {
+                d->Command2_Click();
+            }
+        });
+        poll.start(10);
+        MDIForm1 window(f.app);
+        window.show();
+        EXPECT_EQ(window.MDIForm_Load(""), c.result) << c.name;
+        EXPECT_TRUE(opened) << c.name;
+        std::size_t questions = 0;
+        for (const std::string& text : f.prompter.texts())
+            questions += text.find("vemo.sysがありません。") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(questions, c.questions) << c.name << testing::PrintToString(f.prompter.texts());
+        if (c.choose) {
+            EXPECT_EQ(f.app.settings.bus.system_dir, data) << c.name;
+            EXPECT_GT(f.app.db.stock_count, 1) << c.name;
+            const auto ini = platform::read_text_lines(f.program() / "vemo.ini");
+            ASSERT_TRUE(ini.has_value());
+            EXPECT_NE(std::find(ini->begin(), ini->end(), "system_dir=" + data), ini->end()) << c.name;
+        }
+        window.close();
+    }
 }
 
 } // namespace main_window_form_test
