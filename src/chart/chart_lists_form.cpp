@@ -198,16 +198,19 @@ serial_Form* chart_Form::serialform()
     return qobject_cast<serial_Form*>(lists::registeredwindow(app_, "serial_Form", true));
 }
 
+// The toolbar's automatic-display button shows the display's state, whichever control started or stopped it.
 void chart_Form::mnu_autodisplaystart_Click()
 {
     if (serial_Form* dialog = serialform())
         dialog->mnu_autodisplaystart_Click();
+    showtoolbarpressed();
 }
 
 void chart_Form::mnu_autodisplaystop_Click()
 {
     if (serial_Form* dialog = serialform())
         dialog->mnu_autodisplaystop_Click();
+    showtoolbarpressed();
 }
 
 void chart_Form::VScroll_List_Change()

@@ -15,6 +15,7 @@
 #include "chart/list_pane.h"
 #include "chart/main_window_app.h"
 #include "chart/serial_form.h"
+#include "chart/toolbar.h"
 #include "lists/input_brand_form.h"
 #include "lists/watch_list.h"
 #include "platform/files.h"
@@ -345,6 +346,23 @@ TEST(ChartWindowListFiles, MakeCommandAddsTheChartStockToItsWorkListWhenSetSo)
     EXPECT_TRUE(std::filesystem::exists(s.app.folders.Vemoinidir / "vemo.swk"));
     EXPECT_EQ(s.app.chart_window.list.personal_position, 0);
     EXPECT_TRUE(s.prompter.shown().empty()) << testing::PrintToString(s.prompter.texts());
+}
+
+// The toolbar's automatic-display button follows a display started and stopped from the menu.
+TEST(ChartWindowAutoDisplay, ToolbarButtonFollowsTheMenu)
+{
+    Started s;
+    ASSERT_NE(s.form, nullptr);
+    writelist(s.dir / "serial.txt");
+    s.app.settings.bus.serial_file = (s.dir / "serial.txt").string();
+    QAction* button = s.form->toolbarbutton(chart::kAutoDisplayButton);
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->isChecked());
+    for (bool start : { true, false, true, false }) {
+        s.trigger(start ? "mnu_autodisplaystart" : "mnu_autodisplaystop");
+        EXPECT_EQ(s.app.chart_window.auto_display_running, start);
+        EXPECT_EQ(button->isChecked(), start) << (start ? "started" : "stopped");
+    }
 }
 
 } // namespace list_files_form_test
