@@ -210,6 +210,23 @@ TEST(ChartWindowKeys, ArrowsPageBothChartsAndALetterOpensTheCodeEntryWhereverThe
         EXPECT_EQ(db.daily_pos, kNewest - moveday);
         EXPECT_TRUE(s.app.lists.input_brand_code.empty());
         EXPECT_TRUE(s.prompter.texts().empty()) << testing::PrintToString(s.prompter.texts());
+
+        // "^", typed with Shift on this layout, opens the code entry with "^", so ^DJI can be typed.
+        started_with.clear();
+        opened = false;
+        focus(target);
+        whenopen<input_brand_Form>(
+            [&](input_brand_Form& w) {
+                started_with = w.input_Text->text().toStdString();
+                w.input_Text->setText("^DJI");
+                w.Command1_Click();
+            },
+            &opened);
+        type(Qt::Key_AsciiCircum, Qt::ShiftModifier, "^");
+        EXPECT_TRUE(opened);
+        EXPECT_EQ(started_with, "^");
+        EXPECT_EQ(store::removeblanks(db.cur_slot.code), "^DJI");
+        EXPECT_TRUE(s.prompter.texts().empty()) << testing::PrintToString(s.prompter.texts());
     }
 }
 

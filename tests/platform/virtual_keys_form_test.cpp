@@ -43,6 +43,10 @@ TEST(VirtualKeys, QtKeyEventsMapToTheCodesAndMasksOfTheKeyTable)
         { "number-pad minus", Qt::Key_Minus, Qt::KeypadModifier, 109, 0 },
         { "a symbol of the layout", Qt::Key_Minus, Qt::NoModifier, 0, 0 },
         { "Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, 9, 1 },
+        { "^ on its own key", Qt::Key_AsciiCircum, Qt::NoModifier, 222, 0 },
+        { "^ typed with Shift", Qt::Key_AsciiCircum, Qt::ShiftModifier, 222, 0 },
+        { "^ as a dead key", Qt::Key_Dead_Circumflex, Qt::NoModifier, 222, 0 },
+        { "Ctrl+^", Qt::Key_AsciiCircum, Qt::ControlModifier, 222, 2 },
     };
     for (const Case& c : cases) {
         QKeyEvent event(QEvent::KeyPress, c.qtkey, c.modifiers);

@@ -7,6 +7,8 @@ namespace platform {
 
 namespace {
 
+constexpr int kVkCaret = 222;
+
 // Keys whose code is the same on and off the number pad, and the keys that exist once.
 struct Named {
     int qtkey;
@@ -42,6 +44,10 @@ constexpr Named kNamed[] = {
     { Qt::Key_Menu, 93 },
     { Qt::Key_NumLock, 144 },
     { Qt::Key_ScrollLock, 145 },
+    // "^" has a key of its own on the keyboards the key tables were made for; elsewhere it is typed with Shift
+    // or as a dead key, and it is the character that counts.
+    { Qt::Key_AsciiCircum, kVkCaret },
+    { Qt::Key_Dead_Circumflex, kVkCaret },
 };
 
 // The number pad's operators have codes of their own; on the main keyboard they depend on the layout.
@@ -93,7 +99,11 @@ int shiftmask(Qt::KeyboardModifiers modifiers)
 VirtualKey virtualkey(const QKeyEvent& event)
 {
     const bool keypad = event.modifiers() & Qt::KeypadModifier;
-    return { virtualkeycode(event.key(), keypad), shiftmask(event.modifiers()) };
+    VirtualKey key { virtualkeycode(event.key(), keypad), shiftmask(event.modifiers()) };
+    // The Shift that a layout needs to type "^" is part of the character, not a modifier of the key.
+    if (key.keycode == kVkCaret)
+        key.shift &= ~1;
+    return key;
 }
 
 } // namespace platform
