@@ -579,12 +579,15 @@ TEST(IndicatorPanes, DeviationWithEqualMinAndMaxDrawsNoHeights)
     EXPECT_EQ(p.textat(-32, 4), "     -4");
 }
 
-// Without the Dow index in the master, kind 120 leaves chart 2 cleared and says so once for the chart stock.
+// Without the Dow index in the master, kind 120 leaves chart 2 cleared under its own title (not the previous
+// kind's) and says so once for the chart stock.
 TEST(IndicatorPanes, MissingDowLeavesChartTwoEmptyWithOneMessage)
 {
     Pane p(bars(flat(80)));
     p.t.master({ { "IBM", "IBM CORP" } });
+    p.surface.labels[7] = "【ＲＳＩチャート】";
     p.draw(Chart2::drawdowkairi);
+    EXPECT_EQ(p.surface.labels[7], "【ダウ指数乖離チャート】");
     p.draw(Chart2::drawdowkairi);
     EXPECT_EQ(p.t.prompter.texts(), (std::vector<std::string> { "銘柄コード：^DJIが見つかりません。" }));
     EXPECT_EQ(p.canvas().calls().size(), 2u) << "cleared twice, nothing drawn";

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "chart/chart2.h"
 #include "chart/context.h"
@@ -25,15 +27,18 @@ void draw(const Context& c, ChartSurface& surface, int position, int shown, Agai
     const auto& d = c.settings.chartdisplay;
     store::Database& db = c.db;
     const bool dow = against == Against::dow;
+    const std::string_view title = dow ? "【ダウ指数乖離チャート】" : "【移動平均乖離チャート】";
     const ReferenceSeries* index = nullptr;
     if (dow) {
         index = referenceseries(c, kDowCode);
         if (!index) {
+            // The empty pane still names its kind, not the one shown before it.
             clearchart2(surface);
+            surface.setlabel(7, std::string(title));
             return;
         }
     }
-    PaneFrame f(c, surface, position, shown, dow ? "【ダウ指数乖離チャート】" : "【移動平均乖離チャート】", 0);
+    PaneFrame f(c, surface, position, shown, title, 0);
     std::unique_ptr<ReferenceAsSecond> lent;
     if (index)
         lent = std::make_unique<ReferenceAsSecond>(db, *index);
