@@ -279,9 +279,10 @@ bool showpair(const Context& c, const ListEntry& pair, const std::string& date_t
         return false;
     const double now = today(c);
     const std::optional<double> list_date = listdate(date_text);
-    const int veawday = c.settings.chartaction.veawday;
     const int keep = c.chart_window.keep_display_date;
     loadchartstock(c, r1);
+    // The screen that a date may fall in is the bars per screen fitted to the series.
+    const int veawday = fittedbars(c.settings.chartaction.veawday, db.chart.daily_count, kDailyPane);
     const int p1 = store::adjustdaypos(
         db, store::dayshowpos(db, listdisplaydate(now, pair.date, list_date, c.settings), veawday), keep);
     store::reportseriesload(

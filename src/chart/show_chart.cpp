@@ -156,7 +156,9 @@ void positionatdate(const Context& c, double date)
 {
     store::Database& db = c.db;
     int keep = c.chart_window.keep_display_date;
-    int veawday = c.settings.chartaction.veawday;
+    // The first screen that the date may fall in is the one the pane shows: the bars per screen fitted to
+    // the series.
+    const int veawday = fittedbars(c.settings.chartaction.veawday, db.chart.daily_count, kDailyPane);
     db.daily_pos = store::adjustdaypos(db, store::dayshowpos(db, date, veawday), keep);
     int kind = c.view.chart_kind;
     if (!otherstockkind(kind))

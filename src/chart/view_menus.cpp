@@ -238,13 +238,12 @@ void VScroll1_Change(const Context& c, ChartSurface& surface, int value)
     t.position = snappedrow(value, tablerows(c), t.count);
     // Set from code, the scroll bar raises no change of its own: the snapped row is applied here, once.
     surface.setvscroll1(t.count, t.position);
-    int veawday = c.settings.chartaction.veawday;
+    const int screen = fittedbars(c.settings.chartaction.veawday, db.chart.daily_count, kDailyPane);
     if (t.daily) {
         db.daily_pos = t.position;
     } else if (t.position < static_cast<int>(t.bars.size())) {
-        db.daily_pos = store::dayshowpos(db, t.bars[static_cast<std::size_t>(t.position)].date, veawday);
+        db.daily_pos = store::dayshowpos(db, t.bars[static_cast<std::size_t>(t.position)].date, screen);
     }
-    int screen = fittedbars(veawday, db.chart.daily_count, kDailyPane);
     db.daily_pos = std::clamp(db.daily_pos, std::min(screen, db.chart.daily_count), db.chart.daily_count);
     auto nodata = [&db](int i) {
         return i >= 1 && i < static_cast<int>(db.chart.daily_bars.size())

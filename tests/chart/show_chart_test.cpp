@@ -238,6 +238,9 @@ TEST(ShowChart, AtADate)
         { "the bar of the date", 300, 120, 200, 0, 40, 200, { { 40, 200, 120 } } },
         { "a holiday takes the bar before it", 300, 120, 200, 1, 40, 200, { { 40, 200, 120 } } },
         { "a date in the first screen shows the first screen", 300, 120, 10, 0, 40, 120, { { 40, 120, 120 } } },
+        // 100 days with 120 asked: the screen is the 60 fitted to them, so the chart ends at the date.
+        { "a stock shorter than a screen", 100, 120, 70, 0, 40, 70, { { 40, 70, 60 } } },
+        { "a date in the fitted first screen", 100, 120, 30, 0, 40, 60, { { 40, 60, 60 } } },
         // Day 200 ends week 40, inside the first screen of the 60 weeks: the pane shows them all.
         { "weekly pane within the first screen of weeks", 300, 120, 200, 0, 20, 200, { { 20, 60, 60 } } },
         // 120 weeks with a screen of 60: day 400 ends week 80.
