@@ -14,6 +14,7 @@
 #include "chart/composite_keys.h"
 #include "chart/kinds.h"
 #include "chart/pointer/chart_pointer.h"
+#include "chart/slots.h"
 #include "chart/window_state.h"
 #include "config/registry_groups.h"
 #include "config/settings.h"
@@ -220,7 +221,7 @@ struct Pair {
 Pair pairof(const Chart2LegendInput& in)
 {
     return { in.chart_stock.name, store::removeblanks(in.chart_stock.code), in.second_stock.name,
-        store::removeblanks(in.registry.SearchMeigaraCode2Default) };
+        secondstockcode(in.registry.SearchMeigaraCode2Default, in.second_stock.code, in.window.blind_mode) };
 }
 
 void ratio(Lines& out, const Chart2LegendInput& in)

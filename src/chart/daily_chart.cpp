@@ -16,6 +16,7 @@
 #include "chart/layout.h"
 #include "chart/pointer/bar_readout.h"
 #include "chart/pointer/chart_pointer.h"
+#include "chart/slots.h"
 #include "indicators/averages.h"
 #include "indicators/deviation.h"
 #include "platform/date.h"
@@ -210,7 +211,8 @@ private:
         std::string caption = "チャート銘柄：" + cur.name + "(" + code + ")";
         int kind = in_.chart_kind;
         if (twostockkind(kind))
-            caption += "－" + in_.db.second_slot.name + "(" + store::removeblanks(reg_.SearchMeigaraCode2Default) + ")";
+            caption += "－" + in_.db.second_slot.name + "("
+                + secondstockcode(reg_.SearchMeigaraCode2Default, in_.db.second_slot.code, window_.blind_mode) + ")";
         surface_.setcaption(caption);
 
         const ListState& list = window_.list;

@@ -7,6 +7,11 @@
 
 namespace chart {
 
+std::string secondstockcode(const std::string& remembered, const std::string& slot_code, bool blind_mode)
+{
+    return blind_mode ? store::removeblanks(slot_code) : store::removeblanks(remembered);
+}
+
 namespace {
 
 enum class Blind { none, chart, second };

@@ -19,6 +19,10 @@ namespace chart {
 
 struct Context;
 
+// The second stock's code as the captions name it: the remembered code without blanks, or the slot's blind-mode
+// code ("20000") while blind mode hides the stock.
+std::string secondstockcode(const std::string& remembered, const std::string& slot_code, bool blind_mode);
+
 // Each routine returns the stock's data record number, or -999 when the code is not a stock of the master (an
 // empty code never is). A failed lookup leaves its slot as it was. The plain forms first replace the caller's
 // code by its blank-free form and compare blank-free codes; the raw forms compare the code as given with the

@@ -165,4 +165,26 @@ TEST(SecondStockWindow, PriceRatioChartShowsAndPrints)
     EXPECT_EQ(w.ratio2_value, ratio2);
 }
 
+// In blind mode the second stock's code is hidden in the captions, as its name is: the blind code stands in both
+// the window title and the stock's caption, on the second stock's own kinds and the spread table.
+TEST(SecondStockWindow, BlindModeHidesTheSecondStocksCode)
+{
+    Started s;
+    ASSERT_NE(s.form, nullptr);
+    s.app.chart_window.blind_mode = true;
+    for (int kind : { 910, 940 }) {
+        showsecond(s, "KO", kind);
+        ASSERT_EQ(s.app.view.chart_kind, kind);
+        const std::string title = s.form->windowTitle().toStdString();
+        EXPECT_EQ(title.find("KO"), std::string::npos) << kind << " " << title;
+        EXPECT_NE(title.find("ブラインド２(20000)"), std::string::npos) << kind << " " << title;
+        for (int n = 6; n <= 12; ++n)
+            EXPECT_EQ(text(s.form->Label[static_cast<std::size_t>(n)]).find("KO"), std::string::npos)
+                << kind << " Label" << n;
+    }
+    EXPECT_EQ(text(s.form->Label[8]).find("COCA"), std::string::npos);
+    showsecond(s, "KO", 910);
+    EXPECT_EQ(text(s.form->Label[8]), "ブラインド２（20000）");
+}
+
 } // namespace second_stock_form_test

@@ -320,7 +320,8 @@ void showspreaddata(const Context& c, ChartSurface& surface, int position, int)
     const store::StockSlot& second = db.second_slot;
     const SpreadStocks stocks = spreadstocks(db);
     const int rows = tablerows(c.registry_values.Chart1Hiritu);
-    const std::string second_code = store::removeblanks(c.registry_values.SearchMeigaraCode2Default);
+    const std::string second_code
+        = secondstockcode(c.registry_values.SearchMeigaraCode2Default, second.code, c.chart_window.blind_mode);
 
     surface.picture(2).cls();
     surface.setcaption(chartcaption(db.cur_slot) + "－" + second.name + "(" + second_code + ")");

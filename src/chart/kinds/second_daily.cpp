@@ -14,6 +14,7 @@
 #include "chart/kinds/kit/pane_frame.h"
 #include "chart/kinds/kit/segment.h"
 #include "chart/kinds/print_overlay.h"
+#include "chart/slots.h"
 #include "chart/surface.h"
 #include "indicators/averages.h"
 #include "indicators/deviation.h"
@@ -50,7 +51,11 @@ void seconddailycaptions(const Context& c, ChartSurface& surface)
     const MarketCaption market = marketcaption(second.market, menu);
     surface.setlabel(6, std::string(market.text));
     surface.setlabelcolor(6, market.color);
-    surface.setlabel(8, second.name + "（" + store::removeblanks(c.registry_values.SearchMeigaraCode2Default) + "）");
+    surface.setlabel(8,
+        second.name + "（"
+            + secondstockcode(
+                c.registry_values.SearchMeigaraCode2Default, c.db.second_slot.code, c.chart_window.blind_mode)
+            + "）");
     surface.setlabelcolor(8, kindcolor(db, second.index, menu));
     surface.setlabelalignment(8, kCentred);
     for (int n : { 9, 11, 12 })
@@ -116,7 +121,10 @@ void printsecondcaptions(const Context& c, const OverlayPrint& f)
     printsecondmarket(c, f);
     const double raised = 21 * (printer.state().font_size + kTitleRaise);
     printtitle(printer, f.width() / 2 - kNameFromMiddle * raised, top, f.pen(kindcolor(db, db.second_slot.index, menu)),
-        db.second_slot.name + "（" + store::removeblanks(c.registry_values.SearchMeigaraCode2Default) + "）");
+        db.second_slot.name + "（"
+            + secondstockcode(
+                c.registry_values.SearchMeigaraCode2Default, c.db.second_slot.code, c.chart_window.blind_mode)
+            + "）");
 }
 
 // The second stock's trend lines over the printed days (ending at the print's own position), clipped to the
@@ -164,7 +172,8 @@ std::string twostocktitle(const Context& c)
 {
     const store::StockSlot& cur = c.db.cur_slot;
     return "チャート銘柄：" + cur.name + "(" + store::removeblanks(cur.code) + ")－" + c.db.second_slot.name + "("
-        + store::removeblanks(c.registry_values.SearchMeigaraCode2Default) + ")";
+        + secondstockcode(c.registry_values.SearchMeigaraCode2Default, c.db.second_slot.code, c.chart_window.blind_mode)
+        + ")";
 }
 
 void drawemptysecondpane(const Context& c, ChartSurface& surface, std::string_view title)
