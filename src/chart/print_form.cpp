@@ -1,6 +1,9 @@
 // The print command's window layer: Qt's printer dialog, and a job that ends whole or leaves nothing.
 #include "chart/print_form.h"
 
+#include <cstdio>
+#include <string>
+
 #include <system_error>
 
 #include <QDir>
@@ -41,6 +44,29 @@ QtPrintHost::~QtPrintHost()
         abandon();
 }
 
+namespace {
+
+// The job's temporary file beside the PDF, created here so that it is the job's own: "<file>.part", or
+// "<file>.<n>.part" when that name is taken (by another job, a folder or anything else, which are left alone).
+// Empty when none could be created.
+std::filesystem::path claimpart(const std::filesystem::path& pdf)
+{
+    constexpr int kTries = 100;
+    for (int n = 0; n < kTries; ++n) {
+        std::filesystem::path part = pdf;
+        part += (n == 0 ? std::string() : "." + std::to_string(n)) + ".part";
+        if (std::FILE* f = std::fopen(part.c_str(), "wbx")) {
+            std::fclose(f);
+            return part;
+        }
+        if (!std::filesystem::exists(part))
+            return {}; // not taken, yet not creatable: the folder cannot be written
+    }
+    return {};
+}
+
+} // namespace
+
 PrintHost::Opened QtPrintHost::open()
 {
     printer_ = dialog_ ? dialog_(window_) : nullptr;
@@ -50,8 +76,9 @@ PrintHost::Opened QtPrintHost::open()
         pdf_ = std::filesystem::path(printer_->outputFileName().toStdString());
         if (pdf_.empty())
             return Opened::Failed;
-        part_ = pdf_;
-        part_ += ".part";
+        part_ = claimpart(pdf_);
+        if (part_.empty())
+            return Opened::Failed;
         printer_->setOutputFileName(QString::fromStdString(part_.string()));
     }
     canvas_ = std::make_unique<platform::PrinterCanvas>(*printer_);

@@ -104,4 +104,48 @@ TEST(PrintWindow, AbandonedPdfLeavesTheEarlierFileWhole)
     EXPECT_EQ(host.open(), chart::PrintHost::Opened::Failed) << "a folder that does not exist";
 }
 
+// A job's temporary file is its own: whatever stands at "<file>.part" (another job's file, a folder) outlives a
+// failed or abandoned job and a finished one.
+TEST(PrintWindow, AJobRemovesOnlyItsOwnTemporaryFile)
+{
+    struct Case {
+        const char* name;
+        bool folder;
+        bool finish;
+    };
+    const Case cases[] = {
+        { "a folder, abandoned", true, false },
+        { "a file, abandoned", false, false },
+        { "a folder, finished", true, true },
+    };
+    for (const Case& c : cases) {
+        testing_support::TempDir dir;
+        const std::filesystem::path file = dir / "chart.pdf";
+        const std::filesystem::path taken = file.string() + ".part";
+        if (c.folder)
+            std::filesystem::create_directories(taken / "inside");
+        else
+            platform::write_text_lines(taken, { "another job" });
+        {
+            chart::QtPrintHost host(nullptr, pdfdialog(file));
+            ASSERT_EQ(host.open(), chart::PrintHost::Opened::Ready) << c.name;
+            host.printer().print("half a page");
+            if (c.finish)
+                EXPECT_TRUE(host.finish()) << c.name;
+            else
+                host.abandon();
+        }
+        EXPECT_TRUE(std::filesystem::exists(taken)) << c.name;
+        if (c.folder)
+            EXPECT_TRUE(std::filesystem::is_directory(taken / "inside")) << c.name;
+        else
+            EXPECT_EQ(testing_support::read_bytes(taken).rfind("another job", 0), 0u) << c.name;
+        EXPECT_EQ(std::filesystem::exists(file), c.finish) << c.name;
+        int left = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            left += entry.path() != taken && entry.path().extension() == ".part" ? 1 : 0;
+        EXPECT_EQ(left, 0) << c.name << ": the job's own temporary file is gone";
+    }
+}
+
 } // namespace print_form_test
