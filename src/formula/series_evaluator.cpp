@@ -170,7 +170,9 @@ void TermCache::make(Values& v)
             std::copy_n(base.values.begin() + from, bars, v.values.begin() + to);
             std::copy_n(base.ok.begin() + from, bars, v.ok.begin() + to);
         }
-        cut_to = lo - 1;
+        // A stock shorter than the shift: no bar of the range reaches a bar of the series, and the cut stops
+        // at the range's last bar.
+        cut_to = std::min(lo - 1, last_);
     }
     if (cut_to >= first_)
         cutevaluate(v, first_, cut_to, v.values.data(), v.ok.data());

@@ -305,6 +305,52 @@ TEST_F(SeriesEvaluatorTest, TheTradeAndKeywordBarsAreReadAsTheRunChangesThem)
         after - before, Currency(8) + stock.db.chart.daily_bars[181].close - stock.db.chart.daily_bars[180].close);
 }
 
+// A term shifted back further than the range reaches: the bars before the series get no value, the others the
+// term's value at the shifted bar, on ranges that end at bar 1, 2 and 11 as a short stock or a table at the top.
+TEST_F(SeriesEvaluatorTest, ATermShiftedBeforeTheSeriesHasNoValueThereAndGoesOn)
+{
+    struct Case {
+        const char* text;
+        int offset;
+        int shift; // the bars the term reads back from the bar evaluated
+    };
+    const Case cases[] = {
+        { "終値(0)", -10, 10 },
+        { "終値(-3)", -5, 8 },
+        { "ＭＡＣＤ(5,20,-8)", 0, 8 },
+        { "ＭＡＣＤ(5,20,-1)-ＭＡＣＤ(5,20,-8)", 0, 8 },
+        { "移動平均(3,-10)", 0, 10 },
+        { "遅行スパン(26,-10)+終値(-2)", 0, 10 },
+    };
+    for (const Case& c : cases) {
+        const Formula f(c.text);
+        for (const int last : { 1, 2, 11 }) {
+            std::vector<Outcome> every;
+            ASSERT_NO_THROW(every = formula::valuesateverybar(ctx, f, c.offset, 1, last)) << c.text << " to " << last;
+            ASSERT_EQ(every.size(), static_cast<std::size_t>(last));
+            for (int d = 1; d <= last; ++d) {
+                const Outcome& got = every[static_cast<std::size_t>(d - 1)];
+                const Outcome want = reference(f, c.offset, d);
+                EXPECT_TRUE(got.value == want.value && got.status == want.status)
+                    << c.text << " at offset " << c.offset << ", bar " << d << " of 1.." << last << ": "
+                    << describe(got) << ", bar by bar " << describe(want);
+                if (d - c.shift < 1) {
+                    EXPECT_FALSE(got.status) << c.text << " at bar " << d << " reads before the series";
+                }
+            }
+        }
+    }
+    // Where the shift lands on a bar with prices, the value is that bar's.
+    const double date = stock.db.chart.daily_bars[1].date;
+    stock.db.chart.daily_bars[1] = stock.db.chart.daily_bars[9];
+    stock.db.chart.daily_bars[1].date = date;
+    const std::vector<Outcome> close = formula::valuesateverybar(ctx, Formula("終値(0)"), -10, 1, 11);
+    ASSERT_EQ(close.size(), 11U);
+    EXPECT_TRUE(close[10].status);
+    EXPECT_EQ(close[10].value, stock.db.chart.daily_bars[1].close);
+    EXPECT_NE(close[10].value, Currency(0));
+}
+
 TEST_F(SeriesEvaluatorTest, ARangeOutsideTheLoadedSeriesIsRefused)
 {
     for (const auto& [first, last] : { std::pair { 0, 10 }, std::pair { 10, 9 }, std::pair { 1, kBars + 1 } }) {
