@@ -68,8 +68,8 @@ void scale(Days& days, int d, Currency ratio, bool raise)
 }
 
 // The days that every stock's load keeps, worked out once per reader: those of every price file that is
-// there, dated by its day headers. A missing file's days and the slots whose dates are damaged are left
-// out, so every bar carries a calendar date.
+// there, dated by its day headers. A missing file's days and the slots whose dates are damaged or not after
+// the day kept before them are left out, so every bar carries a calendar date later than the bar before.
 const SeriesReader::DayPlan& dayplan(const SysHeader& h, SeriesReader& reader)
 {
     SeriesReader::DayPlan& plan = reader.dayplan();
@@ -94,7 +94,8 @@ const SeriesReader::DayPlan& dayplan(const SysHeader& h, SeriesReader& reader)
         SeriesReader::DayPlan::Run run { n, static_cast<int>(plan.dates.size()), 0 };
         for (int i = 1; i <= used; ++i) {
             const double date = (*dates)[static_cast<std::size_t>(i)];
-            if (!isslotdate(date)) {
+            // A day not after the last one kept is as damaged as a date out of range: the series runs forward.
+            if (!isslotdate(date) || date <= plan.dates.back()) {
                 note(plan.damaged_files, reader.pricepath(n));
                 continue;
             }

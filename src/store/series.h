@@ -16,7 +16,8 @@ namespace store {
 struct SeriesLoad {
     // Files of the live range that are not in the folder (or cannot be opened): their days are left out.
     std::vector<std::filesystem::path> missing_files;
-    // Files whose day headers hold dates that isslotdate refuses: those days are left out.
+    // Files whose day headers hold dates that isslotdate refuses or that are not after the day kept before
+    // them: those days are left out.
     std::vector<std::filesystem::path> damaged_files;
     // Files holding a volume or price that a Currency cannot carry through a weekly or monthly sum or a
     // split adjustment: the result is capped at the largest value.

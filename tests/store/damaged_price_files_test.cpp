@@ -143,6 +143,50 @@ TEST_F(DamagedPriceFiles, DaysWithDamagedDatesAreLeftOutAndTheFileNamedOnce)
     EXPECT_EQ(prompter.texts().size(), 1u);
 }
 
+TEST_F(DamagedPriceFiles, DaysNotAfterTheDayKeptBeforeAreLeftOutAndTheFileNamedOnce)
+{
+    b.stock("IBM", "IBM");
+    open();
+    const std::vector<Bar> stored = b.bars("IBM");
+    // Headers that go back in time: day 110 dated as day 105, day 120 as day 119 (the same day twice), the
+    // first day of file 3 as day 50; and day 50 dated as day 52, so that days 51 and 52 no longer come after it.
+    setheaderdate(folder / "vemo002.dat", 10, b.date(105));
+    setheaderdate(folder / "vemo002.dat", 20, b.date(119));
+    setheaderdate(folder / "vemo003.dat", 1, b.date(50));
+    setheaderdate(folder / "vemo001.dat", 50, b.date(52));
+    SeriesLoad loaded = load();
+    EXPECT_TRUE(loaded.missing_files.empty());
+    EXPECT_EQ(loaded.damaged_files,
+        (std::vector<std::filesystem::path> {
+            folder / "vemo001.dat", folder / "vemo002.dat", folder / "vemo003.dat" }));
+    ASSERT_EQ(db.chart.daily_count, 245);
+    expectcalendardates("days back in time");
+    struct Kept {
+        int bar; // in the loaded series
+        int day; // in the files
+    } kept[] = { { 49, 49 }, { 51, 53 }, { 106, 108 }, { 107, 109 }, { 108, 111 }, { 116, 119 }, { 117, 121 },
+        { 196, 200 }, { 197, 202 }, { 245, 250 } };
+    for (const Kept& k : kept) {
+        EXPECT_EQ(
+            db.chart.daily_bars[static_cast<std::size_t>(k.bar)].date, stored[static_cast<std::size_t>(k.day)].date)
+            << "bar " << k.bar;
+        EXPECT_EQ(
+            db.chart.daily_bars[static_cast<std::size_t>(k.bar)].close, stored[static_cast<std::size_t>(k.day)].close)
+            << "bar " << k.bar;
+    }
+    // Day 50 stays under the date its header gives.
+    EXPECT_EQ(db.chart.daily_bars[50].date, b.date(52));
+    EXPECT_EQ(db.chart.daily_bars[50].close, stored[50].close);
+
+    ScriptedPrompter prompter;
+    reportseriesload(db, prompter, loaded);
+    ASSERT_EQ(prompter.texts().size(), 1u);
+    for (const char* file : { "vemo001.dat", "vemo002.dat", "vemo003.dat" }) {
+        EXPECT_NE(prompter.texts()[0].find((folder / file).string() + "の日付が壊れています。"), std::string::npos)
+            << file;
+    }
+}
+
 TEST_F(DamagedPriceFiles, AFileOfEightBytesHoldingANaNDate)
 {
     b.stock("IBM", "IBM");

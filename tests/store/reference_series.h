@@ -233,7 +233,8 @@ inline void scale(Days& days, int d, Currency ratio, bool raise)
 }
 
 // Step 3 of a load: the days of every price file that is there, dated by its day headers. A missing file's
-// days and the slots whose dates are damaged are left out, so every bar carries a calendar date.
+// days and the slots whose dates are damaged or not after the day kept before are left out, so every bar
+// carries a calendar date later than the bar before.
 inline void readdays(const SysHeader& h, int r, Days& days)
 {
     const int total = (h.last_price_file - h.first_price_file) * kDaysPerFile + h.last_file_days;
@@ -250,7 +251,7 @@ inline void readdays(const SysHeader& h, int r, Days& days)
         const std::string_view record = days.reader.pricerecord(n, r);
         for (int i = 1; i <= used; ++i) {
             const double date = (*dates)[static_cast<std::size_t>(i)];
-            if (!isslotdate(date)) {
+            if (!isslotdate(date) || date <= days.bars.back().date) {
                 note(days.load.damaged_files, days.reader.pricepath(n));
                 continue;
             }
