@@ -12,6 +12,8 @@
 #include "chart/view.h"
 #include "formula/builtins.h"
 #include "formula/evaluator.h"
+#include "platform/date.h"
+#include "store/periods.h"
 #include "support/bar_table.h"
 #include "support/currency_values.h"
 
@@ -180,6 +182,8 @@ TEST_F(Composite, SlotsAreEvaluatedAtTheirOffsetFromTheNewestBarOfTheData)
     }
 }
 
+// Each shown bar of a weekly or monthly chart is evaluated at its own period: its close, its change from the period
+// before and its 6-period average match what the daily bars give, period by period, also short of the newest bar.
 TEST_F(Composite, ShortSeriesShowTheBarsThatExist)
 {
     struct Case {
@@ -191,20 +195,70 @@ TEST_F(Composite, ShortSeriesShowTheBarsThatExist)
         { "47 months fit 30 slots", CompositePeriod::monthly, 47, 120, 47, 30, 30 },
         { "75 months fit 60", CompositePeriod::monthly, 75, 120, 75, 60, 60 },
         { "20 months fill 20 of 30 slots", CompositePeriod::monthly, 20, 120, 20, 30, 20 },
+        { "47 months shown up to the 40th", CompositePeriod::monthly, 47, 120, 40, 30, 30 },
+        { "70 weeks fit 60", CompositePeriod::weekly, 70, 120, 70, 60, 60 },
+        { "70 weeks shown up to the 64th", CompositePeriod::weekly, 70, 120, 64, 60, 60 },
+        { "20 weeks fill 20 of 30 slots", CompositePeriod::weekly, 20, 120, 20, 30, 20 },
         { "45 days show all 45", CompositePeriod::daily, 45, 240, 45, 45, 45 },
         { "250 days fit 240", CompositePeriod::daily, 250, 300, 250, 240, 240 },
         { "240 days keep 240", CompositePeriod::daily, 240, 300, 240, 240, 240 },
     };
     for (const Case& c : cases) {
         SetUp();
-        const bool by_month = c.period == CompositePeriod::monthly;
-        const std::vector<store::Bar> bars = numbered(c.count);
-        daily(bars);
-        if (by_month)
-            monthly(bars);
+        // Weekdays from Wednesday 2020/01/01 on, their closes all different: a week holds up to five days and a
+        // month about twenty-one, the first week three.
+        std::vector<store::Bar> days(1);
+        std::vector<int> keys; // the period of each day
+        std::vector<double> closes; // the close of each period by hand: its last day's
+        std::vector<double> starts; // the date of each period's first day
+        for (double day = platform::makedate(2020, 1, 1);; ++day) {
+            const int weekday = platform::weekday(day);
+            if (weekday == 1 || weekday == 7)
+                continue;
+            const platform::YMD ymd = platform::dateparts(day);
+            const int key = c.period == CompositePeriod::monthly ? ymd.year * 12 + ymd.month
+                : c.period == CompositePeriod::weekly            ? static_cast<int>(day) - weekday
+                                                                 : static_cast<int>(day);
+            if (keys.empty() || key != keys.back()) {
+                if (static_cast<int>(closes.size()) == c.count)
+                    break;
+                closes.push_back(0);
+                starts.push_back(day);
+            }
+            const auto i = static_cast<int>(days.size());
+            store::Bar b;
+            b.date = day;
+            b.close = cy(100 + i * 0.25 + (i * 7919) % 13);
+            b.open = b.close - Currency(1);
+            b.high = b.close + Currency(2);
+            b.low = b.open - Currency(1);
+            b.volume = Currency(1000 + i);
+            days.push_back(b);
+            keys.push_back(key);
+            closes.back() = b.close.to_double();
+        }
+        const int n = static_cast<int>(days.size()) - 1;
+        daily(days);
+        testing_support::put_bars(
+            t.app.db.chart.weekly_bars, t.app.db.chart.weekly_count, store::makeweeklybars(days, n));
+        monthly(store::makemonthlybars(days, n));
+
+        const char* close = c.period == CompositePeriod::monthly ? "月間終値"
+            : c.period == CompositePeriod::weekly                ? "週間終値"
+                                                                 : "終値";
+        const char* average = c.period == CompositePeriod::monthly ? "月間移動平均(6,0)"
+            : c.period == CompositePeriod::weekly                  ? "週間移動平均(6,0)"
+                                                                   : "移動平均(6,0)";
         CompositeDefinition def = definition(c.period);
-        def.lines[0].analysis = "終値(0)";
-        const int fitted = chart::fittedbars(c.veawday, c.count, by_month ? chart::kMonthlyPane : chart::kDailyPane);
+        for (auto& line : def.lines)
+            line.check = 0;
+        def.lines[0] = { 1, "終値", std::string(close) + "(0)", 0, 0 };
+        def.lines[1] = { 1, "差", std::string(close) + "(0)-" + close + "(-1)", 0, 0 };
+        def.lines[2] = { 1, "平均", average, 0, 0 };
+        const int pane = c.period == CompositePeriod::monthly ? chart::kMonthlyPane
+            : c.period == CompositePeriod::weekly             ? chart::kWeeklyPane
+                                                              : chart::kDailyPane;
+        const int fitted = chart::fittedbars(c.veawday, c.count, pane);
         const chart::CompositeChart f = chart::compositechart(ctx, def, c.position, fitted);
         ASSERT_EQ(f.series.slots, c.slots) << c.name;
         ASSERT_EQ(f.series.values.shown, c.shown) << c.name;
@@ -214,13 +268,24 @@ TEST_F(Composite, ShortSeriesShowTheBarsThatExist)
         EXPECT_EQ(f.series.value(0, first - 1), Currency {}) << c.name;
         for (int j = first; j <= c.slots; ++j) {
             const int bar = c.position - c.slots + j;
+            const auto k = static_cast<std::size_t>(bar - 1); // the period in the hand-made tables
             ASSERT_GE(bar, 1) << c.name;
             ASSERT_TRUE(f.series.exists(j)) << c.name << " slot " << j;
-            EXPECT_EQ(f.series.bar(j).date, bars[static_cast<std::size_t>(bar)].date) << c.name << " slot " << j;
-            bool status = false;
-            const Currency expected = formula::formulavalue(ctx, "終値(0)", bar - c.count, status);
-            EXPECT_TRUE(status) << c.name << " slot " << j;
-            EXPECT_EQ(f.series.value(0, j), expected) << c.name << " slot " << j;
+            EXPECT_EQ(f.series.bar(j).date, starts[k]) << c.name << " slot " << j;
+            ASSERT_TRUE(f.series.ok(0, j)) << c.name << " slot " << j;
+            EXPECT_EQ(f.series.value(0, j).to_double(), closes[k]) << c.name << " slot " << j;
+            if (bar >= 2) {
+                ASSERT_TRUE(f.series.ok(1, j)) << c.name << " slot " << j;
+                EXPECT_NEAR(f.series.value(1, j).to_double(), closes[k] - closes[k - 1], 1e-9)
+                    << c.name << " slot " << j;
+            }
+            if (bar >= 6) {
+                double sum = 0;
+                for (std::size_t b = k - 5; b <= k; ++b)
+                    sum += closes[b];
+                ASSERT_TRUE(f.series.ok(2, j)) << c.name << " slot " << j;
+                EXPECT_NEAR(f.series.value(2, j).to_double(), sum / 6, 0.0005) << c.name << " slot " << j;
+            }
         }
     }
 }

@@ -687,9 +687,12 @@ TEST_F(CompositeDraw, ScreenCaptionsAndThePeriodShown)
     line(4, "月間終値(0)", 0, 0x123456, kMonthly);
     display().complex_monthchart_check = 1;
     t.app.registry_values.Complex3chartDefault = 4;
-    monthly(testing_support::bar_rows(R"(
+    // One day a month, so that the monthly bars are the ones the daily bars make.
+    const char* months = R"(
         2023/11/30 5 9 4 8 1
-        2023/12/29 8 9 6 7 1)"));
+        2023/12/29 8 9 6 7 1)";
+    daily(testing_support::bar_rows(months));
+    monthly(testing_support::bar_rows(months));
     drawmonthly(30);
     EXPECT_EQ(t.surface.labels[7], "【６月移動平均乖離率】");
     EXPECT_EQ(t.surface.labels[10], "23/11/30-23/12/29");

@@ -2,6 +2,7 @@
 // monthly and spread tables' texts and captions, and a spread table without its second stock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "config/settings.h"
 #include "formula/builtins.h"
 #include "platform/currency.h"
+#include "platform/date.h"
+#include "store/periods.h"
 #include "support/bar_table.h"
 #include "support/currency_values.h"
 
@@ -296,6 +299,101 @@ TEST_F(Tables, WeeklyAndMonthlyTablesHaveTheirOwnTexts)
         EXPECT_EQ(t.surface.vscroll_max, c.count);
         EXPECT_EQ(cell(9, 4), c.newest_close);
         EXPECT_EQ(cell(9, 5), "1.0");
+    }
+}
+
+// Every row of the weekly and monthly tables shows its own week's or month's values: each formula column matches
+// what that period's daily bars give (its range, its close and its change from the period before), row by row.
+TEST_F(Tables, WeeklyAndMonthlyRowsAreEvaluatedAtTheirOwnPeriods)
+{
+    // Weekdays from Wednesday 2020/01/01 to the end of February 2021: several days in every week and month.
+    std::vector<store::Bar> days(1);
+    for (double day = platform::makedate(2020, 1, 1); day < platform::makedate(2021, 3, 1); ++day) {
+        const int weekday = platform::weekday(day);
+        if (weekday == 1 || weekday == 7)
+            continue;
+        const auto i = static_cast<int>(days.size());
+        store::Bar b;
+        b.date = day;
+        b.close = cy(100 + i * 0.25 + (i * 7919) % 13);
+        b.open = b.close;
+        b.high = b.close + Currency(i % 5);
+        b.low = b.close - Currency(1 + i % 3);
+        b.volume = Currency(1000 + i);
+        days.push_back(b);
+    }
+    const int n = static_cast<int>(days.size()) - 1;
+    put_bars(db.chart.daily_bars, db.chart.daily_count, days);
+    put_bars(db.chart.weekly_bars, db.chart.weekly_count, store::makeweeklybars(days, n));
+    put_bars(db.chart.monthly_bars, db.chart.monthly_count, store::makemonthlybars(days, n));
+    d.weekanalysis1 = "週間高値(0)-週間安値(0)";
+    d.weekanalysis2 = "週間終値(0)";
+    d.weekanalysis3 = "週間終値(0)-週間終値(-1)";
+    d.monthanalysis3 = "月間終値(0)-月間終値(-1)";
+
+    // By hand: each period's highest high, lowest low and last close, the period key of a day being its month or
+    // the Sunday that begins its week.
+    struct Period {
+        int key;
+        Currency high, low, close;
+    };
+    auto periods = [&](bool by_month) {
+        std::vector<Period> out;
+        for (int i = 1; i <= n; ++i) {
+            const store::Bar& b = days[static_cast<std::size_t>(i)];
+            const platform::YMD ymd = platform::dateparts(b.date);
+            const int key = by_month ? ymd.year * 12 + ymd.month : static_cast<int>(b.date) - platform::weekday(b.date);
+            if (out.empty() || out.back().key != key)
+                out.push_back({ key, b.high, b.low, b.close });
+            out.back().high = std::max(out.back().high, b.high);
+            out.back().low = std::min(out.back().low, b.low);
+            out.back().close = b.close;
+        }
+        return out;
+    };
+
+    struct Case {
+        const char* name;
+        chart::FormulaPeriod period;
+        int back; // bars between the newest and the table's last row
+        int rows;
+    } cases[] = {
+        { "monthly table at the newest month", chart::FormulaPeriod::monthly, 0, 10 },
+        { "monthly table three months back", chart::FormulaPeriod::monthly, 3, 10 },
+        { "monthly table longer than the series", chart::FormulaPeriod::monthly, 0, 28 },
+        { "weekly table at the newest week", chart::FormulaPeriod::weekly, 0, 28 },
+        { "weekly table five weeks back", chart::FormulaPeriod::weekly, 5, 10 },
+    };
+    formula::Context ctx(db, formula::builtintable());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool by_month = c.period == chart::FormulaPeriod::monthly;
+        const std::vector<Period> hand = periods(by_month);
+        const int count = by_month ? db.chart.monthly_count : db.chart.weekly_count;
+        ASSERT_EQ(count, static_cast<int>(hand.size()));
+        const chart::TableRows table
+            = chart::pricetablerows(ctx, chart::pricetablesetting(t.app.settings, c.period), count - c.back, c.rows);
+        std::vector<std::string> ranges;
+        int shown = 0;
+        for (const chart::TableRows::Row& row : table.rows) {
+            if (row.bar == 0)
+                continue;
+            ++shown;
+            const Period& p = hand[static_cast<std::size_t>(row.bar - 1)];
+            ASSERT_EQ(row.cells.size(), 10u);
+            EXPECT_EQ(row.cells[7], chart::formulatext(p.high - p.low)) << "bar " << row.bar;
+            ranges.push_back(row.cells[7]);
+            if (!by_month) {
+                EXPECT_EQ(row.cells[8], chart::formulatext(p.close)) << "bar " << row.bar;
+            }
+            if (row.bar >= 2) {
+                const Period& before = hand[static_cast<std::size_t>(row.bar - 2)];
+                EXPECT_EQ(row.cells[9], chart::formulatext(p.close - before.close)) << "bar " << row.bar;
+            }
+        }
+        EXPECT_EQ(shown, std::min(c.rows - 1, count - c.back));
+        std::sort(ranges.begin(), ranges.end());
+        EXPECT_GT(std::unique(ranges.begin(), ranges.end()) - ranges.begin(), 3) << "the rows' ranges differ";
     }
 }
 

@@ -33,6 +33,24 @@ bool anyinuse(const FormulaLines& values)
     return std::any_of(values.lines.begin(), values.lines.end(), [](const FormulaLines::Line& l) { return l.inuse; });
 }
 
+// The daily bar that closes bar k of the period's series (count its bars): the daily bar itself, the newest daily
+// bar for the newest period, else the day before the next period's first day. Without daily bars to search, the
+// daily bar at the same offset from the newest.
+int closingday(const store::Database& db, FormulaPeriod period, const std::vector<store::Bar>& series, int count, int k)
+{
+    const int daily_count = db.chart.daily_count;
+    const std::vector<store::Bar>& days = db.chart.daily_bars;
+    const int searched = std::min(daily_count, static_cast<int>(days.size()) - 1);
+    if (period == FormulaPeriod::daily || searched < 1)
+        return daily_count + k - count;
+    if (k >= count)
+        return daily_count;
+    const double next = series[static_cast<std::size_t>(k) + 1].date;
+    const auto begins = std::lower_bound(days.begin() + 1, days.begin() + 1 + searched, next,
+        [](const store::Bar& b, double date) { return b.date < date; });
+    return static_cast<int>(begins - days.begin()) - 1;
+}
+
 } // namespace
 
 const std::vector<store::Bar>& seriesof(const store::Database& db, FormulaPeriod period, int& count)
@@ -126,12 +144,14 @@ FormulaLines formulalines(
     if (shown == 0 || !anyinuse(out))
         return out;
 
-    // A formula evaluated at offset bar − count reads the daily bar daily_count + bar − count: the term cache
-    // covers the daily bars of the shown slots that exist.
+    // Each slot is evaluated at the daily bar that closes its bar, so that a weekly or monthly row sees its own
+    // period whole and nothing after it; the term cache covers the daily bars from the first slot's to the last's.
     const int daily_count = db.chart.daily_count;
-    const int daily_last = daily_count + position - count;
-    const int daily_first = daily_last - shown + 1;
-    const int cached_first = std::max(1, daily_first);
+    std::vector<int> days(n);
+    for (std::size_t j = 0; j < n; ++j)
+        days[j] = closingday(db, period, series, count, first + static_cast<int>(j));
+    const int daily_last = days[n - 1];
+    const int cached_first = std::max(1, days[0]);
     std::unique_ptr<formula::TermCache> cache;
     if (daily_last >= cached_first && daily_last <= daily_count
         && db.chart.daily_bars.size() > static_cast<std::size_t>(daily_count))
@@ -146,7 +166,7 @@ FormulaLines formulalines(
         if (cache)
             values = std::make_unique<formula::FormulaSeries>(*cache, prepared, 0);
         for (std::size_t j = 0; j < n; ++j) {
-            const int d = daily_first + static_cast<int>(j);
+            const int d = days[j];
             bool status = false;
             const Currency v
                 = values && d >= cached_first ? values->value(d, status) : prepared.value(ctx, d - daily_count, status);

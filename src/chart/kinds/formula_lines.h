@@ -92,8 +92,10 @@ struct FormulaLines {
 // Evaluates each line in use at every shown bar, `position` the rightmost and `shown` the fitted bar count
 // (position is held to the series' count, and shown to position, so only bars that exist are shown). Each
 // formula is prepared once; its values come from the stock's term cache over the daily bars that the shown bars
-// reach, and equal formula::formulavalue at offset bar − count of the period (at a daily bar: the formula on the
-// series cut there, so a weekly or monthly term sees its period only up to that day). ctx.db holds the stock.
+// reach. A bar is evaluated at the daily bar that closes it, its own day for a daily bar and its period's last day
+// for a weekly or monthly one: the value equals formula::formulavalue at that day's offset from the newest daily
+// bar (the formula on the series cut there, so a weekly or monthly term reads that bar's period whole and nothing
+// after it). ctx.db holds the stock.
 FormulaLines formulalines(
     formula::Context& ctx, const std::vector<FormulaLineSetting>& lines, FormulaPeriod period, int position, int shown);
 
