@@ -24,13 +24,13 @@ using testing_support::drawnlog;
 namespace {
 
 // Weekdays from Monday 2020/01/06 (300 by default: 60 weeks of five days, 14 months); IBM, MSFT and, unless
-// left out, the Dow index.
+// left out, the Dow index; IBM holds a trend line over its last 20 days.
 struct Shown : testing_support::TestApp {
     explicit Shown(bool with_dow = true, int days = 300)
     {
         testing_support::DbBuilder b;
         b.days(days);
-        b.stock("IBM", "IBM CORP").trendline(b.date(280), 100, b.date(300), 110);
+        b.stock("IBM", "IBM CORP").trendline(b.date(days - 20), 100, b.date(days), 110);
         b.stock("MSFT", "MICROSOFT").market(2);
         if (with_dow)
             b.stock("^DJI", "DOW").market(3);
