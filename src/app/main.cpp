@@ -16,6 +16,7 @@
 #include "lists/mnu_form.h"
 #include "platform/link_socket.h"
 #include "platform/qt/guarded_application.h"
+#include "platform/qt/japanese_dialogs.h"
 #include "platform/qt/program_icon.h"
 #include "platform/qt/qt_prompter.h"
 #include "platform/qt/termination_signals.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv)
     platform::GuardedApplication application(argc, argv);
     QApplication::setApplicationName("porukana");
     QApplication::setWindowIcon(platform::programicon());
+    platform::installjapanesedialogs(application);
 
     platform::QtPrompter prompter;
     platform::CurlHttp http;

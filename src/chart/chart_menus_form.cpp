@@ -213,10 +213,10 @@ void chart_Form::runhandler(chart::ChartHandler handler, int index)
         chart::chartflip(c, *this);
         break;
     case ChartHandler::HomePage:
-        chart::openhomepage(c, [](const std::string& address) { platform::openwebaddress(address); });
+        chart::openhomepage(c, platform::openwebaddress);
         break;
     case ChartHandler::ResultsPage:
-        chart::openresultspage(c, [](const std::string& address) { platform::openwebaddress(address); });
+        chart::openresultspage(c, platform::openwebaddress);
         break;
     default:
         chart::chartpaging(c, handler);

@@ -149,8 +149,7 @@ void chart_Form::Toolbar1_ButtonClick(int index)
         chart::drawdailychart(app_.chartcontext(), *this);
         break;
     case chart::ToolbarAction::Fundamentals:
-        platform::openwebaddress(
-            chart::fundamentalsurl(app_.settings.chartaction.fundamentals_site, app_.db.cur_slot.code));
+        chart::openfundamentalspage(app_.chartcontext(), platform::openwebaddress);
         break;
     case chart::ToolbarAction::None:
         break;

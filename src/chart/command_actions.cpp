@@ -5,6 +5,7 @@
 #include "chart/reference.h"
 #include "chart/slots.h"
 #include "chart/store_options.h"
+#include "chart/toolbar.h"
 #include "store/lookups.h"
 #include "store/series.h"
 #include "store/text_helpers.h"
@@ -61,8 +62,7 @@ void openhomepage(const Context& c, const WebOpener& open)
             { platform::Buttons::Ok, platform::Icon::Information });
         return;
     }
-    if (open)
-        open(address);
+    openinbrowser(c, open, address);
 }
 
 void openresultspage(const Context& c, const WebOpener& open)
@@ -77,8 +77,28 @@ void openresultspage(const Context& c, const WebOpener& open)
             std::string(kResultsSiteMissingText), kTitle, { platform::Buttons::Ok, platform::Icon::Information });
         return;
     }
-    if (open)
-        open(address);
+    openinbrowser(c, open, address);
+}
+
+void openfundamentalspage(const Context& c, const WebOpener& open)
+{
+    std::string_view site = c.settings.chartaction.fundamentals_site;
+    while (site.ends_with('/'))
+        site.remove_suffix(1);
+    const std::string address = fundamentalsurl(site, c.db.cur_slot.code);
+    if (!iswebaddress(site) || !iswebaddress(address)) {
+        c.prompter.message(
+            std::string(kFundamentalsSiteMissingText), kTitle, { platform::Buttons::Ok, platform::Icon::Information });
+        return;
+    }
+    openinbrowser(c, open, address);
+}
+
+void openinbrowser(const Context& c, const WebOpener& open, const std::string& address)
+{
+    if (open && !open(address))
+        c.prompter.message(
+            std::string(kBrowserFailedText) + address, kTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
 }
 
 void choosesecondforview(const Context& c)

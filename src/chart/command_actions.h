@@ -14,8 +14,14 @@ class ChartSurface;
 struct Context;
 
 // Opens a web address in the browser; the window layer hands in the one function that refuses all but http
-// and https.
-using WebOpener = std::function<void(const std::string&)>;
+// and https. False when no browser took the address.
+using WebOpener = std::function<bool(const std::string&)>;
+
+// Hands the address to the browser; when none takes it, the user is told so with the address, to open by hand.
+void openinbrowser(const Context& c, const WebOpener& open, const std::string& address);
+// The start of that message; the address follows on its own line.
+inline constexpr std::string_view kBrowserFailedText
+    = "ブラウザを起動できませんでした。次のアドレスを開いて下さい。\r\n";
 
 // The paging codes: move_base 1 (the chart stock leads), then the handler's move. Other handlers do nothing.
 void chartpaging(const Context& c, ChartHandler handler);
@@ -34,6 +40,14 @@ void openresultspage(const Context& c, const WebOpener& open);
 inline constexpr std::string_view kResultsSiteMissingText
     = "決算広告を表示するサイトのアドレスが設定されていません。\r\n"
       "設定ファイル（vemo.ini）の[ChartAction]のresults_siteに、httpまたはhttpsで始まるアドレスを指定して下さい。";
+
+// The chart stock's page on the fundamentals site that the fundamentals_site setting names (toolbar button 26).
+// Without a site, or with one that is not an http or https address, the user is told that the address is not
+// set and nothing is opened.
+void openfundamentalspage(const Context& c, const WebOpener& open);
+inline constexpr std::string_view kFundamentalsSiteMissingText
+    = "企業の決算広告ページを表示するサイトのアドレスが設定されていません。\r\n"
+      "設定ファイル（vemo.ini）の[ChartAction]のfundamentals_siteに、httpまたはhttpsで始まるアドレスを指定して下さい。";
 
 // Before a second-stock view: when no second stock is chosen yet, the key setting's stock (else "^DJI", also
 // when the master lacks it) becomes the second stock and its series is loaded up to today. A chosen second

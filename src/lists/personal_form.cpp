@@ -199,6 +199,8 @@ personal_Form::personal_Form(App& app, QWidget* parent)
     Command3->setText(
         watch.personal_edit_mode == lists::kEditRevise ? QStringLiteral("修正...") : QStringLiteral("登録..."));
     Command3->setVisible(file_list);
+    // It writes the list file, which only the copy that owns the data folder may do.
+    Command3->setEnabled(app_.shell.useractfile_owner);
     grid_ = lists::watchgrid(lists::menucolors(app_.settings));
     lists::showgriddata(MSFlexGrid1, grid_);
 }

@@ -27,6 +27,7 @@ struct Actions : ::testing::Test {
     testing_support::ScriptedPrompter prompter;
     testing_support::FixedClock clock;
     std::vector<std::string> opened;
+    bool browser_starts = true;
     testing_support::FakeSurface surface;
 
     Actions()
@@ -40,7 +41,10 @@ struct Actions : ::testing::Test {
     }
     chart::WebOpener opener()
     {
-        return [this](const std::string& address) { opened.push_back(address); };
+        return [this](const std::string& address) {
+            opened.push_back(address);
+            return browser_starts;
+        };
     }
     void stock(const std::string& code, const std::string& name, const std::vector<store::UrlRec>& urls)
     {
@@ -114,6 +118,59 @@ TEST_F(Actions, ResultsPageGoesToTheSetSiteWithTheEncodedCode)
         EXPECT_EQ(prompter.shown()[0].text.rfind("決算広告を表示するサイトのアドレスが設定されていません。", 0), 0U);
         EXPECT_EQ(prompter.shown()[0].title, "ポルカナ");
         EXPECT_EQ(prompter.shown()[0].style.icon, platform::Icon::Information);
+    }
+}
+
+TEST_F(Actions, FundamentalsPageGoesToTheSetSiteOrSaysItIsNotSet)
+{
+    struct Case {
+        std::string code, site, opened; // opened empty: the message instead
+    } cases[] = {
+        { "AAPL", "https://funds.example.com/", "https://funds.example.com/usma/company/fundamental.jsp?&ticker=AAPL" },
+        { "^DJI", "http://127.0.0.1:8080", "http://127.0.0.1:8080/" },
+        { "AAPL", "", "" }, // not set: the page used to be silently not opened
+        { "AAPL", "funds.example.com", "" },
+        { "AAPL", "file:///etc", "" },
+    };
+    for (const Case& c : cases) {
+        db.cur_slot.code = c.code;
+        settings.chartaction.fundamentals_site = c.site;
+        opened.clear();
+        prompter.clear();
+        chart::openfundamentalspage(context(), opener());
+        if (!c.opened.empty()) {
+            EXPECT_EQ(opened, std::vector<std::string> { c.opened }) << c.site;
+            EXPECT_TRUE(prompter.shown().empty()) << c.site;
+            continue;
+        }
+        EXPECT_TRUE(opened.empty()) << c.site;
+        ASSERT_EQ(prompter.shown().size(), 1U) << c.site;
+        EXPECT_EQ(prompter.shown()[0].text, chart::kFundamentalsSiteMissingText);
+        EXPECT_EQ(prompter.shown()[0].style.icon, platform::Icon::Information);
+    }
+}
+
+TEST_F(Actions, ABrowserThatCannotStartIsReportedWithTheAddress)
+{
+    browser_starts = false;
+    stock("AAPL", "アップル", { { "AAPL", "http://www.apple.com/" } });
+    settings.chartaction.results_site = "https://results.example.com";
+    settings.chartaction.fundamentals_site = "https://funds.example.com";
+    const std::vector<std::pair<void (*)(const chart::Context&, const chart::WebOpener&), std::string>> pages {
+        { chart::openhomepage, "http://www.apple.com/" },
+        { chart::openresultspage, "https://results.example.com/search.asp?link_cause=1&search_type=1&kcode=AAPL" },
+        { chart::openfundamentalspage, "https://funds.example.com/usma/company/fundamental.jsp?&ticker=AAPL" },
+    };
+    for (const auto& [open, address] : pages) {
+        opened.clear();
+        prompter.clear();
+        open(context(), opener());
+        EXPECT_EQ(opened, std::vector<std::string> { address });
+        ASSERT_EQ(prompter.shown().size(), 1U) << address;
+        EXPECT_EQ(
+            prompter.shown()[0].text, "ブラウザを起動できませんでした。次のアドレスを開いて下さい。\r\n" + address);
+        EXPECT_EQ(prompter.shown()[0].title, "ポルカナ");
+        EXPECT_EQ(prompter.shown()[0].style.icon, platform::Icon::Exclamation);
     }
 }
 

@@ -306,6 +306,37 @@ TEST(SelectedStocksWindow, AComparisonListHighlightsPairsAndPicksNothing)
     EXPECT_EQ(watch.personal_selected_code, "");
 }
 
+TEST(SelectedStocksWindow, OnlyTheOwningCopyMayWriteASerialOrComparisonListFile)
+{
+    struct Case {
+        int kind, mode;
+        bool owner;
+        const char* caption;
+    } cases[] = {
+        { lists::kWatchSerial, lists::kEditMake, true, "登録..." },
+        { lists::kWatchCompare, lists::kEditRevise, true, "修正..." },
+        { lists::kWatchSerial, lists::kEditMake, false, "登録..." },
+        { lists::kWatchCompare, lists::kEditRevise, false, "修正..." },
+    };
+    for (const Case& c : cases) {
+        lists_testing::ListsFixture f;
+        f.app.shell.useractfile_owner = c.owner;
+        f.app.lists.watch.personal_list_kind = c.kind;
+        f.app.lists.watch.personal_edit_mode = c.mode;
+        bool opened = false;
+        lists_testing::whenopen<personal_Form>([&](personal_Form& w) {
+            opened = true;
+            EXPECT_TRUE(w.Command3->isVisible());
+            EXPECT_EQ(w.Command3->text().toStdString(), c.caption);
+            EXPECT_EQ(w.Command3->isEnabled(), c.owner) << c.caption << " owner " << c.owner;
+            EXPECT_EQ(w.Command1->isEnabled(), c.owner);
+            w.Command2_Click();
+        });
+        f.windows.show_modal("personal_Form");
+        EXPECT_TRUE(opened);
+    }
+}
+
 } // namespace
 
 } // namespace personal_form_test
