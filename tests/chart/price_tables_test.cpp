@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -16,9 +17,13 @@
 #include "formula/builtins.h"
 #include "platform/currency.h"
 #include "platform/date.h"
+#include "store/lookups.h"
 #include "store/periods.h"
+#include "store/series.h"
+#include "store/store_options.h"
 #include "support/bar_table.h"
 #include "support/currency_values.h"
+#include "support/db_builder.h"
 
 namespace price_tables_test {
 
@@ -394,6 +399,107 @@ TEST_F(Tables, WeeklyAndMonthlyRowsAreEvaluatedAtTheirOwnPeriods)
         EXPECT_EQ(shown, std::min(c.rows - 1, count - c.back));
         std::sort(ranges.begin(), ranges.end());
         EXPECT_GT(std::unique(ranges.begin(), ranges.end()) - ranges.begin(), 3) << "the rows' ranges differ";
+    }
+}
+
+// The weekly table's margin columns (the default 週間売り残(0) and 週間買い残(0)) show on each row the margin report in
+// force at that week's close: the newest report dated on or before the week's last day, a week without a report
+// keeping the one before it and the later of two reports in one week standing. The folder is loaded as the
+// program loads it; the reports in force are worked out here from the dated reports and the days.
+TEST_F(Tables, WeeklyMarginColumnsShowTheReportInForceAtEachWeek)
+{
+    // Nine weeks of weekdays from Monday 2020/01/06, four holidays among them, so the weeks hold three to five days.
+    std::vector<double> dates;
+    for (double day : testing_support::weekdays(platform::makedate(2020, 1, 6), 45))
+        if (day != platform::makedate(2020, 1, 20) && day != platform::makedate(2020, 1, 31)
+            && day != platform::makedate(2020, 2, 17) && day != platform::makedate(2020, 2, 18))
+            dates.push_back(day);
+    struct Report {
+        double date;
+        double sell, buy;
+    };
+    const Report reports[] = {
+        { platform::makedate(2020, 1, 8), 1100, 2150 }, // week 1, a Wednesday
+        { platform::makedate(2020, 1, 14), 1200, 2250 }, // week 2 holds two: the Friday's stands
+        { platform::makedate(2020, 1, 17), 1230, 2280 },
+        // week 3 has none
+        { platform::makedate(2020, 1, 27), 1400, 2450 }, // week 4, a Monday
+        { platform::makedate(2020, 2, 6), 1500, 2550 }, // week 5, a Thursday
+        // weeks 6 and 7 have none; week 7 holds three days
+        { platform::makedate(2020, 2, 28), 1800, 2850 }, // week 8, a Friday
+        // Week 9, the newest, on its first day: the newest-slot search reads no report dated after the newest
+        // week's opening day, a rule of the load that this test leaves aside.
+        { platform::makedate(2020, 3, 2), 1900, 2950 },
+    };
+    testing_support::DbBuilder b;
+    b.dates(dates);
+    std::vector<double> reported;
+    for (const Report& r : reports)
+        reported.push_back(r.date);
+    b.margin_dates(reported);
+    testing_support::StockBuilder& stock = b.stock("AAA", "ALPHA");
+    for (const Report& r : reports)
+        stock.margin(r.date, r.sell, r.buy);
+    const std::filesystem::path folder = t.dir.path() / "data";
+    b.write(folder);
+    store::StoreOptions options;
+    options.system_dir = options.random_dir = folder;
+    ASSERT_EQ(testing_support::loaddatafolder(db, options), store::LoadOutcome::Loaded);
+    db.cur_slot.index = store::findstockrecord(db, "AAA");
+    ASSERT_GE(db.cur_slot.index, 1);
+    store::loadpriceseries(db, options, b.record_of("AAA"), dates.back());
+
+    // By hand: each week's last day (a week runs Sunday to Saturday) and the report in force on it.
+    struct Week {
+        int key;
+        double last_day;
+        const Report* report;
+    };
+    std::vector<Week> weeks;
+    for (double day : dates) {
+        const int key = static_cast<int>(day) - platform::weekday(day);
+        if (weeks.empty() || weeks.back().key != key)
+            weeks.push_back({ key, day, nullptr });
+        weeks.back().last_day = day;
+    }
+    for (Week& w : weeks)
+        for (const Report& r : reports)
+            if (r.date <= w.last_day)
+                w.report = &r;
+    ASSERT_EQ(db.chart.weekly_count, static_cast<int>(weeks.size()));
+    ASSERT_EQ(weeks.size(), 9u);
+
+    const chart::PriceTableSetting setting = chart::pricetablesetting(t.app.settings, chart::FormulaPeriod::weekly);
+    ASSERT_EQ(setting.columns.size(), 3u);
+    ASSERT_EQ(setting.columns[0].koumoku, "売り残");
+    ASSERT_EQ(setting.columns[1].koumoku, "買い残");
+    struct Case {
+        const char* name;
+        int back; // weeks between the newest and the table's last row
+        int rows;
+    } cases[] = {
+        { "every week, at the newest", 0, 28 },
+        { "a short table at the newest", 0, 5 },
+        { "a short table three weeks back", 3, 5 },
+    };
+    const int count = db.chart.weekly_count;
+    formula::Context ctx(db, formula::builtintable());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const chart::TableRows table = chart::pricetablerows(ctx, setting, count - c.back, c.rows);
+        int shown = 0;
+        for (const chart::TableRows::Row& row : table.rows) {
+            if (row.bar == 0)
+                continue;
+            ++shown;
+            const Week& w = weeks[static_cast<std::size_t>(row.bar - 1)];
+            ASSERT_NE(w.report, nullptr);
+            ASSERT_EQ(row.cells.size(), 10u);
+            EXPECT_EQ(row.cells[0], platform::formatdate(db.chart.weekly_bars[static_cast<std::size_t>(row.bar)].date));
+            EXPECT_EQ(row.cells[7], chart::formulatext(cy(w.report->sell))) << "week " << row.bar;
+            EXPECT_EQ(row.cells[8], chart::formulatext(cy(w.report->buy))) << "week " << row.bar;
+        }
+        EXPECT_EQ(shown, std::min(c.rows - 1, count - c.back));
     }
 }
 
