@@ -68,8 +68,12 @@ bool choosesecond(const Context& c, int kind, const SecondStockPicker& pick)
     if (code.empty())
         return false;
     int r = selectsecondmeigara(c, code);
-    if (r == store::kNoValue)
+    if (r == store::kNoValue) {
+        // The search window also lists name-order entries whose stock has left the master: a pick of one is
+        // reported as a typed code the master lacks is, and the second stock stays.
+        reportcodenotfound(c.prompter, code);
         return false;
+    }
     store::StoreOptions options = storeoptions(c.settings, c.folders, w);
     store::reportseriesload(db, c.prompter, store::loadsecondseries(db, options, r, localtoday(c.clock)));
     db.daily_pos = store::adjustdaypos(db, db.chart.daily_count, w.keep_display_date);

@@ -197,6 +197,25 @@ TEST(ChartKindMenu, CancelledSearchLeavesKindAndMarks)
     }
 }
 
+// A pick that the master lacks (the search window lists name-order entries whose stock has gone) is reported as
+// a typed code the master lacks is, and the kind, its marks and the second stock stay.
+TEST(ChartKindMenu, APickedCodeTheMasterLacksIsReportedAndChangesNothing)
+{
+    for (const char* input : { "", "NOPE" }) {
+        FolderApp f;
+        f.showibm(50);
+        f.app.chart_window.second_code_input = input;
+        chart::mnu_chart_Click(f.app.chartcontext(), f.surface, 920, [] { return std::string("GONE"); });
+        EXPECT_EQ(f.prompter.texts(), (std::vector<std::string> { "銘柄コード：GONEが見つかりません。" })) << input;
+        EXPECT_EQ(f.app.view.chart_kind, 50) << input;
+        expectmarks(f.app.chart_window.checks, marks(50), input);
+        EXPECT_TRUE(drawnlog().empty()) << input;
+        EXPECT_EQ(f.chart1draws(), 0) << input;
+        EXPECT_EQ(f.app.db.second_slot.index, 0) << input;
+        EXPECT_EQ(f.app.registry_values.SearchMeigaraCode2Default, "MSFT") << input;
+    }
+}
+
 // The second-stock menu draws the loaded second stock's views at daily_pos, without a pick or chart 1; the
 // spread table leaves the remembered table period alone.
 TEST(ChartKindMenu, SecondStockMenuAsATable)

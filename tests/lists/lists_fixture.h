@@ -29,9 +29,16 @@ namespace lists_testing {
 
 struct ListsFixture {
     ListsFixture()
+        : ListsFixture([](testing_support::DbBuilder&) {})
+    {
+    }
+    // The sample market with what `more` adds to it before it is written.
+    explicit ListsFixture(const std::function<void(testing_support::DbBuilder&)>& more)
         : app(prompter, http, clock, registry, windows)
     {
-        samplemarket().write(dir.path());
+        testing_support::DbBuilder market = samplemarket();
+        more(market);
+        market.write(dir.path());
         loadmarket(app.db, dir.path());
         app.settings.chartaction.deleteshow_check = 1;
         const std::string folder = config::asfolder(dir.path()).string();
