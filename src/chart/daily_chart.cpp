@@ -9,6 +9,7 @@
 
 #include "chart/conversions.h"
 #include "chart/kinds.h"
+#include "chart/kinds/kit/axis_labels.h"
 #include "chart/kinds/kit/price_bands.h"
 #include "chart/kinds/kit/print_candle.h"
 #include "chart/kinds/kit/segment.h"
@@ -318,8 +319,9 @@ private:
         canvas_.state().draw_style = DrawStyle::Solid;
         canvas_.state().current_x = xx;
         canvas_.state().current_y = 0;
-        if (xx < pane_width_ - 3.0 * u_)
-            canvas_.print(formatyymm(b.bar.date));
+        const std::string text = formatyymm(b.bar.date);
+        if (xx < pane_width_ - 3.0 * u_ && month_labels_.keep(canvas_, xx, text))
+            canvas_.print(text);
     }
 
     void segment(int s, Currency a, Currency b, Color color)
@@ -455,6 +457,7 @@ private:
     Currency bar_gap_;
     ShownSlots shown_slots_; // slots [1 … shown] and the range they span
     DailyScale scale_;
+    DateAxisLabels month_labels_;
     bool date_caption_set_ = false;
 };
 

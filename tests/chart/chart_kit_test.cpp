@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/kinds/kit/axis_labels.h"
 #include "chart/kinds/kit/formats.h"
 #include "chart/kinds/kit/grid.h"
 #include "chart/kinds/kit/print_page.h"
@@ -264,6 +265,77 @@ TEST(ChartKit, WholeFontSizeRoundsHalvesToEven)
     const std::pair<double, double> cases[] = { { 10.5, 10 }, { 11.5, 12 }, { 10, 10 }, { 9.4, 9 }, { 9.6, 10 } };
     for (auto [in, out] : cases)
         EXPECT_DOUBLE_EQ(chart::wholefontsize(in), out) << in;
+}
+
+// Period labels along the date axis, left to right, at 10 points: "2401" is 400 twips wide and a blank 100. A label
+// is kept when its left edge lies at least a blank right of the last kept label's right edge, on a scale of twips
+// and on one of two twips a unit.
+TEST(ChartKit, PeriodLabelsThatWouldRunIntoTheLastKeptOneAreLeftOut)
+{
+    struct Case {
+        const char* name;
+        double scale_width; // units across the 9000 twips
+        std::vector<double> at;
+        std::vector<double> kept;
+    };
+    const std::vector<Case> cases {
+        { "a blank apart", 9000, { 0, 500 }, { 0, 500 } },
+        { "a twip short of a blank", 9000, { 0, 499 }, { 0 } },
+        { "overlapping the first", 9000, { 0, 200, 399 }, { 0 } },
+        { "measured from the last kept label", 9000, { 0, 300, 450, 500, 999, 1000 }, { 0, 500, 1000 } },
+        { "far apart", 9000, { 100, 2000, 4000 }, { 100, 2000, 4000 } },
+        { "two twips a unit", 4500, { 0, 249, 250 }, { 0, 250 } },
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        RecordingCanvas canvas;
+        canvas.state().font_size = 10;
+        canvas.scale(0, 0, k.scale_width, 3000);
+        chart::DateAxisLabels labels;
+        std::vector<double> kept;
+        for (double x : k.at)
+            if (labels.keep(canvas, x, "2401"))
+                kept.push_back(x);
+        EXPECT_EQ(kept, k.kept);
+    }
+}
+
+// Value labels of the left strip at 10 points are 200 twips high and hang below the y they print at, on an upward
+// scale as on a downward one. A label clears the strip when its box covers none added; touching boxes clear.
+TEST(ChartKit, StripLabelsClearOnlyWhereTheirBoxesDoNotCover)
+{
+    struct Case {
+        const char* name;
+        bool upward;
+        double y;
+        bool clears;
+    };
+    // A label added at 1000: from 1000 down to 800 upward, or to 1200 downward.
+    const std::vector<Case> cases {
+        { "upward, touching above", true, 1200, true },
+        { "upward, a twip into it from above", true, 1199, false },
+        { "upward, touching below", true, 800, true },
+        { "upward, a twip into it from below", true, 801, false },
+        { "upward, on it", true, 1000, false },
+        { "upward, far above", true, 3000, true },
+        { "downward, touching above", false, 800, true },
+        { "downward, a twip into it from above", false, 801, false },
+        { "downward, touching below", false, 1200, true },
+        { "downward, a twip into it from below", false, 1199, false },
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        RecordingCanvas canvas;
+        canvas.state().font_size = 10;
+        if (k.upward)
+            canvas.scale(0, 6000, 9000, 0);
+        chart::LabelStrip strip;
+        EXPECT_TRUE(strip.clears(canvas, k.y, "  100.00")) << "nothing added yet";
+        strip.add(canvas, 1000, "   98.35");
+        EXPECT_EQ(strip.clears(canvas, k.y, "  100.00"), k.clears);
+        strip.add(canvas, 5000, "     120");
+        EXPECT_EQ(strip.clears(canvas, k.y, "  100.00"), k.clears) << "a second label far away changes nothing";
+    }
 }
 
 } // namespace

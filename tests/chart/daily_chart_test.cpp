@@ -7,6 +7,7 @@
 
 #include "chart/daily_chart.h"
 #include "chart/fake_surface.h"
+#include "chart/label_boxes.h"
 #include "platform/date.h"
 #include "support/bar_table.h"
 #include "support/currency_values.h"
@@ -585,6 +586,45 @@ TEST(DailyChart, ExtraViewDrawnAloneMatchesTheOneChartOneDraws)
     }
     EXPECT_EQ(alone_window.daily_envelope_up_value, legend);
     EXPECT_EQ(alone_window.daily_ma1_value, c.window.daily_ma1_value);
+}
+
+// Twenty bars of 300 twips on the 6000-wide pane, whose scale runs 6500 units across it: a month label at 9 points
+// is 390 units wide and a blank 97.5. A label that would run into the last one printed is left out, its line
+// staying; every label that clears the last one printed is printed.
+TEST(DailyChart, MonthLabelsThatWouldOverlapAreLeftOut)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> boundaries; // the months change after these bars
+        std::vector<std::string> labels;
+    };
+    const std::vector<Case> cases {
+        { "a month one bar long", { 1, 2, 5, 10 }, { "2402", "2404", "2405" } },
+        { "three changes in a row", { 3, 4, 5, 15 }, { "2402", "2404", "2405" } },
+        { "months far apart", { 4, 9, 14 }, { "2402", "2403", "2404" } },
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const std::string rows = testing_support::monthchangerows(20, k.boundaries);
+        Chart c(rows.c_str());
+        c.window.mark_date = 0;
+        c.window.signal_marks_shown = 0;
+        c.draw(20);
+        std::vector<double> lines, expected_lines;
+        for (const DrawCall& d : c.calls())
+            if (d.op == Op::Line && d.style == DrawStyle::Dot && d.x1 == d.x2 && d.color == rgb(1, 1, 1))
+                lines.push_back(d.x1);
+        for (int b : k.boundaries)
+            expected_lines.push_back(300.0 * b);
+        EXPECT_EQ(lines, expected_lines) << "every boundary keeps its line";
+        const testing_support::RecordingCanvas& canvas = c.surface.recorded(1);
+        const std::vector<DrawCall> axis = testing_support::textsat(canvas, 0);
+        std::vector<std::string> labels;
+        for (const DrawCall& d : axis)
+            labels.push_back(d.text);
+        EXPECT_EQ(labels, k.labels);
+        EXPECT_EQ(testing_support::overlapping(canvas, axis), "");
+    }
 }
 
 } // namespace daily_chart_test

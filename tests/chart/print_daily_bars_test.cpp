@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "chart/kinds/print_daily_bars.h"
+#include "chart/label_boxes.h"
 #include "chart/navigation.h"
 #include "chart/print_chart.h"
 #include "chart/test_app.h"
@@ -262,6 +263,42 @@ TEST(PrintedMonthAxis, BoundaryNearTheRightEdgeKeepsItsLineWithoutLabel)
     for (const DrawCall& l : p.lines())
         dotted += l.style == DrawStyle::Dot && l.x1 == 3500;
     EXPECT_EQ(dotted, 1);
+}
+
+// Twenty bars of 200 on the page, at 10 points: a month label "yymm" is 400 wide and a blank 100. Where months
+// change a slot or two apart, a label that would run into the last one printed is left out, its line staying;
+// every label that clears the last one printed is printed.
+TEST(PrintedMonthAxis, MonthLabelsThatWouldOverlapAreLeftOut)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> boundaries; // the months change after these bars
+        std::vector<std::string> labels;
+    };
+    const std::vector<Case> cases {
+        { "a month one bar long", { 1, 2, 5, 10 }, { "2402", "2404", "2405" } },
+        { "three changes in a row", { 3, 4, 5, 15 }, { "2402", "2405" } },
+        { "months far apart", { 4, 9, 14 }, { "2402", "2403", "2404" } },
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const std::string rows = testing_support::monthchangerows(20, k.boundaries);
+        Print p(rows.c_str());
+        p.bars();
+        std::vector<double> lines, expected_lines;
+        for (const DrawCall& l : p.lines())
+            if (l.style == DrawStyle::Dot && l.x1 == l.x2)
+                lines.push_back(l.x1);
+        for (int b : k.boundaries)
+            expected_lines.push_back(200.0 * b);
+        EXPECT_EQ(lines, expected_lines) << "every boundary keeps its line";
+        const std::vector<DrawCall> axis = testing_support::textsat(p.canvas, 0);
+        std::vector<std::string> labels;
+        for (const DrawCall& c : axis)
+            labels.push_back(c.text);
+        EXPECT_EQ(labels, k.labels);
+        EXPECT_EQ(testing_support::overlapping(p.canvas, axis), "");
+    }
 }
 
 TEST(PrintedDailyLines, SegmentsNeedBothEndsAndKeepToTheFixedScale)

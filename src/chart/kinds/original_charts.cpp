@@ -10,6 +10,7 @@
 #include "chart/daily_chart.h"
 #include "chart/kinds.h"
 #include "chart/kinds/formula_lines.h"
+#include "chart/kinds/kit/axis_labels.h"
 #include "chart/kinds/kit/formats.h"
 #include "chart/kinds/kit/pane_frame.h"
 #include "chart/kinds/kit/plot_clip.h"
@@ -236,8 +237,9 @@ private:
         p_.state().draw_style = DrawStyle::Dot;
         plot_.line(p_, at, height_, at, 0, pen(colors_.chartline_color));
         p_.state().draw_style = DrawStyle::Solid;
-        if (at < width_ - kPrintPeriodLabelClear * u_)
-            text(at, 0, formatyymm(slotbar(k + 1).date));
+        const std::string label = formatyymm(slotbar(k + 1).date);
+        if (at < width_ - kPrintPeriodLabelClear * u_ && month_labels_.keep(p_, at, label))
+            text(at, 0, label);
     }
 
     void segments(int k)
@@ -296,6 +298,7 @@ private:
     const Currency gap_;
     const PlotClip plot_;
     FormulaChart f_;
+    DateAxisLabels month_labels_;
     bool dated_ = false;
 };
 

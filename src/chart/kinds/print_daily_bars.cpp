@@ -74,7 +74,7 @@ public:
         const int n = page_.shown;
         for (int i = 1; i <= n; ++i) {
             if (i != n) {
-                printmonthboundary(in_, page_, i);
+                printmonthboundary(in_, page_, i, month_labels_);
                 printdailylines(in_, page_, i);
             }
             printentrydayline(in_, window_, page_, i);
@@ -153,13 +153,14 @@ private:
     const config::Settings::ChartAction& act_;
     const double width_;
     const double height_;
+    DateAxisLabels month_labels_;
     bool daterange_printed_ = false;
 };
 
 } // namespace
 
 // Months of different years differ too: a gap of whole years in the data still gets its boundary.
-void printmonthboundary(const DailyChartInput& in, const DailyPrint& p, int i)
+void printmonthboundary(const DailyChartInput& in, const DailyPrint& p, int i, DateAxisLabels& labels)
 {
     if (i < 1 || i >= p.shown || !windowcomplete(p))
         return;
@@ -173,9 +174,10 @@ void printmonthboundary(const DailyChartInput& in, const DailyPrint& p, int i)
     canvas.state().draw_style = DrawStyle::Solid;
     canvas.state().current_x = x;
     canvas.state().current_y = 0;
-    if (canvas.state().current_x < p.job.page.width - 3 * printtextunit(canvas)) {
+    const std::string text = formatyymm(windowbar(p, i + 1).date);
+    if (canvas.state().current_x < p.job.page.width - 3 * printtextunit(canvas) && labels.keep(canvas, x, text)) {
         canvas.state().fore_color = pen(p, col.chartchar_color);
-        canvas.print(formatyymm(windowbar(p, i + 1).date));
+        canvas.print(text);
     }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "chart/daily_chart.h"
+#include "chart/kinds/kit/axis_labels.h"
 #include "chart/print_chart.h"
 #include "chart/window_state.h"
 
@@ -21,7 +22,8 @@ void printdailybars(const DailyChartInput& in, const WindowState& window, const 
 // the pane where it clears the right edge; the segments from slot i to slot i + 1 of the moving averages and the
 // envelope that are switched on, a segment leaving the fixed scale in force left out; the dash-dot line through
 // bar i when its date is the window's marked date and entryday_check is 1. Nothing for an index outside them.
-void printmonthboundary(const DailyChartInput& in, const DailyPrint& p, int i);
+// A month label that would run into the last one kept in `labels` is left out; its line stays.
+void printmonthboundary(const DailyChartInput& in, const DailyPrint& p, int i, DateAxisLabels& labels);
 void printdailylines(const DailyChartInput& in, const DailyPrint& p, int i);
 void printentrydayline(const DailyChartInput& in, const WindowState& window, const DailyPrint& p, int i);
 

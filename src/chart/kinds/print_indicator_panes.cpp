@@ -135,9 +135,10 @@ public:
     {
         Canvas& printer = job_.printer;
         bool dated = false;
+        DateAxisLabels month_labels;
         for (int j = 1; j <= shown(); ++j) {
             if (j < shown()) {
-                printmonthline(printer, box_, window_, bar_width_, j);
+                printmonthline(printer, box_, window_, bar_width_, j, month_labels);
                 for (const PaneLine* l : drawn)
                     segment(j, *l);
             }

@@ -88,9 +88,10 @@ void OverlayPrint::walk(const Step& step, const Step& marks, const SlotTest& can
     const PrintCandleStyle style { bar_width_, printcandlegap(bar_width_, c_.settings.chartaction.chartgappercent),
         colors.chartup_color, colors.chartdown_color, job_.print_color };
     Canvas& printer = job_.printer;
+    DateAxisLabels month_labels;
     for (int j = 1; j <= shown(); ++j) {
         if (j < shown()) {
-            printmonthline(printer, box_, window_, bar_width_, j);
+            printmonthline(printer, box_, window_, bar_width_, j, month_labels);
             if (step)
                 step(j);
         }

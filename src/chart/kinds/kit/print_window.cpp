@@ -79,7 +79,8 @@ void printaxes(Canvas& printer, const PrintPaneBox& box)
     printer.line(0, box.height, 0, 0, box.line_color);
 }
 
-void printmonthline(Canvas& printer, const PrintPaneBox& box, const PrintWindow& window, Currency bar_width, int j)
+void printmonthline(Canvas& printer, const PrintPaneBox& box, const PrintWindow& window, Currency bar_width, int j,
+    DateAxisLabels& labels)
 {
     if (platform::samemonth(window.bar(j).date, window.bar(j + 1).date))
         return;
@@ -89,9 +90,10 @@ void printmonthline(Canvas& printer, const PrintPaneBox& box, const PrintWindow&
     printer.state().draw_style = DrawStyle::Solid;
     printer.state().current_x = x;
     printer.state().current_y = 0;
-    if (printer.state().current_x < box.width - kPrintPeriodLabelClear * box.unit) {
+    const std::string text = formatyymm(window.bar(j + 1).date);
+    if (printer.state().current_x < box.width - kPrintPeriodLabelClear * box.unit && labels.keep(printer, x, text)) {
         printer.state().fore_color = box.text_color;
-        printer.print(formatyymm(window.bar(j + 1).date));
+        printer.print(text);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/kinds/kit/axis_labels.h"
 #include "indicators/series.h"
 #include "platform/canvas.h"
 #include "platform/currency.h"
@@ -67,9 +68,9 @@ void printaxes(platform::Canvas& printer, const PrintPaneBox& box);
 
 // The dotted month line on the right-hand end of slot j, which must not be the last, when the next slot starts
 // another month (year and month compared), with the next bar's "yymm" below the pane where it clears the right
-// edge by three text units. `bar_width` is the slot width w.
-void printmonthline(
-    platform::Canvas& printer, const PrintPaneBox& box, const PrintWindow& window, platform::Currency bar_width, int j);
+// edge by three text units and clears the last label of `labels`. `bar_width` is the slot width w.
+void printmonthline(platform::Canvas& printer, const PrintPaneBox& box, const PrintWindow& window,
+    platform::Currency bar_width, int j, DateAxisLabels& labels);
 
 // The date range "yy/mm/dd-yy/mm/dd" on the title's line at y, 13 text units left of the right edge, from slot j
 // to the last slot.
