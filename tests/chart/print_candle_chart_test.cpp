@@ -14,6 +14,7 @@
 #include "chart/kinds.h"
 #include "chart/kinds/candle_chart.h"
 #include "chart/kinds/print_candle_chart.h"
+#include "chart/label_boxes.h"
 #include "chart/test_app.h"
 #include "config/folders.h"
 #include "config/settings.h"
@@ -620,6 +621,98 @@ TEST(PrintedCandleChart, PeriodLinesAndTheirLabels)
             if (c.x1 == c.x2) {
                 EXPECT_EQ(c.y1, kArea);
                 EXPECT_EQ(c.y2, 0);
+            }
+    }
+}
+
+// On a sheet 2400 wide the strip and the chart span 3240 units: "yymm" at 10 points is 540 units wide and a blank
+// 135, while the weekly chart's quarters come 13 weeks of 40 apart. A label that would run into the last one
+// printed is left out with its line kept: November 2022 at 160 prints, February at 680 not, May at 1160 does, August
+// at 1680 not, and November 2023 at 2200 lies within 3 units of the right edge.
+TEST(PrintedCandleChart, PeriodLabelsThatWouldOverlapAreLeftOut)
+{
+    Page p(2400);
+    p.weekly(candles(100, weekdate));
+    ASSERT_TRUE(p.print(chart::kind_weekly));
+    const std::vector<double> lines = p.separators();
+    ASSERT_EQ(lines.size(), 5U) << "every quarter keeps its line";
+    EXPECT_DOUBLE_EQ(lines.front(), 160);
+    const std::vector<DrawCall> axis = testing_support::textsat(p.printer, 0);
+    std::vector<std::string> labels;
+    std::vector<double> at;
+    for (const DrawCall& c : axis) {
+        labels.push_back(c.text);
+        at.push_back(c.x1);
+    }
+    EXPECT_EQ(labels, (std::vector<std::string> { "2211", "2305" }));
+    EXPECT_EQ(at, (std::vector<double> { 160, 1160 }));
+    EXPECT_EQ(testing_support::overlapping(p.printer, axis), "");
+}
+
+// The left strip of the printed weekly and monthly charts: a grid label that would cover the price pane's minimum
+// (printed half a unit above the sub-pane), its maximum or the sub-pane's ceiling is left out, its grid line kept;
+// the grid labels clear of them all still print. Prices 102 … 120 with the lowest low given: the grid's step is 5.
+// The minimum's own place, and the sub-pane ceiling's half a unit under it, stay as they are.
+TEST(PrintedCandleChart, GridLabelsStayOffTheRangeLabels)
+{
+    struct Case {
+        std::string name;
+        int kind;
+        double low;
+        std::vector<double> grid; // the price grid's lines
+        std::vector<std::string> grid_labels; // the price grid's labels, bottom to top
+    };
+    const std::vector<Case> cases {
+        { "weekly, minimum just under 100", chart::kind_weekly, 99.8, { 100, 105, 110, 115 },
+            { label("105"), label("110"), label("115") } },
+        { "monthly, minimum just under 100", chart::kind_monthly, 99.8, { 100, 105, 110, 115 },
+            { label("105"), label("110"), label("115") } },
+        { "weekly, minimum well under 100", chart::kind_weekly, 98, { 100, 105, 110, 115 },
+            { label("100"), label("105"), label("110"), label("115") } },
+        { "monthly, minimum well under 100", chart::kind_monthly, 98, { 100, 105, 110, 115 },
+            { label("100"), label("105"), label("110"), label("115") } },
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Page p;
+        std::vector<store::Bar> bars = candles(60, k.kind == chart::kind_weekly ? weekdate : monthdate);
+        for (std::size_t i = 1; i < bars.size(); ++i) {
+            bars[i].open = Currency(104);
+            bars[i].close = Currency(105);
+            bars[i].high = Currency(108);
+            bars[i].low = Currency(102);
+        }
+        bars[1].low = cy(k.low);
+        bars[2].high = Currency(120);
+        p.series(k.kind, bars);
+        ASSERT_TRUE(p.print(k.kind));
+
+        std::vector<double> grid_lines;
+        for (double v : k.grid)
+            grid_lines.push_back(paney(v, k.low, 120, kPrices, kSub));
+        EXPECT_EQ(p.grid(kGrid), grid_lines) << "the grid lines stay";
+
+        std::vector<std::string> grid_labels;
+        std::vector<DrawCall> grid_texts, strip;
+        for (const DrawCall& c : p.printer.calls_of(Op::Text)) {
+            if (c.x1 != -4 * kU || c.y1 > kArea)
+                continue;
+            strip.push_back(c);
+            const bool range_label = c.y1 == kArea || c.y1 == kSub + kU / 2 || c.y1 == kSub - kU / 2 || c.y1 == kU / 2;
+            if (!range_label)
+                grid_texts.push_back(c);
+            if (!range_label && c.color == kText)
+                grid_labels.push_back(c.text);
+        }
+        EXPECT_EQ(grid_labels, k.grid_labels);
+        EXPECT_EQ(p.text(-4 * kU, kArea), label("120"));
+        EXPECT_EQ(p.text(-4 * kU, kSub + kU / 2), label(k.low == 98 ? "98" : "99.8"));
+        EXPECT_EQ(p.text(-4 * kU, kSub - kU / 2), label("1060"));
+        for (const DrawCall& g : grid_texts)
+            for (const DrawCall& other : strip) {
+                if (other.y1 != g.y1) {
+                    EXPECT_EQ(testing_support::overlapping(p.printer, { g, other }), "");
+                }
             }
     }
 }

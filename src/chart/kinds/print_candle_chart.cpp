@@ -5,10 +5,12 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "chart/context.h"
 #include "chart/conversions.h"
 #include "chart/kinds.h"
+#include "chart/kinds/kit/axis_labels.h"
 #include "chart/kinds/kit/formats.h"
 #include "chart/kinds/kit/grid.h"
 #include "chart/kinds/kit/print_candle.h"
@@ -69,6 +71,7 @@ public:
             return;
         }
         scales();
+        rangelabels();
         pricegrid();
         subgrid();
         printer_.state().draw_style = DrawStyle::Solid;
@@ -92,10 +95,6 @@ private:
         printer_.state().current_y = y;
         printer_.state().fore_color = pen(colour);
         printer_.print(s);
-    }
-    void label(double y, Color colour, Currency v)
-    {
-        text(-kPrintLabelStrip * unit(), y, colour, formatright(v.to_string(), kLabelWidth));
     }
 
     bool anydata() const
@@ -131,6 +130,37 @@ private:
         balances_ = PrintHeights { balances.low, balances.high, prices_.base, 0 };
     }
 
+    // The labels that labels() prints at the end whatever the grids print: the price pane's range at its top and
+    // above its base, and, when the sub-pane is captioned, its maximum and its caption. A grid label is measured
+    // against them.
+    void rangelabels()
+    {
+        ranges_.clear();
+        ranges_.push_back(
+            { static_cast<double>(top()), colors_.chartchar_color, formatright(prices_.max.to_string(), kLabelWidth) });
+        ranges_.push_back(
+            { prices_.base + unit() / 2, colors_.chartchar_color, formatright(prices_.min.to_string(), kLabelWidth) });
+        const bool captioned = v_.volume_mode ? volume_.max != Currency(0) : v_.margin_shown;
+        if (captioned) {
+            const PrintHeights& h = v_.volume_mode ? volume_ : balances_;
+            ranges_.push_back(
+                { h.height - unit() / 2, colors_.chartsubchar_color, formatright(h.max.to_string(), kLabelWidth) });
+            ranges_.push_back({ unit() / 2, colors_.chartsubchar_color, v_.volume_mode ? " 出来高" : " 信用残" });
+        }
+        for (const StripLabel& l : ranges_)
+            strip_.add(printer_, l.y, l.text);
+    }
+
+    // A grid label that its clearances allow still stays out where it would cover a label already in the strip.
+    void gridlabel(double y, Color colour, Currency v)
+    {
+        const std::string s = formatright(v.to_string(), kLabelWidth);
+        if (!strip_.clears(printer_, y, s))
+            return;
+        text(-kPrintLabelStrip * unit(), y, colour, s);
+        strip_.add(printer_, y, s);
+    }
+
     void pricegrid()
     {
         printer_.state().draw_style = DrawStyle::Dot;
@@ -141,7 +171,7 @@ private:
                 printer_.line(0, y, width_, y, pen(colors_.chartline_color));
                 const double at = y + unit() / 2;
                 if (at > kPrintLabelClearBottom * unit() && at < top() - kPrintLabelClearTop * unit())
-                    label(at, colors_.chartchar_color, g);
+                    gridlabel(at, colors_.chartchar_color, g);
             }
         }
         printer_.state().draw_style = DrawStyle::Solid;
@@ -163,7 +193,7 @@ private:
             const double at = y + unit() / 2;
             const bool fits = at > kPrintLabelClearBottom * unit() && at < h.height - kPrintLabelClearTop * unit();
             if (fits)
-                label(at, colors_.chartsubchar_color, g);
+                gridlabel(at, colors_.chartsubchar_color, g);
             if (fits || rule_all)
                 printer_.line(0, y, width_, y, pen(colors_.chartsubline_color));
         }
@@ -181,7 +211,7 @@ private:
         printer_.state().draw_style = DrawStyle::Dot;
         printer_.line(x, top(), x, 0, pen(colors_.chartline_color));
         printer_.state().draw_style = DrawStyle::Solid;
-        if (x < width_ - kPrintPeriodLabelClear * unit())
+        if (x < width_ - kPrintPeriodLabelClear * unit() && period_labels_.keep(printer_, x, *s))
             text(x, 0, colors_.chartchar_color, *s);
     }
 
@@ -306,16 +336,9 @@ private:
 
     void labels()
     {
-        label(top(), colors_.chartchar_color, prices_.max);
-        label(prices_.base + unit() / 2, colors_.chartchar_color, prices_.min);
         printer_.state().draw_style = DrawStyle::Solid;
-        const bool captioned = v_.volume_mode ? volume_.max != Currency(0) : v_.margin_shown;
-        if (!captioned)
-            return;
-        const PrintHeights& h = v_.volume_mode ? volume_ : balances_;
-        label(h.height - unit() / 2, colors_.chartsubchar_color, h.max);
-        text(
-            -kPrintLabelStrip * unit(), unit() / 2, colors_.chartsubchar_color, v_.volume_mode ? " 出来高" : " 信用残");
+        for (const StripLabel& l : ranges_)
+            text(-kPrintLabelStrip * unit(), l.y, l.colour, l.text);
     }
 
     void frame()
@@ -342,6 +365,14 @@ private:
     PrintHeights volume_;
     PrintHeights balances_;
     int last_labelled_month_ = 0;
+    DateAxisLabels period_labels_;
+    struct StripLabel {
+        double y;
+        Color colour;
+        std::string text;
+    };
+    std::vector<StripLabel> ranges_; // the labels that labels() prints, in its order
+    LabelStrip strip_; // every label of the left strip so far, the range labels first
     bool dated_ = false;
 };
 
