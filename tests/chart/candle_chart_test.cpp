@@ -11,6 +11,7 @@
 #include "chart/candle_series.h"
 #include "chart/chart2.h"
 #include "chart/kinds/candle_chart.h"
+#include "chart/label_boxes.h"
 #include "chart/test_app.h"
 #include "config/folders.h"
 #include "config/settings.h"
@@ -132,6 +133,7 @@ TEST(CandleChart, WeeklyWindowShowsTheNewestSixtyBarsWithQuarterlyLabels)
     Pane p;
     p.weekly(candles(100, weekdate));
     p.t.app.settings.chartaction.veawday = 120;
+    p.surface.recorded(2).state().font_size = 1; // labels of 42 units, clear of each other a quarter apart
     p.draw(Chart2::drawweeklychart);
 
     const std::vector<DrawCall> bodies = p.bodies();
@@ -160,6 +162,7 @@ TEST(CandleChart, MonthlyWindowHasYearlySeparators)
 {
     Pane p;
     p.monthly(candles(60, monthdate));
+    p.surface.recorded(2).state().font_size = 1; // labels of 42 units, clear of each other a year apart
     p.draw(Chart2::drawmonthlychart);
     EXPECT_EQ(p.separators(), (std::vector<double> { 12 * 12, 24 * 12, 36 * 12, 48 * 12 }));
     EXPECT_EQ(p.baselabels(), (std::vector<std::string> { "2021", "2022", "2023", "2024" }));
@@ -420,6 +423,45 @@ TEST(CandleChart, FixedScaleAppliesPerChart)
             if (c.color == p.t.app.settings.chartdisplay.dekidakachart_color)
                 ++volume_bars;
         EXPECT_EQ(volume_bars, 60U);
+    }
+}
+
+// At the pane's 9 points a period label is 380 units wide and a blank 95 on the 720-twip pane: a label that would run
+// into the last one printed is left out, its separator kept, and each label that clears it still prints. On a pane
+// ten times as wide every label clears the one before.
+TEST(CandleChart, PeriodLabelsThatWouldOverlapAreLeftOut)
+{
+    struct Case {
+        const char* name;
+        Chart2 view;
+        double width;
+        std::size_t separators;
+        std::vector<std::string> labels;
+    };
+    const std::vector<Case> cases {
+        { "weekly", Chart2::drawweeklychart, 720, 5, { "2211", "2311" } },
+        { "monthly", Chart2::drawmonthlychart, 720, 4, { "2021" } },
+        { "weekly, wide", Chart2::drawweeklychart, 7200, 5, { "2211", "2302", "2305", "2308", "2311" } },
+        { "monthly, wide", Chart2::drawmonthlychart, 7200, 4, { "2021", "2022", "2023", "2024" } },
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Pane p;
+        p.surface.recorded(2).resize(k.width, 240);
+        if (k.view == Chart2::drawweeklychart) {
+            p.weekly(candles(100, weekdate));
+            p.t.app.settings.chartaction.veawday = 120;
+        } else {
+            p.monthly(candles(60, monthdate));
+        }
+        p.draw(k.view);
+        EXPECT_EQ(p.separators().size(), k.separators);
+        const std::vector<DrawCall> axis = testing_support::textsat(p.canvas(), 0);
+        std::vector<std::string> labels;
+        for (const DrawCall& c : axis)
+            labels.push_back(c.text);
+        EXPECT_EQ(labels, k.labels);
+        EXPECT_EQ(testing_support::overlapping(p.canvas(), axis), "");
     }
 }
 

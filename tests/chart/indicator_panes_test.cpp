@@ -13,6 +13,7 @@
 #include "chart/daily_chart.h"
 #include "chart/kinds/kit/pane_frame.h"
 #include "chart/kinds/kit/pane_steps.h"
+#include "chart/label_boxes.h"
 #include "chart/reference.h"
 #include "chart/test_app.h"
 #include "config/folders.h"
@@ -159,6 +160,8 @@ TEST(IndicatorPaneFrame, GeometryOfAnOscillatorPaneAsItsWorkedExample)
         rows.push_back({ 100.0 + (i * 7 % 11), 1000 });
     Pane p(bars(rows, true), 720, 240, 8);
     p.action().veawday = 60;
+    // A font of 0.2 points keeps a month label (8.4 units and a blank of 2.1) clear of the next one 12 units on.
+    p.canvas().state().font_size = 0.2;
     p.draw(Chart2::drawrsi);
 
     const platform::CanvasState& s = p.canvas().state();
@@ -593,6 +596,39 @@ TEST(IndicatorPanes, MissingDowLeavesChartTwoEmptyWithOneMessage)
     EXPECT_EQ(p.canvas().calls().size(), 2u) << "cleared twice, nothing drawn";
     EXPECT_TRUE(p.surface.picture_visible[2]);
     EXPECT_EQ(p.t.app.view.chart_kind, 120);
+}
+
+// One bar a month in 60 slots, the unit 8, the pane's font at 9 points: a month label is 380 units wide on the
+// 720-twip pane and a blank 95, so only the months after bars 1 and 41 are labelled; on a pane ten times as wide
+// (a label of 362 and a blank of 90.5 in slots of 120) every fourth month is, up to the last that clears the right
+// end by 3u. Every month keeps its line.
+TEST(IndicatorPaneFrame, MonthLabelsThatWouldOverlapAreLeftOut)
+{
+    struct Case {
+        double width;
+        std::vector<double> labelled; // the slots after which a month label prints
+    };
+    const std::vector<Case> cases {
+        { 720, { 1, 41 } },
+        { 7200, { 1, 5, 9, 13, 17, 21, 25, 29, 33, 37, 41, 45, 49, 53, 57 } },
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.width);
+        std::vector<Row> rows;
+        for (int i = 0; i < 60; ++i)
+            rows.push_back({ 100.0 + (i * 7 % 11), 1000 });
+        Pane p(bars(rows, true), k.width, 240, 8);
+        p.action().veawday = 60;
+        p.draw(Chart2::drawrsi);
+        const double slot = k.width / 60;
+        EXPECT_EQ(p.monthxs().size(), 59u);
+        const std::vector<DrawCall> axis = testing_support::textsat(p.canvas(), 0);
+        std::vector<double> labelled;
+        for (const DrawCall& c : axis)
+            labelled.push_back(c.x1 / slot);
+        EXPECT_EQ(labelled, k.labelled);
+        EXPECT_EQ(testing_support::overlapping(p.canvas(), axis), "");
+    }
 }
 
 } // namespace indicator_panes_test

@@ -124,6 +124,7 @@ TEST(SecondDailyChart, MonthlySeparatorsRegistrationLineAndSplitMarks)
     p.db().cur_split = store::kNoValue;
     p.t.app.settings.chartaction.bunkatsu_auto_check = 1;
     p.t.app.settings.chartaction.bunkatsu_line_chart = 1;
+    p.surface.recorded(2).state().font_size = 1; // labels of 42 units, clear of each other a month apart
     p.draw();
 
     std::vector<double> separators;

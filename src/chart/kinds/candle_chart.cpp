@@ -9,6 +9,7 @@
 #include "chart/context.h"
 #include "chart/conversions.h"
 #include "chart/kinds.h"
+#include "chart/kinds/kit/axis_labels.h"
 #include "chart/kinds/kit/formats.h"
 #include "chart/kinds/kit/grid.h"
 #include "chart/kinds/kit/print_candle.h"
@@ -242,7 +243,7 @@ private:
         canvas_.state().draw_style = DrawStyle::Dot;
         canvas_.line(at, height_ + top_, at, 0, colors_.chartline_color);
         canvas_.state().draw_style = DrawStyle::Solid;
-        if (pane_width_ - 3.0 * unit_ > at)
+        if (pane_width_ - 3.0 * unit_ > at && period_labels_.keep(canvas_, at, *text))
             print(at, 0, *text);
     }
 
@@ -423,6 +424,7 @@ private:
 
     CandleValues v_;
     int last_labelled_month_ = 0;
+    DateAxisLabels period_labels_;
     bool date_caption_set_ = false;
     bool blank_ = false; // an empty frame: no bar of the window has data
 };

@@ -190,8 +190,9 @@ void PaneFrame::monthboundary(int j)
     canvas_.state().draw_style = DrawStyle::Solid;
     canvas_.state().current_x = at;
     canvas_.state().current_y = 0;
-    if (at < width_ - 3.0 * unit_)
-        canvas_.print(formatyymm(bar(j + 1).date));
+    const std::string text = formatyymm(bar(j + 1).date);
+    if (at < width_ - 3.0 * unit_ && month_labels_.keep(canvas_, at, text))
+        canvas_.print(text);
 }
 
 void PaneFrame::segment(int j, const PaneLine& line)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "chart/context.h"
+#include "chart/kinds/kit/axis_labels.h"
 #include "chart/surface.h"
 #include "indicators/series.h"
 #include "platform/canvas.h"
@@ -156,6 +157,7 @@ private:
     platform::Currency bar_width_;
     PaneRange range_;
     bool date_caption_set_ = false;
+    DateAxisLabels month_labels_;
 };
 
 } // namespace chart
