@@ -4,6 +4,7 @@
 // empty or refused series without touching what the screen reads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -13,6 +14,7 @@
 #include "chart/chart2_print.h"
 #include "chart/kinds.h"
 #include "chart/kinds/print_indicator_panes.h"
+#include "chart/label_boxes.h"
 #include "chart/print_chart.h"
 #include "chart/printed_page.h"
 #include "chart/reference.h"
@@ -518,6 +520,38 @@ TEST(PrintedIndicatorFrame, MonthsOfDifferentYearsDoNotMerge)
     ASSERT_FALSE(months.empty());
     EXPECT_EQ(months.front(), 30 * kSlot);
     EXPECT_EQ(p.text(30 * kSlot, 0), "2503");
+}
+
+// At 10 points a month label is 421 units wide on the page and a blank 105, while a slot is 264: a label that would
+// run into the last one printed is left out, its month line kept, and each label clear of it still prints.
+TEST(PrintedIndicatorFrame, MonthLabelsThatWouldOverlapAreLeftOut)
+{
+    const std::vector<int> changes { 1, 2, 5, 25, 50 }; // the months change after these slots
+    std::vector<store::Bar> daily = bars(flat(60));
+    int month = 1, day = 0;
+    for (std::size_t n = 1; n < daily.size(); ++n) {
+        daily[n].date = platform::makedate(2024, month, 1) + day++;
+        if (std::find(changes.begin(), changes.end(), static_cast<int>(n)) != changes.end()) {
+            ++month;
+            day = 0;
+        }
+    }
+    Page p(daily);
+    ASSERT_TRUE(p.print(chart::kind_rsi));
+    std::vector<double> expected_lines;
+    for (int j : changes)
+        expected_lines.push_back(j * kSlot);
+    EXPECT_EQ(p.monthxs(), expected_lines);
+    const std::vector<DrawCall> axis = testing_support::textsat(p.printer, 0);
+    std::vector<std::string> labels;
+    std::vector<double> at;
+    for (const DrawCall& c : axis) {
+        labels.push_back(c.text);
+        at.push_back(c.x1);
+    }
+    EXPECT_EQ(labels, (std::vector<std::string> { "2402", "2404", "2405", "2406" }));
+    EXPECT_EQ(at, (std::vector<double> { kSlot, 5 * kSlot, 25 * kSlot, 50 * kSlot }));
+    EXPECT_EQ(testing_support::overlapping(p.printer, axis), "");
 }
 
 // The prints that find little or nothing to plot end without an exception, print nothing at an undefined height
