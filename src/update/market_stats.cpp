@@ -1,10 +1,12 @@
 // The market statistics: rise and fall counts, volume and turnover sums by listing market, industry and band.
 #include "update/market_stats.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace update {
 
@@ -39,6 +41,18 @@ void add(std::array<std::int16_t, N>& rise, std::array<std::int16_t, N>& fall, s
     turnover[k] += t;
 }
 
+// Whether vemo.del holds the code (as the master stores it) marked delisted.
+bool isdelisted(const store::Database& db, std::string_view code)
+{
+    const int n = std::min(db.deleted_header.count, static_cast<int>(db.deleted_table.size()) - 1);
+    for (int i = 1; i <= n; ++i) {
+        const store::DelAddRec& e = db.deleted_table[static_cast<std::size_t>(i)];
+        if (e.code == code && e.mark == kDelistedMark)
+            return true;
+    }
+    return false;
+}
+
 void addlatest(store::Database& db, int stock, const std::vector<store::Bar>& bars, int count)
 {
     if (stock < 2 || stock > db.stock_count || stock >= static_cast<int>(db.stock_table.size()))
@@ -47,8 +61,8 @@ void addlatest(store::Database& db, int stock, const std::vector<store::Bar>& ba
     if (count < 1)
         return;
     const store::Bar* before = count >= 2 ? &bars[static_cast<std::size_t>(count - 1)] : nullptr;
-    addmarketstat(
-        db.ana_state, db.stock_table[static_cast<std::size_t>(stock)], bars[static_cast<std::size_t>(count)], before);
+    addmarketstat(db.ana_state, marketstatstock(db, db.stock_table[static_cast<std::size_t>(stock)]),
+        bars[static_cast<std::size_t>(count)], before);
 }
 
 } // namespace
@@ -78,6 +92,13 @@ void clearmarketstats(store::AnaRec& s)
         s.rise_by_band[k] = s.fall_by_band[k] = 0;
         s.volume_by_band[k] = s.turnover_by_band[k] = Currency(0);
     }
+}
+
+store::StockRec marketstatstock(const store::Database& db, const store::StockRec& stock)
+{
+    store::StockRec s = stock;
+    s.deleted = isdelisted(db, s.code) ? kDelistedMark : 0;
+    return s;
 }
 
 bool countsinmarketstats(const store::StockRec& stock)

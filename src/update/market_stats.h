@@ -18,9 +18,17 @@ inline constexpr int kFirstClearedIndustry = 1;
 inline constexpr int kLastClearedIndustry = 33;
 void clearmarketstats(store::AnaRec& stats);
 
-// Whether a master record counts as a stock in the statistics: index symbols ("^…") and deleted stocks do not,
-// since an index's volume would swamp the market's.
+// The mark of a vemo.del entry whose stock is delisted (0: the entry only counts days without a price).
+inline constexpr int kDelistedMark = -1;
+
+// Whether a master record counts as a stock in the statistics: index symbols ("^…") and records whose `deleted`
+// is set do not, since an index's volume would swamp the market's and a delisted stock trades no more.
 bool countsinmarketstats(const store::StockRec& stock);
+
+// The master record as the statistics take it: `deleted` set only when the stock's vemo.del entry (db's deleted
+// list) is marked kDelistedMark. The master flags every entry, but most only count days without a price: such a
+// stock is still traded.
+store::StockRec marketstatstock(const store::Database& db, const store::StockRec& stock);
 
 // Adds one stock's latest bar of a series (`before` the bar before it, nullptr when the series holds one bar):
 // a rise or a fall where both bars have data and the closes differ, and the latest bar's volume and turnover
@@ -32,7 +40,8 @@ void addmarketstat(
     store::AnaRec& stats, const store::StockRec& stock, const store::Bar& latest, const store::Bar* before);
 
 // The latest bar of the loaded daily, weekly or monthly series of the stock at master position `stock` (2 to
-// stock_count; std::out_of_range otherwise) added to db.ana_state. A series without a bar adds nothing.
+// stock_count; std::out_of_range otherwise) added to db.ana_state, the stock taken through marketstatstock. A
+// series without a bar adds nothing.
 void marketstatdaily(store::Database& db, int stock);
 void marketstatweekly(store::Database& db, int stock);
 void marketstatmonthly(store::Database& db, int stock);

@@ -390,10 +390,11 @@ private:
             run_.cur_slot = run_.work_slot;
             store::loadneeded(run_, job_.options, stock.data_record, axis_record_, last_date, &reader(), loadneeds());
             int low = run_.chart.daily_count;
+            const store::StockRec counted = marketstatstock(job_.db, stock); // the run's store holds no deleted list
             for (std::size_t i = first; i < end; ++i) {
                 days[i - first] = std::max(1, dayon(run_.chart.daily_bars, run_.chart.daily_count, dates_[i].run_date));
                 low = std::min(low, days[i - first]);
-                addstatsat(dates_[i].added, run_, stock, days[i - first], period_);
+                addstatsat(dates_[i].added, run_, counted, days[i - first], period_);
             }
             if (used == 0)
                 continue;

@@ -10,6 +10,7 @@
 #include "formula/rank_history.h"
 #include "platform/date.h"
 #include "platform/recordfile.h"
+#include "store/layouts.h"
 #include "store/lookups.h"
 #include "store/market_stats_file.h"
 #include "store/rank_file.h"
@@ -17,6 +18,7 @@
 #include "support/fixed_clock.h"
 #include "support/killed_write.h"
 #include "update/market.h"
+#include "update/market_stats.h"
 #include "update/ranking.h"
 
 namespace ranking_test {
@@ -67,7 +69,7 @@ testing_support::DbBuilder& rankmarket(testing_support::DbBuilder& b)
         .market(2)
         .industry(20)
         .record(6)
-        .deleted()
+        .deleted(11, kDelistedMark)
         .bar(129, 0.2, 0.2, 0.2, 0.2, 50)
         .bar(130, 0.1, 0.1, 0.1, 0.1, 1000);
     b.stock("^DJI", "DOW").market(3).industry(10).record(8);
@@ -291,6 +293,47 @@ TEST_F(RankingTest, ADailyRunWritesTheValuesRanksAndMarketStatistics)
     EXPECT_NE(
         std::find(display.captions.begin(), display.captions.end(), "ポルカナ（ＮＹ市場株価ランキング５順位セット）"),
         display.captions.end());
+}
+
+TEST_F(RankingTest, OnlyADelistedEntryOfTheDeletedListKeepsAStockOutOfTheStatistics)
+{
+    // EEE trades on the last day exactly as BBB does (0.2 → 0.1, 1,000 shares, NA market, industry 20), so each
+    // stock that counts adds one fall and 1,000 shares in market 2, industry 2 and band 2.
+    struct Case {
+        const char* name;
+        std::optional<int> mark; // EEE's entry in vemo.del; none: no entry
+        int counted; // stocks in market 2
+    } cases[] = {
+        { "no entry", std::nullopt, 2 },
+        { "a day without a price (mark 0)", 0, 2 },
+        { "delisted (mark -1)", kDelistedMark, 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<store::DelAddRec> entries;
+        if (c.mark)
+            entries.push_back({ "EEE     ", "ECHO            ", 1, *c.mark });
+        store::DelAddHeader h = market.db.deleted_header;
+        h.count = static_cast<int>(entries.size());
+        std::string bytes = store::encodedeladdheader(h).bytes();
+        for (const store::DelAddRec& e : entries)
+            bytes += store::encodedeladdrec(e).bytes();
+        write_bytes(market.data() / "vemo.del", bytes);
+        market.reload();
+        ASSERT_EQ(market.db.stock_table[static_cast<std::size_t>(store::findstockrecord(market.db, "EEE"))].deleted,
+            c.mark ? -1 : 0)
+            << "the master flags every entry alike";
+        showstocks(market.db);
+        auto j = job();
+        rankinganalysis(j, "2020/07/03");
+        const store::AnaRec a = anafile();
+        EXPECT_EQ(a.fall_by_market[2], c.counted);
+        EXPECT_EQ(a.fall_by_industry[2], c.counted);
+        EXPECT_EQ(a.fall_by_band[2], c.counted);
+        EXPECT_EQ(a.volume_by_market[2], Currency(1000 * c.counted));
+        EXPECT_EQ(a.turnover_by_band[2], Currency(100 * c.counted));
+        EXPECT_EQ(a.rise_by_market[1], 1) << "AAA alone, whatever EEE's entry";
+    }
 }
 
 TEST_F(RankingTest, ThePastSeenFromAnAnalysisDateEndsAtItsLastStoredDay)
