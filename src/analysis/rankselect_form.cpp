@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -103,6 +104,19 @@ rankselect_Form::rankselect_Form(App& app, QWidget* parent)
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(csv_command, &QPushButton::clicked, this, [this] { csv_command_Click(); });
+    // The market export has no question of its own: it is the CSV button's second choice, on its menu.
+    csv_menu = new QMenu(csv_command);
+    csv_menu->setObjectName("csv_menu");
+    kind_csv_action = csv_menu->addAction(QStringLiteral("銘柄種別を選んで出力（R＋日付_種別.csv）..."));
+    kind_csv_action->setObjectName("kind_csv_action");
+    market_csv_action = csv_menu->addAction(QStringLiteral("表示中の市場を出力（R・F・S・O＋日付.csv）"));
+    market_csv_action->setObjectName("market_csv_action");
+    csv_command->setToolTip(QStringLiteral("右クリックで表示中の市場のランキングを出力"));
+    csv_command->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(csv_command, &QWidget::customContextMenuRequested, this,
+        [this](const QPoint& at) { csv_menu->popup(csv_command->mapToGlobal(at)); });
+    connect(kind_csv_action, &QAction::triggered, this, [this] { csv_command_Click(); });
+    connect(market_csv_action, &QAction::triggered, this, [this] { setrankselectcsvfile(); });
 
     MSFlexGrid1->setObjectName("MSFlexGrid1");
     lists::preparegrid(MSFlexGrid1);

@@ -10,9 +10,11 @@
 
 #include "platform/grid_data.h"
 
+class QAction;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QRadioButton;
 class QScrollBar;
@@ -48,6 +50,10 @@ public:
     QPushButton* Command3; // ヘルプ
     QPushButton* Command2; // 終了
     QPushButton* csv_command; // ＣＳＶ変換
+    // The CSV button's own menu (right button or menu key): the kind export's question, or the shown market.
+    QMenu* csv_menu;
+    QAction* kind_csv_action;
+    QAction* market_csv_action;
     QTableWidget* MSFlexGrid1; // the grid's row 0 is the table's header; grid row r is table row r − 1
     QScrollBar* VScroll1;
 

@@ -5,9 +5,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -305,6 +307,53 @@ TEST(RankingWindow, TheCsvButtonAsksForTheKindAndWritesItsFile)
     EXPECT_FALSE(platform::isfile(folder / "R20240105_0.csv"));
     EXPECT_FALSE(platform::isfile(folder / "R20240105.csv"));
     EXPECT_FALSE(p.prompter.answers_left());
+}
+
+// The CSV button's menu, opened with the right button, writes the shown market's file: the same bytes as the
+// market export itself, one line per entry of that market, and no message.
+TEST(RankingWindow, TheCsvButtonsMenuExportsTheShownMarket)
+{
+    Program p;
+    ASSERT_NO_FATAL_FAILURE(p.start());
+    const std::filesystem::path folder = p.system_dir;
+    testing_support::TempDir expected_dir;
+    p.openranking([&](rankselect_Form& w) {
+        const struct {
+            int market;
+            const char* file;
+            std::size_t lines; // the header and the market's entries
+        } cases[] = {
+            { 0, "R20240105.csv", 7 },
+            { 1, "F20240105.csv", 4 },
+            { 2, "S20240105.csv", 3 },
+            { 3, "O20240105.csv", 2 },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.file);
+            choose(w.showsijyou_Combo, c.market);
+            const QPoint at_button(2, 2);
+            QContextMenuEvent right_button(QContextMenuEvent::Mouse, at_button, w.csv_command->mapToGlobal(at_button));
+            QApplication::sendEvent(w.csv_command, &right_button);
+            ASSERT_TRUE(w.csv_menu->isVisible());
+            const QPointF at = w.csv_menu->actionGeometry(w.market_csv_action).center();
+            for (QEvent::Type type : { QEvent::MouseButtonPress, QEvent::MouseButtonRelease }) {
+                QMouseEvent e(type, at, w.csv_menu->mapToGlobal(at), Qt::LeftButton,
+                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+                QApplication::sendEvent(w.csv_menu, &e);
+            }
+            const std::optional<std::vector<std::string>> lines = platform::read_text_lines(folder / c.file);
+            ASSERT_TRUE(lines);
+            EXPECT_EQ(lines->size(), c.lines);
+            ASSERT_EQ(analysis::setrankselectcsvfile(
+                          p.app.db, analysis::rankitems(p.app.settings.stockranking), expected_dir.path(), p.prompter),
+                analysis::CsvOutcome::Written);
+            EXPECT_EQ(testing_support::read_bytes(folder / c.file), testing_support::read_bytes(expected_dir / c.file));
+            EXPECT_TRUE(w.csv_command->isEnabled());
+        }
+        EXPECT_FALSE(platform::isfile(folder / "R20240105_0.csv")) << "the kind export's question was not asked";
+        EXPECT_TRUE(p.prompter.prompts().empty());
+        EXPECT_TRUE(p.prompter.shown().empty());
+    });
 }
 
 } // namespace
