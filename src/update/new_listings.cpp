@@ -8,8 +8,10 @@
 #include <optional>
 #include <stdexcept>
 
+#include "config/settings.h"
 #include "platform/date.h"
 #include "platform/files.h"
+#include "platform/profile_file.h"
 #include "platform/prompter.h"
 #include "platform/recordfile.h"
 #include "platform/text.h"
@@ -21,6 +23,7 @@
 #include "store/master.h"
 #include "store/sorts.h"
 #include "store/text_helpers.h"
+#include "update/internet_update.h"
 
 namespace update {
 
@@ -197,6 +200,35 @@ void reportfailure(platform::Prompter& prompter, const NewListingReport& report,
 }
 
 } // namespace
+
+NewListingSources newlistingsources(const fs::path& inifile)
+{
+    NewListingSources sources;
+    const platform::ProfileFile file(inifile);
+    const auto site = [&file](std::string_view key) {
+        std::string address = config::getinistring(file, kQuoteSection, key, "");
+        if (!platform::ishttpurl(address))
+            return std::string();
+        while (!address.empty() && address.back() == '/')
+            address.pop_back();
+        return address;
+    };
+    sources.listing_site = site(kListingSiteKey);
+    sources.profile_site = site(kProfileSiteKey);
+    return sources;
+}
+
+std::string newlistingsitesmissingtext(const NewListingSources& sources, std::size_t waiting)
+{
+    std::string keys;
+    if (sources.listing_site.empty())
+        keys += std::string(kListingSiteKey) + "（新規上場銘柄の一覧のサイト）";
+    if (sources.profile_site.empty())
+        keys += (keys.empty() ? "" : "と") + std::string(kProfileSiteKey) + "（企業情報のサイト）";
+    return "新規上場銘柄の社名・社名読み・企業ｕｒｌを取得するサイトのアドレスが設定されていません。"
+        + std::to_string(waiting) + "銘柄は次回の株価更新の後に再度取得します。\r\n設定ファイル（vemo.ini）の["
+        + std::string(kQuoteSection) + "]の" + keys + "に、httpまたはhttpsで始まるアドレスを指定して下さい。";
+}
 
 std::string storableurl(std::string_view address)
 {
@@ -396,6 +428,14 @@ NewListingReport Registration::run()
     if (count <= 0)
         return report_;
     const std::vector<store::DelAddRec> entries(db.added_table.begin() + 1, db.added_table.begin() + count + 1);
+    if (sources_.listing_site.empty() || sources_.profile_site.empty()) {
+        for (const store::DelAddRec& e : entries)
+            report_.not_fetched.push_back(store::removeblanks(e.code));
+        report_.sites_missing = true;
+        c_.prompter.message(newlistingsitesmissingtext(sources_, entries.size()), "ポルカナ",
+            platform::MessageStyle { platform::Buttons::Ok, platform::Icon::Exclamation });
+        return report_;
+    }
     display_.caption(kFetchCaption);
 
     std::optional<std::string> listing

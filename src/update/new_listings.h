@@ -34,11 +34,22 @@ struct NewListingSources {
     platform::HttpOptions options { 120, 8u * 1024u * 1024u }; // each page: its time-out and size cap
 };
 
+// The settings keys of the two sites, in the [Download] section of vemo.ini beside the quote service's.
+inline constexpr std::string_view kListingSiteKey = "listing_site";
+inline constexpr std::string_view kProfileSiteKey = "profile_site";
+// The two sites of the settings file: each key's http or https address without a trailing "/"; "" for a key
+// that is missing, empty or holds no such address.
+NewListingSources newlistingsources(const std::filesystem::path& inifile);
+// What the registration says when a site is not set: the keys to set, and that the `waiting` stocks are tried
+// again after the next update.
+std::string newlistingsitesmissingtext(const NewListingSources& sources, std::size_t waiting);
+
 // What a registration did, by blank-free code.
 struct NewListingReport {
     std::vector<std::string> registered; // completed, and gone from vemo.add
     std::vector<std::string> incomplete; // the profile page gave no name or no reading: stays in vemo.add
-    std::vector<std::string> not_fetched; // a page could not be fetched: stays in vemo.add
+    std::vector<std::string> not_fetched; // a page could not be fetched, or a site is not set: stays in vemo.add
+    bool sites_missing = false; // a site was not set: nothing was fetched
     std::vector<std::string> not_in_master; // no longer in the master: skipped, stays in vemo.add
     std::filesystem::path registration_file; // "a" + yyyymmdd + ".txt"; empty when nothing was registered
     platform::HttpFailure failure = platform::HttpFailure::None; // the last fetch failure, reported once
@@ -66,6 +77,7 @@ std::string storableurl(std::string_view address);
 // vemo.sys, removes the completed stocks from vemo.add and rewrites 企業url.txt. Every file changes in one
 // transaction: a stop (RunStopped, from the display) or a failure leaves every file, and the run's store, as
 // they were. When nothing is completed no file changes. A fetch failure is said once, through the prompter.
+// While either site is "" nothing is fetched, no file changes and newlistingsitesmissingtext is said once.
 NewListingReport newlistingregister(
     UpdateContext& c, RunDisplay& display, platform::Http& http, const NewListingSources& sources);
 

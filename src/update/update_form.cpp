@@ -312,7 +312,7 @@ void update_Form::Command1_Click()
         app_.shell.last_data_date, app_.registry_values.DaytimeFilecount, &ranking,
         analysis_day_Text->text().toStdString() };
     update::ListingStep listings = [this](update::UpdateContext& c, update::UpdateRun& run) {
-        update::newlistingregister(c, run, app_.http, update::NewListingSources {});
+        update::newlistingregister(c, run, app_.http, update::newlistingsources(config::inifilepath(app_.folders)));
     };
     update::updatewindowrun(context, update::programsteps(), listings,
         { Text1->text().toStdString(), different_file_Check->isChecked(), app_.update_window.download_reserved });

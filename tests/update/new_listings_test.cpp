@@ -354,6 +354,77 @@ TEST_F(NewListings, TheCodeIsPercentEncodedInTheProfileQuery)
     EXPECT_EQ(server.requests().back(), "/MnStock/mn_cprofile.html?qt=X%26Y");
 }
 
+TEST_F(NewListings, AnUnsetSiteFetchesNothingChangesNoFileAndSaysWhichKeyToSet)
+{
+    struct Case {
+        const char* name;
+        bool listing_set;
+        bool profile_set;
+        std::string keys; // the keys the message names
+    };
+    const Case cases[] = {
+        { "neither", false, false, "listing_site（新規上場銘柄の一覧のサイト）とprofile_site（企業情報のサイト）" },
+        { "no listing site", false, true, "listing_site（新規上場銘柄の一覧のサイト）" },
+        { "no profile site", true, false, "profile_site（企業情報のサイト）" },
+    };
+    build();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompter = testing_support::ScriptedPrompter {};
+        const auto before = snapshot(data());
+        UpdateContext ctx { market->db, market->options, paths, choices, state, prompter, clock, {}, 0, 0 };
+        platform::CurlHttp http;
+        NewListingSources sources;
+        sources.listing_site = c.listing_set ? server.url("") : "";
+        sources.profile_site = c.profile_set ? server.url("") : "";
+        const NewListingReport report = newlistingregister(ctx, display, http, sources);
+        EXPECT_TRUE(report.sites_missing);
+        EXPECT_EQ(report.not_fetched, (std::vector<std::string> { "NEWA" }));
+        EXPECT_TRUE(report.registered.empty());
+        EXPECT_TRUE(differing(before, snapshot(data())).empty());
+        ASSERT_EQ(prompter.shown().size(), 1u);
+        EXPECT_EQ(prompter.shown()[0].text,
+            "新規上場銘柄の社名・社名読み・企業ｕｒｌを取得するサイトのアドレスが設定されていません。"
+            "1銘柄は次回の株価更新の後に再度取得します。\r\n設定ファイル（vemo.ini）の[Download]の"
+                + c.keys + "に、httpまたはhttpsで始まるアドレスを指定して下さい。");
+        EXPECT_EQ(prompter.shown()[0].title, "ポルカナ");
+    }
+    EXPECT_TRUE(server.requests().empty());
+    EXPECT_TRUE(display.captions.empty()) << "no fetch caption either";
+}
+
+TEST(NewListingSourcesTest, TheSitesComeFromTheDownloadSectionOfTheSettingsFile)
+{
+    testing_support::TempDir dir;
+    struct Case {
+        const char* name;
+        std::vector<std::string> ini; // empty: no file
+        std::string listing;
+        std::string profile;
+    };
+    const Case cases[] = {
+        { "no file", {}, "", "" },
+        { "no keys", { "[Download]", "quote_site=http://127.0.0.1:8080" }, "", "" },
+        { "both set, trailing slashes dropped",
+            { "[Download]", "listing_site=http://127.0.0.1:81/", "profile_site=https://portal.test//" },
+            "http://127.0.0.1:81", "https://portal.test" },
+        { "an empty key", { "[Download]", "listing_site=", "profile_site=http://p.test" }, "", "http://p.test" },
+        { "no web address", { "[Download]", "listing_site=ftp://l.test", "profile_site=javascript:x" }, "", "" },
+        { "another section", { "[Bus]", "listing_site=http://l.test" }, "", "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path ini = dir / "vemo.ini";
+        fs::remove(ini);
+        if (!c.ini.empty())
+            platform::write_text_lines(ini, c.ini);
+        const NewListingSources s = newlistingsources(ini);
+        EXPECT_EQ(s.listing_site, c.listing);
+        EXPECT_EQ(s.profile_site, c.profile);
+        EXPECT_EQ(fs::exists(ini), !c.ini.empty()) << "reading makes no file";
+    }
+}
+
 TEST(NewListingPages, AListingLineMatchesOnlyTheWholeCode)
 {
     const std::vector<std::string> lines = platform::split_lines(read_bytes(kFixtures / "conew.htm"));
