@@ -14,6 +14,7 @@
 #include "store/text_helpers.h"
 #include "update/day_append.h"
 #include "update/update_file.h"
+#include "update/update_helpers.h"
 
 namespace update {
 
@@ -280,12 +281,11 @@ void CsvUpdate::run()
             c_.paths.csvday_dir / newlistinglogname(log_date), platform::utf8_to_cp932(text));
     }
     if (!failed_.empty()) {
-        std::string text = "ＣＳＶ株価データに書き込めなかった行があります：";
-        for (const std::string& l : failed_) {
-            text += "\n" + l;
+        for (const std::string& l : failed_)
             run_.skippedline(l);
-        }
-        c_.prompter.message(text, "ポルカナ", { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
+        c_.prompter.message("ＣＳＶ株価データに書き込めなかった行があります（" + std::to_string(failed_.size())
+                + "行）：" + listedlines(failed_),
+            "ポルカナ", { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/date.h"
 #include "platform/http.h"
+#include "store/text_helpers.h"
 
 namespace update {
 
@@ -155,8 +156,14 @@ std::string historyvalue(platform::Currency value) { return value.to_string(); }
 std::string historyvolume(double thousands)
 {
     std::array<char, 64> text {};
-    const auto result = std::to_chars(text.data(), text.data() + text.size(), thousands);
+    // Fixed, never scientific: the day-file reader takes "1e+06" for no number.
+    const auto result = std::to_chars(text.data(), text.data() + text.size(), thousands, std::chars_format::fixed);
     return std::string(text.data(), result.ptr);
+}
+
+std::string daylinename(std::string_view stored_name)
+{
+    return store::removechar(store::removechar(store::trimtrailblanks(stored_name), ","), "\"");
 }
 
 std::vector<std::string> historyfilelines(

@@ -56,9 +56,15 @@ std::optional<double> pagedate(std::string_view text);
 // and largest of the four prices. A later row of the same date on the page replaces the earlier one.
 std::vector<HistoryRow> historyrows(std::string_view page, double first_date, bool index_code);
 
-// A value as the files write it: the shortest decimal text ("123.45", "1234", "0.5").
+// A value as the files write it: the shortest plain decimal text ("123.45", "1234", "0.5", "1000000"), never
+// in exponent form.
 std::string historyvalue(platform::Currency value);
 std::string historyvolume(double thousands);
+
+// A master stock's name as its day lines carry it: the stored name without its padding, with commas and double
+// quotes taken out (they would split or end the quoted field) and its blanks kept, so that applying the day
+// leaves the name as it was.
+std::string daylinename(std::string_view stored_name);
 
 // The history file's lines: the code and the quoted name, the heading, then the rows oldest first as
 // "yyyy/mm/dd,open,high,low,close,volume".

@@ -14,6 +14,7 @@
 #include "store/text_helpers.h"
 #include "store/usdate.h"
 #include "update/index_csv.h"
+#include "update/update_helpers.h"
 
 namespace update {
 
@@ -26,8 +27,6 @@ constexpr std::string_view kTitle = "ポルカナ";
 constexpr std::array<std::string_view, 6> kWorkFiles { "yahoodayx.txt", "yahooday.txt", "yahoonewmeigarax.txt",
     "yahoonewmeigara.txt", "meigarabunkatsu.txt", "usaDividends.htm" };
 constexpr int kPageFiles = 100;
-// How many codes a message names before it says how many more there are.
-constexpr std::size_t kNamedInMessage = 20;
 
 const platform::MessageStyle kInformation { platform::Buttons::Ok, platform::Icon::Information, 1 };
 const platform::MessageStyle kWarning { platform::Buttons::Ok, platform::Icon::Exclamation, 1 };
@@ -53,16 +52,6 @@ std::string quotedname(std::string_view name)
     std::string quoted = "\"";
     quoted.append(name).append("\"");
     return quoted;
-}
-
-std::string namedlist(const std::vector<std::string>& items)
-{
-    std::string text;
-    for (std::size_t i = 0; i < items.size() && i < kNamedInMessage; ++i)
-        text += "\r\n" + items[i];
-    if (items.size() > kNamedInMessage)
-        text += "\r\nほか" + std::to_string(items.size() - kNamedInMessage) + "件";
-    return text;
 }
 
 // The run itself, with what its steps share.
@@ -195,7 +184,7 @@ DownloadEnd Download::run()
     if (report_.missing_days.empty()) {
         if (!report_.failed_indexes.empty())
             say("指数の株価履歴を取得できなかったため、補充する株価があるかどうかを確認できませんでした。\r\n取得元："
-                    + hostof(job_.source.site) + "\r\n取得できなかった指数：" + namedlist(report_.failed_indexes),
+                    + hostof(job_.source.site) + "\r\n取得できなかった指数：" + listedlines(report_.failed_indexes),
                 kWarning);
         else if (job_.window.update_mode != kInternetMode)
             say(std::string(kUpToDateText), kInformation);
@@ -209,7 +198,7 @@ DownloadEnd Download::run()
         const store::StockRec& s = c_.db.stock_table[static_cast<std::size_t>(i)];
         percent_ = static_cast<int>(std::lround(100.0 * i / count));
         const std::string code = store::removeblanks(s.code);
-        if (!stock(code, std::to_string(s.market), quotedname(store::removeblanks(s.name)), files))
+        if (!stock(code, std::to_string(s.market), quotedname(daylinename(s.name)), files))
             break;
     }
     if (failed_in_a_row_ < kHostDownAfter)
@@ -236,9 +225,9 @@ DownloadEnd Download::run()
     }
     if (!report_.not_fetched.empty() || !report_.failed_indexes.empty()) {
         std::string text = "株価を取得できなかった銘柄は、株価補充の対象から外しました（"
-            + std::to_string(report_.not_fetched.size()) + "銘柄）。" + namedlist(report_.not_fetched);
+            + std::to_string(report_.not_fetched.size()) + "銘柄）。" + listedlines(report_.not_fetched);
         if (!report_.failed_indexes.empty())
-            text += "\r\n取得できなかった指数（前回の指数ファイルを使います）：" + namedlist(report_.failed_indexes);
+            text += "\r\n取得できなかった指数（前回の指数ファイルを使います）：" + listedlines(report_.failed_indexes);
         say(text, kWarning);
     }
     return applydays(files);
@@ -385,6 +374,8 @@ DownloadReport internetupdate(DownloadJob& job)
                 + (report.days.empty() ? "\r\n株価は更新していません。" : "\r\n残りの日付の株価は更新していません。"),
             kTitle, kCritical);
     }
+    if (report.end != DownloadEnd::Stopped)
+        sayskippedlines(c.prompter, report.days);
     downloadcleanup(c.options.program_dir, report.missing_days);
     job.window.download_start_index = kFirstDownloadIndex;
     return report;

@@ -176,4 +176,38 @@ void creditdateset(store::Database& db, const store::StoreOptions& options, plat
     file.write(1, header);
 }
 
+std::string listedlines(const std::vector<std::string>& items)
+{
+    std::string text;
+    for (std::size_t i = 0; i < items.size() && i < kListedInMessage; ++i)
+        text += "\r\n" + items[i];
+    if (items.size() > kListedInMessage)
+        text += "\r\nほか" + std::to_string(items.size() - kListedInMessage) + "件";
+    return text;
+}
+
+void sayskippedlines(platform::Prompter& prompter, const std::vector<FileReport>& files)
+{
+    std::string text;
+    std::size_t total = 0;
+    for (const FileReport& f : files) {
+        std::vector<std::string> lines;
+        for (const std::string& l : f.skipped_lines)
+            if (std::find(lines.begin(), lines.end(), l) == lines.end())
+                lines.push_back(l);
+        if (lines.empty())
+            continue;
+        total += lines.size();
+        text += "\r\n\r\n株価更新用ファイル：" + f.path.string() + "（" + std::to_string(lines.size()) + "行）"
+            + listedlines(lines);
+    }
+    if (total == 0)
+        return;
+    prompter.message("株価更新で読み飛ばした行があります（" + std::to_string(total)
+            + "行）。\r\n項目が８つ未満の行、銘柄コードが８文字を超える行、ＣＳＶ株価データに書き込めなかった行は"
+              "更新していません。"
+            + text,
+        "ポルカナ", { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
+}
+
 } // namespace update

@@ -48,4 +48,16 @@ void delistedcheck(store::Database& db, const store::StoreOptions& options, RunD
 // the prompter and writes nothing.
 void creditdateset(store::Database& db, const store::StoreOptions& options, platform::Prompter& prompter, double date);
 
+// How many lines a list message of the update names before it counts the rest: a box taller than the screen
+// hides its own OK button.
+inline constexpr std::size_t kListedInMessage = 20;
+// The lines of a list message: the first kListedInMessage items, each after a CR LF, then "ほかN件" for the rest
+// ("" for no item).
+std::string listedlines(const std::vector<std::string>& items);
+
+// After a run: the stock lines that the update files' steps passed over (too few fields or a code too long
+// before the lookup, or not written by the CSV step), in one warning that names each file and lists its lines through
+// listedlines. A line that two steps passed over is listed once. Nothing is said when no line was passed over.
+void sayskippedlines(platform::Prompter& prompter, const std::vector<FileReport>& files);
+
 } // namespace update

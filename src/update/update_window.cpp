@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "store/text_helpers.h"
 #include "update/update_file.h"
+#include "update/update_helpers.h"
 
 namespace update {
 
@@ -208,6 +209,7 @@ WindowRunResult updatewindowrun(
         }
     }
     result.finished = true;
+    sayskippedlines(context.prompter, result.report.files);
     if (!request.download_reserved)
         context.prompter.message(
             kUpdateFinishedText, kUpdateFinishedTitle, { platform::Buttons::Ok, platform::Icon::Information, 1 });

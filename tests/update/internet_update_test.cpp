@@ -198,8 +198,8 @@ TEST_F(InternetUpdateTest, TwoMissingDaysAreBuiltFromEveryPageAndAppliedOldestFi
     const std::string save = "SAVEK" + platform::formatdate8(d2) + ".txt";
     EXPECT_EQ(filesin(yahoo()), (std::vector<std::string> { save, "新規上場銘柄.txt" }));
     EXPECT_EQ(platform::read_text_lines(yahoo() / save),
-        (std::vector<std::string> { platform::formatdate8(d2), "AAA,1,\"AAACORP\",12,13,11,12,3",
-            "BBB,1,\"BBBCORP\",0,0,0,0,0", "^DJI,1,\"DOW\",0,0,0,0,0", "^GSPC,1,\"S&P500\",0,0,0,0,0",
+        (std::vector<std::string> { platform::formatdate8(d2), "AAA,1,\"AAA CORP\",12,13,11,12,3",
+            "BBB,1,\"BBB CORP\",0,0,0,0,0", "^DJI,1,\"DOW\",0,0,0,0,0", "^GSPC,1,\"S&P 500\",0,0,0,0,0",
             "^IXIC,1,\"NASDAQ\",33000,33000,33000,33000,1", "NEWCO,3,\"New  Company Inc\",5,6,4,5.5,0.1" }));
     EXPECT_EQ(window.download_start_index, kFirstDownloadIndex);
 
@@ -213,6 +213,45 @@ TEST_F(InternetUpdateTest, TwoMissingDaysAreBuiltFromEveryPageAndAppliedOldestFi
     EXPECT_EQ(std::vector<std::string>(requests.begin(), requests.begin() + 3),
         (std::vector<std::string> { pagepath("^DJI"), pagepath("^GSPC"), pagepath("^IXIC") }));
     EXPECT_FALSE(requested("9ZZ")) << "a listing line whose code holds a digit is passed over";
+}
+
+TEST_F(InternetUpdateTest, DayLinesKeepTheStoredNameAndWriteLargeVolumesInPlainDigits)
+{
+    builder.stock("IBM", "INTL BUSINESS MA");
+    builder.stock("QQ", "SAY \"HI\", INC");
+    make(60, { "BIG" });
+    indexpages({ d1 }, { d1 }, { d1 });
+    serve("IBM", { row(d1, "140", "142", "139", "141", "3,000,000") });
+    serve("BIG", { row(d1, "10", "10", "10", "10", "1,000,000,000") });
+    serve("QQ", { row(d1, "1", "1", "1", "1", "2,000") });
+    const std::string master = testing_support::read_bytes(market->data() / "vemo.sys");
+
+    const DownloadReport r = run();
+
+    ASSERT_EQ(r.end, DownloadEnd::Applied);
+    ASSERT_EQ(r.days.size(), 1u);
+    EXPECT_EQ(r.days[0].outcome, Outcome::Applied) << r.days[0].error;
+    const std::string save = "SAVEK" + platform::formatdate8(d1) + ".txt";
+    // In master order, which is code order.
+    const std::string expected = platform::formatdate8(d1) + "\r\n" + "BIG,1,\"BIG CORP\",10,10,10,10,1000000\r\n"
+        + "IBM,1,\"INTL BUSINESS MA\",140,142,139,141,3000\r\n" + "QQ,1,\"SAY HI INC\",1,1,1,1,2\r\n"
+        + "^DJI,1,\"DOW\",33000,33000,33000,33000,1\r\n" + "^GSPC,1,\"S&P 500\",33000,33000,33000,33000,1\r\n"
+        + "^IXIC,1,\"NASDAQ\",33000,33000,33000,33000,1\r\n";
+    EXPECT_EQ(testing_support::read_bytes(yahoo() / save), expected);
+    const fs::path prices = market->data() / "vemo001.dat";
+    EXPECT_EQ(storedbar(prices, builder.record_of("IBM"), 61).volume, Currency(3000));
+    EXPECT_EQ(storedbar(prices, builder.record_of("BIG"), 61).volume, Currency(1000000));
+    // Only the name that had a comma and quotes taken out changes; the others are neither renamed nor logged.
+    const std::string sys = testing_support::read_bytes(market->data() / "vemo.sys");
+    EXPECT_EQ(sys.size(), master.size());
+    EXPECT_NE(sys.find("INTL BUSINESS MA"), std::string::npos);
+    EXPECT_NE(sys.find("BIG CORP        "), std::string::npos);
+    const auto log = platform::read_text_lines(
+        market->data() / ("C" + platform::formatdate8(platform::dateonly(clock.now_local())) + ".txt"));
+    ASSERT_TRUE(log);
+    ASSERT_EQ(log->size(), 1u);
+    EXPECT_TRUE(log->front().starts_with("QQ,")) << log->front();
+    EXPECT_TRUE(prompter.shown().empty());
 }
 
 TEST_F(InternetUpdateTest, TheIndexPagesAreReadFromTheStoredDayFiftyDaysBeforeTheNewest)

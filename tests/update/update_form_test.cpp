@@ -20,9 +20,11 @@
 #include "platform/files.h"
 #include "platform/recordfile.h"
 #include "store/layouts.h"
+#include "store/lists.h"
 #include "support/local_http_server.h"
 #include "update/history_page.h"
 #include "update/internet_update.h"
+#include "update/new_listings.h"
 #include "update/update_form.h"
 
 namespace update_form_test {
@@ -51,6 +53,13 @@ void click(QWidget* widget, Qt::MouseButton button, Qt::KeyboardModifiers modifi
 }
 
 struct UpdateWindow {
+    UpdateWindow() = default;
+    // `ibm` shapes IBM before the data folder is written.
+    explicit UpdateWindow(const std::function<void(testing_support::StockBuilder&)>& ibm)
+        : s(registerupdate, ibm)
+    {
+    }
+
     Started s { registerupdate };
 
     // Opens the window through the main window's menu, runs `steps` in it and closes it with 終了 unless the
@@ -471,6 +480,94 @@ TEST(UpdateWindow, TheDownloadModeWithNothingMissingClosesWithoutAMessage)
     EXPECT_FALSE(quotes.requested("IBM"));
     EXPECT_EQ(w.s.app.shell.last_data_date, before);
     EXPECT_EQ(w.s.app.update_window.download_start_index, update::kFirstDownloadIndex);
+}
+
+namespace {
+
+// IBM waits in vemo.add for its company name and reading, as the day append leaves a new listing.
+void added(testing_support::StockBuilder& ibm) { ibm.added(); }
+
+const fs::path kFixtures = fs::path(PORUKANA_FIXTURES_DIR) / "update";
+
+} // namespace
+
+// Without the two sites in vemo.ini nothing is fetched: the run says once which keys to set, every file of the
+// registration stays as it was, and the run ends as usual.
+TEST(UpdateWindow, UnsetListingSitesAreSaidOnceAndFetchNothing)
+{
+    UpdateWindow w(added);
+    ASSERT_NE(w.s.form, nullptr);
+    const fs::path data = w.s.dir / "data";
+    const std::string add = testing_support::read_bytes(data / "vemo.add");
+    const fs::path file = w.updatefile("day.txt", 1);
+    w.s.prompter.clear();
+    w.openwith(file, [&](update_Form& f) { click(f.Command1, Qt::LeftButton); });
+    EXPECT_EQ(w.shown(update::newlistingsitesmissingtext(update::NewListingSources {}, 1)), 1)
+        << testing::PrintToString(w.s.prompter.texts());
+    EXPECT_EQ(w.shown("株価更新が終了しました。"), 1);
+    EXPECT_EQ(w.critical(), 0);
+    EXPECT_EQ(w.s.prompter.shown().size(), 2u) << testing::PrintToString(w.s.prompter.texts());
+    EXPECT_EQ(testing_support::read_bytes(data / "vemo.add"), add);
+}
+
+// With the two sites in vemo.ini the run completes IBM from their pages and takes it out of vemo.add.
+TEST(UpdateWindow, NewListingsAreCompletedFromTheSitesInTheSettingsFile)
+{
+    UpdateWindow w(added);
+    ASSERT_NE(w.s.form, nullptr);
+    testing_support::LocalHttpServer server;
+    server.serve(std::string(update::kNewListingPath), { 200, testing_support::read_bytes(kFixtures / "conew.htm") });
+    server.serve(std::string(update::kProfilePath) + "?qt=IBM",
+        { 200, testing_support::read_bytes(kFixtures / "profile_eucjp.html") });
+    std::vector<std::string> ini = *platform::read_text_lines(w.s.dir / "vemo.ini");
+    ini.insert(ini.end(), { "[Download]", "listing_site=" + server.url(""), "profile_site=" + server.url("") + "/" });
+    platform::write_text_lines(w.s.dir / "vemo.ini", ini);
+    const fs::path data = w.s.dir / "data";
+    const fs::path file = w.updatefile("day.txt", 1);
+    w.s.prompter.clear();
+    w.openwith(file, [&](update_Form& f) { click(f.Command1, Qt::LeftButton); });
+    EXPECT_EQ(server.requests(),
+        (std::vector<std::string> {
+            std::string(update::kNewListingPath), std::string(update::kProfilePath) + "?qt=IBM" }));
+    EXPECT_EQ(w.s.prompter.texts(), std::vector<std::string> { "株価更新が終了しました。" });
+    EXPECT_EQ(testing_support::read_bytes(data / "vemo.add").size(), store::kDelAddRecordLength) << "the header alone";
+    store::Database db;
+    store::loadaddfile(db, data);
+    EXPECT_EQ(db.added_header.count, 0);
+    const auto registration = platform::read_text_lines(
+        data / ("a" + platform::formatdate8(platform::dateonly(w.s.clock.now_local())) + ".txt"));
+    ASSERT_TRUE(registration);
+    ASSERT_EQ(registration->size(), 2u);
+    EXPECT_TRUE((*registration)[1].starts_with("IBM,1,\"IBM CORP\",\"ニューエー商事\",")) << (*registration)[1];
+}
+
+// Stock lines passed over before the lookup are listed in one message at the end of the run: the first 20, and
+// how many more there are, however long the list.
+TEST(UpdateWindow, SkippedLinesAreListedOnceAtTheEndOfTheRun)
+{
+    UpdateWindow w;
+    ASSERT_NE(w.s.form, nullptr);
+    const double date = w.s.app.shell.last_data_date + 1;
+    std::vector<std::string> lines { platform::formatdate8(date), "IBM,1,\"IBM CORP\",10,11,9,10.5,1200" };
+    for (int i = 1; i <= 1001; ++i)
+        lines.push_back("X" + std::to_string(i) + ",1,\"SHORT\",1,2,1");
+    lines.push_back("ABCDEFGHI,1,\"LONG CODE\",10,11,9,10.5,1200");
+    const fs::path file = w.s.dir / "in" / "long.txt";
+    fs::create_directories(file.parent_path());
+    platform::write_text_lines(file, lines);
+    w.s.prompter.clear();
+    w.openwith(file, [&](update_Form& f) { click(f.Command1, Qt::LeftButton); });
+    EXPECT_EQ(w.s.app.shell.last_data_date, date) << "the good lines are applied";
+    const std::vector<std::string> texts = w.s.prompter.texts();
+    ASSERT_EQ(texts.size(), 2u) << testing::PrintToString(texts);
+    EXPECT_EQ(texts[1], "株価更新が終了しました。");
+    std::string listed;
+    for (int i = 1; i <= 20; ++i)
+        listed += "\r\nX" + std::to_string(i) + ",1,\"SHORT\",1,2,1";
+    EXPECT_EQ(texts[0],
+        "株価更新で読み飛ばした行があります（1002行）。\r\n項目が８つ未満の行、銘柄コードが８文字を超える行、"
+        "ＣＳＶ株価データに書き込めなかった行は更新していません。\r\n\r\n株価更新用ファイル："
+            + file.string() + "（1002行）" + listed + "\r\nほか982件");
 }
 
 } // namespace update_form_test

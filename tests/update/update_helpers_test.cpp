@@ -285,4 +285,57 @@ TEST(UpdateHelpers, CreditdatesetDatesTheNewestMarginSlot)
     EXPECT_EQ(read_bytes(margins), dated) << "a date before the newest stored one writes nothing";
 }
 
+TEST(UpdateHelpers, AListMessageNamesTwentyLinesAndCountsTheRest)
+{
+    const auto numbered = [](std::size_t n) {
+        std::vector<std::string> items;
+        for (std::size_t i = 1; i <= n; ++i)
+            items.push_back("L" + std::to_string(i));
+        return items;
+    };
+    std::string twenty;
+    for (std::size_t i = 1; i <= 20; ++i)
+        twenty += "\r\nL" + std::to_string(i);
+    const struct {
+        std::size_t items;
+        std::string text;
+    } cases[] = {
+        { 0, "" },
+        { 1, "\r\nL1" },
+        { 20, twenty },
+        { 21, twenty + "\r\nほか1件" },
+        { 1002, twenty + "\r\nほか982件" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(listedlines(numbered(c.items)), c.text) << c.items;
+}
+
+TEST(UpdateHelpers, SkippedLinesAreSaidOnceForTheRunFileByFile)
+{
+    std::vector<FileReport> files(3);
+    files[0].path = "in/a.txt";
+    files[0].skipped_lines = { "SHORT,1,\"S\",1", "TOOLONGCODE,1,\"T\",1,2,1,2,3", "SHORT,1,\"S\",1" };
+    files[1].path = "in/b.txt"; // nothing skipped: not named
+    files[2].path = "in/c.txt";
+    for (int i = 1; i <= 25; ++i)
+        files[2].skipped_lines.push_back("C" + std::to_string(i));
+    testing_support::ScriptedPrompter prompter;
+    sayskippedlines(prompter, files);
+    ASSERT_EQ(prompter.shown().size(), 1u);
+    std::string c_lines;
+    for (int i = 1; i <= 20; ++i)
+        c_lines += "\r\nC" + std::to_string(i);
+    EXPECT_EQ(prompter.shown()[0].text,
+        "株価更新で読み飛ばした行があります（27行）。\r\n項目が８つ未満の行、銘柄コードが８文字を超える行、"
+        "ＣＳＶ株価データに書き込めなかった行は更新していません。\r\n\r\n株価更新用ファイル：in/a.txt（2行）\r\n"
+        "SHORT,1,\"S\",1\r\nTOOLONGCODE,1,\"T\",1,2,1,2,3\r\n\r\n株価更新用ファイル：in/c.txt（25行）"
+            + c_lines + "\r\nほか5件");
+    EXPECT_EQ(prompter.shown()[0].title, "ポルカナ");
+    EXPECT_EQ(prompter.shown()[0].style.icon, platform::Icon::Exclamation);
+
+    testing_support::ScriptedPrompter quiet;
+    sayskippedlines(quiet, { files[1] });
+    EXPECT_TRUE(quiet.shown().empty()) << "a run without a skipped line says nothing";
+}
+
 } // namespace update_helpers_test
