@@ -21,6 +21,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSizePolicy>
 #include <QVBoxLayout>
 
 #include "analysis/analysis_dates.h"
@@ -123,6 +124,11 @@ check2_Form::check2_Form(App& app, QWidget* parent)
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName("ProgressBar1");
     ProgressBar1->setRange(0, kFullPercent);
+    // The bar's row is kept while it is hidden: showing it for a batch moves no button under the pointer (中止
+    // stands where 株価チェック was pressed) and leaves the window's size alone.
+    QSizePolicy keeprow = ProgressBar1->sizePolicy();
+    keeprow.setRetainSizeWhenHidden(true);
+    ProgressBar1->setSizePolicy(keeprow);
     ProgressBar1->hide();
     layout->addWidget(ProgressBar1);
 

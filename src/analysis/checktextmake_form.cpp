@@ -383,21 +383,38 @@ void checktextmake_Form::Command2_Click()
 {
     readmodel();
     if (app_.editing.edit_mode != static_cast<int>(analysis::EditMode::analysis_file)) {
+        if (!faultkept())
+            return;
         if (analysis::itemreturn(form_, app_.editing))
             accept();
         return;
     }
     const analysis::AnalysisFileFields fields = form_.filefields();
-    // A field holding the key separator would make a file that can never be read back.
-    if (const std::optional<std::string> refused = analysis::separatorinfield(fields)) {
+    // A field holding the key separator, or left as the design wrote it, would make a file that its reader
+    // refuses.
+    std::optional<std::string> refused = analysis::separatorinfield(fields);
+    if (!refused)
+        refused = analysis::unreadablefield(fields);
+    if (refused) {
         app_.prompter.message(
             *refused, analysis::kMessageTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
         return;
     }
+    if (!faultkept())
+        return;
     if (!analysis::analysisfilesave(fields, app_.editing.file))
         saveasked(fields);
     raise();
     accept();
+}
+
+bool checktextmake_Form::faultkept()
+{
+    const std::optional<std::string> fault = analysis::conditionfault(form_, app_.editing.edit_mode);
+    return !fault
+        || app_.prompter.message(
+               *fault, analysis::kMessageTitle, { platform::Buttons::YesNo, platform::Icon::Exclamation, 2 })
+        == platform::Answer::Yes;
 }
 
 bool checktextmake_Form::saveasked(const analysis::AnalysisFileFields& fields)

@@ -119,6 +119,8 @@ private:
     // Mode 0's file dialog after a failed direct write: asks before replacing a file and says when a write
     // fails; false when the user cancelled.
     bool saveasked(const analysis::AnalysisFileFields& fields);
+    // True when the condition box reads, or the user keeps a text that does not after its fault was named.
+    bool faultkept();
     // A list file takes the result location's width, a code the date's.
     void setpersonalwidth();
     // The open-file dialog of the result location and of the single stock's list file: the chosen path, or

@@ -80,7 +80,7 @@ bool locationok(std::string_view location)
     if (folder.empty())
         folder.push_back('/');
     std::error_code error;
-    return std::filesystem::exists(folder, error);
+    return std::filesystem::exists(folder, error) && !isdatedresultname(location.substr(last + 1));
 }
 
 // A whole number as the check box takes it; nothing for any other text.
@@ -244,6 +244,37 @@ void analysisfilewrite(const std::filesystem::path& path, const AnalysisFileFiel
     platform::write_text_lines(path, analysisfilelines(fields));
     x.analysis_title = fields.titletext;
     x.analysis_path = path.string();
+}
+
+bool isdatedresultname(std::string_view name)
+{
+    constexpr std::string_view kHead = "k";
+    constexpr std::string_view kTail = ".txt";
+    constexpr std::size_t kDigits = 8;
+    if (name.size() != kHead.size() + kDigits + kTail.size() || !name.starts_with(kHead) || !name.ends_with(kTail))
+        return false;
+    for (char c : name.substr(kHead.size(), kDigits))
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+std::optional<std::string> unreadablefield(const AnalysisFileFields& fields)
+{
+    const std::string_view location = fields.directorytext;
+    const std::size_t last = location.rfind(kPathSeparator);
+    if (last != std::string_view::npos && isdatedresultname(location.substr(last + 1)))
+        return std::string(kLineKeys[1]) + "の「" + std::string(location.substr(last + 1))
+            + "」は分析日付ごとの結果ファイルの名前です。別の名前にして下さい。";
+    if (!locationok(location))
+        return std::string(kLineKeys[1])
+            + "には、あるフォルダを「\\」で終えて書いて下さい（結果リストのファイル名を"
+              "その後に付けることもできます）。";
+    if (!platform::parsedate(fields.datetext))
+        return std::string(kLineKeys[2]) + "を日付で書いて下さい(ex.1999/12/31)。";
+    if (fields.market < 0 || fields.market >= static_cast<int>(kMarketNames.size()))
+        return std::string(kLineKeys[3]) + "を選んで下さい。";
+    return std::nullopt;
 }
 
 bool analysisfilesave(const AnalysisFileFields& fields, AnalysisFileExchange& x)

@@ -76,6 +76,15 @@ std::vector<std::string> analysisfilelines(const AnalysisFileFields& fields);
 // show; nothing when every field can be written.
 std::optional<std::string> separatorinfield(const AnalysisFileFields& fields);
 
+// True for a name of the dated result file that every run writes beside the extra result file ("k" + yyyymmdd +
+// ".txt"): a location naming one would have its list overwritten by a run's hits of another date.
+bool isdatedresultname(std::string_view name);
+
+// The first field whose value the file's reader refuses (a location whose folder is missing or that names a dated
+// result file, a date that does not read, no market chosen), as the message to show; nothing when the reader
+// takes them all. The analysis date is not checked against the index's trading days here.
+std::optional<std::string> unreadablefield(const AnalysisFileFields& fields);
+
 // Writes the file at `path` through a temporary file renamed over it, so that a failure leaves an old file
 // whole, and then records the title and path in the exchange. Throws std::runtime_error (or
 // std::filesystem::filesystem_error) on failure, leaving the exchange as it was.

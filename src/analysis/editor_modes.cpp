@@ -4,6 +4,8 @@
 #include <string>
 
 #include "analysis/item_catalogue.h"
+#include "formula/builtins.h"
+#include "formula/formula_check.h"
 #include "platform/text.h"
 #include "store/text_helpers.h"
 
@@ -406,6 +408,38 @@ bool itemreturn(const EditorForm& form, EditorExchange& x)
         return true;
     }
     return false;
+}
+
+std::optional<std::string> conditionfault(const EditorForm& form, int mode)
+{
+    const std::string& text = form.editor.CheckRichTextBox.text;
+    if (store::removeblanks(joinlines(text)).empty())
+        return std::nullopt;
+    const formula::FunctionTable& table = formula::builtintable();
+    std::optional<formula::FormulaFault> fault;
+    switch (static_cast<EditMode>(mode)) {
+    case EditMode::analysis_file:
+        fault = formula::checkcondition(text, table);
+        break;
+    case EditMode::simulation:
+        fault = formula::checkcondition(text, table, true);
+        break;
+    case EditMode::data_column:
+    case EditMode::ranking:
+    case EditMode::original:
+    case EditMode::spread_column:
+    case EditMode::complex_daily:
+    case EditMode::complex_weekly:
+    case EditMode::complex_monthly:
+        fault = formula::checkformula(text, table);
+        break;
+    default:
+        return std::nullopt;
+    }
+    if (!fault)
+        return std::nullopt;
+    // The returners store what they are given: the user may keep a text to finish later.
+    return "式に読めない所があります。\r\n" + formula::faultmessage(*fault) + "\r\nこのまま確定しますか？";
 }
 
 } // namespace analysis

@@ -128,4 +128,10 @@ std::string secondcodeonleave(std::string_view text);
 // for any other value.
 bool itemreturn(const EditorForm& form, EditorExchange& x);
 
+// What ＯＫ names before handing the box on: the first term of the condition box that the evaluator cannot read,
+// as the whole question of a Yes/No box (Yes keeps the text as it is). The analysis file and the simulation are
+// read as conditions (the simulation cut at its not-words), the other modes as value formulas; nothing for an
+// empty box, a text that reads, or a mode value outside the table.
+std::optional<std::string> conditionfault(const EditorForm& form, int mode);
+
 } // namespace analysis

@@ -152,6 +152,8 @@ private:
         switch (r.outcome) {
         case ScreeningResult::Outcome::Done:
             ++result_.runs;
+            if (r.no_value)
+                result_.no_value.push_back(where + "：" + std::string(kNoValueMessage));
             break;
         case ScreeningResult::Outcome::Stopped:
             result_.stopped = true;
@@ -226,12 +228,15 @@ std::string batchendmessage(const BatchResult& result)
     std::string text;
     if (result.stopped)
         text = std::string(kBatchStoppedMessage) + "\r\n中止までに終了した分析：" + std::to_string(result.runs) + "件";
-    else if (result.failures.empty() && result.missing_dates == 0 && result.missing_codes.empty())
+    else if (result.failures.empty() && result.no_value.empty() && result.missing_dates == 0
+        && result.missing_codes.empty())
         return std::string(kBatchDoneMessage);
     else
         text = "株価チェックは終了しましたが、次のことがありました。";
     for (const std::string& f : result.failures)
         text += "\r\n" + f;
+    for (const std::string& n : result.no_value)
+        text += "\r\n" + n;
     if (!result.missing_codes.empty()) {
         text += "\r\n銘柄マスターにない銘柄コード：";
         for (std::size_t i = 0; i < result.missing_codes.size(); ++i)

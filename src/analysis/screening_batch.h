@@ -19,6 +19,8 @@ namespace analysis {
 
 inline constexpr std::string_view kBatchDoneMessage = "株価チェックが終了しました。";
 inline constexpr std::string_view kBatchStoppedMessage = "株価チェックを中止しました。";
+inline constexpr std::string_view kNoValueMessage
+    = "どの銘柄でも条件式の値が出ませんでした（式に読めない所がないか確かめて下さい）。";
 
 // One slot of the screening window.
 struct BatchSlot {
@@ -59,6 +61,8 @@ struct BatchResult {
     bool stopped = false;
     // One line per failure, naming the slot (and the date in date-list mode) and the run's reason.
     std::vector<std::string> failures;
+    // One line per run whose condition had a value at no stock, naming the slot (and the date).
+    std::vector<std::string> no_value;
     int missing_dates = 0; // hit dates not among the index's days, recorded as −999 in the cache
     std::vector<std::string> missing_codes; // list-file codes the master lacks, once each
     std::string last_title; // the title of the last analysis run, for the window's caption
@@ -70,7 +74,8 @@ struct BatchResult {
 // or a file meets; a stop request ends the batch after the run under way.
 BatchResult runscreeningbatch(const BatchJob& job, AnalysisCache& cache, ScreeningState& state);
 
-// The end message: kBatchDoneMessage only after a batch without failure; else the failures and the −999 count;
+// The end message: kBatchDoneMessage only after a batch without failure; else the failures, the runs without a
+// value and the −999 count;
 // a stopped batch says so and how many runs had ended.
 std::string batchendmessage(const BatchResult& result);
 

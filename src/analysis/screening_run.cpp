@@ -259,7 +259,11 @@ private:
             ctx_.ana_day_positions3[k] = entry.monthly[k];
         }
         store::loadneeded(run_, job_.options, stock.data_record, second_record_, date_, &reader_, needs_);
-        if (!condition_->holds(ctx_))
+        RecordedSides sides(ctx_);
+        const bool holds = condition_->holds(ctx_, sides);
+        ++examined_;
+        valued_ += sides.compared ? 1 : 0;
+        if (!holds)
             return;
         const int n = run_.chart.daily_count;
         if (n < 1)
@@ -310,7 +314,30 @@ private:
         result_.result_file = hits_.empty() ? fs::path() : dated;
         result_.hits = static_cast<int>(hits_.size());
         result_.extra_result_list = extra_;
+        result_.no_value = examined_ > 0 && valued_ == 0;
     }
+
+    // The sides' values as holds reads them, noting whether any comparison had both its sides. holds reads a
+    // comparison's left side, then its right side only when the left had a value, so two valued reads of
+    // neighbouring sides in a row mean a comparison was made.
+    struct RecordedSides final : formula::Condition::SideValues {
+        explicit RecordedSides(formula::Context& c)
+            : ctx(c)
+        {
+        }
+        platform::Currency value(std::size_t side, const formula::Formula& formula, bool& status) override
+        {
+            const platform::Currency v = formula.value(ctx, 0, status);
+            compared = compared || (status && last_valued && side == last_side + 1);
+            last_valued = status;
+            last_side = side;
+            return v;
+        }
+        formula::Context& ctx;
+        bool compared = false;
+        bool last_valued = false;
+        std::size_t last_side = 0;
+    };
 
     const ScreeningJob& job_;
     ScreeningResult& result_;
@@ -328,6 +355,8 @@ private:
     fs::path extra_path_;
     std::vector<std::string> extra_;
     std::vector<std::string> hits_;
+    int examined_ = 0; // stocks whose condition was evaluated
+    int valued_ = 0; // … of which at least one comparison had a value on both sides
 };
 
 } // namespace
@@ -369,6 +398,9 @@ AnalysisDefinition readanalysisfile(const fs::path& path, int lines, std::string
             if (parts.size() < 2 || parts.size() > kMaxLocationPieces)
                 throw ScreeningFailed(linefault(path, number));
             def.extra_name = parts.back();
+            // The run's own dated file cannot also hold the extra result list.
+            if (isdatedresultname(def.extra_name))
+                throw ScreeningFailed("分析結果格納場所：" + value + "は分析日付ごとの結果ファイルの名前です。");
             def.extra_result_file = def.extra_name.empty() ? std::string() : value;
             extra_result_file = def.extra_result_file;
             const std::string folder = value.substr(0, value.rfind(kPathSeparator));
@@ -452,6 +484,11 @@ ScreeningResult analysisrun(
         result.hits = 0;
         result.result_file.clear();
     }
+    // A run that ended early wrote nothing: an extra result file named only by its analysis file is not there to
+    // be read back.
+    if (result.outcome != ScreeningResult::Outcome::Done && !state.extra_result_file.empty()
+        && !platform::isfile(nativepath(state.extra_result_file)))
+        state.extra_result_file.clear();
     return result;
 }
 

@@ -105,6 +105,9 @@ struct ScreeningResult {
     // The extra result list after the run (its stock lines), also where the location names only a folder and
     // nothing is written.
     std::vector<std::string> extra_result_list;
+    // Stocks were examined and at none of them did a comparison of the condition have a value on both sides: the
+    // condition cannot hold anywhere, most often because a term of it does not read.
+    bool no_value = false;
 };
 
 // Runs the analysis file at `date_text` (yyyy/mm/dd), or at its own date when the text is empty. The files are

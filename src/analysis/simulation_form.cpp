@@ -22,6 +22,7 @@
 #include "app/app.h"
 #include "lists/picker.h"
 #include "platform/date.h"
+#include "platform/qt/elided_label.h"
 #include "platform/qt/help.h"
 #include "platform/qt/window_registry.h"
 #include "store/text_helpers.h"
@@ -86,7 +87,14 @@ simulation_Form::simulation_Form(App& app, QWidget* parent)
                 Label2[static_cast<std::size_t>(side * 2 + k - 1)] = caption;
                 conditions->addWidget(caption, top + 1 + k, 0);
             }
-            sim_Text[static_cast<std::size_t>(index)] = field(Frame1, QStringLiteral("sim_Text_%1").arg(index));
+            QLineEdit* condition = field(Frame1, QStringLiteral("sim_Text_%1").arg(index));
+            sim_Text[static_cast<std::size_t>(index)] = condition;
+            // A condition is longer than its box: the tooltip always holds the whole of it.
+            connect(condition, &QLineEdit::textChanged, condition, [condition](const QString& text) {
+                condition->setToolTip(text);
+                if (!condition->hasFocus())
+                    condition->setCursorPosition(0);
+            });
             select_Command[static_cast<std::size_t>(index)]
                 = button(Frame1, QStringLiteral("select_Command_%1").arg(index), "変更...");
             conditions->addWidget(sim_Text[static_cast<std::size_t>(index)], top + 1 + k, 1);
@@ -133,7 +141,9 @@ simulation_Form::simulation_Form(App& app, QWidget* parent)
     stocks->addWidget(analysis_Option[1], 1, 0);
     stocks->addWidget(meigaracode_Text, 1, 1);
 
-    Label3 = label(this, "Label3", "");
+    // A result path of any length is shown cut in the middle, whole in the tooltip, and never widens the window.
+    Label3 = new platform::ElidedLabel(this);
+    Label3->setObjectName("Label3");
     Command3 = button(this, "Command3", kStartCaption);
     Command2 = button(this, "Command2", "終了");
     Command1 = button(this, "Command1", "ヘルプ");
@@ -231,7 +241,7 @@ void simulation_Form::Command3_Click()
     job.Vemoinidir = app_.folders.Vemoinidir;
     job.sar = { chart.sarafinitial, chart.sarafupcount, chart.sarafmax };
     job.status = [this](const std::string& text) {
-        Label3->setText(qtext(text));
+        showstatus(qtext(text));
         QApplication::processEvents();
     };
     job.stop_requested = [this] { return run_.stopasked(); };
@@ -247,14 +257,14 @@ void simulation_Form::Command3_Click()
     using Outcome = analysis::SimulationResult::Outcome;
     switch (result.outcome) {
     case Outcome::Done:
-        Label3->setText(qtext(
+        showstatus(qtext(
             std::string(analysis::kResultLocationHead) + analysis::simresultpath(app_.folders.Vemoinidir).string()));
         break;
     case Outcome::Stopped:
-        Label3->setText(qtext("シミュレーションを中止しました（" + std::to_string(result.stocks) + "銘柄まで）。"));
+        showstatus(qtext("シミュレーションを中止しました（" + std::to_string(result.stocks) + "銘柄まで）。"));
         break;
     case Outcome::Failed:
-        Label3->setText(QStringLiteral("シミュレーションを完了できませんでした。"));
+        showstatus(QStringLiteral("シミュレーションを完了できませんでした。"));
         app_.prompter.message(result.reason, kTitle, { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
         break;
     case Outcome::Refused:
@@ -262,6 +272,12 @@ void simulation_Form::Command3_Click()
     }
     if (close_asked)
         reject();
+}
+
+void simulation_Form::showstatus(const QString& text)
+{
+    Label3->setText(text);
+    Label3->setToolTip(text);
 }
 
 void simulation_Form::Command2_Click() { reject(); }

@@ -20,6 +20,7 @@ class QRadioButton;
 struct App;
 
 namespace platform {
+class ElidedLabel;
 class WindowRegistry;
 }
 
@@ -41,7 +42,7 @@ public:
     std::array<QRadioButton*, 2> analysis_Option {}; // 0 a market group, 1 one stock or a code beginning
     QComboBox* jyoujyoucombo;
     QLineEdit* meigaracode_Text;
-    QLabel* Label3; // the status line
+    platform::ElidedLabel* Label3; // the status line
     QPushButton* Command3; // 売買検証, 中止 while a run is under way
     QPushButton* Command2; // 終了
     QPushButton* Command1; // ヘルプ
@@ -85,6 +86,8 @@ private:
     analysis::SimulationControls controls() const;
     void showcontrols(const analysis::SimulationControls& c);
     void setrunning(bool on);
+    // The status line's text, whole in its tooltip.
+    void showstatus(const QString& text);
     void pickcode(QLineEdit* field, bool second_stock);
     void leavecode(QLineEdit* field, bool second_stock);
 

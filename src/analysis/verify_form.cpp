@@ -1,6 +1,8 @@
 // verify_Form: the verification window: the rates, the file choice and the run.
 #include "analysis/verify_form.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFocusEvent>
@@ -78,11 +80,43 @@ verify_Form::verify_Form(App& app, QWidget* parent)
     Command3 = button(this, "Command3", "ヘルプ", 5280, 960, 1092, 372);
     for (QLineEdit* rate : verifytxt)
         rate->installEventFilter(this);
+    fitlabels();
 
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(searchcmd, &QPushButton::clicked, this, [this] { searchcmd_Click(); });
+}
+
+void verify_Form::fitlabels()
+{
+    const auto textwidth = [](const QLabel* l) { return l->fontMetrics().horizontalAdvance(l->text()); };
+    // The file and rate captions end where their boxes begin: the column grows to the widest, and everything
+    // right of it, the window's edge included, moves by as much.
+    const std::initializer_list<QLabel*> captions { Label3, Label1, Label2 };
+    const int column = Label3->x() + Label3->width();
+    int widest = 0;
+    for (const QLabel* l : captions)
+        widest = std::max(widest, textwidth(l));
+    const int shift = std::max(0, widest - column);
+    if (shift > 0) {
+        for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w->x() >= column)
+                w->move(w->x() + shift, w->y());
+        setFixedWidth(width() + shift);
+    }
+    for (QLabel* l : captions) {
+        const int w = std::max(l->width(), textwidth(l));
+        l->setGeometry(column + shift - w, l->y(), w, l->height());
+    }
+    for (QLabel* l : { Label4, Label5, Label6 })
+        l->resize(std::max(l->width(), textwidth(l)), l->height());
+    // The code shown during a run follows its caption and may take the row up to the search button's edge.
+    const int after = Label6->x() + Label6->width();
+    if (Label7->x() < after)
+        Label7->move(after, Label7->y());
+    const int right = searchcmd->x() + searchcmd->width();
+    Label7->resize(std::max(Label7->width(), right - Label7->x()), Label7->height());
 }
 
 void verify_Form::setrunning(bool on)

@@ -56,6 +56,8 @@ protected:
 
 private:
     void setrunning(bool on);
+    // Widens the captions to their texts in the fonts of this system, moving what stands after them.
+    void fitlabels();
     void showresult(const analysis::VerifyRunResult& result);
 
     App& app_;

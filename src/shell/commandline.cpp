@@ -1,8 +1,6 @@
 // Reading the command line's stock code and settings folder.
 #include "shell/commandline.h"
 
-#include <filesystem>
-
 #include "platform/files.h"
 #include "store/text_helpers.h"
 
@@ -21,13 +19,18 @@ CommandLine readcommandline(std::string_view text)
         out.code = code;
     if (second == std::string_view::npos)
         return out;
+    // The "/" that ends the code also roots a folder written without its own: "//home/me/data/" names
+    // "/home/me/data/" as "/AAPL//home/me/data/" does, and nothing depends on the folder the program was
+    // started in.
     std::string folder(text.substr(second + 1));
-    // Only a folder written with its trailing "/" is taken: the name "vemo.ini" is put straight after it.
-    if (folder.empty() || folder.back() != '/' || !platform::isfile(folder + "vemo.ini"))
+    if (folder.empty())
         return out;
-    std::error_code ec;
-    std::filesystem::path absolute = std::filesystem::absolute(folder, ec);
-    out.inidir = ec ? folder : absolute.string();
+    if (folder.front() != '/')
+        folder.insert(0, 1, '/');
+    // Only a folder written with its trailing "/" is taken: the name "vemo.ini" is put straight after it.
+    if (folder.back() != '/' || !platform::isfile(folder + "vemo.ini"))
+        return out;
+    out.inidir = folder;
     return out;
 }
 

@@ -16,8 +16,9 @@ struct CommandLine {
 
 // The text is divided at "/": the text before the first "/" is ignored, the second piece is the stock
 // code, and everything after the second "/" is the settings folder, so that a folder keeps its own "/"
-// separators ("/AAPL//home/me/data/"). The folder must end in "/" and hold "vemo.ini"; a relative folder
-// is made absolute. No limit on length or number of pieces.
+// separators ("/AAPL//home/me/data/"). The folder is always absolute: one written without its leading "/"
+// takes the "/" before it as its root ("//home/me/data/" and "/AAPL/home/me/data/" name "/home/me/data/").
+// The folder must end in "/" and hold "vemo.ini". No limit on length or number of pieces.
 CommandLine readcommandline(std::string_view text);
 
 } // namespace shell

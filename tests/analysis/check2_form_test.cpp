@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRect>
 #include <QTimer>
 #include <filesystem>
 #include <functional>
@@ -71,13 +72,13 @@ struct ScreeningProgram : testing_support::MainWindowProgram {
     }
 
     // An analysis file in folder `name` whose hits (volume of 5000 or more) go to name/res/extra.txt.
-    fs::path analysisfile(const std::string& name) const
+    fs::path analysisfile(const std::string& name, const std::string& condition = "出来高(0)>=5000") const
     {
         const fs::path folder = dir / name;
         fs::create_directories(folder / "res");
         platform::write_text_lines(folder / "a.txt",
             { "タイトル：" + name, "分析結果格納場所：" + (folder / "res").string() + "\\extra.txt",
-                "分析日付：" + platform::formatdate(kDates.back()), "分析上場市場：全銘柄", "分析項目：出来高(0)>=5000",
+                "分析日付：" + platform::formatdate(kDates.back()), "分析上場市場：全銘柄", "分析項目：" + condition,
                 "第二銘柄コード：", "個別分析銘柄コード：", "分析結果最新日情報：0" });
         return folder / "a.txt";
     }
@@ -194,6 +195,52 @@ TEST(ScreeningWindow, TwoSlotsRunFromTheMainMenuAndTheBatchEndsWithItsMessage)
     EXPECT_EQ(reread.analysisgroup.checktitle2, "二");
     EXPECT_EQ(reread.analysisgroup.check2, 1);
     EXPECT_EQ(reread.analysisgroup.check3, 0);
+}
+
+// A run whose condition had a value at no stock says so in the end message, on one line naming its slot.
+TEST(ScreeningWindow, ARunWhoseConditionHadNoValueAnywhereIsNamedAtTheEnd)
+{
+    ScreeningProgram p;
+    p.group({ { "一", p.analysisfile("one"), true }, { "二", p.analysisfile("two", "移動平平均(5,0) > 1"), true } });
+    p.open([&](check2_Form& w) { w.Command1_Click(); });
+    ASSERT_EQ(p.prompter.shown().size(), 1U) << testing::PrintToString(p.prompter.texts());
+    EXPECT_EQ(p.prompter.shown()[0].text,
+        "株価チェックは終了しましたが、次のことがありました。\r\n分析2（二）："
+            + std::string(analysis::kNoValueMessage));
+    EXPECT_EQ(p.prompter.shown()[0].style.icon, platform::Icon::Exclamation);
+    EXPECT_TRUE(fs::exists(p.resultfile("one", kDays)));
+}
+
+// The progress row is kept while no batch runs: 中止 takes the place where 株価チェック was pressed, and the window
+// keeps its size.
+TEST(ScreeningWindow, TheStopButtonStandsWhereTheStartButtonWasAndTheWindowKeepsItsSize)
+{
+    ScreeningProgram p;
+    p.group({ { "一", p.analysisfile("one"), true } });
+    QRect before, during, after;
+    QSize size_before, size_during;
+    bool seen = false;
+    p.open([&](check2_Form& w) {
+        QApplication::processEvents();
+        before = QRect(w.Command1->mapTo(&w, QPoint(0, 0)), w.Command1->size());
+        size_before = w.size();
+        QTimer::singleShot(0, &w, [&] {
+            seen = w.batchrunning();
+            QApplication::processEvents();
+            during = QRect(w.Command1->mapTo(&w, QPoint(0, 0)), w.Command1->size());
+            size_during = w.size();
+            EXPECT_TRUE(w.ProgressBar1->isVisible());
+            EXPECT_EQ(w.Command1->text().toStdString(), "中止");
+        });
+        w.Command1_Click();
+        QApplication::processEvents();
+        after = QRect(w.Command1->mapTo(&w, QPoint(0, 0)), w.Command1->size());
+    });
+    ASSERT_TRUE(seen) << "the batch let no event run";
+    EXPECT_FALSE(before.isEmpty());
+    EXPECT_EQ(during, before);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(size_during, size_before);
 }
 
 // The stop button and a close during the batch both end it after the run under way: nothing is written, the

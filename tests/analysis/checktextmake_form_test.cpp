@@ -95,6 +95,14 @@ struct EditorProgram : testing_support::MainWindowProgram {
             "個別分析銘柄ファイル：/tmp/list.txt", "分析結果最新日情報：1" };
     }
 
+    // The fields a new analysis must have for its file to read back: a result location, a date and a market.
+    void fillnew(checktextmake_Form& w) const
+    {
+        w.directorytext->setText(QString::fromStdString(location("out.txt")));
+        w.datetext->setText(QStringLiteral("2020/01/08"));
+        w.jyoujyoucombo->setCurrentIndex(0);
+    }
+
     testing_support::DbBuilder data;
     std::filesystem::path results = dir / "results";
 };
@@ -383,6 +391,141 @@ TEST(ConditionEditorWindow, AColonInAFieldIsRefusedOnOkAndTheEditorStaysOpen)
     EXPECT_EQ(platform::read_text_lines(file)->at(0), "タイトル：強い株・改");
 }
 
+// ＯＫ names the first term the evaluator cannot read, with its place; "No" keeps the editor open with nothing
+// written, "Yes" saves the text as it is. A condition that reads is saved without a question.
+TEST(ConditionEditorWindow, OkNamesATermTheConditionCannotReadAndSavesItOnlyWhenKept)
+{
+    struct Case {
+        const char* name;
+        std::string condition;
+        std::string fault; // empty: the condition reads
+    };
+    const Case cases[] = {
+        { "missing bracket", "移動平均(5,-1 <= 移動平均(25,-1)",
+            "1行目1文字目：「移動平均(5,-1」の「)」がありません。" },
+        { "unknown name", "終値(0) > 100 And\n移動平平均(5,0) > 1",
+            "2行目1文字目：「移動平平均」という項目はありません。" },
+        { "wrong argument count", "終値(0) > 移動平均(5)",
+            "1行目9文字目：「移動平均」の引数は2個です（1個あります）。" },
+        { "good condition", "移動平均(5,-1) <= 移動平均(25,-1) And 出来高(0) > 10", "" },
+    };
+    EditorProgram p;
+    const std::filesystem::path file = p.dir / "analysis.txt";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::write_text_lines(file, p.eightlines());
+        p.app.editing.file = {};
+        p.app.editing.file.edit_analysis_file = file.string();
+        p.app.editing.edit_mode = static_cast<int>(EditMode::analysis_file);
+        p.prompter.clear();
+        if (!c.fault.empty())
+            p.prompter.answer(platform::Answer::No).answer(platform::Answer::Yes);
+        bool open_after_no = false;
+        EXPECT_TRUE(p.edit([&](checktextmake_Form& w) {
+            w.CheckRichTextBox->setPlainText(QString::fromStdString(c.condition));
+            if (!c.fault.empty()) {
+                w.Command2->click();
+                open_after_no = w.isVisible();
+                EXPECT_EQ(platform::read_text_lines(file)->at(4), p.eightlines()[4]) << "nothing written on No";
+            }
+            w.Command2->click();
+            EXPECT_FALSE(w.isVisible());
+        }));
+        std::string joined = c.condition;
+        std::erase(joined, '\n');
+        EXPECT_EQ(platform::read_text_lines(file)->at(4), "分析項目：" + joined);
+        if (c.fault.empty()) {
+            EXPECT_TRUE(p.prompter.shown().empty()) << testing::PrintToString(p.prompter.texts());
+            continue;
+        }
+        EXPECT_TRUE(open_after_no);
+        const std::string question = "式に読めない所があります。\r\n" + c.fault + "\r\nこのまま確定しますか？";
+        ASSERT_EQ(p.prompter.shown().size(), 2U) << testing::PrintToString(p.prompter.texts());
+        for (const testing_support::ShownMessage& shown : p.prompter.shown()) {
+            EXPECT_EQ(shown.text, question);
+            EXPECT_EQ(shown.title, "ポルカナ");
+            EXPECT_EQ(shown.style.buttons, platform::Buttons::YesNo);
+        }
+    }
+    // A value formula of another mode is read as a formula: its fault is named the same way.
+    p.app.editing.edit_mode = static_cast<int>(EditMode::ranking);
+    p.app.editing.rank = {};
+    p.prompter.clear();
+    p.prompter.answer(platform::Answer::No);
+    EXPECT_TRUE(p.edit([&](checktextmake_Form& w) {
+        w.CheckRichTextBox->setPlainText(QStringLiteral("終値(0) * 係数"));
+        w.Command2->click();
+        EXPECT_TRUE(w.isVisible());
+    }));
+    EXPECT_EQ(p.prompter.texts(),
+        std::vector<std::string> {
+            "式に読めない所があります。\r\n1行目9文字目：「係数」という項目はありません。\r\nこのまま確定しますか？" });
+}
+
+// A new analysis whose file its reader would refuse is refused at ＯＫ with the field named, and nothing is written;
+// once every field reads, the file is saved and reads back.
+TEST(ConditionEditorWindow, ANewAnalysisThatCouldNotBeReadBackIsRefusedOnOk)
+{
+    EditorProgram p;
+    struct Case {
+        const char* name;
+        std::string location;
+        std::string date;
+        int market;
+        std::string message;
+    };
+    const std::string design_location = "分析結果を格納するディレクトリをここに書く";
+    const std::string design_date = "分析日付をここに書く(ex.1999/12/31)";
+    const std::string location_message = "分析結果格納場所には、あるフォルダを「\\」で終えて書いて下さい（結果リストの"
+                                         "ファイル名をその後に付けることもできます）。";
+    const Case cases[] = {
+        { "design location", design_location, "2020/01/08", 0, location_message },
+        { "missing folder", (p.dir / "nowhere").string() + "\\", "2020/01/08", 0, location_message },
+        { "dated result file", p.location("k20200108.txt"), "2020/01/08", 0,
+            "分析結果格納場所の「k20200108.txt」は分析日付ごとの結果ファイルの名前です。別の名前にして下さい。" },
+        { "design date", p.location("out.txt"), design_date, 0, "分析日付を日付で書いて下さい(ex.1999/12/31)。" },
+        { "no market", p.location("out.txt"), "2020/01/08", -1, "分析上場市場を選んで下さい。" },
+    };
+    const std::filesystem::path fresh = p.dir / "new.txt";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        p.app.editing.file = {};
+        p.app.editing.edit_mode = static_cast<int>(EditMode::analysis_file);
+        p.prompter.clear();
+        EXPECT_TRUE(p.edit([&](checktextmake_Form& w) {
+            w.titletext->setText(QStringLiteral("新規"));
+            w.directorytext->setText(QString::fromStdString(c.location));
+            w.datetext->setText(QString::fromStdString(c.date));
+            w.jyoujyoucombo->setCurrentIndex(c.market);
+            w.CheckRichTextBox->setPlainText(QStringLiteral("終値(0) > 1"));
+            w.Command2->click();
+            EXPECT_TRUE(w.isVisible()) << "the editor stays open";
+        }));
+        EXPECT_EQ(p.prompter.texts(), std::vector<std::string> { c.message });
+        EXPECT_FALSE(std::filesystem::exists(fresh));
+        EXPECT_EQ(p.app.editing.file.analysis_path, "");
+    }
+
+    p.prompter.clear();
+    {
+        SaveDialogAnswers dialog({ fresh });
+        EXPECT_TRUE(p.edit([&](checktextmake_Form& w) {
+            w.titletext->setText(QStringLiteral("新規"));
+            p.fillnew(w);
+            w.CheckRichTextBox->setPlainText(QStringLiteral("終値(0) > 1"));
+            w.Command2->click();
+            EXPECT_FALSE(w.isVisible());
+        }));
+        EXPECT_EQ(dialog.answered(), 1U);
+    }
+    EXPECT_TRUE(p.prompter.shown().empty()) << testing::PrintToString(p.prompter.texts());
+    // The file just written reads back into the editor without a message.
+    p.app.editing.file = {};
+    p.app.editing.file.edit_analysis_file = fresh.string();
+    EXPECT_TRUE(p.edit([&](checktextmake_Form& w) { EXPECT_EQ(text(w.titletext), "新規"); }));
+    EXPECT_TRUE(p.prompter.shown().empty()) << testing::PrintToString(p.prompter.texts());
+}
+
 TEST(ConditionEditorWindow, WithoutAWritablePathTheSaveDialogAsksBeforeReplacing)
 {
     EditorProgram p;
@@ -395,6 +538,7 @@ TEST(ConditionEditorWindow, WithoutAWritablePathTheSaveDialogAsksBeforeReplacing
         SaveDialogAnswers dialog({ fresh });
         EXPECT_TRUE(p.edit([&](checktextmake_Form& w) {
             w.titletext->setText("新規");
+            p.fillnew(w);
             w.Command2->click();
             EXPECT_FALSE(w.isVisible());
         }));
@@ -410,6 +554,7 @@ TEST(ConditionEditorWindow, WithoutAWritablePathTheSaveDialogAsksBeforeReplacing
     {
         SaveDialogAnswers dialog({ existing, {} });
         EXPECT_TRUE(p.edit([&](checktextmake_Form& w) {
+            p.fillnew(w);
             w.Command2->click();
             EXPECT_FALSE(w.isVisible());
         }));
@@ -424,7 +569,10 @@ TEST(ConditionEditorWindow, WithoutAWritablePathTheSaveDialogAsksBeforeReplacing
     p.prompter.answer(platform::Answer::Yes);
     {
         SaveDialogAnswers dialog({ existing });
-        EXPECT_TRUE(p.edit([&](checktextmake_Form& w) { w.Command2->click(); }));
+        EXPECT_TRUE(p.edit([&](checktextmake_Form& w) {
+            p.fillnew(w);
+            w.Command2->click();
+        }));
         EXPECT_EQ(dialog.answered(), 1U);
     }
     EXPECT_EQ(p.prompter.shown().size(), 1U);
@@ -439,6 +587,7 @@ TEST(ConditionEditorWindow, WithoutAWritablePathTheSaveDialogAsksBeforeReplacing
     {
         SaveDialogAnswers dialog({ p.dir / "missing" / "b.txt", {} });
         EXPECT_TRUE(p.edit([&](checktextmake_Form& w) {
+            p.fillnew(w);
             w.Command2->click();
             EXPECT_FALSE(w.isVisible());
         }));

@@ -475,6 +475,90 @@ TEST_F(ScreeningRun, AStoppedRunLeavesTheFilesAsTheyWere)
     EXPECT_FALSE(state.running);
 }
 
+// A condition none of whose comparisons has a value at any stock examined (a term that does not read, or a series
+// too short everywhere) is marked; one with a value somewhere, whether it holds or not, is not.
+TEST_F(ScreeningRun, AConditionWithoutAValueAtAnyStockIsMarked)
+{
+    build();
+    const struct {
+        const char* condition;
+        bool no_value;
+        int hits;
+    } cases[] = {
+        { kVolumeCondition, false, 5 },
+        { "出来高(0) < 0", false, 0 },
+        { "出来高(0) >= 移動平平均(5,0)", true, 0 },
+        { "移動平平均(5,0) > 1", true, 0 },
+        { "移動平均(500,0) > 1", true, 0 },
+        { "移動平平均(5,0) > 1 Or 出来高(0) >= 1", false, 7 },
+        { "移動平平均(5,0) > 1 Or 出来高(0) < 0", false, 0 },
+    };
+    for (const auto& c : cases) {
+        Fields f;
+        f.condition = c.condition;
+        const ScreeningResult r = run(writefile(f));
+        ASSERT_EQ(r.outcome, ScreeningResult::Outcome::Done) << c.condition << ": " << r.reason;
+        EXPECT_EQ(r.no_value, c.no_value) << c.condition;
+        EXPECT_EQ(r.hits, c.hits) << c.condition;
+    }
+}
+
+// The dated result file cannot also be the extra result file: such a location is refused and nothing is written.
+TEST_F(ScreeningRun, ALocationNamingTheDatedResultFileIsRefused)
+{
+    build();
+    for (const char* name : { "k20200214.txt", "k20200101.txt" }) {
+        Fields f;
+        f.location = folderlocation() + name;
+        state.extra_result_file = "before";
+        const ScreeningResult r = run(writefile(f));
+        EXPECT_EQ(r.outcome, ScreeningResult::Outcome::Failed) << name;
+        EXPECT_NE(r.reason.find("分析日付ごとの結果ファイル"), std::string::npos) << r.reason;
+        EXPECT_TRUE(filesin(results()).empty()) << name;
+        EXPECT_EQ(state.extra_result_file, "") << name;
+    }
+    // Names that only look alike stay extra result files.
+    for (const char* name : { "k2020021.txt", "k20200214.csv", "x20200214.txt", "k2020O214.txt" }) {
+        Fields f;
+        f.location = folderlocation() + name;
+        EXPECT_EQ(run(writefile(f)).outcome, ScreeningResult::Outcome::Done) << name;
+    }
+}
+
+// After a stopped or failed run the state names the extra result file only when it is there to be read back.
+TEST_F(ScreeningRun, AnExtraResultFileNotWrittenIsForgottenAfterAStopOrAFailure)
+{
+    build();
+    const fs::path extra = results() / "extra.txt";
+    const std::string named = folderlocation() + "extra.txt";
+    const struct {
+        const char* name;
+        bool stop;
+        bool exists;
+        std::string kept;
+    } cases[] = {
+        { "stopped, no file", true, false, "" },
+        { "stopped, file there", true, true, named },
+        { "failed, no file", false, false, "" },
+        { "failed, file there", false, true, named },
+    };
+    for (const auto& c : cases) {
+        fs::remove(extra);
+        if (c.exists)
+            write_bytes(extra, "T:old\r\nD:2020/01/01\r\nZZZ,ZULU,1,2020/01/02\r\n");
+        Fields f;
+        if (!c.stop) {
+            f.second = "QQQ";
+            f.condition = "第二銘柄終値(0)>0";
+        }
+        progress = [&](const ScreeningProgress&) { return c.stop; };
+        const ScreeningResult r = run(writefile(f));
+        EXPECT_EQ(r.outcome, c.stop ? ScreeningResult::Outcome::Stopped : ScreeningResult::Outcome::Failed) << c.name;
+        EXPECT_EQ(state.extra_result_file, c.kept) << c.name;
+    }
+    progress = {};
+}
+
 TEST_F(ScreeningRun, ASecondStartWhileOneRunsIsRefused)
 {
     build();

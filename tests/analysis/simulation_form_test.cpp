@@ -32,6 +32,7 @@
 #include "lists/input_brand_form.h"
 #include "lists/mnu_form.h"
 #include "platform/files.h"
+#include "platform/qt/elided_label.h"
 #include "platform/qt/window_registry.h"
 #include "platform/text.h"
 #include "shell/mdi_form.h"
@@ -163,6 +164,44 @@ TEST(SimulationWindow, ARunFromTheMenuWritesItsThreeOutputsAndLeavesTheChartStoc
     EXPECT_TRUE(signal->at(2).starts_with("IBM,IBM,1,")) << signal->at(2);
     const auto system_dir = config::storeoptions(p.app.settings, p.app.folders).system_dir;
     EXPECT_TRUE(std::filesystem::exists(system_dir / "IBM(IBM)の損益データ.csv")) << system_dir;
+}
+
+// The condition boxes hold their whole condition in the tooltip and show its beginning; the status line shows the
+// result location within its width, whole in its tooltip, and the run leaves the window's width alone.
+TEST(SimulationWindow, TheConditionsAndTheStatusLineShowWhollyWithoutWideningTheWindow)
+{
+    SimulationProgram p;
+    p.simulate([&](simulation_Form& w) {
+        const QString longbuy
+            = QString::fromUtf8(kBuy) + QStringLiteral(" And 移動平均(5,0) > 移動平均(25,0)").repeated(4);
+        w.sim_Text[0]->setText(longbuy);
+        EXPECT_EQ(w.sim_Text[0]->toolTip(), longbuy);
+        EXPECT_EQ(w.sim_Text[0]->cursorPosition(), 0);
+        for (const QLineEdit* box : w.sim_Text)
+            EXPECT_EQ(box->toolTip(), box->text()) << box->objectName().toStdString();
+
+        p.conditions(w, kBuy, kSell);
+        QApplication::processEvents();
+        const int before = w.width();
+        w.Command3_Click();
+        QApplication::processEvents();
+        const std::string status = "シミュレーション結果格納場所：" + p.resultlist().string();
+        EXPECT_EQ(text(w.Label3), status);
+        EXPECT_EQ(w.Label3->toolTip().toStdString(), status);
+        EXPECT_EQ(w.width(), before) << "the status line does not widen the window";
+        EXPECT_LE(w.Label3->fontMetrics().horizontalAdvance(w.Label3->shownText()), w.Label3->contentsRect().width());
+
+        // In the narrowest window the line is cut in the middle to its width and keeps both ends.
+        w.resize(w.minimumSizeHint());
+        QApplication::processEvents();
+        const QString shown = w.Label3->shownText();
+        EXPECT_LE(w.Label3->fontMetrics().horizontalAdvance(shown), w.Label3->contentsRect().width());
+        EXPECT_EQ(text(w.Label3), status);
+        if (shown != w.Label3->text()) {
+            EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+            EXPECT_TRUE(shown.startsWith(QStringLiteral("シ"))) << shown.toStdString();
+        }
+    });
 }
 
 TEST(SimulationWindow, AnEmptySellConditionShowsOnlyItsMessageAndRunsNothing)

@@ -112,6 +112,33 @@ TEST(VerifyWindow, AResultFileFromTheMenuGetsItsReportAndTheChartStockStays)
     p.verify([&](verify_Form& w) { EXPECT_EQ(text(w.verifyfiletxt), ""); });
 }
 
+// Every caption is as wide as its text in this system's fonts, inside the window, and clear of the boxes and
+// buttons beside it; the code shown during a run has room for eight characters.
+TEST(VerifyWindow, EveryCaptionHasRoomForItsWholeText)
+{
+    VerifyProgram p;
+    p.verify([&](verify_Form& w) {
+        w.Label7->setText(QStringLiteral("WWWWWWWW"));
+        const QList<QLabel*> labels = w.findChildren<QLabel*>();
+        ASSERT_EQ(labels.size(), 7);
+        for (const QLabel* label : labels) {
+            SCOPED_TRACE(label->objectName().toStdString() + " " + label->text().toStdString());
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width());
+            EXPECT_GE(label->x(), 0);
+            EXPECT_LE(label->x() + label->width(), w.width());
+            for (const QWidget* other : w.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (other == label)
+                    continue;
+                EXPECT_FALSE(label->geometry().intersects(other->geometry())) << other->objectName().toStdString();
+            }
+        }
+        // The rate captions still end where their boxes begin.
+        EXPECT_LE(w.Label2->x() + w.Label2->width(), w.verifytxt[1]->x());
+        EXPECT_LE(w.Label3->x() + w.Label3->width(), w.verifyfiletxt->x());
+        EXPECT_LE(w.searchcmd->x() + w.searchcmd->width(), w.width());
+    });
+}
+
 TEST(VerifyWindow, RefusedEntriesShowOnlyTheirMessageAndRunNothing)
 {
     VerifyProgram p;

@@ -28,6 +28,13 @@ TEST(CommandLine, CodeAndSettingsFolder)
         { "/^DJI/" + data, "^DJI", data },
         { "/AAPL/" + data.substr(0, data.size() - 1), "AAPL", "" },
         { "//" + data, "", data },
+        // The settings-folder form without a stock: the "/" before the folder is its root.
+        { "/" + data, "", data },
+        { "/AAPL" + data, "AAPL", data },
+        { "/AAPL/" + data, "AAPL", data },
+        { "/" + data.substr(0, data.size() - 1), "", "" },
+        { "/AAPL/", "AAPL", "" },
+        { "//", "", "" },
         { "/AAPL/" + (dir / "missing").string() + "/", "AAPL", "" },
         { "/AAPL/" + deep, "AAPL", deep },
         { "x/BRK.B/", "BRK.B", "" },
