@@ -18,9 +18,12 @@ inline constexpr std::string_view kSellCaptionHead = "売り条件：";
 inline constexpr std::string_view kResultLocationHead = "シミュレーション結果格納場所：";
 inline constexpr int kSimulationHelpTopic = 300060;
 
-// The execution options' questions (right button on the conditions frame with Shift alone or Ctrl alone).
+// The execution options' questions (right button on the conditions frame with Shift alone or Ctrl alone). The
+// same-day open buys at the open of the very day whose close the condition read, a price from before that
+// close, and the question says so.
 inline constexpr std::string_view kSameDayOpenQuestion
-    = "売買時、その日の始値で売買しますか？\r\nはい\t：その日の始値で売買\r\nいいえ\t：次の日の始値で売買";
+    = "売買時、条件が終値を判定した日と同じ日の始値（その終値より前の値）で売買しますか？\r\nはい\t："
+      "条件が終値を判定した日の始値で売買\r\nいいえ\t：次の日の始値で売買";
 inline constexpr std::string_view kCloseExitQuestion
     = "反対売買時、その日の終値またはロスカット値で決済しますか？\r\nはい\t：その日の終値またはロスカット値で決済"
       "\r\nいいえ\t：次の日の始値で決済";

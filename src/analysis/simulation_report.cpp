@@ -101,6 +101,13 @@ std::filesystem::path simsignalpath(const std::filesystem::path& program_dir)
     return program_dir / "patrol" / "シミュレーション結果.txt";
 }
 
+std::string signalname(std::string_view short_name) { return std::string(short_name.substr(0, short_name.find(','))); }
+
+std::string simulationstoppedline(int stocks)
+{
+    return "シミュレーションを中止しました（" + std::to_string(stocks) + "銘柄まで）。";
+}
+
 std::string profitfilename(std::string_view short_name, std::string_view code)
 {
     std::string name = std::string(short_name) + "(" + store::removeblanks(code) + ")の損益データ.csv";
@@ -221,7 +228,7 @@ void SimulationReport::trade(const SimulatedStock& stock, const SimulatedTradeRe
         result_.end();
         result_.at(1, "銘柄コード").at(12, "銘柄名").end();
         result_.at(4, code).at(17, t.entry_name).end();
-        signal_text_ = code + "," + stock.short_name + (buy_first ? ",1" : ",2");
+        signal_text_ = code + "," + signalname(stock.short_name) + (buy_first ? ",1" : ",2");
         s.sim_profit_total = Currency(0);
         profit_path_ = setup_.profit_dir / profitfilename(stock.short_name, t.entry_code);
         profit_lines_.assign(1, std::string(kProfitHeader));
@@ -302,13 +309,32 @@ namespace {
 // totals and statistics leave it out.
 std::string unclosedline(const SimulatedStock& stock, const UnclosedPosition& p)
 {
+    const std::string code = store::removeblanks(stock.code);
+    const std::string side = p.side == SimulationSide::BuyFirst ? " 買い" : " 売り";
+    if (p.reason == UnclosedReason::EntryUnpriced)
+        return "見送ったシグナル：" + code + " " + platform::formatdate(p.entry_date) + side
+            + "（以後に株価のある日がなく約定できず、集計外）";
     const bool dropped = p.reason == UnclosedReason::Dropped;
     std::string text = dropped ? "破棄した建玉：" : "未決済の建玉：";
-    text += store::removeblanks(stock.code) + " " + platform::formatdate(p.entry_date)
-        + (p.side == SimulationSide::BuyFirst ? " 買い " : " 売り ") + plaintext(p.entry_price);
-    text += "（" + platform::formatdate(p.end_date)
-        + (dropped ? "に除外条件が成立して破棄、集計外）" : "の時点で未決済、集計外）");
+    text += code + " " + platform::formatdate(p.entry_date) + side + " " + plaintext(p.entry_price);
+    text += "（" + platform::formatdate(p.end_date);
+    switch (p.reason) {
+    case UnclosedReason::Dropped:
+        text += "に除外条件が成立して破棄、集計外）";
+        break;
+    case UnclosedReason::ExitUnpriced:
+        text += "の決済シグナル以後に株価のある日がなく未決済、集計外）";
+        break;
+    default:
+        text += "の時点で未決済、集計外）";
+        break;
+    }
     return text;
+}
+
+bool unpriced(const UnclosedPosition& p)
+{
+    return p.reason == UnclosedReason::EntryUnpriced || p.reason == UnclosedReason::ExitUnpriced;
 }
 
 } // namespace
@@ -329,8 +355,11 @@ void SimulationReport::stockend(const SimulatedStock& stock, const std::vector<U
 {
     checkusable();
     auto& s = stats_;
-    for (const auto& position : unclosed)
+    for (const auto& position : unclosed) {
         result_.line(unclosedline(stock, position));
+        unpriced_ += unpriced(position) ? 1 : 0;
+    }
+    ++stocks_;
     result_.end();
     if (s.sim_stock_buy != Currency(0) && s.sim_stock_wins + s.sim_stock_losses != 0) {
         const auto n = static_cast<double>(s.sim_stock_wins + s.sim_stock_losses + s.sim_stock_draws);
@@ -381,7 +410,7 @@ void SimulationReport::writestatistics(std::int64_t w, std::int64_t l, std::int6
                 : rtext(-((gross_profit / static_cast<double>(w)) / (gross_loss / static_cast<double>(l))))));
 }
 
-void SimulationReport::runend(bool)
+void SimulationReport::runend(bool stopped)
 {
     checkusable();
     const auto& s = stats_;
@@ -407,6 +436,10 @@ void SimulationReport::runend(bool)
             .end();
         writestatistics(w, l, d);
     }
+    if (unpriced_ != 0)
+        result_.line(std::string(kUnpricedHead) + count(unpriced_));
+    if (stopped)
+        result_.end().line(simulationstoppedline(stocks_));
 
     std::filesystem::path current = setup_.result_path;
     try {

@@ -25,6 +25,16 @@ inline constexpr std::int64_t kEquityStart = 100000000;
 // chart reads it) and the profit files in the system folder.
 std::filesystem::path simresultpath(const std::filesystem::path& settings_dir);
 std::filesystem::path simsignalpath(const std::filesystem::path& program_dir);
+// The name field of the signal file's stock line: the short name up to its first ",", as the screening hit line
+// cuts it, so that the chart's marker reader finds the side and the dates in their fields.
+std::string signalname(std::string_view short_name);
+
+// The last line of a stopped run's result list, after its totals: how many stocks it simulated.
+std::string simulationstoppedline(int stocks);
+
+// The run total's line of the signals that found no day with data to be traded at, written when there are any.
+inline constexpr std::string_view kUnpricedHead = "株価のある日がなく見送ったシグナル数：";
+
 // The profit file's name: the short name, "(", the code without blanks and ")の損益データ.csv", made safe as one
 // file name: path separators and control characters become "_", and a leading "." becomes "_", so a registered
 // name can never reach another folder or hide the file.
@@ -95,7 +105,8 @@ public:
     void runstart(SimulationSide side) override;
     void trade(const SimulatedStock& stock, const SimulatedTradeRecord& trade) override;
     void stockend(const SimulatedStock& stock, const std::vector<UnclosedPosition>& unclosed) override;
-    // Writes and commits every file, after a stop too: the files then hold the stocks simulated so far.
+    // Writes and commits every file, after a stop too: the files then hold the stocks simulated so far, and the
+    // result list ends with the stop line.
     void runend(bool stopped) override;
 
     const SimulationStats& stats() const { return stats_; }
@@ -121,6 +132,8 @@ private:
     ReportFiles files_;
     bool failed_ = false;
     bool written_ = false;
+    int stocks_ = 0; // stocks ended so far
+    std::int64_t unpriced_ = 0; // signals of the run that found no day with data to trade at
 };
 
 } // namespace analysis

@@ -318,6 +318,18 @@ private:
 
     const store::Bar& bar(int d) const { return run_.chart.daily_bars[static_cast<std::size_t>(d)]; }
 
+    // A day that can be traded at its open: one with data (a day without data stores 0 for every price).
+    bool opens(int d) const { return bar(d).hasdata() && bar(d).open > Currency(0); }
+
+    // The first day from `from` on, up to the newest stored day, that can be traded at its open; 0 when none is.
+    int openday(int from) const
+    {
+        for (int d = from; d <= run_.chart.daily_count; ++d)
+            if (opens(d))
+                return d;
+        return 0;
+    }
+
     void record(std::size_t analysis, int d)
     {
         const Counts c = evaluator_->counts(d);
@@ -375,6 +387,10 @@ private:
         std::size_t in_force = 0;
         evaluator_->startstock(first, last);
         for (int d = first; d <= last; ++d) {
+            // A day without data fires nothing, as a screening hit needs a trade on its analysis day: a stock's
+            // suspension neither trades nor triggers a loss cut on its zero close.
+            if (!bar(d).hasdata())
+                continue;
             const bool buy_side = buy_first != holding;
             const std::size_t base = buy_side ? 0 : kSaleAnalyses;
             if (stage == 0)
@@ -395,14 +411,25 @@ private:
                 record(base + static_cast<std::size_t>(stage), d);
                 stage = 0;
                 if (!holding) {
-                    holding = true;
-                    priced = d < n || job_.sim_sameday_open;
-                    if (!priced)
+                    if (d == n && !job_.sim_sameday_open) {
+                        // No day follows to open at yet: a position without a price that nothing reports.
+                        holding = true;
+                        priced = false;
                         continue;
-                    const store::Bar& at = job_.sim_sameday_open ? bar(d) : bar(d + 1);
-                    entry = { at.open, at.date };
+                    }
+                    // A day without data has no open to trade at: the next day with one is taken.
+                    const bool sameday = job_.sim_sameday_open && opens(d);
+                    const int at = sameday ? d : openday(d + 1);
+                    if (at == 0) {
+                        unclosed.push_back(
+                            { UnclosedReason::EntryUnpriced, side_, Currency(0), bar(d).date, bar(d).date });
+                        continue;
+                    }
+                    holding = true;
+                    priced = true;
+                    entry = { bar(at).open, bar(at).date };
                     settrade(buy_first, entry.price, entry.date);
-                    if (job_.sim_sameday_open)
+                    if (sameday)
                         --d; // the exit side is tested on the entry day itself
                     continue;
                 }
@@ -423,8 +450,14 @@ private:
                     trade.exit_price = ctx_.trade_price != Currency(0) ? ctx_.trade_price : bar(d).close;
                     trade.exit_date = bar(d).date;
                 } else {
-                    trade.exit_price = bar(d + 1).open;
-                    trade.exit_date = bar(d + 1).date;
+                    const int at = openday(d + 1);
+                    if (at == 0) {
+                        unclosed.push_back(
+                            { UnclosedReason::ExitUnpriced, side_, entry.price, entry.date, bar(d).date });
+                        continue;
+                    }
+                    trade.exit_price = bar(at).open;
+                    trade.exit_date = bar(at).date;
                 }
                 settrade(!buy_first, trade.exit_price, trade.exit_date);
                 ++result_.trades;

@@ -56,20 +56,26 @@ struct SimulatedTradeRecord {
     double exit_date = 0;
 };
 
-// Why a position of a stock was never closed by a trade.
+// Why a position of a stock, or a signal to open one, never became a trade.
 enum class UnclosedReason : int {
     OpenAtEnd = 1, // still open when the stock's day loop ended (no exit found, or one found on the store's last
                    // day without the same-day close option)
     Dropped = 2, // a "not" part of the exit condition turned true while it was open
+    // The signal found no day with data after it, up to the newest stored day, to be traded at: an entry that
+    // never opened (no price) or an exit that could not settle the position.
+    EntryUnpriced = 3,
+    ExitUnpriced = 4,
 };
 
-// A position that opened but produced no trade; these are outside every statistic of the run.
+// A position that opened but produced no trade, or an entry signal that could not open one; these are outside
+// every statistic of the run.
 struct UnclosedPosition {
     UnclosedReason reason = UnclosedReason::OpenAtEnd;
     SimulationSide side = SimulationSide::BuyFirst;
-    platform::Currency entry_price;
-    double entry_date = 0; // day count
-    // Dropped: the day the "not" part held. OpenAtEnd: the last simulated day of the stock.
+    platform::Currency entry_price; // EntryUnpriced: 0
+    double entry_date = 0; // day count; EntryUnpriced: the day the entry signal fired
+    // Dropped: the day the "not" part held. OpenAtEnd: the last simulated day of the stock. EntryUnpriced and
+    // ExitUnpriced: the day the signal fired.
     double end_date = 0;
 };
 

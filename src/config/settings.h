@@ -221,7 +221,7 @@ struct Settings {
         double sim_start_date {}, sim_end_date {}; // date values
         std::string sim_meigaracode2; // exactly 8 characters, blank-padded
         int sim_analysis_option {}; // 0 every stock of the market sim_jyoujyou, 1 the stock sim_meigaracode
-        int sim_jyoujyou {}; // 0..6, the market list's position
+        int sim_jyoujyou {}; // 0..7, the market list's position (7 他取引所銘柄)
         std::string sim_meigaracode;
     } vemosimulation;
 

@@ -513,7 +513,7 @@ constexpr std::array rows {
     R::date("sim_end_date", &S::sim_end_date, "2100/01/01"),
     R::code8("sim_meigaracode2", &S::sim_meigaracode2, "^DJI"),
     R::integer("sim_analysis_option", &S::sim_analysis_option, "1").choice(0, 1),
-    R::integer("sim_jyoujyou", &S::sim_jyoujyou, "0").choice(0, 6),
+    R::integer("sim_jyoujyou", &S::sim_jyoujyou, "0").choice(0, 7),
     R::code("sim_meigaracode", &S::sim_meigaracode, "^DJI"),
 };
 } // namespace simulation

@@ -41,6 +41,21 @@ store::Database master(const std::vector<std::string>& codes)
     return db;
 }
 
+TEST(SimulationFields, TheSameDayOpenQuestionSaysItBuysAtTheOpenOfTheDayWhoseCloseTheConditionRead)
+{
+    std::vector<std::string> lines;
+    std::string_view rest = kSameDayOpenQuestion;
+    for (std::size_t end = rest.find("\r\n"); end != std::string_view::npos; end = rest.find("\r\n")) {
+        lines.emplace_back(rest.substr(0, end));
+        rest.remove_prefix(end + 2);
+    }
+    lines.emplace_back(rest);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "売買時、条件が終値を判定した日と同じ日の始値（その終値より前の値）で売買しますか？");
+    EXPECT_EQ(lines[1], "はい\t：条件が終値を判定した日の始値で売買");
+    EXPECT_EQ(lines[2], "いいえ\t：次の日の始値で売買");
+}
+
 TEST(SimulationFields, TheControlsShowTheSettingsAndGiveThemBack)
 {
     auto s = defaults();

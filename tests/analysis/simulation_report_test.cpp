@@ -220,6 +220,85 @@ TEST(SimulationReport, UnclosedPositionsFollowTheStocksTradesOutsideTheStatistic
     EXPECT_EQ(report.signallines().back(), "ABC,Alpha,2,2005/01/04,2005/02/01");
 }
 
+TEST(SimulationReport, SignalsWithoutADayToTradeAtAreListedAndCountedOutsideTheStatistics)
+{
+    ReportFixture f;
+    SimulationReport report(f.setup());
+    const auto abc = stock("ABC", "Alpha Corp", "Alpha", 1000);
+    const auto xyz = stock("XYZ", "Xylo", "Xylo", 1000);
+    report.runstart(SimulationSide::BuyFirst);
+    report.trade(abc, tradeof(abc, SimulationSide::BuyFirst, 10, makedate(2005, 1, 4), 12, makedate(2005, 2, 1)));
+    UnclosedPosition exit;
+    exit.reason = UnclosedReason::ExitUnpriced;
+    exit.entry_price = cy(11.25);
+    exit.entry_date = makedate(2005, 3, 1);
+    exit.end_date = makedate(2005, 3, 8);
+    report.stockend(abc, { exit });
+    UnclosedPosition entry;
+    entry.reason = UnclosedReason::EntryUnpriced;
+    entry.side = SimulationSide::SellFirst;
+    entry.entry_date = entry.end_date = makedate(2005, 4, 5);
+    UnclosedPosition open = exit;
+    open.reason = UnclosedReason::OpenAtEnd;
+    report.stockend(xyz, { entry, open });
+    report.runend(false);
+
+    const auto& lines = report.resultlist().lines();
+    for (const char* line :
+        { "未決済の建玉：ABC 2005/03/01 買い 11.25（2005/03/08の決済シグナル以後に株価のある日がなく未決済、集計外）",
+            "見送ったシグナル：XYZ 2005/04/05 売り（以後に株価のある日がなく約定できず、集計外）",
+            "未決済の建玉：XYZ 2005/03/01 買い 11.25（2005/03/08の時点で未決済、集計外）" })
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+    // The open position at the end is no signal without a day: two, not three.
+    EXPECT_EQ(lines.back(), std::string(kUnpricedHead) + "2");
+    EXPECT_EQ(report.stats().sim_wins + report.stats().sim_losses + report.stats().sim_draws, 1);
+    EXPECT_EQ(report.stats().sim_total_buy, Currency(10054)) << "the unpriced positions are in no total";
+}
+
+TEST(SimulationReport, AStoppedRunsResultListEndsWithTheStopLineAfterItsTotals)
+{
+    for (bool stopped : { false, true }) {
+        ReportFixture f;
+        SimulationReport report(f.setup());
+        const auto abc = stock("ABC", "Alpha Corp", "Alpha", 1000);
+        report.runstart(SimulationSide::BuyFirst);
+        report.trade(abc, tradeof(abc, SimulationSide::BuyFirst, 10, makedate(2005, 1, 4), 12, makedate(2005, 2, 1)));
+        report.stockend(abc, {});
+        report.stockend(stock("XYZ", "Xylo", "Xylo", 1000), {});
+        report.runend(stopped);
+        const std::string file = testing_support::read_bytes(f.dir / "settings" / "vemosim.ver");
+        const std::string tail = platform::utf8_to_cp932("ペイオフレシオ：-\r\n");
+        if (!stopped) {
+            EXPECT_TRUE(file.ends_with(tail)) << "a complete run ends with its statistics";
+            continue;
+        }
+        EXPECT_TRUE(file.ends_with(
+            tail + "\r\n" + platform::utf8_to_cp932("シミュレーションを中止しました（2銘柄まで）。\r\n")));
+    }
+}
+
+TEST(SimulationReport, TheSignalLineCutsTheShortNameAtItsFirstComma)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "ACME,INC", "ACME" },
+        { "ACME", "ACME" },
+        { ",X", "" },
+        { "A,B,C", "A" },
+    };
+    for (const auto& [short_name, field] : cases) {
+        ReportFixture f;
+        SimulationReport report(f.setup());
+        const auto acm = stock("ACM", "ACME,INC HOLD", short_name, 1000);
+        report.runstart(SimulationSide::SellFirst);
+        report.trade(acm, tradeof(acm, SimulationSide::SellFirst, 12, makedate(2005, 1, 4), 10, makedate(2005, 2, 1)));
+        report.stockend(acm, {});
+        report.runend(false);
+        EXPECT_EQ(report.signallines().back(), "ACM," + std::string(field) + ",2,2005/01/04,2005/02/01") << short_name;
+        // The profit file keeps the whole short name.
+        EXPECT_TRUE(std::filesystem::exists(f.profit(profitfilename(short_name, "ACM")))) << short_name;
+    }
+}
+
 TEST(SimulationReport, ARunWithoutTradesWritesTheBannersAndTheDashLine)
 {
     ReportFixture f;

@@ -7,13 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "analysis/simulation_report.h"
 #include "analysis/simulation_run.h"
 #include "chart/slots.h"
+#include "config/folders.h"
 #include "platform/date.h"
+#include "store/fee_file.h"
 #include "store/lists.h"
 #include "store/lookups.h"
 #include "store/master.h"
 #include "store/series.h"
+#include "store/signals.h"
 #include "store/text_helpers.h"
 #include "support/db_builder.h"
 #include "support/scripted_prompter.h"
@@ -56,14 +60,26 @@ public:
         stocks.push_back(stock);
         std::string text = "99 " + store::removeblanks(stock.code);
         for (const UnclosedPosition& u : unclosed)
-            text += std::string(u.reason == UnclosedReason::Dropped ? " dropped " : " open ")
-                + std::to_string(static_cast<int>(u.side)) + " " + date(u.entry_date) + " " + u.entry_price.to_string()
-                + " " + date(u.end_date);
+            text += reasontext(u.reason) + std::to_string(static_cast<int>(u.side)) + " " + date(u.entry_date) + " "
+                + u.entry_price.to_string() + " " + date(u.end_date);
         add(text, whole(stock));
     }
     void runend(bool stopped) override { add(stopped ? "999 stopped" : "999", ""); }
 
 private:
+    static std::string reasontext(UnclosedReason reason)
+    {
+        switch (reason) {
+        case UnclosedReason::Dropped:
+            return " dropped ";
+        case UnclosedReason::EntryUnpriced:
+            return " no entry ";
+        case UnclosedReason::ExitUnpriced:
+            return " no exit ";
+        default:
+            return " open ";
+        }
+    }
     static std::string whole(const SimulatedStock& s)
     {
         return " " + std::to_string(s.master_index) + "|" + std::to_string(s.data_record) + "|" + s.code + "|" + s.name
@@ -299,6 +315,140 @@ TEST_F(SimulationRun, TheNewestStoredDayTradesLikeAnyOtherOrLeavesThePositionOpe
         close_exit = c.close_exit;
         EXPECT_EQ(calls(), c.want) << c.name;
     }
+}
+
+TEST_F(SimulationRun, ADayWithoutDataIsNeverTradedAtNorFiresACondition)
+{
+    const struct {
+        const char* name;
+        std::vector<double> closes;
+        std::vector<std::pair<int, int>> nodata; // first and last day without data
+        const char* buy;
+        const char* sell;
+        bool sameday_open;
+        bool close_exit;
+        std::vector<std::string> want;
+    } cases[] = {
+        // The buy fires on day 2; day 3 has no open, so day 4's is taken.
+        { "entry day without data", flat({ { 2, 101 }, { 6, 105 } }), { { 3, 3 } }, "終値(0)=101", "終値(0)=105", false,
+            false, { "0 1", "1 AAA 2020/01/09 99.5 2020/01/14 99.5", "99 AAA", "999" } },
+        // The sell fires on day 6; days 7 and 8 have no open, so day 9's is taken.
+        { "exit day without data", flat({ { 2, 101 }, { 6, 105 } }), { { 7, 8 } }, "終値(0)=101", "終値(0)=105", false,
+            false, { "0 1", "1 AAA 2020/01/08 99.5 2020/01/16 99.5", "99 AAA", "999" } },
+        // The zero closes of days 5 to 7 set off no loss cut; the sell waits for day 10's 105.
+        { "suspension inside the position", flat({ { 2, 101 }, { 10, 105 } }), { { 5, 7 } }, "終値(0)=101",
+            "買い値 * 0.9 > 終値(0) or 終値(0)=105", false, false,
+            { "0 1", "1 AAA 2020/01/08 99.5 2020/01/20 99.5", "99 AAA", "999" } },
+        { "suspension inside the position, close exit", flat({ { 2, 101 }, { 10, 105 } }), { { 5, 7 } }, "終値(0)=101",
+            "買い値 * 0.9 > 終値(0) or 終値(0)=105", false, true,
+            { "0 1", "1 AAA 2020/01/08 99.5 2020/01/17 105", "99 AAA", "999" } },
+        // No day with data follows the signal up to the newest stored day: nothing is priced, the signal is
+        // handed to the report.
+        { "no day with data after the entry signal", flat({ { 17, 101 } }), { { 18, kDays } }, "終値(0)=101",
+            "終値(0)=105", false, false, { "0 1", "99 AAA no entry 1 2020/01/28 0 2020/01/28", "999" } },
+        { "no day with data after the exit signal", flat({ { 2, 101 }, { 17, 105 } }), { { 18, kDays } }, "終値(0)=101",
+            "終値(0)=105", false, false, { "0 1", "99 AAA no exit 1 2020/01/08 99.5 2020/01/28", "999" } },
+        // A buy below 50 would hold on every zero close: no entry at all, not even at that day's own open.
+        { "no entry on a day without data", flat({}), { { 5, 6 } }, "終値(0)<50", "終値(0)=105", true, false,
+            { "0 1", "99 AAA", "999" } },
+    };
+    for (const auto& c : cases) {
+        build([&](testing_support::DbBuilder& b) {
+            testing_support::StockBuilder& s = closes(b.stock("AAA", "ALPHA INC"), c.closes);
+            for (const auto& [from, to] : c.nodata)
+                s.nodata(from, to);
+            b.stock("^DJI", "DOW");
+        });
+        buy(c.buy);
+        sell(c.sell);
+        sameday_open = c.sameday_open;
+        close_exit = c.close_exit;
+        EXPECT_EQ(calls(), c.want) << c.name;
+    }
+}
+
+// The engine writing through the report, and the chart's marker reader reading what it wrote: a name with a
+// comma keeps its markers, the trades around days without data are priced on days with data, and a signal with
+// no such day after it is counted.
+TEST_F(SimulationRun, TheSignalFileOfARunGivesTheChartItsMarkersAndNoTradeIsPricedAtZero)
+{
+    build([](testing_support::DbBuilder& b) {
+        // Buys on days 2 and 12, sells on days 6 and 16; day 3 and day 17 have no data.
+        closes(b.stock("ACM", "ACME,INC HOLD"), flat({ { 2, 101 }, { 6, 105 }, { 12, 101 }, { 16, 105 } }))
+            .nodata(3, 3)
+            .nodata(17, 17);
+        // A buy on day 19, and no day with data after it.
+        closes(b.stock("BBB", "BRAVO"), flat({ { 19, 101 } })).nodata(kDays, kDays);
+    });
+    settings.sim_meigaracode = "";
+    buy("終値(0)=101");
+    sell("終値(0)=105");
+
+    store::FeeHeader fee_header;
+    fee_header.plan_count = 1;
+    fee_header.fee_default_plan = 1;
+    const std::vector<store::FeeRec> fee_table { store::FeeRec {}, store::defaultfeeplan() };
+    const config::Settings::Tax tax;
+    const fs::path program = dir.path() / "program";
+    fs::create_directories(dir.path() / "settings");
+    fs::create_directories(dir.path() / "system");
+    SimulationReport report({ ledger::Terms { fee_header, fee_table, tax, 1 }, simresultpath(dir.path() / "settings"),
+        simsignalpath(program), dir.path() / "system", platform::makedate(2020, 2, 3) });
+    SimulationJob job(db, options, settings, report);
+    ASSERT_EQ(simulationrun(job, state).outcome, SimulationResult::Outcome::Done);
+    ASSERT_TRUE(report.written());
+
+    EXPECT_EQ(report.signallines().at(2), "ACM,ACME,1,2020/01/09,2020/01/14,2020/01/22,2020/01/29");
+    std::string code = "ACM";
+    store::Database chart;
+    store::loadsignals(chart, program, code, 0);
+    const std::vector<std::pair<double, int>> markers { { platform::makedate(2020, 1, 9), 1 },
+        { platform::makedate(2020, 1, 14), 2 }, { platform::makedate(2020, 1, 22), 1 },
+        { platform::makedate(2020, 1, 29), 2 } };
+    ASSERT_EQ(chart.signal_count, static_cast<int>(markers.size()));
+    for (std::size_t i = 0; i < markers.size(); ++i) {
+        double marker = 0;
+        int kind = 0;
+        store::findsignal(chart, markers[i].first, marker, kind);
+        EXPECT_EQ(marker, markers[i].first) << i;
+        EXPECT_EQ(kind, markers[i].second) << i;
+    }
+
+    // Both trades bought and sold at 99.5: each loses its commissions alone, the same amount.
+    const SimulationStats& stats = report.stats();
+    EXPECT_EQ(stats.sim_wins, 0);
+    EXPECT_EQ(stats.sim_losses, 2);
+    EXPECT_LT(stats.sim_max_loss, Currency(0));
+    EXPECT_EQ(stats.sim_max_loss + stats.sim_max_loss, stats.sim_gross_loss);
+    const std::vector<std::string>& lines = report.resultlist().lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                  "見送ったシグナル：BBB 2020/01/30 買い（以後に株価のある日がなく約定できず、集計外）"),
+        lines.end());
+    EXPECT_EQ(lines.back(), std::string(kUnpricedHead) + "1");
+}
+
+// The market 他取引所銘柄 (7) saved to vemosim.ini and loaded back still takes only the stocks of that kind.
+TEST_F(SimulationRun, TheOtherExchangesMarketSurvivesTheSettingsFile)
+{
+    build([](testing_support::DbBuilder& b) {
+        b.stock("AAA", "A").market(1).kind(1);
+        b.stock("BBB", "B").market(3).kind(4);
+        b.stock("CCC", "C").market(3).kind(3);
+    });
+    config::Settings saved;
+    saved.vemosimulation = settings;
+    saved.vemosimulation.sim_analysis_option = 0;
+    saved.vemosimulation.sim_jyoujyou = 7;
+    const config::Folders folders { dir.path(), dir.path(), dir.path() };
+    testing_support::ScriptedPrompter prompter;
+    ASSERT_TRUE(config::savesimini(saved, folders, prompter));
+    config::Settings loaded;
+    EXPECT_TRUE(config::loadsimini(loaded, folders, prompter).empty());
+    EXPECT_TRUE(prompter.shown().empty());
+    settings = loaded.vemosimulation;
+    Recorder r;
+    run(r);
+    EXPECT_EQ(r.calls, (std::vector<std::string> { "0 1", "99 BBB", "999" }));
 }
 
 TEST_F(SimulationRun, ASellFirstRunOpensWithTheSellAnalysesAndReadsTheSellPrice)

@@ -615,7 +615,7 @@ TEST_F(SettingsTest, SimulationFileHoldsCodesWithoutBlanks)
     EXPECT_EQ(file.get("VemoSimulation", "sim_start_date"), "2003/04/05");
 
     write_bytes(simfilepath(folders),
-        "[VemoSimulation]\r\nsim_meigaracode2=ABCDEFGHIJ\r\nsim_end_date=2100/13/01\r\nsim_jyoujyou=7\r\n"
+        "[VemoSimulation]\r\nsim_meigaracode2=ABCDEFGHIJ\r\nsim_end_date=2100/13/01\r\nsim_jyoujyou=8\r\n"
         "sim_start_date=1999/12/31\r\n");
     Settings back;
     auto replaced = loadsimini(back, folders, prompter);
@@ -625,6 +625,23 @@ TEST_F(SettingsTest, SimulationFileHoldsCodesWithoutBlanks)
     EXPECT_EQ(back.vemosimulation.sim_jyoujyou, 0);
     EXPECT_EQ(replaced,
         (std::vector<ReplacedKey> { { "VemoSimulation", "sim_end_date" }, { "VemoSimulation", "sim_jyoujyou" } }));
+}
+
+TEST_F(SettingsTest, EveryMarketOfTheSimulationsListIsSavedAndLoadedBack)
+{
+    // 0 全銘柄 … 7 他取引所銘柄: the eight entries of the simulation window's market list.
+    for (int market = 0; market <= 7; ++market) {
+        Settings s;
+        s.vemosimulation.sim_jyoujyou = market;
+        ASSERT_TRUE(savesimini(s, folders, prompter));
+        platform::ProfileFile file(simfilepath(folders));
+        EXPECT_EQ(file.get("VemoSimulation", "sim_jyoujyou"), std::to_string(market));
+        Settings back;
+        back.vemosimulation.sim_jyoujyou = -1;
+        EXPECT_TRUE(loadsimini(back, folders, prompter).empty()) << market;
+        EXPECT_EQ(back.vemosimulation.sim_jyoujyou, market);
+    }
+    EXPECT_TRUE(prompter.shown().empty());
 }
 
 TEST_F(SettingsTest, GroupFileWithMissingSectionsLoadsEmptyEntries)
