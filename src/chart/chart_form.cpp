@@ -13,8 +13,6 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QPaintEvent>
-#include <QPainter>
 #include <QScrollBar>
 #include <QSocketNotifier>
 #include <QTableWidget>
@@ -22,6 +20,7 @@
 #include <QToolBar>
 
 #include "app/app.h"
+#include "chart/caption_label_form.h"
 #include "chart/chart_keys.h"
 #include "chart/chart_options.h"
 #include "chart/composite_cycle.h"
@@ -43,26 +42,11 @@
 
 namespace {
 
-// A caption of the chart rows: the captions overlap (Label12 lies over Label8, Label9 and Label11), so one paints
-// its background only while it holds text and an empty one hides nothing under it; it still takes its presses.
-class CaptionLabel : public QLabel {
-public:
-    using QLabel::QLabel;
-
-protected:
-    void paintEvent(QPaintEvent* e) override
-    {
-        if (!text().isEmpty()) {
-            QPainter painter(this);
-            painter.fillRect(rect(), palette().color(QPalette::Window));
-        }
-        QLabel::paintEvent(e);
-    }
-};
-
+// Label0 heads the list pane; the others are the caption rows, and chart 2's row (Label6 to Label12) shortens
+// a text too long for its label visibly.
 QLabel* makelabel(QWidget* parent, int n)
 {
-    QLabel* label = n == 0 ? new QLabel(parent) : new CaptionLabel(parent);
+    QLabel* label = n == 0 ? new QLabel(parent) : new chart::CaptionLabel(parent, n >= 6);
     label->setObjectName(QStringLiteral("Label%1").arg(n));
     label->setAutoFillBackground(n == 0);
     return label;
@@ -310,7 +294,7 @@ void chart_Form::Form_Resize()
     p.setColor(QPalette::Window, platform::to_qcolor(chart::resolvedcolor(s.chartcommoncolor.chartbase_color)));
     Label[0]->setPalette(p);
     for (int n = 1; n <= 12; ++n)
-        Label[static_cast<std::size_t>(n)]->setText(QString());
+        chart::setcaptiontext(Label[static_cast<std::size_t>(n)], QString());
     MSFlexGrid1->hide();
     VScroll1->hide();
     MSFlexGrid_List->hide();
@@ -332,12 +316,19 @@ void chart_Form::chartlayout()
     const config::Settings& s = app_.settings;
     const config::RegistryValues& reg = app_.registry_values;
     chart::LayoutInput in;
-    // The window fills the main window's inner area, so its own size (smaller while its frame is restored)
-    // is never read; a window on its own is its own main window.
+    // Maximised, the window fills the main window's inner area and is laid out for it; a window still hidden is
+    // laid out for it too, as it comes back maximised. Restored, its frame leaves it less room (a title bar and
+    // borders at least, and the user may size it), so it is laid out for its own client area. A window on its
+    // own is its own main window.
     const QWidget* inner = inner_ ? inner_.data() : this;
     const QWidget* main = main_ ? main_.data() : window();
-    in.inner_width = inner->width() * platform::kTwipsPerPixel;
-    in.inner_height = inner->height() * platform::kTwipsPerPixel;
+    const QMdiSubWindow* frame = platform::documentframe(this);
+    const bool restored = frame && !frame->isHidden()
+        && !(frame->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
+    const QWidget* area = restored ? this : inner;
+    in.inner_width = area->width() * platform::kTwipsPerPixel;
+    in.inner_height = area->height() * platform::kTwipsPerPixel;
+    in.status_width = inner->width() * platform::kTwipsPerPixel;
     in.minimized = main->isMinimized();
     in.toolbar_check = s.chartaction.toolbar_check;
     in.chart1_hiritu = reg.Chart1Hiritu;

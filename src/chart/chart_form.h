@@ -59,8 +59,9 @@ public:
     // The main window's status bar and its panels 1 … 10, which the chart's readouts write; they take a font of
     // fixed pitch so that the readouts' blank padding lines up.
     void attachstatusbar(QWidget* status_bar, const std::array<QLabel*, 10>& panels);
-    // The main window whose inner area (`inner`, the area behind its document windows) the layout fills.
-    // Without one the window lays itself out in its own area.
+    // The main window whose inner area (`inner`, the area behind its document windows) the layout fills while
+    // the window is maximised, and whose status bar spans that area; restored, the window is laid out in its own
+    // client area. Without a main window the window lays itself out in its own area.
     void attachmainwindow(QWidget* main, QWidget* inner);
 
     // Loading: the window's own values and the flags it sets for the charts.
@@ -70,7 +71,8 @@ public:
     // The complete redraw: both panes and every caption emptied, the tables and the list pane hidden, then the
     // layout and both charts when a stock is shown.
     void Form_Resize();
-    // Places, sizes, colours and shows the controls for the window's size and the view settings.
+    // Places, sizes, colours and shows the controls for the window's size and the view settings: the main
+    // window's inner area while maximised (or hidden), the window's own client area while restored.
     void chartlayout();
 
     // The window's menu bar, shown in the main window's bar while this window is the active document window.

@@ -10,6 +10,7 @@
 #include <QTableWidget>
 
 #include "app/app.h"
+#include "chart/caption_label_form.h"
 #include "chart/chart_form.h"
 #include "chart/layout.h"
 #include "chart/layout_form.h"
@@ -76,7 +77,7 @@ void chart_Form::setcaption(const std::string& text) { setWindowTitle(QString::f
 void chart_Form::setlabel(int n, const std::string& text)
 {
     if (n >= 0 && n <= 12)
-        Label[static_cast<std::size_t>(n)]->setText(QString::fromStdString(text));
+        chart::setcaptiontext(Label[static_cast<std::size_t>(n)], QString::fromStdString(text));
 }
 
 void chart_Form::setlabelcolor(int n, platform::Color color)

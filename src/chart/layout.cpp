@@ -72,7 +72,7 @@ ChartLayout chartlayout(const LayoutInput& in)
     out.list_pane_width = l;
     out.chart_width = w;
 
-    out.status_font_size = wm / 1500;
+    out.status_font_size = (in.status_width > 0 ? in.status_width : wm) / 1500;
     const std::string blanks15(15, ' ');
     const std::string blanks11(11, ' ');
     out.status_panels = { blanks15, blanks15, "日付" + blanks11, "始値" + blanks11, "高値" + blanks11,

@@ -22,10 +22,13 @@ struct ListState {
     int compare_position = 0;
 };
 
-// What the layout reads. Lengths are twips of the main window's inner area.
+// What the layout reads. Lengths are twips of the area the window is laid out in: the main window's inner area
+// while the window fills it (maximised), or the window's own client area while it is restored.
 struct LayoutInput {
-    double inner_width = 0; // of the main window
+    double inner_width = 0;
     double inner_height = 0;
+    // The main window's inner width, which its status bar spans whatever the chart window's size; 0: inner_width.
+    double status_width = 0;
     bool minimized = false;
     double toolbar_height = 0; // the toolbar's own height when shown
     int toolbar_check = 1; // 1: the toolbar is shown

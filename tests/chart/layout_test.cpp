@@ -217,4 +217,27 @@ TEST(ChartLayout, WindowsWiderThan32767TwipsLayOutCorrectly)
     EXPECT_NEAR(o.status_font_size, 30, 1e-12);
 }
 
+// A restored chart window is laid out in its own, smaller area, but the status bar still spans the main window:
+// its font follows the main window's width, and everything else the window's own.
+TEST(ChartLayout, ARestoredWindowsStatusBarFollowsTheMainWindowsWidth)
+{
+    LayoutInput own = example();
+    own.inner_width = 600;
+    own.inner_height = 400;
+    LayoutInput restored = own;
+    restored.status_width = 960;
+    const ChartLayout a = chart::chartlayout(own);
+    const ChartLayout b = chart::chartlayout(restored);
+    ASSERT_TRUE(b.placed);
+    EXPECT_NEAR(a.status_font_size, 0.4, 1e-12) << "without a main window's width, the area's own";
+    EXPECT_NEAR(b.status_font_size, 0.64, 1e-12);
+    EXPECT_EQ(b.pane_unit, a.pane_unit);
+    EXPECT_EQ(b.chart_width, a.chart_width);
+    for (std::size_t i = 0; i < b.pictures.size(); ++i) {
+        EXPECT_NEAR(b.pictures[i].top + b.pictures[i].height, a.pictures[i].top + a.pictures[i].height, 1e-9) << i;
+        EXPECT_LE(b.pictures[i].top + b.pictures[i].height, 400 + 1e-9) << "Picture" << i + 1 << " within the area";
+        EXPECT_LE(b.pictures[i].left + b.pictures[i].width, 600 + 1e-9) << "Picture" << i + 1 << " within the area";
+    }
+}
+
 } // namespace layout_test
