@@ -209,7 +209,8 @@ TEST(MainRoad, MenuListClickChart)
     EXPECT_EQ(chart->windowTitle().toStdString(), "チャート銘柄：ABTCORP(ABT)");
     EXPECT_TRUE(p.readoutshown());
 
-    // A chart window restored from maximised still fills the area, inside its frame.
+    // A chart window restored from maximised still fills the area with its frame, and is laid out for its own
+    // client area inside the frame.
     QMdiSubWindow* frame = platform::documentframe(chart);
     frame->showNormal();
     QApplication::processEvents();
@@ -217,7 +218,8 @@ TEST(MainRoad, MenuListClickChart)
     EXPECT_LT(chart->width(), p.inner()->width()) << "the frame's border is inside the area now";
     EXPECT_DOUBLE_EQ(p.main->statusBar()->font().pointSizeF(), p.inner()->width() * 15 / 1500.0)
         << "the readout's font follows the main window's inner width, not the restored window's";
-    expectlaidoutonthearea(p, chart, "restored");
+    EXPECT_EQ(chart->Picture1->geometry().right() + 1, chart->width()) << "restored";
+    EXPECT_EQ(chart->Picture2->geometry().bottom() + 1, chart->height()) << "restored";
 
     // A minimised main window stops the layout before anything is placed, keeping the unit.
     p.main->showMinimized();
