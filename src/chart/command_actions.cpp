@@ -16,6 +16,21 @@ namespace {
 
 constexpr std::string_view kTitle = "ポルカナ";
 
+// A page of the chart stock on a site the settings name: the page's path is joined to the site with one "/",
+// however the user ended the site's address; without a usable site the user is told which setting to fill.
+void opensitepage(const Context& c, const WebOpener& open, std::string_view site,
+    std::string (*page)(std::string_view site, std::string_view code), std::string_view missing_text)
+{
+    while (site.ends_with('/'))
+        site.remove_suffix(1);
+    const std::string address = page(site, c.db.cur_slot.code);
+    if (!iswebaddress(site) || !iswebaddress(address)) {
+        c.prompter.message(std::string(missing_text), kTitle, { platform::Buttons::Ok, platform::Icon::Information });
+        return;
+    }
+    openinbrowser(c, open, address);
+}
+
 } // namespace
 
 void chartpaging(const Context& c, ChartHandler handler)
@@ -67,31 +82,12 @@ void openhomepage(const Context& c, const WebOpener& open)
 
 void openresultspage(const Context& c, const WebOpener& open)
 {
-    std::string_view site = c.settings.chartaction.results_site;
-    // The path is joined with one "/", however the user ended the site's address.
-    while (site.ends_with('/'))
-        site.remove_suffix(1);
-    const std::string address = resultssearchurl(site, c.db.cur_slot.code);
-    if (!iswebaddress(site) || !iswebaddress(address)) {
-        c.prompter.message(
-            std::string(kResultsSiteMissingText), kTitle, { platform::Buttons::Ok, platform::Icon::Information });
-        return;
-    }
-    openinbrowser(c, open, address);
+    opensitepage(c, open, c.settings.chartaction.results_site, resultssearchurl, kResultsSiteMissingText);
 }
 
 void openfundamentalspage(const Context& c, const WebOpener& open)
 {
-    std::string_view site = c.settings.chartaction.fundamentals_site;
-    while (site.ends_with('/'))
-        site.remove_suffix(1);
-    const std::string address = fundamentalsurl(site, c.db.cur_slot.code);
-    if (!iswebaddress(site) || !iswebaddress(address)) {
-        c.prompter.message(
-            std::string(kFundamentalsSiteMissingText), kTitle, { platform::Buttons::Ok, platform::Icon::Information });
-        return;
-    }
-    openinbrowser(c, open, address);
+    opensitepage(c, open, c.settings.chartaction.fundamentals_site, fundamentalsurl, kFundamentalsSiteMissingText);
 }
 
 void openinbrowser(const Context& c, const WebOpener& open, const std::string& address)

@@ -87,57 +87,36 @@ TEST_F(Actions, HomePageWithoutAUsableAddressTellsWhereToEnterIt)
     }
 }
 
-TEST_F(Actions, ResultsPageGoesToTheSetSiteWithTheEncodedCode)
+// The two pages on a site the settings name: the page of the case's stock is opened, or, with no usable site,
+// nothing is opened and the setting to fill is named.
+TEST_F(Actions, SitePagesGoToTheSetSiteOrSayItIsNotSet)
 {
-    stock("^DJI", "ダウ平均", {});
     const std::string query = "/search.asp?link_cause=1&search_type=1&kcode=%5EDJI";
     struct Case {
-        std::string site, opened; // opened empty: the message instead
-    } cases[] = {
-        { "http://127.0.0.1:8080", "http://127.0.0.1:8080" + query },
-        { "https://results.example.com/", "https://results.example.com" + query }, // one "/" before the path
-        { "HTTPS://results.example.com//", "HTTPS://results.example.com" + query },
-        { "", "" }, // not set
-        { "ftp://results.example.com", "" },
-        { "results.example.com", "" }, // no scheme
-        { "https://", "" },
-        { "javascript:alert(1)", "" },
-    };
-    for (const Case& c : cases) {
-        settings.chartaction.results_site = c.site;
-        opened.clear();
-        prompter.clear();
-        chart::openresultspage(context(), opener());
-        if (!c.opened.empty()) {
-            EXPECT_EQ(opened, std::vector<std::string> { c.opened }) << c.site;
-            EXPECT_TRUE(prompter.shown().empty()) << c.site;
-            continue;
-        }
-        EXPECT_TRUE(opened.empty()) << c.site;
-        ASSERT_EQ(prompter.shown().size(), 1U) << c.site;
-        EXPECT_EQ(prompter.shown()[0].text.rfind("決算広告を表示するサイトのアドレスが設定されていません。", 0), 0U);
-        EXPECT_EQ(prompter.shown()[0].title, "ポルカナ");
-        EXPECT_EQ(prompter.shown()[0].style.icon, platform::Icon::Information);
-    }
-}
-
-TEST_F(Actions, FundamentalsPageGoesToTheSetSiteOrSaysItIsNotSet)
-{
-    struct Case {
+        bool results; // else the fundamentals page
         std::string code, site, opened; // opened empty: the message instead
     } cases[] = {
-        { "AAPL", "https://funds.example.com/", "https://funds.example.com/usma/company/fundamental.jsp?&ticker=AAPL" },
-        { "^DJI", "http://127.0.0.1:8080", "http://127.0.0.1:8080/" },
-        { "AAPL", "", "" }, // not set: the page used to be silently not opened
-        { "AAPL", "funds.example.com", "" },
-        { "AAPL", "file:///etc", "" },
+        { true, "^DJI", "http://127.0.0.1:8080", "http://127.0.0.1:8080" + query },
+        { true, "^DJI", "https://results.example.com/", "https://results.example.com" + query }, // one "/"
+        { true, "^DJI", "HTTPS://results.example.com//", "HTTPS://results.example.com" + query },
+        { true, "^DJI", "", "" }, // not set
+        { true, "^DJI", "ftp://results.example.com", "" },
+        { true, "^DJI", "results.example.com", "" }, // no scheme
+        { true, "^DJI", "https://", "" },
+        { true, "^DJI", "javascript:alert(1)", "" },
+        { false, "AAPL", "https://funds.example.com/",
+            "https://funds.example.com/usma/company/fundamental.jsp?&ticker=AAPL" },
+        { false, "^DJI", "http://127.0.0.1:8080", "http://127.0.0.1:8080/" },
+        { false, "AAPL", "", "" }, // not set: the page used to be silently not opened
+        { false, "AAPL", "funds.example.com", "" },
+        { false, "AAPL", "file:///etc", "" },
     };
     for (const Case& c : cases) {
         db.cur_slot.code = c.code;
-        settings.chartaction.fundamentals_site = c.site;
+        (c.results ? settings.chartaction.results_site : settings.chartaction.fundamentals_site) = c.site;
         opened.clear();
         prompter.clear();
-        chart::openfundamentalspage(context(), opener());
+        (c.results ? chart::openresultspage : chart::openfundamentalspage)(context(), opener());
         if (!c.opened.empty()) {
             EXPECT_EQ(opened, std::vector<std::string> { c.opened }) << c.site;
             EXPECT_TRUE(prompter.shown().empty()) << c.site;
@@ -145,7 +124,9 @@ TEST_F(Actions, FundamentalsPageGoesToTheSetSiteOrSaysItIsNotSet)
         }
         EXPECT_TRUE(opened.empty()) << c.site;
         ASSERT_EQ(prompter.shown().size(), 1U) << c.site;
-        EXPECT_EQ(prompter.shown()[0].text, chart::kFundamentalsSiteMissingText);
+        EXPECT_EQ(
+            prompter.shown()[0].text, c.results ? chart::kResultsSiteMissingText : chart::kFundamentalsSiteMissingText);
+        EXPECT_EQ(prompter.shown()[0].title, "ポルカナ");
         EXPECT_EQ(prompter.shown()[0].style.icon, platform::Icon::Information);
     }
 }
