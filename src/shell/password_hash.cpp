@@ -16,8 +16,9 @@ namespace {
 
 constexpr std::size_t kSaltBytes = 16;
 constexpr std::size_t kHashBytes = 32;
-// A stored record with more rounds than this is damaged, not a reason to hang the login.
-constexpr std::uint32_t kMostIterations = 10000000;
+// A stored record with more rounds than this is damaged, not a reason to hang the login: no hash this program
+// makes has more, and each wrong attempt would otherwise cost seconds.
+constexpr std::uint32_t kMostIterations = 10 * kPasswordRounds;
 
 constexpr std::array<std::uint32_t, 64> kRound = {
     0x428a2f98,
@@ -255,7 +256,9 @@ struct StoredForm {
     std::string hash;
 };
 
-// The parts of "pbkdf2-sha256$ROUNDS$SALTHEX$HASHHEX" (a line end after it allowed); nothing when damaged.
+// The parts of "pbkdf2-sha256$ROUNDS$SALTHEX$HASHHEX" (a line end after it allowed); nothing when damaged: a
+// hash of any length but 32 bytes (a shorter one would let a wrong password match by chance), no rounds or more
+// than kMostIterations.
 std::optional<StoredForm> parsestored(std::string_view stored)
 {
     std::vector<std::string_view> parts;
@@ -274,7 +277,7 @@ std::optional<StoredForm> parsestored(std::string_view stored)
     if (ec != std::errc() || end != parts[1].data() + parts[1].size() || form.rounds == 0
         || form.rounds > kMostIterations)
         return std::nullopt;
-    if (!unhex(parts[2], form.salt) || !unhex(parts[3], form.hash) || form.hash.empty())
+    if (!unhex(parts[2], form.salt) || !unhex(parts[3], form.hash) || form.hash.size() != kHashBytes)
         return std::nullopt;
     return form;
 }

@@ -19,7 +19,8 @@ inline constexpr std::uint32_t kPasswordRounds = 600000;
 
 // A stored form of the password with a fresh random salt: "pbkdf2-sha256$ROUNDS$SALTHEX$HASHHEX".
 std::string hashpassword(std::string_view password);
-// True when the password matches a stored form; false for a wrong password or a damaged record.
+// True when the password matches a stored form; false for a wrong password or a damaged record (not of that form,
+// a hash of other than 32 bytes, 0 rounds or more than 10 × kPasswordRounds), which no password opens.
 bool checkpassword(std::string_view password, std::string_view stored);
 // The rounds that a stored form names; 0 for a damaged record.
 std::uint32_t passwordrounds(std::string_view stored);

@@ -195,6 +195,49 @@ TEST(Login, ALoginKilledWhileStoringTheNewHashLeavesOneThatVerifies)
     EXPECT_TRUE(shell::checkpassword("pw", testing_support::read_bytes(folder / "vemo.pwd")));
 }
 
+TEST(Login, ADamagedPasswordRecordRefusesEvenTheRightPassword)
+{
+    // A one-byte hash used to let about one wrong password in 256 through, and a record naming ten million
+    // rounds made each attempt take many seconds.
+    const std::string salt = "0123456789abcdef";
+    auto record = [&](const std::string& rounds, const std::string& hash) {
+        return "pbkdf2-sha256$" + rounds + "$" + hex(salt) + "$" + hex(hash) + "\n";
+    };
+    const struct {
+        const char* name;
+        std::string record;
+        std::uint32_t rounds; // what passwordrounds names; 0 for a damaged record
+    } cases[] = {
+        { "good", record("1000", shell::pbkdf2sha256("pw", salt, 1000, 32)), 1000 },
+        { "one-byte hash", record("1000", shell::pbkdf2sha256("pw", salt, 1000, 1)), 0 },
+        { "31-byte hash", record("1000", shell::pbkdf2sha256("pw", salt, 1000, 31)), 0 },
+        { "33-byte hash", record("1000", shell::pbkdf2sha256("pw", salt, 1000, 33)), 0 },
+        { "64-byte hash", record("1000", shell::pbkdf2sha256("pw", salt, 1000, 64)), 0 },
+        { "empty hash", record("1000", ""), 0 },
+        { "0 rounds", record("0", shell::pbkdf2sha256("pw", salt, 1, 32)), 0 },
+        { "rounds above ten times the current", record("6000001", std::string(32, 'x')), 0 },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(shell::passwordrounds(c.record), c.rounds) << c.name;
+        ShellFixture f;
+        auto folder = f.program() / "userid" / "u" / "";
+        std::filesystem::create_directories(folder);
+        testing_support::write_bytes(folder / "vemo.pwd", c.record);
+        if (c.rounds != 0) {
+            run(f, c.name, { { "u", "pw", false, {}, LogonOutcome::Passed, "" } });
+            EXPECT_EQ(f.app.folders.Vemoinidir, folder) << c.name;
+            continue;
+        }
+        // Treated as a wrong password: refused and counted, never offered to be made again, and left as it is.
+        run(f, c.name, { { "u", "pw", true, {}, LogonOutcome::Retry, kWrong } });
+        EXPECT_EQ(f.app.folders.Vemoinidir, f.program()) << c.name;
+        EXPECT_EQ(f.app.shell.logon_count, 1) << c.name;
+        EXPECT_EQ(testing_support::read_bytes(folder / "vemo.pwd"), c.record) << c.name;
+    }
+    // Ten times the current count is still a record this program could read.
+    EXPECT_EQ(shell::passwordrounds(record("6000000", std::string(32, 'x'))), 6000000u);
+}
+
 TEST(Login, TheFourthRefusalEndsTheRunAndANoIsCountedButNeverEndsIt)
 {
     ShellFixture f;
