@@ -8,6 +8,7 @@
 #include <fstream>
 #include <random>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -186,13 +187,38 @@ void write_text_lines(const std::filesystem::path& path, const std::vector<std::
 
 void append_text_lines(const std::filesystem::path& path, const std::vector<std::string>& lines)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::app);
-    if (!out)
-        throw FileError("ファイルに書き込めません：" + path.string());
-    for (const auto& line : lines)
-        out << utf8_to_cp932(line) << "\r\n";
-    if (!out)
-        throw FileError("ファイルに書き込めません：" + path.string());
+    std::string bytes;
+    for (const auto& line : lines) {
+        bytes += utf8_to_cp932(line);
+        bytes += "\r\n";
+    }
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0)
+        failed("ファイルに書き込めません：", path, errno);
+    struct stat before { };
+    const bool sized = ::fstat(fd, &before) == 0 && S_ISREG(before.st_mode);
+    std::size_t done = 0;
+    int error = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            error = errno;
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    // A full disk can leave part of the lines written: they are cut off again where that can be done, and the
+    // write's own failure is the one reported.
+    if (error != 0 && sized) {
+        [[maybe_unused]] int cut = ::ftruncate(fd, before.st_size);
+    }
+    // Some file systems report a failed write only when the file is closed.
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error != 0)
+        failed("ファイルに書き込めません：", path, error);
 }
 
 bool isfile(const std::filesystem::path& path)

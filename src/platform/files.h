@@ -45,7 +45,9 @@ std::vector<std::string> split_lines(std::string_view text);
 std::optional<std::vector<std::string>> read_text_lines(const std::filesystem::path& path);
 // Writes UTF-8 lines as CP932, each ended with CR LF, replacing the file atomically.
 void write_text_lines(const std::filesystem::path& path, const std::vector<std::string>& lines);
-// Appends UTF-8 lines as CP932 with CR LF (creating the file when missing); throws FileError on failure.
+// Appends UTF-8 lines as CP932 with CR LF (creating the file when missing). Throws FileError with the path and the
+// system's reason when the file cannot be opened, written or closed (a full disk); the file is then cut back to
+// the length it had, as far as it can be.
 void append_text_lines(const std::filesystem::path& path, const std::vector<std::string>& lines);
 
 // An ordinary file (not a folder) exists at the path.

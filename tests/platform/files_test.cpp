@@ -1,11 +1,16 @@
 // Record files, whole-file writes, text lines, the .ini store and the registry store.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
+#include "platform/file_error.h"
 #include "platform/files.h"
 #include "platform/profile_file.h"
 #include "platform/recordfile.h"
 #include "platform/registry_store.h"
 #include "platform/text.h"
+#include "support/killed_write.h"
 #include "support/temp_dir.h"
 
 namespace files_test {
@@ -86,6 +91,40 @@ TEST(TextFiles, AtomicWriteLeavesTheOldFileWholeOnFailure)
     for (auto& e : std::filesystem::directory_iterator(dir.path()))
         files += e.is_regular_file();
     EXPECT_EQ(files, 1); // no temporary left behind
+}
+
+TEST(TextFiles, AppendedLinesAreCp932WithCrLfAfterWhatTheFileHeld)
+{
+    TempDir dir;
+    append_text_lines(dir / "log.txt", {});
+    EXPECT_EQ(read_bytes(dir / "log.txt"), "") << "a missing file is made even for no lines";
+    append_text_lines(dir / "log.txt", { "T:銘柄" });
+    append_text_lines(dir / "log.txt", { "a", "" });
+    EXPECT_EQ(read_bytes(dir / "log.txt"), "T:\x96\xc1\x95\xbf\r\na\r\n\r\n");
+}
+
+TEST(TextFiles, AnAppendThatCannotBeWrittenThrowsAndLeavesTheFileAsItWas)
+{
+    // The lines used to wait in a stream's buffer, and a full disk failed only its unchecked close.
+    try {
+        append_text_lines("/dev/full", { "IBM,1" });
+        ADD_FAILURE() << "writing to a full device succeeded";
+    } catch (const FileError& e) {
+        EXPECT_EQ(
+            std::string(e.what()), std::string("ファイルに書き込めません：/dev/full（") + std::strerror(ENOSPC) + "）");
+    }
+
+    // A disk that fills in the middle of the lines: the part written is cut off again.
+    TempDir dir;
+    const auto path = dir / "K20240108.LOG";
+    write_bytes(path, "head\r\n");
+    const std::vector<std::string> lines(100, std::string(50, 'x'));
+    EXPECT_TRUE(testing_support::failedwrite(
+        64, [&] { append_text_lines(path, lines); }, [&] { return read_bytes(path) == "head\r\n"; }))
+        << read_bytes(path).size();
+
+    EXPECT_THROW(append_text_lines(dir / "gone" / "a.txt", { "x" }), FileError);
+    EXPECT_FALSE(std::filesystem::exists(dir / "gone"));
 }
 
 TEST(ProfileFile, ReadsAsWindowsDoes)

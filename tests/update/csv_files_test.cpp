@@ -2,6 +2,9 @@
 // write nothing, and the last line read from a file's end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 
 #include "platform/date.h"
@@ -114,6 +117,25 @@ TEST_F(CsvFilesTest, ABadDateLineRefusesTheFileBeforeTheFirstPass)
     EXPECT_EQ(r.step, ErrorStep::Csv);
     EXPECT_FALSE(fs::exists(paths.csvday_dir / "AAA.csv"));
     EXPECT_FALSE(fs::exists(paths.csvweek_dir / "AAA.csv"));
+}
+
+TEST_F(CsvFilesTest, AFullDiskFailsTheFileAndTheRunSaysSo)
+{
+    // A full disk used to leave the daily file short while the file was reported as applied.
+    fs::create_directories(paths.csvday_dir);
+    const fs::path daily = paths.csvday_dir / "AAA.csv";
+    fs::create_symlink("/dev/full", daily);
+    const FileReport r = apply(makedate(2024, 1, 8), { "AAA,1,\"AAA CORP\",10,12,9,11,1000" });
+    EXPECT_EQ(r.outcome, Outcome::Failed);
+    EXPECT_EQ(r.step, ErrorStep::Csv);
+    const std::string why = "ファイルに書き込めません：" + daily.string() + "（" + std::strerror(ENOSPC) + "）";
+    EXPECT_EQ(r.error, why);
+    const fs::path log = market->options.program_dir / kUpdateErrorFile;
+    EXPECT_EQ(prompter.texts(),
+        std::vector<std::string> { "株価更新中のエラー情報が" + log.string() + "に出力されています。" });
+    const auto lines = platform::read_text_lines(log);
+    ASSERT_TRUE(lines.has_value());
+    EXPECT_NE(std::find(lines->begin(), lines->end(), "エラー文字列：" + why), lines->end());
 }
 
 TEST(CsvLastLineTest, TheLastLineIsFoundInShortAndLongFiles)
