@@ -71,7 +71,7 @@ void addtradingday(Database& db, const StoreOptions& options, const platform::Cl
     }
     // Opening a missing file for writing would leave a stub of day headers without a single stock's record.
     if (!platform::isfile(path))
-        throw std::runtime_error("cannot add a trading day: the price file " + path.string() + " is missing");
+        throw std::runtime_error("本日の取引日を追加できません。価格ファイルがありません：" + path.string());
     {
         RecordFile prices(path, kPriceRecordLength, RecordFile::Mode::ReadWrite);
         RecordFile headers(path, kDayHeaderLength, RecordFile::Mode::ReadWrite);

@@ -151,7 +151,8 @@ TEST_F(AddDayTest, MissingNewestFileFailsWithoutLeavingAStub)
         addtradingday(db, options, clock);
         ADD_FAILURE() << "no failure";
     } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("vemo002.dat"), std::string::npos) << e.what();
+        EXPECT_EQ(std::string(e.what()),
+            "本日の取引日を追加できません。価格ファイルがありません：" + (folder / "vemo002.dat").string());
     }
     EXPECT_FALSE(platform::isfile(folder / "vemo002.dat"));
     EXPECT_EQ(db.day_added, 0);
