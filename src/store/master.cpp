@@ -19,12 +19,16 @@ using platform::RecordFile;
 
 constexpr const char* kTitle = "ポルカナ";
 
-// The failure question of both loaders; true when the user wants the settings window.
-bool askforsettings(platform::Prompter& prompter, const char* file)
+// The failure question of both loaders; true when the user wants the settings window. A file that is there but
+// cannot be read is named as damaged, with its path, rather than as missing. No is the default: Enter alone must
+// not open the settings window.
+bool askforsettings(platform::Prompter& prompter, const char* file, const std::filesystem::path& damaged = {})
 {
-    std::string text = std::string("初期設定ファイルで指定した場所に") + file + "がありません。\n\r"
-        + "初期設定ファイルを変更しますか？";
-    platform::MessageStyle style { platform::Buttons::YesNo, platform::Icon::Exclamation, 1 };
+    const std::string where = "初期設定ファイルで指定した場所";
+    std::string text = damaged.empty() ? where + "に" + file + "がありません。\n\r"
+                                       : where + "の" + file + "が壊れています。\r\n" + damaged.string() + "\r\n";
+    text += "初期設定ファイルを変更しますか？";
+    platform::MessageStyle style { platform::Buttons::YesNo, platform::Icon::Exclamation, 2 };
     return prompter.message(text, kTitle, style) == platform::Answer::Yes;
 }
 
@@ -231,17 +235,17 @@ LoadOutcome loadsysfile(Database& db, const OptionsSource& options, platform::Pr
         if (readmaster(db, now))
             return LoadOutcome::Loaded;
         // An empty file (as opening a missing one for reading leaves behind) is removed; content stays,
-        // and a master that is there but cannot be read is named as damaged before the question.
+        // and a master that is there but cannot be read is named as damaged in the question.
         const std::filesystem::path path = now.system_dir / "vemo.sys";
+        std::filesystem::path damaged;
         std::error_code ec;
         if (!now.system_dir.empty() && platform::isfile(path)) {
             if (std::filesystem::file_size(path, ec) == 0 && !ec)
                 std::filesystem::remove(path, ec);
             else
-                prompter.message("初期設定ファイルで指定した場所のvemo.sysが壊れています。\r\n" + path.string(), kTitle,
-                    { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
+                damaged = path;
         }
-        if (!askforsettings(prompter, "vemo.sys"))
+        if (!askforsettings(prompter, "vemo.sys", damaged))
             return LoadOutcome::Quit;
         changesettings(windows, settings);
     }

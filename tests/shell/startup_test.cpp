@@ -623,11 +623,12 @@ TEST(Startup, AMissingDataFolderReachesTheMastersQuestion)
     f.prompter.answer(Answer::No);
     ASSERT_EQ(shell::MDIForm_Load(f.app, host, r.table, ""), StartupResult::Ended);
     EXPECT_EQ(f.prompter.texts(), std::vector<std::string> { kMasterQuestion });
+    EXPECT_EQ(platform::default_answer(f.prompter.shown().back().style), Answer::No) << "Enter alone says いいえ";
     EXPECT_FALSE(fs::exists(gone)) << "reading the lists made nothing";
     EXPECT_FALSE(fs::exists(f.program() / "vemoerr.txt"));
 }
 
-TEST(Startup, ADamagedMasterIsNamedAsDamagedBeforeTheQuestion)
+TEST(Startup, ADamagedMasterIsNamedAsDamagedInTheQuestion)
 {
     ShellFixture f;
     f.writedata();
@@ -642,10 +643,11 @@ TEST(Startup, ADamagedMasterIsNamedAsDamagedBeforeTheQuestion)
     Routines r;
     f.prompter.answer(Answer::No);
     ASSERT_EQ(shell::MDIForm_Load(f.app, host, r.table, ""), StartupResult::Ended);
+    // One question that says what is wrong: it used to call the master missing right after naming it damaged.
     EXPECT_EQ(f.prompter.texts(),
-        (std::vector<std::string> {
-            "初期設定ファイルで指定した場所のvemo.sysが壊れています。\r\n" + (f.program() / "vemo.sys").string(),
-            kMasterQuestion }));
+        (std::vector<std::string> { "初期設定ファイルで指定した場所のvemo.sysが壊れています。\r\n"
+            + (f.program() / "vemo.sys").string() + "\r\n初期設定ファイルを変更しますか？" }));
+    EXPECT_EQ(platform::default_answer(f.prompter.shown().back().style), Answer::No) << "Enter alone says いいえ";
     EXPECT_EQ(read_bytes(f.program() / "vemo.sys"), noise) << "the damaged file is left for the user";
 }
 

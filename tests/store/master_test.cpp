@@ -205,18 +205,18 @@ TEST_F(MasterTest, MissingOrDamagedMasterAsksAndRetriesWithTheNewFolder)
         Database loaded;
         EXPECT_EQ(loadsysfile(loaded, src, answers, settings), LoadOutcome::Loaded) << c.name;
         EXPECT_EQ(loaded.stock_count, 2) << c.name;
-        // A master that is there but cannot be read is named as damaged before the question.
-        ASSERT_EQ(answers.shown().size(), c.left_behind ? 2u : 1u) << c.name;
-        if (c.left_behind) {
-            EXPECT_EQ(answers.shown()[0].text,
-                "初期設定ファイルで指定した場所のvemo.sysが壊れています。\r\n" + (bad / "vemo.sys").string())
-                << c.name;
-        }
+        // One question: a master that is there but cannot be read is named as damaged in it, not as missing.
+        ASSERT_EQ(answers.shown().size(), 1u) << c.name;
         const auto& question = answers.shown().back();
-        EXPECT_EQ(question.text, kMissingMaster);
+        EXPECT_EQ(question.text,
+            c.left_behind ? "初期設定ファイルで指定した場所のvemo.sysが壊れています。\r\n" + (bad / "vemo.sys").string()
+                    + "\r\n初期設定ファイルを変更しますか？"
+                          : kMissingMaster)
+            << c.name;
         EXPECT_EQ(question.title, "ポルカナ");
         EXPECT_EQ(question.style.buttons, platform::Buttons::YesNo);
         EXPECT_EQ(question.style.icon, platform::Icon::Exclamation);
+        EXPECT_EQ(platform::default_answer(question.style), Answer::No) << c.name << ": Enter alone says いいえ";
         EXPECT_EQ(settings.shown(), std::vector<std::string> { "ini_Form" }) << c.name;
         EXPECT_EQ(platform::isfile(bad / "vemo.sys"), c.left_behind) << c.name;
         if (c.left_behind) {
@@ -434,6 +434,7 @@ TEST_F(MasterTest, MissingIndexAsksAndIsNotDeleted)
         EXPECT_EQ(loadindfile(db, 1, source(), no, windows), LoadOutcome::Quit);
         ASSERT_EQ(no.texts().size(), 1u);
         EXPECT_EQ(no.texts()[0], kMissingIndex);
+        EXPECT_EQ(platform::default_answer(no.shown()[0].style), Answer::No);
         EXPECT_EQ(platform::isfile(folder / "vemo.ind"), empty_file);
     }
     ScriptedPrompter yes;
