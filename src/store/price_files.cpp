@@ -25,6 +25,28 @@ double headerdate(const std::filesystem::path& path, int slot)
 
 } // namespace
 
+double dayheaderdate(const std::filesystem::path& price_file, int slot)
+{
+    if (slot < 1 || slot > kDaysPerFile || !platform::isfile(price_file))
+        return 0;
+    RecordFile file(price_file, kDayHeaderLength, RecordFile::Mode::Read);
+    if (file.record_count() < static_cast<std::uint64_t>(slot))
+        return 0;
+    return file.read(static_cast<std::uint64_t>(slot)).f64(0);
+}
+
+double neweststoreddate(const StoreOptions& options)
+{
+    const std::filesystem::path master = options.system_dir / "vemo.sys";
+    if (!platform::isfile(master))
+        return 0;
+    RecordFile sys(master, kSysRecordLength, RecordFile::Mode::Read);
+    if (sys.record_count() < 1)
+        return 0;
+    const SysHeader h = decodesysheader(sys.read(1));
+    return dayheaderdate(options.random_dir / pricefilename(h.last_price_file), h.last_file_days);
+}
+
 void daytofileslot(const Database& db, int day, int& file, int& slot)
 {
     long n = static_cast<long>(db.sys_header.first_price_file - 1) * kDaysPerFile + day;

@@ -82,15 +82,19 @@ public:
     RunRefused();
 };
 
-// An update file refused before anything is written: missing or unreadable, or without a valid date line.
+// An update file refused before anything is written: missing or unreadable, not CP932 text, without a valid date
+// line, or dated after today's US date.
 class UpdateFileRefused : public std::runtime_error {
 public:
-    enum class Reason { Missing, NoDateLine };
-    UpdateFileRefused(Reason reason, const std::string& text);
+    enum class Reason { Missing, NoDateLine, NotText, LaterThanToday };
+    // text: what the error file records; said: the message box's first line, when it is not the reason's own.
+    UpdateFileRefused(Reason reason, const std::string& text, std::string said = {});
     Reason reason() const { return reason_; }
+    const std::string& said() const { return said_; }
 
 private:
     Reason reason_;
+    std::string said_;
 };
 
 // What the steps show through: a step's caption, then each stock with the share done.
