@@ -117,6 +117,19 @@ std::string changelogname(double today)
     return name;
 }
 
+void checkstockfields(const std::vector<std::string>& f, std::string_view line)
+{
+    const int count = static_cast<int>(f.size());
+    if (count > kStockLineMaxFields)
+        throw std::invalid_argument(
+            "株価更新用ファイルの行の項目が多すぎます（" + std::to_string(count) + "項目）：" + std::string(line));
+    if (count < kStockLineMinFields)
+        return;
+    integerfield(f[1], "上場コード", f[0]);
+    if (count >= 9 && !f[8].empty())
+        integerfield(f[8], "業種コード", f[0]);
+}
+
 StockLines::StockLines(UpdateRun& run, platform::FileTransaction& transaction, int day_file, double today)
     : run_(run)
     , c_(run.context())

@@ -19,6 +19,11 @@ inline constexpr int kStockLineMaxFields = 10;
 // The change log beside the master: "C" + the run's date as yyyymmdd + ".txt".
 std::string changelogname(double today);
 
+// Refuses a stock line's fields as stocklineregister does before it writes anything: more than
+// kStockLineMaxFields fields, or a listing code, or an industry code when one is given, that is no 16-bit whole
+// number. Throws std::invalid_argument naming the line or the field. `f`: the line split at ",".
+void checkstockfields(const std::vector<std::string>& f, std::string_view line);
+
 // The master as the day's stock lines change it, for one day update. Every file it writes is kept by the
 // transaction first, so a rollback puts all of them back.
 class StockLines {

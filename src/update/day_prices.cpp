@@ -59,6 +59,16 @@ DayLine dayline(const std::vector<std::string>& parts, int count)
     return DayLine { parts[1], parts[4], parts[5], parts[6], parts[7], parts[8] };
 }
 
+void checkdaynumbers(const DayLine& line)
+{
+    converted(line.open, "始値", line.code);
+    converted(line.high, "高値", line.code);
+    converted(line.low, "安値", line.code);
+    converted(line.close, "終値", line.code);
+    if (!isnotrade(line.volume))
+        converted(line.volume, "出来高", line.code);
+}
+
 void daypricestore(
     const store::Database& db, const store::StoreOptions& options, int record, int file, int slot, const DayLine& line)
 {

@@ -20,6 +20,10 @@ struct DayLine {
 // std::invalid_argument for a line of fewer than 8 fields.
 DayLine dayline(const std::vector<std::string>& parts, int count);
 
+// Converts the line's numbers as daypricestore does (the four prices, and the volume of a traded line), so that
+// a step that writes before it can refuse the same lines first. Throws std::invalid_argument naming the field.
+void checkdaynumbers(const DayLine& line);
+
 // Writes the line's day into slot `slot` (1–100) of record `record` of price file `file` (random_dir):
 // - a traded line stores its four prices and its volume; an index line (kIndexCodes) whose volume is "-" or "0"
 //   but whose prices are not all 0 stores its prices with volume 0;
