@@ -162,7 +162,7 @@ private:
     void check();
     bool daily(const CsvLine& s, double day);
     bool dailyrewrite(const CsvLine& s, double day);
-    bool weekly(const CsvLine& s, double date);
+    bool weekly(const CsvLine& s, double date, bool placed);
     bool weeklyrewrite(const CsvLine& s, double day);
     void failed(const std::string& line) { failed_.push_back(line); }
     int percent(const std::string& line);
@@ -173,6 +173,7 @@ private:
     std::uintmax_t length_ = 1;
     std::uintmax_t read_ = 0;
     std::vector<std::string> failed_;
+    bool placed_ = false; // the last daily() put its day among the rows the file had
     std::vector<std::string> listed_; // the new-listing log's entries
     std::set<std::string> listed_codes_;
 };
@@ -241,8 +242,10 @@ bool CsvUpdate::daily(const CsvLine& s, double day)
     if (platform::isfile(path)) {
         const std::optional<std::string> last = lastline(path);
         const std::optional<Row> row = last ? datarow(*last) : std::nullopt;
-        if (row && row->date >= day)
+        if (row && row->date >= day) {
+            placed_ = true;
             return dailyrewrite(s, day);
+        }
     }
     if (s.traded()) {
         append(path, s.row(date));
@@ -340,7 +343,8 @@ bool CsvUpdate::weeklyrewrite(const CsvLine& s, double day)
     return true;
 }
 
-bool CsvUpdate::weekly(const CsvLine& s, double date)
+// placed: the daily pass put the day among the rows it already had, so its week may be any of the file's.
+bool CsvUpdate::weekly(const CsvLine& s, double date, bool placed)
 {
     const fs::path week = c_.paths.csvweek_dir / (s.code + ".csv");
     const fs::path day = c_.paths.csvday_dir / (s.code + ".csv");
@@ -368,7 +372,7 @@ bool CsvUpdate::weekly(const CsvLine& s, double date)
         const std::optional<Row> row = datarow(last);
         if (!row)
             return false;
-        if (row->date >= date)
+        if (placed)
             return weeklyrewrite(s, date);
         const bool new_week = platform::weekday(date) <= platform::weekday(row->date) || date - row->date >= 7;
         if (new_week) {
@@ -409,6 +413,7 @@ void CsvUpdate::run()
 
     // Lines that fail in the daily pass are left alone by the weekly pass, so each writes all or nothing.
     std::vector<bool> skip(lines_.size(), false);
+    std::vector<bool> placed(lines_.size(), false);
     std::string log_date;
     run_.caption(kDailyCaption);
     read_ = 0;
@@ -425,10 +430,12 @@ void CsvUpdate::run()
             continue;
         const std::optional<CsvLine> s = stock(line);
         run_.line(s ? s->code : std::string(), done);
+        placed_ = false;
         if (!s || !daily(*s, date)) {
             skip[i] = true;
             failed(line);
         }
+        placed[i] = placed_;
     }
     run_.line("", 100);
 
@@ -448,7 +455,7 @@ void CsvUpdate::run()
         if (!s)
             continue;
         run_.line(s->code, done);
-        if (!weekly(*s, day))
+        if (!weekly(*s, day, placed[i]))
             failed(line);
     }
     run_.line("", 100);
