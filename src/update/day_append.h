@@ -70,8 +70,9 @@ private:
 // The append step of the update driver. The whole day is one transaction: the restore of a day already
 // appended, the backup set in systemsave_dir, a new price file, the day header, every stock line, the day
 // count, the master write and the margin week date stand or fall together; a run that ends early (an error or
-// a stop) leaves every file, and the run's store, as they were. The chart stock and the second stock are not
-// moved; last_data_date becomes the file's date.
+// a stop) leaves every file, and the run's store, as they were. A date that is not after the newest stored day
+// (after any restore) is refused before anything is written: days are only added at the newest end. The chart
+// stock and the second stock are not moved; last_data_date becomes the file's date.
 void randomupdate(UpdateRun& run);
 
 } // namespace update
