@@ -43,8 +43,16 @@ double neweststoreddate(const StoreOptions& options)
     RecordFile sys(master, kSysRecordLength, RecordFile::Mode::Read);
     if (sys.record_count() < 1)
         return 0;
-    const SysHeader h = decodesysheader(sys.read(1));
-    return dayheaderdate(options.random_dir / pricefilename(h.last_price_file), h.last_file_days);
+    return neweststoreddate(options.random_dir, decodesysheader(sys.read(1)));
+}
+
+double neweststoreddate(const std::filesystem::path& random_dir, const SysHeader& header)
+{
+    if (header.last_file_days >= 1)
+        return dayheaderdate(random_dir / pricefilename(header.last_price_file), header.last_file_days);
+    if (header.last_price_file - 1 < header.first_price_file)
+        return 0;
+    return dayheaderdate(random_dir / pricefilename(header.last_price_file - 1), kDaysPerFile);
 }
 
 void daytofileslot(const Database& db, int day, int& file, int& slot)

@@ -29,9 +29,12 @@ void addtradingday(Database& db, const StoreOptions& options, const platform::Cl
 // The date in day header `slot` (1–100) of a price file; 0 when the file, or the slot, is not there.
 double dayheaderdate(const std::filesystem::path& price_file, int slot);
 
-// The newest stored trading day: the date in the day header that vemo.sys on disk names as the newest
-// (slot last_file_days of file last_price_file). A day that addtradingday dated in memory only is not counted.
-// 0 when no day is stored, or when the master or that price file is not there.
+// The newest trading day that a master header counts: the date in day header last_file_days of file
+// last_price_file, or in slot 100 of the file before when the newest file holds no day yet. 0 when no day is
+// stored, or when that price file is not there.
+double neweststoreddate(const std::filesystem::path& random_dir, const SysHeader& header);
+// The same for the header of vemo.sys on disk: a day that addtradingday dated in memory only is not counted.
+// 0 also when the master is not there.
 double neweststoreddate(const StoreOptions& options);
 
 } // namespace store

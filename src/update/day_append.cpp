@@ -71,17 +71,6 @@ store::SysHeader diskheader(const fs::path& system_dir)
 
 double headerdate(const fs::path& path, int slot) { return store::dayheaderdate(path, slot); }
 
-// The newest day that the header counts: slot last_file_days, or slot 100 of the file before when the newest
-// file holds no day yet; 0 when none is stored.
-double newestday(const fs::path& random_dir, const store::SysHeader& h)
-{
-    if (h.last_file_days >= 1)
-        return headerdate(random_dir / store::pricefilename(h.last_price_file), h.last_file_days);
-    if (h.last_price_file - 1 < h.first_price_file)
-        return 0;
-    return headerdate(random_dir / store::pricefilename(h.last_price_file - 1), store::kDaysPerFile);
-}
-
 // A 16-bit whole number written in a stock line (halves to the even neighbour).
 int integerfield(std::string_view text, const char* field, std::string_view code)
 {
@@ -543,7 +532,7 @@ void DayAppend::run()
     if (h.last_file_days < 0 || h.last_file_days > store::kDaysPerFile)
         throw std::runtime_error("銘柄マスターファイルの日数が範囲外です：" + std::to_string(h.last_file_days));
     // Days are only ever added at the newest end: an earlier or equal date would stand after a later day.
-    if (const double newest = newestday(c_.options.random_dir, h); newest >= run_.file().date)
+    if (const double newest = store::neweststoreddate(c_.options.random_dir, h); newest >= run_.file().date)
         throw std::runtime_error("株価更新用ファイルの日付（" + platform::formatdate(run_.file().date)
             + "）が最新の取引日（" + platform::formatdate(newest)
             + "）より後ではないため、新しい取引日として追加できません。");
