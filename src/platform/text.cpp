@@ -24,8 +24,9 @@ public:
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
 
-    // Converts as much as it can; on a bad sequence writes `bad` and skips `skip` input bytes.
-    std::string run(std::string_view in, std::string_view bad, bool utf8_input) const
+    // Converts as much as it can; on a bad sequence writes `bad` and skips `skip` input bytes, and sets
+    // `*clean` to false when it is given.
+    std::string run(std::string_view in, std::string_view bad, bool utf8_input, bool* clean = nullptr) const
     {
         std::string out;
         out.reserve(in.size() * 3 / 2 + 8);
@@ -43,6 +44,8 @@ public:
             if (errno == E2BIG)
                 continue;
             // EILSEQ or EINVAL (an incomplete sequence at the end): replace and move on.
+            if (clean)
+                *clean = false;
             out.append(bad);
             std::size_t skip = 1;
             if (utf8_input) {
@@ -109,6 +112,17 @@ std::string cp932_to_utf8(std::string_view bytes)
     if (all_ascii(bytes))
         return std::string(bytes);
     return to_utf8().run(bytes, "\xEF\xBF\xBD", false);
+}
+
+std::optional<std::string> cp932_to_utf8_strict(std::string_view bytes)
+{
+    if (all_ascii(bytes))
+        return std::string(bytes);
+    bool clean = true;
+    std::string text = to_utf8().run(bytes, "", false, &clean);
+    if (!clean)
+        return std::nullopt;
+    return text;
 }
 
 std::string utf8_to_cp932(std::string_view text)

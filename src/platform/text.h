@@ -13,6 +13,8 @@ inline constexpr std::string_view kFullBlank = "\xE3\x80\x80"; // U+3000, CP932 
 
 // CP932 bytes to UTF-8. Bytes that are not CP932 become U+FFFD; never reads past the input.
 std::string cp932_to_utf8(std::string_view bytes);
+// The same, or nothing when any byte sequence is not CP932 (UTF-8 or UTF-16 text read as CP932, say).
+std::optional<std::string> cp932_to_utf8_strict(std::string_view bytes);
 // UTF-8 to CP932 bytes. Characters CP932 cannot hold (and broken UTF-8) become "?".
 std::string utf8_to_cp932(std::string_view text);
 

@@ -25,6 +25,36 @@ double headerdate(const std::filesystem::path& path, int slot)
 
 } // namespace
 
+double dayheaderdate(const std::filesystem::path& price_file, int slot)
+{
+    if (slot < 1 || slot > kDaysPerFile || !platform::isfile(price_file))
+        return 0;
+    RecordFile file(price_file, kDayHeaderLength, RecordFile::Mode::Read);
+    if (file.record_count() < static_cast<std::uint64_t>(slot))
+        return 0;
+    return file.read(static_cast<std::uint64_t>(slot)).f64(0);
+}
+
+double neweststoreddate(const StoreOptions& options)
+{
+    const std::filesystem::path master = options.system_dir / "vemo.sys";
+    if (!platform::isfile(master))
+        return 0;
+    RecordFile sys(master, kSysRecordLength, RecordFile::Mode::Read);
+    if (sys.record_count() < 1)
+        return 0;
+    return neweststoreddate(options.random_dir, decodesysheader(sys.read(1)));
+}
+
+double neweststoreddate(const std::filesystem::path& random_dir, const SysHeader& header)
+{
+    if (header.last_file_days >= 1)
+        return dayheaderdate(random_dir / pricefilename(header.last_price_file), header.last_file_days);
+    if (header.last_price_file - 1 < header.first_price_file)
+        return 0;
+    return dayheaderdate(random_dir / pricefilename(header.last_price_file - 1), kDaysPerFile);
+}
+
 void daytofileslot(const Database& db, int day, int& file, int& slot)
 {
     long n = static_cast<long>(db.sys_header.first_price_file - 1) * kDaysPerFile + day;

@@ -1,6 +1,8 @@
 // The price files vemoNNN.dat: day numbers to files and slots, and adding today as the next trading day.
 #pragma once
 
+#include <filesystem>
+
 #include "platform/clock.h"
 #include "store/database.h"
 #include "store/store_options.h"
@@ -23,5 +25,16 @@ void daytofileslot(const Database& db, int day, int& file, int& slot);
 // that cannot be written, a newest price file that is missing (std::runtime_error naming it; nothing is
 // created), or a day number past 32767, with the flags and the header as they were.
 void addtradingday(Database& db, const StoreOptions& options, const platform::Clock& clock);
+
+// The date in day header `slot` (1–100) of a price file; 0 when the file, or the slot, is not there.
+double dayheaderdate(const std::filesystem::path& price_file, int slot);
+
+// The newest trading day that a master header counts: the date in day header last_file_days of file
+// last_price_file, or in slot 100 of the file before when the newest file holds no day yet. 0 when no day is
+// stored, or when that price file is not there.
+double neweststoreddate(const std::filesystem::path& random_dir, const SysHeader& header);
+// The same for the header of vemo.sys on disk: a day that addtradingday dated in memory only is not counted.
+// 0 also when the master is not there.
+double neweststoreddate(const StoreOptions& options);
 
 } // namespace store

@@ -11,8 +11,12 @@
 #include "platform/date.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "store/price_files.h"
 #include "store/text_helpers.h"
+#include "store/usdate.h"
 #include "update/day_append.h"
+#include "update/day_prices.h"
+#include "update/day_rewrite.h"
 #include "update/update_file.h"
 #include "update/update_helpers.h"
 
@@ -68,6 +72,52 @@ std::optional<Row> datarow(const std::string& line)
 
 void append(const fs::path& path, const std::string& line) { platform::append_text_lines(path, { line }); }
 
+bool istraded(std::string_view volume) { return !isnotrade(volume); }
+
+// The data rows of a per-stock file, oldest first, each with its line's index in `lines`.
+std::vector<std::pair<std::size_t, Row>> datarows(const std::vector<std::string>& lines)
+{
+    std::vector<std::pair<std::size_t, Row>> rows;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (std::optional<Row> r = datarow(lines[i]))
+            rows.emplace_back(i, std::move(*r));
+    return rows;
+}
+
+// The week a day opens, as the weekly pass counts weeks: a day whose weekday is not after that of the week's
+// first day, or that lies 7 days or more after it, opens the next.
+bool opensweek(double day, double week_start)
+{
+    return platform::weekday(day) <= platform::weekday(week_start) || day - week_start >= 7;
+}
+
+// `row` in place of the rows of the file dated from `first` to `last`, or put among them in date order; the
+// file is rewritten whole through a temporary file.
+void putrow(
+    const fs::path& path, const std::vector<std::string>& lines, double first, double last, const std::string& row)
+{
+    std::vector<std::string> out;
+    out.reserve(lines.size() + 1);
+    bool placed = false;
+    for (const std::string& line : lines) {
+        const std::optional<Row> r = datarow(line);
+        if (r && r->date >= first && r->date <= last) {
+            if (!placed)
+                out.push_back(row);
+            placed = true;
+            continue;
+        }
+        if (r && r->date > last && !placed) {
+            out.push_back(row);
+            placed = true;
+        }
+        out.push_back(line);
+    }
+    if (!placed)
+        out.push_back(row);
+    platform::write_text_lines(path, out);
+}
+
 // Every line whose first field is `date` becomes `row`; the file is replaced through a temporary file and a
 // rename. A week's update rewrites thousands of these small files, so each is not flushed to the disk on its own
 // (that took most of the run); a failure still leaves the old file whole.
@@ -109,8 +159,11 @@ public:
 
 private:
     std::optional<CsvLine> stock(const std::string& line);
-    bool daily(const CsvLine& s, const std::string& date);
-    bool weekly(const CsvLine& s, double date);
+    void check();
+    bool daily(const CsvLine& s, double day);
+    bool dailyrewrite(const CsvLine& s, double day);
+    bool weekly(const CsvLine& s, double date, bool placed);
+    bool weeklyrewrite(const CsvLine& s, double day);
     void failed(const std::string& line) { failed_.push_back(line); }
     int percent(const std::string& line);
 
@@ -120,6 +173,7 @@ private:
     std::uintmax_t length_ = 1;
     std::uintmax_t read_ = 0;
     std::vector<std::string> failed_;
+    bool placed_ = false; // the last daily() put its day among the rows the file had
     std::vector<std::string> listed_; // the new-listing log's entries
     std::set<std::string> listed_codes_;
 };
@@ -142,9 +196,57 @@ std::optional<CsvLine> CsvUpdate::stock(const std::string& line)
     return s;
 }
 
-bool CsvUpdate::daily(const CsvLine& s, const std::string& date)
+// Before the first write: every date a day that is no later than today's US date and, when the database is
+// updated too, one that its step stores (a later day for the append, alone in the file; stored days for the
+// rewrite); every stock line one that the database step takes. Throws naming the line; nothing is written then.
+void CsvUpdate::check()
+{
+    const fs::path& path = run_.file().path;
+    const double today = store::ustoday(c_.clock);
+    const bool database = c_.choices.database;
+    const double newest = database ? store::neweststoreddate(c_.options) : 0;
+    const bool appended = run_.file().date > newest;
+    const std::map<double, DaySlot> stored
+        = database && !appended ? storeddays(c_.options) : std::map<double, DaySlot> {};
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        const std::string& line = lines_[i];
+        const std::string where = "株価更新用ファイルの" + std::to_string(i + 1) + "行目";
+        if (isdateline(line)) {
+            const double day = *datelinedate(line);
+            if (day > today)
+                throw std::runtime_error(where + "の日付（" + platform::formatdate(day) + "）が米国の今日の日付（"
+                    + platform::formatdate(today) + "）より後です：" + path.string());
+            if (database && appended && day != run_.file().date)
+                throw std::runtime_error(where + "に別の日付があります：" + line + "（" + path.string() + "）");
+            if (database && !appended && !stored.count(day))
+                throw std::runtime_error(
+                    where + "の日付：" + platform::formatdate(day) + "が見つかりません。（" + path.string() + "）");
+            continue;
+        }
+        if (line.empty())
+            continue;
+        const std::vector<std::string> f = store::splitfields(line, ",");
+        checkstockfields(f, line);
+        if (!stock(line))
+            continue;
+        checkdaynumbers(DayLine { f[0], f[3], f[4], f[5], f[6], f[7] });
+    }
+}
+
+bool CsvUpdate::daily(const CsvLine& s, double day)
 {
     const fs::path path = c_.paths.csvday_dir / (s.code + ".csv");
+    const std::string date = platform::formatdate(day);
+    // A day the file already reaches is put in its place: a stored day's row is replaced, never repeated after
+    // a later one.
+    if (platform::isfile(path)) {
+        const std::optional<std::string> last = lastline(path);
+        const std::optional<Row> row = last ? datarow(*last) : std::nullopt;
+        if (row && row->date >= day) {
+            placed_ = true;
+            return dailyrewrite(s, day);
+        }
+    }
     if (s.traded()) {
         append(path, s.row(date));
         return true;
@@ -162,7 +264,87 @@ bool CsvUpdate::daily(const CsvLine& s, const std::string& date)
     return true;
 }
 
-bool CsvUpdate::weekly(const CsvLine& s, double date)
+bool CsvUpdate::dailyrewrite(const CsvLine& s, double day)
+{
+    const fs::path path = c_.paths.csvday_dir / (s.code + ".csv");
+    const std::optional<std::vector<std::string>> lines = platform::read_text_lines(path);
+    if (!lines)
+        throw std::runtime_error("ＣＳＶ株価データを読み込めません：" + path.string());
+    std::string row = s.row(platform::formatdate(day));
+    if (!s.traded()) {
+        // An untraded day repeats the row before it.
+        std::optional<Row> before;
+        for (auto& [index, r] : datarows(*lines))
+            if (r.date < day)
+                before = std::move(r);
+        if (!before)
+            return false;
+        row = platform::formatdate(day) + "," + before->f[1] + "," + before->f[2] + "," + before->f[3] + ","
+            + before->f[4] + ",0";
+    }
+    putrow(path, *lines, day, day, row);
+    return true;
+}
+
+// A day the weekly file already reaches: its week's row is made again from the daily rows of that week, as the
+// weekly pass would have made it day by day.
+bool CsvUpdate::weeklyrewrite(const CsvLine& s, double day)
+{
+    const fs::path week = c_.paths.csvweek_dir / (s.code + ".csv");
+    const fs::path daily = c_.paths.csvday_dir / (s.code + ".csv");
+    const std::optional<std::vector<std::string>> days = platform::read_text_lines(daily);
+    const std::optional<std::vector<std::string>> weeks = platform::read_text_lines(week);
+    if (!days || !weeks)
+        throw std::runtime_error("ＣＳＶ株価データを読み込めません：" + (days ? week : daily).string());
+    const std::vector<std::pair<std::size_t, Row>> rows = datarows(*days);
+    std::size_t first = rows.size();
+    for (std::size_t i = 0; i < rows.size() && rows[i].second.date <= day; ++i)
+        if (i == 0 || opensweek(rows[i].second.date, rows[first].second.date))
+            first = i;
+    if (first == rows.size())
+        return false;
+    std::size_t end = first + 1;
+    while (end < rows.size() && !opensweek(rows[end].second.date, rows[first].second.date))
+        ++end;
+    const Row& opening = rows[first].second;
+    std::vector<std::string> w;
+    platform::Currency high, low, volume;
+    if (istraded(opening.f[5])) {
+        w = { opening.f[0], opening.f[1], opening.f[2], opening.f[3], opening.f[4], opening.f[5] };
+        high = opening.v[2];
+        low = opening.v[3];
+        volume = opening.v[5];
+    } else {
+        const std::string& c = opening.f[4];
+        w = { opening.f[0], c, c, c, c, "0" };
+        high = low = opening.v[4];
+    }
+    for (std::size_t i = first + 1; i < end; ++i) {
+        const Row& r = rows[i].second;
+        if (!istraded(r.f[5]))
+            continue;
+        if (r.v[2] > high) {
+            high = r.v[2];
+            w[2] = r.f[2];
+        }
+        if (r.v[3] < low) {
+            low = r.v[3];
+            w[3] = r.f[3];
+        }
+        w[4] = r.f[4];
+        volume = volume + r.v[5];
+        w[5] = volume.to_string();
+    }
+    w[0] = platform::formatdate(opening.date);
+    std::string row = w[0];
+    for (std::size_t k = 1; k < w.size(); ++k)
+        row += "," + w[k];
+    putrow(week, *weeks, opening.date, rows[end - 1].second.date, row);
+    return true;
+}
+
+// placed: the daily pass put the day among the rows it already had, so its week may be any of the file's.
+bool CsvUpdate::weekly(const CsvLine& s, double date, bool placed)
 {
     const fs::path week = c_.paths.csvweek_dir / (s.code + ".csv");
     const fs::path day = c_.paths.csvday_dir / (s.code + ".csv");
@@ -190,6 +372,8 @@ bool CsvUpdate::weekly(const CsvLine& s, double date)
         const std::optional<Row> row = datarow(last);
         if (!row)
             return false;
+        if (placed)
+            return weeklyrewrite(s, date);
         const bool new_week = platform::weekday(date) <= platform::weekday(row->date) || date - row->date >= 7;
         if (new_week) {
             const std::string& c = row->f[4];
@@ -221,6 +405,7 @@ void CsvUpdate::run()
             "バックアップフォルダ（systemsave_dir）が設定されていないため、ＣＳＶ株価データを更新できません。");
     std::vector<std::string> lines = readdatedlines(path);
     lines_ = std::move(lines);
+    check();
     length_ = std::max<std::uintmax_t>(fs::file_size(path), 1);
     fs::create_directories(c_.paths.csvday_dir);
     fs::create_directories(c_.paths.csvweek_dir);
@@ -228,15 +413,16 @@ void CsvUpdate::run()
 
     // Lines that fail in the daily pass are left alone by the weekly pass, so each writes all or nothing.
     std::vector<bool> skip(lines_.size(), false);
+    std::vector<bool> placed(lines_.size(), false);
     std::string log_date;
     run_.caption(kDailyCaption);
     read_ = 0;
-    std::string date;
+    double date = 0;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         const std::string& line = lines_[i];
         const int done = percent(line);
         if (isdateline(line)) {
-            date = platform::formatdate(*datelinedate(line));
+            date = *datelinedate(line);
             log_date = line;
             continue;
         }
@@ -244,10 +430,12 @@ void CsvUpdate::run()
             continue;
         const std::optional<CsvLine> s = stock(line);
         run_.line(s ? s->code : std::string(), done);
+        placed_ = false;
         if (!s || !daily(*s, date)) {
             skip[i] = true;
             failed(line);
         }
+        placed[i] = placed_;
     }
     run_.line("", 100);
 
@@ -267,7 +455,7 @@ void CsvUpdate::run()
         if (!s)
             continue;
         run_.line(s->code, done);
-        if (!weekly(*s, day))
+        if (!weekly(*s, day, placed[i]))
             failed(line);
     }
     run_.line("", 100);

@@ -26,6 +26,11 @@ std::string newlistinglogname(std::string_view date_line);
 // date line, or when the daily or weekly folder is not set. A line whose code is no ticker code, that has fewer
 // than eight fields, or whose untraded day has no data row to copy, writes nothing; such lines are listed in one
 // message at the end of the step. The new-listing log goes into the daily folder.
+// Before the first write every line and date is checked: a stock line that the database step would refuse (a
+// field that is no number or below 0, too many fields), a date after today's US date, and, when the database is
+// updated too, a date its step would not store, refuse the whole step. A day that a file already reaches is put
+// in its place: the daily row of that date replaced (or inserted in date order), and the weekly row of its week
+// made again from that week's daily rows.
 void csvupdate(UpdateRun& run);
 
 } // namespace update

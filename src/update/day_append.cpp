@@ -17,6 +17,7 @@
 #include "store/lists.h"
 #include "store/lookups.h"
 #include "store/master.h"
+#include "store/price_files.h"
 #include "store/text_helpers.h"
 #include "update/day_prices.h"
 #include "update/update_file.h"
@@ -68,14 +69,7 @@ store::SysHeader diskheader(const fs::path& system_dir)
     return store::decodesysheader(file.read(1));
 }
 
-// The date in day header `slot` of a price file; 0 when the file, or the slot, is not there.
-double headerdate(const fs::path& path, int slot)
-{
-    if (slot < 1 || slot > store::kDaysPerFile || !platform::isfile(path))
-        return 0;
-    RecordFile file(path, store::kDayHeaderLength, RecordFile::Mode::Read);
-    return file.read(static_cast<std::uint64_t>(slot)).f64(0);
-}
+double headerdate(const fs::path& path, int slot) { return store::dayheaderdate(path, slot); }
 
 // A 16-bit whole number written in a stock line (halves to the even neighbour).
 int integerfield(std::string_view text, const char* field, std::string_view code)
@@ -110,6 +104,19 @@ std::string changelogname(double today)
     name += platform::formatdate8(today);
     name += ".txt";
     return name;
+}
+
+void checkstockfields(const std::vector<std::string>& f, std::string_view line)
+{
+    const int count = static_cast<int>(f.size());
+    if (count > kStockLineMaxFields)
+        throw std::invalid_argument(
+            "株価更新用ファイルの行の項目が多すぎます（" + std::to_string(count) + "項目）：" + std::string(line));
+    if (count < kStockLineMinFields)
+        return;
+    integerfield(f[1], "上場コード", f[0]);
+    if (count >= 9 && !f[8].empty())
+        integerfield(f[8], "業種コード", f[0]);
 }
 
 StockLines::StockLines(UpdateRun& run, platform::FileTransaction& transaction, int day_file, double today)
@@ -253,18 +260,24 @@ void StockLines::logchange(const std::string& line)
 }
 
 // Record `record` of the file made blank: nothing is done for a file that is not there, nor, when
-// only_when_held, for one too short to hold the record.
+// only_when_held, for one too short to hold the record. A shorter file is lengthened with blank records up to
+// it, as the price files are extended: records written past the end would leave zeros between, which a price
+// or intraday file reads as days traded at 0.
 void StockLines::blank(const fs::path& path, std::size_t length, int record, bool only_when_held)
 {
     if (!platform::isfile(path))
         return;
-    if (only_when_held && fs::file_size(path) / length < static_cast<std::uintmax_t>(record))
+    const std::uintmax_t held = fs::file_size(path) / length;
+    if (only_when_held && held < static_cast<std::uintmax_t>(record))
         return;
     tx_.keep(path);
     Record r(length);
     if (length == store::kPriceRecordLength || length == store::kIntradayRecordLength)
         r.bytes() = store::emptypricerecord().substr(0, length);
     RecordFile file(path, length, RecordFile::Mode::ReadWrite);
+    // Record 1 is a header, never a stock's: left as writing past the end leaves it.
+    for (std::uintmax_t n = std::max<std::uintmax_t>(held + 1, 2); n < static_cast<std::uintmax_t>(record); ++n)
+        file.write(static_cast<std::uint64_t>(n), r);
     file.write(static_cast<std::uint64_t>(record), r);
 }
 
@@ -518,6 +531,11 @@ void DayAppend::run()
     }
     if (h.last_file_days < 0 || h.last_file_days > store::kDaysPerFile)
         throw std::runtime_error("銘柄マスターファイルの日数が範囲外です：" + std::to_string(h.last_file_days));
+    // Days are only ever added at the newest end: an earlier or equal date would stand after a later day.
+    if (const double newest = store::neweststoreddate(c_.options.random_dir, h); newest >= run_.file().date)
+        throw std::runtime_error("株価更新用ファイルの日付（" + platform::formatdate(run_.file().date)
+            + "）が最新の取引日（" + platform::formatdate(newest)
+            + "）より後ではないため、新しい取引日として追加できません。");
     int file = h.last_price_file;
     int slot = h.last_file_days + 1;
     const fs::path random = c_.options.random_dir;

@@ -19,6 +19,11 @@ inline constexpr int kStockLineMaxFields = 10;
 // The change log beside the master: "C" + the run's date as yyyymmdd + ".txt".
 std::string changelogname(double today);
 
+// Refuses a stock line's fields as stocklineregister does before it writes anything: more than
+// kStockLineMaxFields fields, or a listing code, or an industry code when one is given, that is no 16-bit whole
+// number. Throws std::invalid_argument naming the line or the field. `f`: the line split at ",".
+void checkstockfields(const std::vector<std::string>& f, std::string_view line);
+
 // The master as the day's stock lines change it, for one day update. Every file it writes is kept by the
 // transaction first, so a rollback puts all of them back.
 class StockLines {
@@ -65,8 +70,9 @@ private:
 // The append step of the update driver. The whole day is one transaction: the restore of a day already
 // appended, the backup set in systemsave_dir, a new price file, the day header, every stock line, the day
 // count, the master write and the margin week date stand or fall together; a run that ends early (an error or
-// a stop) leaves every file, and the run's store, as they were. The chart stock and the second stock are not
-// moved; last_data_date becomes the file's date.
+// a stop) leaves every file, and the run's store, as they were. A date that is not after the newest stored day
+// (after any restore) is refused before anything is written: days are only added at the newest end. The chart
+// stock and the second stock are not moved; last_data_date becomes the file's date.
 void randomupdate(UpdateRun& run);
 
 } // namespace update

@@ -1,6 +1,7 @@
 // The price store of the day updates: one stock's day, with the no-trade and index rules.
 #include "update/day_prices.h"
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 
@@ -20,7 +21,8 @@ using platform::RecordFile;
 Currency converted(std::string_view text, const char* field, const std::string& code)
 {
     Currency value;
-    if (!Currency::parse(text, value))
+    // A price or volume below 0 is no number of a day: "-1" would be stored as the no-data mark.
+    if (!Currency::parse(text, value) || value < Currency(0))
         throw std::invalid_argument("株価更新用ファイルの" + std::string(field) + "を数値に変換できません：" + code
             + "「" + std::string(text) + "」");
     return value;
@@ -57,6 +59,16 @@ DayLine dayline(const std::vector<std::string>& parts, int count)
     return DayLine { parts[1], parts[4], parts[5], parts[6], parts[7], parts[8] };
 }
 
+void checkdaynumbers(const DayLine& line)
+{
+    converted(line.open, "始値", line.code);
+    converted(line.high, "高値", line.code);
+    converted(line.low, "安値", line.code);
+    converted(line.close, "終値", line.code);
+    if (!isnotrade(line.volume))
+        converted(line.volume, "出来高", line.code);
+}
+
 void daypricestore(
     const store::Database& db, const store::StoreOptions& options, int record, int file, int slot, const DayLine& line)
 {
@@ -66,10 +78,17 @@ void daypricestore(
     if (!platform::isfile(path))
         throw std::runtime_error("価格ファイルがありません：" + path.string());
     RecordFile prices(path, store::kPriceRecordLength, RecordFile::Mode::ReadWrite);
-    if (record < 2 || static_cast<std::uint64_t>(record) > prices.record_count())
+    const std::uint64_t held = prices.record_count();
+    // A stock registered after the file was made lies beyond its end; a record past the master's is no stock's.
+    const int most = std::max(db.stock_count, static_cast<int>(std::min<std::uint64_t>(held, store::kMaxInt16)));
+    if (record < 2 || record > most)
         throw std::out_of_range("価格ファイルに銘柄のレコードがありません：" + path.string() + "（レコード"
             + std::to_string(record) + "）");
-    platform::Record r = prices.read(static_cast<std::uint64_t>(record));
+    platform::Record r(store::kPriceRecordLength);
+    if (static_cast<std::uint64_t>(record) <= held)
+        r = prices.read(static_cast<std::uint64_t>(record));
+    else
+        r.bytes() = store::emptypricerecord(); // read as 100 days without data
 
     store::Bar day;
     day.open = converted(line.open, "始値", line.code);
@@ -92,6 +111,13 @@ void daypricestore(
         day.volume = traded ? converted(line.volume, "出来高", line.code) : Currency(0);
     }
     store::encodepriceday(day, dayat(r.bytes(), slot));
+    // The file is lengthened with empty records up to the stock's, never left with zeros (days of price 0).
+    if (static_cast<std::uint64_t>(record) > held) {
+        platform::Record blank(store::kPriceRecordLength);
+        blank.bytes() = store::emptypricerecord();
+        for (std::uint64_t n = std::max<std::uint64_t>(held + 1, 2); n < static_cast<std::uint64_t>(record); ++n)
+            prices.write(n, blank);
+    }
     prices.write(static_cast<std::uint64_t>(record), r);
 }
 

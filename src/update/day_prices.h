@@ -20,6 +20,10 @@ struct DayLine {
 // std::invalid_argument for a line of fewer than 8 fields.
 DayLine dayline(const std::vector<std::string>& parts, int count);
 
+// Converts the line's numbers as daypricestore does (the four prices, and the volume of a traded line), so that
+// a step that writes before it can refuse the same lines first. Throws std::invalid_argument naming the field.
+void checkdaynumbers(const DayLine& line);
+
 // Writes the line's day into slot `slot` (1–100) of record `record` of price file `file` (random_dir):
 // - a traded line stores its four prices and its volume; an index line (kIndexCodes) whose volume is "-" or "0"
 //   but whose prices are not all 0 stores its prices with volume 0;
@@ -27,10 +31,12 @@ DayLine dayline(const std::vector<std::string>& parts, int count);
 //   record, or for slot 1 slot 100 of the record in price file file − 1. On the database's first day
 //   (first_price_file, slot 1), when file − 1 is not there, or when it does not hold the record, the prices are
 //   0; no other file is opened then, and none is made.
-// The four prices are converted on every line and the volume on a traded one: a field that is not a number
-// throws std::invalid_argument naming it. A price file that is not there throws std::runtime_error (none is
-// made); a record below 2 (record 1 holds the day headers) or beyond the file's end, or a slot outside 1–100,
-// throws std::out_of_range. The record is written only when nothing failed.
+// The four prices are converted on every line and the volume on a traded one: a field that is not a number, or
+// is below 0, throws std::invalid_argument naming it. A price file that is not there throws std::runtime_error
+// (none is made); a record below 2 (record 1 holds the day headers) or beyond both the file's end and the
+// master's records (stock_count), or a slot outside 1–100, throws std::out_of_range. A stock of the master whose
+// record lies beyond the file's end (registered after the file was made) reads as 100 days without data, and
+// the file is lengthened with empty records up to it. The record is written only when nothing failed.
 void daypricestore(
     const store::Database& db, const store::StoreOptions& options, int record, int file, int slot, const DayLine& line);
 

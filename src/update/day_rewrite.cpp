@@ -103,6 +103,13 @@ std::map<double, DaySlot> storeddays(const fs::path& random_dir, const store::Sy
     return days;
 }
 
+std::map<double, DaySlot> storeddays(const store::StoreOptions& options)
+{
+    if (!platform::isfile(options.system_dir / "vemo.sys"))
+        return {};
+    return storeddays(options.random_dir, diskheader(options.system_dir));
+}
+
 void randomrewrite(UpdateRun& run)
 {
     UpdateContext& c = run.context();

@@ -20,6 +20,9 @@ struct DaySlot {
 // that is missing holds no day.
 std::map<double, DaySlot> storeddays(const std::filesystem::path& random_dir, const store::SysHeader& h);
 
+// The same for the master that vemo.sys in options.system_dir holds; no day when it is not there.
+std::map<double, DaySlot> storeddays(const store::StoreOptions& options);
+
 // The rewrite step of the update driver. The file is refused before any write when a stock line comes before
 // its first date line or when it has no date line. A date line whose day is not stored shows "日付：" + the date
 // + "が見つかりません。" and ends the reading there: the lines before it stand. The run is one transaction: an

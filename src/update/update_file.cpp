@@ -75,6 +75,18 @@ std::vector<std::string> readdatedlines(const fs::path& path)
     return *lines;
 }
 
+std::optional<std::size_t> firstundecodedline(const fs::path& path)
+{
+    const std::optional<std::string> bytes = platform::read_file_bytes(path);
+    if (!bytes)
+        return std::nullopt;
+    const std::vector<std::string> lines = platform::split_lines(*bytes);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].find('\0') != std::string::npos || !platform::cp932_to_utf8_strict(lines[i]))
+            return i + 1;
+    return std::nullopt;
+}
+
 std::optional<std::string> readfirstline(const fs::path& path)
 {
     if (!platform::isfile(path))

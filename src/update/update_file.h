@@ -33,6 +33,11 @@ bool isdateline(std::string_view line);
 // date line is not a date, a stock line has no date line before it, or the file has no date line at all.
 std::vector<std::string> readdatedlines(const std::filesystem::path& path);
 
+// The number (from 1) of the first line of a file that is not CP932 text: a byte sequence that CP932 does not
+// hold, or a NUL (UTF-16 text, even without its byte-order mark). Nothing when every line reads, or when the
+// file cannot be read.
+std::optional<std::size_t> firstundecodedline(const std::filesystem::path& path);
+
 // The first line of a file as its bytes, without its line end (CR LF, LF or CR); "" for an empty file.
 // Nothing when no ordinary file can be read at the path. Reads no further than the first line end.
 std::optional<std::string> readfirstline(const std::filesystem::path& path);

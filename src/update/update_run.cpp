@@ -8,8 +8,10 @@
 #include "platform/date.h"
 #include "platform/failure_text.h"
 #include "platform/files.h"
+#include "store/price_files.h"
 #include "store/text_helpers.h"
 #include "store/trade_file.h"
+#include "store/usdate.h"
 #include "update/csv_files.h"
 #include "update/day_append.h"
 #include "update/day_rewrite.h"
@@ -70,9 +72,10 @@ RunRefused::RunRefused()
 {
 }
 
-UpdateFileRefused::UpdateFileRefused(Reason reason, const std::string& text)
+UpdateFileRefused::UpdateFileRefused(Reason reason, const std::string& text, std::string said)
     : std::runtime_error(text)
     , reason_(reason)
+    , said_(std::move(said))
 {
 }
 
@@ -151,10 +154,23 @@ void UpdateRun::readdateline()
     if (!first)
         throw UpdateFileRefused(
             UpdateFileRefused::Reason::Missing, "株価更新用ファイルが見つかりません：" + file_.path.string());
+    // A file saved in another encoding (UTF-8, UTF-16) would store its names as garbled text.
+    if (const std::optional<std::size_t> bad = firstundecodedline(file_.path)) {
+        const std::string said
+            = "株価更新用ファイルの" + std::to_string(*bad) + "行目をシフトJIS（CP932）の文字として読めません。";
+        throw UpdateFileRefused(UpdateFileRefused::Reason::NotText, said + file_.path.string(), said);
+    }
     const std::optional<double> date = datelinedate(*first);
     if (!date)
         throw UpdateFileRefused(UpdateFileRefused::Reason::NoDateLine,
             "株価更新用ファイルの1行目が日付（yyyymmdd）ではありません：" + file_.path.string());
+    // No trading day can be stored before it has happened: a later day would stand before every real one.
+    const double today = store::ustoday(context_.clock);
+    if (*date > today) {
+        const std::string said = "株価更新用ファイルの日付（" + platform::formatdate(*date) + "）が米国の今日の日付（"
+            + platform::formatdate(today) + "）より後です。";
+        throw UpdateFileRefused(UpdateFileRefused::Reason::LaterThanToday, said + file_.path.string(), said);
+    }
     file_.date_line = *first;
     file_.date = *date;
     const std::string name = kfilename(file_.date_line);
@@ -187,7 +203,9 @@ FileReport UpdateRun::updatefromfile(const fs::path& path)
         if (context_.choices.csv)
             runstep(ErrorStep::Csv, steps_.csvupdate);
         if (context_.choices.database) {
-            if (context_.last_data_date < file_.date) {
+            // The stored days decide, not a series loaded up to today: a day stored after the index's last bar,
+            // or a master without the index, must not send a stored day to the append.
+            if (store::neweststoreddate(context_.options) < file_.date) {
                 r.route = Route::Append;
                 runstep(ErrorStep::Append, steps_.randomupdate);
                 runstep(ErrorStep::Delisted, steps_.delistedcheck);
@@ -263,10 +281,13 @@ void UpdateRun::failed(FileReport& r, const std::exception& e)
     std::string text = where;
     if (step_ == ErrorStep::Open) {
         auto* refused = dynamic_cast<const UpdateFileRefused*>(&e);
-        text = (refused && refused->reason() == UpdateFileRefused::Reason::NoDateLine
-                       ? "株価更新用ファイルの1行目に日付（yyyymmdd）がありません。\r\n"
-                       : "株価更新用ファイルが見つかりません。\r\n")
-            + where;
+        if (refused && !refused->said().empty())
+            text = refused->said() + "\r\n" + where;
+        else
+            text = (refused && refused->reason() == UpdateFileRefused::Reason::NoDateLine
+                           ? "株価更新用ファイルの1行目に日付（yyyymmdd）がありません。\r\n"
+                           : "株価更新用ファイルが見つかりません。\r\n")
+                + where;
     }
     context_.prompter.message(text, kErrorTitle, critical);
 }

@@ -82,15 +82,19 @@ public:
     RunRefused();
 };
 
-// An update file refused before anything is written: missing or unreadable, or without a valid date line.
+// An update file refused before anything is written: missing or unreadable, not CP932 text, without a valid date
+// line, or dated after today's US date.
 class UpdateFileRefused : public std::runtime_error {
 public:
-    enum class Reason { Missing, NoDateLine };
-    UpdateFileRefused(Reason reason, const std::string& text);
+    enum class Reason { Missing, NoDateLine, NotText, LaterThanToday };
+    // text: what the error file records; said: the message box's first line, when it is not the reason's own.
+    UpdateFileRefused(Reason reason, const std::string& text, std::string said = {});
     Reason reason() const { return reason_; }
+    const std::string& said() const { return said_; }
 
 private:
     Reason reason_;
+    std::string said_;
 };
 
 // What the steps show through: a step's caption, then each stock with the share done.
@@ -123,7 +127,9 @@ struct UpdateContext {
     platform::Prompter& prompter;
     const platform::Clock& clock;
     ProgressCallback progress; // empty: nothing shown, never stopped
-    double last_data_date = 0; // the newest stored trading day; the day append moves it
+    // The newest trading day as the program holds it: the day append moves it. The driver does not route by it
+    // (a series loaded up to today may lag behind the files, or be missing with its index): it reads the files.
+    double last_data_date = 0;
     int DaytimeFilecount = 0; // the intraday files vemot001.dat.. that a new listing's record is blanked in
     // The ranking after an appended day: its settings (nullptr: not given, and the step fails) and the analysis
     // date's text (analysis_day_Text; empty: today by the clock).
@@ -193,7 +199,10 @@ public:
     UpdateRun(const UpdateRun&) = delete;
     UpdateRun& operator=(const UpdateRun&) = delete;
 
-    // Applies one update file: its date line, then the steps of its date, then the K files. A failure is logged
+    // Applies one update file: its date line, then the steps of its date, then the K files. The file is refused
+    // at the first step when it is not CP932 text (UTF-8, UTF-16) or its date is after today's US date; a date
+    // after the newest day that the price files' headers hold (as vemo.sys counts them) is appended, any other
+    // rewritten. A failure is logged
     // in "vemouerr.txt" (one file per run, each failed update file adding its lines) and said in a message box;
     // the call then returns normally and the caller goes on with its next file. After a stop, later files are
     // not run (NotRun).

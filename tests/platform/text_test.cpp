@@ -27,6 +27,27 @@ TEST(Text, InvalidBytesBecomeReplacementCharacters)
     EXPECT_EQ(utf8_to_cp932("a\xC3"), "a?"); // broken UTF-8
 }
 
+TEST(Text, StrictDecodingGivesNothingWhereAReplacementWouldStand)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::optional<std::string> text;
+    } cases[] = {
+        { "ASCII", "IBM,1", "IBM,1" },
+        { "CP932", utf8_to_cp932("ポルカナ～"), "ポルカナ～" },
+        { "a lead byte cut off at the end", "A\x81", std::nullopt },
+        { "a byte CP932 does not hold", "\xA0Z", std::nullopt },
+        { "UTF-8 Japanese", "\"日本電気\"", std::nullopt },
+        { "a UTF-16 byte-order mark",
+            "\xFF\xFE"
+            "2",
+            std::nullopt },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cp932_to_utf8_strict(c.bytes), c.text) << c.name;
+}
+
 TEST(Text, CharactersNotBytes)
 {
     std::string s = "株価ABC";

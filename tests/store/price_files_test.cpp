@@ -236,4 +236,37 @@ TEST(AddDay, PastTheDayNumberingFailsAndChangesNothing)
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
+TEST_F(AddDayTest, TheNewestStoredDayIsTheOneTheMasterOnDiskCounts)
+{
+    DbBuilder b;
+    b.stock("A", "ALPHA");
+    build(150, b);
+    const double newest = makedate(2024, 3, 8);
+    EXPECT_EQ(neweststoreddate(options), newest);
+    SysHeader h = db.sys_header;
+    const struct {
+        const char* name;
+        int last_price_file, last_file_days;
+        double date;
+    } cases[] = {
+        { "slot 50 of file 2", 2, 50, newest },
+        { "slot 20 of file 2", 2, 20, dayheaderdate(folder / pricefilename(2), 20) },
+        { "no day in file 2 yet: slot 100 of file 1", 2, 0, dayheaderdate(folder / pricefilename(1), 100) },
+        { "no day at all", 1, 0, 0 },
+        { "a file that is not there", 3, 1, 0 },
+    };
+    for (const auto& c : cases) {
+        h.last_price_file = c.last_price_file;
+        h.last_file_days = c.last_file_days;
+        EXPECT_EQ(neweststoreddate(folder, h), c.date) << c.name;
+    }
+    EXPECT_GT(dayheaderdate(folder / pricefilename(2), 20), 0.0);
+    // A day added for intraday prices is dated in the price file only: the master on disk does not count it.
+    addtradingday(db, options, clock);
+    ASSERT_EQ(db.day_added, -1);
+    EXPECT_EQ(neweststoreddate(options), newest);
+    std::filesystem::remove(folder / "vemo.sys");
+    EXPECT_EQ(neweststoreddate(options), 0.0);
+}
+
 } // namespace price_files_test

@@ -103,7 +103,7 @@ protected:
         paths.systemsave_dir = *market / "backup";
         last_data_date = builder.date(days);
         date = testing_support::weekdays(builder.date(days) + 1, 1)[0];
-        clock.set_local(2024, 6, 1, 12);
+        clock.set_local(2025, 6, 2, 12);
     }
     std::string dateline() const { return platform::formatdate8(date); }
     fs::path data() const { return market->data(); }
@@ -228,6 +228,7 @@ TEST_F(DayAppendTest, TwoAppendedCodesGetTheNextRecordsInFileOrder)
     builder.stock("B", "BRAVO");
     builder.days(37, makedate(2024, 1, 1));
     market.emplace(builder);
+    clock.set_local(2025, 6, 2, 12);
     paths.systemsave_dir = *market / "backup";
     last_data_date = builder.date(37);
     date = testing_support::weekdays(builder.date(37) + 1, 1)[0];
@@ -282,11 +283,14 @@ TEST_F(DayAppendTest, OnlyRealChangesOfAKnownStockAreLoggedAndWritten)
         { "industry unchanged", stockline("M", "MIKE", "100", "2") + ",30", {}, false },
     };
     const std::string stocks = read_bytes(data() / "vemo.sys").substr(store::kSysRecordLength);
-    // Each case appends the same day again: the backup set goes back first, so every case starts from the
-    // master as built.
+    // Each case appends the same day to the data folder as built (the same day again would be a rewrite of it).
+    const auto built = snapshot(data());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove(changelog());
+        fs::remove_all(data());
+        for (const auto& [name, bytes] : built)
+            testing_support::write_bytes(data() / name, bytes);
+        market->reload();
         last_data_date = builder.date(37);
         ASSERT_EQ(apply({ dateline(), c.line }).outcome, Outcome::Applied);
         const std::string code = c.line.substr(0, c.line.find(','));
@@ -338,13 +342,14 @@ TEST_F(DayAppendTest, AWriteThatFailsHalfwayLeavesEveryFileAsItWasAndTheRerunApp
     ASSERT_EQ(apply(good).outcome, Outcome::Applied);
     EXPECT_EQ(diskheader(data()).last_file_days, 38);
     const auto once = snapshot(data());
-    // The same file once more, as after a run whose later steps never moved the newest day: the backup set
-    // is restored and the day appended again into the same slot.
+    // The same file once more, even with a newest day in memory that lags behind: the day is stored, so the file
+    // rewrites it into the same slot, and the master, already changed, changes no more.
     last_data_date = builder.date(37);
-    ASSERT_EQ(apply(good).outcome, Outcome::Applied);
+    const FileReport again = apply(good);
+    ASSERT_EQ(again.outcome, Outcome::Applied);
+    EXPECT_EQ(again.route, Route::Rewrite);
     EXPECT_EQ(diskheader(data()).last_file_days, 38);
-    // Only the change log, which no backup holds, has A's listing change once more.
-    EXPECT_EQ(differing(once, snapshot(data())), std::vector<std::string> { changelog().filename().string() });
+    EXPECT_EQ(differing(once, snapshot(data())), std::vector<std::string> {});
 }
 
 TEST_F(DayAppendTest, AStoppedAppendLeavesEveryFileAsItWas)

@@ -47,7 +47,7 @@ protected:
         market.emplace(builder);
         paths.systemsave_dir = *market / "backup";
         last_data_date = builder.date(days);
-        clock.set_local(2024, 12, 1, 12);
+        clock.set_local(2025, 6, 2, 12);
     }
     std::string dateline(int day) const { return platform::formatdate8(builder.date(day)); }
     fs::path data() const { return market->data(); }

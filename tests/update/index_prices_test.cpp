@@ -43,6 +43,7 @@ protected:
         builder.stock("^IXIC", "NASDAQ");
         builder.stock("Z", "ZULU");
         market.emplace(builder);
+        clock.set_local(2025, 6, 2, 12); // after the update files' days
     }
     fs::path data() const { return market->data(); }
     fs::path file(int n) const { return data() / store::pricefilename(n); }

@@ -8,6 +8,8 @@
 #include "platform/date.h"
 #include "platform/file_transaction.h"
 #include "platform/files.h"
+#include "platform/recordfile.h"
+#include "store/layouts.h"
 #include "store/lookups.h"
 #include "support/fixed_clock.h"
 #include "update/market.h"
@@ -74,6 +76,13 @@ protected:
         paths.meisai_file = market / "settings" / "vemo.trn";
         choices.save_file = false;
         fs::create_directories(paths.meisai_file.parent_path());
+        // vemo.sys counts four stored days, up to 2024/01/04: the builder's fifth, Friday 2024/01/05, is dated in
+        // the price file only, as a day added for intraday prices is, and the test files bring that day.
+        platform::RecordFile sys(
+            market.data() / "vemo.sys", store::kSysRecordLength, platform::RecordFile::Mode::ReadWrite);
+        store::SysHeader h = store::decodesysheader(sys.read(1));
+        h.last_file_days = 4;
+        sys.write(1, store::encodesysheader(h));
     }
     UpdateContext context()
     {
@@ -114,31 +123,38 @@ protected:
 
 TEST_F(UpdateRunTest, TheDateLineLeadsToTheAppendOrTheRewriteStep)
 {
+    // The newest day that vemo.sys counts is 2024/01/04; last_data_date, a series loaded up to today, does not
+    // decide.
     const std::vector<std::string> append { "randomupdate", "delistedcheck", "loadtradefile" };
     struct Case {
         const char* name;
+        const char* date_line;
         double last_data_date;
         bool csv, database, ranking;
         Route route;
         std::vector<std::string> calls;
     } cases[] = {
-        { "a later day is appended", makedate(2024, 1, 4), false, true, false, Route::Append,
+        { "a later day is appended", "20240105", makedate(2024, 1, 4), false, true, false, Route::Append,
             joined(append, kIndexCalls) },
-        { "the stored day is rewritten", makedate(2024, 1, 5), false, true, false, Route::Rewrite,
+        { "the stored day is rewritten", "20240104", makedate(2024, 1, 4), false, true, false, Route::Rewrite,
             joined({ "randomrewrite" }, kIndexCalls) },
-        { "an earlier day is rewritten", makedate(2024, 1, 10), false, true, false, Route::Rewrite,
+        { "an earlier day is rewritten", "20240102", makedate(2024, 1, 4), false, true, false, Route::Rewrite,
             joined({ "randomrewrite" }, kIndexCalls) },
-        { "the ranking follows an append", makedate(2024, 1, 4), false, true, true, Route::Append,
+        { "the ranking follows an append", "20240105", makedate(2024, 1, 4), false, true, true, Route::Append,
             joined(joined(append, { "rankinganalysis" }), kIndexCalls) },
-        { "no ranking after a rewrite", makedate(2024, 1, 5), false, true, true, Route::Rewrite,
+        { "no ranking after a rewrite", "20240104", makedate(2024, 1, 4), false, true, true, Route::Rewrite,
             joined({ "randomrewrite" }, kIndexCalls) },
-        { "the CSV files come first", makedate(2024, 1, 4), true, true, false, Route::Append,
+        { "the CSV files come first", "20240105", makedate(2024, 1, 4), true, true, false, Route::Append,
             joined(joined({ "csvupdate" }, append), kIndexCalls) },
-        { "without the database only the index prices", makedate(2024, 1, 4), false, false, true, Route::None,
-            kIndexCalls },
+        { "without the database only the index prices", "20240105", makedate(2024, 1, 4), false, false, true,
+            Route::None, kIndexCalls },
+        { "no index in the master: the stored day is still rewritten", "20240104", 0, false, true, false,
+            Route::Rewrite, joined({ "randomrewrite" }, kIndexCalls) },
+        { "an index series ahead of the files: the later day is still appended", "20240105", makedate(2024, 1, 10),
+            false, true, false, Route::Append, joined(append, kIndexCalls) },
     };
-    const fs::path update = file("YahooHtm.txt", updatelines("20240105", 3));
     for (const auto& c : cases) {
+        const fs::path update = file("YahooHtm.txt", updatelines(c.date_line, 3));
         recorder.calls.clear();
         choices.csv = c.csv;
         choices.database = c.database;
@@ -149,7 +165,7 @@ TEST_F(UpdateRunTest, TheDateLineLeadsToTheAppendOrTheRewriteStep)
         UpdateRun run(ctx, recorder.steps());
         FileReport r = run.updatefromfile(update);
         EXPECT_EQ(r.outcome, Outcome::Applied) << c.name;
-        EXPECT_EQ(r.date, makedate(2024, 1, 5)) << c.name;
+        EXPECT_EQ(r.date, *datelinedate(c.date_line)) << c.name;
         EXPECT_EQ(r.route, c.route) << c.name;
         EXPECT_EQ(recorder.calls, c.calls) << c.name;
         EXPECT_EQ(state.ranking_period, c.ranking && c.route == Route::Append ? 0 : 2) << c.name;
