@@ -1,6 +1,7 @@
 // The running-form indicator lines over a 10,000-bar daily series with one day in fifty without data: ns per value
 // of each whole-series path beside a plain double loop of the same line as TA-Lib forms it (running sums, its
-// extreme rescans and mid-price scans, no rounding), measured in the same run, and the ratio of the two.
+// extreme rescans and mid-price scans, no rounding), measured in the same run, and the ratio of the two (of the
+// fastest passes and of the mean ones).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -44,20 +45,26 @@ double thread_ns() { return benchdata::thread_ns(); }
 // The fastest pass of each, alternating so that both see the same load on a shared machine.
 template <class Line, class Reference> void compare(benchmark::State& state, Line line, Reference reference)
 {
-    double best = 1e300, best_reference = 1e300;
+    double best = 1e300, best_reference = 1e300, total = 0, total_reference = 0;
     for (auto _ : state) {
         double start = thread_ns();
         line();
         benchmark::ClobberMemory();
-        best = std::min(best, thread_ns() - start);
+        const double pass = thread_ns() - start;
         start = thread_ns();
         reference();
         benchmark::ClobberMemory();
-        best_reference = std::min(best_reference, thread_ns() - start);
+        const double reference_pass = thread_ns() - start;
+        best = std::min(best, pass);
+        best_reference = std::min(best_reference, reference_pass);
+        total += pass;
+        total_reference += reference_pass;
     }
     state.counters["ns_per_value"] = best / kBars;
     state.counters["reference_ns_per_value"] = best_reference / kBars;
     state.counters["x_reference"] = best / best_reference;
+    // The means as well: on a loaded machine the fastest passes can favour the smaller working set.
+    state.counters["x_reference_mean"] = total / total_reference;
 }
 
 using indicators::Series;
