@@ -18,8 +18,7 @@
 #include "chart/pointer/bar_readout.h"
 #include "chart/pointer/chart_pointer.h"
 #include "chart/slots.h"
-#include "indicators/averages.h"
-#include "indicators/deviation.h"
+#include "indicators/series_lines.h"
 #include "platform/date.h"
 #include "platform/text.h"
 #include "store/text_helpers.h"
@@ -50,15 +49,12 @@ struct Slot {
     bool hasdata() const { return exists && bar.hasdata(); }
 };
 
-// An indicator value, or no value where the member refuses its arguments (a period below 1 from a settings
-// file edited by hand): the line then leaves a gap instead of ending the drawing.
-template <class F> Currency valueor(F&& f)
+// The price pane's lines as the display settings switch them on.
+indicators::PriceLineSettings pricelinesettings(const config::Settings::ChartDisplay& disp)
 {
-    try {
-        return f();
-    } catch (const indicators::IndicatorError&) {
-        return store::kNoValueCurrency;
-    }
+    return { { disp.dayidou1_check == 1, disp.dayidou2_check == 1, disp.dayidou3_check == 1 },
+        { disp.dayidou1_number, disp.dayidou2_number, disp.dayidou3_number }, disp.daykairi_check == 1,
+        disp.dayidou1_number, disp.daykairi_ritu };
 }
 
 // The shown slots [1 … shown] ending at daily_pos, with their lines' values, and the range that their prices
@@ -74,7 +70,6 @@ ShownSlots fillslots(const DailyChartInput& in, WindowState& window, int shown)
     const auto& disp = in.settings.chartdisplay;
     const int position = db.daily_pos;
     const std::array<int, 3> checks { disp.dayidou1_check, disp.dayidou2_check, disp.dayidou3_check };
-    const std::array<int, 3> periods { disp.dayidou1_number, disp.dayidou2_number, disp.dayidou3_number };
     std::array<Currency*, 3> legend { &window.daily_ma1_value, &window.daily_ma2_value, &window.daily_ma3_value };
     // A line switched off, or without a value at the newest shown bar, shows no number rather than the value of
     // an earlier drawing or stock.
@@ -85,6 +80,10 @@ ShownSlots fillslots(const DailyChartInput& in, WindowState& window, int shown)
     ShownSlots f;
     f.slots.assign(static_cast<std::size_t>(shown) + 1, Slot {});
     auto take = [&](Currency v) { f.range.addline(v); };
+    // Only the bars that a slot shows: those of the series that the store holds.
+    const int last_bar = std::min({ position, db.chart.daily_count, static_cast<int>(db.chart.daily_bars.size()) - 1 });
+    const indicators::PriceLines lines
+        = indicators::dailypricelines(db, pricelinesettings(disp), std::max(1, position - shown + 1), last_bar);
     for (int s = shown; s >= 1; --s) {
         int i = position - shown + s;
         Slot& sl = f.slots[static_cast<std::size_t>(s)];
@@ -92,21 +91,16 @@ ShownSlots fillslots(const DailyChartInput& in, WindowState& window, int shown)
             continue;
         sl.exists = true;
         sl.bar = db.chart.daily_bars[static_cast<std::size_t>(i)];
-        int k = i - db.chart.daily_count;
         for (std::size_t n = 0; n < 3; ++n) {
             if (checks[n] != 1)
                 continue;
-            sl.ma[n] = valueor([&] { return indicators::madaily(db, periods[n], k, store::kNoValue); });
+            sl.ma[n] = lines.at(lines.ma[n], i);
             if (i == position)
                 *legend[n] = sl.ma[n];
         }
         if (disp.daykairi_check == 1) {
-            sl.envelope_up = valueor([&] {
-                return indicators::envelopedaily(db, disp.dayidou1_number, disp.daykairi_ritu, k, store::kNoValue);
-            });
-            sl.envelope_down = valueor([&] {
-                return indicators::envelopedaily(db, disp.dayidou1_number, -disp.daykairi_ritu, k, store::kNoValue);
-            });
+            sl.envelope_up = lines.at(lines.envelope_up, i);
+            sl.envelope_down = lines.at(lines.envelope_down, i);
             if (i == position) {
                 window.daily_envelope_up_value = sl.envelope_up;
                 window.daily_envelope_down_value = sl.envelope_down;

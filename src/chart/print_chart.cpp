@@ -13,9 +13,8 @@
 #include "chart/kinds/print_daily_bars.h"
 #include "chart/kinds/print_price_band.h"
 #include "chart/navigation.h"
-#include "indicators/averages.h"
-#include "indicators/deviation.h"
 #include "indicators/rules.h"
+#include "indicators/series_lines.h"
 #include "store/signals.h"
 #include "store/text_helpers.h"
 
@@ -34,17 +33,6 @@ constexpr const char* kTitle = "ポルカナ";
 constexpr const char* kDailyTitle = "【日足チャート】";
 // Price labels are right-aligned in eight characters.
 constexpr int kPriceLabelWidth = 8;
-
-// An indicator value, or no value where the member refuses its arguments (a period below 1 from a settings
-// file edited by hand): the line then leaves a gap instead of ending the print.
-template <class F> Currency valueor(F&& f)
-{
-    try {
-        return f();
-    } catch (const indicators::IndicatorError&) {
-        return store::kNoValueCurrency;
-    }
-}
 
 // Rounded to four decimals from a double, as a Currency value holds it.
 double fourdecimals(double v) { return Currency::from_double(v).to_double(); }
@@ -133,22 +121,21 @@ void printdailyscale(const DailyChartInput& in, DailyPrint& p)
         if (v < low && v != store::kNoValueCurrency)
             low = v;
     };
+    const indicators::PriceLines lines = indicators::dailypricelines(db,
+        { { checks[0] == 1, checks[1] == 1, checks[2] == 1 }, periods, disp.daykairi_check == 1, disp.dayidou1_number,
+            disp.daykairi_ritu },
+        std::max(1, p.position - p.shown + 1), p.position);
     for (int j = p.shown; j >= 1; --j) {
         const int i = p.position - p.shown + j;
         if (i < 1)
             break;
         const auto sj = static_cast<std::size_t>(j);
-        const int k = i - db.chart.daily_count;
         for (std::size_t n = 0; n < 3; ++n)
             if (checks[n] == 1)
-                p.ma[n][sj] = valueor([&] { return indicators::madaily(db, periods[n], k, store::kNoValue); });
+                p.ma[n][sj] = lines.at(lines.ma[n], i);
         if (disp.daykairi_check == 1) {
-            p.envelope_upper[sj] = valueor([&] {
-                return indicators::envelopedaily(db, disp.dayidou1_number, disp.daykairi_ritu, k, store::kNoValue);
-            });
-            p.envelope_lower[sj] = valueor([&] {
-                return indicators::envelopedaily(db, disp.dayidou1_number, -disp.daykairi_ritu, k, store::kNoValue);
-            });
+            p.envelope_upper[sj] = lines.at(lines.envelope_up, i);
+            p.envelope_lower[sj] = lines.at(lines.envelope_down, i);
         }
         const store::Bar& bar = db.chart.daily_bars[static_cast<std::size_t>(i)];
         if (db.signal_count != 0) {

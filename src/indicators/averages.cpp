@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "indicators/rules.h"
 #include "indicators/series_paths.h"
+#include "indicators/series_recompute.h"
 #include "platform/date.h"
 
 namespace indicators {
@@ -53,6 +55,47 @@ int day_index(const store::Database& db, double date)
     if (found == last || found->date != date)
         throw IndicatorError("no daily bar dated " + platform::formatdate(date));
     return static_cast<int>(found - db.chart.daily_bars.begin());
+}
+
+// The moving averages of bars max(first, N) .. last from one running sum of the held closes: each bar adds its
+// close and drops the one N bars back, exactly, as the sums are whole raw values; the means follow a block at a
+// time. False, with nothing promised in out, where a close is negative or beyond the safe range (the members
+// decide there).
+bool ma_fast(const paths::Raw& r, int n, int first, int last, std::span<Currency> out, Currency none)
+{
+    const int start = std::max(first, n);
+    if (start > last)
+        return true;
+    const int base = start - n + 1;
+    paths::HeldClose lead(r.bars, base), trail(r.bars, base);
+    std::int64_t sum = 0;
+    bool safe = true;
+    for (int j = 0; j < n - 1; ++j) {
+        const std::int64_t c = lead.next();
+        safe &= c >= 0 && c < paths::kSafeTerm;
+        sum += c;
+    }
+    const paths::Mean mean(n);
+    const std::size_t block = static_cast<std::size_t>(std::min(recompute::kBlock, last - start + 1));
+    std::vector<std::int64_t> sums(block), means(block);
+    return safe && recompute::by_blocks(start, last, recompute::kBlock, [&](int b0, int b1) {
+        const std::size_t size = static_cast<std::size_t>(b1 - b0 + 1);
+        for (std::size_t o = 0; o < size; ++o) {
+            const std::int64_t c = lead.next();
+            safe &= c >= 0 && c < paths::kSafeTerm;
+            sum += c;
+            sums[o] = sum;
+            sum -= trail.next();
+        }
+        if (!safe)
+            return false;
+        mean.block(sums.data(), means.data(), size);
+        const Bar* const window_first = r.bars + (b0 - n + 1);
+        Currency* const o = out.data() + (b0 - first);
+        for (std::size_t v = 0; v < size; ++v)
+            o[v] = paths::hasdata(window_first[v]) ? Currency::from_raw(means[v]) : none;
+        return true;
+    });
 }
 
 } // namespace
@@ -106,18 +149,7 @@ void maseries(const store::Database& db, Series series, int n, int first, int la
     const Currency none(def);
     for (int i = first; i <= last && i < n; ++i)
         out[static_cast<std::size_t>(i - first)] = none;
-    const double inverse = 1.0 / n;
-    bool fast = paths::sliding_sum(
-        r, n, first, last,
-        [](const Bar& b, std::int64_t& v) {
-            v = b.close.raw();
-            return v >= 0;
-        },
-        [&](int i, std::int64_t sum) {
-            out[static_cast<std::size_t>(i - first)]
-                = paths::hasdata(r.bars[i - n + 1]) ? Currency::from_raw(paths::mean_raw(sum, n, inverse)) : none;
-        });
-    if (!fast)
+    if (!ma_fast(r, n, first, last, out, none))
         guarded([&] {
             paths::per_bar(r.count, first, last, out, member);
             return 0;

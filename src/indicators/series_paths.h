@@ -200,6 +200,79 @@ inline int64_t mean_raw(int64_t sum, int n, double inverse)
     return roundcy(Currency::from_double(dbl(sum) / n), 3).raw();
 }
 
+// mean_raw(sum, n, 1.0 / n) for the running sums of one window length, in a few operations where the mean lies
+// from 0 to 2²⁸ (raw): there mean_raw rounds sum / n to the nearest whole raw value with ties to even, then to a
+// multiple of 10 with halves up, which is 10 × ceil((sum / n − 4.5) / 10): the first rounding reaches a multiple of 10
+// plus 5 exactly when sum / n passes one plus 4.5 (at 4.5 itself the tie goes to the even neighbour below). That is
+// 10 × floor((2 sum + 11 n − 1) / 20 n) in whole numbers, the quotient taken from a double estimate that lies within
+// one of it (the dividend stays below 2⁴⁶) and corrected. Other sums take mean_raw.
+class Mean {
+public:
+    explicit Mean(int n)
+        : n_(n)
+        , inverse_(1.0 / n)
+        , divisor_(int64_t { 20 } * n)
+        , divisor_inverse_(1.0 / (20.0 * n))
+        , offset_(int64_t { 11 } * n - 1)
+        , bound_(static_cast<std::uint64_t>(n) << 28)
+    {
+    }
+    int64_t operator()(int64_t sum) const
+    {
+        if (static_cast<std::uint64_t>(sum) < bound_) [[likely]] {
+            const int64_t a = 2 * sum + offset_;
+            int64_t q = static_cast<int64_t>(static_cast<double>(a) * divisor_inverse_);
+            const int64_t r = a - q * divisor_;
+            q += (r >= divisor_ ? 1 : 0) - (r < 0 ? 1 : 0);
+            return q * 10;
+        }
+        return mean_raw(sum, n_, inverse_);
+    }
+
+    // The means of count sums into out, two at a time where both lie in the fast range: the arithmetic above on
+    // whole numbers held exactly in doubles (all below 2⁴⁶), moved in and out of doubles through their bits.
+    void block(const int64_t* sums, int64_t* out, std::size_t count) const
+    {
+        using V2 = double __attribute__((vector_size(16)));
+        using V2L = long long __attribute__((vector_size(16)));
+        constexpr double kTwo52 = 4503599627370496.0; // 2⁵²: a whole number below it sits in the low bits
+        const V2L two52_bits = { 0x4330000000000000LL, 0x4330000000000000LL };
+        const V2 two52 = { kTwo52, kTwo52 };
+        const V2 magic = { 6755399441055744.0, 6755399441055744.0 }; // 1.5 × 2⁵²: rounds to a whole number
+        const V2 offset = { static_cast<double>(offset_), static_cast<double>(offset_) };
+        const V2 divisor = { static_cast<double>(divisor_), static_cast<double>(divisor_) };
+        const V2 inverse = { divisor_inverse_, divisor_inverse_ };
+        const V2 one = { 1.0, 1.0 }, zero = { 0.0, 0.0 }, ten = { 10.0, 10.0 };
+        std::size_t i = 0;
+        for (; i + 1 < count; i += 2) {
+            if ((static_cast<std::uint64_t>(sums[i]) | static_cast<std::uint64_t>(sums[i + 1])) >= bound_)
+                [[unlikely]] {
+                out[i] = (*this)(sums[i]);
+                out[i + 1] = (*this)(sums[i + 1]);
+                continue;
+            }
+            const V2L s = { sums[i], sums[i + 1] };
+            const V2 a = ((V2)(s | two52_bits) - two52) * 2.0 + offset;
+            V2 q = (a * inverse + magic) - magic;
+            const V2 r = a - q * divisor;
+            q += (V2)((V2L)(r >= divisor) & (V2L)one) - (V2)((V2L)(r < zero) & (V2L)one);
+            const V2L result = (V2L)(q * ten + two52) - two52_bits;
+            out[i] = result[0];
+            out[i + 1] = result[1];
+        }
+        for (; i < count; ++i)
+            out[i] = (*this)(sums[i]);
+    }
+
+private:
+    int n_;
+    double inverse_;
+    int64_t divisor_;
+    double divisor_inverse_;
+    int64_t offset_;
+    std::uint64_t bound_;
+};
+
 // Terms below this magnitude (raw) add up without leaving 64 bits over any window of up to 2¹⁵ of them, in any
 // order: a path that checks every term against it needs no check on its sums, and neither can the member's own
 // partial sums overflow. A larger term sends the path to the members.
@@ -448,7 +521,7 @@ public:
     MovingAverage(const Raw& r, int n, int from)
         : r_(r)
         , n_(n)
-        , inverse_(1.0 / n)
+        , mean_(n)
         , ring_(static_cast<std::size_t>(std::min(n, r.count + 1)))
         , next_(std::max(1, from - n + 1))
         , closes_(r.bars, next_)
@@ -468,14 +541,14 @@ public:
         if (i < n_ || !hasdata(r_.bars[i - n_ + 1]))
             average = kNoValueRaw;
         else
-            average = mean_raw(sum_, n_, inverse_);
+            average = mean_(sum_);
         return true;
     }
 
 private:
     const Raw& r_;
     int n_;
-    double inverse_;
+    Mean mean_;
     Ring<int64_t> ring_;
     int next_;
     HeldClose closes_;
