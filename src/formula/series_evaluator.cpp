@@ -28,15 +28,31 @@ bool istradename(std::string_view name)
 // Bar indices are 16-bit: past that a term's window arithmetic fails differently at different series lengths.
 constexpr int kLongestShiftedSeries = 32767;
 
+// The bars of the first stretch of a formula that reads a trade value: a run reads its bars one after the other,
+// each stretch read through is followed by one twice as long while the trade stays, and a position that ends
+// early wastes little.
+constexpr int kFirstStretch = 16;
+
+bool sametrade(const SimulatedTrade& a, const SimulatedTrade& b)
+{
+    return a.buy_price == b.buy_price && a.sell_price == b.sell_price && a.buy_date == b.buy_date
+        && a.sell_date == b.sell_date;
+}
+
 } // namespace
 
 struct TermCache::Values {
-    enum class Kind { constant, stored, live };
+    // A trade value is the same at every bar for as long as the run leaves its trade as it is: its value and
+    // status are those of `seen`, evaluated again once the context's trade differs.
+    enum class Kind { constant, stored, trade, live };
     Kind kind = Kind::stored;
     std::string text; // the operand as the formula holds it
     int offset = 0;
-    Currency constant;
-    bool constant_status = false;
+    // A trade value's are evaluated again as it is read (mutable), once the trade differs from `seen`.
+    mutable Currency constant;
+    mutable bool constant_status = false;
+    mutable SimulatedTrade seen;
+    mutable bool evaluated = false; // a trade value evaluated for `seen`
     std::vector<Currency> values; // bars first..last
     std::vector<std::uint8_t> ok;
 };
@@ -113,7 +129,13 @@ void TermCache::make(Values& v)
 
     Term call;
     const bool split = splitterm(t, offset, call);
-    if (split && (istradename(call.name) || !isnumerictext(call.text[static_cast<std::size_t>(call.count - 1)]))) {
+    const bool keyword = split && !isnumerictext(call.text[static_cast<std::size_t>(call.count - 1)]);
+    // A trade value reads nothing of the series: only the trade, which the run changes between bars.
+    if (split && istradename(call.name) && !keyword && ctx_.ranking_period == 0) {
+        v.kind = Values::Kind::trade;
+        return;
+    }
+    if (split && (istradename(call.name) || keyword)) {
         v.kind = Values::Kind::live;
         return;
     }
@@ -267,11 +289,26 @@ void TermCache::cutevaluate(const Values& values, int from, int to, Currency* ou
     }
 }
 
+void TermCache::tradevalue(const Values& v)
+{
+    if (v.evaluated && sametrade(v.seen, ctx_.trade))
+        return;
+    v.evaluated = false;
+    v.constant = Currency(0);
+    v.constant_status = true;
+    evalfunction(ctx_, v.text, v.constant, v.offset, v.constant_status);
+    v.seen = ctx_.trade;
+    v.evaluated = true;
+}
+
 Currency TermCache::read(const Values& values, int d, bool& status)
 {
     if (d < first_ || d > last_)
         throw std::out_of_range("bar " + std::to_string(d) + " outside the evaluated range");
     switch (values.kind) {
+    case Values::Kind::trade:
+        tradevalue(values);
+        [[fallthrough]];
     case Values::Kind::constant:
         status = values.constant_status;
         return values.constant;
@@ -296,10 +333,18 @@ struct TermCache::FormulaValues {
     Formula formula;
     std::vector<const Values*> operands;
     bool live = false; // an operand is evaluated afresh at every read
+    // An operand is a trade value (and none is live): the bars are computed a stretch at a time, for the trade
+    // `seen`, and again once the run changes the trade.
+    bool trade = false;
     bool computed = false;
-    std::vector<Currency> values; // bars first..last, once computed
+    int from = 1; // the bars computed: all of the range, or the stretch from..to of a formula of a trade value
+    int to = 0;
+    SimulatedTrade seen;
+    std::vector<Currency> values; // bars from..to, once computed
     std::vector<std::uint8_t> ok;
     std::vector<Currency> scratch; // the operands' values at the bar being read
+    std::vector<std::vector<Currency>> constants; // a column of each constant or trade operand while folding
+    std::vector<const Currency*> columns;
 };
 
 TermCache::FormulaValues& TermCache::formula(const Formula& formula, int offset)
@@ -318,7 +363,9 @@ TermCache::FormulaValues& TermCache::formula(const Formula& formula, int offset)
             const Values& v = operand(text, offset);
             values->operands.push_back(&v);
             values->live = values->live || v.kind == Values::Kind::live;
+            values->trade = values->trade || v.kind == Values::Kind::trade;
         }
+        values->trade = values->trade && !values->live;
         values->scratch.resize(values->operands.size());
         it = formulas_.emplace(std::move(key), std::move(values)).first;
     }
@@ -330,8 +377,11 @@ Currency TermCache::read(FormulaValues& f, int d, bool& status)
     if (d < first_ || d > last_)
         throw std::out_of_range("bar " + std::to_string(d) + " outside the evaluated range");
     if (!f.live) {
-        compute(f);
-        const std::size_t i = static_cast<std::size_t>(d - first_);
+        if (f.trade)
+            stretch(f, d);
+        else
+            compute(f);
+        const std::size_t i = static_cast<std::size_t>(d - f.from);
         status = f.ok[i] != 0;
         return f.values[i];
     }
@@ -351,37 +401,64 @@ Currency TermCache::read(FormulaValues& f, int d, bool& status)
 
 void TermCache::compute(FormulaValues& f)
 {
-    if (f.live || f.computed)
+    if (f.live || f.trade || f.computed)
         return;
-    // Every operand is a constant or stored: the fold runs over all bars at once.
-    const std::size_t size = static_cast<std::size_t>(last_ - first_ + 1);
+    fold(f, first_, last_);
+    f.constants = {};
+    f.computed = true;
+}
+
+void TermCache::stretch(FormulaValues& f, int d)
+{
+    const bool same = f.computed && sametrade(f.seen, ctx_.trade);
+    if (same && d >= f.from && d <= f.to)
+        return;
+    const int length = same && d == f.to + 1 ? 2 * (f.to - f.from + 1) : kFirstStretch;
+    const int to = d + std::min(length - 1, last_ - d);
+    f.computed = false;
+    for (const Values* v : f.operands)
+        if (v->kind == Values::Kind::trade)
+            tradevalue(*v);
+    fold(f, d, to);
+    f.seen = ctx_.trade;
+    f.from = d;
+    f.to = to;
+    f.computed = true;
+}
+
+void TermCache::fold(FormulaValues& f, int from, int to)
+{
+    // The operands are constants, trade values as they are now and stored values: the fold runs over the bars
+    // at once.
+    const std::size_t size = static_cast<std::size_t>(to - from + 1);
+    const std::size_t at = static_cast<std::size_t>(from - first_);
     const std::size_t n = f.operands.size();
-    std::vector<std::vector<Currency>> constants(n);
-    std::vector<const Currency*> columns(n);
+    f.constants.resize(n);
+    f.columns.resize(n);
     f.ok.assign(size, 1);
     for (std::size_t j = 0; j < n; ++j) {
         const Values& v = *f.operands[j];
-        if (v.kind == Values::Kind::constant) {
-            constants[j].assign(size, v.constant);
-            columns[j] = constants[j].data();
+        if (v.kind == Values::Kind::constant || v.kind == Values::Kind::trade) {
+            f.constants[j].assign(size, v.constant);
+            f.columns[j] = f.constants[j].data();
             if (!v.constant_status)
                 f.ok.assign(size, 0);
         } else {
-            columns[j] = v.values.data();
+            f.columns[j] = v.values.data() + at;
             for (std::size_t i = 0; i < size; ++i)
-                f.ok[i] &= v.ok[i];
+                f.ok[i] &= v.ok[at + i];
         }
     }
     f.values.resize(size);
-    f.formula.foldbars(columns.data(), size, f.ok.data(), f.values.data());
-    f.computed = true;
+    f.formula.foldbars(f.columns.data(), size, f.ok.data(), f.values.data());
 }
 
 const Currency* TermCache::formulavalues(FormulaValues& f, const std::uint8_t*& ok)
 {
     compute(f);
-    ok = f.computed ? f.ok.data() : nullptr;
-    return f.computed ? f.values.data() : nullptr;
+    const bool whole = f.computed && !f.trade;
+    ok = whole ? f.ok.data() : nullptr;
+    return whole ? f.values.data() : nullptr;
 }
 
 FormulaSeries::FormulaSeries(TermCache& cache, const Formula& formula, int offset)

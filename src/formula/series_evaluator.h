@@ -35,9 +35,11 @@ namespace formula {
 // offset k: a daily or second-stock term at bar d + k; a weekly or monthly one at bar p + k of its series cut at
 // the range's last bar, p being the period that holds d, except at offset 0 on a day before the last of its
 // period, where the period is not whole yet: there it is evaluated on the series cut at d. Any other term is
-// evaluated at each bar on the cut series and kept. Trade values and terms whose offset is a keyword read what
-// the caller changes between bars (the simulated trade, the simulation bars): they are evaluated afresh at every
-// read.
+// evaluated at each bar on the cut series and kept. Terms whose offset is a keyword read what the caller changes
+// between bars (the simulation bars): they are evaluated afresh at every read. A trade value (買い値, 売り値,
+// 買い日付, 売り日付) reads only ctx.trade, which the caller changes between bars too, but which is the same at
+// every bar: a formula naming one is computed over a stretch of bars from the bar read, with the trade as it is
+// then, and computed again from the bar read once ctx.trade differs from the trade it was computed with.
 //
 // One cache per stock and range: the stock stays loaded in ctx.db while the cache lives, and the cache reads its
 // series as terms ask for them. Evaluating a cut series exchanges ctx.db's chart and second series and positions
@@ -63,10 +65,11 @@ public:
     struct FormulaValues;
     FormulaValues& formula(const Formula& formula, int offset);
     // The formula's value and status at bar d of the range (std::out_of_range outside it): every bar computed at
-    // the first read, unless an operand is read afresh at every read.
+    // the first read, unless an operand is a trade value (a stretch of bars computed at a time) or is read afresh
+    // at every read.
     Currency read(FormulaValues& values, int d, bool& status);
     // The formula's values at bars first..last and their statuses (1 where it has a value), all computed at the
-    // first call; nullptr (and ok nullptr) when an operand is read afresh at every read.
+    // first call; nullptr (and ok nullptr) when an operand is a trade value or is read afresh at every read.
     const Currency* formulavalues(FormulaValues& values, const std::uint8_t*& ok);
 
 private:
@@ -75,6 +78,9 @@ private:
     void fillbase(Base& base, int from, int to);
     void periodvalues(Values& values, Base& base, int k);
     void compute(FormulaValues& values);
+    void stretch(FormulaValues& values, int d);
+    void fold(FormulaValues& values, int from, int to);
+    void tradevalue(const Values& values);
     void cutevaluate(const Values& values, int from, int to, Currency* out, std::uint8_t* ok);
     store::StoreCut& cut();
 

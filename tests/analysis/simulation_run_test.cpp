@@ -728,6 +728,55 @@ TEST_F(SimulationRun, TheWholeSeriesRunEqualsTheDayByDayRunCallForCall)
     EXPECT_GT(dropped, 5);
 }
 
+// The same with the trade values in the conditions of either side: loss cuts, gains and holding times against
+// the entry, re-entries against the last exit, positions opened and closed many times a stock, over stocks with
+// stretches without data and every option.
+TEST_F(SimulationRun, TradeValueConditionsRunOverWholeSeriesAsDayByDay)
+{
+    build([](testing_support::DbBuilder& b) {
+        b.days(160);
+        for (const char* code : { "AAA", "BBB", "CCC" })
+            b.stock(code, std::string(code) + " CORP");
+        b.stock("DDD", "DOG").nodata(20, 24).nodata(70, 70);
+        b.stock("EEE", "EMU").nodata(1, 5).nodata(100, 130);
+        b.stock("^DJI", "DOW");
+    });
+    settings.sim_meigaracode = "";
+    const struct {
+        const char* name;
+        const char* buy;
+        const char* sell;
+        const char* sell2;
+    } pairs[] = {
+        { "the default loss cut", "移動平均(5,-1)>=移動平均(3,-1)and移動平均(5,0)<=移動平均(3,0)",
+            "移動平均(5,-1)<=移動平均(3,-1)and移動平均(5,0)>=移動平均(3,0)or買い値*0.9>終値(0)", "" },
+        { "a gain or a loss against the entry, the exit's price kept", "終値(0)>終値(-1)",
+            "終値(0)>買い値*1.02or買い値*0.98>終値(0)", "" },
+        { "holding days and a re-entry below the last exit", "日付(-9)>売り日付or終値(0)<売り値*0.99or終値(0)>114",
+            "日付(0)-買い日付>=6or終値(0)<買い値", "" },
+        { "a later stage against the entry, reset by a not part", "終値(0)<終値(-1)",
+            "終値(0)>買い値 not 終値(0)<買い値*0.97", "売り値<買い値or買い日付<日付(-3)" },
+    };
+    for (const auto& p : pairs) {
+        int trades = 0;
+        for (int option : { 0, 1 })
+            for (bool sameday : { false, true })
+                for (bool closing : { false, true }) {
+                    buy(p.buy);
+                    sell(p.sell, p.sell2);
+                    settings.sim_option = option;
+                    sameday_open = sameday;
+                    close_exit = closing;
+                    SCOPED_TRACE(std::string(p.name) + ": option " + std::to_string(option) + ", same-day "
+                        + std::to_string(sameday) + ", close exit " + std::to_string(closing));
+                    for (const std::string& call : calls())
+                        trades += call.starts_with("1 ") || call.starts_with("2 ") ? 1 : 0;
+                }
+        // Positions opened and closed many times on each stock.
+        EXPECT_GT(trades, 8 * 5 * 3) << p.name;
+    }
+}
+
 } // namespace
 
 } // namespace simulation_run_test

@@ -119,6 +119,11 @@ const char* const kFormulas[] = {
     "終値(simulationbuy1)",
     "買い値*2",
     "買い日付",
+    "買い値*0.9-終値(0)",
+    "{買い値-安値(-1)}/買い値*100+移動平均(5,0)",
+    "日付(0)-買い日付",
+    "売り値+終値(0)",
+    "売り日付",
 };
 
 class SeriesEvaluatorTest : public ::testing::Test {
@@ -142,9 +147,9 @@ protected:
 TEST_F(SeriesEvaluatorTest, EveryBarEqualsTheFormulaOnTheSeriesCutAtEachBar)
 {
     // Formulas that have a value at no bar of this stock: the failing terms and operations.
-    const std::set<std::string> never
-        = { "終値(2)", "遅行スパン(26,-10)", "先行スパン２(9,-8,-2)", "終値(-99999)", "未知の名前(0)", "移動平均(0,0)",
-              "移動平均(abc,0)", "移動平均(25)", "1/0", "移動平均(25,0)/{終値(0)-終値(0)}", "" };
+    const std::set<std::string> never = { "終値(2)", "遅行スパン(26,-10)", "先行スパン２(9,-8,-2)", "終値(-99999)",
+        "未知の名前(0)", "移動平均(0,0)", "移動平均(abc,0)", "移動平均(25)", "1/0", "移動平均(25,0)/{終値(0)-終値(0)}",
+        "", "売り値+終値(0)", "売り日付" };
     for (const int offset : { 0, -2 }) {
         for (const char* text : kFormulas) {
             const Formula f(text);
@@ -260,6 +265,8 @@ TEST_F(SeriesEvaluatorTest, ConditionsHoldWhereTheyHoldBarByBarWithTheSameTradeP
         "40<ＲＳＩ(9,0)<60",
         "移動平均(25,0)",
         "週間売り残(0)>週間買い残(0)or第二銘柄終値(0)>=終値(simulationbuy1)/2",
+        "買い値*0.9>終値(0)/100or移動平均(5,0)<移動平均(20,0)",
+        "買い日付<日付(-1)and終値(0)>=買い値*0.9or売り値>0",
     };
     for (const char* text : conditions) {
         const Condition condition(text);
@@ -303,6 +310,101 @@ TEST_F(SeriesEvaluatorTest, TheTradeAndKeywordBarsAreReadAsTheRunChangesThem)
     ASSERT_TRUE(status);
     EXPECT_EQ(
         after - before, Currency(8) + stock.db.chart.daily_bars[181].close - stock.db.chart.daily_bars[180].close);
+}
+
+// A run's reads: bars forward, the trade changed between them (positions opened and closed, an entry tested
+// again on its own bar, the trade back to none), a read back after a change, over days without data. Each read
+// gives what the formula and the condition give on the series cut at that bar with the trade as it is then.
+TEST_F(SeriesEvaluatorTest, TradeValuesAreReadWithTheTradeAsTheRunLeavesItAtEachRead)
+{
+    const char* const formulas[] = {
+        "買い値*0.9-終値(0)",
+        "売り値-買い値+移動平均(5,-1)",
+        "日付(0)-買い日付",
+        "売り日付*2-買い日付",
+        "買い値",
+    };
+    const char* const conditions[] = {
+        "買い値*0.9>終値(0)or終値(0)>買い値*1.1",
+        "移動平均(5,-1)<=移動平均(20,-1)and移動平均(5,0)>移動平均(20,0)or売り値*0.95>終値(0)",
+        "日付(0)-買い日付>=20or売り日付<日付(-1)and売り値<終値(0)",
+    };
+    std::vector<formula::Formula> prepared;
+    std::vector<Condition> prepared_conditions;
+    for (const char* text : formulas)
+        prepared.emplace_back(text);
+    for (const char* text : conditions)
+        prepared_conditions.emplace_back(text);
+    formula::TermCache cache(ctx, 20, kBars);
+    std::vector<formula::FormulaSeries> series;
+    std::vector<formula::ConditionSeries> condition_series;
+    for (const formula::Formula& f : prepared)
+        series.emplace_back(cache, f);
+    for (const Condition& c : prepared_conditions)
+        condition_series.emplace_back(cache, c);
+    const std::vector<store::Bar>& days = stock.db.chart.daily_bars;
+    int checked = 0;
+    int valued = 0;
+    int held = 0;
+    const auto check = [&](int d, const char* when) {
+        Database cut = stock.cutat(d);
+        Context c(cut, stock.table);
+        setupcontext(c);
+        c.trade = ctx.trade;
+        for (std::size_t i = 0; i < series.size(); ++i) {
+            bool status = true;
+            const Currency got = series[i].value(d, status);
+            bool want_status = true;
+            const Currency want = prepared[i].value(c, 0, want_status);
+            valued += want_status ? 1 : 0;
+            EXPECT_TRUE(got == want && status == want_status)
+                << formulas[i] << " at bar " << d << " (" << when << "): " << describe({ got, status })
+                << ", bar by bar " << describe({ want, want_status });
+        }
+        for (std::size_t i = 0; i < condition_series.size(); ++i) {
+            ctx.trade_price = Currency(-1);
+            const bool got = condition_series[i].holds(d);
+            const bool want = prepared_conditions[i].holds(c);
+            held += want ? 1 : 0;
+            EXPECT_TRUE(got == want && ctx.trade_price == c.trade_price)
+                << conditions[i] << " at bar " << d << " (" << when << "): " << got << " ("
+                << ctx.trade_price.to_string() << "), bar by bar " << want << " (" << c.trade_price.to_string() << ")";
+        }
+        ++checked;
+    };
+    // Positions of 1 to 70 bars, so that some end inside a stretch and some read through several.
+    const int lengths[] = { 1, 3, 70, 17, 2, 33, 5, 40 };
+    std::size_t next = 0;
+    bool holding = false;
+    int change = 25;
+    for (int d = 20; d <= kBars; ++d) {
+        check(d, holding ? "holding" : "flat");
+        if (d == 150) {
+            ctx.trade = formula::SimulatedTrade {};
+            check(d, "no trade");
+        }
+        if (d != change)
+            continue;
+        const store::Bar& bar = days[static_cast<std::size_t>(d)];
+        if (holding) {
+            ctx.trade.sell_price = bar.close;
+            ctx.trade.sell_date = bar.date;
+        } else {
+            ctx.trade.buy_price = bar.open;
+            ctx.trade.buy_date = bar.date;
+            check(d, "entry tested again on its own bar");
+        }
+        holding = !holding;
+        change = d + lengths[next++ % std::size(lengths)];
+    }
+    // Back to bars read before, with the trade the run ended with.
+    for (int d : { 30, 31, 200, 20 })
+        check(d, "read back");
+    ctx.trade = formula::SimulatedTrade {};
+    check(kBars, "no trade at the end");
+    EXPECT_GT(checked, kBars - 19);
+    EXPECT_GT(valued, checked);
+    EXPECT_GT(held, 50);
 }
 
 // A term shifted back further than the range reaches: the bars before the series get no value, the others the
