@@ -35,4 +35,14 @@ inline ConditionPair macdcross(const char* name)
         "ＭＡＣＤ(12,26,-1)>=" + macdsignal(-1) + "andＭＡＣＤ(12,26,0)<" + macdsignal(0) };
 }
 
+// The simulation window's pair as first installed: the 22-day average crossing the 66-day one, sold also on the
+// loss cut of a close 10 % under the buy price when `loss_cut` is true.
+inline ConditionPair defaultpair(const char* name, bool loss_cut)
+{
+    std::string sell = "移動平均(66,-1) <= 移動平均(22,-1) And  移動平均(66,0) >= 移動平均(22,0)";
+    if (loss_cut)
+        sell += " Or 買い値 * 0.9 > 終値(0)";
+    return { name, "移動平均(66,-1) >= 移動平均(22,-1) And  移動平均(66,0) <= 移動平均(22,0) ", sell };
+}
+
 } // namespace benchdata

@@ -1,7 +1,8 @@
 // The trade simulator over every bar of every stock of the generated 8,000 × 2,500 market, for two buy/sell
 // pairs: each stock loaded with the series its conditions name, the conditions read from the term cache, the
 // report's calls counted but nothing written; one core, loading included. Reported beside the read-ahead floor
-// measured in the same run (every stock's daily bars read once); the aim is under 3 s a pair.
+// measured in the same run (every stock's daily bars read once); the aim is under 3 s a pair. And the window's
+// own pair with its loss cut beside the same pair without it.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -46,12 +47,9 @@ const benchdata::ConditionPair& pair(int which)
     return pairs[which];
 }
 
-void BM_SimulationRun(benchmark::State& state)
+// The settings of a run of the pair over every stock of the market, over all its days.
+config::Settings::VemoSimulation settingsof(const benchdata::ConditionPair& p)
 {
-    benchdata::GeneratedMarket& m = market();
-    const benchdata::ConditionPair& p = pair(static_cast<int>(state.range(0)));
-    state.SetLabel(p.name);
-    const double floor = benchdata::readaheadfloor(m, false, 2);
     config::Settings::VemoSimulation settings;
     settings.sim_buy_analysis = p.buy;
     settings.sim_sale_analysis = p.sell;
@@ -59,23 +57,64 @@ void BM_SimulationRun(benchmark::State& state)
     settings.sim_end_date = platform::makedate(2100, 1, 1);
     settings.sim_analysis_option = 0; // the market group of every stock
     settings.sim_jyoujyou = 0;
+    return settings;
+}
+
+// One run of the pair: its seconds, its calls counted in `counted`.
+double simulate(benchmark::State& state, const benchdata::ConditionPair& p, Counter& counted)
+{
+    benchdata::GeneratedMarket& m = market();
+    const config::Settings::VemoSimulation settings = settingsof(p);
+    counted = Counter();
+    analysis::SimulationState simulation;
+    const analysis::SimulationJob job(m.db, m.options, settings, counted);
+    const auto start = std::chrono::steady_clock::now();
+    const analysis::SimulationResult result = analysis::simulationrun(job, simulation);
+    const double seconds = benchdata::secondssince(start);
+    if (result.outcome != analysis::SimulationResult::Outcome::Done)
+        state.SkipWithError(result.reason.c_str());
+    return seconds;
+}
+
+void BM_SimulationRun(benchmark::State& state)
+{
+    benchdata::GeneratedMarket& m = market();
+    const benchdata::ConditionPair& p = pair(static_cast<int>(state.range(0)));
+    state.SetLabel(p.name);
+    const double floor = benchdata::readaheadfloor(m, false, 2);
     double run = 0;
     Counter counted;
-    for (auto _ : state) {
-        counted = Counter();
-        analysis::SimulationState simulation;
-        const analysis::SimulationJob job(m.db, m.options, settings, counted);
-        const auto start = std::chrono::steady_clock::now();
-        const analysis::SimulationResult result = analysis::simulationrun(job, simulation);
-        run = benchdata::secondssince(start);
-        if (result.outcome != analysis::SimulationResult::Outcome::Done)
-            state.SkipWithError(result.reason.c_str());
-    }
+    for (auto _ : state)
+        run = simulate(state, p, counted);
     benchdata::reportagainstfloor(state, run, floor);
     state.counters["stocks"] = counted.stocks;
     state.counters["trades"] = counted.trades;
     state.counters["unclosed"] = counted.unclosed;
 }
 BENCHMARK(BM_SimulationRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The window's own pair with its loss cut on the sell side, beside the same pair without it measured in the same
+// run: the buy price that the cut reads changes only as positions open, so the cut should cost little beside the
+// averages (aim: at most 1.3 times the pair without it).
+void BM_SimulationLossCut(benchmark::State& state)
+{
+    const benchdata::ConditionPair plain = benchdata::defaultpair("MA 22/66 cross", false);
+    const benchdata::ConditionPair cut = benchdata::defaultpair("MA 22/66 cross or loss cut", true);
+    state.SetLabel("MA 22/66 cross, sold also 10 % under the buy price, aim 1.3x the pair without the cut");
+    double plain_seconds = 0;
+    double cut_seconds = 0;
+    Counter plain_counted;
+    Counter cut_counted;
+    for (auto _ : state) {
+        plain_seconds = simulate(state, plain, plain_counted);
+        cut_seconds = simulate(state, cut, cut_counted);
+    }
+    state.counters["seconds"] = cut_seconds;
+    state.counters["without_cut_seconds"] = plain_seconds;
+    state.counters["ratio_to_without_cut"] = cut_seconds / plain_seconds;
+    state.counters["trades"] = cut_counted.trades;
+    state.counters["without_cut_trades"] = plain_counted.trades;
+}
+BENCHMARK(BM_SimulationLossCut)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <array>
 #include <stdexcept>
 
+#include "formula/series_needs.h"
 #include "formula/series_terms.h"
 #include "store/series_cut.h"
 
@@ -53,6 +54,7 @@ struct TermCache::Values {
     mutable bool constant_status = false;
     mutable SimulatedTrade seen;
     mutable bool evaluated = false; // a trade value evaluated for `seen`
+    bool daily_only = false; // it reads the daily bars of either stock and nothing of their periods or margins
     std::vector<Currency> values; // bars first..last
     std::vector<std::uint8_t> ok;
 };
@@ -84,11 +86,16 @@ TermCache::TermCache(Context& ctx, int first, int last)
 
 TermCache::~TermCache() = default;
 
-store::StoreCut& TermCache::cut()
+store::StoreCut& TermCache::cut(bool daily_only)
 {
-    if (!cut_)
-        cut_ = std::make_unique<store::StoreCut>(ctx_.db, last_);
-    return *cut_;
+    // A term that reads no period is evaluated on a cut that groups none: the weeks and months of each day
+    // would be built for nothing.
+    std::unique_ptr<store::StoreCut>& c = daily_only ? daily_cut_ : cut_;
+    if (!c) {
+        const store::SeriesParts parts = daily_only ? store::kDailyOnly : store::SeriesParts {};
+        c = std::make_unique<store::StoreCut>(ctx_.db, last_, parts, parts);
+    }
+    return *c;
 }
 
 const TermCache::Values& TermCache::operand(std::string_view text, int offset)
@@ -135,6 +142,9 @@ void TermCache::make(Values& v)
         v.kind = Values::Kind::trade;
         return;
     }
+    const store::SeriesNeeds needs = operandneeds(text, ctx_.ranking_period);
+    const auto none = [](const store::SeriesParts& p) { return !p.weekly && !p.monthly && !p.margins; };
+    v.daily_only = none(needs.chart) && none(needs.second_parts);
     if (split && (istradename(call.name) || keyword)) {
         v.kind = Values::Kind::live;
         return;
@@ -202,7 +212,7 @@ void TermCache::make(Values& v)
 
 void TermCache::periodvalues(Values& v, Base& base, int k)
 {
-    store::StoreCut& c = cut();
+    store::StoreCut& c = cut(false);
     if (week_of_.empty()) {
         c.moveto(last_);
         week_of_ = c.chart().weekof();
@@ -277,7 +287,7 @@ void TermCache::fillbase(Base& base, int from, int to)
 
 void TermCache::cutevaluate(const Values& values, int from, int to, Currency* out, std::uint8_t* ok)
 {
-    store::StoreCut& c = cut();
+    store::StoreCut& c = cut(values.daily_only);
     for (int d = from; d <= to; ++d) {
         c.moveto(d);
         store::CutInPlace in_place(c, ctx_.db);
@@ -445,8 +455,10 @@ void TermCache::fold(FormulaValues& f, int from, int to)
                 f.ok.assign(size, 0);
         } else {
             f.columns[j] = v.values.data() + at;
+            std::uint8_t* ok = f.ok.data();
+            const std::uint8_t* operand_ok = v.ok.data() + at;
             for (std::size_t i = 0; i < size; ++i)
-                f.ok[i] &= v.ok[at + i];
+                ok[i] &= operand_ok[i];
         }
     }
     f.values.resize(size);

@@ -82,7 +82,7 @@ private:
     void fold(FormulaValues& values, int from, int to);
     void tradevalue(const Values& values);
     void cutevaluate(const Values& values, int from, int to, Currency* out, std::uint8_t* ok);
-    store::StoreCut& cut();
+    store::StoreCut& cut(bool daily_only);
 
     Context& ctx_;
     int first_;
@@ -91,6 +91,7 @@ private:
     std::unordered_map<std::string, std::unique_ptr<Base>> bases_; // by name and arguments before the offset
     std::unordered_map<std::string, std::unique_ptr<FormulaValues>> formulas_; // by tokens and offset
     std::unique_ptr<store::StoreCut> cut_;
+    std::unique_ptr<store::StoreCut> daily_cut_; // for terms that read the daily bars alone
     // The weekly and monthly bar of each day 0..last at the cut at `last` (empty until a term needs them).
     std::vector<int> week_of_;
     std::vector<int> month_of_;

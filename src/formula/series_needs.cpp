@@ -67,6 +67,13 @@ void addoperand(store::SeriesNeeds& needs, std::string_view operand, int ranking
 
 } // namespace
 
+store::SeriesNeeds operandneeds(std::string_view operand, int ranking_period)
+{
+    store::SeriesNeeds needs;
+    addoperand(needs, operand, ranking_period);
+    return needs;
+}
+
 store::SeriesNeeds seriesneeds(const Formula& formula, int ranking_period)
 {
     store::SeriesNeeds needs;

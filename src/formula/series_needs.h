@@ -1,6 +1,8 @@
 // Which series a formula or condition reads: what a run over the market loads for each stock.
 #pragma once
 
+#include <string_view>
+
 #include "formula/condition.h"
 #include "formula/evaluator.h"
 #include "store/series.h"
@@ -14,5 +16,7 @@ namespace formula {
 // spreads, the regression of either period). Everything else reads the daily bars, which every load holds.
 store::SeriesNeeds seriesneeds(const Formula& formula, int ranking_period = 0);
 store::SeriesNeeds seriesneeds(const Condition& condition, int ranking_period = 0);
+// The same for one operand of a formula (a number or a term, as tokenised).
+store::SeriesNeeds operandneeds(std::string_view operand, int ranking_period = 0);
 
 } // namespace formula

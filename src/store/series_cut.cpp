@@ -19,10 +19,11 @@ bool samemargin(const MarginBar& a, const MarginBar& b)
 
 } // namespace
 
-SeriesCut::SeriesCut(const StockSeries& loaded, int last)
+SeriesCut::SeriesCut(const StockSeries& loaded, int last, SeriesParts parts)
     : loaded_(loaded)
     , last_(last)
-    , weekly_margin_full_(loaded.weekly_margin)
+    , parts_(parts)
+    , weekly_margin_full_(parts.margins ? loaded.weekly_margin : std::vector<MarginBar> {})
 {
     if (last < 0 || static_cast<std::size_t>(last) >= std::max<std::size_t>(loaded.daily_bars.size(), 1))
         throw std::invalid_argument("a cut at day " + std::to_string(last) + " of a series of "
@@ -62,8 +63,10 @@ void SeriesCut::advance(int d)
         daily_full_.insert(daily_full_.end(), from, loaded_.daily_bars.begin() + static_cast<std::ptrdiff_t>(i) + 1);
     }
     cut_.daily_bars.push_back(daily_full_[i]);
-    step(d, weekly_, weekbegins);
-    step(d, monthly_, monthbegins);
+    if (parts_.weekly || parts_.margins)
+        step(d, weekly_, weekbegins);
+    if (parts_.monthly)
+        step(d, monthly_, monthbegins);
     const bool weeks_moved = static_cast<int>(cut_.weekly_bars.size()) - 1 != cut_.weekly_count;
     const bool months_moved = static_cast<int>(cut_.monthly_bars.size()) - 1 != cut_.monthly_count;
     cut_.daily_count = d;
@@ -71,6 +74,8 @@ void SeriesCut::advance(int d)
     cut_.monthly_count = static_cast<int>(cut_.monthly_bars.size()) - 1;
     week_of_.push_back(cut_.weekly_count);
     month_of_.push_back(cut_.monthly_count);
+    if (!parts_.margins)
+        return;
     const bool last_week_changed = cutmargin(d);
     if (weeks_moved || months_moved || last_week_changed)
         cut_.monthly_margin
@@ -112,9 +117,10 @@ bool SeriesCut::cutmargin(int d)
     return true;
 }
 
-StoreCut::StoreCut(const Database& db, int last)
-    : chart_(db.chart, last)
-    , second_(db.second, std::clamp(static_cast<int>(db.second.daily_bars.size()) - 1, 0, std::max(last, 0)))
+StoreCut::StoreCut(const Database& db, int last, SeriesParts chart_parts, SeriesParts second_parts)
+    : chart_(db.chart, last, chart_parts)
+    , second_(
+          db.second, std::clamp(static_cast<int>(db.second.daily_bars.size()) - 1, 0, std::max(last, 0)), second_parts)
 {
     if (last < 1 || last > db.chart.daily_count)
         throw std::invalid_argument("a store cut at day " + std::to_string(last) + " of a series of "

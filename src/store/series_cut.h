@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "store/database.h"
+#include "store/series.h"
 
 namespace store {
 
@@ -17,10 +18,13 @@ namespace store {
 //
 // The loaded series' daily bars are copied as far as a cut has reached (never past day `last`) and its weekly
 // balances when the cut is made, so the loaded series may be moved away while a cut is read.
+//
+// A cut for readers of some parts only builds those: the weeks where `parts` names weeks or margins, the months
+// where it names months, the balances where it names margins. The parts it leaves out hold no bar (count 0).
 class SeriesCut {
 public:
     // Cuts of `loaded` at days 1..last (0 ≤ last ≤ the days it holds, else std::invalid_argument).
-    SeriesCut(const StockSeries& loaded, int last);
+    SeriesCut(const StockSeries& loaded, int last, SeriesParts parts = {});
     SeriesCut(const SeriesCut&) = delete;
     SeriesCut& operator=(const SeriesCut&) = delete;
 
@@ -54,6 +58,7 @@ private:
 
     const StockSeries& loaded_;
     int last_;
+    SeriesParts parts_;
     std::vector<Bar> daily_full_; // the loaded daily bars 0..at_ at least
     std::vector<MarginBar> weekly_margin_full_;
 
@@ -74,8 +79,8 @@ private:
 class StoreCut {
 public:
     // Cuts at days 1..last (1 ≤ last ≤ chart.daily_count and the bars the chart series holds, else
-    // std::invalid_argument).
-    StoreCut(const Database& db, int last);
+    // std::invalid_argument), of the parts of each stock that its readers read (SeriesCut).
+    StoreCut(const Database& db, int last, SeriesParts chart_parts = {}, SeriesParts second_parts = {});
 
     int last() const { return chart_.last(); }
     // Both stocks' cuts at day d (1 ≤ d ≤ last; std::logic_error otherwise, and while the cut is in the store).

@@ -226,4 +226,61 @@ TEST(SeriesCut, TheStoreCutSwapsBothStocksAndThePositionsInAndOut)
     EXPECT_THROW(store::StoreCut(m.db, m.days() + 1), std::invalid_argument);
 }
 
+// A cut for readers of some parts builds those parts as the whole cut does, moving forward and back, and no
+// bar of the others.
+TEST(SeriesCut, ACutOfSomePartsBuildsThemAsTheWholeCutAndNothingElse)
+{
+    const struct {
+        const char* name;
+        store::SeriesParts parts;
+    } cases[] = {
+        { "daily bars only", store::kDailyOnly },
+        { "weeks", { true, false, false } },
+        { "months", { false, true, false } },
+        { "margins", { false, false, true } },
+        { "weeks, months and margins", {} },
+    };
+    const auto samebars = [](const std::vector<Bar>& a, const std::vector<Bar>& b) {
+        if (a.size() != b.size())
+            return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (a[i].date != b[i].date || a[i].open != b[i].open || a[i].high != b[i].high || a[i].low != b[i].low
+                || a[i].close != b[i].close || a[i].volume != b[i].volume)
+                return false;
+        return true;
+    };
+    const auto samemargins = [](const std::vector<MarginBar>& a, const std::vector<MarginBar>& b) {
+        if (a.size() != b.size())
+            return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (a[i].date != b[i].date || a[i].sell != b[i].sell || a[i].buy != b[i].buy)
+                return false;
+        return true;
+    };
+    Market m;
+    for (const auto& c : cases) {
+        store::StoreCut whole(m.db, m.days());
+        store::StoreCut part(m.db, m.days(), c.parts, c.parts);
+        const bool weeks = c.parts.weekly || c.parts.margins;
+        for (int d : { 1, 4, 5, 6, 9, 10, 11, 30, 31, 3, 35 }) {
+            whole.moveto(d);
+            part.moveto(d);
+            const store::StockSeries& a = whole.chart().series();
+            const store::StockSeries& b = part.chart().series();
+            const std::string at = std::string(c.name) + ", day " + std::to_string(d);
+            EXPECT_EQ(b.daily_count, d) << at;
+            EXPECT_TRUE(samebars(a.daily_bars, b.daily_bars)) << at;
+            EXPECT_EQ(b.weekly_count, weeks ? a.weekly_count : 0) << at;
+            EXPECT_TRUE(samebars(b.weekly_bars, weeks ? a.weekly_bars : std::vector<Bar>(1))) << at;
+            EXPECT_EQ(b.monthly_count, c.parts.monthly ? a.monthly_count : 0) << at;
+            EXPECT_TRUE(samebars(b.monthly_bars, c.parts.monthly ? a.monthly_bars : std::vector<Bar>(1))) << at;
+            EXPECT_TRUE(samemargins(b.weekly_margin, c.parts.margins ? a.weekly_margin : std::vector<MarginBar>(1)))
+                << at;
+            if (c.parts.margins && c.parts.monthly) {
+                EXPECT_TRUE(samemargins(b.monthly_margin, a.monthly_margin)) << at;
+            }
+        }
+    }
+}
+
 } // namespace series_cut_test
