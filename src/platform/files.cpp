@@ -1,11 +1,13 @@
 // Whole-file reads, atomic replacement and CP932 text lines.
 #include "platform/files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <ios>
 #include <random>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -19,12 +21,34 @@ namespace platform {
 
 std::optional<std::string> read_file_bytes(const std::filesystem::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return std::nullopt;
+    // The size is only a first guess at the buffer: a file that grows, or reports no size (/proc), is still read to
+    // its end, in blocks of at least 64 KiB.
+    struct stat st { };
+    std::size_t guess = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+    std::string bytes(std::max<std::size_t>(guess + 1, 65536), '\0');
+    std::size_t done = 0;
+    for (;;) {
+        if (done == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            // A read that fails (a folder, an I/O error) throws as the stream reader that came before did.
+            int error = errno;
+            ::close(fd);
+            throw std::ios_base::failure(
+                "basic_filebuf::underflow error reading the file", std::error_code(error, std::system_category()));
+        }
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    bytes.resize(done);
     return bytes;
 }
 

@@ -9,7 +9,8 @@
 
 namespace platform {
 
-// The file's bytes, or nothing when it cannot be read.
+// The file's bytes, or nothing when it cannot be opened. A read that fails once it is open (a folder, an I/O
+// error) throws std::ios_base::failure.
 std::optional<std::string> read_file_bytes(const std::filesystem::path& path);
 
 // Writes the bytes to a temporary file in the same folder and renames it over `path`, so a failure

@@ -169,7 +169,9 @@ void RecordFile::read_span(std::uint64_t record, std::size_t count, std::string&
         throw std::logic_error("record file not open");
     if (record < 1)
         throw std::out_of_range("record number below 1 in " + path_.string());
-    out.assign(length_ * count, '\0');
+    // A buffer reused from the last read keeps its bytes until they are read over: only what the file does not
+    // cover is zeroed, after the read.
+    out.resize(length_ * count);
     off_t offset = static_cast<off_t>((record - 1) * length_);
     std::size_t done = 0;
     while (done < out.size()) {
@@ -180,9 +182,10 @@ void RecordFile::read_span(std::uint64_t record, std::size_t count, std::string&
             throw FileError("ファイルを読み込めません：" + path_.string() + "（" + std::strerror(errno) + "）");
         }
         if (n == 0)
-            break; // the rest stays zero
+            break;
         done += static_cast<std::size_t>(n);
     }
+    std::memset(out.data() + done, 0, out.size() - done);
 }
 
 void RecordFile::write(std::uint64_t record, const Record& in)

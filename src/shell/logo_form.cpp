@@ -1,6 +1,7 @@
 // The background window: its picture, its key commands and the recovery gesture.
 #include "shell/logo_form.h"
 
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
@@ -39,19 +40,26 @@ logo_Form::logo_Form(App& app, const shell::MainMenuRoutines& routines, QWidget*
 
 QPixmap logo_Form::builtinpicture()
 {
-    QPixmap picture(960, 720);
-    QPainter painter(&picture);
-    QLinearGradient gradient(0, 0, 0, 720);
-    gradient.setColorAt(0, QColor(0, 32, 96));
-    gradient.setColorAt(1, QColor(0, 0, 24));
-    painter.fillRect(picture.rect(), gradient);
-    painter.setPen(QColor(220, 230, 255));
-    QFont font = painter.font();
-    font.setPointSize(48);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.drawText(picture.rect(), Qt::AlignCenter, QStringLiteral("ポルカナ"));
-    return picture;
+    // The picture never changes during a run, and the main window and this one each ask for it: it is drawn once, on
+    // first use (after the application, and so its fonts, exist), and kept as an image, which needs no
+    // application to be freed after it at the end.
+    static const QImage drawn = [] {
+        QPixmap picture(960, 720);
+        QPainter painter(&picture);
+        QLinearGradient gradient(0, 0, 0, 720);
+        gradient.setColorAt(0, QColor(0, 32, 96));
+        gradient.setColorAt(1, QColor(0, 0, 24));
+        painter.fillRect(picture.rect(), gradient);
+        painter.setPen(QColor(220, 230, 255));
+        QFont font = painter.font();
+        font.setPointSize(48);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.drawText(picture.rect(), Qt::AlignCenter, QStringLiteral("ポルカナ"));
+        painter.end();
+        return picture.toImage();
+    }();
+    return QPixmap::fromImage(drawn);
 }
 
 void logo_Form::setpicture(const std::string& picture_file)

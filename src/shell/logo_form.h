@@ -24,7 +24,7 @@ public:
 
     // The picture in a file, or the built-in picture when the file cannot be loaded (without a message).
     void setpicture(const std::string& picture_file);
-    // The built-in picture: 960 × 720 pixels.
+    // The built-in picture: 960 × 720 pixels, drawn once per run.
     static QPixmap builtinpicture();
     // Called after the recovery gesture switched the menus on again, so that the windows apply the switches.
     std::function<void()> menuswitched;

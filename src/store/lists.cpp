@@ -95,14 +95,16 @@ void loadurllist(Database& db, const std::filesystem::path& system_dir)
     platform::append_text_lines(path, {});
     auto lines = platform::read_text_lines(path);
     std::vector<UrlRec> table(1);
+    table.reserve((lines ? lines->size() : 0) + 2);
     std::vector<std::string> parts;
     for (const std::string& line : lines ? *lines : std::vector<std::string> {}) {
         int n = splittext(line, ",", parts);
         if (!istickercode(parts[1]))
             continue;
+        // The parts are taken, not copied: the next line's split assigns every part that it reads.
         UrlRec entry;
-        entry.code = parts[1];
-        std::string address = n >= 3 ? parts[3] : std::string();
+        entry.code = std::move(parts[1]);
+        std::string address = n >= 3 ? std::move(parts[3]) : std::string();
         if (!ishttp(address))
             address.clear();
         entry.address = platform::left_chars(address, 80);

@@ -1,7 +1,10 @@
 // The stock master and name index loaders, their counters, and the deleted-list tests.
 #include "store/master.h"
 
+#include <algorithm>
+#include <string_view>
 #include <system_error>
+#include <unordered_set>
 
 #include "platform/file_error.h"
 #include "platform/files.h"
@@ -61,6 +64,24 @@ platform::Record recordat(const std::string& bytes, std::size_t length, std::siz
     platform::Record rec(length);
     rec.bytes().assign(bytes, (r - 1) * length, length);
     return rec;
+}
+
+// Puts record r of the bytes into `rec`, whose buffer is reused from one record to the next.
+void loadrecord(platform::Record& rec, const std::string& bytes, std::size_t length, std::size_t r)
+{
+    rec.bytes().assign(bytes, (r - 1) * length, length);
+}
+
+// The codes of the deleted list's entries that isdeletedexact compares with, for a lookup per stock of the master
+// instead of a pass over the list.
+std::unordered_set<std::string_view> deletedcodes(const Database& db)
+{
+    int n = std::min(db.deleted_header.count, static_cast<int>(db.deleted_table.size()) - 1);
+    std::unordered_set<std::string_view> codes;
+    codes.reserve(static_cast<std::size_t>(std::max(n, 0)));
+    for (int i = 1; i <= n; ++i)
+        codes.insert(db.deleted_table[static_cast<std::size_t>(i)].code);
+    return codes;
 }
 
 bool counts(const StockRec& s, int deleteshow_check) { return s.deleted == 0 || deleteshow_check == 1; }
@@ -134,9 +155,12 @@ bool readmaster(Database& db, const StoreOptions& options)
             || header.last_price_file < header.first_price_file || days < 1 || days > kMaxInt16)
             return false;
         std::vector<StockRec> table(static_cast<std::size_t>(count) + 1);
+        const std::unordered_set<std::string_view> deleted = deletedcodes(db);
+        platform::Record rec(kSysRecordLength);
         for (std::size_t r = 1; r <= count; ++r) {
-            table[r] = decodestockrec(recordat(bytes, kSysRecordLength, r));
-            table[r].deleted = isdeletedexact(db, table[r].code) ? -1 : 0;
+            loadrecord(rec, bytes, kSysRecordLength, r);
+            table[r] = decodestockrec(rec);
+            table[r].deleted = deleted.contains(table[r].code) ? -1 : 0;
         }
         db.stock_table = std::move(table);
         db.stock_count = static_cast<int>(count);
@@ -188,8 +212,11 @@ IndexRead readindex(Database& db, int mode, const StoreOptions& options)
             return IndexRead::Missing;
         std::string bytes = readall(file, count);
         table.resize(static_cast<std::size_t>(count) + 1);
-        for (std::size_t i = 1; i <= count; ++i)
-            table[i] = decodeindexrec(recordat(bytes, kIndexRecordLength, i));
+        platform::Record rec(kIndexRecordLength);
+        for (std::size_t i = 1; i <= count; ++i) {
+            loadrecord(rec, bytes, kIndexRecordLength, i);
+            table[i] = decodeindexrec(rec);
+        }
     } catch (const platform::FileError&) {
         return IndexRead::Missing;
     }

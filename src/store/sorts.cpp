@@ -1,6 +1,8 @@
 // The table sorts.
 #include "store/sorts.h"
 
+#include <algorithm>
+#include <numeric>
 #include <stdexcept>
 
 #include "store/search.h"
@@ -99,8 +101,24 @@ void sortupdaterank(RankWork& work, const Database& db, int key, int direction)
 
 void sorturltable(Database& db)
 {
-    heapsort(
-        db.url_table, db.url_count, [](const UrlRec& a, const UrlRec& b) { return comparetext(a.code, b.code) > 0; });
+    // The heap sort runs on the rows' positions, and the rows move into place once at the end: the same comparisons
+    // give the same exchanges, so equal codes end in the order that sorting the rows themselves gives, without
+    // exchanging rows of two texts each time.
+    std::vector<UrlRec>& rows = db.url_table;
+    const int n = std::clamp(db.url_count, 0, static_cast<int>(rows.size()) - 1);
+    std::vector<int> order(static_cast<std::size_t>(n) + 1);
+    std::iota(order.begin(), order.end(), 0);
+    heapsort(order, n, [&rows](int a, int b) {
+        return comparetext(rows[static_cast<std::size_t>(a)].code, rows[static_cast<std::size_t>(b)].code) > 0;
+    });
+    std::vector<UrlRec> sorted;
+    sorted.reserve(rows.size());
+    sorted.push_back(std::move(rows[0]));
+    for (int k = 1; k <= n; ++k)
+        sorted.push_back(std::move(rows[static_cast<std::size_t>(order[static_cast<std::size_t>(k)])]));
+    for (std::size_t k = static_cast<std::size_t>(n) + 1; k < rows.size(); ++k)
+        sorted.push_back(std::move(rows[k]));
+    rows = std::move(sorted);
 }
 
 void sortsplittable(Database& db)

@@ -62,6 +62,50 @@ TEST(RecordFile, ReadingPastTheEndGivesZerosAndWritingNeverTruncates)
     EXPECT_THROW(created.read(0), std::out_of_range);
 }
 
+TEST(RecordFile, ASpanReadIntoAReusedBufferZeroesWhatTheFileDoesNotHold)
+{
+    TempDir dir;
+    auto path = dir / "data.dat";
+    write_bytes(path, std::string("ABCDEFGHIJ", 10));
+    RecordFile f(path, 4, RecordFile::Mode::Read);
+    std::string buffer(12, 'x'); // stale bytes of an earlier read of the same size
+    f.read_span(2, 3, buffer);
+    EXPECT_EQ(buffer, std::string("EFGHIJ\0\0\0\0\0\0", 12));
+    buffer.assign(40, 'x');
+    f.read_span(1, 2, buffer);
+    EXPECT_EQ(buffer, "ABCDEFGH");
+    f.read_span(7, 2, buffer);
+    EXPECT_EQ(buffer, std::string(8, '\0'));
+}
+
+TEST(TextFiles, WholeFileReadsTakeEveryByte)
+{
+    TempDir dir;
+    // Sizes around the read's block and the size it guesses from the file.
+    for (std::size_t size : { 0, 1, 65535, 65536, 65537, 131072, 300001 }) {
+        std::string bytes(size, '\0');
+        for (std::size_t i = 0; i < size; ++i)
+            bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+        auto path = dir / ("f" + std::to_string(size));
+        write_bytes(path, bytes);
+        const std::optional<std::string> read = read_file_bytes(path);
+        ASSERT_TRUE(read.has_value()) << size;
+        EXPECT_EQ(read->size(), size);
+        EXPECT_TRUE(*read == bytes) << "the bytes of a file of " << size;
+    }
+    // A file whose size the system does not report is still read to its end.
+    const std::optional<std::string> status = read_file_bytes("/proc/self/status");
+    ASSERT_TRUE(status.has_value());
+    EXPECT_NE(status->find("Name:"), std::string::npos);
+}
+
+TEST(TextFiles, AWholeFileReadSaysWhyItGotNothing)
+{
+    TempDir dir;
+    EXPECT_EQ(read_file_bytes(dir / "missing"), std::nullopt);
+    EXPECT_THROW(read_file_bytes(dir.path()), std::ios_base::failure);
+}
+
 TEST(TextFiles, LinesEndAtCrCrLfOrLf)
 {
     EXPECT_EQ(split_lines("a\r\nb\rc\nd"), (std::vector<std::string> { "a", "b", "c", "d" }));

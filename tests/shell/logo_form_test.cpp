@@ -49,6 +49,21 @@ TEST(LogoForm, ShowsThePictureFileOrTheBuiltInOneAndCoversItsArea)
     }
 }
 
+TEST(LogoForm, TheBuiltInPictureIsTheSameEachTimeItIsAskedFor)
+{
+    const QImage first = logo_Form::builtinpicture().toImage();
+    const QImage again = logo_Form::builtinpicture().toImage();
+    ASSERT_EQ(first.size(), QSize(960, 720));
+    EXPECT_TRUE(first == again);
+    // The gradient runs from its top colour down to its bottom one, with the name in light letters in the middle.
+    EXPECT_EQ(first.pixelColor(0, 0), QColor(0, 32, 96));
+    EXPECT_EQ(first.pixelColor(959, 719).blue(), 24);
+    int light = 0;
+    for (int x = 300; x < 660; ++x)
+        light += first.pixelColor(x, 360).red() > 150 ? 1 : 0;
+    EXPECT_GT(light, 0) << "no letters across the middle";
+}
+
 TEST(LogoForm, KeysAndTheRecoveryGestureReachTheirHandlers)
 {
     MenuFixture f;

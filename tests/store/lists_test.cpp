@@ -8,6 +8,7 @@
 #include "store/lists.h"
 #include "store/lookups.h"
 #include "store/master.h"
+#include "store/search.h"
 #include "support/le_bytes.h"
 #include "support/temp_dir.h"
 
@@ -180,6 +181,41 @@ TEST(UrlList, KeepsTickerLinesAndOnlyWebAddresses)
     loadurllist(db, none.path());
     EXPECT_EQ(db.url_count, 0);
     EXPECT_TRUE(platform::isfile(none / "企業url.txt"));
+}
+
+TEST(UrlList, ALongListWithEveryLineEndReadsEveryLine)
+{
+    // More lines than one block of the whole-file read holds, ending in turn with CR LF, LF and CR, the last one
+    // without a line end; CP932 names between the codes and the addresses.
+    const char* ends[] = { "\r\n", "\n", "\r" };
+    std::string bytes = "T:\x8A\xE9\x8B\xC6URL\r\n";
+    constexpr int kLines = 6000;
+    // Codes of three letters, from "AAA" on.
+    auto code = [](int i) {
+        return std::string { static_cast<char>('A' + i / 676), static_cast<char>('A' + i / 26 % 26),
+            static_cast<char>('A' + i % 26) };
+    };
+    for (int i = 0; i < kLines; ++i) {
+        bytes += code(i) + ",\x83\x5F\x83\x45,https://example.com/" + std::to_string(i);
+        if (i + 1 < kLines)
+            bytes += ends[i % 3];
+    }
+    ASSERT_GT(bytes.size(), 65536u * 3);
+    TempDir dir;
+    write_bytes(dir / "企業url.txt", bytes);
+    Database db;
+    loadurllist(db, dir.path());
+    ASSERT_EQ(db.url_count, kLines);
+    for (int i : { 0, 1, 2, 3, 2999, kLines - 2, kLines - 1 }) {
+        std::string wanted = code(i);
+        const std::string address = "https://example.com/" + std::to_string(i);
+        EXPECT_EQ(findcompanyurl(db, wanted), address) << wanted;
+    }
+    for (int k = 1; k + 1 <= db.url_count; ++k)
+        EXPECT_LE(comparetext(db.url_table[static_cast<std::size_t>(k)].code,
+                      db.url_table[static_cast<std::size_t>(k) + 1].code),
+            0)
+            << "entry " << k;
 }
 
 TEST(DeletedList, RemoveKeepsTheBytesOfANameCutInsideACharacter)

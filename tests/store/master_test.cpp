@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/files.h"
+#include "platform/recordfile.h"
 #include "platform/text.h"
 #include "store/industries.h"
 #include "store/layouts.h"
@@ -254,6 +255,64 @@ TEST_F(MasterTest, TrailingPartShorterThanARecordIsNoStock)
         ASSERT_EQ(loadsysfile(loaded, source(), prompter, windows), LoadOutcome::Loaded);
         EXPECT_EQ(loaded.stock_count, c.count) << c.extra << " extra bytes";
         EXPECT_EQ(loaded.stock_table.size(), static_cast<std::size_t>(c.count) + 1);
+    }
+}
+
+TEST_F(MasterTest, LoadsFromOneReadEqualRecordByRecordReads)
+{
+    DbBuilder b;
+    b.stock("MSFT", "MICROSOFT CORP").market(2).industry(40).rank(7).reading("MICROSOFT");
+    b.stock("IBM", "INTL BUSINESS MACH").reading("ＩＢＭ");
+    b.stock("GONE", "GONE INC").deleted();
+    b.stock("^DJI", "NYダウ").market(3).industry(330);
+    b.stock("T", "AT&T INC").kind(4).industry(300).rank(-3);
+    b.index_entry({ "ストレイ", "ストレイ", "STRAY   ", 99, {} });
+    b.write(folder);
+    const std::string sys = read_bytes(folder / "vemo.sys");
+    const std::string ind = read_bytes(folder / "vemo.ind");
+    // A damaged tail: part of a record more, which the loaders leave out as the record reads do.
+    struct Case {
+        std::size_t sys_tail, ind_tail;
+    } cases[] = { { 0, 0 }, { 27, 0 }, { 0, 55 }, { kSysRecordLength - 1, kIndexRecordLength - 1 } };
+    for (const Case& c : cases) {
+        write_bytes(folder / "vemo.sys", sys + std::string(c.sys_tail, '\x83'));
+        write_bytes(folder / "vemo.ind", ind + std::string(c.ind_tail, 'Z'));
+        db = Database {};
+        loadall();
+        const std::string name = std::to_string(c.sys_tail) + "/" + std::to_string(c.ind_tail);
+
+        platform::RecordFile master(folder / "vemo.sys", kSysRecordLength, platform::RecordFile::Mode::Read);
+        ASSERT_EQ(db.stock_count, static_cast<int>(master.record_count())) << name;
+        EXPECT_EQ(db.sys_header.raw.bytes(), master.read(1).bytes()) << name;
+        for (int r = 2; r <= db.stock_count; ++r) {
+            StockRec want = decodestockrec(master.read(static_cast<std::uint64_t>(r)));
+            want.deleted = isdeletedexact(db, want.code) ? -1 : 0;
+            const StockRec& got = db.stock_table[static_cast<std::size_t>(r)];
+            const std::string at = name + " stock " + std::to_string(r);
+            EXPECT_EQ(got.code, want.code) << at;
+            EXPECT_EQ(got.name, want.name) << at;
+            EXPECT_EQ(got.reading, want.reading) << at;
+            EXPECT_EQ(got.data_record, want.data_record) << at;
+            EXPECT_EQ(got.market, want.market) << at;
+            EXPECT_EQ(got.kind, want.kind) << at;
+            EXPECT_EQ(got.industry, want.industry) << at;
+            EXPECT_EQ(got.rank, want.rank) << at;
+            EXPECT_EQ(got.deleted, want.deleted) << at;
+        }
+        EXPECT_EQ(stock("GONE").deleted, -1) << name;
+
+        platform::RecordFile index(folder / "vemo.ind", kIndexRecordLength, platform::RecordFile::Mode::Read);
+        ASSERT_EQ(db.index_count, static_cast<int>(index.record_count())) << name;
+        for (int i = 1; i <= db.index_count; ++i) {
+            const IndexRec want = decodeindexrec(index.read(static_cast<std::uint64_t>(i)));
+            const IndexRec& got = db.index_table[static_cast<std::size_t>(i)];
+            const std::string at = name + " entry " + std::to_string(i);
+            EXPECT_EQ(got.raw, want.raw) << at;
+            EXPECT_EQ(got.name, want.name) << at;
+            EXPECT_EQ(got.reading, want.reading) << at;
+            EXPECT_EQ(got.code, want.code) << at;
+            EXPECT_EQ(got.stock_index, want.stock_index) << at;
+        }
     }
 }
 

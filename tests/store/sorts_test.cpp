@@ -1,6 +1,7 @@
 // The table sorts: the order of equal keys, text order, directions, guards and resizing.
 #include <gtest/gtest.h>
 
+#include "store/search.h"
 #include "store/sorts.h"
 
 namespace sorts_test {
@@ -65,6 +66,30 @@ TEST(HeapSort, EqualKeysEndInTheSiftsOrder)
     std::vector<Row> partial { { 0, "-" }, { 3, "a" }, { 2, "b" }, { 1, "c" } };
     heapsort(partial, 2, [](const Row& a, const Row& b) { return a.key > b.key; });
     EXPECT_EQ(order(partial, 3), "bac"); // rows past n never move
+}
+
+TEST(TableSorts, UrlTableEndsAsSortingItsRowsGives)
+{
+    // Many equal codes (five codes over 300 rows, upper and lower case) and rows past the count, which stay put.
+    const char* codes[] = { "IBM", "ibm", "AAPL", "^DJI", "MSFT" };
+    struct Case {
+        int count, rows;
+    } cases[] = { { 300, 302 }, { 250, 302 }, { 1, 3 }, { 0, 2 }, { 400, 302 } };
+    for (const Case& c : cases) {
+        Database db;
+        db.url_table.resize(static_cast<std::size_t>(c.rows));
+        for (int i = 1; i < c.rows; ++i)
+            db.url_table[static_cast<std::size_t>(i)] = { codes[(i * 7 + i / 3) % 5], "row " + std::to_string(i) };
+        db.url_count = c.count;
+        std::vector<UrlRec> want = db.url_table;
+        heapsort(want, c.count, [](const UrlRec& a, const UrlRec& b) { return comparetext(a.code, b.code) > 0; });
+        sorturltable(db);
+        ASSERT_EQ(db.url_table.size(), want.size()) << c.count;
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            EXPECT_EQ(db.url_table[i].code, want[i].code) << c.count << " row " << i;
+            EXPECT_EQ(db.url_table[i].address, want[i].address) << c.count << " row " << i;
+        }
+    }
 }
 
 TEST(TableSorts, IndexByCodeAndByNameUseCharacterCodes)
