@@ -27,9 +27,13 @@ std::size_t on_data(char* data, std::size_t size, std::size_t count, void* user)
     return n;
 }
 
-HttpFailure failurekind(CURLcode code)
+} // namespace
+
+HttpFailure httpfailurekind(int curl_code)
 {
-    switch (code) {
+    switch (static_cast<CURLcode>(curl_code)) {
+    case CURLE_OK:
+        return HttpFailure::None;
     case CURLE_OPERATION_TIMEDOUT:
         return HttpFailure::TimedOut;
     case CURLE_OUT_OF_MEMORY: // what libcurl says of a header beyond its limit
@@ -40,12 +44,16 @@ HttpFailure failurekind(CURLcode code)
     case CURLE_COULDNT_RESOLVE_PROXY:
     case CURLE_UNSUPPORTED_PROTOCOL:
         return HttpFailure::Refused;
+    case CURLE_PEER_FAILED_VERIFICATION: // also CURLE_SSL_CACERT, its older name
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        return HttpFailure::Certificate;
     default:
         return HttpFailure::BadAnswer;
     }
 }
-
-} // namespace
 
 CurlHttp::CurlHttp() { curl_global_init(CURL_GLOBAL_DEFAULT); }
 
@@ -59,6 +67,14 @@ bool ishttpurl(std::string_view url)
     return starts("http://") || starts("https://");
 }
 
+const char* redirectprotocols(std::string_view url)
+{
+    const std::string_view secure = "https://";
+    if (url.size() >= secure.size() && iequals_ascii(url.substr(0, secure.size()), secure))
+        return "https";
+    return "http,https";
+}
+
 std::string httpfailuretext(HttpFailure failure)
 {
     switch (failure) {
@@ -70,6 +86,8 @@ std::string httpfailuretext(HttpFailure failure)
         return "応答が上限の大きさを超えました";
     case HttpFailure::Refused:
         return "接続できませんでした";
+    case HttpFailure::Certificate:
+        return "証明書を確認できませんでした";
     case HttpFailure::BadAnswer:
         break;
     }
@@ -117,9 +135,11 @@ HttpResult CurlHttp::get(std::string_view url, const HttpOptions& options)
         curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L),
         curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L),
         curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https"),
-        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"),
+        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, redirectprotocols(url)),
         curl_easy_setopt(curl, CURLOPT_TIMEOUT, options.timeout_seconds),
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, options.timeout_seconds),
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, options.low_speed_bytes_per_second),
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, options.low_speed_seconds),
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L),
         curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, ""),
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_data),
@@ -142,7 +162,7 @@ HttpResult CurlHttp::get(std::string_view url, const HttpOptions& options)
         result.failure = HttpFailure::TooLarge;
     } else if (code != CURLE_OK) {
         result.error = curl_easy_strerror(code);
-        result.failure = failurekind(code);
+        result.failure = httpfailurekind(code);
     } else if (result.status < 200 || result.status >= 300) {
         result.error = "HTTP status " + std::to_string(result.status);
         result.failure = HttpFailure::BadAnswer;

@@ -15,6 +15,7 @@ enum class HttpFailure {
     TooLarge, // the body or a header was larger than the cap
     Refused, // no connection: refused, host unknown, or an address that is not http or https
     BadAnswer, // an answer came, but not a whole one with status 200–299
+    Certificate, // the https server's certificate could not be verified
 };
 
 struct HttpResult {
@@ -25,9 +26,18 @@ struct HttpResult {
     HttpFailure failure = HttpFailure::None; // None exactly when ok
 };
 
+// A transfer slower than kLowSpeedBytesPerSecond for kLowSpeedSeconds in a row fails as timed out. Without it a
+// host that drip-feeds a few bytes now and then holds a run for the whole time-out of every request; a real
+// quote server sends far more than 100 bytes a second, and 30 s leaves room for one that is slow to start,
+// since the wait for the first byte of the answer counts as a slow stretch too.
+inline constexpr long kLowSpeedBytesPerSecond = 100;
+inline constexpr long kLowSpeedSeconds = 30;
+
 struct HttpOptions {
     long timeout_seconds = 60;
     std::size_t max_bytes = 64u * 1024u * 1024u; // a larger body fails rather than filling memory
+    long low_speed_bytes_per_second = kLowSpeedBytesPerSecond;
+    long low_speed_seconds = kLowSpeedSeconds;
 };
 
 class Http {
@@ -46,6 +56,11 @@ public:
 
 // True for addresses that start with "http://" or "https://" (any case).
 bool ishttpurl(std::string_view url);
+// The protocols a redirect may lead to from `url`: "https" alone from an https address, so that a redirect
+// cannot drop a secure request to plain http; "http,https" from any other.
+const char* redirectprotocols(std::string_view url);
+// The kind of failure for a libcurl result code (a CURLcode; int keeps curl.h out of this header).
+HttpFailure httpfailurekind(int curl_code);
 // The failure in Japanese ("" for None).
 std::string httpfailuretext(HttpFailure failure);
 // Percent-encodes every byte outside A–Z a–z 0–9 - . _ ~ (for a ticker or a query value).

@@ -45,6 +45,13 @@ void LocalHttpServer::serve(const std::string& path, Route route)
     routes_[path] = std::move(route);
 }
 
+void LocalHttpServer::redirect(const std::string& path, const std::string& location)
+{
+    std::lock_guard lock(mutex_);
+    routes_[path] = Route { 302, "", 0 };
+    locations_[path] = location;
+}
+
 std::string LocalHttpServer::url(const std::string& path) const
 {
     return "http://127.0.0.1:" + std::to_string(port_) + path;
@@ -98,18 +105,22 @@ void LocalHttpServer::run()
             target = request.substr(sp + 1, sp2 == std::string::npos ? std::string::npos : sp2 - sp - 1);
         }
         Route route { 404, "not found", 0 };
+        std::string location;
         {
             std::lock_guard lock(mutex_);
             requests_.push_back(target);
             if (auto it = routes_.find(target); it != routes_.end())
                 route = it->second;
+            if (auto it = locations_.find(target); it != locations_.end())
+                location = it->second;
         }
         // Timed by the clock, not by counting sleeps, which a loaded machine stretches.
         const auto answer_at = std::chrono::steady_clock::now() + std::chrono::milliseconds(route.delay_ms);
         while (!stop_ && std::chrono::steady_clock::now() < answer_at)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         const std::string head = "HTTP/1.1 " + std::to_string(route.status)
-            + " X\r\nContent-Length: " + std::to_string(route.body.size()) + "\r\nConnection: close\r\n\r\n";
+            + " X\r\nContent-Length: " + std::to_string(route.body.size())
+            + (location.empty() ? std::string() : "\r\nLocation: " + location) + "\r\nConnection: close\r\n\r\n";
         const std::string body = route.body.substr(0, route.cut_after);
         auto sendall = [fd](std::string_view bytes) {
             std::size_t done = 0;

@@ -32,6 +32,8 @@ public:
     LocalHttpServer& operator=(const LocalHttpServer&) = delete;
 
     void serve(const std::string& path, Route route);
+    // Answers `path` with a 302 whose Location header is `location`.
+    void redirect(const std::string& path, const std::string& location);
     // "http://127.0.0.1:PORT" + path.
     std::string url(const std::string& path) const;
     // Every request target received, in order.
@@ -47,6 +49,7 @@ private:
     std::atomic<bool> stop_ { false };
     mutable std::mutex mutex_;
     std::map<std::string, Route> routes_;
+    std::map<std::string, std::string> locations_;
     std::vector<std::string> requests_;
     std::thread thread_;
 };
