@@ -92,7 +92,6 @@ void removedeleted(Database& db, const std::filesystem::path& system_dir, std::s
 void loadurllist(Database& db, const std::filesystem::path& system_dir)
 {
     const std::filesystem::path path = system_dir / "企業url.txt";
-    platform::append_text_lines(path, {});
     auto lines = platform::read_text_lines(path);
     std::vector<UrlRec> table(1);
     table.reserve((lines ? lines->size() : 0) + 2);

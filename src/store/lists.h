@@ -21,8 +21,9 @@ bool loadaddfile(Database& db, const std::filesystem::path& system_dir);
 // the fields at offsets 24 and 26 zero). A code that no entry has changes neither the list nor the file.
 void removedeleted(Database& db, const std::filesystem::path& system_dir, std::string_view code);
 
-// Rebuilds url_table and url_count from 企業url.txt in system_dir (created empty when missing), sorted by
-// code. Only http and https addresses are kept; any other address reads as none.
+// Rebuilds url_table and url_count from 企業url.txt in system_dir, sorted by code; a missing list is an empty
+// one, and reading creates nothing (a data folder that cannot be written still opens). Only http and https addresses
+// are kept; any other address reads as none.
 void loadurllist(Database& db, const std::filesystem::path& system_dir);
 
 } // namespace store

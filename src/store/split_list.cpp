@@ -47,7 +47,6 @@ template <typename Match> bool findmark(Database& db, int index, int& flag, Matc
 void loadsplitlist(Database& db, const std::filesystem::path& system_dir)
 {
     const std::filesystem::path path = system_dir / "株式分割.txt";
-    platform::append_text_lines(path, {});
     auto lines = platform::read_text_lines(path);
     std::vector<SplitRec> table(1);
     std::vector<int> slot_of(static_cast<std::size_t>(std::max(db.stock_count, 0)) + 1, 0);

@@ -8,10 +8,10 @@
 namespace store {
 
 // Rebuilds split_table (one entry per stock of the master, by code, each entry's splits newest first) from
-// 株式分割.txt in system_dir, created empty when missing. Lines whose code is not a ticker code of the
-// master, with fewer than four fields, a ratio that is not a number from 0.001 to 1000 or a date that is not a date
-// are skipped, as is a second line for a stock and date (the first one read wins). A stock may have any
-// number of splits.
+// 株式分割.txt in system_dir; a missing list is an empty one, and reading creates nothing. Lines whose code is not a
+// ticker code of the master, with fewer than four fields, a ratio that is not a number from 0.001 to 1000 or a date
+// that is not a date are skipped, as is a second line for a stock and date (the first one read wins). A stock may have
+// any number of splits.
 void loadsplitlist(Database& db, const std::filesystem::path& system_dir);
 
 // Rewrites 株式分割.txt from split_table, newest split first, leaving out stocks no longer in the master;

@@ -180,7 +180,7 @@ TEST(UrlList, KeepsTickerLinesAndOnlyWebAddresses)
     TempDir none;
     loadurllist(db, none.path());
     EXPECT_EQ(db.url_count, 0);
-    EXPECT_TRUE(platform::isfile(none / "企業url.txt"));
+    EXPECT_FALSE(platform::isfile(none / "企業url.txt")) << "reading creates nothing";
 }
 
 TEST(UrlList, ALongListWithEveryLineEndReadsEveryLine)

@@ -176,7 +176,7 @@ TEST_F(MarkerTest, SaveWritesNewestFirstAndDropsStocksThatLeft)
     std::filesystem::remove(folder / "株式分割.txt");
     loadsplitlist(db, folder);
     EXPECT_EQ(db.split_count, 0);
-    EXPECT_EQ(read_bytes(folder / "株式分割.txt"), ""); // a missing list is created empty
+    EXPECT_FALSE(std::filesystem::exists(folder / "株式分割.txt")) << "reading creates nothing";
 }
 
 TEST_F(MarkerTest, SplitMarkersOnDaysWeeksAndMonths)
