@@ -67,6 +67,8 @@ struct ShellState {
     bool history_read = false;
     // The registry values ("[section] name=text") that did not convert and were named to the user.
     std::set<std::string> registry_values_replaced;
+    // A registry write failed during the start-up and the user was told; later failures are not told again.
+    bool registry_unwritable_told = false;
     // The shut-down has run (it runs once, whatever closes the main window).
     bool shutdown_done = false;
 };

@@ -9,6 +9,7 @@
 #include "config/settings.h"
 #include "platform/date.h"
 #include "platform/failure_text.h"
+#include "platform/file_error.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "shell/commandline.h"
@@ -191,6 +192,22 @@ void startprogram(const StartupParts& p, StartupHost& host, std::string_view com
     setactfile(s, p.folders);
 }
 
+// A registry write of the start-up (a registry file that is a folder or read only): the user is told once, and
+// the run goes on with the values in memory, which the shut-down tries to write again.
+template <typename F> void writeregistry(const StartupParts& p, F&& write)
+{
+    try {
+        write();
+    } catch (const platform::FileError& e) {
+        if (p.shell.registry_unwritable_told)
+            return;
+        p.shell.registry_unwritable_told = true;
+        p.prompter.message(
+            "設定をレジストリに保存できません。読み込んだ設定のまま続けます。\r\n" + platform::failuretext(e),
+            kProductTitle, { Buttons::Ok, Icon::Exclamation });
+    }
+}
+
 // Steps 6 to 14: the registry groups that come before the login (placement, folders, translation, intraday
 // files, rank errors, web sites); the settings folder falls back to the program folder when it is gone.
 void readprogramregistry(const StartupParts& p, StartupHost& host)
@@ -200,11 +217,11 @@ void readprogramregistry(const StartupParts& p, StartupHost& host)
     step(p, 8);
     read(p, config::kFolderGroup);
     step(p, 801);
-    checkinidir(p.registry);
+    writeregistry(p, [&p] { checkinidir(p.registry); });
     step(p, 14);
     read(p, config::kTranslateGroup);
     read(p, config::kIntradayFilesGroup);
-    config::saveregistry(p.registry, config::kIntradayFilesGroup);
+    writeregistry(p, [&p] { config::saveregistry(p.registry, config::kIntradayFilesGroup); });
     read(p, config::kRankErrorGroup);
     read(p, config::kWebSiteGroup);
 }

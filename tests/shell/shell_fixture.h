@@ -50,11 +50,17 @@ struct ShellFixture {
     // "^DJI" and the stocks given, 120 trading days.
     testing_support::DbBuilder writedata(const std::vector<std::string>& codes = { "^DJI", "AAPL", "MSFT" }) const
     {
+        return writedatain(dir.path() / "program", codes);
+    }
+    // The same database in another folder.
+    static testing_support::DbBuilder writedatain(
+        const std::filesystem::path& folder, const std::vector<std::string>& codes = { "^DJI", "AAPL", "MSFT" })
+    {
         testing_support::DbBuilder db;
         db.days(120);
         for (const std::string& code : codes)
             db.stock(code, code + " Inc.");
-        db.write(dir.path() / "program");
+        db.write(folder);
         return db;
     }
 

@@ -557,6 +557,56 @@ TEST(Startup, ASettingsFolderThatIsGoneFallsBackToTheProgramFolder)
     EXPECT_EQ(stored(f.saved(), "Vemoinidir"), f.program().string());
 }
 
+TEST(Startup, ARegistryThatCannotBeWrittenIsToldOnceAndTheStartGoesOn)
+{
+    // The values a start with a writable registry ends with.
+    ShellFixture reference;
+    reference.writedata();
+    RecordingHost reference_host(reference.app);
+    Routines reference_routines;
+    ASSERT_EQ(shell::MDIForm_Load(reference.app, reference_host, reference_routines.table, ""), StartupResult::Ready);
+
+    struct Case {
+        const char* name;
+        std::function<fs::path(const fs::path&)> make; // the registry file's path, made unwritable
+    };
+    const Case cases[] = {
+        { "a folder in the registry file's place",
+            [](const fs::path& dir) {
+                fs::create_directories(dir / "registry.ini" / "inner");
+                return dir / "registry.ini";
+            } },
+        { "a file in the place of the registry's folder",
+            [](const fs::path& dir) {
+                write_bytes(dir / "config", "not a folder");
+                return dir / "config" / "registry.ini";
+            } },
+    };
+    for (const Case& c : cases) {
+        testing_support::TempDir dir;
+        const fs::path registry = c.make(dir.path());
+        shell_testing::Copy copy(dir / "program", registry);
+        ShellFixture::writedatain(dir / "program");
+        RecordingHost host(copy.app);
+        Routines r;
+        ASSERT_EQ(shell::MDIForm_Load(copy.app, host, r.table, ""), StartupResult::Ready) << c.name;
+        ASSERT_EQ(copy.prompter.texts().size(), 1u) << c.name;
+        EXPECT_TRUE(copy.prompter.texts()[0].starts_with(
+            "設定をレジストリに保存できません。読み込んだ設定のまま続けます。\r\n"))
+            << c.name << ": " << copy.prompter.texts()[0];
+        EXPECT_EQ(copy.prompter.shown()[0].title, "ポルカナ") << c.name;
+        EXPECT_GT(copy.app.shell.startup_step, 14) << c.name;
+        EXPECT_FALSE(fs::exists(dir / "program" / "vemoerr.txt")) << c.name;
+        EXPECT_EQ(copy.app.registry_values.DaytimeFilecount, reference.app.registry_values.DaytimeFilecount)
+            << c.name << ": the values in memory";
+        EXPECT_EQ(copy.app.db.stock_count, reference.app.db.stock_count) << c.name;
+        EXPECT_TRUE(host.data_menus) << c.name << ": the data is still this copy's";
+        shell::MDIForm_Unload(copy.app, host, r.table);
+        EXPECT_EQ(copy.prompter.texts().size(), 1u) << c.name << ": the shut-down's failures are not told again";
+        EXPECT_FALSE(fs::is_regular_file(registry)) << c.name;
+    }
+}
+
 TEST(Startup, HelpersCreateOnlyWhatIsMissing)
 {
     ShellFixture f;
