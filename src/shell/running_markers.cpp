@@ -37,8 +37,11 @@ bool claimdatamarker(ShellState& s, const config::Folders& folders, const config
     if (!marker)
         return true;
     try {
-        return s.dataactfile.claim(*marker);
+        const bool held = s.dataactfile.claim(*marker);
+        s.data_folder_readonly = false;
+        return held;
     } catch (const std::runtime_error&) {
+        s.data_folder_readonly = true;
         return false;
     }
 }

@@ -47,6 +47,9 @@ struct ShellState {
     InstanceMarker useractfile;
     bool actfile_owner = false;
     bool useractfile_owner = false;
+    // The data folder's marker could not be made there: the folder cannot be written, so this copy reads the
+    // data as it is, creates nothing in it and keeps the data menus off.
+    bool data_folder_readonly = false;
     // Menus that change the price database (株価データ, メンテナンス, 市場分析) and the user's own data
     // (株価チェック, 環境設定, 取引明細, and the chart window's 作成 and 修正); windows built later read these.
     bool data_menus_enabled = true;

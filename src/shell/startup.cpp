@@ -157,6 +157,15 @@ void checksecondcopy(const StartupParts& p, StartupHost& host)
     step(p, 41);
     if (s.actfile_owner && s.useractfile_owner)
         return;
+    // No other copy is in the way when only the data folder's marker is missing because the folder cannot be
+    // written: the user is told so instead of being asked about a second copy.
+    if (s.data_folder_readonly && s.actfile.held() && s.useractfile_owner) {
+        p.prompter.message("データフォルダに書き込めないため、読み取り専用で開きます。\r\n"
+                           "株価データを変更するメニューは使用できません。\r\n"
+                + harddisksystemdir(s, p.settings).string(),
+            kProductTitle, { Buttons::Ok, Icon::Information });
+        return;
+    }
     auto answer = p.prompter.message("ポルカナが複数起動されてるか、または、ポルカナの異常状態です。\r\n"
                                      "ポルカナは複数起動されていますか？\r\n"
                                      "はい　：そのままポルカナを使用します。\r\n"

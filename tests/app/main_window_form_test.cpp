@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <csignal>
+#include <fstream>
+#include <map>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -15,6 +17,8 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QTimer>
+#include <sys/fsuid.h>
+#include <unistd.h>
 
 #include "config/folders.h"
 #include "platform/files.h"
@@ -30,6 +34,7 @@
 #include "shell/version_form.h"
 #include "shell/windows_to_come.h"
 #include "support/log_capture.h"
+#include "support/temp_dir.h"
 
 namespace main_window_form_test {
 
@@ -43,6 +48,51 @@ bool menuenabled(QWidget* window, const char* name)
 {
     auto* menu = window->findChild<QMenu*>(name);
     return menu && menu->menuAction()->isEnabled();
+}
+
+// Runs the test's file operations as a user without privileges while it lives, so that a folder's permissions
+// bind also when the tests run as root (who would otherwise write anywhere); `ok` is false when that cannot be done.
+class WithoutPrivileges {
+public:
+    // Gives the folder's tree to that user first, as files of its own.
+    explicit WithoutPrivileges(const fs::path& folder)
+    {
+        if (::geteuid() != 0)
+            return;
+        std::error_code ec;
+        ok = ::lchown(folder.c_str(), kNobody, kNobody) == 0;
+        for (auto it = fs::recursive_directory_iterator(folder, ec); ok && !ec && it != fs::end(it); it.increment(ec))
+            ok = ::lchown(it->path().c_str(), kNobody, kNobody) == 0;
+        if (!ok || ec) {
+            ok = false;
+            return;
+        }
+        ::setfsuid(kNobody);
+        dropped_ = ::setfsuid(static_cast<uid_t>(-1)) == static_cast<int>(kNobody);
+        ok = dropped_;
+    }
+    ~WithoutPrivileges()
+    {
+        if (dropped_)
+            ::setfsuid(0);
+    }
+    WithoutPrivileges(const WithoutPrivileges&) = delete;
+    WithoutPrivileges& operator=(const WithoutPrivileges&) = delete;
+    bool ok = true;
+
+private:
+    static constexpr uid_t kNobody = 65534;
+    bool dropped_ = false;
+};
+
+// Every entry under a folder, by its path below it: a folder's entry is "<folder>", a file's its bytes.
+std::map<std::string, std::string> tree(const fs::path& folder)
+{
+    std::map<std::string, std::string> entries;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+        entries[fs::relative(e.path(), folder).string()]
+            = e.is_directory() ? "<folder>" : testing_support::read_bytes(e.path());
+    return entries;
 }
 
 } // namespace
@@ -121,6 +171,58 @@ TEST(MainWindow, ASecondCopyGetsTheDisabledMenusAndTheQuestion)
     EXPECT_TRUE(fs::exists(f.program() / "vemo.act")) << "the second copy never owned the marker";
     first.close();
     EXPECT_FALSE(fs::exists(f.program() / "vemo.act"));
+}
+
+TEST(MainWindow, ADataFolderThatCannotBeWrittenOpensWithTheDataMenusOff)
+{
+    ShellFixture f;
+    const fs::path data = f.dir / "data";
+    ShellFixture::writedatain(data);
+    testing_support::write_bytes(f.program() / "vemo.ini",
+        "[Bus]\r\nsystem_dir=" + data.string() + "/\r\nrandom_dir=" + data.string()
+            + "/\r\ndaily_random_dir=" + data.string() + "/\r\n");
+    fs::permissions(f.dir.path(), fs::perms::all);
+    WithoutPrivileges user(f.dir.path());
+    if (!user.ok)
+        GTEST_SKIP() << "running as root, and the file-system user cannot be changed: permissions do not bind";
+    {
+        // An earlier run, when the folder could still be written, made the files a data folder has.
+        auto earlier = f.another();
+        MDIForm1 window(earlier->app, shell::StartupRoutines {});
+        window.show();
+        ASSERT_EQ(window.MDIForm_Load(""), StartupResult::Ready);
+        window.close();
+    }
+    const fs::perms readonly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read
+        | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    // The company address and split lists are missing, as in a folder where none was ever made.
+    for (const char* list : { "企業url.txt", "株式分割.txt" })
+        fs::remove(data / list);
+    fs::permissions(data, readonly);
+    if (std::ofstream(data / "probe").is_open()) {
+        fs::permissions(data, fs::perms::owner_all, fs::perm_options::add);
+        GTEST_SKIP() << "the data folder can be written despite its permissions";
+    }
+    const auto before = tree(data);
+    MDIForm1 window(f.app, shell::StartupRoutines {});
+    window.show();
+    ASSERT_EQ(window.MDIForm_Load(""), StartupResult::Ready)
+        << testing_support::read_bytes(f.program() / "vemoerr.txt");
+    EXPECT_EQ(f.prompter.texts(),
+        (std::vector<std::string> { "データフォルダに書き込めないため、読み取り専用で開きます。\r\n"
+                                    "株価データを変更するメニューは使用できません。\r\n"
+            + data.string() + "/" }));
+    EXPECT_EQ(f.app.db.stock_count, 4) << "the master was read";
+    for (const char* menu : { "kabuka_updateselect", "vemo_marketanalysisselect", "vemo_maintenance" })
+        EXPECT_FALSE(menuenabled(&window, menu)) << menu;
+    for (const char* menu : { "kabuka_check", "vemo_iniselect", "vemo_transselect", "meigara_mnu" })
+        EXPECT_TRUE(menuenabled(&window, menu)) << menu << ": the user's own settings stay this copy's";
+    EXPECT_FALSE(f.app.shell.actfile_owner);
+    EXPECT_TRUE(f.app.shell.data_folder_readonly);
+    window.close();
+    EXPECT_FALSE(fs::exists(f.program() / "vemo.act")) << "the program folder's marker was given back";
+    EXPECT_EQ(tree(data), before) << "nothing in the data folder was created or changed";
+    fs::permissions(data, fs::perms::owner_all, fs::perm_options::add);
 }
 
 TEST(MainWindow, TheLogoAndTheCommandLineStockOpenThroughTheWindowRegistry)
