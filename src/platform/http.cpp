@@ -1,6 +1,7 @@
 // The HTTP client on libcurl.
 #include "platform/http.h"
 
+#include <chrono>
 #include <curl/curl.h>
 
 #include "platform/text.h"
@@ -27,6 +28,90 @@ std::size_t on_data(char* data, std::size_t size, std::size_t count, void* user)
     return n;
 }
 
+// The caller's yield, called no more often than every kYieldMilliseconds; once it asked to stop, it is not called
+// again and every later check answers true.
+class Yielder {
+public:
+    explicit Yielder(const std::function<bool()>& yield)
+        : yield_(yield)
+        , last_(std::chrono::steady_clock::now())
+    {
+    }
+    bool stopped()
+    {
+        if (stopped_ || !yield_)
+            return stopped_;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - last_ < std::chrono::milliseconds(kYieldMilliseconds))
+            return false;
+        stopped_ = yield_();
+        // Counted from the yield's end: a window that took long over its events still gets its full interval.
+        last_ = std::chrono::steady_clock::now();
+        return stopped_;
+    }
+    bool asked() const { return stopped_; }
+
+private:
+    const std::function<bool()>& yield_;
+    std::chrono::steady_clock::time_point last_;
+    bool stopped_ = false;
+};
+
+// libcurl's progress callback: a non-zero answer ends the transfer with CURLE_ABORTED_BY_CALLBACK.
+int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<Yielder*>(user)->stopped() ? 1 : 0;
+}
+
+// The longest wait for the connection's next event while a yield is given. libcurl calls its progress callback
+// only when something happens, and no more than once a second while a host is silent (connecting, or before
+// the first byte of the answer), so the transfer is driven here in short waits and the yield is also asked
+// between them.
+constexpr int kWaitSliceMilliseconds = 20;
+// Without a yield nothing needs the loop to wake: libcurl's own timers (time-out, low-speed check) cut each wait
+// shorter where they must.
+constexpr int kWaitMilliseconds = 1000;
+
+// Runs the transfer of `curl` to its end, or until the yielder asks to stop. Returns the transfer's result
+// (CURLE_ABORTED_BY_CALLBACK after a stop).
+CURLcode perform(CURL* curl, Yielder& yielder, bool yielding)
+{
+    CURLM* multi = curl_multi_init();
+    if (!multi)
+        return CURLE_OUT_OF_MEMORY;
+    CURLcode code = CURLE_OK;
+    if (curl_multi_add_handle(multi, curl) != CURLM_OK) {
+        curl_multi_cleanup(multi);
+        return CURLE_FAILED_INIT;
+    }
+    int running = 1;
+    while (true) {
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            code = CURLE_RECV_ERROR;
+            break;
+        }
+        if (running == 0) {
+            int queued = 0;
+            while (CURLMsg* msg = curl_multi_info_read(multi, &queued))
+                if (msg->msg == CURLMSG_DONE && msg->easy_handle == curl)
+                    code = msg->data.result;
+            break;
+        }
+        if (yielder.stopped()) {
+            code = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        if (curl_multi_poll(multi, nullptr, 0, yielding ? kWaitSliceMilliseconds : kWaitMilliseconds, nullptr)
+            != CURLM_OK) {
+            code = CURLE_RECV_ERROR;
+            break;
+        }
+    }
+    curl_multi_remove_handle(multi, curl);
+    curl_multi_cleanup(multi);
+    return code;
+}
+
 } // namespace
 
 HttpFailure httpfailurekind(int curl_code)
@@ -50,6 +135,8 @@ HttpFailure httpfailurekind(int curl_code)
     case CURLE_SSL_INVALIDCERTSTATUS:
     case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
         return HttpFailure::Certificate;
+    case CURLE_ABORTED_BY_CALLBACK: // only the yield's stop ends a transfer from a callback
+        return HttpFailure::Stopped;
     default:
         return HttpFailure::BadAnswer;
     }
@@ -88,6 +175,8 @@ std::string httpfailuretext(HttpFailure failure)
         return "接続できませんでした";
     case HttpFailure::Certificate:
         return "証明書を確認できませんでした";
+    case HttpFailure::Stopped:
+        return "取得を中止しました";
     case HttpFailure::BadAnswer:
         break;
     }
@@ -128,6 +217,8 @@ HttpResult CurlHttp::get(std::string_view url, const HttpOptions& options)
     }
     std::string address(url);
     Sink sink { &result.body, options.max_bytes };
+    Yielder yielder(options.yield);
+    const bool yielding = static_cast<bool>(options.yield);
     // Every option is checked: one that an older libcurl does not know (the protocol limits among them)
     // would otherwise vanish and leave the request without it.
     const CURLcode settings[] = {
@@ -145,6 +236,9 @@ HttpResult CurlHttp::get(std::string_view url, const HttpOptions& options)
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_data),
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink),
         curl_easy_setopt(curl, CURLOPT_USERAGENT, "porukana/1.0"),
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, yielding ? 0L : 1L),
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress),
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &yielder),
     };
     for (CURLcode set : settings)
         if (set != CURLE_OK) {
@@ -153,11 +247,14 @@ HttpResult CurlHttp::get(std::string_view url, const HttpOptions& options)
             result.failure = HttpFailure::Refused;
             return result;
         }
-    CURLcode code = curl_easy_perform(curl);
+    const CURLcode code = perform(curl, yielder, yielding);
     if (curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status) != CURLE_OK)
         result.status = 0;
     curl_easy_cleanup(curl);
-    if (sink.overflow) {
+    if (yielder.asked()) {
+        result.error = "stopped by the user";
+        result.failure = HttpFailure::Stopped;
+    } else if (sink.overflow) {
         result.error = "response larger than " + std::to_string(options.max_bytes) + " bytes";
         result.failure = HttpFailure::TooLarge;
     } else if (code != CURLE_OK) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,7 @@ enum class HttpFailure {
     Refused, // no connection: refused, host unknown, or an address that is not http or https
     BadAnswer, // an answer came, but not a whole one with status 200–299
     Certificate, // the https server's certificate could not be verified
+    Stopped, // the caller's yield asked to stop while the request was under way
 };
 
 struct HttpResult {
@@ -33,11 +35,21 @@ struct HttpResult {
 inline constexpr long kLowSpeedBytesPerSecond = 100;
 inline constexpr long kLowSpeedSeconds = 30;
 
+// How often a request under way calls HttpOptions::yield, in milliseconds: often enough that the window answers
+// and a stop ends the request within a fraction of a second, seldom enough that a fast answer is not slowed by
+// the window's events.
+inline constexpr int kYieldMilliseconds = 50;
+
 struct HttpOptions {
     long timeout_seconds = 60;
     std::size_t max_bytes = 64u * 1024u * 1024u; // a larger body fails rather than filling memory
     long low_speed_bytes_per_second = kLowSpeedBytesPerSecond;
     long low_speed_seconds = kLowSpeedSeconds;
+    // Called about every kYieldMilliseconds (never more often) while the request is under way, however slow the
+    // host: while it connects, while the answer is awaited and between its bytes. It lets the window's events run
+    // and answers true when the user asked to stop; the request then ends at once as HttpFailure::Stopped. It must
+    // not throw. Empty: the request runs to its end unasked.
+    std::function<bool()> yield {};
 };
 
 class Http {

@@ -4,12 +4,14 @@
 #include <atomic>
 #include <chrono>
 #include <curl/curl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <netinet/in.h>
 #include <openssl/evp.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
+#include <optional>
 #include <poll.h>
 #include <stdexcept>
 #include <string_view>
@@ -154,6 +156,111 @@ TEST(Http, ADripFedAnswerFailsAtTheLowSpeedLimitNotTheTimeout)
     EXPECT_LT(waited, std::chrono::seconds(10)) << "the drip held the request towards the whole timeout";
 }
 
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A yield that records when it was called and asks to stop once `stop_after` has passed since the request began.
+struct YieldLog {
+    Clock::time_point start = Clock::now();
+    std::optional<std::chrono::milliseconds> stop_after;
+    std::vector<Clock::time_point> calls;
+    std::optional<Clock::time_point> stop_asked;
+    std::function<bool()> yield()
+    {
+        return [this] {
+            calls.push_back(Clock::now());
+            if (stop_after && !stop_asked && calls.back() - start >= *stop_after)
+                stop_asked = calls.back();
+            return stop_asked.has_value();
+        };
+    }
+    // The longest and the shortest stretch between two calls, the request's start counting as a call.
+    std::pair<Clock::duration, Clock::duration> gaps(Clock::time_point end) const
+    {
+        std::vector<Clock::time_point> times { start };
+        times.insert(times.end(), calls.begin(), calls.end());
+        times.push_back(end);
+        Clock::duration longest {}, shortest = Clock::duration::max();
+        for (std::size_t i = 1; i < times.size(); ++i) {
+            longest = std::max(longest, times[i] - times[i - 1]);
+            if (i + 1 < times.size()) // the last stretch ends with the request, not with a call
+                shortest = std::min(shortest, times[i] - times[i - 1]);
+        }
+        return { longest, shortest };
+    }
+};
+
+std::int64_t ms(Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); }
+
+} // namespace
+
+TEST(Http, ASlowHostIsWaitedForInShortYieldsToTheCaller)
+{
+    struct Case {
+        const char* what;
+        Route route;
+        std::string body;
+    } cases[] = {
+        { "silent for 1.2 s before its answer", Route { 200, "late", 1200 }, "late" },
+        { "one byte every 300 ms", Route { 200, "drip", 0, std::string::npos, 1, 300 }, "drip" },
+        { "a large body at once", Route { 200, std::string(3'000'000, 'b') }, std::string(3'000'000, 'b') },
+    };
+    for (const Case& c : cases) {
+        LocalHttpServer server;
+        server.serve("/page", c.route);
+        CurlHttp http;
+        HttpOptions options;
+        options.timeout_seconds = 20;
+        YieldLog log;
+        options.yield = log.yield();
+        const HttpResult r = http.get(server.url("/page"), options);
+        const auto [longest, shortest] = log.gaps(Clock::now());
+        EXPECT_TRUE(r.ok) << c.what << ": " << r.error;
+        EXPECT_EQ(r.body, c.body) << c.what;
+        // Between the calls at most a few waits of the loop, even on a loaded machine; libcurl alone would leave a
+        // silent host a second between its calls, and a drip the time between two bytes.
+        EXPECT_LT(ms(longest), 250) << c.what << ": the window went unserved that long";
+        if (!log.calls.empty()) {
+            EXPECT_GE(ms(shortest), kYieldMilliseconds - 1) << c.what << ": the yield was called too often";
+        }
+        if (std::string_view(c.what).starts_with("a large"))
+            continue;
+        EXPECT_GE(log.calls.size(), 10u) << c.what;
+    }
+}
+
+TEST(Http, AStopAskedByTheYieldEndsTheRequestAtOnce)
+{
+    struct Case {
+        const char* what;
+        Route route;
+    } cases[] = {
+        { "waiting for a host silent for 20 s", Route { 200, "never", 20000 } },
+        { "between the bytes of a drip", Route { 200, std::string(400, 'd'), 0, std::string::npos, 1, 100 } },
+    };
+    for (const Case& c : cases) {
+        LocalHttpServer server;
+        server.serve("/page", c.route);
+        CurlHttp http;
+        HttpOptions options;
+        options.timeout_seconds = 30;
+        YieldLog log;
+        log.stop_after = std::chrono::milliseconds(600);
+        options.yield = log.yield();
+        const HttpResult r = http.get(server.url("/page"), options);
+        const auto ended = Clock::now();
+        EXPECT_FALSE(r.ok) << c.what;
+        EXPECT_EQ(r.failure, HttpFailure::Stopped) << c.what << ": " << r.error;
+        EXPECT_TRUE(r.body.empty()) << c.what << ": part of a stopped answer was kept";
+        ASSERT_TRUE(log.stop_asked) << c.what;
+        EXPECT_LT(ms(ended - *log.stop_asked), 200) << c.what << ": the request went on after the stop";
+        EXPECT_EQ(log.calls.back(), *log.stop_asked) << c.what << ": the yield was called again after its stop";
+        EXPECT_LT(ms(ended - log.start), 3000) << c.what;
+    }
+    EXPECT_EQ(httpfailuretext(HttpFailure::Stopped), "取得を中止しました");
+}
+
 TEST(Http, TheDefaultLowSpeedLimitIsOnAndActsBeforeTheTimeout)
 {
     // libcurl switches the check off when either value is 0.
@@ -184,6 +291,7 @@ TEST(Http, MapsEachLibcurlCodeToItsKindOfFailure)
         { CURLE_SSL_CONNECT_ERROR, HttpFailure::BadAnswer },
         { CURLE_PARTIAL_FILE, HttpFailure::BadAnswer },
         { CURLE_TOO_MANY_REDIRECTS, HttpFailure::BadAnswer },
+        { CURLE_ABORTED_BY_CALLBACK, HttpFailure::Stopped },
     };
     for (const Case& c : cases)
         EXPECT_EQ(httpfailurekind(c.code), c.failure) << curl_easy_strerror(c.code);
