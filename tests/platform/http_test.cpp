@@ -1,32 +1,23 @@
 // The HTTP client against a loopback server: success, status errors, size cap, timeouts, slow hosts, redirects,
 // schemes and the kinds of failure.
-#include <arpa/inet.h>
-#include <atomic>
 #include <chrono>
 #include <curl/curl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
-#include <netinet/in.h>
-#include <openssl/evp.h>
-#include <openssl/ssl.h>
-#include <openssl/x509.h>
 #include <optional>
-#include <poll.h>
-#include <stdexcept>
 #include <string_view>
-#include <sys/socket.h>
-#include <thread>
-#include <unistd.h>
 
 #include "platform/http.h"
 #include "support/local_http_server.h"
+#include "support/untrusted_tls_server.h"
 
 namespace http_test {
 
 using namespace platform;
 using testing_support::LocalHttpServer;
 using testing_support::Route;
+using testing_support::UntrustedTlsServer;
 
 TEST(Http, GetsBodiesAndReportsFailures)
 {
@@ -298,97 +289,6 @@ TEST(Http, MapsEachLibcurlCodeToItsKindOfFailure)
     EXPECT_EQ(httpfailuretext(HttpFailure::Certificate), "証明書を確認できませんでした");
     EXPECT_EQ(httpfailuretext(HttpFailure::BadAnswer), "正しい応答がありませんでした");
 }
-
-// An https server on 127.0.0.1 whose certificate is self-signed, made afresh for each server: no client trusts
-// it, so every handshake ends in the client's refusal of the certificate.
-class UntrustedTlsServer {
-public:
-    UntrustedTlsServer()
-    {
-        key_.reset(EVP_EC_gen("P-256"));
-        cert_.reset(X509_new());
-        ctx_.reset(SSL_CTX_new(TLS_server_method()));
-        if (!key_ || !cert_ || !ctx_)
-            throw std::runtime_error("openssl set-up failed");
-        X509* cert = cert_.get();
-        ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
-        X509_gmtime_adj(X509_getm_notBefore(cert), 0);
-        X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
-        X509_set_pubkey(cert, key_.get());
-        X509_NAME* name = X509_get_subject_name(cert);
-        X509_NAME_add_entry_by_txt(
-            name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
-        X509_set_issuer_name(cert, name);
-        if (X509_sign(cert, key_.get(), EVP_sha256()) == 0 || SSL_CTX_use_certificate(ctx_.get(), cert) != 1
-            || SSL_CTX_use_PrivateKey(ctx_.get(), key_.get()) != 1)
-            throw std::runtime_error("self-signed certificate failed");
-
-        listen_fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in addr {};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof addr;
-        if (listen_fd_ < 0 || ::bind(listen_fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0
-            || ::listen(listen_fd_, 4) != 0 || getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
-            throw std::runtime_error("listen failed");
-        port_ = ntohs(addr.sin_port);
-        thread_ = std::thread([this] { run(); });
-    }
-    ~UntrustedTlsServer()
-    {
-        stop_ = true;
-        thread_.join();
-        ::close(listen_fd_);
-    }
-    UntrustedTlsServer(const UntrustedTlsServer&) = delete;
-    UntrustedTlsServer& operator=(const UntrustedTlsServer&) = delete;
-
-    std::string url(const std::string& path) const { return "https://127.0.0.1:" + std::to_string(port_) + path; }
-    int handshakes() const { return handshakes_; }
-
-private:
-    void run()
-    {
-        while (!stop_) {
-            pollfd p { listen_fd_, POLLIN, 0 };
-            if (::poll(&p, 1, 50) <= 0)
-                continue;
-            int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd < 0)
-                continue;
-            timeval limit { 5, 0 }; // a client that stalls cannot hold the server past the test
-            setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-            SSL* ssl = SSL_new(ctx_.get());
-            SSL_set_fd(ssl, fd);
-            ++handshakes_;
-            if (SSL_accept(ssl) == 1) {
-                static const char answer[] = "HTTP/1.1 200 OK\r\nContent-Length: 7\r\nConnection: close\r\n\r\ntrusted";
-                SSL_write(ssl, answer, sizeof answer - 1);
-                SSL_shutdown(ssl);
-            }
-            SSL_free(ssl);
-            ::close(fd);
-        }
-    }
-
-    struct FreeKey {
-        void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); }
-    };
-    struct FreeCert {
-        void operator()(X509* c) const { X509_free(c); }
-    };
-    struct FreeCtx {
-        void operator()(SSL_CTX* c) const { SSL_CTX_free(c); }
-    };
-    std::unique_ptr<EVP_PKEY, FreeKey> key_;
-    std::unique_ptr<X509, FreeCert> cert_;
-    std::unique_ptr<SSL_CTX, FreeCtx> ctx_;
-    int listen_fd_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stop_ { false };
-    std::atomic<int> handshakes_ { 0 };
-    std::thread thread_;
-};
 
 TEST(Http, AnUntrustedCertificateIsNamedAsSuch)
 {
