@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <system_error>
 
 #include "config/settings.h"
 #include "platform/date.h"
+#include "platform/file_error.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "store/series_reader.h"
@@ -15,6 +17,7 @@
 #include "store/usdate.h"
 #include "update/index_csv.h"
 #include "update/update_helpers.h"
+#include "update/yielding_get.h"
 
 namespace update {
 
@@ -54,6 +57,72 @@ std::string quotedname(std::string_view name)
     return quoted;
 }
 
+// The dates of the three index copies after `newest`, each copy read from the folder `folder(code)` names.
+std::vector<double> missingdays(
+    const std::function<fs::path(std::string_view code)>& folder, double newest, double today)
+{
+    std::vector<double> days;
+    for (std::string_view code : { "^DJI", "^IXIC", "^GSPC" })
+        for (double d : historycsvlastdate(folder(code), code, newest, today))
+            days.push_back(d);
+    std::sort(days.begin(), days.end());
+    days.erase(std::unique(days.begin(), days.end()), days.end());
+    return days;
+}
+
+// An index history fetched by this run, to become its index copy in system_dir.
+struct FetchedIndex {
+    std::string code;
+    std::vector<std::string> lines;
+};
+
+// The index copies of system_dir replaced by the run's histories while its days are applied, and put back as they
+// were unless keep() is called: the copies then never claim index days that no applied day stands beside.
+class IndexCopies {
+public:
+    IndexCopies(const fs::path& system_dir, const std::vector<FetchedIndex>& fetched)
+    {
+        for (const FetchedIndex& index : fetched) {
+            const fs::path path = system_dir / (index.code + ".csv");
+            std::optional<std::string> before = platform::read_file_bytes(path);
+            if (!before && fs::exists(path))
+                throw platform::FileError("指数ファイルを読み込めません：" + path.string());
+            saved_.push_back({ path, std::move(before) });
+            platform::write_text_lines(path, index.lines);
+        }
+    }
+    ~IndexCopies()
+    {
+        if (kept_)
+            return;
+        for (const Saved& s : saved_) {
+            try {
+                if (s.before)
+                    platform::write_file_atomically(s.path, *s.before);
+                else
+                    fs::remove(s.path);
+            } catch (const platform::FileError&) {
+                // A copy that cannot go back keeps the fetched history, whose rows are the host's own.
+            } catch (const fs::filesystem_error&) {
+            }
+        }
+    }
+    IndexCopies(const IndexCopies&) = delete;
+    IndexCopies& operator=(const IndexCopies&) = delete;
+    void keep() { kept_ = true; }
+
+private:
+    struct Saved {
+        fs::path path;
+        std::optional<std::string> before; // nothing: there was no copy
+    };
+    std::vector<Saved> saved_;
+    bool kept_ = false;
+};
+
+// Why the stock loop gave up on the host.
+enum class GiveUp { No, InARow, InAll, Certificate };
+
 // The run itself, with what its steps share.
 class Download {
 public:
@@ -74,9 +143,19 @@ private:
     {
         return historydownload(job_.http, job_.source, code, first_date, job_.pause, [this] { yield(); });
     }
-    bool indexhistories(double first_date);
-    // Fetches one stock into the day files; false when the host is to be taken as down.
+    // The run's end when it ends here (nothing fetched, or a certificate refused), said in a message.
+    std::optional<DownloadEnd> indexhistories(double first_date);
+    // Fetches one stock into the day files; false when the host is to be given up on (give_up_ says why).
     bool stock(std::string code, std::string_view listing_code, const std::string& quoted_name, DayFiles& files);
+    // The end of a run whose stock loop gave up on the host, said in a message.
+    DownloadEnd giveup();
+    void saycertificate()
+    {
+        say("株価の取得元（" + hostof(job_.source.site) + "）の"
+                + platform::httpfailuretext(platform::HttpFailure::Certificate)
+                + "。安全に接続できないため、株価補充を中止しました。" + "\r\n株価は更新していません。",
+            kCritical);
+    }
     void notfetched(const std::string& code, const std::string& reason)
     {
         report_.not_fetched.push_back(code + "：" + reason);
@@ -92,31 +171,41 @@ private:
     std::string code_;
     int percent_ = 0;
     int failed_in_a_row_ = 0;
+    int tried_ = 0; // stocks asked of the host
+    int failed_ = 0; // of them, the ones that failed
+    GiveUp give_up_ = GiveUp::No;
     std::string last_failure_;
+    std::vector<FetchedIndex> fetched_indexes_;
 };
 
-bool Download::indexhistories(double first_date)
+std::optional<DownloadEnd> Download::indexhistories(double first_date)
 {
     std::string last;
     for (const IndexHistory& index : kIndexHistories) {
         code_ = index.code;
         yield();
         const HistoryFetch f = fetch(index.code, first_date);
+        if (f.failure == platform::HttpFailure::Certificate) {
+            // Every page comes from the same host: the next index would be refused alike.
+            report_.failed_indexes.emplace_back(index.code);
+            saycertificate();
+            return DownloadEnd::Certificate;
+        }
         if (!f.ok) {
             report_.failed_indexes.emplace_back(index.code);
             last = std::string(index.code) + "：" + f.reason;
             continue;
         }
-        const fs::path file = yahoo_ / (std::string(index.code) + ".csv");
-        platform::write_text_lines(file, historyfilelines(index.code, quotedname(index.name), f.rows));
-        platform::copy_file_atomically(file, c_.options.system_dir / file.filename());
+        FetchedIndex& fetched = fetched_indexes_.emplace_back(
+            FetchedIndex { std::string(index.code), historyfilelines(index.code, quotedname(index.name), f.rows) });
+        platform::write_text_lines(yahoo_ / (fetched.code + ".csv"), fetched.lines);
     }
     if (report_.failed_indexes.size() < kIndexHistories.size())
-        return true;
+        return std::nullopt;
     say("指数の株価履歴を取得できなかったため、株価補充を中止しました。\r\n取得元：" + hostof(job_.source.site)
             + "\r\n最後の失敗：" + last + "\r\n株価は更新していません。",
         kCritical);
-    return false;
+    return DownloadEnd::IndexesFailed;
 }
 
 bool Download::stock(std::string code, std::string_view listing_code, const std::string& quoted_name, DayFiles& files)
@@ -131,14 +220,49 @@ bool Download::stock(std::string code, std::string_view listing_code, const std:
     std::error_code ignored;
     fs::remove(yahoo_ / (code + ".csv"), ignored);
     const HistoryFetch f = fetch(code, files.days().front());
+    ++tried_;
     if (!f.ok) {
         notfetched(code, f.reason);
         last_failure_ = code + "：" + f.reason;
-        return ++failed_in_a_row_ < kHostDownAfter;
+        ++failed_;
+        if (f.failure == platform::HttpFailure::Certificate)
+            give_up_ = GiveUp::Certificate;
+        else if (++failed_in_a_row_ >= kHostDownAfter)
+            give_up_ = GiveUp::InARow;
+        else if (toomanyfailures(failed_, tried_))
+            give_up_ = GiveUp::InAll;
+        return give_up_ == GiveUp::No;
     }
     failed_in_a_row_ = 0;
     files.dayfilemake(code, listing_code, quoted_name, f.rows);
     return true;
+}
+
+DownloadEnd Download::giveup()
+{
+    const std::string host = hostof(job_.source.site);
+    switch (give_up_) {
+    case GiveUp::Certificate:
+        saycertificate();
+        return DownloadEnd::Certificate;
+    case GiveUp::InAll:
+        say("株価の取得元（" + host + "）から、取得を試みた" + std::to_string(tried_) + "銘柄のうち"
+                + std::to_string(failed_)
+                + "銘柄の株価を取得できなかったため、株価補充を中止しました（取得できない銘柄が"
+                + std::to_string(kRunFailureFloor) + "銘柄以上、かつ" + std::to_string(kRunFailureShare)
+                + "銘柄に1銘柄以上になると中止します）。\r\n最後の失敗：" + last_failure_
+                + "\r\n株価は更新していません。",
+            kCritical);
+        return DownloadEnd::TooManyFailures;
+    case GiveUp::InARow:
+    case GiveUp::No:
+        break;
+    }
+    say("株価の取得元（" + host + "）から" + std::to_string(kHostDownAfter)
+            + "銘柄続けて株価を取得できなかったため、株価補充を中止しました。\r\n最後の失敗：" + last_failure_
+            + "\r\n株価は更新していません。",
+        kCritical);
+    return DownloadEnd::HostDown;
 }
 
 DownloadEnd Download::applydays(const DayFiles& files)
@@ -146,12 +270,16 @@ DownloadEnd Download::applydays(const DayFiles& files)
     const std::vector<double>& days = files.days();
     for (std::size_t i = 0; i < days.size(); ++i)
         platform::write_text_lines(DayFiles::path(c_.options.program_dir, days[i]), files.lines(i));
+    // The driver's index step reads the copies as each day is applied.
+    IndexCopies copies(c_.options.system_dir, fetched_indexes_);
     for (std::size_t i = 0; i < days.size(); ++i) {
         const fs::path path = DayFiles::path(c_.options.program_dir, days[i]);
         if (i + 1 == days.size())
             platform::copy_file_atomically(path, yahoo_ / ("SAVE" + path.filename().string()));
         const FileReport r = run_.updatefromfile(path);
         report_.days.push_back(r);
+        if (r.outcome == Outcome::Applied)
+            copies.keep();
         if (r.outcome == Outcome::Stopped)
             return DownloadEnd::Stopped;
         if (r.outcome == Outcome::Failed && r.step == ErrorStep::Append) {
@@ -177,10 +305,17 @@ DownloadEnd Download::run()
                                              : stored[stored.size() > static_cast<std::size_t>(kIndexHistoryDays)
                                                      ? stored.size() - 1 - static_cast<std::size_t>(kIndexHistoryDays)
                                                      : 0];
-    if (!indexhistories(first_date))
-        return DownloadEnd::IndexesFailed;
+    if (const std::optional<DownloadEnd> end = indexhistories(first_date))
+        return *end;
 
-    report_.missing_days = missingdayscount(c_.options.system_dir, newest, today);
+    // The fetched histories are read from the work folder: system_dir keeps its copies until days are applied.
+    report_.missing_days = missingdays(
+        [this](std::string_view code) {
+            const bool fetched = std::any_of(fetched_indexes_.begin(), fetched_indexes_.end(),
+                [&](const FetchedIndex& f) { return f.code == code; });
+            return fetched ? yahoo_ : c_.options.system_dir;
+        },
+        newest, today);
     if (report_.missing_days.empty()) {
         if (!report_.failed_indexes.empty())
             say("指数の株価履歴を取得できなかったため、補充する株価があるかどうかを確認できませんでした。\r\n取得元："
@@ -201,7 +336,7 @@ DownloadEnd Download::run()
         if (!stock(code, std::to_string(s.market), quotedname(daylinename(s.name)), files))
             break;
     }
-    if (failed_in_a_row_ < kHostDownAfter)
+    if (give_up_ == GiveUp::No)
         if (const auto lines = platform::read_text_lines(yahoo_ / kNewListingsFile)) {
             for (const std::string& line : *lines) {
                 std::vector<std::string> f = store::splitfields(line, ",");
@@ -216,13 +351,8 @@ DownloadEnd Download::run()
                     break;
             }
         }
-    if (failed_in_a_row_ >= kHostDownAfter) {
-        say("株価の取得元（" + hostof(job_.source.site) + "）から" + std::to_string(kHostDownAfter)
-                + "銘柄続けて株価を取得できなかったため、株価補充を中止しました。\r\n最後の失敗：" + last_failure_
-                + "\r\n株価は更新していません。",
-            kCritical);
-        return DownloadEnd::HostDown;
-    }
+    if (give_up_ != GiveUp::No)
+        return giveup();
     if (!report_.not_fetched.empty() || !report_.failed_indexes.empty()) {
         std::string text = "株価を取得できなかった銘柄は、株価補充の対象から外しました（"
             + std::to_string(report_.not_fetched.size()) + "銘柄）。" + listedlines(report_.not_fetched);
@@ -285,14 +415,10 @@ std::vector<double> historycsvlastdate(const fs::path& system_dir, std::string_v
 
 std::vector<double> missingdayscount(const fs::path& system_dir, double newest, double today)
 {
-    std::vector<double> days;
-    for (std::string_view code : { "^DJI", "^IXIC", "^GSPC" })
-        for (double d : historycsvlastdate(system_dir, code, newest, today))
-            days.push_back(d);
-    std::sort(days.begin(), days.end());
-    days.erase(std::unique(days.begin(), days.end()), days.end());
-    return days;
+    return missingdays([&](std::string_view) { return system_dir; }, newest, today);
 }
+
+bool toomanyfailures(int failed, int tried) { return failed >= kRunFailureFloor && failed * kRunFailureShare >= tried; }
 
 void downloadcleanup(const fs::path& program_dir, const std::vector<double>& missing_days)
 {
@@ -324,9 +450,10 @@ HistoryFetch historydownload(platform::Http& http, const QuoteSource& source, st
         platform::HttpResult answer;
         for (int fetch = 1; fetch <= kFetchesPerAttempt; ++fetch) {
             yield();
-            answer = http.get(url, source.options);
+            answer = yieldingget(http, url, source.options, yield);
             if (answer.ok || answer.failure == platform::HttpFailure::TimedOut
-                || answer.failure == platform::HttpFailure::TooLarge)
+                || answer.failure == platform::HttpFailure::TooLarge
+                || answer.failure == platform::HttpFailure::Certificate)
                 break;
         }
         if (!answer.ok) {

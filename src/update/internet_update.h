@@ -32,6 +32,13 @@ inline constexpr int kPageAttempts = 3;
 inline constexpr int kFetchesPerAttempt = 3;
 // After this many stocks in a row whose fetch failed the host is taken as down.
 inline constexpr int kHostDownAfter = 10;
+// A host that fails stocks now and then, never ten in a row, is given up on as well once kRunFailureFloor stocks
+// have failed and they are at least one in kRunFailureShare of the stocks asked for so far: a host that answers
+// one stock in ten would otherwise hold a run of thousands of stocks for hours, each failure costing retries or
+// a low-speed cut-off, only to apply days with most stocks missing. A master whose few delisted codes fail stays
+// far below it.
+inline constexpr int kRunFailureFloor = 20;
+inline constexpr int kRunFailureShare = 5;
 // The stored day whose date opens the index pages' rows: this many days before the newest.
 inline constexpr int kIndexHistoryDays = 50;
 // New listings take at most this many characters of their name.
@@ -81,6 +88,8 @@ enum class DownloadEnd {
     UpToDate, // no missing day
     IndexesFailed, // no index history could be fetched: nothing else was
     HostDown, // kHostDownAfter stocks in a row failed: no day was applied
+    TooManyFailures, // the stocks that failed reached the run's limit (toomanyfailures): no day was applied
+    Certificate, // the host's certificate could not be verified: nothing more was asked of it, no day was applied
     Applied, // every day went through the driver (each with its own outcome)
     AppendFailed, // a day's append failed: the days after it were not applied
     Stopped, // the user stopped the run
@@ -96,7 +105,9 @@ struct DownloadReport {
 };
 
 // The whole run. Every end is said in one message (the driver says its own failures); the work files are
-// removed, yahoo/SAVEK<date>.txt of the last day kept, and download_start_index is 2 again.
+// removed, yahoo/SAVEK<date>.txt of the last day kept, and download_start_index is 2 again. The index copies in
+// system_dir take the fetched index histories only when the run comes to apply its days, and go back to what they
+// were when not one day was applied (a stop or a failed append at the first day).
 DownloadReport internetupdate(DownloadJob& job);
 
 // The stored trading days, oldest first, from the price files' day headers, none after `last_day`.
@@ -109,6 +120,10 @@ std::vector<double> historycsvlastdate(
 
 // The union of the three index copies' new dates, ascending (^DJI, then ^IXIC, then ^GSPC, as many as they list).
 std::vector<double> missingdayscount(const std::filesystem::path& system_dir, double newest, double today);
+
+// True when a run that has asked for `tried` stocks, `failed` of them in vain, is to stop: at least
+// kRunFailureFloor failures that make up one in kRunFailureShare or more of the stocks tried.
+bool toomanyfailures(int failed, int tried);
 
 // Removes the run's work files under the program folder: the day files, the page files and the other work files of
 // the downloads. SAVEK files and the index copies stay.
@@ -127,6 +142,9 @@ struct HistoryFetch {
 };
 
 // Fetches a stock's page (yielding before each fetch through `yield`, waiting through `pause` between attempts).
+// The transfer itself yields through `yield` too (yieldingget), so a RunStopped that `yield` throws ends even a
+// page that is slow to come. A time-out, an oversized answer or a certificate that cannot be verified is not
+// asked for again.
 HistoryFetch historydownload(platform::Http& http, const QuoteSource& source, std::string_view code, double first_date,
     const Pause& pause, const std::function<void()>& yield);
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <functional>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -24,6 +25,7 @@
 #include "store/sorts.h"
 #include "store/text_helpers.h"
 #include "update/internet_update.h"
+#include "update/yielding_get.h"
 
 namespace update {
 
@@ -167,17 +169,20 @@ std::string namefield(std::string_view name) { return platform::cp932_to_utf8(pl
 // The first word of a registered name as 企業url.txt holds it: a "," there would split its line.
 std::string listname(std::string_view name) { return store::removechar(store::firstword(name), ","); }
 
-// A page asked for at most kFetchAttempts times: its body, or nothing with the last failure (`failure` is left
-// alone when the page came).
-std::optional<std::string> fetch(
-    platform::Http& http, const std::string& url, const platform::HttpOptions& options, platform::HttpFailure& failure)
+// A page asked for at most kFetchAttempts times, yielding through `yield` while it comes (a stop asked for is
+// thrown on as RunStopped): its body, or nothing with the last failure (`failure` is left alone when the page
+// came). A certificate that cannot be verified is not asked for again.
+std::optional<std::string> fetch(platform::Http& http, const std::string& url, const platform::HttpOptions& options,
+    platform::HttpFailure& failure, const std::function<void()>& yield)
 {
     platform::HttpFailure last = platform::HttpFailure::None;
     for (int attempt = 1; attempt <= kFetchAttempts; ++attempt) {
-        platform::HttpResult r = http.get(url, options);
+        platform::HttpResult r = yieldingget(http, url, options, yield);
         if (r.ok)
             return std::move(r.body);
         last = r.failure;
+        if (last == platform::HttpFailure::Certificate)
+            break;
     }
     failure = last;
     return std::nullopt;
@@ -438,8 +443,8 @@ NewListingReport Registration::run()
     }
     display_.caption(kFetchCaption);
 
-    std::optional<std::string> listing
-        = fetch(http_, sources_.listing_site + std::string(kNewListingPath), sources_.options, report_.failure);
+    std::optional<std::string> listing = fetch(http_, sources_.listing_site + std::string(kNewListingPath),
+        sources_.options, report_.failure, [this] { display_.caption(kFetchCaption); });
     if (!listing) {
         for (const store::DelAddRec& e : entries)
             report_.not_fetched.push_back(store::removeblanks(e.code));
@@ -461,7 +466,13 @@ NewListingReport Registration::run()
         }
         const std::string url = sources_.profile_site + std::string(kProfilePath) + "?" + std::string(kProfileQueryKey)
             + "=" + platform::urlencode(code);
-        std::optional<std::string> page = fetch(http_, url, sources_.options, report_.failure);
+        // The profile site refused once for its certificate refuses every page alike: nothing more is asked of it.
+        if (report_.failure == platform::HttpFailure::Certificate) {
+            report_.not_fetched.push_back(code);
+            continue;
+        }
+        std::optional<std::string> page = fetch(http_, url, sources_.options, report_.failure,
+            [this, &code, n, &entries] { display_.line(code, static_cast<int>(n * 100 / entries.size())); });
         if (!page) {
             report_.not_fetched.push_back(code);
             continue;

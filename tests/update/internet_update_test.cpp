@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "support/fixed_clock.h"
 #include "support/local_http_server.h"
+#include "support/untrusted_tls_server.h"
 #include "update/history_page.h"
 #include "update/internet_update.h"
 #include "update/market.h"
@@ -111,10 +112,13 @@ protected:
         context.emplace(UpdateContext { market->db, market->options, paths, choices, window.run, prompter, clock,
             [this](const Progress& p) {
                 shown.push_back(p);
+                if (on_progress)
+                    return on_progress(p);
                 return stop_at && p.code == *stop_at;
             },
             last });
-        DownloadJob job { *context, std::move(steps), http, source, window, [this](double s) { pauses.push_back(s); } };
+        DownloadJob job { *context, std::move(steps), host ? *host : http, source, window,
+            [this](double s) { pauses.push_back(s); } };
         const auto start = std::chrono::steady_clock::now();
         DownloadReport r = internetupdate(job);
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -150,6 +154,45 @@ protected:
     std::vector<double> pauses;
     double seconds = 0;
     std::optional<std::string> stop_at; // the progress asks to stop when it shows this code
+    std::function<bool(const Progress&)> on_progress; // when set, it answers the progress instead of stop_at
+    platform::Http* host = nullptr; // when set, the run's client instead of `http`
+};
+
+// Stock codes of three letters in code order, so that the master holds them in the order given.
+std::vector<std::string> stockcodes(int count)
+{
+    std::vector<std::string> codes;
+    for (int n = 0; n < count; ++n)
+        codes.push_back(std::string { static_cast<char>('A' + n / 26), static_cast<char>('A' + n % 26), 'Q' });
+    return codes;
+}
+
+// The run's client against the local server, except that the pages whose address holds one of `codes` fail as a
+// refused certificate; it counts the requests for each of them.
+class CertificateRefusedFor final : public platform::Http {
+public:
+    CertificateRefusedFor(platform::Http& real, std::vector<std::string> codes)
+        : real_(real)
+        , codes_(std::move(codes))
+    {
+    }
+    platform::HttpResult get(std::string_view url, const platform::HttpOptions& options) override
+    {
+        for (const std::string& code : codes_)
+            if (url.find("/quote/" + code + "/") != std::string_view::npos) {
+                ++refused[code];
+                platform::HttpResult r;
+                r.error = "SSL certificate problem: self-signed certificate";
+                r.failure = platform::HttpFailure::Certificate;
+                return r;
+            }
+        return real_.get(url, options);
+    }
+    std::map<std::string, int> refused;
+
+private:
+    platform::Http& real_;
+    std::vector<std::string> codes_;
 };
 
 } // namespace
@@ -579,6 +622,7 @@ TEST(HistoryDownloadTest, ATimeOutOrAnOversizedAnswerIsNotAskedForAgain)
     } cases[] = {
         { "time-out", failure(platform::HttpFailure::TimedOut), 1, 0, false, "時間内に応答がありませんでした" },
         { "too large", failure(platform::HttpFailure::TooLarge), 1, 0, false, "応答が上限の大きさを超えました" },
+        { "certificate", failure(platform::HttpFailure::Certificate), 1, 0, false, "証明書を確認できませんでした" },
         { "refused", failure(platform::HttpFailure::Refused), 3, 0, false, "接続できませんでした" },
         { "server error", failure(platform::HttpFailure::BadAnswer, 502), 3, 0, false,
             "正しい応答がありませんでした（HTTP 502）" },
@@ -601,6 +645,248 @@ TEST(HistoryDownloadTest, ATimeOutOrAnOversizedAnswerIsNotAskedForAgain)
         EXPECT_EQ(f.reason, c.reason) << c.what;
         EXPECT_EQ(http.urls.front(), "http://h/quote/%5EDJI/history?p=%5EDJI") << c.what;
     }
+}
+
+TEST_F(InternetUpdateTest, AStopDuringASlowPageEndsTheRunAtOnceWhileTheWindowKeepsAnswering)
+{
+    struct Case {
+        const char* what;
+        std::string slow; // the page that drips
+    } cases[] = { { "an index page", "^GSPC" }, { "a stock page", "BBB" } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        builder = testing_support::DbBuilder {};
+        window = UpdateWindowState {};
+        prompter.clear();
+        shown.clear();
+        make(60);
+        indexpages({ d1 }, { d1 }, { d1 });
+        serve("AAA", { flat(d1) });
+        serve("BBB", { flat(d1) });
+        // One byte every 100 ms: the page would take minutes, and the low-speed limit half a minute.
+        serve(c.slow, PageAnswer { 200, std::string(3000, 'd'), 0, std::string::npos, 1, 100 });
+        platform::write_text_lines(
+            market->data() / "^DJI.csv", { "^DJI,\"DOW_JONES_INDUST\"", "2023/12/29,1,1,1,1,1" });
+        const std::map<std::string, std::string> before = snapshot(market->data());
+        // The user presses 中止 while the window handles its events during the slow page: the stop is first seen
+        // by the progress that follows.
+        std::vector<std::chrono::steady_clock::time_point> slow_shown;
+        std::optional<std::chrono::steady_clock::time_point> pressed;
+        on_progress = [&](const Progress& p) {
+            if (p.code == c.slow) {
+                slow_shown.push_back(std::chrono::steady_clock::now());
+                if (slow_shown.size() == 12)
+                    pressed = slow_shown.back();
+            }
+            return pressed.has_value();
+        };
+        const DownloadReport r = run();
+        const auto ended = std::chrono::steady_clock::now();
+
+        EXPECT_EQ(r.end, DownloadEnd::Stopped);
+        EXPECT_EQ(prompter.texts(), std::vector<std::string> { "株価補充を中止しました。株価は更新していません。" });
+        EXPECT_TRUE(r.not_fetched.empty()) << "a stop is no failed stock";
+        EXPECT_TRUE(r.failed_indexes.empty()) << "a stop is no failed index";
+        EXPECT_TRUE(r.days.empty());
+        ASSERT_TRUE(pressed) << "the slow page was shown " << slow_shown.size() << " times";
+        EXPECT_LT(std::chrono::duration<double>(ended - *pressed).count(), 0.5) << "the run went on after 中止";
+        for (std::size_t i = 3; i < slow_shown.size(); ++i)
+            EXPECT_LT(std::chrono::duration<double>(slow_shown[i] - slow_shown[i - 1]).count(), 0.25)
+                << "the window went unserved during the page, at its yield " << i;
+        EXPECT_TRUE(differing(before, snapshot(market->data())).empty()) << "prices and index copies as they were";
+        EXPECT_FALSE(fs::exists(DayFiles::path(program(), d1)));
+        EXPECT_FALSE(window.run.running);
+        const auto all = server.requests();
+        EXPECT_EQ(std::count(all.begin(), all.end(), pagepath(c.slow)), 1) << "the stopped page was not asked again";
+    }
+}
+
+TEST(RunFailureLimitTest, ARunStopsAtTwentyFailuresThatAreAFifthOfTheStocksTried)
+{
+    struct Case {
+        int failed;
+        int tried;
+        bool stop;
+    } cases[] = {
+        { 0, 0, false },
+        { 19, 19, false }, // every one failed, but fewer than the floor (ten in a row stops such a run first)
+        { 20, 20, true }, { 20, 100, true }, // exactly one in five
+        { 20, 101, false }, { 40, 200, true }, { 40, 201, false },
+        { 100, 3000, false }, // a large master with a few delisted codes
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(toomanyfailures(c.failed, c.tried), c.stop) << c.failed << " of " << c.tried;
+}
+
+TEST_F(InternetUpdateTest, AHostThatFailsTooManyStocksInAllStopsTheRunWithNothingApplied)
+{
+    struct Case {
+        const char* what;
+        int stocks;
+        int fail_every; // stock n (1-based) fails when n % fail_every != 0 for "answers one in", else when == 0
+        bool answers_one_in; // true: only every fail_every-th stock answers
+        DownloadEnd end;
+        int asked; // the stocks asked for before the run ended
+    } cases[] = {
+        { "answers one stock in ten", 40, 10, true, DownloadEnd::TooManyFailures, 22 },
+        { "fails one stock in five", 110, 5, false, DownloadEnd::TooManyFailures, 100 },
+        { "fails one stock in six", 126, 6, false, DownloadEnd::Applied, 126 },
+        { "answers one in ten, 19 failures in all", 21, 10, true, DownloadEnd::Applied, 21 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        builder = testing_support::DbBuilder {};
+        window = UpdateWindowState {};
+        prompter.clear();
+        const std::vector<std::string> codes = stockcodes(c.stocks);
+        make(60, codes);
+        indexpages({ d1 }, { d1 }, { d1 });
+        std::vector<std::string> failing;
+        for (int n = 1; n <= c.stocks; ++n) {
+            const std::string& code = codes[static_cast<std::size_t>(n - 1)];
+            const bool fails = c.answers_one_in ? n % c.fail_every != 0 : n % c.fail_every == 0;
+            if (fails) {
+                serve(code, PageAnswer { 503, "busy" });
+                failing.push_back(code);
+            } else {
+                serve(code, { flat(d1) });
+            }
+        }
+        const std::map<std::string, std::string> before = snapshot(market->data());
+        const DownloadReport r = run();
+        EXPECT_EQ(r.end, c.end);
+        for (int n = 1; n <= c.stocks; ++n)
+            EXPECT_EQ(requested(codes[static_cast<std::size_t>(n - 1)]), n <= c.asked) << "stock " << n;
+        const int failed = static_cast<int>(std::count_if(failing.begin(), failing.end(), [&](const std::string& f) {
+            return f < codes[static_cast<std::size_t>(c.asked - 1)]
+                || f == codes[static_cast<std::size_t>(c.asked - 1)];
+        }));
+        EXPECT_EQ(static_cast<int>(r.not_fetched.size()), failed);
+        if (c.end == DownloadEnd::Applied) {
+            ASSERT_EQ(r.days.size(), 1u);
+            EXPECT_EQ(r.days[0].outcome, Outcome::Applied) << r.days[0].error;
+            continue;
+        }
+        EXPECT_TRUE(r.days.empty());
+        EXPECT_TRUE(differing(before, snapshot(market->data())).empty()) << "prices and index copies as they were";
+        const std::string& last_failed = failing[static_cast<std::size_t>(failed - 1)];
+        EXPECT_EQ(prompter.texts(),
+            std::vector<std::string> { "株価の取得元（" + server.url("").substr(7) + "）から、取得を試みた"
+                + std::to_string(c.asked) + "銘柄のうち" + std::to_string(failed)
+                + "銘柄の株価を取得できなかったため、株価補充を中止しました（取得できない銘柄が20銘柄以上、かつ5銘柄に1"
+                  "銘柄以上になると中止します）。\r\n最後の失敗："
+                + last_failed + "：正しい応答がありませんでした（HTTP 503）\r\n株価は更新していません。" });
+        EXPECT_FALSE(fs::exists(DayFiles::path(program(), d1)));
+    }
+}
+
+TEST_F(InternetUpdateTest, ARefusedCertificateEndsTheRunAtOnceAndIsSaidOnce)
+{
+    make(60, { "AAA", "BBB", "CCC" });
+    const std::string certificate_text = "の証明書を確認できませんでした。安全に接続できないため、株価補充を中止しまし"
+                                         "た。\r\n株価は更新していません。";
+    platform::write_text_lines(market->data() / "^DJI.csv", { "^DJI,\"DOW_JONES_INDUST\"", "2023/12/29,1,1,1,1,1" });
+    const std::map<std::string, std::string> before = snapshot(market->data());
+
+    // A quote service whose https certificate no one trusts: its first page ends the run.
+    testing_support::UntrustedTlsServer tls;
+    source.site = tls.url("");
+    DownloadReport r = run();
+    EXPECT_EQ(r.end, DownloadEnd::Certificate);
+    EXPECT_EQ(prompter.texts(),
+        std::vector<std::string> { "株価の取得元（" + tls.url("").substr(8) + "）" + certificate_text });
+    EXPECT_EQ(tls.handshakes(), 1) << "the refused page was asked again, or the next index was";
+    EXPECT_TRUE(pauses.empty());
+    EXPECT_TRUE(differing(before, snapshot(market->data())).empty());
+    EXPECT_TRUE(filesin(yahoo()).empty());
+
+    // The certificate of the host is refused part-way, at a stock's page.
+    prompter.clear();
+    pauses.clear();
+    source.site = server.url("");
+    indexpages({ d1 }, { d1 }, { d1 });
+    for (const char* code : { "AAA", "BBB", "CCC" })
+        serve(code, { flat(d1) });
+    CertificateRefusedFor refusing(http, { "BBB" });
+    host = &refusing;
+    r = run();
+    EXPECT_EQ(r.end, DownloadEnd::Certificate);
+    EXPECT_EQ(prompter.texts(),
+        std::vector<std::string> { "株価の取得元（" + server.url("").substr(7) + "）" + certificate_text });
+    EXPECT_EQ(refusing.refused["BBB"], 1) << "the refused page was asked for again";
+    EXPECT_TRUE(requested("AAA"));
+    EXPECT_FALSE(requested("CCC")) << "the run went on after the refused certificate";
+    EXPECT_TRUE(pauses.empty());
+    EXPECT_TRUE(r.days.empty());
+    EXPECT_TRUE(differing(before, snapshot(market->data())).empty());
+    EXPECT_FALSE(fs::exists(DayFiles::path(program(), d1)));
+}
+
+TEST_F(InternetUpdateTest, TheIndexCopiesChangeOnlyWhenADayIsApplied)
+{
+    struct Case {
+        const char* what;
+        bool append_fails_at_first; // the first day's append fails
+        bool append_fails_at_second;
+        std::optional<std::string> stop_at_code;
+        std::optional<std::string> refused;
+        DownloadEnd end;
+        bool copies_change;
+    } cases[] = {
+        { "every day applied", false, false, {}, {}, DownloadEnd::Applied, true },
+        { "the second day's append failed", false, true, {}, {}, DownloadEnd::AppendFailed, true },
+        { "the first day's append failed", true, false, {}, {}, DownloadEnd::AppendFailed, false },
+        { "stopped at a stock", false, false, "BBB", {}, DownloadEnd::Stopped, false },
+        { "a certificate refused at a stock", false, false, {}, "BBB", DownloadEnd::Certificate, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        builder = testing_support::DbBuilder {};
+        window = UpdateWindowState {};
+        prompter.clear();
+        make(60);
+        indexpages({ d1, d2 }, { d1 }, { d1 });
+        for (const char* code : { "AAA", "BBB" })
+            serve(code, { flat(d2), flat(d1) });
+        // ^DJI has a copy of an earlier run, ^GSPC none, ^IXIC one that the run cannot fetch again.
+        const std::vector<std::string> old_dji { "^DJI,\"DOW_JONES_INDUST\"", pagedatetext(last) + ",5,5,5,5,1" };
+        platform::write_text_lines(market->data() / "^DJI.csv", old_dji);
+        const std::vector<std::string> old_ixic { "^IXIC,\"NASDAQ_COMPOSITE\"", pagedatetext(last) + ",7,7,7,7,1" };
+        platform::write_text_lines(market->data() / "^IXIC.csv", old_ixic);
+        serve("^IXIC", PageAnswer { 500, "down" });
+        stop_at = c.stop_at_code;
+        std::optional<CertificateRefusedFor> refusing;
+        host = nullptr;
+        if (c.refused) {
+            refusing.emplace(http, std::vector<std::string> { *c.refused });
+            host = &*refusing;
+        }
+        UpdateSteps steps = programsteps();
+        if (c.append_fails_at_first || c.append_fails_at_second) {
+            auto real = steps.randomupdate;
+            steps.randomupdate = [real, c, this](UpdateRun& run) {
+                if (run.file().date == (c.append_fails_at_first ? d1 : d2))
+                    throw std::runtime_error("disk full");
+                real(run);
+            };
+        }
+
+        const DownloadReport r = run(steps);
+
+        EXPECT_EQ(r.end, c.end);
+        EXPECT_EQ(r.missing_days, (std::vector<double> { d1, d2 })) << "read from the fetched histories";
+        EXPECT_EQ(platform::read_text_lines(market->data() / "^IXIC.csv"), old_ixic) << "not fetched: kept";
+        const auto dji = platform::read_text_lines(market->data() / "^DJI.csv");
+        ASSERT_TRUE(dji);
+        if (c.copies_change) {
+            EXPECT_EQ(dji->back(), pagedatetext(d2) + ",33000,33000,33000,33000,1");
+            EXPECT_TRUE(platform::isfile(market->data() / "^GSPC.csv"));
+        } else {
+            EXPECT_EQ(*dji, old_dji);
+            EXPECT_FALSE(fs::exists(market->data() / "^GSPC.csv")) << "a copy that was not there is not left";
+        }
+    }
+    stop_at.reset();
 }
 
 } // namespace internet_update_test

@@ -2,8 +2,8 @@
 // master, the added list and the company address list; pages that fail, lack a reading or hold unsafe text.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <iconv.h>
-
 #include <optional>
 
 #include "platform/files.h"
@@ -14,6 +14,7 @@
 #include "store/text_helpers.h"
 #include "support/fixed_clock.h"
 #include "support/local_http_server.h"
+#include "support/untrusted_tls_server.h"
 #include "update/market.h"
 #include "update/new_listings.h"
 
@@ -96,11 +97,16 @@ public:
     void caption(std::string_view text) override { captions.emplace_back(text); }
     void line(std::string_view code, int) override
     {
-        if (stop_at && code == *stop_at)
+        if (stop_at && code == *stop_at && ++stop_lines > stop_after) {
+            stopped_at = std::chrono::steady_clock::now();
             throw RunStopped {};
+        }
     }
     std::vector<std::string> captions;
     std::optional<std::string> stop_at;
+    int stop_after = 0; // the lines of stop_at shown before the stop
+    int stop_lines = 0;
+    std::optional<std::chrono::steady_clock::time_point> stopped_at;
 };
 
 class NewListings : public ::testing::Test {
@@ -309,6 +315,65 @@ TEST_F(NewListings, AStoppedRegistrationLeavesEveryFileAsItWas)
     EXPECT_THROW(run(), RunStopped);
     EXPECT_TRUE(differing(before, snapshot(data())).empty());
     EXPECT_EQ(addedcodes(), (std::vector<std::string> { "NEWA", "NEWB" }));
+}
+
+TEST_F(NewListings, AStopDuringASlowProfilePageEndsItAtOnceAndLeavesEveryFileAsItWas)
+{
+    builder.stock("NEWB", "NEW B CORP").added();
+    // One byte every 100 ms, well within the time-out between the bytes.
+    server.serve(profilepath("NEWB"), Page { 200, std::string(2000, 'p'), 0, std::string::npos, 1, 100 });
+    build();
+    const auto before = snapshot(data());
+    display.stop_at = "NEWB";
+    display.stop_after = 8; // the loop's own line, then the page's yields: the user presses 中止 during the page
+    UpdateContext ctx { market->db, market->options, paths, choices, state, prompter, clock, {}, 0, 0 };
+    platform::CurlHttp http;
+    NewListingSources sources { server.url(""), server.url(""), platform::HttpOptions { 30, 64 * 1024 } };
+    EXPECT_THROW(newlistingregister(ctx, display, http, sources), RunStopped);
+    const auto ended = std::chrono::steady_clock::now();
+    ASSERT_TRUE(display.stopped_at);
+    EXPECT_LT(std::chrono::duration<double>(ended - *display.stopped_at).count(), 0.5);
+    EXPECT_TRUE(differing(before, snapshot(data())).empty());
+    EXPECT_EQ(addedcodes(), (std::vector<std::string> { "NEWA", "NEWB" }));
+    EXPECT_TRUE(prompter.shown().empty()) << "a stop is no failed page";
+}
+
+TEST_F(NewListings, ARefusedCertificateIsAskedForOnceAndSaidOnce)
+{
+    struct Case {
+        const char* what;
+        bool listing_refused; // else the profile site is the one refused
+    } cases[] = { { "the listing site", true }, { "the profile site", false } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        builder = testing_support::DbBuilder {};
+        builder.days(5);
+        builder.stock("AAA", "AAA CORP");
+        builder.stock("NEWA", "NEW A TRADING").added();
+        builder.stock("NEWB", "NEW B CORP").added();
+        market.reset();
+        build();
+        prompter = testing_support::ScriptedPrompter {};
+        const auto before = snapshot(data());
+        testing_support::UntrustedTlsServer tls;
+        NewListingSources sources { c.listing_refused ? tls.url("") : server.url(""),
+            c.listing_refused ? server.url("") : tls.url(""), platform::HttpOptions { 5, 64 * 1024 } };
+        UpdateContext ctx { market->db, market->options, paths, choices, state, prompter, clock, {}, 0, 0 };
+        platform::CurlHttp http;
+
+        const NewListingReport report = newlistingregister(ctx, display, http, sources);
+
+        EXPECT_EQ(report.failure, platform::HttpFailure::Certificate);
+        EXPECT_EQ(report.not_fetched, (std::vector<std::string> { "NEWA", "NEWB" }));
+        EXPECT_EQ(tls.handshakes(), 1) << "the refused site was asked again";
+        ASSERT_EQ(prompter.shown().size(), 1u);
+        EXPECT_EQ(prompter.shown()[0].text,
+            "新規上場銘柄の社名・社名読み・企業ｕｒｌを取得できませんでした（証明書を確認できませんでした）。2銘柄は次"
+            "回の"
+            "株価更新の後に再度取得します。");
+        EXPECT_TRUE(differing(before, snapshot(data())).empty());
+        EXPECT_EQ(addedcodes(), (std::vector<std::string> { "NEWA", "NEWB" }));
+    }
 }
 
 TEST_F(NewListings, WithoutAnAddressOnItsProfileAStockTakesTheListingPageAddress)
