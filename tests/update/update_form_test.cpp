@@ -13,7 +13,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <chrono>
 #include <functional>
+#include <optional>
 
 #include "chart/main_window_app.h"
 #include "platform/date.h"
@@ -452,6 +454,52 @@ TEST(UpdateWindow, TheSupplementAnswerYesDownloadsAndAppliesTheMissingDay)
         "銘柄コード：^IXICが見つかりません。" };
     EXPECT_EQ(w.s.prompter.texts(), expected);
     EXPECT_TRUE(fs::exists(w.s.dir / "yahoo" / ("SAVEK" + platform::formatdate8(next) + ".txt")));
+}
+
+// A host that drip-feeds a stock's page neither freezes the window nor holds 中止: the window's events run all
+// through the page, and 中止 pressed during it ends the download within a fraction of a second, as a stop.
+TEST(UpdateWindow, TheStopButtonEndsADownloadDuringASlowPageAtOnce)
+{
+    UpdateWindow w;
+    ASSERT_NE(w.s.form, nullptr);
+    const double before = w.s.app.shell.last_data_date;
+    QuoteServer quotes(w, { before + 3 });
+    // One byte every 100 ms: the whole page would take minutes.
+    quotes.server.serve(QuoteServer::path("IBM"), { 200, std::string(3000, 'd'), 0, std::string::npos, 1, 100 });
+    w.s.prompter.clear();
+    w.s.prompter.answer(Answer::Yes);
+    using Clock = std::chrono::steady_clock;
+    std::vector<Clock::time_point> ticks; // the window's timer while the page comes
+    std::optional<Clock::time_point> pressed;
+    w.open([&](update_Form& f) {
+        QTimer window_timer;
+        QObject::connect(&window_timer, &QTimer::timeout, [&] {
+            if (pressed || !quotes.requested("IBM"))
+                return;
+            ticks.push_back(Clock::now());
+            if (ticks.back() - ticks.front() >= std::chrono::milliseconds(600) && f.stop_cmd->isEnabled()) {
+                pressed = Clock::now();
+                f.stop_cmd->click();
+            }
+        });
+        window_timer.start(10);
+        click(f.Command1, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier);
+        const Clock::time_point ended = Clock::now();
+        window_timer.stop();
+        ASSERT_TRUE(pressed) << "the window's timer ran " << ticks.size() << " times during the page";
+        EXPECT_LT(std::chrono::duration<double>(ended - *pressed).count(), 0.5) << "the download went on after 中止";
+        EXPECT_TRUE(f.Command1->isEnabled());
+        EXPECT_FALSE(f.stop_cmd->isEnabled());
+    });
+    for (std::size_t i = 1; i < ticks.size(); ++i)
+        EXPECT_LT(std::chrono::duration<double>(ticks[i] - ticks[i - 1]).count(), 0.25)
+            << "the window was frozen before its tick " << i;
+    EXPECT_GE(ticks.size(), 5u);
+    EXPECT_EQ(w.s.app.shell.last_data_date, before);
+    EXPECT_EQ(w.shown("株価補充を中止しました。株価は更新していません。"), 1)
+        << testing::PrintToString(w.s.prompter.texts());
+    EXPECT_EQ(w.critical(), 0) << testing::PrintToString(w.s.prompter.texts());
+    EXPECT_FALSE(quotes.requested("KO")) << "the run went on to the next stock";
 }
 
 // Shown by the download window in mode 10 with nothing to fetch: no message, and the window closes itself.
