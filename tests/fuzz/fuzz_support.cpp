@@ -1,10 +1,21 @@
 // The shared pieces of the fuzz targets.
 #include "fuzz_support.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <stdexcept>
 #include <unistd.h>
+#include <utility>
+
+#include "../../tools/sampledb.h"
+#include "platform/window_services.h"
+#include "store/file_support.h"
+#include "store/layouts.h"
+#include "store/lists.h"
+#include "store/master.h"
+#include "store/series.h"
 
 namespace fuzzing {
 
@@ -32,6 +43,13 @@ struct Folder {
 };
 
 Folder& folder()
+{
+    static Folder f;
+    return f;
+}
+
+// The generated folders, apart from the scratch folder that every input empties.
+Folder& samples()
 {
     static Folder f;
     return f;
@@ -112,6 +130,60 @@ unsigned choice(std::string_view part)
     for (std::size_t i = 0; i < part.size() && i < 4; ++i)
         v = v * 256 + static_cast<unsigned char>(part[i]);
     return v;
+}
+
+void require(bool holds, const char* what)
+{
+    if (holds)
+        return;
+    std::fprintf(stderr, "broken promise: %s\n", what);
+    std::abort();
+}
+
+const std::filesystem::path& samplefolder(int stocks, int days)
+{
+    static std::map<std::pair<int, int>, std::filesystem::path> made;
+    auto [it, added] = made.try_emplace({ stocks, days });
+    if (added) {
+        it->second = samples().path / (std::to_string(stocks) + "x" + std::to_string(days));
+        sampledb::writesampledb(it->second, stocks, days, 1);
+    }
+    return it->second;
+}
+
+void copyfolder(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    std::filesystem::create_directories(to);
+    std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);
+}
+
+void requirefolderloads(const store::StoreOptions& options, long long days)
+{
+    store::Database db;
+    ClosingPrompter prompter;
+    platform::NoWindows windows;
+    try {
+        store::loaddelfile(db, options.system_dir);
+        store::loadaddfile(db, options.system_dir);
+    } catch (const store::DamagedFile&) {
+        require(false, "the deleted or added list no longer loads");
+    }
+    auto now = [&] { return options; };
+    require(store::loadsysfile(db, now, prompter, windows) == store::LoadOutcome::Loaded, "the master no longer loads");
+    require(store::loadindfile(db, 0, now, prompter, windows) == store::LoadOutcome::Loaded,
+        "the name index no longer loads");
+    require(prompter.shown == 0, "loading the folder said something");
+    const long long stored = store::daysinstore(db.sys_header);
+    require(stored >= days, "the master lost stored days");
+    for (int i = 2; i <= db.stock_count; ++i) {
+        const int r = db.stock_table[static_cast<std::size_t>(i)].data_record;
+        require(r >= 2, "a stock without a data record");
+        db.cur_slot.index = i;
+        const store::SeriesLoad load = store::loadpriceseries(db, options, r, 99999);
+        require(load.missing_files.empty(), "a price file of the master is missing");
+        require(load.damaged_files.empty(), "a price file's day headers are damaged");
+        require(db.chart.daily_count == stored, "a stock's series holds another number of days than the master");
+    }
 }
 
 } // namespace fuzzing

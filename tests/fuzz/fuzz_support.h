@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/prompter.h"
+#include "store/store_options.h"
 
 namespace fuzzing {
 
@@ -45,5 +46,19 @@ public:
 // A small deterministic number taken from the input's first bytes, for choices that a target makes (a record
 // number, a mode); 0 for an empty part.
 unsigned choice(std::string_view part);
+
+// Ends the process with `what` on stderr unless `holds`: a reader or writer that breaks its own promise (rows out
+// of order, a folder that no longer loads) is a finding, as a crash is.
+void require(bool holds, const char* what);
+
+// A generated data folder (tools/sampledb.h: `stocks` stocks and the three indexes over `days` trading days from
+// 2015/01/05, seed 1), made once per process beside the scratch folder. A target copies it before changing it.
+const std::filesystem::path& samplefolder(int stocks, int days);
+// Copies the files and folders under `from` into `to`, made when missing.
+void copyfolder(const std::filesystem::path& from, const std::filesystem::path& to);
+// Requires that the data folder of `options` loads as the start-up and the chart load it: the deleted and added
+// lists, the master and the name index without a message, at least `days` stored days, and every stock's whole
+// series with each price file there and its day headers whole.
+void requirefolderloads(const store::StoreOptions& options, long long days);
 
 } // namespace fuzzing
