@@ -153,7 +153,7 @@ private:
     {
         say("株価の取得元（" + hostof(job_.source.site) + "）の"
                 + platform::httpfailuretext(platform::HttpFailure::Certificate)
-                + "。安全に接続できないため、株価補充を中止しました。" + "\r\n株価は更新していません。",
+                + "。安全に接続できないため、株価補充を中止しました。\r\n株価は更新していません。",
             kCritical);
     }
     void notfetched(const std::string& code, const std::string& reason)

@@ -96,8 +96,19 @@ std::string tagtext(std::string_view line)
     return std::string(rest.substr(0, rest.find('<')));
 }
 
-// A field written in double quotes: the characters that would end it or split the line taken out.
-std::string quotable(std::string_view text) { return store::removechar(store::removechar(text, ","), "\""); }
+// A field written in double quotes: the characters that would end it or split the line taken out: ",", "\"" and
+// every control character, since a CR or LF inside a scraped name splits its line of the registration file,
+// which then fails to read back at every later run.
+std::string quotable(std::string_view text)
+{
+    std::string out;
+    for (const char ch : text) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (ch != ',' && ch != '"' && byte >= 0x20 && byte != 0x7F)
+            out += ch;
+    }
+    return out;
+}
 
 // A quoted field without its first and last characters (its quotes).
 std::string unquote(std::string_view field)

@@ -238,6 +238,26 @@ TEST_F(NewListings, AScrapedNameWithCommaAndQuoteKeepsEveryFieldInPlace)
     EXPECT_EQ(store::trimtrailblanks(entry->name), "FooBar社");
 }
 
+TEST_F(NewListings, AControlCharacterInAScrapedNameDoesNotSplitItsLine)
+{
+    builder.stock("NEWD", "NEW D\tCORP").added();
+    // A CR inside the name's line of the page, and a tab and a DEL inside the name: each would cut or garble the
+    // registration file's line, which every later run would then fail to read.
+    server.serve(profilepath("NEWD"),
+        Page { 200, profilepage("ニュー\rディー\t商\x7f事", "にゅーでぃー", "http://www.newd.test/") });
+    build();
+    const NewListingReport report = run();
+    EXPECT_EQ(report.registered, (std::vector<std::string> { "NEWA", "NEWD" }));
+    EXPECT_TRUE(prompter.shown().empty()) << testing::PrintToString(prompter.texts());
+    const std::vector<std::string> lines = textlines(report.registration_file);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[2], "NEWD,1,\"NEW DCORP\",\"ニューディー商事\",\"ﾆｭｰﾃﾞｨｰ\",10,1,0");
+    const std::optional<store::IndexRec> entry = indexentry(data(), "NEWD");
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(store::trimtrailblanks(entry->name), "ニューディー商事");
+    EXPECT_EQ(addedcodes(), std::vector<std::string> {});
+}
+
 TEST_F(NewListings, AnUnsafeAddressIsNotStored)
 {
     // NEWB's listing line holds a "javascript:" address; its profile's address has a control character.
