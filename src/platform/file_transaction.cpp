@@ -200,6 +200,12 @@ bool undoone(const Undo& u)
         // No side file: the kill came before it was made, so the file itself was never changed.
         if (!fs::exists(fs::symlink_status(u.side, ec)))
             return true;
+        // Still the file itself (a hard link made before a replacement that never came): a rename between two
+        // names of one file does nothing, so the side name goes.
+        if (fs::equivalent(u.side, u.file, ec)) {
+            fs::remove(u.side, ec);
+            return !ec;
+        }
         fs::rename(u.side, u.file, ec);
         return !ec;
     }
@@ -595,9 +601,12 @@ void FileTransaction::commit()
     }
     for (const fs::path& d : folders)
         sync_folder(d);
+    // Removing the journal is the commit itself: a journal that stayed would undo the run at the next start.
+    if (journal_fd_ >= 0 && ::unlink(journal_path_.c_str()) != 0)
+        throw FileError("ファイルを削除できません：" + journal_path_.string() + "（" + std::strerror(errno) + "）");
     ended_ = true;
     if (journal_fd_ >= 0) {
-        closejournal(true);
+        closejournal(false);
         try {
             sync_folder(journal_dir_);
         } catch (const FileError&) {
@@ -672,6 +681,24 @@ std::vector<fs::path> journalsidefiles(const fs::path& folder)
             if (u.kind == Undo::Kind::Whole)
                 out.push_back(u.side);
     }
+    return out;
+}
+
+FolderRecovery recoverfolders(const std::vector<fs::path>& folders)
+{
+    FolderRecovery out;
+    std::vector<fs::path> keep;
+    for (const fs::path& folder : folders) {
+        const JournalReplay r = replayjournal(folder);
+        if (r.found && r.failed.empty())
+            out.undone.push_back(folder);
+        out.failed.insert(out.failed.end(), r.failed.begin(), r.failed.end());
+        const std::vector<fs::path> sides = journalsidefiles(folder);
+        keep.insert(keep.end(), sides.begin(), sides.end());
+    }
+    // Side files lie beside their files, which may be in another of the folders than the journal.
+    for (const fs::path& folder : folders)
+        remove_temporary_files(folder, keep);
     return out;
 }
 

@@ -124,4 +124,15 @@ JournalReplay replayjournal(const std::filesystem::path& folder);
 // The side files that the unfinished journals in `folder` name, which no tidy of temporary files may remove.
 std::vector<std::filesystem::path> journalsidefiles(const std::filesystem::path& folder);
 
+// What recoverfolders() did.
+struct FolderRecovery {
+    std::vector<std::filesystem::path> undone; // the folders whose journal was replayed
+    std::vector<std::filesystem::path> failed; // the files that could not be put back
+};
+
+// What the start-up of the copy that owns the folders does before anything reads them: replays the journal of
+// every folder, then removes the temporary files and side files that writes and transactions cut short left in
+// them, except the side files a journal that could not be replayed still names. Never throws.
+FolderRecovery recoverfolders(const std::vector<std::filesystem::path>& folders);
+
 } // namespace platform
