@@ -952,8 +952,9 @@ TEST(Startup, AKilledUpdateIsUndoneBeforeTheDataIsReadAndToldOnce)
     for (const auto& [name, bytes] : before)
         EXPECT_EQ(after.count(name), reference.count(name)) << name;
     for (const auto& [name, bytes] : reference) {
-        if (before.count(name) && !name.ends_with(".act"))
+        if (before.count(name) && !name.ends_with(".act")) {
             EXPECT_TRUE(after.count(name) && after.at(name) == bytes) << name << " as at a start after no run";
+        }
     }
     for (const auto& [name, bytes] : after) {
         if (before.count(name))
