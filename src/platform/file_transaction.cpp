@@ -243,6 +243,20 @@ std::vector<fs::path> undoall(const std::vector<Undo>& undo, std::vector<fs::pat
     return failed;
 }
 
+// Adds [from, to) to a set of disjoint ranges, joined with the ranges it touches.
+void joinrange(std::map<std::uint64_t, std::uint64_t>& ranges, std::uint64_t from, std::uint64_t to)
+{
+    auto it = ranges.lower_bound(from);
+    if (it != ranges.begin() && std::prev(it)->second >= from)
+        --it;
+    while (it != ranges.end() && it->first <= to) {
+        from = std::min(from, it->first);
+        to = std::max(to, it->second);
+        it = ranges.erase(it);
+    }
+    ranges[from] = to;
+}
+
 fs::path journalpath(const fs::path& folder, int n)
 {
     return n == 0 ? folder / std::string(kJournalName) : folder / ("vemo." + std::to_string(n) + ".jnl");
@@ -381,22 +395,29 @@ void FileTransaction::closejournal(bool remove)
     journal_fd_ = -1;
 }
 
-void FileTransaction::journal(const Undo& undo)
+void FileTransaction::journal(const Undo& undo) { journal(std::vector<Undo> { undo }); }
+
+void FileTransaction::journal(std::vector<Undo> undo)
 {
+    if (undo.empty())
+        return;
     if (journal_fd_ < 0)
-        openjournal(undo.file);
+        openjournal(undo.front().file);
     if (journal_broken_)
         throw FileError("ファイルに書き込めません：" + journal_path_.string());
-    const std::string entry = encode(undo, journal_dir_);
-    if (!writeall(journal_fd_, entry, journal_length_) || ::fdatasync(journal_fd_) != 0) {
+    std::string entries;
+    for (const Undo& u : undo)
+        entries += encode(u, journal_dir_);
+    if (!writeall(journal_fd_, entries, journal_length_) || ::fdatasync(journal_fd_) != 0) {
         int error = errno;
         // Cut back, so that the next entry does not follow a torn one (which would hide it from a replay).
         if (::ftruncate(journal_fd_, static_cast<off_t>(journal_length_)) != 0)
             journal_broken_ = true;
         throw FileError("ファイルに書き込めません：" + journal_path_.string() + "（" + std::strerror(error) + "）");
     }
-    journal_length_ += entry.size();
-    undo_.push_back(undo);
+    journal_length_ += entries.size();
+    for (Undo& u : undo)
+        undo_.push_back(std::move(u));
 }
 
 void FileTransaction::keepwhole(Tracked& t, bool replaced)
@@ -440,14 +461,17 @@ void FileTransaction::keep(const fs::path& file)
 
 void FileTransaction::keeprange(const fs::path& file, std::uint64_t offset, std::uint64_t length)
 {
+    keepranges(file, { { offset, length } });
+}
+
+void FileTransaction::keepranges(
+    const fs::path& file, const std::vector<std::pair<std::uint64_t, std::uint64_t>>& ranges)
+{
     checkopen();
     Tracked& t = track(key(file));
     t.in_place = true;
-    if (t.state != Tracked::State::Partial || length == 0)
+    if (t.state != Tracked::State::Partial)
         return;
-    if (offset > UINT64_MAX - length)
-        throw std::invalid_argument("range past the largest file offset: " + t.file.string());
-    const std::uint64_t end = offset + length;
     std::uint64_t size = t.old_length;
     if (!t.length_kept) {
         std::error_code ec;
@@ -455,22 +479,33 @@ void FileTransaction::keeprange(const fs::path& file, std::uint64_t offset, std:
         if (ec)
             throw fs::filesystem_error("cannot read the file's length", t.file, ec);
     }
-    // The parts of [offset, min(end, size)) not journalled yet, each with its old bytes.
+    // The parts of the ranges inside the old length and not journalled yet, each once, with its old bytes; a range
+    // past the old length needs the length kept.
+    std::map<std::uint64_t, std::uint64_t> wanted = t.ranges;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> parts;
-    std::uint64_t at = offset;
-    const std::uint64_t stop = std::min(end, size);
-    auto next = t.ranges.upper_bound(at);
-    if (next != t.ranges.begin() && std::prev(next)->second > at)
-        at = std::prev(next)->second;
-    while (at < stop) {
-        next = t.ranges.upper_bound(at);
-        const std::uint64_t until = next == t.ranges.end() ? stop : std::min(stop, next->first);
-        if (until > at)
+    bool longer = false;
+    for (const auto& [offset, length] : ranges) {
+        if (length == 0)
+            continue;
+        if (offset > UINT64_MAX - length)
+            throw std::invalid_argument("range past the largest file offset: " + t.file.string());
+        const std::uint64_t end = offset + length;
+        longer = longer || end > size;
+        const std::uint64_t stop = std::min(end, size);
+        std::uint64_t at = offset;
+        while (at < stop) {
+            auto next = wanted.upper_bound(at);
+            if (next != wanted.begin() && std::prev(next)->second > at) {
+                at = std::prev(next)->second;
+                continue;
+            }
+            const std::uint64_t until = next == wanted.end() ? stop : std::min(stop, next->first);
             parts.emplace_back(at, until);
-        if (next == t.ranges.end())
-            break;
-        at = next->second;
+            joinrange(wanted, at, until);
+            at = until;
+        }
     }
+    std::vector<Undo> undo;
     if (!parts.empty()) {
         int fd = ::open(t.file.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
@@ -494,32 +529,21 @@ void FileTransaction::keeprange(const fs::path& file, std::uint64_t offset, std:
                 }
                 done += static_cast<std::size_t>(n);
             }
-            try {
-                journal(u);
-            } catch (const FileError&) {
-                ::close(fd);
-                throw;
-            }
-            // Joined with its neighbours, so the map stays a set of disjoint ranges.
-            std::uint64_t lo = from, hi = to;
-            auto it = t.ranges.lower_bound(lo);
-            if (it != t.ranges.begin() && std::prev(it)->second >= lo)
-                --it;
-            while (it != t.ranges.end() && it->first <= hi) {
-                lo = std::min(lo, it->first);
-                hi = std::max(hi, it->second);
-                it = t.ranges.erase(it);
-            }
-            t.ranges[lo] = hi;
+            undo.push_back(std::move(u));
         }
         ::close(fd);
     }
-    if (end > size && !t.length_kept) {
+    const bool keep_length = longer && !t.length_kept;
+    if (keep_length) {
         Undo u;
         u.kind = Undo::Kind::Length;
         u.file = t.file;
         u.offset = size;
-        journal(u);
+        undo.push_back(std::move(u));
+    }
+    journal(std::move(undo));
+    t.ranges = std::move(wanted);
+    if (keep_length) {
         t.length_kept = true;
         t.old_length = size;
     }

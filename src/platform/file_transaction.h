@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -39,6 +40,10 @@ public:
     // the file's current length and the old length for any part past it; a file not there is journalled as new.
     // A place already journalled in this transaction costs nothing. Throws as keep().
     void keeprange(const std::filesystem::path& file, std::uint64_t offset, std::uint64_t length);
+    // keeprange for several ranges of one file at once: one journal write and one flush for all of them (a day's
+    // records in a price file). Throws as keep().
+    void keepranges(
+        const std::filesystem::path& file, const std::vector<std::pair<std::uint64_t, std::uint64_t>>& ranges);
     // Before appending to or lengthening a file: journals its current length (or "new" when absent). Throws as
     // keep().
     void keeplength(const std::filesystem::path& file);
@@ -90,8 +95,9 @@ private:
     // Keeps the whole content of a tracked file in a side file: a copy before it is changed in place, a hard link
     // (no copy) when it is `replaced` by a new file.
     void keepwhole(Tracked& t, bool replaced);
-    // Appends the entry to the journal (made on the first) and flushes it; throws FileError.
+    // Appends the entries to the journal (made on the first) and flushes it once; throws FileError.
     void journal(const Undo& undo);
+    void journal(std::vector<Undo> undo);
     void openjournal(const std::filesystem::path& first_file);
     void closejournal(bool remove);
 

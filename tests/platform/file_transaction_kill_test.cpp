@@ -93,7 +93,10 @@ TEST_F(TransactionKillTest, AKillAtEveryChangeLeavesTheFolderBeforeOrAfterOnceRe
     EXPECT_GT(as_after, 0);
 }
 
-TEST_F(TransactionKillTest, AChangeThatFailsLeavesEveryFileAsBeforeWithOneMessage)
+// Its own suite, so that the every-change runs of the two share no time limit.
+class TransactionFailTest : public TransactionKillTest { };
+
+TEST_F(TransactionFailTest, AChangeThatFailsLeavesEveryFileAsBeforeWithOneMessage)
 {
     int failed = 0;
     testing_support::ateverychange(

@@ -260,6 +260,17 @@ std::vector<InPlaceCase> inplacecases()
                 pwritebytes(d / "prices.dat", 6, "44");
             },
             { { "prices.dat", "333333443333" } } },
+        { "several records at once, overlapping and past the end",
+            [](FileTransaction& t, const fs::path& d) {
+                t.keepranges(d / "prices.dat", { { 8, 2 }, { 0, 2 }, { 1, 4 }, { 10, 6 }, { 3, 0 } });
+                pwritebytes(d / "prices.dat", 8, "99");
+                pwritebytes(d / "prices.dat", 0, "77");
+                pwritebytes(d / "prices.dat", 1, "6666");
+                pwritebytes(d / "prices.dat", 10, "555555");
+                t.keepranges(d / "prices.dat", { { 2, 2 }, { 12, 2 } });
+                pwritebytes(d / "prices.dat", 2, "44");
+            },
+            { { "prices.dat", "76446BBB99555555" } } },
         { "a file made by a record write",
             [](FileTransaction& t, const fs::path& d) {
                 t.keeprange(d / "new.dat", 4, 4);

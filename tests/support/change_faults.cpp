@@ -24,7 +24,8 @@ std::vector<std::string> childenvironment(const std::filesystem::path& folder, F
 {
     std::vector<std::string> env;
     std::string preload = PORUKANA_FAULT_LIBRARY;
-    std::string asan = "verify_asan_link_order=0";
+    // The driver's own leak check at each of its many exits is not what these runs look at.
+    std::string asan = "verify_asan_link_order=0:detect_leaks=0";
     for (char** e = environ; *e; ++e) {
         std::string_view v(*e);
         if (v.starts_with("LD_PRELOAD="))

@@ -130,7 +130,10 @@ TEST_F(DayAppendKillTest, AKillAtEveryChangeLeavesTheDayUndoneOrDoneAndTheRepeat
     EXPECT_GT(undone, 0);
 }
 
-TEST_F(DayAppendKillTest, AChangeThatFailsLeavesTheDataAsBeforeWithOneMessage)
+// Its own suite, so that the every-change runs of the two share no time limit.
+class DayAppendFailTest : public DayAppendKillTest { };
+
+TEST_F(DayAppendFailTest, AChangeThatFailsLeavesTheDataAsBeforeWithOneMessage)
 {
     // The error file of the run goes to the program folder: the data and backup folders are compared.
     auto datafiles = [](Files files) {
