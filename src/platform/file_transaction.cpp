@@ -1,22 +1,317 @@
-// Several file changes kept or undone together, through backups beside the files.
+// Several file changes kept or undone together, through an undo journal flushed before each change.
 #include "platform/file_transaction.h"
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <set>
 #include <stdexcept>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
+#include "platform/file_error.h"
 #include "platform/files.h"
 
 namespace platform {
 
+namespace fs = std::filesystem;
+using Undo = FileTransaction::Undo;
+
 namespace {
 
-std::filesystem::path key(const std::filesystem::path& file)
+// The journal: this header, then one entry per change: a mark, the kind, the lengths of the path and the data,
+// the offset, the path, the data, and a CRC-32 of all of these. A kill while an entry is written leaves it short
+// or with a wrong sum: it is the last, and its change was never made, so the reader stops there.
+constexpr std::string_view kHeader { "PKJNL01\n", 8 };
+constexpr std::uint32_t kEntryMark = 0x544e454a;
+constexpr std::size_t kEntryFixed = 4 + 1 + 4 + 8 + 8; // mark, kind, path length, offset, data length
+constexpr std::uint32_t kMaxPathBytes = 1 << 16;
+// Journals besides "vemo.jnl" for transactions opened while another holds it: "vemo.1.jnl" … "vemo.9.jnl".
+constexpr int kMaxJournals = 10;
+
+constexpr std::array<std::uint32_t, 256> crctable()
 {
-    return std::filesystem::absolute(file).lexically_normal();
+    std::array<std::uint32_t, 256> table {};
+    for (std::uint32_t i = 0; i < 256; ++i) {
+        std::uint32_t c = i;
+        for (int k = 0; k < 8; ++k)
+            c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
+        table[i] = c;
+    }
+    return table;
+}
+
+std::uint32_t crc32(std::string_view bytes)
+{
+    static constexpr std::array<std::uint32_t, 256> table = crctable();
+    std::uint32_t c = 0xffffffffu;
+    for (unsigned char b : bytes)
+        c = table[(c ^ b) & 0xff] ^ (c >> 8);
+    return c ^ 0xffffffffu;
+}
+
+void put(std::string& out, std::uint64_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out += static_cast<char>((value >> (8 * i)) & 0xff);
+}
+
+std::uint64_t get(std::string_view in, std::size_t at, int bytes)
+{
+    std::uint64_t value = 0;
+    for (int i = 0; i < bytes; ++i)
+        value |= static_cast<std::uint64_t>(static_cast<unsigned char>(in[at + static_cast<std::size_t>(i)]))
+            << (8 * i);
+    return value;
+}
+
+fs::path key(const fs::path& file) { return fs::absolute(file).lexically_normal(); }
+
+// A file inside the journal's folder is named relative to it, so a data folder moved as a whole still replays.
+std::string storedname(const fs::path& file, const fs::path& dir)
+{
+    fs::path rel = file.lexically_relative(dir);
+    if (!rel.empty() && *rel.begin() != "..")
+        return rel.string();
+    return file.string();
+}
+
+fs::path resolvedname(std::string_view name, const fs::path& dir)
+{
+    fs::path p { std::string(name) };
+    return p.is_absolute() ? p : (dir / p).lexically_normal();
+}
+
+std::string encode(const Undo& u, const fs::path& dir)
+{
+    const std::string path = storedname(u.file, dir);
+    const std::string data = u.kind == Undo::Kind::Whole ? storedname(u.side, dir) : u.bytes;
+    std::string out;
+    out.reserve(kEntryFixed + path.size() + data.size() + 4);
+    put(out, kEntryMark, 4);
+    put(out, static_cast<std::uint8_t>(u.kind), 1);
+    put(out, path.size(), 4);
+    put(out, u.offset, 8);
+    put(out, data.size(), 8);
+    out += path;
+    out += data;
+    put(out, crc32(out), 4);
+    return out;
+}
+
+std::vector<Undo> decode(std::string_view bytes, const fs::path& dir)
+{
+    std::vector<Undo> out;
+    if (bytes.substr(0, kHeader.size()) != kHeader)
+        return out;
+    std::size_t at = kHeader.size();
+    while (bytes.size() - at >= kEntryFixed + 4) {
+        if (get(bytes, at, 4) != kEntryMark)
+            break;
+        const auto kind = static_cast<std::uint8_t>(get(bytes, at + 4, 1));
+        const std::uint64_t path_length = get(bytes, at + 5, 4);
+        const std::uint64_t offset = get(bytes, at + 9, 8);
+        const std::uint64_t data_length = get(bytes, at + 17, 8);
+        const std::size_t room = bytes.size() - at - kEntryFixed - 4;
+        if (kind < 1 || kind > 4 || path_length == 0 || path_length > kMaxPathBytes || path_length > room
+            || data_length > room - path_length)
+            break;
+        const std::size_t body = kEntryFixed + path_length + data_length;
+        if (get(bytes, at + body, 4) != crc32(bytes.substr(at, body)))
+            break;
+        Undo u;
+        u.kind = static_cast<Undo::Kind>(kind);
+        u.file = resolvedname(bytes.substr(at + kEntryFixed, path_length), dir);
+        u.offset = offset;
+        std::string_view data = bytes.substr(at + kEntryFixed + path_length, data_length);
+        if (u.kind == Undo::Kind::Whole)
+            u.side = resolvedname(data, dir);
+        else
+            u.bytes = std::string(data);
+        out.push_back(std::move(u));
+        at += body + 4;
+    }
+    return out;
+}
+
+bool writeall(int fd, std::string_view bytes, std::uint64_t offset)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::optional<std::string> readall(int fd)
+{
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            return bytes;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+bool flushfile(const fs::path& file)
+{
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+    ::close(fd);
+    return ok;
+}
+
+bool undoone(const Undo& u)
+{
+    std::error_code ec;
+    switch (u.kind) {
+    case Undo::Kind::Bytes: {
+        int fd = ::open(u.file.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        bool ok = writeall(fd, u.bytes, u.offset);
+        ::close(fd);
+        return ok;
+    }
+    case Undo::Kind::Length:
+        return ::truncate(u.file.c_str(), static_cast<off_t>(u.offset)) == 0;
+    case Undo::Kind::Created:
+        fs::remove(u.file, ec);
+        return !ec;
+    case Undo::Kind::Whole:
+        // No side file: the kill came before it was made, so the file itself was never changed.
+        if (!fs::exists(fs::symlink_status(u.side, ec)))
+            return true;
+        // Still the file itself (a hard link made before a replacement that never came): a rename between two
+        // names of one file does nothing, so the side name goes.
+        if (fs::equivalent(u.side, u.file, ec)) {
+            fs::remove(u.side, ec);
+            return !ec;
+        }
+        fs::rename(u.side, u.file, ec);
+        return !ec;
+    }
+    return false;
+}
+
+// Undoes the changes backwards and flushes what it put back, so that the journal may go. Returns the files it
+// could not put back, each once.
+std::vector<fs::path> undoall(const std::vector<Undo>& undo, std::vector<fs::path>* restored = nullptr)
+{
+    std::vector<fs::path> failed;
+    std::set<fs::path> files, folders;
+    for (auto it = undo.rbegin(); it != undo.rend(); ++it) {
+        if (!undoone(*it)) {
+            if (std::find(failed.begin(), failed.end(), it->file) == failed.end())
+                failed.push_back(it->file);
+            continue;
+        }
+        if (restored && std::find(restored->begin(), restored->end(), it->file) == restored->end())
+            restored->push_back(it->file);
+        if (it->kind == Undo::Kind::Bytes || it->kind == Undo::Kind::Length)
+            files.insert(it->file);
+        else
+            folders.insert(it->file.parent_path());
+    }
+    for (const fs::path& f : files)
+        if (!flushfile(f) && std::find(failed.begin(), failed.end(), f) == failed.end())
+            failed.push_back(f);
+    for (const fs::path& d : folders) {
+        try {
+            sync_folder(d);
+        } catch (const FileError&) {
+        }
+    }
+    return failed;
+}
+
+// Adds [from, to) to a set of disjoint ranges, joined with the ranges it touches.
+void joinrange(std::map<std::uint64_t, std::uint64_t>& ranges, std::uint64_t from, std::uint64_t to)
+{
+    auto it = ranges.lower_bound(from);
+    if (it != ranges.begin() && std::prev(it)->second >= from)
+        --it;
+    while (it != ranges.end() && it->first <= to) {
+        from = std::min(from, it->first);
+        to = std::max(to, it->second);
+        it = ranges.erase(it);
+    }
+    ranges[from] = to;
+}
+
+fs::path journalpath(const fs::path& folder, int n)
+{
+    return n == 0 ? folder / std::string(kJournalName) : folder / ("vemo." + std::to_string(n) + ".jnl");
+}
+
+struct ReplayOne {
+    bool held = false; // an open transaction holds it
+    bool replayed = false; // undone and removed
+    JournalReplay result;
+};
+
+// Replays one journal file unless an open transaction holds its lock.
+ReplayOne replayfile(const fs::path& journal)
+{
+    ReplayOne r;
+    int fd = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return r;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        r.held = true;
+        return r;
+    }
+    r.result.found = true;
+    std::optional<std::string> bytes = readall(fd);
+    if (!bytes) {
+        ::close(fd);
+        r.result.failed.push_back(journal);
+        return r;
+    }
+    const std::vector<Undo> undo = decode(*bytes, journal.parent_path());
+    r.result.failed = undoall(undo, &r.result.restored);
+    if (r.result.failed.empty()) {
+        std::error_code ec;
+        fs::remove(journal, ec);
+        if (ec) {
+            r.result.failed.push_back(journal);
+        } else {
+            r.replayed = true;
+            try {
+                sync_folder(journal.parent_path());
+            } catch (const FileError&) {
+            }
+        }
+    }
+    ::close(fd);
+    return r;
 }
 
 } // namespace
+
+FileTransaction::FileTransaction(fs::path journal_dir)
+    : journal_dir_(std::move(journal_dir))
+{
+}
 
 FileTransaction::~FileTransaction() { rollback(); }
 
@@ -26,85 +321,408 @@ void FileTransaction::checkopen() const
         throw std::logic_error("file transaction already ended");
 }
 
-void FileTransaction::keep(const std::filesystem::path& file)
+FileTransaction::Tracked* FileTransaction::find(const fs::path& k)
 {
-    checkopen();
-    const std::filesystem::path k = key(file);
-    if (std::any_of(kept_.begin(), kept_.end(), [&](const Kept& e) { return e.file == k; }))
-        return;
-    Kept entry { k, {} };
-    if (std::filesystem::exists(k)) {
-        std::filesystem::path backup = temporary_path(k);
+    auto it = std::find_if(tracked_.begin(), tracked_.end(), [&](const Tracked& t) { return t.file == k; });
+    return it == tracked_.end() ? nullptr : &*it;
+}
+
+FileTransaction::Tracked& FileTransaction::track(const fs::path& k)
+{
+    if (Tracked* t = find(k))
+        return *t;
+    Tracked t;
+    t.file = k;
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(k, ec))) {
+        Undo u;
+        u.kind = Undo::Kind::Created;
+        u.file = k;
+        journal(u);
+        t.state = Tracked::State::Created;
+    }
+    tracked_.push_back(std::move(t));
+    return tracked_.back();
+}
+
+void FileTransaction::openjournal(const fs::path& first_file)
+{
+    const fs::path dir = journal_dir_.empty() ? first_file.parent_path() : key(journal_dir_);
+    for (int n = 0; n < kMaxJournals; ++n) {
+        const fs::path path = journalpath(dir, n);
+        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 && errno == EEXIST) {
+            // A journal left by a run that was killed is undone before this run changes anything; one that an open
+            // transaction holds is left to it.
+            ReplayOne old = replayfile(path);
+            if (old.held)
+                continue;
+            if (!old.replayed)
+                throw FileError("前回の更新を元に戻せません：" + path.string());
+            fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        }
+        if (fd < 0)
+            throw FileError("ファイルに書き込めません：" + path.string() + "（" + std::strerror(errno) + "）");
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !writeall(fd, kHeader, 0)) {
+            int error = errno;
+            ::unlink(path.c_str());
+            ::close(fd);
+            throw FileError("ファイルに書き込めません：" + path.string() + "（" + std::strerror(error) + "）");
+        }
+        journal_fd_ = fd;
+        journal_path_ = path;
+        journal_dir_ = dir;
+        journal_length_ = kHeader.size();
         try {
-            std::filesystem::copy_file(k, backup, std::filesystem::copy_options::overwrite_existing);
-        } catch (const std::filesystem::filesystem_error&) {
-            std::error_code ignored;
-            std::filesystem::remove(backup, ignored);
+            sync_folder(dir);
+        } catch (const FileError&) {
+            closejournal(true);
             throw;
         }
-        entry.backup = std::move(backup);
+        return;
     }
-    kept_.push_back(std::move(entry));
+    throw FileError("ファイルに書き込めません：" + journalpath(dir, 0).string() + "（他の更新が実行中です）");
 }
 
-void FileTransaction::write(const std::filesystem::path& file, std::string_view bytes)
+void FileTransaction::closejournal(bool remove)
 {
-    keep(file);
+    if (journal_fd_ < 0)
+        return;
+    // Removed while still locked, so no other start can take it for a journal left by a kill.
+    if (remove)
+        ::unlink(journal_path_.c_str());
+    ::close(journal_fd_);
+    journal_fd_ = -1;
+}
+
+void FileTransaction::journal(const Undo& undo) { journal(std::vector<Undo> { undo }); }
+
+void FileTransaction::journal(std::vector<Undo> undo)
+{
+    if (undo.empty())
+        return;
+    if (journal_fd_ < 0)
+        openjournal(undo.front().file);
+    if (journal_broken_)
+        throw FileError("ファイルに書き込めません：" + journal_path_.string());
+    std::string entries;
+    for (const Undo& u : undo)
+        entries += encode(u, journal_dir_);
+    if (!writeall(journal_fd_, entries, journal_length_) || ::fdatasync(journal_fd_) != 0) {
+        int error = errno;
+        // Cut back, so that the next entry does not follow a torn one (which would hide it from a replay).
+        if (::ftruncate(journal_fd_, static_cast<off_t>(journal_length_)) != 0)
+            journal_broken_ = true;
+        throw FileError("ファイルに書き込めません：" + journal_path_.string() + "（" + std::strerror(error) + "）");
+    }
+    journal_length_ += entries.size();
+    for (Undo& u : undo)
+        undo_.push_back(std::move(u));
+}
+
+void FileTransaction::keepwhole(Tracked& t, bool replaced)
+{
+    if (t.state != Tracked::State::Partial)
+        return;
+    fs::path side;
+    if (replaced) {
+        // The old file stays as it is under the side name while a new one takes its place: a hard link, no copy.
+        for (int attempt = 0; attempt < 100 && side.empty(); ++attempt) {
+            fs::path name = undo_path(t.file);
+            if (::link(t.file.c_str(), name.c_str()) == 0)
+                side = std::move(name);
+            else if (errno != EEXIST)
+                break;
+        }
+    }
+    if (side.empty())
+        copy_file_to_new(t.file, t.file, side, true);
+    Undo u;
+    u.kind = Undo::Kind::Whole;
+    u.file = t.file;
+    u.side = side;
+    try {
+        journal(u);
+    } catch (const FileError&) {
+        std::error_code ignored;
+        fs::remove(side, ignored);
+        throw;
+    }
+    t.state = Tracked::State::Whole;
+}
+
+void FileTransaction::keep(const fs::path& file)
+{
+    checkopen();
+    Tracked& t = track(key(file));
+    keepwhole(t, false);
+    t.in_place = true;
+}
+
+void FileTransaction::keeprange(const fs::path& file, std::uint64_t offset, std::uint64_t length)
+{
+    keepranges(file, { { offset, length } });
+}
+
+void FileTransaction::keepranges(
+    const fs::path& file, const std::vector<std::pair<std::uint64_t, std::uint64_t>>& ranges)
+{
+    checkopen();
+    Tracked& t = track(key(file));
+    t.in_place = true;
+    if (t.state != Tracked::State::Partial)
+        return;
+    std::uint64_t size = t.old_length;
+    if (!t.length_kept) {
+        std::error_code ec;
+        size = fs::file_size(t.file, ec);
+        if (ec)
+            throw fs::filesystem_error("cannot read the file's length", t.file, ec);
+    }
+    // The parts of the ranges inside the old length and not journalled yet, each once, with its old bytes; a range
+    // past the old length needs the length kept.
+    std::map<std::uint64_t, std::uint64_t> wanted = t.ranges;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> parts;
+    bool longer = false;
+    for (const auto& [offset, length] : ranges) {
+        if (length == 0)
+            continue;
+        if (offset > UINT64_MAX - length)
+            throw std::invalid_argument("range past the largest file offset: " + t.file.string());
+        const std::uint64_t end = offset + length;
+        longer = longer || end > size;
+        const std::uint64_t stop = std::min(end, size);
+        std::uint64_t at = offset;
+        while (at < stop) {
+            auto next = wanted.upper_bound(at);
+            if (next != wanted.begin() && std::prev(next)->second > at) {
+                at = std::prev(next)->second;
+                continue;
+            }
+            const std::uint64_t until = next == wanted.end() ? stop : std::min(stop, next->first);
+            parts.emplace_back(at, until);
+            joinrange(wanted, at, until);
+            at = until;
+        }
+    }
+    std::vector<Undo> undo;
+    if (!parts.empty()) {
+        int fd = ::open(t.file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            throw fs::filesystem_error("cannot read the file", t.file, std::error_code(errno, std::system_category()));
+        for (const auto& [from, to] : parts) {
+            Undo u;
+            u.kind = Undo::Kind::Bytes;
+            u.file = t.file;
+            u.offset = from;
+            u.bytes.resize(static_cast<std::size_t>(to - from));
+            std::size_t done = 0;
+            while (done < u.bytes.size()) {
+                ssize_t n = ::pread(fd, u.bytes.data() + done, u.bytes.size() - done, static_cast<off_t>(from + done));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0) {
+                    int error = n < 0 ? errno : EIO;
+                    ::close(fd);
+                    throw fs::filesystem_error(
+                        "cannot read the file", t.file, std::error_code(error, std::system_category()));
+                }
+                done += static_cast<std::size_t>(n);
+            }
+            undo.push_back(std::move(u));
+        }
+        ::close(fd);
+    }
+    const bool keep_length = longer && !t.length_kept;
+    if (keep_length) {
+        Undo u;
+        u.kind = Undo::Kind::Length;
+        u.file = t.file;
+        u.offset = size;
+        undo.push_back(std::move(u));
+    }
+    journal(std::move(undo));
+    t.ranges = std::move(wanted);
+    if (keep_length) {
+        t.length_kept = true;
+        t.old_length = size;
+    }
+}
+
+void FileTransaction::keeplength(const fs::path& file)
+{
+    checkopen();
+    Tracked& t = track(key(file));
+    t.in_place = true;
+    if (t.state != Tracked::State::Partial || t.length_kept)
+        return;
+    std::error_code ec;
+    const std::uint64_t size = fs::file_size(t.file, ec);
+    if (ec)
+        throw fs::filesystem_error("cannot read the file's length", t.file, ec);
+    Undo u;
+    u.kind = Undo::Kind::Length;
+    u.file = t.file;
+    u.offset = size;
+    journal(u);
+    t.length_kept = true;
+    t.old_length = size;
+}
+
+void FileTransaction::write(const fs::path& file, std::string_view bytes)
+{
+    checkopen();
+    Tracked& t = track(key(file));
+    keepwhole(t, true);
     write_file_atomically(file, bytes);
+    t.in_place = false;
 }
 
-void FileTransaction::copy(const std::filesystem::path& from, const std::filesystem::path& to)
+void FileTransaction::copy(const fs::path& from, const fs::path& to)
 {
-    keep(to);
+    checkopen();
+    Tracked& t = track(key(to));
+    keepwhole(t, true);
     copy_file_atomically(from, to);
+    t.in_place = false;
 }
 
-void FileTransaction::remove(const std::filesystem::path& file)
+void FileTransaction::remove(const fs::path& file)
 {
-    keep(file);
-    std::filesystem::remove(file);
+    checkopen();
+    Tracked& t = track(key(file));
+    t.gone = true;
+    t.in_place = false;
+    if (t.state != Tracked::State::Partial) {
+        fs::remove(t.file);
+        return;
+    }
+    // The file itself becomes the side file: journalled first, so a kill before the rename finds no side file and
+    // leaves the file as it is.
+    fs::path side;
+    std::error_code ec;
+    do
+        side = undo_path(t.file);
+    while (fs::exists(fs::symlink_status(side, ec)));
+    Undo u;
+    u.kind = Undo::Kind::Whole;
+    u.file = t.file;
+    u.side = side;
+    journal(u);
+    t.state = Tracked::State::Whole;
+    fs::rename(t.file, side);
 }
 
 void FileTransaction::commit()
 {
     checkopen();
-    for (const Kept& e : kept_)
-        if (isfile(e.file))
-            sync_file(e.file);
+    std::set<fs::path> folders;
+    for (const Tracked& t : tracked_) {
+        if (t.in_place && isfile(t.file))
+            sync_file(t.file);
+        if (t.gone || (t.in_place && t.state == Tracked::State::Created))
+            folders.insert(t.file.parent_path());
+    }
+    for (const fs::path& d : folders)
+        sync_folder(d);
+    // Removing the journal is the commit itself: a journal that stayed would undo the run at the next start.
+    if (journal_fd_ >= 0 && ::unlink(journal_path_.c_str()) != 0)
+        throw FileError("ファイルを削除できません：" + journal_path_.string() + "（" + std::strerror(errno) + "）");
     ended_ = true;
-    for (const Kept& e : kept_)
-        if (!e.backup.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove(e.backup, ignored);
+    if (journal_fd_ >= 0) {
+        closejournal(false);
+        try {
+            sync_folder(journal_dir_);
+        } catch (const FileError&) {
+            // The changes are on the disk; a journal that came back after a power loss would undo a finished run,
+            // which leaves the files whole as well.
         }
-    kept_.clear();
+    }
+    for (const Undo& u : undo_)
+        if (u.kind == Undo::Kind::Whole) {
+            std::error_code ignored;
+            fs::remove(u.side, ignored);
+        }
+    undo_.clear();
+    tracked_.clear();
 }
 
-std::vector<std::filesystem::path> FileTransaction::rollback()
+std::vector<fs::path> FileTransaction::rollback()
 {
-    std::vector<std::filesystem::path> failed;
     if (ended_)
-        return failed;
+        return {};
     ended_ = true;
-    for (auto it = kept_.rbegin(); it != kept_.rend(); ++it) {
-        std::error_code ec;
-        if (it->backup.empty()) {
-            std::filesystem::remove(it->file, ec);
-        } else {
-            std::filesystem::rename(it->backup, it->file, ec);
+    std::vector<fs::path> failed = undoall(undo_);
+    // With a file that would not go back the journal stays, for the next start to try again.
+    closejournal(failed.empty());
+    if (failed.empty() && !journal_path_.empty()) {
+        try {
+            sync_folder(journal_dir_);
+        } catch (const FileError&) {
         }
-        if (ec)
-            failed.push_back(it->file);
     }
-    kept_.clear();
+    undo_.clear();
+    tracked_.clear();
     return failed;
 }
 
-std::vector<std::filesystem::path> FileTransaction::files() const
+std::vector<fs::path> FileTransaction::files() const
 {
-    std::vector<std::filesystem::path> out;
-    for (const Kept& e : kept_)
-        out.push_back(e.file);
+    std::vector<fs::path> out;
+    for (const Tracked& t : tracked_)
+        out.push_back(t.file);
+    return out;
+}
+
+JournalReplay replayjournal(const fs::path& folder)
+{
+    JournalReplay all;
+    // The later journals belong to transactions opened while an earlier one was: they are undone first.
+    for (int n = kMaxJournals - 1; n >= 0; --n) {
+        ReplayOne one = replayfile(journalpath(folder, n));
+        if (!one.result.found)
+            continue;
+        all.found = true;
+        all.restored.insert(all.restored.end(), one.result.restored.begin(), one.result.restored.end());
+        all.failed.insert(all.failed.end(), one.result.failed.begin(), one.result.failed.end());
+    }
+    return all;
+}
+
+std::vector<fs::path> journalsidefiles(const fs::path& folder)
+{
+    std::vector<fs::path> out;
+    for (int n = 0; n < kMaxJournals; ++n) {
+        const fs::path path = journalpath(folder, n);
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        std::optional<std::string> bytes = readall(fd);
+        ::close(fd);
+        if (!bytes)
+            continue;
+        for (const Undo& u : decode(*bytes, folder))
+            if (u.kind == Undo::Kind::Whole)
+                out.push_back(u.side);
+    }
+    return out;
+}
+
+FolderRecovery recoverfolders(const std::vector<fs::path>& folders)
+{
+    FolderRecovery out;
+    std::vector<fs::path> keep;
+    for (const fs::path& folder : folders) {
+        const JournalReplay r = replayjournal(folder);
+        if (r.found && r.failed.empty())
+            out.undone.push_back(folder);
+        out.failed.insert(out.failed.end(), r.failed.begin(), r.failed.end());
+        const std::vector<fs::path> sides = journalsidefiles(folder);
+        keep.insert(keep.end(), sides.begin(), sides.end());
+    }
+    // Side files lie beside their files, which may be in another of the folders than the journal.
+    for (const fs::path& folder : folders)
+        remove_temporary_files(folder, keep);
     return out;
 }
 

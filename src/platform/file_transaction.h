@@ -1,45 +1,67 @@
 // FileTransaction: changes to several files that stand or fall together (a price update, a maintenance tool).
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <map>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
 
-// Each file is backed up before its first change, beside it under a temporary name ("NAME.tmpNNNNNN", which the
-// start-up of the copy that owns the data clears away should the program die with a transaction open). The
-// changes themselves are made at once, so the files read back as changed while the transaction is open; commit()
-// keeps them, rollback() puts every file back as it was before its first change, and a transaction destroyed
-// without commit() (an exception, a stopped run) rolls back.
+// Before the first change to a place the transaction records in a journal ("vemo.jnl") what undoes it: the old
+// bytes of a range written in place, the old length of a file lengthened, "new" for a file that was not there, and
+// for a file replaced, removed or kept whole a side file ("NAME.undoNNNNNN") that holds its old content. Each entry
+// is appended and flushed to the disk before the change it covers, so a run killed at any point leaves a journal
+// that replayjournal() at the next start turns back into the files as they were before the run.
 //
-// Backups are copies on the same file system as their files, so a rollback is one rename per file. A record file
-// changed in place is to be closed before the transaction ends: a rollback puts another file in its place.
+// The changes themselves are made at once, so the files read back as changed while the transaction is open;
+// commit() flushes each changed file once and drops the journal, rollback() replays it backwards, and a
+// transaction destroyed without commit() (an exception, a stopped run) rolls back.
+//
+// A file changed in place is to be closed before the transaction ends: a rollback may put another file in its
+// place. A file is cut shorter only after keep(): keeprange() and keeplength() undo writes and growth, not cuts.
 class FileTransaction {
 public:
-    FileTransaction() = default;
+    // The journal goes into `journal_dir`; an empty folder means the folder of the first file kept.
+    explicit FileTransaction(std::filesystem::path journal_dir = {});
     ~FileTransaction();
     FileTransaction(const FileTransaction&) = delete;
     FileTransaction& operator=(const FileTransaction&) = delete;
 
-    // Call before changing a file in place (record writes): keeps a copy of the file as it is now, once per file
-    // and transaction. A file that is not there yet is removed again by a rollback. Throws
-    // std::filesystem::filesystem_error when the copy cannot be made (nothing is changed then), and
-    // std::logic_error once the transaction has ended.
+    // Call before changing a file when the caller cannot say which bytes change: keeps its whole content, once per
+    // file and transaction. A file that is not there yet is removed again by a rollback. Throws
+    // std::filesystem::filesystem_error when the copy cannot be made and FileError when the journal cannot be
+    // written (nothing is changed then), and std::logic_error once the transaction has ended.
     void keep(const std::filesystem::path& file);
-    // Replaces a file whole with these bytes (kept first), through a temporary file and a rename.
+    // Before writing bytes [offset, offset + length) of a file in place: journals the old bytes of the part inside
+    // the file's current length and the old length for any part past it; a file not there is journalled as new.
+    // A place already journalled in this transaction costs nothing. Throws as keep().
+    void keeprange(const std::filesystem::path& file, std::uint64_t offset, std::uint64_t length);
+    // keeprange for several ranges of one file at once: one journal write and one flush for all of them (a day's
+    // records in a price file). Throws as keep().
+    void keepranges(
+        const std::filesystem::path& file, const std::vector<std::pair<std::uint64_t, std::uint64_t>>& ranges);
+    // Before appending to or lengthening a file: journals its current length (or "new" when absent). Throws as
+    // keep().
+    void keeplength(const std::filesystem::path& file);
+    // Replaces a file whole with these bytes (its old content kept first), through a temporary file and a rename.
     void write(const std::filesystem::path& file, std::string_view bytes);
-    // Replaces `to` whole with a copy of `from` (kept first), through a temporary file and a rename.
+    // Replaces `to` whole with a copy of `from` (its old content kept first), through a temporary file and a rename.
     void copy(const std::filesystem::path& from, const std::filesystem::path& to);
-    // Removes a file (kept first, so a rollback brings it back); a file that is not there is no fault.
+    // Removes a file (its old content kept first, so a rollback brings it back); a file that is not there is no
+    // fault.
     void remove(const std::filesystem::path& file);
 
-    // Keeps every change: flushes each changed file to the disk, then drops the backups. Throws
-    // std::runtime_error when a file cannot be flushed; the transaction is then still open (a rollback or the
+    // Keeps every change: flushes each file changed in place to the disk, then drops the journal and the side
+    // files. Throws FileError when a file cannot be flushed; the transaction is then still open (a rollback or the
     // destructor undoes it).
     void commit();
     // Puts every file back as it was before its first change and removes the files the transaction made. Never
-    // throws; returns the files it could not put back (empty when every one went back). Does nothing once ended.
+    // throws; returns the files it could not put back (empty when every one went back; the journal then stays for
+    // the next start to replay). Does nothing once ended.
     std::vector<std::filesystem::path> rollback();
 
     // True until commit() or rollback().
@@ -47,14 +69,76 @@ public:
     // The files changed so far, in the order they were first kept.
     std::vector<std::filesystem::path> files() const;
 
-private:
-    struct Kept {
+    // What undoes one change, as the journal holds it.
+    struct Undo {
+        enum class Kind : std::uint8_t { Bytes = 1, Length = 2, Created = 3, Whole = 4 };
+        Kind kind = Kind::Bytes;
         std::filesystem::path file;
-        std::filesystem::path backup; // empty when the file was not there
+        std::uint64_t offset = 0; // Bytes: where the old bytes go; Length: the old length
+        std::string bytes; // Bytes: the old bytes
+        std::filesystem::path side; // Whole: the side file with the old content
+    };
+
+private:
+    struct Tracked {
+        std::filesystem::path file;
+        enum class State { Partial, Created, Whole } state = State::Partial;
+        bool length_kept = false;
+        std::uint64_t old_length = 0; // bytes past it need no journal once length_kept
+        std::map<std::uint64_t, std::uint64_t> ranges; // journalled [start, end) of the old bytes
+        bool in_place = false; // changed by the caller in place: flushed by commit()
+        bool gone = false; // removed: its folder is flushed by commit()
     };
     void checkopen() const;
-    std::vector<Kept> kept_;
+    Tracked& track(const std::filesystem::path& key);
+    Tracked* find(const std::filesystem::path& key);
+    // Keeps the whole content of a tracked file in a side file: a copy before it is changed in place, a hard link
+    // (no copy) when it is `replaced` by a new file.
+    void keepwhole(Tracked& t, bool replaced);
+    // Appends the entries to the journal (made on the first) and flushes it once; throws FileError.
+    void journal(const Undo& undo);
+    void journal(std::vector<Undo> undo);
+    void openjournal(const std::filesystem::path& first_file);
+    void closejournal(bool remove);
+
+    std::filesystem::path journal_dir_;
+    std::filesystem::path journal_path_;
+    int journal_fd_ = -1;
+    std::uint64_t journal_length_ = 0;
+    bool journal_broken_ = false;
+    std::vector<Tracked> tracked_;
+    std::vector<Undo> undo_;
     bool ended_ = false;
 };
+
+// What replayjournal() found and did.
+struct JournalReplay {
+    bool found = false; // an unfinished journal was there
+    std::vector<std::filesystem::path> restored; // the files it put back, in the order undone
+    std::vector<std::filesystem::path> failed; // the files it could not put back (the journal then stays)
+};
+
+// The journal file name a transaction uses in its folder.
+inline constexpr std::string_view kJournalName = "vemo.jnl";
+
+// Replays every unfinished journal in `folder` (left by a run that was killed or lost its power) backwards, so
+// every file it names is as it was before that run, then removes the journal and its side files. A journal whose
+// transaction is still open (another copy) is left alone; a torn last entry is ignored (its change was never
+// made). Never throws. Runs before anything reads or tidies the files of the folder.
+JournalReplay replayjournal(const std::filesystem::path& folder);
+
+// The side files that the unfinished journals in `folder` name, which no tidy of temporary files may remove.
+std::vector<std::filesystem::path> journalsidefiles(const std::filesystem::path& folder);
+
+// What recoverfolders() did.
+struct FolderRecovery {
+    std::vector<std::filesystem::path> undone; // the folders whose journal was replayed
+    std::vector<std::filesystem::path> failed; // the files that could not be put back
+};
+
+// What the start-up of the copy that owns the folders does before anything reads them: replays the journal of
+// every folder, then removes the temporary files and side files that writes and transactions cut short left in
+// them, except the side files a journal that could not be replayed still names. Never throws.
+FolderRecovery recoverfolders(const std::vector<std::filesystem::path>& folders);
 
 } // namespace platform

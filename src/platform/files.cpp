@@ -74,18 +74,20 @@ void sync_descriptor(const std::filesystem::path& path, int flags)
 
 } // namespace
 
-std::filesystem::path temporary_path(const std::filesystem::path& path)
+namespace {
+
+std::filesystem::path numbered(const std::filesystem::path& path, std::string_view tag)
 {
     std::random_device rd;
-    return path.parent_path() / (path.filename().string() + ".tmp" + std::to_string(rd() % 1000000));
+    return path.parent_path() / (path.filename().string() + std::string(tag) + std::to_string(rd() % 1000000));
 }
 
-bool is_temporary_name(std::string_view filename)
+bool isnumbered(std::string_view filename, std::string_view tag)
 {
-    std::size_t at = filename.rfind(".tmp");
+    std::size_t at = filename.rfind(tag);
     if (at == std::string_view::npos || at == 0)
         return false;
-    std::string_view digits = filename.substr(at + 4);
+    std::string_view digits = filename.substr(at + tag.size());
     if (digits.empty() || digits.size() > 6)
         return false;
     for (char c : digits)
@@ -94,14 +96,47 @@ bool is_temporary_name(std::string_view filename)
     return true;
 }
 
-int remove_temporary_files(const std::filesystem::path& folder)
+} // namespace
+
+std::filesystem::path temporary_path(const std::filesystem::path& path) { return numbered(path, ".tmp"); }
+
+bool is_temporary_name(std::string_view filename) { return isnumbered(filename, ".tmp"); }
+
+std::filesystem::path undo_path(const std::filesystem::path& path) { return numbered(path, ".undo"); }
+
+bool is_undo_name(std::string_view filename) { return isnumbered(filename, ".undo"); }
+
+int create_temporary(const std::filesystem::path& path, std::filesystem::path& made, unsigned mode)
+{
+    // A name already taken (another write under way, a file left by a kill) is never written over.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::filesystem::path temp = temporary_path(path);
+        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
+        if (fd >= 0) {
+            made = std::move(temp);
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+int remove_temporary_files(const std::filesystem::path& folder, const std::vector<std::filesystem::path>& keep)
 {
     int removed = 0;
     std::error_code ec;
     std::filesystem::directory_iterator it(folder, ec), end;
     for (; !ec && it != end; it.increment(ec)) {
         std::error_code kind;
-        if (!it->is_regular_file(kind) || !is_temporary_name(it->path().filename().string()))
+        const std::string name = it->path().filename().string();
+        if (!it->is_regular_file(kind) || !(is_temporary_name(name) || is_undo_name(name)))
+            continue;
+        if (std::any_of(keep.begin(), keep.end(), [&](const std::filesystem::path& k) {
+                std::error_code same;
+                return k.filename() == it->path().filename() && std::filesystem::equivalent(k, it->path(), same);
+            }))
             continue;
         std::error_code gone;
         if (std::filesystem::remove(it->path(), gone))
@@ -119,8 +154,8 @@ void sync_folder(const std::filesystem::path& folder)
 
 void write_file_atomically(const std::filesystem::path& path, std::string_view bytes, unsigned mode)
 {
-    std::filesystem::path temp = temporary_path(path);
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
+    std::filesystem::path temp;
+    int fd = create_temporary(path, temp, mode);
     if (fd < 0)
         failed("ファイルに書き込めません：", path, errno);
     std::size_t done = 0;
@@ -152,18 +187,90 @@ void write_file_atomically(const std::filesystem::path& path, std::string_view b
 
 void copy_file_atomically(const std::filesystem::path& from, const std::filesystem::path& to)
 {
-    const std::filesystem::path temp = temporary_path(to);
+    std::filesystem::path temp;
     try {
-        std::filesystem::copy_file(from, temp, std::filesystem::copy_options::overwrite_existing);
-        sync_file(temp);
+        copy_file_to_new(from, to, temp);
         std::filesystem::rename(temp, to);
     } catch (const std::runtime_error&) {
         // The file system's and the flush's failures alike (filesystem_error is a runtime_error).
         std::error_code ignored;
-        std::filesystem::remove(temp, ignored);
+        if (!temp.empty())
+            std::filesystem::remove(temp, ignored);
         throw;
     }
     sync_folder(to.parent_path());
+}
+
+void copy_file_to_new(
+    const std::filesystem::path& from, const std::filesystem::path& beside, std::filesystem::path& made, bool undo)
+{
+    auto fail = [&](const std::filesystem::path& which, int error) {
+        throw std::filesystem::filesystem_error(
+            "cannot copy the file", from, which, std::error_code(error, std::system_category()));
+    };
+    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        fail(beside, errno);
+    struct stat st { };
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        ::close(in);
+        fail(beside, error);
+    }
+    int out = -1;
+    if (undo) {
+        for (int attempt = 0; attempt < 100 && out < 0; ++attempt) {
+            std::filesystem::path side = undo_path(beside);
+            out = ::open(side.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);
+            if (out >= 0)
+                made = std::move(side);
+            else if (errno != EEXIST)
+                break;
+        }
+    } else {
+        out = create_temporary(beside, made, st.st_mode & 07777);
+    }
+    if (out < 0) {
+        int error = errno;
+        ::close(in);
+        fail(beside, error);
+    }
+    std::string buffer(1 << 20, '\0');
+    int error = 0;
+    for (;;) {
+        ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : 0;
+            break;
+        }
+        std::size_t done = 0;
+        while (done < static_cast<std::size_t>(n)) {
+            ssize_t w = ::write(out, buffer.data() + done, static_cast<std::size_t>(n) - done);
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w < 0) {
+                error = errno;
+                break;
+            }
+            done += static_cast<std::size_t>(w);
+        }
+        if (error != 0)
+            break;
+    }
+    if (error == 0 && ::fsync(out) != 0)
+        error = errno;
+    if (::close(out) != 0 && error == 0)
+        error = errno;
+    ::close(in);
+    if (error != 0) {
+        std::error_code ignored;
+        std::filesystem::remove(made, ignored);
+        const std::filesystem::path which = made;
+        made.clear();
+        fail(which, error);
+    }
 }
 
 std::vector<std::string> split_lines(std::string_view text)

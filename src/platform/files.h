@@ -24,15 +24,31 @@ void write_file_atomically(const std::filesystem::path& path, std::string_view b
 // renamed over it, so `to` is either as it was or a complete copy. Throws FileError or, for the copy and the
 // rename, std::filesystem::filesystem_error on failure, leaving no temporary file.
 void copy_file_atomically(const std::filesystem::path& from, const std::filesystem::path& to);
+// Copies `from` to a new file beside `beside` that no one else has, flushed to the disk: a temporary file
+// ("NAME.tmpNNNNNN"), or with `undo` a transaction's side file ("NAME.undoNNNNNN"); sets `made` to its path. Throws
+// std::filesystem::filesystem_error (a folder, a full disk), leaving no file behind.
+void copy_file_to_new(const std::filesystem::path& from, const std::filesystem::path& beside,
+    std::filesystem::path& made, bool undo = false);
 
 // The name of a temporary file beside `path` for a whole-file write: "NAME.tmp" and up to six digits.
 std::filesystem::path temporary_path(const std::filesystem::path& path);
 // True for a file name of that form (what a write killed before its rename leaves behind).
 bool is_temporary_name(std::string_view filename);
-// Removes the files of that form directly in `folder` (no subfolder) and returns how many went; a folder
-// that cannot be read removes nothing. Only the copy that owns the data may call it: another copy's
-// write under way would lose its temporary file.
-int remove_temporary_files(const std::filesystem::path& folder);
+// Creates a file of that form beside `path` that no one else has (O_EXCL, another name tried while the name is
+// taken) with the permission bits `mode` (less the umask), open for writing; sets `made` to its path and returns
+// its descriptor, or -1 with errno set when it cannot be made.
+int create_temporary(const std::filesystem::path& path, std::filesystem::path& made, unsigned mode = 0644);
+
+// The name of a side file that holds a file's old content while a transaction changes it: "NAME.undo" and up to
+// six digits, and the test for it.
+std::filesystem::path undo_path(const std::filesystem::path& path);
+bool is_undo_name(std::string_view filename);
+
+// Removes the temporary files and the side files of transactions directly in `folder` (no subfolder), except the
+// ones in `keep` (the side files an unfinished journal names), and returns how many went; a folder that cannot
+// be read removes nothing. Only the copy that owns the data may call it, after replaying the folder's journal:
+// another copy's write under way would lose its temporary file.
+int remove_temporary_files(const std::filesystem::path& folder, const std::vector<std::filesystem::path>& keep = {});
 
 // Flushes a file's data, or a folder's entries (after a rename or a new file in it), to the disk. Throws
 // FileError with the path on failure.

@@ -48,15 +48,16 @@ bool samepath(const fs::path& a, const fs::path& b)
 // disk, and its name in the folder, before the routine returns.
 void copywhole(const fs::path& from, const fs::path& to)
 {
-    fs::path temp = platform::temporary_path(to);
+    fs::path temp;
     try {
-        fs::copy_file(from, temp, fs::copy_options::overwrite_existing);
+        // A temporary name of its own (never one that another write holds), flushed once it is complete.
+        platform::copy_file_to_new(from, to, temp);
         fs::last_write_time(temp, fs::last_write_time(from));
-        platform::sync_file(temp);
         fs::rename(temp, to);
     } catch (...) {
         std::error_code ec;
-        fs::remove(temp, ec);
+        if (!temp.empty())
+            fs::remove(temp, ec);
         throw;
     }
     platform::sync_folder(to.parent_path());

@@ -10,8 +10,10 @@
 #include "platform/date.h"
 #include "platform/failure_text.h"
 #include "platform/file_error.h"
+#include "platform/file_transaction.h"
 #include "platform/files.h"
 #include "platform/log.h"
+#include "platform/registry_store.h"
 #include "shell/commandline.h"
 #include "shell/ramdisk.h"
 #include "shell/running_markers.h"
@@ -98,17 +100,66 @@ void tellemptydatafolders(const StartupParts& p)
         kProductTitle, { Buttons::Ok, Icon::Exclamation });
 }
 
+// The folders this copy writes through temporary files and transactions and may tidy: the data and backup
+// folders when it owns the data, the settings folder when it owns that too, and the registry's folder. Each once.
+std::vector<fs::path> ownedfolders(const StartupParts& p)
+{
+    std::vector<fs::path> out;
+    auto add = [&out](const fs::path& folder) {
+        if (!folder.is_absolute())
+            return;
+        std::error_code ec;
+        if (!fs::is_directory(folder, ec))
+            return;
+        for (const fs::path& seen : out)
+            if (fs::equivalent(seen, folder, ec))
+                return;
+        out.push_back(folder);
+    };
+    const config::Settings::Bus& bus = p.settings.bus;
+    for (const std::string* folder : { &bus.system_dir, &bus.random_dir, &bus.daily_random_dir, &bus.ramdisk_dir,
+             &bus.systemsave_dir, &bus.datasave_dir, &bus.csvday_dir, &bus.csvweek_dir })
+        add(fs::path(*folder));
+    if (p.shell.useractfile_owner)
+        add(p.folders.Vemoinidir);
+    add(p.registry.store.path().parent_path());
+    return out;
+}
+
+// A run killed in the middle of its transaction is undone first, in every folder, and said once; then the
+// temporary files of writes cut short go, but never a side file that a journal not undone still needs.
+void undokilledruns(const StartupParts& p)
+{
+    const platform::FolderRecovery r = platform::recoverfolders(ownedfolders(p));
+    const std::vector<fs::path>& undone = r.undone;
+    const std::vector<fs::path>& failed = r.failed;
+    if (undone.empty() && failed.empty())
+        return;
+    std::string text;
+    if (!undone.empty()) {
+        text = "前回の更新が途中で終了したため、更新前の状態に戻しました。";
+        for (const fs::path& folder : undone)
+            text += "\r\n" + folderline(folder);
+    }
+    if (!failed.empty()) {
+        text += std::string(text.empty() ? "" : "\r\n\r\n")
+            + "前回の更新が途中で終了しましたが、次のファイルを更新前の状態に戻せませんでした。";
+        for (const fs::path& file : failed)
+            text += "\r\n" + file.string();
+    }
+    p.prompter.message(text, kProductTitle, { Buttons::Ok, failed.empty() ? Icon::Information : Icon::Exclamation });
+}
+
 // Step 22, in the copy that owns the data, before the data folders are read: what a run that was killed
-// left behind. Temporary files of writes cut short go, and RAM-disk files newer than the hard disk come
-// back to it. A failure here is told and the start-up goes on: the data on the hard disk is still whole.
+// left behind. Its transaction is undone, temporary files of writes cut short go, and RAM-disk files newer than
+// the hard disk come back to it. A failure here is told and the start-up goes on: the data on the hard disk is
+// still whole.
 void tidydatafolders(const StartupParts& p)
 {
     if (!p.shell.actfile_owner)
         return;
+    undokilledruns(p);
     config::Settings::Bus& bus = p.settings.bus;
-    for (const std::string* folder : { &bus.system_dir, &bus.random_dir, &bus.daily_random_dir, &bus.ramdisk_dir })
-        if (fs::path(*folder).is_absolute())
-            platform::remove_temporary_files(*folder);
     try {
         ramdiskrecover(bus, p.shell);
     } catch (const std::exception& e) {

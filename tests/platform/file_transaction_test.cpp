@@ -1,9 +1,14 @@
 // The file transaction: changes kept by a commit, undone by a rollback or by an exception that ends it.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <functional>
 #include <map>
 #include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include "platform/file_error.h"
 #include "platform/file_transaction.h"
 #include "platform/files.h"
 #include "platform/recordfile.h"
@@ -173,6 +178,293 @@ TEST_F(FileTransactionTest, AWriterKilledInsideLeavesEveryFileWholeOrTheBackupBe
             write_bytes(dir / "list.del", before["list.del"]);
         });
     EXPECT_GT(kills, 1);
+}
+
+namespace {
+
+// Writes bytes at an offset of a file in place, as a record writer does (the file is made when missing).
+void pwritebytes(const fs::path& file, std::uint64_t offset, const std::string& bytes)
+{
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0) << file;
+    ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset)), static_cast<ssize_t>(bytes.size()));
+    ::close(fd);
+}
+
+// Runs `work` in a child that ends without unwinding (as a kill does: no rollback, no destructor).
+void inkilledchild(const std::function<void()>& work)
+{
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        try {
+            work();
+        } catch (...) {
+            ::_exit(2);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child's work failed";
+}
+
+struct InPlaceCase {
+    const char* name;
+    std::function<void(FileTransaction&, const fs::path&)> change;
+    std::map<std::string, std::string> changed; // the files that differ from the fixture once committed
+};
+
+// Changes in place of every shape: a record inside a file, one across its end, writes past it with a gap, a file
+// grown by appends, a place written twice, a file made by a record write.
+std::vector<InPlaceCase> inplacecases()
+{
+    return {
+        { "a record inside the file",
+            [](FileTransaction& t, const fs::path& d) {
+                t.keeprange(d / "prices.dat", 4, 4);
+                pwritebytes(d / "prices.dat", 4, "ZZZZ");
+            },
+            { { "prices.dat", "AAAAZZZZCCCC" } } },
+        { "a record across the end",
+            [](FileTransaction& t, const fs::path& d) {
+                t.keeprange(d / "prices.dat", 8, 8);
+                pwritebytes(d / "prices.dat", 8, "ZZZZYYYY");
+            },
+            { { "prices.dat", "AAAABBBBZZZZYYYY" } } },
+        { "a record past the end",
+            [](FileTransaction& t, const fs::path& d) {
+                t.keeprange(d / "prices.dat", 16, 4);
+                pwritebytes(d / "prices.dat", 16, "ZZZZ");
+            },
+            { { "prices.dat", std::string("AAAABBBBCCCC") + std::string(4, '\0') + "ZZZZ" } } },
+        { "appends after the length was kept",
+            [](FileTransaction& t, const fs::path& d) {
+                t.keeplength(d / "master.sys");
+                pwritebytes(d / "master.sys", 10, "++");
+                t.keeplength(d / "master.sys");
+                pwritebytes(d / "master.sys", 12, "--");
+                t.keeprange(d / "master.sys", 11, 2);
+                pwritebytes(d / "master.sys", 11, "**");
+            },
+            { { "master.sys", "old master+**-" } } },
+        { "a place written twice and a wider range over it",
+            [](FileTransaction& t, const fs::path& d) {
+                t.keeprange(d / "prices.dat", 4, 4);
+                pwritebytes(d / "prices.dat", 4, "1111");
+                t.keeprange(d / "prices.dat", 4, 4);
+                pwritebytes(d / "prices.dat", 4, "2222");
+                t.keeprange(d / "prices.dat", 0, 12);
+                pwritebytes(d / "prices.dat", 0, "333333333333");
+                t.keeprange(d / "prices.dat", 6, 2);
+                pwritebytes(d / "prices.dat", 6, "44");
+            },
+            { { "prices.dat", "333333443333" } } },
+        { "several records at once, overlapping and past the end",
+            [](FileTransaction& t, const fs::path& d) {
+                t.keepranges(d / "prices.dat", { { 8, 2 }, { 0, 2 }, { 1, 4 }, { 10, 6 }, { 3, 0 } });
+                pwritebytes(d / "prices.dat", 8, "99");
+                pwritebytes(d / "prices.dat", 0, "77");
+                pwritebytes(d / "prices.dat", 1, "6666");
+                pwritebytes(d / "prices.dat", 10, "555555");
+                t.keepranges(d / "prices.dat", { { 2, 2 }, { 12, 2 } });
+                pwritebytes(d / "prices.dat", 2, "44");
+            },
+            { { "prices.dat", "76446BBB99555555" } } },
+        { "a file made by a record write",
+            [](FileTransaction& t, const fs::path& d) {
+                t.keeprange(d / "new.dat", 4, 4);
+                pwritebytes(d / "new.dat", 4, "NNNN");
+                t.keeplength(d / "new.dat");
+            },
+            { { "new.dat", std::string(4, '\0') + "NNNN" } } },
+        { "a record kept, then the file kept whole and rewritten",
+            [](FileTransaction& t, const fs::path& d) {
+                t.keeprange(d / "prices.dat", 0, 4);
+                pwritebytes(d / "prices.dat", 0, "XXXX");
+                t.keep(d / "prices.dat");
+                pwritebytes(d / "prices.dat", 4, "YYYY");
+                t.write(d / "prices.dat", "whole");
+                t.keeprange(d / "prices.dat", 0, 2);
+                pwritebytes(d / "prices.dat", 0, "WW");
+            },
+            { { "prices.dat", "WWole" } } },
+    };
+}
+
+} // namespace
+
+TEST_F(FileTransactionTest, ChangesInPlaceAreKeptByACommitAndUndoneByARollback)
+{
+    for (const InPlaceCase& c : inplacecases()) {
+        {
+            FileTransaction t;
+            c.change(t, dir.path());
+            t.commit();
+        }
+        std::map<std::string, std::string> expected = before;
+        for (const auto& [name, bytes] : c.changed)
+            expected[name] = bytes;
+        EXPECT_EQ(snapshot(dir.path()), expected) << c.name << ": committed, with no journal or side file left";
+        for (const auto& [name, bytes] : before)
+            write_bytes(dir / name, bytes);
+        fs::remove(dir / "new.dat");
+
+        {
+            FileTransaction t;
+            c.change(t, dir.path());
+            EXPECT_NE(snapshot(dir.path()), before) << c.name;
+            EXPECT_TRUE(t.rollback().empty()) << c.name;
+        }
+        EXPECT_EQ(snapshot(dir.path()), before) << c.name << ": rolled back";
+    }
+}
+
+TEST_F(FileTransactionTest, ARecordWrittenInPlaceJournalsItsOldBytesNotTheWholeFile)
+{
+    const std::string big(1 << 20, 'b');
+    write_bytes(dir / "big.dat", big);
+    FileTransaction t;
+    t.keeprange(dir / "big.dat", 4000, 100);
+    pwritebytes(dir / "big.dat", 4000, std::string(100, 'x'));
+    t.keeplength(dir / "big.dat");
+    pwritebytes(dir / "big.dat", big.size(), "appended");
+    ASSERT_TRUE(fs::exists(dir / "vemo.jnl"));
+    EXPECT_LT(fs::file_size(dir / "vemo.jnl"), 400u) << "old bytes and a length, no copy";
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        EXPECT_FALSE(is_undo_name(e.path().filename().string())) << e.path();
+    t.rollback();
+    EXPECT_EQ(read_bytes(dir / "big.dat"), big);
+    EXPECT_FALSE(fs::exists(dir / "vemo.jnl"));
+}
+
+TEST_F(FileTransactionTest, TheJournalGoesIntoTheFolderItIsGiven)
+{
+    TempDir other;
+    FileTransaction t(other.path());
+    t.keeprange(dir / "prices.dat", 0, 4);
+    EXPECT_TRUE(fs::exists(other / "vemo.jnl"));
+    EXPECT_FALSE(fs::exists(dir / "vemo.jnl"));
+    pwritebytes(dir / "prices.dat", 0, "QQQQ");
+    t.commit();
+    EXPECT_FALSE(fs::exists(other / "vemo.jnl"));
+    EXPECT_EQ(read_bytes(dir / "prices.dat"), "QQQQBBBBCCCC");
+}
+
+TEST_F(FileTransactionTest, AJournalLeftByAKillIsReplayedOnceByTheNextStart)
+{
+    for (const InPlaceCase& c : inplacecases()) {
+        inkilledchild([&] {
+            FileTransaction t;
+            change(t, dir.path());
+            c.change(t, dir.path());
+            ::_exit(0);
+        });
+        ASSERT_TRUE(fs::exists(dir / "vemo.jnl")) << c.name;
+        // The side files the journal names survive the tidy of temporary files.
+        const std::vector<fs::path> sides = journalsidefiles(dir.path());
+        EXPECT_FALSE(sides.empty()) << c.name;
+        remove_temporary_files(dir.path(), sides);
+        for (const fs::path& side : sides)
+            EXPECT_TRUE(fs::exists(side)) << c.name << side;
+
+        const JournalReplay first = replayjournal(dir.path());
+        EXPECT_TRUE(first.found) << c.name;
+        EXPECT_TRUE(first.failed.empty()) << c.name;
+        EXPECT_FALSE(first.restored.empty()) << c.name;
+        EXPECT_EQ(snapshot(dir.path()), before) << c.name;
+        const JournalReplay second = replayjournal(dir.path());
+        EXPECT_FALSE(second.found) << c.name;
+        EXPECT_EQ(snapshot(dir.path()), before) << c.name;
+    }
+}
+
+TEST_F(FileTransactionTest, ATornLastEntryIsIgnoredForItsChangeWasNeverMade)
+{
+    // The child journals a record and dies before writing it; the journal's last entry is then cut at every
+    // length or has a byte changed, as a kill while journalling leaves it.
+    inkilledchild([&] {
+        FileTransaction t;
+        t.write(dir / "master.sys", "new master");
+        t.keeprange(dir / "prices.dat", 0, 4);
+        pwritebytes(dir / "prices.dat", 0, "ZZZZ");
+        t.keeprange(dir / "prices.dat", 8, 4);
+        ::_exit(0);
+    });
+    const std::string whole = read_bytes(dir / "vemo.jnl");
+    const std::map<std::string, std::string> killed = snapshot(dir.path());
+    // The last entry: 25 bytes fixed, the path "prices.dat", the 4 old bytes and its sum.
+    const std::size_t last = 25 + 10 + 4 + 4;
+    ASSERT_GT(whole.size(), last);
+    std::vector<std::string> torn;
+    for (std::size_t cut = 1; cut <= last; ++cut)
+        torn.push_back(whole.substr(0, whole.size() - cut));
+    for (std::size_t at : { std::size_t { 0 }, std::size_t { 4 }, std::size_t { 26 }, last - 1 }) {
+        std::string changed = whole;
+        changed[whole.size() - last + at] ^= 0x5a;
+        torn.push_back(changed);
+    }
+    for (std::size_t i = 0; i < torn.size(); ++i) {
+        for (const auto& [name, bytes] : killed)
+            write_bytes(dir / name, bytes);
+        write_bytes(dir / "vemo.jnl", torn[i]);
+        const JournalReplay r = replayjournal(dir.path());
+        EXPECT_TRUE(r.found && r.failed.empty()) << "case " << i;
+        EXPECT_EQ(snapshot(dir.path()), before) << "case " << i;
+    }
+}
+
+TEST_F(FileTransactionTest, AJournalAnOpenTransactionHoldsIsNotReplayed)
+{
+    FileTransaction t;
+    t.keeprange(dir / "prices.dat", 0, 4);
+    pwritebytes(dir / "prices.dat", 0, "ZZZZ");
+    EXPECT_FALSE(replayjournal(dir.path()).found);
+    EXPECT_EQ(read_bytes(dir / "prices.dat"), "ZZZZBBBBCCCC");
+    // A second transaction on the same folder meanwhile journals beside it and is undone on its own.
+    {
+        FileTransaction inner;
+        inner.write(dir / "master.sys", "inner");
+        EXPECT_TRUE(fs::exists(dir / "vemo.1.jnl"));
+    }
+    EXPECT_EQ(read_bytes(dir / "master.sys"), "old master");
+    t.rollback();
+    EXPECT_EQ(snapshot(dir.path()), before);
+}
+
+TEST_F(FileTransactionTest, ANewTransactionFirstUndoesAJournalLeftByAKill)
+{
+    inkilledchild([&] {
+        FileTransaction t;
+        change(t, dir.path());
+        ::_exit(0);
+    });
+    FileTransaction t;
+    t.keeprange(dir / "prices.dat", 0, 4);
+    std::map<std::string, std::string> now = snapshot(dir.path());
+    EXPECT_EQ(now.erase("vemo.jnl"), 1u) << "the new run's own journal";
+    EXPECT_EQ(now, before) << "the killed run undone before the new one changed anything";
+    t.rollback();
+    EXPECT_EQ(snapshot(dir.path()), before);
+}
+
+TEST_F(FileTransactionTest, AJournalThatCannotBeWrittenChangesNothing)
+{
+    // The journal's folder is a file: the first change that needs an entry throws before it is made.
+    write_bytes(dir / "not-a-folder", "x");
+    before = snapshot(dir.path());
+    for (auto change_one : std::vector<std::function<void(FileTransaction&)>> {
+             [&](FileTransaction& t) { t.keeprange(dir / "prices.dat", 0, 4); },
+             [&](FileTransaction& t) { t.keeplength(dir / "prices.dat"); },
+             [&](FileTransaction& t) { t.keep(dir / "prices.dat"); },
+             [&](FileTransaction& t) { t.write(dir / "master.sys", "never"); },
+             [&](FileTransaction& t) { t.remove(dir / "master.sys"); },
+         }) {
+        FileTransaction t(dir / "not-a-folder");
+        EXPECT_THROW(change_one(t), FileError);
+        EXPECT_TRUE(t.rollback().empty());
+        EXPECT_EQ(snapshot(dir.path()), before);
+    }
 }
 
 } // namespace file_transaction_test

@@ -3,6 +3,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <iterator>
+#include <unistd.h>
 
 #include "platform/file_error.h"
 #include "platform/files.h"
@@ -283,6 +285,83 @@ TEST(TextFiles, OnlyOurOwnTemporaryNamesAreTaken)
     EXPECT_TRUE(std::filesystem::exists(dir / "sub.tmp5")) << "folders stay";
     EXPECT_TRUE(std::filesystem::exists(dir / "sub" / "inner.tmp9"));
     EXPECT_EQ(remove_temporary_files(dir / "no-such-folder"), 0);
+}
+
+TEST(TextFiles, SideFilesGoWithTheTemporaryFilesUnlessAJournalNeedsThem)
+{
+    struct Case {
+        const char* name;
+        bool side;
+    };
+    const Case cases[] = {
+        { "vemo.sys.undo0", true },
+        { "vemo001.dat.undo123456", true },
+        { "vemo.sys.undo1234567", false },
+        { "vemo.sys.undo", false },
+        { ".undo12", false },
+        { "notes.undo12.txt", false },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(is_undo_name(c.name), c.side) << c.name;
+    EXPECT_TRUE(is_undo_name(undo_path("/data/vemo.sys").filename().string()));
+    EXPECT_EQ(undo_path("/data/vemo.sys").parent_path(), "/data");
+
+    TempDir dir;
+    for (const Case& c : cases)
+        write_bytes(dir / c.name, "x");
+    write_bytes(dir / "vemo.ind.tmp5", "x");
+    // A journal in another folder names this one: it stays.
+    EXPECT_EQ(remove_temporary_files(dir.path(), { dir.path() / "other" / "x", dir / "vemo.sys.undo0" }), 2);
+    EXPECT_TRUE(std::filesystem::exists(dir / "vemo.sys.undo0"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "vemo001.dat.undo123456"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "vemo.ind.tmp5"));
+    for (const Case& c : cases)
+        EXPECT_EQ(std::filesystem::exists(dir / c.name), !c.side || c.name == std::string("vemo.sys.undo0")) << c.name;
+}
+
+TEST(TextFiles, ACopyToANewFileIsWholeFlushedAndLeavesNothingWhenItFails)
+{
+    TempDir dir;
+    const std::string bytes(300000, 'c');
+    write_bytes(dir / "from.dat", bytes);
+    std::filesystem::permissions(dir / "from.dat", std::filesystem::perms(0640));
+    for (bool undo : { false, true }) {
+        std::filesystem::path made;
+        copy_file_to_new(dir / "from.dat", dir / "to.dat", made, undo);
+        EXPECT_EQ(made.parent_path(), dir.path());
+        EXPECT_TRUE(undo ? is_undo_name(made.filename().string()) : is_temporary_name(made.filename().string()))
+            << made;
+        EXPECT_EQ(read_bytes(made), bytes);
+        EXPECT_EQ(
+            std::filesystem::status(made).permissions() & std::filesystem::perms::all, std::filesystem::perms(0640));
+        std::filesystem::remove(made);
+    }
+    std::filesystem::create_directory(dir / "folder.dat");
+    std::filesystem::path made;
+    EXPECT_THROW(copy_file_to_new(dir / "folder.dat", dir / "to.dat", made), std::filesystem::filesystem_error);
+    EXPECT_THROW(copy_file_to_new(dir / "missing.dat", dir / "to.dat", made), std::filesystem::filesystem_error);
+    EXPECT_TRUE(made.empty());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2) << "nothing left behind";
+}
+
+TEST(TextFiles, ATemporaryFileIsMadeNewAndNeverTakesANameInUse)
+{
+    TempDir dir;
+    std::vector<std::filesystem::path> made;
+    for (int i = 0; i < 50; ++i) {
+        std::filesystem::path temp;
+        int fd = create_temporary(dir / "vemo.sys", temp, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "kept", 4), 4);
+        ::close(fd);
+        EXPECT_TRUE(is_temporary_name(temp.filename().string())) << temp;
+        made.push_back(temp);
+    }
+    for (const auto& temp : made)
+        EXPECT_EQ(read_bytes(temp), "kept") << temp << " was not opened again";
+    std::filesystem::path temp;
+    EXPECT_EQ(create_temporary(dir / "no-such-folder" / "vemo.sys", temp), -1);
+    EXPECT_EQ(errno, ENOENT);
 }
 
 TEST(TextFiles, SyncingNeedsAFileOrFolderThatIsThere)

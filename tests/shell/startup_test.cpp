@@ -1,9 +1,13 @@
 // The start-up steps, their error file, a second running copy, a refused login and the shut-down.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <functional>
 #include <map>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include "platform/file_transaction.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "recording_host.h"
@@ -870,6 +874,168 @@ TEST(Startup, StaleTemporaryFilesGoOnlyAtAStartThatOwnsTheData)
         EXPECT_FALSE(fs::exists(f.program() / name)) << name;
     for (const std::string& name : kept)
         EXPECT_TRUE(fs::exists(f.program() / name)) << name;
+}
+
+namespace {
+
+// Runs a transaction's changes in a child that dies before the end, as a killed update does: no rollback.
+void killedrun(const std::function<void()>& changes)
+{
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        try {
+            changes();
+        } catch (...) {
+            ::_exit(2);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// Every file of a folder with its bytes (subfolders by name only).
+std::map<std::string, std::string> folderbytes(const fs::path& folder)
+{
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::directory_iterator(folder))
+        out[e.path().filename().string()] = e.is_regular_file() ? read_bytes(e.path()) : "(folder)";
+    return out;
+}
+
+const std::string kUndoneText = "前回の更新が途中で終了したため、更新前の状態に戻しました。";
+
+} // namespace
+
+TEST(Startup, AKilledUpdateIsUndoneBeforeTheDataIsReadAndToldOnce)
+{
+    ShellFixture f;
+    f.writedata();
+    write_bytes(f.program() / "vemo.ini", "");
+    const fs::path data = f.program();
+    const auto before = folderbytes(data);
+    const std::string del = read_bytes(data / "vemo.del");
+    killedrun([&] {
+        platform::FileTransaction t(data);
+        t.write(data / "vemo.del", std::string(del.size(), '\x7f')); // a deleted list the start could not read
+        t.keeprange(data / "vemo.sys", 0, 16);
+        int fd = ::open((data / "vemo.sys").c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::pwrite(fd, "XXXXXXXXXXXXXXXX", 16, 0), 16);
+        ::close(fd);
+        t.copy(data / "vemo.sys", data / "vemo.add");
+        t.keeplength(data / "vemo001.dat");
+        write_bytes(data / "vemo.new", "made by the run");
+        write_bytes(data / "vemo.ind.tmp123", "a write cut short");
+        ::_exit(0);
+    });
+    ASSERT_TRUE(fs::exists(data / "vemo.jnl"));
+
+    RecordingHost host(f.app);
+    Routines r;
+    ASSERT_EQ(shell::MDIForm_Load(f.app, host, r.table, ""), StartupResult::Ready);
+    EXPECT_EQ(f.app.db.stock_count, 4) << "the master read as it was before the run";
+    ASSERT_EQ(f.prompter.shown().size(), 1u);
+    EXPECT_EQ(f.prompter.shown()[0].text, kUndoneText + "\r\n" + config::asfolder(data).string());
+    EXPECT_EQ(f.prompter.shown()[0].title, "ポルカナ");
+    // A start on the same folder that no run touched: the files it reads (and tidies) come out the same.
+    ShellFixture untouched;
+    untouched.writedata();
+    write_bytes(untouched.program() / "vemo.ini", "");
+    RecordingHost untouched_host(untouched.app);
+    Routines untouched_routines;
+    ASSERT_EQ(shell::MDIForm_Load(untouched.app, untouched_host, untouched_routines.table, ""), StartupResult::Ready);
+    const auto reference = folderbytes(untouched.program());
+    const auto after = folderbytes(data);
+    for (const auto& [name, bytes] : before)
+        EXPECT_EQ(after.count(name), reference.count(name)) << name;
+    for (const auto& [name, bytes] : reference) {
+        if (before.count(name) && !name.ends_with(".act")) {
+            EXPECT_TRUE(after.count(name) && after.at(name) == bytes) << name << " as at a start after no run";
+        }
+    }
+    for (const auto& [name, bytes] : after) {
+        if (before.count(name))
+            continue;
+        EXPECT_FALSE(platform::is_temporary_name(name) || platform::is_undo_name(name) || name == "vemo.jnl")
+            << name << " left behind";
+    }
+    EXPECT_EQ(after.at("vemo.new"), "made by the run") << "written outside the transaction: not the journal's to undo";
+    shell::MDIForm_Unload(f.app, host, r.table);
+
+    // The next start finds nothing to undo and says nothing.
+    auto next = f.another();
+    RecordingHost next_host(next->app);
+    Routines next_routines;
+    ASSERT_EQ(shell::MDIForm_Load(next->app, next_host, next_routines.table, ""), StartupResult::Ready);
+    EXPECT_TRUE(next->prompter.shown().empty());
+}
+
+TEST(Startup, ASideFileOfAJournalThatCannotBeUndoneSurvivesTheTidy)
+{
+    ShellFixture f;
+    f.writedata();
+    const fs::path data = f.program();
+    write_bytes(data / "blocked.dat", "old");
+    killedrun([&] {
+        platform::FileTransaction t(data);
+        t.write(data / "blocked.dat", "new");
+        ::_exit(0);
+    });
+    // A folder now stands where the file was: the journal cannot be undone, so it stays with its side file.
+    fs::remove(data / "blocked.dat");
+    fs::create_directories(data / "blocked.dat" / "inside");
+    const std::vector<fs::path> sides = platform::journalsidefiles(data);
+    ASSERT_EQ(sides.size(), 1u);
+    ASSERT_TRUE(platform::is_undo_name(sides[0].filename().string()));
+    write_bytes(data / "vemo.fin.undo42", "a side file no journal names");
+
+    RecordingHost host(f.app);
+    Routines r;
+    ASSERT_EQ(shell::MDIForm_Load(f.app, host, r.table, ""), StartupResult::Ready);
+    EXPECT_TRUE(fs::exists(sides[0])) << "named by the journal";
+    EXPECT_TRUE(fs::exists(data / "vemo.jnl"));
+    EXPECT_FALSE(fs::exists(data / "vemo.fin.undo42")) << "an orphan side file goes";
+    ASSERT_EQ(f.prompter.shown().size(), 1u);
+    EXPECT_NE(f.prompter.shown()[0].text.find("戻せませんでした"), std::string::npos) << f.prompter.shown()[0].text;
+    EXPECT_NE(f.prompter.shown()[0].text.find((data / "blocked.dat").string()), std::string::npos);
+}
+
+TEST(Startup, TemporaryFilesGoFromEveryFolderTheProgramWrites)
+{
+    ShellFixture f;
+    f.writedata();
+    struct Case {
+        const char* key; // empty: the settings folder or the registry's
+        fs::path folder;
+    };
+    const std::vector<Case> cases {
+        { "systemsave_dir", f.dir / "save" },
+        { "datasave_dir", f.dir / "datasave" },
+        { "csvday_dir", f.dir / "csvday" },
+        { "csvweek_dir", f.dir / "csvweek" },
+        { "", f.program() },
+        { "", f.dir.path() },
+    };
+    std::string ini = "[Bus]\r\n";
+    for (const Case& c : cases) {
+        fs::create_directories(c.folder);
+        if (*c.key)
+            ini += std::string(c.key) + "=" + config::asfolder(c.folder).string() + "\r\n";
+        write_bytes(c.folder / "left.csv.tmp12", "left by a kill");
+        write_bytes(c.folder / "left.csv.undo12", "left by a kill");
+    }
+    write_bytes(f.program() / "vemo.ini", ini);
+    RecordingHost host(f.app);
+    Routines r;
+    ASSERT_EQ(shell::MDIForm_Load(f.app, host, r.table, ""), StartupResult::Ready);
+    for (const Case& c : cases) {
+        EXPECT_FALSE(fs::exists(c.folder / "left.csv.tmp12")) << c.folder;
+        EXPECT_FALSE(fs::exists(c.folder / "left.csv.undo12")) << c.folder;
+    }
+    EXPECT_TRUE(f.prompter.shown().empty());
 }
 
 TEST(Startup, ACopyWithItsOwnProgramFolderOnTheSameDataDoesNotOwnIt)

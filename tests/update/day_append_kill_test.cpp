@@ -1,0 +1,160 @@
+// The day's append stopped at each of its file changes, or failing at each: after the next start's replay the
+// folders are as before the run or as after an uninterrupted one, byte for byte, and the run repeated gives the
+// bytes of the uninterrupted run.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "platform/date.h"
+#include "platform/file_transaction.h"
+#include "support/change_faults.h"
+#include "support/db_builder.h"
+#include "support/temp_dir.h"
+#include "update/market.h"
+
+namespace day_append_kill_test {
+
+using testing_support::DriverEnd;
+using testing_support::DriverRun;
+using testing_support::Fault;
+using update_testing::differing;
+using update_testing::snapshot;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Files = std::map<std::string, std::string>;
+
+std::string stockline(const std::string& code, const std::string& name, const std::string& volume = "1500",
+    const std::string& listing = "1")
+{
+    return code + "," + listing + ",\"" + name + "\",20,21,19,20.5," + volume;
+}
+
+std::string names(const std::vector<std::string>& files)
+{
+    std::string out;
+    for (const std::string& f : files)
+        out += " " + f;
+    return out;
+}
+
+class DayAppendKillTest : public ::testing::Test {
+protected:
+    // A small market: 37 stored days, stocks A, C, M, OLD (delisted long ago, its record reusable) and Q. The day
+    // lists two new codes (one takes OLD's record, which is then blanked in every price file), a change of
+    // listing and a plain day.
+    void SetUp() override
+    {
+        testing_support::DbBuilder builder;
+        builder.days(37, platform::makedate(2024, 1, 1));
+        builder.stock("A", "ALPHA");
+        builder.stock("C", "ABC CORP");
+        builder.stock("M", "MIKE").market(2).industry(30);
+        builder.stock("OLD", "OLD CO").deleted(11, -1);
+        builder.stock("Q", "QUEBEC");
+        builder.write(model.path() / "data");
+        fs::create_directories(model.path() / "backup");
+        fs::create_directories(model.path() / "program");
+        last_day = builder.date(37);
+        const double day = testing_support::weekdays(last_day + 1, 1)[0];
+        update_testing::writeupdatefile(model.path() / "in" / "day.txt",
+            { platform::formatdate8(day), stockline("NEW", "NEW CO"), stockline("ZZZ", "ZED"),
+                stockline("A", "ALPHA", "100", "2"), stockline("Q", "QUEBEC") });
+        before = snapshot(model.path());
+
+        TempDir reference;
+        copyfolder(model.path(), reference.path());
+        const DriverRun run = drive(reference.path());
+        ASSERT_EQ(run.end, DriverEnd::Finished) << run.output;
+        after = snapshot(reference.path());
+        ASSERT_NE(differing(before, after), std::vector<std::string> {});
+    }
+    using TempDir = testing_support::TempDir;
+    static void copyfolder(const fs::path& from, const fs::path& to)
+    {
+        for (const auto& e : fs::directory_iterator(to))
+            fs::remove_all(e.path());
+        fs::copy(from, to, fs::copy_options::recursive);
+    }
+    void reset() const { copyfolder(model.path(), work.path()); }
+    std::vector<std::string> args(const fs::path& root) const
+    {
+        char day[64];
+        std::snprintf(day, sizeof day, "%.17g", last_day);
+        return { root.string(), day, (root / "in" / "day.txt").string() };
+    }
+    DriverRun drive(const fs::path& root, Fault fault = Fault::None, long at = 0) const
+    {
+        return testing_support::rundriver(PORUKANA_DAY_APPEND_KILL_DRIVER, args(root), root, fault, at);
+    }
+    // The next start: every folder of the run replayed and tidied by the start-up's own function.
+    Files nextstart() const
+    {
+        std::vector<fs::path> folders { work.path() };
+        for (const auto& e : fs::recursive_directory_iterator(work.path()))
+            if (e.is_directory())
+                folders.push_back(e.path());
+        const platform::FolderRecovery r = platform::recoverfolders(folders);
+        EXPECT_TRUE(r.failed.empty()) << names({ r.failed.begin(), r.failed.end() });
+        return snapshot(work.path());
+    }
+
+    TempDir model, work;
+    double last_day = 0;
+    Files before, after;
+};
+
+} // namespace
+
+TEST_F(DayAppendKillTest, AKillAtEveryChangeLeavesTheDayUndoneOrDoneAndTheRepeatDoesIt)
+{
+    int undone = 0, done = 0;
+    const int kills = testing_support::ateverychange(
+        PORUKANA_DAY_APPEND_KILL_DRIVER, args(work.path()), work.path(), Fault::Kill, 5000, [&] { reset(); },
+        [&](long at, const DriverRun&) {
+            const Files found = nextstart();
+            const bool as_before = differing(found, before).empty();
+            const bool as_after = differing(found, after).empty();
+            EXPECT_TRUE(as_before || as_after)
+                << "killed at change " << at << ": differs from before in" << names(differing(found, before))
+                << "; from after in" << names(differing(found, after));
+            undone += as_before;
+            done += as_after;
+            const DriverRun repeat = drive(work.path());
+            EXPECT_EQ(repeat.end, DriverEnd::Finished) << "repeated after a kill at change " << at << repeat.output;
+            EXPECT_EQ(differing(snapshot(work.path()), after), std::vector<std::string> {})
+                << "repeated after a kill at change " << at;
+        });
+    EXPECT_GT(kills, 20);
+    EXPECT_GT(undone, 0);
+}
+
+// Its own suite, so that the every-change runs of the two share no time limit.
+class DayAppendFailTest : public DayAppendKillTest { };
+
+TEST_F(DayAppendFailTest, AChangeThatFailsLeavesTheDataAsBeforeWithOneMessage)
+{
+    // The error file of the run goes to the program folder: the data and backup folders are compared.
+    auto datafiles = [](Files files) {
+        std::erase_if(files, [](const auto& f) { return f.first.starts_with("program/"); });
+        return files;
+    };
+    int failed = 0;
+    testing_support::ateverychange(
+        PORUKANA_DAY_APPEND_KILL_DRIVER, args(work.path()), work.path(), Fault::Fail, 5000, [&] { reset(); },
+        [&](long at, const DriverRun& run) {
+            if (run.end == DriverEnd::Finished) {
+                EXPECT_EQ(differing(nextstart(), after), std::vector<std::string> {}) << "failed at change " << at;
+                return;
+            }
+            ++failed;
+            EXPECT_EQ(run.code, 3) << "failed at change " << at << ":\n" << run.output;
+            EXPECT_EQ(differing(datafiles(snapshot(work.path())), datafiles(before)), std::vector<std::string> {})
+                << "failed at change " << at << ":\n"
+                << run.output;
+        });
+    EXPECT_GT(failed, 20);
+}
+
+} // namespace day_append_kill_test
