@@ -66,6 +66,18 @@ bool ma_fast(const paths::Raw& r, int n, int first, int last, std::span<Currency
     const int start = std::max(first, n);
     if (start > last)
         return true;
+    if (n <= paths::MeanBlocks::kMostBars) {
+        paths::MeanBlocks averages(r, n, start);
+        const std::int64_t no = none.raw();
+        return recompute::by_blocks(start, last, paths::MeanBlocks::kMostBars, [&](int b0, int b1) {
+            if (!averages.fill(b0, b1))
+                return false;
+            Currency* const o = out.data() + (b0 - first);
+            for (std::size_t v = 0, size = static_cast<std::size_t>(b1 - b0 + 1); v < size; ++v)
+                o[v] = Currency::from_raw(averages.with(v) ? averages.mean(v) : no);
+            return true;
+        });
+    }
     const int base = start - n + 1;
     paths::HeldClose lead(r.bars, base), trail(r.bars, base);
     std::int64_t sum = 0;

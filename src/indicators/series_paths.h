@@ -204,72 +204,58 @@ inline int64_t mean_raw(int64_t sum, int n, double inverse)
 // from 0 to 2²⁸ (raw): there mean_raw rounds sum / n to the nearest whole raw value with ties to even, then to a
 // multiple of 10 with halves up, which is 10 × ceil((sum / n − 4.5) / 10): the first rounding reaches a multiple of 10
 // plus 5 exactly when sum / n passes one plus 4.5 (at 4.5 itself the tie goes to the even neighbour below). That is
-// 10 × floor((2 sum + 11 n − 1) / 20 n) in whole numbers, the quotient taken from a double estimate that lies within
-// one of it (the dividend stays below 2⁴⁶) and corrected. Other sums take mean_raw.
+// 10 × floor(a / d) with a = 2 sum + 11 n − 1 and d = 20 n in whole numbers. The quotient is the high part of
+// a × M shifted by 4, M = floor(2⁶⁸ / d) + 1: a × M / 2⁶⁸ exceeds a / d by less than a / 2⁶⁸, which is below 1 / d
+// (a < 2⁴⁵, d < 2²⁰), so it never reaches the next whole number; M fits 64 bits as d ≥ 20. Other sums take
+// mean_raw.
 class Mean {
 public:
     explicit Mean(int n)
         : n_(n)
         , inverse_(1.0 / n)
-        , divisor_(int64_t { 20 } * n)
-        , divisor_inverse_(1.0 / (20.0 * n))
-        , offset_(int64_t { 11 } * n - 1)
+        , multiplier_(
+              static_cast<std::uint64_t>((static_cast<unsigned __int128>(1) << 68) / (20u * static_cast<unsigned>(n)))
+              + 1)
+        , offset_(static_cast<std::uint64_t>(11) * static_cast<unsigned>(n) - 1)
         , bound_(static_cast<std::uint64_t>(n) << 28)
     {
     }
     int64_t operator()(int64_t sum) const
     {
-        if (static_cast<std::uint64_t>(sum) < bound_) [[likely]] {
-            const int64_t a = 2 * sum + offset_;
-            int64_t q = static_cast<int64_t>(static_cast<double>(a) * divisor_inverse_);
-            const int64_t r = a - q * divisor_;
-            q += (r >= divisor_ ? 1 : 0) - (r < 0 ? 1 : 0);
-            return q * 10;
-        }
+        if (static_cast<std::uint64_t>(sum) < bound_) [[likely]]
+            return fast(sum);
         return mean_raw(sum, n_, inverse_);
     }
 
-    // The means of count sums into out, two at a time where both lie in the fast range: the arithmetic above on
-    // whole numbers held exactly in doubles (all below 2⁴⁶), moved in and out of doubles through their bits.
+    // The means of count sums into out: every one by the fast quotient first, without a branch, then the few
+    // outside its range again by mean_raw.
     void block(const int64_t* sums, int64_t* out, std::size_t count) const
     {
-        using V2 = double __attribute__((vector_size(16)));
-        using V2L = long long __attribute__((vector_size(16)));
-        constexpr double kTwo52 = 4503599627370496.0; // 2⁵²: a whole number below it sits in the low bits
-        const V2L two52_bits = { 0x4330000000000000LL, 0x4330000000000000LL };
-        const V2 two52 = { kTwo52, kTwo52 };
-        const V2 magic = { 6755399441055744.0, 6755399441055744.0 }; // 1.5 × 2⁵²: rounds to a whole number
-        const V2 offset = { static_cast<double>(offset_), static_cast<double>(offset_) };
-        const V2 divisor = { static_cast<double>(divisor_), static_cast<double>(divisor_) };
-        const V2 inverse = { divisor_inverse_, divisor_inverse_ };
-        const V2 one = { 1.0, 1.0 }, zero = { 0.0, 0.0 }, ten = { 10.0, 10.0 };
-        std::size_t i = 0;
-        for (; i + 1 < count; i += 2) {
-            if ((static_cast<std::uint64_t>(sums[i]) | static_cast<std::uint64_t>(sums[i + 1])) >= bound_)
-                [[unlikely]] {
-                out[i] = (*this)(sums[i]);
-                out[i + 1] = (*this)(sums[i + 1]);
-                continue;
-            }
-            const V2L s = { sums[i], sums[i + 1] };
-            const V2 a = ((V2)(s | two52_bits) - two52) * 2.0 + offset;
-            V2 q = (a * inverse + magic) - magic;
-            const V2 r = a - q * divisor;
-            q += (V2)((V2L)(r >= divisor) & (V2L)one) - (V2)((V2L)(r < zero) & (V2L)one);
-            const V2L result = (V2L)(q * ten + two52) - two52_bits;
-            out[i] = result[0];
-            out[i + 1] = result[1];
+        std::uint64_t outside = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            out[i] = fast(sums[i]);
+            outside |= static_cast<std::uint64_t>(sums[i]) >= bound_ ? 1 : 0;
         }
-        for (; i < count; ++i)
-            out[i] = (*this)(sums[i]);
+        if (outside != 0) [[unlikely]]
+            for (std::size_t i = 0; i < count; ++i)
+                out[i] = (*this)(sums[i]);
     }
+
+    // Exact for 0 ≤ sum < bound() only; any other sum gives a value of no meaning.
+    int64_t fast(int64_t sum) const
+    {
+        const std::uint64_t a = 2 * static_cast<std::uint64_t>(sum) + offset_;
+        const auto high = static_cast<std::uint64_t>((static_cast<unsigned __int128>(a) * multiplier_) >> 64);
+        return static_cast<int64_t>(high >> 4) * 10;
+    }
+    // A power of two no larger than bound(): sums whose bits, or-ed together, stay below it all take fast().
+    std::uint64_t fast_bits() const { return std::uint64_t { 1 } << (63 - __builtin_clzll(bound_)); }
 
 private:
     int n_;
     double inverse_;
-    int64_t divisor_;
-    double divisor_inverse_;
-    int64_t offset_;
+    std::uint64_t multiplier_;
+    std::uint64_t offset_;
     std::uint64_t bound_;
 };
 
@@ -554,6 +540,127 @@ private:
     HeldClose closes_;
     int64_t sum_ = 0;
     int64_t last_close_ = 0;
+};
+
+// The moving averages of the held closes over N bars, as ma gives them, for consecutive blocks of bars from `start`
+// (≥ N) on, with each bar's held close and whether its window's first bar has data (the member gives no value
+// where it has not). The held closes of a block and of the N − 1 bars before it sit in one array, read without
+// a branch on the data; the window sums follow from it in one pass and their means a block at a time. Closes
+// must be at least 0 and below kSafeTerm (fill then gives false), so no sum leaves 64 bits; N ≤ kMostBars.
+class MeanBlocks {
+public:
+    static constexpr int kMostBars = 1024;
+
+    MeanBlocks(const Raw& r, int n, int start)
+        : bars_(r.bars)
+        , n_(n)
+        , mean_(n)
+        , held_(static_cast<std::size_t>(n + kMostBars))
+        , means_(kMostBars)
+        , next_(start - n + 1)
+    {
+        for (int j = next_ - 1; j >= 1 && !source_; --j)
+            if (hasdata(bars_[j])) {
+                close_ = bars_[j].close.raw();
+                source_ = true;
+            }
+        // held_[1 .. n − 1]: the bars before the first block.
+        for (int j = 1; j < n; ++j) {
+            const int64_t c = hold();
+            held_[static_cast<std::size_t>(j)] = c;
+            bits_ |= static_cast<std::uint64_t>(c);
+            running_ += c;
+        }
+    }
+
+    // The bars b0 .. b1 that follow the previous block (at most kMostBars of them); false where a close is
+    // negative or beyond the safe range, here or before.
+    bool fill(int b0, int b1)
+    {
+        const std::size_t size = static_cast<std::size_t>(b1 - b0 + 1);
+        const std::size_t n = static_cast<std::size_t>(n_);
+        int64_t* const h = held_.data();
+        int64_t* const m = means_.data();
+        // The last N − 1 held closes of the block before come to the front: the windows reach back to them.
+        if (shifted_ > 0)
+            std::copy(h + shifted_ + 1, h + shifted_ + n, h + 1);
+        shifted_ = size;
+        // held_[j] is the held close of bar b0 − N + j; the window of bar b0 + o is held_[o + 1 .. o + N]. Closes
+        // from 0 to below kSafeTerm (a power of two) or-ed together stay below it, and a negative one sets the top
+        // bit; so do the sums against the fast mean's range.
+        std::uint64_t bits = bits_, sum_bits = 0;
+        int64_t running = running_;
+        const Bar* const b = bars_ + next_;
+        if (!source_)
+            for (std::size_t o = 0; o < size; ++o) {
+                const int64_t c = hold();
+                h[n + o] = c;
+                bits |= static_cast<std::uint64_t>(c);
+                const int64_t sum = running + c;
+                sum_bits |= static_cast<std::uint64_t>(sum);
+                m[o] = mean_.fast(sum);
+                running = sum - h[o + 1];
+            }
+        else {
+            int64_t close = close_;
+            for (std::size_t o = 0; o < size; ++o) {
+                close = hasdata(b[o]) ? b[o].close.raw() : close;
+                h[n + o] = close;
+                bits |= static_cast<std::uint64_t>(close);
+                const int64_t sum = running + close;
+                sum_bits |= static_cast<std::uint64_t>(sum);
+                m[o] = mean_.fast(sum);
+                running = sum - h[o + 1];
+            }
+            close_ = close;
+            next_ += static_cast<int>(size);
+        }
+        bits_ = bits;
+        if (bits >= static_cast<std::uint64_t>(kSafeTerm))
+            return false;
+        if (sum_bits >= mean_.fast_bits()) [[unlikely]] {
+            // Some sum lies beyond the fast range: all of them again, by the full rounding.
+            int64_t again = running_;
+            for (std::size_t o = 0; o < size; ++o) {
+                const int64_t sum = again + h[n + o];
+                m[o] = mean_(sum);
+                again = sum - h[o + 1];
+            }
+        }
+        running_ = running;
+        first_ = bars_ + (b0 - n_ + 1);
+        closes_ = h + n;
+        return true;
+    }
+    // After fill: the mean, the held close and whether the window's first bar has data, for bar b0 + o.
+    int64_t mean(std::size_t o) const { return means_[o]; }
+    int64_t close(std::size_t o) const { return closes_[o]; }
+    bool with(std::size_t o) const { return hasdata(first_[o]); }
+
+private:
+    // The held close of the next bar: a bar without data holds the close before it, or its own stored close
+    // before any bar with data.
+    int64_t hold()
+    {
+        const Bar& b = bars_[next_++];
+        const bool data = hasdata(b);
+        close_ = data || !source_ ? b.close.raw() : close_;
+        source_ = source_ || data;
+        return close_;
+    }
+
+    const Bar* bars_;
+    int n_;
+    Mean mean_;
+    std::vector<int64_t> held_, means_;
+    int next_;
+    int64_t close_ = 0;
+    bool source_ = false;
+    std::uint64_t bits_ = 0;
+    std::size_t shifted_ = 0;
+    int64_t running_ = 0;
+    const Bar* first_ = nullptr;
+    const int64_t* closes_ = nullptr;
 };
 
 // madeviation from the moving average (kNoValueRaw for none) and the close of its bar, as raw values: the rate

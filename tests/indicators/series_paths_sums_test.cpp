@@ -221,6 +221,48 @@ TEST(SeriesPathsSums, DeviationEnvelopeAndPriceRatioMatchTheMemberAtEveryBar)
 
 namespace {
 
+// The moving averages run in blocks of 1,024 bars, each holding the closes of the window before it: windows as
+// long as a block and one longer, a first bar with data only after the first block, and ranges that start
+// inside a block.
+TEST(SeriesPathsSums, MovingAverageFamilyMatchesTheMemberAcrossBlockEdges)
+{
+    static const store::Database late = [] {
+        std::mt19937 rng(5);
+        store::Database d;
+        d.chart.daily_bars = make_bars(rng, 3100, 1100);
+        d.chart.daily_count = 3100;
+        d.daily_pos = 3100;
+        return d;
+    }();
+    const struct {
+        const char* name;
+        std::function<void(int, int, int, std::span<Currency>)> path;
+        std::function<Currency(int, int)> member;
+    } lines[] = {
+        { "ma",
+            [](int n, int f, int l, std::span<Currency> o) {
+                indicators::maseries(late, Series::daily, n, f, l, o, kDef);
+            },
+            [](int n, int k) { return indicators::ma(late, Series::daily, n, k, kDef); } },
+        { "madeviation",
+            [](int n, int f, int l, std::span<Currency> o) {
+                indicators::madeviationseries(late, Series::daily, n, f, l, o, kDef);
+            },
+            [](int n, int k) { return indicators::madeviation(late, Series::daily, n, k, kDef); } },
+        { "envelope",
+            [](int n, int f, int l, std::span<Currency> o) {
+                indicators::envelopeseries(late, Series::daily, n, -3, f, l, o, kDef);
+            },
+            [](int n, int k) { return indicators::envelope(late, Series::daily, n, -3, k, kDef); } },
+    };
+    for (const auto& line : lines)
+        for (int n : { 1, 2, 1023, 1024, 1025 })
+            expect_same(
+                std::string(line.name) + " late data n=" + std::to_string(n), 3100,
+                [&](int f, int l, std::span<Currency> o) { line.path(n, f, l, o); },
+                [&](int k) { return line.member(n, k); });
+}
+
 TEST(SeriesPathsSums, VolumeSumsAndRatiosMatchTheMemberAtEveryBar)
 {
     each_series_and_period(
