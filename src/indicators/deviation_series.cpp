@@ -2,6 +2,7 @@
 #include "indicators/deviation_series.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "indicators/averages.h"
@@ -92,6 +93,89 @@ bool madeviation_fast(const paths::Raw& r, int n, int first, int last, std::span
     });
 }
 
+// The rates of a block of moving averages beside their closes, as madeviation forms them for a bar whose window
+// has a first bar with data: roundcy(Currency::from_double(dbl(c − a) / dbl(a) × 100), 1), raw, into out, and in
+// `decided` whether that value is certain. The member's rate times 10⁴ lies within T × 5 × 2⁻⁵³ of T = 10⁶ (c − a) / a
+// and Currency::from_double rounds it to a whole raw value R within 0.5 of it, so R lies within 0.501 of T where
+// |T| < 2⁴⁰; roundcy then gives the sign of T times 1000 × floor((|R| + 500) / 1000), which is
+// 1000 × floor((|T| + 500) / 1000) unless (|T| + 500) / 1000 lies within 0.000501 of a whole number. Here T is
+// estimated as (c − a) × 10⁶ / a, within 2⁻⁵² |T| < 0.00025, and the estimate decides wherever (|T| + 500) / 1000,
+// formed within 10⁻⁶, lies clear of those points by 0.0006: a bar it leaves undecided (about one in 800) or a rate
+// beyond 2⁴⁰ is for the caller to form as the member does. Two bars at a time in doubles; whole numbers below 2⁵¹ pass
+// between the integer and the double lanes by adding 1.5 × 2⁵² to their bits (the closes and averages lie from 0 to
+// kSafeTerm).
+void rate_block(
+    const std::int64_t* means, const std::int64_t* closes, std::int64_t* out, std::int64_t* decided, std::size_t count)
+{
+    using D2 = double __attribute__((vector_size(16)));
+    using L2 = long long __attribute__((vector_size(16)));
+    const D2 magic = { 6755399441055744.0, 6755399441055744.0 }; // 1.5 × 2⁵²
+    const L2 magic_bits = (L2)magic;
+    const D2 million = { 1e6, 1e6 }, thousandth = { 0.001, 0.001 }, half = { 0.5, 0.5 }, one = { 1.0, 1.0 },
+             thousand = { 1000.0, 1000.0 }, largest = { 1099511627776.0, 1099511627776.0 }, low = { 0.0006, 0.0006 },
+             high = { 0.9994, 0.9994 }, sign = { -0.0, -0.0 };
+    std::size_t i = 0;
+    for (; i + 1 < count; i += 2) {
+        L2 a, c;
+        std::memcpy(&a, means + i, sizeof a);
+        std::memcpy(&c, closes + i, sizeof c);
+        const D2 difference = (D2)((c - a) + magic_bits) - magic;
+        const D2 average = (D2)(a + magic_bits) - magic;
+        const D2 estimate = difference * million / average;
+        const D2 size = (D2)((L2)estimate & ~(L2)sign);
+        const D2 w = size * thousandth + half;
+        const D2 nearest = (w + magic) - magic;
+        const D2 whole = nearest - (D2)((L2)(nearest > w) & (L2)one);
+        const D2 fraction = w - whole;
+        const L2 sure = (L2)(size < largest) & (L2)(fraction >= low) & (L2)(fraction <= high);
+        const D2 result = (D2)((L2)(whole * thousand) | ((L2)estimate & (L2)sign));
+        const L2 bits = (L2)(result + magic) - magic_bits;
+        std::memcpy(out + i, &bits, sizeof bits);
+        std::memcpy(decided + i, &sure, sizeof sure);
+    }
+    for (; i < count; ++i)
+        decided[i] = 0;
+}
+
+// madeviation by MeanBlocks for windows of up to a block: false where the closes leave its range (the caller then
+// takes the general path).
+bool madeviation_blocks(const paths::Raw& r, int n, int first, int last, std::span<Currency> out, int def)
+{
+    if (!fits(r, n, first) || n > paths::MeanBlocks::kMostBars)
+        return false;
+    const int start = std::max(first, n);
+    for (int i = first; i <= last && i < n; ++i)
+        out[static_cast<std::size_t>(i - first)] = Currency(def);
+    if (start > last)
+        return true;
+    paths::MeanBlocks averages(r, n, start);
+    std::vector<std::int64_t> rates(paths::MeanBlocks::kMostBars), decided(paths::MeanBlocks::kMostBars);
+    const std::int64_t none = Currency(def).raw();
+    return recompute::by_blocks(start, last, paths::MeanBlocks::kMostBars, [&](int b0, int b1) {
+        if (!averages.fill(b0, b1))
+            return false;
+        const std::size_t size = static_cast<std::size_t>(b1 - b0 + 1);
+        rate_block(averages.means(), averages.closes(), rates.data(), decided.data(), size);
+        Currency* const o = out.data() + (b0 - first);
+        bool zero = false, slow = false;
+        for (std::size_t v = 0; v < size; ++v) {
+            const bool with = averages.with(v);
+            zero |= with && averages.mean(v) == 0;
+            slow |= with && decided[v] == 0;
+            o[v] = Currency::from_raw(with ? rates[v] : none);
+        }
+        throw_if_fails(zero);
+        if (slow) [[unlikely]]
+            for (std::size_t v = 0; v < size; ++v)
+                if (decided[v] == 0 && averages.with(v))
+                    o[v] = roundcy(
+                        Currency::from_double(rate_of(static_cast<double>(averages.close(v) - averages.mean(v)),
+                            static_cast<double>(averages.mean(v)))),
+                        1);
+        return true;
+    });
+}
+
 bool madeviationgap_fast(
     const paths::Raw& r1, const paths::Raw& r2, int n, int first, int last, std::span<Currency> out, int def)
 {
@@ -143,7 +227,7 @@ void madeviationseries(
     if (last < first)
         return;
     guarded([&] {
-        if (!madeviation_fast(r, n, first, last, out, def))
+        if (!madeviation_blocks(r, n, first, last, out, def) && !madeviation_fast(r, n, first, last, out, def))
             paths::per_bar(r.count, first, last, out, [&](int k) { return madeviation(db, series, n, k, def); });
         return 0;
     });

@@ -636,6 +636,8 @@ public:
     int64_t mean(std::size_t o) const { return means_[o]; }
     int64_t close(std::size_t o) const { return closes_[o]; }
     bool with(std::size_t o) const { return hasdata(first_[o]); }
+    const int64_t* means() const { return means_.data(); }
+    const int64_t* closes() const { return closes_; }
 
 private:
     // The held close of the next bar: a bar without data holds the close before it, or its own stored close
