@@ -11,6 +11,7 @@
 #include "generated_series.h"
 #include "indicators/deviation_series.h"
 #include "indicators/indicators.h"
+#include "indicators/lanes.h"
 
 namespace {
 
@@ -259,6 +260,10 @@ RUNNING_BENCH(sma_25, indicators::maseries(db, Series::daily, 25, 1, kBars, out,
 RUNNING_BENCH(sma_200, indicators::maseries(db, Series::daily, 200, 1, kBars, out, -999), ref_sma_200)
 RUNNING_BENCH(
     madeviation_25, indicators::madeviationseries(db, Series::daily, 25, 1, kBars, out, -999), ref_deviation_25)
+// The deviation's rate kernel in its narrow (SSE2) form, beside the wide one that the machine runs by default.
+RUNNING_BENCH(madeviation_25_narrow, indicators::lanes::usewide(false);
+              indicators::madeviationseries(db, Series::daily, 25, 1, kBars, out, -999);
+              indicators::lanes::usewide(true), ref_deviation_25)
 RUNNING_BENCH(
     envelope_25_5, indicators::envelopeseries(db, Series::daily, 25, 5, 1, kBars, out, -999), ref_envelope_25_5)
 RUNNING_BENCH(rsi_14, indicators::rsiseries(db, Series::daily, 14, 1, kBars, out, -999), ref_rsi_14)

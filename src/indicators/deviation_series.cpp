@@ -7,6 +7,7 @@
 
 #include "indicators/averages.h"
 #include "indicators/deviation.h"
+#include "indicators/lanes.h"
 #include "indicators/rules.h"
 #include "indicators/series_paths.h"
 #include "indicators/series_recompute.h"
@@ -97,44 +98,63 @@ bool madeviation_fast(const paths::Raw& r, int n, int first, int last, std::span
 // has a first bar with data: roundcy(Currency::from_double(dbl(c − a) / dbl(a) × 100), 1), raw, into out, and in
 // `decided` whether that value is certain. The member's rate times 10⁴ lies within T × 5 × 2⁻⁵³ of T = 10⁶ (c − a) / a
 // and Currency::from_double rounds it to a whole raw value R within 0.5 of it, so R lies within 0.501 of T where
-// |T| < 2⁴⁰; roundcy then gives the sign of T times 1000 × floor((|R| + 500) / 1000), which is
+// |T| < 2³⁴; roundcy then gives the sign of T times 1000 × floor((|R| + 500) / 1000), which is
 // 1000 × floor((|T| + 500) / 1000) unless (|T| + 500) / 1000 lies within 0.000501 of a whole number. Here T is
-// estimated as (c − a) × 10⁶ / a, within 2⁻⁵² |T| < 0.00025, and the estimate decides wherever (|T| + 500) / 1000,
-// formed within 10⁻⁶, lies clear of those points by 0.0006: a bar it leaves undecided (about one in 800) or a rate
-// beyond 2⁴⁰ is for the caller to form as the member does. Two bars at a time in doubles; whole numbers below 2⁵¹ pass
-// between the integer and the double lanes by adding 1.5 × 2⁵² to their bits (the closes and averages lie from 0 to
-// kSafeTerm).
-void rate_block(
+// estimated as (c − a) × 10⁶ / a, within 2⁻⁵² |T| < 2⁻¹⁸, and it decides wherever (|T| + 500) / 1000, formed within
+// 10⁻⁶, lies clear of those points by 0.0006. A bar it leaves undecided (about one in 800) or a rate beyond 2³⁴ is
+// for the caller to form as the member does. Four bars at a time in doubles (one AVX2 instruction each where the
+// machine has it, two SSE2 ones otherwise; the estimate's bounds hold with or without fused multiply-adds); whole
+// numbers below 2⁵¹ pass between the integer and the double lanes by adding 1.5 × 2⁵² to their bits (the closes
+// and averages lie from 0 to kSafeTerm).
+template <int Unused>
+[[gnu::always_inline]] inline void rate_lanes(
     const std::int64_t* means, const std::int64_t* closes, std::int64_t* out, std::int64_t* decided, std::size_t count)
 {
-    using D2 = double __attribute__((vector_size(16)));
-    using L2 = long long __attribute__((vector_size(16)));
-    const D2 magic = { 6755399441055744.0, 6755399441055744.0 }; // 1.5 × 2⁵²
-    const L2 magic_bits = (L2)magic;
-    const D2 million = { 1e6, 1e6 }, thousandth = { 0.001, 0.001 }, half = { 0.5, 0.5 }, one = { 1.0, 1.0 },
-             thousand = { 1000.0, 1000.0 }, largest = { 1099511627776.0, 1099511627776.0 }, low = { 0.0006, 0.0006 },
-             high = { 0.9994, 0.9994 }, sign = { -0.0, -0.0 };
+    using D4 = double __attribute__((vector_size(32)));
+    using L4 = long long __attribute__((vector_size(32)));
+    const D4 zero = {};
+    const D4 magic = zero + 6755399441055744.0; // 1.5 × 2⁵²
+    const L4 magic_bits = (L4)magic;
+    const L4 sign = (L4)(zero - 0.0);
     std::size_t i = 0;
-    for (; i + 1 < count; i += 2) {
-        L2 a, c;
+    for (; i + 3 < count; i += 4) {
+        L4 a, c;
         std::memcpy(&a, means + i, sizeof a);
         std::memcpy(&c, closes + i, sizeof c);
-        const D2 difference = (D2)((c - a) + magic_bits) - magic;
-        const D2 average = (D2)(a + magic_bits) - magic;
-        const D2 estimate = difference * million / average;
-        const D2 size = (D2)((L2)estimate & ~(L2)sign);
-        const D2 w = size * thousandth + half;
-        const D2 nearest = (w + magic) - magic;
-        const D2 whole = nearest - (D2)((L2)(nearest > w) & (L2)one);
-        const D2 fraction = w - whole;
-        const L2 sure = (L2)(size < largest) & (L2)(fraction >= low) & (L2)(fraction <= high);
-        const D2 result = (D2)((L2)(whole * thousand) | ((L2)estimate & (L2)sign));
-        const L2 bits = (L2)(result + magic) - magic_bits;
+        const D4 difference = (D4)((c - a) + magic_bits) - magic;
+        const D4 average = (D4)(a + magic_bits) - magic;
+        const D4 estimate = difference * 1e6 / average;
+        const D4 size = (D4)((L4)estimate & ~sign);
+        const D4 w = size * 0.001 + 0.5;
+        const D4 nearest = (w + magic) - magic;
+        const D4 whole = nearest - (D4)((L4)(nearest > w) & (L4)(zero + 1.0));
+        const D4 fraction = w - whole;
+        const L4 sure = (L4)(size < 17179869184.0) & (L4)(fraction >= 0.0006) & (L4)(fraction <= 0.9994);
+        const D4 result = (D4)((L4)(whole * 1000.0) | ((L4)estimate & sign));
+        const L4 bits = (L4)(result + magic) - magic_bits;
         std::memcpy(out + i, &bits, sizeof bits);
         std::memcpy(decided + i, &sure, sizeof sure);
     }
     for (; i < count; ++i)
         decided[i] = 0;
+}
+
+__attribute__((target("avx2"))) void rate_block_wide(
+    const std::int64_t* means, const std::int64_t* closes, std::int64_t* out, std::int64_t* decided, std::size_t count)
+{
+    rate_lanes<0>(means, closes, out, decided, count);
+}
+
+void rate_block_narrow(
+    const std::int64_t* means, const std::int64_t* closes, std::int64_t* out, std::int64_t* decided, std::size_t count)
+{
+    rate_lanes<0>(means, closes, out, decided, count);
+}
+
+void rate_block(
+    const std::int64_t* means, const std::int64_t* closes, std::int64_t* out, std::int64_t* decided, std::size_t count)
+{
+    (lanes::wide() ? rate_block_wide : rate_block_narrow)(means, closes, out, decided, count);
 }
 
 // madeviation by MeanBlocks for windows of up to a block: false where the closes leave its range (the caller then
@@ -150,6 +170,7 @@ bool madeviation_blocks(const paths::Raw& r, int n, int first, int last, std::sp
         return true;
     paths::MeanBlocks averages(r, n, start);
     std::vector<std::int64_t> rates(paths::MeanBlocks::kMostBars), decided(paths::MeanBlocks::kMostBars);
+    std::vector<std::size_t> later(paths::MeanBlocks::kMostBars); // the bars whose rate the member's way forms
     const std::int64_t none = Currency(def).raw();
     return recompute::by_blocks(start, last, paths::MeanBlocks::kMostBars, [&](int b0, int b1) {
         if (!averages.fill(b0, b1))
@@ -157,21 +178,22 @@ bool madeviation_blocks(const paths::Raw& r, int n, int first, int last, std::sp
         const std::size_t size = static_cast<std::size_t>(b1 - b0 + 1);
         rate_block(averages.means(), averages.closes(), rates.data(), decided.data(), size);
         Currency* const o = out.data() + (b0 - first);
-        bool zero = false, slow = false;
+        bool zero = false;
+        std::size_t undecided = 0;
         for (std::size_t v = 0; v < size; ++v) {
             const bool with = averages.with(v);
             zero |= with && averages.mean(v) == 0;
-            slow |= with && decided[v] == 0;
+            later[undecided] = v;
+            undecided += with && decided[v] == 0 ? 1 : 0;
             o[v] = Currency::from_raw(with ? rates[v] : none);
         }
         throw_if_fails(zero);
-        if (slow) [[unlikely]]
-            for (std::size_t v = 0; v < size; ++v)
-                if (decided[v] == 0 && averages.with(v))
-                    o[v] = roundcy(
-                        Currency::from_double(rate_of(static_cast<double>(averages.close(v) - averages.mean(v)),
-                            static_cast<double>(averages.mean(v)))),
-                        1);
+        for (std::size_t u = 0; u < undecided; ++u) {
+            const std::size_t v = later[u];
+            o[v] = roundcy(Currency::from_double(rate_of(static_cast<double>(averages.close(v) - averages.mean(v)),
+                               static_cast<double>(averages.mean(v)))),
+                1);
+        }
         return true;
     });
 }

@@ -11,6 +11,7 @@
 #include "indicators/bollinger_series.h"
 #include "indicators/deviation_series.h"
 #include "indicators/indicators.h"
+#include "indicators/lanes.h"
 
 namespace series_paths_sums_test {
 
@@ -848,6 +849,38 @@ TEST(SeriesPathsSums, SpreadExtremesGiveTheMembersValuesAndStatus)
                 ASSERT_EQ(status[o], ok ? 1 : 0) << what;
             }
         }
+}
+
+} // namespace
+
+namespace {
+
+// The deviation rate's kernel in its narrow form and, where the machine has it, its wide one, each against the
+// member; the switch is put back as the machine has it.
+TEST(SeriesPathsSums, DeviationMatchesTheMemberInNarrowAndWideLanes)
+{
+    for (bool on : { false, true }) {
+        const bool in_force = indicators::lanes::usewide(on);
+        if (on && !in_force)
+            continue; // no wide form on this machine
+        ASSERT_EQ(indicators::lanes::wide(), on);
+        const std::string lanes = on ? "wide " : "narrow ";
+        each_series_and_period(
+            lanes + "madeviation", kAll,
+            [](Series s, int n, int f, int l, std::span<Currency> out) {
+                indicators::madeviationseries(db(), s, n, f, l, out, kDef);
+            },
+            [](Series s, int n, int k) { return indicators::madeviation(db(), s, n, k, kDef); });
+        for (Series s : kAll)
+            for (int n : { 1, 2, 4, 8, 25 })
+                expect_same(
+                    lanes + "madeviation wide prices " + name_of(s) + " n=" + std::to_string(n), wide_count(s),
+                    [&](int f, int l, std::span<Currency> o) {
+                        indicators::madeviationseries(wide(), s, n, f, l, o, kDef);
+                    },
+                    [&](int k) { return indicators::madeviation(wide(), s, n, k, kDef); });
+    }
+    indicators::lanes::usewide(true);
 }
 
 } // namespace
