@@ -2,7 +2,6 @@
 #include "indicators/deviation_series.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "indicators/averages.h"
@@ -94,69 +93,6 @@ bool madeviation_fast(const paths::Raw& r, int n, int first, int last, std::span
     });
 }
 
-// The rates of a block of moving averages beside their closes, as madeviation forms them for a bar whose window
-// has a first bar with data: roundcy(Currency::from_double(dbl(c − a) / dbl(a) × 100), 1), raw, into out, and in
-// `decided` whether that value is certain. The member's rate times 10⁴ lies within T × 5 × 2⁻⁵³ of T = 10⁶ (c − a) / a
-// and Currency::from_double rounds it to a whole raw value R within 0.5 of it, so R lies within 0.501 of T where
-// |T| < 2³⁴; roundcy then gives the sign of T times 1000 × floor((|R| + 500) / 1000), which is
-// 1000 × floor((|T| + 500) / 1000) unless (|T| + 500) / 1000 lies within 0.000501 of a whole number. Here T is
-// estimated as (c − a) × 10⁶ / a, within 2⁻⁵² |T| < 2⁻¹⁸, and it decides wherever (|T| + 500) / 1000, formed within
-// 10⁻⁶, lies clear of those points by 0.0006. A bar it leaves undecided (about one in 800) or a rate beyond 2³⁴ is
-// for the caller to form as the member does. Four bars at a time in doubles (one AVX2 instruction each where the
-// machine has it, two SSE2 ones otherwise; the estimate's bounds hold with or without fused multiply-adds); whole
-// numbers below 2⁵¹ pass between the integer and the double lanes by adding 1.5 × 2⁵² to their bits (the closes
-// and averages lie from 0 to kSafeTerm).
-template <int Unused>
-[[gnu::always_inline]] inline void rate_lanes(
-    const std::int64_t* means, const std::int64_t* closes, std::int64_t* out, std::int64_t* decided, std::size_t count)
-{
-    using D4 = double __attribute__((vector_size(32)));
-    using L4 = long long __attribute__((vector_size(32)));
-    const D4 zero = {};
-    const D4 magic = zero + 6755399441055744.0; // 1.5 × 2⁵²
-    const L4 magic_bits = (L4)magic;
-    const L4 sign = (L4)(zero - 0.0);
-    std::size_t i = 0;
-    for (; i + 3 < count; i += 4) {
-        L4 a, c;
-        std::memcpy(&a, means + i, sizeof a);
-        std::memcpy(&c, closes + i, sizeof c);
-        const D4 difference = (D4)((c - a) + magic_bits) - magic;
-        const D4 average = (D4)(a + magic_bits) - magic;
-        const D4 estimate = difference * 1e6 / average;
-        const D4 size = (D4)((L4)estimate & ~sign);
-        const D4 w = size * 0.001 + 0.5;
-        const D4 nearest = (w + magic) - magic;
-        const D4 whole = nearest - (D4)((L4)(nearest > w) & (L4)(zero + 1.0));
-        const D4 fraction = w - whole;
-        const L4 sure = (L4)(size < 17179869184.0) & (L4)(fraction >= 0.0006) & (L4)(fraction <= 0.9994);
-        const D4 result = (D4)((L4)(whole * 1000.0) | ((L4)estimate & sign));
-        const L4 bits = (L4)(result + magic) - magic_bits;
-        std::memcpy(out + i, &bits, sizeof bits);
-        std::memcpy(decided + i, &sure, sizeof sure);
-    }
-    for (; i < count; ++i)
-        decided[i] = 0;
-}
-
-__attribute__((target("avx2"))) void rate_block_wide(
-    const std::int64_t* means, const std::int64_t* closes, std::int64_t* out, std::int64_t* decided, std::size_t count)
-{
-    rate_lanes<0>(means, closes, out, decided, count);
-}
-
-void rate_block_narrow(
-    const std::int64_t* means, const std::int64_t* closes, std::int64_t* out, std::int64_t* decided, std::size_t count)
-{
-    rate_lanes<0>(means, closes, out, decided, count);
-}
-
-void rate_block(
-    const std::int64_t* means, const std::int64_t* closes, std::int64_t* out, std::int64_t* decided, std::size_t count)
-{
-    (lanes::wide() ? rate_block_wide : rate_block_narrow)(means, closes, out, decided, count);
-}
-
 // madeviation by MeanBlocks for windows of up to a block: false where the closes leave its range (the caller then
 // takes the general path).
 bool madeviation_blocks(const paths::Raw& r, int n, int first, int last, std::span<Currency> out, int def)
@@ -176,7 +112,7 @@ bool madeviation_blocks(const paths::Raw& r, int n, int first, int last, std::sp
         if (!averages.fill(b0, b1))
             return false;
         const std::size_t size = static_cast<std::size_t>(b1 - b0 + 1);
-        rate_block(averages.means(), averages.closes(), rates.data(), decided.data(), size);
+        lanes::deviations(averages.means(), averages.closes(), rates.data(), decided.data(), size);
         Currency* const o = out.data() + (b0 - first);
         bool zero = false;
         std::size_t undecided = 0;
@@ -190,9 +126,7 @@ bool madeviation_blocks(const paths::Raw& r, int n, int first, int last, std::sp
         throw_if_fails(zero);
         for (std::size_t u = 0; u < undecided; ++u) {
             const std::size_t v = later[u];
-            o[v] = roundcy(Currency::from_double(rate_of(static_cast<double>(averages.close(v) - averages.mean(v)),
-                               static_cast<double>(averages.mean(v)))),
-                1);
+            o[v] = Currency::from_raw(lanes::percent(averages.close(v) - averages.mean(v), averages.mean(v)));
         }
         return true;
     });
@@ -238,6 +172,42 @@ Currency envelope_width(Currency a, int p)
     return roundcy(cy(dbl(a * Currency(p)) / 100), 3);
 }
 
+// envelope by MeanBlocks for windows of up to a block: false where the closes leave its range or the percentage its
+// bound (the caller then takes the general path).
+bool envelope_blocks(const paths::Raw& r, int n, int p, int first, int last, std::span<Currency> out, int def)
+{
+    if (!fits(r, n, first) || n > paths::MeanBlocks::kMostBars || p > 32768 || p < -32768)
+        return false;
+    const int start = std::max(first, n);
+    for (int i = first; i <= last && i < n; ++i)
+        out[static_cast<std::size_t>(i - first)] = Currency(def);
+    if (start > last)
+        return true;
+    paths::MeanBlocks averages(r, n, start);
+    std::vector<std::int64_t> values(paths::MeanBlocks::kMostBars), decided(paths::MeanBlocks::kMostBars);
+    std::vector<std::size_t> later(paths::MeanBlocks::kMostBars); // the bars whose width the member's way forms
+    const std::int64_t none = Currency(def).raw();
+    return recompute::by_blocks(start, last, paths::MeanBlocks::kMostBars, [&](int b0, int b1) {
+        if (!averages.fill(b0, b1))
+            return false;
+        const std::size_t size = static_cast<std::size_t>(b1 - b0 + 1);
+        lanes::envelopes(averages.means(), p, values.data(), decided.data(), size);
+        Currency* const o = out.data() + (b0 - first);
+        std::size_t undecided = 0;
+        for (std::size_t v = 0; v < size; ++v) {
+            const bool with = averages.with(v);
+            later[undecided] = v;
+            undecided += with && decided[v] == 0 ? 1 : 0;
+            o[v] = Currency::from_raw(with ? values[v] : none);
+        }
+        for (std::size_t u = 0; u < undecided; ++u) {
+            const Currency a = Currency::from_raw(averages.mean(later[u]));
+            o[later[u]] = a + envelope_width(a, p);
+        }
+        return true;
+    });
+}
+
 } // namespace
 
 void madeviationseries(
@@ -280,6 +250,8 @@ void envelopeseries(
         return;
     const Currency none(store::kNoValue);
     guarded([&] {
+        if (envelope_blocks(r, n, p, first, last, out, def))
+            return 0;
         maseries(db, series, n, first, last, out, store::kNoValue);
         for (Currency& a : out)
             a = a == none ? Currency(def) : a + envelope_width(a, p);

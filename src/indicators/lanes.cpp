@@ -1,9 +1,14 @@
-// The switch between the kernels' wide and narrow forms.
+// The kernels that run several bars side by side, and the switch between their wide and narrow forms.
 #include "indicators/lanes.h"
 
 #include <atomic>
+#include <cstring>
+
+#include "platform/currency.h"
 
 namespace indicators::lanes {
+
+using platform::Currency;
 
 namespace {
 
@@ -15,6 +20,122 @@ std::atomic<bool>& chosen()
     return on;
 }
 
+// percent(x, y) for x = c − a (Difference) or c, and y = a, four pairs at a time. The members' percentage times 10⁴
+// lies within T × 5 × 2⁻⁵³ of T = 10⁶ x / y
+// and Currency::from_double rounds it to a whole raw value R within 0.5 of it, so R lies within 0.501 of T where
+// |T| < 2³⁴; roundcy then gives the sign of T times 1000 × floor((|R| + 500) / 1000), which is
+// 1000 × floor((|T| + 500) / 1000) unless (|T| + 500) / 1000 lies within 0.000501 of a whole number. Here T is
+// estimated as x × 10⁶ / y, within 2⁻⁵² |T| < 2⁻¹⁸, and it decides wherever (|T| + 500) / 1000, formed within 10⁻⁶,
+// lies clear of those points by 0.0006. Doubles, one AVX2 instruction for four where the machine has it and two
+// SSE2 ones otherwise (the estimate's bounds hold with or without fused multiply-adds); whole numbers below 2⁵¹ pass
+// between the integer and the double lanes by adding 1.5 × 2⁵² to their bits.
+template <bool Difference>
+[[gnu::always_inline]] inline void percent_lanes(
+    const std::int64_t* base, const std::int64_t* top, std::int64_t* out, std::int64_t* decided, std::size_t count)
+{
+    using D4 = double __attribute__((vector_size(32)));
+    using L4 = long long __attribute__((vector_size(32)));
+    using U4 = unsigned long long __attribute__((vector_size(32)));
+    const D4 zero = {};
+    const D4 magic = zero + 6755399441055744.0; // 1.5 × 2⁵²
+    const L4 magic_bits = (L4)magic;
+    const L4 sign = (L4 {} + 1) << 63; // the sign bit of a double
+    std::size_t i = 0;
+    for (; i + 3 < count; i += 4) {
+        L4 a, c;
+        std::memcpy(&a, base + i, sizeof a);
+        std::memcpy(&c, top + i, sizeof c);
+        const L4 x = Difference ? c - a : c;
+        // x from 0 and y from 1, both below 2⁵⁰ (the deviations' callers promise their own bounds).
+        L4 inside = zero == zero;
+        if constexpr (!Difference)
+            inside = (L4)((U4)((a - 1) | x) >> 50) == 0;
+        const D4 estimate = ((D4)(x + magic_bits) - magic) * 1e6 / ((D4)(a + magic_bits) - magic);
+        const D4 size = (D4)((L4)estimate & ~sign);
+        const D4 w = size * 0.001 + 0.5;
+        const D4 nearest = (w + magic) - magic;
+        const D4 whole = nearest - (D4)((L4)(nearest > w) & (L4)(zero + 1.0));
+        const D4 fraction = w - whole;
+        const L4 sure = inside & (L4)(size < 17179869184.0) & (L4)(fraction >= 0.0006) & (L4)(fraction <= 0.9994);
+        const D4 result = (D4)((L4)(whole * 1000.0) | ((L4)estimate & sign));
+        const L4 bits = (L4)(result + magic) - magic_bits;
+        std::memcpy(out + i, &bits, sizeof bits);
+        std::memcpy(decided + i, &sure, sizeof sure);
+    }
+    for (; i < count; ++i)
+        decided[i] = 0;
+}
+
+// The envelopes a + envelope_width(a, p) of a block of moving averages (0 ≤ a < kSafeTerm, |p| ≤ 2¹⁵), raw, into
+// out, and in `decided` whether that value is certain. The product a × p is exact in a double below 2³⁴ (larger
+// ones are left undecided); its quotient by 100, correctly rounded, falls on a half only where the decimal one does
+// and otherwise lies 0.01 from one, so rounding it to a whole number with ties to even is ties_even(a × p, 100). Its
+// rounding to a multiple of 10, half away from zero, is 10 × floor((|q| + 5) / 10) with the sign of q: (|q| + 5) / 10
+// is whole or lies 0.1 from a whole number, and its product by 0.1 stays within 10⁻⁸ of it, so its nearest whole
+// number less one where that lies more than 0.05 above it is the floor. Four bars at a time, as percent_lanes.
+template <int Unused>
+[[gnu::always_inline]] inline void envelope_lanes(
+    const std::int64_t* means, int p, std::int64_t* out, std::int64_t* decided, std::size_t count)
+{
+    using D4 = double __attribute__((vector_size(32)));
+    using L4 = long long __attribute__((vector_size(32)));
+    const D4 zero = {};
+    const D4 magic = zero + 6755399441055744.0; // 1.5 × 2⁵²
+    const L4 magic_bits = (L4)magic;
+    const L4 sign = (L4 {} + 1) << 63; // the sign bit of a double
+    const D4 percent = zero + static_cast<double>(p);
+    std::size_t i = 0;
+    for (; i + 3 < count; i += 4) {
+        L4 a;
+        std::memcpy(&a, means + i, sizeof a);
+        const D4 average = (D4)(a + magic_bits) - magic;
+        const D4 product = average * percent;
+        const D4 q = ((product / 100.0) + magic) - magic;
+        const D4 size = (D4)((L4)q & ~sign);
+        const D4 y = (size + 5.0) * 0.1;
+        const D4 nearest = (y + magic) - magic;
+        const D4 whole = nearest - (D4)((L4)(nearest > y + 0.05) & (L4)(zero + 1.0));
+        const D4 width = (D4)((L4)(whole * 10.0) | ((L4)q & sign));
+        const L4 sure = (L4)((D4)((L4)product & ~sign) < 17179869184.0);
+        const L4 bits = (L4)((average + width) + magic) - magic_bits;
+        std::memcpy(out + i, &bits, sizeof bits);
+        std::memcpy(decided + i, &sure, sizeof sure);
+    }
+    for (; i < count; ++i)
+        decided[i] = 0;
+}
+
+// Each kernel twice: compiled for AVX2, and for the baseline, where GCC splits each four-wide operation in two.
+__attribute__((target("avx2"))) void percents_wide(
+    const std::int64_t* y, const std::int64_t* x, std::int64_t* out, std::int64_t* decided, std::size_t count)
+{
+    percent_lanes<false>(y, x, out, decided, count);
+}
+void percents_narrow(
+    const std::int64_t* y, const std::int64_t* x, std::int64_t* out, std::int64_t* decided, std::size_t count)
+{
+    percent_lanes<false>(y, x, out, decided, count);
+}
+__attribute__((target("avx2"))) void deviations_wide(
+    const std::int64_t* a, const std::int64_t* c, std::int64_t* out, std::int64_t* decided, std::size_t count)
+{
+    percent_lanes<true>(a, c, out, decided, count);
+}
+void deviations_narrow(
+    const std::int64_t* a, const std::int64_t* c, std::int64_t* out, std::int64_t* decided, std::size_t count)
+{
+    percent_lanes<true>(a, c, out, decided, count);
+}
+__attribute__((target("avx2"))) void envelopes_wide(
+    const std::int64_t* a, int p, std::int64_t* out, std::int64_t* decided, std::size_t count)
+{
+    envelope_lanes<0>(a, p, out, decided, count);
+}
+void envelopes_narrow(const std::int64_t* a, int p, std::int64_t* out, std::int64_t* decided, std::size_t count)
+{
+    envelope_lanes<0>(a, p, out, decided, count);
+}
+
 } // namespace
 
 bool wide() { return chosen().load(std::memory_order_relaxed); }
@@ -23,6 +144,30 @@ bool usewide(bool on)
 {
     chosen().store(on && machinehaswide(), std::memory_order_relaxed);
     return wide();
+}
+
+std::int64_t percent(std::int64_t x, std::int64_t y)
+{
+    return roundcy(Currency::from_double(
+                       static_cast<double>(x) / Currency::kScale / (static_cast<double>(y) / Currency::kScale) * 100),
+        1)
+        .raw();
+}
+
+void percents(const std::int64_t* x, const std::int64_t* y, std::int64_t* out, std::int64_t* decided, std::size_t count)
+{
+    (wide() ? percents_wide : percents_narrow)(y, x, out, decided, count);
+}
+
+void deviations(
+    const std::int64_t* a, const std::int64_t* c, std::int64_t* out, std::int64_t* decided, std::size_t count)
+{
+    (wide() ? deviations_wide : deviations_narrow)(a, c, out, decided, count);
+}
+
+void envelopes(const std::int64_t* a, int p, std::int64_t* out, std::int64_t* decided, std::size_t count)
+{
+    (wide() ? envelopes_wide : envelopes_narrow)(a, p, out, decided, count);
 }
 
 } // namespace indicators::lanes

@@ -1,5 +1,9 @@
-// The switch between the wide (AVX2) and the narrow (SSE2) forms of the kernels that have both.
+// The kernels that run several bars side by side, in a wide (AVX2) and a narrow (SSE2) form, and the switch between
+// the two forms.
 #pragma once
+
+#include <cstddef>
+#include <cstdint>
 
 namespace indicators::lanes {
 
@@ -9,5 +13,24 @@ bool wide();
 
 // Chooses the wide forms (only where the machine has them) or the narrow ones; gives what is in force after it.
 bool usewide(bool on);
+
+// A percentage as the indicators round it, roundcy(Currency::from_double(dbl(x) / dbl(y) × 100), 1), raw, for whole
+// raw values x and y (y ≠ 0), formed the members' way; it throws as Currency::from_double does.
+std::int64_t percent(std::int64_t x, std::int64_t y);
+
+// percent(x[i], y[i]) into out[i] for count pairs, and in decided[i] whether out[i] is that value (nonzero) or is
+// left for the caller to form with percent (zero: about one pair in 800, and every pair but those with x from 0 and
+// y from 1, both below 2⁵⁰, and a percentage below 2³⁴ raw).
+void percents(
+    const std::int64_t* x, const std::int64_t* y, std::int64_t* out, std::int64_t* decided, std::size_t count);
+
+// The same for x = c[i] − a[i] and y = a[i], the deviation of a close c from its moving average a (both from 0 to
+// 2⁴⁷).
+void deviations(
+    const std::int64_t* a, const std::int64_t* c, std::int64_t* out, std::int64_t* decided, std::size_t count);
+
+// The envelope a + roundcy(cy(dbl(a × p) / 100), 3) of moving averages a (from 0 to 2⁴⁷), raw, for |p| ≤ 2¹⁵, with
+// decided as above (zero where |a × p| reaches 2³⁴: the caller forms those the member's way).
+void envelopes(const std::int64_t* a, int p, std::int64_t* out, std::int64_t* decided, std::size_t count);
 
 } // namespace indicators::lanes

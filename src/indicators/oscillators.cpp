@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "indicators/extremes.h"
+#include "indicators/lanes.h"
 #include "indicators/rules.h"
 #include "indicators/series_paths.h"
 #include "indicators/series_recompute.h"
@@ -84,6 +85,83 @@ Currency stochd(const store::Database& db, State& state, Series series, int n, i
     });
 }
 
+namespace {
+
+// The RSI of bars max(first, N + 1) .. last from running sums of the rises and the falls of the held closes (whole
+// raw values, exact), their percentages a block at a time by lanes::percents. False, with nothing promised in out,
+// where a close is negative or from paths::kSafeTerm: the general path decides there.
+bool rsi_blocks(const paths::Raw& r, int n, int first, int last, std::span<Currency> out, int def)
+{
+    const int start = std::max(first, n + 1);
+    if (start > last)
+        return true;
+    constexpr int kBlock = recompute::kBlock;
+    // held[j] is the held close of bar start − n + j: the window of bar start reads held[0 .. n], its changes being
+    // held[j] − held[j − 1]; each block reads up to n + 1 entries before its own bars.
+    const int base = start - n;
+    std::vector<std::int64_t> held(static_cast<std::size_t>(n + 1 + kBlock));
+    paths::HeldClose closes(r.bars, base);
+    std::uint64_t bits = 0;
+    const auto hold = [&](std::int64_t* to, std::size_t count) {
+        for (std::size_t j = 0; j < count; ++j) {
+            to[j] = closes.next();
+            bits |= static_cast<std::uint64_t>(to[j]);
+        }
+    };
+    hold(held.data(), static_cast<std::size_t>(n + 1));
+    // The rises and falls together are the sum of the changes' sizes, and the rises less the falls the change over
+    // the window, its last close less its first: the rises are half the sum of the two.
+    const auto size_of = [](std::int64_t d) { return d < 0 ? -d : d; };
+    std::int64_t total = 0;
+    for (int j = 1; j <= n; ++j)
+        total += size_of(held[static_cast<std::size_t>(j)] - held[static_cast<std::size_t>(j - 1)]);
+    std::vector<std::int64_t> ups(kBlock), totals(kBlock), values(kBlock), decided(kBlock);
+    std::vector<std::size_t> later(kBlock);
+    const std::int64_t none = Currency(def).raw();
+    std::size_t filled = static_cast<std::size_t>(n + 1); // held[0 .. filled) is read
+    return recompute::by_blocks(start, last, kBlock, [&](int b0, int b1) {
+        const std::size_t size = static_cast<std::size_t>(b1 - b0 + 1);
+        // The window of bar b0 + o reads held[o .. o + n] once the first n + 1 entries move to the front.
+        const std::size_t keep = static_cast<std::size_t>(n + 1);
+        if (b0 > start)
+            std::copy(held.begin() + static_cast<std::ptrdiff_t>(filled - keep),
+                held.begin() + static_cast<std::ptrdiff_t>(filled), held.begin());
+        const std::size_t more = b0 > start ? size : size - 1;
+        hold(held.data() + keep, more);
+        filled = keep + more;
+        if (bits >= static_cast<std::uint64_t>(paths::kSafeTerm))
+            return false;
+        const std::int64_t* h = held.data();
+        const std::size_t shift = b0 > start ? 1 : 0; // the window of bar b0 + o reads held[o + shift ..]
+        if (shift == 0) {
+            ups[0] = (total + h[n] - h[0]) >> 1;
+            totals[0] = total;
+        }
+        for (std::size_t o = 1 - shift; o < size; ++o) {
+            // The window moves on by one: the change at its old first bar leaves, the new bar's enters.
+            const std::size_t at = o + shift - 1;
+            total += size_of(h[at + keep] - h[at + keep - 1]) - size_of(h[at + 1] - h[at]);
+            ups[o] = (total + h[at + keep] - h[at + 1]) >> 1;
+            totals[o] = total;
+        }
+        lanes::percents(ups.data(), totals.data(), values.data(), decided.data(), size);
+        Currency* const o = out.data() + (b0 - first);
+        const Bar* const window_first = r.bars + (b0 - n + 1);
+        std::size_t undecided = 0;
+        for (std::size_t v = 0; v < size; ++v) {
+            const bool with = paths::hasdata(window_first[v]) && totals[v] != 0;
+            later[undecided] = v;
+            undecided += with && decided[v] == 0 ? 1 : 0;
+            o[v] = Currency::from_raw(with ? values[v] : none);
+        }
+        for (std::size_t u = 0; u < undecided; ++u)
+            o[later[u]] = Currency::from_raw(lanes::percent(ups[later[u]], totals[later[u]]));
+        return true;
+    });
+}
+
+} // namespace
+
 void rsiseries(const store::Database& db, Series series, int n, int first, int last, std::span<Currency> out, int def)
 {
     require_period(n);
@@ -96,6 +174,8 @@ void rsiseries(const store::Database& db, Series series, int n, int first, int l
         return paths::per_bar(r.count, first, last, out, member);
     for (int i = first; i <= last && i <= n; ++i)
         out[static_cast<std::size_t>(i - first)] = Currency(def);
+    if (rsi_blocks(r, n, first, last, out, def))
+        return;
     const int start = std::max(first, n + 1);
     if (start > last)
         return;
@@ -140,33 +220,41 @@ void rsiseries(const store::Database& db, Series series, int n, int first, int l
 namespace {
 
 // The percentages of a block of bars, as the stochastics give them from their sums: (above / range) × 100 rounded to
-// one decimal, two bars dividing at a time; bars whose value is the default hold 0 over 1 and get the default.
+// one decimal, by lanes::percents; bars whose value is the default get it.
 class Percents {
 public:
     explicit Percents(std::size_t size)
         : above_(size)
         , range_(size)
         , raw_(size)
+        , decided_(size)
+        , later_(size)
         , with_(size)
     {
     }
     void put(std::size_t o, bool with, std::int64_t above, std::int64_t range)
     {
         with_[o] = with && range != 0;
-        above_[o] = with_[o] ? static_cast<double>(above) : 0;
-        range_[o] = with_[o] ? static_cast<double>(range) : 1;
+        above_[o] = above;
+        range_[o] = range;
     }
     void finish(std::span<Currency> out, std::size_t size, int def)
     {
-        recompute::convert_pairs(above_.data(), range_.data(), raw_.data(), size,
-            [](auto a, auto r) { return recompute::to_double_raw(a) / recompute::to_double_raw(r) * 100.0; });
-        for (std::size_t o = 0; o < size; ++o)
-            out[o] = with_[o] ? roundcy(Currency::from_raw(raw_[o]), 1) : Currency(def);
+        lanes::percents(above_.data(), range_.data(), raw_.data(), decided_.data(), size);
+        const std::int64_t none = Currency(def).raw();
+        std::size_t undecided = 0;
+        for (std::size_t o = 0; o < size; ++o) {
+            later_[undecided] = o;
+            undecided += with_[o] && decided_[o] == 0 ? 1 : 0;
+            out[o] = Currency::from_raw(with_[o] ? raw_[o] : none);
+        }
+        for (std::size_t u = 0; u < undecided; ++u)
+            out[later_[u]] = Currency::from_raw(lanes::percent(above_[later_[u]], range_[later_[u]]));
     }
 
 private:
-    std::vector<double> above_, range_;
-    std::vector<std::int64_t> raw_;
+    std::vector<std::int64_t> above_, range_, raw_, decided_;
+    std::vector<std::size_t> later_;
     std::vector<unsigned char> with_;
 };
 

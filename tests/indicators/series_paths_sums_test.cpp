@@ -855,30 +855,67 @@ TEST(SeriesPathsSums, SpreadExtremesGiveTheMembersValuesAndStatus)
 
 namespace {
 
-// The deviation rate's kernel in its narrow form and, where the machine has it, its wide one, each against the
-// member; the switch is put back as the machine has it.
-TEST(SeriesPathsSums, DeviationMatchesTheMemberInNarrowAndWideLanes)
+// The lines whose values come from the wide-lane kernels (percentages, deviation rates, envelopes) in their narrow
+// form and, where the machine has it, their wide one, each against the member, on the regular and on the wide
+// prices; the switch is put back as the machine has it.
+TEST(SeriesPathsSums, LaneKernelLinesMatchTheMemberInNarrowAndWideLanes)
 {
+    using Line = std::function<void(const store::Database&, Series, int, int, int, std::span<Currency>)>;
+    using LineMember = std::function<Currency(const store::Database&, Series, int, int)>;
+    struct Case {
+        std::string name;
+        Line path;
+        LineMember member;
+    };
+    std::vector<Case> cases = { { "madeviation",
+        [](const store::Database& d, Series s, int n, int f, int l, std::span<Currency> o) {
+            indicators::madeviationseries(d, s, n, f, l, o, kDef);
+        },
+        [](const store::Database& d, Series s, int n, int k) { return indicators::madeviation(d, s, n, k, kDef); } } };
+    cases.push_back({ "rsi",
+        [](const store::Database& d, Series s, int n, int f, int l, std::span<Currency> o) {
+            indicators::rsiseries(d, s, n, f, l, o, kDef);
+        },
+        [](const store::Database& d, Series s, int n, int k) { return indicators::rsi(d, s, n, k, kDef); } });
+    indicators::State st;
+    cases.push_back({ "stochk",
+        [](const store::Database& d, Series s, int n, int f, int l, std::span<Currency> o) {
+            indicators::stochkseries(d, s, n, f, l, o, kDef);
+        },
+        [&st](const store::Database& d, Series s, int n, int k) { return indicators::stochk(d, st, s, n, k, kDef); } });
+    cases.push_back({ "stochd",
+        [](const store::Database& d, Series s, int n, int f, int l, std::span<Currency> o) {
+            indicators::stochdseries(d, s, n, 3, f, l, o, kDef);
+        },
+        [&st](const store::Database& d, Series s, int n, int k) {
+            return indicators::stochd(d, st, s, n, 3, k, kDef);
+        } });
+    for (int p : { -13, 7, 250, 32768, 32769 })
+        cases.push_back({ "envelope p=" + std::to_string(p),
+            [p](const store::Database& d, Series s, int n, int f, int l, std::span<Currency> o) {
+                indicators::envelopeseries(d, s, n, p, f, l, o, kDef);
+            },
+            [p](const store::Database& d, Series s, int n, int k) {
+                return indicators::envelope(d, s, n, p, k, kDef);
+            } });
     for (bool on : { false, true }) {
         const bool in_force = indicators::lanes::usewide(on);
         if (on && !in_force)
             continue; // no wide form on this machine
         ASSERT_EQ(indicators::lanes::wide(), on);
         const std::string lanes = on ? "wide " : "narrow ";
-        each_series_and_period(
-            lanes + "madeviation", kAll,
-            [](Series s, int n, int f, int l, std::span<Currency> out) {
-                indicators::madeviationseries(db(), s, n, f, l, out, kDef);
-            },
-            [](Series s, int n, int k) { return indicators::madeviation(db(), s, n, k, kDef); });
-        for (Series s : kAll)
-            for (int n : { 1, 2, 4, 8, 25 })
-                expect_same(
-                    lanes + "madeviation wide prices " + name_of(s) + " n=" + std::to_string(n), wide_count(s),
-                    [&](int f, int l, std::span<Currency> o) {
-                        indicators::madeviationseries(wide(), s, n, f, l, o, kDef);
-                    },
-                    [&](int k) { return indicators::madeviation(wide(), s, n, k, kDef); });
+        for (const Case& c : cases) {
+            each_series_and_period(
+                lanes + c.name, kAll,
+                [&](Series s, int n, int f, int l, std::span<Currency> out) { c.path(db(), s, n, f, l, out); },
+                [&](Series s, int n, int k) { return c.member(db(), s, n, k); });
+            for (Series s : kAll)
+                for (int n : { 1, 2, 4, 8, 25 })
+                    expect_same(
+                        lanes + c.name + " wide prices " + name_of(s) + " n=" + std::to_string(n), wide_count(s),
+                        [&](int f, int l, std::span<Currency> o) { c.path(wide(), s, n, f, l, o); },
+                        [&](int k) { return c.member(wide(), s, n, k); });
+        }
     }
     indicators::lanes::usewide(true);
 }
