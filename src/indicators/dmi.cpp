@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "indicators/lanes.h"
 #include "indicators/rules.h"
 #include "indicators/series_paths.h"
 #include "indicators/series_recompute.h"
@@ -169,12 +170,17 @@ private:
 };
 
 // The DI of every bar of a block as the member forms it from the window's sums: the movement over the range in
-// percent, converted two bars at a time. Bars whose DI is the default hold an input of 0 over 1 here.
+// percent, by lanes::quotients, the few it leaves undecided formed the member's way. Bars whose DI is the default
+// hold an input of 0 over 1 here. `decided` is scratch of the block's size.
 void di_values(const std::vector<double>& moves, const std::vector<double>& ranges, std::vector<std::int64_t>& out,
-    std::size_t size)
+    std::size_t size, std::vector<std::int64_t>& decided)
 {
-    recompute::convert_pairs(moves.data(), ranges.data(), out.data(), size,
-        [](auto x, auto y) { return recompute::to_double_raw(x) / recompute::to_double_raw(y) * 100.0; });
+    lanes::quotients(moves.data(), ranges.data(), 1e6, out.data(), decided.data(), size);
+    for (std::size_t o = 0; o < size; ++o)
+        if (decided[o] == 0) [[unlikely]]
+            out[o] = Currency::from_double(
+                recompute::to_double_raw(moves[o]) / recompute::to_double_raw(ranges[o]) * 100.0)
+                         .raw();
 }
 
 // True when the window test of di at every bar from `from` on stays within 16 bits.
@@ -218,12 +224,12 @@ bool di_fast(const paths::Raw& r, int n, int first, int last, std::span<Currency
     DirectionalSums sums(r, n, first);
     const std::size_t block = static_cast<std::size_t>(std::min(recompute::kBlock, last - first + 1));
     DiBlock terms(block);
-    std::vector<std::int64_t> values(block);
+    std::vector<std::int64_t> values(block), decided(block);
     return recompute::by_blocks(first, last, recompute::kBlock, [&](int b0, int b1) {
         if (!terms.fill(sums, r, n, b0, b1))
             return false;
         const std::size_t size = static_cast<std::size_t>(b1 - b0 + 1);
-        di_values(which == Move::up ? terms.up : terms.down, terms.range, values, size);
+        di_values(which == Move::up ? terms.up : terms.down, terms.range, values, size, decided);
         for (std::size_t o = 0; o < size; ++o)
             out[static_cast<std::size_t>(b0 - first) + o]
                 = terms.with[o] ? Currency::from_raw(values[o]) : Currency(def);
@@ -260,8 +266,8 @@ bool adx_fast(const paths::Raw& r, int m, int n, int first, int last, std::span<
     DirectionalSums sums(r, n, from);
     const std::size_t block = static_cast<std::size_t>(std::min(recompute::kBlock, last - from + 1));
     DiBlock terms(block);
-    std::vector<std::int64_t> p(block), q(block), ratio(block), mean(block);
-    std::vector<double> difference(block), sum(block), total_at(block);
+    std::vector<std::int64_t> p(block), q(block), ratio(block), mean(block), decided(block);
+    std::vector<double> difference(block), sum(block), total_at(block), count(block, static_cast<double>(m));
     std::vector<unsigned char> with_ratio(block), with_value(block);
     paths::Ring<std::int64_t> ring(static_cast<std::size_t>(m));
     std::int64_t total = 0;
@@ -270,20 +276,24 @@ bool adx_fast(const paths::Raw& r, int m, int n, int first, int last, std::span<
         if (!terms.fill(sums, r, n, b0, b1))
             return false;
         const std::size_t size = static_cast<std::size_t>(b1 - b0 + 1);
-        di_values(terms.up, terms.range, p, size);
-        di_values(terms.down, terms.range, q, size);
+        di_values(terms.up, terms.range, p, size, decided);
+        di_values(terms.down, terms.range, q, size, decided);
         for (std::size_t o = 0; o < size; ++o) {
             const std::int64_t pj = terms.with[o] ? p[o] : none, qj = terms.with[o] ? q[o] : none;
             std::int64_t minus = 0, plus = 0;
             if (__builtin_sub_overflow(pj, qj, &minus) || __builtin_add_overflow(pj, qj, &plus))
                 return false;
             with_ratio[o] = !(pj == none || qj == none || plus == 0);
-            difference[o] = with_ratio[o] ? static_cast<double>(minus) : 0;
+            difference[o] = with_ratio[o] ? static_cast<double>(minus < 0 ? -minus : minus) : 0;
             sum[o] = with_ratio[o] ? static_cast<double>(plus) : 1;
         }
-        recompute::convert_pairs(difference.data(), sum.data(), ratio.data(), size, [](auto x, auto y) {
-            return recompute::absolute(recompute::to_double_raw(x)) / recompute::absolute(recompute::to_double_raw(y));
-        });
+        // The ratio |p − q| / |p + q| of each bar, as a Currency value (10⁴ × the quotient, raw).
+        lanes::quotients(difference.data(), sum.data(), 1e4, ratio.data(), decided.data(), size);
+        for (std::size_t o = 0; o < size; ++o)
+            if (decided[o] == 0) [[unlikely]]
+                ratio[o] = Currency::from_double(recompute::absolute(recompute::to_double_raw(difference[o]))
+                    / recompute::absolute(recompute::to_double_raw(sum[o])))
+                               .raw();
         for (std::size_t o = 0; o < size; ++o) {
             const int j = b0 + static_cast<int>(o);
             const std::int64_t v = with_ratio[o] ? ratio[o] : 0;
@@ -295,9 +305,11 @@ bool adx_fast(const paths::Raw& r, int m, int n, int first, int last, std::span<
             with_value[o] = j >= first && j >= m && paths::hasdata(r.bars[j - m + 1]) && without <= j - m;
             total_at[o] = with_value[o] ? static_cast<double>(total) : 0;
         }
-        const double count = m;
-        recompute::convert_pairs(total_at.data(), total_at.data(), mean.data(), size,
-            [count](auto x, auto) { return recompute::to_double_raw(x) / count * 100.0; });
+        // The mean of the window's ratios in percent: total / 10⁴ / M × 100, that is 100 × total / M raw.
+        lanes::quotients(total_at.data(), count.data(), 100.0, mean.data(), decided.data(), size);
+        for (std::size_t o = 0; o < size; ++o)
+            if (decided[o] == 0) [[unlikely]]
+                mean[o] = Currency::from_double(recompute::to_double_raw(total_at[o]) / m * 100.0).raw();
         for (std::size_t o = 0; o < size; ++o) {
             const int j = b0 + static_cast<int>(o);
             if (j >= first)

@@ -105,6 +105,39 @@ template <int Unused>
         decided[i] = 0;
 }
 
+// quotients: the members' quotient times 10⁴ lies within 8 × 2⁻⁵³ |T| of T = x × c / y, and so does the estimate
+// x × c / y here, both within 2⁻¹⁵ of T below 2³⁴; Currency::from_double rounds the members' value to the whole
+// number nearest it (by its fast path, or by its exact one within 0.0001 of a half), which is the whole number
+// nearest the estimate wherever that lies 0.001 or more from a half.
+template <int Unused>
+[[gnu::always_inline]] inline void quotient_lanes(
+    const double* xs, const double* ys, double c, std::int64_t* out, std::int64_t* decided, std::size_t count)
+{
+    using D4 = double __attribute__((vector_size(32)));
+    using L4 = long long __attribute__((vector_size(32)));
+    const D4 zero = {};
+    const D4 magic = zero + 6755399441055744.0; // 1.5 × 2⁵²
+    const L4 magic_bits = (L4)magic;
+    const L4 sign = (L4 {} + 1) << 63; // the sign bit of a double
+    std::size_t i = 0;
+    for (; i + 3 < count; i += 4) {
+        D4 x, y;
+        std::memcpy(&x, xs + i, sizeof x);
+        std::memcpy(&y, ys + i, sizeof y);
+        const D4 estimate = x * c / y;
+        const D4 size = (D4)((L4)estimate & ~sign);
+        const D4 nearest = (size + magic) - magic;
+        const D4 off = (D4)((L4)(size - nearest) & ~sign);
+        const L4 sure = (L4)(size < 17179869184.0) & (L4)(off <= 0.499);
+        const D4 result = (D4)((L4)nearest | ((L4)estimate & sign));
+        const L4 bits = (L4)(result + magic) - magic_bits;
+        std::memcpy(out + i, &bits, sizeof bits);
+        std::memcpy(decided + i, &sure, sizeof sure);
+    }
+    for (; i < count; ++i)
+        decided[i] = 0;
+}
+
 // Each kernel twice: compiled for AVX2, and for the baseline, where GCC splits each four-wide operation in two.
 __attribute__((target("avx2"))) void percents_wide(
     const std::int64_t* y, const std::int64_t* x, std::int64_t* out, std::int64_t* decided, std::size_t count)
@@ -130,6 +163,16 @@ __attribute__((target("avx2"))) void envelopes_wide(
     const std::int64_t* a, int p, std::int64_t* out, std::int64_t* decided, std::size_t count)
 {
     envelope_lanes<0>(a, p, out, decided, count);
+}
+__attribute__((target("avx2"))) void quotients_wide(
+    const double* x, const double* y, double c, std::int64_t* out, std::int64_t* decided, std::size_t count)
+{
+    quotient_lanes<0>(x, y, c, out, decided, count);
+}
+void quotients_narrow(
+    const double* x, const double* y, double c, std::int64_t* out, std::int64_t* decided, std::size_t count)
+{
+    quotient_lanes<0>(x, y, c, out, decided, count);
 }
 void envelopes_narrow(const std::int64_t* a, int p, std::int64_t* out, std::int64_t* decided, std::size_t count)
 {
@@ -168,6 +211,11 @@ void deviations(
 void envelopes(const std::int64_t* a, int p, std::int64_t* out, std::int64_t* decided, std::size_t count)
 {
     (wide() ? envelopes_wide : envelopes_narrow)(a, p, out, decided, count);
+}
+
+void quotients(const double* x, const double* y, double c, std::int64_t* out, std::int64_t* decided, std::size_t count)
+{
+    (wide() ? quotients_wide : quotients_narrow)(x, y, c, out, decided, count);
 }
 
 } // namespace indicators::lanes

@@ -20,7 +20,8 @@ std::int64_t percent(std::int64_t x, std::int64_t y);
 
 // percent(x[i], y[i]) into out[i] for count pairs, and in decided[i] whether out[i] is that value (nonzero) or is
 // left for the caller to form with percent (zero: about one pair in 800, and every pair but those with x from 0 and
-// y from 1, both below 2⁵⁰, and a percentage below 2³⁴ raw).
+// y from 1, both below 2⁵⁰, and a percentage below 2³⁴ raw). The kernels take four pairs at a time and leave the
+// last count mod 4 undecided.
 void percents(
     const std::int64_t* x, const std::int64_t* y, std::int64_t* out, std::int64_t* decided, std::size_t count);
 
@@ -32,5 +33,12 @@ void deviations(
 // The envelope a + roundcy(cy(dbl(a × p) / 100), 3) of moving averages a (from 0 to 2⁴⁷), raw, for |p| ≤ 2¹⁵, with
 // decided as above (zero where |a × p| reaches 2³⁴: the caller forms those the member's way).
 void envelopes(const std::int64_t* a, int p, std::int64_t* out, std::int64_t* decided, std::size_t count);
+
+// Currency::from_double of a quotient, raw, where the members form it as x / 10⁴ / (y / 10⁴) × 100 (DI), as
+// |x / 10⁴| / |y / 10⁴| (the ADX ratio) or as x / 10⁴ / y × 100 (a mean in percent): for whole numbers x and y held in
+// doubles and the constant c (10⁶, 10⁴ or 100) that makes it x × c / y in raw units, out[i] is that quotient rounded
+// to a whole number where decided[i] is nonzero. Left undecided (for the caller to form the members' way): a
+// quotient within 0.001 of a half, one from 2³⁴ raw, and a y of 0.
+void quotients(const double* x, const double* y, double c, std::int64_t* out, std::int64_t* decided, std::size_t count);
 
 } // namespace indicators::lanes

@@ -855,7 +855,8 @@ TEST(SeriesPathsSums, SpreadExtremesGiveTheMembersValuesAndStatus)
 
 namespace {
 
-// The lines whose values come from the wide-lane kernels (percentages, deviation rates, envelopes) in their narrow
+// The lines whose values come from the wide-lane kernels (percentages, quotients, deviation rates, envelopes) in
+// their narrow
 // form and, where the machine has it, their wide one, each against the member, on the regular and on the wide
 // prices; the switch is put back as the machine has it.
 TEST(SeriesPathsSums, LaneKernelLinesMatchTheMemberInNarrowAndWideLanes)
@@ -890,6 +891,16 @@ TEST(SeriesPathsSums, LaneKernelLinesMatchTheMemberInNarrowAndWideLanes)
         [&st](const store::Database& d, Series s, int n, int k) {
             return indicators::stochd(d, st, s, n, 3, k, kDef);
         } });
+    cases.push_back({ "pdi",
+        [](const store::Database& d, Series s, int n, int f, int l, std::span<Currency> o) {
+            indicators::pdiseries(d, s, n, f, l, o, kDef);
+        },
+        [](const store::Database& d, Series s, int n, int k) { return indicators::pdi(d, s, n, k, kDef); } });
+    cases.push_back({ "adx m=5",
+        [](const store::Database& d, Series s, int n, int f, int l, std::span<Currency> o) {
+            indicators::adxseries(d, s, 5, n, f, l, o, kDef);
+        },
+        [](const store::Database& d, Series s, int n, int k) { return indicators::adx(d, s, 5, n, k, kDef); } });
     for (int p : { -13, 7, 250, 32768, 32769 })
         cases.push_back({ "envelope p=" + std::to_string(p),
             [p](const store::Database& d, Series s, int n, int f, int l, std::span<Currency> o) {

@@ -1,0 +1,189 @@
+// The wide-lane kernels against the members' arithmetic that they stand for, in both forms, at the rounding edges.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "indicators/lanes.h"
+#include "platform/currency.h"
+
+namespace lanes_test {
+
+namespace {
+
+using platform::Currency;
+using std::int64_t;
+
+// Runs body with the narrow forms, then with the wide ones where the machine has them; puts the switch back.
+void eachform(const std::function<void(const std::string&)>& body)
+{
+    for (bool on : { false, true }) {
+        if (indicators::lanes::usewide(on) != on)
+            continue;
+        body(on ? "wide" : "narrow");
+    }
+    indicators::lanes::usewide(true);
+}
+
+// The members' expressions, as they write them.
+int64_t member_di(double x, double y) { return Currency::from_double(x / 1e4 / (y / 1e4) * 100).raw(); }
+int64_t member_ratio(double x, double y)
+{
+    return Currency::from_double(std::fabs(x / 1e4) / std::fabs(y / 1e4)).raw();
+}
+int64_t member_mean(double x, double m) { return Currency::from_double(x / 1e4 / m * 100).raw(); }
+int64_t member_percent(int64_t x, int64_t y)
+{
+    return roundcy(Currency::from_double(static_cast<double>(x) / 1e4 / (static_cast<double>(y) / 1e4) * 100), 1).raw();
+}
+int64_t member_envelope(int64_t a, int p)
+{
+    const Currency average = Currency::from_raw(a);
+    return (average + roundcy(Currency::from_double((average * Currency(p)).to_double() / 100), 3)).raw();
+}
+
+// Pairs x, y whose quotient x × c / y lies exactly on a half of a raw unit, or one unit of x beside it (the numerator
+// c × x / y at (2k + 1) / 2 for x = (2k + 1) s, y = 2c s), and ordinary pairs.
+std::vector<std::pair<int64_t, int64_t>> halves(int64_t c, std::mt19937_64& rng)
+{
+    std::vector<std::pair<int64_t, int64_t>> pairs;
+    for (int t = 0; t < 6000; ++t) {
+        const int64_t odd = 2 * static_cast<int64_t>(rng() % 3000000) + 1;
+        const int64_t s = 1 + static_cast<int64_t>(rng() % 50);
+        for (int64_t beside : { -1, 0, 1 })
+            pairs.emplace_back(odd * s + beside, 2 * c * s);
+        pairs.emplace_back(static_cast<int64_t>(rng() % 100000000), 1 + static_cast<int64_t>(rng() % 100000000));
+    }
+    return pairs;
+}
+
+TEST(Lanes, QuotientsGiveTheMembersRoundingWhereTheyDecide)
+{
+    std::mt19937_64 rng(41);
+    const struct {
+        const char* name;
+        double c;
+        int64_t (*member)(double, double);
+    } kinds[] = { { "di", 1e6, member_di }, { "ratio", 1e4, member_ratio }, { "mean", 100, member_mean } };
+    for (const auto& kind : kinds) {
+        auto pairs = halves(static_cast<int64_t>(kind.c), rng);
+        // A quotient past 2³⁴ raw, and a divisor of 0: both left to the caller.
+        pairs.emplace_back(int64_t { 1 } << 40, 1);
+        pairs.emplace_back(5, 0);
+        std::vector<double> x, y;
+        for (auto [a, b] : pairs) {
+            x.push_back(static_cast<double>(a));
+            y.push_back(static_cast<double>(b));
+        }
+        eachform([&](const std::string& form) {
+            std::vector<int64_t> out(x.size()), decided(x.size());
+            indicators::lanes::quotients(x.data(), y.data(), kind.c, out.data(), decided.data(), x.size());
+            std::size_t undecided = 0;
+            for (std::size_t i = 0; i < x.size(); ++i) {
+                if (decided[i] == 0) {
+                    ++undecided;
+                    continue;
+                }
+                ASSERT_EQ(out[i], kind.member(x[i], y[i]))
+                    << form << " " << kind.name << " x=" << x[i] << " y=" << y[i];
+            }
+            // Every exact half and the two edge pairs are left undecided; the rest are decided.
+            EXPECT_GE(undecided, x.size() / 4 + 2) << form << " " << kind.name;
+            EXPECT_LE(undecided, x.size() / 4 + x.size() / 20) << form << " " << kind.name;
+            EXPECT_EQ(decided[x.size() - 1], 0) << form << " " << kind.name << ": a divisor of 0";
+            EXPECT_EQ(decided[x.size() - 2], 0) << form << " " << kind.name << ": a quotient past 2^34";
+        });
+    }
+}
+
+// Percentages and deviation rates change at a tenth of a percent, T = 10⁶ x / y = 1000 m + 500: x = (2m + 1) s,
+// y = 2000 s, and one unit of x beside it; and ordinary pairs.
+TEST(Lanes, PercentagesAndDeviationsGiveTheMembersRoundingWhereTheyDecide)
+{
+    std::mt19937_64 rng(43);
+    std::vector<int64_t> x, y;
+    std::vector<int> edge; // 1: exactly on a change, 0: beside one or ordinary
+    for (int t = 0; t < 20000; ++t) {
+        const int64_t odd = 2 * static_cast<int64_t>(rng() % 1000) + 1;
+        const int64_t s = 1 + static_cast<int64_t>(rng() % 100000);
+        for (int64_t beside : { -1, 0, 1 }) {
+            x.push_back(odd * s + beside);
+            y.push_back(2000 * s);
+            edge.push_back(beside == 0 ? 1 : 0);
+        }
+        y.push_back(1 + static_cast<int64_t>(rng() % 1000000000));
+        x.push_back(static_cast<int64_t>(rng() % static_cast<std::uint64_t>(y.back() + 1)));
+        edge.push_back(0);
+    }
+    // Refused by the percentages: a negative x, a y of 0, a value from 2⁵⁰.
+    x.insert(x.end(), { -5, 5, int64_t { 1 } << 50 });
+    y.insert(y.end(), { 100, 0, (int64_t { 1 } << 50) + 1 });
+    edge.insert(edge.end(), { 0, 0, 0 });
+    // The deviation of a close c from its average a is the percentage of c − a over a.
+    std::vector<int64_t> a(x.size()), c(x.size());
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        a[i] = y[i];
+        c[i] = x[i] + y[i];
+    }
+    eachform([&](const std::string& form) {
+        std::vector<int64_t> out(x.size()), decided(x.size()), rates(x.size()), rates_decided(x.size());
+        indicators::lanes::percents(x.data(), y.data(), out.data(), decided.data(), x.size());
+        indicators::lanes::deviations(a.data(), c.data(), rates.data(), rates_decided.data(), x.size() - 3);
+        std::size_t ordinary = 0, undecided = 0;
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            const std::string what = form + " x=" + std::to_string(x[i]) + " y=" + std::to_string(y[i]);
+            if (decided[i] != 0) {
+                ASSERT_EQ(out[i], member_percent(x[i], y[i])) << what;
+            }
+            // A pair exactly on a change is never decided; of the ordinary ones (every fourth) nearly all are.
+            if (edge[i] == 1) {
+                ASSERT_EQ(decided[i], 0) << what;
+            }
+            if (i % 4 == 3 && i + 3 < x.size()) {
+                ++ordinary;
+                undecided += decided[i] == 0 ? 1 : 0;
+            }
+            if (i + 3 < x.size() && rates_decided[i] != 0) {
+                ASSERT_EQ(rates[i], member_percent(c[i] - a[i], a[i])) << "deviation " << what;
+            }
+        }
+        EXPECT_LE(undecided, ordinary / 100) << form;
+        for (std::size_t i = x.size() - 3; i < x.size(); ++i)
+            EXPECT_EQ(decided[i], 0) << form << " refused pair " << x[i] << " over " << y[i];
+    });
+}
+
+// Envelopes round a × p / 100 to a whole raw value with ties to even, then to a multiple of 10 with halves away from
+// zero: averages whose product lands on those halves, for percentages of either sign.
+TEST(Lanes, EnvelopesGiveTheMembersRoundingWhereTheyDecide)
+{
+    std::vector<int64_t> averages;
+    for (int64_t base : { int64_t { 0 }, int64_t { 12345 }, int64_t { 228450 }, int64_t { 1 } << 28 })
+        for (int64_t a = base; a < base + 4000; ++a)
+            averages.push_back(a);
+    averages.push_back(int64_t { 1 } << 46); // a product past 2³⁴ for every percentage but 0
+    averages.push_back(3); // a lone last value, beyond the last group of four
+    for (int p : { -32768, -250, -13, -1, 0, 1, 7, 50, 32768 })
+        eachform([&](const std::string& form) {
+            std::vector<int64_t> out(averages.size()), decided(averages.size());
+            indicators::lanes::envelopes(averages.data(), p, out.data(), decided.data(), averages.size());
+            for (std::size_t i = 0; i < averages.size(); ++i) {
+                // Exactly the products from 2³⁴ on and the values after the last group of four are left to the caller.
+                const int64_t product = averages[i] * p;
+                const bool small = product < (int64_t { 1 } << 34) && product > -(int64_t { 1 } << 34)
+                    && i < averages.size() / 4 * 4;
+                ASSERT_EQ(decided[i] != 0, small) << form << " a=" << averages[i] << " p=" << p;
+                if (small) {
+                    ASSERT_EQ(out[i], member_envelope(averages[i], p)) << form << " a=" << averages[i] << " p=" << p;
+                }
+            }
+        });
+}
+
+} // namespace
+
+} // namespace lanes_test
