@@ -8,6 +8,7 @@
 #include "generated_series.h"
 #include "indicators/bollinger_series.h"
 #include "indicators/indicators.h"
+#include "indicators/lanes.h"
 
 namespace {
 
@@ -43,19 +44,31 @@ void BM_series_bollinger_25_three_lines(benchmark::State& state)
 }
 BENCHMARK(BM_series_bollinger_25_three_lines);
 
+// The EMA kernel in its narrow (SSE2) form, wide:0, and in the wide one (AVX2) where the machine has it, wide:1;
+// the label says which ran.
+void lanes_of(benchmark::State& state)
+{
+    indicators::lanes::usewide(state.range(0) != 0);
+    state.SetLabel(indicators::lanes::wide() ? "wide" : "narrow");
+}
+
 void BM_series_ema_25(benchmark::State& state)
 {
     std::vector<float> out(kBars);
+    lanes_of(state);
     report(state, [&] { indicators::emaseries(series(), Series::daily, 25, 1, kBars, out, -999); });
+    indicators::lanes::usewide(true);
 }
-BENCHMARK(BM_series_ema_25);
+BENCHMARK(BM_series_ema_25)->ArgName("wide")->Arg(0)->Arg(1);
 
 void BM_series_macd_12_26(benchmark::State& state)
 {
     std::vector<float> out(kBars);
+    lanes_of(state);
     report(state, [&] { indicators::macdseries(series(), Series::daily, 12, 26, 1, kBars, out, -999); });
+    indicators::lanes::usewide(true);
 }
-BENCHMARK(BM_series_macd_12_26);
+BENCHMARK(BM_series_macd_12_26)->ArgName("wide")->Arg(0)->Arg(1);
 
 // The signal line as the per-bar loop of indicators_bench forms it: the mean of the nine MACD values ending at the
 // bar, from one MACD line.

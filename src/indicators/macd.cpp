@@ -1,11 +1,17 @@
 // Exponential moving average and MACD in single precision, as the charts and formulas have always shown them.
+// The four-wide kernel's helpers (series_recompute.h) are all inlined into ema_lanes_wide, so no four-wide value
+// crosses a call: GCC's note that such a value would be passed differently without AVX does not apply here.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 #include "indicators/macd.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <vector>
 
+#include "indicators/lanes.h"
 #include "indicators/rules.h"
 #include "indicators/series_recompute.h"
 
@@ -56,8 +62,9 @@ float macd(const store::Database& db, Series series, int a, int b, int k, int de
 
 namespace {
 
-constexpr int kGroups = 8; // bars side by side: kGroups pairs, enough to hide each step's latency
-constexpr int kLanes = 2 * kGroups;
+constexpr int kGroups = 8; // bars side by side: kGroups pairs (or fours), enough to hide each step's latency
+constexpr int kLanes = 2 * kGroups; // the narrow form's bars side by side
+constexpr int kWideLanes = 4 * kGroups; // the wide form's
 
 // ema's arithmetic for several bars side by side, in groups of T (a pair of bars, or one): lane l's 2n − 1 closes
 // start at element l of closes. Raw values are carried in doubles, and the single-precision working values as
@@ -65,7 +72,8 @@ constexpr int kLanes = 2 * kGroups;
 // than twice a float's digits). Every value converted to Currency here is a float: times 10⁴ it is exact in a
 // double, so a plain ties-to-even rounding is what Currency::from_double gives, ties included (their decimal text
 // is exact). largest receives each lane's largest scaled value: from 10¹⁵ on, the caller asks the member.
-template <class T, int groups> void ema_lanes(const double* closes, int n, T* result, T* largest)
+template <class T, int groups>
+[[gnu::always_inline]] inline void ema_lanes(const double* closes, int n, T* result, T* largest)
 {
     constexpr int width = sizeof(T) / sizeof(double);
     const double scale = static_cast<double>(Currency::kScale);
@@ -97,6 +105,26 @@ template <class T, int groups> void ema_lanes(const double* closes, int n, T* re
     }
 }
 
+// ema_lanes for kWideLanes bars side by side on AVX2 (kGroups fours, without fused multiply-adds, so each lane's
+// operations round as the narrow form's do) or kLanes on SSE2 (kGroups pairs): lane l's result and largest scaled
+// value into result[l] and largest[l].
+__attribute__((target("avx2"))) void ema_lanes_wide(const double* closes, int n, double* result, double* largest)
+{
+    using V4 = double __attribute__((vector_size(32)));
+    V4 r[kGroups], big[kGroups];
+    ema_lanes<V4, kGroups>(closes, n, r, big);
+    std::memcpy(result, r, sizeof r);
+    std::memcpy(largest, big, sizeof big);
+}
+
+void ema_lanes_narrow(const double* closes, int n, double* result, double* largest)
+{
+    recompute::V2 r[kGroups], big[kGroups];
+    ema_lanes<recompute::V2, kGroups>(closes, n, r, big);
+    std::memcpy(result, r, sizeof r);
+    std::memcpy(largest, big, sizeof big);
+}
+
 // ema(n) at bars first .. last into out, from the held closes h; bars that leave the fast path are asked of the
 // member.
 void ema_fast(const SeriesView& s, const recompute::HeldBars& h, int n, int first, int last, float* out, int def,
@@ -125,14 +153,16 @@ void ema_fast(const SeriesView& s, const recompute::HeldBars& h, int n, int firs
         const std::size_t at = static_cast<std::size_t>(i - first);
         // Bar i's 2n − 1 closes from bar i − 2n + 2; read only for bars that have their window.
         const auto closes = [&] { return h.close.data() + (i - twice + 2 - h.lo); };
-        if (i + kLanes - 1 <= last
+        const bool wide = lanes::wide();
+        const int width = wide ? kWideLanes : kLanes;
+        if (i + width - 1 <= last
             && std::all_of(has.begin() + static_cast<std::ptrdiff_t>(at),
-                has.begin() + static_cast<std::ptrdiff_t>(at) + kLanes, [](unsigned char v) { return v != 0; })) {
-            recompute::V2 result[kGroups], largest[kGroups];
-            ema_lanes<recompute::V2, kGroups>(closes(), n, result, largest);
-            for (int l = 0; l < kLanes; ++l)
-                finish(i + l, static_cast<float>(result[l / 2][l % 2]), largest[l / 2][l % 2] < 1e15);
-            i += kLanes;
+                has.begin() + static_cast<std::ptrdiff_t>(at) + width, [](unsigned char v) { return v != 0; })) {
+            double result[kWideLanes], largest[kWideLanes];
+            (wide ? ema_lanes_wide : ema_lanes_narrow)(closes(), n, result, largest);
+            for (int l = 0; l < width; ++l)
+                finish(i + l, static_cast<float>(result[l]), largest[l] < 1e15);
+            i += width;
             continue;
         }
         if (has[at]) {

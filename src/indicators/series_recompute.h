@@ -89,7 +89,7 @@ inline HeldBars heldbars(const SeriesView& s, int lo, int hi, unsigned prices)
 using V2 = double __attribute__((vector_size(16)));
 using V2f = float __attribute__((vector_size(8)));
 
-template <class T> T load(const double* p)
+template <class T> [[gnu::always_inline]] inline T load(const double* p)
 {
     if constexpr (std::is_same_v<T, double>) {
         return *p;
@@ -101,15 +101,26 @@ template <class T> T load(const double* p)
 }
 inline double lane(double v, int) { return v; }
 inline double lane(V2 v, int l) { return v[l]; }
-template <class T> T absolute(T x) { return x < 0 ? -x : x; }
-template <class T> T larger(T a, T b) { return a > b ? a : b; }
+template <class T> [[gnu::always_inline]] inline T absolute(T x) { return x < 0 ? -x : x; }
+template <class T> [[gnu::always_inline]] inline T larger(T a, T b) { return a > b ? a : b; }
 // The value held to single precision, as a float working value is.
-inline double single(double x) { return static_cast<double>(static_cast<float>(x)); }
-inline V2 single(V2 x) { return __builtin_convertvector(__builtin_convertvector(x, V2f), V2); }
+// For any width of lanes (a kernel's wide form takes four doubles at a time). The helpers that a wide form uses are
+// always inlined, at every optimisation level: a four-wide value passed to a function compiled without AVX would
+// travel by another convention than the AVX2 caller's.
+template <class T> [[gnu::always_inline]] inline T single(T x)
+{
+    if constexpr (std::is_same_v<T, double>) {
+        return static_cast<double>(static_cast<float>(x));
+    } else {
+        using F4 = float __attribute__((vector_size(16)));
+        using F = std::conditional_t<sizeof(T) == sizeof(V2), V2f, F4>;
+        return __builtin_convertvector(__builtin_convertvector(x, F), T);
+    }
+}
 
 // Ties-to-even rounding to a whole number without a library call, for |x| < 2⁵¹: adding 1.5 × 2⁵² leaves no
 // fraction bits, so the hardware's rounding of the sum is the rounding wanted.
-template <class T> T rint_inline(T x)
+template <class T> [[gnu::always_inline]] inline T rint_inline(T x)
 {
     const T magic = T {} + 6755399441055744.0;
     return (x + magic) - magic;
@@ -154,7 +165,10 @@ void convert_pairs(const double* x, const double* y, std::int64_t* out, std::siz
 }
 
 // Currency::to_double of a raw value held in a double.
-template <class T> T to_double_raw(T raw) { return raw / static_cast<double>(Currency::kScale); }
+template <class T> [[gnu::always_inline]] inline T to_double_raw(T raw)
+{
+    return raw / static_cast<double>(Currency::kScale);
+}
 
 // Series forms work through their range in blocks of this many bars, so that their scratch arrays stay small: an
 // array of the whole series, freed at the end of every call, makes the allocator give its memory back to the

@@ -13,6 +13,7 @@
 
 #include "indicators/bollinger_series.h"
 #include "indicators/indicators.h"
+#include "indicators/lanes.h"
 #include "support/bar_table.h"
 
 namespace series_paths_recompute_test {
@@ -210,6 +211,43 @@ TEST_F(SeriesPathsRecompute, EmaAndMacdMatchTheMemberAtEveryBar)
                 });
         }
     }
+}
+
+// The EMA kernel in its narrow form (16 bars side by side) and, where the machine has it, its wide one (32), each
+// against the member; the ranges end inside and at the edges of a group of bars. The switch is put back as the
+// machine has it.
+TEST_F(SeriesPathsRecompute, EmaAndMacdMatchTheMemberInNarrowAndWideLanes)
+{
+    for (bool on : { false, true }) {
+        if (indicators::lanes::usewide(on) != on)
+            continue; // no wide form on this machine
+        const std::string lanes = on ? "wide " : "narrow ";
+        for (Series s : kAllSeries) {
+            const int count = count_of(db, s);
+            for (int n : { 1, 12, 26 }) {
+                const auto member = [&](int i) { return indicators::ema(db, s, n, i - count, -999); };
+                expect_same<float>(lanes + name_of(s) + " EMA " + std::to_string(n), count, member,
+                    [&](int first, int last, std::span<float> out) {
+                        indicators::emaseries(db, s, n, first, last, out, -999);
+                    });
+                for (int length : { 15, 16, 17, 31, 32, 33, 64, 65 }) {
+                    const int first = std::min(count, 2 * n + 3), last = std::min(count, first + length - 1);
+                    std::vector<float> got(static_cast<std::size_t>(last - first + 1));
+                    indicators::emaseries(db, s, n, first, last, got, -999);
+                    for (int i = first; i <= last; ++i)
+                        ASSERT_TRUE(same(member(i), got[static_cast<std::size_t>(i - first)]))
+                            << lanes << name_of(s) << " EMA " << n << " bar " << i << " of " << first << ".." << last;
+                }
+            }
+            expect_same<float>(
+                lanes + name_of(s) + " MACD 12/26", count,
+                [&](int i) { return indicators::macd(db, s, 12, 26, i - count, 0); },
+                [&](int first, int last, std::span<float> out) {
+                    indicators::macdseries(db, s, 12, 26, first, last, out, 0);
+                });
+        }
+    }
+    indicators::lanes::usewide(true);
 }
 
 // The member asks for the second average only where the first has a value, so a period of 0 there fails only
