@@ -11,6 +11,7 @@
 #include "analysis/simulation_run.h"
 #include "condition_pairs.h"
 #include "generated_market.h"
+#include "indicators/lanes.h"
 #include "platform/date.h"
 #include "read_ahead_floor.h"
 #include "timing.h"
@@ -92,6 +93,15 @@ void BM_SimulationRun(benchmark::State& state)
     state.counters["unclosed"] = counted.unclosed;
 }
 BENCHMARK(BM_SimulationRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The MACD pair with the EMA kernel in its narrow (SSE2) form, beside the run above in the form the machine chooses.
+void BM_SimulationRunNarrowLanes(benchmark::State& state)
+{
+    indicators::lanes::usewide(false);
+    BM_SimulationRun(state);
+    indicators::lanes::usewide(true);
+}
+BENCHMARK(BM_SimulationRunNarrowLanes)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The window's own pair with its loss cut on the sell side, beside the same pair without it measured in the same
 // run: the buy price that the cut reads changes only as positions open, so the cut should cost little beside the
