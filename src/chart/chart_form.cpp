@@ -129,7 +129,6 @@ chart_Form::chart_Form(App& app, QWidget* parent)
     connect(Picture2, &platform::PictureBox::mouseMove, this, &chart_Form::Picture2_MouseMove);
     connect(Picture2, &platform::PictureBox::mouseUp, this, &chart_Form::Picture2_MouseUp);
     connect(Picture2, &platform::PictureBox::keyDown, this, &chart_Form::Picture2_KeyDown);
-    Picture2->setFocusPolicy(Qt::ClickFocus);
     buildmenus();
     Form_Load();
     watchkeys(this);
@@ -223,6 +222,9 @@ void chart_Form::Picture1_MouseUp(int button, int, double x, double)
 
 void chart_Form::Picture2_MouseDown(int button, int shift, double x, double y)
 {
+    // Chart 2 takes the keys on a click, its arrow keys included; it is no stop of the focus chain, so that a
+    // window whose frame takes the focus keeps it there.
+    Picture2->setFocus(Qt::MouseFocusReason);
     chart::picture2_mousedown(app_.chartcontext(), button, shift, x, y);
     showtoolbarpressed();
 }

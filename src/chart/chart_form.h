@@ -210,7 +210,8 @@ public:
     void picture1_MouseDown(int button, int shift, double x, double y);
     void Picture1_MouseMove(int button, int shift, double x, double y);
     void Picture1_MouseUp(int button, int shift, double x, double y);
-    // Chart 2 takes the focus on a click; a press that stops the automatic display lets toolbar button 21 up.
+    // Chart 2 takes the focus on a click (the arrow keys' click too); a press that stops the automatic display lets
+    // toolbar button 21 up.
     void Picture2_MouseDown(int button, int shift, double x, double y);
     void Picture2_MouseMove(int button, int shift, double x, double y);
     void Picture2_MouseUp(int button, int shift, double x, double y);
