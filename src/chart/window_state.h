@@ -9,7 +9,7 @@
 #include "chart/kinds/equivolume.h"
 #include "chart/layout.h"
 #include "chart/list_stepping.h"
-#include "chart/pointer/chart2_chains.h"
+#include "chart/pointer/chart2_actions.h"
 #include "chart/pointer/pointer_state.h"
 #include "chart/rank_tip.h"
 #include "chart/reference.h"

@@ -1,4 +1,4 @@
-// The walkers of chart 2's pointer chains and the actions that the program has for them.
+// The walkers of chart 2's pointer chains, the actions that the program has for them and their names.
 #include "chart/pointer/chart2_chains.h"
 
 #include "chart/composite_cycle.h"

@@ -1,26 +1,15 @@
 // Chart 2's pointer chains as tables: the one action a press, a move or a release takes by the shift state, the
-// button, the chart kind, its sub-chart and the gesture under way, and the actions that the program has for them.
+// button, the chart kind, its sub-chart and the gesture under way, and the walkers that find it.
 #pragma once
 
 #include <array>
 #include <cstddef>
-#include <string_view>
 
 #include "chart/kinds.h"
+#include "chart/pointer/buttons.h"
+#include "chart/pointer/chart2_actions.h"
 
 namespace chart {
-
-struct Context;
-
-// One pointer event on chart 2 as the pane reports it: a press or a release names one button (1 left, 2 right,
-// 4 middle), a move the sum of the buttons held; `shift` is the sum of the keys held (1 Shift, 2 Ctrl, 4 Alt),
-// compared as a whole; x and y are in the pane's own units.
-struct PointerEvent {
-    int button = 0;
-    int shift = 0;
-    double x = 0;
-    double y = 0;
-};
 
 // The kinds whose pointer events go whole to the extended handlers: user-formula, composite, intraday and
 // second-stock charts.
@@ -49,34 +38,6 @@ struct GestureState {
     bool bar_readout = false; // the readout is the plain daily-bar readout (Alt with the right button)
 };
 
-// ---- The press (kinds below 810): 23 rows, each naming its own action.
-enum class Chart2Press {
-    weeklyreadout,
-    weeklycomplexreadout,
-    weeklytrendline, // left begins a line, right removes the newest, middle does nothing
-    monthlyreadout,
-    monthlycomplexreadout,
-    monthlytrendline,
-    barmarker, // the marker line with the plain daily readout
-    volumereadout,
-    rcireadout,
-    kairireadout,
-    rsireadout,
-    stochasticsreadout,
-    vrreadout,
-    kagireadout,
-    ichimokureadout,
-    ichimokuahead, // does nothing while the look-ahead is shown
-    dowkairireadout,
-    equivolumereadout,
-    reversewatchreadout,
-    bollingerreadout,
-    parabolicreadout,
-    pointandfigurereadout,
-    correlationreadout,
-};
-inline constexpr std::size_t kChart2PressCount = static_cast<std::size_t>(Chart2Press::correlationreadout) + 1;
-
 struct PressRow {
     Chart2Press action;
     int shift; // the whole shift state
@@ -87,9 +48,8 @@ struct PressRow {
     bool newest; // only while daily_pos is the newest daily bar
 };
 
-inline constexpr int kAlt = 4;
-inline constexpr int kCtrlAlt = 6;
-inline constexpr int kShiftAlone = 1;
+inline constexpr int kAlt = kAltKey;
+inline constexpr int kCtrlAlt = kCtrlKey | kAltKey;
 
 // The chain, tried in this order: the first row that takes a press chooses its action; row n is entry n − 1.
 inline constexpr std::array<PressRow, kChart2PressCount> kChart2PressChain { {
@@ -99,7 +59,7 @@ inline constexpr std::array<PressRow, kChart2PressCount> kChart2PressChain { {
     { Chart2Press::monthlyreadout, kAlt, only(kind_monthly), SubChart::notcomposite, 0, 0, false },
     { Chart2Press::monthlycomplexreadout, kAlt, only(kind_monthly), SubChart::composite, 0, 0, false },
     { Chart2Press::monthlytrendline, kCtrlAlt, only(kind_monthly), SubChart::notcomposite, 0, 0, false },
-    { Chart2Press::barmarker, kAlt, { kind_volume, kind_correlation }, SubChart::any, 2, 0, false },
+    { Chart2Press::barmarker, kAlt, { kind_volume, kind_correlation }, SubChart::any, kRightButton, 0, false },
     { Chart2Press::volumereadout, kAlt, only(kind_volume), SubChart::any, 0, 0, false },
     { Chart2Press::rcireadout, kAlt, only(kind_rci), SubChart::any, 0, 0, false },
     { Chart2Press::kairireadout, kAlt, only(kind_kairi), SubChart::any, 0, 0, false },
@@ -108,10 +68,10 @@ inline constexpr std::array<PressRow, kChart2PressCount> kChart2PressChain { {
     { Chart2Press::vrreadout, kAlt, only(kind_vr), SubChart::any, 0, 0, false },
     { Chart2Press::kagireadout, kAlt, only(kind_kagi), SubChart::any, 0, 0, false },
     { Chart2Press::ichimokureadout, kAlt, only(kind_ichimoku), SubChart::any, 0, 0, false },
-    { Chart2Press::ichimokuahead, kShiftAlone, only(kind_ichimoku), SubChart::any, 2, 0, true },
+    { Chart2Press::ichimokuahead, kShiftKey, only(kind_ichimoku), SubChart::any, kRightButton, 0, true },
     { Chart2Press::dowkairireadout, kAlt, only(kind_dowkairi), SubChart::any, 0, 0, false },
     // Only the left button reads the equivolume chart out; the middle one does nothing at all, not even page.
-    { Chart2Press::equivolumereadout, kAlt, only(kind_equivolume), SubChart::any, 1, 4, false },
+    { Chart2Press::equivolumereadout, kAlt, only(kind_equivolume), SubChart::any, kLeftButton, kMiddleButton, false },
     { Chart2Press::reversewatchreadout, kAlt, only(kind_reversewatch), SubChart::any, 0, 0, false },
     { Chart2Press::bollingerreadout, kAlt, only(kind_bollinger), SubChart::any, 0, 0, false },
     { Chart2Press::parabolicreadout, kAlt, only(kind_parabolic), SubChart::any, 0, 0, false },
@@ -129,43 +89,6 @@ struct PressKeys {
 };
 // The number (1 … 23) of the first row that takes the press; 0 when none does.
 int chart2pressrow(const PressKeys& keys);
-
-// ---- The moves: the chain of kinds below 810, then the extended one (810 on).
-enum class Chart2Move {
-    nothing,
-    weeklyreadout,
-    weeklycomplexreadout,
-    weeklyrubberband,
-    monthlyreadout,
-    monthlycomplexreadout,
-    monthlyrubberband,
-    barcursor, // the right button alone: the plain daily readout and its line, on kinds 40 … 180
-    volumereadout,
-    rcireadout,
-    kairireadout,
-    rsireadout,
-    stochasticsreadout,
-    vrreadout,
-    kagireadout,
-    ichimokureadout,
-    dowkairireadout,
-    equivolumereadout,
-    reversewatchreadout,
-    bollingerreadout,
-    parabolicreadout,
-    pointandfigurereadout,
-    correlationreadout,
-    // from 810
-    dailybarreadout, // the right button alone: the plain daily readout on kinds 810 … 840, 920, 930
-    originalreadout,
-    complexreadout,
-    intradayreadout,
-    seconddailyreadout,
-    secondrubberband,
-    spreadreadout,
-    ratioreadout,
-};
-inline constexpr std::size_t kChart2MoveCount = static_cast<std::size_t>(Chart2Move::ratioreadout) + 1;
 
 struct MoveRow {
     Chart2Move action;
@@ -185,8 +108,8 @@ inline constexpr std::array<MoveRow, 25> kChart2MoveChain { {
     { Chart2Move::monthlyreadout, Gesture::readout, only(kind_monthly), SubChart::notcomposite, -1 },
     { Chart2Move::monthlycomplexreadout, Gesture::readout, only(kind_monthly), SubChart::composite, -1 },
     { Chart2Move::monthlyrubberband, Gesture::trenddrag, only(kind_monthly), SubChart::notcomposite, -1 },
-    { Chart2Move::nothing, Gesture::noreadout, kAnyKind, SubChart::any, 2 },
-    { Chart2Move::barcursor, Gesture::readout, { kind_volume, kind_correlation }, SubChart::any, 2 },
+    { Chart2Move::nothing, Gesture::noreadout, kAnyKind, SubChart::any, kRightButton },
+    { Chart2Move::barcursor, Gesture::readout, { kind_volume, kind_correlation }, SubChart::any, kRightButton },
     { Chart2Move::nothing, Gesture::noreadout, kAnyKind, SubChart::any, -1 },
     { Chart2Move::volumereadout, Gesture::readout, only(kind_volume), SubChart::any, -1 },
     { Chart2Move::rcireadout, Gesture::readout, only(kind_rci), SubChart::any, -1 },
@@ -209,8 +132,8 @@ inline constexpr std::array<MoveRow, 25> kChart2MoveChain { {
 // Kinds from 810: the right button alone reads the plain daily bar where the kind has a cursor line; kinds 860
 // and 910 read their own values whatever the buttons.
 inline constexpr std::array<MoveRow, 10> kChart2MoveExtChain { {
-    { Chart2Move::dailybarreadout, Gesture::readout, { kind_original1, kind_complex }, SubChart::any, 2 },
-    { Chart2Move::dailybarreadout, Gesture::readout, { kind_spread, kind_ratio }, SubChart::any, 2 },
+    { Chart2Move::dailybarreadout, Gesture::readout, { kind_original1, kind_complex }, SubChart::any, kRightButton },
+    { Chart2Move::dailybarreadout, Gesture::readout, { kind_spread, kind_ratio }, SubChart::any, kRightButton },
     { Chart2Move::originalreadout, Gesture::readout, { kind_original1, kind_original3 }, SubChart::any, -1 },
     { Chart2Move::complexreadout, Gesture::readout, only(kind_complex), SubChart::any, -1 },
     { Chart2Move::intradayreadout, Gesture::readout, only(kind_intraday), SubChart::any, -1 },
@@ -231,28 +154,6 @@ struct MoveKeys {
 // The action of the first row that takes the move: of kChart2MoveChain, and of kChart2MoveExtChain.
 Chart2Move chart2moveaction(const MoveKeys& keys);
 Chart2Move chart2moveextaction(const MoveKeys& keys);
-
-// ---- The releases. Each undoes first what its press recorded, whatever button comes up; the row's action then
-// does the rest (the panels of the newest shown bar, a trend line stored, the look-ahead ended).
-enum class Chart2Release {
-    nothing,
-    weeklyreadout,
-    weeklytrendline,
-    monthlyreadout,
-    monthlytrendline,
-    barreadout, // the plain daily readout, on every kind that has it
-    readout, // a daily kind's own readout
-    lookahead,
-    // from 810
-    originalreadout,
-    complexreadout,
-    intradayreadout,
-    seconddailyreadout,
-    secondtrendline,
-    spreadreadout,
-    ratioreadout,
-};
-inline constexpr std::size_t kChart2ReleaseCount = static_cast<std::size_t>(Chart2Release::ratioreadout) + 1;
 
 struct ReleaseRow {
     Chart2Release action;
@@ -295,34 +196,5 @@ struct ReleaseKeys {
 // The action of the first row that takes the release: of kChart2ReleaseChain, and of kChart2ReleaseExtChain.
 Chart2Release chart2releaseaction(const ReleaseKeys& keys);
 Chart2Release chart2releaseextaction(const ReleaseKeys& keys);
-
-// ---- The actions. Each runs with the event as the pane reported it and the row's own action (one routine may
-// serve several). A press action that begins a gesture sets its mode and records on the press record what it
-// changes (press_record.h); a release action runs after that record was undone and before the modes are cleared.
-using Chart2PressAction = void (*)(const Context& c, const PointerEvent& e, Chart2Press action);
-using Chart2MoveAction = void (*)(const Context& c, const PointerEvent& e, Chart2Move action);
-using Chart2ReleaseAction = void (*)(const Context& c, const PointerEvent& e, Chart2Release action);
-
-// The routine of each action; an empty entry is an action that the program does not have yet. A press row
-// without one pages as a press that no row takes; a move or release row without one does nothing of its own.
-struct Chart2PointerTable {
-    std::array<Chart2PressAction, kChart2PressCount> press {};
-    std::array<Chart2MoveAction, kChart2MoveCount> move {};
-    std::array<Chart2ReleaseAction, kChart2ReleaseCount> release {};
-
-    Chart2PressAction& operator[](Chart2Press a) { return press[static_cast<std::size_t>(a)]; }
-    Chart2MoveAction& operator[](Chart2Move a) { return move[static_cast<std::size_t>(a)]; }
-    Chart2ReleaseAction& operator[](Chart2Release a) { return release[static_cast<std::size_t>(a)]; }
-    Chart2PressAction operator[](Chart2Press a) const { return press[static_cast<std::size_t>(a)]; }
-    Chart2MoveAction operator[](Chart2Move a) const { return move[static_cast<std::size_t>(a)]; }
-    Chart2ReleaseAction operator[](Chart2Release a) const { return release[static_cast<std::size_t>(a)]; }
-};
-// Every action that the program has.
-Chart2PointerTable chart2pointeractions();
-
-// The names of the actions, as the enumerations spell them.
-std::string_view chart2actionname(Chart2Press a);
-std::string_view chart2actionname(Chart2Move a);
-std::string_view chart2actionname(Chart2Release a);
 
 } // namespace chart

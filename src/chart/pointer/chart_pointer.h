@@ -2,6 +2,7 @@
 // a gesture whose pane is drawn afresh.
 #pragma once
 
+#include "chart/pointer/buttons.h"
 #include "chart/pointer/chart2_pointer.h"
 
 namespace chart {
@@ -9,15 +10,6 @@ namespace chart {
 class ChartSurface;
 struct Context;
 struct WindowState;
-
-// Buttons and shift state as the panes report them: a press names one button; the shift state is the sum of
-// the keys held, compared as a whole (4 is Alt alone, 6 Ctrl with Alt).
-inline constexpr int kLeftButton = 1;
-inline constexpr int kRightButton = 2;
-inline constexpr int kMiddleButton = 4;
-inline constexpr int kShiftKey = 1;
-inline constexpr int kCtrlKey = 2;
-inline constexpr int kAltKey = 4;
 
 // A press on chart 1 at (x, y) in the pane's units. While the automatic display runs it only stops it, and
 // while continuous paging holds a toolbar button it only lets the button up. Otherwise, by the shift state
