@@ -126,6 +126,9 @@ chart_Form::chart_Form(App& app, QWidget* parent)
     connect(Picture1, &platform::PictureBox::mouseMove, this, &chart_Form::Picture1_MouseMove);
     connect(Picture1, &platform::PictureBox::mouseUp, this, &chart_Form::Picture1_MouseUp);
     connect(Picture2, &platform::PictureBox::mouseDown, this, &chart_Form::Picture2_MouseDown);
+    connect(Picture2, &platform::PictureBox::mouseMove, this, &chart_Form::Picture2_MouseMove);
+    connect(Picture2, &platform::PictureBox::mouseUp, this, &chart_Form::Picture2_MouseUp);
+    connect(Picture2, &platform::PictureBox::keyDown, this, &chart_Form::Picture2_KeyDown);
     buildmenus();
     Form_Load();
     watchkeys(this);
@@ -219,7 +222,31 @@ void chart_Form::Picture1_MouseUp(int button, int, double x, double)
 
 void chart_Form::Picture2_MouseDown(int button, int shift, double x, double y)
 {
+    // Chart 2 takes the keys on a click, its arrow keys included; it is no stop of the focus chain, so that a
+    // window whose frame takes the focus keeps it there.
+    Picture2->setFocus(Qt::MouseFocusReason);
     chart::picture2_mousedown(app_.chartcontext(), button, shift, x, y);
+    showtoolbarpressed();
+}
+
+void chart_Form::Picture2_MouseMove(int button, int shift, double x, double y)
+{
+    chart::picture2_mousemove(app_.chartcontext(), button, shift, x, y);
+}
+
+void chart_Form::Picture2_MouseUp(int button, int shift, double x, double y)
+{
+    chart::picture2_mouseup(app_.chartcontext(), button, shift, x, y);
+    // A stored trend line switches the lines on.
+    showtrendchecks();
+}
+
+void chart_Form::Picture2_KeyDown(int keycode, int shift)
+{
+    chart::picture2_keydown(app_.chartcontext(), keycode, shift, [this](int direction) {
+        chart::syncchartwindows(linkedscrolling(), direction, app_.chart_window.sync_scroll);
+    });
+    showtoolbarpressed();
 }
 
 void chart_Form::backtofront()

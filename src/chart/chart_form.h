@@ -210,7 +210,15 @@ public:
     void picture1_MouseDown(int button, int shift, double x, double y);
     void Picture1_MouseMove(int button, int shift, double x, double y);
     void Picture1_MouseUp(int button, int shift, double x, double y);
+    // Chart 2 takes the focus on a click (the arrow keys' click too); a press that stops the automatic display lets
+    // toolbar button 21 up.
     void Picture2_MouseDown(int button, int shift, double x, double y);
+    void Picture2_MouseMove(int button, int shift, double x, double y);
+    void Picture2_MouseUp(int button, int shift, double x, double y);
+    // A key that the key preview left, typed while chart 2 has the focus (virtual-key code; shift 1 Shift, 2 Ctrl,
+    // 4 Alt): Shift alone with ← or → pages the linked chart windows; any other shift state with ← or → is chart
+    // 2's plain click (left for ←, right for →).
+    void Picture2_KeyDown(int keycode, int shift);
 
     // chart::ChartSurface
     platform::Canvas& picture(int n) override;

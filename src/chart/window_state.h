@@ -9,6 +9,7 @@
 #include "chart/kinds/equivolume.h"
 #include "chart/layout.h"
 #include "chart/list_stepping.h"
+#include "chart/pointer/chart2_actions.h"
 #include "chart/pointer/pointer_state.h"
 #include "chart/rank_tip.h"
 #include "chart/reference.h"
@@ -134,6 +135,8 @@ struct WindowState {
 
     // The pointer gesture under way on the panes and its tables.
     PointerState pointer;
+    // Chart 2's pointer actions where they differ from the program's own (chart2pointeractions).
+    Chart2PointerTable pointer_actions;
     // Where the last screen draw of the equivolume chart put its boxes (empty before the first one); printing
     // leaves it as the screen drew it.
     EquivolumeLayout equivolume_layout;

@@ -19,6 +19,15 @@ constexpr double kBeyondAnyPane = 1e12;
 
 } // namespace
 
+std::string panelvalue(std::string_view label, Currency value)
+{
+    return std::string(label) + formatright(value.to_string(), 10);
+}
+
+std::string paneldate(std::string_view label, double date) { return std::string(label) + platform::formatdate(date); }
+
+std::string blankpanel() { return std::string(21, ' '); }
+
 std::optional<std::array<std::string, 9>> dailybarpanels(const store::Database& db, int b)
 {
     if (b < 1 || b > db.chart.daily_count || b >= static_cast<int>(db.chart.daily_bars.size()))
@@ -28,11 +37,9 @@ std::optional<std::array<std::string, 9>> dailybarpanels(const store::Database& 
     const int p = b - 1;
     if (p >= 1 && db.chart.daily_bars[static_cast<std::size_t>(p)].hasdata())
         change = bar.close - db.chart.daily_bars[static_cast<std::size_t>(p)].close;
-    auto f = [](Currency v) { return formatright(v.to_string(), 10); };
-    const std::string blanks(21, ' ');
-    return std::array<std::string, 9> { blanks, blanks, "日付 " + platform::formatdate(bar.date), "始値 " + f(bar.open),
-        "高値 " + f(bar.high), "安値 " + f(bar.low), "終値 " + f(bar.close), "前日比 " + f(change),
-        "出来高 " + f(bar.volume) };
+    return std::array<std::string, 9> { blankpanel(), blankpanel(), paneldate("日付 ", bar.date),
+        panelvalue("始値 ", bar.open), panelvalue("高値 ", bar.high), panelvalue("安値 ", bar.low),
+        panelvalue("終値 ", bar.close), panelvalue("前日比 ", change), panelvalue("出来高 ", bar.volume) };
 }
 
 void showpanels(ChartSurface& surface, const std::array<std::string, 9>& panels)
@@ -65,6 +72,18 @@ int SlotGeometry::slotat(double x) const
 double SlotGeometry::centre(int slot) const
 {
     return static_cast<float>((bar_width * (slot - 1) + bar_width / 2).to_double());
+}
+
+std::optional<PointerBar> pointerbar(
+    const SlotGeometry& slots, const std::vector<store::Bar>& bars, int count, double x)
+{
+    if (!slots.valid())
+        return std::nullopt;
+    const int s = slots.slotat(x);
+    const int b = slots.barof(s);
+    if (b < 1 || b > count || b >= static_cast<int>(bars.size()) || !bars[static_cast<std::size_t>(b)].hasdata())
+        return std::nullopt;
+    return PointerBar { s, b };
 }
 
 std::optional<int> xtoequivolumebar(const EquivolumeLayout& layout, double x, PointerState& pointer)

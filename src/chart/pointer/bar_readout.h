@@ -4,6 +4,8 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "chart/kinds/equivolume.h"
 #include "chart/pointer/pointer_state.h"
@@ -13,6 +15,12 @@
 namespace chart {
 
 class ChartSurface;
+
+// A status panel's text: the label (which ends in its blank) and a value right-aligned in ten characters (a longer
+// text whole), or a date as yyyy/mm/dd; a cleared panel holds 21 blanks.
+std::string panelvalue(std::string_view label, platform::Currency value);
+std::string paneldate(std::string_view label, double date);
+std::string blankpanel();
 
 // Panels 1 … 9 (entries 0 … 8) for daily bar b: two of 21 blanks, then "日付 " with the date as yyyy/mm/dd and
 // the open, high, low, close, the change against bar b − 1 (0 for the first bar or when that bar has no data)
@@ -37,6 +45,15 @@ struct SlotGeometry {
     double centre(int slot) const;
 };
 SlotGeometry slotgeometry(double width, int shown, int position);
+
+// The slot under the pointer and the bar of `bars` (1 … count) shown there; nothing when the slots are not
+// valid, the bar lies outside 1 … count (or the array) or has no data: the event then changes nothing.
+struct PointerBar {
+    int slot;
+    int bar;
+};
+std::optional<PointerBar> pointerbar(
+    const SlotGeometry& slots, const std::vector<store::Bar>& bars, int count, double x);
 
 // The bar under x (pane units) on the equivolume chart as `layout` stands, the layout that the chart's last
 // screen draw stored: the slot of the box under x, 1 … n, with a pointer left of the first box falling to slot 1

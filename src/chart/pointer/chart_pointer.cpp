@@ -11,6 +11,7 @@
 #include "chart/layout.h"
 #include "chart/navigation.h"
 #include "chart/pointer/bar_readout.h"
+#include "chart/pointer/press_record.h"
 #include "chart/toolbar.h"
 #include "chart/trend_commands.h"
 #include "platform/date.h"
@@ -110,24 +111,17 @@ private:
 };
 
 // The press takes chart 1 for its gesture and switches it to the exclusive-or pen.
-void takexorpen(PointerState& ps, platform::Canvas& canvas)
+void takechart1(PointerState& ps, ChartSurface& surface)
 {
-    ps.saved_drawmode = canvas.state().draw_mode;
     ps.press.pane = kChart1;
-    ps.press.xor_pen = true;
-    ps.press.saved_draw_mode = ps.saved_drawmode;
-    canvas.state().draw_mode = DrawMode::Xor;
+    takexorpen(ps, surface, kChart1);
 }
 
-// Puts back what the press changed beyond its lines (draw mode, panels) and clears the modes.
-void finish(PointerState& ps, ChartSurface& surface, platform::Canvas& canvas)
+// Puts back what the press changed (lines it recorded, draw mode, panels) and clears the modes.
+void finish(PointerState& ps, ChartSurface& surface)
 {
-    if (ps.press.xor_pen)
-        canvas.state().draw_mode = ps.press.saved_draw_mode;
-    canvas.state().draw_style = DrawStyle::Solid;
-    for (int n = 1; n <= kStatusPanels; ++n)
-        if (ps.press.hidden_panels[static_cast<std::size_t>(n)])
-            surface.setstatuspanelvisible(n, true);
+    undopress(ps, surface, 0);
+    surface.picture(kChart1).state().draw_style = DrawStyle::Solid;
     ps.clearmodes();
 }
 
@@ -252,12 +246,11 @@ void datecursorpress(const Context& c, const Pane1& p, double x)
     if (!h)
         return;
     PointerState& ps = c.chart_window.pointer;
-    c.chart_window.surface().setlabel(4, platform::formatdateshort(bardate(c, h->bar)));
-    takexorpen(ps, p.canvas);
-    Pen pen(c, p);
-    pen.dashdot([&] { pen.slotline(h->slot); });
+    ChartSurface& surface = c.chart_window.surface();
+    surface.setlabel(4, platform::formatdateshort(bardate(c, h->bar)));
+    takechart1(ps, surface);
+    movelinestart(ps, surface, kChart1, p.slots.centre(h->slot), c.settings.chartcommoncolor.chartmoveline_color);
     ps.cursor_slot = h->slot;
-    ps.press.x = p.slots.centre(h->slot);
     ps.date_cursor_mode = true;
 }
 
@@ -270,9 +263,8 @@ void readoutpress(const Context& c, const Pane1& p, double x)
     PointerState& ps = c.chart_window.pointer;
     if (auto panels = dailybarpanels(c.db, h->bar))
         showpanels(surface, *panels);
-    surface.setstatuspanelvisible(kUnusedReadoutPanel, false);
     ps.press.pane = kChart1;
-    ps.press.hidden_panels[kUnusedReadoutPanel] = true;
+    setgesturepanel(ps, surface, kUnusedReadoutPanel, false);
     ps.cursor_slot = h->slot;
     ps.readout_mode = true;
 }
@@ -289,7 +281,7 @@ void fibotimepress(const Context& c, const Pane1& p, double x)
     if (!bardata(c.db, b))
         return;
     c.chart_window.surface().setlabel(4, platform::formatdateshort(bardate(c, b)));
-    takexorpen(ps, p.canvas);
+    takechart1(ps, c.chart_window.surface());
     Pen pen(c, p);
     pen.dashdot([&] { drawfibotime(pen, ps, slot); });
     ps.fibo_time_mode = true;
@@ -308,7 +300,7 @@ void fibopricepress(const Context& c, const Pane1& p, double x, double y)
     if (!hit(c, p, x))
         return;
     const Currency pointer_y = Currency::from_double(y);
-    takexorpen(ps, p.canvas);
+    takechart1(ps, c.chart_window.surface());
     Pen pen(c, p);
     pen.dashdot([&] { drawfiboprice(pen, ps, pointer_y); });
     ps.fibo_price_y = pointer_y;
@@ -332,7 +324,7 @@ void trendpress(const Context& c, const Pane1& p, double x, double y)
     ps.trend_drag_x[2] = store::kNoValue;
     ps.trend_drag_y[2] = store::kNoValue;
     p.canvas.state().draw_style = DrawStyle::Solid;
-    takexorpen(ps, p.canvas);
+    takechart1(ps, c.chart_window.surface());
     ps.trend_drag_mode = true;
 }
 
@@ -439,12 +431,8 @@ void picture1_mousemove(const Context& c, double x, double y)
         if (!h)
             return;
         surface.setlabel(4, platform::formatdateshort(bardate(c, h->bar)));
-        pen.dashdot([&] {
-            pen.slotline(h->slot);
-            pen.line(ps.press.x);
-        });
+        movelinestep(ps, surface, kChart1, 0, p.slots.centre(h->slot));
         ps.cursor_slot = h->slot;
-        ps.press.x = p.slots.centre(h->slot);
     } else if (ps.readout_mode) {
         std::optional<Hit> h = hit(c, p, x);
         if (!h)
@@ -501,41 +489,38 @@ void picture1_mouseup(const Context& c, int button, double x)
     Pen pen(c, p);
     if (ps.date_cursor_mode) {
         surface.setlabel(4, "");
-        pen.dashdot([&] { pen.line(ps.press.x); });
-        finish(ps, surface, p.canvas);
+        finish(ps, surface);
         if (std::optional<int> n = cursortarget(c, p, button, x))
             jumpdaily(c, *n);
     } else if (ps.readout_mode) {
         if (auto panels = dailybarpanels(c.db, c.db.daily_pos); panels && bardata(c.db, c.db.daily_pos))
             showpanels(surface, *panels);
-        finish(ps, surface, p.canvas);
+        finish(ps, surface);
     } else if (ps.fibo_time_mode) {
         surface.setlabel(4, "");
         pen.dashdot([&] { erasefibotime(pen, ps); });
-        finish(ps, surface, p.canvas);
+        finish(ps, surface);
     } else if (ps.fibo_price_mode) {
         surface.setlabel(4, "");
         pen.dashdot([&] { erasefiboprice(pen, ps); });
-        finish(ps, surface, p.canvas);
+        finish(ps, surface);
     } else if (ps.trend_drag_mode) {
         std::optional<store::TrendLine> line = draggedline(c, p, ps);
-        finish(ps, surface, p.canvas);
+        finish(ps, surface);
         if (line)
             addtrendline(c, *line);
         // The redraw also takes the rubber band away, whether or not a line was stored.
         if (hasstock(c))
             chartredraw(c);
     } else {
-        finish(ps, surface, p.canvas);
+        finish(ps, surface);
     }
 }
 
-void picture2_mousedown(const Context& c, int button, int, double, double)
+void chart2plainpress(const Context& c, int button)
 {
     WindowState& w = c.chart_window;
     w.move_base = 0;
-    if (w.pointer.anymode())
-        return;
     if (w.auto_display_running) {
         stopautodisplay(w);
         return;
@@ -548,9 +533,11 @@ void picture2_mousedown(const Context& c, int button, int, double, double)
 void endgesture(WindowState& window, ChartSurface& surface, int pane)
 {
     PointerState& ps = window.pointer;
-    if (ps.press.pane != pane || !ps.anymode())
+    if (!ps.anymode() || !ps.press.holds(pane))
         return;
-    finish(ps, surface, surface.picture(pane));
+    undopress(ps, surface, pane);
+    surface.picture(pane).state().draw_style = DrawStyle::Solid;
+    ps.clearmodes();
 }
 
 } // namespace chart

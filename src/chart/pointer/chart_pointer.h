@@ -1,20 +1,15 @@
-// The mouse on the chart window's panes: chart 1's press, moves and release, and chart 2's plain press.
+// The mouse on the chart window's panes: chart 1's press, moves and release, chart 2's plain press, and the end of
+// a gesture whose pane is drawn afresh.
 #pragma once
+
+#include "chart/pointer/buttons.h"
+#include "chart/pointer/chart2_pointer.h"
 
 namespace chart {
 
 class ChartSurface;
 struct Context;
 struct WindowState;
-
-// Buttons and shift state as the panes report them: a press names one button; the shift state is the sum of
-// the keys held, compared as a whole (4 is Alt alone, 6 Ctrl with Alt).
-inline constexpr int kLeftButton = 1;
-inline constexpr int kRightButton = 2;
-inline constexpr int kMiddleButton = 4;
-inline constexpr int kShiftKey = 1;
-inline constexpr int kCtrlKey = 2;
-inline constexpr int kAltKey = 4;
 
 // A press on chart 1 at (x, y) in the pane's units. While the automatic display runs it only stops it, and
 // while continuous paging holds a toolbar button it only lets the button up. Otherwise, by the shift state
@@ -31,12 +26,14 @@ void picture1_mousemove(const Context& c, double x, double y);
 // shown bar, right: as the oldest) or stores the trend line.
 void picture1_mouseup(const Context& c, int button, double x);
 
-// A press on chart 2: a click stops the automatic display while it runs, and otherwise pages chart 2's own
-// series back (left) or forward (right), chart 2 leading.
-void picture2_mousedown(const Context& c, int button, int shift, double x, double y);
+// Chart 2's plain press, which every press that takes no action of its own makes: with chart 2 leading
+// (move_base 0), it stops the automatic display while that runs, and otherwise pages chart 2's own series back
+// (left) or forward (right) under the hourglass; any other button only shows the hourglass.
+void chart2plainpress(const Context& c, int button);
 
-// Ends the gesture that holds `pane` (1 or 2) before the pane is drawn afresh: its draw mode and hidden panels
-// come back, and its lines go with the redraw; nothing when no gesture holds that pane.
+// Ends the gesture that holds `pane` (1 or 2: pressed there, or drawing or holding the pen there) before the pane
+// is drawn afresh: the lines it recorded on the other pane are erased, each pane's draw mode and the panels come
+// back, and the lines on `pane` go with the redraw; nothing when no gesture holds that pane.
 void endgesture(WindowState& window, ChartSurface& surface, int pane);
 
 // Lets go of what automatic display and continuous paging hold.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "platform/canvas.h"
 #include "platform/currency.h"
@@ -23,20 +24,43 @@ constexpr std::array<int, kFiboLines + 1> fibonaccinumbers()
     return f;
 }
 
-// What a press changed on its pane beyond the lines its fields record, so that the release (or a redraw of
-// the pane) puts exactly that back, whichever button comes up.
-struct PressRecord {
-    int pane = 0; // 1 chart 1, 2 chart 2; 0 when no gesture holds a pane
-    bool xor_pen = false; // the press switched the pane to the exclusive-or pen
+// What a gesture changed on one pane: the exclusive-or pen it took, with the draw mode the pane had before, and
+// the x (pane units) and colour of each dash-dot move line that now stands on the pane.
+struct PaneRecord {
+    bool xor_pen = false;
     platform::DrawMode saved_draw_mode = platform::DrawMode::Copy;
-    double x = 0; // the pane x of the cursor line now drawn (pane units)
-    std::array<bool, kStatusPanels + 1> hidden_panels {}; // [1 … 10]: panels the readout hid
+    struct Line {
+        double x = 0;
+        platform::Color color = 0;
+    };
+    std::vector<Line> lines;
+};
+
+// What a gesture did to a status panel, which its end undoes.
+enum class PanelChange { none, hidden, shown };
+
+// What a press changed beyond the lines its mode's own fields record, so that the release (or a redraw of either
+// pane it holds) puts exactly that back, whichever button comes up.
+struct PressRecord {
+    int pane = 0; // the pane pressed: 1 chart 1, 2 chart 2; 0 when no gesture holds a pane
+    std::array<PaneRecord, 3> panes {}; // [1] chart 1, [2] chart 2
+    std::array<PanelChange, kStatusPanels + 1> panels {}; // [1 … 10]
+    bool bar_readout = false; // the readout is chart 2's plain daily-bar readout (Alt with the right button)
+
+    // The gesture has a hold on pane p (1 or 2): it was pressed there, or it drew or switched the pen there.
+    bool holds(int p) const
+    {
+        if (p < 1 || p > 2)
+            return false;
+        const PaneRecord& r = panes[static_cast<std::size_t>(p)];
+        return pane == p || r.xor_pen || !r.lines.empty();
+    }
 };
 
 // The chart window's pointer state. Slots count 1 … the bars per screen from the pane's left edge; -999
 // (store::kNoValue) marks a slot, a position or a price that does not exist. Arrays are used from entry 1.
 struct PointerState {
-    // At most one flag is set by a press; the chart-1 release clears all five.
+    // At most one flag is set by a press; every release clears all five.
     bool date_cursor_mode = false;
     bool readout_mode = false;
     bool fibo_time_mode = false;
@@ -69,15 +93,21 @@ struct PointerState {
     platform::Currency equivolume_line_left;
     platform::Currency equivolume_line_gap;
 
+    // Chart 2 shows the Ichimoku chart moved ahead until the release of the press that moved it.
+    bool lookahead = false;
+
     PressRecord press;
 
     bool anymode() const
     {
         return date_cursor_mode || readout_mode || fibo_time_mode || fibo_price_mode || trend_drag_mode;
     }
+    // A gesture holds a pane: a mode, or chart 2's look-ahead.
+    bool holding() const { return anymode() || lookahead; }
     void clearmodes()
     {
         date_cursor_mode = readout_mode = fibo_time_mode = fibo_price_mode = trend_drag_mode = false;
+        lookahead = false;
         press = PressRecord {};
     }
 

@@ -1,8 +1,12 @@
 // The picture-box widget: paints the retained image and turns mouse events into user-scale positions.
 #include "platform/qt/picture_box.h"
 
+#include <QKeyEvent>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include "platform/qt/virtual_keys.h"
 
 namespace platform {
 
@@ -85,5 +89,16 @@ void PictureBox::mousePressEvent(QMouseEvent* event) { report(event, 0); }
 void PictureBox::mouseMoveEvent(QMouseEvent* event) { report(event, 1); }
 
 void PictureBox::mouseReleaseEvent(QMouseEvent* event) { report(event, 2); }
+
+void PictureBox::keyPressEvent(QKeyEvent* event)
+{
+    const VirtualKey key = virtualkey(*event);
+    if (key.keycode == 0 || !isSignalConnected(QMetaMethod::fromSignal(&PictureBox::keyDown))) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    emit keyDown(key.keycode, key.shift);
+    event->accept();
+}
 
 } // namespace platform

@@ -9,7 +9,9 @@ namespace platform {
 
 // The image follows the widget's size; drawing goes to canvas() at any time and shows at the next paint.
 // Mouse buttons are reported as 1 left, 2 right, 4 middle, and the shift state as 1 Shift, 2 Ctrl, 4 Alt,
-// with the position in the canvas's user scale.
+// with the position in the canvas's user scale. A key pressed while the box has the focus is reported as its
+// virtual-key code and shift state when a handler is connected, and taken there; without one it goes on to the
+// box's parent as before.
 class PictureBox : public QWidget {
     Q_OBJECT
 public:
@@ -21,6 +23,7 @@ signals:
     void mouseDown(int button, int shift, double x, double y);
     void mouseMove(int button, int shift, double x, double y);
     void mouseUp(int button, int shift, double x, double y);
+    void keyDown(int keycode, int shift);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -28,6 +31,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void report(QMouseEvent* event, int kind);

@@ -1,0 +1,119 @@
+// The walkers of chart 2's pointer chains, the actions that the program has for them and their names.
+#include "chart/pointer/chart2_chains.h"
+
+#include "chart/composite_cycle.h"
+
+namespace chart {
+
+namespace {
+
+bool subchartmatches(SubChart sub, int subchart)
+{
+    switch (sub) {
+    case SubChart::notcomposite:
+        return subchart != kCompositeSubchart;
+    case SubChart::composite:
+        return subchart == kCompositeSubchart;
+    case SubChart::any:
+        break;
+    }
+    return true;
+}
+
+bool gesturematches(Gesture g, const GestureState& s)
+{
+    switch (g) {
+    case Gesture::readout:
+        return s.readout;
+    case Gesture::noreadout:
+        return !s.readout;
+    case Gesture::trenddrag:
+        return s.trend_drag;
+    case Gesture::lookahead:
+        return s.lookahead;
+    case Gesture::any:
+        break;
+    }
+    return true;
+}
+
+template <std::size_t N> Chart2Move walkmoves(const std::array<MoveRow, N>& chain, const MoveKeys& k)
+{
+    for (const MoveRow& r : chain)
+        if (gesturematches(r.gesture, k.gesture) && r.kinds.has(k.kind) && subchartmatches(r.sub, k.subchart)
+            && (r.buttons < 0 || r.buttons == k.buttons))
+            return r.action;
+    return Chart2Move::nothing;
+}
+
+template <std::size_t N> Chart2Release walkreleases(const std::array<ReleaseRow, N>& chain, const ReleaseKeys& k)
+{
+    for (const ReleaseRow& r : chain)
+        if (gesturematches(r.gesture, k.gesture) && r.kinds.has(k.kind) && (!r.bar_readout || k.gesture.bar_readout))
+            return r.action;
+    return Chart2Release::nothing;
+}
+
+constexpr std::array<std::string_view, kChart2PressCount> kPressNames { "weeklyreadout", "weeklycomplexreadout",
+    "weeklytrendline", "monthlyreadout", "monthlycomplexreadout", "monthlytrendline", "barmarker", "volumereadout",
+    "rcireadout", "kairireadout", "rsireadout", "stochasticsreadout", "vrreadout", "kagireadout", "ichimokureadout",
+    "ichimokuahead", "dowkairireadout", "equivolumereadout", "reversewatchreadout", "bollingerreadout",
+    "parabolicreadout", "pointandfigurereadout", "correlationreadout" };
+constexpr std::array<std::string_view, kChart2MoveCount> kMoveNames { "nothing", "weeklyreadout",
+    "weeklycomplexreadout", "weeklyrubberband", "monthlyreadout", "monthlycomplexreadout", "monthlyrubberband",
+    "barcursor", "volumereadout", "rcireadout", "kairireadout", "rsireadout", "stochasticsreadout", "vrreadout",
+    "kagireadout", "ichimokureadout", "dowkairireadout", "equivolumereadout", "reversewatchreadout", "bollingerreadout",
+    "parabolicreadout", "pointandfigurereadout", "correlationreadout", "dailybarreadout", "originalreadout",
+    "complexreadout", "intradayreadout", "seconddailyreadout", "secondrubberband", "spreadreadout", "ratioreadout" };
+constexpr std::array<std::string_view, kChart2ReleaseCount> kReleaseNames { "nothing", "weeklyreadout",
+    "weeklytrendline", "monthlyreadout", "monthlytrendline", "barreadout", "readout", "lookahead", "originalreadout",
+    "complexreadout", "intradayreadout", "seconddailyreadout", "secondtrendline", "spreadreadout", "ratioreadout" };
+
+// Each press row names its own action, in the order of the enumeration.
+constexpr bool rowsinorder()
+{
+    for (std::size_t i = 0; i < kChart2PressChain.size(); ++i)
+        if (static_cast<std::size_t>(kChart2PressChain[i].action) != i)
+            return false;
+    return true;
+}
+static_assert(rowsinorder());
+
+} // namespace
+
+int chart2pressrow(const PressKeys& k)
+{
+    for (std::size_t i = 0; i < kChart2PressChain.size(); ++i) {
+        const PressRow& r = kChart2PressChain[i];
+        if (r.shift != k.shift || !r.kinds.has(k.kind) || !subchartmatches(r.sub, k.subchart))
+            continue;
+        if (r.button != 0 && k.button != r.button && !(r.idle_button != 0 && k.button == r.idle_button))
+            continue;
+        if (r.newest && !k.newest)
+            continue;
+        return static_cast<int>(i) + 1;
+    }
+    return 0;
+}
+
+Chart2Move chart2moveaction(const MoveKeys& keys) { return walkmoves(kChart2MoveChain, keys); }
+
+Chart2Move chart2moveextaction(const MoveKeys& keys) { return walkmoves(kChart2MoveExtChain, keys); }
+
+Chart2Release chart2releaseaction(const ReleaseKeys& keys) { return walkreleases(kChart2ReleaseChain, keys); }
+
+Chart2Release chart2releaseextaction(const ReleaseKeys& keys) { return walkreleases(kChart2ReleaseExtChain, keys); }
+
+Chart2PointerTable chart2pointeractions()
+{
+    // The readouts, trend lines and the look-ahead of chart 2 are still to come: every row is without its action.
+    return {};
+}
+
+std::string_view chart2actionname(Chart2Press a) { return kPressNames[static_cast<std::size_t>(a)]; }
+
+std::string_view chart2actionname(Chart2Move a) { return kMoveNames[static_cast<std::size_t>(a)]; }
+
+std::string_view chart2actionname(Chart2Release a) { return kReleaseNames[static_cast<std::size_t>(a)]; }
+
+} // namespace chart
