@@ -2,6 +2,7 @@
 #include "analysis/report_columns.h"
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_map>
 
 #include "ledger/rounding.h"
@@ -42,6 +43,14 @@ ColumnLines& ColumnLines::line(std::string_view text)
         end();
     // A whole line is ended at once, so its width is never needed.
     lines_.emplace_back(text);
+    return *this;
+}
+
+ColumnLines& ColumnLines::append(std::vector<std::string>&& ended)
+{
+    if (open_)
+        end();
+    lines_.insert(lines_.end(), std::make_move_iterator(ended.begin()), std::make_move_iterator(ended.end()));
     return *this;
 }
 

@@ -23,6 +23,8 @@ public:
     ColumnLines& end();
     // A whole line: ends the current line when it holds anything, writes this one and ends it.
     ColumnLines& line(std::string_view text);
+    // Ended lines built elsewhere (another ColumnLines' lines), after the current line ended as line() ends it.
+    ColumnLines& append(std::vector<std::string>&& ended);
 
     // Every ended line; a line still being built is not among them.
     const std::vector<std::string>& lines() const { return lines_; }
