@@ -60,7 +60,9 @@ void orderedwork(
         return;
     }
 
-    constexpr std::size_t kRun = 8; // consecutive items a worker takes at a time
+    // Consecutive items a worker takes at a time: as many as a series reader reads ahead, so that a block read
+    // ahead serves the worker's own next stocks.
+    constexpr std::size_t kRun = 32;
     constexpr std::size_t kRunsAhead = 4; // per worker, ahead of the item being taken
     struct Slot {
         std::optional<Result> result;
@@ -139,11 +141,14 @@ void orderedwork(
             steps.take(i, std::move(*slot.result));
             if (!steps.after(i))
                 break;
-            {
-                std::lock_guard lock(shared.m);
-                shared.taking = i + 1;
+            if ((i + 1) % kRun == 0) {
+                // A run's worth of room for the workers to claim more.
+                {
+                    std::lock_guard lock(shared.m);
+                    shared.taking = i + 1;
+                }
+                shared.work_cv.notify_all();
             }
-            shared.work_cv.notify_all();
         }
     } catch (...) {
         finish();

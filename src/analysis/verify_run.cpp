@@ -209,9 +209,10 @@ struct VerifyShared {
     std::unordered_map<int, std::vector<Scan>> scans; // by stock position
 };
 
-// A stock's block of the report: its lines, and what it adds to the file's totals.
+// A stock's block of the report: its lines and their bytes, and what it adds to the file's totals.
 struct StockBlock {
     std::vector<std::string> lines;
+    std::string bytes;
     Currency invest;
     Currency proceeds;
 };
@@ -233,6 +234,7 @@ public:
         ColumnLines out;
         stock(out, (*shared_.stocks)[item], block.invest, block.proceeds);
         block.lines = out.takelines();
+        encoder_.append(block.lines, block.bytes);
         return block;
     }
 
@@ -407,6 +409,7 @@ private:
     VerifyShared& shared_;
     store::Database run_;
     store::SeriesReader reader_;
+    ReportEncoder encoder_;
 };
 
 // One run's verifications on a store of its own: the checks and the reports here, the stocks on the run's
@@ -469,8 +472,10 @@ private:
         tradingday(*date);
         const std::vector<Listed> stocks = listed(*lines);
 
+        // The blocks come with their bytes, converted on the threads that made them.
         ColumnLines out;
         frame(out);
+        std::string bytes = reportbytes(out.lines());
         Currency invest, proceeds;
         bool stopped = false;
         shared_.stocks = &stocks;
@@ -485,16 +490,19 @@ private:
         };
         steps.take = [&](std::size_t, StockBlock&& block) {
             out.append(std::move(block.lines));
+            bytes += block.bytes;
             invest = invest + block.invest;
             proceeds = proceeds + block.proceeds;
             ++r.stocks;
         };
         orderedwork(stocks.size(), workers_, steps);
         shared_.stocks = nullptr;
+        const std::size_t tail = out.lines().size();
         totalsection(out, kFileTotalTitle, invest, proceeds);
         if (stopped)
             out.end().line(stoppedline(r.stocks));
-        bytes_ = out.bytes();
+        bytes += reportbytes({ out.lines().begin() + static_cast<std::ptrdiff_t>(tail), out.lines().end() });
+        bytes_ = std::move(bytes);
         try {
             platform::write_file_atomically(r.report, bytes_);
         } catch (const std::runtime_error&) {
