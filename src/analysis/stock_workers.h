@@ -73,12 +73,12 @@ void orderedwork(
         std::mutex m;
         std::condition_variable work_cv; // a worker may claim more, or must stop
         std::condition_variable ready_cv; // a slot became ready
-        std::vector<Slot> slots;
+        std::vector<Slot> results; // by item (not "slots": the windows include this with Qt's keywords)
         std::size_t next = 0; // the first item not yet claimed
         std::size_t taking = 0; // the item the calling thread is at
         bool stop = false;
     } shared;
-    shared.slots.resize(count);
+    shared.results.resize(count);
     const std::size_t window = kRun * kRunsAhead * workers.size();
 
     auto loop = [&shared, count, window](StockWorker<Result>& worker) {
@@ -103,9 +103,9 @@ void orderedwork(
                     done.fault = std::current_exception();
                 }
                 std::lock_guard lock(shared.m);
-                shared.slots[i].result = std::move(done.result);
-                shared.slots[i].fault = done.fault;
-                shared.slots[i].ready = true;
+                shared.results[i].result = std::move(done.result);
+                shared.results[i].fault = done.fault;
+                shared.results[i].ready = true;
                 shared.ready_cv.notify_all();
                 if (shared.stop)
                     return;
@@ -132,9 +132,9 @@ void orderedwork(
             Slot slot;
             {
                 std::unique_lock lock(shared.m);
-                shared.ready_cv.wait(lock, [&] { return shared.slots[i].ready; });
-                slot = std::move(shared.slots[i]);
-                shared.slots[i] = Slot {};
+                shared.ready_cv.wait(lock, [&] { return shared.results[i].ready; });
+                slot = std::move(shared.results[i]);
+                shared.results[i] = Slot {};
             }
             if (slot.fault)
                 std::rethrow_exception(slot.fault);
