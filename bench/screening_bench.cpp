@@ -23,6 +23,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kCondition = "終値(0)>移動平均(25,0)and出来高(0)>出来高合計(5,-1)/5*2andＲＳＩ(14,0)<70";
+// The same with one weekly term: this week's change on the week before.
+constexpr const char* kWeeklyCondition
+    = "終値(0)>移動平均(25,0)and出来高(0)>出来高合計(5,-1)/5*2andＲＳＩ(14,0)<70and前週比(0)>0";
 
 struct Market : benchdata::GeneratedMarket {
     fs::path folder = fs::temp_directory_path() / "porukana-bench-screening";
@@ -39,7 +42,7 @@ struct Market : benchdata::GeneratedMarket {
     }
 
     // An empty result folder and the analysis file of the newest day.
-    fs::path fresh()
+    fs::path fresh(const std::string& condition)
     {
         fs::remove_all(folder);
         fs::create_directories(folder / "res");
@@ -48,8 +51,8 @@ struct Market : benchdata::GeneratedMarket {
         const fs::path file = folder / "bench.chk";
         platform::write_text_lines(file,
             { "タイトル：bench", "分析結果格納場所：" + (folder / "res").string() + "\\extra.txt", "分析日付：" + date,
-                "分析上場市場：全銘柄", std::string("分析項目：") + kCondition, "第二銘柄コード：",
-                "個別分析銘柄コード：", "分析結果最新日情報：1" });
+                "分析上場市場：全銘柄", "分析項目：" + condition, "第二銘柄コード：", "個別分析銘柄コード：",
+                "分析結果最新日情報：1" });
         return file;
     }
 };
@@ -60,15 +63,18 @@ Market& market()
     return m;
 }
 
+// Argument 0: the daily condition (aim 0.5 s); 1: with the weekly term (aim 0.6 s). Both on one thread.
 void BM_ScreeningRun(benchmark::State& state)
 {
     Market& m = market();
-    state.SetLabel("whole market, newest bar, aim 0.5 s");
+    const bool weekly = state.range(0) == 1;
+    state.SetLabel(
+        weekly ? "whole market, newest bar, a weekly term, aim 0.6 s" : "whole market, newest bar, aim 0.5 s");
     const double floor = benchdata::readaheadfloor(m, false, 2);
     double run = 0;
     int hits = 0;
     for (auto _ : state) {
-        const fs::path file = m.fresh();
+        const fs::path file = m.fresh(weekly ? kWeeklyCondition : kCondition);
         analysis::AnalysisCache cache;
         analysis::ScreeningState screening;
         const analysis::ScreeningJob job(m.db, m.options, cache);
@@ -84,6 +90,6 @@ void BM_ScreeningRun(benchmark::State& state)
     benchdata::reportagainstfloor(state, run, floor);
     state.counters["hits"] = hits;
 }
-BENCHMARK(BM_ScreeningRun)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ScreeningRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -1,7 +1,8 @@
 // A verification batch over the generated 8,000 × 2,500 market: a date list of five dates, 2,000 to 1,500 bars
 // before the newest, each result file listing every stock, so 40,000 verifications with their loading, scans,
 // costs, reports and the summary allverify.ver. Reported beside the read-ahead floor measured in the same run
-// (every stock's daily bars read once); the aim is under 3 s.
+// (every stock's daily bars read once), on one thread and on the machine's threads; the aims are under 4 s on
+// one thread and under 3 s with threads.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/stock_workers.h"
 #include "analysis/verify_run.h"
 #include "chart/slots.h"
 #include "generated_market.h"
@@ -71,16 +73,19 @@ double seconds(std::chrono::steady_clock::time_point from)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
+// Argument: the run's threads; 0 takes the machine's (analysis::workerthreads).
 void BM_VerifyBatch(benchmark::State& state)
 {
     static Market m;
-    state.SetLabel("5 dates × every stock, aim 3 s");
+    const int threads = analysis::workerthreads(static_cast<int>(state.range(0)));
+    state.SetLabel("5 dates × every stock, " + std::to_string(threads) + " thread(s), aim 3 s (4 s on one)");
     const double floor = benchdata::readaheadfloor(m, false, 2);
     double run = 0;
     double cpu = 0; // the run's processor time: on a shared machine the wall time also holds the waits
     int stocks = 0;
     for (auto _ : state) {
         analysis::VerifyJob job(m.db, m.options, ledger::Terms { m.db.fee_header, m.db.fee_table, m.tax, 0 });
+        job.threads = threads;
         analysis::VerifyState verify;
         const auto start = std::chrono::steady_clock::now();
         const std::clock_t cpu_start = std::clock();
@@ -97,6 +102,6 @@ void BM_VerifyBatch(benchmark::State& state)
     state.counters["ratio_to_floor"] = run / floor;
     state.counters["verifications"] = stocks;
 }
-BENCHMARK(BM_VerifyBatch)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_VerifyBatch)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

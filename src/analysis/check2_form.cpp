@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include "analysis/analysis_dates.h"
+#include "analysis/stock_workers.h"
 #include "app/app.h"
 #include "config/registry_groups.h"
 #include "config/settings.h"
@@ -272,6 +273,7 @@ void check2_Form::Command1_Click()
     job.Vemoinidir = app_.folders.Vemoinidir;
     const config::Settings::ChartDisplay& display = app_.settings.chartdisplay;
     job.sar = { display.sarafinitial, display.sarafupcount, display.sarafmax };
+    job.threads = analysis::workerthreads(app_.settings.chartaction.worker_threads);
 
     run_.begin();
     setbatchcontrols(true);

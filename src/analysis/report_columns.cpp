@@ -2,6 +2,7 @@
 #include "analysis/report_columns.h"
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_map>
 
 #include "ledger/rounding.h"
@@ -45,6 +46,14 @@ ColumnLines& ColumnLines::line(std::string_view text)
     return *this;
 }
 
+ColumnLines& ColumnLines::append(std::vector<std::string>&& ended)
+{
+    if (open_)
+        end();
+    lines_.insert(lines_.end(), std::make_move_iterator(ended.begin()), std::make_move_iterator(ended.end()));
+    return *this;
+}
+
 std::string ColumnLines::bytes() const { return reportbytes(lines_); }
 
 std::string r10(std::string_view text)
@@ -62,27 +71,32 @@ std::string plaintext(platform::Currency value) { return value.to_string(); }
 
 std::string plaintext(double value) { return ledger::numbertext(value); }
 
-std::string reportbytes(const std::vector<std::string>& lines)
+void ReportEncoder::append(const std::vector<std::string>& lines, std::string& out)
 {
-    // CP932 never takes more bytes than UTF-8, so one reservation holds a report of any size.
-    std::size_t most = 0;
+    // CP932 never takes more bytes than UTF-8, so one reservation holds the lines of any size.
+    std::size_t most = out.size();
     for (const auto& line : lines)
         most += line.size() + 2;
-    std::string out;
     out.reserve(most);
-    // A report repeats its few full-width titles and headings in every block: each is converted once.
-    std::unordered_map<std::string_view, std::string> converted;
     for (const auto& line : lines) {
         if (std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
             out += line;
         } else {
-            auto [at, fresh] = converted.try_emplace(line);
+            auto [at, fresh] = converted_.try_emplace(line);
             if (fresh)
                 at->second = platform::utf8_to_cp932(line);
             out += at->second;
         }
         out += "\r\n";
     }
+}
+
+std::string reportbytes(const std::vector<std::string>& lines)
+{
+    // A report repeats its few full-width titles and headings in every block: each is converted once.
+    ReportEncoder encoder;
+    std::string out;
+    encoder.append(lines, out);
     return out;
 }
 

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,8 @@ public:
     ColumnLines& end();
     // A whole line: ends the current line when it holds anything, writes this one and ends it.
     ColumnLines& line(std::string_view text);
+    // Ended lines built elsewhere (another ColumnLines' lines), after the current line ended as line() ends it.
+    ColumnLines& append(std::vector<std::string>&& ended);
 
     // Every ended line; a line still being built is not among them.
     const std::vector<std::string>& lines() const { return lines_; }
@@ -48,5 +51,15 @@ std::string plaintext(double value);
 
 // The file's texts: UTF-8 lines as CP932 bytes, each ended with CR LF (a character CP932 cannot hold becomes "?").
 std::string reportbytes(const std::vector<std::string>& lines);
+
+// reportbytes in parts: each call appends its lines' bytes to `out`. A report repeats its few full-width titles
+// and headings in every block, so each line that needs converting is converted once per encoder.
+class ReportEncoder {
+public:
+    void append(const std::vector<std::string>& lines, std::string& out);
+
+private:
+    std::unordered_map<std::string, std::string> converted_;
+};
 
 } // namespace analysis

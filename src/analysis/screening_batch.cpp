@@ -105,6 +105,7 @@ private:
         run.progress = job_.progress;
         run.Vemoinidir = job_.Vemoinidir;
         run.sar = job_.sar;
+        run.threads = job_.threads;
         run.date_list_mode = job_.date_list_mode;
         if (!job_.date_list_mode) {
             run.first_price_file = first_file_;

@@ -55,6 +55,7 @@ struct BatchJob {
     std::function<void(std::string_view)> notice;
     std::filesystem::path Vemoinidir;
     indicators::SarSettings sar;
+    int threads = 1; // ScreeningJob::threads of each run
 };
 
 struct BatchResult {

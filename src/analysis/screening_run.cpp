@@ -2,11 +2,13 @@
 #include "analysis/screening_run.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <set>
 #include <system_error>
 
 #include "analysis/definition_file.h"
+#include "analysis/stock_workers.h"
 #include "chart/slots.h"
 #include "formula/condition.h"
 #include "formula/context.h"
@@ -78,6 +80,124 @@ formula::LongRunSettings longrunsettings(const ScreeningJob& job)
     return settings;
 }
 
+// What the run's walk gives each stock: its master position and the progress it shows.
+struct Walked {
+    int position = 0; // in stock_table
+    int percent = 0;
+};
+
+// A stock's evaluation at the analysis date.
+struct Examined {
+    bool evaluated = false; // the condition was evaluated
+    bool compared = false; // … and at least one comparison had a value on both sides
+    bool hit = false; // it held, with a trade on the analysis date
+    store::Bar bar; // a hit's bar on the analysis date
+};
+
+// Evaluates the condition at stock after stock on a store of its own: one per thread of the run.
+class StockExaminer final : public StockWorker<Examined> {
+public:
+    StockExaminer(const ScreeningJob& job, const AnalysisDefinition& def, double date, const std::vector<Walked>& walk,
+        const std::optional<store::StockSlot>& second)
+        : job_(job)
+        , def_(def)
+        , date_(date)
+        , walk_(walk)
+        , long_(job.db, longrunsettings(job))
+        , run_(long_.store())
+        , ctx_(long_.context())
+        , reader_(job.options.random_dir)
+        , condition_(def.condition)
+        , needs_(formula::seriesneeds(condition_))
+    {
+        ctx_.analysis_daily_count = job.cache.analysis_daily_count;
+        ctx_.analysis_weekly_count = job.cache.analysis_weekly_count;
+        ctx_.analysis_monthly_count = job.cache.analysis_monthly_count;
+        if (second) {
+            run_.second_slot = *second;
+            second_record_ = second->record;
+        }
+    }
+
+    Examined work(std::size_t item) override
+    {
+        Examined e;
+        const store::StockRec& stock = run_.stock_table[static_cast<std::size_t>(walk_[item].position)];
+        if (!taken(stock) || stock.data_record < 2)
+            return e;
+        if (chart::findworkmeigararaw(run_, stock.code) == store::kNoValue)
+            return e;
+        run_.cur_slot = run_.work_slot;
+        const AnaDayEntry entry = job_.cache.entry(stock.data_record);
+        for (std::size_t k = 1; k <= kAnalysisSlots; ++k) {
+            ctx_.ana_day_positions1[k] = entry.daily[k];
+            ctx_.ana_day_positions2[k] = entry.weekly[k];
+            ctx_.ana_day_positions3[k] = entry.monthly[k];
+        }
+        store::loadneeded(run_, job_.options, stock.data_record, second_record_, date_, &reader_, needs_);
+        RecordedSides sides(ctx_);
+        const bool holds = condition_.holds(ctx_, sides);
+        e.evaluated = true;
+        e.compared = sides.compared;
+        const int n = run_.chart.daily_count;
+        if (!holds || n < 1)
+            return e;
+        const store::Bar& bar = run_.chart.daily_bars[static_cast<std::size_t>(n)];
+        // Without a trade on the analysis date there is no close to buy at.
+        if (bar.date != date_ || !bar.hasdata())
+            return e;
+        e.hit = true;
+        e.bar = bar;
+        return e;
+    }
+
+private:
+    bool taken(const store::StockRec& stock) const
+    {
+        if (stock.deleted != 0 && job_.options.deleteshow_check != 1)
+            return false;
+        if (def_.market == 0)
+            return true;
+        if (def_.market <= kLastKindMarket)
+            return stock.market == def_.market;
+        return stock.kind == def_.market - kLastKindMarket;
+    }
+
+    // The sides' values as holds reads them, noting whether any comparison had both its sides. holds reads a
+    // comparison's left side, then its right side only when the left had a value, so two valued reads of
+    // neighbouring sides in a row mean a comparison was made.
+    struct RecordedSides final : formula::Condition::SideValues {
+        explicit RecordedSides(formula::Context& c)
+            : ctx(c)
+        {
+        }
+        platform::Currency value(std::size_t side, const formula::Formula& formula, bool& status) override
+        {
+            const platform::Currency v = formula.value(ctx, 0, status);
+            compared = compared || (status && last_valued && side == last_side + 1);
+            last_valued = status;
+            last_side = side;
+            return v;
+        }
+        formula::Context& ctx;
+        bool compared = false;
+        bool last_valued = false;
+        std::size_t last_side = 0;
+    };
+
+    const ScreeningJob& job_;
+    const AnalysisDefinition& def_;
+    double date_;
+    const std::vector<Walked>& walk_;
+    formula::LongRun long_;
+    store::Database& run_;
+    formula::Context& ctx_;
+    store::SeriesReader reader_;
+    formula::Condition condition_;
+    store::SeriesNeeds needs_;
+    int second_record_ = 0;
+};
+
 // The run's state for one call.
 class Run {
 public:
@@ -106,10 +226,6 @@ public:
     }
 
 private:
-    struct Walked {
-        int position = 0; // in stock_table
-        int percent = 0;
-    };
     struct Stop { };
 
     void walkall(const fs::path& analysis_file, std::string_view date_text, std::string& extra_result_file)
@@ -121,12 +237,21 @@ private:
         readextra();
         caption_ = std::string(kScreeningCaptionHead) + def_.title + "）";
         show("", 0);
-        condition_.emplace(def_.condition);
-        needs_ = formula::seriesneeds(*condition_);
-        if (needs_.second)
-            choosesecond();
-        for (const Walked& w : walk)
-            examine(w);
+        const store::SeriesNeeds needs = formula::seriesneeds(formula::Condition(def_.condition));
+        std::optional<store::StockSlot> second;
+        if (needs.second)
+            second = choosesecond();
+        std::vector<std::unique_ptr<StockWorker<Examined>>> workers;
+        for (int t = 0; t < std::max(1, job_.threads); ++t)
+            workers.push_back(std::make_unique<StockExaminer>(job_, def_, date_, walk, second));
+        OrderedSteps<Examined> steps;
+        steps.before = [&](std::size_t i) {
+            show(store::removeblanks(run_.stock_table[static_cast<std::size_t>(walk[i].position)].code),
+                walk[i].percent);
+            return true;
+        };
+        steps.take = [&](std::size_t i, Examined&& e) { take(walk[i], e); };
+        orderedwork(walk.size(), workers, steps);
         finish(extra_result_file);
     }
 
@@ -216,14 +341,13 @@ private:
         }
     }
 
-    void choosesecond()
+    store::StockSlot choosesecond()
     {
         std::string code = def_.secondcode.empty() ? std::string(kDateIndexCode) : def_.secondcode;
         const std::string asked = code;
         if (chart::findworkmeigara(run_, code) == store::kNoValue)
             throw ScreeningFailed("第二銘柄コード：" + asked + "が見つかりません。");
-        run_.second_slot = run_.work_slot;
-        second_record_ = run_.second_slot.record;
+        return run_.work_slot;
     }
 
     void show(const std::string& code, int percent)
@@ -232,47 +356,15 @@ private:
             throw Stop {};
     }
 
-    bool taken(const store::StockRec& stock) const
+    // Takes a stock's evaluation: a hit goes to the dated result list and to the extra result list.
+    void take(const Walked& w, const Examined& e)
     {
-        if (stock.deleted != 0 && job_.options.deleteshow_check != 1)
-            return false;
-        if (def_.market == 0)
-            return true;
-        if (def_.market <= kLastKindMarket)
-            return stock.market == def_.market;
-        return stock.kind == def_.market - kLastKindMarket;
-    }
-
-    void examine(const Walked& w)
-    {
+        examined_ += e.evaluated ? 1 : 0;
+        valued_ += e.compared ? 1 : 0;
+        if (!e.hit)
+            return;
         const store::StockRec& stock = run_.stock_table[static_cast<std::size_t>(w.position)];
-        show(store::removeblanks(stock.code), w.percent);
-        if (!taken(stock) || stock.data_record < 2)
-            return;
-        if (chart::findworkmeigararaw(run_, stock.code) == store::kNoValue)
-            return;
-        run_.cur_slot = run_.work_slot;
-        const AnaDayEntry entry = job_.cache.entry(stock.data_record);
-        for (std::size_t k = 1; k <= kAnalysisSlots; ++k) {
-            ctx_.ana_day_positions1[k] = entry.daily[k];
-            ctx_.ana_day_positions2[k] = entry.weekly[k];
-            ctx_.ana_day_positions3[k] = entry.monthly[k];
-        }
-        store::loadneeded(run_, job_.options, stock.data_record, second_record_, date_, &reader_, needs_);
-        RecordedSides sides(ctx_);
-        const bool holds = condition_->holds(ctx_, sides);
-        ++examined_;
-        valued_ += sides.compared ? 1 : 0;
-        if (!holds)
-            return;
-        const int n = run_.chart.daily_count;
-        if (n < 1)
-            return;
-        const store::Bar& bar = run_.chart.daily_bars[static_cast<std::size_t>(n)];
-        // Without a trade on the analysis date there is no close to buy at.
-        if (bar.date != date_ || !bar.hasdata())
-            return;
-        const std::string line = hitline(stock, bar);
+        const std::string line = hitline(stock, e.bar);
         hits_.push_back(line);
         const std::string code = codefield(stock.code);
         for (std::string& listed : extra_) {
@@ -317,28 +409,6 @@ private:
         result_.no_value = examined_ > 0 && valued_ == 0;
     }
 
-    // The sides' values as holds reads them, noting whether any comparison had both its sides. holds reads a
-    // comparison's left side, then its right side only when the left had a value, so two valued reads of
-    // neighbouring sides in a row mean a comparison was made.
-    struct RecordedSides final : formula::Condition::SideValues {
-        explicit RecordedSides(formula::Context& c)
-            : ctx(c)
-        {
-        }
-        platform::Currency value(std::size_t side, const formula::Formula& formula, bool& status) override
-        {
-            const platform::Currency v = formula.value(ctx, 0, status);
-            compared = compared || (status && last_valued && side == last_side + 1);
-            last_valued = status;
-            last_side = side;
-            return v;
-        }
-        formula::Context& ctx;
-        bool compared = false;
-        bool last_valued = false;
-        std::size_t last_side = 0;
-    };
-
     const ScreeningJob& job_;
     ScreeningResult& result_;
     formula::LongRun long_;
@@ -349,9 +419,6 @@ private:
     double date_ = 0;
     std::string caption_;
     std::string date_label_;
-    std::optional<formula::Condition> condition_;
-    store::SeriesNeeds needs_;
-    int second_record_ = 0;
     fs::path extra_path_;
     std::vector<std::string> extra_;
     std::vector<std::string> hits_;

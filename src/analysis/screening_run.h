@@ -85,6 +85,9 @@ struct ScreeningJob {
     int first_price_file = 0; // the first price file loaded; 0 keeps the store's
     std::filesystem::path Vemoinidir; // the ranking history that ランキング順位 terms read
     indicators::SarSettings sar;
+    // The threads that evaluate the stocks (analysis::workerthreads of the setting): the result files and the
+    // progress are the same for every count.
+    int threads = 1;
 };
 
 struct ScreeningResult {

@@ -19,6 +19,7 @@
 #include "analysis/definition_file.h"
 #include "analysis/editor_modes.h"
 #include "analysis/simulation_report.h"
+#include "analysis/stock_workers.h"
 #include "app/app.h"
 #include "lists/picker.h"
 #include "platform/date.h"
@@ -240,6 +241,7 @@ void simulation_Form::Command3_Click()
     job.sim_close_exit = sim_close_exit;
     job.Vemoinidir = app_.folders.Vemoinidir;
     job.sar = { chart.sarafinitial, chart.sarafupcount, chart.sarafmax };
+    job.threads = analysis::workerthreads(app_.settings.chartaction.worker_threads);
     job.status = [this](const std::string& text) {
         showstatus(qtext(text));
         QApplication::processEvents();

@@ -7,8 +7,10 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "analysis/stock_workers.h"
 #include "chart/slots.h"
 #include "formula/condition.h"
 #include "formula/context.h"
@@ -20,6 +22,7 @@
 #include "platform/text.h"
 #include "store/lookups.h"
 #include "store/periods.h"
+#include "store/run_store.h"
 #include "store/series.h"
 #include "store/series_cut.h"
 #include "store/series_reader.h"
@@ -198,17 +201,59 @@ private:
     std::unique_ptr<store::StoreCut> cut_;
 };
 
-// The run's state for one call.
-class Run {
+// A stock's simulation as the report takes it: every completed trade, then its unclosed positions.
+struct StockOutcome {
+    SimulatedStock stock;
+    std::vector<SimulatedTradeRecord> trades;
+    std::vector<UnclosedPosition> unclosed;
+};
+
+// Terms whose value a stock may take over from the stock simulated before it: the trade values (0 until the run
+// first trades) and the bars at which the analyses last fired (the simulation keywords).
+constexpr std::array<std::string_view, 4> kTradeTerms { "買い値", "買い日付", "売り値", "売り日付" };
+constexpr std::string_view kSimulationKeyword = "simulation"; // simulationbuy1, wsimulationsale2, …
+
+bool names(const std::string& text, std::string_view term) { return text.find(term) != std::string::npos; }
+
+// True when no stock's trades can depend on the stock simulated before it, so that the stocks may be simulated
+// in any order on any thread. A stock sets the opening side's trade values before it first tests the closing
+// side, so the closing side may read those (the default loss cut reads 買い値 in a buy-first run); anything else
+// reading a trade value or a simulation keyword may read what the stock before left.
+bool stocksindependent(const config::Settings::VemoSimulation& settings, SimulationSide side)
+{
+    const std::array<std::string, kAnalyses> texts = analysistexts(settings);
+    const bool buy_first = side == SimulationSide::BuyFirst;
+    for (std::size_t a = 0; a < kAnalyses; ++a) {
+        const bool closing = (a >= kSaleAnalyses) == buy_first;
+        if (names(texts[a], kSimulationKeyword))
+            return false;
+        for (std::size_t t = 0; t < kTradeTerms.size(); ++t) {
+            const bool opening_value = (t < 2) == buy_first; // 買い値 and 買い日付 are a buy-first run's entry
+            if (names(texts[a], kTradeTerms[t]) && !(closing && opening_value))
+                return false;
+        }
+    }
+    return true;
+}
+
+SimulationSide runside(const config::Settings::VemoSimulation& settings)
+{
+    return settings.sim_option == kSellFirstOption ? SimulationSide::SellFirst : SimulationSide::BuyFirst;
+}
+
+// Simulates stock after stock on a store of its own: one per thread of the run. The trade values and the fired
+// analyses' bars that the context keeps go on from one stock to the next, as the run has always let them.
+class StockSimulator final : public StockWorker<StockOutcome> {
 public:
-    Run(const SimulationJob& job, SimulationResult& result)
+    StockSimulator(
+        const SimulationJob& job, const std::vector<int>& walk, const std::optional<store::StockSlot>& second)
         : job_(job)
-        , result_(result)
+        , walk_(walk)
         , long_(job.db, { std::nullopt, job.Vemoinidir, job.sar })
         , run_(long_.store())
         , ctx_(long_.context())
         , reader_(job.options.random_dir)
-        , side_(job.settings.sim_option == kSellFirstOption ? SimulationSide::SellFirst : SimulationSide::BuyFirst)
+        , side_(runside(job.settings))
     {
         const std::array<std::string, kAnalyses> texts = analysistexts(job.settings);
         for (std::size_t a = 0; a < kAnalyses; ++a) {
@@ -223,23 +268,31 @@ public:
             evaluator_ = std::make_unique<PerBarPath>(ctx_, analyses_);
         else
             evaluator_ = std::make_unique<WholeSeriesPath>(ctx_, analyses_);
+        if (second) {
+            run_.second_slot = *second;
+            second_record_ = second->record;
+        }
     }
 
-    void go()
+    StockOutcome work(std::size_t item) override
     {
-        choosesecond();
-        if (result_.outcome == SimulationResult::Outcome::Failed)
-            return;
-        const std::vector<int> walk = stocks();
-        job_.report.runstart(side_);
-        for (std::size_t i = 0; i < walk.size(); ++i) {
-            simulate(walk[i]);
-            if (i + 1 < walk.size() && job_.stop_requested && job_.stop_requested()) {
-                result_.outcome = SimulationResult::Outcome::Stopped;
-                break;
-            }
-        }
-        job_.report.runend(result_.outcome == SimulationResult::Outcome::Stopped);
+        StockOutcome out;
+        out.stock = simulatedstock(run_, walk_[item]);
+        simulate(out);
+        return out;
+    }
+
+    // The stock at master position p as the report names it, its shares not yet known.
+    static SimulatedStock simulatedstock(const store::Database& db, int p)
+    {
+        const store::StockRec& rec = db.stock_table[static_cast<std::size_t>(p)];
+        SimulatedStock stock;
+        stock.master_index = p;
+        stock.data_record = rec.data_record;
+        stock.code = rec.code;
+        stock.name = rec.name;
+        stock.short_name = shortname(rec.name);
+        return stock;
     }
 
 private:
@@ -248,64 +301,6 @@ private:
         Currency price;
         double date = 0;
     };
-
-    // The second stock's series are loaded only where a part names them; without them a code the master lacks
-    // does not matter.
-    void choosesecond()
-    {
-        if (!needs_.second)
-            return;
-        std::string code = job_.settings.sim_meigaracode2;
-        if (chart::findworkmeigara(run_, code) == store::kNoValue) {
-            result_.outcome = SimulationResult::Outcome::Failed;
-            result_.reason = "第二銘柄コード：" + code + "が見つかりません。";
-            return;
-        }
-        run_.second_slot = run_.work_slot;
-        second_record_ = run_.second_slot.record;
-    }
-
-    bool inmarket(const store::StockRec& stock) const
-    {
-        const int market = job_.settings.sim_jyoujyou;
-        if (market == 0)
-            return true;
-        if (market < 0 || market > kLastMarket)
-            return false;
-        if (market <= kLastListingMarket)
-            return stock.market == market;
-        return stock.kind == market - kLastListingMarket;
-    }
-
-    // The master positions to simulate, in ascending order. An individual text that is a whole code takes that
-    // stock alone; any other text the stocks whose stored code begins with it (case-sensitive; the empty text
-    // every stock).
-    std::vector<int> stocks()
-    {
-        std::vector<int> chosen;
-        if (job_.settings.sim_analysis_option == kIndividualStock) {
-            const std::string& text = job_.settings.sim_meigaracode;
-            const int whole = store::findstockrecord(run_, text);
-            if (whole != store::kNoValue) {
-                chosen.push_back(whole);
-            } else {
-                for (int p = 2; p <= run_.stock_count; ++p)
-                    if (run_.stock_table[static_cast<std::size_t>(p)].code.compare(0, text.size(), text) == 0)
-                        chosen.push_back(p);
-            }
-            if (chosen.empty())
-                result_.notice = "銘柄コード：" + store::removeblanks(text) + "が見つかりません。";
-        } else {
-            for (int p = 2; p <= run_.stock_count; ++p)
-                if (inmarket(run_.stock_table[static_cast<std::size_t>(p)]))
-                    chosen.push_back(p);
-        }
-        std::erase_if(chosen, [this](int p) {
-            const store::StockRec& stock = run_.stock_table[static_cast<std::size_t>(p)];
-            return (stock.deleted != 0 && job_.options.deleteshow_check != 1) || stock.data_record < 2;
-        });
-        return chosen;
-    }
 
     // The largest day of the loaded series dated on or before `date`; 1 when none is.
     int dayonorbefore(double date) const
@@ -349,30 +344,21 @@ private:
         }
     }
 
-    void simulate(int position)
+    void simulate(StockOutcome& out)
     {
-        const store::StockRec& rec = run_.stock_table[static_cast<std::size_t>(position)];
-        SimulatedStock stock;
-        stock.master_index = position;
-        stock.data_record = rec.data_record;
-        stock.code = rec.code;
-        stock.name = rec.name;
-        stock.short_name = shortname(rec.name);
-        if (job_.status)
-            job_.status(simulationstatus(stock));
+        const store::StockRec& rec = run_.stock_table[static_cast<std::size_t>(out.stock.master_index)];
         chart::findworkmeigararaw(run_, rec.code);
         run_.cur_slot = run_.work_slot;
-        stock.shares = tradeshares(run_.cur_slot.fin[kUnitSharesValue]);
+        out.stock.shares = tradeshares(run_.cur_slot.fin[kUnitSharesValue]);
         store::loadneeded(run_, job_.options, rec.data_record, second_record_, kNewestDay, &reader_, needs_);
-        std::vector<UnclosedPosition> unclosed;
         if (run_.chart.daily_count >= 1)
-            days(stock, unclosed);
-        ++result_.stocks;
-        job_.report.stockend(stock, unclosed);
+            days(out);
     }
 
-    void days(const SimulatedStock& stock, std::vector<UnclosedPosition>& unclosed)
+    void days(StockOutcome& out)
     {
+        const SimulatedStock& stock = out.stock;
+        std::vector<UnclosedPosition>& unclosed = out.unclosed;
         const int n = run_.chart.daily_count; // the newest stored day
         const int first = dayonorbefore(job_.settings.sim_start_date);
         const int last = dayonorbefore(job_.settings.sim_end_date);
@@ -460,8 +446,7 @@ private:
                     trade.exit_date = bar(at).date;
                 }
                 settrade(!buy_first, trade.exit_price, trade.exit_date);
-                ++result_.trades;
-                job_.report.trade(stock, trade);
+                out.trades.push_back(trade);
                 continue;
             }
             if (analyses_[in_force].parts.size() < kPartsEvaluated || !evaluator_->holds(in_force, kResetPart, d))
@@ -477,7 +462,7 @@ private:
     }
 
     const SimulationJob& job_;
-    SimulationResult& result_;
+    const std::vector<int>& walk_; // the master positions of the run's stocks
     formula::LongRun long_;
     store::Database& run_;
     formula::Context& ctx_;
@@ -487,6 +472,123 @@ private:
     store::SeriesNeeds needs_;
     std::unique_ptr<Evaluator> evaluator_;
     int second_record_ = 0;
+};
+
+// The run's state for one call: the stocks chosen on a store of its own, simulated on the run's stock
+// simulators, and reported in their order.
+class Run {
+public:
+    Run(const SimulationJob& job, SimulationResult& result)
+        : job_(job)
+        , result_(result)
+        , run_(store::runstore(job.db))
+    {
+        for (const std::string& text : analysistexts(job.settings)) {
+            const std::vector<std::string> parts = formula::splitnot(text);
+            for (std::size_t p = 0; p < parts.size() && p < kPartsEvaluated; ++p)
+                needs_ = store::combinedneeds(needs_, formula::seriesneeds(formula::Condition(parts[p])));
+        }
+    }
+
+    void go()
+    {
+        choosesecond();
+        if (result_.outcome == SimulationResult::Outcome::Failed)
+            return;
+        const std::vector<int> walk = stocks();
+        const int threads = stocksindependent(job_.settings, runside(job_.settings)) ? std::max(1, job_.threads) : 1;
+        std::vector<std::unique_ptr<StockWorker<StockOutcome>>> workers;
+        for (int t = 0; t < threads; ++t)
+            workers.push_back(std::make_unique<StockSimulator>(job_, walk, second_));
+        job_.report.runstart(runside(job_.settings));
+        OrderedSteps<StockOutcome> steps;
+        steps.before = [&](std::size_t i) {
+            if (job_.status)
+                job_.status(simulationstatus(StockSimulator::simulatedstock(run_, walk[i])));
+            return true;
+        };
+        steps.take = [&](std::size_t, StockOutcome&& out) {
+            for (const SimulatedTradeRecord& trade : out.trades) {
+                ++result_.trades;
+                job_.report.trade(out.stock, trade);
+            }
+            ++result_.stocks;
+            job_.report.stockend(out.stock, out.unclosed);
+        };
+        steps.after = [&](std::size_t i) {
+            if (i + 1 < walk.size() && job_.stop_requested && job_.stop_requested()) {
+                result_.outcome = SimulationResult::Outcome::Stopped;
+                return false;
+            }
+            return true;
+        };
+        orderedwork(walk.size(), workers, steps);
+        job_.report.runend(result_.outcome == SimulationResult::Outcome::Stopped);
+    }
+
+private:
+    // The second stock's series are loaded only where a part names them; without them a code the master lacks
+    // does not matter.
+    void choosesecond()
+    {
+        if (!needs_.second)
+            return;
+        std::string code = job_.settings.sim_meigaracode2;
+        if (chart::findworkmeigara(run_, code) == store::kNoValue) {
+            result_.outcome = SimulationResult::Outcome::Failed;
+            result_.reason = "第二銘柄コード：" + code + "が見つかりません。";
+            return;
+        }
+        second_ = run_.work_slot;
+    }
+
+    bool inmarket(const store::StockRec& stock) const
+    {
+        const int market = job_.settings.sim_jyoujyou;
+        if (market == 0)
+            return true;
+        if (market < 0 || market > kLastMarket)
+            return false;
+        if (market <= kLastListingMarket)
+            return stock.market == market;
+        return stock.kind == market - kLastListingMarket;
+    }
+
+    // The master positions to simulate, in ascending order. An individual text that is a whole code takes that
+    // stock alone; any other text the stocks whose stored code begins with it (case-sensitive; the empty text
+    // every stock).
+    std::vector<int> stocks()
+    {
+        std::vector<int> chosen;
+        if (job_.settings.sim_analysis_option == kIndividualStock) {
+            const std::string& text = job_.settings.sim_meigaracode;
+            const int whole = store::findstockrecord(run_, text);
+            if (whole != store::kNoValue) {
+                chosen.push_back(whole);
+            } else {
+                for (int p = 2; p <= run_.stock_count; ++p)
+                    if (run_.stock_table[static_cast<std::size_t>(p)].code.compare(0, text.size(), text) == 0)
+                        chosen.push_back(p);
+            }
+            if (chosen.empty())
+                result_.notice = "銘柄コード：" + store::removeblanks(text) + "が見つかりません。";
+        } else {
+            for (int p = 2; p <= run_.stock_count; ++p)
+                if (inmarket(run_.stock_table[static_cast<std::size_t>(p)]))
+                    chosen.push_back(p);
+        }
+        std::erase_if(chosen, [this](int p) {
+            const store::StockRec& stock = run_.stock_table[static_cast<std::size_t>(p)];
+            return (stock.deleted != 0 && job_.options.deleteshow_check != 1) || stock.data_record < 2;
+        });
+        return chosen;
+    }
+
+    const SimulationJob& job_;
+    SimulationResult& result_;
+    store::Database run_;
+    store::SeriesNeeds needs_;
+    std::optional<store::StockSlot> second_; // none when no part reads the second stock
 };
 
 } // namespace

@@ -51,6 +51,10 @@ struct SimulationJob {
     std::filesystem::path Vemoinidir; // the ranking history that ランキング順位 terms read
     indicators::SarSettings sar;
     SimulationPath path = SimulationPath::WholeSeries;
+    // The threads that simulate the stocks (analysis::workerthreads of the setting). The report gets the same
+    // calls in the same order for every count; a run whose stocks may read what the stock before them left (a
+    // trade value on the opening side, a simulation keyword) simulates on one thread.
+    int threads = 1;
 };
 
 // The simulation window's state that outlives a run.

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 
+#include "analysis/stock_workers.h"
 #include "app/app.h"
 #include "platform/qt/file_dialog.h"
 #include "platform/qt/help.h"
@@ -146,6 +147,7 @@ void verify_Form::Command1_Click()
         app_.db, options, ledger::Terms { app_.db.fee_header, app_.db.fee_table, app_.settings.tax, 0 });
     job.target_rate = *target;
     job.losscut_rate = *losscut;
+    job.threads = analysis::workerthreads(app_.settings.chartaction.worker_threads);
     job.progress = [this](const std::string& code) {
         Label7->setText(qtext(code));
         QApplication::processEvents();

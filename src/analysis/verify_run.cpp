@@ -6,11 +6,14 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <unordered_map>
 #include <utility>
 
 #include "analysis/report_columns.h"
+#include "analysis/stock_workers.h"
 #include "chart/slots.h"
 #include "indicators/extremes.h"
 #include "ledger/rounding.h"
@@ -168,150 +171,74 @@ std::optional<std::string> listedname(const std::string& line)
     return "k" + digits + ".txt";
 }
 
-// One run's verifications on a store of its own.
-class Verifier {
+struct VerifyFailed : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The stock lines of a result file: the code and the name as the file gives them, and the stock.
+struct Listed {
+    std::string code;
+    std::string name;
+    int position = 0;
+};
+
+// What a stock's series gives for one analysis day: every price and date its report block shows.
+struct Scan {
+    double day = 0;
+    bool priced = false; // the day has a bar with data and a positive close
+    double buy_date = 0;
+    Currency buy_price;
+    double exit_date = 0;
+    Currency exit_close = store::kNoValueCurrency;
+    double high_date = 0;
+    Currency high = store::kNoValueCurrency;
+    double low_date = 0;
+    Currency low = store::kNoValueCurrency;
+    bool sold_latest = false; // a day with data after the analysis day
+    double latest_date = 0;
+    Currency latest_close;
+};
+
+// What the stock verifiers of a run share: the file being verified and the scans made so far. The file's part is
+// set before its stocks are handed out and only read while they are worked; the scans are kept under a lock.
+struct VerifyShared {
+    double analysis_day = 0;
+    std::vector<double> planned_days; // a date list's analysis days
+    const std::vector<Listed>* stocks = nullptr; // the file's
+    std::mutex scans_lock;
+    std::unordered_map<int, std::vector<Scan>> scans; // by stock position
+};
+
+// A stock's block of the report: its lines and their bytes, and what it adds to the file's totals.
+struct StockBlock {
+    std::vector<std::string> lines;
+    std::string bytes;
+    Currency invest;
+    Currency proceeds;
+};
+
+// Verifies the stocks of a file, one at a time, on a store and readers of its own: one per thread of the run.
+class StockVerifier final : public StockWorker<StockBlock> {
 public:
-    explicit Verifier(const VerifyJob& job)
+    StockVerifier(const VerifyJob& job, VerifyShared& shared)
         : job_(job)
+        , shared_(shared)
         , run_(store::runstore(job.db))
         , reader_(job.options.random_dir)
     {
     }
 
-    // Makes the first load of each stock also scan it for the analysis day of this date (a date list's), so
-    // that a batch reads each stock's bars once rather than once per date. A date that cannot be verified is
-    // left out here: its own file's checks say why.
-    void plan(double date)
+    StockBlock work(std::size_t item) override
     {
-        try {
-            tradingday(date);
-        } catch (const Failed&) {
-            return;
-        }
-        if (std::find(planned_days_.begin(), planned_days_.end(), analysis_day_) == planned_days_.end())
-            planned_days_.push_back(analysis_day_);
-    }
-
-    // The bytes of the last report written, taken out: a batch's summary takes its stock blocks from them.
-    std::string takebytes() { return std::exchange(bytes_, {}); }
-
-    VerifyFileResult file(const fs::path& result_file)
-    {
-        VerifyFileResult r;
-        r.report = verifyreportpath(result_file);
-        try {
-            verify(result_file, r);
-        } catch (const Failed& f) {
-            r.outcome = VerifyFileResult::Outcome::Failed;
-            r.reason = f.what();
-            r.lines.clear();
-        } catch (const std::overflow_error&) {
-            r.outcome = VerifyFileResult::Outcome::Failed;
-            r.reason = "金額が計算できる範囲を超えました（銘柄コード：" + code_ + "）。";
-            r.lines.clear();
-        }
-        return r;
+        StockBlock block;
+        ColumnLines out;
+        stock(out, (*shared_.stocks)[item], block.invest, block.proceeds);
+        block.lines = out.takelines();
+        encoder_.append(block.lines, block.bytes);
+        return block;
     }
 
 private:
-    struct Failed : std::runtime_error {
-        using std::runtime_error::runtime_error;
-    };
-
-    // The stock lines of a result file: the code and the name as the file gives them, and the stock.
-    struct Listed {
-        std::string code;
-        std::string name;
-        int position = 0;
-    };
-
-    void verify(const fs::path& result_file, VerifyFileResult& r)
-    {
-        const std::optional<std::vector<std::string>> lines = platform::read_text_lines(result_file);
-        if (!platform::isfile(result_file) || !lines)
-            throw Failed(std::string(kVerifyFileMissing));
-        const std::optional<double> date = verifydate(result_file);
-        if (!date)
-            throw Failed("株価検証用ファイル名：" + result_file.filename().string() + "から分析日付が読めません。");
-        tradingday(*date);
-        const std::vector<Listed> stocks = listed(*lines);
-
-        ColumnLines out;
-        frame(out);
-        Currency invest, proceeds;
-        bool stopped = false;
-        for (const Listed& s : stocks) {
-            code_ = s.code;
-            if (job_.progress && job_.progress(s.code)) {
-                stopped = true;
-                break;
-            }
-            stock(out, s, invest, proceeds);
-            ++r.stocks;
-        }
-        totalsection(out, kFileTotalTitle, invest, proceeds);
-        if (stopped)
-            out.end().line(stoppedline(r.stocks));
-        bytes_ = out.bytes();
-        try {
-            platform::write_file_atomically(r.report, bytes_);
-        } catch (const std::runtime_error&) {
-            throw Failed("ファイル「" + r.report.string() + "」を書き込めませんでした。");
-        }
-        r.lines = out.takelines();
-        r.invest = invest;
-        r.proceeds = proceeds;
-        r.outcome = stopped ? VerifyFileResult::Outcome::Stopped : VerifyFileResult::Outcome::Done;
-    }
-
-    // Sets analysis_day_ to the trading day on or before the date (the first stored day for an earlier date) and
-    // days_after_ to the stored days after it.
-    void tradingday(double date)
-    {
-        if (index_dates_.empty()) {
-            const int p = store::findstockrecord(run_, kIndexCode);
-            if (p == store::kNoValue)
-                throw Failed("銘柄コード：" + std::string(kIndexCode) + "が見つかりません。");
-            const store::StockRec& index = run_.stock_table[static_cast<std::size_t>(p)];
-            if (index.data_record < 2 || chart::findworkmeigararaw(run_, index.code) == store::kNoValue)
-                throw Failed("株価データがないため、検証日付を決められません。");
-            run_.cur_slot = run_.work_slot;
-            store::loaddailybars(run_, job_.options, index.data_record, kNewestDay, &reader_);
-            for (int i = 1; i <= run_.chart.daily_count; ++i)
-                index_dates_.push_back(run_.chart.daily_bars[static_cast<std::size_t>(i)].date);
-            if (index_dates_.empty())
-                throw Failed("株価データがないため、検証日付を決められません。");
-        }
-        if (index_dates_.back() < date)
-            throw Failed(std::string(kVerifyDateAfterLastDay));
-        std::size_t i = index_dates_.size() - 1;
-        while (index_dates_[i] > date && i != 0)
-            --i;
-        if (i == index_dates_.size() - 1)
-            throw Failed(std::string(kVerifyDateIsLastDay));
-        analysis_day_ = index_dates_[i];
-    }
-
-    std::vector<Listed> listed(const std::vector<std::string>& lines) const
-    {
-        const store::StockListText text = store::parsestocklist(run_, lines, store::StockListShape::Stocks);
-        std::vector<Listed> stocks;
-        std::string unknown;
-        for (const store::StockListEntry& e : text.entries) {
-            const std::vector<std::string> fields
-                = store::splitfields(lines[static_cast<std::size_t>(e.line - 1)], ",");
-            if (!e.known) {
-                unknown += (unknown.empty() ? "" : "、") + fields[0];
-                continue;
-            }
-            stocks.push_back(
-                { fields[0], fields.size() > 1 ? fields[1] : std::string(), store::findstockrecord(run_, e.code) });
-        }
-        if (!unknown.empty())
-            throw Failed("銘柄コード：" + unknown + "が見つかりません。");
-        return stocks;
-    }
-
     // The analysis day's bar in the loaded series; 0 when the series has no bar of that date.
     int analysisbar(double day) const
     {
@@ -324,23 +251,6 @@ private:
         }
         return 0;
     }
-
-    // What a stock's series gives for one analysis day: every price and date its report block shows.
-    struct Scan {
-        double day = 0;
-        bool priced = false; // the day has a bar with data and a positive close
-        double buy_date = 0;
-        Currency buy_price;
-        double exit_date = 0;
-        Currency exit_close = store::kNoValueCurrency;
-        double high_date = 0;
-        Currency high = store::kNoValueCurrency;
-        double low_date = 0;
-        Currency low = store::kNoValueCurrency;
-        bool sold_latest = false; // a day with data after the analysis day
-        double latest_date = 0;
-        Currency latest_close;
-    };
 
     // Scans the loaded series for one analysis day.
     Scan scan(double day) const
@@ -378,17 +288,25 @@ private:
     // every planned day as well.
     Scan stockscan(const store::StockRec& rec, int position)
     {
-        std::vector<Scan>& known = scans_[position];
-        for (const Scan& sc : known)
-            if (sc.day == analysis_day_)
-                return sc;
+        const double day = shared_.analysis_day;
+        {
+            const std::lock_guard lock(shared_.scans_lock);
+            const auto known = shared_.scans.find(position);
+            if (known != shared_.scans.end())
+                for (const Scan& sc : known->second)
+                    if (sc.day == day)
+                        return sc;
+        }
         store::loaddailybars(run_, job_.options, rec.data_record, kNewestDay, &reader_);
-        known.clear();
-        known.push_back(scan(analysis_day_));
-        for (double day : planned_days_)
-            if (day != analysis_day_)
-                known.push_back(scan(day));
-        return known.front();
+        std::vector<Scan> scans;
+        scans.push_back(scan(day));
+        for (double planned : shared_.planned_days)
+            if (planned != day)
+                scans.push_back(scan(planned));
+        const Scan first = scans.front();
+        const std::lock_guard lock(shared_.scans_lock);
+        shared_.scans[position] = std::move(scans);
+        return first;
     }
 
     const store::Bar& bar(int d) const { return run_.chart.daily_bars[static_cast<std::size_t>(d)]; }
@@ -426,7 +344,8 @@ private:
             sc = stockscan(rec, s.position);
         }
         if (!sc.priced) {
-            out.line("分析日（" + platform::formatdate(analysis_day_) + "）の株価データがないため、検証できません。");
+            out.line(
+                "分析日（" + platform::formatdate(shared_.analysis_day) + "）の株価データがないため、検証できません。");
             out.end().line(std::string(77, '+'));
             return;
         }
@@ -487,12 +406,167 @@ private:
     }
 
     const VerifyJob& job_;
+    VerifyShared& shared_;
+    store::Database run_;
+    store::SeriesReader reader_;
+    ReportEncoder encoder_;
+};
+
+// One run's verifications on a store of its own: the checks and the reports here, the stocks on the run's
+// stock verifiers.
+class Verifier {
+public:
+    explicit Verifier(const VerifyJob& job)
+        : job_(job)
+        , run_(store::runstore(job.db))
+        , reader_(job.options.random_dir)
+    {
+    }
+
+    // Makes the first load of each stock also scan it for the analysis day of this date (a date list's), so
+    // that a batch reads each stock's bars once rather than once per date. A date that cannot be verified is
+    // left out here: its own file's checks say why.
+    void plan(double date)
+    {
+        try {
+            tradingday(date);
+        } catch (const VerifyFailed&) {
+            return;
+        }
+        std::vector<double>& planned = shared_.planned_days;
+        if (std::find(planned.begin(), planned.end(), shared_.analysis_day) == planned.end())
+            planned.push_back(shared_.analysis_day);
+    }
+
+    // The bytes of the last report written, taken out: a batch's summary takes its stock blocks from them.
+    std::string takebytes() { return std::exchange(bytes_, {}); }
+
+    VerifyFileResult file(const fs::path& result_file)
+    {
+        VerifyFileResult r;
+        r.report = verifyreportpath(result_file);
+        try {
+            verify(result_file, r);
+        } catch (const VerifyFailed& f) {
+            r.outcome = VerifyFileResult::Outcome::Failed;
+            r.reason = f.what();
+            r.lines.clear();
+        } catch (const std::overflow_error&) {
+            r.outcome = VerifyFileResult::Outcome::Failed;
+            r.reason = "金額が計算できる範囲を超えました（銘柄コード：" + code_ + "）。";
+            r.lines.clear();
+        }
+        return r;
+    }
+
+private:
+    void verify(const fs::path& result_file, VerifyFileResult& r)
+    {
+        const std::optional<std::vector<std::string>> lines = platform::read_text_lines(result_file);
+        if (!platform::isfile(result_file) || !lines)
+            throw VerifyFailed(std::string(kVerifyFileMissing));
+        const std::optional<double> date = verifydate(result_file);
+        if (!date)
+            throw VerifyFailed(
+                "株価検証用ファイル名：" + result_file.filename().string() + "から分析日付が読めません。");
+        tradingday(*date);
+        const std::vector<Listed> stocks = listed(*lines);
+
+        // The blocks come with their bytes, converted on the threads that made them.
+        ColumnLines out;
+        frame(out);
+        std::string bytes = reportbytes(out.lines());
+        Currency invest, proceeds;
+        bool stopped = false;
+        shared_.stocks = &stocks;
+        if (workers_.empty())
+            for (int t = 0; t < std::max(1, job_.threads); ++t)
+                workers_.push_back(std::make_unique<StockVerifier>(job_, shared_));
+        OrderedSteps<StockBlock> steps;
+        steps.before = [&](std::size_t i) {
+            code_ = stocks[i].code;
+            stopped = job_.progress && job_.progress(stocks[i].code);
+            return !stopped;
+        };
+        steps.take = [&](std::size_t, StockBlock&& block) {
+            out.append(std::move(block.lines));
+            bytes += block.bytes;
+            invest = invest + block.invest;
+            proceeds = proceeds + block.proceeds;
+            ++r.stocks;
+        };
+        orderedwork(stocks.size(), workers_, steps);
+        shared_.stocks = nullptr;
+        const std::size_t tail = out.lines().size();
+        totalsection(out, kFileTotalTitle, invest, proceeds);
+        if (stopped)
+            out.end().line(stoppedline(r.stocks));
+        bytes += reportbytes({ out.lines().begin() + static_cast<std::ptrdiff_t>(tail), out.lines().end() });
+        bytes_ = std::move(bytes);
+        try {
+            platform::write_file_atomically(r.report, bytes_);
+        } catch (const std::runtime_error&) {
+            throw VerifyFailed("ファイル「" + r.report.string() + "」を書き込めませんでした。");
+        }
+        r.lines = out.takelines();
+        r.invest = invest;
+        r.proceeds = proceeds;
+        r.outcome = stopped ? VerifyFileResult::Outcome::Stopped : VerifyFileResult::Outcome::Done;
+    }
+
+    // Sets the analysis day to the trading day on or before the date (the first stored day for an earlier date).
+    void tradingday(double date)
+    {
+        if (index_dates_.empty()) {
+            const int p = store::findstockrecord(run_, kIndexCode);
+            if (p == store::kNoValue)
+                throw VerifyFailed("銘柄コード：" + std::string(kIndexCode) + "が見つかりません。");
+            const store::StockRec& index = run_.stock_table[static_cast<std::size_t>(p)];
+            if (index.data_record < 2 || chart::findworkmeigararaw(run_, index.code) == store::kNoValue)
+                throw VerifyFailed("株価データがないため、検証日付を決められません。");
+            run_.cur_slot = run_.work_slot;
+            store::loaddailybars(run_, job_.options, index.data_record, kNewestDay, &reader_);
+            for (int i = 1; i <= run_.chart.daily_count; ++i)
+                index_dates_.push_back(run_.chart.daily_bars[static_cast<std::size_t>(i)].date);
+            if (index_dates_.empty())
+                throw VerifyFailed("株価データがないため、検証日付を決められません。");
+        }
+        if (index_dates_.back() < date)
+            throw VerifyFailed(std::string(kVerifyDateAfterLastDay));
+        std::size_t i = index_dates_.size() - 1;
+        while (index_dates_[i] > date && i != 0)
+            --i;
+        if (i == index_dates_.size() - 1)
+            throw VerifyFailed(std::string(kVerifyDateIsLastDay));
+        shared_.analysis_day = index_dates_[i];
+    }
+
+    std::vector<Listed> listed(const std::vector<std::string>& lines) const
+    {
+        const store::StockListText text = store::parsestocklist(run_, lines, store::StockListShape::Stocks);
+        std::vector<Listed> stocks;
+        std::string unknown;
+        for (const store::StockListEntry& e : text.entries) {
+            const std::vector<std::string> fields
+                = store::splitfields(lines[static_cast<std::size_t>(e.line - 1)], ",");
+            if (!e.known) {
+                unknown += (unknown.empty() ? "" : "、") + fields[0];
+                continue;
+            }
+            stocks.push_back(
+                { fields[0], fields.size() > 1 ? fields[1] : std::string(), store::findstockrecord(run_, e.code) });
+        }
+        if (!unknown.empty())
+            throw VerifyFailed("銘柄コード：" + unknown + "が見つかりません。");
+        return stocks;
+    }
+
+    const VerifyJob& job_;
     store::Database run_;
     store::SeriesReader reader_;
     std::vector<double> index_dates_; // the trading days, loaded once per run
-    std::vector<double> planned_days_; // a date list's analysis days
-    std::unordered_map<int, std::vector<Scan>> scans_; // by stock position
-    double analysis_day_ = 0;
+    VerifyShared shared_;
+    std::vector<std::unique_ptr<StockWorker<StockBlock>>> workers_; // made at the first file, kept for the run
     std::string code_; // the stock being verified, for a failure's message
     std::string bytes_;
 };

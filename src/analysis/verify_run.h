@@ -69,6 +69,9 @@ struct VerifyJob {
     ledger::Terms terms; // every purchase and sale with the default plan, every sale with the withheld mode
     Currency target_rate = Currency(10); // absolute values
     Currency losscut_rate = Currency(10);
+    // The threads that verify the stocks (analysis::workerthreads of the setting): the reports, the totals and
+    // the progress are the same for every count.
+    int threads = 1;
     // Shows the code of the stock about to be verified and lets pending window events run; true stops the run
     // before that stock.
     std::function<bool(const std::string& code)> progress;

@@ -92,6 +92,9 @@ struct Settings {
         // Empty until the user names one; only http and https addresses are opened.
         std::string results_site;
         std::string fundamentals_site;
+        // Threads that the long runs (simulation, screening, verification) spread their stocks over: 0 the
+        // machine's hardware threads, at most 8; 1 works on one thread.
+        int worker_threads {};
     } chartaction;
 
     // [ChartDisplay]: the indicator keys (periods in bars, rates in percent; a _check key is 1 shown, 0 hidden)

@@ -150,6 +150,8 @@ constexpr std::array rows {
     // The user's own addresses: the presets leave them as they are.
     R::text("results_site", &S::results_site, "").kept(),
     R::text("fundamentals_site", &S::fundamentals_site, "").kept(),
+    // The machine's own: the presets leave it too.
+    R::integer("worker_threads", &S::worker_threads, "0").range(0, 64).kept(),
 };
 } // namespace chartaction
 

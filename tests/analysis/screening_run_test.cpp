@@ -94,6 +94,7 @@ protected:
         ScreeningJob job(db, options, cache);
         job.progress = progress;
         job.date_list_mode = date_list_mode;
+        job.threads = threads;
         return analysisrun(job, state, file, date);
     }
 
@@ -124,6 +125,7 @@ protected:
     ScreeningState state;
     ScreeningProgressCallback progress;
     bool date_list_mode = false;
+    int threads = 1;
 };
 
 TEST_F(ScreeningRun, WritesTheDatedResultAndTheExtraResultFileByteForByte)
@@ -604,6 +606,83 @@ TEST_F(ScreeningRun, WeeklyAndMonthlyTermsReadTheWalkedStockUpToTheAnalysisDate)
         const ScreeningResult r = run(writefile(f), c.date);
         ASSERT_EQ(r.outcome, ScreeningResult::Outcome::Done) << r.reason;
         EXPECT_EQ(hitcodes(r), c.hits) << c.condition << " at " << c.date;
+    }
+}
+
+// Stocks spread over threads write the same result files and show the same progress as one thread, over a market
+// of more stocks than a worker takes at a time with days without data (on the analysis date too), for a daily
+// and a weekly condition; a stop leaves the files as a stop on one thread at the same stock does.
+TEST_F(ScreeningRun, AThreadedRunWritesShowsAndStopsAsOneThreadDoes)
+{
+    build([](testing_support::DbBuilder& b) {
+        b.days(kLastDay);
+        for (int i = 0; i < 90; ++i) {
+            testing_support::StockBuilder& s
+                = b.stock(std::string("Q") + static_cast<char>('A' + i / 26) + static_cast<char>('A' + i % 26),
+                    "STOCK" + std::to_string(i));
+            s.market(1 + i % 3).kind(1 + i % 4);
+            if (i % 4 == 0)
+                s.bar(kLastDay, 10, 11, 9, 10 + i % 5, kHitVolume);
+            if (i % 9 == 0)
+                s.nodata(kLastDay - 6, kLastDay - i % 2);
+        }
+        b.stock("^DJI", "DOW").market(3).kind(4);
+    });
+    // An extra result file with lines the run replaces and keeps.
+    const std::string older = "QAE,STOCK4,1,2020/01/06\r\nQAF,STOCK5,1,2020/01/06\r\n";
+    struct Screened {
+        std::vector<std::string> shown;
+        int hits = 0;
+        std::string dated; // "-" when there is none
+        std::string extra;
+        std::vector<std::string> list;
+    };
+    auto same = [](const Screened& got, const Screened& want, const std::string& how) {
+        EXPECT_EQ(got.shown, want.shown) << how;
+        EXPECT_EQ(got.hits, want.hits) << how;
+        EXPECT_EQ(got.dated, want.dated) << how;
+        EXPECT_EQ(got.extra, want.extra) << how;
+        EXPECT_EQ(got.list, want.list) << how;
+    };
+    for (const char* condition : { kVolumeCondition, "出来高(0)>=5000or週間終値(0)>週間終値(-1)*1.01" }) {
+        SCOPED_TRACE(condition);
+        Fields f;
+        f.condition = condition;
+        f.latest = "1";
+        const fs::path file = writefile(f);
+        auto screened = [&](int t, int stop_at) {
+            threads = t;
+            write_bytes(results() / "extra.txt", "T:x\r\nD:2020/01/06\r\n" + older);
+            fs::remove(results() / "k20200214.txt");
+            Screened out;
+            progress = [&](const ScreeningProgress& p) {
+                out.shown.push_back(p.caption + "|" + p.date_label + "|" + p.code + "|" + std::to_string(p.percent));
+                return static_cast<int>(out.shown.size()) == stop_at;
+            };
+            const ScreeningResult r = run(file);
+            EXPECT_EQ(r.outcome, stop_at > 0 ? ScreeningResult::Outcome::Stopped : ScreeningResult::Outcome::Done)
+                << r.reason;
+            out.hits = r.hits;
+            out.dated = fs::exists(results() / "k20200214.txt") ? read_bytes(results() / "k20200214.txt") : "-";
+            out.extra = read_bytes(results() / "extra.txt");
+            out.list = r.extra_result_list;
+            return out;
+        };
+        const Screened one = screened(1, 0);
+        EXPECT_EQ(one.shown.size(), 92u) << "the start and every stock with the index";
+        // The volume hits: every fourth stock but the three without data on the analysis date.
+        if (condition == std::string(kVolumeCondition))
+            EXPECT_EQ(one.hits, 20);
+        else
+            EXPECT_GT(one.hits, 20);
+        EXPECT_LT(one.hits, 90);
+        same(screened(4, 0), one, "4 threads");
+        same(screened(8, 0), one, "8 threads");
+        const Screened stopped = screened(1, 60);
+        EXPECT_EQ(stopped.shown.size(), 60u);
+        EXPECT_EQ(stopped.extra, "T:x\r\nD:2020/01/06\r\n" + older) << "the extra file as it was";
+        EXPECT_EQ(stopped.dated, "-");
+        same(screened(4, 60), stopped, "4 threads, stopped");
     }
 }
 

@@ -36,6 +36,12 @@ constexpr const char* kNever = "1=2";
 
 std::string date(double d) { return platform::formatdate(d); }
 
+// The code of stock i (0..675) of a generated market: "QAA", "QAB", …
+std::string lettercode(int i)
+{
+    return std::string("Q") + static_cast<char>('A' + i / 26) + static_cast<char>('A' + i % 26);
+}
+
 // Every call in a compact form for the expectations, and with every field for comparing two runs.
 class Recorder final : public SimulationSink {
 public:
@@ -171,6 +177,7 @@ protected:
         job.status = [this](const std::string& text) { statuses.push_back(text); };
         job.stop_requested = stop;
         job.path = path;
+        job.threads = threads;
         return simulationrun(job, state);
     }
 
@@ -197,6 +204,7 @@ protected:
     std::function<bool()> stop;
     std::vector<std::string> statuses;
     int stores = 0;
+    int threads = 1;
 };
 
 TEST_F(SimulationRun, TheAnalysesOfASideFireOnLaterDaysOneAfterTheOther)
@@ -775,6 +783,106 @@ TEST_F(SimulationRun, TradeValueConditionsRunOverWholeSeriesAsDayByDay)
         // Positions opened and closed many times on each stock.
         EXPECT_GT(trades, 8 * 5 * 3) << p.name;
     }
+}
+
+// Stocks spread over threads give the report the same calls, with every field, in the same order, show the same
+// statuses and stop at the same stock as one thread, over a market of more stocks than a worker takes at a time
+// with stretches without data: for conditions whose stocks are independent and for ones that read what the stock
+// before left (a trade value on the opening side, a simulation keyword), which the run keeps on one thread.
+TEST_F(SimulationRun, AThreadedRunReportsAndStopsAsOneThreadDoes)
+{
+    build([](testing_support::DbBuilder& b) {
+        b.days(120);
+        for (int i = 0; i < 75; ++i) {
+            testing_support::StockBuilder& s = b.stock(lettercode(i), "STOCK" + std::to_string(i));
+            if (i % 3 == 0)
+                s.nodata(10 + i, 14 + i);
+            if (i % 7 == 0)
+                s.nodata(1, 8);
+        }
+        b.stock("^DJI", "DOW");
+    });
+    settings.sim_meigaracode = "";
+    const struct {
+        const char* name;
+        const char* buy;
+        const char* sell;
+        bool carried; // some stock's trades here depend on the stock before it
+    } pairs[] = {
+        { "moving averages crossing", "移動平均(3,-1)<=移動平均(5,-1)and移動平均(3,0)>移動平均(5,0)",
+            "移動平均(3,-1)>=移動平均(5,-1)and移動平均(3,0)<移動平均(5,0)", false },
+        { "the default loss cut", "移動平均(5,-1)>=移動平均(3,-1)and移動平均(5,0)<=移動平均(3,0)",
+            "移動平均(5,-1)<=移動平均(3,-1)and移動平均(5,0)>=移動平均(3,0)or買い値*0.9>終値(0)", false },
+        { "the last trade's values on both sides", "終値(0)<売り値*0.99or移動平均(3,0)>移動平均(5,0)*1.01",
+            "終値(0)>買い値*1.01or移動平均(3,0)<移動平均(5,0)*0.99", true },
+        { "the close at the last buy signal", "終値(0)<終値(-1)or終値(0)>終値(simulationbuy1)", "終値(0)>終値(-1)",
+            false },
+    };
+    for (const auto& p : pairs)
+        for (int option : { 0, 1 }) {
+            SCOPED_TRACE(std::string(p.name) + ", option " + std::to_string(option));
+            buy(p.buy);
+            sell(p.sell);
+            settings.sim_option = option;
+            Recorder one;
+            Recorder many;
+            threads = 1;
+            statuses.clear();
+            const SimulationResult a = run(one);
+            const std::vector<std::string> one_statuses = statuses;
+            threads = 4;
+            statuses.clear();
+            const SimulationResult b = run(many);
+            ASSERT_EQ(a.outcome, SimulationResult::Outcome::Done) << a.reason;
+            EXPECT_EQ(b.outcome, a.outcome);
+            EXPECT_EQ(many.full, one.full);
+            EXPECT_EQ(statuses, one_statuses);
+            EXPECT_EQ(b.trades, a.trades);
+            EXPECT_EQ(b.stocks, 76) << "the 75 stocks and the index";
+            EXPECT_GT(a.trades, 75) << "positions opened and closed on most stocks";
+
+            // A stop asked after the 50th stock.
+            for (int t : { 1, 4 }) {
+                int asked = 0;
+                stop = [&] { return ++asked == 50; };
+                threads = t;
+                Recorder stopped;
+                const SimulationResult r = run(stopped);
+                stop = {};
+                EXPECT_EQ(r.outcome, SimulationResult::Outcome::Stopped) << t << " threads";
+                EXPECT_EQ(r.stocks, 50);
+                std::vector<std::string> expected;
+                for (const std::string& call : one.full) {
+                    if (call == "999")
+                        break;
+                    expected.push_back(call);
+                    if (call.starts_with("99 " + lettercode(49) + " "))
+                        break;
+                }
+                expected.push_back("999 stopped");
+                EXPECT_EQ(stopped.full, expected) << t << " threads";
+            }
+
+            if (!p.carried)
+                continue;
+            // The fixture shows the fault a run in any order would make: some stock simulated alone (nothing
+            // before it) trades otherwise than in the run.
+            bool differs = false;
+            threads = 1;
+            for (int i = 0; i < 75 && !differs; ++i) {
+                const std::string code = lettercode(i);
+                settings.sim_meigaracode = code;
+                Recorder alone;
+                run(alone);
+                std::vector<std::string> inrun;
+                for (const std::string& call : one.calls)
+                    if (call.find(" " + code) != std::string::npos)
+                        inrun.push_back(call);
+                differs = std::vector<std::string>(alone.calls.begin() + 1, alone.calls.end() - 1) != inrun;
+            }
+            settings.sim_meigaracode = "";
+            EXPECT_TRUE(differs);
+        }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "analysis/verify_run.h"
 #include "platform/date.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "store/fee_file.h"
 #include "store/lists.h"
 #include "store/lookups.h"
@@ -101,6 +102,7 @@ protected:
         VerifyJob j(db, options, ledger::Terms { db.fee_header, db.fee_table, tax, 0 });
         j.target_rate = Currency(10);
         j.losscut_rate = Currency(10);
+        j.threads = threads;
         j.progress = [this](const std::string& code) {
             shown.push_back(code);
             return stop_at && shown.size() == *stop_at;
@@ -128,6 +130,7 @@ protected:
     config::Settings::Tax tax;
     std::vector<std::string> shown;
     std::optional<std::size_t> stop_at;
+    int threads = 1;
 };
 
 std::string titled(std::string_view field)
@@ -476,6 +479,63 @@ TEST_F(VerifyRun, ABatchReadingEachStockOnceWritesTheReportsOfEachDateVerifiedAl
     // The days really differ: AAA's purchase is on the 8th in the first report and on the 10th in the second.
     EXPECT_NE(alone[0], alone[1]);
     EXPECT_NE(alone[0].find("2020/01/08"), std::string::npos);
+}
+
+// Stocks spread over threads write the same reports and summary byte for byte, show the same codes and stop at the
+// same stock as one thread: a batch whose files list every stock many times over (more than a worker takes at a
+// time, a stock on several threads at once), with days without data on and after the analysis days.
+TEST_F(VerifyRun, AThreadedRunWritesAndStopsAsOneThreadDoes)
+{
+    const std::vector<std::string> codes = { "AAA,ALPHA", "BBB,BRAVO", "CCC,CHARLIE", "DDD,DELTA", "EEE,ECHO" };
+    const std::vector<std::string> dates = { "2020/01/08", "2020/01/10", "2020/01/13" };
+    std::vector<std::string> names;
+    for (const std::string& date : dates) {
+        std::vector<std::string> stocks;
+        for (int k = 0; k < 15; ++k)
+            for (std::size_t c = (static_cast<std::size_t>(k) + date[9]) % codes.size(), n = 0; n < codes.size();
+                 ++n, c = (c + 1) % codes.size())
+                stocks.push_back(codes[c] + ",1," + date);
+        names.push_back("k" + date.substr(0, 4) + date.substr(5, 2) + date.substr(8, 2));
+        resultfile(names.back() + ".txt", stocks);
+    }
+    const fs::path list = results() / "verifyday.txt";
+    platform::write_text_lines(list, dates);
+
+    // Every report and the summary after a run, and the codes shown.
+    auto verified = [&](int t, std::optional<std::size_t> stop) {
+        threads = t;
+        stop_at = stop;
+        shown.clear();
+        VerifyState state;
+        const VerifyRunResult r = verifyrun(job(), state, list);
+        EXPECT_EQ(r.outcome, stop ? VerifyRunResult::Outcome::Stopped : VerifyRunResult::Outcome::Done) << r.reason;
+        EXPECT_TRUE(r.failed_dates.empty());
+        std::vector<std::string> out { std::to_string(r.stocks) };
+        for (const std::string& name : names) {
+            const fs::path report = results() / (name + ".ver");
+            out.push_back(fs::exists(report) ? testing_support::read_bytes(report) : std::string());
+        }
+        out.push_back(testing_support::read_bytes(r.summary));
+        out.insert(out.end(), shown.begin(), shown.end());
+        for (const std::string& name : names)
+            fs::remove(results() / (name + ".ver"));
+        return out;
+    };
+    const std::vector<std::string> one = verified(1, std::nullopt);
+    ASSERT_EQ(one.front(), "225");
+    // The second date's report holds each kind of block.
+    EXPECT_NE(one[2].find(platform::utf8_to_cp932("目標値未達成")), std::string::npos);
+    EXPECT_NE(one[2].find(platform::utf8_to_cp932("ロスカット値")), std::string::npos);
+    EXPECT_NE(one[2].find(platform::utf8_to_cp932("の株価データがないため、検証できません。")), std::string::npos);
+    EXPECT_EQ(verified(4, std::nullopt), one);
+    EXPECT_EQ(verified(8, std::nullopt), one);
+
+    // A stop asked before the 40th stock of the second date: its report and the summary say so.
+    const std::vector<std::string> stopped = verified(1, 75 + 40);
+    ASSERT_EQ(stopped.front(), "114");
+    EXPECT_NE(stopped[2].find(platform::utf8_to_cp932("株価検証を中止しました（39銘柄まで）。")), std::string::npos);
+    EXPECT_TRUE(stopped[3].empty()) << "the third date is not verified";
+    EXPECT_EQ(verified(4, 75 + 40), stopped);
 }
 
 } // namespace verify_run_test

@@ -145,7 +145,7 @@ TEST(SettingsTables, EveryDefaultAndPresetIsAValidValueInRange)
     EXPECT_EQ(menucolortable().rows.size(), 12u);
     EXPECT_EQ(menudisplaytable().rows.size(), 3u);
     EXPECT_EQ(chartcolortable().rows.size(), 13u);
-    EXPECT_EQ(chartactiontable().rows.size(), 30u);
+    EXPECT_EQ(chartactiontable().rows.size(), 31u);
     EXPECT_EQ(chartdisplaytable().rows.size(), 285u);
     EXPECT_EQ(rankingtable().rows.size(), 25u);
     EXPECT_EQ(simulationtable().rows.size(), 15u);
@@ -189,6 +189,7 @@ TEST_F(SettingsTest, EmptyFolderGivesEveryDefaultAndStartupCreatesTheFile)
         { "ChartAction", "meigaralistshow_number", "32" },
         { "ChartAction", "results_site", "" },
         { "ChartAction", "fundamentals_site", "" },
+        { "ChartAction", "worker_threads", "0" },
         { "ChartDisplay", "dayidou1_number", "25" },
         { "ChartDisplay", "dayidou3_number", "200" },
         { "ChartDisplay", "dayidou3_check", "0" },
@@ -461,6 +462,7 @@ TEST_F(SettingsTest, PresetsChangeOnlyWhatTheyMust)
     s.tax.syouhi_zeiritu = Currency(8);
     s.chartaction.results_site = "https://results.example.com/";
     s.chartaction.fundamentals_site = "http://fundamentals.example.com/q";
+    s.chartaction.worker_threads = 3;
     ASSERT_TRUE(saveallini(s, folders, 0, prompter));
     ASSERT_TRUE(savetaxini(s, folders, prompter));
     std::string saved = inibytes();
@@ -490,6 +492,7 @@ TEST_F(SettingsTest, PresetsChangeOnlyWhatTheyMust)
     EXPECT_EQ(standard.chartaction.moveday, 120);
     EXPECT_EQ(standard.chartaction.results_site, "https://results.example.com/") << "the user's own address";
     EXPECT_EQ(standard.chartaction.fundamentals_site, "http://fundamentals.example.com/q");
+    EXPECT_EQ(standard.chartaction.worker_threads, 3) << "the machine's own thread count";
     EXPECT_EQ(standard.bus.update_file, (folders.program_dir / "html" / "StockHtm.txt").string());
     EXPECT_EQ(platform::ProfileFile(inifilepath(folders)).get("Mine", "note"), "kept");
 
