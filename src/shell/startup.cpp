@@ -53,7 +53,13 @@ std::string folderline(const fs::path& folder)
 
 double today(const StartupParts& p) { return platform::dateonly(p.clock.now_local()); }
 
-void step(const StartupParts& p, int n) { p.shell.startup_step = n; }
+// A close or a termination signal that came while the last step let window events run ends the start-up here.
+void step(const StartupParts& p, int n)
+{
+    if (p.shell.end_asked)
+        throw StartupEnded {};
+    p.shell.startup_step = n;
+}
 
 void readplacement(const StartupParts& p, StartupHost& host, int group)
 {
@@ -590,7 +596,7 @@ StartupResult MDIForm_Load(
         }
         return StartupResult::Failed;
     }
-    if (!logged_in)
+    if (!logged_in || parts.shell.end_asked)
         return StartupResult::Ended;
     showcommandlinestock(parts, host, routines);
     return StartupResult::Ready;
