@@ -565,6 +565,23 @@ template <typename F> void attempt(std::string_view what, F&& work)
     }
 }
 
+// The shut-down's copy back from the RAM disk failed: the files still there are named, in the log too, since a
+// shut-down asked by the system may have nobody to read the box.
+void tellcopybackfailure(const StartupParts& p, const std::exception& e)
+{
+    std::string text = "ＲＡＭディスクのファイルをハードディスクに戻せませんでした。\r\n";
+    if (const auto* failed = dynamic_cast<const CopyBackFailed*>(&e)) {
+        text += "ＲＡＭディスクに残ったファイル：";
+        for (const std::string& name : failed->files)
+            text += "\r\n" + name;
+        text += "\r\n";
+    }
+    text += platform::failuretext(e) + "\r\n次回の起動時、ＲＡＭディスク（" + p.shell.ramdisk_in_use
+        + "）にファイルが残っていればハードディスクに戻します。";
+    platform::log_line("shut-down: RAM disk: " + text);
+    p.prompter.message(text, kProductTitle, { Buttons::Ok, Icon::Exclamation });
+}
+
 } // namespace
 
 StartupResult MDIForm_Load(
@@ -637,13 +654,19 @@ void MDIForm_Unload(const StartupParts& p, StartupHost& host, const StartupRouti
     for (int group :
         { config::kTrendlineGroup, config::kComplexChartGroup, config::kRankErrorGroup, config::kWebSiteGroup })
         saveifread(group);
-    attempt("RAM disk", [&] {
-        // What changed on the RAM disk during the run goes back to the hard disk before the markers go.
+    // What changed on the RAM disk during the run goes back to the hard disk before the markers go. What could
+    // not come back is said, and the owner's markers stay: the next start that owns the data brings it back.
+    bool copied_back = true;
+    try {
         if (!s.ramdisk_in_use.empty())
             ramdiskrestore(p.settings.bus, s.ramdisk_in_use,
                 ramdiskranges(p.db.sys_header, p.registry_values.DaytimeFilecount), s, p.db);
-    });
-    attempt("vemo.act", [&] { killactfile(s); });
+    } catch (const std::exception& e) {
+        copied_back = false;
+        tellcopybackfailure(p, e);
+    }
+    if (copied_back)
+        attempt("vemo.act", [&] { killactfile(s); });
     attempt("vemouser.act", [&] { killuseractfile(s); });
 }
 

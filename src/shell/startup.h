@@ -125,7 +125,9 @@ StartupResult MDIForm_Load(
 
 // The shut-down: writes the history and the registry groups that this run read, copies changed RAM-disk
 // files back, and gives back the markers this copy owns. Runs once; later calls do nothing. A failing
-// step does not stop the ones after it: its failure goes to the program's log (platform/log.h).
+// step does not stop the ones after it: its failure goes to the program's log (platform/log.h). A copy back
+// from the RAM disk that fails is also said, naming the files left there, and the data's running markers are
+// then kept, so that the next start that owns the data brings the files back.
 void MDIForm_Unload(const StartupParts& parts, StartupHost& host, const StartupRoutines& routines);
 
 // Writes the start-up error file "vemoerr.txt" in the program folder (replacing an older one) and returns
