@@ -18,6 +18,7 @@
 
 #include "analysis/checktextmake_form.h"
 #include "analysis/simulation_form.h"
+#include "analysis/verify_form.h"
 #include "chart/main_window_app.h"
 #include "lists/calendar_form.h"
 #include "lists/mnu_form.h"
@@ -44,6 +45,7 @@ void registerwindows(App& app, platform::WindowRegistry& windows)
     lists::registercalendarform(app, windows);
     analysis::registerchecktextmakeform(app, windows);
     analysis::registersimulationform(app, windows);
+    analysis::registerverifyform(app, windows);
 }
 
 // The quote service on 127.0.0.1 named in vemo.ini, whose pages list one day after the newest stored one.
@@ -133,6 +135,26 @@ const RunKind kRuns[] = {
             s.main.findChild<QAction*>("kabuka_checkselect_3")->trigger();
         },
         "シミュレーションを中止しました" },
+    { "verification",
+        [](Started& s, std::string& stopped) {
+            const std::string day = platform::formatdate(s.app.shell.last_data_date - 20);
+            const fs::path file
+                = s.dir / "res" / ("k" + platform::formatdate8(s.app.shell.last_data_date - 20) + ".txt");
+            fs::create_directories(file.parent_path());
+            platform::write_text_lines(
+                file, { "T:テスト", "D:" + day, "IBM,IBM,100," + day, "KO,KO,100," + day, "^DJI,DOW,100," + day });
+            testing_support::whenopen<verify_Form>([file, &stopped](verify_Form& w) {
+                w.verifyfiletxt->setText(QString::fromStdString(file.string()));
+                w.Command1_Click();
+                // A signal also closes the window, whose run then says nothing: its report says how far it got.
+                fs::path report = file;
+                report.replace_extension(".ver");
+                if (const auto lines = platform::read_text_lines(report); lines && !lines->empty())
+                    stopped = lines->back();
+            });
+            s.main.findChild<QAction*>("kabuka_checkselect_2")->trigger();
+        },
+        "株価検証を中止しました" },
 };
 
 enum class Ending { Close, Signal };
