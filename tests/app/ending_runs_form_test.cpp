@@ -16,10 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "analysis/analysisday_form.h"
+#include "analysis/check2_form.h"
 #include "analysis/checktextmake_form.h"
+#include "analysis/screening_batch.h"
 #include "analysis/simulation_form.h"
 #include "analysis/verify_form.h"
 #include "chart/main_window_app.h"
+#include "config/settings.h"
 #include "lists/calendar_form.h"
 #include "lists/mnu_form.h"
 #include "platform/date.h"
@@ -46,6 +50,8 @@ void registerwindows(App& app, platform::WindowRegistry& windows)
     analysis::registerchecktextmakeform(app, windows);
     analysis::registersimulationform(app, windows);
     analysis::registerverifyform(app, windows);
+    analysis::registeranalysisdayform(app, windows);
+    analysis::registercheck2form(app, windows);
 }
 
 // The quote service on 127.0.0.1 named in vemo.ini, whose pages list one day after the newest stored one.
@@ -135,6 +141,24 @@ const RunKind kRuns[] = {
             s.main.findChild<QAction*>("kabuka_checkselect_3")->trigger();
         },
         "シミュレーションを中止しました" },
+    { "screening",
+        [](Started& s, std::string&) {
+            // One analysis of the newest day over every stock, the only one of the default group file.
+            const fs::path folder = s.dir / "screening";
+            fs::create_directories(folder / "res");
+            platform::write_text_lines(folder / "a.txt",
+                { "タイトル：一", "分析結果格納場所：" + (folder / "res").string() + "\\extra.txt",
+                    "分析日付：" + platform::formatdate(s.app.shell.last_data_date), "分析上場市場：全銘柄",
+                    "分析項目：出来高(0)>=0", "第二銘柄コード：", "個別分析銘柄コード：", "分析結果最新日情報：0" });
+            config::Settings settings;
+            analysis::BatchSlots group;
+            group[0] = { "一", folder / "a.txt", true };
+            analysis::setgroupslots(settings.analysisgroup, group);
+            ASSERT_TRUE(config::savecheckini(settings, s.dir / "vemo.chk", s.prompter));
+            testing_support::whenopen<check2_Form>([](check2_Form& w) { w.Command1_Click(); });
+            s.main.findChild<QAction*>("kabuka_checkselect_1")->trigger();
+        },
+        "株価チェックを中止しました。" },
     { "verification",
         [](Started& s, std::string& stopped) {
             const std::string day = platform::formatdate(s.app.shell.last_data_date - 20);
