@@ -276,6 +276,8 @@ void check2_Form::Command1_Click()
     job.threads = analysis::workerthreads(app_.settings.chartaction.worker_threads);
 
     run_.begin();
+    // Until the end of this handler: the end of the program stops the run and waits for its end message.
+    const shell::BusyRuns::Run busy = app_.shell.busy_runs.begin([this] { run_.stop(); });
     setbatchcontrols(true);
     const analysis::BatchResult result = analysis::runscreeningbatch(job, cache_, state_);
     const bool close_asked = run_.end();

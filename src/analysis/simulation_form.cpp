@@ -249,6 +249,8 @@ void simulation_Form::Command3_Click()
     job.stop_requested = [this] { return run_.stopasked(); };
 
     run_.begin();
+    // Until the end of this handler: the end of the program stops the run and waits for its end message.
+    const shell::BusyRuns::Run busy = app_.shell.busy_runs.begin([this] { run_.stop(); });
     setrunning(true);
     const analysis::SimulationResult result = analysis::simulationrun(job, state_);
     const bool close_asked = run_.end();

@@ -155,6 +155,8 @@ void verify_Form::Command1_Click()
     };
 
     run_.begin();
+    // Until the end of this handler: the end of the program stops the run and waits for its end message.
+    const shell::BusyRuns::Run busy = app_.shell.busy_runs.begin([this] { run_.stop(); });
     setrunning(true);
     const analysis::VerifyRunResult result
         = analysis::verifyrun(job, state_, std::filesystem::path(stdtext(verifyfiletxt)));

@@ -65,12 +65,13 @@ int main(int argc, char** argv)
     application.set_reporter([&prompter](const std::string& text) {
         prompter.message(text, "ポルカナ", { platform::Buttons::Ok, platform::Icon::Critical });
     });
+    // Ended by the system or the session, from the start-up on (a box of the start-up may be waiting): the same
+    // shut-down as closing the main window, with nobody left to answer a box.
+    platform::TerminationSignals termination([&main_window] { main_window.terminate(); });
     main_window.show();
     if (main_window.MDIForm_Load(commandline) != shell::StartupResult::Ready) {
         main_window.close();
         return 0;
     }
-    // Ended by the system or the session: the same shut-down as closing the main window.
-    platform::TerminationSignals termination([&main_window] { main_window.close(); });
     return QApplication::exec();
 }

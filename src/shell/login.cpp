@@ -9,6 +9,7 @@
 #include "platform/prompter.h"
 #include "platform/text.h"
 #include "shell/password_hash.h"
+#include "shell/registry_writes.h"
 #include "shell/shell_state.h"
 
 namespace shell {
@@ -85,7 +86,8 @@ LogonOutcome passed(const config::RegistryAccess& registry, ShellState& shell, b
 {
     registry.values.vemoinidirnocheck = hide;
     shell.logon_ok = true;
-    config::saveregistry(registry, config::kFolderGroup);
+    writeregistryortell(
+        shell, registry.prompter, [&registry] { config::saveregistry(registry, config::kFolderGroup); });
     return LogonOutcome::Passed;
 }
 

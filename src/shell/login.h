@@ -41,7 +41,8 @@ bool isnewusername(std::string_view user);
 // user without a folder or a stored password is made (folder and hash) only after both labels were
 // clicked, the name is one a new user may take, and the user says Yes; the "userid" folder is made when
 // missing. The folders, the registry values and the prompter are the registry access's, through which group 4
-// is saved; the label switches are reset.
+// is saved (a registry that cannot be written is told once a run, and the login still passes); the label
+// switches are reset.
 LogonOutcome logonattempt(const config::RegistryAccess& registry, ShellState& shell, LogonLabels& labels,
     std::string_view user, std::string_view password, bool hide);
 

@@ -4,12 +4,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <stdexcept>
 #include <string>
 
@@ -22,6 +24,7 @@
 #include "config/settings.h"
 #include "platform/qt/mdi_documents.h"
 #include "platform/qt/program_icon.h"
+#include "platform/qt/qt_prompter.h"
 #include "platform/qt/window_registry.h"
 #include "shell/dirset_form.h"
 #include "shell/logo_form.h"
@@ -180,13 +183,50 @@ QWidget* MDIForm1::registered(const char* form, bool create) const
 
 shell::StartupResult MDIForm1::MDIForm_Load(std::string_view commandline)
 {
-    return shell::MDIForm_Load(app_, *this, routines_, commandline);
+    loading_ = true;
+    shell::StartupResult result = shell::StartupResult::Failed;
+    try {
+        result = shell::MDIForm_Load(app_, *this, routines_, commandline);
+    } catch (...) {
+        loading_ = false;
+        throw;
+    }
+    loading_ = false;
+    // An end asked while the last step (the command line's stock) let window events run.
+    if (result == shell::StartupResult::Ready && app_.shell.end_asked)
+        return shell::StartupResult::Ended;
+    return result;
 }
 
 void MDIForm1::MDIForm_Unload() { shell::MDIForm_Unload(app_, *this, routines_); }
 
+void MDIForm1::terminate()
+{
+    if (auto* qt = dynamic_cast<platform::QtPrompter*>(&app_.prompter))
+        qt->answer_at_once();
+    // A dialog that refuses to close while its run works (the update window) stays; the run is stopped below.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible() && dialog->isModal())
+            dialog->reject();
+    close();
+}
+
 void MDIForm1::closeEvent(QCloseEvent* event)
 {
+    if (loading_) {
+        app_.shell.end_asked = true;
+        event->ignore();
+        return;
+    }
+    // Closed again from the event loop once the last run has ended, never from inside the run's own call.
+    const bool waiting = app_.shell.busy_runs.stopall([window = QPointer<MDIForm1>(this)] {
+        if (window)
+            QTimer::singleShot(0, window, [window] { window->close(); });
+    });
+    if (waiting) {
+        event->ignore();
+        return;
+    }
     MDIForm_Unload();
     event->accept();
     QCoreApplication::quit();

@@ -28,6 +28,9 @@ public:
     shell::StartupResult MDIForm_Load(std::string_view commandline);
     // The shut-down (also run by closing the window); runs once.
     void MDIForm_Unload();
+    // What a termination signal does: every box and dialog that waits is closed as cancelled (No or Cancel), later
+    // boxes of the program's prompter are answered so at once, and the window is closed as below.
+    void terminate();
 
     // The status bar's ten panels, Panel1 … Panel10 (index 0 … 9).
     QLabel* panel(int index) const { return panels_[index]; }
@@ -45,6 +48,9 @@ public:
     static void loadwindow(App& app, const char* form);
 
 protected:
+    // Closing ends the program after its shut-down. During the start-up the close ends the start-up before its
+    // next step, and its caller closes the window again; while long runs that write are under way they are asked
+    // to stop and the window closes once the last has ended.
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -72,4 +78,5 @@ private:
     QLabel* panels_[10] {};
     QPixmap logo_;
     QPointer<version_Form> progress_;
+    bool loading_ = false;
 };

@@ -173,17 +173,32 @@ void ramdiskrestore(DataFolders folders, const std::string& old_ramdisk_dir, con
     folders.system_dir = state.saved_system_dir;
     folders.random_dir = state.saved_random_dir;
     folders.daily_random_dir = state.saved_daily_random_dir;
+    // After a failure the rest is only looked at, to name what stays on the RAM disk.
+    std::string failure;
+    std::vector<std::string> left;
     for (const RamdiskFile& file : copybackorder(ramdiskfiles(ranges))) {
         fs::path h = fs::path(folderof(folders, file.folder)) / file.name;
         fs::path r = fs::path(old_ramdisk_dir) / file.name;
-        if (!platform::isfile(r) || samepath(h, r))
-            continue;
-        // A file made on the RAM disk while it was in use has no recorded time and always goes back; one
-        // that a run killed before its end left newer than the hard disk goes back too.
-        auto known = state.ramdisk_file_dates.find(file.name);
-        if (known == state.ramdisk_file_dates.end() || fs::last_write_time(r) != known->second || newer(r, h))
-            copywhole(r, h);
+        try {
+            if (!platform::isfile(r) || samepath(h, r))
+                continue;
+            // A file made on the RAM disk while it was in use has no recorded time and always goes back; one
+            // that a run killed before its end left newer than the hard disk goes back too.
+            auto known = state.ramdisk_file_dates.find(file.name);
+            if (known == state.ramdisk_file_dates.end() || fs::last_write_time(r) != known->second || newer(r, h)) {
+                if (failure.empty())
+                    copywhole(r, h);
+                else
+                    left.push_back(file.name);
+            }
+        } catch (const std::exception& e) {
+            if (failure.empty())
+                failure = e.what();
+            left.push_back(file.name);
+        }
     }
+    if (!failure.empty())
+        throw CopyBackFailed(failure, std::move(left));
     ramdiskrealtimecopy(folders.daily_random_dir, folders.random_dir, ranges.DaytimeFilecount, actfile_owner,
         realtime_file_dates, realtime_file_dates2);
 }
@@ -227,8 +242,13 @@ void ramdiskrealtimecopy(const std::string& daily_random_dir, const std::string&
             fs::path d = fs::path(daily_random_dir) / name;
             fs::path p = fs::path(random_dir) / name;
             if (platform::isfile(d) && !samepath(p, d)
-                && filetimevalue(d) != recorded(dat ? realtime_file_dates : realtime_file_dates2, n))
-                copywhole(d, p);
+                && filetimevalue(d) != recorded(dat ? realtime_file_dates : realtime_file_dates2, n)) {
+                try {
+                    copywhole(d, p);
+                } catch (const std::exception& e) {
+                    throw CopyBackFailed(e.what(), { name });
+                }
+            }
         }
     }
 }

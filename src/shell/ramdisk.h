@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -53,10 +54,24 @@ std::vector<RamdiskFile> copybackorder(std::vector<RamdiskFile> files);
 // not switched.
 void ramdiskcopy(DataFolders folders, const std::string& ramdisk_dir, const RamdiskRanges& ranges, RamdiskState& state);
 
+// A copy back to the hard disk that failed: `files` names, in their order, the file that could not be written and
+// every later one that was to come back, whose changes are then only on the RAM disk.
+class CopyBackFailed : public std::runtime_error {
+public:
+    CopyBackFailed(const std::string& reason, std::vector<std::string> names)
+        : std::runtime_error(reason)
+        , files(std::move(names))
+    {
+    }
+    std::vector<std::string> files;
+};
+
 // Points the folders back at the hard disk and copies back every RAM-disk file (from `old_ramdisk_dir`)
 // whose time differs from the one recorded or that is newer than its hard-disk copy, then the intraday
 // files (ramdiskrealtimecopy). Price and margin files go first and the master "vemo.sys" last. Only the
-// copy that owns the data's running marker does anything, and only after ramdiskcopy has run.
+// copy that owns the data's running marker does anything, and only after ramdiskcopy has run. The first copy
+// that fails ends it (a master copied after a price file that failed would name days the hard disk lacks):
+// throws CopyBackFailed with that file and the ones still to come back.
 void ramdiskrestore(DataFolders folders, const std::string& old_ramdisk_dir, const RamdiskRanges& ranges,
     bool actfile_owner, RamdiskState& state, const std::vector<double>& realtime_file_dates,
     const std::vector<double>& realtime_file_dates2);
@@ -70,7 +85,8 @@ int ramdiskrecover(DataFolders folders, const std::string& ramdisk_dir);
 
 // Copies each intraday file of days 1..DaytimeFilecount from the real-time folder to the price-data folder
 // when the folders differ, the file's time differs from the one recorded when the intraday files were
-// prepared (date values, element n for day n), and this copy owns the running marker.
+// prepared (date values, element n for day n), and this copy owns the running marker. Throws CopyBackFailed
+// naming the file whose copy failed.
 void ramdiskrealtimecopy(const std::string& daily_random_dir, const std::string& random_dir, int DaytimeFilecount,
     bool actfile_owner, const std::vector<double>& realtime_file_dates,
     const std::vector<double>& realtime_file_dates2);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/currency.h"
+#include "shell/busy_runs.h"
 #include "shell/instance_marker.h"
 #include "shell/ramdisk.h"
 
@@ -74,6 +75,11 @@ struct ShellState {
     bool registry_unwritable_told = false;
     // The shut-down has run (it runs once, whatever closes the main window).
     bool shutdown_done = false;
+    // The main window was closed, or a termination signal came, while the start-up ran: it ends before its next
+    // step, and the shut-down follows.
+    bool end_asked = false;
+    // The long runs that write, under way now; the shut-down waits for them.
+    BusyRuns busy_runs;
 };
 
 } // namespace shell

@@ -16,6 +16,7 @@
 #include "platform/registry_store.h"
 #include "shell/commandline.h"
 #include "shell/ramdisk.h"
+#include "shell/registry_writes.h"
 #include "shell/running_markers.h"
 #include "store/company_files.h"
 #include "store/fee_file.h"
@@ -53,7 +54,13 @@ std::string folderline(const fs::path& folder)
 
 double today(const StartupParts& p) { return platform::dateonly(p.clock.now_local()); }
 
-void step(const StartupParts& p, int n) { p.shell.startup_step = n; }
+// A close or a termination signal that came while the last step let window events run ends the start-up here.
+void step(const StartupParts& p, int n)
+{
+    if (p.shell.end_asked)
+        throw StartupEnded {};
+    p.shell.startup_step = n;
+}
 
 void readplacement(const StartupParts& p, StartupHost& host, int group)
 {
@@ -256,16 +263,7 @@ void startprogram(const StartupParts& p, StartupHost& host, std::string_view com
 // the run goes on with the values in memory, which the shut-down tries to write again.
 template <typename F> void writeregistry(const StartupParts& p, F&& write)
 {
-    try {
-        write();
-    } catch (const platform::FileError& e) {
-        if (p.shell.registry_unwritable_told)
-            return;
-        p.shell.registry_unwritable_told = true;
-        p.prompter.message(
-            "設定をレジストリに保存できません。読み込んだ設定のまま続けます。\r\n" + platform::failuretext(e),
-            kProductTitle, { Buttons::Ok, Icon::Exclamation });
-    }
+    writeregistryortell(p.shell, p.prompter, write);
 }
 
 // Steps 6 to 14: the registry groups that come before the login (placement, folders, translation, intraday
@@ -367,8 +365,11 @@ void readsystemfiles(const StartupParts& p, StartupHost& host, const StartupRout
     step(p, 27);
     for (int list = 1; list <= 5; ++list)
         keptwhatisheld(p, store::loadlistfile(db, inidir, list), inidir / store::listfilename(list));
+    // A data folder that cannot be written reads a missing file as empty and creates nothing.
+    const store::MissingFile missing
+        = p.shell.data_folder_readonly ? store::MissingFile::ReadAsEmpty : store::MissingFile::Create;
     step(p, 28);
-    keptwhatisheld(p, store::loadfeefile(db, system_dir()), system_dir() / "vemo.fee");
+    keptwhatisheld(p, store::loadfeefile(db, system_dir(), missing), system_dir() / "vemo.fee");
     step(p, 29);
     store::loadanafile(db, inidir);
     step(p, 30);
@@ -378,9 +379,9 @@ void readsystemfiles(const StartupParts& p, StartupHost& host, const StartupRout
     step(p, 32);
     store::loadsplitlist(db, system_dir());
     step(p, 33);
-    keptwhatisheld(p, store::loadfinfile(db, system_dir()), system_dir() / "vemo.fin");
+    keptwhatisheld(p, store::loadfinfile(db, system_dir(), missing), system_dir() / "vemo.fin");
     step(p, 3301);
-    keptwhatisheld(p, store::loadaccfile(db, system_dir()), system_dir() / "vemo.acc");
+    keptwhatisheld(p, store::loadaccfile(db, system_dir(), missing), system_dir() / "vemo.acc");
 }
 
 // Steps 3302 to 39: the index codes, the update group and the tax settings, the windows' public load
@@ -463,24 +464,26 @@ void readranking(const StartupParts& p, StartupHost& host)
 
 // Steps 55 to 58: the intraday files and the index's intraday bars, the trend-line file, and whether there
 // is margin data. A newest margin file that holds no week is no margin data at all: it goes, and the charts
-// know there is none. Without a price folder there is none either.
+// know there is none. Without a price folder there is none either. A data folder that cannot be written gets
+// no missing file made and keeps its margin file: the readers take a missing file as empty.
 void preparedatafiles(const StartupParts& p)
 {
     store::Database& db = p.db;
+    const bool writable = !p.shell.data_folder_readonly;
     const config::Settings::Bus& bus = p.settings.bus;
     const int DaytimeFilecount = p.registry_values.DaytimeFilecount;
     const fs::path system_dir = bus.system_dir;
     const fs::path random_dir = bus.random_dir;
     const fs::path daily_random_dir = bus.daily_random_dir;
     step(p, 55);
-    if (!random_dir.empty() && !daily_random_dir.empty())
+    if (writable && !random_dir.empty() && !daily_random_dir.empty())
         store::makerealtimefiles(db, DaytimeFilecount, random_dir, daily_random_dir, db.stock_count);
     step(p, 56);
     if (int at = store::findstockrecord(db, kIndexCode); at != store::kNoValue && !daily_random_dir.empty())
         store::loadintradaybars(db, db.stock_table[static_cast<std::size_t>(at)].data_record, DaytimeFilecount,
             daily_random_dir, p.settings.chartaction.daily_hige_check == 1);
     step(p, 57);
-    if (!system_dir.empty())
+    if (writable && !system_dir.empty())
         makelinefile(system_dir, db.stock_count);
     db.margin_data_present = -1;
     step(p, 58);
@@ -490,7 +493,8 @@ void preparedatafiles(const StartupParts& p)
         == store::kNoValue) {
         db.margin_data_present = 0;
         std::error_code ec;
-        fs::remove(random_dir / store::marginfilename(db.sys_header.last_margin_file), ec);
+        if (writable)
+            fs::remove(random_dir / store::marginfilename(db.sys_header.last_margin_file), ec);
     }
 }
 
@@ -559,6 +563,23 @@ template <typename F> void attempt(std::string_view what, F&& work)
     }
 }
 
+// The shut-down's copy back from the RAM disk failed: the files still there are named, in the log too, since a
+// shut-down asked by the system may have nobody to read the box.
+void tellcopybackfailure(const StartupParts& p, const std::exception& e)
+{
+    std::string text = "ＲＡＭディスクのファイルをハードディスクに戻せませんでした。\r\n";
+    if (const auto* failed = dynamic_cast<const CopyBackFailed*>(&e)) {
+        text += "ＲＡＭディスクに残ったファイル：";
+        for (const std::string& name : failed->files)
+            text += "\r\n" + name;
+        text += "\r\n";
+    }
+    text += platform::failuretext(e) + "\r\n次回の起動時、ＲＡＭディスク（" + p.shell.ramdisk_in_use
+        + "）にファイルが残っていればハードディスクに戻します。";
+    platform::log_line("shut-down: RAM disk: " + text);
+    p.prompter.message(text, kProductTitle, { Buttons::Ok, Icon::Exclamation });
+}
+
 } // namespace
 
 StartupResult MDIForm_Load(
@@ -590,7 +611,7 @@ StartupResult MDIForm_Load(
         }
         return StartupResult::Failed;
     }
-    if (!logged_in)
+    if (!logged_in || parts.shell.end_asked)
         return StartupResult::Ended;
     showcommandlinestock(parts, host, routines);
     return StartupResult::Ready;
@@ -631,13 +652,19 @@ void MDIForm_Unload(const StartupParts& p, StartupHost& host, const StartupRouti
     for (int group :
         { config::kTrendlineGroup, config::kComplexChartGroup, config::kRankErrorGroup, config::kWebSiteGroup })
         saveifread(group);
-    attempt("RAM disk", [&] {
-        // What changed on the RAM disk during the run goes back to the hard disk before the markers go.
+    // What changed on the RAM disk during the run goes back to the hard disk before the markers go. What could
+    // not come back is said, and the owner's markers stay: the next start that owns the data brings it back.
+    bool copied_back = true;
+    try {
         if (!s.ramdisk_in_use.empty())
             ramdiskrestore(p.settings.bus, s.ramdisk_in_use,
                 ramdiskranges(p.db.sys_header, p.registry_values.DaytimeFilecount), s, p.db);
-    });
-    attempt("vemo.act", [&] { killactfile(s); });
+    } catch (const std::exception& e) {
+        copied_back = false;
+        tellcopybackfailure(p, e);
+    }
+    if (copied_back)
+        attempt("vemo.act", [&] { killactfile(s); });
     attempt("vemouser.act", [&] { killuseractfile(s); });
 }
 

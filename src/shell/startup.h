@@ -112,18 +112,22 @@ struct StartupEnded { };
 
 enum class StartupResult {
     Ready, // every step ran
-    Ended, // the login was not passed, or the user chose to end: close the main window
+    Ended, // the login was not passed, the user chose to end, or an end was asked: close the main window
     Failed, // a step failed; the error file and message are out: close the main window
 };
 
 // The start-up from the command line's text to the stock it names. Steps 1 to 591 run under one error
-// trap: a failure there writes "vemoerr.txt" in the program folder and tells the user where it is.
+// trap: a failure there writes "vemoerr.txt" in the program folder and tells the user where it is. Once
+// `end_asked` is set (by a close or a termination signal while a step let window events run) no further step
+// starts and the result is Ended.
 StartupResult MDIForm_Load(
     const StartupParts& parts, StartupHost& host, const StartupRoutines& routines, std::string_view commandline);
 
 // The shut-down: writes the history and the registry groups that this run read, copies changed RAM-disk
 // files back, and gives back the markers this copy owns. Runs once; later calls do nothing. A failing
-// step does not stop the ones after it: its failure goes to the program's log (platform/log.h).
+// step does not stop the ones after it: its failure goes to the program's log (platform/log.h). A copy back
+// from the RAM disk that fails is also said, naming the files left there, and the data's running markers are
+// then kept, so that the next start that owns the data brings the files back.
 void MDIForm_Unload(const StartupParts& parts, StartupHost& host, const StartupRoutines& routines);
 
 // Writes the start-up error file "vemoerr.txt" in the program folder (replacing an older one) and returns

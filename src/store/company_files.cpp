@@ -1,6 +1,7 @@
 // The company data files: "vemo.fin" of 80-byte records and "vemo.acc" of 1448-byte records, header first.
 #include "store/company_files.h"
 
+#include "platform/files.h"
 #include "store/file_support.h"
 
 namespace store {
@@ -30,9 +31,14 @@ constexpr Currency FinRec::*kFinValues[] = {
 
 template <typename Header, typename Entry, typename HeaderFrom, typename EntryFrom>
 bool loadtable(const std::filesystem::path& path, std::size_t record_length, Header& header_out,
-    std::vector<Entry>& table_out, HeaderFrom headerfrom, EntryFrom entryfrom)
+    std::vector<Entry>& table_out, HeaderFrom headerfrom, EntryFrom entryfrom, MissingFile missing)
 {
-    platform::RecordFile file(path, record_length, platform::RecordFile::Mode::ReadWrite);
+    if (missing == MissingFile::ReadAsEmpty && !platform::isfile(path)) {
+        header_out = headerfrom(platform::Record(record_length));
+        return true;
+    }
+    platform::RecordFile file(path, record_length,
+        missing == MissingFile::Create ? platform::RecordFile::Mode::ReadWrite : platform::RecordFile::Mode::Read);
     Header header = headerfrom(file.read(1));
     const bool whole = fitentrycount(file, header.count);
     if (header.count == 0) {
@@ -132,16 +138,16 @@ platform::Record encodeaccrec(const AccRec& e)
     return r;
 }
 
-bool loadfinfile(Database& db, const std::filesystem::path& system_dir)
+bool loadfinfile(Database& db, const std::filesystem::path& system_dir, MissingFile missing)
 {
-    return loadtable(
-        system_dir / kFinFileName, kFinRecordLength, db.fin_header, db.fin_table, decodefinheader, decodefinrec);
+    return loadtable(system_dir / kFinFileName, kFinRecordLength, db.fin_header, db.fin_table, decodefinheader,
+        decodefinrec, missing);
 }
 
-bool loadaccfile(Database& db, const std::filesystem::path& system_dir)
+bool loadaccfile(Database& db, const std::filesystem::path& system_dir, MissingFile missing)
 {
-    return loadtable(
-        system_dir / kAccFileName, kAccRecordLength, db.acc_header, db.acc_table, decodeaccheader, decodeaccrec);
+    return loadtable(system_dir / kAccFileName, kAccRecordLength, db.acc_header, db.acc_table, decodeaccheader,
+        decodeaccrec, missing);
 }
 
 } // namespace store

@@ -5,6 +5,7 @@
 
 #include "platform/recordfile.h"
 #include "store/database.h"
+#include "store/file_support.h"
 
 namespace store {
 
@@ -24,9 +25,10 @@ platform::Record encodeaccrec(const AccRec& entry);
 // in the file's order (ascending codes, as the builders write them), then one blank entry. A count of 0
 // leaves fin_table as it was. A count that is negative or names more entries than the file holds becomes
 // the number of entries held, which are loaded; the result is then false, for the caller to name the file.
-bool loadfinfile(Database& db, const std::filesystem::path& system_dir);
+// With MissingFile::ReadAsEmpty a missing file reads as one of no entries and nothing is created.
+bool loadfinfile(Database& db, const std::filesystem::path& system_dir, MissingFile missing = MissingFile::Create);
 
 // The same for system_dir/"vemo.acc", acc_header and acc_table.
-bool loadaccfile(Database& db, const std::filesystem::path& system_dir);
+bool loadaccfile(Database& db, const std::filesystem::path& system_dir, MissingFile missing = MissingFile::Create);
 
 } // namespace store

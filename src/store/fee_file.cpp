@@ -87,7 +87,7 @@ platform::Record encodefeerec(const FeeRec& plan)
     return r;
 }
 
-bool loadfeefile(Database& db, const std::filesystem::path& system_dir)
+bool loadfeefile(Database& db, const std::filesystem::path& system_dir, MissingFile missing)
 {
     const std::filesystem::path path = system_dir / kFeeFileName;
     FeeHeader header;
@@ -110,7 +110,8 @@ bool loadfeefile(Database& db, const std::filesystem::path& system_dir)
         table[1] = defaultfeeplan();
         // Both records in one replacement: a header naming a plan that its file lacks would refuse every
         // later start.
-        rewriterecords(path, kFeeRecordLength, { encodefeeheader(header), encodefeerec(table[1]) });
+        if (missing == MissingFile::Create)
+            rewriterecords(path, kFeeRecordLength, { encodefeeheader(header), encodefeerec(table[1]) });
     }
     if (header.fee_default_plan < 1 || header.fee_default_plan > header.plan_count)
         header.fee_default_plan = 1;

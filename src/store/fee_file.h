@@ -5,6 +5,7 @@
 
 #include "platform/recordfile.h"
 #include "store/database.h"
+#include "store/file_support.h"
 
 namespace store {
 
@@ -22,8 +23,9 @@ platform::Record encodefeerec(const FeeRec& plan);
 // one included) gets the template as plan 1, the default plan, and is written so. A default plan outside
 // 1..count is taken as plan 1. A header that names more plans than the file holds (or a negative number)
 // becomes the number of plans held, which are loaded; the result is then false, for the caller to name the
-// file. A new file is written whole through a temporary file, so a failure leaves the old one or none.
-bool loadfeefile(Database& db, const std::filesystem::path& system_dir);
+// file. A new file is written whole through a temporary file, so a failure leaves the old one or none; with
+// MissingFile::ReadAsEmpty the template plan is only taken in memory and nothing is written.
+bool loadfeefile(Database& db, const std::filesystem::path& system_dir, MissingFile missing = MissingFile::Create);
 
 // Writes fee_header and plans 1..count back (records past them stay as they are). When the default plan
 // is the last plan, a fresh template is appended first, so the list always ends with one; the default

@@ -14,6 +14,10 @@
 
 namespace store {
 
+// What a loader does with a file that is missing (or holds nothing): makes it as a new one, or, in a data folder
+// that cannot be written, reads it as empty and creates nothing.
+enum class MissingFile { Create, ReadAsEmpty };
+
 // A file whose header names more entries than it holds, or a negative count. The message names the file.
 class DamagedFile : public std::runtime_error {
 public:

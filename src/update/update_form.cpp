@@ -220,6 +220,7 @@ void update_Form::setbusy(bool busy)
     for (QPushButton* b : { Command1, Command5, Command2 })
         b->setEnabled(!busy);
     stop_cmd->setEnabled(busy);
+    busy_run_ = busy ? app_.shell.busy_runs.begin([this] { stop_requested_ = true; }) : shell::BusyRuns::Run();
 }
 
 void update_Form::showprogress(const update::Progress& p)

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QPointer>
 
+#include "shell/busy_runs.h"
 #include "update/update_window.h"
 
 class QCheckBox;
@@ -92,6 +93,8 @@ private:
     App& app_;
     bool busy_ = false;
     bool stop_requested_ = false;
+    // Held while a run works, so that the end of the program stops it first.
+    shell::BusyRuns::Run busy_run_;
     bool activated_ = false;
     // The window active when this one opened: the main window from its menu, the download window in its modes.
     QPointer<QWidget> opener_;

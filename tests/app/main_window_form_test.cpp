@@ -33,6 +33,7 @@
 #include "shell/startup.h"
 #include "shell/version_form.h"
 #include "shell/windows_to_come.h"
+#include "store/fee_file.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 
@@ -223,6 +224,77 @@ TEST(MainWindow, ADataFolderThatCannotBeWrittenOpensWithTheDataMenusOff)
     EXPECT_FALSE(fs::exists(f.program() / "vemo.act")) << "the program folder's marker was given back";
     EXPECT_EQ(tree(data), before) << "nothing in the data folder was created or changed";
     fs::permissions(data, fs::perms::owner_all, fs::perm_options::add);
+}
+
+// A data folder that cannot be written and lacks the files other start-up steps make when missing (commissions,
+// company data, intraday and trend-line files) still opens: each missing file reads as empty or as its default,
+// and nothing in the folder is created or changed.
+TEST(MainWindow, AReadOnlyDataFolderWithoutTheMadeFilesOpensAndCreatesNothing)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> missing;
+    };
+    const Case cases[] = {
+        { "commissions", { "vemo.fee" } },
+        { "company data", { "vemo.fin", "vemo.acc" } },
+        { "intraday and trend lines",
+            { "vemot001.dat", "vemot001.adm", "vemot002.dat", "vemot002.adm", "vemot003.dat", "vemot003.adm",
+                "vemo.lin" } },
+        { "all of them", { "vemo.fee", "vemo.fin", "vemo.acc", "vemot001.dat", "vemot001.adm", "vemo.lin" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShellFixture f;
+        const fs::path data = f.dir / "data";
+        ShellFixture::writedatain(data);
+        testing_support::write_bytes(f.program() / "vemo.ini",
+            "[Bus]\r\nsystem_dir=" + data.string() + "/\r\nrandom_dir=" + data.string()
+                + "/\r\ndaily_random_dir=" + data.string() + "/\r\n");
+        fs::permissions(f.dir.path(), fs::perms::all);
+        WithoutPrivileges user(f.dir.path());
+        if (!user.ok)
+            GTEST_SKIP() << "running as root, and the file-system user cannot be changed: permissions do not bind";
+        {
+            auto earlier = f.another();
+            MDIForm1 window(earlier->app, shell::StartupRoutines {});
+            window.show();
+            ASSERT_EQ(window.MDIForm_Load(""), StartupResult::Ready);
+            window.close();
+        }
+        for (const std::string& file : c.missing) {
+            ASSERT_TRUE(fs::exists(data / file)) << file << ": the earlier run made it";
+            fs::remove(data / file);
+        }
+        fs::permissions(
+            data, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write, fs::perm_options::remove);
+        if (std::ofstream(data / "probe").is_open()) {
+            fs::permissions(data, fs::perms::owner_all, fs::perm_options::add);
+            GTEST_SKIP() << "the data folder can be written despite its permissions";
+        }
+        const auto before = tree(data);
+        {
+            MDIForm1 window(f.app, shell::StartupRoutines {});
+            window.show();
+            ASSERT_EQ(window.MDIForm_Load(""), StartupResult::Ready)
+                << testing_support::read_bytes(f.program() / "vemoerr.txt");
+            ASSERT_EQ(f.prompter.texts().size(), 1u) << testing::PrintToString(f.prompter.texts());
+            EXPECT_TRUE(
+                f.prompter.texts()[0].starts_with("データフォルダに書き込めないため、読み取り専用で開きます。"));
+            EXPECT_TRUE(f.app.shell.data_folder_readonly);
+            EXPECT_EQ(f.app.db.stock_count, 4) << "the master was read";
+            EXPECT_EQ(f.app.db.fee_header.plan_count, 1) << "a missing commission file is the template plan";
+            EXPECT_EQ(f.app.db.fee_header.fee_default_plan, 1);
+            ASSERT_EQ(f.app.db.fee_table.size(), 2u);
+            EXPECT_EQ(f.app.db.fee_table[1], store::defaultfeeplan());
+            EXPECT_EQ(f.app.db.fin_header.count, 0);
+            EXPECT_EQ(f.app.db.acc_header.count, 0);
+            window.close();
+        }
+        EXPECT_EQ(tree(data), before) << "nothing in the data folder was created or changed";
+        EXPECT_FALSE(fs::exists(f.program() / "vemo.act"));
+        fs::permissions(data, fs::perms::owner_all, fs::perm_options::add);
+    }
 }
 
 TEST(MainWindow, TheLogoAndTheCommandLineStockOpenThroughTheWindowRegistry)

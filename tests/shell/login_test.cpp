@@ -103,6 +103,38 @@ TEST(Login, AnEmptyNameOrPasswordChoosesTheProgramFolder)
     EXPECT_EQ(f.saved().get("VEMO", "Common", "Vemoinidir"), f.program().string());
 }
 
+// A registry that cannot be written does not keep a user out: the login passes with the folder in memory and the
+// failed save is told once a run, however many logins save it (the start-up's own failed saves count too).
+TEST(Login, ARegistryThatCannotBeWrittenIsToldOnceAndTheLoginPasses)
+{
+    struct Case {
+        const char* name;
+        bool told_before; // the start-up already told it
+        std::size_t told;
+    };
+    for (const Case c : { Case { "first told by the login", false, 1 }, Case { "told by the start-up", true, 0 } }) {
+        testing_support::TempDir dir;
+        std::filesystem::create_directories(dir / "registry.ini" / "inner");
+        shell_testing::Copy copy(dir / "program", dir / "registry.ini");
+        std::filesystem::create_directories(dir / "program");
+        copy.app.shell.registry_unwritable_told = c.told_before;
+        LogonLabels labels;
+        for (int press = 1; press <= 2; ++press) {
+            EXPECT_EQ(attempt(copy.app, labels, "", "", false), LogonOutcome::Passed) << c.name << ", press " << press;
+            EXPECT_TRUE(copy.app.shell.logon_ok) << c.name;
+            EXPECT_EQ(copy.app.folders.Vemoinidir, config::asfolder(dir / "program")) << c.name;
+            EXPECT_FALSE(copy.app.registry_values.vemoinidirnocheck) << c.name << ": the value is kept in memory";
+        }
+        ASSERT_EQ(copy.prompter.texts().size(), c.told) << c.name << testing::PrintToString(copy.prompter.texts());
+        if (c.told) {
+            EXPECT_TRUE(copy.prompter.texts()[0].starts_with(
+                "設定をレジストリに保存できません。読み込んだ設定のまま続けます。\r\n"))
+                << copy.prompter.texts()[0];
+        }
+        EXPECT_TRUE(std::filesystem::is_directory(dir / "registry.ini")) << c.name;
+    }
+}
+
 TEST(Login, ANewUserIsMadeAfterBothLabelsAndThenLogsInByPassword)
 {
     ShellFixture f;

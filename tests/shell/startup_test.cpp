@@ -1,6 +1,7 @@
 // The start-up steps, their error file, a second running copy, a refused login and the shut-down.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fcntl.h>
 #include <functional>
 #include <map>
@@ -258,6 +259,87 @@ TEST(Startup, ARamDiskFolderTakesTheDataAndGivesChangesBackAtTheEnd)
     shell::MDIForm_Unload(f.app, host, r.table);
     EXPECT_EQ(read_bytes(f.program() / "vemo.mem"), "history of this run") << "changed RAM-disk files come back";
     EXPECT_EQ(fs::path(f.app.settings.bus.system_dir), f.program());
+}
+
+// A copy back from the RAM disk that fails at the end is said, naming the file that failed and every later one that
+// was to come back, and the owner's marker stays so that the next start brings them back; the files before it did
+// come back. Something that is not a file stands where the failing copy goes.
+TEST(Startup, ACopyBackThatFailsAtTheEndIsSaidAndKeepsTheOwnersMarker)
+{
+    struct Case {
+        const char* name;
+        std::string blocked; // nothing blocked when empty
+        std::vector<std::string> left;
+    };
+    const Case cases[] = {
+        { "a price file", "vemo002.dat", { "vemo002.dat", "vemo.mem" } },
+        { "the history, after the prices", "vemo.mem", { "vemo.mem" } },
+        { "nothing", "", {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShellFixture f;
+        f.writedata();
+        const fs::path program = f.program();
+        const fs::path ram = f.dir / "ram";
+        fs::create_directories(ram);
+        write_bytes(program / "vemo.ini", "[Bus]\r\nramdisk_dir=" + ram.string() + "/\r\n");
+        fs::file_time_type changed;
+        const auto pricescameback = [&] { return fs::last_write_time(program / "vemo002.dat") == changed; };
+        {
+            auto run = f.another();
+            RecordingHost host(run->app);
+            Routines r;
+            r.table.writememoryfile = [](App& app) {
+                write_bytes(fs::path(app.settings.bus.system_dir) / "vemo.mem", "history of this run");
+            };
+            ASSERT_EQ(shell::MDIForm_Load(run->app, host, r.table, ""), StartupResult::Ready);
+            ASSERT_EQ(run->app.shell.ramdisk_in_use, ram.string() + "/");
+            // The run changes the newest price file on the RAM disk (its time tells the copies apart).
+            changed = fs::last_write_time(ram / "vemo002.dat") + std::chrono::seconds(5);
+            fs::last_write_time(ram / "vemo002.dat", changed);
+            if (!c.blocked.empty()) {
+                fs::remove(program / c.blocked);
+                fs::create_directories(program / c.blocked / "in the way");
+            }
+            run->prompter.clear();
+
+            shell::MDIForm_Unload(run->app, host, r.table);
+            EXPECT_EQ(fs::exists(program / "vemo.act"), !c.blocked.empty())
+                << "the owner's marker stays only after a failure";
+            EXPECT_FALSE(fs::exists(program / "vemouser.act"));
+            if (c.blocked.empty()) {
+                EXPECT_TRUE(run->prompter.shown().empty()) << testing::PrintToString(run->prompter.texts());
+                EXPECT_TRUE(pricescameback());
+                EXPECT_EQ(read_bytes(program / "vemo.mem"), "history of this run");
+                continue;
+            }
+            ASSERT_EQ(run->prompter.shown().size(), 1u) << testing::PrintToString(run->prompter.texts());
+            const std::string& text = run->prompter.shown()[0].text;
+            std::string named
+                = "ＲＡＭディスクのファイルをハードディスクに戻せませんでした。\r\nＲＡＭディスクに残ったファイル：";
+            for (const std::string& file : c.left)
+                named += "\r\n" + file;
+            EXPECT_EQ(text.rfind(named + "\r\n", 0), 0u) << text;
+            EXPECT_NE(text.find((program / c.blocked).string()), std::string::npos) << "the reason names the path";
+            EXPECT_NE(text.find("次回の起動時、ＲＡＭディスク（" + ram.string() + "/）にファイルが残っていれば"),
+                std::string::npos)
+                << text;
+            EXPECT_EQ(run->prompter.shown()[0].style.icon, platform::Icon::Exclamation);
+            EXPECT_EQ(pricescameback(), c.blocked == "vemo.mem") << "the files before the failure came back";
+        }
+        // The program has ended (its locks went with it); the next start that owns the data brings back what
+        // stayed on the RAM disk.
+        fs::remove_all(program / c.blocked);
+        auto next = f.another();
+        RecordingHost next_host(next->app);
+        Routines next_routines;
+        ASSERT_EQ(shell::MDIForm_Load(next->app, next_host, next_routines.table, ""), StartupResult::Ready);
+        EXPECT_TRUE(next->prompter.shown().empty()) << testing::PrintToString(next->prompter.texts());
+        EXPECT_TRUE(pricescameback());
+        EXPECT_EQ(read_bytes(program / "vemo.mem"), "history of this run");
+        shell::MDIForm_Unload(next->app, next_host, next_routines.table);
+    }
 }
 
 TEST(Startup, AChartKindOfZeroIsSavedAsTheDefaultOrTheVolumePane)

@@ -4,7 +4,10 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <string>
 #include <vector>
+
+#include "platform/log.h"
 
 namespace platform {
 
@@ -54,10 +57,23 @@ std::vector<std::pair<QMessageBox::StandardButton, Answer>> buttons_of(Buttons b
     return { { B::Ok, Answer::Ok } };
 }
 
+// The answer of a box closed without a button: No or Cancel where it has one, else its first button.
+Answer closedanswer(const std::vector<std::pair<QMessageBox::StandardButton, Answer>>& buttons)
+{
+    for (auto& [b, a] : buttons)
+        if (a == Answer::Cancel || a == Answer::No)
+            return a;
+    return buttons.front().second;
+}
+
 } // namespace
 
 Answer QtPrompter::message(std::string_view text, std::string_view title, MessageStyle style)
 {
+    if (at_once_) {
+        log_line("answered at the end: " + std::string(title) + ": " + std::string(text));
+        return closedanswer(buttons_of(style.buttons));
+    }
     QMessageBox box(parent_);
     box.setWindowTitle(qs(title));
     box.setText(qs(text));
@@ -93,14 +109,15 @@ Answer QtPrompter::message(std::string_view text, std::string_view title, Messag
         if (pressed == b)
             return a;
     // Closed with Escape or the window's close button.
-    for (auto& [b, a] : buttons)
-        if (a == Answer::Cancel || a == Answer::No)
-            return a;
-    return buttons.front().second;
+    return closedanswer(buttons);
 }
 
 std::optional<std::string> QtPrompter::input(std::string_view prompt, std::string_view title, std::string_view initial)
 {
+    if (at_once_) {
+        log_line("answered at the end: " + std::string(title) + ": " + std::string(prompt));
+        return std::nullopt;
+    }
     QInputDialog box(parent_);
     box.setWindowTitle(qs(title));
     box.setLabelText(qs(prompt));
