@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 struct Bench : benchdata::DayMarket {
     fs::path update_file = root / "day.txt";
-    store::Database start;
+    store::Database start; // as the start-up loads it, with no record to reuse
     store::Database start_reused;
     double last_date = 0;
 
@@ -28,6 +28,8 @@ struct Bench : benchdata::DayMarket {
         writeupdatefile(update_file, last_date + 1, benchdata::kNewCodes);
         start = db;
         start_reused = db;
+        reset(false);
+        store::loaddelfile(start, folder);
         reset(true);
         store::loaddelfile(start_reused, folder);
     }

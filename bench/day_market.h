@@ -27,7 +27,8 @@ struct DayMarket : GeneratedMarket {
     std::filesystem::path folder; // the data folder the day is written into
     std::filesystem::path backup; // systemsave_dir
     std::filesystem::path trade_file; // meisai_file
-    std::string reusable_del; // vemo.del with kReusable stocks of the master marked delisted long ago
+    std::string reusable_del; // vemo.del with kReusable stocks delisted long ago
+    std::string empty_del; // vemo.del without an entry
 
     explicit DayMarket(const std::string& name)
         : root(std::filesystem::temp_directory_path() / name)
@@ -37,17 +38,18 @@ struct DayMarket : GeneratedMarket {
     {
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root);
-        store::DelAddHeader header;
-        header.count = kReusable;
-        reusable_del = store::encodedeladdheader(header).bytes();
-        for (int k = 1; k <= kReusable; ++k) {
-            store::DelAddRec e;
-            e.code = db.stock_table[static_cast<std::size_t>(k * (db.stock_count / (kReusable + 1)))].code;
-            e.name = "DELISTED";
-            e.counter = 11;
-            e.mark = -1;
-            reusable_del += store::encodedeladdrec(e).bytes();
-        }
+        // The generated list's first kReusable entries (stocks delisted long ago), or none.
+        const std::string del = platform::read_file_bytes(options.random_dir / "vemo.del").value_or(std::string());
+        const std::size_t held = del.size() / store::kDelAddRecordLength;
+        if (held < static_cast<std::size_t>(kReusable) + 1)
+            std::abort();
+        platform::Record header(store::kDelAddRecordLength);
+        header.bytes() = del.substr(0, store::kDelAddRecordLength);
+        header.set_i16(0, 0); // the count
+        empty_del = header.bytes();
+        header.set_i16(0, kReusable);
+        reusable_del = header.bytes()
+            + del.substr(store::kDelAddRecordLength, static_cast<std::size_t>(kReusable) * store::kDelAddRecordLength);
     }
     ~DayMarket() { std::filesystem::remove_all(root); }
 
@@ -60,7 +62,7 @@ struct DayMarket : GeneratedMarket {
     }
 
     // Every file of the generated market copied afresh (every price and margin file may be written when a
-    // record is reused), the backup folder emptied; `reuse`: the deleted list offers kReusable records.
+    // record is reused), the backup folder emptied; the deleted list offers kReusable records (`reuse`) or none.
     void reset(bool reuse)
     {
         std::filesystem::remove_all(folder);
@@ -69,16 +71,15 @@ struct DayMarket : GeneratedMarket {
         for (const auto& entry : std::filesystem::directory_iterator(options.random_dir))
             if (entry.is_regular_file() && entry.path().filename().string().rfind("generated-", 0) != 0)
                 std::filesystem::copy_file(entry.path(), folder / entry.path().filename());
-        if (reuse)
-            platform::write_file_atomically(folder / "vemo.del", reusable_del);
+        platform::write_file_atomically(folder / "vemo.del", reuse ? reusable_del : empty_del);
     }
 
     // The newest stored day's date.
     double lastdate() const
     {
         const store::SysHeader& h = db.sys_header;
-        platform::RecordFile days(options.random_dir / store::pricefilename(h.last_price_file),
-            store::kDayHeaderLength, platform::RecordFile::Mode::Read);
+        platform::RecordFile days(options.random_dir / store::pricefilename(h.last_price_file), store::kDayHeaderLength,
+            platform::RecordFile::Mode::Read);
         return days.read(static_cast<std::uint64_t>(h.last_file_days)).f64(0);
     }
 

@@ -33,6 +33,7 @@ struct Bench : benchdata::DayMarket {
     fs::path index_files = root / "index";
     fs::path rewrite_file = root / "rewrite.txt";
     store::StoreOptions own;
+    store::Database start; // as the start-up loads it, with no record to reuse
     store::Database start_reused;
     std::vector<double> dates; // the stored days, oldest first
 
@@ -56,8 +57,11 @@ struct Bench : benchdata::DayMarket {
             platform::write_text_lines(index_files / (std::string(code) + ".csv"), rows);
         }
         own = DayMarket::own();
+        start = db;
         start_reused = db;
-        reset(true);
+        DayMarket::reset(false);
+        store::loaddelfile(start, folder);
+        DayMarket::reset(true);
         store::loaddelfile(start_reused, folder);
     }
 
@@ -118,7 +122,7 @@ void BM_RewriteNewestDay(benchmark::State& state)
         state,
         [&] {
             b.reset(reuse);
-            work = reuse ? b.start_reused : b.db;
+            work = reuse ? b.start_reused : b.start;
         },
         [&] {
             update::UpdateContext ctx { work, b.own, paths, choices, run_state, prompter, clock, {}, b.dates.back(),

@@ -3,9 +3,9 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "../tools/sampledb.h"
 #include "platform/prompter.h"
@@ -58,8 +58,9 @@ struct GeneratedMarket {
         const MarketSize size = marketsize();
         const std::string dims = std::to_string(size.stocks) + "x" + std::to_string(size.days);
         const char* env = std::getenv("PORUKANA_BENCH_DATA");
-        std::filesystem::path folder = env && *env ? std::filesystem::path(env)
-                                                   : std::filesystem::temp_directory_path() / ("porukana-bench-" + dims);
+        std::filesystem::path folder = env && *env
+            ? std::filesystem::path(env)
+            : std::filesystem::temp_directory_path() / ("porukana-bench-" + dims);
         const std::filesystem::path done = folder / ("generated-" + dims + "-seed1");
         if (!std::filesystem::exists(done)) {
             std::filesystem::remove_all(folder);

@@ -92,7 +92,9 @@ inline double dayrecordsfloor(const std::filesystem::path& file, std::size_t rec
     bool ok = true;
     for (std::uint64_t r = 2; r <= records && (r * record_length) <= bytes.size(); ++r) {
         const std::size_t at = static_cast<std::size_t>(r - 1) * record_length;
-        ok = ok && ::pwrite(fd, bytes.data() + at, record_length, static_cast<off_t>(at)) == static_cast<ssize_t>(record_length);
+        ok = ok
+            && ::pwrite(fd, bytes.data() + at, record_length, static_cast<off_t>(at))
+                == static_cast<ssize_t>(record_length);
     }
     ok = ::fsync(fd) == 0 && ok;
     ::close(fd);
