@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/date.h"
@@ -169,10 +170,14 @@ std::optional<int> StockLines::newlisting(const std::vector<std::string>& f, con
     fresh.kind = 0;
     fresh.name = namefield(name);
 
-    tx_.keep(c_.options.system_dir / "vemo.del");
-    const std::optional<std::string> reused = delfileio(db, c_.options.system_dir, [&db](std::string_view old) {
-        return store::findstockrecord(db, store::padcode(old), store::CodeMatch::Exact) != store::kNoValue;
-    });
+    const std::optional<std::string> reused = delfileio(
+        db, c_.options.system_dir,
+        [&db](std::string_view old) {
+            return store::findstockrecord(db, store::padcode(old), store::CodeMatch::Exact) != store::kNoValue;
+        },
+        false);
+    if (reused)
+        deleted_changed_ = true;
     int record = 0;
     if (reused) {
         const int idx = store::findstockrecord(db, store::padcode(*reused), store::CodeMatch::Exact);
@@ -246,7 +251,7 @@ void StockLines::knownstock(int idx, const std::vector<std::string>& f, const st
 void StockLines::writestock(int idx)
 {
     const fs::path path = c_.options.system_dir / "vemo.sys";
-    tx_.keep(path);
+    tx_.keeprange(path, static_cast<std::uint64_t>(idx - 1) * store::kSysRecordLength, store::kSysRecordLength);
     RecordFile file(path, store::kSysRecordLength, RecordFile::Mode::ReadWrite);
     file.write(static_cast<std::uint64_t>(idx), stockrecord(c_.db.stock_table[static_cast<std::size_t>(idx)]));
 }
@@ -255,7 +260,7 @@ void StockLines::logchange(const std::string& line)
 {
     if (!log_changes_)
         return;
-    tx_.keep(change_log_);
+    tx_.keeplength(change_log_);
     platform::append_text_lines(change_log_, { line });
 }
 
@@ -270,7 +275,11 @@ void StockLines::blank(const fs::path& path, std::size_t length, int record, boo
     const std::uintmax_t held = fs::file_size(path) / length;
     if (only_when_held && held < static_cast<std::uintmax_t>(record))
         return;
-    tx_.keep(path);
+    // Only the records written are journalled: the record, and the blank ones that lengthen the file up to it.
+    const std::uintmax_t first
+        = std::min<std::uintmax_t>(static_cast<std::uintmax_t>(record), std::max<std::uintmax_t>(held + 1, 2));
+    tx_.keeprange(path, static_cast<std::uint64_t>((first - 1) * length),
+        static_cast<std::uint64_t>((static_cast<std::uintmax_t>(record) - first + 1) * length));
     Record r(length);
     if (length == store::kPriceRecordLength || length == store::kIntradayRecordLength)
         r.bytes() = store::emptypricerecord().substr(0, length);
@@ -323,16 +332,30 @@ void StockLines::addlisting(const std::string& code, const std::string& name)
     table.push_back(std::move(entry));
     store::DelAddHeader header = db.added_header;
     header.count = static_cast<int>(table.size()) - 1;
-    std::string bytes = store::encodedeladdheader(header).bytes();
-    for (std::size_t i = 1; i < table.size(); ++i)
-        bytes += store::encodedeladdrec(table[i]).bytes();
-    tx_.write(c_.options.system_dir / "vemo.add", bytes);
     db.added_header = std::move(header);
     db.added_table = std::move(table);
+    added_changed_ = true;
+}
+
+void StockLines::writelists()
+{
+    store::Database& db = c_.db;
+    if (added_changed_) {
+        std::string bytes = store::encodedeladdheader(db.added_header).bytes();
+        for (std::size_t i = 1; i < db.added_table.size(); ++i)
+            bytes += store::encodedeladdrec(db.added_table[i]).bytes();
+        tx_.write(c_.options.system_dir / "vemo.add", bytes);
+        added_changed_ = false;
+    }
+    if (deleted_changed_) {
+        writedelfile(db, c_.options.system_dir, tx_);
+        deleted_changed_ = false;
+    }
 }
 
 void StockLines::appendedmastermerge()
 {
+    writelists();
     store::Database& db = c_.db;
     std::vector<store::StockRec> list = c_.state.appended_stock_list;
     if (list.empty() && reuse_count_ == 0)
@@ -365,6 +388,7 @@ public:
     explicit DayAppend(UpdateRun& run)
         : run_(run)
         , c_(run.context())
+        , tx_(run.transaction() ? *run.transaction() : own_.emplace(c_.options.system_dir))
     {
     }
     void run();
@@ -381,7 +405,8 @@ private:
 
     UpdateRun& run_;
     UpdateContext& c_;
-    platform::FileTransaction tx_;
+    std::optional<platform::FileTransaction> own_; // when the step is called outside the driver
+    platform::FileTransaction& tx_;
     bool restored_ = false;
 };
 
@@ -469,6 +494,7 @@ void DayAppend::openpricefile(const fs::path& path)
 
 void DayAppend::writedayheader(const fs::path& path, int slot)
 {
+    tx_.keeprange(path, static_cast<std::uint64_t>(slot - 1) * store::kDayHeaderLength, store::kDayHeaderLength);
     RecordFile headers(path, store::kDayHeaderLength, RecordFile::Mode::ReadWrite);
     Record header = headers.read(static_cast<std::uint64_t>(slot));
     header.set_f64(0, run_.file().date);
@@ -479,7 +505,7 @@ void DayAppend::writedayheader(const fs::path& path, int slot)
 void DayAppend::writedaycount(int file, int slot)
 {
     const fs::path path = c_.options.system_dir / "vemo.sys";
-    tx_.keep(path);
+    tx_.keeprange(path, 0, store::kSysRecordLength);
     store::SysHeader h = diskheader(c_.options.system_dir);
     h.last_price_file = file;
     h.last_file_days = slot;
@@ -504,10 +530,15 @@ void DayAppend::marginweek(int file, int slot)
         return;
     if (platform::weekday(date) > platform::weekday(previous) && date - previous < 7)
         return;
+    // The slot dates of the newest margin file, or a new file (made whole) and the header of vemo.sys naming it.
     const int newest = c_.db.sys_header.last_margin_file;
-    tx_.keep(c_.options.random_dir / store::marginfilename(newest));
-    tx_.keep(c_.options.random_dir / store::marginfilename(newest + 1));
-    tx_.keep(c_.options.system_dir / "vemo.sys");
+    tx_.keeprange(c_.options.random_dir / store::marginfilename(newest), 0, store::kMarginRecordLength);
+    const fs::path next = c_.options.random_dir / store::marginfilename(newest + 1);
+    if (platform::isfile(next))
+        tx_.keep(next);
+    else
+        tx_.keeplength(next);
+    tx_.keeprange(c_.options.system_dir / "vemo.sys", 0, store::kSysRecordLength);
     creditdateset(c_.db, c_.options, c_.prompter, date);
 }
 
@@ -555,11 +586,11 @@ void DayAppend::run()
     const fs::path prices = random / store::pricefilename(file);
     if (!platform::isfile(prices))
         throw std::runtime_error("価格ファイルがありません：" + prices.string());
-    tx_.keep(prices);
     c_.state.appended_stock_list.clear();
     StockLines stocks(run_, tx_, file, platform::dateonly(c_.clock.now_local()));
     const std::uintmax_t length = std::max<std::uintmax_t>(fs::file_size(run_.file().path), 1);
     std::uintmax_t read = 0;
+    std::optional<DayPriceFile> day; // opened at the first stock line, for all of them
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i];
         read += platform::cp932_length(line) + 2;
@@ -574,40 +605,25 @@ void DayAppend::run()
         if (!record)
             continue;
         const std::vector<std::string> parts = store::splitfields(line, ",");
-        daypricestore(c_.db, c_.options, *record, file, slot,
-            DayLine { parts[0], parts[3], parts[4], parts[5], parts[6], parts[7] });
+        if (!day)
+            day.emplace(c_.db, c_.options, file, &tx_);
+        day->store(*record, slot, DayLine { parts[0], parts[3], parts[4], parts[5], parts[6], parts[7] });
     }
+    day.reset();
     run_.line("", 100);
     writedaycount(file, slot);
     stocks.appendedmastermerge();
     marginweek(file, slot);
-    tx_.commit();
+    if (own_)
+        own_->commit();
 }
 
 } // namespace
 
 void randomupdate(UpdateRun& run)
 {
-    UpdateContext& c = run.context();
-    // The run's store goes back with the files when the day does not stand.
-    store::Database before = c.db;
-    std::vector<store::StockRec> appended_before = c.state.appended_stock_list;
-    struct Undo {
-        UpdateContext& c;
-        store::Database& db;
-        std::vector<store::StockRec>& appended;
-        bool done = false;
-        ~Undo()
-        {
-            if (!done) {
-                c.db = std::move(db);
-                c.state.appended_stock_list = std::move(appended);
-            }
-        }
-    } undo { c, before, appended_before };
     DayAppend(run).run();
-    undo.done = true;
-    c.last_data_date = run.file().date;
+    run.context().last_data_date = run.file().date;
 }
 
 } // namespace update

@@ -33,23 +33,6 @@ char* dayat(std::string& record, int slot)
     return record.data() + static_cast<std::size_t>(slot - 1) * store::kPriceDayLength;
 }
 
-// The four prices of slot 100 of the record in the price file before `file`; 0 when that day is not in the
-// database, the file is not there, or it does not hold the record.
-store::Bar lastdaybefore(const store::Database& db, const store::StoreOptions& options, int record, int file)
-{
-    store::Bar none;
-    if (file <= db.sys_header.first_price_file)
-        return none;
-    const std::filesystem::path path = options.random_dir / store::pricefilename(file - 1);
-    if (!platform::isfile(path))
-        return none;
-    RecordFile before(path, store::kPriceRecordLength, RecordFile::Mode::Read);
-    if (static_cast<std::uint64_t>(record) > before.record_count())
-        return none;
-    platform::Record r = before.read(static_cast<std::uint64_t>(record));
-    return store::decodepriceday(dayat(r.bytes(), store::kDaysPerFile));
-}
-
 } // namespace
 
 DayLine dayline(const std::vector<std::string>& parts, int count)
@@ -74,19 +57,62 @@ void daypricestore(
 {
     if (slot < 1 || slot > store::kDaysPerFile)
         throw std::out_of_range("価格ファイルの日の位置が範囲外です：" + std::to_string(slot));
-    const std::filesystem::path path = options.random_dir / store::pricefilename(file);
-    if (!platform::isfile(path))
-        throw std::runtime_error("価格ファイルがありません：" + path.string());
-    RecordFile prices(path, store::kPriceRecordLength, RecordFile::Mode::ReadWrite);
-    const std::uint64_t held = prices.record_count();
+    DayPriceFile(db, options, file).store(record, slot, line);
+}
+
+DayPriceFile::DayPriceFile(
+    const store::Database& db, const store::StoreOptions& options, int file, platform::FileTransaction* transaction)
+    : db_(db)
+    , options_(options)
+    , file_(file)
+    , path_(options.random_dir / store::pricefilename(file))
+{
+    if (!platform::isfile(path_))
+        throw std::runtime_error("価格ファイルがありません：" + path_.string());
+    if (transaction) {
+        // One entry for every stock record the day may write, and one for a file lengthened by a new stock.
+        const std::uint64_t size = std::filesystem::file_size(path_);
+        if (size > store::kPriceRecordLength)
+            transaction->keeprange(path_, store::kPriceRecordLength, size - store::kPriceRecordLength);
+        transaction->keeplength(path_);
+    }
+    prices_.open(path_, store::kPriceRecordLength, RecordFile::Mode::ReadWrite);
+    held_ = prices_.record_count();
+}
+
+// The four prices of slot 100 of the record in the price file before this one; 0 when that day is not in the
+// database, the file is not there, or it does not hold the record.
+store::Bar DayPriceFile::lastdaybefore(int record)
+{
+    if (!before_opened_) {
+        before_opened_ = true;
+        const std::filesystem::path path = options_.random_dir / store::pricefilename(file_ - 1);
+        if (file_ > db_.sys_header.first_price_file && platform::isfile(path)) {
+            before_.emplace(path, store::kPriceRecordLength, RecordFile::Mode::Read);
+            before_held_ = before_->record_count();
+        }
+    }
+    if (!before_ || static_cast<std::uint64_t>(record) > before_held_)
+        return store::Bar {};
+    platform::Record r = before_->read(static_cast<std::uint64_t>(record));
+    return store::decodepriceday(dayat(r.bytes(), store::kDaysPerFile));
+}
+
+void DayPriceFile::store(int record, int slot, const DayLine& line)
+{
+    if (slot < 1 || slot > store::kDaysPerFile)
+        throw std::out_of_range("価格ファイルの日の位置が範囲外です：" + std::to_string(slot));
+    // A record past the end may have been lengthened to since (a new listing's blank record): counted again.
+    if (static_cast<std::uint64_t>(record) > held_)
+        held_ = prices_.record_count();
     // A stock registered after the file was made lies beyond its end; a record past the master's is no stock's.
-    const int most = std::max(db.stock_count, static_cast<int>(std::min<std::uint64_t>(held, store::kMaxInt16)));
+    const int most = std::max(db_.stock_count, static_cast<int>(std::min<std::uint64_t>(held_, store::kMaxInt16)));
     if (record < 2 || record > most)
-        throw std::out_of_range("価格ファイルに銘柄のレコードがありません：" + path.string() + "（レコード"
+        throw std::out_of_range("価格ファイルに銘柄のレコードがありません：" + path_.string() + "（レコード"
             + std::to_string(record) + "）");
     platform::Record r(store::kPriceRecordLength);
-    if (static_cast<std::uint64_t>(record) <= held)
-        r = prices.read(static_cast<std::uint64_t>(record));
+    if (static_cast<std::uint64_t>(record) <= held_)
+        prices_.read(static_cast<std::uint64_t>(record), r);
     else
         r.bytes() = store::emptypricerecord(); // read as 100 days without data
 
@@ -101,7 +127,7 @@ void daypricestore(
         = day.open == Currency(0) && day.high == Currency(0) && day.low == Currency(0) && day.close == Currency(0);
     if (!traded && (!index || zero)) {
         const store::Bar previous
-            = slot > 1 ? store::decodepriceday(dayat(r.bytes(), slot - 1)) : lastdaybefore(db, options, record, file);
+            = slot > 1 ? store::decodepriceday(dayat(r.bytes(), slot - 1)) : lastdaybefore(record);
         day.open = previous.open;
         day.high = previous.high;
         day.low = previous.low;
@@ -112,13 +138,14 @@ void daypricestore(
     }
     store::encodepriceday(day, dayat(r.bytes(), slot));
     // The file is lengthened with empty records up to the stock's, never left with zeros (days of price 0).
-    if (static_cast<std::uint64_t>(record) > held) {
+    if (static_cast<std::uint64_t>(record) > held_) {
         platform::Record blank(store::kPriceRecordLength);
         blank.bytes() = store::emptypricerecord();
-        for (std::uint64_t n = std::max<std::uint64_t>(held + 1, 2); n < static_cast<std::uint64_t>(record); ++n)
-            prices.write(n, blank);
+        for (std::uint64_t n = std::max<std::uint64_t>(held_ + 1, 2); n < static_cast<std::uint64_t>(record); ++n)
+            prices_.write(n, blank);
     }
-    prices.write(static_cast<std::uint64_t>(record), r);
+    prices_.write(static_cast<std::uint64_t>(record), r);
+    held_ = std::max(held_, static_cast<std::uint64_t>(record));
 }
 
 } // namespace update

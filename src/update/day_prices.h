@@ -1,9 +1,13 @@
 // daypricestore: one stock line's prices for the day, written into the stock's record of the day's price file.
 #pragma once
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/file_transaction.h"
+#include "platform/recordfile.h"
 #include "store/database.h"
 #include "store/store_options.h"
 
@@ -39,5 +43,31 @@ void checkdaynumbers(const DayLine& line);
 // the file is lengthened with empty records up to it. The record is written only when nothing failed.
 void daypricestore(
     const store::Database& db, const store::StoreOptions& options, int record, int file, int slot, const DayLine& line);
+
+// Price file `file` opened once for a day's stock lines: each store() writes as daypricestore does, with one read
+// and one write of the stock's record. The file before it is opened once, when a line first needs its last day.
+class DayPriceFile {
+public:
+    // Throws std::runtime_error when the file is not there (none is made). With a transaction, the file's stock
+    // records and its length are journalled once, before the first write (nothing when the transaction made it).
+    DayPriceFile(const store::Database& db, const store::StoreOptions& options, int file,
+        platform::FileTransaction* transaction = nullptr);
+    // One line's day into slot `slot` of record `record`, under daypricestore's rules and exceptions.
+    void store(int record, int slot, const DayLine& line);
+    int file() const { return file_; }
+
+private:
+    store::Bar lastdaybefore(int record);
+
+    const store::Database& db_;
+    const store::StoreOptions& options_;
+    int file_;
+    std::filesystem::path path_;
+    platform::RecordFile prices_;
+    std::uint64_t held_ = 0; // whole records the file holds
+    bool before_opened_ = false;
+    std::optional<platform::RecordFile> before_; // file − 1, when it is there and in the database
+    std::uint64_t before_held_ = 0;
+};
 
 } // namespace update
