@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "generated_market.h"
 #include "platform/files.h"
 #include "platform/recordfile.h"
@@ -72,6 +74,9 @@ struct DayMarket : GeneratedMarket {
             if (entry.is_regular_file() && entry.path().filename().string().rfind("generated-", 0) != 0)
                 std::filesystem::copy_file(entry.path(), folder / entry.path().filename());
         platform::write_file_atomically(folder / "vemo.del", reuse ? reusable_del : empty_del);
+        // The copies reach the disk before the timing, as a data folder at rest is: a sync in the run would
+        // otherwise write back the whole copy of each file it touches.
+        ::sync();
     }
 
     // The newest stored day's date.

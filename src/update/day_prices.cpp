@@ -60,24 +60,54 @@ void daypricestore(
     DayPriceFile(db, options, file).store(record, slot, line);
 }
 
-DayPriceFile::DayPriceFile(
-    const store::Database& db, const store::StoreOptions& options, int file, platform::FileTransaction* transaction)
+DayPriceFile::DayPriceFile(const store::Database& db, const store::StoreOptions& options, int file,
+    platform::FileTransaction* transaction, std::string* image)
     : db_(db)
     , options_(options)
     , file_(file)
     , path_(options.random_dir / store::pricefilename(file))
+    , image_(image)
 {
+    if (image_) {
+        held_ = recordsheld();
+        return;
+    }
     if (!platform::isfile(path_))
         throw std::runtime_error("価格ファイルがありません：" + path_.string());
-    if (transaction) {
-        // One entry for every stock record the day may write, and one for a file lengthened by a new stock.
-        const std::uint64_t size = std::filesystem::file_size(path_);
-        if (size > store::kPriceRecordLength)
-            transaction->keeprange(path_, store::kPriceRecordLength, size - store::kPriceRecordLength);
-        transaction->keeplength(path_);
-    }
+    // The day writes a slot of every stock's record: one copy of the old file undoes that at less cost than a
+    // journal entry per record or one of all the records (nothing when the transaction made the file).
+    if (transaction)
+        transaction->keep(path_);
     prices_.open(path_, store::kPriceRecordLength, RecordFile::Mode::ReadWrite);
-    held_ = prices_.record_count();
+    held_ = recordsheld();
+}
+
+std::uint64_t DayPriceFile::recordsheld() const
+{
+    return image_ ? image_->size() / store::kPriceRecordLength : prices_.record_count();
+}
+
+void DayPriceFile::readrecord(std::uint64_t record, platform::Record& r)
+{
+    if (!image_) {
+        prices_.read(record, r);
+        return;
+    }
+    r.bytes().assign(
+        *image_, static_cast<std::size_t>(record - 1) * store::kPriceRecordLength, store::kPriceRecordLength);
+}
+
+// A record past the image's end lengthens it as a write past a file's end does (with zeros between).
+void DayPriceFile::writerecord(std::uint64_t record, const platform::Record& r)
+{
+    if (!image_) {
+        prices_.write(record, r);
+        return;
+    }
+    const std::size_t at = static_cast<std::size_t>(record - 1) * store::kPriceRecordLength;
+    if (image_->size() < at + store::kPriceRecordLength)
+        image_->resize(at + store::kPriceRecordLength, '\0');
+    image_->replace(at, store::kPriceRecordLength, r.bytes());
 }
 
 // The four prices of slot 100 of the record in the price file before this one; 0 when that day is not in the
@@ -104,7 +134,7 @@ void DayPriceFile::store(int record, int slot, const DayLine& line)
         throw std::out_of_range("価格ファイルの日の位置が範囲外です：" + std::to_string(slot));
     // A record past the end may have been lengthened to since (a new listing's blank record): counted again.
     if (static_cast<std::uint64_t>(record) > held_)
-        held_ = prices_.record_count();
+        held_ = recordsheld();
     // A stock registered after the file was made lies beyond its end; a record past the master's is no stock's.
     const int most = std::max(db_.stock_count, static_cast<int>(std::min<std::uint64_t>(held_, store::kMaxInt16)));
     if (record < 2 || record > most)
@@ -112,7 +142,7 @@ void DayPriceFile::store(int record, int slot, const DayLine& line)
             + std::to_string(record) + "）");
     platform::Record r(store::kPriceRecordLength);
     if (static_cast<std::uint64_t>(record) <= held_)
-        prices_.read(static_cast<std::uint64_t>(record), r);
+        readrecord(static_cast<std::uint64_t>(record), r);
     else
         r.bytes() = store::emptypricerecord(); // read as 100 days without data
 
@@ -142,9 +172,9 @@ void DayPriceFile::store(int record, int slot, const DayLine& line)
         platform::Record blank(store::kPriceRecordLength);
         blank.bytes() = store::emptypricerecord();
         for (std::uint64_t n = std::max<std::uint64_t>(held_ + 1, 2); n < static_cast<std::uint64_t>(record); ++n)
-            prices_.write(n, blank);
+            writerecord(n, blank);
     }
-    prices_.write(static_cast<std::uint64_t>(record), r);
+    writerecord(static_cast<std::uint64_t>(record), r);
     held_ = std::max(held_, static_cast<std::uint64_t>(record));
 }
 

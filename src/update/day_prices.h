@@ -48,10 +48,11 @@ void daypricestore(
 // and one write of the stock's record. The file before it is opened once, when a line first needs its last day.
 class DayPriceFile {
 public:
-    // Throws std::runtime_error when the file is not there (none is made). With a transaction, the file's stock
-    // records and its length are journalled once, before the first write (nothing when the transaction made it).
+    // Throws std::runtime_error when the file is not there (none is made). With a transaction, the file is kept
+    // once, before the first write. With `image`, the file is not there yet: its whole bytes, built in memory,
+    // take the writes, and the caller writes them once.
     DayPriceFile(const store::Database& db, const store::StoreOptions& options, int file,
-        platform::FileTransaction* transaction = nullptr);
+        platform::FileTransaction* transaction = nullptr, std::string* image = nullptr);
     // One line's day into slot `slot` of record `record`, under daypricestore's rules and exceptions.
     void store(int record, int slot, const DayLine& line);
     int file() const { return file_; }
@@ -63,7 +64,12 @@ private:
     const store::StoreOptions& options_;
     int file_;
     std::filesystem::path path_;
+    void readrecord(std::uint64_t record, platform::Record& r);
+    void writerecord(std::uint64_t record, const platform::Record& r);
+    std::uint64_t recordsheld() const;
+
     platform::RecordFile prices_;
+    std::string* image_ = nullptr;
     std::uint64_t held_ = 0; // whole records the file holds
     bool before_opened_ = false;
     std::optional<platform::RecordFile> before_; // file − 1, when it is there and in the database
