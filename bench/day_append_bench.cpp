@@ -73,6 +73,7 @@ void BM_AppendOneDay(benchmark::State& state)
     const store::StoreOptions own = b.own();
     store::Database work;
     bool applied = true;
+    std::string error;
     int reused = 0;
     const double best = benchdata::fastest(
         state,
@@ -83,10 +84,14 @@ void BM_AppendOneDay(benchmark::State& state)
         [&] {
             update::UpdateContext ctx { work, own, paths, choices, run_state, prompter, clock, {}, b.last_date, 0 };
             update::UpdateRun run(ctx, benchdata::daysteps());
-            applied = applied && run.updatefromfile(b.update_file).outcome == update::Outcome::Applied;
+            const update::FileReport r = run.updatefromfile(b.update_file);
+            if (r.outcome != update::Outcome::Applied) {
+                applied = false;
+                error = r.error;
+            }
         });
     if (!applied)
-        state.SkipWithError("the day was not appended");
+        state.SkipWithError(("the day was not appended: " + error).c_str());
     reused = (b.start.stock_count + benchdata::kNewCodes) - work.stock_count;
     state.SetLabel(benchdata::kLeftOut);
     state.counters["stocks"] = work.stock_count - 1;

@@ -270,6 +270,17 @@ void StockLines::logchange(const std::string& line)
 // or intraday file reads as days traded at 0.
 void StockLines::blank(const fs::path& path, std::size_t length, int record, bool only_when_held)
 {
+    if (day_image_ && path == day_image_path_) {
+        const std::size_t held = day_image_->size() / length;
+        if (only_when_held && held < static_cast<std::size_t>(record))
+            return;
+        const std::string empty = store::emptypricerecord().substr(0, length);
+        day_image_->resize(std::max(held, static_cast<std::size_t>(record)) * length, '\0');
+        for (std::size_t n = std::max<std::size_t>(std::min(held + 1, static_cast<std::size_t>(record)), 2);
+             n <= static_cast<std::size_t>(record); ++n)
+            day_image_->replace((n - 1) * length, length, empty);
+        return;
+    }
     if (!platform::isfile(path))
         return;
     const std::uintmax_t held = fs::file_size(path) / length;
@@ -606,6 +617,8 @@ void DayAppend::run()
         throw std::runtime_error("価格ファイルがありません：" + prices.string());
     c_.state.appended_stock_list.clear();
     StockLines stocks(run_, tx_, file, platform::dateonly(c_.clock.now_local()));
+    if (fresh)
+        stocks.dayimage(prices, &*fresh);
     const std::uintmax_t length = std::max<std::uintmax_t>(fs::file_size(run_.file().path), 1);
     std::uintmax_t read = 0;
     std::optional<DayPriceFile> day; // opened at the first stock line, for all of them

@@ -9,6 +9,8 @@
 
 #include "platform/date.h"
 #include "platform/files.h"
+#include "platform/recordfile.h"
+#include "store/layouts.h"
 #include "support/fixed_clock.h"
 #include "support/le_bytes.h"
 #include "update/day_append.h"
@@ -28,9 +30,9 @@ namespace {
 
 // Thirty weekdays from Monday 2024/01/01 (the last is Friday 2024/02/09); OLD was delisted long ago, so the new
 // listing NEW takes over its record (blanked in every price file) and the day changes every kind of file.
-testing_support::DbBuilder& followupmarket(testing_support::DbBuilder& b)
+testing_support::DbBuilder& followupmarket(testing_support::DbBuilder& b, int days = 30)
 {
-    b.days(30, makedate(2024, 1, 1));
+    b.days(days, makedate(2024, 1, 1));
     b.stock("AAA", "ALPHA").market(1).industry(10);
     b.stock("BBB", "BRAVO").market(2).industry(20);
     b.stock("OLD", "OLD CO").deleted(11, -1);
@@ -43,8 +45,8 @@ const double kNewDay = makedate(2024, 2, 12);
 
 // One data folder with its settings, backup and trade file, and everything a run of the program's steps needs.
 struct World {
-    World()
-        : market(followupmarket(builder))
+    explicit World(int days = 30)
+        : market(followupmarket(builder, days))
     {
         fs::create_directories(settings());
         paths.systemsave_dir = market / "backup";
@@ -182,6 +184,46 @@ TEST(DayFollowUps, AStoppedRankingUndoesTheDay)
     ASSERT_EQ(r.outcome, Outcome::Stopped);
     EXPECT_EQ(r.step, ErrorStep::Ranking);
     EXPECT_EQ(differing(before, w.files()), std::vector<std::string> {});
+}
+
+TEST(DayFollowUps, ANewPriceFileBuiltInMemoryHoldsTheDayOfEveryStockNewAndReused)
+{
+    // A hundred stored days fill the first price file: the day opens the second, where NEW (taking over OLD's
+    // record) and NEW2 (a record after the last) get their first day.
+    World w(100);
+    const int old_record = w.builder.record_of("OLD");
+    std::vector<std::string> lines = kDayLines;
+    lines[0] = platform::formatdate8(makedate(2024, 5, 20));
+    lines.push_back("NEW2,1,\"NEW TWO\",3,4,2,3.5,700");
+    w.choices.ranking = false;
+    w.clock.set_local(2024, 5, 22, 12);
+    const int stocks_before = w.market.db.stock_count;
+    const FileReport r = w.apply(programdaysteps(), lines, "day.txt");
+    ASSERT_EQ(r.outcome, Outcome::Applied) << r.error;
+    const fs::path second = w.market.data() / "vemo002.dat";
+    const std::string bytes = read_bytes(second);
+    ASSERT_EQ(bytes.size(), static_cast<std::size_t>(stocks_before + 1) * store::kPriceRecordLength)
+        << "every stock's record, and one more for NEW2";
+    EXPECT_EQ(read_bytes(w.paths.systemsave_dir / "vemo002.dat").size(),
+        static_cast<std::size_t>(stocks_before) * store::kPriceRecordLength)
+        << "the backup holds the file as it was made, before the day";
+    auto day = [&](int record, int slot) {
+        return store::decodepriceday(bytes.data() + static_cast<std::size_t>(record - 1) * store::kPriceRecordLength
+            + static_cast<std::size_t>(slot - 1) * store::kPriceDayLength);
+    };
+    struct Case {
+        const char* name;
+        int record;
+        double close;
+    } cases[] = { { "AAA", w.builder.record_of("AAA"), 20.5 }, { "NEW on OLD's record", old_record, 7.5 },
+        { "NEW2 after the last", stocks_before + 1, 3.5 } };
+    for (const Case& c : cases) {
+        EXPECT_EQ(day(c.record, 1).close, platform::Currency::from_double(c.close)) << c.name;
+        EXPECT_FALSE(day(c.record, 2).hasdata()) << c.name << ": the other slots are empty";
+    }
+    platform::RecordFile headers(second, store::kDayHeaderLength, platform::RecordFile::Mode::Read);
+    EXPECT_EQ(headers.read(1).f64(0), makedate(2024, 5, 20));
+    EXPECT_EQ(headers.read(2).f64(0), 0);
 }
 
 // A trade file whose header counts `count` entries and that holds the one entry of AAA.
