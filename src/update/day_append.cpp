@@ -496,7 +496,8 @@ std::optional<std::string> DayAppend::openpricefile(const fs::path& path)
     const std::string empty = store::emptypricerecord();
     if (!platform::isfile(path)) {
         std::string bytes;
-        bytes.reserve(records * store::kPriceRecordLength);
+        // Room for the day's new listings, each lengthening the file by a record, without a copy of the whole.
+        bytes.reserve((records + 256) * store::kPriceRecordLength);
         bytes.assign(store::kPriceRecordLength, '\0');
         for (std::size_t r = 2; r <= records; ++r)
             bytes += empty;
