@@ -74,10 +74,7 @@ DayPriceFile::DayPriceFile(const store::Database& db, const store::StoreOptions&
     }
     if (!platform::isfile(path_))
         throw std::runtime_error("価格ファイルがありません：" + path_.string());
-    // The day writes a slot of every stock's record: one copy of the old file undoes that at less cost than a
-    // journal entry per record or one of all the records (nothing when the transaction made the file).
-    if (transaction)
-        transaction->keep(path_);
+    transaction_ = transaction;
     prices_.open(path_, store::kPriceRecordLength, RecordFile::Mode::ReadWrite);
     held_ = recordsheld();
 }
@@ -128,6 +125,24 @@ store::Bar DayPriceFile::lastdaybefore(int record)
     return store::decodepriceday(dayat(r.bytes(), store::kDaysPerFile));
 }
 
+// Before the first write into a slot: the slot of every record the file holds, journalled in one entry (each
+// record is written whole, but only its slot changes), and the file's length for records made after them.
+void DayPriceFile::keepslot(int slot)
+{
+    if (!transaction_ || std::find(kept_slots_.begin(), kept_slots_.end(), slot) != kept_slots_.end())
+        return;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges;
+    const std::uint64_t records = recordsheld();
+    ranges.reserve(static_cast<std::size_t>(records));
+    for (std::uint64_t r = 2; r <= records; ++r)
+        ranges.emplace_back(
+            (r - 1) * store::kPriceRecordLength + static_cast<std::uint64_t>(slot - 1) * store::kPriceDayLength,
+            store::kPriceDayLength);
+    transaction_->keepranges(path_, ranges);
+    transaction_->keeplength(path_);
+    kept_slots_.push_back(slot);
+}
+
 void DayPriceFile::store(int record, int slot, const DayLine& line)
 {
     if (slot < 1 || slot > store::kDaysPerFile)
@@ -167,6 +182,7 @@ void DayPriceFile::store(int record, int slot, const DayLine& line)
         day.volume = traded ? converted(line.volume, "出来高", line.code) : Currency(0);
     }
     store::encodepriceday(day, dayat(r.bytes(), slot));
+    keepslot(slot);
     // The file is lengthened with empty records up to the stock's, never left with zeros (days of price 0).
     if (static_cast<std::uint64_t>(record) > held_) {
         platform::Record blank(store::kPriceRecordLength);

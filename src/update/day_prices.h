@@ -48,9 +48,9 @@ void daypricestore(
 // and one write of the stock's record. The file before it is opened once, when a line first needs its last day.
 class DayPriceFile {
 public:
-    // Throws std::runtime_error when the file is not there (none is made). With a transaction, the file is kept
-    // once, before the first write. With `image`, the file is not there yet: its whole bytes, built in memory,
-    // take the writes, and the caller writes them once.
+    // Throws std::runtime_error when the file is not there (none is made). With a transaction, the slot written
+    // is journalled for every record before its first write (one entry a slot), and the file's length. With `image`,
+    // the file is not there yet: its whole bytes, built in memory, take the writes, and the caller writes them once.
     DayPriceFile(const store::Database& db, const store::StoreOptions& options, int file,
         platform::FileTransaction* transaction = nullptr, std::string* image = nullptr);
     // One line's day into slot `slot` of record `record`, under daypricestore's rules and exceptions.
@@ -67,9 +67,12 @@ private:
     void readrecord(std::uint64_t record, platform::Record& r);
     void writerecord(std::uint64_t record, const platform::Record& r);
     std::uint64_t recordsheld() const;
+    void keepslot(int slot);
 
     platform::RecordFile prices_;
     std::string* image_ = nullptr;
+    platform::FileTransaction* transaction_ = nullptr;
+    std::vector<int> kept_slots_; // the slots journalled
     std::uint64_t held_ = 0; // whole records the file holds
     bool before_opened_ = false;
     std::optional<platform::RecordFile> before_; // file − 1, when it is there and in the database
