@@ -1,12 +1,14 @@
-// The other writers of a price update on the generated database of 8,000 stocks × 2,500 days: the newest day
-// rewritten from a line for every stock, the three index refreshes from a year of rows each, and the per-stock CSV
+// The other writers of a price update on the whole generated market (8,000 stocks × 2,500 days, or the size that
+// $PORUKANA_BENCH_SIZE names): the newest day rewritten from a line for every stock and 20 new codes (5 of which
+// take over the records of stocks delisted long ago in the reused case) against the floor of the same run (the
+// day's records pwritten and synced), the three index refreshes from a year of rows each, and the per-stock CSV
 // files updated for a mid-week day when each stock holds ten years of daily rows.
 //
-// The generated database is shared and left untouched: the files a benchmark writes are copied into a folder of
-// its own; the older price files, only read, are linked.
+// The generated market is shared and left untouched: every file a benchmark may write is copied into a folder of
+// its own.
 #include <benchmark/benchmark.h>
 
-#include "generated_market.h"
+#include "day_market.h"
 #include "platform/clock.h"
 #include "platform/date.h"
 #include "platform/files.h"
@@ -27,22 +29,18 @@ namespace fs = std::filesystem;
 constexpr int kIndexRows = 250;
 constexpr int kCsvDays = 2500;
 
-struct Bench : benchdata::GeneratedMarket {
-    fs::path root = fs::temp_directory_path() / "porukana-bench-day-rewrite";
-    fs::path pristine = root / "pristine";
-    fs::path folder = root / "data";
+struct Bench : benchdata::DayMarket {
+    fs::path index_files = root / "index";
     fs::path rewrite_file = root / "rewrite.txt";
     store::StoreOptions own;
+    store::Database start; // as the start-up loads it, with no record to reuse
+    store::Database start_reused;
     std::vector<double> dates; // the stored days, oldest first
 
     Bench()
+        : DayMarket("porukana-bench-day-rewrite")
     {
-        fs::remove_all(root);
-        fs::create_directories(pristine);
         const store::SysHeader& h = db.sys_header;
-        for (const char* name : { "vemo.sys", "vemo.ind", "vemo.add", "vemo.del" })
-            if (platform::isfile(options.random_dir / name))
-                fs::copy_file(options.random_dir / name, pristine / name);
         for (int f = h.first_price_file; f <= h.last_price_file; ++f) {
             platform::RecordFile headers(options.random_dir / store::pricefilename(f), store::kDayHeaderLength,
                 platform::RecordFile::Mode::Read);
@@ -50,37 +48,29 @@ struct Bench : benchdata::GeneratedMarket {
             for (int s = 1; s <= slots; ++s)
                 dates.push_back(headers.read(static_cast<std::uint64_t>(s)).f64(0));
         }
-        std::vector<std::string> lines { platform::formatdate8(dates.back()) };
-        for (int i = 2; i <= db.stock_count; ++i) {
-            const store::StockRec& s = db.stock_table[static_cast<std::size_t>(i)];
-            lines.push_back(store::removeblanks(s.code) + "," + std::to_string(s.market) + ",\""
-                + store::trimtrailblanks(s.name) + "\",20,21,19,20.5,1500");
-        }
-        platform::write_text_lines(rewrite_file, lines);
+        writeupdatefile(rewrite_file, dates.back(), benchdata::kNewCodes);
+        fs::create_directories(index_files);
         for (const char* code : { "^DJI", "^GSPC", "^IXIC" }) {
             std::vector<std::string> rows { std::string(code) + ",INDEX", "年月日 , 始値, 高値, 安値, 終値, 出来高" };
-            for (std::size_t d = dates.size() - kIndexRows; d < dates.size(); ++d)
+            for (std::size_t d = dates.size() - std::min<std::size_t>(kIndexRows, dates.size()); d < dates.size(); ++d)
                 rows.push_back(platform::formatdate(dates[d]) + ",100,110,90,105,300000000");
-            platform::write_text_lines(pristine / (std::string(code) + ".csv"), rows);
+            platform::write_text_lines(index_files / (std::string(code) + ".csv"), rows);
         }
-        own = options;
-        own.system_dir = own.random_dir = folder;
+        own = DayMarket::own();
+        start = db;
+        start_reused = db;
+        DayMarket::reset(false);
+        store::loaddelfile(start, folder);
+        DayMarket::reset(true);
+        store::loaddelfile(start_reused, folder);
     }
-    ~Bench() { fs::remove_all(root); }
 
-    // The system files and the three newest price files copied, the others linked.
-    void reset()
+    // The whole market and the index files copied afresh.
+    void reset(bool reuse)
     {
-        fs::remove_all(folder);
-        fs::copy(pristine, folder);
-        const store::SysHeader& h = db.sys_header;
-        for (int f = h.first_price_file; f <= h.last_price_file; ++f) {
-            const std::string name = store::pricefilename(f);
-            if (f > h.last_price_file - 3)
-                fs::copy_file(options.random_dir / name, folder / name);
-            else
-                fs::create_symlink(options.random_dir / name, folder / name);
-        }
+        DayMarket::reset(reuse);
+        for (const auto& entry : fs::directory_iterator(index_files))
+            fs::copy_file(entry.path(), folder / entry.path().filename());
     }
 };
 
@@ -90,34 +80,49 @@ Bench& bench()
     return b;
 }
 
+// Every step of the rewrite route is the program's; the index refresh is timed on its own below.
 update::UpdateSteps steps()
 {
-    update::UpdateSteps s;
+    update::UpdateSteps s = benchdata::daysteps();
     s.csvupdate = update::csvupdate;
-    s.randomupdate = [](update::UpdateRun&) {};
-    s.randomrewrite = update::randomrewrite;
-    s.delistedcheck = [](update::UpdateRun&) {};
-    s.loadtradefile = [](update::UpdateRun&) {};
-    // Each benchmark times its own step: the index refresh is called on its own.
-    s.indexcsvupdate = [](update::UpdateRun&, std::string_view) {};
     return s;
 }
 
+double g_floor_seconds = 0;
+
+void BM_RewriteDayFloor(benchmark::State& state)
+{
+    Bench& b = bench();
+    double best = 1e9;
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.reset(false);
+        state.ResumeTiming();
+        best = std::min(best, b.dayfloor(false));
+    }
+    g_floor_seconds = best;
+    state.counters["best_ms"] = best * 1e3;
+}
+BENCHMARK(BM_RewriteDayFloor)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// Arg: 1 when the deleted list offers records to reuse.
 void BM_RewriteNewestDay(benchmark::State& state)
 {
     Bench& b = bench();
+    const bool reuse = state.range(0) != 0;
     benchdata::NoPrompter prompter;
     platform::SystemClock clock;
     update::UpdateState run_state;
     update::UpdatePaths paths;
+    paths.meisai_file = b.trade_file;
     update::UpdateChoices choices { false, true, false, false };
     store::Database work;
     bool applied = true;
     const double best = benchdata::fastest(
         state,
         [&] {
-            b.reset();
-            work = b.db;
+            b.reset(reuse);
+            work = reuse ? b.start_reused : b.start;
         },
         [&] {
             update::UpdateContext ctx { work, b.own, paths, choices, run_state, prompter, clock, {}, b.dates.back(),
@@ -127,9 +132,13 @@ void BM_RewriteNewestDay(benchmark::State& state)
         });
     if (!applied)
         state.SkipWithError("the day was not rewritten");
+    state.SetLabel(benchdata::kLeftOut);
     state.counters["best_ms"] = best * 1e3;
+    state.counters["reused"] = (b.db.stock_count + benchdata::kNewCodes) - work.stock_count;
+    if (g_floor_seconds > 0)
+        state.counters["ratio_to_floor"] = best / g_floor_seconds;
 }
-BENCHMARK(BM_RewriteNewestDay)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RewriteNewestDay)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_ThreeIndexRefreshes(benchmark::State& state)
 {
@@ -143,7 +152,7 @@ void BM_ThreeIndexRefreshes(benchmark::State& state)
     const double best = benchdata::fastest(
         state,
         [&] {
-            b.reset();
+            b.reset(false);
             work = b.db;
         },
         [&] {

@@ -6,7 +6,12 @@
 #include <chrono>
 #include <filesystem>
 #include <limits>
+#include <stdexcept>
 #include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
@@ -71,6 +76,40 @@ void readwritenewestpricefilefloor(benchmark::State& state, Bench& bench, double
         });
     floor_seconds = best;
     state.counters["best_ms"] = best * 1e3;
+}
+
+// The floor of one day written in place: records 2..`records` of `file` (each `record_length` bytes, read before
+// the timing) pwritten once and the file synced, then each file of `backup_set` copied once into `backup_dir` and
+// synced, with the folder. Returns the seconds it took; throws std::runtime_error when a write fails.
+inline double dayrecordsfloor(const std::filesystem::path& file, std::size_t record_length, std::uint64_t records,
+    const std::vector<std::filesystem::path>& backup_set, const std::filesystem::path& backup_dir)
+{
+    const std::string bytes = platform::read_file_bytes(file).value_or(std::string());
+    const int fd = ::open(file.c_str(), O_WRONLY);
+    if (fd < 0)
+        throw std::runtime_error("cannot open " + file.string());
+    const auto start = std::chrono::steady_clock::now();
+    bool ok = true;
+    for (std::uint64_t r = 2; r <= records && (r * record_length) <= bytes.size(); ++r) {
+        const std::size_t at = static_cast<std::size_t>(r - 1) * record_length;
+        ok = ok
+            && ::pwrite(fd, bytes.data() + at, record_length, static_cast<off_t>(at))
+                == static_cast<ssize_t>(record_length);
+    }
+    ok = ::fsync(fd) == 0 && ok;
+    ::close(fd);
+    if (!ok)
+        throw std::runtime_error("cannot write " + file.string());
+    if (!backup_set.empty()) {
+        std::filesystem::create_directories(backup_dir);
+        for (const std::filesystem::path& from : backup_set) {
+            const std::filesystem::path to = backup_dir / from.filename();
+            std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
+            platform::sync_file(to);
+        }
+        platform::sync_folder(backup_dir);
+    }
+    return secondssince(start);
 }
 
 } // namespace benchdata

@@ -48,8 +48,8 @@ void setraw(platform::Record& r, std::size_t offset, std::string_view bytes)
     r.bytes().replace(offset, bytes.size(), bytes);
 }
 
-void rewriterecords(
-    const std::filesystem::path& path, std::size_t record_length, const std::vector<platform::Record>& records)
+void rewriterecords(const std::filesystem::path& path, std::size_t record_length,
+    const std::vector<platform::Record>& records, platform::FileTransaction* transaction)
 {
     std::string bytes;
     bytes.reserve(record_length * records.size());
@@ -60,7 +60,10 @@ void rewriterecords(
     }
     if (auto old = platform::read_file_bytes(path); old && old->size() > bytes.size())
         bytes.append(*old, bytes.size());
-    platform::write_file_atomically(path, bytes);
+    if (transaction)
+        transaction->write(path, bytes);
+    else
+        platform::write_file_atomically(path, bytes);
 }
 
 } // namespace store

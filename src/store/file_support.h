@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_transaction.h"
 #include "platform/prompter.h"
 #include "platform/recordfile.h"
 
@@ -60,8 +61,8 @@ void setraw(platform::Record& r, std::size_t offset, std::string_view bytes);
 
 // Writes records 1..records.size() of the file whole through a temporary file, keeping any bytes of the old
 // file past them, so a failure leaves the old file as it was and later records survive as an in-place
-// write would leave them.
-void rewriterecords(
-    const std::filesystem::path& path, std::size_t record_length, const std::vector<platform::Record>& records);
+// write would leave them. Written through `transaction` when one is given.
+void rewriterecords(const std::filesystem::path& path, std::size_t record_length,
+    const std::vector<platform::Record>& records, platform::FileTransaction* transaction = nullptr);
 
 } // namespace store

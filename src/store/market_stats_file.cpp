@@ -77,9 +77,9 @@ void loadanafile(Database& db, const std::filesystem::path& inidir)
     db.ana_state = decodeanarec(file.read(1));
 }
 
-void saveanafile(const Database& db, const std::filesystem::path& inidir)
+void saveanafile(const Database& db, const std::filesystem::path& inidir, platform::FileTransaction* transaction)
 {
-    rewriterecords(inidir / kAnaFileName, kAnaRecordLength, { encodeanarec(db.ana_state) });
+    rewriterecords(inidir / kAnaFileName, kAnaRecordLength, { encodeanarec(db.ana_state) }, transaction);
 }
 
 } // namespace store

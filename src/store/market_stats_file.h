@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "platform/file_transaction.h"
 #include "platform/recordfile.h"
 #include "store/database.h"
 
@@ -18,7 +19,8 @@ platform::Record encodeanarec(const AnaRec& state);
 void loadanafile(Database& db, const std::filesystem::path& inidir);
 
 // Writes ana_state as record 1 of Vemoinidir/"vemo.ana"; bytes past it stay. The file is replaced whole, so
-// a failure leaves the old one.
-void saveanafile(const Database& db, const std::filesystem::path& inidir);
+// a failure leaves the old one. Written through `transaction` when one is given.
+void saveanafile(
+    const Database& db, const std::filesystem::path& inidir, platform::FileTransaction* transaction = nullptr);
 
 } // namespace store

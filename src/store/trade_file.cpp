@@ -124,8 +124,10 @@ platform::Record encodetraderec(const TradeRec& e)
 }
 
 void loadtradefile(Database& db, const StoreOptions& options, const std::filesystem::path& meisai_file, double today,
-    platform::Prompter& prompter)
+    platform::Prompter& prompter, platform::FileTransaction* transaction)
 {
+    if (transaction && !platform::isfile(meisai_file))
+        transaction->keeplength(meisai_file);
     platform::RecordFile file(meisai_file, kTradeRecordLength, platform::RecordFile::Mode::ReadWrite);
     TradeHeader header = decodetradeheader(file.read(1));
     if (header.count == 0) {
@@ -166,7 +168,7 @@ void loadtradefile(Database& db, const StoreOptions& options, const std::filesys
     reportmissingcodes(prompter, missing);
 }
 
-void savetradefile(const Database& db, const std::filesystem::path& meisai_file)
+void savetradefile(const Database& db, const std::filesystem::path& meisai_file, platform::FileTransaction* transaction)
 {
     int count = db.trade_header.count;
     if (count < 0 || (count > 0 && static_cast<std::size_t>(count) >= db.trade_table.size()))
@@ -175,7 +177,10 @@ void savetradefile(const Database& db, const std::filesystem::path& meisai_file)
     std::string bytes = encodetradeheader(db.trade_header).bytes();
     for (int k = 1; k <= count; ++k)
         bytes += encodetraderec(db.trade_table[static_cast<std::size_t>(k)]).bytes();
-    platform::write_file_atomically(meisai_file, bytes);
+    if (transaction)
+        transaction->write(meisai_file, bytes);
+    else
+        platform::write_file_atomically(meisai_file, bytes);
 }
 
 } // namespace store

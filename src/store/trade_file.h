@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "platform/file_transaction.h"
 #include "platform/prompter.h"
 #include "platform/recordfile.h"
 #include "store/database.h"
@@ -21,13 +22,15 @@ platform::Record encodetraderec(const TradeRec& entry);
 // adjustment when the options say so). Each stock's bars are read once, beside the chart stock: the chart
 // stock, its bars and counts stay as they were. Entries whose code is not in the master keep the name and close
 // the file holds; their codes are named in one message. A count of 0 leaves trade_table as it was. Throws
-// DamagedFile, changing nothing, when the count is negative or names more entries than the file holds.
+// DamagedFile, changing nothing, when the count is negative or names more entries than the file holds. A missing
+// file is made through `transaction` when one is given, so its rollback removes it again.
 void loadtradefile(Database& db, const StoreOptions& options, const std::filesystem::path& meisai_file, double today,
-    platform::Prompter& prompter);
+    platform::Prompter& prompter, platform::FileTransaction* transaction = nullptr);
 
 // Writes trade_header and entries 1..count of trade_table as the whole file, so it shrinks when trades were
 // deleted. The file is replaced whole, so a failure leaves the old one. Throws std::out_of_range, writing
-// nothing, when the count is negative or above the entries held.
-void savetradefile(const Database& db, const std::filesystem::path& meisai_file);
+// nothing, when the count is negative or above the entries held. Written through `transaction` when one is given.
+void savetradefile(
+    const Database& db, const std::filesystem::path& meisai_file, platform::FileTransaction* transaction = nullptr);
 
 } // namespace store

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/date.h"
@@ -169,10 +170,14 @@ std::optional<int> StockLines::newlisting(const std::vector<std::string>& f, con
     fresh.kind = 0;
     fresh.name = namefield(name);
 
-    tx_.keep(c_.options.system_dir / "vemo.del");
-    const std::optional<std::string> reused = delfileio(db, c_.options.system_dir, [&db](std::string_view old) {
-        return store::findstockrecord(db, store::padcode(old), store::CodeMatch::Exact) != store::kNoValue;
-    });
+    const std::optional<std::string> reused = delfileio(
+        db, c_.options.system_dir,
+        [&db](std::string_view old) {
+            return store::findstockrecord(db, store::padcode(old), store::CodeMatch::Exact) != store::kNoValue;
+        },
+        false);
+    if (reused)
+        deleted_changed_ = true;
     int record = 0;
     if (reused) {
         const int idx = store::findstockrecord(db, store::padcode(*reused), store::CodeMatch::Exact);
@@ -246,7 +251,7 @@ void StockLines::knownstock(int idx, const std::vector<std::string>& f, const st
 void StockLines::writestock(int idx)
 {
     const fs::path path = c_.options.system_dir / "vemo.sys";
-    tx_.keep(path);
+    tx_.keeprange(path, static_cast<std::uint64_t>(idx - 1) * store::kSysRecordLength, store::kSysRecordLength);
     RecordFile file(path, store::kSysRecordLength, RecordFile::Mode::ReadWrite);
     file.write(static_cast<std::uint64_t>(idx), stockrecord(c_.db.stock_table[static_cast<std::size_t>(idx)]));
 }
@@ -255,7 +260,7 @@ void StockLines::logchange(const std::string& line)
 {
     if (!log_changes_)
         return;
-    tx_.keep(change_log_);
+    tx_.keeplength(change_log_);
     platform::append_text_lines(change_log_, { line });
 }
 
@@ -265,12 +270,27 @@ void StockLines::logchange(const std::string& line)
 // or intraday file reads as days traded at 0.
 void StockLines::blank(const fs::path& path, std::size_t length, int record, bool only_when_held)
 {
+    if (day_image_ && path == day_image_path_) {
+        const std::size_t held = day_image_->size() / length;
+        if (only_when_held && held < static_cast<std::size_t>(record))
+            return;
+        const std::string empty = store::emptypricerecord().substr(0, length);
+        day_image_->resize(std::max(held, static_cast<std::size_t>(record)) * length, '\0');
+        for (std::size_t n = std::max<std::size_t>(std::min(held + 1, static_cast<std::size_t>(record)), 2);
+             n <= static_cast<std::size_t>(record); ++n)
+            day_image_->replace((n - 1) * length, length, empty);
+        return;
+    }
     if (!platform::isfile(path))
         return;
     const std::uintmax_t held = fs::file_size(path) / length;
     if (only_when_held && held < static_cast<std::uintmax_t>(record))
         return;
-    tx_.keep(path);
+    // Only the records written are journalled: the record, and the blank ones that lengthen the file up to it.
+    const std::uintmax_t first
+        = std::min<std::uintmax_t>(static_cast<std::uintmax_t>(record), std::max<std::uintmax_t>(held + 1, 2));
+    tx_.keeprange(path, static_cast<std::uint64_t>((first - 1) * length),
+        static_cast<std::uint64_t>((static_cast<std::uintmax_t>(record) - first + 1) * length));
     Record r(length);
     if (length == store::kPriceRecordLength || length == store::kIntradayRecordLength)
         r.bytes() = store::emptypricerecord().substr(0, length);
@@ -323,16 +343,30 @@ void StockLines::addlisting(const std::string& code, const std::string& name)
     table.push_back(std::move(entry));
     store::DelAddHeader header = db.added_header;
     header.count = static_cast<int>(table.size()) - 1;
-    std::string bytes = store::encodedeladdheader(header).bytes();
-    for (std::size_t i = 1; i < table.size(); ++i)
-        bytes += store::encodedeladdrec(table[i]).bytes();
-    tx_.write(c_.options.system_dir / "vemo.add", bytes);
     db.added_header = std::move(header);
     db.added_table = std::move(table);
+    added_changed_ = true;
+}
+
+void StockLines::writelists()
+{
+    store::Database& db = c_.db;
+    if (added_changed_) {
+        std::string bytes = store::encodedeladdheader(db.added_header).bytes();
+        for (std::size_t i = 1; i < db.added_table.size(); ++i)
+            bytes += store::encodedeladdrec(db.added_table[i]).bytes();
+        tx_.write(c_.options.system_dir / "vemo.add", bytes);
+        added_changed_ = false;
+    }
+    if (deleted_changed_) {
+        writedelfile(db, c_.options.system_dir, tx_);
+        deleted_changed_ = false;
+    }
 }
 
 void StockLines::appendedmastermerge()
 {
+    writelists();
     store::Database& db = c_.db;
     std::vector<store::StockRec> list = c_.state.appended_stock_list;
     if (list.empty() && reuse_count_ == 0)
@@ -365,6 +399,7 @@ public:
     explicit DayAppend(UpdateRun& run)
         : run_(run)
         , c_(run.context())
+        , tx_(run.transaction() ? *run.transaction() : own_.emplace(c_.options.system_dir))
     {
     }
     void run();
@@ -373,15 +408,16 @@ private:
     std::vector<std::string> readlines() const;
     std::vector<std::pair<fs::path, fs::path>> backupset(const store::SysHeader& h) const;
     void restore(const store::SysHeader& h);
-    void backup(const store::SysHeader& h);
-    void openpricefile(const fs::path& path);
-    void writedayheader(const fs::path& path, int slot);
+    void backup(const store::SysHeader& h, const std::optional<std::string>& fresh);
+    std::optional<std::string> openpricefile(const fs::path& path);
+    void writedayheader(const fs::path& path, int slot, std::optional<std::string>& fresh);
     void writedaycount(int file, int slot);
     void marginweek(int file, int slot);
 
     UpdateRun& run_;
     UpdateContext& c_;
-    platform::FileTransaction tx_;
+    std::optional<platform::FileTransaction> own_; // when the step is called outside the driver
+    platform::FileTransaction& tx_;
     bool restored_ = false;
 };
 
@@ -437,38 +473,57 @@ void DayAppend::restore(const store::SysHeader& h)
     restored_ = true;
 }
 
-void DayAppend::backup(const store::SysHeader& h)
+// `fresh`: the new price file of the day, not written yet, copied from memory.
+void DayAppend::backup(const store::SysHeader& h, const std::optional<std::string>& fresh)
 {
+    const fs::path newest = c_.options.random_dir / store::pricefilename(h.last_price_file);
     for (const auto& [working, copy] : backupset(h)) {
-        if (platform::isfile(working))
+        if (fresh && working == newest)
+            tx_.write(copy, *fresh);
+        else if (platform::isfile(working))
             tx_.copy(working, copy);
         else
             tx_.remove(copy);
     }
 }
 
-// The new day's price file: made with 100 empty day headers and an empty record for every stock, or, when it is
-// already there (today's day added for intraday prices), kept and lengthened to hold every stock.
-void DayAppend::openpricefile(const fs::path& path)
+// The new day's price file: made with 100 empty day headers and an empty record for every stock, built in memory
+// and returned, to be written once with the day in it; or, when it is already there (today's day added for
+// intraday prices), kept and lengthened to hold every stock, and nothing is returned.
+std::optional<std::string> DayAppend::openpricefile(const fs::path& path)
 {
     const std::size_t records = static_cast<std::size_t>(std::max(c_.db.stock_count, 1));
-    std::string bytes;
-    if (platform::isfile(path)) {
-        bytes = platform::read_file_bytes(path).value_or(std::string());
-        bytes.resize(bytes.size() / store::kPriceRecordLength * store::kPriceRecordLength);
-        if (bytes.size() >= records * store::kPriceRecordLength)
-            return;
-    } else {
-        bytes.assign(store::kPriceRecordLength, '\0');
-    }
     const std::string empty = store::emptypricerecord();
+    if (!platform::isfile(path)) {
+        std::string bytes;
+        // Room for the day's new listings, each lengthening the file by a record, without a copy of the whole.
+        bytes.reserve((records + 256) * store::kPriceRecordLength);
+        bytes.assign(store::kPriceRecordLength, '\0');
+        for (std::size_t r = 2; r <= records; ++r)
+            bytes += empty;
+        return bytes;
+    }
+    std::string bytes = platform::read_file_bytes(path).value_or(std::string());
+    bytes.resize(bytes.size() / store::kPriceRecordLength * store::kPriceRecordLength);
+    if (bytes.size() >= records * store::kPriceRecordLength)
+        return std::nullopt;
     while (bytes.size() < records * store::kPriceRecordLength)
         bytes += empty;
     tx_.write(path, bytes);
+    return std::nullopt;
 }
 
-void DayAppend::writedayheader(const fs::path& path, int slot)
+void DayAppend::writedayheader(const fs::path& path, int slot, std::optional<std::string>& fresh)
 {
+    if (fresh) {
+        platform::Record header(store::kDayHeaderLength);
+        header.set_f64(0, run_.file().date);
+        header.set_cy(8, platform::Currency(slot));
+        fresh->replace(
+            static_cast<std::size_t>(slot - 1) * store::kDayHeaderLength, store::kDayHeaderLength, header.bytes());
+        return;
+    }
+    tx_.keeprange(path, static_cast<std::uint64_t>(slot - 1) * store::kDayHeaderLength, store::kDayHeaderLength);
     RecordFile headers(path, store::kDayHeaderLength, RecordFile::Mode::ReadWrite);
     Record header = headers.read(static_cast<std::uint64_t>(slot));
     header.set_f64(0, run_.file().date);
@@ -479,7 +534,7 @@ void DayAppend::writedayheader(const fs::path& path, int slot)
 void DayAppend::writedaycount(int file, int slot)
 {
     const fs::path path = c_.options.system_dir / "vemo.sys";
-    tx_.keep(path);
+    tx_.keeprange(path, 0, store::kSysRecordLength);
     store::SysHeader h = diskheader(c_.options.system_dir);
     h.last_price_file = file;
     h.last_file_days = slot;
@@ -504,10 +559,15 @@ void DayAppend::marginweek(int file, int slot)
         return;
     if (platform::weekday(date) > platform::weekday(previous) && date - previous < 7)
         return;
+    // The slot dates of the newest margin file, or a new file (made whole) and the header of vemo.sys naming it.
     const int newest = c_.db.sys_header.last_margin_file;
-    tx_.keep(c_.options.random_dir / store::marginfilename(newest));
-    tx_.keep(c_.options.random_dir / store::marginfilename(newest + 1));
-    tx_.keep(c_.options.system_dir / "vemo.sys");
+    tx_.keeprange(c_.options.random_dir / store::marginfilename(newest), 0, store::kMarginRecordLength);
+    const fs::path next = c_.options.random_dir / store::marginfilename(newest + 1);
+    if (platform::isfile(next))
+        tx_.keep(next);
+    else
+        tx_.keeplength(next);
+    tx_.keeprange(c_.options.system_dir / "vemo.sys", 0, store::kSysRecordLength);
     creditdateset(c_.db, c_.options, c_.prompter, date);
 }
 
@@ -539,34 +599,37 @@ void DayAppend::run()
     int file = h.last_price_file;
     int slot = h.last_file_days + 1;
     const fs::path random = c_.options.random_dir;
+    std::optional<std::string> fresh; // a new price file, built whole in memory and written once
     if (h.last_file_days >= store::kDaysPerFile) {
         file = h.last_price_file + 1;
         slot = 1;
         if (file > store::kMaxInt16)
             throw std::overflow_error("価格ファイルの番号が上限を超えます");
-        openpricefile(random / store::pricefilename(file));
+        fresh = openpricefile(random / store::pricefilename(file));
     }
     // The backup is taken under the numbers the header will hold after this day, which a later restore uses.
     fs::create_directories(c_.paths.systemsave_dir);
     store::SysHeader after = h;
     after.last_price_file = file;
-    backup(after);
+    backup(after, fresh);
 
     const fs::path prices = random / store::pricefilename(file);
-    if (!platform::isfile(prices))
+    if (!fresh && !platform::isfile(prices))
         throw std::runtime_error("価格ファイルがありません：" + prices.string());
-    tx_.keep(prices);
     c_.state.appended_stock_list.clear();
     StockLines stocks(run_, tx_, file, platform::dateonly(c_.clock.now_local()));
+    if (fresh)
+        stocks.dayimage(prices, &*fresh);
     const std::uintmax_t length = std::max<std::uintmax_t>(fs::file_size(run_.file().path), 1);
     std::uintmax_t read = 0;
+    std::optional<DayPriceFile> day; // opened at the first stock line, for all of them
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i];
         read += platform::cp932_length(line) + 2;
         const int percent = static_cast<int>(std::min<std::uintmax_t>(read * 100 / length, 100));
         if (platform::char_count(line) == kDateLineLength) {
             run_.line("", percent);
-            writedayheader(prices, slot);
+            writedayheader(prices, slot, fresh);
             continue;
         }
         run_.line(store::splitfields(line, ",").front(), percent);
@@ -574,40 +637,27 @@ void DayAppend::run()
         if (!record)
             continue;
         const std::vector<std::string> parts = store::splitfields(line, ",");
-        daypricestore(c_.db, c_.options, *record, file, slot,
-            DayLine { parts[0], parts[3], parts[4], parts[5], parts[6], parts[7] });
+        if (!day)
+            day.emplace(c_.db, c_.options, file, &tx_, fresh ? &*fresh : nullptr);
+        day->store(*record, slot, DayLine { parts[0], parts[3], parts[4], parts[5], parts[6], parts[7] });
     }
+    day.reset();
+    if (fresh)
+        tx_.write(prices, *fresh);
     run_.line("", 100);
     writedaycount(file, slot);
     stocks.appendedmastermerge();
     marginweek(file, slot);
-    tx_.commit();
+    if (own_)
+        own_->commit();
 }
 
 } // namespace
 
 void randomupdate(UpdateRun& run)
 {
-    UpdateContext& c = run.context();
-    // The run's store goes back with the files when the day does not stand.
-    store::Database before = c.db;
-    std::vector<store::StockRec> appended_before = c.state.appended_stock_list;
-    struct Undo {
-        UpdateContext& c;
-        store::Database& db;
-        std::vector<store::StockRec>& appended;
-        bool done = false;
-        ~Undo()
-        {
-            if (!done) {
-                c.db = std::move(db);
-                c.state.appended_stock_list = std::move(appended);
-            }
-        }
-    } undo { c, before, appended_before };
     DayAppend(run).run();
-    undo.done = true;
-    c.last_data_date = run.file().date;
+    run.context().last_data_date = run.file().date;
 }
 
 } // namespace update

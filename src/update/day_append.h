@@ -37,12 +37,23 @@ public:
     // is no 16-bit whole number (nothing of the line is written then).
     std::optional<int> stocklineregister(std::string_view line);
 
-    // Writes the master back when stocks were appended or a record reused: the appended stocks merged in code
-    // order, vemo.sys replaced whole, then the master and the name index reloaded (the index drops the codes
-    // that left the master). Does nothing when neither happened.
+    // Writes the master back when stocks were appended or a record reused: vemo.add and vemo.del as the day's
+    // listings left them (writelists), the appended stocks merged in code order, vemo.sys replaced whole, then
+    // the master and the name index reloaded (the index drops the codes that left the master). Does nothing when
+    // neither happened.
     void appendedmastermerge();
+    // Writes vemo.add and vemo.del, each once and only when a listing changed it: the lines change the lists in
+    // memory only.
+    void writelists();
 
     int reuse_count() const { return reuse_count_; }
+    // The day's price file is new and built in memory (`image`, written once by the caller): records blanked in
+    // it go into the image.
+    void dayimage(std::filesystem::path path, std::string* image)
+    {
+        day_image_path_ = std::move(path);
+        day_image_ = image;
+    }
     // A stored day rewritten changes the master as an appended one does, but keeps no change log.
     void writenochangelog() { log_changes_ = false; }
 
@@ -65,14 +76,18 @@ private:
     std::filesystem::path change_log_;
     int reuse_count_ = 0;
     bool log_changes_ = true;
+    std::filesystem::path day_image_path_;
+    std::string* day_image_ = nullptr;
+    bool added_changed_ = false;
+    bool deleted_changed_ = false;
 };
 
-// The append step of the update driver. The whole day is one transaction: the restore of a day already
-// appended, the backup set in systemsave_dir, a new price file, the day header, every stock line, the day
-// count, the master write and the margin week date stand or fall together; a run that ends early (an error or
-// a stop) leaves every file, and the run's store, as they were. A date that is not after the newest stored day
-// (after any restore) is refused before anything is written: days are only added at the newest end. The chart
-// stock and the second stock are not moved; last_data_date becomes the file's date.
+// The append step of the update driver. The whole day is the run's transaction (UpdateRun::transaction): the
+// restore of a day already appended, the backup set in systemsave_dir, a new price file, the day header, every
+// stock line, the day count, the master write and the margin week date stand or fall together with the day's
+// follow-ups; a run that ends early (an error or a stop) leaves every file, and the run's store, as they were. A date
+// that is not after the newest stored day (after any restore) is refused before anything is written: days are only
+// added at the newest end. The chart stock and the second stock are not moved; last_data_date becomes the file's date.
 void randomupdate(UpdateRun& run);
 
 } // namespace update

@@ -33,23 +33,6 @@ char* dayat(std::string& record, int slot)
     return record.data() + static_cast<std::size_t>(slot - 1) * store::kPriceDayLength;
 }
 
-// The four prices of slot 100 of the record in the price file before `file`; 0 when that day is not in the
-// database, the file is not there, or it does not hold the record.
-store::Bar lastdaybefore(const store::Database& db, const store::StoreOptions& options, int record, int file)
-{
-    store::Bar none;
-    if (file <= db.sys_header.first_price_file)
-        return none;
-    const std::filesystem::path path = options.random_dir / store::pricefilename(file - 1);
-    if (!platform::isfile(path))
-        return none;
-    RecordFile before(path, store::kPriceRecordLength, RecordFile::Mode::Read);
-    if (static_cast<std::uint64_t>(record) > before.record_count())
-        return none;
-    platform::Record r = before.read(static_cast<std::uint64_t>(record));
-    return store::decodepriceday(dayat(r.bytes(), store::kDaysPerFile));
-}
-
 } // namespace
 
 DayLine dayline(const std::vector<std::string>& parts, int count)
@@ -74,19 +57,107 @@ void daypricestore(
 {
     if (slot < 1 || slot > store::kDaysPerFile)
         throw std::out_of_range("価格ファイルの日の位置が範囲外です：" + std::to_string(slot));
-    const std::filesystem::path path = options.random_dir / store::pricefilename(file);
-    if (!platform::isfile(path))
-        throw std::runtime_error("価格ファイルがありません：" + path.string());
-    RecordFile prices(path, store::kPriceRecordLength, RecordFile::Mode::ReadWrite);
-    const std::uint64_t held = prices.record_count();
+    DayPriceFile(db, options, file).store(record, slot, line);
+}
+
+DayPriceFile::DayPriceFile(const store::Database& db, const store::StoreOptions& options, int file,
+    platform::FileTransaction* transaction, std::string* image)
+    : db_(db)
+    , options_(options)
+    , file_(file)
+    , path_(options.random_dir / store::pricefilename(file))
+    , image_(image)
+{
+    if (image_) {
+        held_ = recordsheld();
+        return;
+    }
+    if (!platform::isfile(path_))
+        throw std::runtime_error("価格ファイルがありません：" + path_.string());
+    transaction_ = transaction;
+    prices_.open(path_, store::kPriceRecordLength, RecordFile::Mode::ReadWrite);
+    held_ = recordsheld();
+}
+
+std::uint64_t DayPriceFile::recordsheld() const
+{
+    return image_ ? image_->size() / store::kPriceRecordLength : prices_.record_count();
+}
+
+void DayPriceFile::readrecord(std::uint64_t record, platform::Record& r)
+{
+    if (!image_) {
+        prices_.read(record, r);
+        return;
+    }
+    r.bytes().assign(
+        *image_, static_cast<std::size_t>(record - 1) * store::kPriceRecordLength, store::kPriceRecordLength);
+}
+
+// A record past the image's end lengthens it as a write past a file's end does (with zeros between).
+void DayPriceFile::writerecord(std::uint64_t record, const platform::Record& r)
+{
+    if (!image_) {
+        prices_.write(record, r);
+        return;
+    }
+    const std::size_t at = static_cast<std::size_t>(record - 1) * store::kPriceRecordLength;
+    if (image_->size() < at + store::kPriceRecordLength)
+        image_->resize(at + store::kPriceRecordLength, '\0');
+    image_->replace(at, store::kPriceRecordLength, r.bytes());
+}
+
+// The four prices of slot 100 of the record in the price file before this one; 0 when that day is not in the
+// database, the file is not there, or it does not hold the record.
+store::Bar DayPriceFile::lastdaybefore(int record)
+{
+    if (!before_opened_) {
+        before_opened_ = true;
+        const std::filesystem::path path = options_.random_dir / store::pricefilename(file_ - 1);
+        if (file_ > db_.sys_header.first_price_file && platform::isfile(path)) {
+            before_.emplace(path, store::kPriceRecordLength, RecordFile::Mode::Read);
+            before_held_ = before_->record_count();
+        }
+    }
+    if (!before_ || static_cast<std::uint64_t>(record) > before_held_)
+        return store::Bar {};
+    platform::Record r = before_->read(static_cast<std::uint64_t>(record));
+    return store::decodepriceday(dayat(r.bytes(), store::kDaysPerFile));
+}
+
+// Before the first write into a slot: the slot of every record the file holds, journalled in one entry (each
+// record is written whole, but only its slot changes), and the file's length for records made after them.
+void DayPriceFile::keepslot(int slot)
+{
+    if (!transaction_ || std::find(kept_slots_.begin(), kept_slots_.end(), slot) != kept_slots_.end())
+        return;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges;
+    const std::uint64_t records = recordsheld();
+    ranges.reserve(static_cast<std::size_t>(records));
+    for (std::uint64_t r = 2; r <= records; ++r)
+        ranges.emplace_back(
+            (r - 1) * store::kPriceRecordLength + static_cast<std::uint64_t>(slot - 1) * store::kPriceDayLength,
+            store::kPriceDayLength);
+    transaction_->keepranges(path_, ranges);
+    transaction_->keeplength(path_);
+    kept_slots_.push_back(slot);
+}
+
+void DayPriceFile::store(int record, int slot, const DayLine& line)
+{
+    if (slot < 1 || slot > store::kDaysPerFile)
+        throw std::out_of_range("価格ファイルの日の位置が範囲外です：" + std::to_string(slot));
+    // A record past the end may have been lengthened to since (a new listing's blank record): counted again.
+    if (static_cast<std::uint64_t>(record) > held_)
+        held_ = recordsheld();
     // A stock registered after the file was made lies beyond its end; a record past the master's is no stock's.
-    const int most = std::max(db.stock_count, static_cast<int>(std::min<std::uint64_t>(held, store::kMaxInt16)));
+    const int most = std::max(db_.stock_count, static_cast<int>(std::min<std::uint64_t>(held_, store::kMaxInt16)));
     if (record < 2 || record > most)
-        throw std::out_of_range("価格ファイルに銘柄のレコードがありません：" + path.string() + "（レコード"
+        throw std::out_of_range("価格ファイルに銘柄のレコードがありません：" + path_.string() + "（レコード"
             + std::to_string(record) + "）");
     platform::Record r(store::kPriceRecordLength);
-    if (static_cast<std::uint64_t>(record) <= held)
-        r = prices.read(static_cast<std::uint64_t>(record));
+    if (static_cast<std::uint64_t>(record) <= held_)
+        readrecord(static_cast<std::uint64_t>(record), r);
     else
         r.bytes() = store::emptypricerecord(); // read as 100 days without data
 
@@ -101,7 +172,7 @@ void daypricestore(
         = day.open == Currency(0) && day.high == Currency(0) && day.low == Currency(0) && day.close == Currency(0);
     if (!traded && (!index || zero)) {
         const store::Bar previous
-            = slot > 1 ? store::decodepriceday(dayat(r.bytes(), slot - 1)) : lastdaybefore(db, options, record, file);
+            = slot > 1 ? store::decodepriceday(dayat(r.bytes(), slot - 1)) : lastdaybefore(record);
         day.open = previous.open;
         day.high = previous.high;
         day.low = previous.low;
@@ -111,14 +182,16 @@ void daypricestore(
         day.volume = traded ? converted(line.volume, "出来高", line.code) : Currency(0);
     }
     store::encodepriceday(day, dayat(r.bytes(), slot));
+    keepslot(slot);
     // The file is lengthened with empty records up to the stock's, never left with zeros (days of price 0).
-    if (static_cast<std::uint64_t>(record) > held) {
+    if (static_cast<std::uint64_t>(record) > held_) {
         platform::Record blank(store::kPriceRecordLength);
         blank.bytes() = store::emptypricerecord();
-        for (std::uint64_t n = std::max<std::uint64_t>(held + 1, 2); n < static_cast<std::uint64_t>(record); ++n)
-            prices.write(n, blank);
+        for (std::uint64_t n = std::max<std::uint64_t>(held_ + 1, 2); n < static_cast<std::uint64_t>(record); ++n)
+            writerecord(n, blank);
     }
-    prices.write(static_cast<std::uint64_t>(record), r);
+    writerecord(static_cast<std::uint64_t>(record), r);
+    held_ = std::max(held_, static_cast<std::uint64_t>(record));
 }
 
 } // namespace update

@@ -1,9 +1,13 @@
 // daypricestore: one stock line's prices for the day, written into the stock's record of the day's price file.
 #pragma once
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/file_transaction.h"
+#include "platform/recordfile.h"
 #include "store/database.h"
 #include "store/store_options.h"
 
@@ -39,5 +43,40 @@ void checkdaynumbers(const DayLine& line);
 // the file is lengthened with empty records up to it. The record is written only when nothing failed.
 void daypricestore(
     const store::Database& db, const store::StoreOptions& options, int record, int file, int slot, const DayLine& line);
+
+// Price file `file` opened once for a day's stock lines: each store() writes as daypricestore does, with one read
+// and one write of the stock's record. The file before it is opened once, when a line first needs its last day.
+class DayPriceFile {
+public:
+    // Throws std::runtime_error when the file is not there (none is made). With a transaction, the slot written
+    // is journalled for every record before its first write (one entry a slot), and the file's length. With `image`,
+    // the file is not there yet: its whole bytes, built in memory, take the writes, and the caller writes them once.
+    DayPriceFile(const store::Database& db, const store::StoreOptions& options, int file,
+        platform::FileTransaction* transaction = nullptr, std::string* image = nullptr);
+    // One line's day into slot `slot` of record `record`, under daypricestore's rules and exceptions.
+    void store(int record, int slot, const DayLine& line);
+    int file() const { return file_; }
+
+private:
+    store::Bar lastdaybefore(int record);
+
+    const store::Database& db_;
+    const store::StoreOptions& options_;
+    int file_;
+    std::filesystem::path path_;
+    void readrecord(std::uint64_t record, platform::Record& r);
+    void writerecord(std::uint64_t record, const platform::Record& r);
+    std::uint64_t recordsheld() const;
+    void keepslot(int slot);
+
+    platform::RecordFile prices_;
+    std::string* image_ = nullptr;
+    platform::FileTransaction* transaction_ = nullptr;
+    std::vector<int> kept_slots_; // the slots journalled
+    std::uint64_t held_ = 0; // whole records the file holds
+    bool before_opened_ = false;
+    std::optional<platform::RecordFile> before_; // file − 1, when it is there and in the database
+    std::uint64_t before_held_ = 0;
+};
 
 } // namespace update

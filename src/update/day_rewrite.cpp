@@ -2,6 +2,7 @@
 #include "update/day_rewrite.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/date.h"
@@ -43,7 +44,9 @@ void rewrite(UpdateRun& run)
     const store::SysHeader h = diskheader(c.options.system_dir);
     const std::map<double, DaySlot> days = storeddays(c.options.random_dir, h);
 
-    platform::FileTransaction tx;
+    // The driver's transaction, or one of the step's own when it is called outside the driver.
+    std::optional<platform::FileTransaction> own;
+    platform::FileTransaction& tx = run.transaction() ? *run.transaction() : own.emplace(c.options.system_dir);
     c.state.appended_stock_list.clear();
     // New and reused records are made blank in every price file, so no day before or after the rewritten one
     // shows another stock's prices and a later day finds the record in the newest file.
@@ -52,6 +55,7 @@ void rewrite(UpdateRun& run)
     const std::uintmax_t length = std::max<std::uintmax_t>(fs::file_size(run.file().path), 1);
     std::uintmax_t read = 0;
     DaySlot target;
+    std::optional<DayPriceFile> day; // the target day's file, opened once while the target stays in it
     for (const std::string& line : lines) {
         read += platform::cp932_length(line) + 2;
         const int percent = static_cast<int>(std::min<std::uintmax_t>(read * 100 / length, 100));
@@ -74,13 +78,15 @@ void rewrite(UpdateRun& run)
         const std::optional<int> record = stocks.stocklineregister(line);
         if (!record)
             continue;
-        tx.keep(c.options.random_dir / store::pricefilename(target.file));
-        daypricestore(c.db, c.options, *record, target.file, target.slot,
-            DayLine { parts[0], parts[3], parts[4], parts[5], parts[6], parts[7] });
+        if (!day || day->file() != target.file)
+            day.emplace(c.db, c.options, target.file, &tx);
+        day->store(*record, target.slot, DayLine { parts[0], parts[3], parts[4], parts[5], parts[6], parts[7] });
     }
+    day.reset();
     run.line("", 100);
     stocks.appendedmastermerge();
-    tx.commit();
+    if (own)
+        own->commit();
 }
 
 } // namespace
@@ -110,25 +116,6 @@ std::map<double, DaySlot> storeddays(const store::StoreOptions& options)
     return storeddays(options.random_dir, diskheader(options.system_dir));
 }
 
-void randomrewrite(UpdateRun& run)
-{
-    UpdateContext& c = run.context();
-    // The run's store goes back with the files when the rewrite does not stand.
-    struct Undo {
-        UpdateContext& c;
-        store::Database db;
-        std::vector<store::StockRec> appended;
-        bool done = false;
-        ~Undo()
-        {
-            if (!done) {
-                c.db = std::move(db);
-                c.state.appended_stock_list = std::move(appended);
-            }
-        }
-    } undo { c, c.db, c.state.appended_stock_list };
-    rewrite(run);
-    undo.done = true;
-}
+void randomrewrite(UpdateRun& run) { rewrite(run); }
 
 } // namespace update

@@ -25,9 +25,9 @@ std::map<double, DaySlot> storeddays(const store::StoreOptions& options);
 
 // The rewrite step of the update driver. The file is refused before any write when a stock line comes before
 // its first date line or when it has no date line. A date line whose day is not stored shows "日付：" + the date
-// + "が見つかりません。" and ends the reading there: the lines before it stand. The run is one transaction: an
-// error or a stop leaves every file, and the run's store, as they were. Day headers, the day count and
-// last_data_date never change; no change log is written.
+// + "が見つかりません。" and ends the reading there: the lines before it stand. It writes through the run's
+// transaction (UpdateRun::transaction): an error or a stop leaves every file, and the run's store, as they were. Day
+// headers, the day count and last_data_date never change; no change log is written.
 void randomrewrite(UpdateRun& run);
 
 } // namespace update

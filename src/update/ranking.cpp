@@ -468,11 +468,12 @@ private:
         const store::AnaRec stats = finishedstats(stats_, date.added, date.run_date, period_);
         run_.ana_state = stats;
 
-        platform::FileTransaction files;
+        std::optional<platform::FileTransaction> own;
+        platform::FileTransaction& files = job_.transaction ? *job_.transaction : own.emplace();
         files.write(setup_.Vemoinidir / kRankFileName, bytes);
-        files.keep(setup_.Vemoinidir / store::kAnaFileName);
-        store::saveanafile(run_, setup_.Vemoinidir);
-        files.commit();
+        store::saveanafile(run_, setup_.Vemoinidir, &files);
+        if (own)
+            own->commit();
         header_ = header;
         stats_ = stats;
         written_ = true;
@@ -544,7 +545,8 @@ void checkrankmaxfilecount(int rankmaxfilecount)
         throw RankingFailed("ランキング履歴の保存数（rankmaxfilecount）が1未満のため、ランキング履歴を作れません。");
 }
 
-int rankhistoryrotate(store::Database& db, const fs::path& dir, int rankmaxfilecount)
+int rankhistoryrotate(
+    store::Database& db, const fs::path& dir, int rankmaxfilecount, platform::FileTransaction* transaction)
 {
     checkrankmaxfilecount(rankmaxfilecount);
     const fs::path ranking = dir / kRankFileName;
@@ -558,9 +560,16 @@ int rankhistoryrotate(store::Database& db, const fs::path& dir, int rankmaxfilec
             n = 0;
     }
     // The copies shift up as far as they run without a gap; a copy beyond the gap keeps its number.
-    for (int j = n; j >= 1; --j)
-        fs::rename(copy(j - 1), copy(j));
-    platform::copy_file_atomically(ranking, copy(0));
+    for (int j = n; j >= 1; --j) {
+        if (transaction)
+            transaction->copy(copy(j - 1), copy(j));
+        else
+            fs::rename(copy(j - 1), copy(j));
+    }
+    if (transaction)
+        transaction->copy(ranking, copy(0));
+    else
+        platform::copy_file_atomically(ranking, copy(0));
 
     db.date_table.assign(static_cast<std::size_t>(rankmaxfilecount) + 1, 0.0);
     int found = 0;

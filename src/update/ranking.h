@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "indicators/sar.h"
+#include "platform/file_transaction.h"
 #include "platform/prompter.h"
 #include "store/database.h"
 #include "store/store_options.h"
@@ -60,6 +61,9 @@ struct RankingJob {
     RunDisplay& display;
     platform::Prompter& prompter; // what loadrankfile has to say
     int ranking_period = 0; // 0 daily, 1 weekly, 2 monthly
+    // The transaction the files are written through (the update's day); nullptr: each date's files are one
+    // transaction of the run's own.
+    platform::FileTransaction* transaction = nullptr;
 };
 
 // One analysis at the date of the text `analysis_day`: the run date is the axis stock's last stored day on or
@@ -74,8 +78,11 @@ void rankinganalysis(const RankingJob& job, std::string_view analysis_day);
 // (within `rankmaxfilecount`), "vemo.rnk" copied to "vemom000.rnk" (replacing it alone when it holds the same
 // date, or a date of 0), then db's date_table and date_count read from the copies up to the first gap and
 // rank_header from "vemo.rnk". Returns rank_file_no, date_count + 1. Throws RankingFailed for a
-// `rankmaxfilecount` below 1, std::filesystem::filesystem_error when a copy cannot be moved or written.
-int rankhistoryrotate(store::Database& db, const std::filesystem::path& Vemoinidir, int rankmaxfilecount);
+// `rankmaxfilecount` below 1, std::filesystem::filesystem_error when a copy cannot be moved or written. With a
+// transaction, every copy is written through it (each shift a copy, not a rename), so its rollback puts the
+// history back.
+int rankhistoryrotate(store::Database& db, const std::filesystem::path& Vemoinidir, int rankmaxfilecount,
+    platform::FileTransaction* transaction = nullptr);
 // Throws RankingFailed for a `rankmaxfilecount` below 1: a run that is to be rotated checks it before it writes.
 void checkrankmaxfilecount(int rankmaxfilecount);
 

@@ -69,8 +69,8 @@ bool codelistcheck(const std::vector<store::StockRec>& appended_stock_list, std:
         [&](const store::StockRec& s) { return s.code == key; });
 }
 
-std::optional<std::string> delfileio(
-    store::Database& db, const std::filesystem::path& system_dir, const std::function<bool(std::string_view)>& usable)
+std::optional<std::string> delfileio(store::Database& db, const std::filesystem::path& system_dir,
+    const std::function<bool(std::string_view)>& usable, bool write_file)
 {
     const int count = std::min(db.deleted_header.count, static_cast<int>(db.deleted_table.size()) - 1);
     int taken = 0;
@@ -90,13 +90,25 @@ std::optional<std::string> delfileio(
     std::string bytes;
     for (const Record& r : dellistrecords(header, work))
         bytes += r.bytes();
-    platform::write_file_atomically(system_dir / "vemo.del", bytes);
+    if (write_file)
+        platform::write_file_atomically(system_dir / "vemo.del", bytes);
     db.deleted_header = std::move(header);
     db.deleted_table = std::move(work);
     return code;
 }
 
-void delistedcheck(store::Database& db, const store::StoreOptions& options, RunDisplay& display)
+void writedelfile(
+    const store::Database& db, const std::filesystem::path& system_dir, platform::FileTransaction& transaction)
+{
+    const int count = std::min(db.deleted_header.count, static_cast<int>(db.deleted_table.size()) - 1);
+    std::string bytes = store::encodedeladdheader(db.deleted_header).bytes();
+    for (int i = 1; i <= count; ++i)
+        bytes += store::encodedeladdrec(db.deleted_table[static_cast<std::size_t>(i)]).bytes();
+    transaction.write(system_dir / "vemo.del", bytes);
+}
+
+void delistedcheck(store::Database& db, const store::StoreOptions& options, RunDisplay& display,
+    platform::FileTransaction* transaction)
 {
     display.caption("ポルカナ（上場廃止銘柄チェック）");
     const store::SysHeader& h = db.sys_header;
@@ -152,7 +164,8 @@ void delistedcheck(store::Database& db, const store::StoreOptions& options, RunD
         throw std::overflow_error(
             "削除銘柄管理ファイルの件数が上限を超えます：" + (options.system_dir / "vemo.del").string());
     DelAddHeader header = blankheader(list.deleted_header, static_cast<int>(table.size()) - 1);
-    store::rewriterecords(options.system_dir / "vemo.del", store::kDelAddRecordLength, dellistrecords(header, table));
+    store::rewriterecords(
+        options.system_dir / "vemo.del", store::kDelAddRecordLength, dellistrecords(header, table), transaction);
     db.deleted_header = std::move(header);
     db.deleted_table = std::move(table);
 }

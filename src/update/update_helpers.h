@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_transaction.h"
 #include "platform/prompter.h"
 #include "store/database.h"
 #include "store/store_options.h"
@@ -29,9 +30,13 @@ bool codelistcheck(const std::vector<store::StockRec>& appended_stock_list, std:
 // entry qualifies, and the file is then not touched. An entry `usable` refuses stays in the list. The file is replaced
 // whole through a temporary file (its header's 16-byte text blank and the integers at offsets 24 and 26 zero), and
 // deleted_header and deleted_table change only after it was written, so a failed write leaves the list whole on disk
-// and in memory (the exception passes to the caller).
+// and in memory (the exception passes to the caller). With `write_file` false only deleted_header and deleted_table
+// change: the caller writes the list once (writedelfile) after all its takes.
 std::optional<std::string> delfileio(store::Database& db, const std::filesystem::path& system_dir,
-    const std::function<bool(std::string_view code)>& usable = {});
+    const std::function<bool(std::string_view code)>& usable = {}, bool write_file = true);
+// Writes vemo.del whole through the transaction as delfileio writes it: deleted_header, then entries 1..count.
+void writedelfile(
+    const store::Database& db, const std::filesystem::path& system_dir, platform::FileTransaction& transaction);
 
 // After a new trading day: every stock of the master without a price on the newest stored day (slot
 // last_file_days of price file last_price_file, volume −1) has its deleted-list entry's counter raised by one,
@@ -40,8 +45,10 @@ std::optional<std::string> delfileio(store::Database& db, const std::filesystem:
 // stock has no price for the day. The newest price file is read once and vemo.del is rewritten once, through a
 // temporary file (header text blank, integers at 24 and 26 zero), when a counter changed; deleted_header and
 // deleted_table follow. Shows each stock on the display (which may stop the run: nothing is written then).
-// Throws std::runtime_error when the newest price file cannot be read.
-void delistedcheck(store::Database& db, const store::StoreOptions& options, RunDisplay& display);
+// Throws std::runtime_error when the newest price file cannot be read. With a transaction, vemo.del is written
+// through it.
+void delistedcheck(store::Database& db, const store::StoreOptions& options, RunDisplay& display,
+    platform::FileTransaction* transaction = nullptr);
 
 // Writes the date into the slot header of the newest margin file that makemarginslot gives for it (slot
 // number as Currency beside it). When there is none, says "更新信用データ日付のファイルが見つかりません。" through

@@ -8,6 +8,7 @@
 #include "platform/date.h"
 #include "platform/failure_text.h"
 #include "platform/files.h"
+#include "store/file_support.h"
 #include "store/price_files.h"
 #include "store/text_helpers.h"
 #include "store/trade_file.h"
@@ -67,6 +68,12 @@ int errornumber(const std::exception& e)
 
 } // namespace
 
+std::string damagedtradefiletext(const std::exception& e)
+{
+    return "取引明細ファイルが壊れているため、読み込みませんでした。取引明細ファイルを確認してください。\r\n"
+        + std::string(e.what());
+}
+
 RunRefused::RunRefused()
     : std::runtime_error("株価更新は実行中です。")
 {
@@ -88,22 +95,29 @@ UpdateSteps programsteps()
     s.indexcsvupdate = indexcsvupdate;
     s.delistedcheck = [](UpdateRun& run) {
         UpdateContext& c = run.context();
-        delistedcheck(c.db, c.options, run);
+        delistedcheck(c.db, c.options, run, run.transaction());
     };
     s.loadtradefile = [](UpdateRun& run) {
         UpdateContext& c = run.context();
-        store::loadtradefile(c.db, c.options, c.paths.meisai_file, platform::dateonly(c.clock.now_local()), c.prompter);
+        try {
+            store::loadtradefile(c.db, c.options, c.paths.meisai_file, platform::dateonly(c.clock.now_local()),
+                c.prompter, run.transaction());
+        } catch (const store::DamagedFile& e) {
+            // A damaged ledger is the user's to mend: the day stands without it, and the run names it once.
+            run.warnonce(damagedtradefiletext(e));
+        }
     };
     s.rankinganalysis = [](UpdateRun& run) {
         UpdateContext& c = run.context();
         if (c.ranking == nullptr)
             throw std::logic_error("the ranking settings were not given to the update run");
         checkrankmaxfilecount(c.ranking->rankmaxfilecount);
-        RankingJob job { c.db, c.options, *c.ranking, run, c.prompter, c.state.ranking_period };
+        RankingJob job { c.db, c.options, *c.ranking, run, c.prompter, c.state.ranking_period, run.transaction() };
         const std::string day
             = c.analysis_day.empty() ? platform::formatdate(platform::dateonly(c.clock.now_local())) : c.analysis_day;
         rankinganalysis(job, day);
-        c.state.rank_file_no = rankhistoryrotate(c.db, c.ranking->Vemoinidir, c.ranking->rankmaxfilecount);
+        c.state.rank_file_no
+            = rankhistoryrotate(c.db, c.ranking->Vemoinidir, c.ranking->rankmaxfilecount, run.transaction());
     };
     return s;
 }
@@ -202,23 +216,8 @@ FileReport UpdateRun::updatefromfile(const fs::path& path)
         show();
         if (context_.choices.csv)
             runstep(ErrorStep::Csv, steps_.csvupdate);
-        if (context_.choices.database) {
-            // The stored days decide, not a series loaded up to today: a day stored after the index's last bar,
-            // or a master without the index, must not send a stored day to the append.
-            if (store::neweststoreddate(context_.options) < file_.date) {
-                r.route = Route::Append;
-                runstep(ErrorStep::Append, steps_.randomupdate);
-                runstep(ErrorStep::Delisted, steps_.delistedcheck);
-                runstep(ErrorStep::TradeReload, steps_.loadtradefile);
-                if (context_.choices.ranking) {
-                    context_.state.ranking_period = 0;
-                    runstep(ErrorStep::Ranking, steps_.rankinganalysis);
-                }
-            } else {
-                r.route = Route::Rewrite;
-                runstep(ErrorStep::Rewrite, steps_.randomrewrite);
-            }
-        }
+        if (context_.choices.database)
+            databasesteps(r);
         step_ = ErrorStep::IndexPrices;
         for (std::string_view code : kIndexCodes)
             steps_.indexcsvupdate(*this, code);
@@ -232,15 +231,76 @@ FileReport UpdateRun::updatefromfile(const fs::path& path)
         }
         r.outcome = Outcome::Applied;
     } catch (const RunStopped&) {
+        rollback();
         stopped(r);
     } catch (const std::exception& e) {
         // The trap of the run's loop: whatever a step throws ends this file, and the run goes on.
+        rollback();
         failed(r, e);
     }
     r.step = step_;
     r.skipped_lines = skipped_;
     report_.files.push_back(r);
     return r;
+}
+
+void UpdateRun::rollback()
+{
+    if (transaction_) {
+        // A file that could not go back keeps its journal, which the next start replays.
+        transaction_->rollback();
+        transaction_.reset();
+    }
+}
+
+void UpdateRun::warnonce(const std::string& text)
+{
+    if (std::find(warned_.begin(), warned_.end(), text) != warned_.end())
+        return;
+    warned_.push_back(text);
+    context_.prompter.message(text, "ポルカナ", { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
+}
+
+void UpdateRun::databasesteps(FileReport& r)
+{
+    // The run's store as it was, put back with the files when the database work of the file does not stand.
+    struct Undo {
+        UpdateContext& c;
+        store::Database db;
+        UpdateState state;
+        double last_data_date;
+        bool done = false;
+        ~Undo()
+        {
+            if (!done) {
+                c.db = std::move(db);
+                c.state.appended_stock_list = std::move(state.appended_stock_list);
+                c.state.ranking_period = state.ranking_period;
+                c.state.rank_file_no = state.rank_file_no;
+                c.last_data_date = last_data_date;
+            }
+        }
+    } undo { context_, context_.db, context_.state, context_.last_data_date };
+    transaction_ = std::make_unique<platform::FileTransaction>(context_.options.system_dir);
+    // The stored days decide, not a series loaded up to today: a day stored after the index's last bar, or a
+    // master without the index, must not send a stored day to the append.
+    if (store::neweststoreddate(context_.options) < file_.date) {
+        r.route = Route::Append;
+        // The follow-ups write through the day's transaction: a day that stands has had every one of them.
+        runstep(ErrorStep::Append, steps_.randomupdate);
+        runstep(ErrorStep::Delisted, steps_.delistedcheck);
+        runstep(ErrorStep::TradeReload, steps_.loadtradefile);
+        if (context_.choices.ranking) {
+            context_.state.ranking_period = 0;
+            runstep(ErrorStep::Ranking, steps_.rankinganalysis);
+        }
+    } else {
+        r.route = Route::Rewrite;
+        runstep(ErrorStep::Rewrite, steps_.randomrewrite);
+    }
+    transaction_->commit();
+    transaction_.reset();
+    undo.done = true;
 }
 
 void UpdateRun::failed(FileReport& r, const std::exception& e)

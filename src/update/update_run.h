@@ -5,12 +5,14 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/file_transaction.h"
 #include "platform/prompter.h"
 #include "platform/routine_slot.h"
 #include "store/database.h"
@@ -159,6 +161,9 @@ struct UpdateSteps {
 
 // The program's steps.
 UpdateSteps programsteps();
+// What the trade-file reload says, once a run, of a damaged trade file (`e` names the file and the fault) before
+// the day goes on without it.
+std::string damagedtradefiletext(const std::exception& e);
 
 // Which database step a file went to.
 enum class Route { None, Append, Rewrite };
@@ -210,6 +215,14 @@ public:
 
     // For the steps.
     UpdateContext& context() { return context_; }
+    // The transaction of the file's database work, while the driver runs it (nullptr otherwise: a step called on
+    // its own writes through a transaction of its own). The day's step and the follow-ups it brings (the
+    // delisted check, the trade-file reload, the ranking and its history) write through it, its journal in
+    // system_dir. The driver commits it once the last of them stood; a failure or a stop rolls every file back,
+    // and the run's store with them, so a repeated run finds the day still to do and does all of it.
+    platform::FileTransaction* transaction() { return transaction_.get(); }
+    // Says the warning through the prompter the first time this run meets it, and nothing after.
+    void warnonce(const std::string& text);
     const UpdateFile& file() const { return file_; }
     // A stock line the step passed over as malformed: named in the file's report.
     void skippedline(std::string line) { skipped_.push_back(std::move(line)); }
@@ -224,6 +237,8 @@ private:
     void readdateline();
     void failed(FileReport& r, const std::exception& e);
     void stopped(FileReport& r);
+    void databasesteps(FileReport& r);
+    void rollback();
 
     UpdateContext& context_;
     UpdateSteps steps_;
@@ -233,6 +248,8 @@ private:
     RunReport report_;
     std::vector<std::string> log_lines_; // the error file's lines so far in this run
     std::vector<std::string> skipped_; // the current file's skipped stock lines
+    std::unique_ptr<platform::FileTransaction> transaction_; // the current file's, while open
+    std::vector<std::string> warned_; // the warnings said in this run
 };
 
 } // namespace update
