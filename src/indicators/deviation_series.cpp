@@ -93,43 +93,64 @@ bool madeviation_fast(const paths::Raw& r, int n, int first, int last, std::span
     });
 }
 
-// madeviation by MeanBlocks for windows of up to a block: false where the closes leave its range (the caller then
-// takes the general path).
-bool madeviation_blocks(const paths::Raw& r, int n, int first, int last, std::span<Currency> out, int def)
+// A whole-series path by MeanBlocks over first … last, for windows of up to a block: the bars before the first
+// average take def; each block's lanes (`lanes(averages, values, decided, size)`) give every bar with an average its
+// value where they decide it, and `later(averages, o, size, bars, count)` forms the others (`bars`, the block's
+// offsets of the count of them) by the member's own arithmetic. False where the closes leave MeanBlocks' range (the
+// caller then takes the general path).
+template <class Lanes, class Later>
+bool by_mean_blocks(
+    const paths::Raw& r, int n, int first, int last, std::span<Currency> out, int def, Lanes lanes, Later later)
 {
-    if (!fits(r, n, first) || n > paths::MeanBlocks::kMostBars)
-        return false;
     const int start = std::max(first, n);
     for (int i = first; i <= last && i < n; ++i)
         out[static_cast<std::size_t>(i - first)] = Currency(def);
     if (start > last)
         return true;
     paths::MeanBlocks averages(r, n, start);
-    std::vector<std::int64_t> rates(paths::MeanBlocks::kMostBars), decided(paths::MeanBlocks::kMostBars);
-    std::vector<std::size_t> later(paths::MeanBlocks::kMostBars); // the bars whose rate the member's way forms
+    std::vector<std::int64_t> values(paths::MeanBlocks::kMostBars), decided(paths::MeanBlocks::kMostBars);
+    std::vector<std::size_t> undecided_bars(paths::MeanBlocks::kMostBars);
     const std::int64_t none = Currency(def).raw();
     return recompute::by_blocks(start, last, paths::MeanBlocks::kMostBars, [&](int b0, int b1) {
         if (!averages.fill(b0, b1))
             return false;
         const std::size_t size = static_cast<std::size_t>(b1 - b0 + 1);
-        lanes::deviations(averages.means(), averages.closes(), rates.data(), decided.data(), size);
+        lanes(averages, values.data(), decided.data(), size);
         Currency* const o = out.data() + (b0 - first);
-        bool zero = false;
         std::size_t undecided = 0;
         for (std::size_t v = 0; v < size; ++v) {
             const bool with = averages.with(v);
-            zero |= with && averages.mean(v) == 0;
-            later[undecided] = v;
+            undecided_bars[undecided] = v;
             undecided += with && decided[v] == 0 ? 1 : 0;
-            o[v] = Currency::from_raw(with ? rates[v] : none);
+            o[v] = Currency::from_raw(with ? values[v] : none);
         }
-        throw_if_fails(zero);
-        for (std::size_t u = 0; u < undecided; ++u) {
-            const std::size_t v = later[u];
-            o[v] = Currency::from_raw(lanes::percent(averages.close(v) - averages.mean(v), averages.mean(v)));
-        }
+        later(averages, o, size, undecided_bars.data(), undecided);
         return true;
     });
+}
+
+// madeviation by MeanBlocks for windows of up to a block: false where the closes leave its range (the caller then
+// takes the general path).
+bool madeviation_blocks(const paths::Raw& r, int n, int first, int last, std::span<Currency> out, int def)
+{
+    if (!fits(r, n, first) || n > paths::MeanBlocks::kMostBars)
+        return false;
+    return by_mean_blocks(
+        r, n, first, last, out, def,
+        [](const paths::MeanBlocks& averages, std::int64_t* rates, std::int64_t* decided, std::size_t size) {
+            lanes::deviations(averages.means(), averages.closes(), rates, decided, size);
+        },
+        [](const paths::MeanBlocks& averages, Currency* o, std::size_t size, const std::size_t* bars,
+            std::size_t count) {
+            bool zero = false;
+            for (std::size_t v = 0; v < size; ++v)
+                zero |= averages.with(v) && averages.mean(v) == 0;
+            throw_if_fails(zero);
+            for (std::size_t u = 0; u < count; ++u) {
+                const std::size_t v = bars[u];
+                o[v] = Currency::from_raw(lanes::percent(averages.close(v) - averages.mean(v), averages.mean(v)));
+            }
+        });
 }
 
 bool madeviationgap_fast(
@@ -178,34 +199,17 @@ bool envelope_blocks(const paths::Raw& r, int n, int p, int first, int last, std
 {
     if (!fits(r, n, first) || n > paths::MeanBlocks::kMostBars || p > 32768 || p < -32768)
         return false;
-    const int start = std::max(first, n);
-    for (int i = first; i <= last && i < n; ++i)
-        out[static_cast<std::size_t>(i - first)] = Currency(def);
-    if (start > last)
-        return true;
-    paths::MeanBlocks averages(r, n, start);
-    std::vector<std::int64_t> values(paths::MeanBlocks::kMostBars), decided(paths::MeanBlocks::kMostBars);
-    std::vector<std::size_t> later(paths::MeanBlocks::kMostBars); // the bars whose width the member's way forms
-    const std::int64_t none = Currency(def).raw();
-    return recompute::by_blocks(start, last, paths::MeanBlocks::kMostBars, [&](int b0, int b1) {
-        if (!averages.fill(b0, b1))
-            return false;
-        const std::size_t size = static_cast<std::size_t>(b1 - b0 + 1);
-        lanes::envelopes(averages.means(), p, values.data(), decided.data(), size);
-        Currency* const o = out.data() + (b0 - first);
-        std::size_t undecided = 0;
-        for (std::size_t v = 0; v < size; ++v) {
-            const bool with = averages.with(v);
-            later[undecided] = v;
-            undecided += with && decided[v] == 0 ? 1 : 0;
-            o[v] = Currency::from_raw(with ? values[v] : none);
-        }
-        for (std::size_t u = 0; u < undecided; ++u) {
-            const Currency a = Currency::from_raw(averages.mean(later[u]));
-            o[later[u]] = a + envelope_width(a, p);
-        }
-        return true;
-    });
+    return by_mean_blocks(
+        r, n, first, last, out, def,
+        [p](const paths::MeanBlocks& averages, std::int64_t* values, std::int64_t* decided, std::size_t size) {
+            lanes::envelopes(averages.means(), p, values, decided, size);
+        },
+        [p](const paths::MeanBlocks& averages, Currency* o, std::size_t, const std::size_t* bars, std::size_t count) {
+            for (std::size_t u = 0; u < count; ++u) {
+                const Currency a = Currency::from_raw(averages.mean(bars[u]));
+                o[bars[u]] = a + envelope_width(a, p);
+            }
+        });
 }
 
 } // namespace
