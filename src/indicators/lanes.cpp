@@ -20,6 +20,20 @@ std::atomic<bool>& chosen()
     return on;
 }
 
+// Four doubles, or four 64-bit whole numbers, side by side: one AVX2 register, or two SSE2 ones.
+using D4 = double __attribute__((vector_size(32)));
+using L4 = long long __attribute__((vector_size(32)));
+using U4 = unsigned long long __attribute__((vector_size(32)));
+
+// The kernels' constants, formed where each kernel runs (an aggregate, so in the kernel's own instructions): zero
+// lanes, 1.5 × 2⁵² as magic and as its bits, and the sign bit of a double.
+struct LaneConstants {
+    D4 zero = {};
+    D4 magic = zero + 6755399441055744.0;
+    L4 magic_bits = (L4)magic;
+    L4 sign = (L4 {} + 1) << 63;
+};
+
 // percent(x, y) for x = c − a (Difference) or c, and y = a, four pairs at a time. The members' percentage times 10⁴
 // lies within T × 5 × 2⁻⁵³ of T = 10⁶ x / y
 // and Currency::from_double rounds it to a whole raw value R within 0.5 of it, so R lies within 0.501 of T where
@@ -33,13 +47,7 @@ template <bool Difference>
 [[gnu::always_inline]] inline void percent_lanes(
     const std::int64_t* base, const std::int64_t* top, std::int64_t* out, std::int64_t* decided, std::size_t count)
 {
-    using D4 = double __attribute__((vector_size(32)));
-    using L4 = long long __attribute__((vector_size(32)));
-    using U4 = unsigned long long __attribute__((vector_size(32)));
-    const D4 zero = {};
-    const D4 magic = zero + 6755399441055744.0; // 1.5 × 2⁵²
-    const L4 magic_bits = (L4)magic;
-    const L4 sign = (L4 {} + 1) << 63; // the sign bit of a double
+    const auto [zero, magic, magic_bits, sign] = LaneConstants {};
     std::size_t i = 0;
     for (; i + 3 < count; i += 4) {
         L4 a, c;
@@ -77,12 +85,7 @@ template <int Unused>
 [[gnu::always_inline]] inline void envelope_lanes(
     const std::int64_t* means, int p, std::int64_t* out, std::int64_t* decided, std::size_t count)
 {
-    using D4 = double __attribute__((vector_size(32)));
-    using L4 = long long __attribute__((vector_size(32)));
-    const D4 zero = {};
-    const D4 magic = zero + 6755399441055744.0; // 1.5 × 2⁵²
-    const L4 magic_bits = (L4)magic;
-    const L4 sign = (L4 {} + 1) << 63; // the sign bit of a double
+    const auto [zero, magic, magic_bits, sign] = LaneConstants {};
     const D4 percent = zero + static_cast<double>(p);
     std::size_t i = 0;
     for (; i + 3 < count; i += 4) {
@@ -113,12 +116,7 @@ template <int Unused>
 [[gnu::always_inline]] inline void quotient_lanes(
     const double* xs, const double* ys, double c, std::int64_t* out, std::int64_t* decided, std::size_t count)
 {
-    using D4 = double __attribute__((vector_size(32)));
-    using L4 = long long __attribute__((vector_size(32)));
-    const D4 zero = {};
-    const D4 magic = zero + 6755399441055744.0; // 1.5 × 2⁵²
-    const L4 magic_bits = (L4)magic;
-    const L4 sign = (L4 {} + 1) << 63; // the sign bit of a double
+    const auto [zero, magic, magic_bits, sign] = LaneConstants {};
     std::size_t i = 0;
     for (; i + 3 < count; i += 4) {
         D4 x, y;
