@@ -26,12 +26,7 @@ struct Bench : benchdata::DayMarket {
     {
         last_date = lastdate();
         writeupdatefile(update_file, last_date + 1, benchdata::kNewCodes);
-        start = db;
-        start_reused = db;
-        reset(false);
-        store::loaddelfile(start, folder);
-        reset(true);
-        store::loaddelfile(start_reused, folder);
+        loadstarts(start, start_reused);
     }
 };
 
@@ -43,19 +38,7 @@ Bench& bench()
 
 double g_floor_seconds = 0;
 
-void BM_DayFloor(benchmark::State& state)
-{
-    Bench& b = bench();
-    double best = 1e9;
-    for (auto _ : state) {
-        state.PauseTiming();
-        b.reset(false);
-        state.ResumeTiming();
-        best = std::min(best, b.dayfloor(true));
-    }
-    g_floor_seconds = best;
-    state.counters["best_ms"] = best * 1e3;
-}
+void BM_DayFloor(benchmark::State& state) { g_floor_seconds = benchdata::fastestdayfloor(state, bench(), true); }
 BENCHMARK(BM_DayFloor)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // Arg: 1 when the deleted list offers records to reuse.

@@ -102,6 +102,18 @@ struct DayMarket : GeneratedMarket {
         platform::write_text_lines(path, lines);
     }
 
+    // The databases as the start-up loads them from the market copied afresh: `fresh` with no record to reuse,
+    // `reused` with kReusable delisted records on offer.
+    void loadstarts(store::Database& fresh, store::Database& reused)
+    {
+        fresh = db;
+        reused = db;
+        DayMarket::reset(false);
+        store::loaddelfile(fresh, folder);
+        DayMarket::reset(true);
+        store::loaddelfile(reused, folder);
+    }
+
     // The floor of a day: the day's records of the newest price file pwritten and synced, and, when
     // `with_backup`, the backup set copied once (the master, its index, the two lists, the newest price and
     // margin files).
@@ -122,6 +134,21 @@ struct DayMarket : GeneratedMarket {
             set, root / "floor-backup");
     }
 };
+
+// The fastest floor of a day over the state's iterations, reported as best_ms; the market is put back by its own
+// reset (which may copy more than DayMarket's) before each, outside the timing.
+template <class Market> double fastestdayfloor(benchmark::State& state, Market& market, bool with_backup)
+{
+    double best = 1e9;
+    for (auto _ : state) {
+        state.PauseTiming();
+        market.reset(false);
+        state.ResumeTiming();
+        best = std::min(best, market.dayfloor(with_backup));
+    }
+    state.counters["best_ms"] = best * 1e3;
+    return best;
+}
 
 // The program's steps for a benchmark of the day: every step of the day and its follow-ups is the program's;
 // the index refresh, timed on its own, is the one step left out (the ranking is not chosen).

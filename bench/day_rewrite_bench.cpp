@@ -57,12 +57,7 @@ struct Bench : benchdata::DayMarket {
             platform::write_text_lines(index_files / (std::string(code) + ".csv"), rows);
         }
         own = DayMarket::own();
-        start = db;
-        start_reused = db;
-        DayMarket::reset(false);
-        store::loaddelfile(start, folder);
-        DayMarket::reset(true);
-        store::loaddelfile(start_reused, folder);
+        loadstarts(start, start_reused);
     }
 
     // The whole market and the index files copied afresh.
@@ -92,16 +87,7 @@ double g_floor_seconds = 0;
 
 void BM_RewriteDayFloor(benchmark::State& state)
 {
-    Bench& b = bench();
-    double best = 1e9;
-    for (auto _ : state) {
-        state.PauseTiming();
-        b.reset(false);
-        state.ResumeTiming();
-        best = std::min(best, b.dayfloor(false));
-    }
-    g_floor_seconds = best;
-    state.counters["best_ms"] = best * 1e3;
+    g_floor_seconds = benchdata::fastestdayfloor(state, bench(), false);
 }
 BENCHMARK(BM_RewriteDayFloor)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
