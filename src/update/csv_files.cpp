@@ -3,10 +3,13 @@
 #include "update/csv_files.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <set>
 #include <stdexcept>
 #include <vector>
+
+#include <unistd.h>
 
 #include "platform/date.h"
 #include "platform/files.h"
@@ -134,16 +137,25 @@ void replacerows(const fs::path& path, const std::string& date, const std::strin
         out += line.compare(0, key.size(), key) == 0 || line == key.substr(0, key.size() - 1) ? replacement : line;
         out += "\r\n";
     }
-    const fs::path temporary = platform::temporary_path(path);
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file.write(out.data(), static_cast<std::streamsize>(out.size()));
-        file.close();
-        if (!file) {
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
-            throw std::runtime_error("ＣＳＶ株価データを書き込めません：" + path.string());
-        }
+    // The temporary file is one that no one else has (a name left by a killed write, or another write's, is never
+    // written over or renamed into place).
+    fs::path temporary;
+    const int fd = platform::create_temporary(path, temporary, 0666);
+    if (fd < 0)
+        throw std::runtime_error("ＣＳＶ株価データを書き込めません：" + path.string());
+    std::size_t done = 0;
+    while (done < out.size()) {
+        const ssize_t n = ::write(fd, out.data() + done, out.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0 || done < out.size()) {
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        throw std::runtime_error("ＣＳＶ株価データを書き込めません：" + path.string());
     }
     fs::rename(temporary, path);
 }
