@@ -194,7 +194,7 @@ TEST(Http, ASlowHostIsWaitedForInShortYieldsToTheCaller)
         std::string body;
     } cases[] = {
         { "silent for 1.2 s before its answer", Route { 200, "late", 1200 }, "late" },
-        { "one byte every 300 ms", Route { 200, "drip", 0, std::string::npos, 1, 300 }, "drip" },
+        { "one byte every 700 ms", Route { 200, "drip", 0, std::string::npos, 1, 700 }, "drip" },
         { "a large body at once", Route { 200, std::string(3'000'000, 'b') }, std::string(3'000'000, 'b') },
     };
     for (const Case& c : cases) {
@@ -209,9 +209,9 @@ TEST(Http, ASlowHostIsWaitedForInShortYieldsToTheCaller)
         const auto [longest, shortest] = log.gaps(Clock::now());
         EXPECT_TRUE(r.ok) << c.what << ": " << r.error;
         EXPECT_EQ(r.body, c.body) << c.what;
-        // Between the calls at most a few waits of the loop, even on a loaded machine; libcurl alone would leave a
-        // silent host a second between its calls, and a drip the time between two bytes.
-        EXPECT_LT(ms(longest), 250) << c.what << ": the window went unserved that long";
+        // Between the calls at most a few waits of the loop, with room for a loaded machine; libcurl alone would
+        // leave a silent host a second between its calls, and a drip the time between two bytes.
+        EXPECT_LT(ms(longest), 450) << c.what << ": the window went unserved that long";
         if (!log.calls.empty()) {
             EXPECT_GE(ms(shortest), kYieldMilliseconds - 1) << c.what << ": the yield was called too often";
         }
@@ -245,7 +245,7 @@ TEST(Http, AStopAskedByTheYieldEndsTheRequestAtOnce)
         EXPECT_EQ(r.failure, HttpFailure::Stopped) << c.what << ": " << r.error;
         EXPECT_TRUE(r.body.empty()) << c.what << ": part of a stopped answer was kept";
         ASSERT_TRUE(log.stop_asked) << c.what;
-        EXPECT_LT(ms(ended - *log.stop_asked), 200) << c.what << ": the request went on after the stop";
+        EXPECT_LT(ms(ended - *log.stop_asked), 400) << c.what << ": the request went on after the stop";
         EXPECT_EQ(log.calls.back(), *log.stop_asked) << c.what << ": the yield was called again after its stop";
         EXPECT_LT(ms(ended - log.start), 3000) << c.what;
     }

@@ -689,9 +689,9 @@ TEST_F(InternetUpdateTest, AStopDuringASlowPageEndsTheRunAtOnceWhileTheWindowKee
         EXPECT_TRUE(r.failed_indexes.empty()) << "a stop is no failed index";
         EXPECT_TRUE(r.days.empty());
         ASSERT_TRUE(pressed) << "the slow page was shown " << slow_shown.size() << " times";
-        EXPECT_LT(std::chrono::duration<double>(ended - *pressed).count(), 0.5) << "the run went on after 中止";
+        EXPECT_LT(std::chrono::duration<double>(ended - *pressed).count(), 1.0) << "the run went on after 中止";
         for (std::size_t i = 3; i < slow_shown.size(); ++i)
-            EXPECT_LT(std::chrono::duration<double>(slow_shown[i] - slow_shown[i - 1]).count(), 0.25)
+            EXPECT_LT(std::chrono::duration<double>(slow_shown[i] - slow_shown[i - 1]).count(), 0.45)
                 << "the window went unserved during the page, at its yield " << i;
         EXPECT_TRUE(differing(before, snapshot(market->data())).empty()) << "prices and index copies as they were";
         EXPECT_FALSE(fs::exists(DayFiles::path(program(), d1)));

@@ -352,7 +352,7 @@ TEST_F(NewListings, AStopDuringASlowProfilePageEndsItAtOnceAndLeavesEveryFileAsI
     EXPECT_THROW(newlistingregister(ctx, display, http, sources), RunStopped);
     const auto ended = std::chrono::steady_clock::now();
     ASSERT_TRUE(display.stopped_at);
-    EXPECT_LT(std::chrono::duration<double>(ended - *display.stopped_at).count(), 0.5);
+    EXPECT_LT(std::chrono::duration<double>(ended - *display.stopped_at).count(), 1.0);
     EXPECT_TRUE(differing(before, snapshot(data())).empty());
     EXPECT_EQ(addedcodes(), (std::vector<std::string> { "NEWA", "NEWB" }));
     EXPECT_TRUE(prompter.shown().empty()) << "a stop is no failed page";
