@@ -1,0 +1,212 @@
+// The saves outside the update driver (the ranking saved alone, the new-listing registration, the trade file saved
+// by the ledger) stopped at each of their file changes or failing at each: after the next start's replay the folder is
+// as before the save or as after an uninterrupted one, byte for byte, the repeated save gives the uninterrupted bytes,
+// and a failed change leaves every file as before.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+
+#include "platform/date.h"
+#include "platform/file_transaction.h"
+#include "platform/recordfile.h"
+#include "store/layouts.h"
+#include "store/text_helpers.h"
+#include "support/change_faults.h"
+#include "support/db_builder.h"
+#include "support/le_bytes.h"
+#include "support/temp_dir.h"
+#include "update/market.h"
+
+namespace saves_kill_test {
+
+using platform::makedate;
+using testing_support::DriverEnd;
+using testing_support::DriverRun;
+using testing_support::Fault;
+using update_testing::differing;
+using update_testing::snapshot;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Files = std::map<std::string, std::string>;
+
+std::string names(const std::vector<std::string>& files)
+{
+    std::string out;
+    for (const std::string& f : files)
+        out += " " + f;
+    return out;
+}
+
+std::string datevalue(double date)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.17g", date);
+    return text;
+}
+
+// A trade file that holds one open trade of AAA.
+std::string tradefile()
+{
+    testing_support::LeBytes b;
+    b.i16(1).i16(1).zeros(4).zeros(76); // the header: count, last trade number, cash, unused
+    b.i16(1).i16(1).f64(makedate(2024, 1, 3)).text("AAA", 8).text("ALPHA", 16).cy(20).cy(100).i16(1);
+    b.f64(0).cy(0).i16(0).i16(0).zeros(10);
+    return b.str();
+}
+
+// A save and what it writes.
+struct Save {
+    const char* what; // the driver's WHAT
+    std::vector<std::string> files; // the files it changes, relative to the root
+    int least; // the changes it makes at the least
+};
+
+const Save kSaves[] = {
+    { "ranking", { "settings/vemo.ana", "settings/vemo.rnk" }, 6 },
+    { "listing", { "data/a20240202.txt", "data/vemo.add", "data/vemo.ind", "data/vemo.sys", "data/企業url.txt" }, 10 },
+    { "trade", { "settings/vemo.trn" }, 3 },
+};
+
+// The index without a stock's entry, as the day append leaves a new listing.
+void dropindexentry(const fs::path& data, const std::string& code)
+{
+    platform::RecordFile f(data / "vemo.ind", store::kIndexRecordLength, platform::RecordFile::Mode::Read);
+    std::string bytes;
+    for (std::uint64_t r = 1; r <= f.record_count(); ++r) {
+        const store::IndexRec e = store::decodeindexrec(f.read(r));
+        if (store::removeblanks(e.code) != code)
+            bytes += store::encodeindexrec(e).bytes();
+    }
+    f.close();
+    testing_support::write_bytes(data / "vemo.ind", bytes);
+}
+
+// Thirty stored weekdays from Monday 2024/01/01, a ranking of the last (Friday 2024/02/09) in settings/, a trade
+// file, and a new listing NEWA waiting in vemo.add without an index entry. Each save runs at an earlier stored day, so
+// the ranking it saves differs from the one stored.
+class SavesKillTest : public ::testing::Test {
+protected:
+    using TempDir = testing_support::TempDir;
+    const double day = makedate(2024, 2, 2);
+
+    void prepare(const Save& save)
+    {
+        for (const auto& e : fs::directory_iterator(model.path()))
+            fs::remove_all(e.path());
+        testing_support::DbBuilder builder;
+        builder.days(30, makedate(2024, 1, 1));
+        builder.stock("AAA", "ALPHA").market(1).industry(10);
+        builder.stock("BBB", "BRAVO").market(2).industry(20);
+        builder.stock("^DJI", "DOW").market(3).industry(10);
+        builder.stock("NEWA", "NEW A TRADING").market(2).kind(0).industry(999).rank(7).added();
+        builder.write(model.path() / "data");
+        dropindexentry(model.path() / "data", "NEWA");
+        for (const char* folder : { "program", "settings" })
+            fs::create_directories(model.path() / folder);
+        testing_support::write_bytes(model.path() / "settings" / "vemo.trn", tradefile());
+        const DriverRun ranking = testing_support::rundriver(PORUKANA_SAVES_KILL_DRIVER,
+            { "ranking", model.path().string(), datevalue(builder.date(30)) }, model.path());
+        ASSERT_EQ(ranking.end, DriverEnd::Finished) << ranking.output;
+        what = save.what;
+        before = snapshot(model.path());
+
+        TempDir reference;
+        copyfolder(model.path(), reference.path());
+        const DriverRun run = drive(reference.path());
+        ASSERT_EQ(run.end, DriverEnd::Finished) << run.output;
+        after = snapshot(reference.path());
+        // The fixture can show a save left half done: it changes each of its files.
+        std::vector<std::string> changed = differing(before, after);
+        std::sort(changed.begin(), changed.end());
+        EXPECT_EQ(changed, save.files) << save.what;
+    }
+    static void copyfolder(const fs::path& from, const fs::path& to)
+    {
+        for (const auto& e : fs::directory_iterator(to))
+            fs::remove_all(e.path());
+        fs::copy(from, to, fs::copy_options::recursive);
+    }
+    void reset() const { copyfolder(model.path(), work.path()); }
+    std::vector<std::string> args(const fs::path& root) const { return { what, root.string(), datevalue(day) }; }
+    DriverRun drive(const fs::path& root, Fault fault = Fault::None, long at = 0) const
+    {
+        return testing_support::rundriver(PORUKANA_SAVES_KILL_DRIVER, args(root), root, fault, at);
+    }
+    Files nextstart() const
+    {
+        std::vector<fs::path> folders { work.path() };
+        for (const auto& e : fs::recursive_directory_iterator(work.path()))
+            if (e.is_directory())
+                folders.push_back(e.path());
+        const platform::FolderRecovery r = platform::recoverfolders(folders);
+        EXPECT_TRUE(r.failed.empty()) << names({ r.failed.begin(), r.failed.end() });
+        return snapshot(work.path());
+    }
+
+    TempDir model, work;
+    std::string what;
+    Files before, after;
+};
+
+class SavesFailTest : public SavesKillTest { };
+
+} // namespace
+
+TEST_F(SavesKillTest, AKillAtEveryChangeLeavesTheSaveUndoneOrDoneAndTheRepeatDoesIt)
+{
+    for (const Save& save : kSaves) {
+        SCOPED_TRACE(save.what);
+        ASSERT_NO_FATAL_FAILURE(prepare(save));
+        int undone = 0, done = 0;
+        const int kills = testing_support::ateverychange(
+            PORUKANA_SAVES_KILL_DRIVER, args(work.path()), work.path(), Fault::Kill, 1000, [&] { reset(); },
+            [&](long at, const DriverRun&) {
+                const Files found = nextstart();
+                const bool as_before = differing(found, before).empty();
+                const bool as_after = differing(found, after).empty();
+                EXPECT_TRUE(as_before || as_after)
+                    << "killed at change " << at << ": differs from before in" << names(differing(found, before))
+                    << "; from after in" << names(differing(found, after));
+                undone += as_before;
+                done += as_after;
+                EXPECT_EQ(nextstart(), found) << "a second start after a kill at change " << at;
+                const DriverRun repeat = drive(work.path());
+                EXPECT_EQ(repeat.end, DriverEnd::Finished) << "repeated after a kill at change " << at << ":\n"
+                                                           << repeat.output;
+                EXPECT_EQ(differing(snapshot(work.path()), after), std::vector<std::string> {})
+                    << "repeated after a kill at change " << at;
+            });
+        EXPECT_GE(kills, save.least);
+        EXPECT_GT(undone, 0);
+        EXPECT_GT(done, 0);
+    }
+}
+
+TEST_F(SavesFailTest, AChangeThatFailsLeavesEveryFileAsBefore)
+{
+    for (const Save& save : kSaves) {
+        SCOPED_TRACE(save.what);
+        ASSERT_NO_FATAL_FAILURE(prepare(save));
+        int failed = 0;
+        testing_support::ateverychange(
+            PORUKANA_SAVES_KILL_DRIVER, args(work.path()), work.path(), Fault::Fail, 1000, [&] { reset(); },
+            [&](long at, const DriverRun& run) {
+                if (run.end == DriverEnd::Finished) {
+                    EXPECT_EQ(differing(nextstart(), after), std::vector<std::string> {}) << "failed at change " << at;
+                    return;
+                }
+                ++failed;
+                EXPECT_EQ(run.code, 3) << "failed at change " << at << ":\n" << run.output;
+                EXPECT_EQ(differing(snapshot(work.path()), before), std::vector<std::string> {})
+                    << "failed at change " << at << ":\n"
+                    << run.output;
+            });
+        EXPECT_GE(failed, save.least);
+    }
+}
+
+} // namespace saves_kill_test
