@@ -1,13 +1,19 @@
 // Bollinger bands at every bar: the squares are taken about each bar's own rounded average, so each bar's window
 // is summed again, several bars side by side.
+// The four-wide kernel's helpers are all inlined into squares_wide, so no four-wide value crosses a call: GCC's note
+// that such a value would be passed differently without AVX does not apply here.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 #include "indicators/bollinger_series.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include "indicators/deviation.h"
+#include "indicators/lanes.h"
 #include "indicators/series_paths.h"
 #include "indicators/series_recompute.h"
 
@@ -18,8 +24,9 @@ using namespace recompute;
 
 namespace {
 
-constexpr int kGroups = 4; // bars side by side: kGroups pairs
-constexpr int kLanes = 2 * kGroups;
+constexpr int kGroups = 4; // bars side by side: kGroups pairs (or fours)
+constexpr int kLanes = 2 * kGroups; // the narrow form's bars side by side
+constexpr int kWideLanes = 4 * kGroups; // the wide form's
 // Sums of whole raw values stay exact in a double below 2⁵³.
 constexpr double kExactSum = 9007199254740992.0;
 
@@ -31,7 +38,8 @@ constexpr double kNearSquare = 4.4e7;
 
 // The sums of squares of several bars side by side, in groups of T (a pair of bars, or one): bar l's window starts
 // at element l of the closes and its average is lane l of average. Every distance must lie below kNearSquare.
-template <class T, int groups> void near_squares(const double* closes, int n, const T* average, T* sums)
+template <class T, int groups>
+[[gnu::always_inline]] inline void near_squares(const double* closes, int n, const T* average, T* sums)
 {
     constexpr int width = sizeof(T) / sizeof(double);
     T sum[groups] = {};
@@ -47,7 +55,8 @@ template <class T, int groups> void near_squares(const double* closes, int n, co
 // The same sums by the member's own expression, for distances beyond kNearSquare: gives each lane's largest scaled
 // square and largest distance from a whole number, which the caller checks against Currency::from_double's fast path.
 template <class T, int groups>
-void exact_squares(const double* closes, int n, const T* average, T* sums, T* largest, T* worst)
+[[gnu::always_inline]] inline void exact_squares(
+    const double* closes, int n, const T* average, T* sums, T* largest, T* worst)
 {
     constexpr int width = sizeof(T) / sizeof(double);
     T sum[groups] = {};
@@ -67,6 +76,42 @@ void exact_squares(const double* closes, int n, const T* average, T* sums, T* la
         largest[g] = big[g];
         worst[g] = off[g];
     }
+}
+
+// The sums of squares of kGroups groups of T side by side (lane l's window starts at closes + l, its average is
+// averages[l]) into sums[l], by near_squares where near is set and otherwise by exact_squares, which also fills
+// largest[l] and worst[l].
+template <class T>
+[[gnu::always_inline]] inline void square_lanes(
+    const double* closes, int n, const double* averages, bool near, double* sums, double* largest, double* worst)
+{
+    constexpr int width = sizeof(T) / sizeof(double);
+    T a[kGroups], total[kGroups], big[kGroups], off[kGroups];
+    for (int g = 0; g < kGroups; ++g)
+        a[g] = load<T>(averages + g * width);
+    if (near) {
+        near_squares<T, kGroups>(closes, n, a, total);
+    } else {
+        exact_squares<T, kGroups>(closes, n, a, total, big, off);
+        std::memcpy(largest, big, sizeof big);
+        std::memcpy(worst, off, sizeof off);
+    }
+    std::memcpy(sums, total, sizeof total);
+}
+
+// square_lanes for kWideLanes bars side by side on AVX2 (kGroups fours, without fused multiply-adds, so each lane's
+// operations round as the narrow form's do) or kLanes on SSE2 (kGroups pairs).
+__attribute__((target("avx2"))) void squares_wide(
+    const double* closes, int n, const double* averages, bool near, double* sums, double* largest, double* worst)
+{
+    using V4 = double __attribute__((vector_size(32)));
+    square_lanes<V4>(closes, n, averages, near, sums, largest, worst);
+}
+
+void squares_narrow(
+    const double* closes, int n, const double* averages, bool near, double* sums, double* largest, double* worst)
+{
+    square_lanes<V2>(closes, n, averages, near, sums, largest, worst);
 }
 
 bool squares_ok(double sum, double largest, double worst)
@@ -146,25 +191,19 @@ bool bands_fast(const SeriesView& s, int n, int m, int first, int last, const Ba
     int i = first;
     while (i <= last) {
         const std::size_t at = static_cast<std::size_t>(i - first);
-        if (i + kLanes - 1 <= last
+        const bool wide = lanes::wide();
+        const int width = wide ? kWideLanes : kLanes;
+        if (i + width - 1 <= last
             && std::all_of(has.begin() + static_cast<std::ptrdiff_t>(at),
-                has.begin() + static_cast<std::ptrdiff_t>(at) + kLanes, [](unsigned char v) { return v != 0; })) {
-            V2 a[kGroups], sums[kGroups], largest[kGroups], worst[kGroups];
-            for (int g = 0; g < kGroups; ++g)
-                a[g] = V2 { static_cast<double>(average[at + static_cast<std::size_t>(2 * g)].raw()),
-                    static_cast<double>(average[at + static_cast<std::size_t>(2 * g + 1)].raw()) };
+                has.begin() + static_cast<std::ptrdiff_t>(at) + width, [](unsigned char v) { return v != 0; })) {
+            double a[kWideLanes], sums[kWideLanes], largest[kWideLanes], worst[kWideLanes];
+            for (int l = 0; l < width; ++l)
+                a[l] = static_cast<double>(average[at + static_cast<std::size_t>(l)].raw());
             const double* closes = &h.close[static_cast<std::size_t>(i - n + 1 - lo)];
-            if (near) {
-                near_squares<V2, kGroups>(closes, n, a, sums);
-                for (int l = 0; l < kLanes; ++l)
-                    finish(i + l, sums[l / 2][l % 2], sums[l / 2][l % 2] < kExactSum);
-            } else {
-                exact_squares<V2, kGroups>(closes, n, a, sums, largest, worst);
-                for (int l = 0; l < kLanes; ++l)
-                    finish(i + l, sums[l / 2][l % 2],
-                        squares_ok(sums[l / 2][l % 2], largest[l / 2][l % 2], worst[l / 2][l % 2]));
-            }
-            i += kLanes;
+            (wide ? squares_wide : squares_narrow)(closes, n, a, near, sums, largest, worst);
+            for (int l = 0; l < width; ++l)
+                finish(i + l, sums[l], near ? sums[l] < kExactSum : squares_ok(sums[l], largest[l], worst[l]));
+            i += width;
             continue;
         }
         if (has[at]) {

@@ -1,4 +1,8 @@
 // RCI from close ranks (ties share their mean rank) against date ranks.
+// The four-wide kernel's helpers are all inlined into slide_wide, so no four-wide value crosses a call: GCC's note
+// that such a value would be passed differently without AVX does not apply here.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 #include "indicators/rci.h"
 
 #include <algorithm>
@@ -6,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "indicators/lanes.h"
 #include "indicators/rules.h"
 #include "indicators/series_recompute.h"
 
@@ -58,6 +63,58 @@ Currency rci_value(long long doubled_squares, int n)
     return roundcy(Currency::from_double((1 - 6 * squares.to_double() / (nn * nn * nn - nn)) * 100), 1);
 }
 
+// One slide of the window by a bar: the counts of the bars from .. to − 1, which stay, are updated for the close
+// c[from − 1] leaving and c[to] entering, in groups of T (two or four bars side by side); their squared doubled rank
+// differences are added to squares and the entering bar's counts of closes above and equal to its own, among those
+// bars, to above_to and equal_to. Returns the first bar left for the caller (fewer than a group before to). All are
+// whole numbers far below 2⁵³, so every order of the additions gives the same sums.
+template <class T>
+[[gnu::always_inline]] inline std::size_t slide_lanes(const double* c, double* above, double* equal, std::size_t from,
+    std::size_t to, int n, double& above_to, double& equal_to, double& squares)
+{
+    constexpr int width = sizeof(T) / sizeof(double);
+    const T one = T {} + 1.0, zero = T {};
+    const T leaving = T {} + c[from - 1], entering = T {} + c[to];
+    T a = zero, e = zero, sum = zero;
+    T dates; // the doubled date ranks of the group
+    for (int l = 0; l < width; ++l)
+        dates[l] = 2.0 * n - 2.0 * l;
+    std::size_t b = from;
+    for (; b + width - 1 < to; b += width, dates -= 2.0 * width) {
+        const T cb = recompute::load<T>(c + b);
+        T up = recompute::load<T>(above + b);
+        T same = recompute::load<T>(equal + b);
+        up += (entering > cb ? one : zero) - (leaving > cb ? one : zero);
+        same += (entering == cb ? one : zero) - (leaving == cb ? one : zero);
+        std::memcpy(above + b, &up, sizeof up);
+        std::memcpy(equal + b, &same, sizeof same);
+        a += cb > entering ? one : zero;
+        e += cb == entering ? one : zero;
+        const T d2 = 2 * up + same + 1 - dates;
+        sum += d2 * d2;
+    }
+    for (int l = 0; l < width; ++l) {
+        above_to += a[l];
+        equal_to += e[l];
+        squares += sum[l];
+    }
+    return b;
+}
+
+// slide_lanes four bars at a time on AVX2, or two on SSE2.
+__attribute__((target("avx2"))) std::size_t slide_wide(const double* c, double* above, double* equal, std::size_t from,
+    std::size_t to, int n, double& above_to, double& equal_to, double& squares)
+{
+    using V4 = double __attribute__((vector_size(32)));
+    return slide_lanes<V4>(c, above, equal, from, to, n, above_to, equal_to, squares);
+}
+
+std::size_t slide_narrow(const double* c, double* above, double* equal, std::size_t from, std::size_t to, int n,
+    double& above_to, double& equal_to, double& squares)
+{
+    return slide_lanes<recompute::V2>(c, above, equal, from, to, n, above_to, equal_to, squares);
+}
+
 // The window slides one bar at a time: each bar of it keeps how many closes of the window lie above its own
 // (above) and equal to it, itself included (equal), so that a step only compares the bar leaving and the bar
 // entering with the others. A bar's doubled close rank is then 2 × above + equal + 1.
@@ -70,12 +127,10 @@ bool rci_fast(const SeriesView& s, int n, int first, int last, std::span<Currenc
     const recompute::HeldBars h = recompute::heldbars(s, lo, last, recompute::kClose);
     if (!h.exact)
         return false;
-    // The counts are whole numbers kept in doubles, so that a pair of bars is one vector operation.
-    using recompute::V2;
+    // The counts are whole numbers kept in doubles, so that a group of bars is one vector operation.
     const std::size_t size = h.close.size();
     std::vector<double> above(size), equal(size);
     const double* c = h.close.data();
-    const V2 one = V2 {} + 1.0, zero = V2 {};
     std::vector<double> squares_of(static_cast<std::size_t>(last - first + 1), -1.0); // −1: no value
     int window_end = 0; // the bar the counts describe the window ending at (0: none yet)
     for (int i = first; i <= last; ++i) {
@@ -104,25 +159,9 @@ bool rci_fast(const SeriesView& s, int n, int first, int last, std::span<Currenc
             }
         } else {
             // One pass updates the counts of the bars that stay and adds their squares at once.
-            const V2 leaving = V2 {} + c[from - 1], entering = V2 {} + c[to];
-            V2 a = zero, e = zero, sum = zero;
-            V2 dates = V2 { 2.0 * n, 2.0 * n - 2 }; // the doubled date ranks of the pair
-            std::size_t b = from;
-            for (; b + 1 < to; b += 2, dates -= 4) {
-                const V2 cb = recompute::load<V2>(c + b);
-                V2 up = recompute::load<V2>(&above[b]);
-                V2 same = recompute::load<V2>(&equal[b]);
-                up += (entering > cb ? one : zero) - (leaving > cb ? one : zero);
-                same += (entering == cb ? one : zero) - (leaving == cb ? one : zero);
-                std::memcpy(&above[b], &up, sizeof up);
-                std::memcpy(&equal[b], &same, sizeof same);
-                a += cb > entering ? one : zero;
-                e += cb == entering ? one : zero;
-                const V2 d2 = 2 * up + same + 1 - dates;
-                sum += d2 * d2;
-            }
-            double a1 = a[0] + a[1], e1 = 1 + e[0] + e[1];
-            squares = sum[0] + sum[1];
+            double a1 = 0, e1 = 1;
+            std::size_t b = (lanes::wide() ? slide_wide : slide_narrow)(
+                c, above.data(), equal.data(), from, to, n, a1, e1, squares);
             for (; b < to; ++b) {
                 above[b] += (c[to] > c[b] ? 1 : 0) - (c[from - 1] > c[b] ? 1 : 0);
                 equal[b] += (c[to] == c[b] ? 1 : 0) - (c[from - 1] == c[b] ? 1 : 0);
