@@ -152,31 +152,42 @@ protected:
     const store::Database db = random_market(20261213);
 };
 
+struct BollingerCase {
+    int n, m, def;
+};
+constexpr BollingerCase kBollingerCases[] = { { 1, 2, -999 }, { 2, 1, 0 }, { 25, 2, -999 }, { 25, -2, -999 },
+    { 20, 0, 5 }, { 160, 3, -999 }, { 700, 2, -999 }, { 3001, 2, -999 } };
+
+// One Bollinger case on one series: the one band at every bar over expect_same's ranges, and the three bands
+// together at every seventh bar; what names the lanes and the series.
+void expect_bollinger_case(const store::Database& db, Series s, const BollingerCase& c, const std::string& what)
+{
+    const int count = count_of(db, s);
+    expect_same<Currency>(
+        what, count, [&](int i) { return indicators::bollinger(db, s, c.n, c.m, i - count, c.def); },
+        [&](int first, int last, std::span<Currency> out) {
+            indicators::bollingerseries(db, s, c.n, c.m, first, last, out, c.def);
+        });
+    std::vector<Currency> upper(static_cast<std::size_t>(count)), middle(upper), lower(upper);
+    indicators::bollingerbandsseries(db, s, c.n, c.m, 1, count, upper, middle, lower, c.def);
+    for (int i = 1; i <= count; i += 7) {
+        const std::size_t at = static_cast<std::size_t>(i - 1);
+        ASSERT_EQ(upper[at], indicators::bollinger(db, s, c.n, c.m, i - count, c.def)) << what << " bar " << i;
+        ASSERT_EQ(middle[at], indicators::bollinger(db, s, c.n, 0, i - count, c.def)) << what << " bar " << i;
+        ASSERT_EQ(lower[at], indicators::bollinger(db, s, c.n, -c.m, i - count, c.def)) << what << " bar " << i;
+    }
+}
+
+std::string bollinger_name(Series s, const BollingerCase& c)
+{
+    return name_of(s) + " n " + std::to_string(c.n) + " m " + std::to_string(c.m);
+}
+
 TEST_F(SeriesPathsRecompute, BollingerMatchesTheMemberAtEveryBar)
 {
-    struct Case {
-        int n, m, def;
-    };
-    const Case cases[] = { { 1, 2, -999 }, { 2, 1, 0 }, { 25, 2, -999 }, { 25, -2, -999 }, { 20, 0, 5 },
-        { 160, 3, -999 }, { 700, 2, -999 }, { 3001, 2, -999 } };
     for (Series s : kAllSeries)
-        for (const Case& c : cases) {
-            const int count = count_of(db, s);
-            const std::string what = name_of(s) + " n " + std::to_string(c.n) + " m " + std::to_string(c.m);
-            expect_same<Currency>(
-                what, count, [&](int i) { return indicators::bollinger(db, s, c.n, c.m, i - count, c.def); },
-                [&](int first, int last, std::span<Currency> out) {
-                    indicators::bollingerseries(db, s, c.n, c.m, first, last, out, c.def);
-                });
-            std::vector<Currency> upper(static_cast<std::size_t>(count)), middle(upper), lower(upper);
-            indicators::bollingerbandsseries(db, s, c.n, c.m, 1, count, upper, middle, lower, c.def);
-            for (int i = 1; i <= count; i += 7) {
-                const std::size_t at = static_cast<std::size_t>(i - 1);
-                ASSERT_EQ(upper[at], indicators::bollinger(db, s, c.n, c.m, i - count, c.def)) << what << " bar " << i;
-                ASSERT_EQ(middle[at], indicators::bollinger(db, s, c.n, 0, i - count, c.def)) << what << " bar " << i;
-                ASSERT_EQ(lower[at], indicators::bollinger(db, s, c.n, -c.m, i - count, c.def)) << what << " bar " << i;
-            }
-        }
+        for (const BollingerCase& c : kBollingerCases)
+            expect_bollinger_case(db, s, c, bollinger_name(s, c));
 }
 
 TEST_F(SeriesPathsRecompute, BollingerRefusesWhatTheMemberRefuses)
@@ -263,21 +274,97 @@ TEST_F(SeriesPathsRecompute, MacdWithABadSecondPeriodFailsWhereTheMemberFails)
     EXPECT_THROW(indicators::emaseries(db, Series::daily, 20000, 1, 20, out, -999), IndicatorError);
 }
 
+constexpr int kRciPeriods[] = { 2, 3, 9, 14, 26, 159, 160, 161, 3000 };
+
+void expect_rci_period(const store::Database& db, Series s, int n, const std::string& what)
+{
+    const int count = count_of(db, s);
+    expect_same<Currency>(
+        what, count, [&](int i) { return indicators::rci(db, s, n, i - count, -999); },
+        [&](int first, int last, std::span<Currency> out) { indicators::rciseries(db, s, n, first, last, out, -999); });
+}
+
 TEST_F(SeriesPathsRecompute, RciMatchesTheMemberAtEveryBar)
 {
-    const int periods[] = { 2, 3, 9, 14, 26, 159, 160, 161, 3000 };
-    for (Series s : kAllSeries) {
-        const int count = count_of(db, s);
-        for (int n : periods)
-            expect_same<Currency>(
-                name_of(s) + " RCI " + std::to_string(n), count,
-                [&](int i) { return indicators::rci(db, s, n, i - count, -999); },
-                [&](int first, int last, std::span<Currency> out) {
-                    indicators::rciseries(db, s, n, first, last, out, -999);
-                });
-    }
+    for (Series s : kAllSeries)
+        for (int n : kRciPeriods)
+            expect_rci_period(db, s, n, name_of(s) + " RCI " + std::to_string(n));
     std::vector<Currency> out(10);
     EXPECT_THROW(indicators::rciseries(db, Series::daily, 1, 1, 10, out, -999), IndicatorError);
+}
+
+// Each lane form that the machine has, narrow first, with what names it; the switch is put back as the machine has
+// it.
+void in_each_lane_form(const std::function<void(const std::string&)>& check)
+{
+    for (bool on : { false, true }) {
+        if (indicators::lanes::usewide(on) != on)
+            continue; // no wide form on this machine
+        check(on ? "wide " : "narrow ");
+    }
+    indicators::lanes::usewide(true);
+}
+
+// Bars 1 .. 300 that swing between about 5 and 9,000 with days without data: a close lies further from an average
+// than the squares' shortcut allows, so the Bollinger kernel forms its squares the member's way.
+store::Database swinging_market()
+{
+    std::mt19937 rng(31);
+    std::uniform_real_distribution<double> level(5, 9000);
+    std::uniform_int_distribution<int> gap(0, 25);
+    std::vector<Bar> bars(301);
+    for (int i = 1; i <= 300; ++i) {
+        Bar& b = bars[static_cast<std::size_t>(i)];
+        b.date = 45000 + i;
+        if (i > 3 && gap(rng) == 0) {
+            b.volume = Currency(-1);
+            continue;
+        }
+        b.open = b.close = Currency::from_double(std::round(level(rng) * 100) / 100);
+        b.high = b.close + Currency(1);
+        b.low = b.close;
+        b.volume = Currency(100);
+    }
+    return testing_support::everywhere(bars);
+}
+
+// The Bollinger kernel (8 bars side by side narrow, 16 wide) in each form against the member: the whole table, short
+// ranges that end inside and at the edges of a group of bars, and a swinging market for the squares taken the
+// member's way.
+TEST_F(SeriesPathsRecompute, BollingerMatchesTheMemberInNarrowAndWideLanes)
+{
+    const store::Database swinging = swinging_market();
+    in_each_lane_form([&](const std::string& lanes) {
+        for (Series s : kAllSeries)
+            for (const BollingerCase& c : kBollingerCases)
+                expect_bollinger_case(db, s, c, lanes + bollinger_name(s, c));
+        for (const BollingerCase& c : { BollingerCase { 20, 2, -999 }, BollingerCase { 3, -1, 0 } })
+            expect_bollinger_case(swinging, Series::daily, c, lanes + "swinging " + bollinger_name(Series::daily, c));
+        for (int n : { 1, 25 })
+            for (int length : { 7, 8, 9, 15, 16, 17, 31, 32, 33 }) {
+                const int first = n + 40, last = first + length - 1;
+                std::vector<Currency> got(static_cast<std::size_t>(length));
+                indicators::bollingerseries(db, Series::daily, n, 2, first, last, got, -999);
+                for (int i = first; i <= last; ++i)
+                    ASSERT_EQ(got[static_cast<std::size_t>(i - first)],
+                        indicators::bollinger(db, Series::daily, n, 2, i - count_of(db, Series::daily), -999))
+                        << lanes << "Bollinger " << n << " bar " << i << " of " << first << ".." << last;
+            }
+    });
+}
+
+// The RCI kernel slides each window two bars at a time narrow and four wide, the last (n − 1) mod 2 or 4 bars
+// alone: the periods give every remainder, windows shorter than one group, and ties (closes on a coarse grid).
+TEST_F(SeriesPathsRecompute, RciMatchesTheMemberInNarrowAndWideLanes)
+{
+    in_each_lane_form([&](const std::string& lanes) {
+        for (Series s : kAllSeries) {
+            for (int n : kRciPeriods)
+                expect_rci_period(db, s, n, lanes + name_of(s) + " RCI " + std::to_string(n));
+            for (int n : { 4, 5, 6, 7, 8, 10, 11, 12 })
+                expect_rci_period(db, s, n, lanes + name_of(s) + " RCI " + std::to_string(n));
+        }
+    });
 }
 
 bool same_side_outputs(const State& a, const State& b)
