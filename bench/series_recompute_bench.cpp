@@ -27,30 +27,34 @@ using indicators::Series;
 
 BENCHMARK(benchdata::floor_benchmark)->Name("BM_floor_sum_closes");
 
-void BM_series_bollinger_25_one_band(benchmark::State& state)
-{
-    std::vector<platform::Currency> out(kBars);
-    report(state, [&] { indicators::bollingerseries(series(), Series::daily, 25, 2, 1, kBars, out, -999); });
-}
-BENCHMARK(BM_series_bollinger_25_one_band);
-
-void BM_series_bollinger_25_three_lines(benchmark::State& state)
-{
-    std::vector<platform::Currency> upper(kBars), middle(kBars), lower(kBars);
-    report(
-        state,
-        [&] { indicators::bollingerbandsseries(series(), Series::daily, 25, 2, 1, kBars, upper, middle, lower, -999); },
-        3);
-}
-BENCHMARK(BM_series_bollinger_25_three_lines);
-
-// The EMA kernel in its narrow (SSE2) form, wide:0, and in the wide one (AVX2) where the machine has it, wide:1;
-// the label says which ran.
+// The kernels with two forms (EMA and MACD, Bollinger, RCI) in the narrow (SSE2) one, wide:0, and in the wide one
+// (AVX2) where the machine has it, wide:1; the label says which ran.
 void lanes_of(benchmark::State& state)
 {
     indicators::lanes::usewide(state.range(0) != 0);
     state.SetLabel(indicators::lanes::wide() ? "wide" : "narrow");
 }
+
+void BM_series_bollinger_25_one_band(benchmark::State& state)
+{
+    std::vector<platform::Currency> out(kBars);
+    lanes_of(state);
+    report(state, [&] { indicators::bollingerseries(series(), Series::daily, 25, 2, 1, kBars, out, -999); });
+    indicators::lanes::usewide(true);
+}
+BENCHMARK(BM_series_bollinger_25_one_band)->ArgName("wide")->Arg(0)->Arg(1);
+
+void BM_series_bollinger_25_three_lines(benchmark::State& state)
+{
+    std::vector<platform::Currency> upper(kBars), middle(kBars), lower(kBars);
+    lanes_of(state);
+    report(
+        state,
+        [&] { indicators::bollingerbandsseries(series(), Series::daily, 25, 2, 1, kBars, upper, middle, lower, -999); },
+        3);
+    indicators::lanes::usewide(true);
+}
+BENCHMARK(BM_series_bollinger_25_three_lines)->ArgName("wide")->Arg(0)->Arg(1);
 
 void BM_series_ema_25(benchmark::State& state)
 {
@@ -99,9 +103,21 @@ BENCHMARK(BM_series_sar);
 void BM_series_rci_14(benchmark::State& state)
 {
     std::vector<platform::Currency> out(kBars);
+    lanes_of(state);
     report(state, [&] { indicators::rciseries(series(), Series::daily, 14, 1, kBars, out, -999); });
+    indicators::lanes::usewide(true);
 }
-BENCHMARK(BM_series_rci_14);
+BENCHMARK(BM_series_rci_14)->ArgName("wide")->Arg(0)->Arg(1);
+
+// A long window, where the slide of each window is most of the work.
+void BM_series_rci_100(benchmark::State& state)
+{
+    std::vector<platform::Currency> out(kBars);
+    lanes_of(state);
+    report(state, [&] { indicators::rciseries(series(), Series::daily, 100, 1, kBars, out, -999); });
+    indicators::lanes::usewide(true);
+}
+BENCHMARK(BM_series_rci_100)->ArgName("wide")->Arg(0)->Arg(1);
 
 void BM_series_strongenergy_14(benchmark::State& state)
 {
