@@ -467,11 +467,50 @@ void FileTransaction::keeprange(const fs::path& file, std::uint64_t offset, std:
 void FileTransaction::keepranges(
     const fs::path& file, const std::vector<std::pair<std::uint64_t, std::uint64_t>>& ranges)
 {
+    keepranges(std::vector<FileRanges> { FileRanges { file, ranges } });
+}
+
+void FileTransaction::keepranges(const std::vector<FileRanges>& files)
+{
     checkopen();
-    Tracked& t = track(key(file));
-    t.in_place = true;
-    if (t.state != Tracked::State::Partial)
-        return;
+    // Tracked first, all of them: tracking one may add to tracked_, which would leave pointers into it dangling.
+    std::vector<fs::path> keys;
+    keys.reserve(files.size());
+    for (const FileRanges& f : files) {
+        keys.push_back(key(f.file));
+        track(keys.back()).in_place = true;
+    }
+    std::vector<Pending> pending;
+    std::vector<Undo> undo;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        Tracked* t = find(keys[i]);
+        if (t->state != Tracked::State::Partial)
+            continue;
+        // A file named twice would have its old bytes journalled twice, the second time as the first write left them.
+        for (const Pending& p : pending)
+            if (p.tracked == t)
+                throw std::invalid_argument("one file named twice in one journal entry: " + t->file.string());
+        Pending p = pendingranges(*t, files[i].ranges);
+        for (Undo& u : p.undo)
+            undo.push_back(std::move(u));
+        p.undo.clear();
+        pending.push_back(std::move(p));
+    }
+    journal(std::move(undo));
+    for (Pending& p : pending) {
+        p.tracked->ranges = std::move(p.wanted);
+        if (p.keep_length) {
+            p.tracked->length_kept = true;
+            p.tracked->old_length = p.size;
+        }
+    }
+}
+
+FileTransaction::Pending FileTransaction::pendingranges(
+    Tracked& t, const std::vector<std::pair<std::uint64_t, std::uint64_t>>& ranges) const
+{
+    Pending p;
+    p.tracked = &t;
     std::uint64_t size = t.old_length;
     if (!t.length_kept) {
         std::error_code ec;
@@ -505,7 +544,6 @@ void FileTransaction::keepranges(
             at = until;
         }
     }
-    std::vector<Undo> undo;
     if (!parts.empty()) {
         int fd = ::open(t.file.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
@@ -529,24 +567,21 @@ void FileTransaction::keepranges(
                 }
                 done += static_cast<std::size_t>(n);
             }
-            undo.push_back(std::move(u));
+            p.undo.push_back(std::move(u));
         }
         ::close(fd);
     }
-    const bool keep_length = longer && !t.length_kept;
-    if (keep_length) {
+    p.keep_length = longer && !t.length_kept;
+    if (p.keep_length) {
         Undo u;
         u.kind = Undo::Kind::Length;
         u.file = t.file;
         u.offset = size;
-        undo.push_back(std::move(u));
+        p.undo.push_back(std::move(u));
     }
-    journal(std::move(undo));
-    t.ranges = std::move(wanted);
-    if (keep_length) {
-        t.length_kept = true;
-        t.old_length = size;
-    }
+    p.wanted = std::move(wanted);
+    p.size = size;
+    return p;
 }
 
 void FileTransaction::keeplength(const fs::path& file)

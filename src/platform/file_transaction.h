@@ -44,6 +44,15 @@ public:
     // records in a price file). Throws as keep().
     void keepranges(
         const std::filesystem::path& file, const std::vector<std::pair<std::uint64_t, std::uint64_t>>& ranges);
+    // Ranges of one file, [offset, offset + length) each.
+    struct FileRanges {
+        std::filesystem::path file;
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges;
+    };
+    // keepranges for several files at once: one journal write and one flush for all of them (a record blanked in
+    // every price, margin and intraday file). A file not there is journalled as new first. Throws as keep();
+    // nothing is journalled when one of the files cannot be read.
+    void keepranges(const std::vector<FileRanges>& files);
     // Before appending to or lengthening a file: journals its current length (or "new" when absent). Throws as
     // keep().
     void keeplength(const std::filesystem::path& file);
@@ -90,6 +99,16 @@ private:
         bool gone = false; // removed: its folder is flushed by commit()
     };
     void checkopen() const;
+    // What keeps the ranges of a tracked file not journalled yet: the entries (old bytes, old length) and the
+    // journalled ranges and length once they are written.
+    struct Pending {
+        Tracked* tracked = nullptr;
+        std::vector<Undo> undo;
+        std::map<std::uint64_t, std::uint64_t> wanted;
+        bool keep_length = false;
+        std::uint64_t size = 0;
+    };
+    Pending pendingranges(Tracked& t, const std::vector<std::pair<std::uint64_t, std::uint64_t>>& ranges) const;
     Tracked& track(const std::filesystem::path& key);
     Tracked* find(const std::filesystem::path& key);
     // Keeps the whole content of a tracked file in a side file: a copy before it is changed in place, a hard link

@@ -264,41 +264,59 @@ void StockLines::logchange(const std::string& line)
     platform::append_text_lines(change_log_, { line });
 }
 
-// Record `record` of the file made blank: nothing is done for a file that is not there, nor, when
+// Record `record` of each file made blank: nothing is done for a file that is not there, nor, when
 // only_when_held, for one too short to hold the record. A shorter file is lengthened with blank records up to
 // it, as the price files are extended: records written past the end would leave zeros between, which a price
-// or intraday file reads as days traded at 0.
-void StockLines::blank(const fs::path& path, std::size_t length, int record, bool only_when_held)
+// or intraday file reads as days traded at 0. The old bytes of every file go into one journal entry before the
+// first write, so a reused record costs one flush of the journal, not one per file.
+void StockLines::blank(const std::vector<Blanking>& files, int record)
 {
-    if (day_image_ && path == day_image_path_) {
-        const std::size_t held = day_image_->size() / length;
-        if (only_when_held && held < static_cast<std::size_t>(record))
-            return;
-        const std::string empty = store::emptypricerecord().substr(0, length);
-        day_image_->resize(std::max(held, static_cast<std::size_t>(record)) * length, '\0');
-        for (std::size_t n = std::max<std::size_t>(std::min(held + 1, static_cast<std::size_t>(record)), 2);
-             n <= static_cast<std::size_t>(record); ++n)
-            day_image_->replace((n - 1) * length, length, empty);
-        return;
+    struct Planned {
+        const Blanking* file;
+        std::uintmax_t held;
+    };
+    std::vector<Planned> planned;
+    std::vector<platform::FileTransaction::FileRanges> ranges;
+    for (const Blanking& f : files) {
+        const std::size_t length = f.length;
+        if (day_image_ && f.path == day_image_path_) {
+            const std::size_t held = day_image_->size() / length;
+            if (f.only_when_held && held < static_cast<std::size_t>(record))
+                continue;
+            const std::string empty = store::emptypricerecord().substr(0, length);
+            day_image_->resize(std::max(held, static_cast<std::size_t>(record)) * length, '\0');
+            for (std::size_t n = std::max<std::size_t>(std::min(held + 1, static_cast<std::size_t>(record)), 2);
+                 n <= static_cast<std::size_t>(record); ++n)
+                day_image_->replace((n - 1) * length, length, empty);
+            continue;
+        }
+        if (!platform::isfile(f.path))
+            continue;
+        const std::uintmax_t held = fs::file_size(f.path) / length;
+        if (f.only_when_held && held < static_cast<std::uintmax_t>(record))
+            continue;
+        // Only the records written are journalled: the record, and the blank ones that lengthen the file up to it.
+        const std::uintmax_t first
+            = std::min<std::uintmax_t>(static_cast<std::uintmax_t>(record), std::max<std::uintmax_t>(held + 1, 2));
+        ranges.push_back({ f.path,
+            { { static_cast<std::uint64_t>((first - 1) * length),
+                static_cast<std::uint64_t>((static_cast<std::uintmax_t>(record) - first + 1) * length) } } });
+        planned.push_back({ &f, held });
     }
-    if (!platform::isfile(path))
+    if (planned.empty())
         return;
-    const std::uintmax_t held = fs::file_size(path) / length;
-    if (only_when_held && held < static_cast<std::uintmax_t>(record))
-        return;
-    // Only the records written are journalled: the record, and the blank ones that lengthen the file up to it.
-    const std::uintmax_t first
-        = std::min<std::uintmax_t>(static_cast<std::uintmax_t>(record), std::max<std::uintmax_t>(held + 1, 2));
-    tx_.keeprange(path, static_cast<std::uint64_t>((first - 1) * length),
-        static_cast<std::uint64_t>((static_cast<std::uintmax_t>(record) - first + 1) * length));
-    Record r(length);
-    if (length == store::kPriceRecordLength || length == store::kIntradayRecordLength)
-        r.bytes() = store::emptypricerecord().substr(0, length);
-    RecordFile file(path, length, RecordFile::Mode::ReadWrite);
-    // Record 1 is a header, never a stock's: left as writing past the end leaves it.
-    for (std::uintmax_t n = std::max<std::uintmax_t>(held + 1, 2); n < static_cast<std::uintmax_t>(record); ++n)
-        file.write(static_cast<std::uint64_t>(n), r);
-    file.write(static_cast<std::uint64_t>(record), r);
+    tx_.keepranges(ranges);
+    for (const Planned& p : planned) {
+        const std::size_t length = p.file->length;
+        Record r(length);
+        if (length == store::kPriceRecordLength || length == store::kIntradayRecordLength)
+            r.bytes() = store::emptypricerecord().substr(0, length);
+        RecordFile file(p.file->path, length, RecordFile::Mode::ReadWrite);
+        // Record 1 is a header, never a stock's: left as writing past the end leaves it.
+        for (std::uintmax_t n = std::max<std::uintmax_t>(p.held + 1, 2); n < static_cast<std::uintmax_t>(record); ++n)
+            file.write(static_cast<std::uint64_t>(n), r);
+        file.write(static_cast<std::uint64_t>(record), r);
+    }
 }
 
 // The day's file is the newest when a day is appended; a stored day rewritten may lie in an older one, and the
@@ -308,26 +326,31 @@ int StockLines::lastpricefile() const { return std::max(day_file_, c_.db.sys_hea
 void StockLines::blankreused(int record)
 {
     const store::SysHeader& h = c_.db.sys_header;
+    std::vector<Blanking> files;
     for (int n = h.first_price_file; n <= lastpricefile(); ++n)
-        blank(c_.options.random_dir / store::pricefilename(n), store::kPriceRecordLength, record, true);
+        files.push_back({ c_.options.random_dir / store::pricefilename(n), store::kPriceRecordLength, true });
     for (int n = 1; n <= c_.DaytimeFilecount; ++n)
-        blank(c_.options.random_dir / store::intradayfilename(n, ".dat"), store::kIntradayRecordLength, record, true);
-    blank(c_.options.system_dir / "vemo.lin", store::kTrendRecordLength, record, false);
+        files.push_back(
+            { c_.options.random_dir / store::intradayfilename(n, ".dat"), store::kIntradayRecordLength, true });
+    files.push_back({ c_.options.system_dir / "vemo.lin", store::kTrendRecordLength, false });
     for (int n = h.first_margin_file; n <= h.last_margin_file; ++n)
-        blank(c_.options.random_dir / store::marginfilename(n), store::kMarginRecordLength, record, true);
+        files.push_back({ c_.options.random_dir / store::marginfilename(n), store::kMarginRecordLength, true });
+    blank(files, record);
 }
 
 void StockLines::blanknew(int record)
 {
     // Every file from the day's on gets the record, so a later day finds it in the newest file.
+    std::vector<Blanking> files;
     for (int n = day_file_; n <= lastpricefile(); ++n)
-        blank(c_.options.random_dir / store::pricefilename(n), store::kPriceRecordLength, record, false);
+        files.push_back({ c_.options.random_dir / store::pricefilename(n), store::kPriceRecordLength, false });
     if (c_.DaytimeFilecount >= 1)
-        blank(c_.options.random_dir / store::intradayfilename(c_.DaytimeFilecount, ".dat"),
-            store::kIntradayRecordLength, record, false);
-    blank(c_.options.system_dir / "vemo.lin", store::kTrendRecordLength, record, false);
-    blank(c_.options.random_dir / store::marginfilename(c_.db.sys_header.last_margin_file), store::kMarginRecordLength,
-        record, false);
+        files.push_back({ c_.options.random_dir / store::intradayfilename(c_.DaytimeFilecount, ".dat"),
+            store::kIntradayRecordLength, false });
+    files.push_back({ c_.options.system_dir / "vemo.lin", store::kTrendRecordLength, false });
+    files.push_back({ c_.options.random_dir / store::marginfilename(c_.db.sys_header.last_margin_file),
+        store::kMarginRecordLength, false });
+    blank(files, record);
 }
 
 void StockLines::addlisting(const std::string& code, const std::string& name)

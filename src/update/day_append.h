@@ -62,7 +62,13 @@ private:
     void knownstock(int idx, const std::vector<std::string>& f, const std::string& name);
     void writestock(int idx);
     void logchange(const std::string& line);
-    void blank(const std::filesystem::path& path, std::size_t length, int record, bool only_when_held);
+    // One file whose record `record` is made blank (see blank()).
+    struct Blanking {
+        std::filesystem::path path;
+        std::size_t length = 0;
+        bool only_when_held = false;
+    };
+    void blank(const std::vector<Blanking>& files, int record);
     int lastpricefile() const;
     void blankreused(int record);
     void blanknew(int record);

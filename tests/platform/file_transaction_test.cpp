@@ -271,6 +271,19 @@ std::vector<InPlaceCase> inplacecases()
                 pwritebytes(d / "prices.dat", 2, "44");
             },
             { { "prices.dat", "76446BBB99555555" } } },
+        { "ranges of several files in one entry: one inside, one across the end, one made",
+            [](FileTransaction& t, const fs::path& d) {
+                t.keepranges({ { d / "prices.dat", { { 4, 4 } } }, { d / "master.sys", { { 8, 4 } } },
+                    { d / "new.dat", { { 2, 2 } } } });
+                pwritebytes(d / "prices.dat", 4, "ZZZZ");
+                pwritebytes(d / "master.sys", 8, "++++");
+                pwritebytes(d / "new.dat", 2, "NN");
+                t.keepranges({ { d / "prices.dat", { { 0, 8 } } }, { d / "master.sys", { { 12, 2 } } } });
+                pwritebytes(d / "prices.dat", 0, "11111111");
+                pwritebytes(d / "master.sys", 12, "--");
+            },
+            { { "prices.dat", "11111111CCCC" }, { "master.sys", "old mast++++--" },
+                { "new.dat", std::string(2, '\0') + "NN" } } },
         { "a file made by a record write",
             [](FileTransaction& t, const fs::path& d) {
                 t.keeprange(d / "new.dat", 4, 4);
@@ -336,6 +349,25 @@ TEST_F(FileTransactionTest, ARecordWrittenInPlaceJournalsItsOldBytesNotTheWholeF
     t.rollback();
     EXPECT_EQ(read_bytes(dir / "big.dat"), big);
     EXPECT_FALSE(fs::exists(dir / "vemo.jnl"));
+}
+
+TEST_F(FileTransactionTest, RangesOfSeveralFilesJournalNothingWhenOneCannotBeRead)
+{
+    fs::create_directory(dir / "folder.dat");
+    {
+        FileTransaction t;
+        EXPECT_THROW(t.keepranges({ { dir / "prices.dat", { { 0, 4 } } }, { dir / "folder.dat", { { 0, 4 } } } }),
+            fs::filesystem_error);
+        EXPECT_FALSE(fs::exists(dir / "vemo.jnl")) << "no entry for the file that could be read either";
+        EXPECT_THROW(t.keepranges({ { dir / "prices.dat", { { 0, 4 } } }, { dir / "prices.dat", { { 8, 4 } } } }),
+            std::invalid_argument);
+        EXPECT_FALSE(fs::exists(dir / "vemo.jnl"));
+        t.keepranges({ { dir / "prices.dat", { { 0, 4 } } } });
+        pwritebytes(dir / "prices.dat", 0, "XXXX");
+        EXPECT_TRUE(t.rollback().empty());
+    }
+    fs::remove(dir / "folder.dat");
+    EXPECT_EQ(snapshot(dir.path()), before) << "the first refusal left prices.dat's range free to journal later";
 }
 
 TEST_F(FileTransactionTest, TheJournalGoesIntoTheFolderItIsGiven)
