@@ -145,13 +145,20 @@ void reporttimes(benchmark::State& state, std::vector<double> times, double firs
     benchdata::reportagainstfloor(state, median, g_floor_seconds);
 }
 
-// One start as a process of its own: the seconds from its launch until it says its chart is shown, or a negative
-// number when it could not start or came up without a chart. The process is ended untimed after that.
-double startprocess(const Bench& b)
+// One start as a process of its own, in seconds: from its launch until it says its chart is shown, and the two
+// parts it timed itself (the toolkit made, the main window built and started); `seconds` is negative when it could
+// not start or came up without a chart. The process is ended untimed after that.
+struct ProcessStart {
+    double seconds = -1;
+    double toolkit = 0;
+    double window = 0;
+};
+ProcessStart startprocess(const Bench& b)
 {
+    ProcessStart result;
     int out[2];
     if (::pipe(out) != 0)
-        return -1;
+        return result;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
@@ -165,14 +172,20 @@ double startprocess(const Bench& b)
     const int spawned = ::posix_spawn(&child, g_program_file.c_str(), &actions, nullptr, args, environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
-    char said = 0;
-    const bool heard = spawned == 0 && ::read(out[0], &said, 1) == 1;
+    std::string said;
+    char c = 0;
+    while (spawned == 0 && ::read(out[0], &c, 1) == 1 && c != '\n')
+        said += c;
     const double seconds = benchdata::secondssince(at);
     ::close(out[0]);
     int status = 0;
     if (spawned == 0)
         ::waitpid(child, &status, 0);
-    return heard && said == '1' && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+    int shown = 0;
+    if (std::sscanf(said.c_str(), "%d %lf %lf", &shown, &result.toolkit, &result.window) == 3 && shown == 1
+        && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        result.seconds = seconds;
+    return result;
 }
 
 std::size_t readwhole(const fs::path& path, std::string& buffer)
@@ -231,16 +244,22 @@ BENCHMARK(BM_StartupFloor)->Unit(benchmark::kMillisecond)->Iterations(20);
 void BM_StartupToFirstChart(benchmark::State& state)
 {
     Bench& b = bench();
-    const double first = startprocess(b);
+    const double first = startprocess(b).seconds;
     if (first < 0)
         state.SkipWithError("the first start did not come up with a chart");
-    std::vector<double> times;
+    std::vector<double> times, toolkit, window;
     for (auto _ : state) {
-        const double seconds = startprocess(b);
-        if (seconds < 0)
+        const ProcessStart start = startprocess(b);
+        if (start.seconds < 0)
             state.SkipWithError("the start-up did not come up with a chart");
-        times.push_back(seconds);
+        times.push_back(start.seconds);
+        toolkit.push_back(start.toolkit);
+        window.push_back(start.window);
     }
+    std::sort(toolkit.begin(), toolkit.end());
+    std::sort(window.begin(), window.end());
+    state.counters["toolkit_median_ms"] = toolkit.empty() ? 0 : toolkit[toolkit.size() / 2] * 1e3;
+    state.counters["window_median_ms"] = window.empty() ? 0 : window[window.size() / 2] * 1e3;
     reporttimes(state, times, first);
 }
 BENCHMARK(BM_StartupToFirstChart)->Unit(benchmark::kMillisecond)->Iterations(kStarts)->UseRealTime();
@@ -276,19 +295,23 @@ BENCHMARK(BM_StartupInProcess)->Unit(benchmark::kMillisecond)->Iterations(kStart
 
 } // namespace
 
-// "--start-once PROGRAM_FOLDER CODE": one start as its own process; writes 1 to its output once the chart is shown
-// (0 when it is not), then shuts down.
+// "--start-once PROGRAM_FOLDER CODE": one start as its own process; writes one line once the chart is shown: 1 (0
+// when it is not), the seconds from main() until the toolkit was made and from then until the chart was shown;
+// then shuts down.
 int main(int argc, char** argv)
 {
+    const auto launched = std::chrono::steady_clock::now();
     if (!std::getenv("QT_QPA_PLATFORM"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
     if (argc == 4 && std::string(argv[1]) == "--start-once") {
+        const double toolkit = benchdata::secondssince(launched);
+        const auto at = std::chrono::steady_clock::now();
         bool shown = false;
         {
             Start start(argv[2]);
             shown = start.run(argv[3]);
-            std::fputc(shown ? '1' : '0', stdout);
+            std::printf("%d %.6f %.6f\n", shown ? 1 : 0, toolkit, benchdata::secondssince(at));
             std::fflush(stdout);
         }
         return shown ? 0 : 1;
