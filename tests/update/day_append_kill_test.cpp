@@ -10,6 +10,7 @@
 #include "support/change_faults.h"
 #include "support/db_builder.h"
 #include "support/temp_dir.h"
+#include "update/kill_folders.h"
 #include "update/market.h"
 
 namespace day_append_kill_test {
@@ -17,7 +18,11 @@ namespace day_append_kill_test {
 using testing_support::DriverEnd;
 using testing_support::DriverRun;
 using testing_support::Fault;
+using update_testing::copyfolder;
+using update_testing::datevalue;
 using update_testing::differing;
+using update_testing::names;
+using update_testing::nextstartsnapshot;
 using update_testing::snapshot;
 namespace fs = std::filesystem;
 
@@ -29,14 +34,6 @@ std::string stockline(const std::string& code, const std::string& name, const st
     const std::string& listing = "1")
 {
     return code + "," + listing + ",\"" + name + "\",20,21,19,20.5," + volume;
-}
-
-std::string names(const std::vector<std::string>& files)
-{
-    std::string out;
-    for (const std::string& f : files)
-        out += " " + f;
-    return out;
 }
 
 class DayAppendKillTest : public ::testing::Test {
@@ -71,34 +68,17 @@ protected:
         ASSERT_NE(differing(before, after), std::vector<std::string> {});
     }
     using TempDir = testing_support::TempDir;
-    static void copyfolder(const fs::path& from, const fs::path& to)
-    {
-        for (const auto& e : fs::directory_iterator(to))
-            fs::remove_all(e.path());
-        fs::copy(from, to, fs::copy_options::recursive);
-    }
     void reset() const { copyfolder(model.path(), work.path()); }
     std::vector<std::string> args(const fs::path& root) const
     {
-        char day[64];
-        std::snprintf(day, sizeof day, "%.17g", last_day);
-        return { root.string(), day, (root / "in" / "day.txt").string() };
+        return { root.string(), datevalue(last_day), (root / "in" / "day.txt").string() };
     }
     DriverRun drive(const fs::path& root, Fault fault = Fault::None, long at = 0) const
     {
         return testing_support::rundriver(PORUKANA_DAY_APPEND_KILL_DRIVER, args(root), root, fault, at);
     }
     // The next start: every folder of the run replayed and tidied by the start-up's own function.
-    Files nextstart() const
-    {
-        std::vector<fs::path> folders { work.path() };
-        for (const auto& e : fs::recursive_directory_iterator(work.path()))
-            if (e.is_directory())
-                folders.push_back(e.path());
-        const platform::FolderRecovery r = platform::recoverfolders(folders);
-        EXPECT_TRUE(r.failed.empty()) << names({ r.failed.begin(), r.failed.end() });
-        return snapshot(work.path());
-    }
+    Files nextstart() const { return nextstartsnapshot(work.path()); }
 
     TempDir model, work;
     double last_day = 0;

@@ -13,6 +13,7 @@
 #include "support/change_faults.h"
 #include "support/db_builder.h"
 #include "support/temp_dir.h"
+#include "update/kill_folders.h"
 #include "update/market.h"
 
 namespace day_follow_ups_kill_test {
@@ -21,21 +22,17 @@ using platform::makedate;
 using testing_support::DriverEnd;
 using testing_support::DriverRun;
 using testing_support::Fault;
+using update_testing::copyfolder;
+using update_testing::datevalue;
 using update_testing::differing;
+using update_testing::names;
+using update_testing::nextstartsnapshot;
 using update_testing::snapshot;
 namespace fs = std::filesystem;
 
 namespace {
 
 using Files = std::map<std::string, std::string>;
-
-std::string names(const std::vector<std::string>& files)
-{
-    std::string out;
-    for (const std::string& f : files)
-        out += " " + f;
-    return out;
-}
 
 // Thirty stored weekdays from Monday 2024/01/01 and a first appended day (Monday 2024/02/12), so the settings hold
 // a ranking and one history copy; OLD was delisted long ago, so the first day's new listing NEW took its record.
@@ -112,18 +109,6 @@ protected:
     // The files the day changes, for a fixture to show that each follow-up left undone would be seen.
     std::vector<std::string> changed() const { return differing(before, after); }
 
-    static std::string datevalue(double date)
-    {
-        char text[64];
-        std::snprintf(text, sizeof text, "%.17g", date);
-        return text;
-    }
-    static void copyfolder(const fs::path& from, const fs::path& to)
-    {
-        for (const auto& e : fs::directory_iterator(to))
-            fs::remove_all(e.path());
-        fs::copy(from, to, fs::copy_options::recursive);
-    }
     void reset() const { copyfolder(model.path(), work.path()); }
     std::vector<std::string> args(const fs::path& root) const
     {
@@ -134,16 +119,7 @@ protected:
         return testing_support::rundriver(PORUKANA_DAY_FOLLOW_UPS_KILL_DRIVER, args(root), root, fault, at);
     }
     // The next start: every folder of the run replayed and tidied by the start-up's own function.
-    Files nextstart() const
-    {
-        std::vector<fs::path> folders { work.path() };
-        for (const auto& e : fs::recursive_directory_iterator(work.path()))
-            if (e.is_directory())
-                folders.push_back(e.path());
-        const platform::FolderRecovery r = platform::recoverfolders(folders);
-        EXPECT_TRUE(r.failed.empty()) << names({ r.failed.begin(), r.failed.end() });
-        return snapshot(work.path());
-    }
+    Files nextstart() const { return nextstartsnapshot(work.path()); }
 
     // Kills the run at each change: the folder after the replay is as before or as after, a second replay finds
     // nothing to do, and the repeated run gives the uninterrupted bytes.

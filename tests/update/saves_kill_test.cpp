@@ -17,6 +17,7 @@
 #include "support/db_builder.h"
 #include "support/le_bytes.h"
 #include "support/temp_dir.h"
+#include "update/kill_folders.h"
 #include "update/market.h"
 
 namespace saves_kill_test {
@@ -25,28 +26,17 @@ using platform::makedate;
 using testing_support::DriverEnd;
 using testing_support::DriverRun;
 using testing_support::Fault;
+using update_testing::copyfolder;
+using update_testing::datevalue;
 using update_testing::differing;
+using update_testing::names;
+using update_testing::nextstartsnapshot;
 using update_testing::snapshot;
 namespace fs = std::filesystem;
 
 namespace {
 
 using Files = std::map<std::string, std::string>;
-
-std::string names(const std::vector<std::string>& files)
-{
-    std::string out;
-    for (const std::string& f : files)
-        out += " " + f;
-    return out;
-}
-
-std::string datevalue(double date)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.17g", date);
-    return text;
-}
 
 // A trade file that holds one open trade of AAA.
 std::string tradefile()
@@ -124,28 +114,14 @@ protected:
         std::sort(changed.begin(), changed.end());
         EXPECT_EQ(changed, save.files) << save.what;
     }
-    static void copyfolder(const fs::path& from, const fs::path& to)
-    {
-        for (const auto& e : fs::directory_iterator(to))
-            fs::remove_all(e.path());
-        fs::copy(from, to, fs::copy_options::recursive);
-    }
     void reset() const { copyfolder(model.path(), work.path()); }
     std::vector<std::string> args(const fs::path& root) const { return { what, root.string(), datevalue(day) }; }
     DriverRun drive(const fs::path& root, Fault fault = Fault::None, long at = 0) const
     {
         return testing_support::rundriver(PORUKANA_SAVES_KILL_DRIVER, args(root), root, fault, at);
     }
-    Files nextstart() const
-    {
-        std::vector<fs::path> folders { work.path() };
-        for (const auto& e : fs::recursive_directory_iterator(work.path()))
-            if (e.is_directory())
-                folders.push_back(e.path());
-        const platform::FolderRecovery r = platform::recoverfolders(folders);
-        EXPECT_TRUE(r.failed.empty()) << names({ r.failed.begin(), r.failed.end() });
-        return snapshot(work.path());
-    }
+    // The next start: every folder of the run replayed and tidied by the start-up's own function.
+    Files nextstart() const { return nextstartsnapshot(work.path()); }
 
     TempDir model, work;
     std::string what;
