@@ -311,13 +311,27 @@ public:
     std::size_t datecount() const { return dates_.size(); }
 
     // Runs the stock loop over dates first..end − 1 together, then writes each of them in turn, each followed
-    // by `after` (the rotation).
-    template <typename After> void pass(std::size_t first, std::size_t end, After&& after)
+    // by `after(files)` (the rotation), and `done()` once it stands. A date's files and what `after` writes through
+    // `files` are one transaction (the job's, or one of the date's own committed before the next date), so a kill or a
+    // failure never leaves a ranking without its history rotation; a date that fails leaves the run's memory as the
+    // last date that stood.
+    template <typename After, typename Done> void pass(std::size_t first, std::size_t end, After&& after, Done&& done)
     {
         stockloop(first, end);
         for (std::size_t i = first; i < end; ++i) {
-            write(dates_[i]);
-            after();
+            const Kept kept = keep();
+            try {
+                std::optional<platform::FileTransaction> own;
+                platform::FileTransaction& files = job_.transaction ? *job_.transaction : own.emplace();
+                write(dates_[i], files);
+                after(files);
+                if (own)
+                    own->commit();
+            } catch (...) {
+                restore(kept);
+                throw;
+            }
+            done();
             if (items_.reads_ranking) {
                 // The next date reads this one's ranking, as a run of its own would after the windows reread it.
                 // The run's own copy of the ranking between dates is read without a word.
@@ -420,7 +434,32 @@ private:
 
     store::SeriesNeeds loadneeds() const { return items_.needs; }
 
-    void write(const DateRun& date)
+    // What a date's write and rotation change in memory, to be put back when the date does not stand.
+    struct Kept {
+        store::RankHeader header;
+        store::AnaRec stats;
+        bool written;
+        store::AnaRec ana_state;
+        std::vector<double> date_table;
+        int date_count;
+        store::RankHeader rank_header;
+    };
+    Kept keep() const
+    {
+        return { header_, stats_, written_, run_.ana_state, run_.date_table, run_.date_count, run_.rank_header };
+    }
+    void restore(const Kept& k)
+    {
+        header_ = k.header;
+        stats_ = k.stats;
+        written_ = k.written;
+        run_.ana_state = k.ana_state;
+        run_.date_table = k.date_table;
+        run_.date_count = k.date_count;
+        run_.rank_header = k.rank_header;
+    }
+
+    void write(const DateRun& date, platform::FileTransaction& files)
     {
         const int stocks = run_.stock_count;
         const int count = std::max(stocks - 1, 0);
@@ -468,12 +507,8 @@ private:
         const store::AnaRec stats = finishedstats(stats_, date.added, date.run_date, period_);
         run_.ana_state = stats;
 
-        std::optional<platform::FileTransaction> own;
-        platform::FileTransaction& files = job_.transaction ? *job_.transaction : own.emplace();
         files.write(setup_.Vemoinidir / kRankFileName, bytes);
         store::saveanafile(run_, setup_.Vemoinidir, &files);
-        if (own)
-            own->commit();
         header_ = header;
         stats_ = stats;
         written_ = true;
@@ -535,7 +570,8 @@ void rankinganalysis(const RankingJob& job, std::string_view analysis_day)
 {
     Run run(job, job.ranking_period);
     run.resolve({ std::string(analysis_day) });
-    run.pass(0, 1, [] {});
+    run.pass(
+        0, 1, [](platform::FileTransaction&) {}, [] {});
     run.publish();
 }
 
@@ -596,15 +632,19 @@ RankingButtonResult rankingdaterun(const RankingJob& job, const RankingButtonReq
         if (rotate)
             checkrankmaxfilecount(job.setup.rankmaxfilecount);
         run->resolve(texts);
-        auto after = [&] {
+        int rank_file_no = -1;
+        auto after = [&](platform::FileTransaction& files) {
             if (rotate)
-                result.rank_file_no = rankhistoryrotate(run->store(), job.setup.Vemoinidir, job.setup.rankmaxfilecount);
-            ++result.runs;
+                rank_file_no
+                    = rankhistoryrotate(run->store(), job.setup.Vemoinidir, job.setup.rankmaxfilecount, &files);
         };
         // A formula that reads the ranking position reads the run before it: each date then runs alone.
         const std::size_t step = run->readsranking() ? 1 : run->datesperpass();
         for (std::size_t first = 0; first < run->datecount(); first += step)
-            run->pass(first, std::min(first + step, run->datecount()), after);
+            run->pass(first, std::min(first + step, run->datecount()), after, [&] {
+                result.rank_file_no = rank_file_no;
+                ++result.runs;
+            });
         run->publish();
     } catch (const RunStopped&) {
         result.stopped = true;

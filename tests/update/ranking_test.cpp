@@ -496,6 +496,28 @@ TEST_F(RankingTest, TheButtonRotatesADailyRunAndRereadsTheHistoryDates)
     EXPECT_TRUE(prompter.shown().empty());
 }
 
+TEST_F(RankingTest, ARotationThatFailsTakesItsDateBackOnDiskAndInTheStore)
+{
+    ASSERT_EQ(rankingdaterun(job(), { day(120), false }).runs, 1);
+    const std::string ranking = read_bytes(settings() / "vemo.rnk");
+    const std::string analysis = read_bytes(settings() / "vemo.ana");
+    const std::string newest = read_bytes(settings() / "vemom000.rnk");
+    // The shift of the newest copy cannot be written: a folder stands where it goes.
+    fs::create_directories(settings() / "vemom001.rnk" / "in the way");
+    prompter.clear();
+    const RankingButtonResult r = rankingdaterun(job(), { day(130), false });
+    EXPECT_TRUE(r.failed);
+    EXPECT_EQ(r.runs, 0);
+    EXPECT_EQ(r.rank_file_no, -1);
+    EXPECT_EQ(prompter.shown().size(), 1U);
+    EXPECT_EQ(read_bytes(settings() / "vemo.rnk"), ranking);
+    EXPECT_EQ(read_bytes(settings() / "vemo.ana"), analysis);
+    EXPECT_EQ(read_bytes(settings() / "vemom000.rnk"), newest);
+    EXPECT_EQ(market.db.date_count, 0);
+    EXPECT_EQ(market.db.date_table[1], builder.date(120));
+    EXPECT_EQ(market.db.rank_header.date, builder.date(120));
+}
+
 TEST_F(RankingTest, EveryFailureIsOneMessageAndWritesNothing)
 {
     write_bytes(settings() / "vemo.rnk", "old ranking");

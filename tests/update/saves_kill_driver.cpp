@@ -3,6 +3,7 @@
 // Usage: saves_kill_driver WHAT ROOT DAY, where ROOT holds data/ (the system and price files), settings/ and
 // program/, and DAY is a stored day as a date value. WHAT is
 //   ranking: one ranking analysis at DAY, saved alone (vemo.rnk and vemo.ana in settings/, no history rotation);
+//   button: the ranking button's daily run at DAY: the analysis saved and the history rotated (vemomNNN.rnk);
 //   listing: the new listings of vemo.add registered (vemo.ind, vemo.sys, vemo.add, 企業url.txt and the
 //            registration file), the sites' pages served by a stand-in client from the test fixtures;
 //   trade: settings/vemo.trn read, its first trade bought again on DAY and the cash set, and saved through a
@@ -37,7 +38,8 @@ public:
     void line(std::string_view, int) override { }
 };
 
-int rankingsave(store::Database& db, const store::StoreOptions& options, const fs::path& settings, double day)
+int rankingsave(
+    store::Database& db, const store::StoreOptions& options, const fs::path& settings, double day, bool button)
 {
     RankingSetup setup;
     setup.Vemoinidir = settings;
@@ -47,6 +49,14 @@ int rankingsave(store::Database& db, const store::StoreOptions& options, const f
     QuietDisplay display;
     testing_support::ScriptedPrompter prompter;
     RankingJob job { db, options, setup, display, prompter };
+    if (button) {
+        const RankingButtonResult r = rankingdaterun(job, { platform::formatdate(day), false });
+        if (r.failed) {
+            std::fprintf(stderr, "failed: %s\n", prompter.shown().empty() ? "" : prompter.shown().back().text.c_str());
+            return 3;
+        }
+        return r.runs == 1 ? 0 : 6;
+    }
     try {
         rankinganalysis(job, platform::formatdate(day));
     } catch (const std::runtime_error& e) {
@@ -150,8 +160,8 @@ int run(const std::string& what, const fs::path& root, double day)
         std::fprintf(stderr, "the master did not load\n");
         return 5;
     }
-    if (what == "ranking")
-        return rankingsave(db, options, root / "settings", day);
+    if (what == "ranking" || what == "button")
+        return rankingsave(db, options, root / "settings", day, what == "button");
     if (what == "listing")
         return listingregister(db, options, day);
     if (what == "trade")

@@ -1,7 +1,7 @@
-// The saves outside the update driver (the ranking saved alone, the new-listing registration, the trade file saved
-// by the ledger) stopped at each of their file changes or failing at each: after the next start's replay the folder is
-// as before the save or as after an uninterrupted one, byte for byte, the repeated save gives the uninterrupted bytes,
-// and a failed change leaves every file as before.
+// The saves outside the update driver (the ranking saved alone, the ranking button's run with its history rotation,
+// the new-listing registration, the trade file saved by the ledger) stopped at each of their file changes or failing at
+// each: after the next start's replay the folder is as before the save or as after an uninterrupted one, byte for byte,
+// the repeated save gives the uninterrupted bytes, and a failed change leaves every file as before.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -57,6 +57,8 @@ struct Save {
 
 const Save kSaves[] = {
     { "ranking", { "settings/vemo.ana", "settings/vemo.rnk" }, 6 },
+    // The button's run shifts the history copy up and copies the new ranking in front of it.
+    { "button", { "settings/vemo.ana", "settings/vemo.rnk", "settings/vemom000.rnk", "settings/vemom001.rnk" }, 10 },
     { "listing", { "data/a20240202.txt", "data/vemo.add", "data/vemo.ind", "data/vemo.sys", "data/企業url.txt" }, 10 },
     { "trade", { "settings/vemo.trn" }, 3 },
 };
@@ -75,9 +77,9 @@ void dropindexentry(const fs::path& data, const std::string& code)
     testing_support::write_bytes(data / "vemo.ind", bytes);
 }
 
-// Thirty stored weekdays from Monday 2024/01/01, a ranking of the last (Friday 2024/02/09) in settings/, a trade
-// file, and a new listing NEWA waiting in vemo.add without an index entry. Each save runs at an earlier stored day, so
-// the ranking it saves differs from the one stored.
+// Thirty stored weekdays from Monday 2024/01/01, a ranking of the last (Friday 2024/02/09) and its history copy in
+// settings/, a trade file, and a new listing NEWA waiting in vemo.add without an index entry. Each save runs at an
+// earlier stored day, so the ranking it saves differs from the one stored.
 class SavesKillTest : public ::testing::Test {
 protected:
     using TempDir = testing_support::TempDir;
@@ -98,8 +100,8 @@ protected:
         for (const char* folder : { "program", "settings" })
             fs::create_directories(model.path() / folder);
         testing_support::write_bytes(model.path() / "settings" / "vemo.trn", tradefile());
-        const DriverRun ranking = testing_support::rundriver(PORUKANA_SAVES_KILL_DRIVER,
-            { "ranking", model.path().string(), datevalue(builder.date(30)) }, model.path());
+        const DriverRun ranking = testing_support::rundriver(
+            PORUKANA_SAVES_KILL_DRIVER, { "button", model.path().string(), datevalue(builder.date(30)) }, model.path());
         ASSERT_EQ(ranking.end, DriverEnd::Finished) << ranking.output;
         what = save.what;
         before = snapshot(model.path());
