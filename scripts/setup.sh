@@ -3,7 +3,7 @@
 # "fuzz", also clang and its libFuzzer runtime, which only tools/fuzz uses.
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev libcurl4-openssl-dev libssl-dev libgtest-dev libgmock-dev
-  libbenchmark-dev fonts-noto-cjk clang-format qt6-translations-l10n)
+  libbenchmark-dev fonts-noto-cjk clang-format qt6-translations-l10n lld)
 if [ "${1:-}" = fuzz ]; then
   packages+=(clang libclang-rt-14-dev)
 fi
