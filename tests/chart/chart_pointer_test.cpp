@@ -480,8 +480,8 @@ TEST(ChartPointer, ClicksOnChart2PageIt)
     chart::picture2_mousedown(t.c(), L, 0, 10, 10);
     EXPECT_EQ(t.app.chart_window.move_base, 0);
     EXPECT_EQ(t.app.db.daily_pos, 470);
-    chart::picture2_mousedown(t.c(), R, 4, 10, 10);
-    EXPECT_EQ(t.app.db.daily_pos, 500) << "the readouts of chart 2 are still to come: Alt pages too";
+    chart::picture2_mousedown(t.c(), R, 6, 10, 10);
+    EXPECT_EQ(t.app.db.daily_pos, 500) << "Ctrl+Alt, which no row of the volume pane takes, pages too";
     chart::picture2_mousedown(t.c(), M, 0, 10, 10);
     EXPECT_EQ(t.app.db.daily_pos, 500);
     EXPECT_EQ(t.surface.busy_log, (std::vector<bool> { true, false, true, false, true, false }));

@@ -2,6 +2,7 @@
 #include "chart/pointer/chart2_chains.h"
 
 #include "chart/composite_cycle.h"
+#include "chart/pointer/chart2_readouts.h"
 
 namespace chart {
 
@@ -106,8 +107,11 @@ Chart2Release chart2releaseextaction(const ReleaseKeys& keys) { return walkrelea
 
 Chart2PointerTable chart2pointeractions()
 {
-    // The readouts, trend lines and the look-ahead of chart 2 are still to come: every row is without its action.
-    return {};
+    // The other readouts, the trend lines and the look-ahead of chart 2 are still to come: their rows are without
+    // their actions.
+    Chart2PointerTable t;
+    adddailyreadouts(t);
+    return t;
 }
 
 std::string_view chart2actionname(Chart2Press a) { return kPressNames[static_cast<std::size_t>(a)]; }
