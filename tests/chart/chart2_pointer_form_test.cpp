@@ -114,7 +114,7 @@ TEST(Chart2Window, AClickPagesChart2AndItsArrowKeysPageItThen)
 
 // A press, a drag and the release on chart 2 leave no mode and the picture as it was: with a readout's line that
 // follows the pointer (drawn on the pane's own image with the exclusive-or pen), and with the program's own rows,
-// where Alt with the middle button makes the plain press (the hourglass only).
+// where Alt with the middle button reads the volume pane out.
 TEST(Chart2Window, PressDragAndReleaseLeaveThePictureAsBefore)
 {
     for (bool with_line : { true, false }) {
@@ -132,15 +132,11 @@ TEST(Chart2Window, PressDragAndReleaseLeaveThePictureAsBefore)
         const int veawday = s.app.settings.chartaction.veawday;
         const int x0 = chart2->width() / 2;
         mouse(chart2, QEvent::MouseButtonPress, { x0, 30 }, button, button, Qt::AltModifier);
-        EXPECT_EQ(s.app.chart_window.pointer.readout_mode, with_line);
-        if (with_line) {
-            EXPECT_FALSE(chart2->canvas().image() == before) << "the line stands on the pane";
-        }
+        EXPECT_TRUE(s.app.chart_window.pointer.readout_mode);
+        EXPECT_FALSE(chart2->canvas().image() == before) << "the line stands on the pane";
         for (int dx : { 5, 40, 90, 90, -200, 5000 })
             mouse(chart2, QEvent::MouseMove, { x0 + dx, 40 }, Qt::NoButton, button, Qt::AltModifier);
-        if (with_line) {
-            EXPECT_FALSE(chart2->canvas().image() == before) << "the line followed the pointer";
-        }
+        EXPECT_FALSE(chart2->canvas().image() == before) << "the line followed the pointer";
         mouse(chart2, QEvent::MouseButtonRelease, { x0 + 5000, 40 }, button, Qt::NoButton, Qt::AltModifier);
         EXPECT_FALSE(s.app.chart_window.pointer.holding());
         EXPECT_EQ(chart2->canvas().state().draw_mode, platform::DrawMode::Copy);
