@@ -341,7 +341,7 @@ TEST(Chart2Readout, TheRightButtonReadsThePlainBar)
 
 // A bar without data under the pointer changes nothing: at the press no panel, caption, line or flag; during a
 // readout the move leaves the panels, the caption and the line where they stood. A position outside the series
-// reads nothing, and a 59-day stock reads its 59 slots.
+// and a pane without width read nothing, and a 59-day stock reads its 59 slots.
 TEST(Chart2Readout, WithoutABarNothingChanges)
 {
     for (int button : { L, R }) {
@@ -373,6 +373,15 @@ TEST(Chart2Readout, WithoutABarNothingChanges)
         EXPECT_TRUE(t.surface.panels.empty());
         t.press(L, kAlt, Readout::in(50));
         EXPECT_EQ(t.panel(3), "日付 " + platform::formatdate(t.bar(100).date));
+    }
+    {
+        // A pane without width has no slots: the press reads nothing and divides by nothing.
+        Readout t;
+        t.pane(2).resize(0, 3000);
+        t.press(L, kAlt, 0);
+        EXPECT_FALSE(t.ps().holding());
+        EXPECT_TRUE(t.surface.panels.empty());
+        EXPECT_TRUE(t.pane(2).calls().empty());
     }
     {
         // 59 bars with 120 per screen: 59 slots of 6000 / 59 units, the right edge bar 59, the left edge bar 1.
