@@ -14,6 +14,7 @@
 #include "lists/calendar_form.h"
 #include "lists/input_brand_form.h"
 #include "lists/mnu_form.h"
+#include "maintenance/maintenance_form.h"
 #include "platform/link_socket.h"
 #include "platform/qt/guarded_application.h"
 #include "platform/qt/japanese_dialogs.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv)
     analysis::registergraphform(app, windows, main_window.mdiArea());
     lists::registercalendarform(app, windows);
     update::registerupdateform(app, windows);
+    maintenance::registermaintenanceform(app, windows);
     analysis::registerchecktextmakeform(app, windows);
     analysis::registeranalysisdayform(app, windows);
     analysis::registercheck2form(app, windows);

@@ -19,7 +19,6 @@ inline constexpr auto kWindowsToCome = std::to_array<std::string_view>({
     "dailyget_Form",
     "ini_Form",
     "kabuget_yahoo_Form",
-    "maintenance_Form",
     "maintenance2_Form",
     "note_Form",
     "realset_Form",

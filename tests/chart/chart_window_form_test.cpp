@@ -390,7 +390,6 @@ TEST(ChartWindow, ItemsWhoseWindowsAreStillToComeSaySo)
         { true, "kabuka_get_yahoo" },
         { true, "vemo_ini" },
         { true, "vemo_trans" },
-        { true, "user_maintenance_1" },
         { true, "system_maintenance_2" },
         { false, "mnu_daily_select" },
         { false, "mnu_real_select" },

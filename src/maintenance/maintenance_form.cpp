@@ -1,0 +1,750 @@
+// maintenance_Form: the user-maintenance window; its handlers read the controls and call the maintenance logic.
+#include "maintenance/maintenance_form.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "app/app.h"
+#include "lists/list_grid_form.h"
+#include "lists/picker.h"
+#include "platform/qt/file_dialog.h"
+#include "platform/qt/help.h"
+#include "platform/qt/virtual_keys.h"
+#include "platform/qt/window_registry.h"
+#include "store/text_helpers.h"
+
+namespace {
+
+QString qtext(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+std::string utf8(const QString& text) { return text.toStdString(); }
+
+constexpr std::string_view kFormName = "maintenance_Form";
+constexpr std::string_view kProgramTitle = "ポルカナ";
+constexpr int kViewerTab = 3;
+constexpr int kTwipsPerPixel = 15;
+// The grid's height beyond its ten rows, in pixels.
+constexpr int kGridSlack = 5;
+// The reveal gesture: the right button released with exactly Shift and Ctrl held.
+constexpr int kRightButton = 2;
+constexpr int kShiftCtrl = 3;
+// The click counter of 登記社名： is a 16-bit value: it stops at its largest.
+constexpr int kMaxClicks = 32767;
+
+int mousebutton(Qt::MouseButton b)
+{
+    return b == Qt::LeftButton ? 1 : b == Qt::RightButton ? 2 : b == Qt::MiddleButton ? 4 : 0;
+}
+
+QLabel* label(QWidget* parent, const char* name, std::string_view caption = {})
+{
+    auto* l = new QLabel(qtext(caption), parent);
+    l->setObjectName(name);
+    return l;
+}
+QPushButton* button(QWidget* parent, const char* name, std::string_view caption, std::string_view tip = {})
+{
+    auto* b = new QPushButton(qtext(caption), parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    if (!tip.empty())
+        b->setToolTip(qtext(tip));
+    return b;
+}
+QLineEdit* field(QWidget* parent, const char* name)
+{
+    auto* f = new QLineEdit(parent);
+    f->setObjectName(name);
+    return f;
+}
+QProgressBar* progress(QWidget* parent, const char* name)
+{
+    auto* p = new QProgressBar(parent);
+    p->setObjectName(name);
+    p->setRange(0, 100);
+    p->setVisible(false);
+    return p;
+}
+QString indexed(const char* name, int i) { return QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(i); }
+
+} // namespace
+
+maintenance_Form::maintenance_Form(App& app, QWidget* parent)
+    : QDialog(parent)
+    , app_(app)
+{
+    setObjectName(qtext(kFormName));
+    setWindowTitle(qtext(maintenance::kMaintenanceCaption));
+    setModal(true);
+    buildcontrols();
+    for (std::string_view name : kMaintenanceToolsToCome)
+        if (auto* w = findChild<QWidget*>(qtext(name)))
+            w->setEnabled(false);
+    Form_Load();
+}
+
+maintenance_Form::~maintenance_Form() = default;
+
+void maintenance_Form::buildcontrols()
+{
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName("SSTab1");
+    auto* tab0 = new QWidget;
+    auto* tab1 = new QWidget;
+    auto* tab2 = new QWidget;
+    auto* tab3 = new QWidget;
+    auto* tab4 = new QWidget;
+    auto* tab5 = new QWidget;
+    SSTab1->addTab(tab0, qtext("信用残データ"));
+    SSTab1->addTab(tab1, qtext("会社情報"));
+    SSTab1->addTab(tab2, qtext("予備３"));
+    SSTab1->addTab(tab3, qtext("システムファイル表示"));
+    SSTab1->addTab(tab4, qtext("株価修正／コンバート"));
+    SSTab1->addTab(tab5, qtext("銘柄情報修正"));
+    for (int i = 0; i < static_cast<int>(stop_cmd.size()); ++i) {
+        stop_cmd[static_cast<std::size_t>(i)] = button(this, "", "中止");
+        stop_cmd[static_cast<std::size_t>(i)]->setObjectName(indexed("stop_cmd", i));
+        stop_cmd[static_cast<std::size_t>(i)]->setEnabled(false);
+        connect(stop_cmd[static_cast<std::size_t>(i)], &QPushButton::clicked, this, [this] { long_run_.stop(); });
+    }
+
+    // Tab 0.
+    Frame4 = new QGroupBox(qtext("信用データ作成"), tab0);
+    Frame4->setObjectName("Frame4");
+    code00_chk = new QCheckBox(qtext("銘柄コードがないとき”００００”"), Frame4);
+    code00_chk->setObjectName("code00_chk");
+    code00_chk->setVisible(false);
+    translbl = label(Frame4, "translbl", "変換ファイル：");
+    transtxt = field(Frame4, "transtxt");
+    transsearchcmd = button(Frame4, "transsearchcmd", "検索...");
+    transcmd = button(Frame4, "transcmd", "変換");
+    auto* f4 = new QGridLayout(Frame4);
+    f4->addWidget(code00_chk, 0, 0, 1, 3);
+    f4->addWidget(translbl, 1, 0);
+    f4->addWidget(transtxt, 1, 1);
+    f4->addWidget(transsearchcmd, 1, 2);
+    f4->addWidget(transcmd, 1, 3);
+    Frame3 = new QGroupBox(qtext("信用データ取得／更新"), tab0);
+    Frame3->setObjectName("Frame3");
+    Label0 = label(Frame3, "Label0", "信用データ更新ファイル：");
+    sinyoumeigaraupdatefile = field(Frame3, "sinyoumeigaraupdatefile");
+    sinyoumeigarasearchcmd = button(Frame3, "sinyoumeigarasearchcmd", "検索...");
+    const std::array<std::string_view, 4> margin_captions { "", "信用ＣＳＶ更新", "信用更新", "信用ＣＳＶ出力" };
+    for (std::size_t i = 1; i < sinyoumeigaraupdatecmd.size(); ++i) {
+        sinyoumeigaraupdatecmd[i] = button(Frame3, "", margin_captions[i]);
+        sinyoumeigaraupdatecmd[i]->setObjectName(indexed("sinyoumeigaraupdatecmd", static_cast<int>(i)));
+    }
+    sinyoumeigaraupdatecmd[3]->setVisible(false);
+    Command6 = button(Frame3, "Command6", "信用残取得");
+    sinyoumeigaraLabel0 = label(Frame3, "sinyoumeigaraLabel0", "銘柄コード：");
+    sinyoumeigaraLabel = label(Frame3, "sinyoumeigaraLabel");
+    ProgressBar3 = progress(Frame3, "ProgressBar3");
+    auto* f3 = new QGridLayout(Frame3);
+    f3->addWidget(Label0, 0, 0);
+    f3->addWidget(sinyoumeigaraupdatefile, 0, 1, 1, 3);
+    f3->addWidget(sinyoumeigarasearchcmd, 0, 4);
+    for (std::size_t i = 1; i < sinyoumeigaraupdatecmd.size(); ++i)
+        f3->addWidget(sinyoumeigaraupdatecmd[i], 1, static_cast<int>(i) - 1);
+    f3->addWidget(Command6, 1, 3);
+    f3->addWidget(sinyoumeigaraLabel0, 2, 0);
+    f3->addWidget(sinyoumeigaraLabel, 2, 1);
+    f3->addWidget(ProgressBar3, 3, 0, 1, 4);
+    f3->addWidget(stop_cmd[static_cast<std::size_t>(Panel::Margin)], 3, 4);
+    auto* t0 = new QVBoxLayout(tab0);
+    t0->addWidget(Frame4);
+    t0->addWidget(Frame3);
+
+    // Tab 1.
+    Frame5 = new QGroupBox(qtext("会社情報ダウンロード"), tab1);
+    Frame5->setObjectName("Frame5");
+    bunkatsu_cmd = button(Frame5, "bunkatsu_cmd", "分割情報", "分割情報の取得");
+    account_cmd = button(Frame5, "account_cmd", "決算情報", "決算情報の取得");
+    Label23 = label(Frame5, "Label23");
+    ProgressBar4 = progress(Frame5, "ProgressBar4");
+    auto* f5 = new QGridLayout(Frame5);
+    f5->addWidget(bunkatsu_cmd, 0, 0);
+    f5->addWidget(account_cmd, 0, 1);
+    f5->addWidget(Label23, 1, 0, 1, 2);
+    f5->addWidget(ProgressBar4, 2, 0, 1, 2);
+    f5->addWidget(stop_cmd[static_cast<std::size_t>(Panel::Company)], 2, 2);
+    Text6 = field(tab1, "Text6");
+    for (std::size_t i = 2; i < Label3.size(); ++i) {
+        Label3[i] = label(tab1, "");
+        Label3[i]->setObjectName(indexed("Label3", static_cast<int>(i)));
+    }
+    auto* t1 = new QGridLayout(tab1);
+    t1->addWidget(Text6, 0, 0);
+    t1->addWidget(Label3[3], 0, 1);
+    t1->addWidget(Label3[2], 1, 1);
+    t1->addWidget(Frame5, 2, 0, 1, 2);
+
+    // Tab 3: the system-file viewer.
+    Label16 = label(tab3, "Label16", "表示ファイル：");
+    showtext = field(tab3, "showtext");
+    Command11 = button(tab3, "Command11", "検索...");
+    MSFlexGrid1 = new QTableWidget(tab3);
+    MSFlexGrid1->setObjectName("MSFlexGrid1");
+    lists::preparegrid(MSFlexGrid1);
+    MSFlexGrid1->setMinimumSize(560, 230);
+    VScroll1 = new QScrollBar(Qt::Vertical, tab3);
+    VScroll1->setObjectName("VScroll1");
+    VScroll1->setRange(1, 1);
+    deloptioncmb = new QComboBox(tab3);
+    deloptioncmb->setObjectName("deloptioncmb");
+    deloptioncmb->setVisible(false);
+    auto* t3 = new QGridLayout(tab3);
+    t3->addWidget(Label16, 0, 0);
+    t3->addWidget(showtext, 0, 1);
+    t3->addWidget(Command11, 0, 2);
+    t3->addWidget(MSFlexGrid1, 1, 0, 1, 3);
+    t3->addWidget(VScroll1, 1, 3);
+    paged_ = new lists::PagedGrid(
+        VScroll1, [this] { return viewrange(); }, [this](int first) { fillpage(first); }, this);
+
+    // Tab 4.
+    Label1 = label(tab4, "Label1", "銘柄コード：");
+    Text1 = field(tab4, "Text1");
+    Label2 = label(tab4, "Label2", "銘柄名：");
+    for (std::size_t i = 0; i < 2; ++i) {
+        Label3[i] = label(tab4, "");
+        Label3[i]->setObjectName(indexed("Label3", static_cast<int>(i)));
+    }
+    Frame1 = new QGroupBox(qtext("株価修正データ"), tab4);
+    Frame1->setObjectName("Frame1");
+    Label4 = label(Frame1, "Label4", "修正日：");
+    Text2 = field(Frame1, "Text2");
+    const std::array<std::string_view, 5> price_captions { "始値", "高値", "安値", "終値", "出来高" };
+    Label5 = label(Frame1, "Label5", "修正前");
+    Label6 = label(Frame1, "Label6", "修正後");
+    auto* f1 = new QGridLayout(Frame1);
+    f1->addWidget(Label4, 0, 0);
+    f1->addWidget(Text2, 0, 1, 1, 2);
+    f1->addWidget(Label5, 2, 0);
+    f1->addWidget(Label6, 3, 0);
+    for (std::size_t i = 0; i < kabukaLabel.size(); ++i) {
+        const int col = static_cast<int>(i) + 1;
+        kabukaLabel[i] = label(Frame1, "", price_captions[i]);
+        kabukaLabel[i]->setObjectName(indexed("kabukaLabel", static_cast<int>(i)));
+        kabudata1[i] = label(Frame1, "");
+        kabudata1[i]->setObjectName(indexed("kabudata1", static_cast<int>(i)));
+        kabudata2[i] = field(Frame1, "");
+        kabudata2[i]->setObjectName(indexed("kabudata2", static_cast<int>(i)));
+        f1->addWidget(kabukaLabel[i], 1, col);
+        f1->addWidget(kabudata1[i], 2, col);
+        f1->addWidget(kabudata2[i], 3, col);
+    }
+    Command36 = button(Frame1, "Command36", "修正前データコピー");
+    kabu_file_change_Command = button(Frame1, "kabu_file_change_Command", "ファイルで一括修正");
+    Command1 = button(Frame1, "Command1", "修正", "株価を修正");
+    Command5 = button(Frame1, "Command5", "株価データクリア");
+    Command5->setVisible(false);
+    f1->addWidget(Command36, 4, 1);
+    f1->addWidget(kabu_file_change_Command, 4, 2);
+    f1->addWidget(Command1, 4, 3);
+    f1->addWidget(Command5, 4, 4);
+    csv_combo = new QComboBox(tab4);
+    csv_combo->setObjectName("csv_combo");
+    for (const char* item : { "日足", "週足", "月足" })
+        csv_combo->addItem(qtext(item));
+    Command2 = button(tab4, "Command2", "コンバート", "ＣＳＶファイルを作成");
+    Label9 = label(tab4, "Label9");
+    meigaralabel2 = label(tab4, "meigaralabel2");
+    Label17 = label(tab4, "Label17", "出力データ");
+    ProgressBar2 = progress(tab4, "ProgressBar2");
+    auto* t4 = new QGridLayout(tab4);
+    t4->addWidget(Label1, 0, 0);
+    t4->addWidget(Text1, 0, 1);
+    t4->addWidget(Label3[1], 0, 2, 1, 2);
+    t4->addWidget(Label2, 1, 0);
+    t4->addWidget(Label3[0], 1, 1, 1, 3);
+    t4->addWidget(Frame1, 2, 0, 1, 4);
+    t4->addWidget(Label17, 3, 0);
+    t4->addWidget(csv_combo, 3, 1);
+    t4->addWidget(Command2, 3, 2);
+    t4->addWidget(Label9, 4, 0);
+    t4->addWidget(meigaralabel2, 4, 1);
+    t4->addWidget(ProgressBar2, 5, 0, 1, 3);
+    t4->addWidget(stop_cmd[static_cast<std::size_t>(Panel::Prices)], 5, 3);
+
+    // Tab 5.
+    Label8 = label(tab5, "Label8", "銘柄コード：");
+    Text3 = field(tab5, "Text3");
+    Label10 = label(tab5, "Label10", "銘柄名：");
+    Label11 = label(tab5, "Label11");
+    Frame2 = new QGroupBox(qtext("銘柄情報"), tab5);
+    Frame2->setObjectName("Frame2");
+    Label12 = label(Frame2, "Label12", "社名（読み）：");
+    Text4 = field(Frame2, "Text4");
+    Label13 = label(Frame2, "Label13", "登記社名：");
+    Text5 = field(Frame2, "Text5");
+    Label14 = label(Frame2, "Label14", "業種コード：");
+    gyousyucombo = new QComboBox(Frame2);
+    gyousyucombo->setObjectName("gyousyucombo");
+    for (const char* item : { "原材料", "複合企業", "消費財", "金融", "ヘルスケア", "産業資材", "サービス",
+             "テクノロジー", "公共", "指数", "未登録" })
+        gyousyucombo->addItem(qtext(item));
+    Label15 = label(Frame2, "Label15", "上場コード：");
+    jyoujyoucombo = new QComboBox(Frame2);
+    jyoujyoucombo->setObjectName("jyoujyoucombo");
+    for (const char* item : { "ＮＹＳＥ銘柄", "ＮａｓｄａｑＮＭ銘柄", "ＮａｓｄａｑＳＣ銘柄", "他取引所銘柄" })
+        jyoujyoucombo->addItem(qtext(item));
+    gyousyucombo->setCurrentIndex(maintenance::kNoSelection);
+    jyoujyoucombo->setCurrentIndex(maintenance::kNoSelection);
+    Command9 = button(Frame2, "Command9", "ＯＫ");
+    auto* f2 = new QGridLayout(Frame2);
+    f2->addWidget(Label12, 0, 0);
+    f2->addWidget(Text4, 0, 1);
+    f2->addWidget(Label13, 1, 0);
+    f2->addWidget(Text5, 1, 1);
+    f2->addWidget(Label14, 2, 0);
+    f2->addWidget(gyousyucombo, 2, 1);
+    f2->addWidget(Label15, 3, 0);
+    f2->addWidget(jyoujyoucombo, 3, 1);
+    f2->addWidget(Command9, 3, 2);
+    rankfail_txt = field(tab5, "rankfail_txt");
+    const std::array<std::array<std::string_view, 2>, 3> rank_buttons { { { "検索...", "銘柄ランクファイルを検索" },
+        { "クリア", "銘柄ランクをクリア" }, { "更新", "銘柄ランクを更新" } } };
+    for (std::size_t i = 0; i < rankfail_cmd.size(); ++i) {
+        rankfail_cmd[i] = button(tab5, "", rank_buttons[i][0], rank_buttons[i][1]);
+        rankfail_cmd[i]->setObjectName(indexed("rankfail_cmd", static_cast<int>(i)));
+    }
+    sysfiletext = field(tab5, "sysfiletext");
+    Command4 = button(tab5, "Command4", "検索...");
+    Command8 = button(tab5, "Command8", "一括修正", "銘柄ファイルに銘柄情報ファイルを指定");
+    Command7 = button(tab5, "Command7", "情報出力");
+    Label7 = label(tab5, "Label7", "銘柄コード：");
+    meigaralabel = label(tab5, "meigaralabel");
+    ProgressBar1 = progress(tab5, "ProgressBar1");
+    Label7->setVisible(false);
+    meigaralabel->setVisible(false);
+    auto* t5 = new QGridLayout(tab5);
+    t5->addWidget(Label8, 0, 0);
+    t5->addWidget(Text3, 0, 1);
+    t5->addWidget(Label10, 1, 0);
+    t5->addWidget(Label11, 1, 1);
+    t5->addWidget(Frame2, 2, 0, 1, 5);
+    t5->addWidget(label(tab5, "rankfail_Label", "ランクファイル："), 3, 0);
+    t5->addWidget(rankfail_txt, 3, 1);
+    for (std::size_t i = 0; i < rankfail_cmd.size(); ++i)
+        t5->addWidget(rankfail_cmd[i], 3, 2 + static_cast<int>(i));
+    t5->addWidget(label(tab5, "sysfile_Label", "銘柄ファイル："), 4, 0);
+    t5->addWidget(sysfiletext, 4, 1);
+    t5->addWidget(Command4, 4, 2);
+    t5->addWidget(Command8, 4, 3);
+    t5->addWidget(Command7, 5, 0);
+    t5->addWidget(Label7, 6, 0);
+    t5->addWidget(meigaralabel, 6, 1);
+    t5->addWidget(ProgressBar1, 7, 0, 1, 4);
+    t5->addWidget(stop_cmd[static_cast<std::size_t>(Panel::Information)], 7, 4);
+
+    Command3 = button(this, "Command3", "ヘルプ");
+    Command12 = button(this, "Command12", "終了");
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(Command3);
+    bottom->addWidget(Command12);
+    auto* all = new QVBoxLayout(this);
+    all->addWidget(SSTab1);
+    all->addLayout(bottom);
+
+    connect(Command11, &QPushButton::clicked, this, &maintenance_Form::Command11_Click);
+    connect(Command3, &QPushButton::clicked, this, &maintenance_Form::Command3_Click);
+    connect(Command12, &QPushButton::clicked, this, &maintenance_Form::Command12_Click);
+    for (QWidget* w : std::initializer_list<QWidget*> { Text1, Text2, Text3, showtext, Label1, Label13 })
+        w->installEventFilter(this);
+    for (QLineEdit* box : kabudata2)
+        box->installEventFilter(this);
+}
+
+void maintenance_Form::Form_Load()
+{
+    const store::StoreOptions options = config::storeoptions(app_.settings, app_.folders);
+    const std::filesystem::path program = app_.folders.program_dir;
+    sinyoumeigaraupdatecmd[3]->setVisible(true);
+    showtext->setText(qtext((options.system_dir / "vemo.sys").string()));
+    sinyoumeigaraupdatefile->setText(qtext((program / "credit" / "data" / "").string()));
+    transtxt->setText(qtext((program / "credit" / "data" / "credit.txt").string()));
+    rankfail_txt->setText(qtext(program.string()));
+    gridlayoutdone_ = false;
+    csv_combo->setCurrentIndex(0);
+    SSTab1->setCurrentIndex(kViewerTab);
+    showselect();
+}
+
+// ---- The system-file viewer ----
+
+void maintenance_Form::refuse(std::string_view showtext_value)
+{
+    app_.prompter.message(maintenance::notsystemfiletext(showtext_value), kProgramTitle,
+        { platform::Buttons::Ok, platform::Icon::Exclamation });
+}
+
+void maintenance_Form::showselect()
+{
+    const std::string path = utf8(showtext->text());
+    const maintenance::ViewKind kind = maintenance::viewkind(path);
+    const int width = std::max(MSFlexGrid1->viewport()->width(), MSFlexGrid1->minimumWidth()) * kTwipsPerPixel;
+    std::optional<platform::GridData> layout = maintenance::viewlayout(kind, width);
+    if (!layout) {
+        refuse(path);
+        return;
+    }
+    deloptioncmb->setVisible(false);
+    grid_ = std::move(*layout);
+    if (!gridlayoutdone_) {
+        // The rows fitted once a load: each a tenth of the grid, the grid ten rows and a little.
+        const int row = std::max(MSFlexGrid1->minimumHeight(), MSFlexGrid1->height()) / maintenance::kViewRows;
+        MSFlexGrid1->verticalHeader()->setDefaultSectionSize(row);
+        MSFlexGrid1->horizontalHeader()->setFixedHeight(row);
+        MSFlexGrid1->setFixedHeight(maintenance::kViewRows * row + kGridSlack);
+        VScroll1->setFixedHeight(maintenance::kViewRows * row + kGridSlack);
+        gridlayoutdone_ = true;
+    }
+    lists::showgriddata(MSFlexGrid1, grid_);
+    for (int c = 0; c < grid_.cols(); ++c)
+        MSFlexGrid1->setColumnWidth(c, grid_.col_widths[static_cast<std::size_t>(c)] / kTwipsPerPixel);
+    paged_->setvalue(1);
+    MSFlexGrid1->setVisible(true);
+    VScroll1->setVisible(true);
+}
+
+lists::PageRange maintenance_Form::viewrange()
+{
+    const maintenance::ViewKind kind = maintenance::viewkind(utf8(showtext->text()));
+    if (kind == maintenance::ViewKind::None) {
+        // The bar stays as it is: the fill says why nothing is paged.
+        const int rows = std::max(VScroll1->pageStep(), 1);
+        return { VScroll1->minimum(), VScroll1->maximum() + rows - 1, rows };
+    }
+    const lists::PageRange range = maintenance::pagerange(app_.db, kind);
+    VScroll1->setPageStep(range.rows);
+    return range;
+}
+
+void maintenance_Form::fillpage(int first)
+{
+    const std::string path = utf8(showtext->text());
+    if (!maintenance::showpage(app_.db, maintenance::viewkind(path), grid_, first)) {
+        refuse(path);
+        return;
+    }
+    showgridcells();
+}
+
+void maintenance_Form::showgridcells()
+{
+    MSFlexGrid1->setUpdatesEnabled(false);
+    lists::showgridrows(MSFlexGrid1, grid_, 1, grid_.rows() - 1);
+    // The second fixed row is a table row here: its captions stay centred.
+    for (int r = 1; r < grid_.fixed_rows; ++r)
+        for (int c = 0; c < MSFlexGrid1->columnCount(); ++c)
+            if (QTableWidgetItem* item = MSFlexGrid1->item(r - 1, c))
+                item->setTextAlignment(Qt::AlignCenter);
+    MSFlexGrid1->setUpdatesEnabled(true);
+}
+
+void maintenance_Form::choosefile()
+{
+    const maintenance::FileFilter filter = maintenance::splitfilter(maintenance::kViewerFilter);
+    platform::FileDialogSetup setup;
+    setup.filter_name = filter.name;
+    setup.pattern = filter.patterns;
+    setup.start = utf8(showtext->text());
+    const std::string chosen = platform::runfiledialog(platform::makefiledialog(this, setup));
+    if (!chosen.empty()) {
+        showtext->setText(qtext(chosen));
+        showselect();
+    }
+    store::bringtofront(app_.windows, kFormName);
+}
+
+void maintenance_Form::Command11_Click() { choosefile(); }
+
+void maintenance_Form::showtext_DblClick() { choosefile(); }
+
+void maintenance_Form::Command3_Click()
+{
+    if (maintenance::helptopic(SSTab1->currentIndex(), utf8(showtext->text())))
+        platform::showhelp(app_.prompter, app_.shell.help_file);
+}
+
+// ---- Closing and the gestures ----
+
+void maintenance_Form::Command12_Click() { close(); }
+
+void maintenance_Form::showEvent(QShowEvent* event)
+{
+    if (!opener_ && QApplication::activeWindow() != this)
+        opener_ = QApplication::activeWindow();
+    QDialog::showEvent(event);
+}
+
+void maintenance_Form::closeEvent(QCloseEvent* event)
+{
+    // A close during a tool's run stops the run first; the window closes when it has ended.
+    if (long_run_.deferclose()) {
+        event->ignore();
+        return;
+    }
+    hide();
+    QWidget* main = opener_ ? opener_.data() : parentWidget();
+    if (main) {
+        main->raise();
+        main->activateWindow();
+    }
+    QDialog::closeEvent(event);
+}
+
+void maintenance_Form::reject() { close(); }
+
+void maintenance_Form::Label1_MouseUp(int button_code, int shift)
+{
+    if (button_code == kRightButton && shift == kShiftCtrl)
+        Command5->setVisible(true);
+}
+
+void maintenance_Form::Label13_Click()
+{
+    if (label13_clicks_ < kMaxClicks)
+        ++label13_clicks_;
+}
+
+// ---- The fields ----
+
+maintenance::FieldContext maintenance_Form::fieldcontext() const
+{
+    return { app_.db, config::storeoptions(app_.settings, app_.folders), app_.prompter, app_.clock };
+}
+
+maintenance::FieldTexts maintenance_Form::readfields() const
+{
+    maintenance::FieldTexts f;
+    f.Text1 = utf8(Text1->text());
+    f.Label3_0 = utf8(Label3[0]->text());
+    f.Label3_1 = utf8(Label3[1]->text());
+    f.Text2 = utf8(Text2->text());
+    for (std::size_t i = 0; i < kabudata1.size(); ++i) {
+        f.kabudata1[i] = utf8(kabudata1[i]->text());
+        f.kabudata2[i] = utf8(kabudata2[i]->text());
+    }
+    f.Text3 = utf8(Text3->text());
+    f.Label11 = utf8(Label11->text());
+    f.Text4 = utf8(Text4->text());
+    f.Text5 = utf8(Text5->text());
+    f.gyousyucombo = gyousyucombo->currentIndex();
+    f.jyoujyoucombo = jyoujyoucombo->currentIndex();
+    return f;
+}
+
+void maintenance_Form::writefields(const maintenance::FieldTexts& f)
+{
+    // Setting the controls from here runs none of their handlers.
+    const QSignalBlocker blocks[] { QSignalBlocker(gyousyucombo), QSignalBlocker(jyoujyoucombo) };
+    Text1->setText(qtext(f.Text1));
+    Label3[0]->setText(qtext(f.Label3_0));
+    Label3[1]->setText(qtext(f.Label3_1));
+    Text2->setText(qtext(f.Text2));
+    for (std::size_t i = 0; i < kabudata1.size(); ++i) {
+        kabudata1[i]->setText(qtext(f.kabudata1[i]));
+        kabudata2[i]->setText(qtext(f.kabudata2[i]));
+    }
+    Text3->setText(qtext(f.Text3));
+    Label11->setText(qtext(f.Label11));
+    Text4->setText(qtext(f.Text4));
+    Text5->setText(qtext(f.Text5));
+    gyousyucombo->setCurrentIndex(f.gyousyucombo);
+    jyoujyoucombo->setCurrentIndex(f.jyoujyoucombo);
+}
+
+void maintenance_Form::Text1_LostFocus()
+{
+    maintenance::FieldTexts f = readfields();
+    maintenance::Text1_LostFocus(fieldcontext(), f, state_);
+    writefields(f);
+}
+
+void maintenance_Form::Text1_DblClick()
+{
+    const std::string picked = lists::pickmodal(app_.windows, "meigaraselect2_Form", app_.lists.search_result_code);
+    maintenance::FieldTexts f = readfields();
+    const bool found = maintenance::Text1_Picked(fieldcontext(), f, state_, picked);
+    writefields(f);
+    if (found) {
+        QApplication::processEvents();
+        Text2->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void maintenance_Form::Text2_LostFocus()
+{
+    maintenance::FieldTexts f = readfields();
+    maintenance::Text2_LostFocus(fieldcontext(), f, state_);
+    writefields(f);
+}
+
+void maintenance_Form::Text2_DblClick()
+{
+    maintenance::FieldTexts f = readfields();
+    maintenance::Text2_Emptied(f);
+    writefields(f);
+    app_.lists.calendar_date.clear();
+    const std::string picked = lists::pickmodal(app_.windows, "calendar_Form", app_.lists.calendar_date);
+    f = readfields();
+    const bool taken = maintenance::Text2_Picked(f, picked);
+    writefields(f);
+    if (taken)
+        kabudata2[0]->setFocus(Qt::OtherFocusReason);
+}
+
+void maintenance_Form::kabudata2_LostFocus(int index)
+{
+    maintenance::FieldTexts f = readfields();
+    maintenance::kabudata2_LostFocus(f, index);
+    writefields(f);
+}
+
+void maintenance_Form::Text3_LostFocus()
+{
+    maintenance::FieldTexts f = readfields();
+    maintenance::Text3_LostFocus(fieldcontext(), f);
+    writefields(f);
+}
+
+void maintenance_Form::Text3_DblClick()
+{
+    maintenance::FieldTexts f = readfields();
+    maintenance::Text3_Emptied(f);
+    writefields(f);
+    const std::string picked = lists::pickmodal(app_.windows, "meigaraselect2_Form", app_.lists.search_result_code);
+    f = readfields();
+    const bool found = maintenance::Text3_Picked(fieldcontext(), f, picked);
+    writefields(f);
+    if (found)
+        Text4->setFocus(Qt::OtherFocusReason);
+}
+
+bool maintenance_Form::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::FocusOut) {
+        // Leaving for another window (a picker, a message box) is not leaving the field.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            if (watched == Text1)
+                Text1_LostFocus();
+            else if (watched == Text2)
+                Text2_LostFocus();
+            else if (watched == Text3)
+                Text3_LostFocus();
+            for (std::size_t i = 0; i < kabudata2.size(); ++i)
+                if (watched == kabudata2[i])
+                    kabudata2_LostFocus(static_cast<int>(i));
+        }
+    } else if (type == QEvent::MouseButtonDblClick) {
+        if (watched == Text1) {
+            Text1_DblClick();
+            return true;
+        }
+        if (watched == Text2) {
+            Text2_DblClick();
+            return true;
+        }
+        if (watched == Text3) {
+            Text3_DblClick();
+            return true;
+        }
+        if (watched == showtext) {
+            showtext_DblClick();
+            return true;
+        }
+    } else if (type == QEvent::MouseButtonRelease && (watched == Label1 || watched == Label13)) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const int b = mousebutton(mouse->button());
+        if (watched == Label1)
+            Label1_MouseUp(b, platform::shiftmask(mouse->modifiers()));
+        else if (b == 1)
+            Label13_Click();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// ---- The tools' runs ----
+
+void maintenance_Form::setrunning(Panel panel, bool on)
+{
+    const std::size_t p = static_cast<std::size_t>(panel);
+    const std::array<QProgressBar*, 4> bars { ProgressBar3, ProgressBar4, ProgressBar2, ProgressBar1 };
+    bars[p]->setValue(0);
+    bars[p]->setVisible(on);
+    stop_cmd[p]->setEnabled(on);
+    if (panel == Panel::Information) {
+        Label7->setVisible(on);
+        meigaralabel->setVisible(on);
+    }
+    if (on) {
+        long_run_.begin();
+        // The start controls of every tab are off while a run works; the close and help buttons stay.
+        held_enabled_.clear();
+        for (QPushButton* b : findChildren<QPushButton*>()) {
+            if (b == Command3 || b == Command12 || std::find(stop_cmd.begin(), stop_cmd.end(), b) != stop_cmd.end())
+                continue;
+            held_enabled_.emplace_back(b, b->isEnabled());
+            b->setEnabled(false);
+        }
+        return;
+    }
+    for (auto& [w, enabled] : held_enabled_)
+        w->setEnabled(enabled);
+    held_enabled_.clear();
+    if (long_run_.end())
+        QTimer::singleShot(0, this, &QWidget::close);
+}
+
+maintenance::ToolRunner maintenance_Form::toolrun(Panel panel, std::string_view task)
+{
+    const std::size_t p = static_cast<std::size_t>(panel);
+    const std::array<QLabel*, 4> codes { sinyoumeigaraLabel, Label23, meigaralabel2, meigaralabel };
+    const std::array<QProgressBar*, 4> bars { ProgressBar3, ProgressBar4, ProgressBar2, ProgressBar1 };
+    maintenance::ToolDisplay display;
+    display.caption = [this](std::string_view text) { setWindowTitle(qtext(text)); };
+    display.running = [this, panel](bool on) { setrunning(panel, on); };
+    display.progress = [code = codes[p], bar = bars[p]](std::string_view text, int percent) {
+        code->setText(qtext(text));
+        bar->setValue(percent);
+    };
+    display.yield = [this] {
+        QApplication::processEvents();
+        return long_run_.stopasked();
+    };
+    return maintenance::ToolRunner(running_, std::move(display), task);
+}
+
+namespace maintenance {
+
+void registermaintenanceform(App& app, platform::WindowRegistry& windows)
+{
+    windows.add(std::string(kFormName), [&app]() -> QWidget* {
+        auto* form = new maintenance_Form(app);
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        return form;
+    });
+}
+
+} // namespace maintenance

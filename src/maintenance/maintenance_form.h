@@ -1,0 +1,220 @@
+// maintenance_Form: the modal user-maintenance window: six tabs of maintenance tools, the system-file viewer, the
+// code, date and stock-information fields, and the run display that every tool of the window uses.
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+#include <array>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "maintenance/fields.h"
+#include "maintenance/tool_run.h"
+#include "maintenance/viewer.h"
+#include "platform/grid_data.h"
+#include "platform/qt/long_run.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QScrollBar;
+class QTabWidget;
+class QTableWidget;
+struct App;
+
+namespace lists {
+class PagedGrid;
+}
+namespace platform {
+class WindowRegistry;
+}
+
+// The tools of the window that have no run yet: their controls are disabled until the tool is built, and each
+// leaves this list when it is.
+inline constexpr auto kMaintenanceToolsToCome = std::to_array<std::string_view>({
+    "transsearchcmd",
+    "transcmd",
+    "sinyoumeigarasearchcmd",
+    "sinyoumeigaraupdatecmd_1",
+    "sinyoumeigaraupdatecmd_2",
+    "sinyoumeigaraupdatecmd_3",
+    "Command6",
+    "bunkatsu_cmd",
+    "account_cmd",
+    "Command36",
+    "kabu_file_change_Command",
+    "Command1",
+    "Command5",
+    "Command2",
+    "Command9",
+    "rankfail_cmd_0",
+    "rankfail_cmd_1",
+    "rankfail_cmd_2",
+    "Command4",
+    "Command8",
+    "Command7",
+});
+
+class maintenance_Form : public QDialog {
+    Q_OBJECT
+public:
+    // Form_Load: the paths of the tabs' fields, the output choice, and the stock master on the system-file tab.
+    explicit maintenance_Form(App& app, QWidget* parent = nullptr);
+    ~maintenance_Form() override;
+
+    // The progress displays of the tabs, each with its 中止 beside the tool that starts a run.
+    enum class Panel { Margin = 0, Company = 1, Prices = 2, Information = 3 };
+
+    QTabWidget* SSTab1;
+    // Tab 0 信用残データ: frame 信用データ作成.
+    QGroupBox* Frame4;
+    QCheckBox* code00_chk; // hidden
+    QLabel* translbl;
+    QLineEdit* transtxt;
+    QPushButton* transsearchcmd;
+    QPushButton* transcmd;
+    // Frame 信用データ取得／更新.
+    QGroupBox* Frame3;
+    QLabel* Label0;
+    QLineEdit* sinyoumeigaraupdatefile;
+    QPushButton* sinyoumeigarasearchcmd;
+    std::array<QPushButton*, 4> sinyoumeigaraupdatecmd {}; // elements 1 to 3; 3 is shown by the load
+    QPushButton* Command6;
+    QLabel* sinyoumeigaraLabel0;
+    QLabel* sinyoumeigaraLabel;
+    QProgressBar* ProgressBar3;
+    // Tab 1 会社情報.
+    QGroupBox* Frame5;
+    QPushButton* bunkatsu_cmd;
+    QPushButton* account_cmd;
+    QLabel* Label23;
+    QProgressBar* ProgressBar4;
+    QLineEdit* Text6;
+    // Tab 3 システムファイル表示.
+    QLabel* Label16;
+    QLineEdit* showtext;
+    QPushButton* Command11; // 検索...
+    QTableWidget* MSFlexGrid1;
+    QScrollBar* VScroll1;
+    QComboBox* deloptioncmb; // hidden while viewing
+    // Tab 4 株価修正／コンバート.
+    QLabel* Label1; // 銘柄コード：
+    QLineEdit* Text1;
+    QLabel* Label2; // 銘柄名：
+    std::array<QLabel*, 4> Label3 {}; // 0 the company name, 1 the reading; 2 and 3 of the company tab
+    QGroupBox* Frame1;
+    QLabel* Label4; // 修正日：
+    QLineEdit* Text2;
+    std::array<QLabel*, 5> kabukaLabel {};
+    QLabel* Label5; // 修正前
+    std::array<QLabel*, 5> kabudata1 {};
+    QLabel* Label6; // 修正後
+    std::array<QLineEdit*, 5> kabudata2 {};
+    QPushButton* Command36;
+    QPushButton* kabu_file_change_Command;
+    QPushButton* Command1; // 修正
+    QPushButton* Command5; // 株価データクリア, hidden until the gesture
+    QComboBox* csv_combo;
+    QPushButton* Command2; // コンバート
+    QLabel* Label9;
+    QLabel* meigaralabel2;
+    QLabel* Label17;
+    QProgressBar* ProgressBar2;
+    // Tab 5 銘柄情報修正.
+    QLabel* Label8;
+    QLineEdit* Text3;
+    QLabel* Label10;
+    QLabel* Label11;
+    QGroupBox* Frame2;
+    QLabel* Label12;
+    QLineEdit* Text4;
+    QLabel* Label13; // 登記社名：, counts its clicks
+    QLineEdit* Text5;
+    QLabel* Label14;
+    QComboBox* gyousyucombo;
+    QLabel* Label15;
+    QComboBox* jyoujyoucombo;
+    QPushButton* Command9; // ＯＫ
+    QLineEdit* rankfail_txt;
+    std::array<QPushButton*, 3> rankfail_cmd {}; // 検索..., クリア, 更新
+    QLineEdit* sysfiletext;
+    QPushButton* Command4; // 検索...
+    QPushButton* Command8; // 一括修正
+    QPushButton* Command7; // 情報出力
+    QLabel* Label7;
+    QLabel* meigaralabel;
+    QProgressBar* ProgressBar1;
+    // Below the tabs.
+    QPushButton* Command3; // ヘルプ
+    QPushButton* Command12; // 終了
+    // Our addition: 中止 beside each panel's tools, on only while a run works there.
+    std::array<QPushButton*, 4> stop_cmd {};
+
+    // The system-file viewer.
+    void showselect();
+    void Command11_Click();
+    void showtext_DblClick();
+    void Command3_Click();
+    void Command12_Click();
+    // A release of `button` (1 left, 2 right, 4 middle) with the modifier mask `shift` (1 Shift, 2 Ctrl, 4 Alt).
+    void Label1_MouseUp(int button, int shift);
+    void Label13_Click();
+    void Text1_LostFocus();
+    void Text1_DblClick();
+    void Text2_LostFocus();
+    void Text2_DblClick();
+    void kabudata2_LostFocus(int index);
+    void Text3_LostFocus();
+    void Text3_DblClick();
+
+    // A tool's run on a panel, shown as `task` in the caption; refused while another run works.
+    maintenance::ToolRunner toolrun(Panel panel, std::string_view task);
+    bool running() const { return running_; }
+
+    // What the fields keep: the code field's stock, correction_record, correction_day and the window's own bars.
+    const maintenance::FieldState& fieldstate() const { return state_; }
+    bool gridlayoutdone() const { return gridlayoutdone_; }
+    int label13clicks() const { return label13_clicks_; }
+    // The grid as the viewer last wrote it.
+    const platform::GridData& viewgrid() const { return grid_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildcontrols();
+    void Form_Load();
+    maintenance::FieldContext fieldcontext() const;
+    maintenance::FieldTexts readfields() const;
+    void writefields(const maintenance::FieldTexts& f);
+    lists::PageRange viewrange();
+    void fillpage(int first);
+    void showgridcells();
+    void refuse(std::string_view showtext_value);
+    void choosefile();
+    void setrunning(Panel panel, bool running);
+
+    App& app_;
+    maintenance::FieldState state_;
+    platform::GridData grid_;
+    bool gridlayoutdone_ = false;
+    int label13_clicks_ = 0;
+    lists::PagedGrid* paged_ = nullptr;
+    bool running_ = false;
+    platform::LongRun long_run_;
+    std::vector<std::pair<QWidget*, bool>> held_enabled_; // the start controls a run turned off, with their state
+    QPointer<QWidget> opener_;
+};
+
+namespace maintenance {
+// Registers maintenance_Form: each opening builds it afresh and closing it deletes it.
+void registermaintenanceform(App& app, platform::WindowRegistry& windows);
+} // namespace maintenance

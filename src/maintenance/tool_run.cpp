@@ -1,0 +1,37 @@
+// ToolRunner: the progress, caption, stop and refusal of the maintenance tools' runs.
+#include "maintenance/tool_run.h"
+
+#include <algorithm>
+
+namespace maintenance {
+
+std::string taskcaption(std::string_view task) { return "ポルカナ（メンテナンス：" + std::string(task) + "）"; }
+
+ToolRunner::ToolRunner(bool& running, ToolDisplay display, std::string_view task)
+    : exclusive_(running)
+    , display_(std::move(display))
+{
+    if (refused())
+        return;
+    display_.running(true);
+    caption(task);
+}
+
+ToolRunner::~ToolRunner()
+{
+    if (refused())
+        return;
+    display_.caption(kMaintenanceCaption);
+    display_.running(false);
+}
+
+void ToolRunner::caption(std::string_view text) { display_.caption(taskcaption(text)); }
+
+void ToolRunner::line(std::string_view code, int percent)
+{
+    display_.progress(code, std::clamp(percent, 0, 100));
+    if (display_.yield())
+        throw update::RunStopped {};
+}
+
+} // namespace maintenance

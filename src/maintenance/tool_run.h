@@ -1,0 +1,51 @@
+// ToolRunner: how every maintenance tool shows its run: the task in the window's caption, the code and the share
+// done on its tab, one yield per item, a stop asked by the user, and a second start refused.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/exclusive_run.h"
+#include "update/update_run.h"
+
+namespace maintenance {
+
+inline constexpr std::string_view kMaintenanceCaption = "ポルカナ（メンテナンス）";
+// The caption while a task runs: "ポルカナ（メンテナンス：" + the task + "）".
+std::string taskcaption(std::string_view task);
+
+// The window's side of a run: the controls of the tab the tool stands on.
+struct ToolDisplay {
+    std::function<void(std::string_view caption)> caption; // the window's caption
+    // The run begins (true: progress shown, start controls off, 中止 on) or ends (false: the reverse).
+    std::function<void(bool running)> running;
+    std::function<void(std::string_view code, int percent)> progress; // the code label and the bar (0 to 100)
+    // Lets pending window events run once; true when the user asked the run to stop.
+    std::function<bool()> yield;
+};
+
+// One run of a tool, from its construction to its destruction. `running` is the window's flag shared by all its
+// tools, so that no second run starts while one works.
+class ToolRunner final : public update::RunDisplay {
+public:
+    ToolRunner(bool& running, ToolDisplay display, std::string_view task);
+    ~ToolRunner() override;
+    ToolRunner(const ToolRunner&) = delete;
+    ToolRunner& operator=(const ToolRunner&) = delete;
+
+    // True when another run held the window: this one shows nothing and must not work.
+    bool refused() const { return exclusive_.refused(); }
+
+    // Shows "ポルカナ（メンテナンス：" + text + "）" as the caption.
+    void caption(std::string_view text) override;
+    // Shows the code and the share done (held to 0–100) and yields once; throws update::RunStopped when the user
+    // asked to stop.
+    void line(std::string_view code, int percent) override;
+
+private:
+    platform::ExclusiveRun exclusive_;
+    ToolDisplay display_;
+};
+
+} // namespace maintenance
