@@ -588,7 +588,10 @@ void maintenance_Form::Text1_DblClick()
     writefields(f);
     if (found) {
         QApplication::processEvents();
-        Text2->setFocus(Qt::OtherFocusReason);
+        // Leaving the field runs its look-up; the window may not be active again yet, so the look-up is called here
+        // and the focus then moves on without running it twice.
+        Text1_LostFocus();
+        movefocus(Text2);
     }
 }
 
@@ -609,8 +612,10 @@ void maintenance_Form::Text2_DblClick()
     f = readfields();
     const bool taken = maintenance::Text2_Picked(f, picked);
     writefields(f);
-    if (taken)
-        kabudata2[0]->setFocus(Qt::OtherFocusReason);
+    if (taken) {
+        Text2_LostFocus();
+        movefocus(kabudata2[0]);
+    }
 }
 
 void maintenance_Form::kabudata2_LostFocus(int index)
@@ -636,14 +641,23 @@ void maintenance_Form::Text3_DblClick()
     f = readfields();
     const bool found = maintenance::Text3_Picked(fieldcontext(), f, picked);
     writefields(f);
-    if (found)
-        Text4->setFocus(Qt::OtherFocusReason);
+    if (found) {
+        Text3_LostFocus();
+        movefocus(Text4);
+    }
+}
+
+void maintenance_Form::movefocus(QWidget* next)
+{
+    moving_focus_ = true;
+    next->setFocus(Qt::OtherFocusReason);
+    moving_focus_ = false;
 }
 
 bool maintenance_Form::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if (type == QEvent::FocusOut) {
+    if (type == QEvent::FocusOut && !moving_focus_) {
         // Leaving for another window (a picker, a message box) is not leaving the field.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {

@@ -201,6 +201,8 @@ private:
     void refuse(std::string_view showtext_value);
     void choosefile();
     void setrunning(Panel panel, bool running);
+    // Moves the focus after a picker's answer, whose look-up has already run.
+    void movefocus(QWidget* next);
 
     App& app_;
     maintenance::FieldState state_;
@@ -209,6 +211,7 @@ private:
     int label13_clicks_ = 0;
     lists::PagedGrid* paged_ = nullptr;
     bool running_ = false;
+    bool moving_focus_ = false;
     platform::LongRun long_run_;
     std::vector<std::pair<QWidget*, bool>> held_enabled_; // the start controls a run turned off, with their state
     QPointer<QWidget> opener_;

@@ -1,0 +1,316 @@
+// The user-maintenance window opened from the real main window's menu ユーザ保守: the stock master on the viewer
+// tab, the file chooser, paging, the pickers, the gestures, a tool's run display, and a fresh window at each opening.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "chart/main_window_app.h"
+#include "lists/calendar_form.h"
+#include "lists/input_brand_form.h"
+#include "lists/meigaraselect2_form.h"
+#include "maintenance/maintenance_form.h"
+#include "store/text_helpers.h"
+
+namespace maintenance_form_test {
+
+using testing_support::Started;
+
+namespace {
+
+void registerwindows(App& app, platform::WindowRegistry& windows)
+{
+    maintenance::registermaintenanceform(app, windows);
+    lists::registerpickerforms(app, windows);
+    lists::registercalendarform(app, windows);
+}
+
+std::string text(const QTableWidget* t, int row, int col)
+{
+    const QTableWidgetItem* item = t->item(row, col);
+    return item ? item->text().toStdString() : std::string();
+}
+// The table's column `col` from grid row `first` to `last` (grid row r is the table's row r − 1).
+std::vector<std::string> column(const QTableWidget* t, int col, int first, int last)
+{
+    std::vector<std::string> texts;
+    for (int r = first; r <= last; ++r)
+        texts.push_back(text(t, r - 1, col));
+    return texts;
+}
+
+void release(QWidget* widget, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
+{
+    const QPointF at(2, 2);
+    QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), button, button, modifiers);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent up(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), button, Qt::NoButton, modifiers);
+    QApplication::sendEvent(widget, &up);
+}
+
+struct Window {
+    Started s { registerwindows };
+
+    QAction* menuitem() const { return testing_support::mainitem(s.main, "user_maintenance_1"); }
+    void open(const std::function<void(maintenance_Form&)>& steps)
+    {
+        testing_support::openmodal(menuitem(), steps, &maintenance_Form::Command12_Click);
+    }
+    std::filesystem::path data() const { return s.dir.path() / "data"; }
+    // Eight entries of the deleted list in memory only: the viewer shows the tables the program holds.
+    void eightdeleted()
+    {
+        store::Database& db = s.app.db;
+        db.deleted_table.assign(9, store::DelAddRec {});
+        for (int i = 1; i <= 8; ++i)
+            db.deleted_table[static_cast<std::size_t>(i)]
+                = { "DEL" + std::to_string(i) + "    ", "GONE CO         ", i, i % 2 == 0 ? -1 : 0, "" };
+        db.deleted_header.count = 8;
+    }
+};
+
+} // namespace
+
+// ユーザ保守 opens the window modally on tab 3, the stock master of memory laid out and its first page shown, the
+// tools still to come disabled, and 株価データクリア hidden.
+TEST(MaintenanceWindow, OpensOnTheSystemFileTabWithTheMaster)
+{
+    Window w;
+    ASSERT_NE(w.s.form, nullptr);
+    w.open([&](maintenance_Form& f) {
+        EXPECT_EQ(f.windowTitle().toStdString(), "ポルカナ（メンテナンス）");
+        EXPECT_TRUE(f.isModal());
+        EXPECT_EQ(f.SSTab1->count(), 6);
+        EXPECT_EQ(f.SSTab1->currentIndex(), 3);
+        EXPECT_EQ(f.showtext->text().toStdString(), (w.data() / "vemo.sys").string());
+        EXPECT_TRUE(f.gridlayoutdone());
+        EXPECT_EQ(f.MSFlexGrid1->columnCount(), 7);
+        EXPECT_EQ(f.MSFlexGrid1->horizontalHeaderItem(0)->text().toStdString(), "日付ｺｰﾄﾞ");
+        EXPECT_EQ(
+            column(f.MSFlexGrid1, 0, 1, 6), (std::vector<std::string> { "銘柄ｺｰﾄﾞ", "", "IBM", "KO", "^DJI", "" }));
+        EXPECT_EQ(text(f.MSFlexGrid1, 1, 2), "1") << "the header record's first price file";
+        EXPECT_EQ(text(f.MSFlexGrid1, 2, 6), "IBM") << "the registered name up to its first blank";
+        EXPECT_EQ(f.VScroll1->minimum(), 1);
+        EXPECT_EQ(f.VScroll1->maximum(), 1) << "three stocks fit one page";
+        EXPECT_EQ(f.VScroll1->pageStep(), 7);
+        EXPECT_TRUE(f.Command5->isHidden());
+        EXPECT_FALSE(f.sinyoumeigaraupdatecmd[3]->isHidden());
+        EXPECT_TRUE(f.deloptioncmb->isHidden());
+        EXPECT_EQ(f.csv_combo->currentText().toStdString(), "日足");
+        EXPECT_EQ(f.transtxt->text().toStdString(), (w.s.dir.path() / "credit" / "data" / "credit.txt").string());
+        for (std::string_view name : kMaintenanceToolsToCome) {
+            auto* control = f.findChild<QWidget*>(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+            ASSERT_NE(control, nullptr) << name;
+            EXPECT_FALSE(control->isEnabled()) << name;
+        }
+        EXPECT_TRUE(f.Command11->isEnabled());
+        EXPECT_TRUE(f.Command3->isEnabled());
+    });
+    EXPECT_TRUE(w.s.prompter.texts().empty()) << testing::PrintToString(w.s.prompter.texts());
+}
+
+// 検索... answered with vemo.del shows the deleted list of memory; paging to the end shows its last seven entries;
+// a cancelled chooser changes nothing; a name that is no system file is refused with the grid left as it was.
+TEST(MaintenanceWindow, TheChooserShowsTheDeletedListAndPagesToItsEnd)
+{
+    Window w;
+    w.eightdeleted();
+    w.open([&](maintenance_Form& f) {
+        const std::string del = (w.data() / "vemo.del").string();
+        testing_support::answerfiledialog(w.data() / "vemo.del");
+        f.Command11_Click();
+        EXPECT_EQ(f.showtext->text().toStdString(), del);
+        EXPECT_EQ(f.MSFlexGrid1->columnCount(), 4);
+        EXPECT_EQ(f.MSFlexGrid1->horizontalHeaderItem(0)->text().toStdString(), "削除銘柄数");
+        EXPECT_EQ(column(f.MSFlexGrid1, 0, 2, 4), (std::vector<std::string> { "8", "DEL1", "DEL2" }));
+        EXPECT_EQ(f.VScroll1->maximum(), 2);
+
+        f.VScroll1->triggerAction(QAbstractSlider::SliderToMaximum);
+        QApplication::processEvents();
+        EXPECT_EQ(f.VScroll1->value(), 2);
+        EXPECT_EQ(column(f.MSFlexGrid1, 0, 3, 9),
+            (std::vector<std::string> { "DEL2", "DEL3", "DEL4", "DEL5", "DEL6", "DEL7", "DEL8" }));
+        EXPECT_EQ(text(f.MSFlexGrid1, 8, 3), "True");
+        EXPECT_EQ(text(f.MSFlexGrid1, 7, 3), "False");
+
+        testing_support::answerfiledialog({});
+        f.Command11_Click();
+        EXPECT_EQ(f.showtext->text().toStdString(), del);
+        EXPECT_EQ(f.VScroll1->value(), 2);
+
+        w.s.prompter.clear();
+        f.showtext->setText("C:\\data\\VEMO.SYS");
+        f.showselect();
+        EXPECT_EQ(w.s.prompter.texts(), std::vector<std::string> { "VEMO.SYSはシステムファイルではありません。" });
+        EXPECT_EQ(f.MSFlexGrid1->columnCount(), 4);
+        EXPECT_EQ(text(f.MSFlexGrid1, 2, 0), "DEL2") << "the grid stays as it was";
+        w.s.prompter.clear();
+        f.VScroll1->setValue(1);
+        EXPECT_EQ(w.s.prompter.texts(), std::vector<std::string> { "VEMO.SYSはシステムファイルではありません。" })
+            << "the scroll bar says the same";
+
+        // A name typed by hand pages its own table in the layout of the last choice.
+        f.showtext->setText("vemo.sys");
+        w.s.prompter.clear();
+        f.VScroll1->setValue(2);
+        QApplication::processEvents();
+        EXPECT_EQ(f.MSFlexGrid1->columnCount(), 4);
+        EXPECT_EQ(f.VScroll1->value(), 1) << "the master's range";
+        EXPECT_EQ(column(f.MSFlexGrid1, 0, 3, 5), (std::vector<std::string> { "IBM", "KO", "^DJI" }));
+        EXPECT_TRUE(w.s.prompter.texts().empty());
+    });
+}
+
+// A code picked in the stock picker is looked up, named and its bars loaded into the window's own store, while the
+// chart window keeps IBM; the calendar cancelled leaves the date and both rows empty.
+TEST(MaintenanceWindow, APickedCodeAndACancelledCalendar)
+{
+    Window w;
+    const int chart_count = w.s.app.db.chart.daily_count;
+    const std::string chart_code = w.s.app.db.cur_slot.code;
+    w.open([&](maintenance_Form& f) {
+        f.SSTab1->setCurrentIndex(4);
+        f.activateWindow();
+        QApplication::processEvents();
+        f.Text1->setFocus();
+        ASSERT_TRUE(f.Text1->hasFocus());
+        testing_support::whenopen<meigaraselect2_Form>([](meigaraselect2_Form& p) {
+            const platform::GridData& page = p.page();
+            for (int r = 1; r < page.rows(); ++r)
+                for (int c = 0; c < page.cols(); ++c)
+                    if (page.at(r, c).text == "KO") {
+                        p.MSFlexGrid1_MouseDown(1, 0, r, c);
+                        return;
+                    }
+            ADD_FAILURE() << "KO is not on the picker's page";
+            p.Command2_Click();
+        });
+        f.Text1_DblClick();
+        QApplication::processEvents();
+        EXPECT_EQ(f.Text1->text().toStdString(), "KO");
+        EXPECT_EQ(f.focusWidget(), f.Text2) << "the focus moved on to the date";
+        EXPECT_EQ(store::trimtrailblanks(f.Label3[0]->text().toStdString()), "COCA COLA");
+        EXPECT_EQ(store::removeblanks(f.fieldstate().stock.code), "KO");
+        EXPECT_EQ(f.fieldstate().bars.chart.daily_count, 400);
+
+        f.Text2->setText("2020/1/7");
+        f.Text2_LostFocus();
+        EXPECT_EQ(f.Text2->text().toStdString(), "2020/01/07");
+        EXPECT_FALSE(f.kabudata1[3]->text().isEmpty());
+
+        testing_support::whenopen<calendar_Form>([](calendar_Form& c) { c.Command2_Click(); });
+        f.Text2_DblClick();
+        EXPECT_EQ(f.Text2->text().toStdString(), "");
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(f.kabudata1[static_cast<std::size_t>(i)]->text().toStdString(), "") << i;
+            EXPECT_EQ(f.kabudata2[static_cast<std::size_t>(i)]->text().toStdString(), "") << i;
+        }
+    });
+    EXPECT_EQ(w.s.app.db.chart.daily_count, chart_count);
+    EXPECT_EQ(w.s.app.db.cur_slot.code, chart_code);
+}
+
+// The gestures: Shift+Ctrl and a right release over 銘柄コード： shows 株価データクリア, Alt among them does not;
+// clicks on 登記社名： are counted. Closing gives a fresh window at the next opening.
+TEST(MaintenanceWindow, GesturesLastUntilTheWindowClosesAndReopensFresh)
+{
+    Window w;
+    QPointer<maintenance_Form> first;
+    w.open([&](maintenance_Form& f) {
+        first = &f;
+        release(f.Label1, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+        EXPECT_TRUE(f.Command5->isHidden());
+        release(f.Label1, Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier);
+        EXPECT_TRUE(f.Command5->isHidden());
+        release(f.Label1, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier);
+        EXPECT_FALSE(f.Command5->isHidden());
+        release(f.Label13, Qt::LeftButton, Qt::NoModifier);
+        release(f.Label13, Qt::LeftButton, Qt::NoModifier);
+        EXPECT_EQ(f.label13clicks(), 2);
+        f.Text1->setText("ibm");
+        f.Text1_LostFocus();
+        EXPECT_EQ(f.Text1->text().toStdString(), "IBM");
+        EXPECT_NE(f.fieldstate().correction_record, 0);
+    });
+    QApplication::processEvents();
+    EXPECT_TRUE(first.isNull()) << "a closed window is deleted";
+    w.open([&](maintenance_Form& f) {
+        EXPECT_TRUE(f.Command5->isHidden());
+        EXPECT_EQ(f.label13clicks(), 0);
+        EXPECT_EQ(f.Text1->text().toStdString(), "");
+        EXPECT_EQ(f.Label3[0]->text().toStdString(), "");
+        EXPECT_EQ(f.fieldstate().correction_record, 0);
+        EXPECT_EQ(f.fieldstate().bars.chart.daily_count, 0);
+        EXPECT_EQ(f.SSTab1->currentIndex(), 3);
+    });
+}
+
+// A tool's run on the stock-information tab: the caption names the task, the progress shows each code, the start
+// controls are off and 中止 on; 中止 stops the run at its next item; a second start is refused.
+TEST(MaintenanceWindow, AToolRunShowsItsProgressAndStops)
+{
+    Window w;
+    w.open([&](maintenance_Form& f) {
+        f.SSTab1->setCurrentIndex(5);
+        QPushButton* stop = f.stop_cmd[static_cast<std::size_t>(maintenance_Form::Panel::Information)];
+        int items = 0;
+        EXPECT_THROW(
+            {
+                maintenance::ToolRunner run = f.toolrun(maintenance_Form::Panel::Information, "銘柄ランクの修正");
+                ASSERT_FALSE(run.refused());
+                EXPECT_EQ(f.windowTitle().toStdString(), "ポルカナ（メンテナンス：銘柄ランクの修正）");
+                EXPECT_FALSE(f.ProgressBar1->isHidden());
+                EXPECT_FALSE(f.meigaralabel->isHidden());
+                EXPECT_TRUE(stop->isEnabled());
+                EXPECT_FALSE(f.Command11->isEnabled());
+                EXPECT_TRUE(f.Command12->isEnabled());
+                run.line("IBM", 40);
+                ++items;
+                EXPECT_EQ(f.meigaralabel->text().toStdString(), "IBM");
+                EXPECT_EQ(f.ProgressBar1->value(), 40);
+                EXPECT_TRUE(f.toolrun(maintenance_Form::Panel::Margin, "二つ目").refused());
+                EXPECT_EQ(f.windowTitle().toStdString(), "ポルカナ（メンテナンス：銘柄ランクの修正）");
+                stop->click();
+                run.line("KO", 80);
+                ++items;
+            },
+            update::RunStopped);
+        EXPECT_EQ(items, 1);
+        EXPECT_EQ(f.windowTitle().toStdString(), "ポルカナ（メンテナンス）");
+        EXPECT_TRUE(f.ProgressBar1->isHidden());
+        EXPECT_FALSE(stop->isEnabled());
+        EXPECT_TRUE(f.Command11->isEnabled());
+        EXPECT_FALSE(f.Command9->isEnabled()) << "a tool still to come stays off after the run";
+        EXPECT_FALSE(f.running());
+    });
+}
+
+// ヘルプ opens help on the viewer tab and nothing on tab 2; with no help file installed it says so.
+TEST(MaintenanceWindow, HelpFollowsTheTab)
+{
+    Window w;
+    w.open([&](maintenance_Form& f) {
+        w.s.prompter.clear();
+        f.SSTab1->setCurrentIndex(2);
+        f.Command3_Click();
+        EXPECT_TRUE(w.s.prompter.texts().empty());
+        f.SSTab1->setCurrentIndex(3);
+        f.Command3_Click();
+        EXPECT_EQ(w.s.prompter.texts().size(), 1u);
+    });
+}
+
+} // namespace maintenance_form_test
