@@ -240,6 +240,9 @@ TEST(MaintenanceWindow, GesturesLastUntilTheWindowClosesAndReopensFresh)
         release(f.Label13, Qt::LeftButton, Qt::NoModifier);
         release(f.Label13, Qt::LeftButton, Qt::NoModifier);
         EXPECT_EQ(f.label13clicks(), 2);
+        for (int i = 0; i < 32800; ++i)
+            f.Label13_Click();
+        EXPECT_EQ(f.label13clicks(), 32767) << "the 16-bit counter stops at its largest value";
         f.Text1->setText("ibm");
         f.Text1_LostFocus();
         EXPECT_EQ(f.Text1->text().toStdString(), "IBM");
@@ -296,6 +299,32 @@ TEST(MaintenanceWindow, AToolRunShowsItsProgressAndStops)
         EXPECT_FALSE(f.Command9->isEnabled()) << "a tool still to come stays off after the run";
         EXPECT_FALSE(f.running());
     });
+}
+
+// A close asked while a run works stops the run; the window closes once the run has ended.
+TEST(MaintenanceWindow, ACloseDuringARunWaitsForItsEnd)
+{
+    Window w;
+    QPointer<maintenance_Form> form;
+    bool stopped = false;
+    w.open([&](maintenance_Form& f) {
+        form = &f;
+        try {
+            maintenance::ToolRunner run = f.toolrun(maintenance_Form::Panel::Prices, "コンバート");
+            run.line("IBM", 10);
+            f.Command12_Click();
+            EXPECT_TRUE(f.isVisible()) << "the window stays while the run works";
+            run.line("KO", 20);
+        } catch (const update::RunStopped&) {
+            stopped = true;
+        }
+        EXPECT_TRUE(f.isVisible());
+        QApplication::processEvents();
+        EXPECT_FALSE(f.isVisible()) << "the close asked during the run is carried out after it";
+    });
+    EXPECT_TRUE(stopped);
+    QApplication::processEvents();
+    EXPECT_TRUE(form.isNull());
 }
 
 // ヘルプ opens help on the viewer tab and nothing on tab 2; with no help file installed it says so.
