@@ -46,7 +46,7 @@ public:
     settings::IniControls controls() const;
     void setcontrols(const settings::IniControls& values);
 
-    // The widget of a control (a text box, check box, list, label; an option group's first button's box);
+    // The widget of a control (a text box, check box, list or label; the box holding an option group's buttons);
     // nullptr for a name the dialog does not have.
     QWidget* control(const settings::ControlId& id) const;
     // A swatch's colour: the stored 32-bit colour number (system colours included), shown through the screen's

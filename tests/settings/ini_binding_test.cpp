@@ -9,6 +9,7 @@
 #include <string>
 #include <type_traits>
 #include <variant>
+#include <vector>
 
 #include "config/chart_kinds.h"
 #include "config/settings.h"
@@ -165,6 +166,35 @@ TEST(IniBindingTable, DerivedValuesFollowWhatTheyAreComputedFrom)
     EXPECT_LT(at.at("move_number"), derived(Rule::MoveStep));
     EXPECT_LT(at.at("ranksortkey"), derived(Rule::SortKey));
     EXPECT_LT(at.at("ranksortarray"), derived(Rule::SortDirection));
+}
+
+// The ranking and spread rows end both walks in orders of their own: showing takes the sort direction before the
+// spread columns, pair by pair; read-back takes the spread captions, then formulas, then the ranking window's sort.
+TEST(IniBindingTable, TheLastRowsOfEachWalkKeepTheirOwnOrder)
+{
+    std::vector<std::string> show, read;
+    bool tail = false;
+    for (const Binding& b : inibindings()) {
+        tail = tail || b.control.name == "rankselect_Combo";
+        if (!tail)
+            continue;
+        const std::string name
+            = b.bind == Bind::Derived ? "=" + std::to_string(static_cast<int>(b.rule)) : controlname(b.control);
+        if (shown(b))
+            show.push_back(name);
+        if (readback(b))
+            read.push_back(name);
+    }
+    const std::string sortkey = "=" + std::to_string(static_cast<int>(Rule::SortKey));
+    const std::string direction = "=" + std::to_string(static_cast<int>(Rule::SortDirection));
+    EXPECT_EQ(show,
+        (std::vector<std::string> { "rankselect_Combo", "ranksearch_Option", "kabusaya1_txt(0)", "kabusaya2_txt(0)",
+            "kabusaya1_txt(1)", "kabusaya2_txt(1)", "kabusaya1_txt(2)", "kabusaya2_txt(2)", "kabusaya1_txt(3)",
+            "kabusaya2_txt(3)" }));
+    EXPECT_EQ(read,
+        (std::vector<std::string> { "rankselect_Combo", "kabusaya1_txt(0)", "kabusaya1_txt(1)", "kabusaya1_txt(2)",
+            "kabusaya1_txt(3)", "kabusaya2_txt(0)", "kabusaya2_txt(1)", "kabusaya2_txt(2)", "kabusaya2_txt(3)", sortkey,
+            "ranksearch_Option", direction }));
 }
 
 TEST(IniBindingTable, TabsAndNamedControlsAreTheDialogs)
