@@ -1,0 +1,343 @@
+// ini_Form: the settings dialog's pages, built from the binding table, and its copies to and from the settings.
+#include "settings/ini_form.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <functional>
+
+#include "app/app.h"
+#include "lists/list_grid_form.h"
+#include "platform/qt/window_registry.h"
+
+using settings::Bind;
+using settings::Binding;
+using settings::ControlId;
+
+namespace {
+
+constexpr std::string_view kTitle = "ポルカナ(初期設定)";
+constexpr int kOptionColumns = 2; // option buttons per line of a group with more than four
+
+QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QString objectname(const ControlId& id) { return QString::fromStdString(settings::controlname(id)); }
+
+// The labels that other handlers of the dialog name: the RAM-disk folder's and the movement timer's.
+QString labelname(const ControlId& id)
+{
+    if (id.name == "ramdisk_dir")
+        return "Label1(28)";
+    if (id.name == "adminimovetimer_text")
+        return "Label26";
+    return {};
+}
+
+// Where the controls of one frame go: single controls on lines of their own, elements of the same index of
+// the frame's arrays side by side on one line.
+struct FrameGrid {
+    QGridLayout* grid = nullptr;
+    int next_row = 0;
+    int next_column = 0;
+    std::map<int, int> element_rows;
+    std::map<std::string_view, int> array_columns;
+
+    std::pair<int, int> place(const ControlId& id)
+    {
+        if (id.index < 0)
+            return { next_row++, 0 };
+        auto column = array_columns.try_emplace(id.name, next_column);
+        if (column.second)
+            ++next_column;
+        auto row = element_rows.try_emplace(id.index, next_row);
+        if (row.second)
+            ++next_row;
+        return { row.first->second, column.first->second };
+    }
+};
+
+} // namespace
+
+ini_Form::ini_Form(App& app, QWidget* parent)
+    : QDialog(parent)
+    , app_(app)
+{
+    setObjectName("ini_Form");
+    setWindowTitle(qs(kTitle));
+    auto* layout = new QVBoxLayout(this);
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName("SSTab1");
+    layout->addWidget(SSTab1);
+    buildpages();
+
+    auto* foot = new QHBoxLayout;
+    auto button = [&](std::string_view caption, const char* name) {
+        auto* b = new QPushButton(qs(caption), this);
+        b->setObjectName(name);
+        foot->addWidget(b);
+        return b;
+    };
+    ini_file_inichange[1] = button("標準１", "ini_file_inichange(1)");
+    ini_file_inichange[2] = button("標準２", "ini_file_inichange(2)");
+    ini_file_change = button("更新", "ini_file_change");
+    ini_file_nochange = button("終了", "ini_file_nochange");
+    ini_file_help = button("ヘルプ", "ini_file_help");
+    layout->addLayout(foot);
+    connect(ini_file_nochange, &QPushButton::clicked, this, &QDialog::close);
+
+    dialog_daily_random_dir = app_.settings.bus.daily_random_dir;
+    showinisetting();
+}
+
+void ini_Form::buildpages()
+{
+    std::array<QVBoxLayout*, settings::kIniTabs> pages {};
+    for (int tab = 0; tab < settings::kIniTabs; ++tab) {
+        auto* scroll = new QScrollArea;
+        scroll->setWidgetResizable(true);
+        auto* content = new QWidget;
+        pages[static_cast<std::size_t>(tab)] = new QVBoxLayout(content);
+        scroll->setWidget(content);
+        SSTab1->addTab(scroll, qs(settings::tabcaption(tab)));
+    }
+    std::map<std::pair<int, std::string>, std::pair<QGroupBox*, FrameGrid>> frames;
+    // The frame of a path "outer/inner", built with its outer frames on first use.
+    std::function<std::pair<QGroupBox*, FrameGrid>*(int, std::string_view)> frameof
+        = [&](int tab, std::string_view path) -> std::pair<QGroupBox*, FrameGrid>* {
+        auto key = std::make_pair(tab, std::string(path));
+        if (auto it = frames.find(key); it != frames.end())
+            return &it->second;
+        const std::size_t slash = path.rfind('/');
+        auto* box = new QGroupBox(qs(slash == std::string_view::npos ? path : path.substr(slash + 1)));
+        FrameGrid grid;
+        grid.grid = new QGridLayout(box);
+        if (slash == std::string_view::npos) {
+            pages[static_cast<std::size_t>(tab)]->addWidget(box);
+        } else {
+            auto* outer = frameof(tab, path.substr(0, slash));
+            outer->second.grid->addWidget(box, outer->second.next_row++, 0, 1, -1);
+        }
+        return &frames.emplace(key, std::make_pair(box, grid)).first->second;
+    };
+    for (const Binding& b : settings::inibindings()) {
+        if (!settings::shown(b) || widgets_.count(b.control))
+            continue;
+        auto* frame = frameof(b.tab, b.frame);
+        auto* cell = new QWidget(frame->first);
+        auto* line = new QHBoxLayout(cell);
+        line->setContentsMargins(0, 0, 0, 0);
+        buildcontrol(b, cell);
+        const auto [row, column] = frame->second.place(b.control);
+        frame->second.grid->addWidget(cell, row, column);
+    }
+    for (QVBoxLayout* page : pages)
+        page->addStretch(1);
+}
+
+void ini_Form::buildcontrol(const Binding& b, QWidget* cell)
+{
+    auto* line = static_cast<QHBoxLayout*>(cell->layout());
+    std::string_view labels = b.bind == Bind::Check ? std::string_view() : b.label;
+    bool named = false;
+    while (!labels.empty()) {
+        const std::size_t bar = labels.find('|');
+        auto* label = new QLabel(qs(labels.substr(0, bar)), cell);
+        if (!named)
+            label->setObjectName(labelname(b.control));
+        named = true;
+        line->addWidget(label);
+        labels = bar == std::string_view::npos ? std::string_view() : labels.substr(bar + 1);
+    }
+    QWidget* widget = nullptr;
+    switch (b.bind) {
+    case Bind::Text:
+    case Bind::Number:
+    case Bind::ByteNumber:
+    case Bind::Colour: {
+        auto* edit = new QLineEdit(cell);
+        edit->setAutoFillBackground(true);
+        widget = edit;
+        break;
+    }
+    case Bind::Check: {
+        auto* box = new QCheckBox(qs(b.label), cell);
+        // Shown only by a hidden gesture of the dialog's own.
+        if (b.control.name == "entrydayplus_check")
+            box->setVisible(false);
+        widget = box;
+        break;
+    }
+    case Bind::List: {
+        auto* combo = new QComboBox(cell);
+        for (std::string_view item : b.items)
+            combo->addItem(qs(item));
+        widget = combo;
+        break;
+    }
+    case Bind::Option: {
+        auto* group = new QWidget(cell);
+        auto* grid = new QGridLayout(group);
+        grid->setContentsMargins(0, 0, 0, 0);
+        auto* buttons = new QButtonGroup(group);
+        const int columns = b.buttons.size() > 4 ? kOptionColumns : 1;
+        int i = 0;
+        for (const settings::OptionButton& option : b.buttons) {
+            auto* radio = new QRadioButton(qs(option.caption), group);
+            radio->setObjectName(objectname({ b.control.name, option.index }));
+            buttons->addButton(radio, option.index);
+            grid->addWidget(radio, i / columns, i % columns);
+            ++i;
+        }
+        groups_[b.control] = buttons;
+        widget = group;
+        break;
+    }
+    case Bind::Caption:
+        widget = new QLabel(cell);
+        break;
+    case Bind::Derived:
+        return;
+    }
+    widget->setObjectName(objectname(b.control));
+    line->addWidget(widget, 1);
+    if (!b.after.empty())
+        line->addWidget(new QLabel(qs(b.after), cell));
+    widgets_[b.control] = widget;
+}
+
+QWidget* ini_Form::control(const ControlId& id) const
+{
+    auto it = widgets_.find(id);
+    return it == widgets_.end() ? nullptr : it->second;
+}
+
+std::int32_t ini_Form::BackColor(const ControlId& id) const
+{
+    auto it = backcolors_.find(id);
+    return it == backcolors_.end() ? 0 : it->second;
+}
+
+void ini_Form::setBackColor(const ControlId& id, std::int32_t colour)
+{
+    auto* edit = qobject_cast<QLineEdit*>(control(id));
+    if (!edit)
+        return;
+    backcolors_[id] = colour;
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, lists::screencolor(colour));
+    edit->setPalette(palette);
+}
+
+settings::IniControls ini_Form::controls() const
+{
+    settings::IniControls values;
+    for (const Binding& b : settings::inibindings()) {
+        if (!settings::shown(b))
+            continue;
+        const ControlId& id = b.control;
+        QWidget* widget = control(id);
+        switch (b.bind) {
+        case Bind::Text:
+        case Bind::Number:
+        case Bind::ByteNumber:
+            values.text[id] = static_cast<QLineEdit*>(widget)->text().toStdString();
+            break;
+        case Bind::Colour:
+            values.backcolor[id] = BackColor(id);
+            break;
+        case Bind::Check: {
+            const Qt::CheckState state = static_cast<QCheckBox*>(widget)->checkState();
+            values.value[id] = state == Qt::Checked ? 1 : state == Qt::PartiallyChecked ? 2 : 0;
+            break;
+        }
+        case Bind::List:
+            values.listindex[id] = static_cast<QComboBox*>(widget)->currentIndex();
+            break;
+        case Bind::Option: {
+            const QButtonGroup* group = groups_.at(id);
+            values.option[id] = group->checkedButton() ? std::optional<int>(group->checkedId()) : std::optional<int>();
+            break;
+        }
+        case Bind::Caption:
+            values.caption[id] = static_cast<QLabel*>(widget)->text().toStdString();
+            break;
+        case Bind::Derived:
+            break;
+        }
+    }
+    return values;
+}
+
+void ini_Form::setcontrols(const settings::IniControls& values)
+{
+    for (const auto& [id, text] : values.text)
+        if (auto* edit = qobject_cast<QLineEdit*>(control(id))) {
+            const QSignalBlocker quiet(edit);
+            edit->setText(QString::fromStdString(text));
+        }
+    for (const auto& [id, colour] : values.backcolor)
+        setBackColor(id, colour);
+    for (const auto& [id, state] : values.value)
+        if (auto* box = qobject_cast<QCheckBox*>(control(id))) {
+            const QSignalBlocker quiet(box);
+            box->setTristate(state == 2);
+            box->setCheckState(state == 1 ? Qt::Checked : state == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+        }
+    for (const auto& [id, position] : values.listindex)
+        if (auto* combo = qobject_cast<QComboBox*>(control(id))) {
+            const QSignalBlocker quiet(combo);
+            combo->setCurrentIndex(position);
+        }
+    for (const auto& [id, chosen] : values.option) {
+        auto it = groups_.find(id);
+        if (it == groups_.end())
+            continue;
+        // An exclusive group cannot be emptied: it is opened while every button is cleared.
+        QButtonGroup* group = it->second;
+        const QSignalBlocker quiet_group(group);
+        group->setExclusive(false);
+        for (QAbstractButton* button : group->buttons()) {
+            const QSignalBlocker quiet(button);
+            button->setChecked(chosen && group->id(button) == *chosen);
+        }
+        group->setExclusive(true);
+    }
+    for (const auto& [id, text] : values.caption)
+        if (auto* label = qobject_cast<QLabel*>(control(id)))
+            label->setText(QString::fromStdString(text));
+}
+
+void ini_Form::showinisetting()
+{
+    settings::IniControls values;
+    settings::showinisetting(app_.settings, values);
+    setcontrols(values);
+}
+
+void ini_Form::putinisetting() { settings::putinisetting(controls(), app_.settings, dialog_daily_random_dir); }
+
+namespace settings {
+
+void registeriniform(App& app, platform::WindowRegistry& windows)
+{
+    windows.add("ini_Form", [&app]() -> QWidget* {
+        auto* form = new ini_Form(app);
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        return form;
+    });
+}
+
+} // namespace settings
