@@ -466,7 +466,8 @@ bool adx_fast(const paths::Raw& r, int m, int n, int first, int last, std::span<
                 return false;
             with_ratio[o] = !(pj == none || qj == none || plus == 0);
             difference[o] = with_ratio[o] ? static_cast<double>(minus < 0 ? -minus : minus) : 0;
-            sum[o] = with_ratio[o] ? static_cast<double>(plus) : 1;
+            // The member divides by |p + q|: a negative sum (windows of inverted bars) must not turn the ratio over.
+            sum[o] = with_ratio[o] ? recompute::absolute(static_cast<double>(plus)) : 1;
         }
         // The ratio |p − q| / |p + q| of each bar, as a Currency value (10⁴ × the quotient, raw).
         lanes::quotients(difference.data(), sum.data(), 1e4, ratio.data(), decided.data(), size);

@@ -937,10 +937,9 @@ namespace {
 
 // Daily bars for the directional lines near the price bound of their block form (2⁴⁶ raw): a walk from `level` in
 // steps of 0.05 with days without data, bars from `jump` on lifted by `lift`, the bars `odd` and odd + 2 given a low of
-// `low` (two true ranges of about −low in one window);
-// `inverted` swaps every third bar's high and low, so that true ranges and DIs can be negative.
-store::Database directional_db(
-    std::int64_t level, int jump, std::int64_t lift, int odd, std::int64_t low, bool inverted)
+// `low` (two true ranges of about −low in one window); every `inverted`-th bar (none for 0) has its high and low
+// swapped, so that true ranges, their sums and the DIs can be negative.
+store::Database directional_db(std::int64_t level, int jump, std::int64_t lift, int odd, std::int64_t low, int inverted)
 {
     std::mt19937 rng(515);
     std::uniform_int_distribution<int> tick(-3, 3), spread(0, 4), pct(0, 99);
@@ -963,7 +962,7 @@ store::Database directional_db(
         const std::int64_t base = level + (i >= jump ? lift : 0);
         std::int64_t high = std::max(open, price) + 500 * spread(rng),
                      lower = std::min(open, price) - 500 * spread(rng);
-        if (inverted && i % 3 == 0)
+        if (inverted != 0 && i % inverted == 0)
             std::swap(high, lower);
         b.open = Currency::from_raw(base + open);
         b.close = Currency::from_raw(base + price);
@@ -985,16 +984,18 @@ TEST(SeriesPathsSums, DirectionalLinesMatchTheMemberAroundTheBlockPriceBound)
         const char* name;
         store::Database db;
     } cases[] = {
-        { "just below the bound", directional_db(kBound - 200'000'000, kDays + 1, 0, 0, 0, false) },
-        { "crossing it in the second block", directional_db(kBound - 200'000'000, 1500, 400'000'000, 0, 0, false) },
-        { "crossing it before the inner ranges", directional_db(kBound - 200'000'000, 300, 400'000'000, 0, 0, false) },
-        { "junk above it before the first data", directional_db(50'000'000, kDays + 1, kBound, 0, 0, false) },
+        { "just below the bound", directional_db(kBound - 200'000'000, kDays + 1, 0, 0, 0, 0) },
+        { "crossing it in the second block", directional_db(kBound - 200'000'000, 1500, 400'000'000, 0, 0, 0) },
+        { "crossing it before the inner ranges", directional_db(kBound - 200'000'000, 300, 400'000'000, 0, 0, 0) },
+        { "junk above it before the first data", directional_db(50'000'000, kDays + 1, kBound, 0, 0, 0) },
         // Ranges whose window sums leave 64 bits: the members fail there, and so must the lines.
         { "junk near 2^62 before the first data",
-            directional_db(50'000'000, kDays + 1, std::int64_t { 1 } << 62, 0, 0, false) },
-        { "one negative low", directional_db(50'000'000, kDays + 1, 0, 1700, -5000, false) },
-        { "one low near -2^62", directional_db(50'000'000, kDays + 1, 0, 1700, -(std::int64_t { 1 } << 62), false) },
-        { "inverted bars", directional_db(50'000'000, kDays + 1, 0, 0, 0, true) },
+            directional_db(50'000'000, kDays + 1, std::int64_t { 1 } << 62, 0, 0, 0) },
+        { "one negative low", directional_db(50'000'000, kDays + 1, 0, 1700, -5000, 0) },
+        { "one low near -2^62", directional_db(50'000'000, kDays + 1, 0, 1700, -(std::int64_t { 1 } << 62), 0) },
+        { "every third bar inverted", directional_db(50'000'000, kDays + 1, 0, 0, 0, 3) },
+        { "every bar inverted", directional_db(50'000'000, kDays + 1, 0, 0, 0, 1) },
+        { "negative prices, every bar inverted", directional_db(-50'000'000, kDays + 1, 0, 0, 0, 1) },
     };
     const std::pair<int, int> adx_periods[] = { { 1, 1 }, { 14, 14 }, { 2, 100 }, { 60, 2 } };
     for (bool on : { false, true }) {
