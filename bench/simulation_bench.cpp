@@ -1,11 +1,13 @@
 // The trade simulator over every bar of every stock of the generated 8,000 × 2,500 market, for two buy/sell
 // pairs: each stock loaded with the series its conditions name, the conditions read from the term cache, the
 // report's calls counted but nothing written; one core, loading included. Reported beside the read-ahead floor
-// measured in the same run (every stock's daily bars read once); the aim is under 3 s a pair. And the window's
-// own pair with its loss cut beside the same pair without it.
+// measured in the same run (every stock's daily bars read once); the aim is under 3 s a pair. The same pairs on
+// 2, 4 and 8 worker threads, each beside its one-thread run and the floor of the same pass. And the window's own
+// pair with its loss cut beside the same pair without it.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <string>
 
 #include "analysis/simulation_run.h"
@@ -61,14 +63,15 @@ config::Settings::VemoSimulation settingsof(const benchdata::ConditionPair& p)
     return settings;
 }
 
-// One run of the pair: its seconds, its calls counted in `counted`.
-double simulate(benchmark::State& state, const benchdata::ConditionPair& p, Counter& counted)
+// One run of the pair on `threads` worker threads: its seconds, its calls counted in `counted`.
+double simulate(benchmark::State& state, const benchdata::ConditionPair& p, Counter& counted, int threads = 1)
 {
     benchdata::GeneratedMarket& m = market();
     const config::Settings::VemoSimulation settings = settingsof(p);
     counted = Counter();
     analysis::SimulationState simulation;
-    const analysis::SimulationJob job(m.db, m.options, settings, counted);
+    analysis::SimulationJob job(m.db, m.options, settings, counted);
+    job.threads = threads;
     const auto start = std::chrono::steady_clock::now();
     const analysis::SimulationResult result = analysis::simulationrun(job, simulation);
     const double seconds = benchdata::secondssince(start);
@@ -102,6 +105,42 @@ void BM_SimulationRunNarrowLanes(benchmark::State& state)
     indicators::lanes::usewide(true);
 }
 BENCHMARK(BM_SimulationRunNarrowLanes)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Arguments: the pair and the worker threads (the [ChartAction] worker_threads setting). The threaded run beside
+// the one-thread run of the same pair and the read-ahead floor, all measured in the same pass; the processor time
+// of each beside it (on a loaded machine the wall time holds the waits for a core). The counts of both runs are
+// reported, and a threaded run that counts other trades than the one-thread run is marked as an error.
+void BM_SimulationThreads(benchmark::State& state)
+{
+    benchdata::GeneratedMarket& m = market();
+    const benchdata::ConditionPair& p = pair(static_cast<int>(state.range(0)));
+    const int threads = static_cast<int>(state.range(1));
+    state.SetLabel(std::string(p.name) + ", " + std::to_string(threads) + " threads beside one");
+    const double floor = benchdata::readaheadfloor(m, false, 2);
+    double one = 0, run = 0, one_cpu = 0, run_cpu = 0;
+    Counter one_counted, counted;
+    const auto cpu = [] { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; };
+    for (auto _ : state) {
+        double start = cpu();
+        one = simulate(state, p, one_counted, 1);
+        one_cpu = cpu() - start;
+        start = cpu();
+        run = simulate(state, p, counted, threads);
+        run_cpu = cpu() - start;
+    }
+    if (counted.trades != one_counted.trades || counted.stocks != one_counted.stocks
+        || counted.unclosed != one_counted.unclosed)
+        state.SkipWithError("the threaded run counted other calls than the one-thread run");
+    benchdata::reportagainstfloor(state, run, floor);
+    state.counters["cpu_seconds"] = run_cpu;
+    state.counters["one_thread_seconds"] = one;
+    state.counters["one_thread_cpu_seconds"] = one_cpu;
+    state.counters["speedup"] = one / run;
+    state.counters["one_thread_ratio_to_floor"] = one / floor;
+    state.counters["trades"] = counted.trades;
+    state.counters["one_thread_trades"] = one_counted.trades;
+}
+BENCHMARK(BM_SimulationThreads)->ArgsProduct({ { 0, 1 }, { 2, 4, 8 } })->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The window's own pair with its loss cut on the sell side, beside the same pair without it measured in the same
 // run: the buy price that the cut reads changes only as positions open, so the cut should cost little beside the

@@ -169,6 +169,167 @@ private:
     std::int64_t up_ = 0, down_ = 0, range_ = 0;
 };
 
+// The window sums of DirectionalSums for whole blocks of bars, in passes without a branch on the price movements: the
+// held prices of a block, then every bar's terms (lanes::directionalterms), then the running sums. The held prices must
+// lie from 0 to below 2⁴⁶ (raw), so that no difference leaves 64 bits or the safe range and no overflow check is needed
+// per bar; fill gives false where one does not (here or in a block before), and the caller then takes DirectionalSums.
+class DirectionalBlocks {
+public:
+    DirectionalBlocks(const paths::Raw& r, int n, int from)
+        : bars_(r.bars)
+        , n_(static_cast<std::size_t>(n))
+        , up_(n_ + kBlockSize)
+        , down_(n_ + kBlockSize)
+        , range_(n_ + kBlockSize)
+        , high_(kBlockSize + 1)
+        , low_(kBlockSize + 1)
+        , close_(kBlockSize + 1)
+        , sum_up_(kBlockSize)
+        , sum_down_(kBlockSize)
+        , sum_range_(kBlockSize)
+    {
+        // The prefix: positions 0 .. N − 1 hold the terms of bars from − N .. from − 1 (zero before bar 2).
+        if (from < 2)
+            return;
+        const int start = std::max(1, from - n);
+        for (int j = start - 1; j >= 1; --j)
+            if (paths::hasdata(bars_[j])) {
+                held_ = { bars_[j].high.raw(), bars_[j].low.raw(), bars_[j].close.raw() };
+                source_ = true;
+                break;
+            }
+        // The held prices of bars start .. from − 1, and the terms of bars start + 1 .. from − 1 from them.
+        const std::size_t held = static_cast<std::size_t>(from - start);
+        std::vector<std::int64_t> high(held), low(held), close(held);
+        for (std::size_t o = 0; o < held; ++o) {
+            const Prices bar = hold(bars_[start + static_cast<int>(o)]);
+            high[o] = bar.high;
+            low[o] = bar.low;
+            close[o] = bar.close;
+        }
+        const std::size_t at = static_cast<std::size_t>(start + 1 - (from - n));
+        lanes::directionalterms(
+            high.data(), low.data(), close.data(), up_.data() + at, down_.data() + at, range_.data() + at, held - 1);
+        // Wrapping, as in fill: the sums only count once the prices passed the check.
+        std::uint64_t su = 0, sd = 0, sr = 0;
+        for (std::size_t o = 1; o < n_; ++o) {
+            su += static_cast<std::uint64_t>(up_[o]);
+            sd += static_cast<std::uint64_t>(down_[o]);
+            sr += static_cast<std::uint64_t>(range_[o]);
+        }
+        running_up_ = static_cast<std::int64_t>(su);
+        running_down_ = static_cast<std::int64_t>(sd);
+        running_range_ = static_cast<std::int64_t>(sr);
+    }
+
+    // The sums of the windows ending at bars b0 .. b1, the bars that follow the previous block (at most kBlockSize).
+    bool fill(int b0, int b1)
+    {
+        const std::size_t size = static_cast<std::size_t>(b1 - b0 + 1);
+        const std::size_t n = n_;
+        if (shifted_ > 0) {
+            // The last N terms of the block before come to the front.
+            const auto front = [&](std::vector<std::int64_t>& v) {
+                std::copy(v.begin() + static_cast<std::ptrdiff_t>(shifted_),
+                    v.begin() + static_cast<std::ptrdiff_t>(shifted_ + n), v.begin());
+            };
+            front(up_);
+            front(down_);
+            front(range_);
+        }
+        shifted_ = size;
+        // The held prices (a bar without data holds the prices before it: the branch is taken once in fifty bars or
+        // so), then every bar's terms from them and the previous bar's, then the window sums, where each term enters
+        // as the one N bars before leaves. The arithmetic wraps, so that prices beyond the bound give no undefined
+        // step before the check at the end.
+        const Bar* const bars = bars_ + b0;
+        std::int64_t* const high = high_.data();
+        std::int64_t* const low = low_.data();
+        std::int64_t* const close = close_.data();
+        Prices held = held_;
+        bool source = source_;
+        std::uint64_t bits = bits_;
+        high[0] = held.high;
+        low[0] = held.low;
+        close[0] = held.close;
+        for (std::size_t o = 0; o < size; ++o) {
+            const Bar& b = bars[o];
+            const bool data = paths::hasdata(b);
+            if (data || !source) [[likely]]
+                held = { b.high.raw(), b.low.raw(), b.close.raw() };
+            source = source || data;
+            high[o + 1] = held.high;
+            low[o + 1] = held.low;
+            close[o + 1] = held.close;
+            bits |= static_cast<std::uint64_t>(held.high) | static_cast<std::uint64_t>(held.low)
+                | static_cast<std::uint64_t>(held.close);
+        }
+        std::int64_t* const up = up_.data();
+        std::int64_t* const down = down_.data();
+        std::int64_t* const range = range_.data();
+        lanes::directionalterms(high, low, close, up + n, down + n, range + n, size);
+        if (b0 == 1) // bar 1 has no bar before it and gives no term
+            up[n] = down[n] = range[n] = 0;
+        std::uint64_t su = static_cast<std::uint64_t>(running_up_), sd = static_cast<std::uint64_t>(running_down_),
+                      sr = static_cast<std::uint64_t>(running_range_);
+        std::int64_t* const sum_up = sum_up_.data();
+        std::int64_t* const sum_down = sum_down_.data();
+        std::int64_t* const sum_range = sum_range_.data();
+        for (std::size_t o = 0; o < size; ++o) {
+            su += static_cast<std::uint64_t>(up[n + o]);
+            sd += static_cast<std::uint64_t>(down[n + o]);
+            sr += static_cast<std::uint64_t>(range[n + o]);
+            sum_up[o] = static_cast<std::int64_t>(su);
+            sum_down[o] = static_cast<std::int64_t>(sd);
+            sum_range[o] = static_cast<std::int64_t>(sr);
+            su -= static_cast<std::uint64_t>(up[o + 1]);
+            sd -= static_cast<std::uint64_t>(down[o + 1]);
+            sr -= static_cast<std::uint64_t>(range[o + 1]);
+        }
+        held_ = held;
+        source_ = source;
+        bits_ = bits;
+        running_up_ = static_cast<std::int64_t>(su);
+        running_down_ = static_cast<std::int64_t>(sd);
+        running_range_ = static_cast<std::int64_t>(sr);
+        return bits < kPriceBound;
+    }
+    // After fill: the sums of the window ending at bar b0 + o.
+    const std::int64_t* up() const { return sum_up_.data(); }
+    const std::int64_t* down() const { return sum_down_.data(); }
+    const std::int64_t* range() const { return sum_range_.data(); }
+
+    static constexpr std::size_t kBlockSize = recompute::kBlock;
+
+private:
+    static constexpr std::uint64_t kPriceBound = std::uint64_t { 1 } << 46;
+    struct Prices {
+        std::int64_t high = 0, low = 0, close = 0;
+    };
+
+    // A bar's held prices, as Held gives them, outside the blocks.
+    Prices hold(const Bar& b)
+    {
+        if (paths::hasdata(b) || !source_)
+            held_ = { b.high.raw(), b.low.raw(), b.close.raw() };
+        source_ = source_ || paths::hasdata(b);
+        bits_ |= static_cast<std::uint64_t>(held_.high) | static_cast<std::uint64_t>(held_.low)
+            | static_cast<std::uint64_t>(held_.close);
+        return held_;
+    }
+
+    const Bar* bars_;
+    std::size_t n_;
+    std::vector<std::int64_t> up_, down_, range_; // terms: [0, N) the bars before the block, [N, N + size) the block
+    std::vector<std::int64_t> high_, low_, close_; // held prices: [0] the bar before the block, [1 + o] bar b0 + o
+    std::vector<std::int64_t> sum_up_, sum_down_, sum_range_;
+    Prices held_; // the held prices of the bar before the block
+    bool source_ = false; // a bar with data came before
+    std::uint64_t bits_ = 0; // every held price or-ed together
+    std::size_t shifted_ = 0;
+    std::int64_t running_up_ = 0, running_down_ = 0, running_range_ = 0;
+};
+
 // The DI of every bar of a block as the member forms it from the window's sums: the movement over the range in
 // percent, by lanes::quotients, the few it leaves undecided formed the member's way. Bars whose DI is the default
 // hold an input of 0 over 1 here. `decided` is scratch of the block's size.
@@ -214,14 +375,33 @@ struct DiBlock {
         }
         return true;
     }
+
+    // The same from the sums of whole blocks.
+    bool fill(DirectionalBlocks& sums, const paths::Raw& r, int n, int b0, int b1)
+    {
+        if (!sums.fill(b0, b1))
+            return false;
+        const std::int64_t *su = sums.up(), *sd = sums.down(), *sr = sums.range();
+        for (std::size_t o = 0, size = static_cast<std::size_t>(b1 - b0 + 1); o < size; ++o) {
+            const int j = b0 + static_cast<int>(o);
+            const bool w = j >= n + 1 && paths::hasdata(r.bars[std::max(j - n, 0)]) && sr[o] != 0;
+            with[o] = w;
+            up[o] = w ? static_cast<double>(su[o]) : 0;
+            down[o] = w ? static_cast<double>(sd[o]) : 0;
+            range[o] = w ? static_cast<double>(sr[o]) : 1;
+        }
+        return true;
+    }
 };
 
-// +DI or −DI at bars first .. last; false where the members must decide.
+// +DI or −DI at bars first .. last; false where the members must decide. Sums is DirectionalBlocks, or
+// DirectionalSums where the blocks do not take the prices.
+template <class Sums>
 bool di_fast(const paths::Raw& r, int n, int first, int last, std::span<Currency> out, int def, Move which)
 {
     if (!di_fits(r, n, first))
         return false;
-    DirectionalSums sums(r, n, first);
+    Sums sums(r, n, first);
     const std::size_t block = static_cast<std::size_t>(std::min(recompute::kBlock, last - first + 1));
     DiBlock terms(block);
     std::vector<std::int64_t> values(block), decided(block);
@@ -246,7 +426,8 @@ void di_series(
     if (last < first)
         return;
     guarded([&] {
-        if (!di_fast(r, n, first, last, out, def, which))
+        if (!di_fast<DirectionalBlocks>(r, n, first, last, out, def, which)
+            && !di_fast<DirectionalSums>(r, n, first, last, out, def, which))
             paths::per_bar(r.count, first, last, out, [&](int k) { return di(db, series, n, k, def, which); });
         return 0;
     });
@@ -285,7 +466,8 @@ bool adx_fast(const paths::Raw& r, int m, int n, int first, int last, std::span<
                 return false;
             with_ratio[o] = !(pj == none || qj == none || plus == 0);
             difference[o] = with_ratio[o] ? static_cast<double>(minus < 0 ? -minus : minus) : 0;
-            sum[o] = with_ratio[o] ? static_cast<double>(plus) : 1;
+            // The member divides by |p + q|: a negative sum (windows of inverted bars) must not turn the ratio over.
+            sum[o] = with_ratio[o] ? recompute::absolute(static_cast<double>(plus)) : 1;
         }
         // The ratio |p − q| / |p + q| of each bar, as a Currency value (10⁴ × the quotient, raw).
         lanes::quotients(difference.data(), sum.data(), 1e4, ratio.data(), decided.data(), size);
@@ -305,6 +487,89 @@ bool adx_fast(const paths::Raw& r, int m, int n, int first, int last, std::span<
             with_value[o] = j >= first && j >= m && paths::hasdata(r.bars[j - m + 1]) && without <= j - m;
             total_at[o] = with_value[o] ? static_cast<double>(total) : 0;
         }
+        // The mean of the window's ratios in percent: total / 10⁴ / M × 100, that is 100 × total / M raw.
+        lanes::quotients(total_at.data(), count.data(), 100.0, mean.data(), decided.data(), size);
+        for (std::size_t o = 0; o < size; ++o)
+            if (decided[o] == 0) [[unlikely]]
+                mean[o] = Currency::from_double(recompute::to_double_raw(total_at[o]) / m * 100.0).raw();
+        for (std::size_t o = 0; o < size; ++o) {
+            const int j = b0 + static_cast<int>(o);
+            if (j >= first)
+                out[static_cast<std::size_t>(j - first)] = with_value[o] ? Currency::from_raw(mean[o]) : Currency(def);
+        }
+        return true;
+    };
+    return fastpath([&] { return recompute::by_blocks(from, last, recompute::kBlock, by_block); });
+}
+
+// The bar's DI pair and ratio the members' way from its window sums, where lanes::directionalratios leaves it: the
+// ratio into `ratio` (0 without one) and whether it has one into `counted`; false where p − q or p + q leaves 64 bits.
+bool ratio_by_members(std::int64_t up, std::int64_t down, std::int64_t range, bool opened, std::int64_t none,
+    std::int64_t& ratio, std::int64_t& counted)
+{
+    const auto di_of = [&](std::int64_t moves) {
+        return Currency::from_double(recompute::to_double_raw(static_cast<double>(moves))
+            / recompute::to_double_raw(static_cast<double>(range)) * 100.0)
+            .raw();
+    };
+    const bool with = opened && range != 0;
+    const std::int64_t p = with ? di_of(up) : none, q = with ? di_of(down) : none;
+    std::int64_t minus = 0, plus = 0;
+    if (__builtin_sub_overflow(p, q, &minus) || __builtin_add_overflow(p, q, &plus))
+        return false;
+    counted = !(p == none || q == none || plus == 0);
+    ratio = counted ? Currency::from_double(recompute::absolute(recompute::to_double_raw(static_cast<double>(minus)))
+                / recompute::absolute(recompute::to_double_raw(static_cast<double>(plus))))
+                          .raw()
+                    : 0;
+    return true;
+}
+
+// adx_fast on DirectionalBlocks: the DIs and the ratio of four bars at a time in one kernel, then the window of M
+// ratios and its mean as there. False where the blocks do not take the prices (adx_fast then does), or where the
+// members must decide.
+bool adx_blocks(const paths::Raw& r, int m, int n, int first, int last, std::span<Currency> out, int def)
+{
+    const int from = std::max(1, first - m + 1);
+    if (!di_fits(r, n, from) || !paths::fits16(m) || !paths::fits16(static_cast<long long>(m) + r.count - first)
+        || !paths::fits16(static_cast<long long>(first) - r.count - m))
+        return false;
+    const std::int64_t none = std::int64_t { def } * Currency::kScale;
+    DirectionalBlocks sums(r, n, from);
+    const std::size_t block = static_cast<std::size_t>(std::min(recompute::kBlock, last - from + 1));
+    std::vector<std::int64_t> opened(block), ratio(block), counted(block), mean(block), decided(block);
+    std::vector<double> total_at(block), count(block, static_cast<double>(m));
+    std::vector<unsigned char> with_value(block);
+    paths::Ring<std::int64_t> ring(static_cast<std::size_t>(m));
+    std::int64_t total = 0;
+    int without = 0; // the newest bar whose DIs give no ratio (0: none)
+    const auto by_block = [&](int b0, int b1) {
+        if (!sums.fill(b0, b1))
+            return false;
+        const std::size_t size = static_cast<std::size_t>(b1 - b0 + 1);
+        for (std::size_t o = 0; o < size; ++o) {
+            const int j = b0 + static_cast<int>(o);
+            opened[o] = j >= n + 1 && paths::hasdata(r.bars[std::max(j - n, 0)]);
+        }
+        const std::int64_t *up = sums.up(), *down = sums.down(), *range = sums.range();
+        lanes::directionalratios(
+            up, down, range, opened.data(), none, ratio.data(), counted.data(), decided.data(), size);
+        for (std::size_t o = 0; o < size; ++o)
+            if (decided[o] == 0) [[unlikely]]
+                if (!ratio_by_members(up[o], down[o], range[o], opened[o] != 0, none, ratio[o], counted[o]))
+                    return false;
+        std::uint64_t magnitudes = 0;
+        for (std::size_t o = 0; o < size; ++o) {
+            const int j = b0 + static_cast<int>(o);
+            const std::int64_t v = counted[o] != 0 ? ratio[o] : 0;
+            without = counted[o] != 0 ? without : j;
+            magnitudes |= static_cast<std::uint64_t>(v < 0 ? -v : v);
+            total += v - ring.push(v);
+            with_value[o] = j >= first && j >= m && paths::hasdata(r.bars[std::max(j - m + 1, 0)]) && without <= j - m;
+            total_at[o] = with_value[o] ? static_cast<double>(total) : 0;
+        }
+        if (magnitudes >= static_cast<std::uint64_t>(paths::kSafeTerm))
+            return false;
         // The mean of the window's ratios in percent: total / 10⁴ / M × 100, that is 100 × total / M raw.
         lanes::quotients(total_at.data(), count.data(), 100.0, mean.data(), decided.data(), size);
         for (std::size_t o = 0; o < size; ++o)
@@ -340,7 +605,7 @@ void adxseries(
     paths::require_range(first, last, r.count, out.size());
     if (last < first)
         return;
-    if (n < 1 || !adx_fast(r, m, n, first, last, out, def))
+    if (n < 1 || (!adx_blocks(r, m, n, first, last, out, def) && !adx_fast(r, m, n, first, last, out, def)))
         paths::per_bar(r.count, first, last, out, [&](int k) { return adx(db, series, m, n, k, def); });
 }
 

@@ -112,28 +112,132 @@ template <int Unused>
 // x × c / y here, both within 2⁻¹⁵ of T below 2³⁴; Currency::from_double rounds the members' value to the whole
 // number nearest it (by its fast path, or by its exact one within 0.0001 of a half), which is the whole number
 // nearest the estimate wherever that lies 0.001 or more from a half.
+// One group of four: the quotients rounded to whole numbers, as doubles, and where each is sure.
+[[gnu::always_inline]] inline void quotient4(
+    const LaneConstants& k, const D4& x, const D4& y, double c, D4& result, L4& sure)
+{
+    const D4 estimate = x * c / y;
+    const D4 size = (D4)((L4)estimate & ~k.sign);
+    const D4 nearest = (size + k.magic) - k.magic;
+    const D4 off = (D4)((L4)(size - nearest) & ~k.sign);
+    sure = (L4)(size < 17179869184.0) & (L4)(off <= 0.499);
+    result = (D4)((L4)nearest | ((L4)estimate & k.sign));
+}
+
 template <int Unused>
 [[gnu::always_inline]] inline void quotient_lanes(
     const double* xs, const double* ys, double c, std::int64_t* out, std::int64_t* decided, std::size_t count)
 {
-    const auto [zero, magic, magic_bits, sign] = LaneConstants {};
+    const LaneConstants k;
     std::size_t i = 0;
     for (; i + 3 < count; i += 4) {
-        D4 x, y;
+        D4 x, y, result;
+        L4 sure;
         std::memcpy(&x, xs + i, sizeof x);
         std::memcpy(&y, ys + i, sizeof y);
-        const D4 estimate = x * c / y;
-        const D4 size = (D4)((L4)estimate & ~sign);
-        const D4 nearest = (size + magic) - magic;
-        const D4 off = (D4)((L4)(size - nearest) & ~sign);
-        const L4 sure = (L4)(size < 17179869184.0) & (L4)(off <= 0.499);
-        const D4 result = (D4)((L4)nearest | ((L4)estimate & sign));
-        const L4 bits = (L4)(result + magic) - magic_bits;
+        quotient4(k, x, y, c, result, sure);
+        const L4 bits = (L4)(result + k.magic) - k.magic_bits;
         std::memcpy(out + i, &bits, sizeof bits);
         std::memcpy(decided + i, &sure, sizeof sure);
     }
     for (; i < count; ++i)
         decided[i] = 0;
+}
+
+// The lanes of a where mask is set, of b elsewhere (a macro: a function that returns four lanes would change its
+// calling convention between the two forms).
+#define LANES_SELECT(mask, a, b) ((D4)(((L4)(a) & (mask)) | ((L4)(b) & ~(mask))))
+
+// directionalratios: each DI is the quotient of quotient_lanes with c = 10⁶ (the member's movement over range in
+// percent), the ratio that of c = 10⁴ on |p − q| and |p + q|; the DIs that are sure lie below 2³⁴ and the default's
+// raw value below 2⁴⁵, so p − q and p + q are exact in doubles. Sums pass to doubles exactly from −2⁵⁰ to 2⁵⁰.
+template <int Unused>
+[[gnu::always_inline]] inline void ratio_lanes(const std::int64_t* ups, const std::int64_t* downs,
+    const std::int64_t* ranges, const std::int64_t* opened, std::int64_t none, std::int64_t* ratio,
+    std::int64_t* counted, std::int64_t* decided, std::size_t count)
+{
+    const LaneConstants k;
+    const D4 none_value = k.zero + static_cast<double>(none);
+    const D4 one = k.zero + 1.0;
+    const L4 bias = (L4 {} + 1) << 50;
+    std::size_t i = 0;
+    for (; i + 3 < count; i += 4) {
+        L4 u, d, r, open;
+        std::memcpy(&u, ups + i, sizeof u);
+        std::memcpy(&d, downs + i, sizeof d);
+        std::memcpy(&r, ranges + i, sizeof r);
+        std::memcpy(&open, opened + i, sizeof open);
+        const L4 inside = (L4)(((U4)(u + bias) | (U4)(d + bias) | (U4)(r + bias)) >> 51) == 0;
+        const L4 with = (open != 0) & (r != 0);
+        const D4 range = LANES_SELECT(with, (D4)(r + k.magic_bits) - k.magic, one);
+        D4 p, q, value;
+        L4 sure_p, sure_q, sure_value;
+        quotient4(k, (D4)(u + k.magic_bits) - k.magic, range, 1e6, p, sure_p);
+        quotient4(k, (D4)(d + k.magic_bits) - k.magic, range, 1e6, q, sure_q);
+        p = LANES_SELECT(with, p, none_value);
+        q = LANES_SELECT(with, q, none_value);
+        const D4 plus = p + q, minus = p - q;
+        const L4 has = (L4)(p != none_value) & (L4)(q != none_value) & (L4)(plus != k.zero);
+        const D4 difference = LANES_SELECT(has, (D4)((L4)minus & ~k.sign), k.zero);
+        const D4 size = LANES_SELECT(has, (D4)((L4)plus & ~k.sign), one);
+        quotient4(k, difference, size, 1e4, value, sure_value);
+        const L4 sure = (~with | (inside & sure_p & sure_q)) & (~has | sure_value);
+        const L4 bits = (L4)(value + k.magic) - k.magic_bits;
+        std::memcpy(ratio + i, &bits, sizeof bits);
+        std::memcpy(counted + i, &has, sizeof has);
+        std::memcpy(decided + i, &sure, sizeof sure);
+    }
+    for (; i < count; ++i)
+        decided[i] = 0;
+}
+#undef LANES_SELECT
+
+// directionalterms, four bars at a time and the rest one by one, in wrapping arithmetic and without a branch.
+template <class T, class U>
+[[gnu::always_inline]] inline void terms_of(
+    const T& h, const T& l, const T& ph, const T& pl, const T& pc, T& up, T& down, T& range)
+{
+    const T rise = (T)((U)h - (U)ph), fall = (T)((U)pl - (U)l);
+    const T outside = (T)((ph < h) | (pl > l));
+    up = rise & (T)(rise > fall) & outside;
+    down = fall & (T)(fall > rise) & outside;
+    const T span = (T)((U)h - (U)l), above = (T)((U)h - (U)pc), below = (T)((U)pc - (U)l);
+    const T wider = (T)(span > above);
+    const T larger = (span & wider) | (above & ~wider);
+    const T widest = (T)(larger > below);
+    range = (larger & widest) | (below & ~widest);
+}
+template <int Unused>
+[[gnu::always_inline]] inline void terms_lanes(const std::int64_t* high, const std::int64_t* low,
+    const std::int64_t* close, std::int64_t* up, std::int64_t* down, std::int64_t* range, std::size_t count)
+{
+    std::size_t i = 0;
+    for (; i + 3 < count; i += 4) {
+        L4 h, l, ph, pl, pc, u, d, r;
+        std::memcpy(&h, high + i + 1, sizeof h);
+        std::memcpy(&l, low + i + 1, sizeof l);
+        std::memcpy(&ph, high + i, sizeof ph);
+        std::memcpy(&pl, low + i, sizeof pl);
+        std::memcpy(&pc, close + i, sizeof pc);
+        terms_of<L4, U4>(h, l, ph, pl, pc, u, d, r);
+        std::memcpy(up + i, &u, sizeof u);
+        std::memcpy(down + i, &d, sizeof d);
+        std::memcpy(range + i, &r, sizeof r);
+    }
+    for (; i < count; ++i) {
+        // Scalar comparisons give 0 or 1: as masks they must be 0 or all ones.
+        const std::int64_t h = high[i + 1], l = low[i + 1], ph = high[i], pl = low[i], pc = close[i];
+        const auto mask = [](bool b) { return -static_cast<std::int64_t>(b); };
+        const auto minus = [](std::int64_t a, std::int64_t b) {
+            return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) - static_cast<std::uint64_t>(b));
+        };
+        const std::int64_t rise = minus(h, ph), fall = minus(pl, l), outside = mask(ph < h || pl > l);
+        up[i] = rise & mask(rise > fall) & outside;
+        down[i] = fall & mask(fall > rise) & outside;
+        const std::int64_t span = minus(h, l), above = minus(h, pc), below = minus(pc, l);
+        const std::int64_t wider = span > above ? span : above;
+        range[i] = wider > below ? wider : below;
+    }
 }
 
 // Each kernel twice: compiled for AVX2, and for the baseline, where GCC splits each four-wide operation in two.
@@ -171,6 +275,27 @@ void quotients_narrow(
     const double* x, const double* y, double c, std::int64_t* out, std::int64_t* decided, std::size_t count)
 {
     quotient_lanes<0>(x, y, c, out, decided, count);
+}
+__attribute__((target("avx2"))) void ratios_wide(const std::int64_t* u, const std::int64_t* d, const std::int64_t* r,
+    const std::int64_t* opened, std::int64_t none, std::int64_t* ratio, std::int64_t* counted, std::int64_t* decided,
+    std::size_t count)
+{
+    ratio_lanes<0>(u, d, r, opened, none, ratio, counted, decided, count);
+}
+void ratios_narrow(const std::int64_t* u, const std::int64_t* d, const std::int64_t* r, const std::int64_t* opened,
+    std::int64_t none, std::int64_t* ratio, std::int64_t* counted, std::int64_t* decided, std::size_t count)
+{
+    ratio_lanes<0>(u, d, r, opened, none, ratio, counted, decided, count);
+}
+__attribute__((target("avx2"))) void terms_wide(const std::int64_t* h, const std::int64_t* l, const std::int64_t* c,
+    std::int64_t* u, std::int64_t* d, std::int64_t* r, std::size_t count)
+{
+    terms_lanes<0>(h, l, c, u, d, r, count);
+}
+void terms_narrow(const std::int64_t* h, const std::int64_t* l, const std::int64_t* c, std::int64_t* u, std::int64_t* d,
+    std::int64_t* r, std::size_t count)
+{
+    terms_lanes<0>(h, l, c, u, d, r, count);
 }
 void envelopes_narrow(const std::int64_t* a, int p, std::int64_t* out, std::int64_t* decided, std::size_t count)
 {
@@ -214,6 +339,19 @@ void envelopes(const std::int64_t* a, int p, std::int64_t* out, std::int64_t* de
 void quotients(const double* x, const double* y, double c, std::int64_t* out, std::int64_t* decided, std::size_t count)
 {
     (wide() ? quotients_wide : quotients_narrow)(x, y, c, out, decided, count);
+}
+
+void directionalratios(const std::int64_t* up, const std::int64_t* down, const std::int64_t* range,
+    const std::int64_t* opened, std::int64_t none, std::int64_t* ratio, std::int64_t* counted, std::int64_t* decided,
+    std::size_t count)
+{
+    (wide() ? ratios_wide : ratios_narrow)(up, down, range, opened, none, ratio, counted, decided, count);
+}
+
+void directionalterms(const std::int64_t* high, const std::int64_t* low, const std::int64_t* close, std::int64_t* up,
+    std::int64_t* down, std::int64_t* range, std::size_t count)
+{
+    (wide() ? terms_wide : terms_narrow)(high, low, close, up, down, range, count);
 }
 
 } // namespace indicators::lanes

@@ -41,4 +41,22 @@ void envelopes(const std::int64_t* a, int p, std::int64_t* out, std::int64_t* de
 // quotient within 0.001 of a half, one from 2³⁴ raw, and a y of 0.
 void quotients(const double* x, const double* y, double c, std::int64_t* out, std::int64_t* decided, std::size_t count);
 
+// The directional terms of count bars as the DI members form them: bar i's held prices are high[i + 1], low[i + 1]
+// and close[i + 1], the bar's before it at i. up[i] and down[i] are the bar's movements (0 for an inside bar, for
+// equal movements and in the other direction), range[i] its true range. Every value in wrapping arithmetic: exact
+// where the prices lie from 0 to below 2⁴⁶ (raw), of no meaning beyond.
+void directionalterms(const std::int64_t* high, const std::int64_t* low, const std::int64_t* close, std::int64_t* up,
+    std::int64_t* down, std::int64_t* range, std::size_t count);
+
+// The ADX's ratio of a bar from the sums of its DI window, raw: up, down and range the window's sums of the upward
+// and downward movements and of the true ranges; p and q the DIs as quotients gives them with c = 10⁶ (up or down
+// over range in percent), each the default's raw value `none` (|none| < 2⁴⁵) where opened[i] is zero or range[i] is
+// 0; counted[i] nonzero where p and q both differ from none and p + q is not 0, and ratio[i] then the Currency value
+// of |p − q| / |p + q| as quotients gives it with c = 10⁴ (else 0). decided[i] is zero where that is not sure (a
+// quotient near a half or from 2³⁴, a sum beyond ±2⁵⁰): the caller forms that bar's p, q and ratio the members' way.
+// Four bars at a time, as the kernels above; the last count mod 4 are left undecided.
+void directionalratios(const std::int64_t* up, const std::int64_t* down, const std::int64_t* range,
+    const std::int64_t* opened, std::int64_t none, std::int64_t* ratio, std::int64_t* counted, std::int64_t* decided,
+    std::size_t count);
+
 } // namespace indicators::lanes

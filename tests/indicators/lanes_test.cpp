@@ -184,6 +184,123 @@ TEST(Lanes, EnvelopesGiveTheMembersRoundingWhereTheyDecide)
         });
 }
 
+// The DI members' movement and true range of a bar from its prices and the previous bar's (all in range).
+void member_terms(int64_t h, int64_t l, int64_t ph, int64_t pl, int64_t pc, int64_t& up, int64_t& down, int64_t& range)
+{
+    up = down = 0;
+    if (!(ph >= h && pl <= l)) {
+        const int64_t rise = h - ph, fall = pl - l;
+        up = rise > fall ? rise : 0;
+        down = fall > rise ? fall : 0;
+    }
+    range = h - l;
+    if (range <= h - pc)
+        range = h - pc;
+    if (range <= pc - l)
+        range = pc - l;
+}
+
+// Inside bars, equal moves both ways, inverted bars (high below low) and gaps, over a count that is no multiple of
+// four, so that the kernels' groups and their tails are both checked.
+TEST(Lanes, DirectionalTermsAreTheMembersMovementsAndRanges)
+{
+    std::mt19937_64 rng(47);
+    const std::size_t count = 4003;
+    std::vector<int64_t> high(count + 1), low(count + 1), close(count + 1);
+    for (std::size_t i = 0; i <= count; ++i) {
+        const int64_t mid = 1'000'000 + static_cast<int64_t>(rng() % 9) * 500;
+        high[i] = mid + static_cast<int64_t>(rng() % 4) * 500;
+        low[i] = mid - static_cast<int64_t>(rng() % 4) * 500;
+        close[i] = low[i] + static_cast<int64_t>(rng() % 3) * 500;
+        if (i % 7 == 0)
+            std::swap(high[i], low[i]);
+    }
+    eachform([&](const std::string& form) {
+        std::vector<int64_t> up(count), down(count), range(count);
+        indicators::lanes::directionalterms(
+            high.data(), low.data(), close.data(), up.data(), down.data(), range.data(), count);
+        std::size_t equal = 0, inside = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            int64_t u = 0, d = 0, r = 0;
+            member_terms(high[i + 1], low[i + 1], high[i], low[i], close[i], u, d, r);
+            const std::string what = form + " bar " + std::to_string(i);
+            ASSERT_EQ(up[i], u) << what;
+            ASSERT_EQ(down[i], d) << what;
+            ASSERT_EQ(range[i], r) << what;
+            equal += high[i + 1] - high[i] == low[i] - low[i + 1] ? 1 : 0;
+            inside += high[i] >= high[i + 1] && low[i] <= low[i + 1] ? 1 : 0;
+        }
+        EXPECT_GT(equal, count / 20) << form << ": too few equal moves to show their rule";
+        EXPECT_GT(inside, count / 20) << form << ": too few inside bars to show their rule";
+    });
+}
+
+// The ADX ratio from a window's sums as the members form it, DIs included; none for a DI without a value.
+void member_ratio_of(int64_t u, int64_t d, int64_t r, bool opened, int64_t none, int64_t& ratio, bool& counted)
+{
+    const bool with = opened && r != 0;
+    const int64_t p = with ? member_di(static_cast<double>(u), static_cast<double>(r)) : none;
+    const int64_t q = with ? member_di(static_cast<double>(d), static_cast<double>(r)) : none;
+    counted = !(p == none || q == none || p + q == 0);
+    ratio = counted ? member_ratio(static_cast<double>(p - q), static_cast<double>(p + q)) : 0;
+}
+
+// Sums whose DIs land on a half of a raw unit, whose ratio does, windows without a first bar, ranges of 0, DIs equal
+// to the default, negative ranges (inverted bars) and sums past 2⁵⁰.
+TEST(Lanes, DirectionalRatiosGiveTheMembersValuesWhereTheyDecide)
+{
+    std::mt19937_64 rng(53);
+    std::vector<int64_t> up, down, range, opened;
+    const auto add = [&](int64_t u, int64_t d, int64_t r, bool open) {
+        up.push_back(u);
+        down.push_back(d);
+        range.push_back(r);
+        opened.push_back(open ? 1 : 0);
+    };
+    for (int t = 0; t < 20000; ++t) {
+        const int64_t r = 1 + static_cast<int64_t>(rng() % 50'000'000);
+        add(static_cast<int64_t>(rng() % static_cast<std::uint64_t>(r)),
+            static_cast<int64_t>(rng() % static_cast<std::uint64_t>(r)), r, rng() % 10 != 0);
+        // A DI of exactly k + 0.5 raw: u × 10⁶ / r = k + 0.5 for r = 2 × 10⁶ s, u = (2k + 1) s.
+        const int64_t s = 1 + static_cast<int64_t>(rng() % 20);
+        add((2 * static_cast<int64_t>(rng() % 1000) + 1) * s, static_cast<int64_t>(rng() % 1000) * s, 2'000'000 * s,
+            true);
+        // Equal DIs (a ratio of 0), a range of 0, and an inverted window with a negative range.
+        add(7 * s, 7 * s, 40 * s, true);
+        add(5, 3, 0, true);
+        add(static_cast<int64_t>(rng() % 1000), static_cast<int64_t>(rng() % 1000),
+            -1 - static_cast<int64_t>(rng() % 5000), true);
+    }
+    add(int64_t { 1 } << 51, 5, (int64_t { 1 } << 51) + 9, true); // past 2⁵⁰: left to the caller
+    add(3, 1, 8, true); // the last, beyond the groups of four
+    for (int64_t none : { int64_t { -70000 }, int64_t { 0 } })
+        eachform([&](const std::string& form) {
+            const std::size_t count = up.size();
+            std::vector<int64_t> ratio(count), counted(count), decided(count);
+            indicators::lanes::directionalratios(up.data(), down.data(), range.data(), opened.data(), none,
+                ratio.data(), counted.data(), decided.data(), count);
+            std::size_t undecided = 0;
+            for (std::size_t i = 0; i < count; ++i) {
+                if (decided[i] == 0) {
+                    ++undecided;
+                    continue;
+                }
+                int64_t want = 0;
+                bool has = false;
+                member_ratio_of(up[i], down[i], range[i], opened[i] != 0, none, want, has);
+                const std::string what = form + " none=" + std::to_string(none) + " u=" + std::to_string(up[i])
+                    + " d=" + std::to_string(down[i]) + " r=" + std::to_string(range[i]);
+                ASSERT_EQ(counted[i] != 0, has) << what;
+                ASSERT_EQ(ratio[i], want) << what;
+            }
+            // The exact halves (one entry in five) are left to the caller, and little else.
+            EXPECT_GE(undecided, count / 5) << form;
+            EXPECT_LE(undecided, count / 5 + count / 50) << form;
+            EXPECT_EQ(decided[count - 2], 0) << form << ": sums past 2^50";
+            EXPECT_EQ(decided[count - 1], 0) << form << ": the tail";
+        });
+}
+
 } // namespace
 
 } // namespace lanes_test

@@ -933,4 +933,107 @@ TEST(SeriesPathsSums, LaneKernelLinesMatchTheMemberInNarrowAndWideLanes)
 
 } // namespace
 
+namespace {
+
+// Daily bars for the directional lines near the price bound of their block form (2⁴⁶ raw): a walk from `level` in
+// steps of 0.05 with days without data, bars from `jump` on lifted by `lift`, the bars `odd` and odd + 2 given a low of
+// `low` (two true ranges of about −low in one window); every `inverted`-th bar (none for 0) has its high and low
+// swapped, so that true ranges, their sums and the DIs can be negative.
+store::Database directional_db(std::int64_t level, int jump, std::int64_t lift, int odd, std::int64_t low, int inverted)
+{
+    std::mt19937 rng(515);
+    std::uniform_int_distribution<int> tick(-3, 3), spread(0, 4), pct(0, 99);
+    store::Database d;
+    auto& bars = d.chart.daily_bars;
+    bars.resize(static_cast<std::size_t>(kDays) + 1);
+    std::int64_t price = 0;
+    for (int i = 1; i <= kDays; ++i) {
+        Bar& b = bars[static_cast<std::size_t>(i)];
+        b.date = 40000 + i;
+        const bool gap = pct(rng) < 3 && (i < odd || i > odd + 2);
+        if (i <= 3 || gap) {
+            // Junk prices on a day without data: held only before the first day with data.
+            b.open = b.high = b.low = b.close = Currency::from_raw(level + lift + 7);
+            b.volume = Currency(-1);
+            continue;
+        }
+        const std::int64_t open = price;
+        price += 500 * tick(rng);
+        const std::int64_t base = level + (i >= jump ? lift : 0);
+        std::int64_t high = std::max(open, price) + 500 * spread(rng),
+                     lower = std::min(open, price) - 500 * spread(rng);
+        if (inverted != 0 && i % inverted == 0)
+            std::swap(high, lower);
+        b.open = Currency::from_raw(base + open);
+        b.close = Currency::from_raw(base + price);
+        b.high = Currency::from_raw(base + high);
+        b.low = Currency::from_raw(i == odd || i == odd + 2 ? low : base + lower);
+        b.volume = Currency(1000);
+    }
+    d.chart.daily_count = kDays;
+    return d;
+}
+
+// The block form of the directional lines takes held prices from 0 to below 2⁴⁶ (raw) and hands anything else to the
+// bar-by-bar form; the lines equal their members on either side of that bound, where it is crossed within a block
+// or before the range, and with negative or inverted prices, in both lanes.
+TEST(SeriesPathsSums, DirectionalLinesMatchTheMemberAroundTheBlockPriceBound)
+{
+    constexpr std::int64_t kBound = std::int64_t { 1 } << 46;
+    const struct {
+        const char* name;
+        store::Database db;
+    } cases[] = {
+        { "just below the bound", directional_db(kBound - 200'000'000, kDays + 1, 0, 0, 0, 0) },
+        { "crossing it in the second block", directional_db(kBound - 200'000'000, 1500, 400'000'000, 0, 0, 0) },
+        { "crossing it before the inner ranges", directional_db(kBound - 200'000'000, 300, 400'000'000, 0, 0, 0) },
+        { "junk above it before the first data", directional_db(50'000'000, kDays + 1, kBound, 0, 0, 0) },
+        // Ranges whose window sums leave 64 bits: the members fail there, and so must the lines.
+        { "junk near 2^62 before the first data",
+            directional_db(50'000'000, kDays + 1, std::int64_t { 1 } << 62, 0, 0, 0) },
+        { "one negative low", directional_db(50'000'000, kDays + 1, 0, 1700, -5000, 0) },
+        { "one low near -2^62", directional_db(50'000'000, kDays + 1, 0, 1700, -(std::int64_t { 1 } << 62), 0) },
+        { "every third bar inverted", directional_db(50'000'000, kDays + 1, 0, 0, 0, 3) },
+        { "every bar inverted", directional_db(50'000'000, kDays + 1, 0, 0, 0, 1) },
+        { "negative prices, every bar inverted", directional_db(-50'000'000, kDays + 1, 0, 0, 0, 1) },
+    };
+    const std::pair<int, int> adx_periods[] = { { 1, 1 }, { 14, 14 }, { 2, 100 }, { 60, 2 } };
+    for (bool on : { false, true }) {
+        if (indicators::lanes::usewide(on) != on)
+            continue;
+        const std::string lanes = on ? "wide " : "narrow ";
+        for (const auto& c : cases)
+            for (int def : { kDef, 0 }) {
+                const std::string what = lanes + c.name + " def=" + std::to_string(def);
+                for (int n : { 1, 14, 300 }) {
+                    if (def == 0)
+                        break; // the default only matters to the ADX, which takes a DI of 0 as none
+
+                    expect_same(
+                        "pdi " + what + " n=" + std::to_string(n), kDays,
+                        [&](int f, int l, std::span<Currency> o) {
+                            indicators::pdiseries(c.db, Series::daily, n, f, l, o, def);
+                        },
+                        [&](int k) { return indicators::pdi(c.db, Series::daily, n, k, def); });
+                    expect_same(
+                        "mdi " + what + " n=" + std::to_string(n), kDays,
+                        [&](int f, int l, std::span<Currency> o) {
+                            indicators::mdiseries(c.db, Series::daily, n, f, l, o, def);
+                        },
+                        [&](int k) { return indicators::mdi(c.db, Series::daily, n, k, def); });
+                }
+                for (auto [m, n] : adx_periods)
+                    expect_same(
+                        "adx " + what + " m=" + std::to_string(m) + " n=" + std::to_string(n), kDays,
+                        [&](int f, int l, std::span<Currency> o) {
+                            indicators::adxseries(c.db, Series::daily, m, n, f, l, o, def);
+                        },
+                        [&](int k) { return indicators::adx(c.db, Series::daily, m, n, k, def); });
+            }
+    }
+    indicators::lanes::usewide(true);
+}
+
+} // namespace
+
 } // namespace series_paths_sums_test
