@@ -99,6 +99,12 @@ int weekday(double date)
     return static_cast<int>(w) + 1;
 }
 
+std::string weekdayname(double date)
+{
+    static constexpr const char* kNames[] = { "日曜日", "月曜日", "火曜日", "水曜日", "木曜日", "金曜日", "土曜日" };
+    return kNames[weekday(date) - 1];
+}
+
 bool isvaliddate(int year, int month, int day)
 {
     if (year < 100 || year > 9999 || month < 1 || month > 12 || day < 1)

@@ -31,6 +31,8 @@ HMS timeparts(double date);
 double dateonly(double date);
 // Sunday = 1 … Saturday = 7, for any date value (held to years 100 to 9999 as dateparts does).
 int weekday(double date);
+// The full Japanese name of a date's weekday, 日曜日 … 土曜日.
+std::string weekdayname(double date);
 bool isvaliddate(int year, int month, int day);
 // Whether two date values fall in one calendar month: the year counts, so January of two years differs.
 bool samemonth(double a, double b);

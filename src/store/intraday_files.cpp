@@ -16,27 +16,8 @@ namespace store {
 
 namespace {
 
-// Offsets of a slot's five values: open, high, low, close, volume (volume −1: no data).
-constexpr std::size_t kOpen = 0, kHigh = 8, kLow = 16, kClose = 24, kVolume = 32;
-
-platform::Record gridrecord(double date)
-{
-    platform::Record r(kIntradayRecordLength);
-    for (int j = 1; j <= kIntradaySlots; ++j) {
-        std::size_t o = static_cast<std::size_t>(j - 1) * kIntradaySlotLength;
-        r.set_f64(o, intradayslottime(date, j));
-        r.set_f32(o + 8, static_cast<float>(j));
-    }
-    return r;
-}
-
-platform::Record emptystockrecord()
-{
-    platform::Record r(kIntradayRecordLength);
-    for (int j = 1; j <= kIntradaySlots; ++j)
-        r.set_cy(static_cast<std::size_t>(j - 1) * kIntradaySlotLength + kVolume, Currency(-1));
-    return r;
-}
+constexpr std::size_t kOpen = kIntradayOpen, kHigh = kIntradayHigh, kLow = kIntradayLow, kClose = kIntradayClose,
+                      kVolume = kIntradayVolume;
 
 platform::Record blankadmrecord()
 {
@@ -104,6 +85,25 @@ void copywhole(const std::filesystem::path& source, const std::filesystem::path&
 }
 
 } // namespace
+
+platform::Record gridrecord(double date)
+{
+    platform::Record r(kIntradayRecordLength);
+    for (int j = 1; j <= kIntradaySlots; ++j) {
+        std::size_t o = static_cast<std::size_t>(j - 1) * kIntradaySlotLength;
+        r.set_f64(o, intradayslottime(date, j));
+        r.set_f32(o + 8, static_cast<float>(j));
+    }
+    return r;
+}
+
+platform::Record emptystockrecord()
+{
+    platform::Record r(kIntradayRecordLength);
+    for (int j = 1; j <= kIntradaySlots; ++j)
+        r.set_cy(static_cast<std::size_t>(j - 1) * kIntradaySlotLength + kVolume, Currency(-1));
+    return r;
+}
 
 std::string intradayfilename(int day, const std::string& extension)
 {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/recordfile.h"
 #include "store/database.h"
 
 namespace store {
@@ -19,6 +20,16 @@ std::string intradayfilename(int day, const std::string& extension);
 
 // The start of slot j (1..80) on a date: 9:30 + 5 (j − 1) minutes.
 double intradayslottime(double date, int slot);
+
+// Offsets in a slot of a stock record of its five Currency values (volume −1: no data in the slot).
+inline constexpr std::size_t kIntradayOpen = 0, kIntradayHigh = 8, kIntradayLow = 16, kIntradayClose = 24,
+                             kIntradayVolume = 32;
+
+// Record 1 of a day's file: slot j's start on `date` (a date value) at offset 40 (j − 1), its number j as a
+// single-precision value after it, zeros after that.
+platform::Record gridrecord(double date);
+// A stock record of 80 empty slots: prices 0, volume −1.
+platform::Record emptystockrecord();
 
 // Makes sure the intraday folder holds the .dat and .adm files of days 1..days (`DaytimeFilecount`).
 // A file missing there is copied from the price-data folder when that is another folder and holds it;

@@ -36,6 +36,15 @@ TEST(Date, DayCountsMatchTheEpoch)
     EXPECT_EQ(makedate(2024, 0, 1), makedate(2023, 12, 1));
 }
 
+TEST(Date, WeekdayNamesRunSundayToSaturday)
+{
+    // 2024-01-14 was a Sunday; the time of day does not move the day.
+    const char* const names[] = { "日曜日", "月曜日", "火曜日", "水曜日", "木曜日", "金曜日", "土曜日" };
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(weekdayname(makedate(2024, 1, 14 + i) + 0.99), names[i]) << i;
+    EXPECT_EQ(weekdayname(0), "土曜日"); // 1899-12-30
+}
+
 TEST(Date, SameMonthCountsTheYear)
 {
     EXPECT_TRUE(samemonth(makedate(2024, 1, 2), makedate(2024, 1, 31) + maketime(23, 59, 0)));
