@@ -23,6 +23,7 @@
 #include "platform/qt/termination_signals.h"
 #include "platform/qt/window_registry.h"
 #include "shell/mdi_form.h"
+#include "update/realset_form.h"
 #include "update/update_form.h"
 
 int main(int argc, char** argv)
@@ -58,6 +59,7 @@ int main(int argc, char** argv)
     lists::registercalendarform(app, windows);
     update::registerupdateform(app, windows);
     maintenance::registermaintenanceform(app, windows);
+    update::registerrealsetform(app, windows);
     analysis::registerchecktextmakeform(app, windows);
     analysis::registeranalysisdayform(app, windows);
     analysis::registercheck2form(app, windows);

@@ -21,7 +21,6 @@ inline constexpr auto kWindowsToCome = std::to_array<std::string_view>({
     "kabuget_yahoo_Form",
     "maintenance2_Form",
     "note_Form",
-    "realset_Form",
     "torihiki_Form",
 });
 

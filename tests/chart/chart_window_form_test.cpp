@@ -392,7 +392,6 @@ TEST(ChartWindow, ItemsWhoseWindowsAreStillToComeSaySo)
         { true, "vemo_trans" },
         { true, "system_maintenance_2" },
         { false, "mnu_daily_select" },
-        { false, "mnu_real_select" },
         { false, "mnu_note_select" },
         { false, "mnu_account_select" },
     };
