@@ -648,6 +648,21 @@ void FileTransaction::remove(const fs::path& file)
     fs::rename(t.file, side);
 }
 
+void FileTransaction::rename(const fs::path& from, const fs::path& to)
+{
+    checkopen();
+    const fs::path source = key(from), target = key(to);
+    // Each call may add to tracked_, so no reference is held across them.
+    keepwhole(track(target), true);
+    keepwhole(track(source), true);
+    fs::rename(source, target);
+    for (const fs::path& k : { source, target }) {
+        Tracked* t = find(k);
+        t->in_place = false;
+        t->gone = true; // the rename is flushed with its folder by commit()
+    }
+}
+
 void FileTransaction::commit()
 {
     checkopen();

@@ -63,6 +63,10 @@ public:
     // Removes a file (its old content kept first, so a rollback brings it back); a file that is not there is no
     // fault.
     void remove(const std::filesystem::path& file);
+    // Renames `from` over `to` in the same folder, the old content of both kept first as hard links (no copy), so a
+    // rollback brings both back: a day file moved down one number without copying its bytes. Throws as keep(), and
+    // std::filesystem::filesystem_error when the rename fails.
+    void rename(const std::filesystem::path& from, const std::filesystem::path& to);
 
     // Keeps every change: flushes each file changed in place to the disk, then drops the journal and the side
     // files. Throws FileError when a file cannot be flushed; the transaction is then still open (a rollback or the

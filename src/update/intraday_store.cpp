@@ -142,10 +142,11 @@ void intradayfilemake(int stock_count, const fs::path& daily_random_dir, int day
     for (int r = 0; r < records; ++r)
         today += empty.bytes();
 
+    // Each day moves down by a rename, not a copy of its bytes; the newest is then written anew.
     platform::FileTransaction tx(daily_random_dir);
     tx.remove(dayfile(daily_random_dir, 1));
     for (int n = 2; n <= days; ++n)
-        tx.copy(dayfile(daily_random_dir, n), dayfile(daily_random_dir, n - 1));
+        tx.rename(dayfile(daily_random_dir, n), dayfile(daily_random_dir, n - 1));
     tx.write(dayfile(daily_random_dir, days), today);
     tx.commit();
 }

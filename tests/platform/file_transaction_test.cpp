@@ -108,6 +108,44 @@ TEST_F(FileTransactionTest, RollbackPutsEveryFileBackByteForByte)
     }
 }
 
+// Day files moved down one number by renames: a commit keeps the moves, a rollback or a transaction dropped
+// unfinished brings every file back, also one renamed to a name that was not there.
+TEST_F(FileTransactionTest, RenamedFilesStayMovedByACommitAndComeBackByARollback)
+{
+    const auto rotate = [this](FileTransaction& t) {
+        t.remove(dir / "old.add");
+        t.rename(dir / "list.del", dir / "old.add");
+        t.rename(dir / "master.sys", dir / "list.del");
+        t.write(dir / "master.sys", "today");
+        t.rename(dir / "backup.sys", dir / "fresh.sys");
+    };
+    for (const char* end : { "rollback", "destroyed", "commit" }) {
+        {
+            FileTransaction t;
+            rotate(t);
+            std::map<std::string, std::string> moved = before;
+            moved["old.add"] = "old list";
+            moved["list.del"] = "old master";
+            moved["master.sys"] = "today";
+            moved.erase("backup.sys");
+            moved["fresh.sys"] = "saved list";
+            std::map<std::string, std::string> now = snapshot(dir.path());
+            std::erase_if(now, [](const auto& f) {
+                return f.first.find(".undo") != std::string::npos || f.first.find(".jnl") != std::string::npos;
+            });
+            EXPECT_EQ(now, moved) << end;
+            if (std::string(end) == "rollback") {
+                EXPECT_TRUE(t.rollback().empty());
+            } else if (std::string(end) == "commit") {
+                t.commit();
+                EXPECT_EQ(snapshot(dir.path()), moved) << "no side file or journal is left";
+                continue;
+            }
+        }
+        EXPECT_EQ(snapshot(dir.path()), before) << end;
+    }
+}
+
 TEST_F(FileTransactionTest, AnExceptionThatEndsTheTransactionUndoesIt)
 {
     try {
