@@ -11,7 +11,6 @@
 #include "app/app.h"
 #include "chart/chart_form.h"
 #include "config/folders.h"
-#include "ledger/torihiki_form.h"
 #include "lists/calendar_form.h"
 #include "lists/input_brand_form.h"
 #include "lists/mnu_form.h"
@@ -64,7 +63,6 @@ int main(int argc, char** argv)
     analysis::registercheck2form(app, windows);
     analysis::registersimulationform(app, windows);
     analysis::registerverifyform(app, windows);
-    ledger::registerledgerforms(app, windows);
     prompter.set_parent(&main_window);
     application.set_reporter([&prompter](const std::string& text) {
         prompter.message(text, "ポルカナ", { platform::Buttons::Ok, platform::Icon::Critical });

@@ -79,8 +79,7 @@ struct LedgerProgram : testing_support::MainWindowProgram {
         ledger.trade_header.last_trade_number = trades ? 4 : 0;
         ledger.trade_header.cash = 500;
         store::savetradefile(ledger, tradefile());
-        EXPECT_EQ(startmain({ chart::registerchartform, lists::registermnuform, ledger::registerledgerforms }),
-            shell::StartupResult::Ready);
+        EXPECT_EQ(startmain({ chart::registerchartform, lists::registermnuform }), shell::StartupResult::Ready);
         main->resize(1100, 800);
         QApplication::processEvents();
         startup_texts = prompter.texts();
