@@ -8,6 +8,7 @@
 #include "config/folders.h"
 #include "config/registry_groups.h"
 #include "config/settings.h"
+#include "ledger/ledger_state.h"
 #include "lists/state.h"
 #include "platform/clock.h"
 #include "platform/http.h"
@@ -64,6 +65,7 @@ struct App {
     shell::MenuState menus;
     lists::ListsState lists;
     update::UpdateWindowState update_window;
+    ledger::LedgerState ledger; // the ledger window's trade on screen and its check box
     analysis::EditorExchange editing; // what the condition editor's callers hand in and read back
     platform::LinkEndpoint link_endpoint; // where the other running copies' linked scrolling reaches this one
 

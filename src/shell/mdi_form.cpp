@@ -22,6 +22,7 @@
 #include "chart/store_options.h"
 #include "config/key_table.h"
 #include "config/settings.h"
+#include "ledger/torihiki_form.h"
 #include "platform/qt/mdi_documents.h"
 #include "platform/qt/program_icon.h"
 #include "platform/qt/qt_prompter.h"
@@ -171,6 +172,9 @@ void MDIForm1::buildmenus()
         *registry, app_, *this, *mdi_area_->viewport(), menu->routines(), [this] { applymenuswitches(); });
     if (!registry->has("version_Form"))
         registry->add("version_Form", [this] { return new version_Form(app_, this); });
+    // The start-up loads the ledger hidden, so every main window has it.
+    if (!registry->has("torihiki_Form"))
+        ledger::registerledgerforms(app_, *registry);
 }
 
 QWidget* MDIForm1::registered(const char* form, bool create) const

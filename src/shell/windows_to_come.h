@@ -17,11 +17,11 @@ namespace shell {
 inline constexpr auto kWindowsToCome = std::to_array<std::string_view>({
     "account_Form",
     "dailyget_Form",
+    "fee_Form",
     "ini_Form",
     "kabuget_yahoo_Form",
     "maintenance2_Form",
     "note_Form",
-    "torihiki_Form",
 });
 
 constexpr bool windowtocome(std::string_view form)

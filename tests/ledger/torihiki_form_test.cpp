@@ -1,0 +1,362 @@
+// The ledger window and the tax dialog headless, inside the real main window: the start-up's hidden load, the
+// menu's modal showing, the moves, the cash box, the dialogs' redisplay, the write at closing and the fresh window
+// of the next showing.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "chart/chart_form.h"
+#include "config/folders.h"
+#include "ledger/ledger_view.h"
+#include "ledger/tax_form.h"
+#include "ledger/torihiki_form.h"
+#include "lists/mnu_form.h"
+#include "platform/date.h"
+#include "platform/files.h"
+#include "platform/profile_file.h"
+#include "platform/qt/window_registry.h"
+#include "store/trade_file.h"
+#include "support/currency_values.h"
+#include "support/db_builder.h"
+#include "support/main_window_fixture.h"
+#include "support/scripted_prompter.h"
+
+namespace torihiki_form_test {
+
+namespace {
+
+using testing_support::cy;
+
+const QColor kCyan(0, 255, 255);
+const QColor kGreen(0, 255, 0);
+
+std::string text(const QLineEdit* box) { return box->text().toStdString(); }
+QColor colour(const QLineEdit* box) { return box->palette().color(QPalette::Base); }
+
+store::TradeRec entry(int number, int local, int kind, const char* code, double date, double price, double shares)
+{
+    store::TradeRec e;
+    e.trade_number = static_cast<std::int16_t>(number);
+    e.local_number = static_cast<std::int16_t>(local);
+    e.kind = static_cast<std::int16_t>(kind);
+    e.trade_date = date;
+    e.code = code;
+    e.price = cy(price);
+    e.shares = cy(shares);
+    e.tax_mode = 1;
+    e.fee_plan = 1;
+    return e;
+}
+
+// The program as main() builds it on IBM (every close 12) and KO (every close 21) over 40 weekdays from Monday
+// 2005/01/03, with a ledger of two trades not yet sold (1000 IBM bought at 10 and 100 KO at 20), or an empty one.
+struct LedgerProgram : testing_support::MainWindowProgram {
+    explicit LedgerProgram(bool trades = true, const char* second = "KO")
+    {
+        clock.set_utc(2005, 6, 1, 3);
+        app.folders.program_dir = config::asfolder(dir.path());
+        data.days(40, platform::makedate(2005, 1, 3));
+        data.stock("^DJI", "DOW").market(3);
+        data.stock("IBM", "IBM Inc.").closes(1, std::vector<double>(40, 12));
+        data.stock("KO", "COCA COLA").closes(1, std::vector<double>(40, 21));
+        data.write(dir.path());
+        store::Database ledger;
+        ledger.trade_table = { store::TradeRec {}, entry(1, 1, 1, "IBM", platform::makedate(2005, 1, 10), 10, 1000),
+            entry(2, 1, 101, "IBM", 0, 0, 1000), entry(3, 1, 1, second, platform::makedate(2005, 1, 11), 20, 100),
+            entry(4, 1, 101, second, 0, 0, 100) };
+        ledger.trade_header.count = trades ? 4 : 0;
+        ledger.trade_header.last_trade_number = trades ? 4 : 0;
+        ledger.trade_header.cash = 500;
+        store::savetradefile(ledger, tradefile());
+        EXPECT_EQ(startmain({ chart::registerchartform, lists::registermnuform }), shell::StartupResult::Ready);
+        main->resize(1100, 800);
+        QApplication::processEvents();
+        startup_texts = prompter.texts();
+        prompter.clear();
+    }
+
+    std::filesystem::path tradefile() const { return dir / "vemo.trn"; }
+
+    // Opens the ledger from the main menu and runs `steps` while it is open; closes it with 終了 unless they did.
+    void open(std::function<void(torihiki_Form&)> steps)
+    {
+        bool ran = false;
+        testing_support::whenopen<torihiki_Form>(
+            [steps](torihiki_Form& w) {
+                steps(w);
+                if (w.isVisible())
+                    w.cancelcmd->click();
+            },
+            &ran);
+        QAction* item = mainitem("vemo_trans");
+        ASSERT_NE(item, nullptr);
+        item->trigger();
+        QApplication::processEvents();
+        EXPECT_TRUE(ran);
+    }
+
+    // Shows the tax dialog as 税率... does, running `steps` while it is open; cancels it unless they closed it.
+    void taxdialog(std::function<void(tax_Form&)> steps)
+    {
+        bool ran = false;
+        testing_support::whenopen<tax_Form>(
+            [steps](tax_Form& w) {
+                steps(w);
+                if (w.isVisible())
+                    w.Command2_Click();
+            },
+            &ran);
+        EXPECT_TRUE(app.windows.show_modal("tax_Form"));
+        QApplication::processEvents();
+        EXPECT_TRUE(ran);
+    }
+
+    testing_support::DbBuilder data;
+    std::vector<std::string> startup_texts; // the boxes of the start-up
+};
+
+void leave(QLineEdit* box)
+{
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(box, &out);
+}
+
+void doubleclick(QLineEdit* box)
+{
+    const QPointF at(2, 2);
+    QMouseEvent press(
+        QEvent::MouseButtonDblClick, at, box->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &press);
+}
+
+} // namespace
+
+// The main road: the start-up loaded the ledger hidden; 取引明細 shows it on trade 1, 次銘柄 moves to trade 2, 税率...
+// changes the consumption tax and the trade is shown again with it, 終了 writes the file; the next showing is a
+// fresh window, its check box ticked again, on trade 1.
+TEST(LedgerWindow, ShowStepTaxDialogCloseAndReopen)
+{
+    LedgerProgram p;
+    EXPECT_TRUE(p.startup_texts.empty()) << testing::PrintToString(p.startup_texts);
+    ASSERT_EQ(p.app.settings.bus.meisai_file, p.tradefile().string());
+    EXPECT_NE(p.windows.existing("torihiki_Form"), nullptr) << "the start-up builds the ledger hidden";
+    p.open([&](torihiki_Form& w) {
+        EXPECT_EQ(w.windowTitle().toStdString(), "ポルカナ（取引明細）");
+        EXPECT_EQ(text(w.kaitxt[0]), "2005/01/10");
+        EXPECT_EQ(text(w.kaitxt[2]), "IBM");
+        EXPECT_EQ(text(w.kaitxt[3]), "10");
+        EXPECT_EQ(colour(w.kaitxt[0]), kCyan);
+        EXPECT_TRUE(w.kaitxt[3]->isReadOnly());
+        // The open sale: the latest close and its date, editable in the window's colour.
+        EXPECT_EQ(text(w.uritxt[0]), "2005/02/25");
+        EXPECT_EQ(text(w.uritxt[3]), "12");
+        EXPECT_FALSE(w.uritxt[3]->isReadOnly());
+        EXPECT_EQ(colour(w.uritxt[3]), w.palette().color(QPalette::Base));
+        EXPECT_EQ(text(w.uritxt[9]), "11945.4");
+        EXPECT_EQ(text(w.uritxt[11]), "1892");
+        EXPECT_EQ(text(w.uritxt[12]), "18.8");
+        EXPECT_EQ(text(w.moneytxt), "500");
+        EXPECT_EQ(colour(w.moneytxt), kGreen);
+        EXPECT_TRUE(w.uriupdatecmd->isEnabled());
+        EXPECT_FALSE(w.uribmeisaicmd->isEnabled());
+        EXPECT_FALSE(w.bmeigaracmd->isEnabled());
+        EXPECT_TRUE(w.ameigaracmd->isEnabled());
+        EXPECT_EQ(p.app.ledger.torihiki_pos, 1);
+
+        w.ameigaracmd->click();
+        EXPECT_EQ(text(w.kaitxt[2]), "KO");
+        EXPECT_EQ(text(w.uritxt[3]), "21");
+        EXPECT_EQ(text(w.uritxt[6]), "2.6"); // 52 × 5 %
+        EXPECT_TRUE(w.bmeigaracmd->isEnabled());
+        EXPECT_FALSE(w.ameigaracmd->isEnabled());
+        EXPECT_EQ(p.app.ledger.torihiki_pos, 3);
+
+        bool taxran = false;
+        testing_support::whenopen<tax_Form>(
+            [](tax_Form& t) {
+                t.zei_Text[3]->setText("8");
+                t.zei_Text_LostFocus(3);
+                t.Command1_Click();
+            },
+            &taxran);
+        w.tax_cmd->click();
+        EXPECT_TRUE(taxran);
+        EXPECT_EQ(text(w.uritxt[6]), "4.16") << "shown again with 8 %";
+        EXPECT_EQ(text(w.kaitxt[6]), "2.6") << "the buy frame is not redisplayed";
+
+        w.tax_chk->click();
+        EXPECT_EQ(p.app.ledger.tax_chk_flag, 0);
+        w.cancelcmd->click();
+    });
+    EXPECT_EQ(p.windows.existing("torihiki_Form"), nullptr) << "closing deletes the window";
+    EXPECT_TRUE(p.prompter.texts().empty()) << testing::PrintToString(p.prompter.texts());
+    const platform::ProfileFile ini(p.app.folders.Vemoinidir / "vemo.ini");
+    EXPECT_EQ(ini.get("Tax", "syouhi_zeiritu", ""), "8");
+
+    p.open([&](torihiki_Form& w) {
+        EXPECT_TRUE(w.tax_chk->isChecked());
+        EXPECT_EQ(p.app.ledger.tax_chk_flag, 1);
+        EXPECT_EQ(text(w.kaitxt[2]), "IBM");
+        EXPECT_EQ(text(w.uritxt[6]), "4.16");
+    });
+}
+
+// 終了 writes the ledger as it stands in memory, byte for byte; a file that cannot be written is named in one
+// message, the window closes and the ledger stays in memory.
+TEST(LedgerWindow, ClosingWritesTheTradeFileOrSaysItCannot)
+{
+    LedgerProgram p;
+    p.app.db.trade_header.cash = 777;
+    p.open([](torihiki_Form&) {});
+    std::string expected = store::encodetradeheader(p.app.db.trade_header).bytes();
+    for (int k = 1; k <= 4; ++k)
+        expected += store::encodetraderec(p.app.db.trade_table[static_cast<std::size_t>(k)]).bytes();
+    EXPECT_EQ(platform::read_file_bytes(p.tradefile()), expected);
+
+    const std::filesystem::path unwritable = p.dir / "gone" / "vemo.trn";
+    p.app.settings.bus.meisai_file = unwritable.string();
+    p.app.db.trade_header.cash = 888;
+    p.open([](torihiki_Form& w) { w.close(); });
+    ASSERT_EQ(p.prompter.texts().size(), 1u);
+    EXPECT_NE(p.prompter.texts()[0].find(unwritable.string()), std::string::npos);
+    EXPECT_EQ(p.windows.existing("torihiki_Form"), nullptr);
+    EXPECT_EQ(p.app.db.trade_header.cash, 888);
+    EXPECT_EQ(p.app.db.trade_header.count, 4);
+}
+
+// The cash box through its events: a double click opens it, leaving it asks, Yes stores; it ends locked and green.
+TEST(LedgerWindow, CashBoxOpensOnDoubleClickAndAsksOnLeaving)
+{
+    LedgerProgram p;
+    p.open([&](torihiki_Form& w) {
+        EXPECT_TRUE(w.moneytxt->isReadOnly());
+        doubleclick(w.moneytxt);
+        EXPECT_FALSE(w.moneytxt->isReadOnly());
+        EXPECT_EQ(colour(w.moneytxt), w.palette().color(QPalette::Base));
+        w.moneytxt->setText("600");
+        p.prompter.answer(platform::Answer::Yes);
+        leave(w.moneytxt);
+        EXPECT_EQ(p.app.db.trade_header.cash, 600);
+        EXPECT_TRUE(w.moneytxt->isReadOnly());
+        EXPECT_EQ(colour(w.moneytxt), kGreen);
+
+        doubleclick(w.moneytxt);
+        w.moneytxt->setText("abc");
+        leave(w.moneytxt);
+        EXPECT_EQ(text(w.moneytxt), "600");
+        EXPECT_EQ(colour(w.moneytxt), kGreen);
+    });
+    EXPECT_EQ(p.prompter.texts().size(), 1u) << testing::PrintToString(p.prompter.texts());
+    EXPECT_FALSE(p.prompter.answers_left());
+}
+
+// An amount past the Currency range ends the redisplay with one message; the boxes keep what they showed. The
+// print button says printing is discontinued.
+TEST(LedgerWindow, OverflowKeepsTheBoxesAndPrintSaysItIsDiscontinued)
+{
+    LedgerProgram p;
+    p.open([&](torihiki_Form& w) {
+        p.app.db.trade_table[4].close = platform::Currency::from_raw(std::numeric_limits<std::int64_t>::max() / 2);
+        w.ameigaracmd->click();
+        EXPECT_EQ(text(w.kaitxt[2]), "IBM");
+        EXPECT_EQ(text(w.uritxt[3]), "12");
+        EXPECT_EQ(p.app.ledger.torihiki_pos, 1);
+        w.printcmd->click();
+    });
+    EXPECT_EQ(
+        p.prompter.texts(), (std::vector<std::string> { ledger::kAmountOverflowText, "印刷機能は、中止しました。" }));
+}
+
+// An empty ledger: empty boxes and cash, every move and confirm button off; 税率... redisplays nothing.
+TEST(LedgerWindow, EmptyLedgerOpensWithEverythingOff)
+{
+    LedgerProgram p(false);
+    p.open([&](torihiki_Form& w) {
+        EXPECT_TRUE(w.moneytxt->text().isEmpty());
+        EXPECT_TRUE(w.kaitxt[0]->text().isEmpty());
+        EXPECT_TRUE(w.uritxt[0]->text().isEmpty());
+        for (QPushButton* b : { w.kaibmeisaicmd, w.kaiameisaicmd, w.kaiupdatecmd, w.uribmeisaicmd, w.uriameisaicmd,
+                 w.uriupdatecmd, w.ameigaracmd, w.bmeigaracmd })
+            EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+        testing_support::whenopen<tax_Form>([](tax_Form& t) { t.Command2_Click(); });
+        w.tax_cmd->click();
+        EXPECT_TRUE(w.uritxt[0]->text().isEmpty());
+    });
+    EXPECT_TRUE(p.prompter.texts().empty()) << testing::PrintToString(p.prompter.texts());
+}
+
+// A code not in the master is named when the start-up reads the ledger; the menu's showing reads nothing more,
+// and the entry keeps what the file holds.
+TEST(LedgerWindow, UnknownCodeIsNamedWhenTheFileIsRead)
+{
+    LedgerProgram p(true, "ZZZ");
+    ASSERT_EQ(p.startup_texts.size(), 1u) << testing::PrintToString(p.startup_texts);
+    EXPECT_NE(p.startup_texts[0].find("ZZZ"), std::string::npos) << p.startup_texts[0];
+    p.open([](torihiki_Form& w) {
+        w.ameigaracmd->click();
+        EXPECT_EQ(text(w.kaitxt[2]), "ZZZ");
+        EXPECT_EQ(text(w.uritxt[3]), "0") << "no latest close for an unknown code";
+    });
+    EXPECT_TRUE(p.prompter.texts().empty()) << testing::PrintToString(p.prompter.texts());
+}
+
+// The tax dialog: the defaults, a rate applied when its box is left, ＯＫ writing [Tax], キャンセル keeping what was
+// applied but not writing it, refused text emptied, the option applied at once, an unwritable vemo.ini said.
+TEST(TaxWindow, RatesApplyAtOnceAndOkWritesThem)
+{
+    LedgerProgram p;
+    const std::filesystem::path ini = p.app.folders.Vemoinidir / "vemo.ini";
+    p.taxdialog([&](tax_Form& w) {
+        EXPECT_EQ(w.windowTitle().toStdString(), "ポルカナ（税率設定）");
+        std::string shown;
+        for (QLineEdit* box : w.zei_Text)
+            shown += text(box) + " ";
+        EXPECT_EQ(shown, "0 0 0 5 0 0 ");
+        EXPECT_TRUE(w.cap_opt[1]->isChecked());
+        EXPECT_FALSE(w.cap_opt[0]->isChecked());
+        w.zei_Text[3]->setText("8");
+        leave(w.zei_Text[3]);
+        EXPECT_EQ(p.app.settings.tax.syouhi_zeiritu, cy(8));
+        w.Command1->click();
+    });
+    EXPECT_EQ(platform::ProfileFile(ini).get("Tax", "syouhi_zeiritu", ""), "8");
+
+    const auto before = platform::read_file_bytes(ini);
+    p.taxdialog([&](tax_Form& w) {
+        EXPECT_EQ(text(w.zei_Text[3]), "8");
+        w.zei_Text[0]->setText("0.3");
+        leave(w.zei_Text[0]);
+        for (const char* refused : { "abc", "1e20" }) {
+            w.zei_Text[1]->setText(refused);
+            leave(w.zei_Text[1]);
+            EXPECT_TRUE(w.zei_Text[1]->text().isEmpty()) << refused;
+        }
+        w.cap_opt[0]->click();
+        EXPECT_EQ(p.app.settings.tax.capitalgain_tax, 0);
+        w.Command2->click();
+    });
+    EXPECT_EQ(p.app.settings.tax.torihiki_zeiritu, cy(0.3)) << "キャンセル does not undo";
+    EXPECT_EQ(p.app.settings.tax.jyouto_zeiritu, cy(0));
+    EXPECT_EQ(p.app.settings.tax.capitalgain_tax, 0);
+    EXPECT_EQ(platform::read_file_bytes(ini), before);
+
+    p.app.folders.Vemoinidir = config::asfolder(p.dir / "gone");
+    p.taxdialog([](tax_Form& w) { w.Command1_Click(); });
+    EXPECT_EQ(p.prompter.texts(),
+        (std::vector<std::string> {
+            "設定ファイルに書き込めませんでした。\r\n" + (p.dir / "gone" / "vemo.ini").string() }));
+    EXPECT_EQ(p.windows.existing("tax_Form"), nullptr);
+}
+
+} // namespace torihiki_form_test
