@@ -1,6 +1,7 @@
 // Chart 2's daily readouts: the frame that a press and every move of a daily readout run (the bar under the
-// pointer, panels 1 … 9, the date in Label4, the dash-dot line), the two-line rule of the panes that draw two lines
-// of one indicator, the plain daily-bar readout of the right button, and the release they share.
+// pointer, panels 1 … 10, the date in Label4, the dash-dot line), the table of the daily kinds' own values (the
+// two-line rule of the panes that draw two lines of one indicator, and the rules of the other single-pane kinds),
+// the plain daily-bar readout of the right button, and the release they share.
 #pragma once
 
 #include <array>
@@ -91,7 +92,7 @@ platform::Currency lineatbar(const store::Database& db, const LineSource& source
 // Panels 8 and 9 of a two-line readout at daily bar b (1 … daily_count): both lines; the one line shown in panel
 // 8 and nothing for panel 9; or, with both switched off or a switch other than 0 and 1, "前日比 " with the change
 // and "出来高 " with the volume. Each line's text is its prefix, its label number, a blank and the value
-// right-aligned in ten characters.
+// right-aligned in ten characters. Kind 120 reads the Dow index and fills these panels through readoutpanels.
 struct LinePanels {
     std::string panel8;
     std::optional<std::string> panel9; // nothing: a single line is shown, and the press hides panel 9
