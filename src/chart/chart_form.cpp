@@ -279,7 +279,8 @@ void chart_Form::Form_Load()
 
 void chart_Form::Form_Activate()
 {
-    for (std::size_t n = 2; n < status_panels_.size(); ++n)
+    // Panels 3 … 9 carry the readouts; panel 10 stays hidden but for the Bollinger readout's press.
+    for (std::size_t n = 2; n < status_panels_.size() - 1; ++n)
         if (status_panels_[n])
             status_panels_[n]->show();
     chart_move_Timer->setInterval(chart::chartmoveinterval(app_.settings.chartaction.daymovetimer));

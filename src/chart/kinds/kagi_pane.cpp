@@ -19,16 +19,26 @@ namespace {
 
 const Currency kNone = store::kNoValueCurrency;
 
-// The kagi levels of one window: levels[j] for slot j (1 … shown, element 0 unused), −999 where the slot has
-// none; turns the reversals of the walk.
-struct KagiLine {
-    std::vector<Currency> levels;
-    int turns = 0;
-    bool walked = false; // the walk ran over the window
-};
+std::string legendtext(int percent, int turns)
+{
+    return "かぎ足：" + std::to_string(percent) + "%" + "  転換数：" + std::to_string(turns);
+}
 
-// The walk over the bars of slots `first` … `shown`, the newest being the bar at `position`: slots before the
-// first bar of the series get no level. The walk ends its window at daily_pos + k, hence the offset.
+// The line from slot j to j + 1, through `draw`(from slot, from level, to slot, to level) between slot centres:
+// along level j, then at slot j + 1 up or down to its level. Only between two slots that both have a level.
+template <class Draw> void kagistep(const KagiLine& line, int j, Draw draw)
+{
+    const Currency a = line.levels[static_cast<std::size_t>(j)];
+    const Currency b = line.levels[static_cast<std::size_t>(j) + 1];
+    if (!segmentdrawn(a, b))
+        return;
+    draw(j, a, j + 1, a);
+    if (b != a)
+        draw(j + 1, a, j + 1, b);
+}
+
+} // namespace
+
 KagiLine kagiline(const store::Database& db, int percent, int position, int shown, int first)
 {
     KagiLine line;
@@ -49,26 +59,6 @@ KagiLine kagiline(const store::Database& db, int percent, int position, int show
     line.walked = true;
     return line;
 }
-
-std::string legendtext(int percent, int turns)
-{
-    return "かぎ足：" + std::to_string(percent) + "%" + "  転換数：" + std::to_string(turns);
-}
-
-// The line from slot j to j + 1, through `draw`(from slot, from level, to slot, to level) between slot centres:
-// along level j, then at slot j + 1 up or down to its level. Only between two slots that both have a level.
-template <class Draw> void kagistep(const KagiLine& line, int j, Draw draw)
-{
-    const Currency a = line.levels[static_cast<std::size_t>(j)];
-    const Currency b = line.levels[static_cast<std::size_t>(j) + 1];
-    if (!segmentdrawn(a, b))
-        return;
-    draw(j, a, j + 1, a);
-    if (b != a)
-        draw(j + 1, a, j + 1, b);
-}
-
-} // namespace
 
 void drawkagi(const Context& c, ChartSurface& surface, int position, int shown)
 {

@@ -2,13 +2,20 @@
 #include "chart/pointer/chart2_readouts.h"
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 #include "chart/context.h"
+#include "chart/kinds/kagi_pane.h"
+#include "chart/kinds/price_lines.h"
 #include "chart/pointer/bar_readout.h"
 #include "chart/pointer/chart2_pointer.h"
 #include "chart/pointer/press_record.h"
+#include "chart/reference.h"
 #include "chart/surface.h"
+#include "indicators/sar.h"
 #include "indicators/series.h"
+#include "indicators/state.h"
 #include "platform/date.h"
 
 namespace chart {
@@ -26,6 +33,9 @@ constexpr int kSecondValuePanel = 9;
 // Entries of dailybarpanels: the change and the volume.
 constexpr std::size_t kChangeEntry = 7;
 constexpr std::size_t kVolumeEntry = 8;
+// The Bollinger readout's lines take the panels from 4 on; all seven reach panel 10.
+constexpr int kFirstBollingerPanel = 4;
+constexpr int kBollingerLines = 7;
 
 bool bardata(const store::Database& db, int b)
 {
@@ -33,10 +43,47 @@ bool bardata(const store::Database& db, int b)
         && db.chart.daily_bars[static_cast<std::size_t>(b)].hasdata();
 }
 
-std::string linetext(const store::Database& db, const TwoLineRow& row, int label, int period, int b)
+// A line's value by its period.
+using LineValue = std::function<Currency(int period)>;
+
+std::string linetext(std::string_view prefix, int label, Currency v)
 {
-    const Currency v = lineatbar(db, row.source(db, period), b);
-    return panelvalue(std::string(row.prefix) + std::to_string(label) + " ", v);
+    return panelvalue(std::string(prefix) + std::to_string(label) + " ", v);
+}
+
+LinePanels twolines(const store::Database& db, const config::Settings::ChartDisplay& d, const ReadoutRow& row, int b,
+    const LineValue& value)
+{
+    const int c1 = d.*row.check1;
+    const int c2 = d.*row.check2;
+    auto line = [&](int ReadoutRow::Display::*label, int ReadoutRow::Display::*period) {
+        return linetext(row.prefix, d.*label, value(d.*period));
+    };
+    if (c1 == 1 && c2 == 1) {
+        // Line 1 first: its value is computed before line 2's.
+        std::string one = line(row.label1, row.period1);
+        return { std::move(one), line(row.label2, row.period2) };
+    }
+    if (c1 == 1 && c2 == 0)
+        return { line(row.label1, row.period1), std::nullopt };
+    if (c1 == 0 && c2 == 1)
+        return { line(row.label2, row.period2), std::nullopt };
+    std::optional<std::array<std::string, 9>> plain = dailybarpanels(db, b);
+    if (!plain)
+        return {};
+    return { (*plain)[kChangeEntry], (*plain)[kVolumeEntry] };
+}
+
+// Kind 120's lines: the stock's deviation less the index's, with the index lent as the second stock for the
+// readout alone; without the index every line has no value, as the pane draws none.
+LinePanels dowlines(const Context& c, const ReadoutRow& row, int b)
+{
+    const ReferenceSeries* index = referenceseries(c, kDowCode);
+    std::unique_ptr<ReferenceAsSecond> lent;
+    if (index)
+        lent = std::make_unique<ReferenceAsSecond>(c.db, *index);
+    return twolines(c.db, c.settings.chartdisplay, row, b,
+        [&](int period) { return index ? lineatbar(c.db, row.source(c.db, period), b) : store::kNoValueCurrency; });
 }
 
 // The bar under x on chart 2 with the daily bars fitted to the screen, and the middle of its slot.
@@ -44,6 +91,7 @@ struct DailyHit {
     int slot;
     int bar;
     double centre;
+    int shown;
 };
 std::optional<DailyHit> dailyhit(const Context& c, double x)
 {
@@ -51,36 +99,33 @@ std::optional<DailyHit> dailyhit(const Context& c, double x)
     const std::optional<PointerBar> at = pointerbar(slots, c.db.chart.daily_bars, c.db.chart.daily_count, x);
     if (!at)
         return std::nullopt;
-    return DailyHit { at->slot, at->bar, slots.centre(at->slot) };
+    return DailyHit { at->slot, at->bar, slots.centre(at->slot), slots.shown };
 }
 
-// Panels 1 … 9 of the readout at bar b: the plain daily bar (row none), or the two-line panels of `row`, whose
-// panel 9 may be left unwritten. Returns whether a single line is shown.
-bool writepanels(const Context& c, ChartSurface& surface, const TwoLineRow* row, int b)
+// Writes the texts of the readout at the bar under the pointer; the press (`press` true) also hides or shows the
+// panels it names, for its release to put back. False for a bar without panels.
+bool writepanels(const Context& c, const ReadoutRow* row, const DailyHit& at, bool press)
 {
-    std::optional<std::array<std::string, 9>> panels = dailybarpanels(c.db, b);
+    std::optional<ReadoutPanels> panels = readoutpanels(c, row, at.bar, at.slot, at.shown);
     if (!panels)
         return false;
-    bool single = false;
-    if (row) {
-        LinePanels lines = twolinepanels(c.db, c.settings.chartdisplay, *row, b);
-        (*panels)[kChangeEntry] = std::move(lines.panel8);
-        single = !lines.panel9;
-        if (lines.panel9)
-            (*panels)[kVolumeEntry] = std::move(*lines.panel9);
-    }
-    const int last = single ? kValuePanel : kSecondValuePanel;
-    for (int n = 1; n <= last; ++n)
-        surface.setstatuspanel(n, (*panels)[static_cast<std::size_t>(n - 1)]);
-    surface.setlabel(4, platform::formatdateshort(c.db.chart.daily_bars[static_cast<std::size_t>(b)].date));
-    return single;
+    ChartSurface& surface = c.chart_window.surface();
+    for (int n = 1; n <= kStatusPanels; ++n)
+        if (const std::optional<std::string>& text = panels->text[static_cast<std::size_t>(n - 1)])
+            surface.setstatuspanel(n, *text);
+    if (press)
+        for (int n = 1; n <= kStatusPanels; ++n)
+            if (const std::optional<bool> visible = panels->visible[static_cast<std::size_t>(n - 1)])
+                setgesturepanel(c.chart_window.pointer, surface, n, *visible);
+    surface.setlabel(4, platform::formatdateshort(c.db.chart.daily_bars[static_cast<std::size_t>(at.bar)].date));
+    return true;
 }
 
 } // namespace
 
-const TwoLineRow* twolinerow(int kind)
+const ReadoutRow* readoutrow(int kind)
 {
-    for (const TwoLineRow& r : kTwoLineRows)
+    for (const ReadoutRow& r : kReadoutRows)
         if (r.kind == kind)
             return &r;
     return nullptr;
@@ -96,26 +141,111 @@ Currency lineatbar(const store::Database& db, const LineSource& source, int b)
 }
 
 LinePanels twolinepanels(
-    const store::Database& db, const config::Settings::ChartDisplay& d, const TwoLineRow& row, int b)
+    const store::Database& db, const config::Settings::ChartDisplay& d, const ReadoutRow& row, int b)
 {
-    const int c1 = d.*row.check1;
-    const int c2 = d.*row.check2;
-    if (c1 == 1 && c2 == 1)
-        return { linetext(db, row, d.*row.label1, d.*row.period1, b),
-            linetext(db, row, d.*row.label2, d.*row.period2, b) };
-    if (c1 == 1 && c2 == 0)
-        return { linetext(db, row, d.*row.label1, d.*row.period1, b), std::nullopt };
-    if (c1 == 0 && c2 == 1)
-        return { linetext(db, row, d.*row.label2, d.*row.period2, b), std::nullopt };
-    std::optional<std::array<std::string, 9>> plain = dailybarpanels(db, b);
+    return twolines(db, d, row, b, [&](int period) { return lineatbar(db, row.source(db, period), b); });
+}
+
+std::optional<ReadoutPanels> readoutpanels(const Context& c, const ReadoutRow* row, int b, int slot, int shown)
+{
+    std::optional<std::array<std::string, 9>> plain = dailybarpanels(c.db, b);
     if (!plain)
-        return {};
-    return { (*plain)[kChangeEntry], (*plain)[kVolumeEntry] };
+        return std::nullopt;
+    const store::Database& db = c.db;
+    const auto& d = c.settings.chartdisplay;
+    ReadoutPanels p;
+    auto text = [&p](int n, std::string t) { p.text[static_cast<std::size_t>(n - 1)] = std::move(t); };
+    auto visible = [&p](int n, bool v) { p.visible[static_cast<std::size_t>(n - 1)] = v; };
+    for (int n = 1; n <= kSecondValuePanel; ++n)
+        text(n, (*plain)[static_cast<std::size_t>(n - 1)]);
+    if (!row)
+        return p;
+
+    switch (row->rule) {
+    case ReadoutRule::twolines: {
+        LinePanels lines = row->kind == kind_dowkairi ? dowlines(c, *row, b) : twolinepanels(db, d, *row, b);
+        text(kValuePanel, std::move(lines.panel8));
+        if (lines.panel9)
+            text(kSecondValuePanel, std::move(*lines.panel9));
+        else {
+            p.text[kSecondValuePanel - 1].reset();
+            visible(kSecondValuePanel, false);
+        }
+        break;
+    }
+    case ReadoutRule::stochastics:
+        if (d.*row->check1 == 1) {
+            const int k = d.*row->period1;
+            const int m = d.*row->period2;
+            indicators::State scratch;
+            text(kValuePanel, linetext(row->prefix, d.*row->label1, lineatbar(db, stochksource(db, k, scratch), b)));
+            text(kSecondValuePanel,
+                linetext(row->prefix2, d.*row->label2, lineatbar(db, stochdsource(db, k, m, scratch), b)));
+        }
+        break;
+    case ReadoutRule::kagi:
+        if (d.*row->check1 == 1) {
+            const int percent = d.*row->period1;
+            // The walk the pane drew: the shown slots ending at daily_pos, none before the series' first bar.
+            const KagiLine line = kagiline(db, percent, db.daily_pos, shown, std::max(1, shown - db.daily_pos + 1));
+            text(kValuePanel,
+                std::string(row->prefix) + std::to_string(percent) + "%  転換数 " + std::to_string(line.turns));
+            const Currency level = slot >= 1 && slot < static_cast<int>(line.levels.size())
+                ? line.levels[static_cast<std::size_t>(slot)]
+                : store::kNoValueCurrency;
+            text(kSecondValuePanel, panelvalue(row->prefix2, level));
+        }
+        break;
+    case ReadoutRule::sar: {
+        const indicators::SarSettings settings { d.sarafinitial, d.sarafupcount, d.sarafmax };
+        indicators::State scratch;
+        text(kValuePanel, panelvalue(row->prefix, lineatbar(db, sarsource(db, settings, scratch), b)));
+        p.text[kSecondValuePanel - 1].reset();
+        visible(kSecondValuePanel, false);
+        break;
+    }
+    case ReadoutRule::regression:
+        if (d.*row->check1 == 1) {
+            const WindowState& w = c.chart_window;
+            text(kValuePanel, panelvalue(row->prefix, platform::roundcy(w.correlation_value1, kReadoutDecimals)));
+            text(
+                kSecondValuePanel, panelvalue(row->prefix2, platform::roundcy(w.correlation_value2, kReadoutDecimals)));
+        }
+        break;
+    case ReadoutRule::bollinger: {
+        const int period = d.*row->period1;
+        auto value
+            = [&](std::size_t r) { return lineatbar(db, bollingersource(db, period, kBollingerRows[r].multiple), b); };
+        // n lines written so far: the next goes to panel n + 4.
+        int n = 0;
+        if (d.*kBollingerRows[kBollingerAverage].check == 1) {
+            text(kFirstBollingerPanel, panelvalue(row->prefix, value(kBollingerAverage)));
+            n = 1;
+        }
+        for (int m = 1; m <= 3; ++m) {
+            if (d.*kBollingerRows[bollingerupper(m)].check != 1)
+                continue;
+            n += 2;
+            text(n + 2, panelvalue("+" + std::to_string(m) + " ", value(bollingerupper(m))));
+            text(n + 3, panelvalue("-" + std::to_string(m) + " ", value(bollingerlower(m))));
+        }
+        if (n == 0)
+            break; // the price layout of panels 4 … 9 stands
+        for (int k = n + kFirstBollingerPanel; k <= kSecondValuePanel; ++k) {
+            p.text[static_cast<std::size_t>(k - 1)].reset();
+            visible(k, false);
+        }
+        if (n == kBollingerLines)
+            visible(kStatusPanels, true);
+        break;
+    }
+    }
+    return p;
 }
 
 void dailyreadoutpress(const Context& c, const PointerEvent& e, Chart2Press action)
 {
-    const TwoLineRow* row = action == Chart2Press::barmarker ? nullptr : twolinerow(c.view.chart_kind);
+    const ReadoutRow* row = action == Chart2Press::barmarker ? nullptr : readoutrow(c.view.chart_kind);
     if (action != Chart2Press::barmarker && !row)
         return;
     const std::optional<DailyHit> at = dailyhit(c, e.x);
@@ -123,8 +253,7 @@ void dailyreadoutpress(const Context& c, const PointerEvent& e, Chart2Press acti
         return;
     PointerState& ps = c.chart_window.pointer;
     ChartSurface& surface = c.chart_window.surface();
-    if (writepanels(c, surface, row, at->bar))
-        setgesturepanel(ps, surface, kSecondValuePanel, false);
+    writepanels(c, row, *at, true);
     movelinestart(ps, surface, kChart2, at->centre, c.settings.chartcommoncolor.chartmoveline_color);
     ps.cursor_slot = at->slot;
     ps.press.bar_readout = action == Chart2Press::barmarker;
@@ -133,7 +262,7 @@ void dailyreadoutpress(const Context& c, const PointerEvent& e, Chart2Press acti
 
 void dailyreadoutmove(const Context& c, const PointerEvent& e, Chart2Move action)
 {
-    const TwoLineRow* row = action == Chart2Move::barcursor ? nullptr : twolinerow(c.view.chart_kind);
+    const ReadoutRow* row = action == Chart2Move::barcursor ? nullptr : readoutrow(c.view.chart_kind);
     if (action != Chart2Move::barcursor && !row)
         return;
     const std::optional<DailyHit> at = dailyhit(c, e.x);
@@ -141,7 +270,7 @@ void dailyreadoutmove(const Context& c, const PointerEvent& e, Chart2Move action
         return;
     PointerState& ps = c.chart_window.pointer;
     ChartSurface& surface = c.chart_window.surface();
-    writepanels(c, surface, row, at->bar);
+    writepanels(c, row, *at, false);
     // Chart 2's first line is the lower one wherever its press put it (a box's middle, a column): it goes from
     // the x the record holds; a line of chart 1 stays for the release.
     movelinestep(ps, surface, kChart2, 0, at->centre);
@@ -166,6 +295,10 @@ void adddailyreadouts(Chart2PointerTable& t)
     t[Chart2Press::barmarker] = &dailyreadoutpress;
     t[Chart2Press::volumereadout] = &dailyreadoutpress;
     t[Chart2Press::rcireadout] = &dailyreadoutpress;
+    for (Chart2Press a : { Chart2Press::kairireadout, Chart2Press::rsireadout, Chart2Press::stochasticsreadout,
+             Chart2Press::vrreadout, Chart2Press::kagireadout, Chart2Press::dowkairireadout,
+             Chart2Press::bollingerreadout, Chart2Press::parabolicreadout, Chart2Press::correlationreadout })
+        t[a] = &dailyreadoutpress;
     t[Chart2Move::barcursor] = &dailyreadoutmove;
     t[Chart2Move::volumereadout] = &dailyreadoutmove;
     t[Chart2Move::rcireadout] = &dailyreadoutmove;

@@ -1,6 +1,7 @@
 // Chart 2's daily readouts: the frame that a press and every move of a daily readout run (the bar under the
-// pointer, panels 1 … 9, the date in Label4, the dash-dot line), the two-line rule of the panes that draw two lines
-// of one indicator, the plain daily-bar readout of the right button, and the release they share.
+// pointer, panels 1 … 10, the date in Label4, the dash-dot line), the table of the daily kinds' own values (the
+// two-line rule of the panes that draw two lines of one indicator, and the rules of the other single-pane kinds),
+// the plain daily-bar readout of the right button, and the release they share.
 #pragma once
 
 #include <array>
@@ -19,36 +20,70 @@ namespace chart {
 
 struct Context;
 
-// A pane of two lines of one daily indicator: its label's prefix, each line's switch (shown when exactly 1), its
-// period and the number its label shows (the period itself, except where the pane draws with another setting's
-// period), all settings of [ChartDisplay], and the line's source by period, which the pane draws with too.
-struct TwoLineRow {
+// How a readout fills panels 8 and up: the two lines of one indicator (the two-line rule); %K and %D under one
+// switch; the Kagi walk's rate, turns and level; the SAR (panel 9 hidden always); the regression's α and β as the
+// screen last drew them; or the Bollinger run of panels from 4.
+enum class ReadoutRule { twolines, stochastics, kagi, sar, regression, bollinger };
+
+// A daily kind's readout: its rule, the label of line 1 (and of line 2 where `prefix2` is empty) without its number,
+// each line's switch (shown when exactly 1; one switch where check2 is null), its period and the number its label
+// shows (the period itself, except where the pane draws with another setting's period), all settings of
+// [ChartDisplay], and for the two-line rule the line's source by period, which the pane draws with too. The rows
+// of the other rules name only the settings they read (Kagi: key_check, key_teiritu; Bollinger: bollinger_number
+// and the switches of kBollingerRows).
+struct ReadoutRow {
     using Display = config::Settings::ChartDisplay;
     int kind;
+    ReadoutRule rule;
     std::string_view prefix;
-    int Display::*check1;
-    int Display::*check2;
-    int Display::*period1;
-    int Display::*period2;
-    int Display::*label1;
-    int Display::*label2;
-    LineSource (*source)(const store::Database& db, int period);
+    std::string_view prefix2;
+    int Display::*check1 = nullptr;
+    int Display::*check2 = nullptr;
+    int Display::*period1 = nullptr;
+    int Display::*period2 = nullptr;
+    int Display::*label1 = nullptr;
+    int Display::*label2 = nullptr;
+    LineSource (*source)(const store::Database& db, int period) = nullptr;
 };
 
-inline constexpr std::array<TwoLineRow, 2> kTwoLineRows { {
-    { kind_volume, "V", &TwoLineRow::Display::dekidakaidou1_check, &TwoLineRow::Display::dekidakaidou2_check,
-        &TwoLineRow::Display::dekidakaidou1_number, &TwoLineRow::Display::dekidakaidou2_number,
-        &TwoLineRow::Display::dekidakaidou1_number, &TwoLineRow::Display::dekidakaidou2_number, &volumeaveragesource },
-    { kind_rci, "RCI", &TwoLineRow::Display::rci1_check, &TwoLineRow::Display::rci2_check,
-        &TwoLineRow::Display::rci1_number, &TwoLineRow::Display::rci2_number, &TwoLineRow::Display::rci1_number,
-        &TwoLineRow::Display::rci2_number, &rcisource },
+using ReadoutDisplay = config::Settings::ChartDisplay;
+inline constexpr std::array<ReadoutRow, 11> kReadoutRows { {
+    { kind_volume, ReadoutRule::twolines, "V", "", &ReadoutDisplay::dekidakaidou1_check,
+        &ReadoutDisplay::dekidakaidou2_check, &ReadoutDisplay::dekidakaidou1_number,
+        &ReadoutDisplay::dekidakaidou2_number, &ReadoutDisplay::dekidakaidou1_number,
+        &ReadoutDisplay::dekidakaidou2_number, &volumeaveragesource },
+    { kind_rci, ReadoutRule::twolines, "RCI", "", &ReadoutDisplay::rci1_check, &ReadoutDisplay::rci2_check,
+        &ReadoutDisplay::rci1_number, &ReadoutDisplay::rci2_number, &ReadoutDisplay::rci1_number,
+        &ReadoutDisplay::rci2_number, &rcisource },
+    // The deviation is taken over the price chart's first two averages and labelled with the pane's numbers.
+    { kind_kairi, ReadoutRule::twolines, "乖離", "", &ReadoutDisplay::kairi1_check, &ReadoutDisplay::kairi2_check,
+        &ReadoutDisplay::dayidou1_number, &ReadoutDisplay::dayidou2_number, &ReadoutDisplay::kairi1_number,
+        &ReadoutDisplay::kairi2_number, &deviationsource },
+    { kind_rsi, ReadoutRule::twolines, "RSI", "", &ReadoutDisplay::rsi1_check, &ReadoutDisplay::rsi2_check,
+        &ReadoutDisplay::rsi1_number, &ReadoutDisplay::rsi2_number, &ReadoutDisplay::rsi1_number,
+        &ReadoutDisplay::rsi2_number, &rsisource },
+    { kind_stochastics, ReadoutRule::stochastics, "%K", "%D", &ReadoutDisplay::stochastics_check, nullptr,
+        &ReadoutDisplay::stochasticsk_number, &ReadoutDisplay::stochasticsd_number,
+        &ReadoutDisplay::stochasticsk_number, &ReadoutDisplay::stochasticsd_number },
+    { kind_vr, ReadoutRule::twolines, "VR", "", &ReadoutDisplay::dekidakavr1_check, &ReadoutDisplay::dekidakavr2_check,
+        &ReadoutDisplay::dekidakavr1_number, &ReadoutDisplay::dekidakavr2_number, &ReadoutDisplay::dekidakavr1_number,
+        &ReadoutDisplay::dekidakavr2_number, &vrsource },
+    { kind_kagi, ReadoutRule::kagi, "かぎ足 ", "かぎ足値 ", &ReadoutDisplay::key_check, nullptr,
+        &ReadoutDisplay::key_teiritu, nullptr, &ReadoutDisplay::key_teiritu },
+    { kind_dowkairi, ReadoutRule::twolines, "ダウ乖離", "", &ReadoutDisplay::kairi1_check,
+        &ReadoutDisplay::kairi2_check, &ReadoutDisplay::dayidou1_number, &ReadoutDisplay::dayidou2_number,
+        &ReadoutDisplay::kairi1_number, &ReadoutDisplay::kairi2_number, &dowdeviationsource },
+    { kind_bollinger, ReadoutRule::bollinger, "移動平均 ", "", nullptr, nullptr, &ReadoutDisplay::bollinger_number },
+    { kind_parabolic, ReadoutRule::sar, "SAR ", "" },
+    { kind_correlation, ReadoutRule::regression, "α値：", "β値：", &ReadoutDisplay::correlation_check },
 } };
-// The row of a chart kind; none for a kind that is not a two-line pane.
-const TwoLineRow* twolinerow(int kind);
+// The row of a chart kind; none for a kind without a readout of its own here.
+const ReadoutRow* readoutrow(int kind);
 
 // The kinds whose own readout ends with the shared release (the plain daily-bar readout ends with it on every
 // daily kind).
-inline constexpr std::array<int, 2> kSharedReleaseKinds { kind_volume, kind_rci };
+inline constexpr std::array<int, 11> kSharedReleaseKinds { kind_volume, kind_rci, kind_kairi, kind_rsi,
+    kind_stochastics, kind_vr, kind_kagi, kind_dowkairi, kind_bollinger, kind_parabolic, kind_correlation };
 
 // A line's value at daily bar b as the pane drew it in that slot: the source's member at the bar's offset
 // (b − daily_count), rounded half away from zero to three decimals; −999 where the member refuses its period.
@@ -57,13 +92,23 @@ platform::Currency lineatbar(const store::Database& db, const LineSource& source
 // Panels 8 and 9 of a two-line readout at daily bar b (1 … daily_count): both lines; the one line shown in panel
 // 8 and nothing for panel 9; or, with both switched off or a switch other than 0 and 1, "前日比 " with the change
 // and "出来高 " with the volume. Each line's text is its prefix, its label number, a blank and the value
-// right-aligned in ten characters.
+// right-aligned in ten characters. Kind 120 reads the Dow index and fills these panels through readoutpanels.
 struct LinePanels {
     std::string panel8;
     std::optional<std::string> panel9; // nothing: a single line is shown, and the press hides panel 9
 };
 LinePanels twolinepanels(
-    const store::Database& db, const config::Settings::ChartDisplay& d, const TwoLineRow& row, int b);
+    const store::Database& db, const config::Settings::ChartDisplay& d, const ReadoutRow& row, int b);
+
+// Status panels 1 … 10 of a readout at daily bar b, which stands in `slot` of `shown` slots: the texts to write
+// (entry n − 1 for panel n; nothing: left as it stands) and the panels that a press hides or shows (a move writes
+// the texts alone). Row none is the plain daily bar. Nothing for a bar outside 1 … daily_count. The press and
+// every move of a readout fill the panels here.
+struct ReadoutPanels {
+    std::array<std::optional<std::string>, 10> text;
+    std::array<std::optional<bool>, 10> visible;
+};
+std::optional<ReadoutPanels> readoutpanels(const Context& c, const ReadoutRow* row, int b, int slot, int shown);
 
 // The actions. A press begins the readout over a bar with data and does nothing over any other; a move follows
 // the pointer; a release writes the newest shown bar's panels (when that bar has data) and empties Label4, after

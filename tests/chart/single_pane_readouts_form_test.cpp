@@ -1,0 +1,93 @@
+// The Bollinger readout in the real main window, its chart window maximised: an Alt press with the left button on
+// Picture2 with all seven lines on writes the run of panels 4 … 10 and shows panel 10; the release hides it again
+// and leaves the picture as it was.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QMouseEvent>
+#include <optional>
+#include <string>
+
+#include "chart/kinds/price_lines.h"
+#include "chart/main_window_app.h"
+#include "chart/pointer/bar_readout.h"
+#include "chart/pointer/chart2_pointer.h"
+#include "platform/date.h"
+#include "platform/qt/picture_box.h"
+
+namespace single_pane_readouts_form_test {
+
+using testing_support::Started;
+
+namespace {
+
+void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
+    Qt::KeyboardModifiers modifiers)
+{
+    QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)), button, held, modifiers);
+    QApplication::sendEvent(w, &e);
+}
+
+// The daily bar that a pointer at pixel x of Picture2 reads, by chart 2's slots.
+int barat(Started& s, platform::PictureBox* chart2, int x)
+{
+    const chart::Context c = s.app.chartcontext();
+    const double at = chart2->canvas().twips_to_x(x * platform::kTwipsPerPixel);
+    const chart::SlotGeometry g = chart::chart2slots(c, c.db.chart.daily_count, c.db.daily_pos, chart::kDailyPane);
+    std::optional<chart::PointerBar> hit = chart::pointerbar(g, c.db.chart.daily_bars, c.db.chart.daily_count, at);
+    return hit ? hit->bar : 0;
+}
+
+} // namespace
+
+TEST(SinglePaneReadoutWindow, AllBollingerLinesShowPanel10UntilTheRelease)
+{
+    Started s;
+    ASSERT_NE(s.form, nullptr);
+    ASSERT_TRUE(s.form->parentWidget()->isMaximized());
+    auto& d = s.app.settings.chartdisplay;
+    d.bollinger_check = d.bollinger_check1 = d.bollinger_check2 = d.bollinger_check3 = 1;
+    s.form->mnu_chart_Click(chart::kind_bollinger);
+    QApplication::processEvents();
+    ASSERT_EQ(s.app.view.chart_kind, chart::kind_bollinger);
+    platform::PictureBox* chart2 = s.form->Picture2;
+    ASSERT_TRUE(chart2->isVisible());
+    const QImage before = chart2->canvas().image().copy();
+    const auto panel = [&](int n) { return s.main.panel(n - 1)->text().toStdString(); };
+    const auto shown = [&](int n) { return s.main.panel(n - 1)->isVisibleTo(&s.main); };
+    ASSERT_FALSE(shown(10));
+
+    const QPoint at(chart2->width() / 2, 30);
+    const int b = barat(s, chart2, at.x());
+    ASSERT_GE(b, d.bollinger_number);
+    mouse(chart2, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, Qt::AltModifier);
+    ASSERT_TRUE(s.app.chart_window.pointer.readout_mode);
+    const store::Database& db = s.app.db;
+    EXPECT_EQ(panel(3), "日付 " + platform::formatdate(db.chart.daily_bars[static_cast<std::size_t>(b)].date));
+    auto value = [&](int m) {
+        return platform::roundcy(chart::bollingersource(db, d.bollinger_number, m).member(b - db.chart.daily_count), 3);
+    };
+    EXPECT_EQ(panel(4), chart::panelvalue("移動平均 ", value(0)));
+    EXPECT_EQ(panel(5), chart::panelvalue("+1 ", value(1)));
+    EXPECT_EQ(panel(6), chart::panelvalue("-1 ", value(-1)));
+    EXPECT_EQ(panel(9), chart::panelvalue("+3 ", value(3)));
+    EXPECT_EQ(panel(10), chart::panelvalue("-3 ", value(-3)));
+    EXPECT_NE(value(3), value(-3));
+    EXPECT_TRUE(shown(10));
+    for (int n = 4; n <= 9; ++n)
+        EXPECT_TRUE(shown(n)) << n;
+    EXPECT_FALSE(chart2->canvas().image() == before) << "the line stands on the pane";
+
+    mouse(chart2, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, Qt::AltModifier);
+    EXPECT_FALSE(s.app.chart_window.pointer.holding());
+    EXPECT_FALSE(shown(10));
+    for (int n = 4; n <= 9; ++n)
+        EXPECT_TRUE(shown(n)) << n;
+    EXPECT_TRUE(chart2->canvas().image() == before) << "the picture is as before";
+    EXPECT_EQ(s.form->Label[4]->text().toStdString(), "");
+    EXPECT_TRUE(s.prompter.texts().empty()) << testing::PrintToString(s.prompter.texts());
+}
+
+} // namespace single_pane_readouts_form_test
