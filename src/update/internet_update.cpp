@@ -321,7 +321,8 @@ void Download::splitinformation(double newest, double today)
                 } catch (const RunStopped&) {
                     return true;
                 }
-            } };
+            },
+            {}, report_.missing_days };
         report_.split_months.push_back(previous);
         const SplitReport r = splitdownload(split, SplitMode::Update, previous);
         // The lines appended so far join the list in memory and on disk, a stopped run's too: a later rewrite of

@@ -137,7 +137,10 @@ SplitReport splitdownload(SplitJob& job, SplitMode mode, double target)
 {
     SplitReport report;
     const store::Database& db = job.db;
-    const std::vector<double> calendar = storeddays(db, job.options, job.today);
+    std::vector<double> calendar = storeddays(db, job.options, job.today);
+    calendar.insert(calendar.end(), job.later_days.begin(), job.later_days.end());
+    std::sort(calendar.begin(), calendar.end());
+    calendar.erase(std::unique(calendar.begin(), calendar.end()), calendar.end());
     const fs::path list = job.options.system_dir / kSplitListFile;
     const fs::path page_file = job.options.program_dir / kYahooFolder / kSplitPageFile;
     fs::create_directories(page_file.parent_path());

@@ -68,6 +68,9 @@ struct SplitJob {
     // each attempt and during a transfer. True when the user asked to stop. Empty: nothing shown, never stopped.
     std::function<bool(std::string_view code, int percent)> progress;
     SplitRange range {}; // read in mode Range only
+    // Trading days beyond the stored ones that the calendar holds as well: the days the price update is about to
+    // add, which the index histories list, so that a split among them is not moved back to the last stored day.
+    std::vector<double> later_days {};
 };
 
 struct SplitReport {
@@ -81,7 +84,7 @@ struct SplitReport {
 };
 
 // The run over every master record from 2 to stock_count, in master order. The trading calendar is the stored days
-// of the price files' day headers: no series is loaded and the program's stocks and bars are left alone. Each
+// of the price files' day headers with the job's later days: no series is loaded and the program's stocks and bars are left alone. Each
 // stock's lines are appended whole (CP932, CR LF) to system_dir/株式分割.txt, without reading it: the callers reload
 // and rewrite the list (store::loadsplitlist, savesplitlist), which drops repeats. A stock whose page fails is
 // counted and the next one fetched; kSplitHostDownAfter failing in a row or a certificate refused end the run. The
