@@ -84,11 +84,11 @@ struct SplitReport {
 };
 
 // The run over every master record from 2 to stock_count, in master order. The trading calendar is the stored days
-// of the price files' day headers with the job's later days: no series is loaded and the program's stocks and bars are left alone. Each
-// stock's lines are appended whole (CP932, CR LF) to system_dir/株式分割.txt, without reading it: the callers reload
-// and rewrite the list (store::loadsplitlist, savesplitlist), which drops repeats. A stock whose page fails is
-// counted and the next one fetched; kSplitHostDownAfter failing in a row or a certificate refused end the run. The
-// last page that arrived is left in yahoo/usaDividends.htm. Throws platform::FileError when the list or the page
+// of the price files' day headers with the job's later days: no series is loaded and the program's stocks and bars are
+// left alone. Each stock's lines are appended whole (CP932, CR LF) to system_dir/株式分割.txt, without reading it: the
+// callers reload and rewrite the list (store::loadsplitlist, savesplitlist), which drops repeats. A stock whose page
+// fails is counted and the next one fetched; kSplitHostDownAfter failing in a row or a certificate refused end the run.
+// The last page that arrived is left in yahoo/usaDividends.htm. Throws platform::FileError when the list or the page
 // file cannot be written (the lines appended before stay).
 SplitReport splitdownload(SplitJob& job, SplitMode mode, double target);
 
