@@ -13,11 +13,12 @@
 #include "platform/files.h"
 #include "platform/text.h"
 #include "store/series_reader.h"
+#include "store/split_list.h"
 #include "store/text_helpers.h"
 #include "store/usdate.h"
 #include "update/index_csv.h"
+#include "update/split_download.h"
 #include "update/update_helpers.h"
-#include "update/yielding_get.h"
 
 namespace update {
 
@@ -34,14 +35,6 @@ constexpr int kPageFiles = 100;
 const platform::MessageStyle kInformation { platform::Buttons::Ok, platform::Icon::Information, 1 };
 const platform::MessageStyle kWarning { platform::Buttons::Ok, platform::Icon::Exclamation, 1 };
 const platform::MessageStyle kCritical { platform::Buttons::Ok, platform::Icon::Critical, 1 };
-
-// The host part of a site address, for messages.
-std::string hostof(std::string_view site)
-{
-    const std::size_t scheme = site.find("://");
-    std::string_view rest = scheme == std::string_view::npos ? site : site.substr(scheme + 3);
-    return std::string(rest.substr(0, rest.find('/')));
-}
 
 bool isindexcode(std::string_view code)
 {
@@ -151,7 +144,7 @@ private:
     DownloadEnd giveup();
     void saycertificate()
     {
-        say("株価の取得元（" + hostof(job_.source.site) + "）の"
+        say("株価の取得元（" + sitehost(job_.source.site) + "）の"
                 + platform::httpfailuretext(platform::HttpFailure::Certificate)
                 + "。安全に接続できないため、株価補充を中止しました。\r\n株価は更新していません。",
             kCritical);
@@ -161,6 +154,10 @@ private:
         report_.not_fetched.push_back(code + "：" + reason);
     }
     DownloadEnd applydays(const DayFiles& files);
+    // The split question's answer: asked and kept, or in the download window's mode the one kept.
+    bool splitanswer();
+    // Step 6: the split lists of the months the missing days leave, from `newest` on.
+    void splitinformation(double newest, double today);
     void say(const std::string& text, const platform::MessageStyle& style) { c_.prompter.message(text, kTitle, style); }
 
     DownloadJob& job_;
@@ -202,7 +199,7 @@ std::optional<DownloadEnd> Download::indexhistories(double first_date)
     }
     if (report_.failed_indexes.size() < kIndexHistories.size())
         return std::nullopt;
-    say("指数の株価履歴を取得できなかったため、株価補充を中止しました。\r\n取得元：" + hostof(job_.source.site)
+    say("指数の株価履歴を取得できなかったため、株価補充を中止しました。\r\n取得元：" + sitehost(job_.source.site)
             + "\r\n最後の失敗：" + last + "\r\n株価は更新していません。",
         kCritical);
     return DownloadEnd::IndexesFailed;
@@ -240,7 +237,7 @@ bool Download::stock(std::string code, std::string_view listing_code, const std:
 
 DownloadEnd Download::giveup()
 {
-    const std::string host = hostof(job_.source.site);
+    const std::string host = sitehost(job_.source.site);
     switch (give_up_) {
     case GiveUp::Certificate:
         saycertificate();
@@ -294,6 +291,62 @@ DownloadEnd Download::applydays(const DayFiles& files)
     return DownloadEnd::Applied;
 }
 
+bool Download::splitanswer()
+{
+    const fs::path& file = job_.split_answer_file;
+    if (job_.window.update_mode == kInternetMode)
+        return config::getinistring(kQuoteSection, kSplitAnswerKey, "0", file) == "1";
+    const bool yes = c_.prompter.message(kSplitQuestionText, kSplitQuestionTitle,
+                         platform::MessageStyle { platform::Buttons::YesNo, platform::Icon::Exclamation, 1 })
+        == platform::Answer::Yes;
+    config::putinistring(kQuoteSection, kSplitAnswerKey, yes ? "1" : "0", file);
+    return yes;
+}
+
+void Download::splitinformation(double newest, double today)
+{
+    if (job_.split_answer_file.empty() || !splitanswer())
+        return;
+    SplitReport all;
+    double previous = newest;
+    for (double day : report_.missing_days) {
+        if (platform::samemonth(day, previous))
+            continue;
+        run_.caption(kSplitCaption);
+        SplitJob split { c_.db, c_.options, job_.http, job_.source.site, job_.source.options, today,
+            [this](std::string_view code, int percent) {
+                try {
+                    run_.line(code, percent);
+                    return false;
+                } catch (const RunStopped&) {
+                    return true;
+                }
+            },
+            {}, report_.missing_days };
+        report_.split_months.push_back(previous);
+        const SplitReport r = splitdownload(split, SplitMode::Update, previous);
+        // The lines appended so far join the list in memory and on disk, a stopped run's too: a later rewrite of
+        // the list from memory would otherwise drop them.
+        store::loadsplitlist(c_.db, c_.options.system_dir);
+        store::savesplitlist(c_.db, c_.options.system_dir);
+        all.fetched += r.fetched;
+        all.failed += r.failed;
+        all.lines += r.lines;
+        if (!r.last_failure.empty())
+            all.last_failure = r.last_failure;
+        all.host_down = r.host_down;
+        all.certificate = r.certificate;
+        if (r.stopped)
+            throw RunStopped {};
+        if (r.host_down || r.certificate)
+            break;
+        previous = day;
+    }
+    const std::string text = splitfailuretext(all, job_.source.site);
+    if (!text.empty())
+        say(text, all.host_down || all.certificate ? kCritical : kWarning);
+}
+
 DownloadEnd Download::run()
 {
     run_.caption(kSurveyCaption);
@@ -319,12 +372,14 @@ DownloadEnd Download::run()
     if (report_.missing_days.empty()) {
         if (!report_.failed_indexes.empty())
             say("指数の株価履歴を取得できなかったため、補充する株価があるかどうかを確認できませんでした。\r\n取得元："
-                    + hostof(job_.source.site) + "\r\n取得できなかった指数：" + listedlines(report_.failed_indexes),
+                    + sitehost(job_.source.site) + "\r\n取得できなかった指数：" + listedlines(report_.failed_indexes),
                 kWarning);
         else if (job_.window.update_mode != kInternetMode)
             say(std::string(kUpToDateText), kInformation);
         return DownloadEnd::UpToDate;
     }
+
+    splitinformation(newest, today);
 
     run_.caption(kFetchCaption);
     DayFiles files(report_.missing_days);
@@ -447,20 +502,10 @@ HistoryFetch historydownload(platform::Http& http, const QuoteSource& source, st
     for (int attempt = 1; attempt <= kPageAttempts; ++attempt) {
         if (attempt > 1)
             waitseconds(kRetryWaitSeconds, pause, yield);
-        platform::HttpResult answer;
-        for (int fetch = 1; fetch <= kFetchesPerAttempt; ++fetch) {
-            yield();
-            answer = yieldingget(http, url, source.options, yield);
-            if (answer.ok || answer.failure == platform::HttpFailure::TimedOut
-                || answer.failure == platform::HttpFailure::TooLarge
-                || answer.failure == platform::HttpFailure::Certificate)
-                break;
-        }
+        const PageFetch answer = pagefetch(http, url, source.options, yield);
         if (!answer.ok) {
             result.failure = answer.failure;
-            result.reason = platform::httpfailuretext(answer.failure);
-            if (answer.status != 0 && answer.failure == platform::HttpFailure::BadAnswer)
-                result.reason += "（HTTP " + std::to_string(answer.status) + "）";
+            result.reason = answer.reason;
             return result;
         }
         if (answer.body.find(kRowMarker) != std::string::npos) {

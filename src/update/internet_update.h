@@ -13,6 +13,7 @@
 
 #include "platform/http.h"
 #include "update/history_pages.h"
+#include "update/page_fetch.h"
 #include "update/update_run.h"
 #include "update/update_window.h"
 
@@ -28,8 +29,8 @@ inline constexpr std::size_t kPageCapBytes = 16u * 1024u * 1024u;
 inline constexpr double kRetryWaitSeconds = 2;
 inline constexpr int kPageAttempts = 3;
 // A fetch that failed for want of an answer (refused, or an answer that was not a whole page) is made again at
-// once, this many times in all; a time-out or an oversized answer is not repeated.
-inline constexpr int kFetchesPerAttempt = 3;
+// once, this many times in all (the page fetch's rule); a time-out or an oversized answer is not repeated.
+inline constexpr int kFetchesPerAttempt = kPageFetchAttempts;
 // After this many stocks in a row whose fetch failed the host is taken as down.
 inline constexpr int kHostDownAfter = 10;
 // A host that fails stocks now and then, never ten in a row, is given up on as well once kRunFailureFloor stocks
@@ -45,6 +46,13 @@ inline constexpr int kIndexHistoryDays = 50;
 inline constexpr std::size_t kNewListingNameChars = 16;
 inline constexpr std::string_view kNewListingsFile = "新規上場銘柄.txt";
 inline constexpr std::string_view kNewListingCode = "3";
+
+inline constexpr std::string_view kSplitQuestionTitle = "ポルカナ（株式分割倍率情報）";
+inline constexpr std::string_view kSplitQuestionText = "株式分割倍率情報を取得しますか?";
+inline constexpr std::string_view kSplitCaption = "ポルカナ（株式分割倍率情報を取得中）";
+// The split question's last answer ("1" Yes, "0" No), in [Download] of vemo.ini: a run started by the download
+// window asks nothing and takes it; No until the question was first answered.
+inline constexpr std::string_view kSplitAnswerKey = "split_question_answer";
 
 inline constexpr std::string_view kSurveyCaption = "ポルカナ（補充する株価があるかどうかを調査中）";
 inline constexpr std::string_view kFetchCaption = "ポルカナ（株価を取得中）";
@@ -81,6 +89,9 @@ struct DownloadJob {
     QuoteSource source;
     UpdateWindowState& window; // update_mode and download_start_index
     Pause pause;
+    // The split information before the stocks are fetched: the settings file that keeps the split question's last
+    // answer (kSplitAnswerKey). Empty: the run offers no split information (a caller that keeps no split list).
+    std::filesystem::path split_answer_file {};
 };
 
 enum class DownloadEnd {
@@ -102,12 +113,16 @@ struct DownloadReport {
     std::vector<std::string> failed_indexes; // codes whose history could not be fetched
     std::vector<std::string> not_fetched; // stocks and new listings without a history, each "code：reason"
     std::vector<FileReport> days; // the driver's report of each day applied
+    std::vector<double> split_months; // the target date of each split download run, in order
 };
 
-// The whole run. Every end is said in one message (the driver says its own failures); the work files are
-// removed, yahoo/SAVEK<date>.txt of the last day kept, and download_start_index is 2 again. The index copies in
-// system_dir take the fetched index histories only when the run comes to apply its days, and go back to what they
-// were when not one day was applied (a stop or a failed append at the first day).
+// The whole run. When days are missing and the job offers split information, the split question is asked (in
+// update_mode kInternetMode its last answer is taken instead) and on Yes every stock's splits are fetched for each
+// month the missing days leave, the split list reloaded and rewritten after each. Every end is said in one message (the
+// driver says its own failures); the work files are removed, yahoo/SAVEK<date>.txt of the last day kept, and
+// download_start_index is 2 again. The index copies in system_dir take the fetched index histories only when the run
+// comes to apply its days, and go back to what they were when not one day was applied (a stop or a failed append at the
+// first day).
 DownloadReport internetupdate(DownloadJob& job);
 
 // The stored trading days, oldest first, from the price files' day headers, none after `last_day`.

@@ -25,7 +25,6 @@
 #include "store/sorts.h"
 #include "store/text_helpers.h"
 #include "update/internet_update.h"
-#include "update/yielding_get.h"
 
 namespace update {
 
@@ -180,22 +179,16 @@ std::string namefield(std::string_view name) { return platform::cp932_to_utf8(pl
 // The first word of a registered name as 企業url.txt holds it: a "," there would split its line.
 std::string listname(std::string_view name) { return store::removechar(store::firstword(name), ","); }
 
-// A page asked for at most kFetchAttempts times, yielding through `yield` while it comes (a stop asked for is
-// thrown on as RunStopped): its body, or nothing with the last failure (`failure` is left alone when the page
-// came). A certificate that cannot be verified is not asked for again.
+// A page through the page fetch, yielding through `yield` before each attempt and while it comes (a stop asked for
+// is thrown on as RunStopped): its body, or nothing with the last failure (`failure` is left alone when the page
+// came).
 std::optional<std::string> fetch(platform::Http& http, const std::string& url, const platform::HttpOptions& options,
     platform::HttpFailure& failure, const std::function<void()>& yield)
 {
-    platform::HttpFailure last = platform::HttpFailure::None;
-    for (int attempt = 1; attempt <= kFetchAttempts; ++attempt) {
-        platform::HttpResult r = yieldingget(http, url, options, yield);
-        if (r.ok)
-            return std::move(r.body);
-        last = r.failure;
-        if (last == platform::HttpFailure::Certificate)
-            break;
-    }
-    failure = last;
+    PageFetch page = pagefetch(http, url, options, yield);
+    if (page.ok)
+        return std::move(page.body);
+    failure = page.failure;
     return std::nullopt;
 }
 

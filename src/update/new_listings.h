@@ -12,6 +12,7 @@
 #include "platform/http.h"
 #include "store/database.h"
 #include "store/store_options.h"
+#include "update/page_fetch.h"
 #include "update/update_run.h"
 
 namespace update {
@@ -19,9 +20,9 @@ namespace update {
 inline constexpr std::string_view kNewListingPath = "/com-l/conew.htm";
 inline constexpr std::string_view kProfilePath = "/MnStock/mn_cprofile.html";
 inline constexpr std::string_view kProfileQueryKey = "qt";
-// A page that fails, is refused or runs past the cap is asked for this many times before the stock waits for
-// the next run.
-inline constexpr int kFetchAttempts = 3;
+// A page that fails or is refused is asked for this many times before the stock waits for the next run (the page
+// fetch's rule: a page that timed out or ran past the cap is not asked for again).
+inline constexpr int kFetchAttempts = kPageFetchAttempts;
 // Company names and readings keep this many characters, company addresses this many.
 inline constexpr std::size_t kCompanyTextChars = 50;
 inline constexpr std::size_t kCompanyUrlChars = 80;

@@ -275,14 +275,16 @@ void update_Form::internetupdate()
     const int input_format = InputFormat_cmb->currentIndex();
     InputFormat_cmb->setCurrentIndex(0); // the day files are Stockdat files
     update::DownloadJob job { context, update::programsteps(), app_.http,
-        update::quotesource(config::inifilepath(app_.folders)), app_.update_window, [this](double seconds) {
+        update::quotesource(config::inifilepath(app_.folders)), app_.update_window,
+        [this](double seconds) {
             QElapsedTimer timer;
             timer.start();
             while (!stop_requested_ && timer.elapsed() < static_cast<qint64>(seconds * 1000)) {
                 QApplication::processEvents();
                 QThread::msleep(kPauseSliceMs);
             }
-        } };
+        },
+        config::inifilepath(app_.folders) };
     update::internetupdate(job);
     app_.shell.last_data_date = context.last_data_date;
     if (app_.update_window.run.rank_file_no >= 0)

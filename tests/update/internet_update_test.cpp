@@ -5,6 +5,7 @@
 #include <chrono>
 #include <optional>
 
+#include "config/settings.h"
 #include "platform/date.h"
 #include "platform/files.h"
 #include "support/fixed_clock.h"
@@ -13,6 +14,7 @@
 #include "update/history_page.h"
 #include "update/internet_update.h"
 #include "update/market.h"
+#include "update/split_download.h"
 #include "update/stored_days.h"
 
 namespace internet_update_test {
@@ -118,7 +120,7 @@ protected:
             },
             last });
         DownloadJob job { *context, std::move(steps), host ? *host : http, source, window,
-            [this](double s) { pauses.push_back(s); } };
+            [this](double s) { pauses.push_back(s); }, split_answer_file };
         const auto start = std::chrono::steady_clock::now();
         DownloadReport r = internetupdate(job);
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -156,6 +158,7 @@ protected:
     std::optional<std::string> stop_at; // the progress asks to stop when it shows this code
     std::function<bool(const Progress&)> on_progress; // when set, it answers the progress instead of stop_at
     platform::Http* host = nullptr; // when set, the run's client instead of `http`
+    fs::path split_answer_file; // when set, the run offers split information
 };
 
 // Stock codes of three letters in code order, so that the master holds them in the order given.
@@ -887,6 +890,190 @@ TEST_F(InternetUpdateTest, TheIndexCopiesChangeOnlyWhenADayIsApplied)
         }
     }
     stop_at.reset();
+}
+
+namespace {
+
+// A split history page, newest row first: each row the date as the page writes it ("Feb 1, 2024") and the ratio.
+std::string splitpage(const std::vector<std::pair<std::string, std::string>>& rows)
+{
+    std::string page = "<html><body><table><tbody>\n";
+    for (const auto& [date, ratio] : rows)
+        page += "<tr><td><span>" + date + "</span></td><td colspan=\"6\"><span>" + ratio
+            + "</span> <span>Stock Split</span></td></tr>\n";
+    return page + "</tbody></table></body></html>\r\n";
+}
+
+std::string splitpath(const std::string& code) { return splitpageurl("", code, SplitMode::Update, {}); }
+
+// Stored days up to Wednesday 2024/01/31; the index pages list 02/01, 02/02 and 03/01; today is 03/01 in New York.
+class SplitQuestionTest : public InternetUpdateTest {
+protected:
+    void SetUp() override
+    {
+        make(23);
+        ASSERT_EQ(last, makedate(2024, 1, 31));
+        clock.set_utc(2024, 3, 1, 22);
+        feb1 = makedate(2024, 2, 1);
+        feb2 = makedate(2024, 2, 2);
+        mar1 = makedate(2024, 3, 1);
+        indexpages({ feb1, feb2, mar1 }, { feb1, feb2, mar1 }, { feb1, feb2, mar1 });
+        for (const std::string code : { "AAA", "BBB" })
+            serve(code, { flat(mar1), flat(feb2), flat(feb1) });
+        split_answer_file = *market / "settings" / "vemo.ini";
+        // AAA's page, newest first: a split in each month; BBB has no split page (it fails in every run).
+        server.serve(splitpath("AAA"),
+            { 200,
+                splitpage({ { "Mar 1, 2024", "5:1" }, { "Feb 2, 2024", "3:2" }, { "Feb 1, 2024", "2:1" },
+                    { "Jan 10, 2024", "4:1" } }) });
+        for (const std::string code : { "^DJI", "^GSPC", "^IXIC" })
+            server.serve(splitpath(code), { 200, splitpage({}) });
+    }
+    std::string splitlist() const { return testing_support::read_bytes(market->data() / "株式分割.txt"); }
+    long splitrequests(const std::string& code) const
+    {
+        const std::vector<std::string> all = server.requests();
+        return std::count(all.begin(), all.end(), splitpath(code));
+    }
+    std::string storedanswer() const
+    {
+        return config::getinistring("Download", kSplitAnswerKey, "", split_answer_file);
+    }
+
+    double feb1 = 0, feb2 = 0, mar1 = 0;
+};
+
+} // namespace
+
+TEST_F(SplitQuestionTest, YesFetchesEachMonthTheNewDaysLeaveAndReloadsTheListAfterEach)
+{
+    prompter.answer(platform::Answer::Yes);
+    market->db.cur_slot.code = "AAA";
+    market->db.chart.daily_count = 1;
+    market->db.chart.daily_bars.resize(2);
+    market->db.chart.daily_bars[1].date = makedate(2023, 6, 1);
+    const int chart_stock = market->db.cur_slot.index;
+    // What the list holds when the second month's run reaches its first stock.
+    std::vector<std::string> at_second_run;
+    int split_runs_seen = 0;
+    std::string previous_code;
+    on_progress = [&](const Progress& p) {
+        if (p.caption == kSplitCaption && p.code == "AAA" && previous_code != "AAA" && ++split_runs_seen == 2)
+            at_second_run
+                = platform::read_text_lines(market->data() / "株式分割.txt").value_or(std::vector<std::string> {});
+        previous_code = p.code;
+        return false;
+    };
+
+    const DownloadReport r = run();
+
+    EXPECT_EQ(r.end, DownloadEnd::Applied);
+    ASSERT_FALSE(prompter.shown().empty());
+    EXPECT_EQ(prompter.shown()[0].text, "株式分割倍率情報を取得しますか?");
+    EXPECT_EQ(prompter.shown()[0].title, "ポルカナ（株式分割倍率情報）");
+    EXPECT_EQ(prompter.shown()[0].style.buttons, platform::Buttons::YesNo);
+    EXPECT_EQ(prompter.shown()[0].style.icon, platform::Icon::Exclamation);
+    EXPECT_EQ(storedanswer(), "1");
+    // January with the newest stored day, February with its first new day; not March, the last new day's month.
+    EXPECT_EQ(r.split_months, (std::vector<double> { last, feb1 }));
+    EXPECT_EQ(splitrequests("AAA"), 2);
+    EXPECT_EQ(split_runs_seen, 2);
+    // The list as the reload rewrote it (names cut to their first word) after January: February's run had not added.
+    const std::vector<std::string> january { "AAA,AAA,2,2024/01/31", "AAA,AAA,4,2024/01/09" };
+    for (const std::string& line : january)
+        EXPECT_NE(std::find(at_second_run.begin(), at_second_run.end(), line), at_second_run.end())
+            << line << testing::PrintToString(at_second_run);
+    EXPECT_EQ(std::count_if(at_second_run.begin(), at_second_run.end(),
+                  [](const std::string& l) { return l.starts_with("AAA,"); }),
+        2);
+    // Every split once, rewritten: a split among the new days keeps its own last day with rights (02/01 for 02/02).
+    const std::vector<std::string> lines = platform::read_text_lines(market->data() / "株式分割.txt").value();
+    for (const std::string line :
+        { "AAA,AAA,5,2024/02/02", "AAA,AAA,1.5,2024/02/01", "AAA,AAA,2,2024/01/31", "AAA,AAA,4,2024/01/09" })
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << line << testing::PrintToString(lines);
+    EXPECT_EQ(splitlist().find("AAACORP"), std::string::npos) << "a line appended was not merged by the reload";
+    bool loaded = false;
+    for (const store::SplitRec& rec : market->db.split_table)
+        if (store::removeblanks(rec.code) == "AAA") {
+            loaded = true;
+            EXPECT_EQ(rec.count, 4);
+        }
+    EXPECT_TRUE(loaded) << "the program's split table holds the new splits";
+    // BBB's page failed in both runs: said once, after the splits, as a warning.
+    const std::vector<std::string> texts = prompter.texts();
+    const long split_warnings = std::count_if(
+        texts.begin(), texts.end(), [](const std::string& t) { return t.starts_with("株式分割倍率情報のページ"); });
+    EXPECT_EQ(split_warnings, 1) << testing::PrintToString(texts);
+    EXPECT_NE(std::find_if(texts.begin(), texts.end(),
+                  [](const std::string& t) { return t.find("（2銘柄）") != std::string::npos; }),
+        texts.end())
+        << testing::PrintToString(texts);
+    // The chart stock and its bars are left as they were.
+    EXPECT_EQ(market->db.cur_slot.index, chart_stock);
+    EXPECT_EQ(market->db.cur_slot.code, "AAA");
+    EXPECT_EQ(market->db.chart.daily_count, 1);
+    EXPECT_EQ(market->db.chart.daily_bars[1].date, makedate(2023, 6, 1));
+}
+
+TEST_F(SplitQuestionTest, NoFetchesNoSplitAndIsKept)
+{
+    prompter.answer(platform::Answer::No);
+    const DownloadReport r = run();
+    EXPECT_EQ(r.end, DownloadEnd::Applied);
+    EXPECT_TRUE(r.split_months.empty());
+    EXPECT_EQ(splitrequests("AAA"), 0);
+    EXPECT_EQ(storedanswer(), "0");
+    EXPECT_FALSE(fs::exists(market->data() / "株式分割.txt"));
+}
+
+// Started by the download window, the run asks nothing: it takes the answer last given, No until there was one.
+TEST_F(SplitQuestionTest, TheDownloadWindowsModeAsksNothingAndTakesTheLastAnswer)
+{
+    struct Case {
+        const char* what;
+        const char* stored; // nullptr: never answered
+        std::size_t runs;
+    };
+    const Case cases[] = {
+        { "never answered", nullptr, 0 },
+        { "last answered No", "0", 0 },
+        { "last answered Yes", "1", 2 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        builder = testing_support::DbBuilder {};
+        market.reset();
+        SetUp();
+        if (c.stored) {
+            ASSERT_EQ(config::putinistring("Download", kSplitAnswerKey, c.stored, split_answer_file), 1);
+        }
+        window.update_mode = kInternetMode;
+        prompter = testing_support::ScriptedPrompter {};
+        const DownloadReport r = run();
+        EXPECT_EQ(r.end, DownloadEnd::Applied);
+        EXPECT_EQ(r.split_months.size(), c.runs);
+        EXPECT_EQ(static_cast<std::size_t>(splitrequests("AAA")), c.runs);
+        for (const auto& m : prompter.shown())
+            EXPECT_NE(m.text, "株式分割倍率情報を取得しますか?");
+        EXPECT_EQ(storedanswer(), c.stored ? c.stored : "") << "the kept answer is not changed";
+    }
+}
+
+// 中止 during the splits ends the run as a stop; the lines of the stocks fetched before it join the list.
+TEST_F(SplitQuestionTest, AStopDuringTheSplitsKeepsTheLinesFetched)
+{
+    prompter.answer(platform::Answer::Yes);
+    on_progress = [](const Progress& p) { return p.caption == kSplitCaption && p.code == "BBB"; };
+    const DownloadReport r = run();
+    EXPECT_EQ(r.end, DownloadEnd::Stopped);
+    EXPECT_TRUE(r.days.empty());
+    const std::vector<std::string> lines
+        = platform::read_text_lines(market->data() / "株式分割.txt").value_or(std::vector<std::string> {});
+    for (const std::string line : { "AAA,AAA,2,2024/01/31", "AAA,AAA,4,2024/01/09" })
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << line << testing::PrintToString(lines);
+    EXPECT_EQ(r.split_months, (std::vector<double> { last }));
+    EXPECT_EQ(prompter.texts().back(), "株価補充を中止しました。株価は更新していません。");
 }
 
 } // namespace internet_update_test

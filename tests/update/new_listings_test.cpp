@@ -275,11 +275,12 @@ TEST_F(NewListings, AFailingServerLeavesTheAddedListAsItWasAndSaysSoOnce)
     struct Case {
         const char* what;
         Page route;
+        std::size_t attempts; // for each profile page: a time-out or an oversized page is not asked for again
     };
     const Case cases[] = {
-        { "status 500", Page { 500, "broken" } },
-        { "after the time-out", Page { 200, "late", 1100 } },
-        { "past the cap", Page { 200, std::string(70 * 1024, 'x') } },
+        { "status 500", Page { 500, "broken" }, kFetchAttempts },
+        { "after the time-out", Page { 200, "late", 1100 }, 1 },
+        { "past the cap", Page { 200, std::string(70 * 1024, 'x') }, 1 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -306,8 +307,9 @@ TEST_F(NewListings, AFailingServerLeavesTheAddedListAsItWasAndSaysSoOnce)
         EXPECT_TRUE(differing(before, snapshot(data())).empty());
         EXPECT_EQ(addedcodes(), (std::vector<std::string> { "NEWA", "NEWB" }));
         EXPECT_EQ(prompter.shown().size(), 1u) << "one message for the run, not one per stock";
-        EXPECT_TRUE(failing.waitforrequests(1u + 2u * kFetchAttempts, std::chrono::seconds(5)));
-        EXPECT_EQ(failing.requests().size(), 1u + 2u * kFetchAttempts);
+        EXPECT_TRUE(failing.waitforrequests(1u + 2u * c.attempts, std::chrono::seconds(5)));
+        failing.waitforrequests(2u + 2u * c.attempts, std::chrono::milliseconds(300));
+        EXPECT_EQ(failing.requests().size(), 1u + 2u * c.attempts);
     }
 }
 

@@ -23,10 +23,12 @@
 #include "platform/recordfile.h"
 #include "store/layouts.h"
 #include "store/lists.h"
+#include "store/text_helpers.h"
 #include "support/local_http_server.h"
 #include "update/history_page.h"
 #include "update/internet_update.h"
 #include "update/new_listings.h"
+#include "update/split_download.h"
 #include "update/update_form.h"
 
 namespace update_form_test {
@@ -436,7 +438,7 @@ TEST(UpdateWindow, TheSupplementAnswerYesDownloadsAndAppliesTheMissingDay)
     const double next = before + 3;
     QuoteServer quotes(w, { next });
     w.s.prompter.clear();
-    w.s.prompter.answer(Answer::Yes);
+    w.s.prompter.answer(Answer::Yes).answer(Answer::No); // the download, then no split information
     w.open([&](update_Form& f) {
         click(f.Command1, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier);
         EXPECT_TRUE(f.Command1->isEnabled());
@@ -449,9 +451,9 @@ TEST(UpdateWindow, TheSupplementAnswerYesDownloadsAndAppliesTheMissingDay)
     EXPECT_EQ(w.critical(), 0) << testing::PrintToString(w.s.prompter.texts());
     const auto errors = platform::read_text_lines(w.s.dir / "vemouerr.txt");
     EXPECT_FALSE(errors) << testing::PrintToString(*errors);
-    // Beyond the question only the index-price step speaks, of the two indexes this folder's master lacks.
-    const std::vector<std::string> expected { w.s.prompter.texts().front(), "銘柄コード：^GSPCが見つかりません。",
-        "銘柄コード：^IXICが見つかりません。" };
+    // Beyond the questions only the index-price step speaks, of the two indexes this folder's master lacks.
+    const std::vector<std::string> expected { w.s.prompter.texts().front(), "株式分割倍率情報を取得しますか?",
+        "銘柄コード：^GSPCが見つかりません。", "銘柄コード：^IXICが見つかりません。" };
     EXPECT_EQ(w.s.prompter.texts(), expected);
     EXPECT_TRUE(fs::exists(w.s.dir / "yahoo" / ("SAVEK" + platform::formatdate8(next) + ".txt")));
 }
@@ -467,7 +469,7 @@ TEST(UpdateWindow, TheStopButtonEndsADownloadDuringASlowPageAtOnce)
     // One byte every 100 ms: the whole page would take minutes.
     quotes.server.serve(QuoteServer::path("IBM"), { 200, std::string(3000, 'd'), 0, std::string::npos, 1, 100 });
     w.s.prompter.clear();
-    w.s.prompter.answer(Answer::Yes);
+    w.s.prompter.answer(Answer::Yes).answer(Answer::No); // the download, then no split information
     using Clock = std::chrono::steady_clock;
     std::vector<Clock::time_point> ticks; // the window's timer while the page comes
     std::optional<Clock::time_point> pressed;
@@ -500,6 +502,130 @@ TEST(UpdateWindow, TheStopButtonEndsADownloadDuringASlowPageAtOnce)
         << testing::PrintToString(w.s.prompter.texts());
     EXPECT_EQ(w.critical(), 0) << testing::PrintToString(w.s.prompter.texts());
     EXPECT_FALSE(quotes.requested("KO")) << "the run went on to the next stock";
+}
+
+namespace {
+
+// The first weekday of the month `months` after the one `date` lies in.
+double firstweekdayafter(double date, int months)
+{
+    const platform::YMD d = platform::dateparts(date);
+    double day = platform::makedate(d.year, d.month + months, 1);
+    while (platform::weekday(day) == 1 || platform::weekday(day) == 7)
+        day += 1;
+    return day;
+}
+
+// Missing days in the two months after the newest stored day's, with split pages: IBM's lists a split whose last
+// day with rights is the day before the newest stored one, and one on the second new day, whose last day with
+// rights is the first new day.
+struct SplitMonths {
+    double last = 0, first_new = 0, second_new = 0;
+    std::unique_ptr<QuoteServer> quotes;
+
+    explicit SplitMonths(UpdateWindow& w)
+    {
+        last = w.s.app.shell.last_data_date;
+        first_new = firstweekdayafter(last, 1);
+        second_new = firstweekdayafter(last, 2);
+        quotes = std::make_unique<QuoteServer>(w, std::vector<double> { first_new, second_new });
+        const platform::YMD day = platform::dateparts(second_new);
+        w.s.clock.set_utc(day.year, day.month, day.day, 22);
+        auto splitrow = [](double date, const char* ratio) {
+            static const char* const kMonths[]
+                = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
+            const platform::YMD d = platform::dateparts(date);
+            return "<tr><td><span>" + std::string(kMonths[d.month - 1]) + " " + std::to_string(d.day) + ", "
+                + std::to_string(d.year) + "</span></td><td><span>" + ratio
+                + "</span> <span>Stock Split</span></td></tr>\n";
+        };
+        quotes->server.serve(splitpath("IBM"),
+            { 200, "<table><tbody>\n" + splitrow(second_new, "2:1") + splitrow(last, "4:1") + "</tbody></table>" });
+        for (const char* code : { "^DJI", "KO" })
+            quotes->server.serve(splitpath(code), { 200, "<table></table>" });
+    }
+    static std::string splitpath(const std::string& code)
+    {
+        return update::splitpageurl("", code, update::SplitMode::Update, {});
+    }
+    int splitrequests(const std::string& code) const
+    {
+        const auto all = quotes->server.requests();
+        return static_cast<int>(std::count(all.begin(), all.end(), splitpath(code)));
+    }
+};
+
+} // namespace
+
+// Two month changes among the missing days, the split question answered Yes: each month left is fetched, and the
+// program's split list holds both splits once, as the reload rewrote it.
+TEST(UpdateWindow, YesToTheSplitQuestionFetchesEachMonthTheNewDaysLeave)
+{
+    UpdateWindow w;
+    ASSERT_NE(w.s.form, nullptr);
+    SplitMonths months(w);
+    ASSERT_GT(platform::dateparts(months.last).day, 1) << "the day before the newest stored day is in its month";
+    w.s.prompter.clear();
+    w.s.prompter.answer(Answer::Yes).answer(Answer::Yes); // the download, then the split information
+    std::vector<std::string> captions;
+    w.open([&](update_Form& f) {
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            const std::string title = f.windowTitle().toStdString();
+            if (captions.empty() || captions.back() != title)
+                captions.push_back(title);
+        });
+        watch.start(0);
+        click(f.Command1, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier);
+        watch.stop();
+        EXPECT_TRUE(f.Command1->isEnabled());
+    });
+    ASSERT_GE(w.s.prompter.texts().size(), 2u);
+    EXPECT_EQ(w.s.prompter.texts()[1], "株式分割倍率情報を取得しますか?");
+    EXPECT_EQ(w.critical(), 0) << testing::PrintToString(w.s.prompter.texts());
+    EXPECT_EQ(months.splitrequests("IBM"), 2) << "one run for each month left";
+    EXPECT_NE(std::find(captions.begin(), captions.end(), "ポルカナ（株式分割倍率情報を取得中）"), captions.end())
+        << testing::PrintToString(captions);
+    EXPECT_EQ(w.s.app.shell.last_data_date, months.second_new);
+    bool found = false;
+    for (const store::SplitRec& rec : w.s.app.db.split_table)
+        if (store::removeblanks(rec.code) == "IBM") {
+            found = true;
+            ASSERT_EQ(rec.count, 2);
+            EXPECT_EQ(rec.splits[1].date, months.first_new);
+            EXPECT_EQ(rec.splits[1].ratio, platform::Currency(2));
+            EXPECT_EQ(rec.splits[2].date, months.last - 1);
+            EXPECT_EQ(rec.splits[2].ratio, platform::Currency(4));
+        }
+    EXPECT_TRUE(found) << "the program's split list was reloaded";
+    const std::vector<std::string> lines
+        = platform::read_text_lines(w.s.dir / "data" / "株式分割.txt").value_or(std::vector<std::string> {});
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("IBM,"); }), 2)
+        << testing::PrintToString(lines);
+}
+
+// Started by the download window, the run never asks the split question: with no answer kept it fetches no splits.
+TEST(UpdateWindow, TheDownloadModeAsksNoSplitQuestion)
+{
+    UpdateWindow w;
+    ASSERT_NE(w.s.form, nullptr);
+    SplitMonths months(w);
+    w.s.prompter.clear();
+    w.s.app.update_window.update_mode = update::kInternetMode;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        if (auto* form = qobject_cast<update_Form*>(QApplication::activeModalWidget()))
+            form->Command2_Click();
+        ADD_FAILURE() << "the update window did not close itself";
+    });
+    guard.start(30000);
+    w.menuitem()->trigger();
+    guard.stop();
+    for (const std::string& text : w.s.prompter.texts())
+        EXPECT_NE(text, "株式分割倍率情報を取得しますか?");
+    EXPECT_EQ(months.splitrequests("IBM"), 0);
+    EXPECT_EQ(w.s.app.shell.last_data_date, months.second_new) << "the days were applied all the same";
 }
 
 // Shown by the download window in mode 10 with nothing to fetch: no message, and the window closes itself.
