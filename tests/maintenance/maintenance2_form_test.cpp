@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -110,6 +111,14 @@ void answer(DialogSeen& seen, const std::filesystem::path& pick)
         d.selectFile(QString::fromStdString(pick.string()));
         static_cast<QDialog&>(d).accept();
     });
+}
+
+void doubleclick(QWidget* widget)
+{
+    const QPointF at(4, 4);
+    QMouseEvent press(
+        QEvent::MouseButtonDblClick, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
 }
 
 } // namespace
@@ -345,6 +354,17 @@ TEST(SystemMaintenanceWindow, TheChoosersStartFilterAndFill)
         f.Command24_Click();
         EXPECT_EQ(f.sysfiletext2->text().toStdString(), other.string());
         EXPECT_TRUE(w.s.prompter.texts().empty());
+
+        // A real double-click on a field opens its chooser.
+        f.SSTab1->setCurrentIndex(5);
+        answer(seen, day);
+        doubleclick(f.sysfiletext2);
+        EXPECT_EQ(seen.folder, (w.program() / "sysdata").string());
+        EXPECT_EQ(f.sysfiletext2->text().toStdString(), day.string());
+        f.SSTab1->setCurrentIndex(4);
+        answer(seen, trans);
+        doubleclick(f.transtxt);
+        EXPECT_EQ(f.transtxt->text().toStdString(), trans.string());
     });
 }
 
@@ -503,6 +523,32 @@ TEST(SystemMaintenanceWindow, EachToolTabShowsItsRunAndStops)
                 << "a tool still to come stays off after the run";
         }
     });
+}
+
+// A close asked while a tool runs stops the run; the window closes once the run has ended.
+TEST(SystemMaintenanceWindow, ACloseDuringARunWaitsForItsEnd)
+{
+    Window w;
+    QPointer<maintenance2_Form> form;
+    bool stopped = false;
+    w.open([&](maintenance2_Form& f) {
+        form = &f;
+        try {
+            maintenance::ToolRunner run = f.toolrun(maintenance2_Form::Panel::Tools2, "最後を削除");
+            run.line("IBM", 10);
+            f.Command12_Click();
+            EXPECT_TRUE(f.isVisible()) << "the window stays while the run works";
+            run.line("KO", 20);
+        } catch (const update::RunStopped&) {
+            stopped = true;
+        }
+        EXPECT_TRUE(f.isVisible());
+        QApplication::processEvents();
+        EXPECT_FALSE(f.isVisible()) << "the close asked during the run is carried out after it";
+    });
+    EXPECT_TRUE(stopped);
+    QApplication::processEvents();
+    EXPECT_TRUE(form.isNull());
 }
 
 // Through the real main window: システム保守 opens the window, 検索... answered by the dialog fills sysfiletext, a
