@@ -14,6 +14,7 @@
 #include "lists/calendar_form.h"
 #include "lists/input_brand_form.h"
 #include "lists/mnu_form.h"
+#include "maintenance/maintenance2_form.h"
 #include "maintenance/maintenance_form.h"
 #include "platform/link_socket.h"
 #include "platform/qt/guarded_application.h"
@@ -60,6 +61,7 @@ int main(int argc, char** argv)
     update::registerupdateform(app, windows);
     maintenance::registermaintenanceform(app, windows);
     update::registerrealsetform(app, windows);
+    maintenance::registermaintenance2form(app, windows);
     analysis::registerchecktextmakeform(app, windows);
     analysis::registeranalysisdayform(app, windows);
     analysis::registercheck2form(app, windows);

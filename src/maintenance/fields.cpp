@@ -161,8 +161,9 @@ void Text2_LostFocus(const FieldContext& ctx, FieldTexts& f, FieldState& state)
             const store::Bar& bar = state.bars.chart.daily_bars.at(static_cast<std::size_t>(state.correction_day));
             f.kabudata1 = { bar.open.to_string(), bar.high.to_string(), bar.low.to_string(), bar.close.to_string(),
                 bar.volume.to_string() };
-            for (std::string& t : f.kabudata2)
-                t.clear();
+            if (!state.lastentryrestored)
+                for (std::string& t : f.kabudata2)
+                    t.clear();
             f.Text2 = platform::formatdate(bar.date);
             found = true;
         });
@@ -172,10 +173,15 @@ void Text2_LostFocus(const FieldContext& ctx, FieldTexts& f, FieldState& state)
     }
 }
 
-void Text2_Emptied(FieldTexts& f)
+void Text2_Emptied(FieldTexts& f, bool lastentryrestored)
 {
+    for (std::string& t : f.kabudata1)
+        t.clear();
+    if (lastentryrestored)
+        return;
     f.Text2.clear();
-    emptyrows(f);
+    for (std::string& t : f.kabudata2)
+        t.clear();
 }
 
 bool Text2_Picked(FieldTexts& f, std::string_view picked)

@@ -51,6 +51,10 @@ struct FieldState {
     // The day's element of bars.chart.daily_bars, −999 when the date is not a stored day; 0 before any.
     int correction_day = 0;
     FieldStock stock;
+    // The system-maintenance window's flag of a restored last correction: set by 直前データ, cleared when ＯＫ
+    // starts. While it is set the typed corrections stay through the date field's look-up and double-click. The
+    // user-maintenance window never sets it.
+    bool lastentryrestored = false;
     // The window's own store: the master header, the code field's stock in cur_slot and its daily bars in
     // chart. Its loads leave the program's bars and slots, which the chart windows draw, as they were.
     store::Database bars;
@@ -87,11 +91,13 @@ void Text1_LostFocus(const FieldContext& ctx, FieldTexts& f, FieldState& state, 
 // leaving the code field then runs Text1_LostFocus. Nothing picked or not found empties the field and labels.
 bool Text1_Picked(const FieldContext& ctx, FieldTexts& f, FieldState& state, std::string_view picked);
 
-// Leaving the date field: the date's stored values from state.bars, the date rewritten "yyyy/mm/dd". A date that
-// is not a stored day says so; any text that is no date empties the date and both rows without a word.
+// Leaving the date field: the date's stored values from state.bars, the date rewritten "yyyy/mm/dd", the
+// corrections emptied unless state.lastentryrestored. A date that is not a stored day says so; any text that is no
+// date empties the date and both rows without a word.
 void Text2_LostFocus(const FieldContext& ctx, FieldTexts& f, FieldState& state);
-// The date field's double-click, before the calendar opens: the date and both rows emptied.
-void Text2_Emptied(FieldTexts& f);
+// The date field's double-click, before the calendar opens: the stored values emptied, and the date and the
+// corrections too unless `lastentryrestored`.
+void Text2_Emptied(FieldTexts& f, bool lastentryrestored = false);
 // The calendar's answer ("yyyy/mm/dd", or empty when cancelled): true when the field took a date and the focus is
 // to move on to the first correction box.
 bool Text2_Picked(FieldTexts& f, std::string_view picked);

@@ -5,12 +5,10 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -25,11 +23,9 @@
 #include "app/app.h"
 #include "lists/list_grid_form.h"
 #include "lists/picker.h"
-#include "platform/qt/file_dialog.h"
 #include "platform/qt/help.h"
 #include "platform/qt/virtual_keys.h"
 #include "platform/qt/window_registry.h"
-#include "store/text_helpers.h"
 
 namespace {
 
@@ -37,11 +33,7 @@ QString qtext(std::string_view text) { return QString::fromUtf8(text.data(), sta
 std::string utf8(const QString& text) { return text.toStdString(); }
 
 constexpr std::string_view kFormName = "maintenance_Form";
-constexpr std::string_view kProgramTitle = "ポルカナ";
 constexpr int kViewerTab = 3;
-constexpr int kTwipsPerPixel = 15;
-// The grid's height beyond its ten rows, in pixels.
-constexpr int kGridSlack = 5;
 // The reveal gesture: the right button released with exactly Shift and Ctrl held.
 constexpr int kRightButton = 2;
 constexpr int kShiftCtrl = 3;
@@ -215,8 +207,8 @@ void maintenance_Form::buildcontrols()
     t3->addWidget(Command11, 0, 2);
     t3->addWidget(MSFlexGrid1, 1, 0, 1, 3);
     t3->addWidget(VScroll1, 1, 3);
-    paged_ = new lists::PagedGrid(
-        VScroll1, [this] { return viewrange(); }, [this](int first) { fillpage(first); }, this);
+    viewer_ = std::make_unique<maintenance::SystemFileView>(
+        app_, kFormName, this, showtext, MSFlexGrid1, VScroll1, deloptioncmb);
 
     // Tab 4.
     Label1 = label(tab4, "Label1", "銘柄コード：");
@@ -297,16 +289,10 @@ void maintenance_Form::buildcontrols()
     Label14 = label(Frame2, "Label14", "業種コード：");
     gyousyucombo = new QComboBox(Frame2);
     gyousyucombo->setObjectName("gyousyucombo");
-    for (const char* item : { "原材料", "複合企業", "消費財", "金融", "ヘルスケア", "産業資材", "サービス",
-             "テクノロジー", "公共", "指数", "未登録" })
-        gyousyucombo->addItem(qtext(item));
     Label15 = label(Frame2, "Label15", "上場コード：");
     jyoujyoucombo = new QComboBox(Frame2);
     jyoujyoucombo->setObjectName("jyoujyoucombo");
-    for (const char* item : { "ＮＹＳＥ銘柄", "ＮａｓｄａｑＮＭ銘柄", "ＮａｓｄａｑＳＣ銘柄", "他取引所銘柄" })
-        jyoujyoucombo->addItem(qtext(item));
-    gyousyucombo->setCurrentIndex(maintenance::kNoSelection);
-    jyoujyoucombo->setCurrentIndex(maintenance::kNoSelection);
+    maintenance::fillinformationlists(gyousyucombo, jyoujyoucombo);
     Command9 = button(Frame2, "Command9", "ＯＫ");
     auto* f2 = new QGridLayout(Frame2);
     f2->addWidget(Label12, 0, 0);
@@ -367,6 +353,8 @@ void maintenance_Form::buildcontrols()
     connect(Command11, &QPushButton::clicked, this, &maintenance_Form::Command11_Click);
     connect(Command3, &QPushButton::clicked, this, &maintenance_Form::Command3_Click);
     connect(Command12, &QPushButton::clicked, this, &maintenance_Form::Command12_Click);
+    fields_ = { Text1, { Label3[0], Label3[1] }, Text2, kabudata1, kabudata2, Text3, Label11, Text4, Text5,
+        gyousyucombo, jyoujyoucombo };
     for (QWidget* w : std::initializer_list<QWidget*> { Text1, Text2, Text3, showtext, Label1, Label13 })
         w->installEventFilter(this);
     for (QLineEdit* box : kabudata2)
@@ -382,7 +370,7 @@ void maintenance_Form::Form_Load()
     sinyoumeigaraupdatefile->setText(qtext((program / "credit" / "data" / "").string()));
     transtxt->setText(qtext((program / "credit" / "data" / "credit.txt").string()));
     rankfail_txt->setText(qtext(program.string()));
-    gridlayoutdone_ = false;
+    viewer_->reset();
     csv_combo->setCurrentIndex(0);
     SSTab1->setCurrentIndex(kViewerTab);
     showselect();
@@ -390,94 +378,11 @@ void maintenance_Form::Form_Load()
 
 // ---- The system-file viewer ----
 
-void maintenance_Form::refuse(std::string_view showtext_value)
-{
-    app_.prompter.message(maintenance::notsystemfiletext(showtext_value), kProgramTitle,
-        { platform::Buttons::Ok, platform::Icon::Exclamation });
-}
+void maintenance_Form::showselect() { viewer_->showselect(); }
 
-void maintenance_Form::showselect()
-{
-    const std::string path = utf8(showtext->text());
-    const maintenance::ViewKind kind = maintenance::viewkind(path);
-    const int width = std::max(MSFlexGrid1->viewport()->width(), MSFlexGrid1->minimumWidth()) * kTwipsPerPixel;
-    std::optional<platform::GridData> layout = maintenance::viewlayout(kind, width);
-    if (!layout) {
-        refuse(path);
-        return;
-    }
-    deloptioncmb->setVisible(false);
-    grid_ = std::move(*layout);
-    if (!gridlayoutdone_) {
-        // The rows fitted once a load: each a tenth of the grid, the grid ten rows and a little.
-        const int row = std::max(MSFlexGrid1->minimumHeight(), MSFlexGrid1->height()) / maintenance::kViewRows;
-        MSFlexGrid1->verticalHeader()->setDefaultSectionSize(row);
-        MSFlexGrid1->horizontalHeader()->setFixedHeight(row);
-        MSFlexGrid1->setFixedHeight(maintenance::kViewRows * row + kGridSlack);
-        VScroll1->setFixedHeight(maintenance::kViewRows * row + kGridSlack);
-        gridlayoutdone_ = true;
-    }
-    lists::showgriddata(MSFlexGrid1, grid_);
-    for (int c = 0; c < grid_.cols(); ++c)
-        MSFlexGrid1->setColumnWidth(c, grid_.col_widths[static_cast<std::size_t>(c)] / kTwipsPerPixel);
-    paged_->setvalue(1);
-    MSFlexGrid1->setVisible(true);
-    VScroll1->setVisible(true);
-}
+void maintenance_Form::Command11_Click() { viewer_->choosefile(); }
 
-lists::PageRange maintenance_Form::viewrange()
-{
-    const maintenance::ViewKind kind = maintenance::viewkind(utf8(showtext->text()));
-    if (kind == maintenance::ViewKind::None) {
-        // The bar stays as it is: the fill says why nothing is paged.
-        const int rows = std::max(VScroll1->pageStep(), 1);
-        return { VScroll1->minimum(), VScroll1->maximum() + rows - 1, rows };
-    }
-    const lists::PageRange range = maintenance::pagerange(app_.db, kind);
-    VScroll1->setPageStep(range.rows);
-    return range;
-}
-
-void maintenance_Form::fillpage(int first)
-{
-    const std::string path = utf8(showtext->text());
-    if (!maintenance::showpage(app_.db, maintenance::viewkind(path), grid_, first)) {
-        refuse(path);
-        return;
-    }
-    showgridcells();
-}
-
-void maintenance_Form::showgridcells()
-{
-    MSFlexGrid1->setUpdatesEnabled(false);
-    lists::showgridrows(MSFlexGrid1, grid_, 1, grid_.rows() - 1);
-    // The second fixed row is a table row here: its captions stay centred.
-    for (int r = 1; r < grid_.fixed_rows; ++r)
-        for (int c = 0; c < MSFlexGrid1->columnCount(); ++c)
-            if (QTableWidgetItem* item = MSFlexGrid1->item(r - 1, c))
-                item->setTextAlignment(Qt::AlignCenter);
-    MSFlexGrid1->setUpdatesEnabled(true);
-}
-
-void maintenance_Form::choosefile()
-{
-    const maintenance::FileFilter filter = maintenance::splitfilter(maintenance::kViewerFilter);
-    platform::FileDialogSetup setup;
-    setup.filter_name = filter.name;
-    setup.pattern = filter.patterns;
-    setup.start = utf8(showtext->text());
-    const std::string chosen = platform::runfiledialog(platform::makefiledialog(this, setup));
-    if (!chosen.empty()) {
-        showtext->setText(qtext(chosen));
-        showselect();
-    }
-    store::bringtofront(app_.windows, kFormName);
-}
-
-void maintenance_Form::Command11_Click() { choosefile(); }
-
-void maintenance_Form::showtext_DblClick() { choosefile(); }
+void maintenance_Form::showtext_DblClick() { viewer_->choosefile(); }
 
 void maintenance_Form::Command3_Click()
 {
@@ -533,45 +438,9 @@ maintenance::FieldContext maintenance_Form::fieldcontext() const
     return { app_.db, config::storeoptions(app_.settings, app_.folders), app_.prompter, app_.clock };
 }
 
-maintenance::FieldTexts maintenance_Form::readfields() const
-{
-    maintenance::FieldTexts f;
-    f.Text1 = utf8(Text1->text());
-    f.Label3_0 = utf8(Label3[0]->text());
-    f.Label3_1 = utf8(Label3[1]->text());
-    f.Text2 = utf8(Text2->text());
-    for (std::size_t i = 0; i < kabudata1.size(); ++i) {
-        f.kabudata1[i] = utf8(kabudata1[i]->text());
-        f.kabudata2[i] = utf8(kabudata2[i]->text());
-    }
-    f.Text3 = utf8(Text3->text());
-    f.Label11 = utf8(Label11->text());
-    f.Text4 = utf8(Text4->text());
-    f.Text5 = utf8(Text5->text());
-    f.gyousyucombo = gyousyucombo->currentIndex();
-    f.jyoujyoucombo = jyoujyoucombo->currentIndex();
-    return f;
-}
+maintenance::FieldTexts maintenance_Form::readfields() const { return maintenance::readfields(fields_); }
 
-void maintenance_Form::writefields(const maintenance::FieldTexts& f)
-{
-    // Setting the controls from here runs none of their handlers.
-    const QSignalBlocker blocks[] { QSignalBlocker(gyousyucombo), QSignalBlocker(jyoujyoucombo) };
-    Text1->setText(qtext(f.Text1));
-    Label3[0]->setText(qtext(f.Label3_0));
-    Label3[1]->setText(qtext(f.Label3_1));
-    Text2->setText(qtext(f.Text2));
-    for (std::size_t i = 0; i < kabudata1.size(); ++i) {
-        kabudata1[i]->setText(qtext(f.kabudata1[i]));
-        kabudata2[i]->setText(qtext(f.kabudata2[i]));
-    }
-    Text3->setText(qtext(f.Text3));
-    Label11->setText(qtext(f.Label11));
-    Text4->setText(qtext(f.Text4));
-    Text5->setText(qtext(f.Text5));
-    gyousyucombo->setCurrentIndex(f.gyousyucombo);
-    jyoujyoucombo->setCurrentIndex(f.jyoujyoucombo);
-}
+void maintenance_Form::writefields(const maintenance::FieldTexts& f) { maintenance::writefields(fields_, f); }
 
 void maintenance_Form::Text1_LostFocus()
 {

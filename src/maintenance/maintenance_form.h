@@ -5,11 +5,13 @@
 #include <QDialog>
 #include <QPointer>
 #include <array>
+#include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "maintenance/fields.h"
+#include "maintenance/maintenance_shared_form.h"
 #include "maintenance/tool_run.h"
 #include "maintenance/viewer.h"
 #include "platform/grid_data.h"
@@ -27,9 +29,6 @@ class QTabWidget;
 class QTableWidget;
 struct App;
 
-namespace lists {
-class PagedGrid;
-}
 namespace platform {
 class WindowRegistry;
 }
@@ -178,10 +177,10 @@ public:
 
     // What the fields keep: the code field's stock, correction_record, correction_day and the window's own bars.
     const maintenance::FieldState& fieldstate() const { return state_; }
-    bool gridlayoutdone() const { return gridlayoutdone_; }
+    bool gridlayoutdone() const { return viewer_->grid_fitted(); }
     int label13clicks() const { return label13_clicks_; }
     // The grid as the viewer last wrote it.
-    const platform::GridData& viewgrid() const { return grid_; }
+    const platform::GridData& viewgrid() const { return viewer_->grid(); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -195,21 +194,15 @@ private:
     maintenance::FieldContext fieldcontext() const;
     maintenance::FieldTexts readfields() const;
     void writefields(const maintenance::FieldTexts& f);
-    lists::PageRange viewrange();
-    void fillpage(int first);
-    void showgridcells();
-    void refuse(std::string_view showtext_value);
-    void choosefile();
     void setrunning(Panel panel, bool running);
     // Moves the focus after a picker's answer, whose look-up has already run.
     void movefocus(QWidget* next);
 
     App& app_;
     maintenance::FieldState state_;
-    platform::GridData grid_;
-    bool gridlayoutdone_ = false;
+    std::unique_ptr<maintenance::SystemFileView> viewer_;
+    maintenance::FieldControls fields_;
     int label13_clicks_ = 0;
-    lists::PagedGrid* paged_ = nullptr;
     bool running_ = false;
     bool moving_focus_ = false;
     platform::LongRun long_run_;

@@ -21,7 +21,7 @@ ToolRunner::~ToolRunner()
 {
     if (refused())
         return;
-    display_.caption(kMaintenanceCaption);
+    display_.caption(display_.idle_caption);
     display_.running(false);
 }
 

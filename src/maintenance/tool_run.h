@@ -23,6 +23,8 @@ struct ToolDisplay {
     std::function<void(std::string_view code, int percent)> progress; // the code label and the bar (0 to 100)
     // Lets pending window events run once; true when the user asked the run to stop.
     std::function<bool()> yield;
+    // The window's own caption, put back when the run ends.
+    std::string idle_caption = std::string(kMaintenanceCaption);
 };
 
 // One run of a tool, from its construction to its destruction. `running` is the window's flag shared by all its

@@ -20,7 +20,6 @@ inline constexpr auto kWindowsToCome = std::to_array<std::string_view>({
     "fee_Form",
     "ini_Form",
     "kabuget_yahoo_Form",
-    "maintenance2_Form",
     "note_Form",
 });
 

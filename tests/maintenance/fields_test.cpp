@@ -236,6 +236,70 @@ TEST(MaintenanceFields, TheCalendarsAnswerFillsTheDateOnlyWhenADayWasPicked)
     EXPECT_EQ(t.Text2, "2020/01/09");
 }
 
+// The system-maintenance window's restored last correction: while the flag is set, a found date keeps the typed
+// corrections and the date field's double-click keeps the date and the corrections; cleared, both are emptied. A
+// date that is not found empties both rows either way, and the stored values always go.
+TEST(MaintenanceFields, ARestoredLastEntryKeepsItsCorrections)
+{
+    const std::array<std::string, 5> typed { "6", "7", "8", "9", "10" };
+    const std::array<std::string, 5> ibm_day2 { "12.5", "13", "12", "12.75", "3000" };
+    struct Case {
+        bool restored;
+        const char* date;
+        const char* field; // the date field after its look-up
+        std::array<std::string, 5> stored;
+        std::array<std::string, 5> corrections; // after the look-up
+        const char* clicked; // the date field after a double-click
+        std::array<std::string, 5> clicked_corrections;
+    } cases[] = {
+        { true, "2020/1/7", "2020/01/07", ibm_day2, typed, "2020/01/07", typed },
+        { false, "2020/1/7", "2020/01/07", ibm_day2, kEmptyRow, "", kEmptyRow },
+        { true, "2020/01/11", "", kEmptyRow, kEmptyRow, "", kEmptyRow },
+        { false, "abc", "", kEmptyRow, kEmptyRow, "", kEmptyRow },
+    };
+    for (const Case& c : cases) {
+        Fields w;
+        SCOPED_TRACE(std::string(c.restored ? "restored " : "") + c.date);
+        w.state.lastentryrestored = c.restored;
+        w.code("IBM");
+        w.t.kabudata1 = { "1", "2", "3", "4", "5" };
+        w.t.kabudata2 = typed;
+        w.date(c.date);
+        EXPECT_EQ(w.t.Text2, c.field);
+        EXPECT_EQ(w.t.kabudata1, c.stored);
+        EXPECT_EQ(w.t.kabudata2, c.corrections);
+
+        maintenance::Text2_Emptied(w.t, c.restored);
+        EXPECT_EQ(w.t.Text2, c.clicked);
+        EXPECT_EQ(w.t.kabudata1, kEmptyRow) << "the stored values go first";
+        EXPECT_EQ(w.t.kabudata2, c.clicked_corrections);
+    }
+}
+
+// The system-maintenance window's code field has no keywords: each is looked up as a code and, not found, empties
+// the field, the date and both rows, and the failed look-up is kept.
+TEST(MaintenanceFields, WithoutKeywordsEveryTextIsACode)
+{
+    for (const maintenance::Keyword& k : maintenance::kKeywords) {
+        Fields w;
+        w.code("IBM");
+        w.dirty();
+        w.t.Text1 = k.text;
+        maintenance::Text1_LostFocus(w.context(), w.t, w.state, false);
+        EXPECT_EQ(w.t.Text1, "") << k.text;
+        EXPECT_EQ(w.t.Label3_0, "") << k.text;
+        EXPECT_EQ(w.t.Text2, "") << k.text;
+        EXPECT_EQ(w.t.kabudata1, kEmptyRow) << k.text;
+        EXPECT_EQ(w.t.kabudata2, kEmptyRow) << k.text;
+        EXPECT_EQ(w.state.correction_record, store::kNoValue) << k.text;
+    }
+    Fields w;
+    w.t.Text1 = "ko";
+    maintenance::Text1_LostFocus(w.context(), w.t, w.state, false);
+    EXPECT_EQ(w.t.Text1, "KO");
+    EXPECT_EQ(w.state.correction_record, w.record("KO"));
+}
+
 TEST(MaintenanceFields, ACorrectionBoxKeepsANumberAndEmptiesAnythingElse)
 {
     struct Case {

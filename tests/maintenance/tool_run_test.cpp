@@ -57,6 +57,21 @@ TEST(ToolRunner, ShowsTheTaskInTheCaptionAndEachItemWithItsShare)
     EXPECT_EQ(shown.yields, 3) << "one yield per item";
 }
 
+// A window of another caption gets its own caption back when the run ends.
+TEST(ToolRunner, TheWindowsOwnCaptionComesBackAtTheEnd)
+{
+    bool running = false;
+    Shown shown;
+    {
+        maintenance::ToolDisplay display = shown.display();
+        display.idle_caption = "ポルカナ（メンテナンス２）";
+        maintenance::ToolRunner run(running, std::move(display), "システムファイル作成");
+        run.line("IBM", 50);
+    }
+    EXPECT_EQ(shown.captions,
+        (std::vector<std::string> { "ポルカナ（メンテナンス：システムファイル作成）", "ポルカナ（メンテナンス２）" }));
+}
+
 // A stop asked by the user ends the run at its next item, and the window's flag and caption come back.
 TEST(ToolRunner, AStopEndsTheRunAtItsNextItem)
 {

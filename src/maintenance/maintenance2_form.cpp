@@ -1,0 +1,709 @@
+// maintenance2_Form: the system-maintenance window; its handlers read the controls and call the maintenance logic.
+#include "maintenance/maintenance2_form.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "app/app.h"
+#include "lists/list_grid_form.h"
+#include "lists/picker.h"
+#include "platform/qt/window_registry.h"
+
+namespace {
+
+QString qtext(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+std::string utf8(const QString& text) { return text.toStdString(); }
+
+constexpr std::string_view kFormName = "maintenance2_Form";
+constexpr int kViewerTab = 3;
+constexpr int kTabsPerRow = 3;
+
+// The window's geometry in twips, as the layout gives it.
+constexpr int kClientWidth = 7395;
+constexpr int kClientHeight = 4380;
+constexpr int kTabLeft = 120;
+constexpr int kTabTop = 120;
+constexpr int kTabWidth = 7212;
+constexpr int kTabHeight = 3792;
+constexpr int kGridWidth = 6375;
+constexpr int kGridHeight = 2415;
+constexpr double kTwipsPerPixel = 15;
+int pixels(int twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
+// The lowest a control may be squeezed to, in pixels, so that the tabs' controls fit the window.
+constexpr int kControlHeight = 18;
+
+constexpr std::string_view kSystemFileFilter = "システム作成用のファイル|*.txt;*.csv;*.err|";
+constexpr std::string_view kSystemFileFilter2 = "システム作成用のファイル|*.txt;*.csv;*.err;*.day|";
+constexpr std::string_view kTransFilter = "データ変換ファイル|*.txt|";
+
+// A tool button: its control name, caption and tooltip (empty for none).
+struct ButtonText {
+    const char* name;
+    std::string_view caption;
+    std::string_view tip;
+};
+// The buttons of the tab システムファイル作成 at their row and column of the tab's button grid.
+struct PlacedButton {
+    ButtonText text;
+    int row;
+    int col;
+};
+constexpr PlacedButton kSystemFileButtons[] = {
+    { { "Command6", "システムファイル作成", "システム作成用ファイルにaddind.txtを指定" }, 0, 0 },
+    { { "Command5", "システムファイル修正", "システム作成用ファイルにシステムファイル修正ファイルを指定" }, 0, 1 },
+    { { "Command16", "システム初期ファイル", "システム作成用ファイルに先頭ファイルＮＯを指定する" }, 0, 2 },
+    { { "Command7", "Ｖｅｍｏファイル作成", "システム作成用ファイルに6501.csvを指定" }, 1, 0 },
+    { { "Command10", "Ｖｅｍｏファイル修正", "修正する銘柄ファイルXXXX.csvを指定" }, 1, 1 },
+    { { "Command18", "銘柄ランククリア", "システム作成用ファイルになにも指定しない" }, 2, 0 },
+    { { "Command2", "銘柄ランク修正", "システム作成用ファイルに銘柄ランク修正ファイルを指定" }, 2, 1 },
+    { { "Command4", "50音順ファイル作成", "システム作成用ファイルにaddind.txtを指定" }, 3, 0 },
+    { { "Command8", "50音順ファイル修正", "システム作成用ファイルに50音順ファイル修正ファイルを指定" }, 3, 1 },
+    { { "Command17", "50音順テキスト作成", "コードファイルを指定（全銘柄のとき指定しない）" }, 3, 2 },
+    { { "Command13", "信用データファイル作成", "信用データ作成用日付ファイル.txtをシステム作成用ファイルにセット" }, 4,
+        0 },
+    { { "Command19", "KＡBUCODE．ＤＡＴの修正", "システム作成用ファイルにKBXXXX.ERRを指定" }, 4, 1 },
+    { { "Command21", "UPDATEFILE..TXT作成", "" }, 4, 2 },
+    { { "Command22", "ＣＳＶテキストソート", "システムファイルにソートするＣＳＶファイルを指定する。" }, 5, 1 },
+    { { "Command23", "全データ用インデックス", "システムファイルには何も指定しなくてよい" }, 5, 2 },
+    { { "Command33", "日中足ファイル作成", "" }, 6, 0 },
+    { { "Command41", "東証大証貸借銘柄", "大証の貸借銘柄は現在有効としないため、この機能は無視" }, 7, 0 },
+    { { "Command40", "貸借銘柄情報の修正", "東証貸借銘柄ファイルを指定" }, 7, 1 },
+    { { "Command39", "全信用残データ再取得", "システムファイルには何も指定しなくてよい" }, 7, 2 },
+};
+constexpr ButtonText kUrlButtons[] = {
+    { "Command26", "投資ﾚｰﾀﾞｰ", "" },
+    { "Command27", "東洋経済", "urlなし企業.txtのurlを求める。" },
+};
+constexpr ButtonText kTemporaryButtons[] = {
+    { "Command29", "二重銘柄", "" },
+    { "Command15", "Command15", "" },
+    { "Command32", "ヤフー変換", "" },
+};
+constexpr ButtonText kTools2Buttons[] = {
+    { "Command25", "最後を削除", "ＣＳＶテキストの最後の行を削除" },
+    { "Command28", "vemo.add印刷", "vemo.addをテキスト出力" },
+    { "Command37", "売買単位", "" },
+    { "Command30", "ｈａｈａｈａ＋", "" },
+    { "Command38", "今日の日足", "" },
+    { "Command42", "中国web取得", "" },
+    { "Command43", "米国分割取得", "" },
+    { "Command44", "Command44", "" },
+    { "Command45", "Command45", "" },
+    { "Command35", "Command35", "" },
+};
+constexpr std::string_view kTransOptions[] = {
+    "信用残ファイル変換(TXT->CSV)",
+    "オプションファイル変換(TXT->CSV)",
+    "明日の朝刊ファイル変換(TXT->CSV)",
+    "株勝ファイル変換(TXT->CSV)",
+};
+
+QLabel* label(QWidget* parent, const QString& name, std::string_view caption = {})
+{
+    auto* l = new QLabel(qtext(caption), parent);
+    l->setObjectName(name);
+    return l;
+}
+QPushButton* button(QWidget* parent, const QString& name, std::string_view caption, std::string_view tip = {})
+{
+    auto* b = new QPushButton(qtext(caption), parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    if (!tip.empty())
+        b->setToolTip(qtext(tip));
+    return b;
+}
+QPushButton* button(QWidget* parent, const ButtonText& t) { return button(parent, t.name, t.caption, t.tip); }
+QLineEdit* field(QWidget* parent, const QString& name)
+{
+    auto* f = new QLineEdit(parent);
+    f->setObjectName(name);
+    return f;
+}
+QProgressBar* progress(QWidget* parent, const char* name)
+{
+    auto* p = new QProgressBar(parent);
+    p->setObjectName(name);
+    p->setRange(0, 100);
+    p->setVisible(false);
+    return p;
+}
+QString indexed(const char* name, int i) { return QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(i); }
+template <typename Layout> Layout* compact(Layout* layout)
+{
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->setSpacing(2);
+    return layout;
+}
+
+} // namespace
+
+namespace maintenance {
+
+TabRows::TabRows(QWidget* parent, int per_row)
+    : QWidget(parent)
+    , per_row_(per_row)
+    , rows_(new QWidget(this))
+    , pages_(new QStackedWidget(this))
+{
+    pages_->setFrameShape(QFrame::StyledPanel);
+    auto* rows = new QGridLayout(rows_);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    auto* all = new QVBoxLayout(this);
+    all->setContentsMargins(0, 0, 0, 0);
+    all->setSpacing(0);
+    all->addWidget(rows_);
+    all->addWidget(pages_, 1);
+}
+
+void TabRows::addTab(QWidget* page, std::string_view caption)
+{
+    const int index = count();
+    auto* tab = new QToolButton(rows_);
+    tab->setObjectName(QStringLiteral("%1_tab_%2").arg(objectName()).arg(index));
+    tab->setText(qtext(caption));
+    tab->setCheckable(true);
+    tab->setAutoExclusive(true);
+    tab->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(tab, &QToolButton::clicked, this, [this, index] { setCurrentIndex(index); });
+    static_cast<QGridLayout*>(rows_->layout())->addWidget(tab, index / per_row_, index % per_row_);
+    tabs_.push_back(tab);
+    pages_->addWidget(page);
+    if (index == 0)
+        tab->setChecked(true);
+}
+
+int TabRows::count() const { return pages_->count(); }
+
+int TabRows::currentIndex() const { return pages_->currentIndex(); }
+
+void TabRows::setCurrentIndex(int index)
+{
+    if (index < 0 || index >= count())
+        return;
+    pages_->setCurrentIndex(index);
+    tabs_[static_cast<std::size_t>(index)]->setChecked(true);
+}
+
+QWidget* TabRows::widget(int index) const { return pages_->widget(index); }
+
+} // namespace maintenance
+
+maintenance2_Form::maintenance2_Form(App& app, QWidget* parent)
+    : QDialog(parent)
+    , app_(app)
+{
+    setObjectName(qtext(kFormName));
+    setWindowTitle(qtext(kSystemMaintenanceCaption));
+    setModal(true);
+    buildcontrols();
+    for (std::string_view name : kSystemMaintenanceToolsToCome)
+        if (auto* w = findChild<QWidget*>(qtext(name)))
+            w->setEnabled(false);
+    Form_Load();
+}
+
+maintenance2_Form::~maintenance2_Form() = default;
+
+void maintenance2_Form::buildcontrols()
+{
+    setFixedSize(pixels(kClientWidth), pixels(kClientHeight));
+    SSTab1 = new maintenance::TabRows(this, kTabsPerRow);
+    SSTab1->setObjectName("SSTab1");
+    SSTab1->setGeometry(pixels(kTabLeft), pixels(kTabTop), pixels(kTabWidth), pixels(kTabHeight));
+    std::array<QWidget*, 6> tab {};
+    const std::array<std::string_view, 6> captions { "株価修正", "システムファイル作成", "銘柄情報修正",
+        "システムファイル表示", "ツール", "ツール２" };
+    for (std::size_t i = 0; i < tab.size(); ++i) {
+        tab[i] = new QWidget;
+        SSTab1->addTab(tab[i], captions[i]);
+    }
+    for (std::size_t i = 0; i < stop_cmd.size(); ++i) {
+        stop_cmd[i] = button(this, indexed("stop_cmd", static_cast<int>(i)), "中止");
+        stop_cmd[i]->setEnabled(false);
+        connect(stop_cmd[i], &QPushButton::clicked, this, [this] { long_run_.stop(); });
+    }
+
+    // Tab 0 株価修正.
+    Label1 = label(tab[0], "Label1", "銘柄コード：");
+    Text1 = field(tab[0], "Text1");
+    Label2 = label(tab[0], "Label2", "銘柄名：");
+    for (std::size_t i = 0; i < Label3.size(); ++i)
+        Label3[i] = label(tab[0], indexed("Label3", static_cast<int>(i)));
+    Label4 = label(tab[0], "Label4", "修正日：");
+    Text2 = field(tab[0], "Text2");
+    Frame1 = new QGroupBox(qtext("株価修正データ"), tab[0]);
+    Frame1->setObjectName("Frame1");
+    const std::array<std::string_view, 5> price_captions { "始値", "高値", "安値", "終値", "出来高" };
+    Label5 = label(Frame1, "Label5", "修正前");
+    Label6 = label(Frame1, "Label6", "修正後");
+    auto* f1 = compact(new QGridLayout(Frame1));
+    f1->addWidget(Label5, 1, 0);
+    f1->addWidget(Label6, 2, 0);
+    for (std::size_t i = 0; i < kabukaLabel.size(); ++i) {
+        const int col = static_cast<int>(i) + 1;
+        kabukaLabel[i] = label(Frame1, indexed("kabukaLabel", static_cast<int>(i)), price_captions[i]);
+        kabudata1[i] = label(Frame1, indexed("kabudata1", static_cast<int>(i)));
+        kabudata2[i] = field(Frame1, indexed("kabudata2", static_cast<int>(i)));
+        f1->addWidget(kabukaLabel[i], 0, col);
+        f1->addWidget(kabudata1[i], 1, col);
+        f1->addWidget(kabudata2[i], 2, col);
+    }
+    Command36 = button(tab[0], "Command36", "修正前データコピー");
+    Command31 = button(tab[0], "Command31", "直前データ");
+    Command1 = button(tab[0], "Command1", "ＯＫ");
+    auto* t0 = compact(new QGridLayout(tab[0]));
+    t0->addWidget(Label1, 0, 0);
+    t0->addWidget(Text1, 0, 1);
+    t0->addWidget(Label2, 1, 0);
+    t0->addWidget(Label3[0], 1, 1);
+    t0->addWidget(Label3[1], 1, 2, 1, 2);
+    t0->addWidget(Label4, 2, 0);
+    t0->addWidget(Text2, 2, 1);
+    t0->addWidget(Frame1, 3, 0, 1, 4);
+    t0->addWidget(Command36, 4, 1);
+    t0->addWidget(Command31, 4, 2);
+    t0->addWidget(Command1, 4, 3);
+
+    // Tab 1 システムファイル作成.
+    Label7 = label(tab[1], "Label7", "銘柄コード：");
+    meigaralabel = label(tab[1], "meigaralabel");
+    ProgressBar1 = progress(tab[1], "ProgressBar1");
+    Label9 = label(tab[1], "Label9", "システム作成用ファイル：");
+    sysfiletext = field(tab[1], "sysfiletext");
+    Command3 = button(tab[1], "Command3", "検索...");
+    auto* t1 = compact(new QGridLayout(tab[1]));
+    t1->addWidget(Label7, 0, 0);
+    t1->addWidget(meigaralabel, 0, 1);
+    t1->addWidget(ProgressBar1, 0, 2);
+    t1->addWidget(stop_cmd[static_cast<std::size_t>(Panel::SystemFiles)], 0, 3);
+    t1->addWidget(Label9, 1, 0);
+    t1->addWidget(sysfiletext, 1, 1, 1, 2);
+    t1->addWidget(Command3, 1, 3);
+    auto* grid1 = new QGridLayout;
+    grid1->setSpacing(2);
+    for (const PlacedButton& b : kSystemFileButtons)
+        grid1->addWidget(button(tab[1], b.text), b.row, b.col);
+    t1->addLayout(grid1, 2, 0, 1, 4);
+
+    // Tab 2 銘柄情報修正.
+    Label8 = label(tab[2], "Label8", "銘柄コード：");
+    Text3 = field(tab[2], "Text3");
+    Label10 = label(tab[2], "Label10", "銘柄名：");
+    Label11 = label(tab[2], "Label11");
+    Frame2 = new QGroupBox(qtext("銘柄情報"), tab[2]);
+    Frame2->setObjectName("Frame2");
+    Label12 = label(Frame2, "Label12", "社名（読み）：");
+    Text4 = field(Frame2, "Text4");
+    Label13 = label(Frame2, "Label13", "登記社名：");
+    Text5 = field(Frame2, "Text5");
+    Label14 = label(Frame2, "Label14", "業種コード：");
+    gyousyucombo = new QComboBox(Frame2);
+    gyousyucombo->setObjectName("gyousyucombo");
+    Label15 = label(Frame2, "Label15", "上場コード：");
+    jyoujyoucombo = new QComboBox(Frame2);
+    jyoujyoucombo->setObjectName("jyoujyoucombo");
+    maintenance::fillinformationlists(gyousyucombo, jyoujyoucombo);
+    auto* f2 = compact(new QGridLayout(Frame2));
+    f2->addWidget(Label12, 0, 0);
+    f2->addWidget(Text4, 0, 1);
+    f2->addWidget(Label13, 1, 0);
+    f2->addWidget(Text5, 1, 1);
+    f2->addWidget(Label14, 2, 0);
+    f2->addWidget(gyousyucombo, 2, 1);
+    f2->addWidget(Label15, 3, 0);
+    f2->addWidget(jyoujyoucombo, 3, 1);
+    Command9 = button(tab[2], "Command9", "ＯＫ");
+    auto* t2 = compact(new QGridLayout(tab[2]));
+    t2->addWidget(Label8, 0, 0);
+    t2->addWidget(Text3, 0, 1);
+    t2->addWidget(Label10, 1, 0);
+    t2->addWidget(Label11, 1, 1);
+    t2->addWidget(Frame2, 2, 0, 1, 3);
+    t2->addWidget(Command9, 3, 2);
+
+    // Tab 3 システムファイル表示: the grid with the scroll bar at its right and of its height.
+    Label16 = label(tab[3], "Label16", "表示ファイル：");
+    showtext = field(tab[3], "showtext");
+    Command11 = button(tab[3], "Command11", "検索...");
+    MSFlexGrid1 = new QTableWidget(tab[3]);
+    MSFlexGrid1->setObjectName("MSFlexGrid1");
+    lists::preparegrid(MSFlexGrid1);
+    // The design size, from which the viewer fits the rows at its first display.
+    MSFlexGrid1->setFixedSize(pixels(kGridWidth), pixels(kGridHeight));
+    VScroll1 = new QScrollBar(Qt::Vertical, tab[3]);
+    VScroll1->setObjectName("VScroll1");
+    VScroll1->setRange(1, 1);
+    deloptioncmb = new QComboBox(tab[3]);
+    deloptioncmb->setObjectName("deloptioncmb");
+    deloptioncmb->setVisible(false);
+    auto* file3 = new QHBoxLayout;
+    file3->setSpacing(2);
+    file3->addWidget(Label16);
+    file3->addWidget(showtext, 1);
+    file3->addWidget(Command11);
+    auto* view3 = new QHBoxLayout;
+    view3->setSpacing(0);
+    view3->addWidget(MSFlexGrid1, 0, Qt::AlignTop);
+    view3->addWidget(VScroll1, 0, Qt::AlignTop);
+    view3->addStretch();
+    auto* t3 = compact(new QVBoxLayout(tab[3]));
+    t3->addLayout(file3);
+    t3->addLayout(view3);
+    t3->addStretch();
+    viewer_ = std::make_unique<maintenance::SystemFileView>(
+        app_, kFormName, this, showtext, MSFlexGrid1, VScroll1, deloptioncmb);
+
+    // Tab 4 ツール.
+    translbl = label(tab[4], "translbl", "変換ファイル：");
+    transtxt = field(tab[4], "transtxt");
+    transsearchcmd = button(tab[4], "transsearchcmd", "検索...");
+    transfrm = new QGroupBox(qtext("変換オプション"), tab[4]);
+    transfrm->setObjectName("transfrm");
+    auto* options = compact(new QVBoxLayout(transfrm));
+    for (std::size_t i = 0; i < transopt.size(); ++i) {
+        transopt[i] = new QRadioButton(qtext(kTransOptions[i]), transfrm);
+        transopt[i]->setObjectName(indexed("transopt", static_cast<int>(i)));
+        options->addWidget(transopt[i]);
+    }
+    transcmd = button(tab[4], "transcmd", "変換");
+    auto* t4 = compact(new QGridLayout(tab[4]));
+    t4->addWidget(translbl, 0, 0);
+    t4->addWidget(transtxt, 0, 1);
+    t4->addWidget(transsearchcmd, 0, 2);
+    t4->addWidget(transfrm, 1, 0, 1, 2);
+    t4->addWidget(transcmd, 1, 2, Qt::AlignBottom);
+
+    // Tab 5 ツール２.
+    Label17 = label(tab[5], "Label17", "銘柄コード：");
+    meigaralabel2 = label(tab[5], "meigaralabel2");
+    ProgressBar2 = progress(tab[5], "ProgressBar2");
+    Label18 = label(tab[5], "Label18", "システム作成用ファイル：");
+    sysfiletext2 = field(tab[5], "sysfiletext2");
+    Command24 = button(tab[5], "Command24", "検索...");
+    Frame3 = new QGroupBox(qtext("企業ｕｒｌ作成"), tab[5]);
+    Frame3->setObjectName("Frame3");
+    auto* f3 = compact(new QHBoxLayout(Frame3));
+    for (const ButtonText& b : kUrlButtons)
+        f3->addWidget(button(Frame3, b));
+    Frame4 = new QGroupBox(qtext("一時的ツール"), tab[5]);
+    Frame4->setObjectName("Frame4");
+    auto* f4 = compact(new QHBoxLayout(Frame4));
+    for (const ButtonText& b : kTemporaryButtons)
+        f4->addWidget(button(Frame4, b));
+    auto* t5 = compact(new QGridLayout(tab[5]));
+    t5->addWidget(Label17, 0, 0);
+    t5->addWidget(meigaralabel2, 0, 1);
+    t5->addWidget(ProgressBar2, 0, 2, 1, 2);
+    t5->addWidget(stop_cmd[static_cast<std::size_t>(Panel::Tools2)], 0, 4);
+    t5->addWidget(Label18, 1, 0);
+    t5->addWidget(sysfiletext2, 1, 1, 1, 3);
+    t5->addWidget(Command24, 1, 4);
+    t5->addWidget(Frame3, 2, 0, 1, 2);
+    t5->addWidget(Frame4, 2, 2, 1, 3);
+    int place = 0;
+    for (const ButtonText& b : kTools2Buttons) {
+        t5->addWidget(button(tab[5], b), 3 + place / 5, place % 5);
+        ++place;
+    }
+
+    Command12 = button(this, "Command12", "終了");
+    const QSize close_size = Command12->sizeHint();
+    const int tabs_bottom = pixels(kTabTop) + pixels(kTabHeight);
+    Command12->setGeometry(pixels(kTabLeft) + pixels(kTabWidth) - close_size.width(),
+        tabs_bottom + (pixels(kClientHeight) - tabs_bottom - close_size.height()) / 2, close_size.width(),
+        close_size.height());
+
+    // The tabs hold many controls in a small window: each may be squeezed to a low line.
+    for (QWidget* w : SSTab1->findChildren<QWidget*>())
+        if (qobject_cast<QPushButton*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)
+            || qobject_cast<QProgressBar*>(w))
+            w->setMinimumHeight(kControlHeight);
+
+    connect(Command11, &QPushButton::clicked, this, &maintenance2_Form::Command11_Click);
+    connect(Command3, &QPushButton::clicked, this, &maintenance2_Form::Command3_Click);
+    connect(Command24, &QPushButton::clicked, this, &maintenance2_Form::Command24_Click);
+    connect(transsearchcmd, &QPushButton::clicked, this, &maintenance2_Form::transsearchcmd_Click);
+    connect(Command12, &QPushButton::clicked, this, &maintenance2_Form::Command12_Click);
+    fields_ = { Text1, Label3, Text2, kabudata1, kabudata2, Text3, Label11, Text4, Text5, gyousyucombo, jyoujyoucombo };
+    for (QWidget* w :
+        std::initializer_list<QWidget*> { Text1, Text2, Text3, showtext, sysfiletext, sysfiletext2, transtxt })
+        w->installEventFilter(this);
+    for (QLineEdit* box : kabudata2)
+        box->installEventFilter(this);
+}
+
+void maintenance2_Form::Form_Load()
+{
+    const std::filesystem::path program = app_.folders.program_dir;
+    showtext->setText(qtext((program / "vemo.sys").string()));
+    transtxt->setText(qtext((program / "option" / "").string()));
+    sysfiletext->setText(qtext((program / "sysdata" / "").string()));
+    viewer_->reset();
+    SSTab1->setCurrentIndex(kViewerTab);
+    showselect();
+}
+
+// ---- The viewer and the choosers ----
+
+void maintenance2_Form::showselect() { viewer_->showselect(); }
+
+void maintenance2_Form::Command11_Click() { viewer_->choosefile(); }
+
+void maintenance2_Form::showtext_DblClick() { viewer_->choosefile(); }
+
+void maintenance2_Form::choose(QLineEdit* source, QLineEdit* target, std::string_view filter)
+{
+    maintenance::choosepath(app_, kFormName, this, filter, utf8(source->text()),
+        [target](const std::string& path) { target->setText(qtext(path)); });
+}
+
+void maintenance2_Form::Command3_Click() { choose(sysfiletext, sysfiletext, kSystemFileFilter); }
+
+void maintenance2_Form::sysfiletext_DblClick() { choose(sysfiletext, sysfiletext, kSystemFileFilter); }
+
+void maintenance2_Form::sysfiletext2_DblClick() { choose(sysfiletext, sysfiletext2, kSystemFileFilter); }
+
+void maintenance2_Form::Command24_Click() { choose(sysfiletext, sysfiletext2, kSystemFileFilter2); }
+
+void maintenance2_Form::transsearchcmd_Click() { choose(transtxt, transtxt, kTransFilter); }
+
+void maintenance2_Form::transtxt_DblClick() { choose(transtxt, transtxt, kTransFilter); }
+
+// ---- Closing ----
+
+void maintenance2_Form::Command12_Click() { close(); }
+
+void maintenance2_Form::showEvent(QShowEvent* event)
+{
+    if (!opener_ && QApplication::activeWindow() != this)
+        opener_ = QApplication::activeWindow();
+    QDialog::showEvent(event);
+}
+
+void maintenance2_Form::closeEvent(QCloseEvent* event)
+{
+    // A close during a tool's run stops the run first; the window closes when it has ended.
+    if (long_run_.deferclose()) {
+        event->ignore();
+        return;
+    }
+    hide();
+    QWidget* main = opener_ ? opener_.data() : parentWidget();
+    if (main) {
+        main->update();
+        main->raise();
+        main->activateWindow();
+    }
+    QDialog::closeEvent(event);
+}
+
+void maintenance2_Form::reject() { close(); }
+
+// ---- The fields ----
+
+maintenance::FieldContext maintenance2_Form::fieldcontext() const
+{
+    return { app_.db, config::storeoptions(app_.settings, app_.folders), app_.prompter, app_.clock };
+}
+
+maintenance::FieldTexts maintenance2_Form::readfields() const { return maintenance::readfields(fields_); }
+
+void maintenance2_Form::writefields(const maintenance::FieldTexts& f) { maintenance::writefields(fields_, f); }
+
+void maintenance2_Form::Text1_LostFocus()
+{
+    maintenance::FieldTexts f = readfields();
+    // Every text of this window's code field is a code: it has no keywords.
+    maintenance::Text1_LostFocus(fieldcontext(), f, state_, false);
+    writefields(f);
+}
+
+void maintenance2_Form::Text1_DblClick()
+{
+    const std::string picked = lists::pickmodal(app_.windows, "meigaraselect2_Form", app_.lists.search_result_code);
+    maintenance::FieldTexts f = readfields();
+    const bool found = maintenance::Text1_Picked(fieldcontext(), f, state_, picked);
+    writefields(f);
+    if (found) {
+        QApplication::processEvents();
+        // Leaving the field runs its look-up; the window may not be active again yet, so the look-up is called here
+        // and the focus then moves on without running it twice.
+        Text1_LostFocus();
+        movefocus(Text2);
+    }
+}
+
+void maintenance2_Form::Text2_LostFocus()
+{
+    maintenance::FieldTexts f = readfields();
+    maintenance::Text2_LostFocus(fieldcontext(), f, state_);
+    writefields(f);
+}
+
+void maintenance2_Form::Text2_DblClick()
+{
+    maintenance::FieldTexts f = readfields();
+    maintenance::Text2_Emptied(f, state_.lastentryrestored);
+    writefields(f);
+    app_.lists.calendar_date.clear();
+    const std::string picked = lists::pickmodal(app_.windows, "calendar_Form", app_.lists.calendar_date);
+    f = readfields();
+    const bool taken = maintenance::Text2_Picked(f, picked);
+    writefields(f);
+    if (taken) {
+        Text2_LostFocus();
+        movefocus(kabudata2[0]);
+    }
+}
+
+void maintenance2_Form::kabudata2_LostFocus(int index)
+{
+    maintenance::FieldTexts f = readfields();
+    maintenance::kabudata2_LostFocus(f, index);
+    writefields(f);
+}
+
+void maintenance2_Form::Text3_LostFocus()
+{
+    maintenance::FieldTexts f = readfields();
+    maintenance::Text3_LostFocus(fieldcontext(), f);
+    writefields(f);
+}
+
+void maintenance2_Form::Text3_DblClick()
+{
+    maintenance::FieldTexts f = readfields();
+    maintenance::Text3_Emptied(f);
+    writefields(f);
+    const std::string picked = lists::pickmodal(app_.windows, "meigaraselect2_Form", app_.lists.search_result_code);
+    f = readfields();
+    const bool found = maintenance::Text3_Picked(fieldcontext(), f, picked);
+    writefields(f);
+    if (found) {
+        Text3_LostFocus();
+        movefocus(Text4);
+    }
+}
+
+void maintenance2_Form::movefocus(QWidget* next)
+{
+    moving_focus_ = true;
+    next->setFocus(Qt::OtherFocusReason);
+    moving_focus_ = false;
+}
+
+bool maintenance2_Form::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::FocusOut && !moving_focus_) {
+        // Leaving for another window (a picker, a message box) is not leaving the field.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            if (watched == Text1)
+                Text1_LostFocus();
+            else if (watched == Text2)
+                Text2_LostFocus();
+            else if (watched == Text3)
+                Text3_LostFocus();
+            for (std::size_t i = 0; i < kabudata2.size(); ++i)
+                if (watched == kabudata2[i])
+                    kabudata2_LostFocus(static_cast<int>(i));
+        }
+    } else if (type == QEvent::MouseButtonDblClick) {
+        const std::pair<QObject*, void (maintenance2_Form::*)()> handlers[] {
+            { Text1, &maintenance2_Form::Text1_DblClick },
+            { Text2, &maintenance2_Form::Text2_DblClick },
+            { Text3, &maintenance2_Form::Text3_DblClick },
+            { showtext, &maintenance2_Form::showtext_DblClick },
+            { sysfiletext, &maintenance2_Form::sysfiletext_DblClick },
+            { sysfiletext2, &maintenance2_Form::sysfiletext2_DblClick },
+            { transtxt, &maintenance2_Form::transtxt_DblClick },
+        };
+        for (const auto& [control, handler] : handlers)
+            if (watched == control) {
+                (this->*handler)();
+                return true;
+            }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// ---- The tools' runs ----
+
+void maintenance2_Form::setrunning(Panel panel, bool on)
+{
+    const std::size_t p = static_cast<std::size_t>(panel);
+    const std::array<QProgressBar*, 2> bars { ProgressBar1, ProgressBar2 };
+    bars[p]->setValue(0);
+    bars[p]->setVisible(on);
+    stop_cmd[p]->setEnabled(on);
+    if (on) {
+        long_run_.begin();
+        // The start controls of every tab are off while a run works; the close button stays.
+        held_enabled_.clear();
+        for (QPushButton* b : findChildren<QPushButton*>()) {
+            if (b == Command12 || std::find(stop_cmd.begin(), stop_cmd.end(), b) != stop_cmd.end())
+                continue;
+            held_enabled_.emplace_back(b, b->isEnabled());
+            b->setEnabled(false);
+        }
+        return;
+    }
+    for (auto& [w, enabled] : held_enabled_)
+        w->setEnabled(enabled);
+    held_enabled_.clear();
+    if (long_run_.end())
+        QTimer::singleShot(0, this, &QWidget::close);
+}
+
+maintenance::ToolRunner maintenance2_Form::toolrun(Panel panel, std::string_view task)
+{
+    const std::size_t p = static_cast<std::size_t>(panel);
+    const std::array<QLabel*, 2> codes { meigaralabel, meigaralabel2 };
+    const std::array<QProgressBar*, 2> bars { ProgressBar1, ProgressBar2 };
+    maintenance::ToolDisplay display;
+    display.caption = [this](std::string_view text) { setWindowTitle(qtext(text)); };
+    display.running = [this, panel](bool on) { setrunning(panel, on); };
+    display.progress = [code = codes[p], bar = bars[p]](std::string_view text, int percent) {
+        code->setText(qtext(text));
+        bar->setValue(percent);
+    };
+    display.yield = [this] {
+        QApplication::processEvents();
+        return long_run_.stopasked();
+    };
+    display.idle_caption = std::string(kSystemMaintenanceCaption);
+    return maintenance::ToolRunner(running_, std::move(display), task);
+}
+
+namespace maintenance {
+
+void registermaintenance2form(App& app, platform::WindowRegistry& windows)
+{
+    windows.add(std::string(kFormName), [&app]() -> QWidget* {
+        auto* form = new maintenance2_Form(app);
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        return form;
+    });
+}
+
+} // namespace maintenance

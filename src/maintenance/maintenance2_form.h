@@ -1,0 +1,253 @@
+// maintenance2_Form: the modal system-maintenance window: six tabs in two rows of three holding the operator's
+// tools, the file fields with their choosers, the system-file viewer, the code, date and stock-information fields,
+// and the run display of the tools on the tabs システムファイル作成 and ツール２.
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+#include <array>
+#include <memory>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "maintenance/fields.h"
+#include "maintenance/maintenance_shared_form.h"
+#include "maintenance/tool_run.h"
+#include "platform/grid_data.h"
+#include "platform/qt/long_run.h"
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+class QStackedWidget;
+class QTableWidget;
+class QToolButton;
+struct App;
+
+namespace platform {
+class WindowRegistry;
+}
+
+inline constexpr std::string_view kSystemMaintenanceCaption = "ポルカナ（メンテナンス２）";
+
+// The tools of the window that have no run yet: their controls are disabled until the tool is built, and each
+// leaves this list when it is.
+inline constexpr auto kSystemMaintenanceToolsToCome = std::to_array<std::string_view>({
+    "Command1",
+    "Command31",
+    "Command36",
+    "Command6",
+    "Command5",
+    "Command16",
+    "Command7",
+    "Command10",
+    "Command18",
+    "Command2",
+    "Command4",
+    "Command8",
+    "Command17",
+    "Command13",
+    "Command19",
+    "Command21",
+    "Command22",
+    "Command23",
+    "Command33",
+    "Command41",
+    "Command40",
+    "Command39",
+    "Command9",
+    "transopt_0",
+    "transopt_1",
+    "transopt_2",
+    "transopt_3",
+    "transcmd",
+    "Command26",
+    "Command27",
+    "Command29",
+    "Command15",
+    "Command32",
+    "Command25",
+    "Command28",
+    "Command37",
+    "Command30",
+    "Command38",
+    "Command42",
+    "Command43",
+    "Command44",
+    "Command45",
+    "Command35",
+});
+
+namespace maintenance {
+
+// A tabbed control whose tabs stand in rows of three: pressing a tab shows its page; the rows stay in place.
+class TabRows final : public QWidget {
+public:
+    TabRows(QWidget* parent, int per_row);
+    // Appends a page under `caption`; its tab is named "<this object's name>_tab_<index>".
+    void addTab(QWidget* page, std::string_view caption);
+    int count() const;
+    int currentIndex() const;
+    void setCurrentIndex(int index);
+    QToolButton* tab(int index) const { return tabs_.at(static_cast<std::size_t>(index)); }
+    QWidget* widget(int index) const;
+
+private:
+    int per_row_;
+    std::vector<QToolButton*> tabs_;
+    QWidget* rows_;
+    QStackedWidget* pages_;
+};
+
+} // namespace maintenance
+
+class maintenance2_Form : public QDialog {
+    Q_OBJECT
+public:
+    // Form_Load: the file fields' first paths and the stock master on the system-file tab.
+    explicit maintenance2_Form(App& app, QWidget* parent = nullptr);
+    ~maintenance2_Form() override;
+
+    // The progress displays: システムファイル作成 (ProgressBar1, meigaralabel) and ツール２ (ProgressBar2,
+    // meigaralabel2), each with its 中止.
+    enum class Panel { SystemFiles = 0, Tools2 = 1 };
+
+    maintenance::TabRows* SSTab1;
+    // Tab 0 株価修正.
+    QLabel* Label1; // 銘柄コード：
+    QLineEdit* Text1;
+    QLabel* Label2; // 銘柄名：
+    std::array<QLabel*, 2> Label3 {}; // 0 the registered name, 1 the reading
+    QLabel* Label4; // 修正日：
+    QLineEdit* Text2;
+    QGroupBox* Frame1;
+    std::array<QLabel*, 5> kabukaLabel {};
+    QLabel* Label5; // 修正前
+    std::array<QLabel*, 5> kabudata1 {};
+    QLabel* Label6; // 修正後
+    std::array<QLineEdit*, 5> kabudata2 {};
+    QPushButton* Command36;
+    QPushButton* Command31;
+    QPushButton* Command1;
+    // Tab 1 システムファイル作成.
+    QLabel* Label7;
+    QLabel* meigaralabel;
+    QProgressBar* ProgressBar1;
+    QLabel* Label9;
+    QLineEdit* sysfiletext;
+    QPushButton* Command3; // 検索...
+    // Tab 2 銘柄情報修正.
+    QLabel* Label8;
+    QLineEdit* Text3;
+    QLabel* Label10;
+    QLabel* Label11;
+    QGroupBox* Frame2;
+    QLabel* Label12;
+    QLineEdit* Text4;
+    QLabel* Label13;
+    QLineEdit* Text5;
+    QLabel* Label14;
+    QComboBox* gyousyucombo;
+    QLabel* Label15;
+    QComboBox* jyoujyoucombo;
+    QPushButton* Command9;
+    // Tab 3 システムファイル表示.
+    QLabel* Label16;
+    QLineEdit* showtext;
+    QPushButton* Command11; // 検索...
+    QTableWidget* MSFlexGrid1;
+    QScrollBar* VScroll1;
+    QComboBox* deloptioncmb; // hidden until a cell is edited
+    // Tab 4 ツール.
+    QLabel* translbl;
+    QLineEdit* transtxt;
+    QPushButton* transsearchcmd; // 検索...
+    QGroupBox* transfrm;
+    std::array<QRadioButton*, 4> transopt {};
+    QPushButton* transcmd;
+    // Tab 5 ツール２.
+    QLabel* Label17;
+    QLabel* meigaralabel2;
+    QProgressBar* ProgressBar2;
+    QLabel* Label18;
+    QLineEdit* sysfiletext2;
+    QPushButton* Command24; // 検索...
+    QGroupBox* Frame3;
+    QGroupBox* Frame4;
+    // Below the tabs.
+    QPushButton* Command12; // 終了
+    // Our addition: 中止 beside each progress display, on only while a run works there.
+    std::array<QPushButton*, 2> stop_cmd {};
+
+    // The system-file viewer.
+    void showselect();
+    void Command11_Click();
+    void showtext_DblClick();
+    // The choosers of the other file fields.
+    void Command3_Click();
+    void sysfiletext_DblClick();
+    void sysfiletext2_DblClick();
+    void Command24_Click();
+    void transsearchcmd_Click();
+    void transtxt_DblClick();
+    void Command12_Click();
+    // The fields.
+    void Text1_LostFocus();
+    void Text1_DblClick();
+    void Text2_LostFocus();
+    void Text2_DblClick();
+    void kabudata2_LostFocus(int index);
+    void Text3_LostFocus();
+    void Text3_DblClick();
+
+    // 直前データ sets it with the last correction's entry; ＯＫ clears it when it starts.
+    void setlastentryrestored(bool restored) { state_.lastentryrestored = restored; }
+
+    // A tool's run on a panel, shown as `task` in the caption; refused while another run works.
+    maintenance::ToolRunner toolrun(Panel panel, std::string_view task);
+    bool running() const { return running_; }
+
+    const maintenance::FieldState& fieldstate() const { return state_; }
+    bool grid_fitted() const { return viewer_->grid_fitted(); }
+    // The grid as the viewer last wrote it.
+    const platform::GridData& viewgrid() const { return viewer_->grid(); }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildcontrols();
+    void Form_Load();
+    maintenance::FieldContext fieldcontext() const;
+    maintenance::FieldTexts readfields() const;
+    void writefields(const maintenance::FieldTexts& f);
+    // The chooser with `filter` starting from `source`'s text; a pick goes into `target`.
+    void choose(QLineEdit* source, QLineEdit* target, std::string_view filter);
+    void setrunning(Panel panel, bool running);
+    // Moves the focus after a picker's answer, whose look-up has already run.
+    void movefocus(QWidget* next);
+
+    App& app_;
+    maintenance::FieldState state_;
+    std::unique_ptr<maintenance::SystemFileView> viewer_;
+    maintenance::FieldControls fields_;
+    bool running_ = false;
+    bool moving_focus_ = false;
+    platform::LongRun long_run_;
+    std::vector<std::pair<QWidget*, bool>> held_enabled_; // the start controls a run turned off, with their state
+    QPointer<QWidget> opener_;
+};
+
+namespace maintenance {
+// Registers maintenance2_Form: each opening builds it afresh and closing it deletes it.
+void registermaintenance2form(App& app, platform::WindowRegistry& windows);
+} // namespace maintenance

@@ -1,0 +1,188 @@
+// The system-file viewer, the fields and the file choosers on the controls of either maintenance window.
+#include "maintenance/maintenance_shared_form.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTableWidget>
+#include <algorithm>
+
+#include "app/app.h"
+#include "lists/list_grid_form.h"
+#include "platform/qt/file_dialog.h"
+#include "store/text_helpers.h"
+
+namespace maintenance {
+
+namespace {
+
+QString qtext(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+std::string utf8(const QString& text) { return text.toStdString(); }
+
+constexpr std::string_view kProgramTitle = "ポルカナ";
+constexpr int kTwipsPerPixel = 15;
+// The grid's height beyond its ten rows, in pixels.
+constexpr int kGridSlack = 5;
+
+} // namespace
+
+SystemFileView::SystemFileView(App& app, std::string_view form, QWidget* owner, QLineEdit* showtext, QTableWidget* grid,
+    QScrollBar* bar, QComboBox* deloptioncmb)
+    : app_(app)
+    , form_(form)
+    , owner_(owner)
+    , showtext_(showtext)
+    , grid_view_(grid)
+    , bar_(bar)
+    , deloptioncmb_(deloptioncmb)
+    , paged_(new lists::PagedGrid(
+          bar, [this] { return viewrange(); }, [this](int first) { fillpage(first); }, owner))
+{
+}
+
+void SystemFileView::refuse(std::string_view showtext_value)
+{
+    app_.prompter.message(
+        notsystemfiletext(showtext_value), kProgramTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
+}
+
+void SystemFileView::showselect()
+{
+    const std::string path = utf8(showtext_->text());
+    const ViewKind kind = viewkind(path);
+    const int width = std::max(grid_view_->viewport()->width(), grid_view_->minimumWidth()) * kTwipsPerPixel;
+    std::optional<platform::GridData> layout = viewlayout(kind, width);
+    if (!layout) {
+        refuse(path);
+        return;
+    }
+    deloptioncmb_->setVisible(false);
+    grid_ = std::move(*layout);
+    if (!grid_fitted_) {
+        // The rows fitted once a load: each a tenth of the grid, the grid ten rows and a little.
+        const int row = std::max(grid_view_->minimumHeight(), grid_view_->height()) / kViewRows;
+        grid_view_->verticalHeader()->setDefaultSectionSize(row);
+        grid_view_->horizontalHeader()->setFixedHeight(row);
+        grid_view_->setFixedHeight(kViewRows * row + kGridSlack);
+        bar_->setFixedHeight(kViewRows * row + kGridSlack);
+        grid_fitted_ = true;
+    }
+    lists::showgriddata(grid_view_, grid_);
+    for (int c = 0; c < grid_.cols(); ++c)
+        grid_view_->setColumnWidth(c, grid_.col_widths[static_cast<std::size_t>(c)] / kTwipsPerPixel);
+    paged_->setvalue(1);
+    grid_view_->setVisible(true);
+    bar_->setVisible(true);
+}
+
+lists::PageRange SystemFileView::viewrange()
+{
+    const ViewKind kind = viewkind(utf8(showtext_->text()));
+    if (kind == ViewKind::None) {
+        // The bar stays as it is: the fill says why nothing is paged.
+        const int rows = std::max(bar_->pageStep(), 1);
+        return { bar_->minimum(), bar_->maximum() + rows - 1, rows };
+    }
+    const lists::PageRange range = pagerange(app_.db, kind);
+    bar_->setPageStep(range.rows);
+    return range;
+}
+
+void SystemFileView::fillpage(int first)
+{
+    const std::string path = utf8(showtext_->text());
+    if (!showpage(app_.db, viewkind(path), grid_, first)) {
+        refuse(path);
+        return;
+    }
+    showgridcells();
+}
+
+void SystemFileView::showgridcells()
+{
+    grid_view_->setUpdatesEnabled(false);
+    lists::showgridrows(grid_view_, grid_, 1, grid_.rows() - 1);
+    // The second fixed row is a table row here: its captions stay centred.
+    for (int r = 1; r < grid_.fixed_rows; ++r)
+        for (int c = 0; c < grid_view_->columnCount(); ++c)
+            if (QTableWidgetItem* item = grid_view_->item(r - 1, c))
+                item->setTextAlignment(Qt::AlignCenter);
+    grid_view_->setUpdatesEnabled(true);
+}
+
+void SystemFileView::choosefile()
+{
+    choosepath(app_, form_, owner_, kViewerFilter, utf8(showtext_->text()), [this](const std::string& path) {
+        showtext_->setText(qtext(path));
+        showselect();
+    });
+}
+
+FieldTexts readfields(const FieldControls& c)
+{
+    FieldTexts f;
+    f.Text1 = utf8(c.Text1->text());
+    f.Label3_0 = utf8(c.Label3[0]->text());
+    f.Label3_1 = utf8(c.Label3[1]->text());
+    f.Text2 = utf8(c.Text2->text());
+    for (std::size_t i = 0; i < c.kabudata1.size(); ++i) {
+        f.kabudata1[i] = utf8(c.kabudata1[i]->text());
+        f.kabudata2[i] = utf8(c.kabudata2[i]->text());
+    }
+    f.Text3 = utf8(c.Text3->text());
+    f.Label11 = utf8(c.Label11->text());
+    f.Text4 = utf8(c.Text4->text());
+    f.Text5 = utf8(c.Text5->text());
+    f.gyousyucombo = c.gyousyucombo->currentIndex();
+    f.jyoujyoucombo = c.jyoujyoucombo->currentIndex();
+    return f;
+}
+
+void fillinformationlists(QComboBox* gyousyucombo, QComboBox* jyoujyoucombo)
+{
+    for (const char* item : { "原材料", "複合企業", "消費財", "金融", "ヘルスケア", "産業資材", "サービス",
+             "テクノロジー", "公共", "指数", "未登録" })
+        gyousyucombo->addItem(qtext(item));
+    for (const char* item : { "ＮＹＳＥ銘柄", "ＮａｓｄａｑＮＭ銘柄", "ＮａｓｄａｑＳＣ銘柄", "他取引所銘柄" })
+        jyoujyoucombo->addItem(qtext(item));
+    gyousyucombo->setCurrentIndex(kNoSelection);
+    jyoujyoucombo->setCurrentIndex(kNoSelection);
+}
+
+void writefields(const FieldControls& c, const FieldTexts& f)
+{
+    const QSignalBlocker blocks[] { QSignalBlocker(c.gyousyucombo), QSignalBlocker(c.jyoujyoucombo) };
+    c.Text1->setText(qtext(f.Text1));
+    c.Label3[0]->setText(qtext(f.Label3_0));
+    c.Label3[1]->setText(qtext(f.Label3_1));
+    c.Text2->setText(qtext(f.Text2));
+    for (std::size_t i = 0; i < c.kabudata1.size(); ++i) {
+        c.kabudata1[i]->setText(qtext(f.kabudata1[i]));
+        c.kabudata2[i]->setText(qtext(f.kabudata2[i]));
+    }
+    c.Text3->setText(qtext(f.Text3));
+    c.Label11->setText(qtext(f.Label11));
+    c.Text4->setText(qtext(f.Text4));
+    c.Text5->setText(qtext(f.Text5));
+    c.gyousyucombo->setCurrentIndex(f.gyousyucombo);
+    c.jyoujyoucombo->setCurrentIndex(f.jyoujyoucombo);
+}
+
+void choosepath(App& app, std::string_view form, QWidget* parent, std::string_view filter, const std::string& start,
+    const std::function<void(const std::string& path)>& take)
+{
+    const FileFilter parts = splitfilter(filter);
+    platform::FileDialogSetup setup;
+    setup.filter_name = parts.name;
+    setup.pattern = parts.patterns;
+    setup.start = start;
+    const std::string chosen = platform::runfiledialog(platform::makefiledialog(parent, setup));
+    if (!chosen.empty())
+        take(chosen);
+    store::bringtofront(app.windows, form);
+}
+
+} // namespace maintenance

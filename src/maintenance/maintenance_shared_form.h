@@ -1,0 +1,94 @@
+// What both maintenance windows share on their controls: the system-file viewer on a grid and its scroll bar, the
+// code, date and stock-information fields read into and written from FieldTexts, and the file choosers.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "maintenance/fields.h"
+#include "maintenance/viewer.h"
+#include "platform/grid_data.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QScrollBar;
+class QTableWidget;
+class QWidget;
+struct App;
+
+namespace lists {
+class PagedGrid;
+}
+
+namespace maintenance {
+
+// The system-file viewer of a window: the table named by `showtext`, laid out on the grid and paged by the bar.
+// The grid's rows are fitted once after each load of the window.
+class SystemFileView {
+public:
+    // `form` is the window's registered name, which the chooser brings to the front; `owner` the window.
+    SystemFileView(App& app, std::string_view form, QWidget* owner, QLineEdit* showtext, QTableWidget* grid,
+        QScrollBar* bar, QComboBox* deloptioncmb);
+    SystemFileView(const SystemFileView&) = delete;
+    SystemFileView& operator=(const SystemFileView&) = delete;
+
+    // The view of the name in showtext, laid out and on its first page; a name that is no system file is refused
+    // with a message and the view left as it was.
+    void showselect();
+    // The chooser of showtext: a picked path goes into showtext and is shown; a cancel leaves both.
+    void choosefile();
+    // A load of the window: the rows are fitted again at the next display.
+    void reset() { grid_fitted_ = false; }
+
+    bool grid_fitted() const { return grid_fitted_; }
+    // The grid as the viewer last wrote it.
+    const platform::GridData& grid() const { return grid_; }
+
+private:
+    lists::PageRange viewrange();
+    void fillpage(int first);
+    void showgridcells();
+    void refuse(std::string_view showtext_value);
+
+    App& app_;
+    std::string form_;
+    QWidget* owner_;
+    QLineEdit* showtext_;
+    QTableWidget* grid_view_;
+    QScrollBar* bar_;
+    QComboBox* deloptioncmb_;
+    lists::PagedGrid* paged_;
+    platform::GridData grid_;
+    bool grid_fitted_ = false;
+};
+
+// The controls of the fields, as both windows name them.
+struct FieldControls {
+    QLineEdit* Text1 = nullptr;
+    std::array<QLabel*, 2> Label3 {};
+    QLineEdit* Text2 = nullptr;
+    std::array<QLabel*, kPriceBoxes> kabudata1 {};
+    std::array<QLineEdit*, kPriceBoxes> kabudata2 {};
+    QLineEdit* Text3 = nullptr;
+    QLabel* Label11 = nullptr;
+    QLineEdit* Text4 = nullptr;
+    QLineEdit* Text5 = nullptr;
+    QComboBox* gyousyucombo = nullptr;
+    QComboBox* jyoujyoucombo = nullptr;
+};
+FieldTexts readfields(const FieldControls& c);
+// The items of the industry and kind lists, neither selected.
+void fillinformationlists(QComboBox* gyousyucombo, QComboBox* jyoujyoucombo);
+// Setting the controls from here runs none of their handlers.
+void writefields(const FieldControls& c, const FieldTexts& f);
+
+// The open-file dialog of a window's file field: `filter` as "name|*.a;*.b|", starting from `start` (a folder, or a
+// file whose folder is taken). A picked full path is handed to `take`; a cancel hands nothing. Either way the window
+// `form` is then brought to the front.
+void choosepath(App& app, std::string_view form, QWidget* parent, std::string_view filter, const std::string& start,
+    const std::function<void(const std::string& path)>& take);
+
+} // namespace maintenance
