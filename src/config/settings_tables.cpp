@@ -31,8 +31,7 @@ using R = Row<S>;
 // The loader's defaults follow the folders. Modes 1 and 2 keep every folder and file as the file holds them: the
 // running program reads and writes its data where it loaded them from.
 constexpr std::array rows {
-    R::path("update_file", &S::update_file, Base::Program, "yahoo/YahooHtm.txt")
-        .kept(),
+    R::path("update_file", &S::update_file, Base::Program, "yahoo/YahooHtm.txt").kept(),
     R::path("csvday_dir", &S::csvday_dir, Base::Program, "brand/").kept(),
     R::path("csvweek_dir", &S::csvweek_dir, Base::Program, "brand_w/").kept(),
     R::path("datasave_dir", &S::datasave_dir, Base::Program, "data/").kept(),

@@ -19,6 +19,7 @@ bool bindingchanged(const Binding& b, const IniControls& controls, const config:
 
 // Whether any row differs, or the intraday folder that the dialog holds (`held_daily_random_dir`) differs from the
 // setting. No comparison can fail, so the walk's order decides nothing.
-bool inichanged(const IniControls& controls, const config::Settings& settings, const std::string& held_daily_random_dir);
+bool inichanged(
+    const IniControls& controls, const config::Settings& settings, const std::string& held_daily_random_dir);
 
 } // namespace settings

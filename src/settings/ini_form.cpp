@@ -217,8 +217,8 @@ void ini_Form::Label1_MouseDown(int index, int button, int shift)
     if (folder.empty())
         return;
     chosen_daily_random_dir = folder;
-    app_.prompter.message(settings::kRealtimeRamdiskNote, kProductTitle,
-        { platform::Buttons::Ok, platform::Icon::Information });
+    app_.prompter.message(
+        settings::kRealtimeRamdiskNote, kProductTitle, { platform::Buttons::Ok, platform::Icon::Information });
 }
 
 void ini_Form::Label26_MouseUp(int button, int shift)
@@ -235,8 +235,8 @@ void ini_Form::checkinisetting()
     // 更新 is stored already and asks nothing.
     const std::string& held = chosen_daily_random_dir ? *chosen_daily_random_dir : app_.settings.bus.daily_random_dir;
     if (settings::inichanged(controls(), app_.settings, held)
-        && app_.prompter.message(settings::kChangeQuestion, kProductTitle,
-               { platform::Buttons::YesNo, platform::Icon::Exclamation })
+        && app_.prompter.message(
+               settings::kChangeQuestion, kProductTitle, { platform::Buttons::YesNo, platform::Icon::Exclamation })
             == platform::Answer::Yes) {
         putinisetting();
         config::saveallini(app_.settings, app_.folders, 0, app_.prompter);
@@ -267,8 +267,8 @@ void ini_Form::closing()
     const config::Settings::Bus& bus = app_.settings.bus;
     if (app_.db.stock_count > 0 && !app_.shell.data_folder_readonly && !bus.random_dir.empty()
         && !bus.daily_random_dir.empty())
-        store::makerealtimefiles(app_.db, app_.registry_values.DaytimeFilecount, bus.random_dir, bus.daily_random_dir,
-            app_.db.stock_count);
+        store::makerealtimefiles(
+            app_.db, app_.registry_values.DaytimeFilecount, bus.random_dir, bus.daily_random_dir, app_.db.stock_count);
     app_.registry_values.LogoPicture = bus.picture_file;
     if (auto* registry = dynamic_cast<platform::WindowRegistry*>(&app_.windows))
         if (auto* logo = qobject_cast<logo_Form*>(registry->existing("logo_Form")))
@@ -527,8 +527,8 @@ void registeriniform(App& app, platform::WindowRegistry& windows)
         if (!form)
             return;
         const bool reload = form->deleteshow_clicked;
-        const IniServices services = { app.settings, app.folders, app.registry_values, app.shell, app.db,
-            app.prompter, app.windows };
+        const IniServices services
+            = { app.settings, app.folders, app.registry_values, app.shell, app.db, app.prompter, app.windows };
         // The closed dialog is on its way out: a question below whose Yes opens the settings gets a fresh one.
         windows.forget("ini_Form");
         if (!reload)
