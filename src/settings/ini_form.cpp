@@ -23,10 +23,13 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <memory>
+#include <utility>
 
 #include "app/app.h"
 #include "config/settings.h"
 #include "lists/list_grid_form.h"
+#include "platform/failure_text.h"
 #include "platform/qt/help.h"
 #include "platform/qt/virtual_keys.h"
 #include "platform/qt/window_registry.h"
@@ -49,6 +52,7 @@ QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static
 
 constexpr std::string_view kProductTitle = "ポルカナ";
 constexpr int kRamdiskLabel = 28;
+constexpr std::string_view kRealtimeFilesFailed = "リアルタイムデータファイルを準備できませんでした。\r\n";
 
 // The program's main window, found among the top-level windows; nullptr when there is none.
 QMainWindow* mainwindow()
@@ -265,10 +269,16 @@ void ini_Form::closing()
     settings::closeramdisk(services(), visit_);
     QApplication::restoreOverrideCursor();
     const config::Settings::Bus& bus = app_.settings.bus;
-    if (app_.db.stock_count > 0 && !app_.shell.data_folder_readonly && !bus.random_dir.empty()
-        && !bus.daily_random_dir.empty())
-        store::makerealtimefiles(
-            app_.db, app_.registry_values.DaytimeFilecount, bus.random_dir, bus.daily_random_dir, app_.db.stock_count);
+    // A failure here must not cut the closing short: the picture and the focus still follow.
+    try {
+        if (app_.db.stock_count > 0 && !app_.shell.data_folder_readonly && !bus.random_dir.empty()
+            && !bus.daily_random_dir.empty())
+            store::makerealtimefiles(app_.db, app_.registry_values.DaytimeFilecount, bus.random_dir,
+                bus.daily_random_dir, app_.db.stock_count);
+    } catch (const std::exception& e) {
+        app_.prompter.message(std::string(kRealtimeFilesFailed) + platform::failuretext(e), kProductTitle,
+            { platform::Buttons::Ok, platform::Icon::Exclamation });
+    }
     app_.registry_values.LogoPicture = bus.picture_file;
     if (auto* registry = dynamic_cast<platform::WindowRegistry*>(&app_.windows))
         if (auto* logo = qobject_cast<logo_Form*>(registry->existing("logo_Form")))
@@ -279,6 +289,8 @@ void ini_Form::closing()
     store::bringtofront(app_.windows, "ini_Form");
     if (main)
         main->activateWindow();
+    if (closed)
+        closed(deleteshow_clicked);
 }
 
 void ini_Form::buildpages()
@@ -517,22 +529,22 @@ namespace settings {
 
 void registeriniform(App& app, platform::WindowRegistry& windows)
 {
-    windows.add("ini_Form", [&app]() -> QWidget* {
+    // Whether the showing that has just closed asks for the master again; the dialog itself may be gone by then.
+    auto reload_asked = std::make_shared<bool>(false);
+    windows.add("ini_Form", [&app, reload_asked]() -> QWidget* {
         auto* form = new ini_Form(app);
         form->setAttribute(Qt::WA_DeleteOnClose);
+        form->closed = [reload_asked](bool deleteshow_clicked) { *reload_asked = deleteshow_clicked; };
         return form;
     });
-    windows.aftermodal("ini_Form", [&app, &windows] {
-        auto* form = qobject_cast<ini_Form*>(windows.existing("ini_Form"));
-        if (!form)
-            return;
-        const bool reload = form->deleteshow_clicked;
-        const IniServices services
-            = { app.settings, app.folders, app.registry_values, app.shell, app.db, app.prompter, app.windows };
+    windows.aftermodal("ini_Form", [&app, &windows, reload_asked] {
+        const bool reload = std::exchange(*reload_asked, false);
         // The closed dialog is on its way out: a question below whose Yes opens the settings gets a fresh one.
         windows.forget("ini_Form");
         if (!reload)
             return;
+        const IniServices services
+            = { app.settings, app.folders, app.registry_values, app.shell, app.db, app.prompter, app.windows };
         if (reloadmaster(services) == store::LoadOutcome::Quit)
             if (QMainWindow* main = mainwindow())
                 main->close();

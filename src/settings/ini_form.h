@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -45,6 +46,8 @@ public:
     std::optional<std::string> chosen_daily_random_dir;
     // The help context of the page showing when ヘルプ was last pressed (the help file opens at its start).
     int help_context = 0;
+    // Told at the end of the closing whether 削除銘柄表示 was clicked.
+    std::function<void(bool deleteshow_clicked)> closed;
     // The load's copies of the folders the closing compares.
     const settings::IniVisit& visit() const { return visit_; }
 
