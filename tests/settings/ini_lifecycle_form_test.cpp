@@ -355,4 +355,19 @@ TEST(SettingsDialogLife, AMissingPictureGivesTheBuiltInOne)
     EXPECT_EQ(logo->Image1->pixmap().toImage(), logo_Form::builtinpicture().toImage());
 }
 
+// Intraday files that cannot be prepared (their folder is gone) are told once, and the closing goes on to the
+// picture.
+TEST(SettingsDialogLife, IntradayFilesThatCannotBePreparedAreToldAndTheClosingGoesOn)
+{
+    Program p;
+    p.app.settings.bus.daily_random_dir = (p.dir / "gone").string() + "/";
+    const std::string missing = (p.dir / "no-such.bmp").string();
+    p.app.settings.bus.picture_file = missing;
+    p.visit([](ini_Form&) {});
+    ASSERT_EQ(p.prompter.texts().size(), 1u);
+    EXPECT_EQ(p.prompter.texts()[0].rfind("リアルタイムデータファイルを準備できませんでした。\r\n", 0), 0u)
+        << p.prompter.texts()[0];
+    EXPECT_EQ(p.app.registry_values.LogoPicture, missing);
+}
+
 } // namespace ini_lifecycle_form_test
