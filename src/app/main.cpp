@@ -23,6 +23,7 @@
 #include "platform/qt/qt_prompter.h"
 #include "platform/qt/termination_signals.h"
 #include "platform/qt/window_registry.h"
+#include "settings/ini_form.h"
 #include "shell/mdi_form.h"
 #include "update/realset_form.h"
 #include "update/update_form.h"
@@ -67,6 +68,7 @@ int main(int argc, char** argv)
     analysis::registercheck2form(app, windows);
     analysis::registersimulationform(app, windows);
     analysis::registerverifyform(app, windows);
+    settings::registeriniform(app, windows);
     prompter.set_parent(&main_window);
     application.set_reporter([&prompter](const std::string& text) {
         prompter.message(text, "ポルカナ", { platform::Buttons::Ok, platform::Icon::Critical });

@@ -28,23 +28,23 @@ constexpr std::string_view kButtonFace = "-2147483633"; // system colour 15
 namespace bus {
 using S = Settings::Bus;
 using R = Row<S>;
-// The loader's defaults follow the folders; modes 1 and 2 write the same, but for "update_file".
+// The loader's defaults follow the folders. Modes 1 and 2 keep every folder and file as the file holds them: the
+// running program reads and writes its data where it loaded them from.
 constexpr std::array rows {
-    R::path("update_file", &S::update_file, Base::Program, "yahoo/YahooHtm.txt")
-        .writes(Literal { Base::Program, "html/StockHtm.txt" }),
-    R::path("csvday_dir", &S::csvday_dir, Base::Program, "brand/"),
-    R::path("csvweek_dir", &S::csvweek_dir, Base::Program, "brand_w/"),
-    R::path("datasave_dir", &S::datasave_dir, Base::Program, "data/"),
-    R::path("systemsave_dir", &S::systemsave_dir, Base::Program, "old/"),
-    R::path("serial_file", &S::serial_file, Base::Program, "patrol/serial.txt"),
-    R::path("comp_file", &S::comp_file, Base::Program, "patrol/compare.txt"),
-    R::path("system_dir", &S::system_dir, Base::Program, ""),
-    R::path("ini_file ", &S::ini_file, Base::Settings, "vemo.ini"),
-    R::path("picture_file ", &S::picture_file, Base::Program, "bmp/vemo.bmp"),
-    R::path("meisai_file ", &S::meisai_file, Base::Settings, "vemo.trn"),
-    R::path("random_dir ", &S::random_dir, Base::Program, ""),
-    R::path("daily_random_dir ", &S::daily_random_dir, Base::Program, ""),
-    R::text("ramdisk_dir ", &S::ramdisk_dir, ""),
+    R::path("update_file", &S::update_file, Base::Program, "yahoo/YahooHtm.txt").kept(),
+    R::path("csvday_dir", &S::csvday_dir, Base::Program, "brand/").kept(),
+    R::path("csvweek_dir", &S::csvweek_dir, Base::Program, "brand_w/").kept(),
+    R::path("datasave_dir", &S::datasave_dir, Base::Program, "data/").kept(),
+    R::path("systemsave_dir", &S::systemsave_dir, Base::Program, "old/").kept(),
+    R::path("serial_file", &S::serial_file, Base::Program, "patrol/serial.txt").kept(),
+    R::path("comp_file", &S::comp_file, Base::Program, "patrol/compare.txt").kept(),
+    R::path("system_dir", &S::system_dir, Base::Program, "").kept(),
+    R::path("ini_file ", &S::ini_file, Base::Settings, "vemo.ini").kept(),
+    R::path("picture_file ", &S::picture_file, Base::Program, "bmp/vemo.bmp").kept(),
+    R::path("meisai_file ", &S::meisai_file, Base::Settings, "vemo.trn").kept(),
+    R::path("random_dir ", &S::random_dir, Base::Program, "").kept(),
+    R::path("daily_random_dir ", &S::daily_random_dir, Base::Program, "").kept(),
+    R::text("ramdisk_dir ", &S::ramdisk_dir, "").kept(),
 };
 } // namespace bus
 

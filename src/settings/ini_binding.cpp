@@ -640,6 +640,10 @@ std::string* textsetting(config::Settings& s, const Binding& b) { return members
 
 int* numbersetting(config::Settings& s, const Binding& b) { return membersetting<int>(s, b); }
 
+const std::string* textsetting(const config::Settings& s, const Binding& b) { return membersetting<std::string>(s, b); }
+
+const int* numbersetting(const config::Settings& s, const Binding& b) { return membersetting<int>(s, b); }
+
 void showinisetting(const config::Settings& settings, IniControls& controls)
 {
     const config::Settings& s = settings;

@@ -143,6 +143,8 @@ KeyInfo keyinfo(const Binding& b);
 // The setting a binding shows, for a key whose member is a text or a whole number; nullptr for the other type.
 std::string* textsetting(config::Settings& s, const Binding& b);
 int* numbersetting(config::Settings& s, const Binding& b);
+const std::string* textsetting(const config::Settings& s, const Binding& b);
+const int* numbersetting(const config::Settings& s, const Binding& b);
 
 // The dialog's controls as plain values, by control and property. A control missing from its map reads back
 // as untouched: its setting stays.

@@ -1,27 +1,43 @@
 // ini_Form: the settings dialog's pages, built from the binding table, and its copies to and from the settings.
 #include "settings/ini_form.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <functional>
+#include <memory>
+#include <utility>
 
 #include "app/app.h"
+#include "config/settings.h"
 #include "lists/list_grid_form.h"
+#include "platform/failure_text.h"
+#include "platform/qt/help.h"
+#include "platform/qt/virtual_keys.h"
 #include "platform/qt/window_registry.h"
+#include "settings/change_check.h"
+#include "shell/dirset_form.h"
+#include "shell/logo_form.h"
+#include "store/intraday_files.h"
+#include "store/text_helpers.h"
 
 using settings::Bind;
 using settings::Binding;
@@ -33,6 +49,34 @@ constexpr std::string_view kTitle = "ポルカナ(初期設定)";
 constexpr int kOptionColumns = 2; // option buttons per line of a group with more than four
 
 QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+constexpr std::string_view kProductTitle = "ポルカナ";
+constexpr int kRamdiskLabel = 28;
+constexpr std::string_view kRealtimeFilesFailed = "リアルタイムデータファイルを準備できませんでした。\r\n";
+
+// The program's main window, found among the top-level windows; nullptr when there is none.
+QMainWindow* mainwindow()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == "MDIForm1")
+            if (auto* main = qobject_cast<QMainWindow*>(window))
+                return main;
+    return nullptr;
+}
+
+int buttonnumber(Qt::MouseButton button)
+{
+    switch (button) {
+    case Qt::LeftButton:
+        return 1;
+    case Qt::RightButton:
+        return 2;
+    case Qt::MiddleButton:
+        return 4;
+    default:
+        return 0;
+    }
+}
 
 QString objectname(const ControlId& id) { return QString::fromStdString(settings::controlname(id)); }
 
@@ -97,9 +141,156 @@ ini_Form::ini_Form(App& app, QWidget* parent)
     ini_file_help = button("ヘルプ", "ini_file_help");
     layout->addLayout(foot);
     connect(ini_file_nochange, &QPushButton::clicked, this, &QDialog::close);
+    connect(ini_file_change, &QPushButton::clicked, this, [this] { ini_file_change_Click(); });
+    for (int index : { 1, 2 })
+        connect(ini_file_inichange[static_cast<std::size_t>(index)], &QPushButton::clicked, this,
+            [this, index] { ini_file_inichange_Click(index); });
+    connect(ini_file_help, &QPushButton::clicked, this, [this] { ini_file_help_Click(); });
+    if (auto* box = qobject_cast<QCheckBox*>(control({ "deleteshow_check" })))
+        connect(box, &QCheckBox::clicked, this, [this] { deleteshow_check_Click(); });
+    for (const char* name : { "Label1(28)", "Label26" })
+        if (auto* label = findChild<QLabel*>(name))
+            label->installEventFilter(this);
 
-    dialog_daily_random_dir = app_.settings.bus.daily_random_dir;
+    visit_ = settings::openini(app_.settings.bus, app_.shell);
+    dialog_daily_random_dir = visit_.daily_random_dir_at_load;
     showinisetting();
+    deleteshow_clicked = false;
+}
+
+bool ini_Form::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool press = event->type() == QEvent::MouseButtonPress;
+    if (press || event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const int button = buttonnumber(mouse->button());
+        const int shift = platform::shiftmask(mouse->modifiers());
+        if (press && watched->objectName() == "Label1(28)")
+            Label1_MouseDown(kRamdiskLabel, button, shift);
+        else if (!press && watched->objectName() == "Label26")
+            Label26_MouseUp(button, shift);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+settings::IniServices ini_Form::services() const
+{
+    return { app_.settings, app_.folders, app_.registry_values, app_.shell, app_.db, app_.prompter, app_.windows };
+}
+
+int ini_Form::deleteshowstate() const
+{
+    const auto* box = qobject_cast<QCheckBox*>(control({ "deleteshow_check" }));
+    return box ? static_cast<int>(box->checkState()) : 0;
+}
+
+void ini_Form::ini_file_change_Click()
+{
+    putinisetting();
+    config::saveallini(app_.settings, app_.folders, 0, app_.prompter);
+}
+
+void ini_Form::ini_file_inichange_Click(int index)
+{
+    const int before = deleteshowstate();
+    config::saveallini(app_.settings, app_.folders, index, app_.prompter);
+    config::loadallini(app_.settings, app_.folders, app_.prompter);
+    showinisetting();
+    // A change made by the refill counts as a click: the closing then reads the stock master again.
+    if (deleteshowstate() != before)
+        deleteshow_check_Click();
+}
+
+void ini_Form::ini_file_help_Click()
+{
+    help_context = settings::helpcontext(SSTab1->currentIndex());
+    platform::showhelp(app_.prompter, app_.shell.help_file);
+}
+
+void ini_Form::deleteshow_check_Click() { deleteshow_clicked = true; }
+
+void ini_Form::Label1_MouseDown(int index, int button, int shift)
+{
+    if (index != kRamdiskLabel || !settings::hiddengesture(button, shift))
+        return;
+    if (app_.prompter.message(settings::kRealtimeRamdiskQuestion, kProductTitle,
+            { platform::Buttons::OkCancel, platform::Icon::Information })
+        != platform::Answer::Ok)
+        return;
+    const std::string folder = shell::showdirset(app_, this);
+    if (folder.empty())
+        return;
+    chosen_daily_random_dir = folder;
+    app_.prompter.message(
+        settings::kRealtimeRamdiskNote, kProductTitle, { platform::Buttons::Ok, platform::Icon::Information });
+}
+
+void ini_Form::Label26_MouseUp(int button, int shift)
+{
+    if (!settings::hiddengesture(button, shift))
+        return;
+    if (QWidget* box = control({ "entrydayplus_check" }))
+        box->setVisible(true);
+}
+
+void ini_Form::checkinisetting()
+{
+    // The intraday folder changes in the dialog only through the RAM-disk label; a price folder that it followed on
+    // 更新 is stored already and asks nothing.
+    const std::string& held = chosen_daily_random_dir ? *chosen_daily_random_dir : app_.settings.bus.daily_random_dir;
+    if (settings::inichanged(controls(), app_.settings, held)
+        && app_.prompter.message(
+               settings::kChangeQuestion, kProductTitle, { platform::Buttons::YesNo, platform::Icon::Exclamation })
+            == platform::Answer::Yes) {
+        putinisetting();
+        config::saveallini(app_.settings, app_.folders, 0, app_.prompter);
+    }
+    if (QMainWindow* main = mainwindow())
+        if (auto* bar = main->findChild<QStatusBar*>("StatusBar1"))
+            bar->setVisible(app_.settings.chartaction.statusbar_check == 1);
+    hide();
+}
+
+void ini_Form::reject() { close(); }
+
+void ini_Form::closeEvent(QCloseEvent* event)
+{
+    if (!closed_) {
+        closed_ = true;
+        closing();
+    }
+    QDialog::closeEvent(event);
+}
+
+void ini_Form::closing()
+{
+    checkinisetting();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    settings::closeramdisk(services(), visit_);
+    QApplication::restoreOverrideCursor();
+    const config::Settings::Bus& bus = app_.settings.bus;
+    // A failure here must not cut the closing short: the picture and the focus still follow.
+    try {
+        if (app_.db.stock_count > 0 && !app_.shell.data_folder_readonly && !bus.random_dir.empty()
+            && !bus.daily_random_dir.empty())
+            store::makerealtimefiles(app_.db, app_.registry_values.DaytimeFilecount, bus.random_dir,
+                bus.daily_random_dir, app_.db.stock_count);
+    } catch (const std::exception& e) {
+        app_.prompter.message(std::string(kRealtimeFilesFailed) + platform::failuretext(e), kProductTitle,
+            { platform::Buttons::Ok, platform::Icon::Exclamation });
+    }
+    app_.registry_values.LogoPicture = bus.picture_file;
+    if (auto* registry = dynamic_cast<platform::WindowRegistry*>(&app_.windows))
+        if (auto* logo = qobject_cast<logo_Form*>(registry->existing("logo_Form")))
+            logo->setpicture(bus.picture_file);
+    QMainWindow* main = mainwindow();
+    if (main)
+        main->activateWindow();
+    store::bringtofront(app_.windows, "ini_Form");
+    if (main)
+        main->activateWindow();
+    if (closed)
+        closed(deleteshow_clicked);
 }
 
 void ini_Form::buildpages()
@@ -327,16 +518,36 @@ void ini_Form::showinisetting()
     setcontrols(values);
 }
 
-void ini_Form::putinisetting() { settings::putinisetting(controls(), app_.settings, dialog_daily_random_dir); }
+void ini_Form::putinisetting()
+{
+    settings::putinisetting(controls(), app_.settings, dialog_daily_random_dir);
+    if (chosen_daily_random_dir)
+        app_.settings.bus.daily_random_dir = *chosen_daily_random_dir;
+}
 
 namespace settings {
 
 void registeriniform(App& app, platform::WindowRegistry& windows)
 {
-    windows.add("ini_Form", [&app]() -> QWidget* {
+    // Whether the showing that has just closed asks for the master again; the dialog itself may be gone by then.
+    auto reload_asked = std::make_shared<bool>(false);
+    windows.add("ini_Form", [&app, reload_asked]() -> QWidget* {
         auto* form = new ini_Form(app);
         form->setAttribute(Qt::WA_DeleteOnClose);
+        form->closed = [reload_asked](bool deleteshow_clicked) { *reload_asked = deleteshow_clicked; };
         return form;
+    });
+    windows.aftermodal("ini_Form", [&app, &windows, reload_asked] {
+        const bool reload = std::exchange(*reload_asked, false);
+        // The closed dialog is on its way out: a question below whose Yes opens the settings gets a fresh one.
+        windows.forget("ini_Form");
+        if (!reload)
+            return;
+        const IniServices services
+            = { app.settings, app.folders, app.registry_values, app.shell, app.db, app.prompter, app.windows };
+        if (reloadmaster(services) == store::LoadOutcome::Quit)
+            if (QMainWindow* main = mainwindow())
+                main->close();
     });
 }
 

@@ -4,12 +4,15 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 #include <QDialog>
 
 #include "settings/ini_binding.h"
+#include "settings/ini_lifecycle.h"
 
 class QButtonGroup;
 class QLineEdit;
@@ -36,6 +39,31 @@ public:
     // daily_random_dir as it stood when the dialog opened; read-back tells from it whether the intraday folder
     // moved while the dialog was open.
     std::string dialog_daily_random_dir;
+    // Set by every click on 削除銘柄表示 (also one made by a refill); the stock master is then read again once the
+    // dialog has closed.
+    bool deleteshow_clicked = false;
+    // The intraday folder chosen through the RAM-disk label; it reaches daily_random_dir with the other controls.
+    std::optional<std::string> chosen_daily_random_dir;
+    // The help context of the page showing when ヘルプ was last pressed (the help file opens at its start).
+    int help_context = 0;
+    // Told at the end of the closing whether 削除銘柄表示 was clicked.
+    std::function<void(bool deleteshow_clicked)> closed;
+    // The load's copies of the folders the closing compares.
+    const settings::IniVisit& visit() const { return visit_; }
+
+    // 更新: the controls into the settings and "vemo.ini"; the dialog stays open.
+    void ini_file_change_Click();
+    // 標準１ (1) / 標準２ (2): writes that standard set, reads it back and fills the dialog again.
+    void ini_file_inichange_Click(int index);
+    void ini_file_help_Click();
+    void deleteshow_check_Click();
+    // The hidden gestures: the real-time RAM-disk folder (Label1(28), on press) and the ＋日数 box (Label26, on
+    // release); `shift` as platform::shiftmask counts.
+    void Label1_MouseDown(int index, int button, int shift);
+    void Label26_MouseUp(int button, int shift);
+    // The change check: asks when anything differs (Yes stores and writes), sets the main window's status bar and
+    // hides the dialog.
+    void checkinisetting();
 
     // Every bound control from its setting; no control's handler runs.
     void showinisetting();
@@ -54,17 +82,32 @@ public:
     std::int32_t BackColor(const settings::ControlId& id) const;
     void setBackColor(const settings::ControlId& id, std::int32_t colour);
 
+    void reject() override;
+
+protected:
+    // Closing, whichever way: the change check, then the RAM disk, the intraday files, the background picture and
+    // the focus. The reload of the stock master waits for the dialog's caller.
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void closing();
+    settings::IniServices services() const;
+    int deleteshowstate() const;
     void buildpages();
     void buildcontrol(const settings::Binding& b, QWidget* frame);
 
     App& app_;
+    settings::IniVisit visit_;
+    bool closed_ = false;
     std::map<settings::ControlId, QWidget*> widgets_;
     std::map<settings::ControlId, QButtonGroup*> groups_;
     std::map<settings::ControlId, std::int32_t> backcolors_;
 };
 
 namespace settings {
-// Registers ini_Form: one instance, built on first use and gone when it closes.
+// Registers ini_Form: one instance, built on first use and gone when it closes. After a showing has closed, its
+// caller reads the stock master and index again when 削除銘柄表示 was clicked; a No to their question closes the
+// main window, which ends the program through its shut-down.
 void registeriniform(App& app, platform::WindowRegistry& windows);
 }

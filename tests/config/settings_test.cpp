@@ -463,6 +463,9 @@ TEST_F(SettingsTest, PresetsChangeOnlyWhatTheyMust)
     s.chartaction.results_site = "https://results.example.com/";
     s.chartaction.fundamentals_site = "http://fundamentals.example.com/q";
     s.chartaction.worker_threads = 3;
+    s.bus.system_dir = "/data/mine/";
+    s.bus.daily_random_dir = "/ram/day/";
+    s.bus.ramdisk_dir = "/ram/";
     ASSERT_TRUE(saveallini(s, folders, 0, prompter));
     ASSERT_TRUE(savetaxini(s, folders, prompter));
     std::string saved = inibytes();
@@ -493,7 +496,11 @@ TEST_F(SettingsTest, PresetsChangeOnlyWhatTheyMust)
     EXPECT_EQ(standard.chartaction.results_site, "https://results.example.com/") << "the user's own address";
     EXPECT_EQ(standard.chartaction.fundamentals_site, "http://fundamentals.example.com/q");
     EXPECT_EQ(standard.chartaction.worker_threads, 3) << "the machine's own thread count";
-    EXPECT_EQ(standard.bus.update_file, (folders.program_dir / "html" / "StockHtm.txt").string());
+    // The folders and files stay where the running program loaded its data from.
+    EXPECT_EQ(standard.bus.update_file, s.bus.update_file);
+    EXPECT_EQ(standard.bus.system_dir, "/data/mine/");
+    EXPECT_EQ(standard.bus.daily_random_dir, "/ram/day/");
+    EXPECT_EQ(standard.bus.ramdisk_dir, "/ram/");
     EXPECT_EQ(platform::ProfileFile(inifilepath(folders)).get("Mine", "note"), "kept");
 
     ASSERT_TRUE(saveallini(s, folders, 2, prompter));

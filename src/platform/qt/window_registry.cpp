@@ -75,6 +75,10 @@ bool WindowRegistry::show_modal(std::string_view form)
     }
     if (auto* dialog = qobject_cast<QDialog*>(widget)) {
         dialog->exec();
+        if (auto after = after_modal_.find(std::string(form)); after != after_modal_.end()) {
+            const std::function<void()> then = after->second;
+            then();
+        }
     } else {
         widget->setWindowModality(Qt::ApplicationModal);
         showdocument(widget);

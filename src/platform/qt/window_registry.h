@@ -39,6 +39,10 @@ public:
     // Runs the handler for a window of a class that is not registered.
     void missing(std::string_view form) const;
 
+    // What runs in the caller of show_modal once a modal showing of that class has closed, before show_modal
+    // returns.
+    void aftermodal(const std::string& form, std::function<void()> then) { after_modal_[form] = std::move(then); }
+
     // Shows the window modally; a class that is not registered goes to the handler and gives false.
     bool show_modal(std::string_view form) override;
     void bring_to_front(std::string_view form) override;
@@ -46,6 +50,7 @@ public:
 private:
     std::map<std::string, Factory> factories_;
     Missing missing_;
+    std::map<std::string, std::function<void()>> after_modal_;
     struct Entry {
         QWidget* widget = nullptr;
         QPointer<QWidget> alive; // null once the window was deleted elsewhere
