@@ -556,6 +556,7 @@ public:
         , n_(n)
         , mean_(n)
         , held_(static_cast<std::size_t>(n + kMostBars))
+        , data_(held_.size())
         , means_(kMostBars)
         , next_(start - n + 1)
     {
@@ -568,6 +569,7 @@ public:
         for (int j = 1; j < n; ++j) {
             const int64_t c = hold();
             held_[static_cast<std::size_t>(j)] = c;
+            data_[static_cast<std::size_t>(j)] = hasdata(bars_[next_ - 1]) ? 1 : 0;
             bits_ |= static_cast<std::uint64_t>(c);
             running_ += c;
         }
@@ -581,9 +583,13 @@ public:
         const std::size_t n = static_cast<std::size_t>(n_);
         int64_t* const h = held_.data();
         int64_t* const m = means_.data();
-        // The last N − 1 held closes of the block before come to the front: the windows reach back to them.
-        if (shifted_ > 0)
+        unsigned char* const d = data_.data();
+        // The last N − 1 held closes of the block before, and their data flags, come to the front: the windows reach
+        // back to them.
+        if (shifted_ > 0) {
             std::copy(h + shifted_ + 1, h + shifted_ + n, h + 1);
+            std::copy(d + shifted_ + 1, d + shifted_ + n, d + 1);
+        }
         shifted_ = size;
         // held_[j] is the held close of bar b0 − N + j; the window of bar b0 + o is held_[o + 1 .. o + N]. Closes
         // from 0 to below kSafeTerm (a power of two) or-ed together stay below it, and a negative one sets the top
@@ -595,6 +601,7 @@ public:
             for (std::size_t o = 0; o < size; ++o) {
                 const int64_t c = hold();
                 h[n + o] = c;
+                d[n + o] = hasdata(b[o]) ? 1 : 0;
                 bits |= static_cast<std::uint64_t>(c);
                 const int64_t sum = running + c;
                 sum_bits |= static_cast<std::uint64_t>(sum);
@@ -604,8 +611,10 @@ public:
         else {
             int64_t close = close_;
             for (std::size_t o = 0; o < size; ++o) {
-                close = hasdata(b[o]) ? b[o].close.raw() : close;
+                const bool data = hasdata(b[o]);
+                close = data ? b[o].close.raw() : close;
                 h[n + o] = close;
+                d[n + o] = data ? 1 : 0;
                 bits |= static_cast<std::uint64_t>(close);
                 const int64_t sum = running + close;
                 sum_bits |= static_cast<std::uint64_t>(sum);
@@ -628,14 +637,13 @@ public:
             }
         }
         running_ = running;
-        first_ = bars_ + (b0 - n_ + 1);
         closes_ = h + n;
         return true;
     }
     // After fill: the mean, the held close and whether the window's first bar has data, for bar b0 + o.
     int64_t mean(std::size_t o) const { return means_[o]; }
     int64_t close(std::size_t o) const { return closes_[o]; }
-    bool with(std::size_t o) const { return hasdata(first_[o]); }
+    bool with(std::size_t o) const { return data_[o + 1] != 0; }
     const int64_t* means() const { return means_.data(); }
     const int64_t* closes() const { return closes_; }
 
@@ -654,14 +662,17 @@ private:
     const Bar* bars_;
     int n_;
     Mean mean_;
-    std::vector<int64_t> held_, means_;
+    std::vector<int64_t> held_;
+    // data_[j]: whether the bar of held_[j] has data (the first bar of the window of bar b0 + o is at o + 1), kept
+    // here so that the callers' passes over a block read no bars.
+    std::vector<unsigned char> data_;
+    std::vector<int64_t> means_;
     int next_;
     int64_t close_ = 0;
     bool source_ = false;
     std::uint64_t bits_ = 0;
     std::size_t shifted_ = 0;
     int64_t running_ = 0;
-    const Bar* first_ = nullptr;
     const int64_t* closes_ = nullptr;
 };
 
