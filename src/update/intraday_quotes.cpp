@@ -35,7 +35,7 @@ QuoteRequest request(
         return { false, "ファイルを削除できません：" + answer.string() };
     platform::HttpResult got = http.get(address, source.options);
     if (!got.ok)
-        return { false, got.error.empty() ? platform::httpfailuretext(got.failure) : got.error };
+        return { false, got.error.empty() ? platform::httpfailuretext(got.failure) : got.error, got.failure };
     try {
         platform::write_file_atomically(answer, got.body);
     } catch (const platform::FileError& e) {
