@@ -24,6 +24,7 @@
 #include "platform/qt/termination_signals.h"
 #include "platform/qt/window_registry.h"
 #include "shell/mdi_form.h"
+#include "update/dailyget_form.h"
 #include "update/realset_form.h"
 #include "update/update_form.h"
 
@@ -62,6 +63,7 @@ int main(int argc, char** argv)
     maintenance::registermaintenanceform(app, windows);
     update::registerrealsetform(app, windows);
     maintenance::registermaintenance2form(app, windows);
+    update::registerdailygetform(app, windows);
     analysis::registerchecktextmakeform(app, windows);
     analysis::registeranalysisdayform(app, windows);
     analysis::registercheck2form(app, windows);
