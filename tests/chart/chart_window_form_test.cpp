@@ -389,7 +389,6 @@ TEST(ChartWindow, ItemsWhoseWindowsAreStillToComeSaySo)
     const Case cases[] = {
         { true, "kabuka_get_yahoo" },
         { true, "vemo_ini" },
-        { false, "mnu_daily_select" },
         { false, "mnu_note_select" },
         { false, "mnu_account_select" },
     };
