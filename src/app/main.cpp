@@ -25,6 +25,7 @@
 #include "platform/qt/window_registry.h"
 #include "settings/ini_form.h"
 #include "shell/mdi_form.h"
+#include "update/dailyget_form.h"
 #include "update/realset_form.h"
 #include "update/update_form.h"
 
@@ -63,6 +64,7 @@ int main(int argc, char** argv)
     maintenance::registermaintenanceform(app, windows);
     update::registerrealsetform(app, windows);
     maintenance::registermaintenance2form(app, windows);
+    update::registerdailygetform(app, windows);
     analysis::registerchecktextmakeform(app, windows);
     analysis::registeranalysisdayform(app, windows);
     analysis::registercheck2form(app, windows);

@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 
 #include "platform/date.h"
 #include "platform/file_error.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "store/text_helpers.h"
 #include "store/usdate.h"
 
@@ -35,7 +37,7 @@ QuoteRequest request(
         return { false, "ファイルを削除できません：" + answer.string() };
     platform::HttpResult got = http.get(address, source.options);
     if (!got.ok)
-        return { false, got.error.empty() ? platform::httpfailuretext(got.failure) : got.error };
+        return { false, got.error.empty() ? platform::httpfailuretext(got.failure) : got.error, got.failure };
     try {
         platform::write_file_atomically(answer, got.body);
     } catch (const platform::FileError& e) {
@@ -70,20 +72,31 @@ std::vector<std::string> answerlines(const fs::path& system_dir)
     return lines;
 }
 
+// A work file's lines as CP932 with CR LF. The work files are scratch, rewritten by every parse and removed when the
+// polling window closes, so they are written in place without the syncs of a whole-file write: two syncs per quote
+// would cost more than the request of a batch.
+void writeworkfile(const fs::path& path, const std::vector<std::string>& lines)
+{
+    std::string bytes;
+    for (const std::string& line : lines)
+        bytes += platform::utf8_to_cp932(line) + "\r\n";
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out)
+        throw IntradayError("作業ファイルに書き込めません：" + path.string());
+}
+
 // Both work files: the two lines given, or empty.
 void writeworkfiles(const fs::path& system_dir, const std::optional<std::pair<std::string, std::string>>& firsts,
     const std::string& quote_line)
 {
-    try {
-        for (int k = 0; k < 2; ++k) {
-            const fs::path path = system_dir / (k == 0 ? kSlotWorkFile : kDayWorkFile);
-            if (firsts)
-                platform::write_text_lines(path, { k == 0 ? firsts->first : firsts->second, quote_line });
-            else
-                platform::write_file_atomically(path, "");
-        }
-    } catch (const platform::FileError& e) {
-        throw IntradayError(e.what());
+    for (int k = 0; k < 2; ++k) {
+        const fs::path path = system_dir / (k == 0 ? kSlotWorkFile : kDayWorkFile);
+        if (firsts)
+            writeworkfile(path, { k == 0 ? firsts->first : firsts->second, quote_line });
+        else
+            writeworkfile(path, {});
     }
 }
 

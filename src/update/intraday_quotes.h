@@ -51,6 +51,8 @@ using QuoteProgress = std::function<void(const std::string& label, double percen
 struct QuoteRequest {
     bool ok = false;
     std::string error;
+    // Why the request itself failed; None when it succeeded or a work file was the fault (named in `error`).
+    platform::HttpFailure failure = platform::HttpFailure::None;
 };
 
 // One parsed quote as the stores take it: the five-minute slot (1..80 in trading hours; outside them the

@@ -15,6 +15,7 @@
 #include "platform/date.h"
 #include "shell/keycode_form.h"
 #include "shell/windows_to_come.h"
+#include "update/dailyget_form.h"
 #include "update/realset_form.h"
 
 namespace chart_links_form_test {
@@ -114,7 +115,10 @@ TEST(ChartWindowLinks, OptionItemsSetTheirValuesAndMarks)
 // still to come says so; help without a help file says so.
 TEST(ChartWindowLinks, OtherMenuOpensItsWindows)
 {
-    Started s(update::registerrealsetform);
+    Started s([](App& app, platform::WindowRegistry& windows) {
+        update::registerrealsetform(app, windows);
+        update::registerdailygetform(app, windows);
+    });
     ASSERT_NE(s.form, nullptr);
     for (const chart::OtherWindow& w : chart::kOtherWindows)
         EXPECT_TRUE(s.windows.has(std::string(w.form)) || shell::windowtocome(w.form)) << w.form;
@@ -133,8 +137,7 @@ TEST(ChartWindowLinks, OtherMenuOpensItsWindows)
     s.app.chart_window.move_base = 0;
     s.trigger("mnu_account_select");
     EXPECT_EQ(s.app.chart_window.move_base, 1);
-    s.trigger("mnu_daily_select");
-    EXPECT_EQ(s.prompter.texts(), std::vector<std::string>(3, std::string(shell::kWindowToComeMessage)));
+    EXPECT_EQ(s.prompter.texts(), std::vector<std::string>(2, std::string(shell::kWindowToComeMessage)));
     s.prompter.clear();
 
     s.trigger("mnu_help_select");

@@ -388,7 +388,6 @@ TEST(ChartWindow, ItemsWhoseWindowsAreStillToComeSaySo)
     };
     const Case cases[] = {
         { true, "kabuka_get_yahoo" },
-        { false, "mnu_daily_select" },
         { false, "mnu_note_select" },
         { false, "mnu_account_select" },
     };

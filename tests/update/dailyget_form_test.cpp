@@ -1,0 +1,167 @@
+// The intraday polling window through the real main window, from the chart window's その他 menu: a run on a code
+// file against a local quote server, the new slot in the chart stock's intraday bars, the redisplay request, a
+// failing request, and the closing steps.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <string>
+#include <vector>
+
+#include "chart/main_window_app.h"
+#include "platform/date.h"
+#include "platform/files.h"
+#include "support/local_http_server.h"
+#include "update/dailyget_form.h"
+#include "update/intraday_quotes.h"
+
+namespace dailyget_form_test {
+
+namespace fs = std::filesystem;
+using platform::Currency;
+using testing_support::Started;
+
+namespace {
+
+constexpr const char* kIbmPath = "/d/quotes.csv?s=IBM&f=sohgl1vd1t1&e=.txt";
+
+fs::path datafolder(const Started& s) { return s.dir.path() / "data"; }
+
+// The quote service at the local server, with a time-out of one second, and a code file of IBM.
+void prepare(Started& s, const testing_support::LocalHttpServer& server)
+{
+    platform::write_text_lines(s.dir.path() / "vemo.ini",
+        { "[Bus]", "system_dir=" + datafolder(s).string() + "/", "random_dir=" + datafolder(s).string() + "/",
+            "daily_random_dir=" + datafolder(s).string() + "/", "[Download]", "quote_site=" + server.url(""),
+            "intraday_timeout=1" });
+    platform::write_text_lines(s.dir.path() / "codes.txt", { "IBM" });
+}
+
+dailyget_Form* open(Started& s, platform::Answer batch)
+{
+    s.prompter.answer(batch);
+    s.trigger("mnu_daily_select");
+    QApplication::processEvents();
+    return qobject_cast<dailyget_Form*>(s.windows.existing("dailyget_Form"));
+}
+
+// Starts a run on the code file; the question for the day is answered Yes.
+void run(Started& s, dailyget_Form& f)
+{
+    f.Text1->setText(QString::fromStdString((s.dir.path() / "codes.txt").string()));
+    s.prompter.answer(platform::Answer::Yes);
+    f.run_cmd->click();
+}
+
+} // namespace
+
+TEST(DailygetWindow, ATickServedShowsTheNewSlotAndClosingCleansUp)
+{
+    Started s(update::registerdailygetform);
+    ASSERT_NE(s.form, nullptr);
+    testing_support::LocalHttpServer server;
+    server.serve(kIbmPath, { 200, "\"IBM\",50,55,49,54,1234000,\"1/15/2024\",\"9:47am\"\r\n" });
+    prepare(s, server);
+    dailyget_Form* f = open(s, platform::Answer::Yes);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->windowTitle().toStdString(), "ポルカナ（日中足データ取得）");
+    EXPECT_FALSE(f->isModal());
+    EXPECT_EQ(f->polling().batch_mode, -1);
+    EXPECT_EQ(f->getcmb->currentIndex(), 8);
+    // The default code file: patrol/serial.txt in the program folder.
+    EXPECT_EQ(f->Text1->text().toStdString(), (s.dir.path() / "patrol" / "serial.txt").string());
+    // The chart window still takes the user's menu items while the polling window is open.
+    EXPECT_TRUE(s.form->isEnabled());
+
+    run(s, *f);
+    EXPECT_FALSE(f->run_cmd->isEnabled());
+    EXPECT_TRUE(f->Timer1->isActive());
+    EXPECT_EQ(s.app.db.day_added, -1);
+    f->Timer1_Timer();
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0], kIbmPath);
+    // 9:47 is slot 4 of today's intraday day, which the chart stock's bars now show.
+    const int days = s.app.registry_values.DaytimeFilecount;
+    const store::Bar& slot = s.app.db.intraday_bars[static_cast<std::size_t>((days - 1) * 80 + 4)];
+    EXPECT_EQ(slot.close, Currency(54));
+    EXPECT_EQ(f->meigaracodelbl->text().toStdString(), "IBM-IBM");
+    EXPECT_TRUE(fs::exists(datafolder(s) / "dailydata.txt"));
+
+    // The redisplay request in the same run adds no further day and refuses nothing.
+    s.prompter.answer(platform::Answer::Yes);
+    f->meigaralbl_DblClick();
+    EXPECT_EQ(s.prompter.texts().back(), update::kRedisplayQuestion);
+
+    f->Text1->setText(QStringLiteral("/somewhere/else.txt"));
+    f->end_cmd->click();
+    QApplication::processEvents();
+    EXPECT_EQ(s.windows.existing("dailyget_Form"), nullptr);
+    for (const char* name : { "dailydata.txt", "dailyupdate.txt", "dailyupdate2.txt" })
+        EXPECT_FALSE(fs::exists(datafolder(s) / name)) << name;
+    EXPECT_EQ(s.registry.get("VEMO", "Common", "DailyGetMeigaraFile", ""), "/somewhere/else.txt");
+    // Closed after today's day was added: the chart stock is reloaded up to today.
+    const store::Bar& newest = s.app.db.chart.daily_bars[static_cast<std::size_t>(s.app.db.chart.daily_count)];
+    EXPECT_EQ(newest.date, platform::makedate(2024, 1, 15));
+    EXPECT_EQ(newest.close, Currency(54));
+}
+
+TEST(DailygetWindow, AFailingRequestStopsThePollingWithOneMessageAndCloses)
+{
+    struct Case {
+        const char* name;
+        testing_support::Route route;
+        platform::HttpFailure failure;
+    };
+    const Case cases[] = {
+        { "an answer of 500", { 500, "down" }, platform::HttpFailure::BadAnswer },
+        { "an answer slower than the time-out", { 200, "late", 2500 }, platform::HttpFailure::TimedOut },
+    };
+    for (const Case& c : cases) {
+        Started s(update::registerdailygetform);
+        ASSERT_NE(s.form, nullptr);
+        testing_support::LocalHttpServer server;
+        server.serve(kIbmPath, c.route);
+        prepare(s, server);
+        dailyget_Form* f = open(s, platform::Answer::No);
+        ASSERT_NE(f, nullptr) << c.name;
+        EXPECT_EQ(f->polling().batch_mode, 0) << c.name;
+        run(s, *f);
+        const std::size_t shown = s.prompter.texts().size();
+        f->Timer1_Timer();
+        QApplication::processEvents();
+        const std::string host = server.url("").substr(std::string("http://").size());
+        // One message, the failure's, after the questions of the run.
+        EXPECT_EQ(s.prompter.texts().size(), shown + 1) << c.name;
+        EXPECT_EQ(s.prompter.texts().back(),
+            "日中足データの取得を中止しました。\r\n" + host + "：" + platform::httpfailuretext(c.failure))
+            << c.name;
+        EXPECT_EQ(s.windows.existing("dailyget_Form"), nullptr) << c.name;
+        EXPECT_FALSE(fs::exists(datafolder(s) / "dailydata.txt")) << c.name;
+        EXPECT_EQ(s.registry.get("VEMO", "Common", "DailyGetMeigaraFile", ""), (s.dir.path() / "codes.txt").string())
+            << c.name;
+    }
+}
+
+TEST(DailygetWindow, AFileWithoutCodesIsToldAndTheWindowStaysIdle)
+{
+    Started s(update::registerdailygetform);
+    ASSERT_NE(s.form, nullptr);
+    testing_support::LocalHttpServer server;
+    prepare(s, server);
+    platform::write_text_lines(s.dir.path() / "codes.txt", { "" });
+    dailyget_Form* f = open(s, platform::Answer::Yes);
+    ASSERT_NE(f, nullptr);
+    f->Text1->setText(QString::fromStdString((s.dir.path() / "codes.txt").string()));
+    f->run_cmd->click();
+    EXPECT_EQ(s.prompter.texts().back(), update::kNoCodesText);
+    EXPECT_TRUE(f->run_cmd->isEnabled());
+    EXPECT_FALSE(f->Timer1->isActive());
+    EXPECT_EQ(s.app.db.day_added, 0);
+    f->end_cmd->click();
+}
+
+} // namespace dailyget_form_test
