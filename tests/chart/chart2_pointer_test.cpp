@@ -303,10 +303,8 @@ TEST(Chart2Press, RowsWithoutTheirActionPageAsBefore)
             "reversewatchreadout", "pointandfigurereadout" }));
     EXPECT_EQ(moves,
         (std::vector<std::string> { "weeklyreadout", "weeklycomplexreadout", "weeklyrubberband", "monthlyreadout",
-            "monthlycomplexreadout", "monthlyrubberband", "kairireadout", "rsireadout", "stochasticsreadout",
-            "vrreadout", "kagireadout", "ichimokureadout", "dowkairireadout", "equivolumereadout",
-            "reversewatchreadout", "bollingerreadout", "parabolicreadout", "pointandfigurereadout",
-            "correlationreadout", "dailybarreadout", "originalreadout", "complexreadout", "intradayreadout",
+            "monthlycomplexreadout", "monthlyrubberband", "ichimokureadout", "equivolumereadout", "reversewatchreadout",
+            "pointandfigurereadout", "dailybarreadout", "originalreadout", "complexreadout", "intradayreadout",
             "seconddailyreadout", "secondrubberband", "spreadreadout", "ratioreadout" }));
     EXPECT_EQ(releases,
         (std::vector<std::string> { "weeklyreadout", "weeklytrendline", "monthlyreadout", "monthlytrendline",

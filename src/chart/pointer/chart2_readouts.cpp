@@ -302,6 +302,10 @@ void adddailyreadouts(Chart2PointerTable& t)
     t[Chart2Move::barcursor] = &dailyreadoutmove;
     t[Chart2Move::volumereadout] = &dailyreadoutmove;
     t[Chart2Move::rcireadout] = &dailyreadoutmove;
+    for (Chart2Move a : { Chart2Move::kairireadout, Chart2Move::rsireadout, Chart2Move::stochasticsreadout,
+             Chart2Move::vrreadout, Chart2Move::kagireadout, Chart2Move::dowkairireadout, Chart2Move::bollingerreadout,
+             Chart2Move::parabolicreadout, Chart2Move::correlationreadout })
+        t[a] = &dailyreadoutmove;
     t[Chart2Release::barreadout] = &dailyreadoutrelease;
     t[Chart2Release::readout] = &dailyreadoutrelease;
 }
