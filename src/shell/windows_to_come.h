@@ -17,7 +17,6 @@ namespace shell {
 inline constexpr auto kWindowsToCome = std::to_array<std::string_view>({
     "account_Form",
     "dailyget_Form",
-    "fee_Form",
     "kabuget_yahoo_Form",
     "note_Form",
 });
