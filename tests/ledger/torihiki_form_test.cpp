@@ -602,4 +602,21 @@ TEST(LedgerWindow, ConfirmRefusesEmptyBoxesAndTooManyShares)
     });
 }
 
+// No to the deletion question: every entry and number stays, the file is not written.
+TEST(LedgerWindow, DeleteAnsweredNoKeepsTheLedger)
+{
+    LedgerProgram p;
+    const std::string before = platform::read_file_bytes(p.tradefile()).value_or("");
+    p.open([&](torihiki_Form& w) {
+        w.ameigaracmd->click();
+        p.prompter.answer(platform::Answer::No);
+        clickicon(w.Image1);
+        EXPECT_EQ(p.prompter.texts(), std::vector<std::string> { "取引明細書（KO：COCA ）を削除しますか？" });
+        EXPECT_EQ(p.app.db.trade_header.count, 4);
+        EXPECT_EQ(p.app.db.trade_header.last_trade_number, 4);
+        EXPECT_EQ(platform::read_file_bytes(p.tradefile()).value_or(""), before);
+        EXPECT_TRUE(w.isVisible());
+    });
+}
+
 } // namespace torihiki_form_test
