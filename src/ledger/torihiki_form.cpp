@@ -4,23 +4,33 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <stdexcept>
 
 #include "app/app.h"
+#include "chart/slots.h"
 #include "config/settings.h"
+#include "ledger/fee_form.h"
 #include "ledger/tax_form.h"
+#include "ledger/trade_edit.h"
+#include "ledger/trade_table.h"
+#include "lists/picker.h"
 #include "platform/date.h"
 #include "platform/qt/help.h"
 #include "platform/qt/window_registry.h"
 #include "shell/windows_to_come.h"
+#include "store/text_helpers.h"
 #include "store/trade_file.h"
 
 namespace {
@@ -39,6 +49,19 @@ QColor boxcolour(ledger::BoxColour colour, const QWidget& window)
     }
     return window.palette().color(QPalette::Base);
 }
+
+// A box that a command found empty.
+const QColor kMissingColour(255, 255, 192);
+
+void paintbox(QLineEdit& box, const QColor& colour)
+{
+    QPalette palette = box.palette();
+    palette.setColor(QPalette::Base, colour);
+    box.setPalette(palette);
+}
+
+const platform::MessageStyle kWarning { platform::Buttons::Ok, platform::Icon::Exclamation, 1 };
+const platform::MessageStyle kQuestion { platform::Buttons::YesNo, platform::Icon::Exclamation, 1 };
 
 // Locks or unlocks a box: a locked box is out of the tab order and takes no focus.
 void setbox(QLineEdit& box, bool editable, ledger::BoxColour colour, const QWidget& window)
@@ -99,7 +122,11 @@ torihiki_Form::torihiki_Form(App& app, QWidget* parent)
     , uriupdatecmd(button(Frame2, "uriupdatecmd", "確定"))
     , bmeigaracmd(button(Frame3, "bmeigaracmd", "前銘柄"))
     , ameigaracmd(button(Frame3, "ameigaracmd", "次銘柄"))
+    , Image1(new QLabel(Frame3))
+    , Label1(new QLabel(QStringLiteral("取引明細書の削除"), Frame3))
     , torihikifra(new QGroupBox(QStringLiteral("新規取引"), this))
+    , meigaralbl(new QLabel(torihikifra))
+    , torihikiCombo(new QComboBox(torihikifra))
     , tax_chk(new QCheckBox(QStringLiteral("売買時の課税、手数料で計算"), torihikifra))
     , fee_cmd(button(torihikifra, "fee_cmd", "手数料..."))
     , tax_cmd(button(torihikifra, "tax_cmd", "税率..."))
@@ -167,9 +194,63 @@ torihiki_Form::torihiki_Form(App& app, QWidget* parent)
     trades->addStretch();
     statement->addLayout(trades);
 
+    Image1->setObjectName("Image1");
+    Label1->setObjectName("Label1");
+    Image1->setPixmap(style()->standardIcon(QStyle::SP_TrashIcon).pixmap(32, 32));
+    Image1->setFixedSize(32, 32);
+    Image1->installEventFilter(this);
+    trades->addWidget(Image1);
+    trades->addWidget(Label1);
+
+    const char* const newlabels[] = { " 売買日：", "銘柄コード：", "株価：", "株数：", "銘柄名：", "取引種別：" };
+    for (std::size_t i = 0; i < torihikilbl.size(); ++i) {
+        torihikilbl[i] = new QLabel(QString::fromUtf8(newlabels[i]), torihikifra);
+        torihikilbl[i]->setObjectName(QStringLiteral("torihikilbl_%1").arg(i));
+    }
+    for (std::size_t i = 0; i < torihikitxt.size(); ++i) {
+        torihikitxt[i] = new QLineEdit(torihikifra);
+        torihikitxt[i]->setObjectName(QStringLiteral("torihikitxt_%1").arg(i));
+        torihikitxt[i]->installEventFilter(this);
+    }
+    meigaralbl->setObjectName("meigaralbl");
+    torihikiCombo->setObjectName("torihikiCombo");
+    torihikiCombo->addItem(QStringLiteral("買い（現物）"));
+    torihikiCombo->setCurrentIndex(-1);
+    torihikicmd[0] = button(torihikifra, "torihikicmd_0", "キャンセル");
+    torihikicmd[1] = button(torihikifra, "torihikicmd_1", "ＯＫ");
+    const char* const sides[] = { "買い", "売り" };
+    for (std::size_t i = 0; i < torihikiopt.size(); ++i) {
+        torihikiopt[i] = new QRadioButton(QString::fromUtf8(sides[i]), torihikifra);
+        torihikiopt[i]->setObjectName(QStringLiteral("torihikiopt_%1").arg(i));
+        torihikiopt[i]->hide();
+    }
+    torihikiopt[0]->setChecked(true);
+
     tax_chk->setChecked(true);
     auto* newtrade = new QVBoxLayout(torihikifra);
+    auto* entry = new QGridLayout;
+    entry->addWidget(torihikilbl[0], 0, 0);
+    entry->addWidget(torihikitxt[0], 0, 1);
+    entry->addWidget(torihikilbl[5], 0, 2);
+    entry->addWidget(torihikiCombo, 0, 3);
+    entry->addWidget(torihikilbl[1], 1, 0);
+    entry->addWidget(torihikitxt[1], 1, 1);
+    entry->addWidget(torihikilbl[4], 1, 2);
+    entry->addWidget(meigaralbl, 1, 3);
+    entry->addWidget(torihikilbl[2], 2, 0);
+    entry->addWidget(torihikitxt[2], 2, 1);
+    entry->addWidget(torihikilbl[3], 3, 0);
+    entry->addWidget(torihikitxt[3], 3, 1);
+    entry->addWidget(torihikicmd[1], 3, 2);
+    entry->addWidget(torihikicmd[0], 3, 3);
+    newtrade->addLayout(entry);
     newtrade->addWidget(tax_chk);
+    setTabOrder(torihikitxt[0], torihikitxt[1]);
+    setTabOrder(torihikitxt[1], torihikitxt[2]);
+    setTabOrder(torihikitxt[2], torihikitxt[3]);
+    setTabOrder(torihikitxt[3], torihikicmd[1]);
+    setTabOrder(torihikicmd[1], torihikicmd[0]);
+    setTabOrder(torihikicmd[0], torihikiCombo);
     auto* dialogs = new QHBoxLayout;
     dialogs->addWidget(fee_cmd);
     dialogs->addWidget(tax_cmd);
@@ -207,10 +288,14 @@ torihiki_Form::torihiki_Form(App& app, QWidget* parent)
     connect(kaibmeisaicmd, &QPushButton::clicked, this, [this] { kaibmeisaicmd_Click(); });
     connect(uriameisaicmd, &QPushButton::clicked, this, [this] { uriameisaicmd_Click(); });
     connect(uribmeisaicmd, &QPushButton::clicked, this, [this] { uribmeisaicmd_Click(); });
-    // Confirming a buy or a sale is not built yet: the buttons say so rather than doing nothing.
-    for (QPushButton* confirm : { kaiupdatecmd, uriupdatecmd })
-        connect(confirm, &QPushButton::clicked, this,
-            [this] { app_.prompter.message(shell::kWindowToComeMessage, "ポルカナ", { platform::Buttons::Ok }); });
+    connect(kaiupdatecmd, &QPushButton::clicked, this, [this] { kaiupdatecmd_Click(); });
+    connect(uriupdatecmd, &QPushButton::clicked, this, [this] { uriupdatecmd_Click(); });
+    for (std::size_t i = 0; i < kaitxt.size(); ++i)
+        kaitxt[i]->installEventFilter(this);
+    for (std::size_t i = 0; i < uritxt.size(); ++i)
+        uritxt[i]->installEventFilter(this);
+    connect(torihikicmd[0], &QPushButton::clicked, this, [this] { torihikicmd_Click(0); });
+    connect(torihikicmd[1], &QPushButton::clicked, this, [this] { torihikicmd_Click(1); });
     connect(tax_chk, &QCheckBox::clicked, this, [this] { tax_chk_Click(); });
     connect(fee_cmd, &QPushButton::clicked, this, [this] { fee_cmd_Click(); });
     connect(tax_cmd, &QPushButton::clicked, this, [this] { tax_cmd_Click(); });
@@ -368,6 +453,26 @@ void torihiki_Form::helpcmd_Click() { platform::showhelp(app_.prompter, app_.she
 
 void torihiki_Form::Form_QueryUnload() { ledger::saveledger(app_.db, app_.settings.bus.meisai_file, app_.prompter); }
 
+namespace {
+
+bool enterkey(QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+template <std::size_t N> int boxindex(const std::array<QLineEdit*, N>& boxes, QObject* watched)
+{
+    for (std::size_t i = 0; i < N; ++i)
+        if (boxes[i] == watched)
+            return static_cast<int>(i);
+    return -1;
+}
+
+} // namespace
+
 bool torihiki_Form::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == moneytxt) {
@@ -375,8 +480,273 @@ bool torihiki_Form::eventFilter(QObject* watched, QEvent* event)
             moneytxt_DblClick();
         else if (event->type() == QEvent::FocusOut)
             moneytxt_LostFocus();
+        return QDialog::eventFilter(watched, event);
+    }
+    if (watched == Image1 && event->type() == QEvent::MouseButtonRelease) {
+        Image1_Click();
+        return true;
+    }
+    const bool leave = event->type() == QEvent::FocusOut;
+    const bool enter = enterkey(event);
+    const bool twice = event->type() == QEvent::MouseButtonDblClick;
+    if (!leave && !enter && !twice)
+        return QDialog::eventFilter(watched, event);
+    if (const int i = boxindex(torihikitxt, watched); i >= 0) {
+        if (twice)
+            torihikitxt_DblClick(i);
+        else
+            torihikitxt_LostFocus(i);
+        return enter || twice;
+    }
+    for (const bool sell : { false, true }) {
+        const int i = sell ? boxindex(uritxt, watched) : boxindex(kaitxt, watched);
+        if (i < 0)
+            continue;
+        if (twice)
+            sell ? uritxt_DblClick(i) : kaitxt_DblClick(i);
+        else
+            sell ? uritxt_LostFocus(i) : kaitxt_LostFocus(i);
+        return enter || twice;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+ledger::LedgerFiles torihiki_Form::files()
+{
+    options_ = config::storeoptions(app_.settings, app_.folders);
+    return { options_, app_.settings.bus.meisai_file, platform::dateonly(app_.clock.now_local()), app_.prompter };
+}
+
+void torihiki_Form::clearnewtrade()
+{
+    for (QLineEdit* box : torihikitxt) {
+        box->clear();
+        paintbox(*box, palette().color(QPalette::Base));
+    }
+    torihikiCombo->setCurrentIndex(-1);
+    meigaralbl->clear();
+}
+
+void torihiki_Form::torihikitxt_LostFocus(int index)
+{
+    if (checking_)
+        return;
+    const std::optional<ledger::BoxRule> rule = ledger::boxrule(ledger::kNewTradeBoxes, index);
+    if (!rule)
+        return;
+    checking_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done { checking_ };
+    QLineEdit* box = torihikitxt[static_cast<std::size_t>(index)];
+    // A price is checked against the shares typed, and the shares against the price.
+    const std::size_t other = index == 2 ? 3 : 2;
+    if (*rule == ledger::BoxRule::Code)
+        meigaralbl->clear();
+    const ledger::BoxCheck check = ledger::checkbox(app_.db, *rule, box->text().toStdString(),
+        *rule == ledger::BoxRule::Price || *rule == ledger::BoxRule::Shares ? torihikitxt[other]->text().toStdString()
+                                                                            : std::string());
+    if (check.not_found)
+        chart::reportcodenotfound(app_.prompter, box->text().toStdString());
+    box->setText(QString::fromStdString(check.text));
+    if (check.passed)
+        paintbox(*box, palette().color(QPalette::Base));
+    if (*rule == ledger::BoxRule::Code && check.passed)
+        meigaralbl->setText(QString::fromStdString(check.name));
+}
+
+void torihiki_Form::torihikitxt_DblClick(int index)
+{
+    QLineEdit* box = torihikitxt[static_cast<std::size_t>(index)];
+    if (index == 0) {
+        const std::string date = lists::pickmodal(app_.windows, "calendar_Form", app_.lists.calendar_date);
+        const ledger::BoxCheck check = ledger::checkbox(app_.db, ledger::BoxRule::Date, date);
+        box->setText(QString::fromStdString(check.text));
+        if (check.passed)
+            paintbox(*box, palette().color(QPalette::Base));
+    } else if (index == 1) {
+        const std::string code = lists::pickmodal(app_.windows, "meigaraselect2_Form", app_.lists.search_result_code);
+        meigaralbl->clear();
+        box->clear();
+        if (code.empty())
+            return;
+        const ledger::BoxCheck check = ledger::checkbox(app_.db, ledger::BoxRule::Code, code);
+        if (check.not_found)
+            chart::reportcodenotfound(app_.prompter, code);
+        if (!check.passed)
+            return;
+        box->setText(QString::fromStdString(check.text));
+        meigaralbl->setText(QString::fromStdString(check.name));
+        paintbox(*box, palette().color(QPalette::Base));
+    }
+}
+
+void torihiki_Form::torihikicmd_Click(int index)
+{
+    if (index != 1) {
+        clearnewtrade();
+        return;
+    }
+    std::array<ledger::BoxCheck, 4> checks;
+    for (std::size_t i = 0; i < torihikitxt.size(); ++i) {
+        const std::size_t other = i == 2 ? 3 : 2;
+        checks[i] = ledger::checkbox(app_.db, ledger::kNewTradeBoxes[i].rule, torihikitxt[i]->text().toStdString(),
+            torihikitxt[other]->text().toStdString());
+    }
+    const int kind = torihikiCombo->currentIndex();
+    bool complete = kind >= 0;
+    for (std::size_t i = 0; i < torihikitxt.size(); ++i)
+        complete = complete && checks[i].passed;
+    if (!complete) {
+        app_.prompter.message("取引データが入力されていません。", "ポルカナ", kWarning);
+        for (std::size_t i = 0; i < torihikitxt.size(); ++i)
+            if (!checks[i].passed)
+                paintbox(*torihikitxt[i], kMissingColour);
+        if (kind < 0)
+            torihikiCombo->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const std::string code = torihikitxt[1]->text().toStdString();
+    const std::string question = "取引明細書（" + code + "：" + checks[1].name + " ）を追加しますか？";
+    if (app_.prompter.message(question, "ポルカナ", kQuestion) != platform::Answer::Yes) {
+        clearnewtrade();
+        return;
+    }
+    ledger::NewTrade trade;
+    trade.date = *ledger::boxdate(checks[0].text);
+    trade.code = store::removeblanks(code);
+    trade.price = *ledger::boxamount(checks[2].text);
+    trade.shares = *ledger::boxamount(checks[3].text);
+    trade.kind_item = kind;
+    bool added = false;
+    display([&] {
+        std::optional<ledger::Redisplay> shown
+            = ledger::torihikiadd(terms(), app_.db, trade, app_.settings.tax.capitalgain_tax, files());
+        added = shown.has_value();
+        return shown;
+    });
+    if (added)
+        clearnewtrade();
+}
+
+void torihiki_Form::checkdetail(bool sell_frame, int index)
+{
+    const std::optional<ledger::BoxRule> rule = ledger::boxrule(ledger::kDetailBoxes, index);
+    QLineEdit* box = sell_frame ? uritxt[static_cast<std::size_t>(index)] : kaitxt[static_cast<std::size_t>(index)];
+    if (!rule || box->isReadOnly())
+        return;
+    // A price is checked against the shares shown, and the shares against the price.
+    const std::size_t partner = index == 3 ? 4 : 3;
+    const std::string other = *rule == ledger::BoxRule::Date
+        ? std::string()
+        : (sell_frame ? uritxt[partner] : kaitxt[partner])->text().toStdString();
+    const ledger::BoxCheck check = ledger::checkbox(app_.db, *rule, box->text().toStdString(), other);
+    box->setText(QString::fromStdString(check.text));
+    if (check.passed)
+        paintbox(*box, palette().color(QPalette::Base));
+}
+
+void torihiki_Form::pickdetaildate(bool sell_frame, int index)
+{
+    QLineEdit* box = sell_frame ? uritxt[static_cast<std::size_t>(index)] : kaitxt[static_cast<std::size_t>(index)];
+    if (index != 0 || box->isReadOnly())
+        return;
+    const std::string date = lists::pickmodal(app_.windows, "calendar_Form", app_.lists.calendar_date);
+    const ledger::BoxCheck check = ledger::checkbox(app_.db, ledger::BoxRule::Date, date);
+    box->setText(QString::fromStdString(check.text));
+    if (check.passed)
+        paintbox(*box, palette().color(QPalette::Base));
+}
+
+void torihiki_Form::kaitxt_LostFocus(int index) { checkdetail(false, index); }
+
+void torihiki_Form::uritxt_LostFocus(int index) { checkdetail(true, index); }
+
+void torihiki_Form::kaitxt_DblClick(int index) { pickdetaildate(false, index); }
+
+void torihiki_Form::uritxt_DblClick(int index) { pickdetaildate(true, index); }
+
+void torihiki_Form::kaiupdatecmd_Click() { confirm(true); }
+
+void torihiki_Form::uriupdatecmd_Click() { confirm(false); }
+
+void torihiki_Form::confirm(bool buy_frame)
+{
+    const auto box = [&](std::size_t i) { return buy_frame ? kaitxt[i] : uritxt[i]; };
+    const ledger::BoxCheck date = ledger::checkbox(app_.db, ledger::BoxRule::Date, box(0)->text().toStdString());
+    const ledger::BoxCheck price
+        = ledger::checkbox(app_.db, ledger::BoxRule::Price, box(3)->text().toStdString(), box(4)->text().toStdString());
+    const ledger::BoxCheck shares = ledger::checkbox(
+        app_.db, ledger::BoxRule::Shares, box(4)->text().toStdString(), box(3)->text().toStdString());
+    if (!date.passed || !price.passed || !shares.passed) {
+        app_.prompter.message("データが入力されていません。", "ポルカナ", kWarning);
+        const std::pair<std::size_t, bool> checked[]
+            = { { 0, date.passed }, { 3, price.passed }, { 4, shares.passed } };
+        for (const auto& [i, passed] : checked)
+            if (!passed)
+                paintbox(*box(i), kMissingColour);
+        return;
+    }
+    const int k = app_.ledger.torihiki_pos + app_.ledger.torihiki_sub;
+    if (k < 1 || k > ledger::tradecount(app_.db))
+        return;
+    const std::string code = app_.db.trade_table[static_cast<std::size_t>(k)].code;
+    bool found = false;
+    const std::string name = ledger::entryquestionname(app_.db, k, found);
+    if (!found)
+        chart::reportcodenotfound(app_.prompter, code);
+    const std::string question = "取引明細書（" + store::removeblanks(code) + "：" + name + " ）を確定しますか？";
+    if (app_.prompter.message(question, "ポルカナ", kQuestion) != platform::Answer::Yes)
+        return;
+    const platform::Answer withheld = app_.prompter.message(
+        "キャピタルゲイン課税は、源泉分離課税を選択しますか？\nはい　：源泉分離課税\nいいえ：申告分離課税", "ポルカナ",
+        kQuestion);
+    ledger::ConfirmValues values;
+    values.date = *ledger::boxdate(date.text);
+    values.price = *ledger::boxamount(price.text);
+    values.shares = *ledger::boxamount(shares.text);
+    values.mode = withheld == platform::Answer::Yes ? ledger::kWithheldMode : ledger::kDeclaredMode;
+    ledger::ConfirmResult result = ledger::ConfirmResult::Refused;
+    display([&]() -> std::optional<ledger::Redisplay> {
+        ledger::Redisplay shown;
+        result = ledger::confirmentry(terms(), app_.db, app_.ledger, buy_frame, values, files(), shown);
+        if (result != ledger::ConfirmResult::Done)
+            return std::nullopt;
+        return shown;
+    });
+    if (result == ledger::ConfirmResult::TooManyShares) {
+        paintbox(*box(4), kMissingColour);
+        box(4)->clear();
+    }
+}
+
+void torihiki_Form::Image1_Click()
+{
+    if (ledger::tradecount(app_.db) == 0)
+        return;
+    const int k = app_.ledger.torihiki_pos + app_.ledger.torihiki_sub;
+    if (k < 1 || k > ledger::tradecount(app_.db))
+        return;
+    store::TradeRec& shown = app_.db.trade_table[static_cast<std::size_t>(k)];
+    bool found = false;
+    const std::string name = ledger::entryquestionname(app_.db, k, found);
+    if (!found)
+        chart::reportcodenotfound(app_.prompter, shown.code);
+    shown.code = store::removeblanks(shown.code);
+    const std::string question = "取引明細書（" + shown.code + "：" + name + " ）を削除しますか？";
+    if (app_.prompter.message(question, "ポルカナ", kQuestion) != platform::Answer::Yes)
+        return;
+    ledger::torihikidelete(app_.db, k);
+    if (ledger::tradecount(app_.db) == 0) {
+        app_.prompter.message("すべての取引明細を削除しました。", "ポルカナ", kWarning);
+        ledger::afterdelete(terms(), app_.db, app_.ledger);
+        ledger::saveandreload(app_.db, files());
+        close();
+        return;
+    }
+    ledger::saveandreload(app_.db, files());
+    display([this] { return ledger::afterdelete(terms(), app_.db, app_.ledger); });
 }
 
 void torihiki_Form::reject()
@@ -395,6 +765,7 @@ void registerledgerforms(App& app, platform::WindowRegistry& windows)
         return form;
     });
     registertaxform(app, windows);
+    registerfeeform(app, windows);
 }
 
 } // namespace ledger

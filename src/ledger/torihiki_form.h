@@ -11,8 +11,11 @@
 
 #include "ledger/cash_box.h"
 #include "ledger/ledger_view.h"
+#include "ledger/new_trade.h"
 
 class QCheckBox;
+class QComboBox;
+class QRadioButton;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -46,7 +49,15 @@ public:
     QPushButton* uriupdatecmd;
     QPushButton* bmeigaracmd;
     QPushButton* ameigaracmd;
+    QLabel* Image1; // the delete icon: a click removes the trade shown
+    QLabel* Label1; // 取引明細書の削除
     QGroupBox* torihikifra; // 新規取引
+    std::array<QLabel*, 6> torihikilbl {};
+    std::array<QLineEdit*, 4> torihikitxt {}; // 売買日, 銘柄コード, 株価, 株数
+    QLabel* meigaralbl;
+    QComboBox* torihikiCombo;
+    std::array<QPushButton*, 2> torihikicmd {}; // キャンセル, ＯＫ
+    std::array<QRadioButton*, 2> torihikiopt {}; // hidden: the kind comes from the list
     QCheckBox* tax_chk;
     QPushButton* fee_cmd;
     QPushButton* tax_cmd;
@@ -73,6 +84,22 @@ public:
     void fee_cmd_Click();
     void tax_cmd_Click();
     void printcmd_Click();
+    // The new-trade frame: Index 1 ＯＫ adds the trade after a question, any other Index empties the frame.
+    void torihikicmd_Click(int index);
+    // Leaving a box of the frame, or Enter in it, checks it; a double click opens the calendar or the stock search.
+    void torihikitxt_LostFocus(int index);
+    void torihikitxt_DblClick(int index);
+    // The detail frames' date, price and shares boxes: checked on leaving and on Enter, the calendar on a double
+    // click on the date; a locked box does nothing.
+    void kaitxt_LostFocus(int index);
+    void uritxt_LostFocus(int index);
+    void kaitxt_DblClick(int index);
+    void uritxt_DblClick(int index);
+    // 確定 of the buy and of the sell frame.
+    void kaiupdatecmd_Click();
+    void uriupdatecmd_Click();
+    // The delete icon: the trade shown goes after a question; the last trade gone closes the window.
+    void Image1_Click();
     void helpcmd_Click();
     // Closing (終了, the close box, Esc): the trade file is written; closing is never refused.
     void Form_QueryUnload();
@@ -89,9 +116,16 @@ private:
     // Computes a redisplay and applies it; an amount past the Currency range says so once and changes nothing.
     void display(const std::function<std::optional<ledger::Redisplay>()>& compute);
     void paintcashbox();
+    void clearnewtrade();
+    void checkdetail(bool sell_frame, int index);
+    void pickdetaildate(bool sell_frame, int index);
+    void confirm(bool buy_frame);
+    ledger::LedgerFiles files();
 
     App& app_;
     ledger::CashBox money_; // moneybefore and whether the box is open for editing
+    store::StoreOptions options_; // what files() names, kept while a command runs
+    bool checking_ = false; // a check's own message box takes the focus: its box is not checked again
 };
 
 namespace ledger {

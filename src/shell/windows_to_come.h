@@ -16,7 +16,6 @@ namespace shell {
 // registered.
 inline constexpr auto kWindowsToCome = std::to_array<std::string_view>({
     "account_Form",
-    "fee_Form",
     "kabuget_yahoo_Form",
     "note_Form",
 });

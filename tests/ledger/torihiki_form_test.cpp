@@ -5,6 +5,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -18,7 +21,9 @@
 #include "app/app.h"
 #include "chart/chart_form.h"
 #include "config/folders.h"
+#include "ledger/fee_form.h"
 #include "ledger/ledger_view.h"
+#include "ledger/rounding.h"
 #include "ledger/tax_form.h"
 #include "ledger/torihiki_form.h"
 #include "lists/mnu_form.h"
@@ -26,6 +31,7 @@
 #include "platform/files.h"
 #include "platform/profile_file.h"
 #include "platform/qt/window_registry.h"
+#include "store/fee_file.h"
 #include "store/trade_file.h"
 #include "support/currency_values.h"
 #include "support/db_builder.h"
@@ -357,6 +363,260 @@ TEST(TaxWindow, RatesApplyAtOnceAndOkWritesThem)
         (std::vector<std::string> {
             "設定ファイルに書き込めませんでした。\r\n" + (p.dir / "gone" / "vemo.ini").string() }));
     EXPECT_EQ(p.windows.existing("tax_Form"), nullptr);
+}
+
+namespace {
+
+const QColor kYellow(255, 255, 192);
+
+void type(QLineEdit* box, const char* text)
+{
+    box->setText(QString::fromUtf8(text));
+    leave(box);
+}
+
+void pressenter(QLineEdit* box)
+{
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(box, &enter);
+}
+
+void clickicon(QLabel* icon)
+{
+    const QPointF at(4, 4);
+    QMouseEvent release(
+        QEvent::MouseButtonRelease, at, icon->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(icon, &release);
+}
+
+} // namespace
+
+// The new-trade frame's checks on leaving and on Enter: dates written out, codes upper-cased and named, numbers
+// kept; anything else emptied, a ticker the master lacks named first.
+TEST(LedgerWindow, NewTradeBoxesAreCheckedOnLeavingAndOnEnter)
+{
+    LedgerProgram p;
+    p.open([&](torihiki_Form& w) {
+        struct Case {
+            int box;
+            const char* typed;
+            const char* after;
+            const char* name;
+            bool enter;
+        };
+        const Case cases[] = {
+            { 0, "2023/5/1", "2023/05/01", "", false },
+            { 0, "abc", "", "", false },
+            { 1, "ibm", "IBM", "IBM", false },
+            { 1, "ko", "KO", "COCA", true },
+            { 1, "7203", "", "", false },
+            { 2, "12.5", "12.5", "", false },
+            { 2, "abc", "", "", true },
+            { 3, "0", "", "", false },
+            { 3, "-5", "", "", false },
+            { 3, "1e20", "", "", false },
+        };
+        for (const Case& c : cases) {
+            QLineEdit* box = w.torihikitxt[static_cast<std::size_t>(c.box)];
+            box->setText(QString::fromUtf8(c.typed));
+            if (c.enter)
+                pressenter(box);
+            else
+                leave(box);
+            EXPECT_EQ(text(box), c.after) << c.typed;
+            if (c.box == 1) {
+                EXPECT_EQ(w.meigaralbl->text().toStdString(), c.name) << c.typed;
+            }
+        }
+        EXPECT_TRUE(p.prompter.texts().empty()) << "no message for a box emptied";
+        // A price of 1e8 and shares of 1e8: their product is past the range, so the shares box is emptied.
+        type(w.torihikitxt[2], "1e8");
+        type(w.torihikitxt[3], "1e8");
+        EXPECT_EQ(text(w.torihikitxt[3]), "");
+        type(w.torihikitxt[1], "ZZZZ");
+        EXPECT_EQ(text(w.torihikitxt[1]), "");
+        EXPECT_EQ(p.prompter.texts(), std::vector<std::string> { "銘柄コード：ZZZZが見つかりません。" });
+    });
+}
+
+// ＯＫ with boxes missing: one message, the empty boxes yellow; without a kind no box turns yellow and the focus
+// goes to the kind list; No to the question empties the frame and adds nothing.
+TEST(LedgerWindow, NewTradeIncompleteOrAnsweredNoAddsNothing)
+{
+    LedgerProgram p;
+    p.open([&](torihiki_Form& w) {
+        type(w.torihikitxt[1], "IBM");
+        type(w.torihikitxt[3], "100");
+        w.torihikiCombo->setCurrentIndex(0);
+        w.torihikicmd[1]->click();
+        EXPECT_EQ(p.prompter.texts(), std::vector<std::string> { "取引データが入力されていません。" });
+        EXPECT_EQ(colour(w.torihikitxt[0]), kYellow);
+        EXPECT_EQ(colour(w.torihikitxt[2]), kYellow);
+        EXPECT_NE(colour(w.torihikitxt[1]), kYellow);
+        EXPECT_NE(colour(w.torihikitxt[3]), kYellow);
+        type(w.torihikitxt[0], "2005/2/1");
+        EXPECT_NE(colour(w.torihikitxt[0]), kYellow) << "a check that passes gives the colour back";
+        type(w.torihikitxt[2], "10");
+        w.torihikiCombo->setCurrentIndex(-1);
+        p.prompter.clear();
+        w.torihikicmd[1]->click();
+        EXPECT_EQ(p.prompter.texts(), std::vector<std::string> { "取引データが入力されていません。" });
+        EXPECT_NE(colour(w.torihikitxt[0]), kYellow);
+        EXPECT_EQ(w.focusWidget(), w.torihikiCombo);
+
+        w.torihikiCombo->setCurrentIndex(0);
+        p.prompter.clear();
+        p.prompter.answer(platform::Answer::No);
+        w.torihikicmd[1]->click();
+        EXPECT_EQ(p.prompter.texts(), std::vector<std::string> { "取引明細書（IBM：IBM ）を追加しますか？" });
+        for (QLineEdit* box : w.torihikitxt)
+            EXPECT_EQ(text(box), "");
+        EXPECT_EQ(w.torihikiCombo->currentIndex(), -1);
+        EXPECT_EQ(p.app.db.trade_header.count, 4);
+    });
+}
+
+// The main road through the real main window: a trade added to an empty ledger (the cash lowered by the
+// settlement amount shown, the chart stock left alone), a partial sale confirmed, a plan registered in the
+// commission dialog, then the trade deleted, which closes the window; the next showing redisplays nothing.
+TEST(LedgerWindow, AddConfirmRegisterAndDelete)
+{
+    LedgerProgram p(false);
+    const int chart_stock = p.app.db.cur_slot.index;
+    p.open([&](torihiki_Form& w) {
+        type(w.torihikitxt[0], "2005/2/1");
+        type(w.torihikitxt[1], "ibm");
+        type(w.torihikitxt[2], "10");
+        type(w.torihikitxt[3], "1000");
+        w.torihikiCombo->setCurrentIndex(0);
+        p.prompter.answer(platform::Answer::Yes);
+        w.torihikicmd[1]->click();
+        EXPECT_EQ(p.prompter.texts(), std::vector<std::string> { "取引明細書（IBM：IBM ）を追加しますか？" });
+        EXPECT_EQ(p.app.db.trade_header.count, 2);
+        EXPECT_EQ(p.app.ledger.torihiki_pos, 1);
+        EXPECT_EQ(text(w.kaitxt[2]), "IBM");
+        EXPECT_EQ(text(w.kaitxt[0]), "2005/02/01");
+        platform::Currency shown;
+        ASSERT_TRUE(platform::Currency::parse(text(w.kaitxt[7]), shown)) << text(w.kaitxt[7]);
+        const std::int64_t settlement = ledger::roundtoeven(shown); // the 精算額 shown, rounded as it is booked
+        EXPECT_EQ(p.app.db.trade_header.cash, 500 - settlement);
+        EXPECT_EQ(text(w.moneytxt), std::to_string(500 - settlement));
+        EXPECT_EQ(p.app.db.cur_slot.index, chart_stock) << "the chart stock stays";
+        EXPECT_TRUE(w.uriupdatecmd->isEnabled());
+        EXPECT_EQ(text(w.torihikitxt[1]), "") << "the frame is emptied";
+
+        // 400 of 1000 sold: the sell frame then shows the open rest.
+        p.prompter.clear();
+        const std::int32_t cash = p.app.db.trade_header.cash;
+        type(w.uritxt[0], "2005/3/1");
+        type(w.uritxt[3], "12");
+        type(w.uritxt[4], "400");
+        p.prompter.answer(platform::Answer::Yes).answer(platform::Answer::No);
+        w.uriupdatecmd->click();
+        ASSERT_EQ(p.prompter.texts().size(), 2u);
+        EXPECT_EQ(p.prompter.texts()[0], "取引明細書（IBM：IBM ）を確定しますか？");
+        EXPECT_EQ(p.app.db.trade_header.count, 3);
+        EXPECT_EQ(text(w.uritxt[4]), "600");
+        EXPECT_EQ(p.app.ledger.torihiki_sub, 2);
+        EXPECT_GT(p.app.db.trade_header.cash, cash) << "the proceeds are booked";
+        EXPECT_EQ(p.app.db.trade_table[2].tax_mode, ledger::kDeclaredMode);
+
+        // A plan registered: the default stays on it, the template appended.
+        bool feeran = false;
+        testing_support::whenopen<fee_Form>(
+            [&](fee_Form& f) {
+                EXPECT_EQ(f.windowTitle().toStdString(), "ポルカナ（手数料設定）");
+                EXPECT_EQ(f.feeritu_text[1]->text().toStdString(), "0.38");
+                f.feeritu_text[1]->setText("abc");
+                leave(f.feeritu_text[1]);
+                EXPECT_EQ(f.feeritu_text[1]->text().toStdString(), "0");
+                f.feeritu_text[1]->setText("0.5");
+                leave(f.feeritu_text[1]);
+                f.Command1->click();
+                EXPECT_EQ(f.Combo1->count(), 2);
+                EXPECT_EQ(f.feeritu_text[1]->text().toStdString(), "0.5");
+                f.Command2->click();
+            },
+            &feeran);
+        w.fee_cmd->click();
+        EXPECT_TRUE(feeran);
+        EXPECT_EQ(p.app.db.fee_header.plan_count, 2);
+        EXPECT_EQ(p.app.db.fee_header.fee_default_plan, 1);
+
+        // The only trade deleted: the message, the file written with no entry, the window closed.
+        p.prompter.clear();
+        p.prompter.answer(platform::Answer::Yes);
+        clickicon(w.Image1);
+        EXPECT_EQ(p.prompter.texts(),
+            (std::vector<std::string> {
+                "取引明細書（IBM：IBM ）を削除しますか？", "すべての取引明細を削除しました。" }));
+        EXPECT_FALSE(w.isVisible());
+    });
+    EXPECT_EQ(p.app.db.trade_header.count, 0);
+    EXPECT_EQ(p.app.ledger.torihiki_pos, 0);
+    EXPECT_EQ(p.app.ledger.torihiki_sub, 0);
+    store::Database file;
+    store::loadtradefile(file, store::StoreOptions {}, p.tradefile(), 0, p.prompter);
+    EXPECT_EQ(file.trade_header.count, 0);
+    p.prompter.clear();
+    p.open([&](torihiki_Form& w) {
+        testing_support::whenopen<tax_Form>([](tax_Form& t) { t.Command2_Click(); });
+        w.tax_cmd->click();
+        EXPECT_TRUE(w.uritxt[0]->text().isEmpty()) << "no deleted trade is shown again";
+    });
+}
+
+// 確定 with the boxes emptied: one message and three yellow boxes; more shares than are open: the message after
+// both questions, the shares box emptied, nothing stored.
+TEST(LedgerWindow, ConfirmRefusesEmptyBoxesAndTooManyShares)
+{
+    LedgerProgram p;
+    p.open([&](torihiki_Form& w) {
+        for (std::size_t i : { 0u, 3u, 4u })
+            w.uritxt[i]->clear();
+        w.uriupdatecmd->click();
+        EXPECT_EQ(p.prompter.texts(), std::vector<std::string> { "データが入力されていません。" });
+        for (std::size_t i : { 0u, 3u, 4u })
+            EXPECT_EQ(colour(w.uritxt[i]), kYellow) << i;
+        type(w.uritxt[0], "2003/1/5");
+        EXPECT_EQ(text(w.uritxt[0]), "2003/01/05");
+        type(w.uritxt[3], "12");
+        type(w.uritxt[4], "-100");
+        EXPECT_EQ(text(w.uritxt[4]), "");
+        type(w.uritxt[4], "1200");
+        p.prompter.clear();
+        p.prompter.answer(platform::Answer::Yes).answer(platform::Answer::Yes);
+        const std::string before = platform::read_file_bytes(p.tradefile()).value_or("");
+        w.uriupdatecmd->click();
+        EXPECT_EQ(p.prompter.texts().back(), "株数が多すぎます。");
+        EXPECT_EQ(text(w.uritxt[4]), "");
+        EXPECT_EQ(colour(w.uritxt[4]), kYellow);
+        EXPECT_EQ(p.app.db.trade_table[2].trade_date, 0);
+        EXPECT_EQ(platform::read_file_bytes(p.tradefile()).value_or(""), before);
+        p.prompter.clear();
+        p.prompter.answer(platform::Answer::No);
+        type(w.uritxt[4], "1000");
+        w.uriupdatecmd->click();
+        EXPECT_EQ(p.prompter.texts().size(), 1u) << "No asks nothing more";
+        EXPECT_EQ(p.app.db.trade_table[2].trade_date, 0);
+    });
+}
+
+// No to the deletion question: every entry and number stays, the file is not written.
+TEST(LedgerWindow, DeleteAnsweredNoKeepsTheLedger)
+{
+    LedgerProgram p;
+    const std::string before = platform::read_file_bytes(p.tradefile()).value_or("");
+    p.open([&](torihiki_Form& w) {
+        w.ameigaracmd->click();
+        p.prompter.answer(platform::Answer::No);
+        clickicon(w.Image1);
+        EXPECT_EQ(p.prompter.texts(), std::vector<std::string> { "取引明細書（KO：COCA ）を削除しますか？" });
+        EXPECT_EQ(p.app.db.trade_header.count, 4);
+        EXPECT_EQ(p.app.db.trade_header.last_trade_number, 4);
+        EXPECT_EQ(platform::read_file_bytes(p.tradefile()).value_or(""), before);
+        EXPECT_TRUE(w.isVisible());
+    });
 }
 
 } // namespace torihiki_form_test

@@ -1,0 +1,231 @@
+// The commission-plan dialog: its controls at their places, the list, the boxes' checks, 登録 and 終了.
+#include "ledger/fee_form.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/app.h"
+#include "platform/qt/help.h"
+#include "platform/qt/window_registry.h"
+#include "store/fee_file.h"
+
+namespace {
+
+// Positions and sizes are laid out in twips; a pixel is 15 of them.
+QRect twips(int left, int top, int width, int height) { return { left / 15, top / 15, width / 15, height / 15 }; }
+
+QLabel* label(QWidget* parent, const QString& name, const char* caption, QRect at)
+{
+    auto* l = new QLabel(QString::fromUtf8(caption), parent);
+    l->setObjectName(name);
+    l->setGeometry(at);
+    return l;
+}
+
+QLineEdit* box(QWidget* parent, const QString& name, QRect at)
+{
+    auto* b = new QLineEdit(parent);
+    b->setObjectName(name);
+    b->setGeometry(at);
+    return b;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const char* caption, QRect at)
+{
+    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    b->setGeometry(at);
+    return b;
+}
+
+} // namespace
+
+fee_Form::fee_Form(App& app, QWidget* parent)
+    : QDialog(parent)
+    , syoukenkaisya(label(this, "syoukenkaisya", "取引証券会社", twips(240, 120, 1212, 252)))
+    , Combo1(new QComboBox(this))
+    , fee_frame(new QGroupBox(QStringLiteral("売買委託手数料"), this))
+    , Frame1(new QGroupBox(QStringLiteral("追加料金"), fee_frame))
+    , Command1(button(this, "Command1", "登録", twips(3600, 3960, 972, 372)))
+    , Command2(button(this, "Command2", "終了", twips(4680, 3960, 972, 372)))
+    , Command3(button(this, "Command3", "ヘルプ", twips(5760, 3960, 972, 372)))
+    , app_(app)
+{
+    setObjectName("fee_Form");
+    setWindowTitle(QStringLiteral("ポルカナ（手数料設定）"));
+    setFixedSize(6960 / 15, 4560 / 15);
+    Combo1->setObjectName("Combo1");
+    Combo1->setEditable(true);
+    Combo1->setInsertPolicy(QComboBox::NoInsert);
+    Combo1->setGeometry(twips(240, 360, 3132, 300));
+    fee_frame->setObjectName("fee_frame");
+    fee_frame->setGeometry(twips(120, 720, 6612, 3132));
+    Frame1->setObjectName("Frame1");
+    Frame1->setGeometry(twips(4800, 1680, 1692, 1332));
+
+    const auto name = [](const char* family, int i) { return QStringLiteral("%1_%2").arg(family).arg(i); };
+    Label1[0] = label(fee_frame, name("Label1", 0), "約定代金", twips(240, 240, 1212, 252));
+    Label1[1] = label(fee_frame, name("Label1", 1), "　　　　　委　託　手　数　料", twips(2160, 240, 2400, 252));
+    Label1[2] = label(fee_frame, name("Label1", 2), "手数料率", twips(2160, 600, 1092, 252));
+    Label1[3] = label(fee_frame, name("Label1", 3), "付加料金", twips(3480, 600, 1092, 252));
+    for (int r = 1; r <= 6; ++r) {
+        const int top = 840 + 360 * (r - 1);
+        const auto i = static_cast<std::size_t>(r);
+        daikin_text[i] = box(fee_frame, name("daikin_text", r), twips(240, top, 1212, 264));
+        feeritu_text[i] = box(fee_frame, name("feeritu_text", r), twips(2160, top, 1092, 264));
+        addryoukin_text[i] = box(fee_frame, name("addryoukin_text", r), twips(3480, top, 1092, 264));
+        const int after = r <= 5 ? 3 + r : 9;
+        Label1[static_cast<std::size_t>(after)]
+            = label(fee_frame, name("Label1", after), r <= 5 ? "以下" : "を越える", twips(1440, top, 720, 264));
+        Label1[static_cast<std::size_t>(11 + r)]
+            = label(fee_frame, name("Label1", 11 + r), "＋", twips(3240, top, 240, 264));
+    }
+    Label1[10] = label(fee_frame, name("Label1", 10), "最低手数料", twips(4920, 240, 1212, 252));
+    minmaxfee_text[1] = box(fee_frame, name("minmaxfee_text", 1), twips(4920, 480, 1212, 264));
+    Label1[11] = label(fee_frame, name("Label1", 11), "最高手数料", twips(4920, 960, 1212, 252));
+    minmaxfee_text[2] = box(fee_frame, name("minmaxfee_text", 2), twips(4920, 1200, 1212, 264));
+    const char* const surcharge[] = { "超", "毎に", "追加" };
+    for (int i = 1; i <= 3; ++i) {
+        const int top = 240 + 360 * (i - 1);
+        addryoukin2_text[static_cast<std::size_t>(i)]
+            = box(Frame1, name("addryoukin2_text", i), twips(120, top, 1032, 264));
+        Label1[static_cast<std::size_t>(17 + i)]
+            = label(Frame1, name("Label1", 17 + i), surcharge[i - 1], twips(1200, top, 480, 264));
+    }
+
+    for (QLineEdit* b : boxes())
+        b->installEventFilter(this);
+    for (std::size_t i = 1; i < addryoukin2_text.size(); ++i) {
+        QLineEdit* b = addryoukin2_text[i];
+        connect(b, &QLineEdit::textEdited, this, [this, b] { feebox_LostFocus(b); });
+    }
+    connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
+    connect(Combo1->lineEdit(), &QLineEdit::textEdited, this, [this] { typed_ = true; });
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+
+    feecombofill();
+}
+
+std::array<QLineEdit*, ledger::kFeeBoxCount> fee_Form::boxes() const
+{
+    std::array<QLineEdit*, ledger::kFeeBoxCount> out {};
+    std::size_t n = 0;
+    for (const ledger::FeeBoxFamily& family : ledger::kFeeBoxFamilies)
+        for (std::size_t e = family.first; e <= family.last; ++e) {
+            switch (family.field) {
+            case ledger::FeeBoxFamily::Field::Daikin:
+                out[n++] = daikin_text[e];
+                break;
+            case ledger::FeeBoxFamily::Field::Feeritu:
+                out[n++] = feeritu_text[e];
+                break;
+            case ledger::FeeBoxFamily::Field::Addryoukin:
+                out[n++] = addryoukin_text[e];
+                break;
+            case ledger::FeeBoxFamily::Field::Minmaxfee:
+                out[n++] = minmaxfee_text[e];
+                break;
+            case ledger::FeeBoxFamily::Field::Addryoukin2:
+                out[n++] = addryoukin2_text[e];
+                break;
+            }
+        }
+    return out;
+}
+
+int fee_Form::listindex() const { return typed_ ? -1 : Combo1->currentIndex(); }
+
+void fee_Form::feecombofill()
+{
+    Combo1->clear();
+    for (const std::string& item : ledger::feecombotexts(app_.db))
+        Combo1->addItem(QString::fromStdString(item));
+    Combo1->setCurrentIndex(app_.db.fee_header.fee_default_plan - 1);
+    Combo1_Click();
+    fee_list_index = app_.db.fee_header.fee_default_plan - 1;
+    showfee();
+}
+
+void fee_Form::showfee()
+{
+    const auto plan = static_cast<std::size_t>(fee_list_index + 1);
+    if (plan >= app_.db.fee_table.size())
+        return;
+    const ledger::FeeBoxTexts texts = ledger::feeboxtexts(app_.db.fee_table[plan]);
+    const auto controls = boxes();
+    for (std::size_t i = 0; i < controls.size(); ++i)
+        controls[i]->setText(QString::fromStdString(texts[i]));
+}
+
+void fee_Form::feeset()
+{
+    ledger::FeeBoxTexts texts;
+    const auto controls = boxes();
+    for (std::size_t i = 0; i < controls.size(); ++i)
+        texts[i] = controls[i]->text().toStdString();
+    ledger::feeset(app_.db, listindex(), fee_list_index, Combo1->currentText().toStdString(), texts);
+}
+
+void fee_Form::Combo1_Click()
+{
+    typed_ = false;
+    fee_list_index = Combo1->currentIndex();
+    showfee();
+}
+
+void fee_Form::feebox_LostFocus(QLineEdit* b)
+{
+    const QString checked = QString::fromStdString(ledger::feeboxcheck(b->text().toStdString()));
+    if (checked != b->text())
+        b->setText(checked);
+}
+
+void fee_Form::Command1_Click()
+{
+    feeset();
+    store::savefeefile(app_.db, app_.settings.bus.system_dir);
+    feecombofill();
+}
+
+void fee_Form::Command2_Click()
+{
+    ledger::feeleave(app_.db, listindex(), fee_list_index, app_.settings.bus.system_dir);
+    accept();
+}
+
+void fee_Form::Command3_Click() { platform::showhelp(app_.prompter, app_.shell.help_file); }
+
+bool fee_Form::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut)
+        for (QLineEdit* b : boxes())
+            if (watched == b)
+                feebox_LostFocus(b);
+    return QDialog::eventFilter(watched, event);
+}
+
+void fee_Form::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    Command2->setFocus(Qt::OtherFocusReason);
+}
+
+namespace ledger {
+
+void registerfeeform(App& app, platform::WindowRegistry& windows)
+{
+    windows.add("fee_Form", [&app]() -> QWidget* {
+        auto* form = new fee_Form(app);
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        return form;
+    });
+}
+
+} // namespace ledger
