@@ -10,6 +10,7 @@
 #include "analysis/verify_form.h"
 #include "app/app.h"
 #include "chart/chart_form.h"
+#include "company/account_form.h"
 #include "config/folders.h"
 #include "lists/calendar_form.h"
 #include "lists/input_brand_form.h"
@@ -71,6 +72,7 @@ int main(int argc, char** argv)
     analysis::registersimulationform(app, windows);
     analysis::registerverifyform(app, windows);
     settings::registeriniform(app, windows);
+    company::registeraccountform(app, windows);
     prompter.set_parent(&main_window);
     application.set_reporter([&prompter](const std::string& text) {
         prompter.message(text, "ポルカナ", { platform::Buttons::Ok, platform::Icon::Critical });

@@ -15,7 +15,6 @@ namespace shell {
 // reaching any other window that is not registered is a wiring fault. A window leaves this list when it is
 // registered.
 inline constexpr auto kWindowsToCome = std::to_array<std::string_view>({
-    "account_Form",
     "kabuget_yahoo_Form",
     "note_Form",
 });

@@ -134,10 +134,7 @@ TEST(ChartWindowLinks, OtherMenuOpensItsWindows)
     s.app.chart_window.move_base = 0;
     s.trigger("mnu_note_select");
     EXPECT_EQ(s.app.chart_window.move_base, 1);
-    s.app.chart_window.move_base = 0;
-    s.trigger("mnu_account_select");
-    EXPECT_EQ(s.app.chart_window.move_base, 1);
-    EXPECT_EQ(s.prompter.texts(), std::vector<std::string>(2, std::string(shell::kWindowToComeMessage)));
+    EXPECT_EQ(s.prompter.texts(), std::vector<std::string>(1, std::string(shell::kWindowToComeMessage)));
     s.prompter.clear();
 
     s.trigger("mnu_help_select");
