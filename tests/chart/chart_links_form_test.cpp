@@ -9,6 +9,7 @@
 
 #include "chart/main_window_app.h"
 #include "chart/other_menu.h"
+#include "company/account_form.h"
 #include "lists/calendar.h"
 #include "lists/calendar_form.h"
 #include "lists/chart_link_form.h"
@@ -118,6 +119,7 @@ TEST(ChartWindowLinks, OtherMenuOpensItsWindows)
     Started s([](App& app, platform::WindowRegistry& windows) {
         update::registerrealsetform(app, windows);
         update::registerdailygetform(app, windows);
+        company::registeraccountform(app, windows);
     });
     ASSERT_NE(s.form, nullptr);
     for (const chart::OtherWindow& w : chart::kOtherWindows)
