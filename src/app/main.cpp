@@ -11,6 +11,7 @@
 #include "app/app.h"
 #include "chart/chart_form.h"
 #include "company/account_form.h"
+#include "company/note_form.h"
 #include "config/folders.h"
 #include "lists/calendar_form.h"
 #include "lists/input_brand_form.h"
@@ -73,6 +74,7 @@ int main(int argc, char** argv)
     analysis::registerverifyform(app, windows);
     settings::registeriniform(app, windows);
     company::registeraccountform(app, windows);
+    company::registernoteform(app, windows);
     prompter.set_parent(&main_window);
     application.set_reporter([&prompter](const std::string& text) {
         prompter.message(text, "ポルカナ", { platform::Buttons::Ok, platform::Icon::Critical });

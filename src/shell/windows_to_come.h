@@ -16,7 +16,6 @@ namespace shell {
 // registered.
 inline constexpr auto kWindowsToCome = std::to_array<std::string_view>({
     "kabuget_yahoo_Form",
-    "note_Form",
 });
 
 constexpr bool windowtocome(std::string_view form)

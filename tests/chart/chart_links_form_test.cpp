@@ -10,6 +10,7 @@
 #include "chart/main_window_app.h"
 #include "chart/other_menu.h"
 #include "company/account_form.h"
+#include "company/note_form.h"
 #include "lists/calendar.h"
 #include "lists/calendar_form.h"
 #include "lists/chart_link_form.h"
@@ -112,14 +113,14 @@ TEST(ChartWindowLinks, OptionItemsSetTheirValuesAndMarks)
 }
 
 // その他: every window it names is one the program registers or one still to come; the key assignment opens
-// modally; the note of the chart stock sets move_base 1 even while its window is still to come; each window
-// still to come says so; help without a help file says so.
+// modally; the note of the chart stock sets move_base 1 and opens its window; help without a help file says so.
 TEST(ChartWindowLinks, OtherMenuOpensItsWindows)
 {
     Started s([](App& app, platform::WindowRegistry& windows) {
         update::registerrealsetform(app, windows);
         update::registerdailygetform(app, windows);
         company::registeraccountform(app, windows);
+        company::registernoteform(app, windows);
     });
     ASSERT_NE(s.form, nullptr);
     for (const chart::OtherWindow& w : chart::kOtherWindows)
@@ -134,10 +135,10 @@ TEST(ChartWindowLinks, OtherMenuOpensItsWindows)
     EXPECT_TRUE(opened);
 
     s.app.chart_window.move_base = 0;
+    whenopen<note_Form>([](note_Form& w) { w.Command4->click(); });
     s.trigger("mnu_note_select");
     EXPECT_EQ(s.app.chart_window.move_base, 1);
-    EXPECT_EQ(s.prompter.texts(), std::vector<std::string>(1, std::string(shell::kWindowToComeMessage)));
-    s.prompter.clear();
+    EXPECT_TRUE(s.prompter.texts().empty());
 
     s.trigger("mnu_help_select");
     ASSERT_EQ(s.prompter.texts().size(), 1u);

@@ -1,0 +1,140 @@
+// note_Form: the note window.
+#include "company/note_form.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/app.h"
+#include "company/note_views.h"
+#include "platform/files.h"
+#include "platform/qt/help.h"
+#include "platform/qt/window_registry.h"
+#include "store/text_helpers.h"
+
+namespace {
+
+QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+constexpr std::string_view kProgramTitle = "ポルカナ";
+
+} // namespace
+
+note_Form::note_Form(App& app, QWidget* parent)
+    : QDialog(parent)
+    , app_(app)
+{
+    setObjectName("note_Form");
+    setWindowTitle(qs("ポルカナ（銘柄情報ノート）"));
+    auto* layout = new QVBoxLayout(this);
+    RichTextBox1 = new QPlainTextEdit(this);
+    RichTextBox1->setObjectName("RichTextBox1");
+    RichTextBox1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    layout->addWidget(RichTextBox1);
+    auto* frame = new QGroupBox(qs("情報表示"), this);
+    auto* views = new QHBoxLayout(frame);
+    for (std::size_t i = 0; i < company::kNoteViews.size(); ++i) {
+        company_cmd[i] = new QPushButton(qs(company::kNoteViews[i].button), frame);
+        company_cmd[i]->setObjectName(QString("company_cmd_%1").arg(i));
+        views->addWidget(company_cmd[i]);
+        connect(company_cmd[i], &QPushButton::clicked, this, [this, i] { company_cmd_Click(static_cast<int>(i)); });
+    }
+    // The statements page is not fetched any more: its view stays closed.
+    company_cmd[0]->setEnabled(false);
+    layout->addWidget(frame);
+    auto* buttons = new QHBoxLayout;
+    Command2 = new QPushButton(qs("クリア"), this);
+    Command1 = new QPushButton(qs("更新"), this);
+    Command4 = new QPushButton(qs("終了"), this);
+    Command5 = new QPushButton(qs("ヘルプ"), this);
+    for (QPushButton* b : { Command2, Command1, Command4, Command5 })
+        buttons->addWidget(b);
+    layout->addLayout(buttons);
+    resize(640, 480);
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
+    connect(RichTextBox1, &QPlainTextEdit::textChanged, this, [this] { changed = true; });
+
+    const bool chart_stock = app_.chart_window.move_base == 1;
+    code_ = store::removeblanks(chart_stock ? app_.db.cur_slot.code : app_.registry_values.SearchMeigaraCode2Default);
+    name_ = chart_stock ? app_.db.cur_slot.name : app_.db.second_slot.name;
+    for (std::size_t i = 0; i < files_.size(); ++i)
+        files_[i] = company::noteviewfile(app_.folders.program_dir, static_cast<int>(i), code_);
+    const std::filesystem::path& note = files_[company::kNoteView];
+    if (!platform::isfile(note))
+        company::writenotetext(note, {});
+    view = company::kNoteView;
+    loadview();
+}
+
+void note_Form::loadview()
+{
+    setWindowTitle(qs(company::noteviewcaption(view, name_, code_)));
+    // A page whose text has not been fetched yet shows an empty box; nothing is created for it.
+    RichTextBox1->setPlainText(qs(company::readnotetext(files_[static_cast<std::size_t>(view)])));
+    changed = false;
+}
+
+void note_Form::save()
+{
+    company::writenotetext(files_[static_cast<std::size_t>(view)], RichTextBox1->toPlainText().toStdString());
+    changed = false;
+}
+
+void note_Form::company_cmd_Click(int index)
+{
+    if (index < 0 || index >= static_cast<int>(files_.size()))
+        return;
+    // Leaving a changed text asks first, so that typing is not lost by a view button.
+    if (changed
+        && app_.prompter.message(company::noteswitchquestion(view), kProgramTitle,
+               { platform::Buttons::YesNo, platform::Icon::Information })
+            == platform::Answer::Yes)
+        save();
+    view = index;
+    loadview();
+}
+
+void note_Form::Command1_Click() { save(); }
+
+void note_Form::Command2_Click()
+{
+    RichTextBox1->clear();
+    save();
+}
+
+void note_Form::Command4_Click() { close(); }
+
+void note_Form::Command5_Click() { platform::showhelp(app_.prompter, app_.shell.help_file); }
+
+void note_Form::done(int result)
+{
+    if (changed
+        && app_.prompter.message(company::noteclosequestion(view), kProgramTitle,
+               { platform::Buttons::YesNo, platform::Icon::Information })
+            == platform::Answer::Yes)
+        save();
+    changed = false;
+    const std::filesystem::path& note = files_[company::kNoteView];
+    std::error_code error;
+    if (platform::isfile(note) && std::filesystem::file_size(note, error) == 0 && !error)
+        std::filesystem::remove(note, error);
+    QDialog::done(result);
+}
+
+namespace company {
+
+void registernoteform(App& app, platform::WindowRegistry& windows)
+{
+    windows.add("note_Form", [&app]() -> QWidget* {
+        auto* form = new note_Form(app);
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        return form;
+    });
+}
+
+} // namespace company

@@ -1,0 +1,59 @@
+// note_Form: the modal note window of the chart stock or the second stock: the user's note and the texts of four
+// company pages, one view at a time in a plain-text editor. Each showing loads afresh; closing deletes it.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <string>
+
+#include <QDialog>
+
+class QPlainTextEdit;
+class QPushButton;
+struct App;
+
+namespace platform {
+class WindowRegistry;
+}
+
+class note_Form : public QDialog {
+    Q_OBJECT
+public:
+    // Takes the stock that move_base names (1 the chart stock, any other value the second stock), creates its
+    // empty note file when it has none and shows the note.
+    explicit note_Form(App& app, QWidget* parent = nullptr);
+
+    QPlainTextEdit* RichTextBox1;
+    std::array<QPushButton*, 5> company_cmd; // 決算書 (disabled), 概要, 財務, 指標, ノート
+    QPushButton* Command2; // クリア
+    QPushButton* Command1; // 更新
+    QPushButton* Command4; // 終了
+    QPushButton* Command5; // ヘルプ
+
+    // Switches to view `index`; a changed text is first offered for saving to the view it belongs to.
+    void company_cmd_Click(int index);
+    void Command1_Click();
+    void Command2_Click();
+    void Command4_Click();
+    void Command5_Click();
+
+    int view = 4;
+    bool changed = false;
+
+    // Every close, by 終了, the close box or Escape: offers to save a changed text, then deletes an empty note file;
+    // the close is never refused.
+    void done(int result) override;
+
+private:
+    void loadview();
+    void save();
+
+    App& app_;
+    std::string code_; // blanks removed
+    std::string name_;
+    std::array<std::filesystem::path, 5> files_;
+};
+
+namespace company {
+void registernoteform(App& app, platform::WindowRegistry& windows);
+}
