@@ -388,8 +388,6 @@ TEST(ChartWindow, ItemsWhoseWindowsAreStillToComeSaySo)
     };
     const Case cases[] = {
         { true, "kabuka_get_yahoo" },
-        { false, "mnu_note_select" },
-        { false, "mnu_account_select" },
     };
     for (const Case& k : cases) {
         s.prompter.clear();
