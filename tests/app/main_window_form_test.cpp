@@ -439,7 +439,7 @@ TEST(MainWindow, LoadingAnUnregisteredWindowThatIsNotToComeIsAFault)
     MDIForm1::loadwindow(app, "keycode_Form");
     EXPECT_NE(made, nullptr);
     delete made;
-    EXPECT_NO_THROW(MDIForm1::loadwindow(app, "fee_Form"));
+    EXPECT_NO_THROW(MDIForm1::loadwindow(app, "kabuget_yahoo_Form"));
     EXPECT_THROW(MDIForm1::loadwindow(app, "seriel_Form"), std::logic_error);
 }
 
