@@ -28,6 +28,7 @@
 #include "settings/ini_form.h"
 #include "shell/mdi_form.h"
 #include "update/dailyget_form.h"
+#include "update/kabuget_yahoo_form.h"
 #include "update/realset_form.h"
 #include "update/update_form.h"
 
@@ -67,6 +68,7 @@ int main(int argc, char** argv)
     update::registerrealsetform(app, windows);
     maintenance::registermaintenance2form(app, windows);
     update::registerdailygetform(app, windows);
+    update::registerkabugetyahooform(app, windows);
     analysis::registerchecktextmakeform(app, windows);
     analysis::registeranalysisdayform(app, windows);
     analysis::registercheck2form(app, windows);

@@ -14,9 +14,7 @@ namespace shell {
 // Windows that routines already name but that no window registry holds yet. Reaching one of them does nothing;
 // reaching any other window that is not registered is a wiring fault. A window leaves this list when it is
 // registered.
-inline constexpr auto kWindowsToCome = std::to_array<std::string_view>({
-    "kabuget_yahoo_Form",
-});
+inline constexpr std::array<std::string_view, 0> kWindowsToCome {};
 
 constexpr bool windowtocome(std::string_view form)
 {

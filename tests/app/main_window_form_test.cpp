@@ -439,7 +439,8 @@ TEST(MainWindow, LoadingAnUnregisteredWindowThatIsNotToComeIsAFault)
     MDIForm1::loadwindow(app, "keycode_Form");
     EXPECT_NE(made, nullptr);
     delete made;
-    EXPECT_NO_THROW(MDIForm1::loadwindow(app, "kabuget_yahoo_Form"));
+    for (std::string_view form : shell::kWindowsToCome)
+        EXPECT_NO_THROW(MDIForm1::loadwindow(app, std::string(form).c_str()));
     EXPECT_THROW(MDIForm1::loadwindow(app, "seriel_Form"), std::logic_error);
 }
 

@@ -382,20 +382,11 @@ TEST(ChartWindow, ItemsWhoseWindowsAreStillToComeSaySo)
 {
     Started s;
     ASSERT_NE(s.form, nullptr);
-    struct Case {
-        bool main_window;
-        const char* item;
-    };
-    const Case cases[] = {
-        { true, "kabuka_get_yahoo" },
-    };
-    for (const Case& k : cases) {
+    for (std::string_view form : shell::kWindowsToCome) {
         s.prompter.clear();
-        QAction* item = k.main_window ? testing_support::mainitem(s.main, k.item) : s.item(k.item);
-        ASSERT_NE(item, nullptr) << k.item;
-        item->trigger();
+        s.windows.show_modal(form);
         QApplication::processEvents();
-        EXPECT_EQ(s.prompter.texts(), std::vector<std::string> { std::string(shell::kWindowToComeMessage) }) << k.item;
+        EXPECT_EQ(s.prompter.texts(), std::vector<std::string> { std::string(shell::kWindowToComeMessage) }) << form;
     }
     s.prompter.clear();
     EXPECT_THROW(s.windows.show_modal("kabuget_yahooo_Form"), std::logic_error);

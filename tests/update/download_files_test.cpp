@@ -49,7 +49,7 @@ TEST(DownloadFiles, TheIndexFilesGiveTheTargetDay)
         const char* name;
         std::vector<std::string> dji, ixic, gspc; // rows; empty: no file
         std::array<double, 3> dates;
-        std::array<double, 3> volumes;
+        std::array<int, 3> volumes;
         double newest;
     };
     const double n = kNewest;

@@ -96,6 +96,18 @@ int shiftmask(Qt::KeyboardModifiers modifiers)
     return mask;
 }
 
+int mousebuttoncode(Qt::MouseButton button)
+{
+    switch (button) {
+    case Qt::LeftButton:
+        return 1;
+    case Qt::RightButton:
+        return 2;
+    default:
+        return 4;
+    }
+}
+
 VirtualKey virtualkey(const QKeyEvent& event)
 {
     const bool keypad = event.modifiers() & Qt::KeypadModifier;

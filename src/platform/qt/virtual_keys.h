@@ -17,6 +17,8 @@ struct VirtualKey {
 int virtualkeycode(int qtkey, bool keypad = false);
 // The modifier mask of Qt's modifiers: 1 Shift, 2 Ctrl, 4 Alt (Meta and the keypad flag count for nothing).
 int shiftmask(Qt::KeyboardModifiers modifiers);
+// The button of a mouse event as the handlers take it: 1 left, 2 right, 4 any other.
+int mousebuttoncode(Qt::MouseButton button);
 // Both, from a key-press event.
 VirtualKey virtualkey(const QKeyEvent& event);
 

@@ -1,0 +1,261 @@
+// The download window: loading and closing, the run of 実行, the reservation and its clock, the monthly question.
+#include "update/kabuget_yahoo_form.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include "app/app.h"
+#include "config/registry_groups.h"
+#include "config/settings.h"
+#include "platform/qt/help.h"
+#include "platform/qt/virtual_keys.h"
+#include "platform/qt/window_registry.h"
+#include "store/usdate.h"
+
+namespace {
+
+constexpr int kTwips = 15; // twips per pixel
+
+QRect twips(int left, int top, int width, int height)
+{
+    return { left / kTwips, top / kTwips, width / kTwips, height / kTwips };
+}
+
+QString qtext(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+} // namespace
+
+kabuget_yahoo_Form::kabuget_yahoo_Form(App& app, QWidget* parent)
+    : QDialog(parent)
+    , Timer1(new QTimer(this))
+    , update_Check(new QCheckBox(QStringLiteral("同時に株価更新"), this))
+    , run_cmd(new QPushButton(qtext(update::kRunCaption), this))
+    , end_cmd(new QPushButton(QStringLiteral("終了"), this))
+    , help_cmd(new QPushButton(QStringLiteral("ヘルプ"), this))
+    , Label3(new QLabel(qtext(update::kDownloadStartText), this))
+    , meigaracodelbl(new QLabel(this))
+    , Label1(new QLabel(QStringLiteral("銘柄コード："), this))
+    , ProgressBar1(new QProgressBar(this))
+    , app_(app)
+{
+    setObjectName("kabuget_yahoo_Form");
+    setWindowTitle(qtext(update::kDownloadCaption));
+    Timer1->setObjectName("Timer1");
+    update_Check->setObjectName("update_Check");
+    run_cmd->setObjectName("run_cmd");
+    end_cmd->setObjectName("end_cmd");
+    help_cmd->setObjectName("help_cmd");
+    Label3->setObjectName("Label3");
+    meigaracodelbl->setObjectName("meigaracodelbl");
+    Label1->setObjectName("Label1");
+    ProgressBar1->setObjectName("ProgressBar1");
+    run_cmd->setToolTip(QStringLiteral("｛SHIFT｝＋｛CTRL｝＋右クリックで株価取得を予約"));
+
+    setFixedSize(7200 / kTwips, 2400 / kTwips);
+    Label1->setGeometry(twips(120, 120, 1300, 300));
+    meigaracodelbl->setGeometry(twips(1440, 120, 5600, 300));
+    Label3->setGeometry(twips(120, 540, 6960, 300));
+    ProgressBar1->setGeometry(twips(120, 960, 6960, 300));
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->hide();
+    update_Check->setGeometry(twips(120, 1560, 2400, 360));
+    run_cmd->setGeometry(twips(2760, 1500, 1320, 420));
+    end_cmd->setGeometry(twips(4200, 1500, 1320, 420));
+    help_cmd->setGeometry(twips(5640, 1500, 1320, 420));
+    for (QPushButton* b : { run_cmd, end_cmd, help_cmd })
+        b->setAutoDefault(false);
+
+    Timer1->setInterval(update::kReserveTickMilliseconds);
+    Timer1->setSingleShot(true);
+    run_cmd->installEventFilter(this);
+    Label1->installEventFilter(this);
+    // A keyboard press of 実行 reaches the run; mouse presses are taken by the event filter.
+    connect(run_cmd, &QPushButton::clicked, this, [this] { run_cmd_Click(); });
+    connect(end_cmd, &QPushButton::clicked, this, [this] { end_cmd_Click(); });
+    connect(help_cmd, &QPushButton::clicked, this, [this] { help_cmd_Click(); });
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+}
+
+void kabuget_yahoo_Form::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (loaded_)
+        return;
+    loaded_ = true;
+    Form_Load();
+}
+
+void kabuget_yahoo_Form::Form_Load()
+{
+    config::loadregistry(app_.registryaccess(), config::kDownloadGroup);
+    update_Check->setChecked(app_.registry_values.YahooKabugetAndUpdate == 1);
+    update::kabugetpriread(state_, app_.folders.program_dir);
+}
+
+void kabuget_yahoo_Form::run_cmd_Click()
+{
+    if (running_)
+        return;
+    running_ = true;
+    run_cmd->setEnabled(false);
+    meigaracodelbl->clear();
+    setWindowTitle(qtext(update::kDownloadRunningCaption));
+    const update::DownloadRunServices services { app_.db, config::storeoptions(app_.settings, app_.folders),
+        app_.folders.program_dir, app_.update_window, app_.windows, app_.prompter, app_.clock, app_.http,
+        update::historysources(config::inifilepath(app_.folders)), app_.registry_values.MonthNotGet,
+        update_Check->isChecked(),
+        [this](std::string_view text) {
+            Label3->setText(qtext(text));
+            QCoreApplication::processEvents();
+        },
+        [this](bool shown) { ProgressBar1->setVisible(shown); }, [] { QCoreApplication::processEvents(); } };
+    const update::DownloadRunResult result = update::kabugetrun(state_, services);
+    setWindowTitle(qtext(update::kDownloadCaption));
+    if (result.end == update::YahooRunEnd::Done) {
+        Label1->setText(qtext(update::kCountsCaption));
+        meigaracodelbl->setText(qtext(result.counts));
+    }
+    ProgressBar1->hide();
+    run_cmd->setEnabled(true);
+    running_ = false;
+}
+
+void kabuget_yahoo_Form::showreserved()
+{
+    run_cmd->setText(qtext(update::kReservedCaption));
+    run_cmd->setEnabled(false);
+    Timer1->start();
+}
+
+void kabuget_yahoo_Form::run_cmd_MouseDown(int button, int shift)
+{
+    app_.update_window.download_reserved = false;
+    if (shift != update::kShiftCtrl || button == update::kLeftButton) {
+        run_cmd_Click();
+        return;
+    }
+    if (button != update::kRightButton)
+        return;
+    const platform::Answer answer = update::askreservation(app_.prompter);
+    if (update::reservedownload(
+            clock_, answer, app_.registry_values.KabugetReserveTime, app_.clock.now_local(), app_.prompter)) {
+        showreserved();
+        app_.update_window.download_reserved = true;
+    }
+}
+
+void kabuget_yahoo_Form::Timer1_Timer()
+{
+    // The clock stands still during its own tick and so through the run it starts; a tick that comes during that
+    // run (from the run's own windows) leaves it to the tick under way.
+    if (clock_.running)
+        return;
+    Timer1->stop();
+    if (unloaded_)
+        return;
+    if (!update::reservetick(clock_, app_.clock.now_local(), store::ustoday(app_.clock))) {
+        if (clock_.armed)
+            Timer1->start();
+        return;
+    }
+    run_cmd->setText(qtext(update::kRunCaption));
+    run_cmd_Click();
+    update::reserveafterrun(clock_);
+    Timer1->stop();
+    if (!unloaded_ && clock_.armed)
+        showreserved();
+}
+
+void kabuget_yahoo_Form::Label1_MouseDown(int button, int shift)
+{
+    if (shift != update::kShiftCtrl || button != update::kRightButton)
+        return;
+    withclockpaused([this] { app_.registry_values.MonthNotGet = update::askmonthnotget(app_.prompter); });
+}
+
+void kabuget_yahoo_Form::withclockpaused(const std::function<void()>& box)
+{
+    // No tick while a box of the window is up.
+    const bool ticking = Timer1->isActive();
+    Timer1->stop();
+    box();
+    if (ticking && clock_.armed && !unloaded_)
+        Timer1->start();
+}
+
+void kabuget_yahoo_Form::end_cmd_Click() { reject(); }
+
+void kabuget_yahoo_Form::help_cmd_Click()
+{
+    withclockpaused([this] { platform::showhelp(app_.prompter, app_.shell.help_file); });
+}
+
+bool kabuget_yahoo_Form::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const int button = platform::mousebuttoncode(mouse->button());
+        const int shift = platform::shiftmask(mouse->modifiers());
+        if (watched == run_cmd) {
+            // The press acts; its release and a double click's second press must not act again.
+            if (type == QEvent::MouseButtonPress && run_cmd->isEnabled())
+                run_cmd_MouseDown(button, shift);
+            return true;
+        }
+        if (watched == Label1 && type == QEvent::MouseButtonPress) {
+            Label1_MouseDown(button, shift);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void kabuget_yahoo_Form::Form_QueryUnload()
+{
+    app_.update_window.download_reserved = false;
+    Timer1->stop();
+    clock_.armed = false;
+    app_.registry_values.YahooKabugetAndUpdate = update_Check->isChecked() ? 1 : 0;
+    try {
+        config::saveregistry(app_.registryaccess(), config::kDownloadGroup);
+    } catch (const std::runtime_error& e) {
+        app_.prompter.message(
+            e.what(), update::kDownloadCaption, { platform::Buttons::Ok, platform::Icon::Exclamation });
+    }
+}
+
+void kabuget_yahoo_Form::done(int result)
+{
+    if (running_)
+        return;
+    if (!unloaded_) {
+        unloaded_ = true;
+        Form_QueryUnload();
+    }
+    QDialog::done(result);
+    // The screen goes back to the main window.
+    if (QWidget* main = parentWidget() ? parentWidget()->window() : nullptr)
+        main->activateWindow();
+}
+
+namespace update {
+
+void registerkabugetyahooform(App& app, platform::WindowRegistry& windows)
+{
+    windows.add("kabuget_yahoo_Form", [&app]() -> QWidget* {
+        auto* form = new kabuget_yahoo_Form(app);
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        return form;
+    });
+}
+
+} // namespace update

@@ -1,0 +1,243 @@
+// The download window opened from the real main window's 株価取得 > ヤフー: a run against a local quote service, the
+// second apply, the reservation and its clock, the monthly question and a run whose work folder cannot be written.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+
+#include "chart/main_window_app.h"
+#include "config/registry_groups.h"
+#include "platform/date.h"
+#include "platform/files.h"
+#include "platform/registry_store.h"
+#include "support/local_http_server.h"
+#include "update/history_page.h"
+#include "update/kabuget_yahoo_form.h"
+#include "update/update_form.h"
+
+namespace kabuget_yahoo_form_test {
+
+using platform::Answer;
+using testing_support::Started;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void registerwindows(App& app, platform::WindowRegistry& windows)
+{
+    update::registerupdateform(app, windows);
+    update::registerkabugetyahooform(app, windows);
+}
+
+void mouse(QWidget* widget, QEvent::Type type, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
+{
+    const QPointF at(2, 2);
+    QMouseEvent e(type, at, widget->mapToGlobal(at), button, type == QEvent::MouseButtonRelease ? Qt::NoButton : button,
+        modifiers);
+    QApplication::sendEvent(widget, &e);
+}
+void click(QWidget* widget, Qt::MouseButton button, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    mouse(widget, QEvent::MouseButtonPress, button, modifiers);
+    mouse(widget, QEvent::MouseButtonRelease, button, modifiers);
+}
+
+// The program with the quote service on 127.0.0.1 listing one day after the newest stored day (a Friday) for the
+// indexes and the stocks.
+struct Program {
+    Program()
+    {
+        std::vector<std::string> ini = *platform::read_text_lines(s.dir / "vemo.ini");
+        ini.insert(ini.end(), { "[Download]", "quote_site=" + server.url("") });
+        platform::write_text_lines(s.dir / "vemo.ini", ini);
+        before = s.app.shell.last_data_date;
+        next = before + 3;
+        const std::vector<update_testing::PageRow> rows { { platform::formatdate(next), "50", "52", "49", "51",
+                                                              "2,000" },
+            { platform::formatdate(before), "50", "50", "50", "50", "1,000" } };
+        for (const char* code : { "^DJI", "^GSPC", "^IXIC", "IBM", "KO" }) {
+            const std::string encoded = platform::urlencode(code);
+            server.serve("/quote/" + encoded + "/history?p=" + encoded, { 200, update_testing::historypage(rows) });
+        }
+        // Every update window shown: the mode it was shown in, read while it is open.
+        QObject::connect(&watch, &QTimer::timeout, [this] {
+            auto* form = qobject_cast<update_Form*>(QApplication::activeModalWidget());
+            if (form && form != last_seen) {
+                last_seen = form;
+                modes.push_back(s.app.update_window.update_mode);
+            } else if (!form) {
+                last_seen = nullptr;
+            }
+        });
+        watch.start(0);
+    }
+    // Opens the window through the main window's menu, runs `steps` in it and closes it with 終了.
+    void open(const std::function<void(kabuget_yahoo_Form&)>& steps)
+    {
+        testing_support::openmodal(
+            testing_support::mainitem(s.main, "kabuka_get_yahoo"), steps, &kabuget_yahoo_Form::end_cmd_Click);
+    }
+    fs::path yahoo() const { return s.dir.path() / "yahoo"; }
+    int shown(std::string_view title) const
+    {
+        int n = 0;
+        for (const auto& m : s.prompter.shown())
+            n += m.title == title ? 1 : 0;
+        return n;
+    }
+
+    Started s { registerwindows };
+    testing_support::LocalHttpServer server;
+    double before = 0;
+    double next = 0;
+    QTimer watch;
+    QObject* last_seen = nullptr;
+    std::vector<int> modes;
+};
+
+} // namespace
+
+// 実行 runs the download in the update window and makes the kept day file the update file; the counts and the day
+// are shown, and with 同時に株価更新 ticked the update window applies that file once more.
+TEST(DownloadWindow, ARunFetchesTheMissingDayAndShowsTheCounts)
+{
+    Program p;
+    ASSERT_NE(p.s.form, nullptr);
+    p.s.prompter.clear();
+    p.open([&](kabuget_yahoo_Form& f) {
+        EXPECT_EQ(f.windowTitle().toStdString(), update::kDownloadCaption);
+        EXPECT_EQ(f.Label3->text().toStdString(), update::kDownloadStartText);
+        EXPECT_FALSE(f.update_Check->isChecked());
+        click(f.run_cmd, Qt::LeftButton);
+        EXPECT_TRUE(f.run_cmd->isEnabled());
+        EXPECT_EQ(f.windowTitle().toStdString(), update::kDownloadCaption);
+        EXPECT_FALSE(f.ProgressBar1->isVisible());
+        const auto day = platform::read_text_lines(p.yahoo() / "YahooHtm.txt");
+        ASSERT_TRUE(day);
+        ASSERT_GT(day->size(), 1U);
+        EXPECT_EQ(day->front(), platform::formatdate8(p.next));
+        EXPECT_EQ(f.Label1->text().toStdString(), update::kCountsCaption);
+        EXPECT_EQ(f.meigaracodelbl->text().toStdString(),
+            std::to_string(day->size() - 1) + " / 3　　　株価年月日：　　"
+                + std::to_string(platform::dateparts(p.next).year) + "年07月19日");
+        EXPECT_EQ(
+            f.Label3->text().toStdString(), "変換先のファイルは" + (p.yahoo() / "YahooHtm.txt").string() + "です。");
+    });
+    EXPECT_EQ(p.s.app.shell.last_data_date, p.next);
+    EXPECT_FALSE(fs::exists(p.yahoo() / ("SAVEK" + platform::formatdate8(p.next) + ".txt")));
+    EXPECT_EQ(p.modes, std::vector<int> { update::kInternetMode });
+    EXPECT_EQ(p.s.app.update_window.update_mode, update::kInteractiveMode);
+    for (const std::string& text : p.s.prompter.texts())
+        EXPECT_NE(text, update::kStaleWarningText);
+    EXPECT_EQ(p.shown(update::kDownloadCaption), 0) << testing::PrintToString(p.s.prompter.texts());
+
+    // 同時に株価更新: the day file goes to the update window a second time, and the box is kept in the registry.
+    p.modes.clear();
+    p.open([&](kabuget_yahoo_Form& f) {
+        f.update_Check->setChecked(true);
+        click(f.run_cmd, Qt::LeftButton);
+        EXPECT_TRUE(f.run_cmd->isEnabled());
+    });
+    EXPECT_EQ(p.modes, (std::vector<int> { update::kInternetMode, update::kDownloadedFileMode }));
+    EXPECT_EQ(p.s.app.registry_values.YahooKabugetAndUpdate, 1);
+    p.s.app.registry_values.YahooKabugetAndUpdate = 0;
+    p.open([&](kabuget_yahoo_Form& f) { EXPECT_TRUE(f.update_Check->isChecked()) << "read back from group 18"; });
+}
+
+// Shift+Ctrl with the right button reserves the run for every day; the clock starts it at the reserved time and
+// arms itself again; closing the window ends the reservation. The same press on 銘柄コード： asks about the monthly
+// refresh.
+TEST(DownloadWindow, AReservedRunStartsAtItsTime)
+{
+    Program p;
+    ASSERT_NE(p.s.form, nullptr);
+    p.s.clock.set_local(2024, 1, 16, 9, 0, 0); // Tuesday in Japan, Monday in the US
+    p.s.prompter.clear();
+    p.s.prompter.answer(Answer::Yes).answer(Answer::Yes);
+    p.open([&](kabuget_yahoo_Form& f) {
+        click(f.run_cmd, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier);
+        EXPECT_EQ(f.run_cmd->text().toStdString(), update::kReservedCaption);
+        EXPECT_FALSE(f.run_cmd->isEnabled());
+        EXPECT_TRUE(f.Timer1->isActive());
+        EXPECT_EQ(f.Timer1->interval(), 60000);
+        EXPECT_TRUE(p.s.app.update_window.download_reserved);
+        EXPECT_TRUE(p.modes.empty()) << "nothing ran yet";
+        p.s.clock.set_local(2024, 1, 16, 10, 59, 0);
+        f.Timer1_Timer();
+        EXPECT_TRUE(p.modes.empty()) << "before the reserved time";
+        p.s.clock.set_local(2024, 1, 16, 11, 0, 20);
+        f.Timer1_Timer();
+        EXPECT_EQ(p.modes, std::vector<int> { update::kInternetMode });
+        EXPECT_EQ(f.run_cmd->text().toStdString(), update::kReservedCaption);
+        EXPECT_FALSE(f.run_cmd->isEnabled());
+        EXPECT_TRUE(f.Timer1->isActive()) << "a daily reservation goes on";
+        EXPECT_TRUE(p.s.app.update_window.download_reserved);
+        EXPECT_TRUE(fs::exists(p.yahoo() / ("R" + platform::formatdate8(p.next) + ".txt")));
+        click(f.Label1, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier);
+        EXPECT_TRUE(p.s.app.registry_values.MonthNotGet);
+    });
+    EXPECT_FALSE(p.s.app.update_window.download_reserved);
+    EXPECT_EQ(p.s.prompter.prompts().size(), 0U);
+    ASSERT_GE(p.s.prompter.shown().size(), 2U);
+    EXPECT_EQ(p.s.prompter.shown()[0].text, update::kReserveQuestion);
+    EXPECT_EQ(p.s.prompter.shown().back().text, update::kMonthQuestion);
+    EXPECT_EQ(p.s.registry.get(config::kRegistryApp, config::kCommonSection, "MonthNotGet"), "True");
+}
+
+// A today-only reservation runs once and leaves 実行 enabled; the tick during the run's modal windows starts
+// nothing more.
+TEST(DownloadWindow, ATodayOnlyReservationRunsOnce)
+{
+    Program p;
+    ASSERT_NE(p.s.form, nullptr);
+    p.s.clock.set_local(2024, 1, 16, 9, 0, 0);
+    p.s.prompter.clear();
+    p.s.prompter.answer(Answer::No);
+    p.open([&](kabuget_yahoo_Form& f) {
+        click(f.run_cmd, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier);
+        ASSERT_TRUE(f.Timer1->isActive());
+        p.s.clock.set_local(2024, 1, 16, 11, 0, 20);
+        // A second tick while the run's update window is open does nothing.
+        QTimer::singleShot(0, [&f] { f.Timer1_Timer(); });
+        f.Timer1_Timer();
+        EXPECT_EQ(p.modes, std::vector<int> { update::kInternetMode });
+        EXPECT_EQ(f.run_cmd->text().toStdString(), update::kRunCaption);
+        EXPECT_TRUE(f.run_cmd->isEnabled());
+        EXPECT_FALSE(f.Timer1->isActive());
+        EXPECT_TRUE(p.s.app.update_window.download_reserved) << "until the next press or the closing";
+        // Cancel arms nothing.
+        p.s.prompter.answer(Answer::Cancel);
+        click(f.run_cmd, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier);
+        EXPECT_FALSE(f.Timer1->isActive());
+        EXPECT_FALSE(p.s.app.update_window.download_reserved);
+        EXPECT_EQ(f.run_cmd->text().toStdString(), update::kRunCaption);
+    });
+}
+
+// A work folder that cannot be written ends the run with one message of the window; 実行 and the title come back.
+TEST(DownloadWindow, AnUnwritableWorkFolderEndsTheRunWithOneMessage)
+{
+    Program p;
+    ASSERT_NE(p.s.form, nullptr);
+    fs::remove_all(p.yahoo());
+    platform::write_text_lines(p.yahoo(), { "a file where the work folder belongs" });
+    p.s.prompter.clear();
+    p.open([&](kabuget_yahoo_Form& f) {
+        click(f.run_cmd, Qt::LeftButton);
+        EXPECT_TRUE(f.run_cmd->isEnabled());
+        EXPECT_EQ(f.windowTitle().toStdString(), update::kDownloadCaption);
+        EXPECT_TRUE(f.meigaracodelbl->text().isEmpty());
+    });
+    EXPECT_EQ(p.shown(update::kDownloadCaption), 1) << testing::PrintToString(p.s.prompter.texts());
+    EXPECT_EQ(p.s.app.update_window.update_mode, update::kInteractiveMode);
+}
+
+} // namespace kabuget_yahoo_form_test
