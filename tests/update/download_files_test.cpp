@@ -203,6 +203,20 @@ TEST_F(DownloadList, NoListingAddedRemovesTheNewListingFile)
     EXPECT_EQ(state.kabugetcount, 3);
 }
 
+// An index entry that points past the master (a stale index) is left out instead of reading beyond the master.
+TEST_F(DownloadList, AnEntryPointingPastTheMasterIsLeftOut)
+{
+    store::Database& db = market->db;
+    db.index_table.resize(static_cast<std::size_t>(db.index_count) + 1);
+    db.index_table.push_back({ "GONE", "D GONE", "GONE    ", db.stock_count + 5 });
+    ++db.index_count;
+    list();
+    EXPECT_EQ(lines(yahoo() / "kabugetmeigara.txt"),
+        (std::vector<std::string> {
+            "20040203", "AAPL,1,\"APPLE\",10,AAPL", "IBM,2,\"IBM\",20,IBM", "KO,1,\"COCA\",40,KO" }));
+    EXPECT_EQ(state.kabugetcount, 3);
+}
+
 // The clean-up removes the work files and keeps YahooHtm.txt, the new-listing file and the SAVEK files.
 TEST(DownloadFiles, TheCleanUpKeepsTheDayFileAndTheNewListings)
 {

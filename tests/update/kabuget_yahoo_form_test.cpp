@@ -20,12 +20,14 @@
 #include "support/local_http_server.h"
 #include "update/history_page.h"
 #include "update/kabuget_yahoo_form.h"
+#include "update/mouse_clicks.h"
 #include "update/update_form.h"
 
 namespace kabuget_yahoo_form_test {
 
 using platform::Answer;
 using testing_support::Started;
+using update_testing::click;
 
 namespace fs = std::filesystem;
 
@@ -35,19 +37,6 @@ void registerwindows(App& app, platform::WindowRegistry& windows)
 {
     update::registerupdateform(app, windows);
     update::registerkabugetyahooform(app, windows);
-}
-
-void mouse(QWidget* widget, QEvent::Type type, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
-{
-    const QPointF at(2, 2);
-    QMouseEvent e(type, at, widget->mapToGlobal(at), button, type == QEvent::MouseButtonRelease ? Qt::NoButton : button,
-        modifiers);
-    QApplication::sendEvent(widget, &e);
-}
-void click(QWidget* widget, Qt::MouseButton button, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    mouse(widget, QEvent::MouseButtonPress, button, modifiers);
-    mouse(widget, QEvent::MouseButtonRelease, button, modifiers);
 }
 
 // The program with the quote service on 127.0.0.1 listing one day after the newest stored day (a Friday) for the

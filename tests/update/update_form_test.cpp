@@ -27,6 +27,7 @@
 #include "support/local_http_server.h"
 #include "update/history_page.h"
 #include "update/internet_update.h"
+#include "update/mouse_clicks.h"
 #include "update/new_listings.h"
 #include "update/split_download.h"
 #include "update/update_form.h"
@@ -35,26 +36,13 @@ namespace update_form_test {
 
 using platform::Answer;
 using testing_support::Started;
+using update_testing::click;
 
 namespace fs = std::filesystem;
 
 namespace {
 
 void registerupdate(App& app, platform::WindowRegistry& windows) { update::registerupdateform(app, windows); }
-
-// A mouse press and its release on `widget`, with `modifiers` held.
-void mouse(QWidget* widget, QEvent::Type type, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
-{
-    const QPointF at(2, 2);
-    QMouseEvent e(type, at, widget->mapToGlobal(at), button, type == QEvent::MouseButtonRelease ? Qt::NoButton : button,
-        modifiers);
-    QApplication::sendEvent(widget, &e);
-}
-void click(QWidget* widget, Qt::MouseButton button, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    mouse(widget, QEvent::MouseButtonPress, button, modifiers);
-    mouse(widget, QEvent::MouseButtonRelease, button, modifiers);
-}
 
 struct UpdateWindow {
     UpdateWindow() = default;
