@@ -37,8 +37,6 @@ inline constexpr std::string_view kMonthQuestion = "月替わりの情報取得�
 // The caption of run_cmd while a reservation is armed, and otherwise.
 inline constexpr std::string_view kReservedCaption = "予約";
 inline constexpr std::string_view kRunCaption = "実行";
-// The help topic of the window.
-inline constexpr int kDownloadHelpContext = 200006;
 // The reservation clock's interval.
 inline constexpr int kReserveTickMilliseconds = 60000;
 // The price update window the run shows.

@@ -86,6 +86,8 @@ kabuget_yahoo_Form::kabuget_yahoo_Form(App& app, QWidget* parent)
 
 void kabuget_yahoo_Form::showEvent(QShowEvent* event)
 {
+    if (!loaded_ && QApplication::activeWindow() != this)
+        opener_ = QApplication::activeWindow();
     QDialog::showEvent(event);
     if (loaded_)
         return;
@@ -242,9 +244,11 @@ void kabuget_yahoo_Form::done(int result)
         Form_QueryUnload();
     }
     QDialog::done(result);
-    // The screen goes back to the main window.
-    if (QWidget* main = parentWidget() ? parentWidget()->window() : nullptr)
-        main->activateWindow();
+    // The screen goes back to the window that opened this one (the main window); left to itself it would go nowhere.
+    if (opener_) {
+        opener_->raise();
+        opener_->activateWindow();
+    }
 }
 
 namespace update {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 #include <functional>
 
 #include "update/download_run.h"
@@ -69,6 +70,8 @@ private:
     bool loaded_ = false;
     bool running_ = false;
     bool unloaded_ = false;
+    // The window active when this one opened.
+    QPointer<QWidget> opener_;
 };
 
 namespace update {

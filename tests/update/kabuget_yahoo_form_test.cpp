@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProgressBar>
@@ -139,6 +140,48 @@ TEST(DownloadWindow, ARunFetchesTheMissingDayAndShowsTheCounts)
     EXPECT_EQ(p.s.app.registry_values.YahooKabugetAndUpdate, 1);
     p.s.app.registry_values.YahooKabugetAndUpdate = 0;
     p.open([&](kabuget_yahoo_Form& f) { EXPECT_TRUE(f.update_Check->isChecked()) << "read back from group 18"; });
+}
+
+// A keyboard press of 実行 runs once; closing with 終了 or Escape saves group 18 and hands the focus back to the main
+// window.
+TEST(DownloadWindow, AKeyPressRunsAndClosingHandsTheFocusBack)
+{
+    struct Case {
+        const char* name;
+        std::function<void(kabuget_yahoo_Form&)> close;
+    } cases[] = {
+        { "終了", [](kabuget_yahoo_Form& f) { f.end_cmd->click(); } },
+        { "Escape",
+            [](kabuget_yahoo_Form& f) {
+                QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(&f, &escape);
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Program p;
+        ASSERT_NE(p.s.form, nullptr);
+        p.s.main.activateWindow();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::activeWindow(), &p.s.main);
+        bool closed = false;
+        p.open([&](kabuget_yahoo_Form& f) {
+            f.update_Check->setChecked(true);
+            f.run_cmd->setFocus();
+            QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+            QApplication::sendEvent(f.run_cmd, &space);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier);
+            QApplication::sendEvent(f.run_cmd, &release);
+            EXPECT_TRUE(f.run_cmd->isEnabled());
+            c.close(f);
+            closed = !f.isVisible();
+        });
+        QApplication::processEvents();
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(p.modes, (std::vector<int> { update::kInternetMode, update::kDownloadedFileMode }));
+        EXPECT_EQ(p.s.registry.get(config::kRegistryApp, config::kCommonSection, "YahooKabugetAndUpdate"), "1");
+        EXPECT_EQ(QApplication::activeWindow(), &p.s.main);
+    }
 }
 
 // Shift+Ctrl with the right button reserves the run for every day; the clock starts it at the reserved time and
