@@ -95,6 +95,38 @@ TEST(PageFetch, ARefusedConnectionIsTriedThreeTimesAndWritesNoFile)
     EXPECT_FALSE(std::filesystem::exists(work));
 }
 
+TEST(PageFetch, TheCallerMayAllowFewerAttempts)
+{
+    struct Case {
+        int allowed;
+        int made;
+    };
+    for (const Case c : { Case { 1, 1 }, Case { 2, 2 }, Case { 0, 1 }, Case { -3, 1 } }) {
+        SCOPED_TRACE(c.allowed);
+        LocalHttpServer server;
+        server.serve("/page", { 500, "broken" });
+        testing_support::TempDir dir;
+        const std::filesystem::path work = dir.path() / "page.htm";
+        platform::write_file_atomically(work, "an earlier page");
+        int yields = 0;
+        platform::CurlHttp http;
+        const PageFetch page = pagefetch(
+            http, server.url("/page"), platform::HttpOptions { 2, 1024 }, [&] { ++yields; }, work, c.allowed);
+        EXPECT_FALSE(page.ok);
+        EXPECT_EQ(page.attempts, c.made);
+        EXPECT_EQ(page.reason, "正しい応答がありませんでした（HTTP 500）");
+        EXPECT_EQ(yields, c.made);
+        EXPECT_TRUE(server.waitforrequests(static_cast<std::size_t>(c.made), std::chrono::seconds(5)));
+        EXPECT_EQ(server.requests().size(), static_cast<std::size_t>(c.made));
+        EXPECT_FALSE(std::filesystem::exists(work));
+    }
+    // A refused connection, which the default asks for three times, is asked for once.
+    platform::CurlHttp http;
+    const PageFetch once = pagefetch(http, refusedurl(), platform::HttpOptions { 2, 1024 }, {}, {}, 1);
+    EXPECT_EQ(once.failure, platform::HttpFailure::Refused);
+    EXPECT_EQ(once.attempts, 1);
+}
+
 TEST(PageFetch, WithoutAWorkFileThePageStaysInMemory)
 {
     LocalHttpServer server;
