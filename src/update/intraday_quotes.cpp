@@ -73,13 +73,16 @@ std::vector<std::string> answerlines(const fs::path& system_dir)
 }
 
 // A work file's lines as CP932 with CR LF. The work files are scratch, rewritten by every parse and removed when the
-// polling window closes, so they are written in place without the syncs of a whole-file write: two syncs per quote
-// would cost more than the request of a batch.
+// polling window closes, so they are written without the syncs of a whole-file write: two syncs per quote would
+// cost more than the request of a batch. The old file is removed and a new one made rather than truncated: the
+// file system waits for the last write of a file it truncates to reach the disk, half a millisecond a file.
 void writeworkfile(const fs::path& path, const std::vector<std::string>& lines)
 {
     std::string bytes;
     for (const std::string& line : lines)
         bytes += platform::utf8_to_cp932(line) + "\r\n";
+    std::error_code ignored;
+    fs::remove(path, ignored);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
