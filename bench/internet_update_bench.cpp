@@ -9,9 +9,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <map>
 
 #include "generated_market.h"
+#include "memory_http.h"
 #include "platform/date.h"
 #include "platform/files.h"
 #include "platform/recordfile.h"
@@ -30,26 +30,6 @@ constexpr int kMissingDays = 5;
 // Rows of each page before the missing days: older days the run reads past.
 constexpr int kOlderRows = 20;
 constexpr std::string_view kSite = "http://memory";
-
-// Serves the pages from memory: no network.
-class MemoryHttp final : public platform::Http {
-public:
-    std::map<std::string, std::string, std::less<>> pages;
-    platform::HttpResult get(std::string_view url, const platform::HttpOptions&) override
-    {
-        platform::HttpResult r;
-        if (auto it = pages.find(url); it != pages.end()) {
-            r.ok = true;
-            r.status = 200;
-            r.body = it->second;
-        } else {
-            r.status = 404;
-            r.error = "HTTP status 404";
-            r.failure = platform::HttpFailure::BadAnswer;
-        }
-        return r;
-    }
-};
 
 std::string cellrow(double date, double price, long volume)
 {
@@ -71,7 +51,7 @@ struct Bench : benchdata::GeneratedMarket {
     store::StoreOptions own;
     store::Database start;
     double last_date = 0;
-    MemoryHttp http;
+    benchdata::MemoryHttp http;
     std::size_t page_bytes = 0;
 
     Bench()

@@ -4,9 +4,8 @@
 // The generated database is shared and only read: the split list goes to a folder of this benchmark's own.
 #include <benchmark/benchmark.h>
 
-#include <map>
-
 #include "generated_market.h"
+#include "memory_http.h"
 #include "platform/date.h"
 #include "platform/files.h"
 #include "store/text_helpers.h"
@@ -22,26 +21,6 @@ namespace fs = std::filesystem;
 constexpr std::string_view kSite = "http://memory";
 constexpr std::array<std::string_view, 12> kMonths { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep",
     "Oct", "Nov", "Dec" };
-
-// Serves the pages from memory: no network.
-class MemoryHttp final : public platform::Http {
-public:
-    std::map<std::string, std::string, std::less<>> pages;
-    platform::HttpResult get(std::string_view url, const platform::HttpOptions&) override
-    {
-        platform::HttpResult r;
-        if (auto it = pages.find(url); it != pages.end()) {
-            r.ok = true;
-            r.status = 200;
-            r.body = it->second;
-        } else {
-            r.status = 404;
-            r.error = "HTTP status 404";
-            r.failure = platform::HttpFailure::BadAnswer;
-        }
-        return r;
-    }
-};
 
 std::string pagedate(double date)
 {
@@ -76,7 +55,7 @@ std::string splitpage(int stock, double target)
 struct Bench : benchdata::GeneratedMarket {
     fs::path root = fs::temp_directory_path() / "porukana-bench-split-download";
     store::StoreOptions own;
-    MemoryHttp http;
+    benchdata::MemoryHttp http;
     double target = 0;
     std::size_t page_bytes = 0;
 

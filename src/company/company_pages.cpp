@@ -1,11 +1,21 @@
-// The company pages turned into plain text.
+// The company pages fetched and turned into plain text.
 #include "company/company_pages.h"
 
 #include <algorithm>
 #include <array>
+#include <stdexcept>
+#include <system_error>
 #include <vector>
 
+#include "company/note_views.h"
+#include "config/settings.h"
+#include "platform/file_error.h"
+#include "platform/files.h"
+#include "platform/profile_file.h"
+#include "platform/text.h"
 #include "store/text_helpers.h"
+#include "update/internet_update.h"
+#include "update/page_fetch.h"
 
 namespace company {
 
@@ -60,6 +70,94 @@ std::string companypagetext(std::string_view page, std::string_view marker, bool
         buffer.clear();
     }
     return out;
+}
+
+namespace {
+
+std::string siteaddress(const platform::ProfileFile& file, std::string_view key)
+{
+    std::string address = config::getinistring(file, update::kQuoteSection, key, "");
+    if (!platform::ishttpurl(address))
+        return {};
+    while (!address.empty() && address.back() == '/')
+        address.pop_back();
+    return address;
+}
+
+const CompanyPageKind& pagekind(int kind) { return kCompanyPageKinds.at(static_cast<std::size_t>(kind)); }
+
+const std::string& serverof(const CompanySites& sites, int kind)
+{
+    return pagekind(kind).statements_server ? sites.statements : sites.pages;
+}
+
+std::string sitemissingtext(int kind)
+{
+    const bool statements = pagekind(kind).statements_server;
+    return std::string(statements ? "決算書データ" : "会社情報")
+        + "のサイトのアドレスが設定されていません。\r\n設定ファイル（vemo.ini）の[" + std::string(update::kQuoteSection)
+        + "]の" + std::string(statements ? kStatementSiteKey : kCompanySiteKey)
+        + "に、httpまたはhttpsで始まるアドレスを指定して下さい。";
+}
+
+} // namespace
+
+CompanySites companysites(const std::filesystem::path& inifile)
+{
+    const platform::ProfileFile file(inifile);
+    CompanySites sites;
+    sites.statements = siteaddress(file, kStatementSiteKey);
+    sites.pages = siteaddress(file, kCompanySiteKey);
+    return sites;
+}
+
+std::string companypageurl(const CompanySites& sites, int kind, std::string_view code)
+{
+    const std::string& server = serverof(sites, kind);
+    if (server.empty())
+        return {};
+    return server + std::string(pagekind(kind).path) + platform::urlencode(store::removeblanks(code));
+}
+
+bool isfilecode(std::string_view code)
+{
+    if (code.empty())
+        return false;
+    return std::all_of(code.begin(), code.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '^' || c == '.';
+    });
+}
+
+CompanyPageResult noteinfoget(const store::Database& db, int stock, int kind, const CompanyPageJob& job)
+{
+    if (kind < 0 || static_cast<std::size_t>(kind) >= kCompanyPageKinds.size())
+        throw std::out_of_range("company page kind");
+    if (stock < 2 || stock > db.stock_count || static_cast<std::size_t>(stock) >= db.stock_table.size())
+        throw std::out_of_range("company page stock");
+    const std::string code = store::removeblanks(db.stock_table[static_cast<std::size_t>(stock)].code);
+    // A code of other characters could reach outside the page's folder.
+    if (!isfilecode(code))
+        return { false, "銘柄コード（" + code + "）の会社情報はファイルに保存できません。" };
+    const std::string url = companypageurl(job.sites, kind, code);
+    if (url.empty())
+        return { false, sitemissingtext(kind) };
+    const update::PageFetch page = update::pagefetch(job.http, url, job.sites.options, job.yield, {}, job.attempts);
+    if (!page.ok)
+        return { false, update::sitehost(serverof(job.sites, kind)) + "：" + page.reason };
+
+    const CompanyPageKind& k = pagekind(kind);
+    const std::string sjis = k.euc ? store::euctosjislong(page.body) : page.body;
+    const std::string text = companypagetext(platform::cp932_to_utf8(sjis), job.marker, k.keep_all);
+    const std::filesystem::path file = noteviewfile(job.program_dir, kind, code);
+    try {
+        std::filesystem::create_directories(file.parent_path());
+        platform::write_file_atomically(file, platform::utf8_to_cp932(text));
+    } catch (const platform::FileError& e) {
+        return { false, e.what() };
+    } catch (const std::filesystem::filesystem_error&) {
+        return { false, "フォルダを作成できません：" + file.parent_path().string() };
+    }
+    return { true, {} };
 }
 
 } // namespace company

@@ -1,6 +1,7 @@
 // note_Form: the note window.
 #include "company/note_form.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -8,10 +9,15 @@
 #include <QVBoxLayout>
 
 #include "app/app.h"
+#include "chart/slots.h"
+#include "company/company_pages.h"
 #include "company/note_views.h"
+#include "config/settings.h"
+#include "lists/chart_link_form.h"
 #include "platform/files.h"
 #include "platform/qt/help.h"
 #include "platform/qt/window_registry.h"
+#include "store/lookups.h"
 #include "store/text_helpers.h"
 
 namespace {
@@ -45,22 +51,27 @@ note_Form::note_Form(App& app, QWidget* parent)
     company_cmd[0]->setEnabled(false);
     layout->addWidget(frame);
     auto* buttons = new QHBoxLayout;
+    Command3 = new QPushButton(qs("情報取得"), this);
+    Command3->setObjectName("Command3");
+    Command3->hide();
     Command2 = new QPushButton(qs("クリア"), this);
     Command1 = new QPushButton(qs("更新"), this);
     Command4 = new QPushButton(qs("終了"), this);
     Command5 = new QPushButton(qs("ヘルプ"), this);
-    for (QPushButton* b : { Command2, Command1, Command4, Command5 })
+    for (QPushButton* b : { Command3, Command2, Command1, Command4, Command5 })
         buttons->addWidget(b);
     layout->addLayout(buttons);
     resize(640, 480);
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
     connect(RichTextBox1, &QPlainTextEdit::textChanged, this, [this] { changed = true; });
 
     const bool chart_stock = app_.chart_window.move_base == 1;
-    code_ = store::removeblanks(chart_stock ? app_.db.cur_slot.code : app_.registry_values.SearchMeigaraCode2Default);
+    stored_code_ = chart_stock ? app_.db.cur_slot.code : app_.registry_values.SearchMeigaraCode2Default;
+    code_ = store::removeblanks(stored_code_);
     name_ = chart_stock ? app_.db.cur_slot.name : app_.db.second_slot.name;
     for (std::size_t i = 0; i < files_.size(); ++i)
         files_[i] = company::noteviewfile(app_.folders.program_dir, static_cast<int>(i), code_);
@@ -105,6 +116,40 @@ void note_Form::Command2_Click()
 {
     RichTextBox1->clear();
     save();
+}
+
+void note_Form::Command3_Click()
+{
+    Command3->setEnabled(false);
+    noteinfostart({ 1, 2, 3 });
+    Command3->setEnabled(true);
+}
+
+void note_Form::noteinfostart(std::initializer_list<int> kinds)
+{
+    const int stock = store::findstockrecord(app_.db, stored_code_);
+    if (stock == store::kNoValue) {
+        chart::reportcodenotfound(app_.prompter, stored_code_);
+        return;
+    }
+    const company::CompanySites sites = company::companysites(config::inifilepath(app_.folders));
+    // The window repaints while a page comes in but takes no input, so nothing closes it under the fetch.
+    company::CompanyPageJob job { app_.http, sites, app_.folders.program_dir };
+    job.yield = [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+    std::string failure;
+    {
+        const lists::BusyCursor waiting;
+        for (int kind : kinds) {
+            const company::CompanyPageResult result = company::noteinfoget(app_.db, stock, kind, job);
+            if (!result.ok) {
+                failure = std::string(company::kNoteViews.at(static_cast<std::size_t>(kind)).name)
+                    + "を取得できませんでした。\r\n" + result.reason;
+                break;
+            }
+        }
+    }
+    if (!failure.empty())
+        app_.prompter.message(failure, kProgramTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
 }
 
 void note_Form::Command4_Click() { close(); }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 
 #include <QDialog>
@@ -25,6 +26,7 @@ public:
 
     QPlainTextEdit* RichTextBox1;
     std::array<QPushButton*, 5> company_cmd; // 決算書 (disabled), 概要, 財務, 指標, ノート
+    QPushButton* Command3; // 情報取得, hidden: nothing shows it
     QPushButton* Command2; // クリア
     QPushButton* Command1; // 更新
     QPushButton* Command4; // 終了
@@ -34,11 +36,19 @@ public:
     void company_cmd_Click(int index);
     void Command1_Click();
     void Command2_Click();
+    // Fetches the outline, results and indicator pages of the shown stock into their texts; the box is not
+    // reloaded.
+    void Command3_Click();
     void Command4_Click();
     void Command5_Click();
 
     int view = 4;
     bool changed = false;
+
+    // Fetches the pages of `kinds` in turn, one request each, for the shown stock (looked up without moving any
+    // slot; a code not in the master is told). The first page that fails ends the fetch with one message naming it
+    // and why; its old text and the texts not yet fetched stay as they were.
+    void noteinfostart(std::initializer_list<int> kinds);
 
     // Every close, by 終了, the close box or Escape: offers to save a changed text, then deletes an empty note file;
     // the close is never refused.
@@ -49,6 +59,7 @@ private:
     void save();
 
     App& app_;
+    std::string stored_code_; // as stored, for the lookup
     std::string code_; // blanks removed
     std::string name_;
     std::array<std::filesystem::path, 5> files_;

@@ -73,18 +73,31 @@ std::vector<std::string> answerlines(const fs::path& system_dir)
 }
 
 // A work file's lines as CP932 with CR LF. The work files are scratch, rewritten by every parse and removed when the
-// polling window closes, so they are written in place without the syncs of a whole-file write: two syncs per quote
-// would cost more than the request of a batch.
+// polling window closes, so they are written without the syncs of a whole-file write: two syncs per quote would
+// cost more than the request of a batch. An existing file is written over from its start and only cut when the new
+// text is shorter: opening it truncated makes the file system wait for its last write to reach the disk, half a
+// millisecond a file, and a new file each time costs the making of one.
 void writeworkfile(const fs::path& path, const std::vector<std::string>& lines)
 {
     std::string bytes;
     for (const std::string& line : lines)
         bytes += platform::utf8_to_cp932(line) + "\r\n";
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::error_code error;
+    const std::uintmax_t old_size = fs::file_size(path, error);
+    std::fstream out;
+    if (!error)
+        out.open(path, std::ios::binary | std::ios::in | std::ios::out);
+    else
+        out.open(path, std::ios::binary | std::ios::out | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out)
         throw IntradayError("作業ファイルに書き込めません：" + path.string());
+    if (!error && old_size > bytes.size()) {
+        fs::resize_file(path, bytes.size(), error);
+        if (error)
+            throw IntradayError("作業ファイルに書き込めません：" + path.string());
+    }
 }
 
 // Both work files: the two lines given, or empty.

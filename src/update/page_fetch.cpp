@@ -1,6 +1,7 @@
 // The page fetch shared by the downloads.
 #include "update/page_fetch.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "platform/file_error.h"
@@ -20,7 +21,7 @@ bool worthrepeating(platform::HttpFailure failure)
 } // namespace
 
 PageFetch pagefetch(platform::Http& http, std::string_view url, const platform::HttpOptions& options,
-    const std::function<void()>& yield, const std::filesystem::path& work_file)
+    const std::function<void()>& yield, const std::filesystem::path& work_file, int attempts)
 {
     if (!work_file.empty()) {
         std::error_code error;
@@ -30,7 +31,8 @@ PageFetch pagefetch(platform::Http& http, std::string_view url, const platform::
     }
     PageFetch page;
     platform::HttpResult answer;
-    while (page.attempts < kPageFetchAttempts) {
+    const int most = std::max(attempts, 1);
+    while (page.attempts < most) {
         if (yield)
             yield();
         ++page.attempts;

@@ -1,5 +1,6 @@
-// The one page fetch of every download: an address asked for at most three times, yielding to the window before
-// each attempt, the answer kept in memory and, when the caller keeps a work file, written to it whole.
+// The one page fetch of every download: an address asked for at most three times (or as often as the caller
+// allows), yielding to the window before each attempt, the answer kept in memory and, when the caller keeps a work
+// file, written to it whole.
 #pragma once
 
 #include <filesystem>
@@ -12,7 +13,7 @@
 namespace update {
 
 // A page that fails for want of an answer (refused, or an answer that was not a whole page) is asked for this many
-// times in all.
+// times in all, unless the caller asks for fewer.
 inline constexpr int kPageFetchAttempts = 3;
 
 struct PageFetch {
@@ -30,9 +31,10 @@ struct PageFetch {
 // time-out, an oversized answer or a certificate that cannot be verified is not asked for again: the next attempt
 // would cost as much and end alike. When `work_file` is given it is removed before the first attempt and written
 // whole with the answer after a success (platform::write_file_atomically, which throws FileError), so that it
-// never holds an earlier page or a part of one. Shows no message.
+// never holds an earlier page or a part of one. `attempts` (1 or more; below 1 counts as 1) is the most requests
+// made. Shows no message.
 PageFetch pagefetch(platform::Http& http, std::string_view url, const platform::HttpOptions& options,
-    const std::function<void()>& yield, const std::filesystem::path& work_file = {});
+    const std::function<void()>& yield, const std::filesystem::path& work_file = {}, int attempts = kPageFetchAttempts);
 
 // The host part of a site address ("https://host:port/path" → "host:port"), for messages.
 std::string sitehost(std::string_view site);

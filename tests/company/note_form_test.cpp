@@ -9,7 +9,11 @@
 #include "chart/main_window_app.h"
 #include "company/note_form.h"
 #include "company/note_views.h"
+#include "config/settings.h"
 #include "platform/files.h"
+#include "platform/text.h"
+#include "support/local_http_server.h"
+#include "update/page_fetch.h"
 
 namespace note_form_test {
 
@@ -150,6 +154,111 @@ TEST(NoteWindow, SecondStockWithBlanksInItsCode)
     EXPECT_TRUE(ran);
     EXPECT_FALSE(platform::isfile(s.dir.path() / "note" / "^DJI.txt"));
     EXPECT_TRUE(s.prompter.texts().empty());
+}
+
+namespace {
+
+// The company server of the settings file: the local server.
+void companyserver(Started& s, const testing_support::LocalHttpServer& server)
+{
+    config::putinistring("Download", "company_page_site", server.url(""), s.dir.path() / "vemo.ini");
+}
+
+std::string page(std::string_view text)
+{
+    return platform::utf8_to_cp932("<TD>ニュース</TD></TR><TD>" + std::string(text) + "</TD></TR>");
+}
+
+} // namespace
+
+// The hidden 情報取得 fetches the outline, results and indicator pages in turn, one request each, and leaves the
+// box as it was.
+TEST(NoteWindow, TheHiddenFetchWritesThreePageTexts)
+{
+    Started s(registernote);
+    ASSERT_NE(s.form, nullptr);
+    testing_support::LocalHttpServer server;
+    server.serve("/cdb/compinfo.cfm?scode=IBM", { 200, page("outline") });
+    server.serve("/cdb/fininfo.cfm?scode=IBM", { 200, page("results") });
+    server.serve("/cdb/stockinfo.cfm?scode=IBM", { 200, page("indicators") });
+    companyserver(s, server);
+    opennote(s, [&](note_Form& w) {
+        EXPECT_TRUE(w.Command3->isHidden());
+        w.RichTextBox1->setPlainText("typed");
+        w.Command3_Click();
+        EXPECT_TRUE(w.Command3->isEnabled());
+        EXPECT_EQ(w.RichTextBox1->toPlainText(), "typed");
+        EXPECT_EQ(w.view, company::kNoteView);
+        w.Command1->click();
+        w.company_cmd[2]->click();
+        EXPECT_EQ(w.RichTextBox1->toPlainText(), "results\n");
+        w.Command4->click();
+    });
+    EXPECT_EQ(server.requests(),
+        (std::vector<std::string> {
+            "/cdb/compinfo.cfm?scode=IBM", "/cdb/fininfo.cfm?scode=IBM", "/cdb/stockinfo.cfm?scode=IBM" }));
+    const auto nikkei = s.dir.path() / "nikkei";
+    EXPECT_EQ(platform::read_file_bytes(nikkei / "company" / "IBM.txt"), "outline\r\n");
+    EXPECT_EQ(platform::read_file_bytes(nikkei / "finance" / "IBM.txt"), "results\r\n");
+    EXPECT_EQ(platform::read_file_bytes(nikkei / "guide" / "IBM.txt"), "indicators\r\n");
+    EXPECT_FALSE(platform::isfile(nikkei / "database" / "IBM.txt"));
+    EXPECT_EQ(platform::read_file_bytes(s.dir.path() / "note" / "IBM.txt"), "typed");
+    EXPECT_TRUE(s.prompter.texts().empty());
+}
+
+// A page that fails ends the fetch with one message naming it; its old text and the page after it stay as they
+// were. The second stock is fetched under its own code and stays the second stock; a code the master does not
+// hold asks nothing.
+TEST(NoteWindow, TheFetchStopsAtAFailedPageAndMovesNoStock)
+{
+    Started s(registernote);
+    ASSERT_NE(s.form, nullptr);
+    testing_support::LocalHttpServer server;
+    server.serve("/cdb/compinfo.cfm?scode=KO", { 200, page("ko") });
+    server.serve("/cdb/fininfo.cfm?scode=KO", { 500, "broken" });
+    companyserver(s, server);
+    const auto finance = s.dir.path() / "nikkei" / "finance" / "KO.txt";
+    std::filesystem::create_directories(finance.parent_path());
+    platform::write_file_atomically(finance, "old results");
+    const std::string chart_code = s.app.db.cur_slot.code;
+
+    struct Case {
+        std::string second;
+        std::vector<std::string> requests;
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        { "KO      ", { "/cdb/compinfo.cfm?scode=KO", "/cdb/fininfo.cfm?scode=KO" },
+            { "業績・財務の推移を取得できませんでした。\r\n" + update::sitehost(server.url(""))
+                + "：正しい応答がありませんでした（HTTP 500）" } },
+        { "ZZZ     ", {}, { "銘柄コード：ZZZが見つかりません。" } },
+    };
+    std::size_t before = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.second);
+        s.prompter.clear();
+        s.app.registry_values.SearchMeigaraCode2Default = c.second;
+        s.app.chart_window.move_base = 0;
+        bool ran = false;
+        whenopen<note_Form>(
+            [&](note_Form& w) {
+                w.Command3_Click();
+                w.Command4->click();
+            },
+            &ran);
+        s.app.windows.show_modal("note_Form");
+        QApplication::processEvents();
+        EXPECT_TRUE(ran);
+        const std::vector<std::string> all = server.requests();
+        EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()), c.requests);
+        before = all.size();
+        EXPECT_EQ(s.prompter.texts(), c.texts);
+        EXPECT_EQ(s.app.db.cur_slot.code, chart_code);
+        EXPECT_EQ(s.app.registry_values.SearchMeigaraCode2Default, c.second);
+    }
+    EXPECT_EQ(platform::read_file_bytes(s.dir.path() / "nikkei" / "company" / "KO.txt"), "ko\r\n");
+    EXPECT_EQ(platform::read_file_bytes(finance), "old results");
+    EXPECT_FALSE(platform::isfile(s.dir.path() / "nikkei" / "guide" / "KO.txt"));
 }
 
 } // namespace note_form_test

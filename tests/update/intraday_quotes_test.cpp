@@ -132,6 +132,36 @@ TEST(IntradayQuotes, CsvLinesGiveTheSlotAndValuesOrNothing)
     }
 }
 
+// The work files are rewritten over the last quote's: a longer, a shorter and no quote each leave exactly their own
+// bytes, nothing of the text before.
+TEST(IntradayQuotes, EachParseLeavesExactlyItsOwnWorkFiles)
+{
+    TempDir dir;
+    FixedClock clock = tradingday();
+    const fs::path slot_file = dir / std::string(kSlotWorkFile);
+    const fs::path day_file = dir / std::string(kDayWorkFile);
+    platform::write_file_atomically(slot_file, std::string(500, 'x'));
+    struct Case {
+        std::string values;
+        std::string slot_bytes;
+    };
+    const Case cases[] = {
+        { "1234.5,1300.25,1200,1250.75,12345678",
+            "79\r\nIBM,1,\"IBM CORP\",1234.5,1300.25,1200,1250.75,12345.678\r\n" },
+        { "1,2,1,2,1000", "79\r\nIBM,1,\"IBM CORP\",1,2,1,2,1\r\n" },
+        { "N/A,2,1,2,1000", "" },
+        { "3,4,3,4,3000", "79\r\nIBM,1,\"IBM CORP\",3,4,3,4,3\r\n" },
+    };
+    for (const Case& c : cases) {
+        IntradayState s = listof({ "IBM" });
+        answer(dir, { csvline("IBM", c.values) });
+        quotesparse(s, dir.path(), clock);
+        EXPECT_EQ(testing_support::read_bytes(slot_file), c.slot_bytes) << c.values;
+        const std::string rest = c.slot_bytes.empty() ? "" : c.slot_bytes.substr(c.slot_bytes.find('\n') + 1);
+        EXPECT_EQ(testing_support::read_bytes(day_file), c.slot_bytes.empty() ? "" : "20240115\r\n" + rest) << c.values;
+    }
+}
+
 TEST(IntradayQuotes, ANameWithACommaLeavesTheValuesWhole)
 {
     TempDir dir;

@@ -39,6 +39,7 @@ TEST(PageFetch, AttemptsByHowTheAnswerFailed)
         platform::HttpFailure failure;
         int attempts;
         const char* reason;
+        int allowed = update::kPageFetchAttempts; // what the caller allows; below 1 counts as 1
     };
     const Case cases[] = {
         { "a page", { 200, "<p>page</p>" }, true, platform::HttpFailure::None, 1, "" },
@@ -50,6 +51,12 @@ TEST(PageFetch, AttemptsByHowTheAnswerFailed)
             "時間内に応答がありませんでした" },
         { "past the cap", { 200, std::string(70 * 1024, 'x') }, false, platform::HttpFailure::TooLarge, 1,
             "応答が上限の大きさを超えました" },
+        { "status 500, one attempt allowed", { 500, "broken" }, false, platform::HttpFailure::BadAnswer, 1,
+            "正しい応答がありませんでした（HTTP 500）", 1 },
+        { "status 500, two attempts allowed", { 500, "broken" }, false, platform::HttpFailure::BadAnswer, 2,
+            "正しい応答がありませんでした（HTTP 500）", 2 },
+        { "status 500, none allowed", { 500, "broken" }, false, platform::HttpFailure::BadAnswer, 1,
+            "正しい応答がありませんでした（HTTP 500）", 0 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -61,7 +68,8 @@ TEST(PageFetch, AttemptsByHowTheAnswerFailed)
         int yields = 0;
         platform::CurlHttp http;
         const PageFetch page = pagefetch(
-            http, server.url("/page"), platform::HttpOptions { 1, 64 * 1024 }, [&yields] { ++yields; }, work);
+            http, server.url("/page"), platform::HttpOptions { 1, 64 * 1024 }, [&yields] { ++yields; }, work,
+            c.allowed);
         EXPECT_EQ(page.ok, c.ok);
         EXPECT_EQ(page.failure, c.failure);
         EXPECT_EQ(page.attempts, c.attempts);
@@ -93,6 +101,15 @@ TEST(PageFetch, ARefusedConnectionIsTriedThreeTimesAndWritesNoFile)
     EXPECT_EQ(page.reason, "接続できませんでした");
     EXPECT_GE(yields, update::kPageFetchAttempts);
     EXPECT_FALSE(std::filesystem::exists(work));
+}
+
+// A refused connection, which the default asks for three times, is asked for once when one attempt is allowed.
+TEST(PageFetch, ARefusedConnectionIsAskedForOnceWhenOneAttemptIsAllowed)
+{
+    platform::CurlHttp http;
+    const PageFetch once = pagefetch(http, refusedurl(), platform::HttpOptions { 2, 1024 }, {}, {}, 1);
+    EXPECT_EQ(once.failure, platform::HttpFailure::Refused);
+    EXPECT_EQ(once.attempts, 1);
 }
 
 TEST(PageFetch, WithoutAWorkFileThePageStaysInMemory)
