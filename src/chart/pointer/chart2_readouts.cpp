@@ -8,6 +8,7 @@
 #include "chart/context.h"
 #include "chart/kinds/kagi_pane.h"
 #include "chart/kinds/price_lines.h"
+#include "chart/kinds/reverse_watch.h"
 #include "chart/pointer/bar_readout.h"
 #include "chart/pointer/chart2_pointer.h"
 #include "chart/pointer/press_record.h"
@@ -16,6 +17,7 @@
 #include "indicators/sar.h"
 #include "indicators/series.h"
 #include "indicators/state.h"
+#include "indicators/volume_sums.h"
 #include "platform/date.h"
 
 namespace chart {
@@ -36,12 +38,6 @@ constexpr std::size_t kVolumeEntry = 8;
 // The Bollinger readout's lines take the panels from 4 on; all seven reach panel 10.
 constexpr int kFirstBollingerPanel = 4;
 constexpr int kBollingerLines = 7;
-
-bool bardata(const store::Database& db, int b)
-{
-    return b >= 1 && b <= db.chart.daily_count && b < static_cast<int>(db.chart.daily_bars.size())
-        && db.chart.daily_bars[static_cast<std::size_t>(b)].hasdata();
-}
 
 // A line's value by its period.
 using LineValue = std::function<Currency(int period)>;
@@ -109,15 +105,7 @@ bool writepanels(const Context& c, const ReadoutRow* row, const DailyHit& at, bo
     std::optional<ReadoutPanels> panels = readoutpanels(c, row, at.bar, at.slot, at.shown);
     if (!panels)
         return false;
-    ChartSurface& surface = c.chart_window.surface();
-    for (int n = 1; n <= kStatusPanels; ++n)
-        if (const std::optional<std::string>& text = panels->text[static_cast<std::size_t>(n - 1)])
-            surface.setstatuspanel(n, *text);
-    if (press)
-        for (int n = 1; n <= kStatusPanels; ++n)
-            if (const std::optional<bool> visible = panels->visible[static_cast<std::size_t>(n - 1)])
-                setgesturepanel(c.chart_window.pointer, surface, n, *visible);
-    surface.setlabel(4, platform::formatdateshort(c.db.chart.daily_bars[static_cast<std::size_t>(at.bar)].date));
+    writereadout(c, *panels, c.db.chart.daily_bars[static_cast<std::size_t>(at.bar)].date, press);
     return true;
 }
 
@@ -239,8 +227,42 @@ std::optional<ReadoutPanels> readoutpanels(const Context& c, const ReadoutRow* r
             visible(kStatusPanels, true);
         break;
     }
+    case ReadoutRule::equivolume: {
+        // The ratio's window is the screen's count of bars ending at the bar read, not the window shown.
+        const LineSource ratio { {},
+            [&db, shown](int k) { return indicators::volumeratiodaily(db, shown, k, store::kNoValue); } };
+        text(kValuePanel, panelvalue(row->prefix, lineatbar(db, ratio, b)));
+        p.text[kSecondValuePanel - 1].reset();
+        visible(kSecondValuePanel, false);
+        break;
+    }
+    case ReadoutRule::reversewatch:
+        if (d.*row->check1 == 1) {
+            // The averages the pane drew at this bar: its one-day window ending there.
+            const int period = d.*row->period1;
+            const ReverseWatch w = reversewatch(db, true, period, b, 1);
+            text(kValuePanel, linetext(row->prefix, d.*row->label1, platform::roundcy(w.prices[1], kReadoutDecimals)));
+            text(kSecondValuePanel,
+                linetext(row->prefix2, d.*row->label2, platform::roundcy(w.volumes[1], kReadoutDecimals)));
+        }
+        break;
+    case ReadoutRule::pointandfigure:
+        return std::nullopt;
     }
     return p;
+}
+
+void writereadout(const Context& c, const ReadoutPanels& panels, double date, bool press)
+{
+    ChartSurface& surface = c.chart_window.surface();
+    for (int n = 1; n <= kStatusPanels; ++n)
+        if (const std::optional<std::string>& text = panels.text[static_cast<std::size_t>(n - 1)])
+            surface.setstatuspanel(n, *text);
+    if (press)
+        for (int n = 1; n <= kStatusPanels; ++n)
+            if (const std::optional<bool> visible = panels.visible[static_cast<std::size_t>(n - 1)])
+                setgesturepanel(c.chart_window.pointer, surface, n, *visible);
+    surface.setlabel(4, platform::formatdateshort(date));
 }
 
 void dailyreadoutpress(const Context& c, const PointerEvent& e, Chart2Press action)
@@ -284,7 +306,7 @@ void dailyreadoutrelease(const Context& c, const PointerEvent&, Chart2Release ac
             == kSharedReleaseKinds.end())
         return;
     ChartSurface& surface = c.chart_window.surface();
-    if (bardata(c.db, c.db.daily_pos))
+    if (hasdailydata(c.db, c.db.daily_pos))
         if (std::optional<std::array<std::string, 9>> panels = dailybarpanels(c.db, c.db.daily_pos))
             showpanels(surface, *panels);
     surface.setlabel(4, "");
