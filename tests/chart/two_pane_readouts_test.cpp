@@ -19,6 +19,7 @@
 #include "chart/pointer/bar_readout.h"
 #include "chart/pointer/chart2_pointer.h"
 #include "chart/pointer/two_pane_readouts.h"
+#include "chart/readout_checks.h"
 #include "chart/test_app.h"
 #include "indicators/volume_sums.h"
 #include "platform/date.h"
@@ -40,12 +41,8 @@ constexpr int M = chart::kMiddleButton;
 constexpr int kAlt = chart::kAltKey;
 constexpr platform::Color kMoveLine = platform::rgb(64, 255, 255);
 
-std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
-// A panel's text: the label and the value right-aligned in ten characters.
-std::string field(const std::string& label, const std::string& value)
-{
-    return label + blanks(10 - static_cast<int>(value.size())) + value;
-}
+using testing_support::blanks;
+using testing_support::field;
 
 // Bars 1 … n with the close and the volume of each (a negative volume: no data), high and low 2 around the close.
 std::vector<OhlcRow> rows(int n, const std::function<double(int)>& close, const std::function<double(int)>& volume)
@@ -110,28 +107,19 @@ struct TwoPane : testing_support::TestApp {
     void move(double x, int buttons = L) { chart::picture2_mousemove(c(), buttons, kAlt, x, 10); }
     void release(int button = L) { chart::picture2_mouseup(c(), button, kAlt, 0, 10); }
 
-    // The x of every line on pane p that stands in the exclusive-or pen: drawn an odd number of times.
+    // The x of every line on pane p that stands in the exclusive-or pen, each a vertical dash-dot move line.
     std::set<double> standing(int p)
     {
-        std::map<double, int> times;
         for (const DrawCall& d : surface.recorded(p).calls())
             if (d.op == Op::Line && d.mode == DrawMode::Xor) {
                 EXPECT_EQ(d.x1, d.x2) << "a vertical line";
                 EXPECT_EQ(d.style, platform::DrawStyle::DashDot);
                 EXPECT_EQ(d.color, kMoveLine);
-                ++times[d.x1];
             }
-        std::set<double> xs;
-        for (const auto& [x, k] : times)
-            if (k % 2)
-                xs.insert(x);
-        return xs;
+        return testing_support::standinglines(surface.recorded(p));
     }
-    std::string panel(int n) { return surface.panels.count(n) ? surface.panels.at(n) : "(unwritten)"; }
-    std::optional<bool> visible(int n)
-    {
-        return surface.panel_visible.count(n) ? std::optional<bool>(surface.panel_visible.at(n)) : std::nullopt;
-    }
+    std::string panel(int n) { return testing_support::paneltext(surface, n); }
+    std::optional<bool> visible(int n) { return testing_support::panelshown(surface, n); }
     // Nothing written or drawn, no readout begun.
     void expectuntouched()
     {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "chart/context.h"
 #include "chart/kinds/kagi_pane.h"
@@ -38,6 +39,9 @@ constexpr std::size_t kVolumeEntry = 8;
 // The Bollinger readout's lines take the panels from 4 on; all seven reach panel 10.
 constexpr int kFirstBollingerPanel = 4;
 constexpr int kBollingerLines = 7;
+// The Ichimoku readout's five lines take panels 4 … 8.
+constexpr int kFirstIchimokuPanel = 4;
+constexpr std::size_t kIchimokuLines = 5;
 
 // A line's value by its period.
 using LineValue = std::function<Currency(int period)>;
@@ -248,6 +252,24 @@ std::optional<ReadoutPanels> readoutpanels(const Context& c, const ReadoutRow* r
         break;
     case ReadoutRule::pointandfigure:
         return std::nullopt;
+    case ReadoutRule::ichimoku:
+        if (d.*row->check1 == 1) {
+            indicators::State scratch;
+            const IchimokuSources lines = ichimokusources(db, d, scratch);
+            const std::array<std::pair<std::string_view, const LineSource*>, kIchimokuLines> panels { {
+                { "基準線 ", &lines.base },
+                { "転換線 ", &lines.conversion },
+                { "先行スパン１ ", &lines.span1 },
+                { "先行スパン２ ", &lines.span2 },
+                { "遅行スパン ", &lines.lagging },
+            } };
+            int n = kFirstIchimokuPanel;
+            for (const auto& [label, source] : panels)
+                text(n++, panelvalue(label, lineatbar(db, *source, b)));
+            p.text[kSecondValuePanel - 1].reset();
+            visible(kSecondValuePanel, false);
+        }
+        break;
     }
     return p;
 }
@@ -317,16 +339,17 @@ void adddailyreadouts(Chart2PointerTable& t)
     t[Chart2Press::barmarker] = &dailyreadoutpress;
     t[Chart2Press::volumereadout] = &dailyreadoutpress;
     t[Chart2Press::rcireadout] = &dailyreadoutpress;
-    for (Chart2Press a : { Chart2Press::kairireadout, Chart2Press::rsireadout, Chart2Press::stochasticsreadout,
-             Chart2Press::vrreadout, Chart2Press::kagireadout, Chart2Press::dowkairireadout,
-             Chart2Press::bollingerreadout, Chart2Press::parabolicreadout, Chart2Press::correlationreadout })
+    for (Chart2Press a :
+        { Chart2Press::kairireadout, Chart2Press::rsireadout, Chart2Press::stochasticsreadout, Chart2Press::vrreadout,
+            Chart2Press::kagireadout, Chart2Press::ichimokureadout, Chart2Press::dowkairireadout,
+            Chart2Press::bollingerreadout, Chart2Press::parabolicreadout, Chart2Press::correlationreadout })
         t[a] = &dailyreadoutpress;
     t[Chart2Move::barcursor] = &dailyreadoutmove;
     t[Chart2Move::volumereadout] = &dailyreadoutmove;
     t[Chart2Move::rcireadout] = &dailyreadoutmove;
     for (Chart2Move a : { Chart2Move::kairireadout, Chart2Move::rsireadout, Chart2Move::stochasticsreadout,
-             Chart2Move::vrreadout, Chart2Move::kagireadout, Chart2Move::dowkairireadout, Chart2Move::bollingerreadout,
-             Chart2Move::parabolicreadout, Chart2Move::correlationreadout })
+             Chart2Move::vrreadout, Chart2Move::kagireadout, Chart2Move::ichimokureadout, Chart2Move::dowkairireadout,
+             Chart2Move::bollingerreadout, Chart2Move::parabolicreadout, Chart2Move::correlationreadout })
         t[a] = &dailyreadoutmove;
     t[Chart2Release::barreadout] = &dailyreadoutrelease;
     t[Chart2Release::readout] = &dailyreadoutrelease;

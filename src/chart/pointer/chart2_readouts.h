@@ -23,7 +23,8 @@ struct Context;
 // How a readout fills panels 8 and up: the two lines of one indicator (the two-line rule); %K and %D under one
 // switch; the Kagi walk's rate, turns and level; the SAR (panel 9 hidden always); the regression's α and β as the
 // screen last drew them; the Bollinger run of panels from 4; the equivolume volume ratio (panel 9 hidden always);
-// the reverse-watch averages under one switch; or the point-and-figure column, which reads a column and not a bar.
+// the reverse-watch averages under one switch; the point-and-figure column, which reads a column and not a bar; or
+// the five Ichimoku lines in panels 4 … 8 under one switch (panel 9 hidden).
 enum class ReadoutRule {
     twolines,
     stochastics,
@@ -33,7 +34,8 @@ enum class ReadoutRule {
     bollinger,
     equivolume,
     reversewatch,
-    pointandfigure
+    pointandfigure,
+    ichimoku
 };
 
 // A daily kind's readout: its rule, the label of line 1 (and of line 2 where `prefix2` is empty) without its number,
@@ -58,7 +60,7 @@ struct ReadoutRow {
 };
 
 using ReadoutDisplay = config::Settings::ChartDisplay;
-inline constexpr std::array<ReadoutRow, 14> kReadoutRows { {
+inline constexpr std::array<ReadoutRow, 15> kReadoutRows { {
     { kind_volume, ReadoutRule::twolines, "V", "", &ReadoutDisplay::dekidakaidou1_check,
         &ReadoutDisplay::dekidakaidou2_check, &ReadoutDisplay::dekidakaidou1_number,
         &ReadoutDisplay::dekidakaidou2_number, &ReadoutDisplay::dekidakaidou1_number,
@@ -92,15 +94,16 @@ inline constexpr std::array<ReadoutRow, 14> kReadoutRows { {
         &ReadoutDisplay::reverse_number, nullptr, &ReadoutDisplay::reverse_number, &ReadoutDisplay::reverse_number },
     { kind_pointandfigure, ReadoutRule::pointandfigure, "", "", &ReadoutDisplay::pointandfigure_check, nullptr,
         &ReadoutDisplay::pointandfigure_teiritu },
+    { kind_ichimoku, ReadoutRule::ichimoku, "", "", &ReadoutDisplay::ichimoku_check },
 } };
 // The row of a chart kind; none for a kind without a readout of its own here.
 const ReadoutRow* readoutrow(int kind);
 
 // The kinds whose own readout ends with the shared release (the plain daily-bar readout ends with it on every
 // daily kind).
-inline constexpr std::array<int, 14> kSharedReleaseKinds { kind_volume, kind_rci, kind_kairi, kind_rsi,
+inline constexpr std::array<int, 15> kSharedReleaseKinds { kind_volume, kind_rci, kind_kairi, kind_rsi,
     kind_stochastics, kind_vr, kind_kagi, kind_dowkairi, kind_bollinger, kind_parabolic, kind_correlation,
-    kind_equivolume, kind_reversewatch, kind_pointandfigure };
+    kind_equivolume, kind_reversewatch, kind_pointandfigure, kind_ichimoku };
 
 // A line's value at daily bar b as the pane drew it in that slot: the source's member at the bar's offset
 // (b − daily_count), rounded half away from zero to three decimals; −999 where the member refuses its period.
