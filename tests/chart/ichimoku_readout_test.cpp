@@ -327,9 +327,9 @@ struct ReleaseCase {
 } // namespace
 
 // Every built-in kind's readout (40 … 180) pressed with each button it takes (the right one: the plain daily bar)
-// and released with any button: both pictures as before the press, both draw modes back, the panels of the newest
-// bar, Label4 empty, and panels 4 … 10 as the member table has them (130: 9 shown and 8 as it was; 150: 4 … 9 shown
-// and 10 hidden; the others: 8 and 9 shown).
+// and released with any button: both pictures as before the press (neither drawn afresh), both draw modes back, the
+// panels of the newest bar, Label4 empty, and panels 4 … 10 as the member table has them (130: 9 shown and 8 as it was;
+// 150: 4 … 9 shown and 10 hidden; the others: 8 and 9 shown).
 TEST(ReadoutRelease, EveryKindEveryButton)
 {
     std::vector<ReleaseCase> cases;
@@ -347,6 +347,7 @@ TEST(ReadoutRelease, EveryKindEveryButton)
             t.surface.panel_visible[8] = false;
         t.surface.recorded(1).state().draw_mode = DrawMode::Invert;
         t.surface.recorded(2).state().draw_mode = DrawMode::Blackness;
+        const std::size_t drawn = t.surface.recorded(2).calls_of(Op::Cls).size();
         t.press(2030, k.button);
         ASSERT_TRUE(t.ps().readout_mode);
         ASSERT_FALSE(t.standing(2).empty());
@@ -361,6 +362,7 @@ TEST(ReadoutRelease, EveryKindEveryButton)
         for (int n = 1; n <= 9; ++n)
             EXPECT_EQ(t.panel(n), newest[static_cast<std::size_t>(n - 1)]) << "panel " << n;
         EXPECT_EQ(t.surface.labels[4], "");
+        EXPECT_EQ(t.surface.recorded(2).calls_of(Op::Cls).size(), drawn) << "no pane drawn afresh";
         for (int n = 1; n <= 10; ++n)
             EXPECT_EQ(t.visible(n), std::optional<bool>(n <= 9 && !(k.kind == chart::kind_equivolume && n == 8)))
                 << "panel " << n;
