@@ -281,9 +281,10 @@ TEST(Chart2Press, RowNumbersFollowTheChainsOrder)
             << "shift " << k.keys.shift << ", button " << k.keys.button << ", kind " << k.keys.kind;
 }
 
-// The program has chart 2's daily frame (the readouts of the single-pane daily kinds, the plain daily bar of the
-// right button and their release) but none of the other readouts, trend lines or look-ahead yet: their rows are
-// without their actions, so an Alt press there pages as before and a move or release does nothing of its own.
+// The program has chart 2's daily frame (the readouts of the daily kinds, the plain daily bar of the right button
+// and their release) and the Ichimoku look-ahead, but not the weekly and monthly readouts and trend lines yet:
+// their rows are without their actions, so an Alt press there pages as before and a move or release does nothing
+// of its own.
 TEST(Chart2Press, RowsWithoutTheirActionPageAsBefore)
 {
     const chart::Chart2PointerTable program = chart::chart2pointeractions();
@@ -299,23 +300,20 @@ TEST(Chart2Press, RowsWithoutTheirActionPageAsBefore)
             releases.emplace_back(chart::chart2actionname(static_cast<Chart2Release>(i)));
     EXPECT_EQ(press,
         (std::vector<std::string> { "weeklyreadout", "weeklycomplexreadout", "weeklytrendline", "monthlyreadout",
-            "monthlycomplexreadout", "monthlytrendline", "ichimokureadout", "ichimokuahead", "equivolumereadout",
-            "reversewatchreadout", "pointandfigurereadout" }));
+            "monthlycomplexreadout", "monthlytrendline" }));
     EXPECT_EQ(moves,
         (std::vector<std::string> { "weeklyreadout", "weeklycomplexreadout", "weeklyrubberband", "monthlyreadout",
-            "monthlycomplexreadout", "monthlyrubberband", "ichimokureadout", "equivolumereadout", "reversewatchreadout",
-            "pointandfigurereadout", "dailybarreadout", "originalreadout", "complexreadout", "intradayreadout",
-            "seconddailyreadout", "secondrubberband", "spreadreadout", "ratioreadout" }));
+            "monthlycomplexreadout", "monthlyrubberband", "dailybarreadout", "originalreadout", "complexreadout",
+            "intradayreadout", "seconddailyreadout", "secondrubberband", "spreadreadout", "ratioreadout" }));
     EXPECT_EQ(releases,
         (std::vector<std::string> { "weeklyreadout", "weeklytrendline", "monthlyreadout", "monthlytrendline",
-            "lookahead", "originalreadout", "complexreadout", "intradayreadout", "seconddailyreadout",
-            "secondtrendline", "spreadreadout", "ratioreadout" }));
+            "originalreadout", "complexreadout", "intradayreadout", "seconddailyreadout", "secondtrendline",
+            "spreadreadout", "ratioreadout" }));
 
-    for (auto [shift, button, daily_pos] : { std::tuple { 4, L, 470 }, std::tuple { 4, M, 500 } }) {
+    for (auto [shift, button] : { std::pair { 4, L }, std::pair { 4, M } }) {
         Chart2 t;
-        t.app.view.chart_kind = 140;
+        t.app.view.chart_kind = 20;
         t.press(button, shift);
-        EXPECT_EQ(t.app.db.daily_pos, daily_pos) << button;
         EXPECT_EQ(t.surface.busy_log, (std::vector<bool> { true, false })) << button << ": the plain press";
         EXPECT_FALSE(t.ps().anymode());
     }

@@ -26,32 +26,8 @@ constexpr double kMarkShare = 0.9;
 // Mark kinds as the build writes them.
 constexpr int kRising = 1, kRisingBreakout = 2, kFalling = -1, kFallingBreakout = -2;
 
-// One build over the shown bars, into a state of its own.
-struct Build {
-    std::vector<PointAndFigureMark> marks; // 1-based, element 0 unused
-    indicators::State state;
-    int count = 0; // the builder's result: the number of marks, −999 for two or fewer
-    bool built = false;
-};
-
-// The build of the `n` closes ending at `position`.
-Build build(const Context& c, int position, int n)
-{
-    const auto& d = c.settings.chartdisplay;
-    Build b;
-    if (n < 1)
-        return b;
-    std::vector<PointAndFigureMark> columns;
-    try {
-        b.count = indicators::pointandfiguredaily(c.db, b.state, n, d.pointandfigure_teiritu,
-            d.pointandfigure_reversecount, position - c.db.chart.daily_count, b.marks, columns, store::kNoValue);
-        b.built = true;
-    } catch (const indicators::IndicatorError&) {
-        // A window the builder refuses has no marks.
-        b = Build {};
-    }
-    return b;
-}
+// A length taken to four decimals, then to single precision as the surfaces take it.
+double fourdecimals(double v) { return static_cast<float>(Currency::from_double(v).to_double()); }
 
 // The lowest close above 0 and the highest close of the shown bars; not priced when no close is above 0.
 struct Closes {
@@ -72,7 +48,7 @@ struct Closes {
 
 // The scale from the lowest close to the top of the built boxes, or to the highest close when there are none (the
 // build off): never the boxes of another stock's build.
-PaneRange scale(const Closes& closes, const Build& b)
+PaneRange scale(const Closes& closes, const PointFigureBuild& b)
 {
     if (!closes.priced)
         return {};
@@ -87,20 +63,6 @@ std::string legendtext(int percent, int count)
     return "P&F値幅率：" + std::to_string(percent) + "%" + "  総ﾎﾟｲﾝﾄ数：" + std::to_string(count);
 }
 
-// A column's width or a box's height: the length shared out over the count, to the nearest whole unit (halves to
-// even). A share that rounds to 0 keeps its fraction, so the marks stay small instead of vanishing; 0 for no count.
-double cellsize(double length, int count)
-{
-    if (count <= 0)
-        return 0;
-    const double exact = length / count;
-    const double whole = std::nearbyint(exact);
-    return whole != 0 ? whole : exact;
-}
-
-// A length taken to four decimals, then to single precision as the surfaces take it.
-double fourdecimals(double v) { return static_cast<float>(Currency::from_double(v).to_double()); }
-
 struct MarkPens {
     Color up = 0; // X marks and the breakout X's fill
     Color down = 0; // O marks
@@ -108,8 +70,8 @@ struct MarkPens {
 };
 
 // The marks 1 … count of a build, each in its column (width cw) and on its price (height y, box height bh).
-void drawmarks(Canvas& canvas, const Build& b, double cw, double bh, const std::function<double(Currency)>& y,
-    const MarkPens& pens)
+void drawmarks(Canvas& canvas, const PointFigureBuild& b, double cw, double bh,
+    const std::function<double(Currency)>& y, const MarkPens& pens)
 {
     if (cw == 0)
         return;
@@ -121,7 +83,7 @@ void drawmarks(Canvas& canvas, const Build& b, double cw, double bh, const std::
         = pens.base == pens.up ? platform::LineKind::Box : platform::LineKind::FilledBox;
     for (int k = 1; k <= b.count && k < static_cast<int>(b.marks.size()); ++k) {
         const PointAndFigureMark& m = b.marks[static_cast<std::size_t>(k)];
-        const double x = fourdecimals((m.column - 1) * cw + cw / 2);
+        const double x = columncentre(cw, m.column);
         const double at = fourdecimals(y(m.price));
         auto cross = [&](Color colour) {
             canvas.line(x - a, at + h, x + a, at - h, colour);
@@ -154,6 +116,34 @@ void drawmarks(Canvas& canvas, const Build& b, double cw, double bh, const std::
 
 } // namespace
 
+PointFigureBuild build(const Context& c, int position, int n)
+{
+    const auto& d = c.settings.chartdisplay;
+    PointFigureBuild b;
+    if (n < 1)
+        return b;
+    try {
+        b.count = indicators::pointandfiguredaily(c.db, b.state, n, d.pointandfigure_teiritu,
+            d.pointandfigure_reversecount, position - c.db.chart.daily_count, b.marks, b.columns, store::kNoValue);
+        b.built = true;
+    } catch (const indicators::IndicatorError&) {
+        // A window the builder refuses has no marks.
+        b = PointFigureBuild {};
+    }
+    return b;
+}
+
+double cellsize(double length, int count)
+{
+    if (count <= 0)
+        return 0;
+    const double exact = length / count;
+    const double whole = std::nearbyint(exact);
+    return whole != 0 ? whole : exact;
+}
+
+double columncentre(double cw, int column) { return fourdecimals((column - 1) * cw + cw / 2); }
+
 void drawpointandfigure(const Context& c, ChartSurface& surface, int position, int shown)
 {
     const auto& d = c.settings.chartdisplay;
@@ -163,7 +153,7 @@ void drawpointandfigure(const Context& c, ChartSurface& surface, int position, i
     PaneFrame f(c, surface, position, shown, "【ポイント＆フィギュア】", unit / 2);
     const bool on = d.pointandfigure_check == 1;
 
-    Build b;
+    PointFigureBuild b;
     if (on) {
         b = build(c, position, f.newest() - f.firstslot() + 1);
         if (b.built) {
@@ -204,7 +194,7 @@ void printpointandfigure(const Context& c, const PrintJob& job, int position, in
     OverlayPrint f(c, job, position, shown, "【ポイント＆フィギュア】");
     const bool on = d.pointandfigure_check == 1;
 
-    const Build b = on ? build(c, f.position(), f.shown()) : Build {};
+    const PointFigureBuild b = on ? build(c, f.position(), f.shown()) : PointFigureBuild {};
     Closes closes;
     for (int j = 1; j <= f.shown(); ++j)
         closes.add(f.bar(j));

@@ -2,12 +2,34 @@
 // evenly over the pane's width, with price labels on the left; on screen and on paper.
 #pragma once
 
+#include <vector>
+
 #include "chart/kinds/kit/print_page.h"
+#include "indicators/point_and_figure.h"
+#include "indicators/state.h"
 
 namespace chart {
 
 class ChartSurface;
 struct Context;
+
+// One build of the `n` closes ending at daily bar `position` (n < 1: none), into a state of its own, so that a
+// build for the pointer leaves the screen's build values as drawn. marks and columns are 1-based (element 0
+// unused): columns[c] holds column c's latest mark's date, that bar's close and the column's number of marks.
+struct PointFigureBuild {
+    std::vector<indicators::PointAndFigureMark> marks;
+    std::vector<indicators::PointAndFigureMark> columns;
+    indicators::State state; // pointandfigure_columns, pointandfigure_boxes, pointandfigure_boxsize
+    int count = 0; // the builder's result: the number of marks, −999 for two or fewer
+    bool built = false; // false where the builder refused the window (no marks)
+};
+PointFigureBuild build(const Context& c, int position, int n);
+
+// A column's width or a box's height: the length shared out over the count, to the nearest whole unit (halves to
+// even). A share that rounds to 0 keeps its fraction, so the marks stay small instead of vanishing; 0 for no count.
+double cellsize(double length, int count);
+// The middle of column `column` (from 1) of width cw, to four decimals in single precision, where its marks stand.
+double columncentre(double cw, int column);
 
 // Builds the chart from the `shown` closes ending at `position` (box size pointandfigure_teiritu percent of the
 // first close with data, reversal pointandfigure_reversecount boxes) when pointandfigure_check is 1, and draws

@@ -42,6 +42,12 @@ std::optional<std::array<std::string, 9>> dailybarpanels(const store::Database& 
         panelvalue("終値 ", bar.close), panelvalue("前日比 ", change), panelvalue("出来高 ", bar.volume) };
 }
 
+bool hasdailydata(const store::Database& db, int b)
+{
+    return b >= 1 && b <= db.chart.daily_count && b < static_cast<int>(db.chart.daily_bars.size())
+        && db.chart.daily_bars[static_cast<std::size_t>(b)].hasdata();
+}
+
 void showpanels(ChartSurface& surface, const std::array<std::string, 9>& panels)
 {
     for (std::size_t n = 0; n < panels.size(); ++n)

@@ -26,6 +26,8 @@ std::string blankpanel();
 // the open, high, low, close, the change against bar b − 1 (0 for the first bar or when that bar has no data)
 // and the volume, each right-aligned in ten characters. Nothing for a bar outside 1 … daily_count.
 std::optional<std::array<std::string, 9>> dailybarpanels(const store::Database& db, int b);
+// Whether daily bar b lies in 1 … daily_count (and the array) and has data.
+bool hasdailydata(const store::Database& db, int b);
 // Writes panels 1 … 9 in order.
 void showpanels(ChartSurface& surface, const std::array<std::string, 9>& panels);
 

@@ -3,6 +3,8 @@
 
 #include "chart/composite_cycle.h"
 #include "chart/pointer/chart2_readouts.h"
+#include "chart/pointer/ichimoku_ahead.h"
+#include "chart/pointer/two_pane_readouts.h"
 
 namespace chart {
 
@@ -111,6 +113,8 @@ Chart2PointerTable chart2pointeractions()
     // their actions.
     Chart2PointerTable t;
     adddailyreadouts(t);
+    addtwopanereadouts(t);
+    addichimokuahead(t);
     return t;
 }
 

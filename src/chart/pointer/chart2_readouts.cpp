@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "chart/context.h"
 #include "chart/kinds/kagi_pane.h"
 #include "chart/kinds/price_lines.h"
+#include "chart/kinds/reverse_watch.h"
 #include "chart/pointer/bar_readout.h"
 #include "chart/pointer/chart2_pointer.h"
 #include "chart/pointer/press_record.h"
@@ -16,6 +18,7 @@
 #include "indicators/sar.h"
 #include "indicators/series.h"
 #include "indicators/state.h"
+#include "indicators/volume_sums.h"
 #include "platform/date.h"
 
 namespace chart {
@@ -36,12 +39,9 @@ constexpr std::size_t kVolumeEntry = 8;
 // The Bollinger readout's lines take the panels from 4 on; all seven reach panel 10.
 constexpr int kFirstBollingerPanel = 4;
 constexpr int kBollingerLines = 7;
-
-bool bardata(const store::Database& db, int b)
-{
-    return b >= 1 && b <= db.chart.daily_count && b < static_cast<int>(db.chart.daily_bars.size())
-        && db.chart.daily_bars[static_cast<std::size_t>(b)].hasdata();
-}
+// The Ichimoku readout's five lines take panels 4 … 8.
+constexpr int kFirstIchimokuPanel = 4;
+constexpr std::size_t kIchimokuLines = 5;
 
 // A line's value by its period.
 using LineValue = std::function<Currency(int period)>;
@@ -109,15 +109,7 @@ bool writepanels(const Context& c, const ReadoutRow* row, const DailyHit& at, bo
     std::optional<ReadoutPanels> panels = readoutpanels(c, row, at.bar, at.slot, at.shown);
     if (!panels)
         return false;
-    ChartSurface& surface = c.chart_window.surface();
-    for (int n = 1; n <= kStatusPanels; ++n)
-        if (const std::optional<std::string>& text = panels->text[static_cast<std::size_t>(n - 1)])
-            surface.setstatuspanel(n, *text);
-    if (press)
-        for (int n = 1; n <= kStatusPanels; ++n)
-            if (const std::optional<bool> visible = panels->visible[static_cast<std::size_t>(n - 1)])
-                setgesturepanel(c.chart_window.pointer, surface, n, *visible);
-    surface.setlabel(4, platform::formatdateshort(c.db.chart.daily_bars[static_cast<std::size_t>(at.bar)].date));
+    writereadout(c, *panels, c.db.chart.daily_bars[static_cast<std::size_t>(at.bar)].date, press);
     return true;
 }
 
@@ -239,8 +231,60 @@ std::optional<ReadoutPanels> readoutpanels(const Context& c, const ReadoutRow* r
             visible(kStatusPanels, true);
         break;
     }
+    case ReadoutRule::equivolume: {
+        // The ratio's window is the screen's count of bars ending at the bar read, not the window shown.
+        const LineSource ratio { {},
+            [&db, shown](int k) { return indicators::volumeratiodaily(db, shown, k, store::kNoValue); } };
+        text(kValuePanel, panelvalue(row->prefix, lineatbar(db, ratio, b)));
+        p.text[kSecondValuePanel - 1].reset();
+        visible(kSecondValuePanel, false);
+        break;
+    }
+    case ReadoutRule::reversewatch:
+        if (d.*row->check1 == 1) {
+            // The averages the pane drew at this bar: its one-day window ending there.
+            const int period = d.*row->period1;
+            const ReverseWatch w = reversewatch(db, true, period, b, 1);
+            text(kValuePanel, linetext(row->prefix, d.*row->label1, platform::roundcy(w.prices[1], kReadoutDecimals)));
+            text(kSecondValuePanel,
+                linetext(row->prefix2, d.*row->label2, platform::roundcy(w.volumes[1], kReadoutDecimals)));
+        }
+        break;
+    case ReadoutRule::pointandfigure:
+        return std::nullopt;
+    case ReadoutRule::ichimoku:
+        if (d.*row->check1 == 1) {
+            indicators::State scratch;
+            const IchimokuSources lines = ichimokusources(db, d, scratch);
+            const std::array<std::pair<std::string_view, const LineSource*>, kIchimokuLines> panels { {
+                { "基準線 ", &lines.base },
+                { "転換線 ", &lines.conversion },
+                { "先行スパン１ ", &lines.span1 },
+                { "先行スパン２ ", &lines.span2 },
+                { "遅行スパン ", &lines.lagging },
+            } };
+            int n = kFirstIchimokuPanel;
+            for (const auto& [label, source] : panels)
+                text(n++, panelvalue(label, lineatbar(db, *source, b)));
+            p.text[kSecondValuePanel - 1].reset();
+            visible(kSecondValuePanel, false);
+        }
+        break;
     }
     return p;
+}
+
+void writereadout(const Context& c, const ReadoutPanels& panels, double date, bool press)
+{
+    ChartSurface& surface = c.chart_window.surface();
+    for (int n = 1; n <= kStatusPanels; ++n)
+        if (const std::optional<std::string>& text = panels.text[static_cast<std::size_t>(n - 1)])
+            surface.setstatuspanel(n, *text);
+    if (press)
+        for (int n = 1; n <= kStatusPanels; ++n)
+            if (const std::optional<bool> visible = panels.visible[static_cast<std::size_t>(n - 1)])
+                setgesturepanel(c.chart_window.pointer, surface, n, *visible);
+    surface.setlabel(4, platform::formatdateshort(date));
 }
 
 void dailyreadoutpress(const Context& c, const PointerEvent& e, Chart2Press action)
@@ -284,7 +328,7 @@ void dailyreadoutrelease(const Context& c, const PointerEvent&, Chart2Release ac
             == kSharedReleaseKinds.end())
         return;
     ChartSurface& surface = c.chart_window.surface();
-    if (bardata(c.db, c.db.daily_pos))
+    if (hasdailydata(c.db, c.db.daily_pos))
         if (std::optional<std::array<std::string, 9>> panels = dailybarpanels(c.db, c.db.daily_pos))
             showpanels(surface, *panels);
     surface.setlabel(4, "");
@@ -295,16 +339,17 @@ void adddailyreadouts(Chart2PointerTable& t)
     t[Chart2Press::barmarker] = &dailyreadoutpress;
     t[Chart2Press::volumereadout] = &dailyreadoutpress;
     t[Chart2Press::rcireadout] = &dailyreadoutpress;
-    for (Chart2Press a : { Chart2Press::kairireadout, Chart2Press::rsireadout, Chart2Press::stochasticsreadout,
-             Chart2Press::vrreadout, Chart2Press::kagireadout, Chart2Press::dowkairireadout,
-             Chart2Press::bollingerreadout, Chart2Press::parabolicreadout, Chart2Press::correlationreadout })
+    for (Chart2Press a :
+        { Chart2Press::kairireadout, Chart2Press::rsireadout, Chart2Press::stochasticsreadout, Chart2Press::vrreadout,
+            Chart2Press::kagireadout, Chart2Press::ichimokureadout, Chart2Press::dowkairireadout,
+            Chart2Press::bollingerreadout, Chart2Press::parabolicreadout, Chart2Press::correlationreadout })
         t[a] = &dailyreadoutpress;
     t[Chart2Move::barcursor] = &dailyreadoutmove;
     t[Chart2Move::volumereadout] = &dailyreadoutmove;
     t[Chart2Move::rcireadout] = &dailyreadoutmove;
     for (Chart2Move a : { Chart2Move::kairireadout, Chart2Move::rsireadout, Chart2Move::stochasticsreadout,
-             Chart2Move::vrreadout, Chart2Move::kagireadout, Chart2Move::dowkairireadout, Chart2Move::bollingerreadout,
-             Chart2Move::parabolicreadout, Chart2Move::correlationreadout })
+             Chart2Move::vrreadout, Chart2Move::kagireadout, Chart2Move::ichimokureadout, Chart2Move::dowkairireadout,
+             Chart2Move::bollingerreadout, Chart2Move::parabolicreadout, Chart2Move::correlationreadout })
         t[a] = &dailyreadoutmove;
     t[Chart2Release::barreadout] = &dailyreadoutrelease;
     t[Chart2Release::readout] = &dailyreadoutrelease;

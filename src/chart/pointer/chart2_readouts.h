@@ -22,8 +22,21 @@ struct Context;
 
 // How a readout fills panels 8 and up: the two lines of one indicator (the two-line rule); %K and %D under one
 // switch; the Kagi walk's rate, turns and level; the SAR (panel 9 hidden always); the regression's α and β as the
-// screen last drew them; or the Bollinger run of panels from 4.
-enum class ReadoutRule { twolines, stochastics, kagi, sar, regression, bollinger };
+// screen last drew them; the Bollinger run of panels from 4; the equivolume volume ratio (panel 9 hidden always);
+// the reverse-watch averages under one switch; the point-and-figure column, which reads a column and not a bar; or
+// the five Ichimoku lines in panels 4 … 8 under one switch (panel 9 hidden).
+enum class ReadoutRule {
+    twolines,
+    stochastics,
+    kagi,
+    sar,
+    regression,
+    bollinger,
+    equivolume,
+    reversewatch,
+    pointandfigure,
+    ichimoku
+};
 
 // A daily kind's readout: its rule, the label of line 1 (and of line 2 where `prefix2` is empty) without its number,
 // each line's switch (shown when exactly 1; one switch where check2 is null), its period and the number its label
@@ -47,7 +60,7 @@ struct ReadoutRow {
 };
 
 using ReadoutDisplay = config::Settings::ChartDisplay;
-inline constexpr std::array<ReadoutRow, 11> kReadoutRows { {
+inline constexpr std::array<ReadoutRow, 15> kReadoutRows { {
     { kind_volume, ReadoutRule::twolines, "V", "", &ReadoutDisplay::dekidakaidou1_check,
         &ReadoutDisplay::dekidakaidou2_check, &ReadoutDisplay::dekidakaidou1_number,
         &ReadoutDisplay::dekidakaidou2_number, &ReadoutDisplay::dekidakaidou1_number,
@@ -76,14 +89,21 @@ inline constexpr std::array<ReadoutRow, 11> kReadoutRows { {
     { kind_bollinger, ReadoutRule::bollinger, "移動平均 ", "", nullptr, nullptr, &ReadoutDisplay::bollinger_number },
     { kind_parabolic, ReadoutRule::sar, "SAR ", "" },
     { kind_correlation, ReadoutRule::regression, "α値：", "β値：", &ReadoutDisplay::correlation_check },
+    { kind_equivolume, ReadoutRule::equivolume, "出来高比率 ", "" },
+    { kind_reversewatch, ReadoutRule::reversewatch, "KI", "DI", &ReadoutDisplay::reverse_check, nullptr,
+        &ReadoutDisplay::reverse_number, nullptr, &ReadoutDisplay::reverse_number, &ReadoutDisplay::reverse_number },
+    { kind_pointandfigure, ReadoutRule::pointandfigure, "", "", &ReadoutDisplay::pointandfigure_check, nullptr,
+        &ReadoutDisplay::pointandfigure_teiritu },
+    { kind_ichimoku, ReadoutRule::ichimoku, "", "", &ReadoutDisplay::ichimoku_check },
 } };
 // The row of a chart kind; none for a kind without a readout of its own here.
 const ReadoutRow* readoutrow(int kind);
 
 // The kinds whose own readout ends with the shared release (the plain daily-bar readout ends with it on every
 // daily kind).
-inline constexpr std::array<int, 11> kSharedReleaseKinds { kind_volume, kind_rci, kind_kairi, kind_rsi,
-    kind_stochastics, kind_vr, kind_kagi, kind_dowkairi, kind_bollinger, kind_parabolic, kind_correlation };
+inline constexpr std::array<int, 15> kSharedReleaseKinds { kind_volume, kind_rci, kind_kairi, kind_rsi,
+    kind_stochastics, kind_vr, kind_kagi, kind_dowkairi, kind_bollinger, kind_parabolic, kind_correlation,
+    kind_equivolume, kind_reversewatch, kind_pointandfigure, kind_ichimoku };
 
 // A line's value at daily bar b as the pane drew it in that slot: the source's member at the bar's offset
 // (b − daily_count), rounded half away from zero to three decimals; −999 where the member refuses its period.
@@ -102,13 +122,17 @@ LinePanels twolinepanels(
 
 // Status panels 1 … 10 of a readout at daily bar b, which stands in `slot` of `shown` slots: the texts to write
 // (entry n − 1 for panel n; nothing: left as it stands) and the panels that a press hides or shows (a move writes
-// the texts alone). Row none is the plain daily bar. Nothing for a bar outside 1 … daily_count. The press and
-// every move of a readout fill the panels here.
+// the texts alone). Row none is the plain daily bar. Nothing for a bar outside 1 … daily_count, and for the
+// point-and-figure row, whose column the two-pane readouts fill. The press and every move of a readout fill the
+// panels here.
 struct ReadoutPanels {
     std::array<std::optional<std::string>, 10> text;
     std::array<std::optional<bool>, 10> visible;
 };
 std::optional<ReadoutPanels> readoutpanels(const Context& c, const ReadoutRow* row, int b, int slot, int shown);
+// Writes a readout's panel texts and `date` (yy/mm/dd) in Label4; the press (`press` true) also hides or shows
+// the panels it names, for its release to put back.
+void writereadout(const Context& c, const ReadoutPanels& panels, double date, bool press);
 
 // The actions. A press begins the readout over a bar with data and does nothing over any other; a move follows
 // the pointer; a release writes the newest shown bar's panels (when that bar has data) and empties Label4, after

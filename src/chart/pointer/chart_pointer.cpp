@@ -533,7 +533,7 @@ void chart2plainpress(const Context& c, int button)
 void endgesture(WindowState& window, ChartSurface& surface, int pane)
 {
     PointerState& ps = window.pointer;
-    if (!ps.anymode() || !ps.press.holds(pane))
+    if (!ps.holding() || !ps.press.holds(pane))
         return;
     undopress(ps, surface, pane);
     surface.picture(pane).state().draw_style = DrawStyle::Solid;

@@ -33,7 +33,8 @@ void chart2plainpress(const Context& c, int button);
 
 // Ends the gesture that holds `pane` (1 or 2: pressed there, or drawing or holding the pen there) before the pane
 // is drawn afresh: the lines it recorded on the other pane are erased, each pane's draw mode and the panels come
-// back, and the lines on `pane` go with the redraw; nothing when no gesture holds that pane.
+// back, and the lines on `pane` go with the redraw; nothing when no gesture holds that pane. Chart 2's
+// look-ahead ends so too, when chart 2 is drawn afresh (a release that never came).
 void endgesture(WindowState& window, ChartSurface& surface, int pane);
 
 // Lets go of what automatic display and continuous paging hold.
