@@ -298,18 +298,16 @@ TEST(Chart2Press, RowsWithoutTheirActionPageAsBefore)
         if (!program.release[i])
             releases.emplace_back(chart::chart2actionname(static_cast<Chart2Release>(i)));
     EXPECT_EQ(press,
-        (std::vector<std::string> { "weeklyreadout", "weeklycomplexreadout", "weeklytrendline", "monthlyreadout",
-            "monthlycomplexreadout", "monthlytrendline", "ichimokureadout", "ichimokuahead", "equivolumereadout",
-            "reversewatchreadout", "pointandfigurereadout" }));
+        (std::vector<std::string> { "weeklycomplexreadout", "monthlycomplexreadout", "ichimokureadout", "ichimokuahead",
+            "equivolumereadout", "reversewatchreadout", "pointandfigurereadout" }));
     EXPECT_EQ(moves,
-        (std::vector<std::string> { "weeklyreadout", "weeklycomplexreadout", "weeklyrubberband", "monthlyreadout",
-            "monthlycomplexreadout", "monthlyrubberband", "ichimokureadout", "equivolumereadout", "reversewatchreadout",
-            "pointandfigurereadout", "dailybarreadout", "originalreadout", "complexreadout", "intradayreadout",
-            "seconddailyreadout", "secondrubberband", "spreadreadout", "ratioreadout" }));
+        (std::vector<std::string> { "weeklycomplexreadout", "monthlycomplexreadout", "ichimokureadout",
+            "equivolumereadout", "reversewatchreadout", "pointandfigurereadout", "dailybarreadout", "originalreadout",
+            "complexreadout", "intradayreadout", "seconddailyreadout", "secondrubberband", "spreadreadout",
+            "ratioreadout" }));
     EXPECT_EQ(releases,
-        (std::vector<std::string> { "weeklyreadout", "weeklytrendline", "monthlyreadout", "monthlytrendline",
-            "lookahead", "originalreadout", "complexreadout", "intradayreadout", "seconddailyreadout",
-            "secondtrendline", "spreadreadout", "ratioreadout" }));
+        (std::vector<std::string> { "lookahead", "originalreadout", "complexreadout", "intradayreadout",
+            "seconddailyreadout", "secondtrendline", "spreadreadout", "ratioreadout" }));
 
     for (auto [shift, button, daily_pos] : { std::tuple { 4, L, 470 }, std::tuple { 4, M, 500 } }) {
         Chart2 t;

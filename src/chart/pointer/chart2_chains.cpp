@@ -3,6 +3,7 @@
 
 #include "chart/composite_cycle.h"
 #include "chart/pointer/chart2_readouts.h"
+#include "chart/pointer/period_readouts.h"
 
 namespace chart {
 
@@ -107,10 +108,10 @@ Chart2Release chart2releaseextaction(const ReleaseKeys& keys) { return walkrelea
 
 Chart2PointerTable chart2pointeractions()
 {
-    // The other readouts, the trend lines and the look-ahead of chart 2 are still to come: their rows are without
-    // their actions.
+    // The other readouts and the look-ahead of chart 2 are still to come: their rows are without their actions.
     Chart2PointerTable t;
     adddailyreadouts(t);
+    addperiodreadouts(t);
     return t;
 }
 
