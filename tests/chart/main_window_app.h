@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <filesystem>
 #include <functional>
 
@@ -22,6 +23,14 @@
 #include "support/temp_dir.h"
 
 namespace testing_support {
+
+// A real mouse event of `type` at pixel `at` of widget w, with the button that changed and those held.
+inline void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
+    Qt::KeyboardModifiers modifiers)
+{
+    QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)), button, held, modifiers);
+    QApplication::sendEvent(w, &e);
+}
 
 struct Started : ProgramServices {
     MDIForm1 main { app };

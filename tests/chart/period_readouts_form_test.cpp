@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QMouseEvent>
 #include <cmath>
 #include <string>
 
@@ -18,16 +17,10 @@
 
 namespace period_readouts_form_test {
 
+using testing_support::mouse;
 using testing_support::Started;
 
 namespace {
-
-void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
-    Qt::KeyboardModifiers modifiers)
-{
-    QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)), button, held, modifiers);
-    QApplication::sendEvent(w, &e);
-}
 
 int pixelsof(const platform::QtCanvas& pane, platform::Color colour)
 {

@@ -11,6 +11,7 @@
 
 #include "chart/candle_series.h"
 #include "chart/conversions.h"
+#include "chart/panel_texts.h"
 #include "chart/pointer/chart2_pointer.h"
 #include "chart/pointer/chart_pointer.h"
 #include "chart/pointer/period_readouts.h"
@@ -27,7 +28,9 @@ namespace {
 using platform::Currency;
 using platform::DrawMode;
 using platform::DrawStyle;
+using testing_support::blanks;
 using testing_support::DrawCall;
+using testing_support::field;
 using Op = testing_support::DrawCall::Op;
 
 constexpr platform::Color kTrend = platform::rgb(200, 0, 200);
@@ -37,13 +40,6 @@ constexpr int M = chart::kMiddleButton;
 constexpr int kAlt = chart::kAltKey;
 constexpr int kCtrlAlt = chart::kCtrlKey | chart::kAltKey;
 constexpr int kNewestDay = 3700; // the calendar days' count (candle_series.h)
-
-std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
-// A panel's text: the label and the value right-aligned in ten characters, a longer value whole.
-std::string field(const std::string& label, const std::string& value)
-{
-    return label + blanks(std::max(0, 10 - static_cast<int>(value.size()))) + value;
-}
 
 // The chart stock (data record 1) with about ten years of calendar days, `weeks` weekly and `months` monthly
 // candles (candle_series.h: week or month k closes at 100 + k mod 10, opens 1 lower, high 2 above the close, low
