@@ -299,15 +299,13 @@ TEST(Chart2Press, RowsWithoutTheirActionPageAsBefore)
             releases.emplace_back(chart::chart2actionname(static_cast<Chart2Release>(i)));
     EXPECT_EQ(press,
         (std::vector<std::string> { "weeklycomplexreadout", "monthlycomplexreadout", "ichimokureadout", "ichimokuahead",
-            "equivolumereadout", "reversewatchreadout", "pointandfigurereadout" }));
+            "equivolumereadout", "reversewatchreadout", "pointandfigurereadout", "complexreadout", "intradayreadout",
+            "seconddailyreadout", "secondtrendline", "spreadreadout", "ratioreadout" }));
     EXPECT_EQ(moves,
         (std::vector<std::string> { "weeklycomplexreadout", "monthlycomplexreadout", "ichimokureadout",
-            "equivolumereadout", "reversewatchreadout", "pointandfigurereadout", "dailybarreadout", "originalreadout",
-            "complexreadout", "intradayreadout", "seconddailyreadout", "secondrubberband", "spreadreadout",
-            "ratioreadout" }));
-    EXPECT_EQ(releases,
-        (std::vector<std::string> { "lookahead", "originalreadout", "complexreadout", "intradayreadout",
-            "seconddailyreadout", "secondtrendline", "spreadreadout", "ratioreadout" }));
+            "equivolumereadout", "reversewatchreadout", "pointandfigurereadout", "complexreadout", "intradayreadout",
+            "seconddailyreadout", "secondrubberband", "spreadreadout", "ratioreadout" }));
+    EXPECT_EQ(releases, (std::vector<std::string> { "lookahead", "secondtrendline" }));
 
     for (auto [shift, button, daily_pos] : { std::tuple { 4, L, 470 }, std::tuple { 4, M, 500 } }) {
         Chart2 t;
@@ -325,21 +323,23 @@ TEST(Chart2Press, RowsWithoutTheirActionPageAsBefore)
     EXPECT_EQ(t.app.db.daily_pos, 500);
 }
 
-// The kinds from 810 go whole to chart2mousedownext, which makes the plain press with the same button; no row of
-// the chain is tried.
+// The kinds from 810 go whole to chart2mousedownext, which walks its own chain (no row below 810 is tried) and
+// makes the plain press with the same button where no row takes the press.
 TEST(Chart2Press, ExtendedKindsGoToTheirOwnPress)
 {
-    for (int kind : { 810, 840, 860, 910 }) {
+    const std::map<int, std::string> alt_right { { 810, "dailybarreadout" }, { 840, "dailybarreadout" },
+        { 860, "intradayreadout" }, { 910, "seconddailyreadout" } };
+    for (const auto& [kind, action] : alt_right) {
         Chart2 t;
         t.recordall();
         t.app.view.chart_kind = kind;
         t.press(R, 4);
         t.press(L, 0);
         t.press(L, 0);
-        EXPECT_TRUE(calls().empty()) << kind;
-        EXPECT_EQ(t.surface.busy_log.size(), 6u) << kind << ": three pages under the hourglass";
+        EXPECT_EQ(callednames(), std::vector<std::string> { action }) << kind;
+        EXPECT_EQ(t.surface.busy_log.size(), 4u) << kind << ": two pages under the hourglass";
         if (kind == 810 || kind == 840) {
-            EXPECT_EQ(t.app.db.daily_pos, 470) << kind;
+            EXPECT_EQ(t.app.db.daily_pos, 440) << kind;
         }
         EXPECT_EQ(t.app.chart_window.move_base, 0) << kind;
         EXPECT_EQ(t.app.settings.chartaction.veawday, 120) << kind;
