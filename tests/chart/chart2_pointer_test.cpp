@@ -346,6 +346,94 @@ TEST(Chart2Press, ExtendedKindsGoToTheirOwnPress)
     }
 }
 
+// chart2mousedownext's chain as a table (shift, button, kind) → action: Alt with the right button reads the plain
+// daily bar on 810 … 840, 920 and 930 and each kind's own values on 860 and 910; Alt with another button each kind's
+// own readout; Ctrl+Alt the trend line on 910 alone; any other press is the plain press, which pages.
+TEST(Chart2Press, TheExtendedChainByKeysButtonAndKind)
+{
+    struct Case {
+        int shift, button, kind;
+        const char* action; // "" the plain press
+    };
+    const Case cases[] = {
+        { 4, R, 810, "dailybarreadout" },
+        { 4, R, 820, "dailybarreadout" },
+        { 4, R, 830, "dailybarreadout" },
+        { 4, R, 840, "dailybarreadout" },
+        { 4, R, 920, "dailybarreadout" },
+        { 4, R, 930, "dailybarreadout" },
+        { 4, R, 860, "intradayreadout" },
+        { 4, R, 910, "seconddailyreadout" },
+        { 4, L, 810, "originalreadout" },
+        { 4, M, 820, "originalreadout" },
+        { 4, L, 830, "originalreadout" },
+        { 4, M, 840, "complexreadout" },
+        { 4, L, 860, "intradayreadout" },
+        { 4, L, 910, "seconddailyreadout" },
+        { 4, L, 920, "spreadreadout" },
+        { 4, M, 930, "ratioreadout" },
+        { 6, L, 910, "secondtrendline" },
+        { 6, R, 910, "secondtrendline" },
+        { 6, M, 910, "secondtrendline" },
+        { 5, L, 810, "" },
+        { 2, L, 810, "" },
+        { 1, L, 810, "" },
+        { 6, L, 810, "" },
+        { 6, R, 920, "" },
+        { 4, L, 940, "" },
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(
+            std::to_string(k.shift) + ", button " + std::to_string(k.button) + ", kind " + std::to_string(k.kind));
+        Chart2 t;
+        t.recordall();
+        t.app.view.chart_kind = k.kind;
+        t.press(k.button, k.shift);
+        std::vector<std::string> expected;
+        if (*k.action)
+            expected.push_back(k.action);
+        EXPECT_EQ(callednames(), expected);
+        EXPECT_EQ(t.surface.busy_log.size(), *k.action ? 0u : 2u);
+        EXPECT_EQ(t.app.chart_window.move_base, 0);
+    }
+}
+
+// With the program's own actions, the rows whose readouts have not landed page as the plain press (Ctrl+Alt with
+// the middle button on 910 only shows the hourglass); an Alt readout leaves the automatic display running, which
+// a plain press stops.
+TEST(Chart2Press, ExtendedRowsWithoutTheirActionPage)
+{
+    struct Case {
+        int shift, button, kind;
+        int daily_pos;
+    };
+    for (const Case& k :
+        { Case { 4, L, 840, 470 }, Case { 4, L, 860, 500 }, Case { 4, R, 910, 530 }, Case { 6, L, 910, 470 },
+            Case { 6, R, 910, 530 }, Case { 6, M, 910, 500 }, Case { 4, L, 920, 470 }, Case { 4, M, 930, 500 } }) {
+        SCOPED_TRACE(
+            std::to_string(k.shift) + ", button " + std::to_string(k.button) + ", kind " + std::to_string(k.kind));
+        Chart2 t;
+        t.app.view.chart_kind = k.kind;
+        t.press(k.button, k.shift, Chart2::in(60));
+        EXPECT_FALSE(t.ps().anymode());
+        EXPECT_EQ(t.surface.busy_log, (std::vector<bool> { true, false }));
+        if (k.kind != 860)
+            EXPECT_EQ(t.app.db.daily_pos, k.daily_pos);
+    }
+
+    Chart2 t;
+    t.app.view.chart_kind = 810;
+    t.app.chart_window.auto_display_running = true;
+    t.press(R, 4, Chart2::in(60));
+    EXPECT_TRUE(t.ps().readout_mode);
+    EXPECT_TRUE(t.app.chart_window.auto_display_running);
+    chart::picture2_mouseup(t.c(), R, 4, Chart2::in(60), 10);
+    t.press(L, 0);
+    EXPECT_FALSE(t.app.chart_window.auto_display_running);
+    EXPECT_TRUE(t.surface.busy_log.empty());
+    EXPECT_EQ(t.app.db.daily_pos, 500);
+}
+
 // A press while a gesture holds either pane is ignored: a second button or an arrow key during a readout takes no
 // pen as the pane's mode and pages nothing, and the release leaves the pane in its own pen.
 TEST(Chart2Press, APressDuringAGestureIsIgnored)
