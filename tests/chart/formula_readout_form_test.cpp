@@ -22,20 +22,6 @@ namespace formula_readout_form_test {
 using testing_support::mouse;
 using testing_support::Started;
 
-namespace {
-
-// The daily bar that a pointer at pixel x of Picture2 reads, by chart 2's slots.
-int barat(Started& s, platform::PictureBox* chart2, int x)
-{
-    const chart::Context c = s.app.chartcontext();
-    const double at = chart2->canvas().twips_to_x(x * platform::kTwipsPerPixel);
-    const chart::SlotGeometry g = chart::chart2slots(c, c.db.chart.daily_count, c.db.daily_pos, chart::kDailyPane);
-    std::optional<chart::PointerBar> hit = chart::pointerbar(g, c.db.chart.daily_bars, c.db.chart.daily_count, at);
-    return hit ? hit->bar : 0;
-}
-
-} // namespace
-
 TEST(FormulaReadoutWindow, TheThreeLinesFollowThePointerAndTheReleaseShowsTheNewestBar)
 {
     Started s;
@@ -60,7 +46,7 @@ TEST(FormulaReadoutWindow, TheThreeLinesFollowThePointerAndTheReleaseShowsTheNew
         return caption + " " + chart::formatright(platform::roundcy(v, 3).to_string(), 10);
     };
     const auto expectreadout = [&](int x) {
-        const int b = barat(s, chart2, x);
+        const int b = s.chart2bar(x);
         ASSERT_GE(b, 1) << "x " << x;
         const store::Bar& bar = db.chart.daily_bars[static_cast<std::size_t>(b)];
         EXPECT_EQ(panel(3), "日付 " + platform::formatdate(bar.date)) << "x " << x;
