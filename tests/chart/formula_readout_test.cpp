@@ -110,14 +110,7 @@ struct Formula : testing_support::TestApp {
         return out;
     }
     std::string date(int b) { return "日付 " + platform::formatdate(app.db.chart.daily_bars[b].date); }
-    std::vector<DrawCall> xorlines()
-    {
-        std::vector<DrawCall> out;
-        for (const DrawCall& d : chart2().calls())
-            if (d.op == Op::Line && d.mode == DrawMode::Xor)
-                out.push_back(d);
-        return out;
-    }
+    std::vector<DrawCall> xorlines() { return chart2().xor_lines(); }
     std::vector<double> xorxs()
     {
         std::vector<double> xs;

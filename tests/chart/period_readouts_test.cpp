@@ -100,14 +100,7 @@ struct Period : testing_support::TestApp {
             out.push_back(panel(n));
         return out;
     }
-    std::vector<DrawCall> xorlines()
-    {
-        std::vector<DrawCall> out;
-        for (const DrawCall& d : chart2().calls())
-            if (d.op == Op::Line && d.mode == DrawMode::Xor)
-                out.push_back(d);
-        return out;
-    }
+    std::vector<DrawCall> xorlines() { return chart2().xor_lines(); }
     // The exclusive-or lines that stand on chart 2: those drawn an odd number of times.
     std::vector<std::tuple<double, double, double, double>> standing()
     {
