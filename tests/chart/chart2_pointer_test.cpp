@@ -417,8 +417,9 @@ TEST(Chart2Press, ExtendedRowsWithoutTheirActionPage)
         t.press(k.button, k.shift, Chart2::in(60));
         EXPECT_FALSE(t.ps().anymode());
         EXPECT_EQ(t.surface.busy_log, (std::vector<bool> { true, false }));
-        if (k.kind != 860)
+        if (k.kind != 860) {
             EXPECT_EQ(t.app.db.daily_pos, k.daily_pos);
+        }
     }
 
     Chart2 t;

@@ -479,10 +479,11 @@ TEST(PeriodTrendLine, AFailedWriteChangesNothingAndIsReported)
         ASSERT_EQ(t.prompter.texts().size(), 1u);
         EXPECT_EQ(t.prompter.texts()[0].rfind("トレンドラインを保存できませんでした。", 0), 0u);
         EXPECT_FALSE(t.ps().holding());
-        if (folder)
+        if (folder) {
             EXPECT_TRUE(std::filesystem::is_directory(file));
-        else
+        } else {
             EXPECT_EQ(testing_support::read_bytes(file), before);
+        }
     }
 }
 
