@@ -2,7 +2,9 @@
 // formulas of the user-formula charts 810, 820 and 830 and the six default daily composite formulas, 300 bars
 // shown, for a stock's first draw (at its newest bar) and for the next page (60 bars back), per stock.
 // Reports the milliseconds of one stock's pass beside the floor measured in the same run: the formulas' daily
-// series loaded and the shown closes summed, per stock.
+// series loaded and the shown closes summed, per stock. A second benchmark times one move of the user-formula
+// readout on chart 830 (its three default formulas switched on, read at one bar) beside the same run's 300-bar
+// pass of that chart.
 //
 // The database is generated once into $PORUKANA_BENCH_DATA, or into the temporary folder, and reused.
 #include <benchmark/benchmark.h>
@@ -11,13 +13,16 @@
 #include <string>
 #include <vector>
 
+#include "chart/context.h"
 #include "chart/kinds.h"
 #include "chart/kinds/formula_lines.h"
+#include "chart/pointer/formula_readout.h"
 #include "config/settings.h"
 #include "config/settings_tables.h"
 #include "formula/builtins.h"
 #include "formula/series_needs.h"
 #include "generated_market.h"
+#include "platform/clock.h"
 #include "store/series.h"
 #include "timing.h"
 
@@ -118,5 +123,53 @@ void BM_FormulaLinesPerStock(benchmark::State& state)
     benchmark::DoNotOptimize(checksum);
 }
 BENCHMARK(BM_FormulaLinesPerStock)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One readout move on chart 830 at the bar under the pointer (a bar 60 back from the newest) against the 300-bar
+// pass of the same chart, per stock; the aim is no more than that pass.
+void BM_FormulaReadoutMove(benchmark::State& state)
+{
+    Market& m = market();
+    config::Settings settings = m.settings;
+    auto& d = settings.chartdisplay;
+    d.original5_check = d.original6_check = d.original7_check = 1;
+    const chart::FormulaChartSetting chart = chart::originalchart(settings, chart::kind_original3);
+    config::Folders folders;
+    config::RegistryValues registry;
+    chart::View view;
+    chart::WindowState window;
+    config::History history;
+    benchdata::NoPrompter prompter;
+    platform::SystemClock clock;
+    const chart::Context c { m.db, settings, folders, registry, view, window, history, prompter, clock };
+    formula::Context ctx(m.db, formula::builtintable());
+    double move = 0;
+    double pass = 0;
+    std::int64_t checksum = 0;
+    for (auto _ : state) {
+        store::SeriesReader reader(m.options.random_dir);
+        double moves = 0;
+        double passes = 0;
+        for (int n = 0; n < kSampledStocks; ++n) {
+            m.load(sampledstock(n, m), reader);
+            const int position = m.db.chart.daily_count;
+            auto start = std::chrono::steady_clock::now();
+            const chart::FormulaChart f = chart::formulachart(ctx, chart, position, kShown);
+            passes += benchdata::secondssince(start);
+            checksum += f.lines.maximum.raw();
+            start = std::chrono::steady_clock::now();
+            const std::optional<chart::ReadoutPanels> panels
+                = chart::formulareadoutpanels(c, chart.lines, chart::FormulaPeriod::daily, position - kPage);
+            moves += benchdata::secondssince(start);
+            checksum += panels && panels->text[7] ? static_cast<std::int64_t>(panels->text[7]->size()) : 0;
+        }
+        move = moves / kSampledStocks;
+        pass = passes / kSampledStocks;
+    }
+    state.counters["move_ms_per_stock"] = move * 1e3;
+    state.counters["pass_ms_per_stock"] = pass * 1e3;
+    state.counters["move_over_pass"] = pass > 0 ? move / pass : 0;
+    benchmark::DoNotOptimize(checksum);
+}
+BENCHMARK(BM_FormulaReadoutMove)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

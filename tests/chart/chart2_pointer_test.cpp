@@ -299,20 +299,18 @@ TEST(Chart2Press, RowsWithoutTheirActionPageAsBefore)
         if (!program.release[i])
             releases.emplace_back(chart::chart2actionname(static_cast<Chart2Release>(i)));
     EXPECT_EQ(press,
-        (std::vector<std::string> { "weeklyreadout", "weeklycomplexreadout", "weeklytrendline", "monthlyreadout",
-            "monthlycomplexreadout", "monthlytrendline" }));
+        (std::vector<std::string> { "weeklycomplexreadout", "monthlycomplexreadout", "complexreadout",
+            "intradayreadout", "seconddailyreadout", "secondtrendline", "spreadreadout", "ratioreadout" }));
     EXPECT_EQ(moves,
-        (std::vector<std::string> { "weeklyreadout", "weeklycomplexreadout", "weeklyrubberband", "monthlyreadout",
-            "monthlycomplexreadout", "monthlyrubberband", "dailybarreadout", "originalreadout", "complexreadout",
+        (std::vector<std::string> { "weeklycomplexreadout", "monthlycomplexreadout", "complexreadout",
             "intradayreadout", "seconddailyreadout", "secondrubberband", "spreadreadout", "ratioreadout" }));
-    EXPECT_EQ(releases,
-        (std::vector<std::string> { "weeklyreadout", "weeklytrendline", "monthlyreadout", "monthlytrendline",
-            "originalreadout", "complexreadout", "intradayreadout", "seconddailyreadout", "secondtrendline",
-            "spreadreadout", "ratioreadout" }));
+    EXPECT_EQ(releases, (std::vector<std::string> { "secondtrendline" }));
 
     for (auto [shift, button] : { std::pair { 4, L }, std::pair { 4, M } }) {
+        // The weekly composite pane's readout is still to come.
         Chart2 t;
         t.app.view.chart_kind = 20;
+        t.app.registry_values.Chart2SubchartDefault = 3;
         t.press(button, shift);
         EXPECT_EQ(t.surface.busy_log, (std::vector<bool> { true, false })) << button << ": the plain press";
         EXPECT_FALSE(t.ps().anymode());
@@ -325,25 +323,116 @@ TEST(Chart2Press, RowsWithoutTheirActionPageAsBefore)
     EXPECT_EQ(t.app.db.daily_pos, 500);
 }
 
-// The kinds from 810 go whole to chart2mousedownext, which makes the plain press with the same button; no row of
-// the chain is tried.
+// The kinds from 810 go whole to chart2mousedownext, which walks its own chain (no row below 810 is tried) and
+// makes the plain press with the same button where no row takes the press.
 TEST(Chart2Press, ExtendedKindsGoToTheirOwnPress)
 {
-    for (int kind : { 810, 840, 860, 910 }) {
+    const std::map<int, std::string> alt_right { { 810, "dailybarreadout" }, { 840, "dailybarreadout" },
+        { 860, "intradayreadout" }, { 910, "seconddailyreadout" } };
+    for (const auto& [kind, action] : alt_right) {
         Chart2 t;
         t.recordall();
         t.app.view.chart_kind = kind;
         t.press(R, 4);
         t.press(L, 0);
         t.press(L, 0);
-        EXPECT_TRUE(calls().empty()) << kind;
-        EXPECT_EQ(t.surface.busy_log.size(), 6u) << kind << ": three pages under the hourglass";
+        EXPECT_EQ(callednames(), std::vector<std::string> { action }) << kind;
+        EXPECT_EQ(t.surface.busy_log.size(), 4u) << kind << ": two pages under the hourglass";
         if (kind == 810 || kind == 840) {
-            EXPECT_EQ(t.app.db.daily_pos, 470) << kind;
+            EXPECT_EQ(t.app.db.daily_pos, 440) << kind;
         }
         EXPECT_EQ(t.app.chart_window.move_base, 0) << kind;
         EXPECT_EQ(t.app.settings.chartaction.veawday, 120) << kind;
     }
+}
+
+// chart2mousedownext's chain as a table (shift, button, kind) → action: Alt with the right button reads the plain
+// daily bar on 810 … 840, 920 and 930 and each kind's own values on 860 and 910; Alt with another button each kind's
+// own readout; Ctrl+Alt the trend line on 910 alone; any other press is the plain press, which pages.
+TEST(Chart2Press, TheExtendedChainByKeysButtonAndKind)
+{
+    struct Case {
+        int shift, button, kind;
+        const char* action; // "" the plain press
+    };
+    const Case cases[] = {
+        { 4, R, 810, "dailybarreadout" },
+        { 4, R, 820, "dailybarreadout" },
+        { 4, R, 830, "dailybarreadout" },
+        { 4, R, 840, "dailybarreadout" },
+        { 4, R, 920, "dailybarreadout" },
+        { 4, R, 930, "dailybarreadout" },
+        { 4, R, 860, "intradayreadout" },
+        { 4, R, 910, "seconddailyreadout" },
+        { 4, L, 810, "originalreadout" },
+        { 4, M, 820, "originalreadout" },
+        { 4, L, 830, "originalreadout" },
+        { 4, M, 840, "complexreadout" },
+        { 4, L, 860, "intradayreadout" },
+        { 4, L, 910, "seconddailyreadout" },
+        { 4, L, 920, "spreadreadout" },
+        { 4, M, 930, "ratioreadout" },
+        { 6, L, 910, "secondtrendline" },
+        { 6, R, 910, "secondtrendline" },
+        { 6, M, 910, "secondtrendline" },
+        { 5, L, 810, "" },
+        { 2, L, 810, "" },
+        { 1, L, 810, "" },
+        { 6, L, 810, "" },
+        { 6, R, 920, "" },
+        { 4, L, 940, "" },
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(
+            std::to_string(k.shift) + ", button " + std::to_string(k.button) + ", kind " + std::to_string(k.kind));
+        Chart2 t;
+        t.recordall();
+        t.app.view.chart_kind = k.kind;
+        t.press(k.button, k.shift);
+        std::vector<std::string> expected;
+        if (*k.action)
+            expected.push_back(k.action);
+        EXPECT_EQ(callednames(), expected);
+        EXPECT_EQ(t.surface.busy_log.size(), *k.action ? 0u : 2u);
+        EXPECT_EQ(t.app.chart_window.move_base, 0);
+    }
+}
+
+// With the program's own actions, the rows whose readouts have not landed page as the plain press (Ctrl+Alt with
+// the middle button on 910 only shows the hourglass); an Alt readout leaves the automatic display running, which
+// a plain press stops.
+TEST(Chart2Press, ExtendedRowsWithoutTheirActionPage)
+{
+    struct Case {
+        int shift, button, kind;
+        int daily_pos;
+    };
+    for (const Case& k :
+        { Case { 4, L, 840, 470 }, Case { 4, L, 860, 500 }, Case { 4, R, 910, 530 }, Case { 6, L, 910, 470 },
+            Case { 6, R, 910, 530 }, Case { 6, M, 910, 500 }, Case { 4, L, 920, 470 }, Case { 4, M, 930, 500 } }) {
+        SCOPED_TRACE(
+            std::to_string(k.shift) + ", button " + std::to_string(k.button) + ", kind " + std::to_string(k.kind));
+        Chart2 t;
+        t.app.view.chart_kind = k.kind;
+        t.press(k.button, k.shift, Chart2::in(60));
+        EXPECT_FALSE(t.ps().anymode());
+        EXPECT_EQ(t.surface.busy_log, (std::vector<bool> { true, false }));
+        if (k.kind != 860) {
+            EXPECT_EQ(t.app.db.daily_pos, k.daily_pos);
+        }
+    }
+
+    Chart2 t;
+    t.app.view.chart_kind = 810;
+    t.app.chart_window.auto_display_running = true;
+    t.press(R, 4, Chart2::in(60));
+    EXPECT_TRUE(t.ps().readout_mode);
+    EXPECT_TRUE(t.app.chart_window.auto_display_running);
+    chart::picture2_mouseup(t.c(), R, 4, Chart2::in(60), 10);
+    t.press(L, 0);
+    EXPECT_FALSE(t.app.chart_window.auto_display_running);
+    EXPECT_TRUE(t.surface.busy_log.empty());
+    EXPECT_EQ(t.app.db.daily_pos, 500);
 }
 
 // A press while a gesture holds either pane is ignored: a second button or an arrow key during a readout takes no

@@ -6,13 +6,17 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "app/app.h"
 #include "chart/chart_form.h"
+#include "chart/pointer/chart2_pointer.h"
 #include "config/folders.h"
 #include "platform/files.h"
+#include "platform/qt/picture_box.h"
 #include "platform/qt/window_registry.h"
 #include "shell/mdi_form.h"
 #include "support/db_builder.h"
@@ -22,6 +26,14 @@
 #include "support/temp_dir.h"
 
 namespace testing_support {
+
+// A real mouse event of `type` at pixel `at` of widget w, with the button that changed and those held.
+inline void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
+    Qt::KeyboardModifiers modifiers)
+{
+    QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)), button, held, modifiers);
+    QApplication::sendEvent(w, &e);
+}
 
 struct Started : ProgramServices {
     MDIForm1 main { app };
@@ -64,6 +76,16 @@ struct Started : ProgramServices {
         QAction* action = item(name);
         ASSERT_NE(action, nullptr) << name;
         action->trigger();
+    }
+    // The daily bar that a pointer at pixel x of Picture2 reads, by chart 2's slots; 0 for none.
+    int chart2bar(int x)
+    {
+        const chart::Context c = app.chartcontext();
+        const double at = form->Picture2->canvas().twips_to_x(x * platform::kTwipsPerPixel);
+        const chart::SlotGeometry g = chart::chart2slots(c, c.db.chart.daily_count, c.db.daily_pos, chart::kDailyPane);
+        const std::optional<chart::PointerBar> hit
+            = chart::pointerbar(g, c.db.chart.daily_bars, c.db.chart.daily_count, at);
+        return hit ? hit->bar : 0;
     }
     bool checked(const char* name) const
     {

@@ -117,6 +117,15 @@ std::vector<DrawCall> RecordingCanvas::calls_of(DrawCall::Op op) const
     return out;
 }
 
+std::vector<DrawCall> RecordingCanvas::xor_lines() const
+{
+    std::vector<DrawCall> out;
+    for (const DrawCall& d : calls_)
+        if (d.op == DrawCall::Op::Line && d.mode == platform::DrawMode::Xor)
+            out.push_back(d);
+    return out;
+}
+
 std::vector<DrawCall> RecordingCanvas::lines_of(platform::DrawStyle style, platform::Color color) const
 {
     std::vector<DrawCall> out;

@@ -53,6 +53,8 @@ public:
     std::vector<DrawCall> calls_of(DrawCall::Op op) const;
     // The plain lines (not boxes) drawn in this style and colour.
     std::vector<DrawCall> lines_of(platform::DrawStyle style, platform::Color color) const;
+    // The plain lines drawn with the exclusive-or pen, in drawing order.
+    std::vector<DrawCall> xor_lines() const;
     std::vector<std::string> texts() const;
     // The first text printed at exactly (x, y), or none.
     const DrawCall* textat(double x, double y) const;

@@ -28,18 +28,33 @@ std::string paneldate(std::string_view label, double date) { return std::string(
 
 std::string blankpanel() { return std::string(21, ' '); }
 
-std::optional<std::array<std::string, 9>> dailybarpanels(const store::Database& db, int b)
+std::optional<std::array<std::string, 9>> barpanels(
+    const std::vector<store::Bar>& bars, int count, int b, std::string_view change_label)
 {
-    if (b < 1 || b > db.chart.daily_count || b >= static_cast<int>(db.chart.daily_bars.size()))
+    if (b < 1 || b > count || b >= static_cast<int>(bars.size()))
         return std::nullopt;
-    const store::Bar& bar = db.chart.daily_bars[static_cast<std::size_t>(b)];
+    const store::Bar& bar = bars[static_cast<std::size_t>(b)];
     Currency change(0);
     const int p = b - 1;
-    if (p >= 1 && db.chart.daily_bars[static_cast<std::size_t>(p)].hasdata())
-        change = bar.close - db.chart.daily_bars[static_cast<std::size_t>(p)].close;
+    if (p >= 1 && bars[static_cast<std::size_t>(p)].hasdata())
+        change = bar.close - bars[static_cast<std::size_t>(p)].close;
     return std::array<std::string, 9> { blankpanel(), blankpanel(), paneldate("日付 ", bar.date),
         panelvalue("始値 ", bar.open), panelvalue("高値 ", bar.high), panelvalue("安値 ", bar.low),
-        panelvalue("終値 ", bar.close), panelvalue("前日比 ", change), panelvalue("出来高 ", bar.volume) };
+        panelvalue("終値 ", bar.close), panelvalue(change_label, change), panelvalue("出来高 ", bar.volume) };
+}
+
+std::optional<std::array<std::string, 9>> dailybarpanels(const store::Database& db, int b)
+{
+    return barpanels(db.chart.daily_bars, db.chart.daily_count, b, "前日比 ");
+}
+
+std::optional<std::array<std::string, 9>> newestbarpanels(const store::Database& db)
+{
+    const int b = db.daily_pos;
+    if (b < 1 || b >= static_cast<int>(db.chart.daily_bars.size())
+        || !db.chart.daily_bars[static_cast<std::size_t>(b)].hasdata())
+        return std::nullopt;
+    return dailybarpanels(db, b);
 }
 
 bool hasdailydata(const store::Database& db, int b)

@@ -22,12 +22,19 @@ std::string panelvalue(std::string_view label, platform::Currency value);
 std::string paneldate(std::string_view label, double date);
 std::string blankpanel();
 
-// Panels 1 … 9 (entries 0 … 8) for daily bar b: two of 21 blanks, then "日付 " with the date as yyyy/mm/dd and
-// the open, high, low, close, the change against bar b − 1 (0 for the first bar or when that bar has no data)
-// and the volume, each right-aligned in ten characters. Nothing for a bar outside 1 … daily_count.
+// Panels 1 … 9 (entries 0 … 8) for bar b of `bars` (1 … count): two of 21 blanks, then "日付 " with the date as
+// yyyy/mm/dd and the open, high, low, close, the change against bar b − 1 after `change_label` (0 for the first
+// bar or when that bar has no data) and the volume, each right-aligned in ten characters. Nothing for a bar
+// outside 1 … count or the array.
+std::optional<std::array<std::string, 9>> barpanels(
+    const std::vector<store::Bar>& bars, int count, int b, std::string_view change_label);
+// The same for daily bar b, its change labelled "前日比 ".
 std::optional<std::array<std::string, 9>> dailybarpanels(const store::Database& db, int b);
 // Whether daily bar b lies in 1 … daily_count (and the array) and has data.
 bool hasdailydata(const store::Database& db, int b);
+// The panels of the newest shown daily bar (daily_pos) when it has data, which a readout's release writes back;
+// nothing for a bar without data or outside the series.
+std::optional<std::array<std::string, 9>> newestbarpanels(const store::Database& db);
 // Writes panels 1 … 9 in order.
 void showpanels(ChartSurface& surface, const std::array<std::string, 9>& panels);
 

@@ -20,7 +20,7 @@ struct PointerEvent {
     double y = 0;
 };
 
-// The press chain's actions (kinds below 810), one per row in the chain's order.
+// The press chains' actions: below 810, one per row in the chain's order; then from 810.
 enum class Chart2Press {
     weeklyreadout,
     weeklycomplexreadout,
@@ -45,8 +45,17 @@ enum class Chart2Press {
     parabolicreadout,
     pointandfigurereadout,
     correlationreadout,
+    // from 810
+    dailybarreadout, // Alt with the right button: the plain daily readout on kinds 810 … 840, 920, 930
+    originalreadout,
+    complexreadout,
+    intradayreadout,
+    seconddailyreadout,
+    secondtrendline, // left begins a line, right removes the newest, middle does nothing
+    spreadreadout,
+    ratioreadout,
 };
-inline constexpr std::size_t kChart2PressCount = static_cast<std::size_t>(Chart2Press::correlationreadout) + 1;
+inline constexpr std::size_t kChart2PressCount = static_cast<std::size_t>(Chart2Press::ratioreadout) + 1;
 
 // The move chains' actions: below 810, then from 810.
 enum class Chart2Move {

@@ -3,7 +3,9 @@
 
 #include "chart/composite_cycle.h"
 #include "chart/pointer/chart2_readouts.h"
+#include "chart/pointer/formula_readout.h"
 #include "chart/pointer/ichimoku_ahead.h"
+#include "chart/pointer/period_readouts.h"
 #include "chart/pointer/two_pane_readouts.h"
 
 namespace chart {
@@ -40,6 +42,21 @@ bool gesturematches(Gesture g, const GestureState& s)
     return true;
 }
 
+template <std::size_t N> int walkpresses(const std::array<PressRow, N>& chain, const PressKeys& k)
+{
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        const PressRow& r = chain[i];
+        if (r.shift != k.shift || !r.kinds.has(k.kind) || !subchartmatches(r.sub, k.subchart))
+            continue;
+        if (r.button != 0 && k.button != r.button && !(r.idle_button != 0 && k.button == r.idle_button))
+            continue;
+        if (r.newest && !k.newest)
+            continue;
+        return static_cast<int>(i) + 1;
+    }
+    return 0;
+}
+
 template <std::size_t N> Chart2Move walkmoves(const std::array<MoveRow, N>& chain, const MoveKeys& k)
 {
     for (const MoveRow& r : chain)
@@ -61,7 +78,8 @@ constexpr std::array<std::string_view, kChart2PressCount> kPressNames { "weeklyr
     "weeklytrendline", "monthlyreadout", "monthlycomplexreadout", "monthlytrendline", "barmarker", "volumereadout",
     "rcireadout", "kairireadout", "rsireadout", "stochasticsreadout", "vrreadout", "kagireadout", "ichimokureadout",
     "ichimokuahead", "dowkairireadout", "equivolumereadout", "reversewatchreadout", "bollingerreadout",
-    "parabolicreadout", "pointandfigurereadout", "correlationreadout" };
+    "parabolicreadout", "pointandfigurereadout", "correlationreadout", "dailybarreadout", "originalreadout",
+    "complexreadout", "intradayreadout", "seconddailyreadout", "secondtrendline", "spreadreadout", "ratioreadout" };
 constexpr std::array<std::string_view, kChart2MoveCount> kMoveNames { "nothing", "weeklyreadout",
     "weeklycomplexreadout", "weeklyrubberband", "monthlyreadout", "monthlycomplexreadout", "monthlyrubberband",
     "barcursor", "volumereadout", "rcireadout", "kairireadout", "rsireadout", "stochasticsreadout", "vrreadout",
@@ -84,20 +102,9 @@ static_assert(rowsinorder());
 
 } // namespace
 
-int chart2pressrow(const PressKeys& k)
-{
-    for (std::size_t i = 0; i < kChart2PressChain.size(); ++i) {
-        const PressRow& r = kChart2PressChain[i];
-        if (r.shift != k.shift || !r.kinds.has(k.kind) || !subchartmatches(r.sub, k.subchart))
-            continue;
-        if (r.button != 0 && k.button != r.button && !(r.idle_button != 0 && k.button == r.idle_button))
-            continue;
-        if (r.newest && !k.newest)
-            continue;
-        return static_cast<int>(i) + 1;
-    }
-    return 0;
-}
+int chart2pressrow(const PressKeys& keys) { return walkpresses(kChart2PressChain, keys); }
+
+int chart2pressextrow(const PressKeys& keys) { return walkpresses(kChart2PressExtChain, keys); }
 
 Chart2Move chart2moveaction(const MoveKeys& keys) { return walkmoves(kChart2MoveChain, keys); }
 
@@ -109,12 +116,13 @@ Chart2Release chart2releaseextaction(const ReleaseKeys& keys) { return walkrelea
 
 Chart2PointerTable chart2pointeractions()
 {
-    // The other readouts, the trend lines and the look-ahead of chart 2 are still to come: their rows are without
-    // their actions.
+    // The other readouts and the look-ahead of chart 2 are still to come: their rows are without their actions.
     Chart2PointerTable t;
     adddailyreadouts(t);
     addtwopanereadouts(t);
     addichimokuahead(t);
+    addperiodreadouts(t);
+    addformulareadouts(t);
     return t;
 }
 

@@ -52,7 +52,7 @@ inline constexpr int kAlt = kAltKey;
 inline constexpr int kCtrlAlt = kCtrlKey | kAltKey;
 
 // The chain, tried in this order: the first row that takes a press chooses its action; row n is entry n − 1.
-inline constexpr std::array<PressRow, kChart2PressCount> kChart2PressChain { {
+inline constexpr std::array<PressRow, 23> kChart2PressChain { {
     { Chart2Press::weeklyreadout, kAlt, only(kind_weekly), SubChart::notcomposite, 0, 0, false },
     { Chart2Press::weeklycomplexreadout, kAlt, only(kind_weekly), SubChart::composite, 0, 0, false },
     { Chart2Press::weeklytrendline, kCtrlAlt, only(kind_weekly), SubChart::notcomposite, 0, 0, false },
@@ -79,6 +79,21 @@ inline constexpr std::array<PressRow, kChart2PressCount> kChart2PressChain { {
     { Chart2Press::correlationreadout, kAlt, only(kind_correlation), SubChart::any, 0, 0, false },
 } };
 
+// Kinds from 810 (chart2mousedownext), tried in this order before the plain press: Alt with the right button reads
+// the plain daily bar where the kind has a cursor line, Alt with any other button the kind's own values; Ctrl+Alt
+// on 910 is its trend line, whatever the button.
+inline constexpr std::array<PressRow, 9> kChart2PressExtChain { {
+    { Chart2Press::dailybarreadout, kAlt, { kind_original1, kind_complex }, SubChart::any, kRightButton, 0, false },
+    { Chart2Press::dailybarreadout, kAlt, { kind_spread, kind_ratio }, SubChart::any, kRightButton, 0, false },
+    { Chart2Press::originalreadout, kAlt, { kind_original1, kind_original3 }, SubChart::any, 0, 0, false },
+    { Chart2Press::complexreadout, kAlt, only(kind_complex), SubChart::any, 0, 0, false },
+    { Chart2Press::intradayreadout, kAlt, only(kind_intraday), SubChart::any, 0, 0, false },
+    { Chart2Press::seconddailyreadout, kAlt, only(kind_seconddaily), SubChart::any, 0, 0, false },
+    { Chart2Press::secondtrendline, kCtrlAlt, only(kind_seconddaily), SubChart::any, 0, 0, false },
+    { Chart2Press::spreadreadout, kAlt, only(kind_spread), SubChart::any, 0, 0, false },
+    { Chart2Press::ratioreadout, kAlt, only(kind_ratio), SubChart::any, 0, 0, false },
+} };
+
 // What decides the row of a press.
 struct PressKeys {
     int shift = 0;
@@ -89,6 +104,8 @@ struct PressKeys {
 };
 // The number (1 … 23) of the first row that takes the press; 0 when none does.
 int chart2pressrow(const PressKeys& keys);
+// The same in kChart2PressExtChain (1 … 9).
+int chart2pressextrow(const PressKeys& keys);
 
 struct MoveRow {
     Chart2Move action;

@@ -34,6 +34,34 @@ void move(const Context& c, const PointerEvent& e, Chart2Move action)
         run(c, e, action);
 }
 
+PressKeys presskeys(const Context& c, int button, int shift)
+{
+    return { shift, button, c.view.chart_kind, c.registry_values.Chart2SubchartDefault,
+        c.db.daily_pos == c.db.chart.daily_count };
+}
+
+// Runs the action of row `r` (none: no row took the press); false when the press is chart 2's plain press after
+// all: no row, or a row whose action the program does not have yet. A row's idle button does nothing at all.
+bool pressrow(const Context& c, const PressRow* r, const PointerEvent& e)
+{
+    if (!r)
+        return false;
+    if (r->idle_button != 0 && e.button == r->idle_button)
+        return true;
+    const Chart2PressAction run = chart2action(c, r->action);
+    if (!run)
+        return false;
+    PointerState& ps = c.chart_window.pointer;
+    ps.press.pane = kChart2;
+    run(c, e, r->action);
+    // A press that began nothing leaves nothing behind.
+    if (!ps.holding()) {
+        undopress(ps, c.chart_window.surface(), 0);
+        ps.press = PressRecord {};
+    }
+    return true;
+}
+
 // Every release: the record undone, the row's own rest, then the common end, once.
 void release(const Context& c, const PointerEvent& e, Chart2Release action)
 {
@@ -77,25 +105,10 @@ void picture2_mousedown(const Context& c, int button, int shift, double x, doubl
         return;
     }
     w.move_base = 0;
-    const int row = chart2pressrow({ shift, button, c.view.chart_kind, c.registry_values.Chart2SubchartDefault,
-        c.db.daily_pos == c.db.chart.daily_count });
-    if (row != 0) {
-        const PressRow& r = kChart2PressChain[static_cast<std::size_t>(row - 1)];
-        if (r.idle_button != 0 && button == r.idle_button)
-            return;
-        if (Chart2PressAction run = chart2action(c, r.action)) {
-            PointerState& ps = w.pointer;
-            ps.press.pane = kChart2;
-            run(c, { button, shift, x, y }, r.action);
-            // A press that began nothing leaves nothing behind.
-            if (!ps.holding()) {
-                undopress(ps, w.surface(), 0);
-                ps.press = PressRecord {};
-            }
-            return;
-        }
-    }
-    chart2plainpress(c, button);
+    const int row = chart2pressrow(presskeys(c, button, shift));
+    if (!pressrow(
+            c, row == 0 ? nullptr : &kChart2PressChain[static_cast<std::size_t>(row - 1)], { button, shift, x, y }))
+        chart2plainpress(c, button);
 }
 
 void picture2_mousemove(const Context& c, int button, int shift, double x, double y)
@@ -119,7 +132,14 @@ void picture2_mouseup(const Context& c, int button, int shift, double x, double 
     release(c, { button, shift, x, y }, chart2releaseaction(keys));
 }
 
-void chart2mousedownext(const Context& c, int button, int, double, double) { chart2plainpress(c, button); }
+void chart2mousedownext(const Context& c, int button, int shift, double x, double y)
+{
+    c.chart_window.move_base = 0;
+    const int row = chart2pressextrow(presskeys(c, button, shift));
+    const PressRow* r = row == 0 ? nullptr : &kChart2PressExtChain[static_cast<std::size_t>(row - 1)];
+    if (!pressrow(c, r, { button, shift, x, y }))
+        chart2plainpress(c, button);
+}
 
 void chart2mousemoveext(const Context& c, int button, int shift, double x, double y)
 {

@@ -29,8 +29,9 @@ void picture2_mousemove(const Context& c, int button, int shift, double x, doubl
 // common end. A release during chart 1's gesture leaves it to chart 1's release.
 void picture2_mouseup(const Context& c, int button, int shift, double x, double y);
 
-// The extended kinds (810 on): the press is chart 2's plain press; the move and the release walk their own
-// chains as above.
+// The extended kinds (810 on): the press walks its own chain (kChart2PressExtChain) as above, the move and the
+// release theirs; a press that no row takes, or whose row's action has not landed, is chart 2's plain press, and
+// an Alt readout leaves the automatic display running.
 void chart2mousedownext(const Context& c, int button, int shift, double x, double y);
 void chart2mousemoveext(const Context& c, int button, int shift, double x, double y);
 void chart2mouseupext(const Context& c, int button, int shift, double x, double y);

@@ -104,9 +104,9 @@ std::optional<DailyHit> dailyhit(const Context& c, double x)
 
 // Writes the texts of the readout at the bar under the pointer; the press (`press` true) also hides or shows the
 // panels it names, for its release to put back. False for a bar without panels.
-bool writepanels(const Context& c, const ReadoutRow* row, const DailyHit& at, bool press)
+bool writepanels(const Context& c, const ReadoutFill& fill, const DailyHit& at, bool press)
 {
-    std::optional<ReadoutPanels> panels = readoutpanels(c, row, at.bar, at.slot, at.shown);
+    std::optional<ReadoutPanels> panels = fill(at.bar, at.slot, at.shown);
     if (!panels)
         return false;
     writereadout(c, *panels, c.db.chart.daily_bars[static_cast<std::size_t>(at.bar)].date, press);
@@ -287,38 +287,44 @@ void writereadout(const Context& c, const ReadoutPanels& panels, double date, bo
     surface.setlabel(4, platform::formatdateshort(date));
 }
 
-void dailyreadoutpress(const Context& c, const PointerEvent& e, Chart2Press action)
+bool dailyreadoutframe(const Context& c, double x, bool press, const ReadoutFill& fill)
 {
-    const ReadoutRow* row = action == Chart2Press::barmarker ? nullptr : readoutrow(c.view.chart_kind);
-    if (action != Chart2Press::barmarker && !row)
-        return;
-    const std::optional<DailyHit> at = dailyhit(c, e.x);
+    const std::optional<DailyHit> at = dailyhit(c, x);
     if (!at)
-        return;
+        return false;
     PointerState& ps = c.chart_window.pointer;
     ChartSurface& surface = c.chart_window.surface();
-    writepanels(c, row, *at, true);
-    movelinestart(ps, surface, kChart2, at->centre, c.settings.chartcommoncolor.chartmoveline_color);
+    writepanels(c, fill, *at, press);
+    if (press) {
+        movelinestart(ps, surface, kChart2, at->centre, c.settings.chartcommoncolor.chartmoveline_color);
+        ps.readout_mode = true;
+    } else {
+        // Chart 2's first line is the lower one wherever its press put it (a box's middle, a column): it goes
+        // from the x the record holds; a line of chart 1 stays for the release.
+        movelinestep(ps, surface, kChart2, 0, at->centre);
+    }
     ps.cursor_slot = at->slot;
-    ps.press.bar_readout = action == Chart2Press::barmarker;
-    ps.readout_mode = true;
+    return true;
+}
+
+void dailyreadoutpress(const Context& c, const PointerEvent& e, Chart2Press action)
+{
+    const bool bar = action == Chart2Press::barmarker || action == Chart2Press::dailybarreadout;
+    const ReadoutRow* row = bar ? nullptr : readoutrow(c.view.chart_kind);
+    if (!bar && !row)
+        return;
+    if (dailyreadoutframe(
+            c, e.x, true, [&](int b, int slot, int shown) { return readoutpanels(c, row, b, slot, shown); }))
+        c.chart_window.pointer.press.bar_readout = bar;
 }
 
 void dailyreadoutmove(const Context& c, const PointerEvent& e, Chart2Move action)
 {
-    const ReadoutRow* row = action == Chart2Move::barcursor ? nullptr : readoutrow(c.view.chart_kind);
-    if (action != Chart2Move::barcursor && !row)
+    const bool bar = action == Chart2Move::barcursor || action == Chart2Move::dailybarreadout;
+    const ReadoutRow* row = bar ? nullptr : readoutrow(c.view.chart_kind);
+    if (!bar && !row)
         return;
-    const std::optional<DailyHit> at = dailyhit(c, e.x);
-    if (!at)
-        return;
-    PointerState& ps = c.chart_window.pointer;
-    ChartSurface& surface = c.chart_window.surface();
-    writepanels(c, row, *at, false);
-    // Chart 2's first line is the lower one wherever its press put it (a box's middle, a column): it goes from
-    // the x the record holds; a line of chart 1 stays for the release.
-    movelinestep(ps, surface, kChart2, 0, at->centre);
-    ps.cursor_slot = at->slot;
+    dailyreadoutframe(c, e.x, false, [&](int b, int slot, int shown) { return readoutpanels(c, row, b, slot, shown); });
 }
 
 void dailyreadoutrelease(const Context& c, const PointerEvent&, Chart2Release action)
@@ -337,6 +343,7 @@ void dailyreadoutrelease(const Context& c, const PointerEvent&, Chart2Release ac
 void adddailyreadouts(Chart2PointerTable& t)
 {
     t[Chart2Press::barmarker] = &dailyreadoutpress;
+    t[Chart2Press::dailybarreadout] = &dailyreadoutpress;
     t[Chart2Press::volumereadout] = &dailyreadoutpress;
     t[Chart2Press::rcireadout] = &dailyreadoutpress;
     for (Chart2Press a :
@@ -345,6 +352,7 @@ void adddailyreadouts(Chart2PointerTable& t)
             Chart2Press::bollingerreadout, Chart2Press::parabolicreadout, Chart2Press::correlationreadout })
         t[a] = &dailyreadoutpress;
     t[Chart2Move::barcursor] = &dailyreadoutmove;
+    t[Chart2Move::dailybarreadout] = &dailyreadoutmove;
     t[Chart2Move::volumereadout] = &dailyreadoutmove;
     t[Chart2Move::rcireadout] = &dailyreadoutmove;
     for (Chart2Move a : { Chart2Move::kairireadout, Chart2Move::rsireadout, Chart2Move::stochasticsreadout,

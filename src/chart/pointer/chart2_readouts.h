@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -133,6 +134,14 @@ std::optional<ReadoutPanels> readoutpanels(const Context& c, const ReadoutRow* r
 // Writes a readout's panel texts and `date` (yy/mm/dd) in Label4; the press (`press` true) also hides or shows
 // the panels it names, for its release to put back.
 void writereadout(const Context& c, const ReadoutPanels& panels, double date, bool press);
+
+// The frame of a daily readout on chart 2 at x (pane units), with the daily bars fitted to chart 2: nothing and
+// false when no bar with data lies under x; otherwise the panels that `fill` gives for the bar (its number, its
+// slot and the slots shown) are written, the press (`press` true) also applying and recording their visibility,
+// Label4 takes the bar's date, and the press starts the dash-dot line at the slot's middle (setting readout_mode)
+// where a move moves it.
+using ReadoutFill = std::function<std::optional<ReadoutPanels>(int bar, int slot, int shown)>;
+bool dailyreadoutframe(const Context& c, double x, bool press, const ReadoutFill& fill);
 
 // The actions. A press begins the readout over a bar with data and does nothing over any other; a move follows
 // the pointer; a release writes the newest shown bar's panels (when that bar has data) and empties Label4, after

@@ -12,6 +12,7 @@
 #include "chart/navigation.h"
 #include "chart/pointer/bar_readout.h"
 #include "chart/pointer/press_record.h"
+#include "chart/pointer/trend_drag.h"
 #include "chart/toolbar.h"
 #include "chart/trend_commands.h"
 #include "platform/date.h"
@@ -82,7 +83,6 @@ public:
     Pen(const Context& c, const Pane1& p)
         : p_(p)
         , move_color_(c.settings.chartcommoncolor.chartmoveline_color)
-        , trend_color_(c.settings.chartcommoncolor.charttrendline_color)
     {
     }
     // A group of slot or level lines is drawn dash-dot, and the pen is solid again after it.
@@ -99,15 +99,10 @@ public:
         double v = static_cast<float>(y.to_double());
         p_.canvas.line(0, v, p_.width, v, move_color_);
     }
-    void band(const PointerState& ps)
-    {
-        p_.canvas.line(ps.trend_drag_x[1], ps.trend_drag_y[1], ps.trend_drag_x[2], ps.trend_drag_y[2], trend_color_);
-    }
 
 private:
     const Pane1& p_;
     platform::Color move_color_;
-    platform::Color trend_color_;
 };
 
 // The press takes chart 1 for its gesture and switches it to the exclusive-or pen.
@@ -215,18 +210,16 @@ void erasefiboprice(Pen& pen, PointerState& ps)
     }
 }
 
-// The end of the trend line under (x, y): a shown bar with data and a price within the scale.
-bool trendpoint(const Context& c, const Pane1& p, double x, double y, double& date, Currency& price)
+// The point of the trend line under (x, y): a shown bar with data and a price within the scale.
+std::optional<TrendPoint> trendpoint(const Context& c, const Pane1& p, double x, double y)
 {
     double d = xtobardate(c.db, x, kDailyPane, nearest(p.width), p.slots.shown, store::kNoValue);
     if (d == store::kNoValue)
-        return false;
+        return std::nullopt;
     std::optional<Currency> at = priceat(c, p, y);
     if (!at)
-        return false;
-    date = d;
-    price = *at;
-    return true;
+        return std::nullopt;
+    return TrendPoint { d, *at };
 }
 
 void page(const Context& c, int button, bool step)
@@ -312,17 +305,11 @@ void trendpress(const Context& c, const Pane1& p, double x, double y)
 {
     if (!p.slots.valid())
         return;
-    double date = 0;
-    Currency price;
-    if (!trendpoint(c, p, x, y, date, price))
+    const std::optional<TrendPoint> at = trendpoint(c, p, x, y);
+    if (!at)
         return;
     PointerState& ps = c.chart_window.pointer;
-    ps.trend_drag_dates[1] = date;
-    ps.trend_drag_prices[1] = price;
-    ps.trend_drag_x[1] = nearest(x);
-    ps.trend_drag_y[1] = nearest(y);
-    ps.trend_drag_x[2] = store::kNoValue;
-    ps.trend_drag_y[2] = store::kNoValue;
+    starttrenddrag(ps, *at, x, y);
     p.canvas.state().draw_style = DrawStyle::Solid;
     takechart1(ps, c.chart_window.surface());
     ps.trend_drag_mode = true;
@@ -342,24 +329,6 @@ std::optional<int> cursortarget(const Context& c, const Pane1& p, int button, do
     if (button == kRightButton)
         return std::min(slot - 1 + c.db.daily_pos, c.db.chart.daily_count);
     return std::nullopt;
-}
-
-// The trend line dragged, when both its ends lie on shown bars with data and within the scale.
-std::optional<store::TrendLine> draggedline(const Context& c, const Pane1& p, const PointerState& ps)
-{
-    if (ps.trend_drag_x[2] == store::kNoValue || ps.trend_drag_y[2] == store::kNoValue)
-        return std::nullopt;
-    const int wi = nearest(p.width);
-    const int hi = nearest(p.height);
-    const int shown = p.slots.shown;
-    for (int e = 1; e <= 2; ++e) {
-        auto n = static_cast<std::size_t>(e);
-        if (pricetoy(c.view, ps.trend_drag_prices[n], kDailyPane, hi, store::kNoValue) == kNoValueCurrency
-            || bardatetox(c.db, ps.trend_drag_dates[n], kDailyPane, wi, shown, store::kNoValue) == kNoValueCurrency)
-            return std::nullopt;
-    }
-    return store::TrendLine { ps.trend_drag_dates[1], ps.trend_drag_prices[1], ps.trend_drag_dates[2],
-        ps.trend_drag_prices[2] };
 }
 
 } // namespace
@@ -462,20 +431,7 @@ void picture1_mousemove(const Context& c, double x, double y)
         ps.fibo_price_y = pointer_y;
         ps.fibo_price_y_drawn = price.has_value();
     } else if (ps.trend_drag_mode) {
-        p.canvas.state().draw_style = DrawStyle::Solid;
-        if (ps.trend_drag_x[2] != store::kNoValue && ps.trend_drag_y[2] != store::kNoValue)
-            pen.band(ps);
-        ps.trend_drag_x[2] = store::kNoValue;
-        ps.trend_drag_y[2] = store::kNoValue;
-        double date = 0;
-        Currency price;
-        if (!trendpoint(c, p, x, y, date, price))
-            return;
-        ps.trend_drag_dates[2] = date;
-        ps.trend_drag_prices[2] = price;
-        ps.trend_drag_x[2] = nearest(x);
-        ps.trend_drag_y[2] = nearest(y);
-        pen.band(ps);
+        steptrenddrag(ps, p.canvas, c.settings.chartcommoncolor.charttrendline_color, trendpoint(c, p, x, y), x, y);
     }
 }
 
@@ -493,7 +449,7 @@ void picture1_mouseup(const Context& c, int button, double x)
         if (std::optional<int> n = cursortarget(c, p, button, x))
             jumpdaily(c, *n);
     } else if (ps.readout_mode) {
-        if (auto panels = dailybarpanels(c.db, c.db.daily_pos); panels && bardata(c.db, c.db.daily_pos))
+        if (auto panels = newestbarpanels(c.db))
             showpanels(surface, *panels);
         finish(ps, surface);
     } else if (ps.fibo_time_mode) {
@@ -505,7 +461,8 @@ void picture1_mouseup(const Context& c, int button, double x)
         pen.dashdot([&] { erasefiboprice(pen, ps); });
         finish(ps, surface);
     } else if (ps.trend_drag_mode) {
-        std::optional<store::TrendLine> line = draggedline(c, p, ps);
+        std::optional<store::TrendLine> line
+            = draggedtrendline(c.db, c.view, ps, kDailyPane, nearest(p.width), nearest(p.height), p.slots.shown);
         finish(ps, surface);
         if (line)
             addtrendline(c, *line);
