@@ -197,23 +197,17 @@ public:
     void transsearchcmd_Click();
     void transtxt_DblClick();
     void Command12_Click();
-    // The fields.
-    void Text1_LostFocus();
-    void Text1_DblClick();
-    void Text2_LostFocus();
-    void Text2_DblClick();
-    void kabudata2_LostFocus(int index);
-    void Text3_LostFocus();
-    void Text3_DblClick();
 
     // 直前データ sets it with the last correction's entry; ＯＫ clears it when it starts.
-    void setlastentryrestored(bool restored) { state_.lastentryrestored = restored; }
+    void setlastentryrestored(bool restored) { fields_->state().lastentryrestored = restored; }
 
     // A tool's run on a panel, shown as `task` in the caption; refused while another run works.
     maintenance::ToolRunner toolrun(Panel panel, std::string_view task);
     bool running() const { return running_; }
 
-    const maintenance::FieldState& fieldstate() const { return state_; }
+    const maintenance::FieldState& fieldstate() const { return fields_->state(); }
+    // The code, date, correction and stock-information fields with their handlers.
+    maintenance::FieldControls& fields() { return *fields_; }
     bool grid_fitted() const { return viewer_->grid_fitted(); }
     // The grid as the viewer last wrote it.
     const platform::GridData& viewgrid() const { return viewer_->grid(); }
@@ -227,21 +221,14 @@ protected:
 private:
     void buildcontrols();
     void Form_Load();
-    maintenance::FieldContext fieldcontext() const;
-    maintenance::FieldTexts readfields() const;
-    void writefields(const maintenance::FieldTexts& f);
     // The chooser with `filter` starting from `source`'s text; a pick goes into `target`.
     void choose(QLineEdit* source, QLineEdit* target, std::string_view filter);
     void setrunning(Panel panel, bool running);
-    // Moves the focus after a picker's answer, whose look-up has already run.
-    void movefocus(QWidget* next);
 
     App& app_;
-    maintenance::FieldState state_;
     std::unique_ptr<maintenance::SystemFileView> viewer_;
-    maintenance::FieldControls fields_;
+    maintenance::FieldControls* fields_ = nullptr;
     bool running_ = false;
-    bool moving_focus_ = false;
     platform::LongRun long_run_;
     std::vector<std::pair<QWidget*, bool>> held_enabled_; // the start controls a run turned off, with their state
     QPointer<QWidget> opener_;

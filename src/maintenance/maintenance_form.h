@@ -163,20 +163,15 @@ public:
     // A release of `button` (1 left, 2 right, 4 middle) with the modifier mask `shift` (1 Shift, 2 Ctrl, 4 Alt).
     void Label1_MouseUp(int button, int shift);
     void Label13_Click();
-    void Text1_LostFocus();
-    void Text1_DblClick();
-    void Text2_LostFocus();
-    void Text2_DblClick();
-    void kabudata2_LostFocus(int index);
-    void Text3_LostFocus();
-    void Text3_DblClick();
 
     // A tool's run on a panel, shown as `task` in the caption; refused while another run works.
     maintenance::ToolRunner toolrun(Panel panel, std::string_view task);
     bool running() const { return running_; }
 
     // What the fields keep: the code field's stock, correction_record, correction_day and the window's own bars.
-    const maintenance::FieldState& fieldstate() const { return state_; }
+    const maintenance::FieldState& fieldstate() const { return fields_->state(); }
+    // The code, date, correction and stock-information fields with their handlers.
+    maintenance::FieldControls& fields() { return *fields_; }
     bool gridlayoutdone() const { return viewer_->grid_fitted(); }
     int label13clicks() const { return label13_clicks_; }
     // The grid as the viewer last wrote it.
@@ -191,20 +186,13 @@ protected:
 private:
     void buildcontrols();
     void Form_Load();
-    maintenance::FieldContext fieldcontext() const;
-    maintenance::FieldTexts readfields() const;
-    void writefields(const maintenance::FieldTexts& f);
     void setrunning(Panel panel, bool running);
-    // Moves the focus after a picker's answer, whose look-up has already run.
-    void movefocus(QWidget* next);
 
     App& app_;
-    maintenance::FieldState state_;
     std::unique_ptr<maintenance::SystemFileView> viewer_;
-    maintenance::FieldControls fields_;
+    maintenance::FieldControls* fields_ = nullptr;
     int label13_clicks_ = 0;
     bool running_ = false;
-    bool moving_focus_ = false;
     platform::LongRun long_run_;
     std::vector<std::pair<QWidget*, bool>> held_enabled_; // the start controls a run turned off, with their state
     QPointer<QWidget> opener_;

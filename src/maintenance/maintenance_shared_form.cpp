@@ -1,7 +1,9 @@
 // The system-file viewer, the fields and the file choosers on the controls of either maintenance window.
 #include "maintenance/maintenance_shared_form.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +14,7 @@
 
 #include "app/app.h"
 #include "lists/list_grid_form.h"
+#include "lists/picker.h"
 #include "platform/qt/file_dialog.h"
 #include "store/text_helpers.h"
 
@@ -121,7 +124,7 @@ void SystemFileView::choosefile()
     });
 }
 
-FieldTexts readfields(const FieldControls& c)
+FieldTexts readfields(const FieldWidgets& c)
 {
     FieldTexts f;
     f.Text1 = utf8(c.Text1->text());
@@ -152,7 +155,7 @@ void fillinformationlists(QComboBox* gyousyucombo, QComboBox* jyoujyoucombo)
     jyoujyoucombo->setCurrentIndex(kNoSelection);
 }
 
-void writefields(const FieldControls& c, const FieldTexts& f)
+void writefields(const FieldWidgets& c, const FieldTexts& f)
 {
     const QSignalBlocker blocks[] { QSignalBlocker(c.gyousyucombo), QSignalBlocker(c.jyoujyoucombo) };
     c.Text1->setText(qtext(f.Text1));
@@ -169,6 +172,136 @@ void writefields(const FieldControls& c, const FieldTexts& f)
     c.Text5->setText(qtext(f.Text5));
     c.gyousyucombo->setCurrentIndex(f.gyousyucombo);
     c.jyoujyoucombo->setCurrentIndex(f.jyoujyoucombo);
+}
+
+FieldControls::FieldControls(App& app, QWidget* form, const FieldWidgets& widgets, bool keywords)
+    : QObject(form)
+    , app_(app)
+    , widgets_(widgets)
+    , keywords_(keywords)
+{
+    for (QWidget* w : std::initializer_list<QWidget*> { widgets_.Text1, widgets_.Text2, widgets_.Text3 })
+        w->installEventFilter(this);
+    for (QLineEdit* box : widgets_.kabudata2)
+        box->installEventFilter(this);
+}
+
+FieldContext FieldControls::context() const
+{
+    return { app_.db, config::storeoptions(app_.settings, app_.folders), app_.prompter, app_.clock };
+}
+
+void FieldControls::Text1_LostFocus()
+{
+    FieldTexts f = read();
+    maintenance::Text1_LostFocus(context(), f, state_, keywords_);
+    write(f);
+}
+
+void FieldControls::Text1_DblClick()
+{
+    const std::string picked = lists::pickmodal(app_.windows, "meigaraselect2_Form", app_.lists.search_result_code);
+    FieldTexts f = read();
+    const bool found = Text1_Picked(context(), f, state_, picked);
+    write(f);
+    if (found) {
+        QApplication::processEvents();
+        // Leaving the field runs its look-up; the window may not be active again yet, so the look-up is called here
+        // and the focus then moves on without running it twice.
+        Text1_LostFocus();
+        movefocus(widgets_.Text2);
+    }
+}
+
+void FieldControls::Text2_LostFocus()
+{
+    FieldTexts f = read();
+    maintenance::Text2_LostFocus(context(), f, state_);
+    write(f);
+}
+
+void FieldControls::Text2_DblClick()
+{
+    FieldTexts f = read();
+    Text2_Emptied(f, state_.lastentryrestored);
+    write(f);
+    app_.lists.calendar_date.clear();
+    const std::string picked = lists::pickmodal(app_.windows, "calendar_Form", app_.lists.calendar_date);
+    f = read();
+    const bool taken = Text2_Picked(f, picked);
+    write(f);
+    if (taken) {
+        Text2_LostFocus();
+        movefocus(widgets_.kabudata2[0]);
+    }
+}
+
+void FieldControls::kabudata2_LostFocus(int index)
+{
+    FieldTexts f = read();
+    maintenance::kabudata2_LostFocus(f, index);
+    write(f);
+}
+
+void FieldControls::Text3_LostFocus()
+{
+    FieldTexts f = read();
+    maintenance::Text3_LostFocus(context(), f);
+    write(f);
+}
+
+void FieldControls::Text3_DblClick()
+{
+    FieldTexts f = read();
+    Text3_Emptied(f);
+    write(f);
+    const std::string picked = lists::pickmodal(app_.windows, "meigaraselect2_Form", app_.lists.search_result_code);
+    f = read();
+    const bool found = Text3_Picked(context(), f, picked);
+    write(f);
+    if (found) {
+        Text3_LostFocus();
+        movefocus(widgets_.Text4);
+    }
+}
+
+void FieldControls::movefocus(QWidget* next)
+{
+    moving_focus_ = true;
+    next->setFocus(Qt::OtherFocusReason);
+    moving_focus_ = false;
+}
+
+bool FieldControls::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::FocusOut && !moving_focus_) {
+        // Leaving for another window (a picker, a message box) is not leaving the field.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            if (watched == widgets_.Text1)
+                Text1_LostFocus();
+            else if (watched == widgets_.Text2)
+                Text2_LostFocus();
+            else if (watched == widgets_.Text3)
+                Text3_LostFocus();
+            for (std::size_t i = 0; i < widgets_.kabudata2.size(); ++i)
+                if (watched == widgets_.kabudata2[i])
+                    kabudata2_LostFocus(static_cast<int>(i));
+        }
+    } else if (type == QEvent::MouseButtonDblClick) {
+        const std::pair<QObject*, void (FieldControls::*)()> handlers[] {
+            { widgets_.Text1, &FieldControls::Text1_DblClick },
+            { widgets_.Text2, &FieldControls::Text2_DblClick },
+            { widgets_.Text3, &FieldControls::Text3_DblClick },
+        };
+        for (const auto& [control, handler] : handlers)
+            if (watched == control) {
+                (this->*handler)();
+                return true;
+            }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void choosepath(App& app, std::string_view form, QWidget* parent, std::string_view filter, const std::string& start,

@@ -2,6 +2,7 @@
 // code, date and stock-information fields read into and written from FieldTexts, and the file choosers.
 #pragma once
 
+#include <QObject>
 #include <array>
 #include <functional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "platform/grid_data.h"
 
 class QComboBox;
+class QEvent;
 class QLabel;
 class QLineEdit;
 class QScrollBar;
@@ -66,7 +68,7 @@ private:
 };
 
 // The controls of the fields, as both windows name them.
-struct FieldControls {
+struct FieldWidgets {
     QLineEdit* Text1 = nullptr;
     std::array<QLabel*, 2> Label3 {};
     QLineEdit* Text2 = nullptr;
@@ -79,11 +81,47 @@ struct FieldControls {
     QComboBox* gyousyucombo = nullptr;
     QComboBox* jyoujyoucombo = nullptr;
 };
-FieldTexts readfields(const FieldControls& c);
+FieldTexts readfields(const FieldWidgets& c);
 // The items of the industry and kind lists, neither selected.
 void fillinformationlists(QComboBox* gyousyucombo, QComboBox* jyoujyoucombo);
 // Setting the controls from here runs none of their handlers.
-void writefields(const FieldControls& c, const FieldTexts& f);
+void writefields(const FieldWidgets& c, const FieldTexts& f);
+
+// The fields of a maintenance window with their handlers: each reads the controls, calls the field logic and shows
+// the result. It watches the code, date, correction and stock-information fields for leaving and double-clicks.
+class FieldControls final : public QObject {
+public:
+    // `form` is the window, which owns this; `keywords` false takes every text of the code field as a code.
+    FieldControls(App& app, QWidget* form, const FieldWidgets& widgets, bool keywords);
+
+    void Text1_LostFocus();
+    void Text1_DblClick();
+    void Text2_LostFocus();
+    void Text2_DblClick();
+    void kabudata2_LostFocus(int index);
+    void Text3_LostFocus();
+    void Text3_DblClick();
+
+    // What the fields keep: the code field's stock, correction_record, correction_day and the window's own bars.
+    FieldState& state() { return state_; }
+    const FieldState& state() const { return state_; }
+    FieldContext context() const;
+    FieldTexts read() const { return readfields(widgets_); }
+    void write(const FieldTexts& f) { writefields(widgets_, f); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Moves the focus after a picker's answer, whose look-up has already run.
+    void movefocus(QWidget* next);
+
+    App& app_;
+    FieldWidgets widgets_;
+    bool keywords_;
+    FieldState state_;
+    bool moving_focus_ = false;
+};
 
 // The open-file dialog of a window's file field: `filter` as "name|*.a;*.b|", starting from `start` (a folder, or a
 // file whose folder is taken). A picked full path is handed to `take`; a cancel hands nothing. Either way the window

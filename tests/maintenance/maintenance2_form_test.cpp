@@ -426,18 +426,18 @@ TEST(SystemMaintenanceWindow, TheFieldsLookUpWithoutKeywordsAndKeepARestoredEntr
     w.open([&](maintenance2_Form& f) {
         f.SSTab1->setCurrentIndex(0);
         f.Text1->setText("brandfile");
-        f.Text1_LostFocus();
+        f.fields().Text1_LostFocus();
         EXPECT_EQ(f.Text1->text().toStdString(), "");
         EXPECT_EQ(f.Label3[0]->text().toStdString(), "");
         EXPECT_EQ(f.fieldstate().correction_record, store::kNoValue);
 
         f.Text1->setText("ko");
-        f.Text1_LostFocus();
+        f.fields().Text1_LostFocus();
         EXPECT_EQ(f.Text1->text().toStdString(), "KO");
         EXPECT_EQ(store::trimtrailblanks(f.Label3[0]->text().toStdString()), "COCA COLA");
         EXPECT_EQ(f.fieldstate().bars.chart.daily_count, 400);
         f.Text2->setText("2020/1/7");
-        f.Text2_LostFocus();
+        f.fields().Text2_LostFocus();
         EXPECT_EQ(f.Text2->text().toStdString(), "2020/01/07");
         const std::string close = f.kabudata1[3]->text().toStdString();
         EXPECT_FALSE(close.empty());
@@ -451,17 +451,17 @@ TEST(SystemMaintenanceWindow, TheFieldsLookUpWithoutKeywordsAndKeepARestoredEntr
             SCOPED_TRACE(c.restored);
             f.setlastentryrestored(c.restored);
             f.Text2->setText("2020/01/07");
-            f.Text2_LostFocus();
+            f.fields().Text2_LostFocus();
             f.kabudata2[0]->setText("99.5");
             testing_support::whenopen<calendar_Form>([](calendar_Form& cal) { cal.Command2_Click(); });
-            f.Text2_DblClick();
+            f.fields().Text2_DblClick();
             EXPECT_EQ(f.Text2->text().toStdString(), c.after_click);
             EXPECT_EQ(f.kabudata1[3]->text().toStdString(), "");
             EXPECT_EQ(f.kabudata2[0]->text().toStdString(), c.correction);
 
             f.Text2->setText("2020/01/07");
             f.kabudata2[0]->setText("99.5");
-            f.Text2_LostFocus();
+            f.fields().Text2_LostFocus();
             EXPECT_EQ(f.kabudata1[3]->text().toStdString(), close);
             EXPECT_EQ(f.kabudata2[0]->text().toStdString(), c.correction);
         }
@@ -469,7 +469,7 @@ TEST(SystemMaintenanceWindow, TheFieldsLookUpWithoutKeywordsAndKeepARestoredEntr
         const int record = f.fieldstate().correction_record;
         f.SSTab1->setCurrentIndex(2);
         f.Text3->setText("ibm");
-        f.Text3_LostFocus();
+        f.fields().Text3_LostFocus();
         EXPECT_EQ(f.Label11->text().toStdString(), "IBM");
         EXPECT_EQ(f.fieldstate().correction_record, record) << "the stock-information look-up keeps the code's";
         EXPECT_EQ(store::removeblanks(f.fieldstate().stock.code), "KO");
@@ -566,9 +566,9 @@ TEST(SystemMaintenanceWindow, OpensFromTheMenuAndClosesBackToTheMainWindow)
             f.Command3->click();
             EXPECT_EQ(f.sysfiletext->text().toStdString(), chosen.string());
             f.Text1->setText("IBM");
-            f.Text1_LostFocus();
+            f.fields().Text1_LostFocus();
             f.Text2->setText("2020/01/07");
-            f.Text2_LostFocus();
+            f.fields().Text2_LostFocus();
             EXPECT_EQ(f.Text2->text().toStdString(), "2020/01/07");
             EXPECT_NE(f.kabudata1[0]->text().toStdString(), "");
             f.Command12->click();

@@ -198,7 +198,7 @@ TEST(MaintenanceWindow, APickedCodeAndACancelledCalendar)
             ADD_FAILURE() << "KO is not on the picker's page";
             p.Command2_Click();
         });
-        f.Text1_DblClick();
+        f.fields().Text1_DblClick();
         QApplication::processEvents();
         EXPECT_EQ(f.Text1->text().toStdString(), "KO");
         EXPECT_EQ(f.focusWidget(), f.Text2) << "the focus moved on to the date";
@@ -207,12 +207,12 @@ TEST(MaintenanceWindow, APickedCodeAndACancelledCalendar)
         EXPECT_EQ(f.fieldstate().bars.chart.daily_count, 400);
 
         f.Text2->setText("2020/1/7");
-        f.Text2_LostFocus();
+        f.fields().Text2_LostFocus();
         EXPECT_EQ(f.Text2->text().toStdString(), "2020/01/07");
         EXPECT_FALSE(f.kabudata1[3]->text().isEmpty());
 
         testing_support::whenopen<calendar_Form>([](calendar_Form& c) { c.Command2_Click(); });
-        f.Text2_DblClick();
+        f.fields().Text2_DblClick();
         EXPECT_EQ(f.Text2->text().toStdString(), "");
         for (int i = 0; i < 5; ++i) {
             EXPECT_EQ(f.kabudata1[static_cast<std::size_t>(i)]->text().toStdString(), "") << i;
@@ -244,7 +244,7 @@ TEST(MaintenanceWindow, GesturesLastUntilTheWindowClosesAndReopensFresh)
             f.Label13_Click();
         EXPECT_EQ(f.label13clicks(), 32767) << "the 16-bit counter stops at its largest value";
         f.Text1->setText("ibm");
-        f.Text1_LostFocus();
+        f.fields().Text1_LostFocus();
         EXPECT_EQ(f.Text1->text().toStdString(), "IBM");
         EXPECT_NE(f.fieldstate().correction_record, 0);
     });
