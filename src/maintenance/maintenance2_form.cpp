@@ -24,6 +24,7 @@
 #include "app/app.h"
 #include "lists/list_grid_form.h"
 #include "lists/picker.h"
+#include "maintenance/ranks.h"
 #include "platform/qt/window_registry.h"
 
 namespace {
@@ -370,7 +371,7 @@ void maintenance2_Form::buildcontrols()
     t3->addLayout(view3);
     t3->addStretch();
     viewer_ = std::make_unique<maintenance::SystemFileView>(
-        app_, kFormName, this, showtext, MSFlexGrid1, VScroll1, deloptioncmb);
+        app_, kFormName, this, showtext, MSFlexGrid1, VScroll1, deloptioncmb, maintenance::EditWindow::System);
 
     // Tab 4 ツール.
     translbl = label(tab[4], "translbl", "変換ファイル：");
@@ -443,6 +444,13 @@ void maintenance2_Form::buildcontrols()
     connect(Command24, &QPushButton::clicked, this, &maintenance2_Form::Command24_Click);
     connect(transsearchcmd, &QPushButton::clicked, this, &maintenance2_Form::transsearchcmd_Click);
     connect(Command12, &QPushButton::clicked, this, &maintenance2_Form::Command12_Click);
+    const std::pair<const char*, void (maintenance2_Form::*)()> rank_tools[] {
+        { "Command2", &maintenance2_Form::Command2_Click },
+        { "Command18", &maintenance2_Form::Command18_Click },
+        { "Command16", &maintenance2_Form::Command16_Click },
+    };
+    for (const auto& [name, handler] : rank_tools)
+        connect(findChild<QPushButton*>(name), &QPushButton::clicked, this, handler);
     // Every text of this window's code field is a code: it has no keywords.
     fields_ = new maintenance::FieldControls(app_, this,
         { Text1, Label3, Text2, kabudata1, kabudata2, Text3, Label11, Text4, Text5, gyousyucombo, jyoujyoucombo },
@@ -534,6 +542,33 @@ bool maintenance2_Form::eventFilter(QObject* watched, QEvent* event)
             }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+// ---- The master's ranks and first price file ----
+
+maintenance::RankContext maintenance2_Form::rankcontext()
+{
+    return { app_.db, config::storeoptions(app_.settings, app_.folders), app_.prompter, app_.windows };
+}
+
+void maintenance2_Form::Command2_Click()
+{
+    maintenance::ToolRunner run = toolrun(Panel::SystemFiles, maintenance::kRankChangeTask);
+    if (!run.refused() && maintenance::vemosysrankchange(rankcontext(), run, utf8(sysfiletext->text())))
+        QApplication::beep();
+}
+
+void maintenance2_Form::Command18_Click()
+{
+    maintenance::ToolRunner run = toolrun(Panel::SystemFiles, maintenance::kRankClearTask);
+    if (!run.refused() && maintenance::vemosysrankclear(rankcontext(), run))
+        QApplication::beep();
+}
+
+void maintenance2_Form::Command16_Click()
+{
+    maintenance::setfirstfiletyped(app_.db, config::storeoptions(app_.settings, app_.folders).system_dir, app_.prompter,
+        utf8(sysfiletext->text()));
 }
 
 // ---- The tools' runs ----

@@ -13,6 +13,7 @@
 
 #include "maintenance/fields.h"
 #include "maintenance/maintenance_shared_form.h"
+#include "maintenance/ranks.h"
 #include "maintenance/tool_run.h"
 #include "platform/grid_data.h"
 #include "platform/qt/long_run.h"
@@ -44,11 +45,8 @@ inline constexpr auto kSystemMaintenanceToolsToCome = std::to_array<std::string_
     "Command36",
     "Command6",
     "Command5",
-    "Command16",
     "Command7",
     "Command10",
-    "Command18",
-    "Command2",
     "Command4",
     "Command8",
     "Command17",
@@ -197,6 +195,11 @@ public:
     void transsearchcmd_Click();
     void transtxt_DblClick();
     void Command12_Click();
+    // 銘柄ランク修正 with the rank file in sysfiletext, 銘柄ランククリア, and システム初期ファイル with the number
+    // typed in sysfiletext.
+    void Command2_Click();
+    void Command18_Click();
+    void Command16_Click();
 
     // 直前データ sets it with the last correction's entry; ＯＫ clears it when it starts.
     void setlastentryrestored(bool restored) { fields_->state().lastentryrestored = restored; }
@@ -211,6 +214,8 @@ public:
     bool grid_fitted() const { return viewer_->grid_fitted(); }
     // The grid as the viewer last wrote it.
     const platform::GridData& viewgrid() const { return viewer_->grid(); }
+    // The system-file viewer with its in-grid edits.
+    maintenance::SystemFileView& viewer() { return *viewer_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -224,6 +229,7 @@ private:
     // The chooser with `filter` starting from `source`'s text; a pick goes into `target`.
     void choose(QLineEdit* source, QLineEdit* target, std::string_view filter);
     void setrunning(Panel panel, bool running);
+    maintenance::RankContext rankcontext();
 
     App& app_;
     std::unique_ptr<maintenance::SystemFileView> viewer_;

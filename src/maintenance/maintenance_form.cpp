@@ -23,9 +23,11 @@
 #include "app/app.h"
 #include "lists/list_grid_form.h"
 #include "lists/picker.h"
+#include "maintenance/ranks.h"
 #include "platform/qt/help.h"
 #include "platform/qt/virtual_keys.h"
 #include "platform/qt/window_registry.h"
+#include "store/text_helpers.h"
 
 namespace {
 
@@ -208,7 +210,7 @@ void maintenance_Form::buildcontrols()
     t3->addWidget(MSFlexGrid1, 1, 0, 1, 3);
     t3->addWidget(VScroll1, 1, 3);
     viewer_ = std::make_unique<maintenance::SystemFileView>(
-        app_, kFormName, this, showtext, MSFlexGrid1, VScroll1, deloptioncmb);
+        app_, kFormName, this, showtext, MSFlexGrid1, VScroll1, deloptioncmb, maintenance::EditWindow::User);
 
     // Tab 4.
     Label1 = label(tab4, "Label1", "銘柄コード：");
@@ -353,11 +355,13 @@ void maintenance_Form::buildcontrols()
     connect(Command11, &QPushButton::clicked, this, &maintenance_Form::Command11_Click);
     connect(Command3, &QPushButton::clicked, this, &maintenance_Form::Command3_Click);
     connect(Command12, &QPushButton::clicked, this, &maintenance_Form::Command12_Click);
+    for (std::size_t i = 0; i < rankfail_cmd.size(); ++i)
+        connect(rankfail_cmd[i], &QPushButton::clicked, this, [this, i] { rankfail_cmd_Click(static_cast<int>(i)); });
     fields_ = new maintenance::FieldControls(app_, this,
         { Text1, { Label3[0], Label3[1] }, Text2, kabudata1, kabudata2, Text3, Label11, Text4, Text5, gyousyucombo,
             jyoujyoucombo },
         true);
-    for (QWidget* w : std::initializer_list<QWidget*> { showtext, Label1, Label13 })
+    for (QWidget* w : std::initializer_list<QWidget*> { showtext, rankfail_txt, Label1, Label13 })
         w->installEventFilter(this);
 }
 
@@ -438,6 +442,10 @@ bool maintenance_Form::eventFilter(QObject* watched, QEvent* event)
         showtext_DblClick();
         return true;
     }
+    if (type == QEvent::MouseButtonDblClick && watched == rankfail_txt) {
+        rankfail_txt_DblClick();
+        return true;
+    }
     if (type == QEvent::MouseButtonRelease && (watched == Label1 || watched == Label13)) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         const int b = mousebutton(mouse->button());
@@ -447,6 +455,34 @@ bool maintenance_Form::eventFilter(QObject* watched, QEvent* event)
             Label13_Click();
     }
     return QDialog::eventFilter(watched, event);
+}
+
+// ---- The ranks ----
+
+void maintenance_Form::rankfail_cmd_Click(int index)
+{
+    if (index == 0) {
+        rankfail_txt_DblClick();
+        return;
+    }
+    const maintenance::RankContext context { app_.db, config::storeoptions(app_.settings, app_.folders), app_.prompter,
+        app_.windows };
+    const bool clear = index == 1;
+    {
+        maintenance::ToolRunner run
+            = toolrun(Panel::Information, clear ? maintenance::kRankClearTask : maintenance::kRankChangeTask);
+        if (!run.refused()
+            && (clear ? maintenance::vemosysrankclear(context, run)
+                      : maintenance::vemosysrankchange(context, run, utf8(rankfail_txt->text()))))
+            QApplication::beep();
+    }
+    store::bringtofront(app_.windows, kFormName);
+}
+
+void maintenance_Form::rankfail_txt_DblClick()
+{
+    maintenance::choosepath(app_, kFormName, this, maintenance::kRankFileFilter, utf8(rankfail_txt->text()),
+        [this](const std::string& path) { rankfail_txt->setText(qtext(path)); });
 }
 
 // ---- The tools' runs ----

@@ -51,9 +51,6 @@ inline constexpr auto kMaintenanceToolsToCome = std::to_array<std::string_view>(
     "Command5",
     "Command2",
     "Command9",
-    "rankfail_cmd_0",
-    "rankfail_cmd_1",
-    "rankfail_cmd_2",
     "Command4",
     "Command8",
     "Command7",
@@ -163,6 +160,10 @@ public:
     // A release of `button` (1 left, 2 right, 4 middle) with the modifier mask `shift` (1 Shift, 2 Ctrl, 4 Alt).
     void Label1_MouseUp(int button, int shift);
     void Label13_Click();
+    // The rank row: 0 the rank file's chooser, 1 クリア, 2 更新 with the file in rankfail_txt; the window comes to
+    // the front after each.
+    void rankfail_cmd_Click(int index);
+    void rankfail_txt_DblClick();
 
     // A tool's run on a panel, shown as `task` in the caption; refused while another run works.
     maintenance::ToolRunner toolrun(Panel panel, std::string_view task);
@@ -176,6 +177,8 @@ public:
     int label13clicks() const { return label13_clicks_; }
     // The grid as the viewer last wrote it.
     const platform::GridData& viewgrid() const { return viewer_->grid(); }
+    // The system-file viewer with its in-grid edits.
+    maintenance::SystemFileView& viewer() { return *viewer_; }
 
 protected:
     void showEvent(QShowEvent* event) override;

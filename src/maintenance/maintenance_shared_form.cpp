@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTableWidget>
@@ -33,7 +34,7 @@ constexpr int kGridSlack = 5;
 } // namespace
 
 SystemFileView::SystemFileView(App& app, std::string_view form, QWidget* owner, QLineEdit* showtext, QTableWidget* grid,
-    QScrollBar* bar, QComboBox* deloptioncmb)
+    QScrollBar* bar, QComboBox* deloptioncmb, EditWindow edits)
     : app_(app)
     , form_(form)
     , owner_(owner)
@@ -43,7 +44,79 @@ SystemFileView::SystemFileView(App& app, std::string_view form, QWidget* owner, 
     , deloptioncmb_(deloptioncmb)
     , paged_(new lists::PagedGrid(
           bar, [this] { return viewrange(); }, [this](int first) { fillpage(first); }, owner))
+    , edits_(edits)
 {
+    grid_view_->viewport()->installEventFilter(this);
+    // Only the user's pick applies a choice: the list's selection made when it opens applies nothing.
+    connect(deloptioncmb_, &QComboBox::activated, this, [this](int index) { deloptioncmb_Click(index); });
+}
+
+bool SystemFileView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == grid_view_->viewport() && event->type() == QEvent::MouseButtonPress) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const QModelIndex at = grid_view_->indexAt(mouse->position().toPoint());
+        const int button = mouse->button() == Qt::LeftButton ? 1
+            : mouse->button() == Qt::RightButton             ? 2
+            : mouse->button() == Qt::MiddleButton            ? 4
+                                                             : 0;
+        // The table shows the grid from its second row: the first is the table's header.
+        MSFlexGrid1_MouseDown(button, at.isValid() ? at.row() + 1 : -1, at.isValid() ? at.column() : -1);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void SystemFileView::MSFlexGrid1_MouseDown(int button, int row, int col)
+{
+    deloptioncmb_->setVisible(false);
+    edit_ = {};
+    edit_kind_ = ViewKind::None;
+    if (row >= 1 && col >= 0)
+        grid_view_->setCurrentCell(row - 1, col);
+    const ViewKind kind = viewkind(utf8(showtext_->text()));
+    EditList list = gridpress(edits_, kind, app_.db, grid_, row, col, button);
+    if (list.cell == EditCell::None)
+        return;
+    {
+        const QSignalBlocker quiet(deloptioncmb_);
+        deloptioncmb_->clear();
+        for (const std::string& item : list.items)
+            deloptioncmb_->addItem(qtext(item));
+        deloptioncmb_->setCurrentIndex(list.selected);
+    }
+    const QRect area = grid_view_->geometry();
+    const int width = area.width() / list.parts;
+    deloptioncmb_->setGeometry(area.left() + area.width() * list.left_parts / list.parts,
+        area.top() + area.height() / kViewRows * list.row, width, deloptioncmb_->sizeHint().height());
+    deloptioncmb_->setVisible(true);
+    deloptioncmb_->raise();
+    edit_ = std::move(list);
+    edit_kind_ = kind;
+}
+
+void SystemFileView::deloptioncmb_Click(int index)
+{
+    // A choice applies to the view the list was opened on; another name in showtext since then applies nothing.
+    if (edit_.cell == EditCell::None || viewkind(utf8(showtext_->text())) != edit_kind_)
+        return;
+    EditContext context { app_.db, config::storeoptions(app_.settings, app_.folders), app_.prompter, app_.clock,
+        app_.shell.last_data_date };
+    switch (applychoice(context, edits_, edit_, index)) {
+    case EditResult::Kept:
+        break;
+    case EditResult::HeaderWritten:
+        showselect();
+        break;
+    case EditResult::FlagWritten:
+        fillpage(paged_->value());
+        break;
+    case EditResult::ListClosed:
+        deloptioncmb_->setVisible(false);
+        edit_ = {};
+        edit_kind_ = ViewKind::None;
+        fillpage(paged_->value());
+        break;
+    }
 }
 
 void SystemFileView::refuse(std::string_view showtext_value)
@@ -63,6 +136,8 @@ void SystemFileView::showselect()
         return;
     }
     deloptioncmb_->setVisible(false);
+    edit_ = {};
+    edit_kind_ = ViewKind::None;
     grid_ = std::move(*layout);
     if (!grid_fitted_) {
         // The rows fitted once a load: each a tenth of the grid, the grid ten rows and a little.

@@ -10,6 +10,7 @@
 
 #include "maintenance/fields.h"
 #include "maintenance/viewer.h"
+#include "maintenance/viewer_edits.h"
 #include "platform/grid_data.h"
 
 class QComboBox;
@@ -29,11 +30,13 @@ namespace maintenance {
 
 // The system-file viewer of a window: the table named by `showtext`, laid out on the grid and paged by the bar.
 // The grid's rows are fitted once after each load of the window.
-class SystemFileView {
+// A left press on an editable cell opens the list `deloptioncmb` over it; the user's pick writes the choice.
+class SystemFileView final : public QObject {
 public:
-    // `form` is the window's registered name, which the chooser brings to the front; `owner` the window.
+    // `form` is the window's registered name, which the chooser brings to the front; `owner` the window; `edits`
+    // the cells it lets the user edit.
     SystemFileView(App& app, std::string_view form, QWidget* owner, QLineEdit* showtext, QTableWidget* grid,
-        QScrollBar* bar, QComboBox* deloptioncmb);
+        QScrollBar* bar, QComboBox* deloptioncmb, EditWindow edits);
     SystemFileView(const SystemFileView&) = delete;
     SystemFileView& operator=(const SystemFileView&) = delete;
 
@@ -48,6 +51,17 @@ public:
     bool grid_fitted() const { return grid_fitted_; }
     // The grid as the viewer last wrote it.
     const platform::GridData& grid() const { return grid_; }
+
+    // MSFlexGrid1_MouseDown: a press of `button` (1 left, 2 right, 4 middle) on cell (row, col) of the grid, fixed
+    // rows counted; the press makes that cell the current one first.
+    void MSFlexGrid1_MouseDown(int button, int row, int col);
+    // deloptioncmb_Click: the user picked item `index` of the open list.
+    void deloptioncmb_Click(int index);
+    // The code of the deleted-list entry whose list is open (del_code, delselectcode); empty otherwise.
+    const std::string& del_code() const { return edit_.code; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     lists::PageRange viewrange();
@@ -65,6 +79,9 @@ private:
     lists::PagedGrid* paged_;
     platform::GridData grid_;
     bool grid_fitted_ = false;
+    EditWindow edits_;
+    EditList edit_; // the list open, with the view it was opened on
+    ViewKind edit_kind_ = ViewKind::None;
 };
 
 // The controls of the fields, as both windows name them.
