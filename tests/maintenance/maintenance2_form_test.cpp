@@ -29,6 +29,8 @@
 #include "lists/meigaraselect2_form.h"
 #include "maintenance/maintenance2_form.h"
 #include "platform/files.h"
+#include "store/lists.h"
+#include "store/lookups.h"
 #include "store/text_helpers.h"
 
 namespace maintenance2_form_test {
@@ -61,7 +63,12 @@ std::vector<std::string> column(const QTableWidget* t, int col, int first, int l
 }
 
 struct Window {
-    Started s { registerwindows };
+    // `ibm` gives IBM's entries in the data folder (a deleted-list entry, a rank) before it is written.
+    explicit Window(const std::function<void(testing_support::StockBuilder&)>& ibm = {})
+        : s(registerwindows, ibm)
+    {
+    }
+    Started s;
 
     QAction* menuitem() const { return testing_support::mainitem(s.main, "system_maintenance_2"); }
     void open(const std::function<void(maintenance2_Form&)>& steps)
@@ -580,6 +587,77 @@ TEST(SystemMaintenanceWindow, OpensFromTheMenuAndClosesBackToTheMainWindow)
     EXPECT_TRUE(form.isNull()) << "a closed window is deleted";
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(QApplication::activeWindow(), &w.s.main);
+}
+
+// The same edit logic as the user-maintenance window: vemo.del's flag through the list over the cell; the header
+// offers 先頭ﾌｧｲﾙ but not ｶﾚﾝﾄﾚｺｰﾄﾞ.
+TEST(SystemMaintenanceWindow, TheViewerEditsTheFlagButNotTheCurrentRecord)
+{
+    Window w([](testing_support::StockBuilder& ibm) { ibm.deleted(1, -1); });
+    const std::filesystem::path data = w.program() / "data";
+    w.open([&](maintenance2_Form& f) {
+        f.showtext->setText(QString::fromStdString((data / "vemo.sys").string()));
+        f.showselect();
+        f.viewer().MSFlexGrid1_MouseDown(1, 2, 4);
+        EXPECT_TRUE(f.deloptioncmb->isHidden());
+        f.viewer().MSFlexGrid1_MouseDown(1, 2, 2);
+        EXPECT_FALSE(f.deloptioncmb->isHidden());
+        EXPECT_EQ(f.deloptioncmb->count(), 4);
+
+        f.showtext->setText(QString::fromStdString((data / "vemo.del").string()));
+        f.showselect();
+        EXPECT_TRUE(f.deloptioncmb->isHidden()) << "a new view hides the list";
+        f.viewer().MSFlexGrid1_MouseDown(1, 3, 3);
+        ASSERT_FALSE(f.deloptioncmb->isHidden());
+        f.deloptioncmb->setCurrentIndex(1);
+        emit f.deloptioncmb->activated(1);
+        EXPECT_EQ(text(f.MSFlexGrid1, 2, 3), "False");
+    });
+    store::Database after;
+    store::loaddelfile(after, data);
+    ASSERT_EQ(after.deleted_header.count, 1);
+    EXPECT_EQ(after.deleted_table[1].mark, 0);
+    EXPECT_TRUE(w.s.prompter.texts().empty()) << testing::PrintToString(w.s.prompter.texts());
+}
+
+// 銘柄ランク修正 with the rank file in sysfiletext, 銘柄ランククリア, and システム初期ファイル with a number typed
+// there: each writes vemo.sys; the caption returns to the window's own.
+TEST(SystemMaintenanceWindow, TheRankToolsAndTheFirstFileWriteTheMaster)
+{
+    Window w([](testing_support::StockBuilder& ibm) { ibm.rank(5); });
+    const std::filesystem::path data = w.program() / "data";
+    const std::filesystem::path ranks = w.program() / "sysdata" / "ranks.txt";
+    std::filesystem::create_directories(ranks.parent_path());
+    platform::write_text_lines(ranks, { "IBM,7" });
+    const store::Database& db = w.s.app.db;
+    const auto rank = [&db](const char* code) {
+        return db.stock_table[static_cast<std::size_t>(store::findstockrecord(db, code))].rank;
+    };
+    w.open([&](maintenance2_Form& f) {
+        f.sysfiletext->setText(QString::fromStdString(ranks.string()));
+        f.findChild<QPushButton*>("Command2")->click();
+        EXPECT_EQ(rank("IBM"), 7);
+        EXPECT_EQ(f.windowTitle().toStdString(), "ポルカナ（メンテナンス２）");
+        EXPECT_TRUE(f.ProgressBar1->isHidden());
+
+        f.findChild<QPushButton*>("Command18")->click();
+        EXPECT_EQ(rank("IBM"), 0);
+        EXPECT_EQ(f.windowTitle().toStdString(), "ポルカナ（メンテナンス２）");
+
+        f.sysfiletext->setText("5");
+        f.findChild<QPushButton*>("Command16")->click();
+        EXPECT_EQ(w.s.prompter.texts(),
+            std::vector<std::string> { "先頭ファイルＮＯは１から4までの整数で指定してください。" });
+        f.sysfiletext->setText("3");
+        f.findChild<QPushButton*>("Command16")->click();
+        EXPECT_EQ(w.s.prompter.texts().size(), 1u);
+    });
+    store::Database reread;
+    store::StoreOptions options;
+    options.system_dir = options.random_dir = data;
+    ASSERT_EQ(testing_support::loaddatafolder(reread, options), store::LoadOutcome::Loaded);
+    EXPECT_EQ(reread.sys_header.first_price_file, 3);
+    EXPECT_EQ(reread.stock_table[static_cast<std::size_t>(store::findstockrecord(reread, "IBM"))].rank, 0);
 }
 
 } // namespace maintenance2_form_test

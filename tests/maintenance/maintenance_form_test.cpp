@@ -23,6 +23,9 @@
 #include "lists/input_brand_form.h"
 #include "lists/meigaraselect2_form.h"
 #include "maintenance/maintenance_form.h"
+#include "platform/files.h"
+#include "store/lists.h"
+#include "store/lookups.h"
 #include "store/text_helpers.h"
 
 namespace maintenance_form_test {
@@ -62,7 +65,12 @@ void release(QWidget* widget, Qt::MouseButton button, Qt::KeyboardModifiers modi
 }
 
 struct Window {
-    Started s { registerwindows };
+    // `ibm` gives IBM's entries in the data folder (a deleted-list entry, a rank) before it is written.
+    explicit Window(const std::function<void(testing_support::StockBuilder&)>& ibm = {})
+        : s(registerwindows, ibm)
+    {
+    }
+    Started s;
 
     QAction* menuitem() const { return testing_support::mainitem(s.main, "user_maintenance_1"); }
     void open(const std::function<void(maintenance_Form&)>& steps)
@@ -81,6 +89,34 @@ struct Window {
         db.deleted_header.count = 8;
     }
 };
+
+// A press of `button` on the grid's cell at grid row `row` (the table's row row − 1) and column `col`, as the mouse
+// gives it to the table.
+void press(QTableWidget* t, int row, int col, Qt::MouseButton button)
+{
+    const QPoint at = t->visualRect(t->model()->index(row - 1, col)).center();
+    QMouseEvent down(
+        QEvent::MouseButtonPress, QPointF(at), t->viewport()->mapToGlobal(QPointF(at)), button, button, Qt::NoModifier);
+    QApplication::sendEvent(t->viewport(), &down);
+    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(at), t->viewport()->mapToGlobal(QPointF(at)), button,
+        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(t->viewport(), &up);
+}
+
+// The user picks item `index` of the open list.
+void pick(QComboBox* list, int index)
+{
+    list->setCurrentIndex(index);
+    emit list->activated(index);
+}
+
+std::vector<std::string> items(const QComboBox* list)
+{
+    std::vector<std::string> texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts.push_back(list->itemText(i).toStdString());
+    return texts;
+}
 
 } // namespace
 
@@ -340,6 +376,94 @@ TEST(MaintenanceWindow, HelpFollowsTheTab)
         f.Command3_Click();
         EXPECT_EQ(w.s.prompter.texts().size(), 1u);
     });
+}
+
+// ユーザ保守, vemo.del chosen: a left press on IBM's flag opens True / False / Delete over it with True selected;
+// False is written to vemo.del and shown, and still there after the window is opened again; a right press hides the
+// list; the header's first file list refuses a choice while the margin files are not all there.
+TEST(MaintenanceWindow, AFlagSetToFalseInTheViewerIsWrittenAndSeenAfterReopening)
+{
+    Window w([](testing_support::StockBuilder& ibm) { ibm.deleted(1, -1); });
+    const std::filesystem::path del = w.data() / "vemo.del";
+    w.open([&](maintenance_Form& f) {
+        testing_support::answerfiledialog(del);
+        f.Command11_Click();
+        ASSERT_EQ(text(f.MSFlexGrid1, 2, 3), "True");
+        press(f.MSFlexGrid1, 3, 0, Qt::LeftButton);
+        EXPECT_TRUE(f.deloptioncmb->isHidden()) << "the code column opens no list";
+        press(f.MSFlexGrid1, 3, 3, Qt::LeftButton);
+        ASSERT_FALSE(f.deloptioncmb->isHidden());
+        EXPECT_EQ(items(f.deloptioncmb), (std::vector<std::string> { "     True", "     False", "     Delete" }));
+        EXPECT_EQ(f.deloptioncmb->currentIndex(), 0);
+        EXPECT_EQ(f.viewer().del_code(), "IBM");
+        EXPECT_GE(
+            f.deloptioncmb->geometry().left(), f.MSFlexGrid1->geometry().left() + f.MSFlexGrid1->width() * 4 / 5 - 1);
+        store::Database before;
+        store::loaddelfile(before, w.data());
+        ASSERT_EQ(before.deleted_table[1].mark, -1) << "opening the list writes nothing";
+
+        pick(f.deloptioncmb, 1);
+        EXPECT_EQ(text(f.MSFlexGrid1, 2, 3), "False");
+        EXPECT_FALSE(f.deloptioncmb->isHidden()) << "the list stays open after a flag";
+        press(f.MSFlexGrid1, 3, 3, Qt::RightButton);
+        EXPECT_TRUE(f.deloptioncmb->isHidden());
+        EXPECT_EQ(f.viewer().del_code(), "");
+
+        f.showtext->setText(QString::fromStdString((w.data() / "vemo.sys").string()));
+        f.showselect();
+        press(f.MSFlexGrid1, 2, 2, Qt::LeftButton);
+        ASSERT_FALSE(f.deloptioncmb->isHidden());
+        EXPECT_EQ(f.deloptioncmb->count(), 4) << "400 days: price files 1 to 4";
+        pick(f.deloptioncmb, 0);
+        EXPECT_EQ(w.s.prompter.texts(),
+            std::vector<std::string> { "信用データ（ＶＥＭＯＳｘｘｘ）は全てなければ先頭ファイルを変更できません。" })
+            << "the folder's one margin file holds nothing";
+        EXPECT_FALSE(f.deloptioncmb->isHidden());
+    });
+    store::Database after;
+    store::loaddelfile(after, w.data());
+    ASSERT_EQ(after.deleted_header.count, 1);
+    EXPECT_EQ(after.deleted_table[1].mark, 0);
+    w.open([&](maintenance_Form& f) {
+        testing_support::answerfiledialog(del);
+        f.Command11_Click();
+        EXPECT_EQ(text(f.MSFlexGrid1, 2, 3), "False");
+    });
+}
+
+// A rank file picked by 検索... and applied by 更新: IBM's rank in vemo.sys and in memory, the caption back to the
+// window's own and the progress hidden; a rank file that fails says so and restores them the same way.
+TEST(MaintenanceWindow, ARankFileChosenAndAppliedSetsTheRanks)
+{
+    Window w([](testing_support::StockBuilder& ibm) { ibm.rank(5); });
+    const std::filesystem::path ranks = w.s.dir.path() / "ranks.txt";
+    platform::write_text_lines(ranks, { "20240115", "IBM,3.5", "KO,2" });
+    w.open([&](maintenance_Form& f) {
+        f.SSTab1->setCurrentIndex(5);
+        testing_support::answerfiledialog(ranks);
+        f.rankfail_cmd[0]->click();
+        EXPECT_EQ(f.rankfail_txt->text().toStdString(), ranks.string());
+        f.rankfail_cmd[2]->click();
+        EXPECT_TRUE(w.s.prompter.texts().empty()) << testing::PrintToString(w.s.prompter.texts());
+        EXPECT_EQ(f.windowTitle().toStdString(), "ポルカナ（メンテナンス）");
+        EXPECT_TRUE(f.ProgressBar1->isHidden());
+        EXPECT_EQ(f.meigaralabel->text().toStdString(), "KO") << "the last code stays in the label";
+
+        platform::write_text_lines(ranks, { "IBM,x" });
+        f.rankfail_cmd[2]->click();
+        EXPECT_EQ(w.s.prompter.texts(), std::vector<std::string> { "銘柄ランク更新ファイルが見つかりません。" });
+        EXPECT_EQ(f.windowTitle().toStdString(), "ポルカナ（メンテナンス）");
+        EXPECT_TRUE(f.ProgressBar1->isHidden());
+        EXPECT_TRUE(f.rankfail_cmd[2]->isEnabled());
+    });
+    const store::Database& db = w.s.app.db;
+    EXPECT_EQ(db.stock_table[static_cast<std::size_t>(store::findstockrecord(db, "IBM"))].rank, 4);
+    EXPECT_EQ(db.stock_table[static_cast<std::size_t>(store::findstockrecord(db, "KO"))].rank, 2);
+    store::Database reread;
+    store::StoreOptions options;
+    options.system_dir = options.random_dir = w.data();
+    ASSERT_EQ(testing_support::loaddatafolder(reread, options), store::LoadOutcome::Loaded);
+    EXPECT_EQ(reread.stock_table[static_cast<std::size_t>(store::findstockrecord(reread, "IBM"))].rank, 4);
 }
 
 } // namespace maintenance_form_test
