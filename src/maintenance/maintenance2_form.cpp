@@ -457,6 +457,9 @@ void maintenance2_Form::buildcontrols()
         false);
     for (QWidget* w : std::initializer_list<QWidget*> { showtext, sysfiletext, sysfiletext2, transtxt })
         w->installEventFilter(this);
+    connect(Command1, &QPushButton::clicked, fields_, &maintenance::FieldControls::Command1_Click);
+    connect(Command36, &QPushButton::clicked, fields_, &maintenance::FieldControls::Command36_Click);
+    connect(Command31, &QPushButton::clicked, fields_, &maintenance::FieldControls::Command31_Click);
 }
 
 void maintenance2_Form::Form_Load()

@@ -40,9 +40,6 @@ inline constexpr std::string_view kSystemMaintenanceCaption = "ポルカナ（�
 // The tools of the window that have no run yet: their controls are disabled until the tool is built, and each
 // leaves this list when it is.
 inline constexpr auto kSystemMaintenanceToolsToCome = std::to_array<std::string_view>({
-    "Command1",
-    "Command31",
-    "Command36",
     "Command6",
     "Command5",
     "Command7",

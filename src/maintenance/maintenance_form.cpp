@@ -363,6 +363,9 @@ void maintenance_Form::buildcontrols()
         true);
     for (QWidget* w : std::initializer_list<QWidget*> { showtext, rankfail_txt, Label1, Label13 })
         w->installEventFilter(this);
+    connect(Command1, &QPushButton::clicked, fields_, &maintenance::FieldControls::Command1_Click);
+    connect(Command36, &QPushButton::clicked, fields_, &maintenance::FieldControls::Command36_Click);
+    connect(Command5, &QPushButton::clicked, fields_, &maintenance::FieldControls::Command5_Click);
 }
 
 void maintenance_Form::Form_Load()

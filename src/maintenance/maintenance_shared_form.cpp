@@ -340,6 +340,34 @@ void FieldControls::Text3_DblClick()
     }
 }
 
+void FieldControls::Command1_Click()
+{
+    FieldTexts f = read();
+    correctday(context(), f, state_, previous_, keywords_);
+    write(f);
+}
+
+void FieldControls::Command36_Click()
+{
+    FieldTexts f = read();
+    copystoredvalues(f);
+    write(f);
+}
+
+void FieldControls::Command31_Click()
+{
+    FieldTexts f = read();
+    restorepreviouscorrection(f, state_, previous_);
+    write(f);
+}
+
+void FieldControls::Command5_Click()
+{
+    FieldTexts f = read();
+    cleardaysupto(context(), f, state_);
+    write(f);
+}
+
 void FieldControls::movefocus(QWidget* next)
 {
     moving_focus_ = true;

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "maintenance/day_correction.h"
 #include "maintenance/fields.h"
 #include "maintenance/viewer.h"
 #include "maintenance/viewer_edits.h"
@@ -118,6 +119,11 @@ public:
     void kabudata2_LostFocus(int index);
     void Text3_LostFocus();
     void Text3_DblClick();
+    // 修正 / ＯＫ (Command1), 修正前データコピー (Command36), 直前データ (Command31) and 株価データクリア (Command5).
+    void Command1_Click();
+    void Command36_Click();
+    void Command31_Click();
+    void Command5_Click();
 
     // What the fields keep: the code field's stock, correction_record, correction_day and the window's own bars.
     FieldState& state() { return state_; }
@@ -137,6 +143,7 @@ private:
     FieldWidgets widgets_;
     bool keywords_;
     FieldState state_;
+    PreviousCorrection previous_;
     bool moving_focus_ = false;
 };
 

@@ -29,6 +29,7 @@
 #include "lists/meigaraselect2_form.h"
 #include "maintenance/maintenance2_form.h"
 #include "platform/files.h"
+#include "store/layouts.h"
 #include "store/lists.h"
 #include "store/lookups.h"
 #include "store/text_helpers.h"
@@ -658,6 +659,47 @@ TEST(SystemMaintenanceWindow, TheRankToolsAndTheFirstFileWriteTheMaster)
     ASSERT_EQ(testing_support::loaddatafolder(reread, options), store::LoadOutcome::Loaded);
     EXPECT_EQ(reread.sys_header.first_price_file, 3);
     EXPECT_EQ(reread.stock_table[static_cast<std::size_t>(store::findstockrecord(reread, "IBM"))].rank, 0);
+}
+
+// 株価修正: 修正前データコピー, the volume changed and ＯＫ write the day; 直前データ brings the correction back and
+// ＯＫ writes it again to the same bytes.
+TEST(SystemMaintenanceWindow, ADayIsCorrectedAndTheLastCorrectionComesBack)
+{
+    Window w;
+    const std::filesystem::path file = w.program() / "data" / "vemo001.dat";
+    const std::string before = platform::read_file_bytes(file).value_or("");
+    w.open([&](maintenance2_Form& f) {
+        f.SSTab1->setCurrentIndex(0);
+        f.Text1->setText("ibm");
+        f.fields().Text1_LostFocus();
+        f.Text2->setText("2020/01/08");
+        f.fields().Text2_LostFocus();
+        f.Command36->click();
+        f.kabudata2[4]->setText("12345");
+        f.Command1->click();
+        EXPECT_TRUE(w.s.prompter.texts().empty()) << testing::PrintToString(w.s.prompter.texts());
+        EXPECT_EQ(f.Text1->text().toStdString(), "");
+        const std::string written = platform::read_file_bytes(file).value_or("");
+        EXPECT_NE(written, before);
+
+        f.Command31->click();
+        EXPECT_EQ(f.Text1->text().toStdString(), "IBM");
+        EXPECT_EQ(f.Text2->text().toStdString(), "2020/01/08");
+        EXPECT_EQ(f.kabudata2[4]->text().toStdString(), "12345");
+        EXPECT_TRUE(f.fieldstate().lastentryrestored);
+        f.Command1->click();
+        EXPECT_EQ(platform::read_file_bytes(file).value_or(""), written);
+        EXPECT_FALSE(f.fieldstate().lastentryrestored);
+    });
+    const int record
+        = w.s.app.db.stock_table[static_cast<std::size_t>(store::findstockrecord(w.s.app.db, "IBM"))].data_record;
+    const std::size_t at
+        = static_cast<std::size_t>(record - 1) * store::kPriceRecordLength + 2 * store::kPriceDayLength;
+    store::Bar day = store::decodepriceday(before.data() + at);
+    day.volume = platform::Currency(12345);
+    std::string expected = before;
+    store::encodepriceday(day, expected.data() + at);
+    EXPECT_EQ(platform::read_file_bytes(file).value_or(""), expected);
 }
 
 } // namespace maintenance2_form_test

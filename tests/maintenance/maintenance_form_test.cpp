@@ -24,6 +24,7 @@
 #include "lists/meigaraselect2_form.h"
 #include "maintenance/maintenance_form.h"
 #include "platform/files.h"
+#include "store/layouts.h"
 #include "store/lists.h"
 #include "store/lookups.h"
 #include "store/text_helpers.h"
@@ -464,6 +465,54 @@ TEST(MaintenanceWindow, ARankFileChosenAndAppliedSetsTheRanks)
     options.system_dir = options.random_dir = w.data();
     ASSERT_EQ(testing_support::loaddatafolder(reread, options), store::LoadOutcome::Loaded);
     EXPECT_EQ(reread.stock_table[static_cast<std::size_t>(store::findstockrecord(reread, "IBM"))].rank, 4);
+}
+
+// 株価修正／コンバート: a code, a date, 修正前データコピー, the close changed and 修正 write that day of IBM's record;
+// the gesture on 銘柄コード： shows 株価データクリア, whose question answered No leaves every file.
+TEST(MaintenanceWindow, ADayIsCorrectedAndAClearingAnsweredNoWritesNothing)
+{
+    Window w;
+    const std::filesystem::path file = w.data() / "vemo001.dat";
+    const std::string before = platform::read_file_bytes(file).value_or("");
+    w.open([&](maintenance_Form& f) {
+        f.SSTab1->setCurrentIndex(4);
+        f.Text1->setText("ibm");
+        f.fields().Text1_LostFocus();
+        f.Text2->setText("2020/01/08");
+        f.fields().Text2_LostFocus();
+        ASSERT_EQ(f.Text2->text().toStdString(), "2020/01/08");
+        f.Command36->click();
+        for (std::size_t i = 0; i < f.kabudata2.size(); ++i)
+            EXPECT_EQ(f.kabudata2[i]->text(), f.kabudata1[i]->text()) << i;
+        f.kabudata2[3]->setText("99.5");
+        f.Command1->click();
+        EXPECT_TRUE(w.s.prompter.texts().empty()) << testing::PrintToString(w.s.prompter.texts());
+        EXPECT_EQ(f.Text1->text().toStdString(), "") << "the fields are emptied";
+
+        release(f.Label1, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier);
+        ASSERT_FALSE(f.Command5->isHidden());
+        const std::string corrected = platform::read_file_bytes(file).value_or("");
+        f.Text1->setText("KO");
+        f.fields().Text1_LostFocus();
+        f.Text2->setText("2020/01/31");
+        f.fields().Text2_LostFocus();
+        w.s.prompter.answer(platform::Answer::No);
+        f.Command5->click();
+        ASSERT_EQ(w.s.prompter.texts().size(), 1u);
+        EXPECT_EQ(w.s.prompter.texts()[0], "『COCA(KO)』の2020/01/31日以前の\r\nデータを全てクリアしてもいいですか？");
+        EXPECT_EQ(platform::read_file_bytes(file).value_or(""), corrected);
+        EXPECT_EQ(f.Text1->text().toStdString(), "");
+    });
+    // Day 3 (2020/01/08) of IBM: only its close changed.
+    const int record
+        = w.s.app.db.stock_table[static_cast<std::size_t>(store::findstockrecord(w.s.app.db, "IBM"))].data_record;
+    const std::size_t at
+        = static_cast<std::size_t>(record - 1) * store::kPriceRecordLength + 2 * store::kPriceDayLength;
+    store::Bar day = store::decodepriceday(before.data() + at);
+    day.close = platform::Currency::from_double(99.5);
+    std::string expected = before;
+    store::encodepriceday(day, expected.data() + at);
+    EXPECT_EQ(platform::read_file_bytes(file).value_or(""), expected);
 }
 
 } // namespace maintenance_form_test
