@@ -51,6 +51,30 @@ std::optional<update::DaySlot> storedday(const FieldContext& ctx, const std::str
     return at->second;
 }
 
+// The window's own bars of the stock read again after a write, so that the stored values shown are the files'.
+void rereadbars(const FieldContext& ctx, FieldState& state)
+{
+    try {
+        loadfieldbars(ctx, state);
+    } catch (const std::runtime_error&) {
+        state.bars.chart = {};
+    }
+}
+
+// The code field's stock and the date field's stored day, or a message saying which is missing.
+std::optional<update::DaySlot> chosenday(
+    const FieldContext& ctx, const FieldTexts& f, const FieldState& state, bool keywords, double& date)
+{
+    if (!stocknamed(f, state, keywords)) {
+        tell(ctx, kNoStockCode);
+        return std::nullopt;
+    }
+    std::optional<update::DaySlot> day = storedday(ctx, f.Text2, date);
+    if (!day)
+        tell(ctx, "日付：" + f.Text2 + "が見つかりません。");
+    return day;
+}
+
 // Price file n opened for in-place writes when it is there and holds the record; nothing otherwise (no file is
 // created). `held` gives the records it holds.
 std::optional<platform::RecordFile> pricefile(const FieldContext& ctx, int n, int record, std::uint64_t& held)
@@ -129,16 +153,10 @@ bool writecorrection(
         tell(ctx, kFieldsMissing);
         return false;
     }
-    if (!stocknamed(f, state, keywords)) {
-        tell(ctx, kNoStockCode);
-        return false;
-    }
     double date = 0;
-    const std::optional<update::DaySlot> day = storedday(ctx, f.Text2, date);
-    if (!day) {
-        tell(ctx, "日付：" + f.Text2 + "が見つかりません。");
+    const std::optional<update::DaySlot> day = chosenday(ctx, f, state, keywords, date);
+    if (!day)
         return false;
-    }
     const int record = state.correction_record;
     std::uint64_t held = 0;
     std::optional<platform::RecordFile> file = pricefile(ctx, day->file, record, held);
@@ -159,12 +177,7 @@ bool writecorrection(
     file->write(static_cast<std::uint64_t>(record), r);
     file->close();
     previous = { f.Label3_1, f.Label3_0, f.Text1, f.Text2, f.kabudata2 };
-    // The window's own bars show what the files now hold, for the next date and 直前データ.
-    try {
-        loadfieldbars(ctx, state);
-    } catch (const std::runtime_error&) {
-        state.bars.chart = {};
-    }
+    rereadbars(ctx, state);
     emptycodefields(f);
     return true;
 }
@@ -175,16 +188,10 @@ bool clearupto(const FieldContext& ctx, FieldTexts& f, FieldState& state)
         tell(ctx, kFieldsMissing);
         return false;
     }
-    if (!stocknamed(f, state, true)) {
-        tell(ctx, kNoStockCode);
-        return false;
-    }
     double date = 0;
-    const std::optional<update::DaySlot> day = storedday(ctx, f.Text2, date);
-    if (!day) {
-        tell(ctx, "日付：" + f.Text2 + "が見つかりません。");
+    const std::optional<update::DaySlot> day = chosenday(ctx, f, state, true, date);
+    if (!day)
         return false;
-    }
     const std::string question = "『" + state.stock.name + "(" + store::removeblanks(state.stock.code) + ")』の"
         + f.Text2 + "日以前の\r\nデータを全てクリアしてもいいですか？";
     const platform::Answer answer
@@ -197,11 +204,7 @@ bool clearupto(const FieldContext& ctx, FieldTexts& f, FieldState& state)
     for (int n = disk.first_price_file; n <= day->file; ++n)
         clearprices(ctx, n, state.correction_record, n == day->file ? day->slot : store::kDaysPerFile);
     clearmarginweeks(ctx, state, date);
-    try {
-        loadfieldbars(ctx, state);
-    } catch (const std::runtime_error&) {
-        state.bars.chart = {};
-    }
+    rereadbars(ctx, state);
     emptycodefields(f);
     return true;
 }

@@ -17,6 +17,7 @@
 #include "store/layouts.h"
 #include "store/price_files.h"
 #include "store/series.h"
+#include "support/bar_table.h"
 #include "support/fixed_clock.h"
 
 namespace day_correction_test {
@@ -88,16 +89,8 @@ Currency sellat(const fs::path& path, int record, int slot)
         .cy(static_cast<std::size_t>(slot - 1) * store::kMarginEntryLength);
 }
 
-store::Bar bar(double open, double high, double low, double close, double volume)
-{
-    store::Bar b;
-    b.open = Currency::from_double(open);
-    b.high = Currency::from_double(high);
-    b.low = Currency::from_double(low);
-    b.close = Currency::from_double(close);
-    b.volume = Currency::from_double(volume);
-    return b;
-}
+// A day's prices as "open high low close volume".
+store::Bar bar(const std::string& prices) { return testing_support::bar_rows("2020/01/01 " + prices)[1]; }
 
 bool emptied(const maintenance::FieldTexts& f)
 {
@@ -131,7 +124,7 @@ TEST(DayCorrection, TheDayIsWrittenInItsFileAndSlot)
         w.date(datetext(c.day));
         w.values({ "12.3456", "13", "11", "12.5", "4000" });
         ASSERT_TRUE(w.correct()) << c.day << " " << testing::PrintToString(w.prompter.texts());
-        EXPECT_EQ(bytes(w.price(c.file)), withday(before, record, c.slot, bar(12.3456, 13, 11, 12.5, 4000)))
+        EXPECT_EQ(bytes(w.price(c.file)), withday(before, record, c.slot, bar("12.3456 13 11 12.5 4000")))
             << c.first_file << "/" << c.day;
         EXPECT_EQ(dayat(w.price(c.file), record, c.slot).open.raw(), 123456) << "four decimals kept exactly";
         EXPECT_TRUE(emptied(w.f)) << c.day;
@@ -156,7 +149,7 @@ TEST(DayCorrection, ACorrectionFindsItsDayByDate)
     ASSERT_EQ(w.state.correction_day, 150);
     w.values({ "1", "2", "0.5", "1.5", "0" });
     ASSERT_TRUE(w.correct()) << testing::PrintToString(w.prompter.texts());
-    EXPECT_EQ(bytes(w.price(3)), withday(before, record, 50, bar(1, 2, 0.5, 1.5, 0)));
+    EXPECT_EQ(bytes(w.price(3)), withday(before, record, 50, bar("1 2 0.5 1.5 0")));
     EXPECT_FALSE(fs::exists(w.price(2)));
 }
 
@@ -324,7 +317,7 @@ TEST(DayCorrection, TheLastCorrectionComesBackAsTheSequencesExpect)
         w.f.Text3 = "KO";
         maintenance::Text3_LostFocus(w.context(), w.f);
         ASSERT_TRUE(w.correct());
-        EXPECT_EQ(bytes(w.price(1)), withday(ko, w.folder.builder.record_of("IBM"), 4, bar(20, 21, 19, 20.5, 777)));
+        EXPECT_EQ(bytes(w.price(1)), withday(ko, w.folder.builder.record_of("IBM"), 4, bar("20 21 19 20.5 777")));
     }
 }
 
