@@ -402,6 +402,24 @@ TEST(DayClearing, TheQuestionNamesTheCodeFieldsStockAndNoWritesNothing)
     for (int n = 1; n <= 2; ++n)
         EXPECT_EQ(bytes(w.price(n)), before[static_cast<std::size_t>(n - 1)]) << n;
 
+    // Yes clears the code field's stock only, whatever the stock-information field looked up.
+    w.prompter.clear();
+    const int ibm = w.folder.builder.record_of("IBM");
+    const std::string ibm_days
+        = bytes(w.price(2))
+              .substr(static_cast<std::size_t>(ibm - 1) * store::kPriceRecordLength, store::kPriceRecordLength);
+    w.code("KO");
+    w.date(datetext(120));
+    w.f.Text3 = "IBM";
+    maintenance::Text3_LostFocus(w.context(), w.f);
+    w.prompter.answer(platform::Answer::Yes);
+    ASSERT_TRUE(w.clear());
+    EXPECT_FALSE(dayat(w.price(2), w.folder.builder.record_of("KO"), 20).hasdata());
+    EXPECT_EQ(bytes(w.price(2))
+                  .substr(static_cast<std::size_t>(ibm - 1) * store::kPriceRecordLength, store::kPriceRecordLength),
+        ibm_days);
+    before[0] = bytes(w.price(1));
+
     // A file that lacks the record is skipped; the others are cleared.
     w.prompter.clear();
     w.code("NEW");

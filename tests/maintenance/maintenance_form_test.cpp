@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -491,7 +492,9 @@ TEST(MaintenanceWindow, ADayIsCorrectedAndAClearingAnsweredNoWritesNothing)
 
         release(f.Label1, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier);
         ASSERT_FALSE(f.Command5->isHidden());
-        const std::string corrected = platform::read_file_bytes(file).value_or("");
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(w.data()))
+            files[entry.path().filename().string()] = platform::read_file_bytes(entry.path()).value_or("");
         f.Text1->setText("KO");
         f.fields().Text1_LostFocus();
         f.Text2->setText("2020/01/31");
@@ -500,7 +503,8 @@ TEST(MaintenanceWindow, ADayIsCorrectedAndAClearingAnsweredNoWritesNothing)
         f.Command5->click();
         ASSERT_EQ(w.s.prompter.texts().size(), 1u);
         EXPECT_EQ(w.s.prompter.texts()[0], "『COCA(KO)』の2020/01/31日以前の\r\nデータを全てクリアしてもいいですか？");
-        EXPECT_EQ(platform::read_file_bytes(file).value_or(""), corrected);
+        for (const auto& [name, content] : files)
+            EXPECT_EQ(platform::read_file_bytes(w.data() / name).value_or(""), content) << name;
         EXPECT_EQ(f.Text1->text().toStdString(), "");
     });
     // Day 3 (2020/01/08) of IBM: only its close changed.
