@@ -13,7 +13,7 @@ namespace maintenance {
 inline constexpr std::string_view kFieldsMissing = "必要なデータが設定されていません";
 inline constexpr std::string_view kNoStockCode = "銘柄コードが設定されていません";
 
-// The last correction written (26.111's previous_correction): the name reading, the registered name, the code, the
+// The last correction written (previous_correction): the name reading, the registered name, the code, the
 // date and the five values, as the fields showed them. Empty until a correction is written.
 struct PreviousCorrection {
     std::string Label3_1;
