@@ -37,15 +37,6 @@ void emptyrows(FieldTexts& f)
         t.clear();
 }
 
-void emptycode(FieldTexts& f)
-{
-    f.Text1.clear();
-    f.Text2.clear();
-    f.Label3_0.clear();
-    f.Label3_1.clear();
-    emptyrows(f);
-}
-
 void emptyinformation(FieldTexts& f)
 {
     f.Label11.clear();
@@ -76,8 +67,19 @@ int lookupcode(const FieldContext& ctx, FieldState& state, std::string_view code
     return position;
 }
 
+} // namespace
+
+void emptycodefields(FieldTexts& f)
+{
+    f.Text1.clear();
+    f.Text2.clear();
+    f.Label3_0.clear();
+    f.Label3_1.clear();
+    emptyrows(f);
+}
+
 // The stock's daily bars up to today into the window's own store, which then holds that stock in its chart slot.
-void loadbars(const FieldContext& ctx, FieldState& state)
+void loadfieldbars(const FieldContext& ctx, FieldState& state)
 {
     store::StockLoad load;
     load.record = state.correction_record;
@@ -96,8 +98,6 @@ void loadbars(const FieldContext& ctx, FieldState& state)
     own.cur_slot.name = state.stock.name;
     own.cur_slot.market = stockat(ctx.db, state.stock.position).market;
 }
-
-} // namespace
 
 const Keyword* findkeyword(std::string_view text)
 {
@@ -128,11 +128,11 @@ void Text1_LostFocus(const FieldContext& ctx, FieldTexts& f, FieldState& state, 
         f.Label3_1 = reading;
         f.Text2.clear();
         emptyrows(f);
-        loadbars(ctx, state);
+        loadfieldbars(ctx, state);
         found = true;
     });
     if (!ok || !found)
-        emptycode(f);
+        emptycodefields(f);
 }
 
 bool Text1_Picked(const FieldContext& ctx, FieldTexts& f, FieldState& state, std::string_view picked)

@@ -91,6 +91,12 @@ void Text1_LostFocus(const FieldContext& ctx, FieldTexts& f, FieldState& state, 
 // leaving the code field then runs Text1_LostFocus. Nothing picked or not found empties the field and labels.
 bool Text1_Picked(const FieldContext& ctx, FieldTexts& f, FieldState& state, std::string_view picked);
 
+// The code field's stock's daily bars up to today read into state.bars, which then holds that stock in its chart
+// slot; the program's bars and slots stay as they were. Throws as the loaders do.
+void loadfieldbars(const FieldContext& ctx, FieldState& state);
+// The code, the date, both name labels and both rows of values emptied.
+void emptycodefields(FieldTexts& f);
+
 // Leaving the date field: the date's stored values from state.bars, the date rewritten "yyyy/mm/dd", the
 // corrections emptied unless state.lastentryrestored. A date that is not a stored day says so; any text that is no
 // date empties the date and both rows without a word.

@@ -24,6 +24,7 @@
 #include "app/app.h"
 #include "lists/list_grid_form.h"
 #include "lists/picker.h"
+#include "maintenance/ranks.h"
 #include "platform/qt/window_registry.h"
 
 namespace {
@@ -370,7 +371,7 @@ void maintenance2_Form::buildcontrols()
     t3->addLayout(view3);
     t3->addStretch();
     viewer_ = std::make_unique<maintenance::SystemFileView>(
-        app_, kFormName, this, showtext, MSFlexGrid1, VScroll1, deloptioncmb);
+        app_, kFormName, this, showtext, MSFlexGrid1, VScroll1, deloptioncmb, maintenance::EditWindow::System);
 
     // Tab 4 ツール.
     translbl = label(tab[4], "translbl", "変換ファイル：");
@@ -443,12 +444,22 @@ void maintenance2_Form::buildcontrols()
     connect(Command24, &QPushButton::clicked, this, &maintenance2_Form::Command24_Click);
     connect(transsearchcmd, &QPushButton::clicked, this, &maintenance2_Form::transsearchcmd_Click);
     connect(Command12, &QPushButton::clicked, this, &maintenance2_Form::Command12_Click);
-    fields_ = { Text1, Label3, Text2, kabudata1, kabudata2, Text3, Label11, Text4, Text5, gyousyucombo, jyoujyoucombo };
-    for (QWidget* w :
-        std::initializer_list<QWidget*> { Text1, Text2, Text3, showtext, sysfiletext, sysfiletext2, transtxt })
+    const std::pair<const char*, void (maintenance2_Form::*)()> rank_tools[] {
+        { "Command2", &maintenance2_Form::Command2_Click },
+        { "Command18", &maintenance2_Form::Command18_Click },
+        { "Command16", &maintenance2_Form::Command16_Click },
+    };
+    for (const auto& [name, handler] : rank_tools)
+        connect(findChild<QPushButton*>(name), &QPushButton::clicked, this, handler);
+    // Every text of this window's code field is a code: it has no keywords.
+    fields_ = new maintenance::FieldControls(app_, this,
+        { Text1, Label3, Text2, kabudata1, kabudata2, Text3, Label11, Text4, Text5, gyousyucombo, jyoujyoucombo },
+        false);
+    for (QWidget* w : std::initializer_list<QWidget*> { showtext, sysfiletext, sysfiletext2, transtxt })
         w->installEventFilter(this);
-    for (QLineEdit* box : kabudata2)
-        box->installEventFilter(this);
+    connect(Command1, &QPushButton::clicked, fields_, &maintenance::FieldControls::Command1_Click);
+    connect(Command36, &QPushButton::clicked, fields_, &maintenance::FieldControls::Command36_Click);
+    connect(Command31, &QPushButton::clicked, fields_, &maintenance::FieldControls::Command31_Click);
 }
 
 void maintenance2_Form::Form_Load()
@@ -518,121 +529,10 @@ void maintenance2_Form::closeEvent(QCloseEvent* event)
 
 void maintenance2_Form::reject() { close(); }
 
-// ---- The fields ----
-
-maintenance::FieldContext maintenance2_Form::fieldcontext() const
-{
-    return { app_.db, config::storeoptions(app_.settings, app_.folders), app_.prompter, app_.clock };
-}
-
-maintenance::FieldTexts maintenance2_Form::readfields() const { return maintenance::readfields(fields_); }
-
-void maintenance2_Form::writefields(const maintenance::FieldTexts& f) { maintenance::writefields(fields_, f); }
-
-void maintenance2_Form::Text1_LostFocus()
-{
-    maintenance::FieldTexts f = readfields();
-    // Every text of this window's code field is a code: it has no keywords.
-    maintenance::Text1_LostFocus(fieldcontext(), f, state_, false);
-    writefields(f);
-}
-
-void maintenance2_Form::Text1_DblClick()
-{
-    const std::string picked = lists::pickmodal(app_.windows, "meigaraselect2_Form", app_.lists.search_result_code);
-    maintenance::FieldTexts f = readfields();
-    const bool found = maintenance::Text1_Picked(fieldcontext(), f, state_, picked);
-    writefields(f);
-    if (found) {
-        QApplication::processEvents();
-        // Leaving the field runs its look-up; the window may not be active again yet, so the look-up is called here
-        // and the focus then moves on without running it twice.
-        Text1_LostFocus();
-        movefocus(Text2);
-    }
-}
-
-void maintenance2_Form::Text2_LostFocus()
-{
-    maintenance::FieldTexts f = readfields();
-    maintenance::Text2_LostFocus(fieldcontext(), f, state_);
-    writefields(f);
-}
-
-void maintenance2_Form::Text2_DblClick()
-{
-    maintenance::FieldTexts f = readfields();
-    maintenance::Text2_Emptied(f, state_.lastentryrestored);
-    writefields(f);
-    app_.lists.calendar_date.clear();
-    const std::string picked = lists::pickmodal(app_.windows, "calendar_Form", app_.lists.calendar_date);
-    f = readfields();
-    const bool taken = maintenance::Text2_Picked(f, picked);
-    writefields(f);
-    if (taken) {
-        Text2_LostFocus();
-        movefocus(kabudata2[0]);
-    }
-}
-
-void maintenance2_Form::kabudata2_LostFocus(int index)
-{
-    maintenance::FieldTexts f = readfields();
-    maintenance::kabudata2_LostFocus(f, index);
-    writefields(f);
-}
-
-void maintenance2_Form::Text3_LostFocus()
-{
-    maintenance::FieldTexts f = readfields();
-    maintenance::Text3_LostFocus(fieldcontext(), f);
-    writefields(f);
-}
-
-void maintenance2_Form::Text3_DblClick()
-{
-    maintenance::FieldTexts f = readfields();
-    maintenance::Text3_Emptied(f);
-    writefields(f);
-    const std::string picked = lists::pickmodal(app_.windows, "meigaraselect2_Form", app_.lists.search_result_code);
-    f = readfields();
-    const bool found = maintenance::Text3_Picked(fieldcontext(), f, picked);
-    writefields(f);
-    if (found) {
-        Text3_LostFocus();
-        movefocus(Text4);
-    }
-}
-
-void maintenance2_Form::movefocus(QWidget* next)
-{
-    moving_focus_ = true;
-    next->setFocus(Qt::OtherFocusReason);
-    moving_focus_ = false;
-}
-
 bool maintenance2_Form::eventFilter(QObject* watched, QEvent* event)
 {
-    const QEvent::Type type = event->type();
-    if (type == QEvent::FocusOut && !moving_focus_) {
-        // Leaving for another window (a picker, a message box) is not leaving the field.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            if (watched == Text1)
-                Text1_LostFocus();
-            else if (watched == Text2)
-                Text2_LostFocus();
-            else if (watched == Text3)
-                Text3_LostFocus();
-            for (std::size_t i = 0; i < kabudata2.size(); ++i)
-                if (watched == kabudata2[i])
-                    kabudata2_LostFocus(static_cast<int>(i));
-        }
-    } else if (type == QEvent::MouseButtonDblClick) {
+    if (event->type() == QEvent::MouseButtonDblClick) {
         const std::pair<QObject*, void (maintenance2_Form::*)()> handlers[] {
-            { Text1, &maintenance2_Form::Text1_DblClick },
-            { Text2, &maintenance2_Form::Text2_DblClick },
-            { Text3, &maintenance2_Form::Text3_DblClick },
             { showtext, &maintenance2_Form::showtext_DblClick },
             { sysfiletext, &maintenance2_Form::sysfiletext_DblClick },
             { sysfiletext2, &maintenance2_Form::sysfiletext2_DblClick },
@@ -645,6 +545,33 @@ bool maintenance2_Form::eventFilter(QObject* watched, QEvent* event)
             }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+// ---- The master's ranks and first price file ----
+
+maintenance::RankContext maintenance2_Form::rankcontext()
+{
+    return { app_.db, config::storeoptions(app_.settings, app_.folders), app_.prompter, app_.windows };
+}
+
+void maintenance2_Form::Command2_Click()
+{
+    maintenance::ToolRunner run = toolrun(Panel::SystemFiles, maintenance::kRankChangeTask);
+    if (!run.refused() && maintenance::vemosysrankchange(rankcontext(), run, utf8(sysfiletext->text())))
+        QApplication::beep();
+}
+
+void maintenance2_Form::Command18_Click()
+{
+    maintenance::ToolRunner run = toolrun(Panel::SystemFiles, maintenance::kRankClearTask);
+    if (!run.refused() && maintenance::vemosysrankclear(rankcontext(), run))
+        QApplication::beep();
+}
+
+void maintenance2_Form::Command16_Click()
+{
+    maintenance::setfirstfiletyped(app_.db, config::storeoptions(app_.settings, app_.folders).system_dir, app_.prompter,
+        utf8(sysfiletext->text()));
 }
 
 // ---- The tools' runs ----

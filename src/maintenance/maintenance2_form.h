@@ -13,6 +13,7 @@
 
 #include "maintenance/fields.h"
 #include "maintenance/maintenance_shared_form.h"
+#include "maintenance/ranks.h"
 #include "maintenance/tool_run.h"
 #include "platform/grid_data.h"
 #include "platform/qt/long_run.h"
@@ -39,16 +40,10 @@ inline constexpr std::string_view kSystemMaintenanceCaption = "ポルカナ（�
 // The tools of the window that have no run yet: their controls are disabled until the tool is built, and each
 // leaves this list when it is.
 inline constexpr auto kSystemMaintenanceToolsToCome = std::to_array<std::string_view>({
-    "Command1",
-    "Command31",
-    "Command36",
     "Command6",
     "Command5",
-    "Command16",
     "Command7",
     "Command10",
-    "Command18",
-    "Command2",
     "Command4",
     "Command8",
     "Command17",
@@ -197,26 +192,27 @@ public:
     void transsearchcmd_Click();
     void transtxt_DblClick();
     void Command12_Click();
-    // The fields.
-    void Text1_LostFocus();
-    void Text1_DblClick();
-    void Text2_LostFocus();
-    void Text2_DblClick();
-    void kabudata2_LostFocus(int index);
-    void Text3_LostFocus();
-    void Text3_DblClick();
+    // 銘柄ランク修正 with the rank file in sysfiletext, 銘柄ランククリア, and システム初期ファイル with the number
+    // typed in sysfiletext.
+    void Command2_Click();
+    void Command18_Click();
+    void Command16_Click();
 
     // 直前データ sets it with the last correction's entry; ＯＫ clears it when it starts.
-    void setlastentryrestored(bool restored) { state_.lastentryrestored = restored; }
+    void setlastentryrestored(bool restored) { fields_->state().lastentryrestored = restored; }
 
     // A tool's run on a panel, shown as `task` in the caption; refused while another run works.
     maintenance::ToolRunner toolrun(Panel panel, std::string_view task);
     bool running() const { return running_; }
 
-    const maintenance::FieldState& fieldstate() const { return state_; }
+    const maintenance::FieldState& fieldstate() const { return fields_->state(); }
+    // The code, date, correction and stock-information fields with their handlers.
+    maintenance::FieldControls& fields() { return *fields_; }
     bool grid_fitted() const { return viewer_->grid_fitted(); }
     // The grid as the viewer last wrote it.
     const platform::GridData& viewgrid() const { return viewer_->grid(); }
+    // The system-file viewer with its in-grid edits.
+    maintenance::SystemFileView& viewer() { return *viewer_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -227,21 +223,15 @@ protected:
 private:
     void buildcontrols();
     void Form_Load();
-    maintenance::FieldContext fieldcontext() const;
-    maintenance::FieldTexts readfields() const;
-    void writefields(const maintenance::FieldTexts& f);
     // The chooser with `filter` starting from `source`'s text; a pick goes into `target`.
     void choose(QLineEdit* source, QLineEdit* target, std::string_view filter);
     void setrunning(Panel panel, bool running);
-    // Moves the focus after a picker's answer, whose look-up has already run.
-    void movefocus(QWidget* next);
+    maintenance::RankContext rankcontext();
 
     App& app_;
-    maintenance::FieldState state_;
     std::unique_ptr<maintenance::SystemFileView> viewer_;
-    maintenance::FieldControls fields_;
+    maintenance::FieldControls* fields_ = nullptr;
     bool running_ = false;
-    bool moving_focus_ = false;
     platform::LongRun long_run_;
     std::vector<std::pair<QWidget*, bool>> held_enabled_; // the start controls a run turned off, with their state
     QPointer<QWidget> opener_;

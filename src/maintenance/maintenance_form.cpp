@@ -23,9 +23,11 @@
 #include "app/app.h"
 #include "lists/list_grid_form.h"
 #include "lists/picker.h"
+#include "maintenance/ranks.h"
 #include "platform/qt/help.h"
 #include "platform/qt/virtual_keys.h"
 #include "platform/qt/window_registry.h"
+#include "store/text_helpers.h"
 
 namespace {
 
@@ -208,7 +210,7 @@ void maintenance_Form::buildcontrols()
     t3->addWidget(MSFlexGrid1, 1, 0, 1, 3);
     t3->addWidget(VScroll1, 1, 3);
     viewer_ = std::make_unique<maintenance::SystemFileView>(
-        app_, kFormName, this, showtext, MSFlexGrid1, VScroll1, deloptioncmb);
+        app_, kFormName, this, showtext, MSFlexGrid1, VScroll1, deloptioncmb, maintenance::EditWindow::User);
 
     // Tab 4.
     Label1 = label(tab4, "Label1", "銘柄コード：");
@@ -353,12 +355,17 @@ void maintenance_Form::buildcontrols()
     connect(Command11, &QPushButton::clicked, this, &maintenance_Form::Command11_Click);
     connect(Command3, &QPushButton::clicked, this, &maintenance_Form::Command3_Click);
     connect(Command12, &QPushButton::clicked, this, &maintenance_Form::Command12_Click);
-    fields_ = { Text1, { Label3[0], Label3[1] }, Text2, kabudata1, kabudata2, Text3, Label11, Text4, Text5,
-        gyousyucombo, jyoujyoucombo };
-    for (QWidget* w : std::initializer_list<QWidget*> { Text1, Text2, Text3, showtext, Label1, Label13 })
+    for (std::size_t i = 0; i < rankfail_cmd.size(); ++i)
+        connect(rankfail_cmd[i], &QPushButton::clicked, this, [this, i] { rankfail_cmd_Click(static_cast<int>(i)); });
+    fields_ = new maintenance::FieldControls(app_, this,
+        { Text1, { Label3[0], Label3[1] }, Text2, kabudata1, kabudata2, Text3, Label11, Text4, Text5, gyousyucombo,
+            jyoujyoucombo },
+        true);
+    for (QWidget* w : std::initializer_list<QWidget*> { showtext, rankfail_txt, Label1, Label13 })
         w->installEventFilter(this);
-    for (QLineEdit* box : kabudata2)
-        box->installEventFilter(this);
+    connect(Command1, &QPushButton::clicked, fields_, &maintenance::FieldControls::Command1_Click);
+    connect(Command36, &QPushButton::clicked, fields_, &maintenance::FieldControls::Command36_Click);
+    connect(Command5, &QPushButton::clicked, fields_, &maintenance::FieldControls::Command5_Click);
 }
 
 void maintenance_Form::Form_Load()
@@ -431,133 +438,18 @@ void maintenance_Form::Label13_Click()
         ++label13_clicks_;
 }
 
-// ---- The fields ----
-
-maintenance::FieldContext maintenance_Form::fieldcontext() const
-{
-    return { app_.db, config::storeoptions(app_.settings, app_.folders), app_.prompter, app_.clock };
-}
-
-maintenance::FieldTexts maintenance_Form::readfields() const { return maintenance::readfields(fields_); }
-
-void maintenance_Form::writefields(const maintenance::FieldTexts& f) { maintenance::writefields(fields_, f); }
-
-void maintenance_Form::Text1_LostFocus()
-{
-    maintenance::FieldTexts f = readfields();
-    maintenance::Text1_LostFocus(fieldcontext(), f, state_);
-    writefields(f);
-}
-
-void maintenance_Form::Text1_DblClick()
-{
-    const std::string picked = lists::pickmodal(app_.windows, "meigaraselect2_Form", app_.lists.search_result_code);
-    maintenance::FieldTexts f = readfields();
-    const bool found = maintenance::Text1_Picked(fieldcontext(), f, state_, picked);
-    writefields(f);
-    if (found) {
-        QApplication::processEvents();
-        // Leaving the field runs its look-up; the window may not be active again yet, so the look-up is called here
-        // and the focus then moves on without running it twice.
-        Text1_LostFocus();
-        movefocus(Text2);
-    }
-}
-
-void maintenance_Form::Text2_LostFocus()
-{
-    maintenance::FieldTexts f = readfields();
-    maintenance::Text2_LostFocus(fieldcontext(), f, state_);
-    writefields(f);
-}
-
-void maintenance_Form::Text2_DblClick()
-{
-    maintenance::FieldTexts f = readfields();
-    maintenance::Text2_Emptied(f);
-    writefields(f);
-    app_.lists.calendar_date.clear();
-    const std::string picked = lists::pickmodal(app_.windows, "calendar_Form", app_.lists.calendar_date);
-    f = readfields();
-    const bool taken = maintenance::Text2_Picked(f, picked);
-    writefields(f);
-    if (taken) {
-        Text2_LostFocus();
-        movefocus(kabudata2[0]);
-    }
-}
-
-void maintenance_Form::kabudata2_LostFocus(int index)
-{
-    maintenance::FieldTexts f = readfields();
-    maintenance::kabudata2_LostFocus(f, index);
-    writefields(f);
-}
-
-void maintenance_Form::Text3_LostFocus()
-{
-    maintenance::FieldTexts f = readfields();
-    maintenance::Text3_LostFocus(fieldcontext(), f);
-    writefields(f);
-}
-
-void maintenance_Form::Text3_DblClick()
-{
-    maintenance::FieldTexts f = readfields();
-    maintenance::Text3_Emptied(f);
-    writefields(f);
-    const std::string picked = lists::pickmodal(app_.windows, "meigaraselect2_Form", app_.lists.search_result_code);
-    f = readfields();
-    const bool found = maintenance::Text3_Picked(fieldcontext(), f, picked);
-    writefields(f);
-    if (found) {
-        Text3_LostFocus();
-        movefocus(Text4);
-    }
-}
-
-void maintenance_Form::movefocus(QWidget* next)
-{
-    moving_focus_ = true;
-    next->setFocus(Qt::OtherFocusReason);
-    moving_focus_ = false;
-}
-
 bool maintenance_Form::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if (type == QEvent::FocusOut && !moving_focus_) {
-        // Leaving for another window (a picker, a message box) is not leaving the field.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            if (watched == Text1)
-                Text1_LostFocus();
-            else if (watched == Text2)
-                Text2_LostFocus();
-            else if (watched == Text3)
-                Text3_LostFocus();
-            for (std::size_t i = 0; i < kabudata2.size(); ++i)
-                if (watched == kabudata2[i])
-                    kabudata2_LostFocus(static_cast<int>(i));
-        }
-    } else if (type == QEvent::MouseButtonDblClick) {
-        if (watched == Text1) {
-            Text1_DblClick();
-            return true;
-        }
-        if (watched == Text2) {
-            Text2_DblClick();
-            return true;
-        }
-        if (watched == Text3) {
-            Text3_DblClick();
-            return true;
-        }
-        if (watched == showtext) {
-            showtext_DblClick();
-            return true;
-        }
-    } else if (type == QEvent::MouseButtonRelease && (watched == Label1 || watched == Label13)) {
+    if (type == QEvent::MouseButtonDblClick && watched == showtext) {
+        showtext_DblClick();
+        return true;
+    }
+    if (type == QEvent::MouseButtonDblClick && watched == rankfail_txt) {
+        rankfail_txt_DblClick();
+        return true;
+    }
+    if (type == QEvent::MouseButtonRelease && (watched == Label1 || watched == Label13)) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         const int b = mousebutton(mouse->button());
         if (watched == Label1)
@@ -566,6 +458,34 @@ bool maintenance_Form::eventFilter(QObject* watched, QEvent* event)
             Label13_Click();
     }
     return QDialog::eventFilter(watched, event);
+}
+
+// ---- The ranks ----
+
+void maintenance_Form::rankfail_cmd_Click(int index)
+{
+    if (index == 0) {
+        rankfail_txt_DblClick();
+        return;
+    }
+    const maintenance::RankContext context { app_.db, config::storeoptions(app_.settings, app_.folders), app_.prompter,
+        app_.windows };
+    const bool clear = index == 1;
+    {
+        maintenance::ToolRunner run
+            = toolrun(Panel::Information, clear ? maintenance::kRankClearTask : maintenance::kRankChangeTask);
+        if (!run.refused()
+            && (clear ? maintenance::vemosysrankclear(context, run)
+                      : maintenance::vemosysrankchange(context, run, utf8(rankfail_txt->text()))))
+            QApplication::beep();
+    }
+    store::bringtofront(app_.windows, kFormName);
+}
+
+void maintenance_Form::rankfail_txt_DblClick()
+{
+    maintenance::choosepath(app_, kFormName, this, maintenance::kRankFileFilter, utf8(rankfail_txt->text()),
+        [this](const std::string& path) { rankfail_txt->setText(qtext(path)); });
 }
 
 // ---- The tools' runs ----

@@ -45,15 +45,9 @@ inline constexpr auto kMaintenanceToolsToCome = std::to_array<std::string_view>(
     "Command6",
     "bunkatsu_cmd",
     "account_cmd",
-    "Command36",
     "kabu_file_change_Command",
-    "Command1",
-    "Command5",
     "Command2",
     "Command9",
-    "rankfail_cmd_0",
-    "rankfail_cmd_1",
-    "rankfail_cmd_2",
     "Command4",
     "Command8",
     "Command7",
@@ -163,24 +157,25 @@ public:
     // A release of `button` (1 left, 2 right, 4 middle) with the modifier mask `shift` (1 Shift, 2 Ctrl, 4 Alt).
     void Label1_MouseUp(int button, int shift);
     void Label13_Click();
-    void Text1_LostFocus();
-    void Text1_DblClick();
-    void Text2_LostFocus();
-    void Text2_DblClick();
-    void kabudata2_LostFocus(int index);
-    void Text3_LostFocus();
-    void Text3_DblClick();
+    // The rank row: 0 the rank file's chooser, 1 クリア, 2 更新 with the file in rankfail_txt; the window comes to
+    // the front after each.
+    void rankfail_cmd_Click(int index);
+    void rankfail_txt_DblClick();
 
     // A tool's run on a panel, shown as `task` in the caption; refused while another run works.
     maintenance::ToolRunner toolrun(Panel panel, std::string_view task);
     bool running() const { return running_; }
 
     // What the fields keep: the code field's stock, correction_record, correction_day and the window's own bars.
-    const maintenance::FieldState& fieldstate() const { return state_; }
+    const maintenance::FieldState& fieldstate() const { return fields_->state(); }
+    // The code, date, correction and stock-information fields with their handlers.
+    maintenance::FieldControls& fields() { return *fields_; }
     bool gridlayoutdone() const { return viewer_->grid_fitted(); }
     int label13clicks() const { return label13_clicks_; }
     // The grid as the viewer last wrote it.
     const platform::GridData& viewgrid() const { return viewer_->grid(); }
+    // The system-file viewer with its in-grid edits.
+    maintenance::SystemFileView& viewer() { return *viewer_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -191,20 +186,13 @@ protected:
 private:
     void buildcontrols();
     void Form_Load();
-    maintenance::FieldContext fieldcontext() const;
-    maintenance::FieldTexts readfields() const;
-    void writefields(const maintenance::FieldTexts& f);
     void setrunning(Panel panel, bool running);
-    // Moves the focus after a picker's answer, whose look-up has already run.
-    void movefocus(QWidget* next);
 
     App& app_;
-    maintenance::FieldState state_;
     std::unique_ptr<maintenance::SystemFileView> viewer_;
-    maintenance::FieldControls fields_;
+    maintenance::FieldControls* fields_ = nullptr;
     int label13_clicks_ = 0;
     bool running_ = false;
-    bool moving_focus_ = false;
     platform::LongRun long_run_;
     std::vector<std::pair<QWidget*, bool>> held_enabled_; // the start controls a run turned off, with their state
     QPointer<QWidget> opener_;

@@ -1,10 +1,13 @@
 // The system-file viewer, the fields and the file choosers on the controls of either maintenance window.
 #include "maintenance/maintenance_shared_form.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTableWidget>
@@ -12,6 +15,7 @@
 
 #include "app/app.h"
 #include "lists/list_grid_form.h"
+#include "lists/picker.h"
 #include "platform/qt/file_dialog.h"
 #include "store/text_helpers.h"
 
@@ -30,7 +34,7 @@ constexpr int kGridSlack = 5;
 } // namespace
 
 SystemFileView::SystemFileView(App& app, std::string_view form, QWidget* owner, QLineEdit* showtext, QTableWidget* grid,
-    QScrollBar* bar, QComboBox* deloptioncmb)
+    QScrollBar* bar, QComboBox* deloptioncmb, EditWindow edits)
     : app_(app)
     , form_(form)
     , owner_(owner)
@@ -40,7 +44,79 @@ SystemFileView::SystemFileView(App& app, std::string_view form, QWidget* owner, 
     , deloptioncmb_(deloptioncmb)
     , paged_(new lists::PagedGrid(
           bar, [this] { return viewrange(); }, [this](int first) { fillpage(first); }, owner))
+    , edits_(edits)
 {
+    grid_view_->viewport()->installEventFilter(this);
+    // Only the user's pick applies a choice: the list's selection made when it opens applies nothing.
+    connect(deloptioncmb_, &QComboBox::activated, this, [this](int index) { deloptioncmb_Click(index); });
+}
+
+bool SystemFileView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == grid_view_->viewport() && event->type() == QEvent::MouseButtonPress) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const QModelIndex at = grid_view_->indexAt(mouse->position().toPoint());
+        const int button = mouse->button() == Qt::LeftButton ? 1
+            : mouse->button() == Qt::RightButton             ? 2
+            : mouse->button() == Qt::MiddleButton            ? 4
+                                                             : 0;
+        // The table shows the grid from its second row: the first is the table's header.
+        MSFlexGrid1_MouseDown(button, at.isValid() ? at.row() + 1 : -1, at.isValid() ? at.column() : -1);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void SystemFileView::MSFlexGrid1_MouseDown(int button, int row, int col)
+{
+    deloptioncmb_->setVisible(false);
+    edit_ = {};
+    edit_kind_ = ViewKind::None;
+    if (row >= 1 && col >= 0)
+        grid_view_->setCurrentCell(row - 1, col);
+    const ViewKind kind = viewkind(utf8(showtext_->text()));
+    EditList list = gridpress(edits_, kind, app_.db, grid_, row, col, button);
+    if (list.cell == EditCell::None)
+        return;
+    {
+        const QSignalBlocker quiet(deloptioncmb_);
+        deloptioncmb_->clear();
+        for (const std::string& item : list.items)
+            deloptioncmb_->addItem(qtext(item));
+        deloptioncmb_->setCurrentIndex(list.selected);
+    }
+    const QRect area = grid_view_->geometry();
+    const int width = area.width() / list.parts;
+    deloptioncmb_->setGeometry(area.left() + area.width() * list.left_parts / list.parts,
+        area.top() + area.height() / kViewRows * list.row, width, deloptioncmb_->sizeHint().height());
+    deloptioncmb_->setVisible(true);
+    deloptioncmb_->raise();
+    edit_ = std::move(list);
+    edit_kind_ = kind;
+}
+
+void SystemFileView::deloptioncmb_Click(int index)
+{
+    // A choice applies to the view the list was opened on; another name in showtext since then applies nothing.
+    if (edit_.cell == EditCell::None || viewkind(utf8(showtext_->text())) != edit_kind_)
+        return;
+    EditContext context { app_.db, config::storeoptions(app_.settings, app_.folders), app_.prompter, app_.clock,
+        app_.shell.last_data_date };
+    switch (applychoice(context, edits_, edit_, index)) {
+    case EditResult::Kept:
+        break;
+    case EditResult::HeaderWritten:
+        showselect();
+        break;
+    case EditResult::FlagWritten:
+        fillpage(paged_->value());
+        break;
+    case EditResult::ListClosed:
+        deloptioncmb_->setVisible(false);
+        edit_ = {};
+        edit_kind_ = ViewKind::None;
+        fillpage(paged_->value());
+        break;
+    }
 }
 
 void SystemFileView::refuse(std::string_view showtext_value)
@@ -60,6 +136,8 @@ void SystemFileView::showselect()
         return;
     }
     deloptioncmb_->setVisible(false);
+    edit_ = {};
+    edit_kind_ = ViewKind::None;
     grid_ = std::move(*layout);
     if (!grid_fitted_) {
         // The rows fitted once a load: each a tenth of the grid, the grid ten rows and a little.
@@ -121,7 +199,7 @@ void SystemFileView::choosefile()
     });
 }
 
-FieldTexts readfields(const FieldControls& c)
+FieldTexts readfields(const FieldWidgets& c)
 {
     FieldTexts f;
     f.Text1 = utf8(c.Text1->text());
@@ -152,7 +230,7 @@ void fillinformationlists(QComboBox* gyousyucombo, QComboBox* jyoujyoucombo)
     jyoujyoucombo->setCurrentIndex(kNoSelection);
 }
 
-void writefields(const FieldControls& c, const FieldTexts& f)
+void writefields(const FieldWidgets& c, const FieldTexts& f)
 {
     const QSignalBlocker blocks[] { QSignalBlocker(c.gyousyucombo), QSignalBlocker(c.jyoujyoucombo) };
     c.Text1->setText(qtext(f.Text1));
@@ -169,6 +247,164 @@ void writefields(const FieldControls& c, const FieldTexts& f)
     c.Text5->setText(qtext(f.Text5));
     c.gyousyucombo->setCurrentIndex(f.gyousyucombo);
     c.jyoujyoucombo->setCurrentIndex(f.jyoujyoucombo);
+}
+
+FieldControls::FieldControls(App& app, QWidget* form, const FieldWidgets& widgets, bool keywords)
+    : QObject(form)
+    , app_(app)
+    , widgets_(widgets)
+    , keywords_(keywords)
+{
+    for (QWidget* w : std::initializer_list<QWidget*> { widgets_.Text1, widgets_.Text2, widgets_.Text3 })
+        w->installEventFilter(this);
+    for (QLineEdit* box : widgets_.kabudata2)
+        box->installEventFilter(this);
+}
+
+FieldContext FieldControls::context() const
+{
+    return { app_.db, config::storeoptions(app_.settings, app_.folders), app_.prompter, app_.clock };
+}
+
+void FieldControls::Text1_LostFocus()
+{
+    FieldTexts f = read();
+    maintenance::Text1_LostFocus(context(), f, state_, keywords_);
+    write(f);
+}
+
+void FieldControls::Text1_DblClick()
+{
+    const std::string picked = lists::pickmodal(app_.windows, "meigaraselect2_Form", app_.lists.search_result_code);
+    FieldTexts f = read();
+    const bool found = Text1_Picked(context(), f, state_, picked);
+    write(f);
+    if (found) {
+        QApplication::processEvents();
+        // Leaving the field runs its look-up; the window may not be active again yet, so the look-up is called here
+        // and the focus then moves on without running it twice.
+        Text1_LostFocus();
+        movefocus(widgets_.Text2);
+    }
+}
+
+void FieldControls::Text2_LostFocus()
+{
+    FieldTexts f = read();
+    maintenance::Text2_LostFocus(context(), f, state_);
+    write(f);
+}
+
+void FieldControls::Text2_DblClick()
+{
+    FieldTexts f = read();
+    Text2_Emptied(f, state_.lastentryrestored);
+    write(f);
+    app_.lists.calendar_date.clear();
+    const std::string picked = lists::pickmodal(app_.windows, "calendar_Form", app_.lists.calendar_date);
+    f = read();
+    const bool taken = Text2_Picked(f, picked);
+    write(f);
+    if (taken) {
+        Text2_LostFocus();
+        movefocus(widgets_.kabudata2[0]);
+    }
+}
+
+void FieldControls::kabudata2_LostFocus(int index)
+{
+    FieldTexts f = read();
+    maintenance::kabudata2_LostFocus(f, index);
+    write(f);
+}
+
+void FieldControls::Text3_LostFocus()
+{
+    FieldTexts f = read();
+    maintenance::Text3_LostFocus(context(), f);
+    write(f);
+}
+
+void FieldControls::Text3_DblClick()
+{
+    FieldTexts f = read();
+    Text3_Emptied(f);
+    write(f);
+    const std::string picked = lists::pickmodal(app_.windows, "meigaraselect2_Form", app_.lists.search_result_code);
+    f = read();
+    const bool found = Text3_Picked(context(), f, picked);
+    write(f);
+    if (found) {
+        Text3_LostFocus();
+        movefocus(widgets_.Text4);
+    }
+}
+
+void FieldControls::Command1_Click()
+{
+    FieldTexts f = read();
+    correctday(context(), f, state_, previous_, keywords_);
+    write(f);
+}
+
+void FieldControls::Command36_Click()
+{
+    FieldTexts f = read();
+    copystoredvalues(f);
+    write(f);
+}
+
+void FieldControls::Command31_Click()
+{
+    FieldTexts f = read();
+    restorepreviouscorrection(f, state_, previous_);
+    write(f);
+}
+
+void FieldControls::Command5_Click()
+{
+    FieldTexts f = read();
+    cleardaysupto(context(), f, state_);
+    write(f);
+}
+
+void FieldControls::movefocus(QWidget* next)
+{
+    moving_focus_ = true;
+    next->setFocus(Qt::OtherFocusReason);
+    moving_focus_ = false;
+}
+
+bool FieldControls::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::FocusOut && !moving_focus_) {
+        // Leaving for another window (a picker, a message box) is not leaving the field.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            if (watched == widgets_.Text1)
+                Text1_LostFocus();
+            else if (watched == widgets_.Text2)
+                Text2_LostFocus();
+            else if (watched == widgets_.Text3)
+                Text3_LostFocus();
+            for (std::size_t i = 0; i < widgets_.kabudata2.size(); ++i)
+                if (watched == widgets_.kabudata2[i])
+                    kabudata2_LostFocus(static_cast<int>(i));
+        }
+    } else if (type == QEvent::MouseButtonDblClick) {
+        const std::pair<QObject*, void (FieldControls::*)()> handlers[] {
+            { widgets_.Text1, &FieldControls::Text1_DblClick },
+            { widgets_.Text2, &FieldControls::Text2_DblClick },
+            { widgets_.Text3, &FieldControls::Text3_DblClick },
+        };
+        for (const auto& [control, handler] : handlers)
+            if (watched == control) {
+                (this->*handler)();
+                return true;
+            }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void choosepath(App& app, std::string_view form, QWidget* parent, std::string_view filter, const std::string& start,

@@ -2,16 +2,20 @@
 // code, date and stock-information fields read into and written from FieldTexts, and the file choosers.
 #pragma once
 
+#include <QObject>
 #include <array>
 #include <functional>
 #include <string>
 #include <string_view>
 
+#include "maintenance/day_correction.h"
 #include "maintenance/fields.h"
 #include "maintenance/viewer.h"
+#include "maintenance/viewer_edits.h"
 #include "platform/grid_data.h"
 
 class QComboBox;
+class QEvent;
 class QLabel;
 class QLineEdit;
 class QScrollBar;
@@ -27,11 +31,13 @@ namespace maintenance {
 
 // The system-file viewer of a window: the table named by `showtext`, laid out on the grid and paged by the bar.
 // The grid's rows are fitted once after each load of the window.
-class SystemFileView {
+// A left press on an editable cell opens the list `deloptioncmb` over it; the user's pick writes the choice.
+class SystemFileView final : public QObject {
 public:
-    // `form` is the window's registered name, which the chooser brings to the front; `owner` the window.
+    // `form` is the window's registered name, which the chooser brings to the front; `owner` the window; `edits`
+    // the cells it lets the user edit.
     SystemFileView(App& app, std::string_view form, QWidget* owner, QLineEdit* showtext, QTableWidget* grid,
-        QScrollBar* bar, QComboBox* deloptioncmb);
+        QScrollBar* bar, QComboBox* deloptioncmb, EditWindow edits);
     SystemFileView(const SystemFileView&) = delete;
     SystemFileView& operator=(const SystemFileView&) = delete;
 
@@ -46,6 +52,17 @@ public:
     bool grid_fitted() const { return grid_fitted_; }
     // The grid as the viewer last wrote it.
     const platform::GridData& grid() const { return grid_; }
+
+    // MSFlexGrid1_MouseDown: a press of `button` (1 left, 2 right, 4 middle) on cell (row, col) of the grid, fixed
+    // rows counted; the press makes that cell the current one first.
+    void MSFlexGrid1_MouseDown(int button, int row, int col);
+    // deloptioncmb_Click: the user picked item `index` of the open list.
+    void deloptioncmb_Click(int index);
+    // The code of the deleted-list entry whose list is open (del_code, delselectcode); empty otherwise.
+    const std::string& del_code() const { return edit_.code; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     lists::PageRange viewrange();
@@ -63,10 +80,13 @@ private:
     lists::PagedGrid* paged_;
     platform::GridData grid_;
     bool grid_fitted_ = false;
+    EditWindow edits_;
+    EditList edit_; // the list open, with the view it was opened on
+    ViewKind edit_kind_ = ViewKind::None;
 };
 
 // The controls of the fields, as both windows name them.
-struct FieldControls {
+struct FieldWidgets {
     QLineEdit* Text1 = nullptr;
     std::array<QLabel*, 2> Label3 {};
     QLineEdit* Text2 = nullptr;
@@ -79,11 +99,53 @@ struct FieldControls {
     QComboBox* gyousyucombo = nullptr;
     QComboBox* jyoujyoucombo = nullptr;
 };
-FieldTexts readfields(const FieldControls& c);
+FieldTexts readfields(const FieldWidgets& c);
 // The items of the industry and kind lists, neither selected.
 void fillinformationlists(QComboBox* gyousyucombo, QComboBox* jyoujyoucombo);
 // Setting the controls from here runs none of their handlers.
-void writefields(const FieldControls& c, const FieldTexts& f);
+void writefields(const FieldWidgets& c, const FieldTexts& f);
+
+// The fields of a maintenance window with their handlers: each reads the controls, calls the field logic and shows
+// the result. It watches the code, date, correction and stock-information fields for leaving and double-clicks.
+class FieldControls final : public QObject {
+public:
+    // `form` is the window, which owns this; `keywords` false takes every text of the code field as a code.
+    FieldControls(App& app, QWidget* form, const FieldWidgets& widgets, bool keywords);
+
+    void Text1_LostFocus();
+    void Text1_DblClick();
+    void Text2_LostFocus();
+    void Text2_DblClick();
+    void kabudata2_LostFocus(int index);
+    void Text3_LostFocus();
+    void Text3_DblClick();
+    // 修正 / ＯＫ (Command1), 修正前データコピー (Command36), 直前データ (Command31) and 株価データクリア (Command5).
+    void Command1_Click();
+    void Command36_Click();
+    void Command31_Click();
+    void Command5_Click();
+
+    // What the fields keep: the code field's stock, correction_record, correction_day and the window's own bars.
+    FieldState& state() { return state_; }
+    const FieldState& state() const { return state_; }
+    FieldContext context() const;
+    FieldTexts read() const { return readfields(widgets_); }
+    void write(const FieldTexts& f) { writefields(widgets_, f); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Moves the focus after a picker's answer, whose look-up has already run.
+    void movefocus(QWidget* next);
+
+    App& app_;
+    FieldWidgets widgets_;
+    bool keywords_;
+    FieldState state_;
+    PreviousCorrection previous_;
+    bool moving_focus_ = false;
+};
 
 // The open-file dialog of a window's file field: `filter` as "name|*.a;*.b|", starting from `start` (a folder, or a
 // file whose folder is taken). A picked full path is handed to `take`; a cancel hands nothing. Either way the window

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/text.h"
+#include "store/industries.h"
 
 namespace store {
 
@@ -238,6 +239,13 @@ void encodetrendline(platform::Record& record, int entry, const TrendLine& line)
     record.set_cy(o + 8, line.start_price);
     record.set_f64(o + 16, line.end_date);
     record.set_cy(o + 24, line.end_price);
+}
+
+platform::Record stockrecord(StockRec stock)
+{
+    if (stock.industry == kNoIndustry)
+        stock.industry = 0;
+    return encodestockrec(stock);
 }
 
 } // namespace store

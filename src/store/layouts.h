@@ -62,6 +62,8 @@ SysHeader decodesysheader(const platform::Record& record);
 platform::Record encodesysheader(const SysHeader& header);
 StockRec decodestockrec(const platform::Record& record);
 platform::Record encodestockrec(const StockRec& stock);
+// A stock's master record as the file stores it: "no industry" is 500 in memory only and 0 on disk.
+platform::Record stockrecord(StockRec stock);
 
 // Entries keep the bytes they were read from: encoding one writes those bytes back for every text field
 // that still holds the text read, so a rewrite changes only what the program changed.

@@ -17,21 +17,6 @@ namespace {
 
 using platform::RecordFile;
 
-using SlotDates = std::array<double, kSlotsPerMarginFile + 1>; // element 0 unused
-
-SlotDates readslots(const StoreOptions& options, int n)
-{
-    SlotDates dates {};
-    const std::filesystem::path path = options.random_dir / marginfilename(n);
-    if (!platform::isfile(path))
-        return dates;
-    RecordFile file(path, kMarginRecordLength, RecordFile::Mode::Read);
-    platform::Record header = file.read(1);
-    for (int i = 1; i <= kSlotsPerMarginFile; ++i)
-        dates[static_cast<std::size_t>(i)] = header.f64(static_cast<std::size_t>(i - 1) * kMarginEntryLength);
-    return dates;
-}
-
 // `found` is set to the newest file when it holds a dated slot.
 template <typename ReadSlots>
 int lastslot(const Database& db, ReadSlots readslots_of, const StockSeries& series, int fallback, int& found)
@@ -79,12 +64,25 @@ std::string emptymarginfile(int stock_count)
 
 } // namespace
 
+SlotDates marginslotdates(const StoreOptions& options, int n)
+{
+    SlotDates dates {};
+    const std::filesystem::path path = options.random_dir / marginfilename(n);
+    if (!platform::isfile(path))
+        return dates;
+    RecordFile file(path, kMarginRecordLength, RecordFile::Mode::Read);
+    platform::Record header = file.read(1);
+    for (int i = 1; i <= kSlotsPerMarginFile; ++i)
+        dates[static_cast<std::size_t>(i)] = header.f64(static_cast<std::size_t>(i - 1) * kMarginEntryLength);
+    return dates;
+}
+
 int firstmarginfile(const SysHeader& header) { return std::max(header.first_margin_file, 1); }
 
 int findmarginslot(Database& db, const StoreOptions& options, double date, int fallback)
 {
     for (int n = firstmarginfile(db.sys_header); n <= db.sys_header.last_margin_file; ++n) {
-        SlotDates dates = readslots(options, n);
+        SlotDates dates = marginslotdates(options, n);
         for (int i = 1; i <= kSlotsPerMarginFile; ++i)
             if (dates[static_cast<std::size_t>(i)] == date) {
                 db.margin_file_found = n;
@@ -109,13 +107,13 @@ bool marginfilesexist(const Database& db, const StoreOptions& options)
 int findlastmarginslot(Database& db, const StoreOptions& options, int fallback)
 {
     return lastslot(
-        db, [&](int n) { return readslots(options, n); }, db.chart, fallback, db.margin_file_found);
+        db, [&](int n) { return marginslotdates(options, n); }, db.chart, fallback, db.margin_file_found);
 }
 
 int findlastmarginslotsecond(Database& db, const StoreOptions& options, int fallback)
 {
     return lastslot(
-        db, [&](int n) { return readslots(options, n); }, db.second, fallback, db.margin_file_found);
+        db, [&](int n) { return marginslotdates(options, n); }, db.second, fallback, db.margin_file_found);
 }
 
 int lastmarginslot(const Database& db, SeriesReader& reader, const StockSeries& series, int fallback, int& found)
@@ -135,11 +133,11 @@ int findlastmarginslot(Database& db, SeriesReader& reader, bool second, int fall
 int makemarginslot(Database& db, const StoreOptions& options, double date, int fallback)
 {
     const int newest = db.sys_header.last_margin_file;
-    SlotDates dates = readslots(options, newest);
+    SlotDates dates = marginslotdates(options, newest);
     // The latest stored date before the first empty slot; an empty newest file continues the one before.
     double latest = 0;
     if (dates[1] == 0 && newest > firstmarginfile(db.sys_header)) {
-        SlotDates before = readslots(options, newest - 1);
+        SlotDates before = marginslotdates(options, newest - 1);
         for (int i = kSlotsPerMarginFile; i >= 1 && latest == 0; --i)
             latest = before[static_cast<std::size_t>(i)];
     }

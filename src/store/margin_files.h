@@ -1,7 +1,10 @@
 // The margin-balance files vemosNNN.dat: finding a date's slot, the newest usable slot, and opening a new one.
 #pragma once
 
+#include <array>
+
 #include "store/database.h"
+#include "store/layouts.h"
 #include "store/series_reader.h"
 #include "store/store_options.h"
 
@@ -14,6 +17,11 @@ namespace store {
 // The slot (1–100) holding exactly this date in the oldest file that has it, with margin_file_found set to
 // that file; else the fallback, margin_file_found unchanged. Reads random_dir.
 int findmarginslot(Database& db, const StoreOptions& options, double date, int fallback);
+
+// The slot dates (1–100; element 0 unused) in record 1 of margin file n of random_dir; 0 for a slot not in use,
+// and every slot of a file that is not there.
+using SlotDates = std::array<double, kSlotsPerMarginFile + 1>;
+SlotDates marginslotdates(const StoreOptions& options, int n);
 
 // The oldest margin file a walk visits: first_margin_file, but never below 1. No writer numbers a margin file
 // below 1, and a damaged header whose first file is −27135 would otherwise send every load through 27,000

@@ -309,4 +309,13 @@ LoadOutcome loadindfile(Database& db, int mode, const OptionsSource& options, pl
     }
 }
 
+SysHeader diskheader(const std::filesystem::path& system_dir)
+{
+    const std::filesystem::path path = system_dir / "vemo.sys";
+    if (!platform::isfile(path))
+        throw std::runtime_error("銘柄マスターファイルがありません：" + path.string());
+    platform::RecordFile file(path, kSysRecordLength, platform::RecordFile::Mode::Read);
+    return decodesysheader(file.read(1));
+}
+
 } // namespace store

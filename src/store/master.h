@@ -1,6 +1,7 @@
 // The stock master vemo.sys and the name index vemo.ind: their loaders and the deleted-list tests.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,11 @@ using SettingsStep = std::function<void()>;
 // system_dir and deleteshow_check. A failed load leaves the tables as they were.
 LoadOutcome loadsysfile(Database& db, const OptionsSource& options, platform::Prompter& prompter,
     platform::WindowServices& windows, const SettingsStep& settings = {});
+
+// Record 1 of vemo.sys in system_dir as the file holds it. The header in memory may be ahead of it: adding today's
+// day for intraday prices or a manual entry raises its day count in memory only. Throws std::runtime_error naming
+// the file when it is not there; reading creates nothing.
+SysHeader diskheader(const std::filesystem::path& system_dir);
 
 // True when the code equals, blanks and all, the 8-character code of an entry of the deleted list.
 bool isdeletedexact(const Database& db, std::string_view code);

@@ -1,7 +1,9 @@
 // The shared text helpers and the EUC-JP conversion.
 #include "store/text_helpers.h"
 
+#include <cstdint>
 #include <fstream>
+#include <limits>
 #include <stdexcept>
 
 #include "platform/files.h"
@@ -216,6 +218,17 @@ std::string euctosjislong(std::string_view euc)
         i += 2;
     }
     return out;
+}
+
+std::optional<int> wholenumber16(std::string_view text)
+{
+    platform::Currency value;
+    if (!platform::Currency::parse(removeblanks(text), value))
+        return std::nullopt;
+    const std::int64_t whole = value.round_even();
+    if (whole < std::numeric_limits<std::int16_t>::min() || whole > std::numeric_limits<std::int16_t>::max())
+        return std::nullopt;
+    return static_cast<int>(whole);
 }
 
 } // namespace store

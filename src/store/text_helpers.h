@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,10 @@ platform::Currency maxcy(platform::Currency a, platform::Currency b);
 // The value when it reads as a number (an optional sign, digits and a decimal point, with blanks around),
 // else the fallback.
 std::string numericor(std::string_view value, std::string_view fallback);
+// A 16-bit whole number written as decimal text (blanks removed first): a fraction rounds to the nearest whole
+// number, halves to the even neighbour (2.5 gives 2, 3.5 gives 4). Nothing for text that is no number or a value
+// outside −32768 to 32767.
+std::optional<int> wholenumber16(std::string_view text);
 // The part after the last separator (the file name of a path with "\" or "/").
 std::string getfilename(std::string_view text, std::string_view separator);
 // Shows the settings window modally and returns when it closes.

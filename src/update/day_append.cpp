@@ -59,42 +59,19 @@ void reloadmaster(UpdateContext& c, int index_mode)
         throw std::runtime_error("銘柄名索引ファイルを読み込めません：" + (c.options.system_dir / "vemo.ind").string());
 }
 
-// Record 1 of vemo.sys as the file holds it. The day count in memory may be ahead of it: adding today's day for
-// intraday prices or a manual entry raises it in memory only.
-store::SysHeader diskheader(const fs::path& system_dir)
-{
-    const fs::path path = system_dir / "vemo.sys";
-    if (!platform::isfile(path))
-        throw std::runtime_error("銘柄マスターファイルがありません：" + path.string());
-    RecordFile file(path, store::kSysRecordLength, RecordFile::Mode::Read);
-    return store::decodesysheader(file.read(1));
-}
-
 double headerdate(const fs::path& path, int slot) { return store::dayheaderdate(path, slot); }
 
 // A 16-bit whole number written in a stock line (halves to the even neighbour).
 int integerfield(std::string_view text, const char* field, std::string_view code)
 {
-    platform::Currency value;
-    if (platform::Currency::parse(store::removeblanks(text), value)) {
-        const std::int64_t whole = value.round_even();
-        if (whole >= -store::kMaxInt16 - 1 && whole <= store::kMaxInt16)
-            return static_cast<int>(whole);
-    }
+    if (const std::optional<int> value = store::wholenumber16(text))
+        return *value;
     throw std::invalid_argument("株価更新用ファイルの" + std::string(field) + "を整数に変換できません："
         + std::string(code) + "「" + std::string(text) + "」");
 }
 
 // The text as a 16-byte field holds it, trailing blanks included.
 std::string namefield(std::string_view name) { return platform::cp932_to_utf8(platform::to_field(name, kNameWidth)); }
-
-// A stock's master record as the file stores it: "no industry" is 500 in memory only.
-Record stockrecord(store::StockRec s)
-{
-    if (s.industry == store::kNoIndustry)
-        s.industry = 0;
-    return store::encodestockrec(s);
-}
 
 } // namespace
 
@@ -253,7 +230,7 @@ void StockLines::writestock(int idx)
     const fs::path path = c_.options.system_dir / "vemo.sys";
     tx_.keeprange(path, static_cast<std::uint64_t>(idx - 1) * store::kSysRecordLength, store::kSysRecordLength);
     RecordFile file(path, store::kSysRecordLength, RecordFile::Mode::ReadWrite);
-    file.write(static_cast<std::uint64_t>(idx), stockrecord(c_.db.stock_table[static_cast<std::size_t>(idx)]));
+    file.write(static_cast<std::uint64_t>(idx), store::stockrecord(c_.db.stock_table[static_cast<std::size_t>(idx)]));
 }
 
 void StockLines::logchange(const std::string& line)
@@ -407,7 +384,7 @@ void StockLines::appendedmastermerge()
     auto added = list.begin();
     while (stock != stocks_end || added != list.end()) {
         const bool table_first = added == list.end() || (stock != stocks_end && stock->code < added->code);
-        bytes += stockrecord(table_first ? *stock++ : *added++).bytes();
+        bytes += store::stockrecord(table_first ? *stock++ : *added++).bytes();
     }
     tx_.write(path, bytes);
     tx_.keep(c_.options.system_dir / "vemo.ind");
@@ -558,7 +535,7 @@ void DayAppend::writedaycount(int file, int slot)
 {
     const fs::path path = c_.options.system_dir / "vemo.sys";
     tx_.keeprange(path, 0, store::kSysRecordLength);
-    store::SysHeader h = diskheader(c_.options.system_dir);
+    store::SysHeader h = store::diskheader(c_.options.system_dir);
     h.last_price_file = file;
     h.last_file_days = slot;
     {
@@ -605,12 +582,12 @@ void DayAppend::run()
 
     // The day count vemo.sys holds decides: a slot dated in memory only is filled, never taken for a day that
     // an earlier run appended.
-    store::SysHeader h = diskheader(c_.options.system_dir);
+    store::SysHeader h = store::diskheader(c_.options.system_dir);
     if (h.last_file_days >= 1
         && headerdate(c_.options.random_dir / store::pricefilename(h.last_price_file), h.last_file_days)
             == run_.file().date) {
         restore(h);
-        h = diskheader(c_.options.system_dir);
+        h = store::diskheader(c_.options.system_dir);
     }
     if (h.last_file_days < 0 || h.last_file_days > store::kDaysPerFile)
         throw std::runtime_error("銘柄マスターファイルの日数が範囲外です：" + std::to_string(h.last_file_days));

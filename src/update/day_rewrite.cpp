@@ -12,6 +12,7 @@
 #include "platform/text.h"
 #include "store/layouts.h"
 #include "store/lists.h"
+#include "store/master.h"
 #include "store/series_reader.h"
 #include "store/text_helpers.h"
 #include "update/day_append.h"
@@ -26,22 +27,13 @@ namespace {
 
 constexpr std::string_view kRewriteCaption = "ポルカナ（ランダム株価更新）";
 
-store::SysHeader diskheader(const fs::path& system_dir)
-{
-    const fs::path path = system_dir / "vemo.sys";
-    if (!platform::isfile(path))
-        throw std::runtime_error("銘柄マスターファイルがありません：" + path.string());
-    platform::RecordFile file(path, store::kSysRecordLength, platform::RecordFile::Mode::Read);
-    return store::decodesysheader(file.read(1));
-}
-
 void rewrite(UpdateRun& run)
 {
     UpdateContext& c = run.context();
     run.caption(kRewriteCaption);
     const std::vector<std::string> lines = readdatedlines(run.file().path);
     store::loadaddfile(c.db, c.options.system_dir);
-    const store::SysHeader h = diskheader(c.options.system_dir);
+    const store::SysHeader h = store::diskheader(c.options.system_dir);
     const std::map<double, DaySlot> days = storeddays(c.options.random_dir, h);
 
     // The driver's transaction, or one of the step's own when it is called outside the driver.
@@ -113,7 +105,7 @@ std::map<double, DaySlot> storeddays(const store::StoreOptions& options)
 {
     if (!platform::isfile(options.system_dir / "vemo.sys"))
         return {};
-    return storeddays(options.random_dir, diskheader(options.system_dir));
+    return storeddays(options.random_dir, store::diskheader(options.system_dir));
 }
 
 void randomrewrite(UpdateRun& run) { rewrite(run); }

@@ -9,6 +9,7 @@
 #include "platform/recordfile.h"
 #include "store/layouts.h"
 #include "store/lookups.h"
+#include "store/master.h"
 #include "store/text_helpers.h"
 #include "update/day_rewrite.h"
 #include "update/index_csv.h"
@@ -20,15 +21,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using platform::RecordFile;
-
-store::SysHeader diskheader(const fs::path& system_dir)
-{
-    const fs::path path = system_dir / "vemo.sys";
-    if (!platform::isfile(path))
-        throw std::runtime_error("銘柄マスターファイルがありません：" + path.string());
-    RecordFile file(path, store::kSysRecordLength, RecordFile::Mode::Read);
-    return store::decodesysheader(file.read(1));
-}
 
 bool zeroprices(const store::Bar& b)
 {
@@ -74,7 +66,7 @@ void indexcsvupdate(UpdateRun& run, std::string_view index_code)
     const fs::path csv = c.options.system_dir / (code + ".csv");
     if (!platform::isfile(csv))
         return;
-    const store::SysHeader h = diskheader(c.options.system_dir);
+    const store::SysHeader h = store::diskheader(c.options.system_dir);
     datafileextend(c.options.random_dir, h.first_price_file, h.last_price_file, c.db.stock_count);
     const int idx = store::findstockrecord(c.db, store::padcode(code), store::CodeMatch::Exact);
     if (idx == store::kNoValue) {

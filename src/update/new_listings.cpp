@@ -166,14 +166,6 @@ int integerfield(const std::string& text, const std::string& line)
     return value;
 }
 
-// A stock's master record as the file stores it: "no industry" is 500 in memory only.
-platform::Record stockrecord(store::StockRec s)
-{
-    if (s.industry == store::kNoIndustry)
-        s.industry = 0;
-    return store::encodestockrec(s);
-}
-
 std::string namefield(std::string_view name) { return platform::cp932_to_utf8(platform::to_field(name, kNameWidth)); }
 
 // The first word of a registered name as 企業url.txt holds it: a "," there would split its line.
@@ -384,7 +376,7 @@ void sysfileaddnew(store::Database& db, const store::StoreOptions& options, plat
         bytes = sys.read(1).bytes();
     }
     for (int i = 2; i <= db.stock_count; ++i)
-        bytes += stockrecord(table[static_cast<std::size_t>(i)]).bytes();
+        bytes += store::stockrecord(table[static_cast<std::size_t>(i)]).bytes();
     transaction.write(path, bytes);
     reloadsys(db, options);
 }

@@ -29,6 +29,9 @@
 #include "lists/meigaraselect2_form.h"
 #include "maintenance/maintenance2_form.h"
 #include "platform/files.h"
+#include "store/layouts.h"
+#include "store/lists.h"
+#include "store/lookups.h"
 #include "store/text_helpers.h"
 
 namespace maintenance2_form_test {
@@ -61,7 +64,12 @@ std::vector<std::string> column(const QTableWidget* t, int col, int first, int l
 }
 
 struct Window {
-    Started s { registerwindows };
+    // `ibm` gives IBM's entries in the data folder (a deleted-list entry, a rank) before it is written.
+    explicit Window(const std::function<void(testing_support::StockBuilder&)>& ibm = {})
+        : s(registerwindows, ibm)
+    {
+    }
+    Started s;
 
     QAction* menuitem() const { return testing_support::mainitem(s.main, "system_maintenance_2"); }
     void open(const std::function<void(maintenance2_Form&)>& steps)
@@ -426,18 +434,18 @@ TEST(SystemMaintenanceWindow, TheFieldsLookUpWithoutKeywordsAndKeepARestoredEntr
     w.open([&](maintenance2_Form& f) {
         f.SSTab1->setCurrentIndex(0);
         f.Text1->setText("brandfile");
-        f.Text1_LostFocus();
+        f.fields().Text1_LostFocus();
         EXPECT_EQ(f.Text1->text().toStdString(), "");
         EXPECT_EQ(f.Label3[0]->text().toStdString(), "");
         EXPECT_EQ(f.fieldstate().correction_record, store::kNoValue);
 
         f.Text1->setText("ko");
-        f.Text1_LostFocus();
+        f.fields().Text1_LostFocus();
         EXPECT_EQ(f.Text1->text().toStdString(), "KO");
         EXPECT_EQ(store::trimtrailblanks(f.Label3[0]->text().toStdString()), "COCA COLA");
         EXPECT_EQ(f.fieldstate().bars.chart.daily_count, 400);
         f.Text2->setText("2020/1/7");
-        f.Text2_LostFocus();
+        f.fields().Text2_LostFocus();
         EXPECT_EQ(f.Text2->text().toStdString(), "2020/01/07");
         const std::string close = f.kabudata1[3]->text().toStdString();
         EXPECT_FALSE(close.empty());
@@ -451,17 +459,17 @@ TEST(SystemMaintenanceWindow, TheFieldsLookUpWithoutKeywordsAndKeepARestoredEntr
             SCOPED_TRACE(c.restored);
             f.setlastentryrestored(c.restored);
             f.Text2->setText("2020/01/07");
-            f.Text2_LostFocus();
+            f.fields().Text2_LostFocus();
             f.kabudata2[0]->setText("99.5");
             testing_support::whenopen<calendar_Form>([](calendar_Form& cal) { cal.Command2_Click(); });
-            f.Text2_DblClick();
+            f.fields().Text2_DblClick();
             EXPECT_EQ(f.Text2->text().toStdString(), c.after_click);
             EXPECT_EQ(f.kabudata1[3]->text().toStdString(), "");
             EXPECT_EQ(f.kabudata2[0]->text().toStdString(), c.correction);
 
             f.Text2->setText("2020/01/07");
             f.kabudata2[0]->setText("99.5");
-            f.Text2_LostFocus();
+            f.fields().Text2_LostFocus();
             EXPECT_EQ(f.kabudata1[3]->text().toStdString(), close);
             EXPECT_EQ(f.kabudata2[0]->text().toStdString(), c.correction);
         }
@@ -469,7 +477,7 @@ TEST(SystemMaintenanceWindow, TheFieldsLookUpWithoutKeywordsAndKeepARestoredEntr
         const int record = f.fieldstate().correction_record;
         f.SSTab1->setCurrentIndex(2);
         f.Text3->setText("ibm");
-        f.Text3_LostFocus();
+        f.fields().Text3_LostFocus();
         EXPECT_EQ(f.Label11->text().toStdString(), "IBM");
         EXPECT_EQ(f.fieldstate().correction_record, record) << "the stock-information look-up keeps the code's";
         EXPECT_EQ(store::removeblanks(f.fieldstate().stock.code), "KO");
@@ -566,9 +574,9 @@ TEST(SystemMaintenanceWindow, OpensFromTheMenuAndClosesBackToTheMainWindow)
             f.Command3->click();
             EXPECT_EQ(f.sysfiletext->text().toStdString(), chosen.string());
             f.Text1->setText("IBM");
-            f.Text1_LostFocus();
+            f.fields().Text1_LostFocus();
             f.Text2->setText("2020/01/07");
-            f.Text2_LostFocus();
+            f.fields().Text2_LostFocus();
             EXPECT_EQ(f.Text2->text().toStdString(), "2020/01/07");
             EXPECT_NE(f.kabudata1[0]->text().toStdString(), "");
             f.Command12->click();
@@ -580,6 +588,118 @@ TEST(SystemMaintenanceWindow, OpensFromTheMenuAndClosesBackToTheMainWindow)
     EXPECT_TRUE(form.isNull()) << "a closed window is deleted";
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(QApplication::activeWindow(), &w.s.main);
+}
+
+// The same edit logic as the user-maintenance window: vemo.del's flag through the list over the cell; the header
+// offers 先頭ﾌｧｲﾙ but not ｶﾚﾝﾄﾚｺｰﾄﾞ.
+TEST(SystemMaintenanceWindow, TheViewerEditsTheFlagButNotTheCurrentRecord)
+{
+    Window w([](testing_support::StockBuilder& ibm) { ibm.deleted(1, -1); });
+    const std::filesystem::path data = w.program() / "data";
+    w.open([&](maintenance2_Form& f) {
+        f.showtext->setText(QString::fromStdString((data / "vemo.sys").string()));
+        f.showselect();
+        f.viewer().MSFlexGrid1_MouseDown(1, 2, 4);
+        EXPECT_TRUE(f.deloptioncmb->isHidden());
+        f.viewer().MSFlexGrid1_MouseDown(1, 2, 2);
+        EXPECT_FALSE(f.deloptioncmb->isHidden());
+        EXPECT_EQ(f.deloptioncmb->count(), 4);
+
+        f.showtext->setText(QString::fromStdString((data / "vemo.del").string()));
+        f.showselect();
+        EXPECT_TRUE(f.deloptioncmb->isHidden()) << "a new view hides the list";
+        f.viewer().MSFlexGrid1_MouseDown(1, 3, 3);
+        ASSERT_FALSE(f.deloptioncmb->isHidden());
+        f.deloptioncmb->setCurrentIndex(1);
+        emit f.deloptioncmb->activated(1);
+        EXPECT_EQ(text(f.MSFlexGrid1, 2, 3), "False");
+    });
+    store::Database after;
+    store::loaddelfile(after, data);
+    ASSERT_EQ(after.deleted_header.count, 1);
+    EXPECT_EQ(after.deleted_table[1].mark, 0);
+    EXPECT_TRUE(w.s.prompter.texts().empty()) << testing::PrintToString(w.s.prompter.texts());
+}
+
+// 銘柄ランク修正 with the rank file in sysfiletext, 銘柄ランククリア, and システム初期ファイル with a number typed
+// there: each writes vemo.sys; the caption returns to the window's own.
+TEST(SystemMaintenanceWindow, TheRankToolsAndTheFirstFileWriteTheMaster)
+{
+    Window w([](testing_support::StockBuilder& ibm) { ibm.rank(5); });
+    const std::filesystem::path data = w.program() / "data";
+    const std::filesystem::path ranks = w.program() / "sysdata" / "ranks.txt";
+    std::filesystem::create_directories(ranks.parent_path());
+    platform::write_text_lines(ranks, { "IBM,7" });
+    const store::Database& db = w.s.app.db;
+    const auto rank = [&db](const char* code) {
+        return db.stock_table[static_cast<std::size_t>(store::findstockrecord(db, code))].rank;
+    };
+    w.open([&](maintenance2_Form& f) {
+        f.sysfiletext->setText(QString::fromStdString(ranks.string()));
+        f.findChild<QPushButton*>("Command2")->click();
+        EXPECT_EQ(rank("IBM"), 7);
+        EXPECT_EQ(f.windowTitle().toStdString(), "ポルカナ（メンテナンス２）");
+        EXPECT_TRUE(f.ProgressBar1->isHidden());
+
+        f.findChild<QPushButton*>("Command18")->click();
+        EXPECT_EQ(rank("IBM"), 0);
+        EXPECT_EQ(f.windowTitle().toStdString(), "ポルカナ（メンテナンス２）");
+
+        f.sysfiletext->setText("5");
+        f.findChild<QPushButton*>("Command16")->click();
+        EXPECT_EQ(w.s.prompter.texts(),
+            std::vector<std::string> { "先頭ファイルＮＯは１から4までの整数で指定してください。" });
+        f.sysfiletext->setText("3");
+        f.findChild<QPushButton*>("Command16")->click();
+        EXPECT_EQ(w.s.prompter.texts().size(), 1u);
+    });
+    store::Database reread;
+    store::StoreOptions options;
+    options.system_dir = options.random_dir = data;
+    ASSERT_EQ(testing_support::loaddatafolder(reread, options), store::LoadOutcome::Loaded);
+    EXPECT_EQ(reread.sys_header.first_price_file, 3);
+    EXPECT_EQ(reread.stock_table[static_cast<std::size_t>(store::findstockrecord(reread, "IBM"))].rank, 0);
+}
+
+// 株価修正: 修正前データコピー, the volume changed and ＯＫ write the day; 直前データ brings the correction back and
+// ＯＫ writes it again to the same bytes.
+TEST(SystemMaintenanceWindow, ADayIsCorrectedAndTheLastCorrectionComesBack)
+{
+    Window w;
+    const std::filesystem::path file = w.program() / "data" / "vemo001.dat";
+    const std::string before = platform::read_file_bytes(file).value_or("");
+    w.open([&](maintenance2_Form& f) {
+        f.SSTab1->setCurrentIndex(0);
+        f.Text1->setText("ibm");
+        f.fields().Text1_LostFocus();
+        f.Text2->setText("2020/01/08");
+        f.fields().Text2_LostFocus();
+        f.Command36->click();
+        f.kabudata2[4]->setText("12345");
+        f.Command1->click();
+        EXPECT_TRUE(w.s.prompter.texts().empty()) << testing::PrintToString(w.s.prompter.texts());
+        EXPECT_EQ(f.Text1->text().toStdString(), "");
+        const std::string written = platform::read_file_bytes(file).value_or("");
+        EXPECT_NE(written, before);
+
+        f.Command31->click();
+        EXPECT_EQ(f.Text1->text().toStdString(), "IBM");
+        EXPECT_EQ(f.Text2->text().toStdString(), "2020/01/08");
+        EXPECT_EQ(f.kabudata2[4]->text().toStdString(), "12345");
+        EXPECT_TRUE(f.fieldstate().lastentryrestored);
+        f.Command1->click();
+        EXPECT_EQ(platform::read_file_bytes(file).value_or(""), written);
+        EXPECT_FALSE(f.fieldstate().lastentryrestored);
+    });
+    const int record
+        = w.s.app.db.stock_table[static_cast<std::size_t>(store::findstockrecord(w.s.app.db, "IBM"))].data_record;
+    const std::size_t at
+        = static_cast<std::size_t>(record - 1) * store::kPriceRecordLength + 2 * store::kPriceDayLength;
+    store::Bar day = store::decodepriceday(before.data() + at);
+    day.volume = platform::Currency(12345);
+    std::string expected = before;
+    store::encodepriceday(day, expected.data() + at);
+    EXPECT_EQ(platform::read_file_bytes(file).value_or(""), expected);
 }
 
 } // namespace maintenance2_form_test

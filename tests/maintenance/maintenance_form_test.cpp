@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@
 #include "lists/input_brand_form.h"
 #include "lists/meigaraselect2_form.h"
 #include "maintenance/maintenance_form.h"
+#include "platform/files.h"
+#include "store/layouts.h"
+#include "store/lists.h"
+#include "store/lookups.h"
 #include "store/text_helpers.h"
 
 namespace maintenance_form_test {
@@ -62,7 +67,12 @@ void release(QWidget* widget, Qt::MouseButton button, Qt::KeyboardModifiers modi
 }
 
 struct Window {
-    Started s { registerwindows };
+    // `ibm` gives IBM's entries in the data folder (a deleted-list entry, a rank) before it is written.
+    explicit Window(const std::function<void(testing_support::StockBuilder&)>& ibm = {})
+        : s(registerwindows, ibm)
+    {
+    }
+    Started s;
 
     QAction* menuitem() const { return testing_support::mainitem(s.main, "user_maintenance_1"); }
     void open(const std::function<void(maintenance_Form&)>& steps)
@@ -81,6 +91,34 @@ struct Window {
         db.deleted_header.count = 8;
     }
 };
+
+// A press of `button` on the grid's cell at grid row `row` (the table's row row − 1) and column `col`, as the mouse
+// gives it to the table.
+void press(QTableWidget* t, int row, int col, Qt::MouseButton button)
+{
+    const QPoint at = t->visualRect(t->model()->index(row - 1, col)).center();
+    QMouseEvent down(
+        QEvent::MouseButtonPress, QPointF(at), t->viewport()->mapToGlobal(QPointF(at)), button, button, Qt::NoModifier);
+    QApplication::sendEvent(t->viewport(), &down);
+    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(at), t->viewport()->mapToGlobal(QPointF(at)), button,
+        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(t->viewport(), &up);
+}
+
+// The user picks item `index` of the open list.
+void pick(QComboBox* list, int index)
+{
+    list->setCurrentIndex(index);
+    emit list->activated(index);
+}
+
+std::vector<std::string> items(const QComboBox* list)
+{
+    std::vector<std::string> texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts.push_back(list->itemText(i).toStdString());
+    return texts;
+}
 
 } // namespace
 
@@ -198,7 +236,7 @@ TEST(MaintenanceWindow, APickedCodeAndACancelledCalendar)
             ADD_FAILURE() << "KO is not on the picker's page";
             p.Command2_Click();
         });
-        f.Text1_DblClick();
+        f.fields().Text1_DblClick();
         QApplication::processEvents();
         EXPECT_EQ(f.Text1->text().toStdString(), "KO");
         EXPECT_EQ(f.focusWidget(), f.Text2) << "the focus moved on to the date";
@@ -207,12 +245,12 @@ TEST(MaintenanceWindow, APickedCodeAndACancelledCalendar)
         EXPECT_EQ(f.fieldstate().bars.chart.daily_count, 400);
 
         f.Text2->setText("2020/1/7");
-        f.Text2_LostFocus();
+        f.fields().Text2_LostFocus();
         EXPECT_EQ(f.Text2->text().toStdString(), "2020/01/07");
         EXPECT_FALSE(f.kabudata1[3]->text().isEmpty());
 
         testing_support::whenopen<calendar_Form>([](calendar_Form& c) { c.Command2_Click(); });
-        f.Text2_DblClick();
+        f.fields().Text2_DblClick();
         EXPECT_EQ(f.Text2->text().toStdString(), "");
         for (int i = 0; i < 5; ++i) {
             EXPECT_EQ(f.kabudata1[static_cast<std::size_t>(i)]->text().toStdString(), "") << i;
@@ -244,7 +282,7 @@ TEST(MaintenanceWindow, GesturesLastUntilTheWindowClosesAndReopensFresh)
             f.Label13_Click();
         EXPECT_EQ(f.label13clicks(), 32767) << "the 16-bit counter stops at its largest value";
         f.Text1->setText("ibm");
-        f.Text1_LostFocus();
+        f.fields().Text1_LostFocus();
         EXPECT_EQ(f.Text1->text().toStdString(), "IBM");
         EXPECT_NE(f.fieldstate().correction_record, 0);
     });
@@ -340,6 +378,145 @@ TEST(MaintenanceWindow, HelpFollowsTheTab)
         f.Command3_Click();
         EXPECT_EQ(w.s.prompter.texts().size(), 1u);
     });
+}
+
+// ユーザ保守, vemo.del chosen: a left press on IBM's flag opens True / False / Delete over it with True selected;
+// False is written to vemo.del and shown, and still there after the window is opened again; a right press hides the
+// list; the header's first file list refuses a choice while the margin files are not all there.
+TEST(MaintenanceWindow, AFlagSetToFalseInTheViewerIsWrittenAndSeenAfterReopening)
+{
+    Window w([](testing_support::StockBuilder& ibm) { ibm.deleted(1, -1); });
+    const std::filesystem::path del = w.data() / "vemo.del";
+    w.open([&](maintenance_Form& f) {
+        testing_support::answerfiledialog(del);
+        f.Command11_Click();
+        ASSERT_EQ(text(f.MSFlexGrid1, 2, 3), "True");
+        press(f.MSFlexGrid1, 3, 0, Qt::LeftButton);
+        EXPECT_TRUE(f.deloptioncmb->isHidden()) << "the code column opens no list";
+        press(f.MSFlexGrid1, 3, 3, Qt::LeftButton);
+        ASSERT_FALSE(f.deloptioncmb->isHidden());
+        EXPECT_EQ(items(f.deloptioncmb), (std::vector<std::string> { "     True", "     False", "     Delete" }));
+        EXPECT_EQ(f.deloptioncmb->currentIndex(), 0);
+        EXPECT_EQ(f.viewer().del_code(), "IBM");
+        EXPECT_GE(
+            f.deloptioncmb->geometry().left(), f.MSFlexGrid1->geometry().left() + f.MSFlexGrid1->width() * 4 / 5 - 1);
+        store::Database before;
+        store::loaddelfile(before, w.data());
+        ASSERT_EQ(before.deleted_table[1].mark, -1) << "opening the list writes nothing";
+
+        pick(f.deloptioncmb, 1);
+        EXPECT_EQ(text(f.MSFlexGrid1, 2, 3), "False");
+        EXPECT_FALSE(f.deloptioncmb->isHidden()) << "the list stays open after a flag";
+        press(f.MSFlexGrid1, 3, 3, Qt::RightButton);
+        EXPECT_TRUE(f.deloptioncmb->isHidden());
+        EXPECT_EQ(f.viewer().del_code(), "");
+
+        f.showtext->setText(QString::fromStdString((w.data() / "vemo.sys").string()));
+        f.showselect();
+        press(f.MSFlexGrid1, 2, 2, Qt::LeftButton);
+        ASSERT_FALSE(f.deloptioncmb->isHidden());
+        EXPECT_EQ(f.deloptioncmb->count(), 4) << "400 days: price files 1 to 4";
+        pick(f.deloptioncmb, 0);
+        EXPECT_EQ(w.s.prompter.texts(),
+            std::vector<std::string> { "信用データ（ＶＥＭＯＳｘｘｘ）は全てなければ先頭ファイルを変更できません。" })
+            << "the folder's one margin file holds nothing";
+        EXPECT_FALSE(f.deloptioncmb->isHidden());
+    });
+    store::Database after;
+    store::loaddelfile(after, w.data());
+    ASSERT_EQ(after.deleted_header.count, 1);
+    EXPECT_EQ(after.deleted_table[1].mark, 0);
+    w.open([&](maintenance_Form& f) {
+        testing_support::answerfiledialog(del);
+        f.Command11_Click();
+        EXPECT_EQ(text(f.MSFlexGrid1, 2, 3), "False");
+    });
+}
+
+// A rank file picked by 検索... and applied by 更新: IBM's rank in vemo.sys and in memory, the caption back to the
+// window's own and the progress hidden; a rank file that fails says so and restores them the same way.
+TEST(MaintenanceWindow, ARankFileChosenAndAppliedSetsTheRanks)
+{
+    Window w([](testing_support::StockBuilder& ibm) { ibm.rank(5); });
+    const std::filesystem::path ranks = w.s.dir.path() / "ranks.txt";
+    platform::write_text_lines(ranks, { "20240115", "IBM,3.5", "KO,2" });
+    w.open([&](maintenance_Form& f) {
+        f.SSTab1->setCurrentIndex(5);
+        testing_support::answerfiledialog(ranks);
+        f.rankfail_cmd[0]->click();
+        EXPECT_EQ(f.rankfail_txt->text().toStdString(), ranks.string());
+        f.rankfail_cmd[2]->click();
+        EXPECT_TRUE(w.s.prompter.texts().empty()) << testing::PrintToString(w.s.prompter.texts());
+        EXPECT_EQ(f.windowTitle().toStdString(), "ポルカナ（メンテナンス）");
+        EXPECT_TRUE(f.ProgressBar1->isHidden());
+        EXPECT_EQ(f.meigaralabel->text().toStdString(), "KO") << "the last code stays in the label";
+
+        platform::write_text_lines(ranks, { "IBM,x" });
+        f.rankfail_cmd[2]->click();
+        EXPECT_EQ(w.s.prompter.texts(), std::vector<std::string> { "銘柄ランク更新ファイルが見つかりません。" });
+        EXPECT_EQ(f.windowTitle().toStdString(), "ポルカナ（メンテナンス）");
+        EXPECT_TRUE(f.ProgressBar1->isHidden());
+        EXPECT_TRUE(f.rankfail_cmd[2]->isEnabled());
+    });
+    const store::Database& db = w.s.app.db;
+    EXPECT_EQ(db.stock_table[static_cast<std::size_t>(store::findstockrecord(db, "IBM"))].rank, 4);
+    EXPECT_EQ(db.stock_table[static_cast<std::size_t>(store::findstockrecord(db, "KO"))].rank, 2);
+    store::Database reread;
+    store::StoreOptions options;
+    options.system_dir = options.random_dir = w.data();
+    ASSERT_EQ(testing_support::loaddatafolder(reread, options), store::LoadOutcome::Loaded);
+    EXPECT_EQ(reread.stock_table[static_cast<std::size_t>(store::findstockrecord(reread, "IBM"))].rank, 4);
+}
+
+// 株価修正／コンバート: a code, a date, 修正前データコピー, the close changed and 修正 write that day of IBM's record;
+// the gesture on 銘柄コード： shows 株価データクリア, whose question answered No leaves every file.
+TEST(MaintenanceWindow, ADayIsCorrectedAndAClearingAnsweredNoWritesNothing)
+{
+    Window w;
+    const std::filesystem::path file = w.data() / "vemo001.dat";
+    const std::string before = platform::read_file_bytes(file).value_or("");
+    w.open([&](maintenance_Form& f) {
+        f.SSTab1->setCurrentIndex(4);
+        f.Text1->setText("ibm");
+        f.fields().Text1_LostFocus();
+        f.Text2->setText("2020/01/08");
+        f.fields().Text2_LostFocus();
+        ASSERT_EQ(f.Text2->text().toStdString(), "2020/01/08");
+        f.Command36->click();
+        for (std::size_t i = 0; i < f.kabudata2.size(); ++i)
+            EXPECT_EQ(f.kabudata2[i]->text(), f.kabudata1[i]->text()) << i;
+        f.kabudata2[3]->setText("99.5");
+        f.Command1->click();
+        EXPECT_TRUE(w.s.prompter.texts().empty()) << testing::PrintToString(w.s.prompter.texts());
+        EXPECT_EQ(f.Text1->text().toStdString(), "") << "the fields are emptied";
+
+        release(f.Label1, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier);
+        ASSERT_FALSE(f.Command5->isHidden());
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(w.data()))
+            files[entry.path().filename().string()] = platform::read_file_bytes(entry.path()).value_or("");
+        f.Text1->setText("KO");
+        f.fields().Text1_LostFocus();
+        f.Text2->setText("2020/01/31");
+        f.fields().Text2_LostFocus();
+        w.s.prompter.answer(platform::Answer::No);
+        f.Command5->click();
+        ASSERT_EQ(w.s.prompter.texts().size(), 1u);
+        EXPECT_EQ(w.s.prompter.texts()[0], "『COCA(KO)』の2020/01/31日以前の\r\nデータを全てクリアしてもいいですか？");
+        for (const auto& [name, content] : files)
+            EXPECT_EQ(platform::read_file_bytes(w.data() / name).value_or(""), content) << name;
+        EXPECT_EQ(f.Text1->text().toStdString(), "");
+    });
+    // Day 3 (2020/01/08) of IBM: only its close changed.
+    const int record
+        = w.s.app.db.stock_table[static_cast<std::size_t>(store::findstockrecord(w.s.app.db, "IBM"))].data_record;
+    const std::size_t at
+        = static_cast<std::size_t>(record - 1) * store::kPriceRecordLength + 2 * store::kPriceDayLength;
+    store::Bar day = store::decodepriceday(before.data() + at);
+    day.close = platform::Currency::from_double(99.5);
+    std::string expected = before;
+    store::encodepriceday(day, expected.data() + at);
+    EXPECT_EQ(platform::read_file_bytes(file).value_or(""), expected);
 }
 
 } // namespace maintenance_form_test

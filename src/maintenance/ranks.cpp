@@ -1,0 +1,140 @@
+// The rank update and clearing of the stock master, and the typed first price file.
+#include "maintenance/ranks.h"
+
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+#include "maintenance/viewer_edits.h"
+#include "platform/files.h"
+#include "platform/text.h"
+#include "store/file_support.h"
+#include "store/layouts.h"
+#include "store/lookups.h"
+#include "store/master.h"
+#include "store/text_helpers.h"
+
+namespace maintenance {
+
+namespace {
+
+constexpr std::string_view kTitle = "ポルカナ";
+constexpr std::size_t kDateFieldChars = 8; // a first field of 8 characters marks the date line yyyymmdd
+constexpr std::size_t kLineBreakBytes = 2; // CR LF, counted in the share of the file read
+
+// A rank file that cannot be used; the run ends with kRankFileFailed.
+class RankFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The copy of the master's stock records with the file's ranks set.
+std::vector<store::StockRec> rankedtable(const RankContext& c, update::RunDisplay& display, const std::string& path)
+{
+    if (path.empty())
+        throw RankFileError("no rank file");
+    const std::optional<std::string> bytes = platform::read_file_bytes(path);
+    if (!bytes)
+        throw RankFileError("rank file unreadable");
+    std::vector<store::StockRec> table = c.db.stock_table;
+    const double length = static_cast<double>(std::max<std::size_t>(bytes->size(), 1));
+    std::size_t read = 0;
+    for (const std::string& raw : platform::split_lines(*bytes)) {
+        const std::string line = platform::cp932_to_utf8(raw);
+        const std::vector<std::string> f = store::splitfields(line, ",");
+        if (f.size() > static_cast<std::size_t>(kMaxRankFields))
+            throw RankFileError("too many fields");
+        if (platform::char_count(f[0]) == kDateFieldChars)
+            continue;
+        read += raw.size() + kLineBreakBytes;
+        display.line(f[0], static_cast<int>(static_cast<double>(read) / length * 100));
+        if (f.size() < 2)
+            throw RankFileError("no rank");
+        const std::optional<int> rank = store::wholenumber16(f[1]);
+        if (!rank)
+            throw RankFileError("rank is no 16-bit number");
+        const int position = store::findstockrecord(c.db, store::padcode(f[0]), store::CodeMatch::Exact);
+        if (position != store::kNoValue)
+            table[static_cast<std::size_t>(position)].rank = *rank;
+    }
+    return table;
+}
+
+// vemo.sys rewritten whole from the table, record 1 as the file holds it, then the master reloaded from it.
+void writemaster(const RankContext& c, const std::vector<store::StockRec>& table)
+{
+    const std::filesystem::path path = c.options.system_dir / "vemo.sys";
+    std::vector<platform::Record> records { store::diskheader(c.options.system_dir).raw };
+    for (int i = 2; i <= c.db.stock_count && i < static_cast<int>(table.size()); ++i)
+        records.push_back(store::stockrecord(table[static_cast<std::size_t>(i)]));
+    store::rewriterecords(path, store::kSysRecordLength, records);
+    const store::StoreOptions options = c.options;
+    platform::SilentPrompter quiet;
+    if (store::loadsysfile(
+            c.db, [options] { return options; }, quiet, c.windows)
+        != store::LoadOutcome::Loaded)
+        throw std::runtime_error("銘柄マスターファイルを読み込めません：" + path.string());
+}
+
+void stop(platform::Prompter& prompter, std::string_view text)
+{
+    prompter.message(text, kTitle, { platform::Buttons::Ok, platform::Icon::Critical });
+}
+
+} // namespace
+
+bool vemosysrankchange(const RankContext& c, update::RunDisplay& display, const std::string& path)
+{
+    try {
+        writemaster(c, rankedtable(c, display, path));
+        return true;
+    } catch (const update::RunStopped&) {
+        return false;
+    } catch (const std::runtime_error&) {
+        // RankFileError, an unreadable file or a failed write of vemo.sys: the old file and the master stay.
+        stop(c.prompter, kRankFileFailed);
+        return false;
+    }
+}
+
+bool vemosysrankclear(const RankContext& c, update::RunDisplay& display)
+{
+    try {
+        std::vector<store::StockRec> table = c.db.stock_table;
+        for (int i = 2; i <= c.db.stock_count && i < static_cast<int>(table.size()); ++i) {
+            store::StockRec& s = table[static_cast<std::size_t>(i)];
+            display.line(
+                store::removeblanks(s.code), static_cast<int>(static_cast<double>(i) / c.db.stock_count * 100));
+            s.rank = 0;
+        }
+        writemaster(c, table);
+        return true;
+    } catch (const update::RunStopped&) {
+        return false;
+    } catch (const std::runtime_error& e) {
+        stop(c.prompter, e.what());
+        return false;
+    }
+}
+
+bool setfirstfiletyped(
+    store::Database& db, const std::filesystem::path& system_dir, platform::Prompter& prompter, std::string_view text)
+{
+    try {
+        const int last = store::diskheader(system_dir).last_price_file;
+        const std::string typed = store::removeblanks(text);
+        const std::optional<int> first = store::wholenumber16(typed);
+        if (!first || std::to_string(*first) != typed || *first < 1 || *first > last) {
+            prompter.message("先頭ファイルＮＯは１から" + std::to_string(last) + "までの整数で指定してください。",
+                kTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
+            return false;
+        }
+        setfirstpricefile(db, system_dir, *first);
+        return true;
+    } catch (const std::runtime_error& e) {
+        prompter.message(e.what(), kTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
+        return false;
+    }
+}
+
+} // namespace maintenance
