@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "platform/text.h"
 #include "settings/dialog_number.h"
+#include "settings/table_rows.h"
 #include "store/bar.h"
 #include "store/lookups.h"
 #include "store/text_helpers.h"
@@ -106,26 +108,11 @@ std::string fallbacktext(const config::Settings& settings, std::string_view key)
     return value ? std::to_string(*value) : std::string();
 }
 
-std::string uppercase(std::string_view text)
-{
-    std::string upper(text);
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return upper;
-}
-
 } // namespace
 
 std::span<const FieldCheck> fieldchecks() { return kChecks; }
 
-const FieldCheck* fieldcheck(std::string_view field)
-{
-    for (const FieldCheck& c : kChecks)
-        if (c.field == field)
-            return &c;
-    return nullptr;
-}
+const FieldCheck* fieldcheck(std::string_view field) { return rownamed(fieldchecks(), &FieldCheck::field, field); }
 
 std::string_view checkedkey(const FieldCheck& check, int index)
 {
@@ -193,7 +180,7 @@ std::string scalemodecheck(std::string_view text)
 
 std::string stockcodecheck(std::string_view text, std::string_view setting, const store::Database& db)
 {
-    std::string upper = uppercase(text);
+    std::string upper = platform::ascii_upper(text);
     if (store::findstockrecord(db, upper) == store::kNoValue)
         return std::string(setting);
     return upper;

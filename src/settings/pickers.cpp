@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "settings/field_checks.h"
+#include "settings/table_rows.h"
 #include "store/text_helpers.h"
 
 namespace settings {
@@ -111,13 +112,7 @@ ExchangeSlots slotsof(EditMode mode, analysis::EditorExchange& x)
 
 std::span<const ColourGroup> colourgroups() { return kColourGroups; }
 
-const ColourGroup* colourgroup(std::string_view boxes)
-{
-    for (const ColourGroup& g : kColourGroups)
-        if (g.boxes == boxes)
-            return &g;
-    return nullptr;
-}
+const ColourGroup* colourgroup(std::string_view boxes) { return rownamed(colourgroups(), &ColourGroup::boxes, boxes); }
 
 std::vector<ControlId> colourboxes(const ColourGroup& group)
 {
@@ -130,13 +125,7 @@ std::vector<ControlId> colourboxes(const ColourGroup& group)
 
 std::span<const FileField> filefields() { return kFileFields; }
 
-const FileField* filefield(std::string_view field)
-{
-    for (const FileField& f : kFileFields)
-        if (f.field == field)
-            return &f;
-    return nullptr;
-}
+const FileField* filefield(std::string_view field) { return rownamed(filefields(), &FileField::field, field); }
 
 FileRequest filerequest(const FileField& field, bool by_button, std::string_view text)
 {
@@ -164,10 +153,7 @@ std::span<const std::string_view> folderfields() { return kFolderFields; }
 
 bool isfolderfield(std::string_view field)
 {
-    for (std::string_view f : kFolderFields)
-        if (f == field)
-            return true;
-    return false;
+    return std::find(kFolderFields.begin(), kFolderFields.end(), field) != kFolderFields.end();
 }
 
 std::optional<std::string> takefolder(std::string_view field, std::string_view picked, platform::Prompter& prompter)
@@ -185,10 +171,7 @@ std::span<const FormulaRows> formularows() { return kFormulaRows; }
 
 const FormulaRows* formularows(std::string_view button)
 {
-    for (const FormulaRows& r : kFormulaRows)
-        if (r.button == button)
-            return &r;
-    return nullptr;
+    return rownamed(formularows(), &FormulaRows::button, button);
 }
 
 RowControls rowcontrols(const FormulaRows& rows, int row)

@@ -28,6 +28,7 @@
 #include "lists/list_grid_form.h"
 #include "lists/meigaraselect2_form.h"
 #include "platform/canvas.h"
+#include "settings/ini_dialog_visit.h"
 #include "settings/ini_form.h"
 #include "settings/pickers.h"
 #include "shell/dirset_form.h"
@@ -59,26 +60,7 @@ struct Program : testing_support::MainWindowProgram {
             settings::registeriniform });
     }
 
-    // Opens the dialog from the menu (環境設定), runs `steps` while it is open and closes it with 終了 unless they
-    // did.
-    void visit(std::function<void(ini_Form&)> steps)
-    {
-        bool ran = false;
-        whenopen<ini_Form>(
-            [steps](ini_Form& form) {
-                form.activateWindow();
-                QApplication::processEvents();
-                steps(form);
-                if (form.isVisible())
-                    form.ini_file_nochange->click();
-            },
-            &ran);
-        QAction* item = mainitem("vemo_ini");
-        ASSERT_NE(item, nullptr);
-        item->trigger();
-        QApplication::processEvents();
-        EXPECT_TRUE(ran);
-    }
+    void visit(std::function<void(ini_Form&)> steps) { settings_testing::visitini(*this, std::move(steps)); }
 };
 
 QLineEdit* edit(ini_Form& w, std::string_view name, int index = -1)
@@ -396,24 +378,27 @@ TEST(SettingsDialogPickers, FormulaRowsOpenTheEditorOnTheirRow)
     p.visit([&](ini_Form& w) {
         QPushButton* rank = button(w, "rankdata_cmd(2)");
         EXPECT_EQ(rank->text().toStdString(), "選択...");
-        whenopen<checktextmake_Form>([](checktextmake_Form& e) {
-            e.CheckRichTextBox->clear();
-            e.Command3->click();
-        });
-        rank->click();
-        EXPECT_EQ(text(w, "rankdata1_txt", 2), "出来高");
-        EXPECT_EQ(text(w, "rankdata2_txt", 2), "出来高(0)");
-        EXPECT_EQ(qobject_cast<QLabel*>(w.control({ "ranktitle_Label", 2 }))->text().toStdString(), "出来高順")
-            << "Cancel keeps the row and its title";
-
-        whenopen<checktextmake_Form>([](checktextmake_Form& e) {
-            e.CheckRichTextBox->clear();
-            e.Command2->click();
-        });
-        rank->click();
-        EXPECT_EQ(text(w, "rankdata1_txt", 2), "予備３");
-        EXPECT_EQ(text(w, "rankdata2_txt", 2), "");
-        EXPECT_EQ(qobject_cast<QLabel*>(w.control({ "ranktitle_Label", 2 }))->text().toStdString(), "");
+        struct Step {
+            const char* name;
+            QPushButton* checktextmake_Form::*closer;
+            const char* caption;
+            const char* formula;
+            const char* title;
+        } steps[] = {
+            { "Cancel keeps the row and its title", &checktextmake_Form::Command3, "出来高", "出来高(0)", "出来高順" },
+            { "OK on an emptied formula resets the row", &checktextmake_Form::Command2, "予備３", "", "" },
+        };
+        for (const Step& step : steps) {
+            whenopen<checktextmake_Form>([&step](checktextmake_Form& e) {
+                e.CheckRichTextBox->clear();
+                (e.*step.closer)->click();
+            });
+            rank->click();
+            EXPECT_EQ(text(w, "rankdata1_txt", 2), step.caption) << step.name;
+            EXPECT_EQ(text(w, "rankdata2_txt", 2), step.formula) << step.name;
+            EXPECT_EQ(qobject_cast<QLabel*>(w.control({ "ranktitle_Label", 2 }))->text().toStdString(), step.title)
+                << step.name;
+        }
 
         std::string handed_title;
         whenopen<checktextmake_Form>([&](checktextmake_Form& e) {
