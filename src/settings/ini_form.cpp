@@ -160,6 +160,10 @@ ini_Form::ini_Form(App& app, QWidget* parent)
     for (const char* name : { "Label1(28)", "Label26" })
         if (auto* label = findChild<QLabel*>(name))
             label->installEventFilter(this);
+    // Return in a field presses no button: a dialog's push buttons would otherwise take Return as a click of the
+    // first of them, and 標準１ would write the standard settings over the user's.
+    for (QPushButton* b : findChildren<QPushButton*>())
+        b->setAutoDefault(false);
 
     visit_ = settings::openini(app_.settings.bus, app_.shell);
     dialog_daily_random_dir = visit_.daily_random_dir_at_load;

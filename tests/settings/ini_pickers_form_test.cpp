@@ -169,6 +169,33 @@ TEST(SettingsDialogPickers, ABadPeriodIsPutBackAndAChosenColourIsStoredOnYes)
     EXPECT_EQ(written.chartdisplay.dayidou1_color, platform::rgb(10, 20, 30));
 }
 
+// Return in a field presses no button of the dialog: neither a picker's nor 標準１, which would write the standard
+// settings over the user's.
+TEST(SettingsDialogPickers, ReturnInAFieldPressesNoButton)
+{
+    Program p;
+    const std::string before = testing_support::read_bytes(config::inifilepath(p.app.folders));
+    p.visit([&](ini_Form& w) {
+        for (auto [name, index] :
+            { std::pair<const char*, int> { "update_file", -1 }, { "dayidou_text", 0 }, { "rankdata2_txt", 0 } }) {
+            QLineEdit* field = edit(w, name, index);
+            field->window()->activateWindow();
+            QApplication::processEvents();
+            field->setFocus(Qt::MouseFocusReason);
+            QApplication::processEvents();
+            EXPECT_FALSE(opensmodal([&] {
+                QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                QApplication::sendEvent(field, &enter);
+            })) << name;
+            EXPECT_TRUE(w.isVisible()) << name;
+        }
+        for (QPushButton* b : w.findChildren<QPushButton*>())
+            EXPECT_FALSE(b->isDefault()) << b->objectName().toStdString();
+    });
+    EXPECT_TRUE(p.prompter.texts().empty());
+    EXPECT_EQ(testing_support::read_bytes(config::inifilepath(p.app.folders)), before);
+}
+
 TEST(SettingsDialogPickers, ChecksRunWhenTheFocusLeavesAndTheFieldsHaveTheirLengths)
 {
     Program p;
