@@ -74,6 +74,17 @@ void BM_series_ema_25(benchmark::State& state)
 }
 BENCHMARK(BM_series_ema_25)->ArgName("wide")->Arg(0)->Arg(1)->Arg(2);
 
+// The same over the series with one day in fifty without data, whose windows break the groups of bars.
+void BM_series_ema_25_gaps(benchmark::State& state)
+{
+    std::vector<float> out(kBars);
+    lanes_of(state);
+    const store::Database& gaps = benchdata::generated_series(benchdata::Gaps::one_in_fifty);
+    report(state, [&] { indicators::emaseries(gaps, Series::daily, 25, 1, kBars, out, -999); });
+    machine_lanes();
+}
+BENCHMARK(BM_series_ema_25_gaps)->ArgName("wide")->Arg(0)->Arg(1)->Arg(2);
+
 void BM_series_macd_12_26(benchmark::State& state)
 {
     std::vector<float> out(kBars);

@@ -211,41 +211,49 @@ void ema_fast(const SeriesView& s, const recompute::HeldBars& h, int n, int firs
     int i = first;
     while (i <= last) {
         const std::size_t at = static_cast<std::size_t>(i - first);
-        // Bar i's 2n − 1 closes from bar i − 2n + 2; read only for bars that have their window.
-        const auto closes = [&] { return h.close.data() + (i - twice + 2 - h.lo); };
-        // The widest form the machine runs where its lanes all have their window, else a narrower one.
-        const auto inwindow = [&](int width) {
-            return i + width - 1 <= last
-                && std::all_of(has.begin() + static_cast<std::ptrdiff_t>(at),
-                    has.begin() + static_cast<std::ptrdiff_t>(at) + width, [](unsigned char v) { return v != 0; });
+        if (!has[at]) {
+            out[at] = none;
+            ++i;
+            continue;
+        }
+        // Bar b's 2n − 1 closes from bar b − 2n + 2.
+        const auto closes = [&](int b) { return h.close.data() + (b - twice + 2 - h.lo); };
+        // The widest form the machine runs, on the group of bars from i or, near the end of the range, on the one
+        // that ends at last (its bars before i are formed again alike and left as they are). A bar of the group
+        // without its window is still formed from the held closes, which exist for every bar of the group, and is
+        // then given no value.
+        const auto start = [&](int width) {
+            const int b = std::min(i, last - width + 1);
+            return b - twice + 2 >= h.lo ? b : 0;
         };
         void (*kernel)(const double*, int, double*, double*) = nullptr;
-        int width = 0;
-        if (lanes::widest() && inwindow(kWidestLanes)) {
+        int width = 0, from = 0;
+        if (lanes::widest() && (from = start(kWidestLanes)) > 0) {
             kernel = ema_lanes_widest;
             width = kWidestLanes;
-        } else if (lanes::wide() && machinehasfma() && inwindow(kWideLanes)) {
+        } else if (lanes::wide() && machinehasfma() && (from = start(kWideLanes)) > 0) {
             kernel = ema_lanes_wide;
             width = kWideLanes;
-        } else if (inwindow(kLanes)) {
+        } else if ((from = start(kLanes)) > 0) {
             kernel = ema_lanes_narrow;
             width = kLanes;
         }
         if (kernel != nullptr) {
             double result[kWidestLanes], largest[kWidestLanes];
-            kernel(closes(), n, result, largest);
-            for (int l = 0; l < width; ++l)
-                finish(i + l, static_cast<float>(result[l]), largest[l] < 1e15);
-            i += width;
+            kernel(closes(from), n, result, largest);
+            for (int b = i; b < from + width; ++b) {
+                const int l = b - from;
+                if (has[static_cast<std::size_t>(b - first)])
+                    finish(b, static_cast<float>(result[l]), largest[l] < 1e15);
+                else
+                    out[b - first] = none;
+            }
+            i = from + width;
             continue;
         }
-        if (has[at]) {
-            double result, largest;
-            ema_lanes<double, 1>(closes(), n, &result, &largest);
-            finish(i, static_cast<float>(result), largest < 1e15);
-        } else {
-            out[at] = none;
-        }
+        double result, largest;
+        ema_lanes<double, 1>(closes(i), n, &result, &largest);
+        finish(i, static_cast<float>(result), largest < 1e15);
         ++i;
     }
 }
