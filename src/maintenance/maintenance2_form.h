@@ -6,11 +6,14 @@
 #include <QDialog>
 #include <QPointer>
 #include <array>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "maintenance/db_build.h"
 #include "maintenance/fields.h"
 #include "maintenance/maintenance_shared_form.h"
 #include "maintenance/tool_run.h"
@@ -42,15 +45,11 @@ inline constexpr auto kSystemMaintenanceToolsToCome = std::to_array<std::string_
     "Command1",
     "Command31",
     "Command36",
-    "Command6",
     "Command5",
     "Command16",
-    "Command7",
     "Command10",
     "Command18",
     "Command2",
-    "Command4",
-    "Command8",
     "Command17",
     "Command13",
     "Command19",
@@ -206,6 +205,14 @@ public:
     void Text3_LostFocus();
     void Text3_DblClick();
 
+    // The database builds of the tab システムファイル作成, each from the path in sysfiletext.
+    void Command6_Click(); // システムファイル作成
+    void Command4_Click(); // 50音順ファイル作成
+    void Command8_Click(); // 50音順ファイル修正
+    void Command7_Click(); // Ｖｅｍｏファイル作成
+    // Corrects the name-order index from a master source text.
+    void vemoindchange(const std::filesystem::path& source);
+
     // 直前データ sets it with the last correction's entry; ＯＫ clears it when it starts.
     void setlastentryrestored(bool restored) { state_.lastentryrestored = restored; }
 
@@ -235,6 +242,9 @@ private:
     void setrunning(Panel panel, bool running);
     // Moves the focus after a picker's answer, whose look-up has already run.
     void movefocus(QWidget* next);
+    // Runs a database build on the tab システムファイル作成 under `task`: a refusal, a stop or a failure is said in
+    // one box; true when the build ran to its end.
+    bool runbuild(std::string_view task, const std::function<void(maintenance::BuildContext&)>& build);
 
     App& app_;
     maintenance::FieldState state_;
