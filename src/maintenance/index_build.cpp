@@ -9,7 +9,6 @@
 #include "platform/text.h"
 #include "store/layouts.h"
 #include "store/lookups.h"
-#include "store/sorts.h"
 #include "store/text_helpers.h"
 #include "update/new_listings.h"
 
@@ -71,19 +70,9 @@ std::vector<std::string> indexfilemake(BuildContext& c, const fs::path& source)
     }
     c.display.line("並び替え中", 100);
 
-    // Sorted in the store's own table, which goes back as it was until the file is written and reloaded.
-    store::Database& db = c.db;
-    std::swap(db.index_table, index);
-    const int loaded_count = db.index_count;
-    db.index_count = static_cast<int>(db.index_table.size()) - 1;
-    store::sortindexbyname(db);
-    std::string bytes;
-    for (int i = 1; i <= db.index_count; ++i)
-        bytes += store::encodeindexrec(db.index_table[static_cast<std::size_t>(i)]).bytes();
-    std::swap(db.index_table, index);
-    db.index_count = loaded_count;
-    platform::write_file_atomically(c.options.system_dir / "vemo.ind", bytes);
-    update::reloadind(db, c.options);
+    platform::write_file_atomically(
+        c.options.system_dir / "vemo.ind", update::sortedindexbytes(c.db, std::move(index)));
+    update::reloadind(c.db, c.options);
     return missing;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "platform/text.h"
 #include "store/layouts.h"
+#include "store/lists.h"
 #include "store/search.h"
 #include "store/text_helpers.h"
 #include "update/new_listings.h"
@@ -29,7 +30,7 @@ constexpr std::string_view kSourceWhat = "システム作成用ファイル";
 
 std::string lineof(const fs::path& source, int number)
 {
-    return kSourceWhat.data() + std::string("（") + source.string() + "）の" + std::to_string(number) + "行目";
+    return std::string(kSourceWhat) + "（" + source.string() + "）の" + std::to_string(number) + "行目";
 }
 
 int wholenumber(const std::string& field, const fs::path& source, int number)
@@ -147,6 +148,8 @@ MasterSource systemfilemake(BuildContext& c, const fs::path& source)
         transaction.remove(c.options.random_dir / store::pricefilename(n));
     transaction.commit();
     update::reloadsys(c.db, c.options);
+    // The added list starts empty with the new master.
+    store::loadaddfile(c.db, c.options.system_dir);
     return m;
 }
 

@@ -38,7 +38,7 @@ MasterSource readmastersource(
 
 // The whole build: reads and checks the source (nothing changes when it is refused or stopped), then in one
 // transaction writes vemo.sys and removes vemo.add and the price files 1 to the old last_price_file, and reloads the
-// master. The calendar is csvday_dir/^DJI.csv.
+// master and the (now empty) added list. The calendar is csvday_dir/^DJI.csv.
 MasterSource systemfilemake(BuildContext& c, const std::filesystem::path& source);
 
 } // namespace maintenance

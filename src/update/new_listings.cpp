@@ -292,6 +292,21 @@ std::string unquote(std::string_view field)
     return chars >= 2 ? platform::mid_chars(field, 2, chars - 2) : std::string();
 }
 
+std::string sortedindexbytes(store::Database& db, std::vector<store::IndexRec> entries)
+{
+    // Sorted in the store's own table, which goes back as it was before the bytes are returned.
+    std::swap(db.index_table, entries);
+    const int loaded_count = db.index_count;
+    db.index_count = static_cast<int>(db.index_table.size()) - 1;
+    store::sortindexbyname(db);
+    std::string bytes;
+    for (int i = 1; i <= db.index_count; ++i)
+        bytes += store::encodeindexrec(db.index_table[static_cast<std::size_t>(i)]).bytes();
+    std::swap(db.index_table, entries);
+    db.index_count = loaded_count;
+    return bytes;
+}
+
 std::vector<std::string> indexaddmerge(store::Database& db, const store::StoreOptions& options,
     platform::FileTransaction& transaction, const fs::path& file, const IndexMerge& how)
 {
@@ -342,17 +357,9 @@ std::vector<std::string> indexaddmerge(store::Database& db, const store::StoreOp
         }
     }
 
-    // Sorted in the store's own table, which goes back as it was until the file is written and reloaded.
-    std::swap(db.index_table, index);
-    const int loaded_count = db.index_count;
-    db.index_count = static_cast<int>(db.index_table.size()) - 1;
-    store::sortindexbyname(db);
-    std::string bytes;
-    for (int i = 1; i <= db.index_count; ++i)
-        bytes += store::encodeindexrec(db.index_table[static_cast<std::size_t>(i)]).bytes();
-    std::swap(db.index_table, index);
-    db.index_count = loaded_count;
-    transaction.write(options.system_dir / "vemo.ind", bytes);
+    if (how.display)
+        how.display->line("並び替え中", 100);
+    transaction.write(options.system_dir / "vemo.ind", sortedindexbytes(db, std::move(index)));
     if (removed) {
         store::DelAddHeader header = db.added_header;
         header.count = static_cast<int>(added.size()) - 1;

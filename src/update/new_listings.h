@@ -99,6 +99,10 @@ struct IndexMerge {
 std::vector<std::string> indexaddmerge(store::Database& db, const store::StoreOptions& options,
     platform::FileTransaction& transaction, const std::filesystem::path& file, const IndexMerge& how = {});
 
+// The bytes of vemo.ind for the entries 1 onwards (element 0 unused), sorted by reading as sortindexbyname sorts the
+// index; the store's own index is left as it was.
+std::string sortedindexbytes(store::Database& db, std::vector<store::IndexRec> entries);
+
 // The master and the index read again from system_dir, asking nothing; std::runtime_error naming the file when one
 // cannot be loaded.
 void reloadsys(store::Database& db, const store::StoreOptions& options);

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <filesystem>
 
 #include "chart/main_window_app.h"
@@ -13,6 +14,7 @@
 #include "maintenance/build_testing.h"
 #include "maintenance/maintenance2_form.h"
 #include "store/layouts.h"
+#include "store/price_files.h"
 
 namespace db_build_form_test {
 
@@ -87,6 +89,47 @@ TEST(DatabaseBuildWindow, BuildsMasterIndexAndPricesAndTheChartShowsAStock)
     EXPECT_EQ(last.close, platform::Currency(10 + 149 % 50));
     const store::Bar& first = chart.daily_bars[1];
     EXPECT_FALSE(first.hasdata()) << "AA's CSV begins with day 101";
+}
+
+// A refused input and a stop by 中止 are each said in one box titled with the task, and change no file.
+TEST(DatabaseBuildWindow, ARefusalAndAStopAreSaidOnceAndChangeNothing)
+{
+    testing_support::Started s { registerwindows };
+    const fs::path program = s.dir.path();
+    const fs::path data = program / "data";
+    const fs::path csvday = s.app.settings.bus.csvday_dir;
+    fs::create_directories(csvday);
+    const fs::path source = program / "sysdata" / "addind.txt";
+    fs::create_directories(source.parent_path());
+    platform::write_text_lines(source, { "20211231", "IBM,1,\"IBM\",\"C\",\"R\",10,1" });
+    // A calendar of the data folder's days, and every stock's CSV file.
+    std::vector<double> dates;
+    const store::SysHeader& h = s.app.db.sys_header;
+    for (int n = h.first_price_file; n <= h.last_price_file; ++n)
+        for (int slot = 1; slot <= store::daysinfile(h, n); ++slot)
+            dates.push_back(store::dayheaderdate(data / store::pricefilename(n), slot));
+    for (const char* code : { "IBM", "KO", "^DJI" })
+        platform::write_text_lines(csvday / (std::string(code) + ".csv"), csvrows(dates));
+    const auto before = maintenance_testing::folderbytes(data);
+
+    testing_support::openmodal(testing_support::mainitem(s.main, "system_maintenance_2"),
+        std::function<void(maintenance2_Form&)>([&](maintenance2_Form& f) {
+            f.sysfiletext->setText(QString::fromStdString(source.string()));
+            click(f, "Command6");
+            f.sysfiletext->setText(QString::fromStdString((csvday / "^DJI.csv").string()));
+            QTimer::singleShot(0, [&f] { f.stop_cmd[0]->click(); });
+            click(f, "Command7");
+            EXPECT_TRUE(f.findChild<QPushButton*>("Command7")->isEnabled());
+        }),
+        &maintenance2_Form::Command12_Click);
+    const std::vector<testing_support::ShownMessage>& shown = s.prompter.shown();
+    ASSERT_EQ(shown.size(), 2u) << testing::PrintToString(s.prompter.texts());
+    EXPECT_NE(shown[0].text.find("2行目の項目が8つに足りません"), std::string::npos) << shown[0].text;
+    EXPECT_EQ(shown[0].title, "ポルカナ（メンテナンス：システムファイル作成）");
+    EXPECT_EQ(shown[1].text, "Ｖｅｍｏファイル作成を中止しました。ファイルは変更していません。");
+    EXPECT_EQ(shown[1].title, "ポルカナ（メンテナンス：Ｖｅｍｏファイル作成）");
+    EXPECT_EQ(
+        maintenance_testing::changedfiles(before, maintenance_testing::folderbytes(data)), std::vector<std::string> {});
 }
 
 } // namespace db_build_form_test

@@ -125,6 +125,7 @@ TEST(MasterBuild, RecordsInCodeOrderWithRecordsInInputOrder)
     EXPECT_EQ(m.calendar_days, 60);
     EXPECT_EQ(w.f.db.stock_count, 4);
     EXPECT_EQ(w.f.db.stock_table[2].code, "AA      ");
+    EXPECT_EQ(w.f.db.added_header.count, 0) << "the added list in memory is emptied with its file";
     for (const char* gone : { "vemo001.dat", "vemo002.dat", "vemo003.dat", "vemo.add" })
         EXPECT_FALSE(fs::exists(data / gone)) << gone;
     EXPECT_EQ(testing_support::read_bytes(data / "vemo.ind"), index);
