@@ -62,8 +62,6 @@ struct Bench {
             char code[16];
             std::snprintf(code, sizeof code, "S%05d", i);
             s.code = store::padcode(code);
-            // Data records in another order than the codes, as a master built from an unsorted source has them.
-            s.data_record = (i * 7919) % size.stocks + 2;
             db.stock_table.push_back(s);
         }
         db.stock_count = size.stocks + 1;
@@ -96,6 +94,16 @@ struct Bench {
             text.append(row, static_cast<std::size_t>(n));
         }
         platform::write_file_atomically(path, text);
+    }
+
+    // The data records in code order, as a master built from a source in code order (the list texts' order) has
+    // them, or `scrambled` over the records as a source in another order leaves them.
+    void datarecords(bool scrambled)
+    {
+        const int stocks = db.stock_count - 1;
+        for (int i = 1; i <= stocks; ++i)
+            db.stock_table[static_cast<std::size_t>(i + 1)].data_record
+                = scrambled ? static_cast<int>((static_cast<long long>(i) * 7919) % stocks) + 2 : i + 1;
     }
 
     void removeprices() const
@@ -145,9 +153,11 @@ void BM_PriceBuildFloor(benchmark::State& state)
 }
 BENCHMARK(BM_PriceBuildFloor)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
+// Arg: 1 when the data records are scrambled over the master's order.
 void BM_PriceBuild(benchmark::State& state)
 {
     Bench& b = bench();
+    b.datarecords(state.range(0) != 0);
     QuietDisplay display;
     maintenance::PriceBuildReport report;
     const double best = benchdata::fastest(
@@ -162,6 +172,6 @@ void BM_PriceBuild(benchmark::State& state)
     state.counters["stocks"] = b.db.stock_count - 1;
     state.counters["files"] = report.files;
 }
-BENCHMARK(BM_PriceBuild)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_PriceBuild)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 } // namespace

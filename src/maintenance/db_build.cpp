@@ -1,6 +1,8 @@
 // The dated-row rule of the daily CSV files and the shared parts of the database builds.
 #include "maintenance/db_build.h"
 
+#include <cstdint>
+#include <cstring>
 #include <ios>
 #include <optional>
 
@@ -28,6 +30,93 @@ std::size_t cp932chars(std::string_view bytes)
     return chars;
 }
 
+// The field from `p` up to the next comma or `end`, and `p` moved past that comma; false when the row has ended.
+bool nextfield(const char*& p, const char* end, std::string_view& field)
+{
+    if (!p)
+        return false;
+    const char* comma = static_cast<const char*>(std::memchr(p, ',', static_cast<std::size_t>(end - p)));
+    field = std::string_view(p, static_cast<std::size_t>((comma ? comma : end) - p));
+    p = comma ? comma + 1 : nullptr;
+    return true;
+}
+
+bool digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+
+// A number field read in one pass: the plain forms the price files' CSV rows hold (an optional "-", digits, and up
+// to four decimals) directly, any other form through Currency::parse. Moves `p` past the field's comma (nullptr at
+// the row's end).
+bool readnumber(const char*& p, const char* end, platform::Currency& out)
+{
+    if (!p)
+        return false;
+    const char* q = p;
+    const bool negative = q < end && *q == '-';
+    if (negative)
+        ++q;
+    std::int64_t whole = 0;
+    int digits = 0;
+    while (q < end && digit(*q) && digits < 14) {
+        whole = whole * 10 + (*q++ - '0');
+        ++digits;
+    }
+    std::int64_t fraction = 0;
+    int decimals = 0;
+    if (q < end && *q == '.')
+        for (++q; q < end && digit(*q) && decimals < 4; ++q, ++decimals)
+            fraction = fraction * 10 + (*q - '0');
+    if ((q == end || *q == ',') && digits + decimals > 0) {
+        for (int i = decimals; i < 4; ++i)
+            fraction *= 10;
+        const std::int64_t raw = whole * 10000 + fraction;
+        out = platform::Currency::from_raw(negative ? -raw : raw);
+        p = q == end ? nullptr : q + 1;
+        return true;
+    }
+    std::string_view field;
+    nextfield(p, end, field);
+    return platform::Currency::parse(field, out);
+}
+
+// Dates of the form yyyy/mm/dd read without the general conversion: the rows of a file run through the days of a
+// month, so the month's first day is kept.
+struct MonthCache {
+    int year = 0;
+    int month = 0;
+    double first = 0;
+    int days = 0;
+};
+
+bool readdatefield(std::string_view f, double& date)
+{
+    thread_local MonthCache cache;
+    if (f.size() == kDateChars && f[4] == '/' && f[7] == '/' && digit(f[0]) && digit(f[1]) && digit(f[2]) && digit(f[3])
+        && digit(f[5]) && digit(f[6]) && digit(f[8]) && digit(f[9])) {
+        const int y = (f[0] - '0') * 1000 + (f[1] - '0') * 100 + (f[2] - '0') * 10 + (f[3] - '0');
+        const int m = (f[5] - '0') * 10 + (f[6] - '0');
+        const int d = (f[8] - '0') * 10 + (f[9] - '0');
+        if (y != cache.year || m != cache.month) {
+            // The calendar dates' range and the Gregorian months, as isvaliddate has them.
+            static constexpr int kMonthDays[] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
+            if (y < 100 || y > 9999 || m < 1 || m > 12)
+                return false;
+            const bool leap = y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
+            cache = { y, m, platform::makedate(y, m, 1), m == 2 && leap ? 29 : kMonthDays[m - 1] };
+        }
+        if (d < 1 || d > cache.days)
+            return false;
+        date = cache.first + (d - 1);
+        return true;
+    }
+    const std::optional<double> parsed = platform::parsedate(f);
+    if (!parsed)
+        return false;
+    date = *parsed;
+    return true;
+}
+
+} // namespace
+
 bool isdatedrow(std::string_view line)
 {
     const std::string_view first = line.substr(0, line.find(','));
@@ -38,66 +127,33 @@ bool isdatedrow(std::string_view line)
     return chars == kShortDateChars || chars == kDateChars;
 }
 
-// The next comma-separated field of `rest`, which then starts after its comma; false when none is left.
-bool nextfield(std::string_view& rest, std::string_view& field, bool& more)
-{
-    if (!more)
-        return false;
-    const std::size_t comma = rest.find(',');
-    field = rest.substr(0, comma);
-    more = comma != std::string_view::npos;
-    rest = more ? rest.substr(comma + 1) : std::string_view();
-    return true;
-}
-
-} // namespace
-
 std::vector<std::string_view> datedrows(std::string_view bytes)
 {
     std::vector<std::string_view> rows;
-    std::size_t at = 0;
-    while (at < bytes.size()) {
-        std::size_t end = bytes.find_first_of("\r\n", at);
-        if (end == std::string_view::npos)
-            end = bytes.size();
-        const std::string_view line = bytes.substr(at, end - at);
+    eachline(bytes, [&rows](std::string_view line) {
         if (isdatedrow(line))
             rows.push_back(line);
         else
             rows.clear();
-        at = end;
-        if (at < bytes.size() && bytes[at] == '\r')
-            ++at;
-        if (at < bytes.size() && bytes[at] == '\n')
-            ++at;
-    }
+    });
     return rows;
 }
 
-bool readdate(std::string_view row, double& date)
-{
-    const std::optional<double> d = platform::parsedate(row.substr(0, row.find(',')));
-    if (!d)
-        return false;
-    date = *d;
-    return true;
-}
+bool readdate(std::string_view row, double& date) { return readdatefield(row.substr(0, row.find(',')), date); }
 
 bool readday(std::string_view row, store::Bar& day)
 {
-    std::string_view rest = row;
+    const char* p = row.data();
+    const char* end = p + row.size();
     std::string_view field;
-    bool more = true;
-    nextfield(rest, field, more);
-    const std::optional<double> date = platform::parsedate(field);
-    if (!date)
+    nextfield(p, end, field);
+    if (!readdatefield(field, day.date))
         return false;
-    day.date = *date;
     platform::Currency* values[] = { &day.open, &day.high, &day.low, &day.close, &day.volume };
-    for (platform::Currency* v : values)
-        if (!nextfield(rest, field, more) || !platform::Currency::parse(field, *v))
-            return false;
     static_assert(std::size(values) == kDayFields - 1);
+    for (platform::Currency* v : values)
+        if (!readnumber(p, end, *v))
+            return false;
     return true;
 }
 

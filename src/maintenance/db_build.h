@@ -2,6 +2,7 @@
 // per-stock daily CSV files.
 #pragma once
 
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -32,6 +33,13 @@ struct BuildContext {
     update::RunDisplay& display;
 };
 
+// Calls `line` with every line of a file's bytes, without its line break: a line ends at CR LF, LF or CR, and a line
+// break at the very end adds no empty line.
+template <typename Line> void eachline(std::string_view bytes, Line line);
+
+// True when the line's first comma-separated field is 8 or 10 characters long (CP932 characters).
+bool isdatedrow(std::string_view line);
+
 // The dated rows of a CSV file's bytes (CP932): a line whose first comma-separated field is 8 or 10 characters long
 // is a dated row; any other line (a column line, an empty line, a note) drops every dated row before it. A line
 // ends at CR LF, LF or CR; a line break at the very end adds no empty line. The views point into `bytes`.
@@ -46,5 +54,25 @@ bool readdate(std::string_view row, double& date);
 
 // The whole file's bytes; BuildRefused naming `what` and the path when it cannot be read.
 std::string readsource(const std::filesystem::path& path, std::string_view what);
+
+template <typename Line> void eachline(std::string_view bytes, Line line)
+{
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        // The line ends at its first CR or LF: the LF found first, then a CR before it.
+        const char* from = bytes.data() + at;
+        const std::size_t rest = bytes.size() - at;
+        const void* lf = std::memchr(from, '\n', rest);
+        std::size_t length = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - from) : rest;
+        if (const void* cr = std::memchr(from, '\r', length))
+            length = static_cast<std::size_t>(static_cast<const char*>(cr) - from);
+        line(bytes.substr(at, length));
+        at += length;
+        if (at < bytes.size() && bytes[at] == '\r')
+            ++at;
+        if (at < bytes.size() && bytes[at] == '\n')
+            ++at;
+    }
+}
 
 } // namespace maintenance

@@ -60,6 +60,33 @@ void checkbuild(const store::Database& db, const DayCalendar& calendar, const fs
     }
 }
 
+enum class StockFile { Read, Missing, BadRow };
+
+// One stock's daily CSV placed by date: Missing when the file is not there, BadRow when a dated row has fewer than
+// six fields or a field that is no date or number (the days are then incomplete).
+StockFile readstock(const fs::path& path, StockDays& days)
+{
+    const std::optional<std::string> bytes = platform::read_file_bytes(path);
+    if (!bytes)
+        return StockFile::Missing;
+    // One pass: a line that is no dated row drops the rows before it, a bad one among them too.
+    days.clear();
+    bool bad = false;
+    store::Bar row;
+    eachline(*bytes, [&](std::string_view line) {
+        if (!isdatedrow(line)) {
+            days.clear();
+            bad = false;
+        } else if (!bad) {
+            if (readday(line, row))
+                days.place(row);
+            else
+                bad = true;
+        }
+    });
+    return bad ? StockFile::BadRow : StockFile::Read;
+}
+
 } // namespace
 
 DayCalendar::DayCalendar(std::vector<double> dates, int first_file)
@@ -74,8 +101,11 @@ DayCalendar::DayCalendar(std::vector<double> dates, int first_file)
 
 int DayCalendar::files() const { return (days() + store::kDaysPerFile - 1) / store::kDaysPerFile; }
 
-int DayCalendar::dayof(double date) const
+int DayCalendar::dayof(double date, int hint) const
 {
+    if (hint >= 0 && hint < days() && dates_[static_cast<std::size_t>(hint)] == date
+        && (hint == 0 || dates_[static_cast<std::size_t>(hint - 1)] < date))
+        return hint;
     const auto it = std::lower_bound(sorted_.begin(), sorted_.end(), std::make_pair(date, -1));
     return it != sorted_.end() && it->first == date ? it->second : -1;
 }
@@ -105,17 +135,22 @@ StockDays::StockDays(const DayCalendar& calendar)
 
 void StockDays::clear()
 {
-    std::memcpy(records_.data(), empty_.data(), empty_.size());
+    if (placed_)
+        std::memcpy(records_.data(), empty_.data(), empty_.size());
+    placed_ = false;
     passed_over_ = 0;
+    next_ = 0;
 }
 
 bool StockDays::place(const store::Bar& row)
 {
-    const int day = calendar_.dayof(row.date);
+    const int day = calendar_.dayof(row.date, next_);
     if (day < 0) {
         ++passed_over_;
         return false;
     }
+    next_ = day + 1;
+    placed_ = true;
     const std::size_t file = static_cast<std::size_t>(day / store::kDaysPerFile);
     const std::size_t slot = static_cast<std::size_t>(day % store::kDaysPerFile);
     store::encodepriceday(row, records_.data() + file * store::kPriceRecordLength + slot * store::kPriceDayLength);
@@ -131,34 +166,47 @@ std::string_view StockDays::record(int file_index) const
 PriceFilesWriter::PriceFilesWriter(
     platform::FileTransaction& transaction, const fs::path& random_dir, const DayCalendar& calendar, int stock_count)
     : written_(static_cast<std::size_t>(std::max(stock_count, 1)) + 1, false)
-    , buffer_(store::kPriceRecordLength)
+    , runs_(static_cast<std::size_t>(calendar.files()))
 {
     for (int f = 0; f < calendar.files(); ++f) {
         const fs::path path = random_dir / store::pricefilename(calendar.first_file() + f);
         transaction.remove(path);
         transaction.keep(path);
         files_.emplace_back(path, store::kPriceRecordLength, platform::RecordFile::Mode::ReadWrite);
-        buffer_.bytes() = dayheaderrecord(calendar, f);
-        files_.back().write(1, buffer_);
+        files_.back().write_span(1, dayheaderrecord(calendar, f));
     }
 }
 
 void PriceFilesWriter::write(int record, const StockDays& days)
 {
-    for (std::size_t f = 0; f < files_.size(); ++f) {
-        buffer_.bytes().assign(days.record(static_cast<int>(f)));
-        files_[f].write(static_cast<std::uint64_t>(record), buffer_);
-    }
+    if (run_count_ > 0 && (record != run_first_ + run_count_ || run_count_ == kRunRecords))
+        flush();
+    if (run_count_ == 0)
+        run_first_ = record;
+    for (std::size_t f = 0; f < files_.size(); ++f)
+        runs_[f] += days.record(static_cast<int>(f));
+    ++run_count_;
     written_[static_cast<std::size_t>(record)] = true;
+}
+
+void PriceFilesWriter::flush()
+{
+    for (std::size_t f = 0; f < files_.size(); ++f) {
+        files_[f].write_span(static_cast<std::uint64_t>(run_first_), runs_[f]);
+        runs_[f].clear();
+    }
+    run_count_ = 0;
 }
 
 void PriceFilesWriter::finish()
 {
-    buffer_.bytes() = store::emptypricerecord();
+    if (run_count_ > 0)
+        flush();
+    const std::string empty = store::emptypricerecord();
     for (std::size_t r = 2; r < written_.size(); ++r)
         if (!written_[r])
             for (platform::RecordFile& file : files_)
-                file.write(r, buffer_);
+                file.write_span(r, empty);
     for (platform::RecordFile& file : files_)
         file.close();
 }
@@ -190,31 +238,19 @@ PriceBuildReport pricefilemake(BuildContext& c, const fs::path& calendar_path)
     platform::FileTransaction transaction;
     PriceFilesWriter writer(transaction, c.options.random_dir, calendar, db.stock_count);
     StockDays days(calendar);
-    store::Bar row;
     for (int i = 2; i <= db.stock_count; ++i) {
         const store::StockRec& s = db.stock_table[static_cast<std::size_t>(i)];
         c.display.line(s.code, static_cast<int>(static_cast<long>(i) * 100 / db.stock_count));
         const std::string code = store::removeblanks(s.code);
-        std::optional<std::string> bytes = platform::read_file_bytes(c.csvday_dir / (code + ".csv"));
-        if (!bytes) {
+        const StockFile got = readstock(c.csvday_dir / (code + ".csv"), days);
+        if (got == StockFile::Missing) {
             report.without_csv.push_back(code);
-            continue;
-        }
-        days.clear();
-        bool readable = true;
-        for (std::string_view line : datedrows(*bytes)) {
-            if (!readday(line, row)) {
-                readable = false;
-                break;
-            }
-            days.place(row);
-        }
-        if (!readable) {
+        } else if (got == StockFile::BadRow) {
             report.bad_rows.push_back(code);
-            continue;
+        } else {
+            report.passed_over += days.passed_over();
+            writer.write(s.data_record, days);
         }
-        report.passed_over += days.passed_over();
-        writer.write(s.data_record, days);
     }
     writer.finish();
     transaction.commit();

@@ -24,7 +24,8 @@ public:
     int first_file() const { return first_file_; }
     double date(int day) const { return dates_[static_cast<std::size_t>(day)]; }
     // The day that holds the date, or −1 when none does (the first such day when the calendar repeats a date).
-    int dayof(double date) const;
+    // `hint` is the day looked at first: the day after the row before, as a stock's rows run with the calendar.
+    int dayof(double date, int hint = -1) const;
 
 private:
     std::vector<double> dates_;
@@ -54,23 +55,32 @@ private:
     std::string empty_;
     std::string records_;
     int passed_over_ = 0;
+    int next_ = 0; // the day after the last one placed
+    bool placed_ = false; // a row placed since the last clear()
 };
 
 // Writes a family of price files anew inside a transaction: record 1 from the calendar when opened, each stock's
 // record once through write(), and at finish() the empty record for every record 2 … stock_count no stock wrote.
 // Each file is removed and made again through the transaction, so its rollback puts back the old file or removes the
-// new one.
+// new one. Records written one after the other in record order (a master built from a source in code order) go to
+// each file in runs of up to kRunRecords, in one write per run.
 class PriceFilesWriter {
 public:
+    static constexpr int kRunRecords = 64;
+
     PriceFilesWriter(platform::FileTransaction& transaction, const std::filesystem::path& random_dir,
         const DayCalendar& calendar, int stock_count);
     void write(int record, const StockDays& days);
     void finish();
 
 private:
+    void flush();
+
     std::vector<platform::RecordFile> files_;
     std::vector<bool> written_;
-    platform::Record buffer_;
+    std::vector<std::string> runs_; // per file: the records from run_first_ on, not written yet
+    int run_first_ = 0;
+    int run_count_ = 0;
 };
 
 // What a build did: the files written, the stocks left with empty days, the rows passed over.

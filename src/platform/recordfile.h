@@ -87,6 +87,8 @@ public:
     // Reads `count` consecutive records starting at `record` into one buffer.
     void read_span(std::uint64_t record, std::size_t count, std::string& out) const;
     void write(std::uint64_t record, const Record& in);
+    // Writes consecutive records starting at `record` from one buffer of whole records, in one write.
+    void write_span(std::uint64_t record, std::string_view bytes);
     void flush();
 
 private:
