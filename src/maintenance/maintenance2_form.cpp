@@ -748,27 +748,29 @@ void maintenance2_Form::Command6_Click()
         QApplication::beep();
 }
 
-void maintenance2_Form::Command4_Click()
+void maintenance2_Form::runindexbuild(
+    std::string_view task, const std::function<std::vector<std::string>(maintenance::BuildContext&)>& build)
 {
-    const std::filesystem::path source = utf8(sysfiletext->text());
     std::vector<std::string> missing;
-    if (!runbuild(maintenance::kIndexMakeTask,
-            [&](maintenance::BuildContext& c) { missing = maintenance::indexfilemake(c, source); }))
+    if (!runbuild(task, [&](maintenance::BuildContext& c) { missing = build(c); }))
         return;
     QApplication::beep();
     store::reportmissingcodes(app_.prompter, missing);
+}
+
+void maintenance2_Form::Command4_Click()
+{
+    const std::filesystem::path source = utf8(sysfiletext->text());
+    runindexbuild(maintenance::kIndexMakeTask,
+        [&source](maintenance::BuildContext& c) { return maintenance::indexfilemake(c, source); });
 }
 
 void maintenance2_Form::Command8_Click() { vemoindchange(utf8(sysfiletext->text())); }
 
 void maintenance2_Form::vemoindchange(const std::filesystem::path& source)
 {
-    std::vector<std::string> skipped;
-    if (!runbuild(maintenance::kIndexChangeTask,
-            [&](maintenance::BuildContext& c) { skipped = maintenance::vemoindchange(c, source); }))
-        return;
-    QApplication::beep();
-    store::reportmissingcodes(app_.prompter, skipped);
+    runindexbuild(maintenance::kIndexChangeTask,
+        [&source](maintenance::BuildContext& c) { return maintenance::vemoindchange(c, source); });
 }
 
 void maintenance2_Form::Command7_Click()

@@ -245,6 +245,9 @@ private:
     // Runs a database build on the tab システムファイル作成 under `task`: a refusal, a stop or a failure is said in
     // one box; true when the build ran to its end.
     bool runbuild(std::string_view task, const std::function<void(maintenance::BuildContext&)>& build);
+    // An index build run by runbuild: a beep at its end, then the codes it left out named in one box.
+    void runindexbuild(
+        std::string_view task, const std::function<std::vector<std::string>(maintenance::BuildContext&)>& build);
 
     App& app_;
     maintenance::FieldState state_;
