@@ -196,12 +196,17 @@ void RecordFile::read_span(std::uint64_t record, std::size_t count, char* out) c
 
 void RecordFile::write(std::uint64_t record, const Record& in)
 {
+    std::string bytes = in.bytes();
+    bytes.resize(length_, '\0');
+    write_span(record, bytes);
+}
+
+void RecordFile::write_span(std::uint64_t record, std::string_view bytes)
+{
     if (fd_ < 0)
         throw std::logic_error("record file not open");
     if (record < 1)
         throw std::out_of_range("record number below 1 in " + path_.string());
-    std::string bytes = in.bytes();
-    bytes.resize(length_, '\0');
     off_t offset = static_cast<off_t>((record - 1) * length_);
     std::size_t done = 0;
     while (done < bytes.size()) {

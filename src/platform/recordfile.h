@@ -90,6 +90,8 @@ public:
     // keeps it at its largest, so that no read zero-fills what it then reads over.
     void read_span(std::uint64_t record, std::size_t count, char* out) const;
     void write(std::uint64_t record, const Record& in);
+    // Writes consecutive records starting at `record` from one buffer of whole records, in one write.
+    void write_span(std::uint64_t record, std::string_view bytes);
     void flush();
 
 private:
