@@ -38,7 +38,8 @@ inline double readaheadfloor(GeneratedMarket& m, bool whole, int passes)
         {
             if (r < first || r >= first + count) {
                 count = r == last + 1 ? std::min<std::uint64_t>(32, records - r + 1) : 1;
-                file.read_span(r, static_cast<std::size_t>(count), block);
+                block.resize(std::max(block.size(), static_cast<std::size_t>(count) * file.record_length()));
+                file.read_span(r, static_cast<std::size_t>(count), block.data());
                 first = r;
             }
             last = r;

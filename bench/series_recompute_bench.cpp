@@ -28,11 +28,20 @@ using indicators::Series;
 BENCHMARK(benchdata::floor_benchmark)->Name("BM_floor_sum_closes");
 
 // The kernels with two forms (EMA and MACD, Bollinger, RCI) in the narrow (SSE2) one, wide:0, and in the wide one
-// (AVX2) where the machine has it, wide:1; the label says which ran.
+// (AVX2) where the machine has it, wide:1; the EMA and MACD also in their widest (AVX-512), wide:2. The label says
+// which ran.
 void lanes_of(benchmark::State& state)
 {
     indicators::lanes::usewide(state.range(0) != 0);
-    state.SetLabel(indicators::lanes::wide() ? "wide" : "narrow");
+    indicators::lanes::usewidest(state.range(0) == 2);
+    state.SetLabel(indicators::lanes::widest() ? "widest" : indicators::lanes::wide() ? "wide" : "narrow");
+}
+
+// The forms as the machine chooses them.
+void machine_lanes()
+{
+    indicators::lanes::usewide(true);
+    indicators::lanes::usewidest(true);
 }
 
 void BM_series_bollinger_25_one_band(benchmark::State& state)
@@ -40,7 +49,7 @@ void BM_series_bollinger_25_one_band(benchmark::State& state)
     std::vector<platform::Currency> out(kBars);
     lanes_of(state);
     report(state, [&] { indicators::bollingerseries(series(), Series::daily, 25, 2, 1, kBars, out, -999); });
-    indicators::lanes::usewide(true);
+    machine_lanes();
 }
 BENCHMARK(BM_series_bollinger_25_one_band)->ArgName("wide")->Arg(0)->Arg(1);
 
@@ -52,7 +61,7 @@ void BM_series_bollinger_25_three_lines(benchmark::State& state)
         state,
         [&] { indicators::bollingerbandsseries(series(), Series::daily, 25, 2, 1, kBars, upper, middle, lower, -999); },
         3);
-    indicators::lanes::usewide(true);
+    machine_lanes();
 }
 BENCHMARK(BM_series_bollinger_25_three_lines)->ArgName("wide")->Arg(0)->Arg(1);
 
@@ -61,18 +70,29 @@ void BM_series_ema_25(benchmark::State& state)
     std::vector<float> out(kBars);
     lanes_of(state);
     report(state, [&] { indicators::emaseries(series(), Series::daily, 25, 1, kBars, out, -999); });
-    indicators::lanes::usewide(true);
+    machine_lanes();
 }
-BENCHMARK(BM_series_ema_25)->ArgName("wide")->Arg(0)->Arg(1);
+BENCHMARK(BM_series_ema_25)->ArgName("wide")->Arg(0)->Arg(1)->Arg(2);
+
+// The same over the series with one day in fifty without data, whose windows break the groups of bars.
+void BM_series_ema_25_gaps(benchmark::State& state)
+{
+    std::vector<float> out(kBars);
+    lanes_of(state);
+    const store::Database& gaps = benchdata::generated_series(benchdata::Gaps::one_in_fifty);
+    report(state, [&] { indicators::emaseries(gaps, Series::daily, 25, 1, kBars, out, -999); });
+    machine_lanes();
+}
+BENCHMARK(BM_series_ema_25_gaps)->ArgName("wide")->Arg(0)->Arg(1)->Arg(2);
 
 void BM_series_macd_12_26(benchmark::State& state)
 {
     std::vector<float> out(kBars);
     lanes_of(state);
     report(state, [&] { indicators::macdseries(series(), Series::daily, 12, 26, 1, kBars, out, -999); });
-    indicators::lanes::usewide(true);
+    machine_lanes();
 }
-BENCHMARK(BM_series_macd_12_26)->ArgName("wide")->Arg(0)->Arg(1);
+BENCHMARK(BM_series_macd_12_26)->ArgName("wide")->Arg(0)->Arg(1)->Arg(2);
 
 // The signal line as the per-bar loop of indicators_bench forms it: the mean of the nine MACD values ending at the
 // bar, from one MACD line.
@@ -105,7 +125,7 @@ void BM_series_rci_14(benchmark::State& state)
     std::vector<platform::Currency> out(kBars);
     lanes_of(state);
     report(state, [&] { indicators::rciseries(series(), Series::daily, 14, 1, kBars, out, -999); });
-    indicators::lanes::usewide(true);
+    machine_lanes();
 }
 BENCHMARK(BM_series_rci_14)->ArgName("wide")->Arg(0)->Arg(1);
 
@@ -115,7 +135,7 @@ void BM_series_rci_100(benchmark::State& state)
     std::vector<platform::Currency> out(kBars);
     lanes_of(state);
     report(state, [&] { indicators::rciseries(series(), Series::daily, 100, 1, kBars, out, -999); });
-    indicators::lanes::usewide(true);
+    machine_lanes();
 }
 BENCHMARK(BM_series_rci_100)->ArgName("wide")->Arg(0)->Arg(1);
 

@@ -20,6 +20,14 @@ std::atomic<bool>& chosen()
     return on;
 }
 
+bool machinehaswidest() { return __builtin_cpu_supports("avx512f"); }
+
+std::atomic<bool>& chosenwidest()
+{
+    static std::atomic<bool> on { machinehaswidest() };
+    return on;
+}
+
 // Four doubles, or four 64-bit whole numbers, side by side: one AVX2 register, or two SSE2 ones.
 using D4 = double __attribute__((vector_size(32)));
 using L4 = long long __attribute__((vector_size(32)));
@@ -310,6 +318,14 @@ bool usewide(bool on)
 {
     chosen().store(on && machinehaswide(), std::memory_order_relaxed);
     return wide();
+}
+
+bool widest() { return wide() && chosenwidest().load(std::memory_order_relaxed); }
+
+bool usewidest(bool on)
+{
+    chosenwidest().store(on && machinehaswidest(), std::memory_order_relaxed);
+    return widest();
 }
 
 std::int64_t percent(std::int64_t x, std::int64_t y)

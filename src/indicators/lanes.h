@@ -14,6 +14,14 @@ bool wide();
 // Chooses the wide forms (only where the machine has them) or the narrow ones; gives what is in force after it.
 bool usewide(bool on);
 
+// True where the kernels with a widest form (AVX-512, eight doubles side by side) run it: by default wherever the
+// machine has AVX-512 and the wide forms are in force. It gives the same values bit for bit as the others.
+bool widest();
+
+// Chooses the widest forms (only where the machine has them; they run only while the wide ones are in force) or
+// leaves those kernels at their wide forms; gives what widest() gives after it.
+bool usewidest(bool on);
+
 // A percentage as the indicators round it, roundcy(Currency::from_double(dbl(x) / dbl(y) × 100), 1), raw, for whole
 // raw values x and y (y ≠ 0), formed the members' way; it throws as Currency::from_double does.
 std::int64_t percent(std::int64_t x, std::int64_t y);

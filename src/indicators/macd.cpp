@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <immintrin.h>
 #include <vector>
 
 #include "indicators/lanes.h"
@@ -65,14 +66,44 @@ namespace {
 constexpr int kGroups = 8; // bars side by side: kGroups pairs (or fours), enough to hide each step's latency
 constexpr int kLanes = 2 * kGroups; // the narrow form's bars side by side
 constexpr int kWideLanes = 4 * kGroups; // the wide form's
+constexpr int kWidestLanes = 8 * kGroups; // the widest form's
+
+using V4 = double __attribute__((vector_size(32)));
+using V8 = double __attribute__((vector_size(64)));
+
+// a × b + c rounded once, four or eight lanes at a time, for the kernels compiled for machines that have it.
+__attribute__((target("avx2,fma"))) inline V4 fused(V4 a, V4 b, V4 c)
+{
+    return (V4)_mm256_fmadd_pd((__m256d)a, (__m256d)b, (__m256d)c);
+}
+__attribute__((target("avx512f"))) inline V8 fused(V8 a, V8 b, V8 c)
+{
+    return (V8)_mm512_fmadd_pd((__m512d)a, (__m512d)b, (__m512d)c);
+}
+
+// fused for to_double_raw_exact; every helper on the way from a kernel to it is inlined, so that no four- or eight-wide
+// value crosses a call between code compiled with and without AVX.
+struct Fuse {
+    template <class T> [[gnu::always_inline]] T operator()(T a, T b, T c) const { return fused(a, b, c); }
+};
+
+// A raw value as a double, by the division or, with Fused, by fused multiply-adds.
+template <bool Fused, class T> [[gnu::always_inline]] inline T to_double_raw(T raw)
+{
+    if constexpr (Fused)
+        return recompute::to_double_raw_exact(raw, Fuse {});
+    else
+        return recompute::to_double_raw(raw);
+}
 
 // ema's arithmetic for several bars side by side, in groups of T (a pair of bars, or one): lane l's 2n − 1 closes
 // start at element l of closes. Raw values are carried in doubles, and the single-precision working values as
 // doubles held to single precision (a float quotient rounded through double is the float quotient: double has more
 // than twice a float's digits). Every value converted to Currency here is a float: times 10⁴ it is exact in a
 // double, so a plain ties-to-even rounding is what Currency::from_double gives, ties included (their decimal text
-// is exact). largest receives each lane's largest scaled value: from 10¹⁵ on, the caller asks the member.
-template <class T, int groups>
+// is exact). largest receives each lane's largest scaled value: from 10¹⁵ on, the caller asks the member. With
+// Fused, raw values become doubles without a division (to_double_raw_exact), which gives the same quotients.
+template <class T, int groups, bool Fused = false>
 [[gnu::always_inline]] inline void ema_lanes(const double* closes, int n, T* result, T* largest)
 {
     constexpr int width = sizeof(T) / sizeof(double);
@@ -84,7 +115,7 @@ template <class T, int groups>
             const T scaled = sum[g] * scale;
             const T rounded = recompute::rint_inline(scaled);
             big[g] = recompute::larger(big[g], recompute::absolute(scaled));
-            sum[g] = recompute::single(recompute::to_double_raw(rounded + recompute::load<T>(closes + j + g * width)));
+            sum[g] = recompute::single(to_double_raw<Fused>(rounded + recompute::load<T>(closes + j + g * width)));
         }
     T average[groups];
     const double count = static_cast<double>(static_cast<float>(n));
@@ -96,7 +127,7 @@ template <class T, int groups>
             const T scaled = average[g] * scale;
             const T rounded = recompute::rint_inline(scaled);
             big[g] = recompute::larger(big[g], recompute::absolute(scaled));
-            const T d = recompute::to_double_raw(recompute::load<T>(closes + j + g * width) - rounded);
+            const T d = to_double_raw<Fused>(recompute::load<T>(closes + j + g * width) - rounded);
             average[g] = recompute::single(average[g] + d * factor);
         }
     for (int g = 0; g < groups; ++g) {
@@ -105,14 +136,23 @@ template <class T, int groups>
     }
 }
 
-// ema_lanes for kWideLanes bars side by side on AVX2 (kGroups fours, without fused multiply-adds, so each lane's
-// operations round as the narrow form's do) or kLanes on SSE2 (kGroups pairs): lane l's result and largest scaled
-// value into result[l] and largest[l].
-__attribute__((target("avx2"))) void ema_lanes_wide(const double* closes, int n, double* result, double* largest)
+// ema_lanes for kWidestLanes bars side by side on AVX-512 (kGroups eights), kWideLanes on AVX2 with fused
+// multiply-adds (kGroups fours) or kLanes on SSE2 (kGroups pairs): lane l's result and largest scaled value into
+// result[l] and largest[l]. The divider sets the pace of the four- and eight-wide lanes, so they form their
+// quotients by fused multiply-adds instead, which give the same values; nowhere else do they fuse a product into a
+// sum (this file is compiled so), so every other operation rounds as the narrow form's do.
+__attribute__((target("avx512f"))) void ema_lanes_widest(const double* closes, int n, double* result, double* largest)
 {
-    using V4 = double __attribute__((vector_size(32)));
+    V8 r[kGroups], big[kGroups];
+    ema_lanes<V8, kGroups, true>(closes, n, r, big);
+    std::memcpy(result, r, sizeof r);
+    std::memcpy(largest, big, sizeof big);
+}
+
+__attribute__((target("avx2,fma"))) void ema_lanes_wide(const double* closes, int n, double* result, double* largest)
+{
     V4 r[kGroups], big[kGroups];
-    ema_lanes<V4, kGroups>(closes, n, r, big);
+    ema_lanes<V4, kGroups, true>(closes, n, r, big);
     std::memcpy(result, r, sizeof r);
     std::memcpy(largest, big, sizeof big);
 }
@@ -123,6 +163,28 @@ void ema_lanes_narrow(const double* closes, int n, double* result, double* large
     ema_lanes<recompute::V2, kGroups>(closes, n, r, big);
     std::memcpy(result, r, sizeof r);
     std::memcpy(largest, big, sizeof big);
+}
+
+bool machinehasfma()
+{
+    static const bool has = __builtin_cpu_supports("fma");
+    return has;
+}
+
+// The member's last step on a kernel's average: Currency::from_double, then roundcy to 3 decimals below 1,000 and to
+// 2 from there, as a float. Below 10¹¹ a float's scaled value is exact in a double and rounds ties to even as
+// from_double's exact path would; roundcy's unit is a constant here, so its division is a multiplication.
+float emavalue(float average)
+{
+    const double scaled = static_cast<double>(average) * static_cast<double>(Currency::kScale);
+    if (!(std::fabs(scaled) < 1e15)) {
+        const Currency value = Currency::from_double(static_cast<double>(average));
+        return sng(average < 1000.0f ? roundcy(value, 3) : roundcy(value, 2));
+    }
+    const auto raw = static_cast<std::int64_t>(recompute::rint_inline(scaled));
+    const std::int64_t magnitude = raw < 0 ? -raw : raw;
+    const std::int64_t rounded = average < 1000.0f ? (magnitude + 5) / 10 * 10 : (magnitude + 50) / 100 * 100;
+    return sng(Currency::from_raw(raw < 0 ? -rounded : rounded));
 }
 
 // ema(n) at bars first .. last into out, from the held closes h; bars that leave the fast path are asked of the
@@ -144,34 +206,54 @@ void ema_fast(const SeriesView& s, const recompute::HeldBars& h, int n, int firs
             out[i - first] = member(i);
             return;
         }
-        Currency value = Currency::from_double(static_cast<double>(average));
-        value = average < 1000.0f ? roundcy(value, 3) : roundcy(value, 2);
-        out[i - first] = sng(value);
+        out[i - first] = emavalue(average);
     };
     int i = first;
     while (i <= last) {
         const std::size_t at = static_cast<std::size_t>(i - first);
-        // Bar i's 2n − 1 closes from bar i − 2n + 2; read only for bars that have their window.
-        const auto closes = [&] { return h.close.data() + (i - twice + 2 - h.lo); };
-        const bool wide = lanes::wide();
-        const int width = wide ? kWideLanes : kLanes;
-        if (i + width - 1 <= last
-            && std::all_of(has.begin() + static_cast<std::ptrdiff_t>(at),
-                has.begin() + static_cast<std::ptrdiff_t>(at) + width, [](unsigned char v) { return v != 0; })) {
-            double result[kWideLanes], largest[kWideLanes];
-            (wide ? ema_lanes_wide : ema_lanes_narrow)(closes(), n, result, largest);
-            for (int l = 0; l < width; ++l)
-                finish(i + l, static_cast<float>(result[l]), largest[l] < 1e15);
-            i += width;
+        if (!has[at]) {
+            out[at] = none;
+            ++i;
             continue;
         }
-        if (has[at]) {
-            double result, largest;
-            ema_lanes<double, 1>(closes(), n, &result, &largest);
-            finish(i, static_cast<float>(result), largest < 1e15);
-        } else {
-            out[at] = none;
+        // Bar b's 2n − 1 closes from bar b − 2n + 2.
+        const auto closes = [&](int b) { return h.close.data() + (b - twice + 2 - h.lo); };
+        // The widest form the machine runs, on the group of bars from i or, near the end of the range, on the one
+        // that ends at last (its bars before i are formed again alike and left as they are). A bar of the group
+        // without its window is still formed from the held closes, which exist for every bar of the group, and is
+        // then given no value.
+        const auto start = [&](int width) {
+            const int b = std::min(i, last - width + 1);
+            return b - twice + 2 >= h.lo ? b : 0;
+        };
+        void (*kernel)(const double*, int, double*, double*) = nullptr;
+        int width = 0, from = 0;
+        if (lanes::widest() && (from = start(kWidestLanes)) > 0) {
+            kernel = ema_lanes_widest;
+            width = kWidestLanes;
+        } else if (lanes::wide() && machinehasfma() && (from = start(kWideLanes)) > 0) {
+            kernel = ema_lanes_wide;
+            width = kWideLanes;
+        } else if ((from = start(kLanes)) > 0) {
+            kernel = ema_lanes_narrow;
+            width = kLanes;
         }
+        if (kernel != nullptr) {
+            double result[kWidestLanes], largest[kWidestLanes];
+            kernel(closes(from), n, result, largest);
+            for (int b = i; b < from + width; ++b) {
+                const int l = b - from;
+                if (has[static_cast<std::size_t>(b - first)])
+                    finish(b, static_cast<float>(result[l]), largest[l] < 1e15);
+                else
+                    out[b - first] = none;
+            }
+            i = from + width;
+            continue;
+        }
+        double result, largest;
+        ema_lanes<double, 1>(closes(i), n, &result, &largest);
+        finish(i, static_cast<float>(result), largest < 1e15);
         ++i;
     }
 }

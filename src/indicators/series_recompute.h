@@ -113,7 +113,8 @@ template <class T> [[gnu::always_inline]] inline T single(T x)
         return static_cast<double>(static_cast<float>(x));
     } else {
         using F4 = float __attribute__((vector_size(16)));
-        using F = std::conditional_t<sizeof(T) == sizeof(V2), V2f, F4>;
+        using F8 = float __attribute__((vector_size(32)));
+        using F = std::conditional_t<sizeof(T) == sizeof(V2), V2f, std::conditional_t<sizeof(T) == 32, F4, F8>>;
         return __builtin_convertvector(__builtin_convertvector(x, F), T);
     }
 }
@@ -168,6 +169,23 @@ void convert_pairs(const double* x, const double* y, std::int64_t* out, std::siz
 template <class T> [[gnu::always_inline]] inline T to_double_raw(T raw)
 {
     return raw / static_cast<double>(Currency::kScale);
+}
+
+// to_double_raw without a division, for the kernels whose lanes are wide enough that the divider, not the other
+// arithmetic, sets their pace: the same correctly rounded quotient for whole numbers |raw| < 2⁵³ × 10⁴ (a zero as
+// +0; the kernels form no other), given
+// fused(a, b, c), a × b + c rounded once (a fused multiply-add). The product q with y = 10⁻⁴ rounded lies within one
+// unit in the last place (ulp) of raw / 10⁴, since y is within 0.44 × 2⁻⁵³ of 10⁻⁴ relatively. The remainder
+// r = raw − 10⁴q is then a whole multiple of min(1, ulp(q)) below 2¹⁴ ulp(q), so one fused step forms it exactly.
+// q + r·y lies within 2⁻⁵³ ulp of raw / 10⁴, while raw / 10⁴ lies at least 5 × 10⁻⁵ ulp from every midpoint between
+// two doubles (or is a double itself), so the last fused step rounds as the division does.
+template <class T, class Fused> [[gnu::always_inline]] inline T to_double_raw_exact(T raw, Fused fused)
+{
+    const double scale = static_cast<double>(Currency::kScale);
+    const double y = 1.0 / scale;
+    const T q = raw * y;
+    const T r = fused(-q, T {} + scale, raw);
+    return fused(r, T {} + y, q);
 }
 
 // Series forms work through their range in blocks of this many bars, so that their scratch arrays stay small: an

@@ -24,8 +24,12 @@
 #include "app/app.h"
 #include "lists/list_grid_form.h"
 #include "lists/picker.h"
+#include "maintenance/index_build.h"
+#include "maintenance/master_build.h"
+#include "maintenance/price_build.h"
 #include "maintenance/ranks.h"
 #include "platform/qt/window_registry.h"
+#include "store/file_support.h"
 
 namespace {
 
@@ -444,6 +448,14 @@ void maintenance2_Form::buildcontrols()
     connect(Command24, &QPushButton::clicked, this, &maintenance2_Form::Command24_Click);
     connect(transsearchcmd, &QPushButton::clicked, this, &maintenance2_Form::transsearchcmd_Click);
     connect(Command12, &QPushButton::clicked, this, &maintenance2_Form::Command12_Click);
+    const std::pair<const char*, void (maintenance2_Form::*)()> builds[] {
+        { "Command6", &maintenance2_Form::Command6_Click },
+        { "Command4", &maintenance2_Form::Command4_Click },
+        { "Command8", &maintenance2_Form::Command8_Click },
+        { "Command7", &maintenance2_Form::Command7_Click },
+    };
+    for (const auto& [name, handler] : builds)
+        connect(findChild<QPushButton*>(name), &QPushButton::clicked, this, handler);
     const std::pair<const char*, void (maintenance2_Form::*)()> rank_tools[] {
         { "Command2", &maintenance2_Form::Command2_Click },
         { "Command18", &maintenance2_Form::Command18_Click },
@@ -620,6 +632,85 @@ maintenance::ToolRunner maintenance2_Form::toolrun(Panel panel, std::string_view
     };
     display.idle_caption = std::string(kSystemMaintenanceCaption);
     return maintenance::ToolRunner(running_, std::move(display), task);
+}
+
+// ---- The database builds ----
+
+bool maintenance2_Form::runbuild(std::string_view task, const std::function<void(maintenance::BuildContext&)>& build)
+{
+    std::string said;
+    platform::Icon icon = platform::Icon::Exclamation;
+    bool done = false;
+    {
+        maintenance::ToolRunner run = toolrun(Panel::SystemFiles, task);
+        if (run.refused())
+            return false;
+        maintenance::BuildContext c { app_.db, config::storeoptions(app_.settings, app_.folders),
+            std::filesystem::path(app_.settings.bus.csvday_dir), run };
+        try {
+            build(c);
+            done = true;
+        } catch (const update::RunStopped&) {
+            said = std::string(task) + "を中止しました。ファイルは変更していません。";
+            icon = platform::Icon::Information;
+        } catch (const maintenance::BuildRefused& e) {
+            said = e.what();
+        } catch (const std::exception& e) {
+            // The run's top-level trap: every file went back with its transaction.
+            said = std::string(task) + "を中止しました。ファイルは変更していません。\r\n" + e.what();
+            icon = platform::Icon::Critical;
+        }
+    }
+    meigaralabel->clear();
+    if (!said.empty())
+        app_.prompter.message(said, maintenance::taskcaption(task), { platform::Buttons::Ok, icon });
+    return done;
+}
+
+void maintenance2_Form::Command6_Click()
+{
+    const std::filesystem::path source = utf8(sysfiletext->text());
+    if (runbuild(maintenance::kSystemFileTask,
+            [&source](maintenance::BuildContext& c) { maintenance::systemfilemake(c, source); }))
+        QApplication::beep();
+}
+
+void maintenance2_Form::runindexbuild(
+    std::string_view task, const std::function<std::vector<std::string>(maintenance::BuildContext&)>& build)
+{
+    std::vector<std::string> missing;
+    if (!runbuild(task, [&](maintenance::BuildContext& c) { missing = build(c); }))
+        return;
+    QApplication::beep();
+    store::reportmissingcodes(app_.prompter, missing);
+}
+
+void maintenance2_Form::Command4_Click()
+{
+    const std::filesystem::path source = utf8(sysfiletext->text());
+    runindexbuild(maintenance::kIndexMakeTask,
+        [&source](maintenance::BuildContext& c) { return maintenance::indexfilemake(c, source); });
+}
+
+void maintenance2_Form::Command8_Click() { vemoindchange(utf8(sysfiletext->text())); }
+
+void maintenance2_Form::vemoindchange(const std::filesystem::path& source)
+{
+    runindexbuild(maintenance::kIndexChangeTask,
+        [&source](maintenance::BuildContext& c) { return maintenance::vemoindchange(c, source); });
+}
+
+void maintenance2_Form::Command7_Click()
+{
+    const std::filesystem::path calendar = utf8(sysfiletext->text());
+    maintenance::PriceBuildReport report;
+    if (!runbuild(maintenance::kPriceFileTask,
+            [&](maintenance::BuildContext& c) { report = maintenance::pricefilemake(c, calendar); }))
+        return;
+    const std::string said = report.message();
+    if (!said.empty())
+        app_.prompter.message(said, maintenance::taskcaption(maintenance::kPriceFileTask),
+            { platform::Buttons::Ok, platform::Icon::Information });
 }
 
 namespace maintenance {

@@ -6,11 +6,14 @@
 #include <QDialog>
 #include <QPointer>
 #include <array>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "maintenance/db_build.h"
 #include "maintenance/fields.h"
 #include "maintenance/maintenance_shared_form.h"
 #include "maintenance/ranks.h"
@@ -40,12 +43,8 @@ inline constexpr std::string_view kSystemMaintenanceCaption = "ポルカナ（�
 // The tools of the window that have no run yet: their controls are disabled until the tool is built, and each
 // leaves this list when it is.
 inline constexpr auto kSystemMaintenanceToolsToCome = std::to_array<std::string_view>({
-    "Command6",
     "Command5",
-    "Command7",
     "Command10",
-    "Command4",
-    "Command8",
     "Command17",
     "Command13",
     "Command19",
@@ -198,6 +197,14 @@ public:
     void Command18_Click();
     void Command16_Click();
 
+    // The database builds of the tab システムファイル作成, each from the path in sysfiletext.
+    void Command6_Click(); // システムファイル作成
+    void Command4_Click(); // 50音順ファイル作成
+    void Command8_Click(); // 50音順ファイル修正
+    void Command7_Click(); // Ｖｅｍｏファイル作成
+    // Corrects the name-order index from a master source text.
+    void vemoindchange(const std::filesystem::path& source);
+
     // 直前データ sets it with the last correction's entry; ＯＫ clears it when it starts.
     void setlastentryrestored(bool restored) { fields_->state().lastentryrestored = restored; }
 
@@ -227,6 +234,12 @@ private:
     void choose(QLineEdit* source, QLineEdit* target, std::string_view filter);
     void setrunning(Panel panel, bool running);
     maintenance::RankContext rankcontext();
+    // Runs a database build on the tab システムファイル作成 under `task`: a refusal, a stop or a failure is said in
+    // one box; true when the build ran to its end.
+    bool runbuild(std::string_view task, const std::function<void(maintenance::BuildContext&)>& build);
+    // An index build run by runbuild: a beep at its end, then the codes it left out named in one box.
+    void runindexbuild(
+        std::string_view task, const std::function<std::vector<std::string>(maintenance::BuildContext&)>& build);
 
     App& app_;
     std::unique_ptr<maintenance::SystemFileView> viewer_;

@@ -165,17 +165,23 @@ Record RecordFile::read(std::uint64_t record) const
 
 void RecordFile::read_span(std::uint64_t record, std::size_t count, std::string& out) const
 {
+    // A buffer reused from the last read keeps its bytes until they are read over: only what the file does not
+    // cover is zeroed, after the read.
+    out.resize(length_ * count);
+    read_span(record, count, out.data());
+}
+
+void RecordFile::read_span(std::uint64_t record, std::size_t count, char* out) const
+{
     if (fd_ < 0)
         throw std::logic_error("record file not open");
     if (record < 1)
         throw std::out_of_range("record number below 1 in " + path_.string());
-    // A buffer reused from the last read keeps its bytes until they are read over: only what the file does not
-    // cover is zeroed, after the read.
-    out.resize(length_ * count);
+    const std::size_t size = length_ * count;
     off_t offset = static_cast<off_t>((record - 1) * length_);
     std::size_t done = 0;
-    while (done < out.size()) {
-        ssize_t n = ::pread(fd_, out.data() + done, out.size() - done, offset + static_cast<off_t>(done));
+    while (done < size) {
+        ssize_t n = ::pread(fd_, out + done, size - done, offset + static_cast<off_t>(done));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -185,17 +191,22 @@ void RecordFile::read_span(std::uint64_t record, std::size_t count, std::string&
             break;
         done += static_cast<std::size_t>(n);
     }
-    std::memset(out.data() + done, 0, out.size() - done);
+    std::memset(out + done, 0, size - done);
 }
 
 void RecordFile::write(std::uint64_t record, const Record& in)
+{
+    std::string bytes = in.bytes();
+    bytes.resize(length_, '\0');
+    write_span(record, bytes);
+}
+
+void RecordFile::write_span(std::uint64_t record, std::string_view bytes)
 {
     if (fd_ < 0)
         throw std::logic_error("record file not open");
     if (record < 1)
         throw std::out_of_range("record number below 1 in " + path_.string());
-    std::string bytes = in.bytes();
-    bytes.resize(length_, '\0');
     off_t offset = static_cast<off_t>((record - 1) * length_);
     std::size_t done = 0;
     while (done < bytes.size()) {

@@ -86,7 +86,12 @@ public:
     Record read(std::uint64_t record) const;
     // Reads `count` consecutive records starting at `record` into one buffer.
     void read_span(std::uint64_t record, std::size_t count, std::string& out) const;
+    // The same into out[0 .. count × record_length): a caller that reuses one buffer for reads of different lengths
+    // keeps it at its largest, so that no read zero-fills what it then reads over.
+    void read_span(std::uint64_t record, std::size_t count, char* out) const;
     void write(std::uint64_t record, const Record& in);
+    // Writes consecutive records starting at `record` from one buffer of whole records, in one write.
+    void write_span(std::uint64_t record, std::string_view bytes);
     void flush();
 
 private:

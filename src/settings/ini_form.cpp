@@ -5,10 +5,13 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QColorDialog>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -22,6 +25,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -29,11 +33,15 @@
 #include "app/app.h"
 #include "config/settings.h"
 #include "lists/list_grid_form.h"
+#include "lists/picker.h"
 #include "platform/failure_text.h"
+#include "platform/qt/file_dialog.h"
 #include "platform/qt/help.h"
 #include "platform/qt/virtual_keys.h"
 #include "platform/qt/window_registry.h"
 #include "settings/change_check.h"
+#include "settings/field_checks.h"
+#include "settings/pickers.h"
 #include "shell/dirset_form.h"
 #include "shell/logo_form.h"
 #include "store/intraday_files.h"
@@ -126,6 +134,7 @@ ini_Form::ini_Form(App& app, QWidget* parent)
     SSTab1->setObjectName("SSTab1");
     layout->addWidget(SSTab1);
     buildpages();
+    bindpickers();
 
     auto* foot = new QHBoxLayout;
     auto button = [&](std::string_view caption, const char* name) {
@@ -151,6 +160,10 @@ ini_Form::ini_Form(App& app, QWidget* parent)
     for (const char* name : { "Label1(28)", "Label26" })
         if (auto* label = findChild<QLabel*>(name))
             label->installEventFilter(this);
+    // Return in a field presses no button: a dialog's push buttons would otherwise take Return as a click of the
+    // first of them, and 標準１ would write the standard settings over the user's.
+    for (QPushButton* b : findChildren<QPushButton*>())
+        b->setAutoDefault(false);
 
     visit_ = settings::openini(app_.settings.bus, app_.shell);
     dialog_daily_random_dir = visit_.daily_random_dir_at_load;
@@ -160,6 +173,19 @@ ini_Form::ini_Form(App& app, QWidget* parent)
 
 bool ini_Form::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::FocusOut) {
+        // Focus that goes to another window (a chooser, another program) or a pop-up menu has not left the field.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            if (auto it = checked_fields_.find(watched); it != checked_fields_.end())
+                field_LostFocus(it->second);
+    }
+    if (event->type() == QEvent::MouseButtonDblClick && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        if (auto it = double_clicks_.find(watched); it != double_clicks_.end()) {
+            const std::function<void()> handler = it->second;
+            handler();
+            return true;
+        }
     const bool press = event->type() == QEvent::MouseButtonPress;
     if (press || event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
@@ -231,6 +257,91 @@ void ini_Form::Label26_MouseUp(int button, int shift)
         return;
     if (QWidget* box = control({ "entrydayplus_check" }))
         box->setVisible(true);
+}
+
+void ini_Form::field_LostFocus(const ControlId& id)
+{
+    if (!qobject_cast<QLineEdit*>(control(id)))
+        return;
+    settext(id, settings::checkedtext(id, textof(id), app_.settings, app_.db));
+}
+
+void ini_Form::colour_change_Click(const ControlId& box)
+{
+    // No start colour: the box's colour is not preselected. Cancel and a closed chooser change nothing.
+    QColorDialog chooser(this);
+    chooser.setObjectName("CommonDialog1");
+    chooser.setOption(QColorDialog::DontUseNativeDialog);
+    if (chooser.exec() != QDialog::Accepted)
+        return;
+    const QColor chosen = chooser.selectedColor();
+    if (!chosen.isValid())
+        return;
+    setBackColor(box, platform::rgb(chosen.red(), chosen.green(), chosen.blue()));
+}
+
+void ini_Form::stockcode_DblClick(const ControlId& field)
+{
+    const std::string code = lists::pickmodal(app_.windows, "meigaraselect2_Form", app_.lists.search_result_code);
+    if (!code.empty())
+        settext(field, code);
+}
+
+void ini_Form::file_search_Click(std::string_view field, bool by_button)
+{
+    const settings::FileField* row = settings::filefield(field);
+    if (!row)
+        return;
+    settings::FilePick pick;
+    pick.choose = [this](const settings::FileRequest& request) {
+        platform::FileDialogSetup setup;
+        setup.title = request.title;
+        setup.filter_name = request.filter_name;
+        setup.pattern = request.patterns;
+        setup.start = request.start;
+        setup.existing = false;
+        return platform::runfiledialog(platform::makefiledialog(this, setup));
+    };
+    pick.picture = [](const std::string& path) {
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(std::filesystem::path(path), error))
+            return settings::PictureCheck::Missing;
+        QImageReader reader(QString::fromStdString(path));
+        reader.setDecideFormatFromContent(true);
+        return reader.read().isNull() ? settings::PictureCheck::NotPicture : settings::PictureCheck::Picture;
+    };
+    const ControlId id { row->field };
+    settext(id, settings::pickfile(*row, by_button, textof(id), pick, app_.prompter, app_.windows));
+}
+
+void ini_Form::folder_DblClick(std::string_view field)
+{
+    const std::string picked = shell::showdirset(app_, this);
+    if (const std::optional<std::string> folder = settings::takefolder(field, picked, app_.prompter))
+        settext({ field }, *folder);
+}
+
+void ini_Form::formula_cmd_Click(std::string_view button, int index)
+{
+    const settings::FormulaRows* rows = settings::formularows(button);
+    if (!rows || index < 0 || index >= rows->rows)
+        return;
+    const settings::RowControls row = settings::rowcontrols(*rows, index);
+    settings::IniControls values;
+    values.text[row.caption] = textof(row.caption);
+    values.text[row.formula] = textof(row.formula);
+    if (row.title)
+        (row.title_is_label ? values.caption : values.text)[*row.title] = textof(*row.title);
+    settings::editformularow(*rows, index, values, app_.editing, app_.windows);
+    setcontrols(values);
+}
+
+void ini_Form::maxminid_DblClick(const ControlId& box)
+{
+    const std::optional<std::string> answer
+        = app_.prompter.input(settings::kScaleModePrompt, settings::kPickerTitle, settings::kScaleModeProposal);
+    if (const std::optional<std::string> mode = settings::scalemodeanswer(answer))
+        settext(box, *mode);
 }
 
 void ini_Form::checkinisetting()
@@ -407,6 +518,97 @@ void ini_Form::buildcontrol(const Binding& b, QWidget* cell)
     if (!b.after.empty())
         line->addWidget(new QLabel(qs(b.after), cell));
     widgets_[b.control] = widget;
+}
+
+QPushButton* ini_Form::addbutton(const ControlId& beside, std::string_view caption, const std::string& name)
+{
+    QWidget* box = control(beside);
+    if (!box)
+        return nullptr;
+    QWidget* cell = box->parentWidget();
+    auto* button = new QPushButton(qs(caption), cell);
+    button->setObjectName(QString::fromStdString(name));
+    static_cast<QHBoxLayout*>(cell->layout())->addWidget(button);
+    return button;
+}
+
+void ini_Form::bindpickers()
+{
+    auto doubleclick = [this](const ControlId& id, std::function<void()> handler) {
+        if (QWidget* widget = control(id)) {
+            widget->installEventFilter(this);
+            double_clicks_[widget] = std::move(handler);
+        }
+    };
+    for (const auto& [id, widget] : widgets_) {
+        auto* edit = qobject_cast<QLineEdit*>(widget);
+        const settings::FieldCheck* check = settings::fieldcheck(id.name);
+        if (!edit || !check || !settings::checked(*check, id.index))
+            continue;
+        if (check->maxlength > 0)
+            edit->setMaxLength(check->maxlength);
+        edit->installEventFilter(this);
+        checked_fields_[edit] = id;
+        const ControlId field = id;
+        if (check->kind == settings::CheckKind::StockCode)
+            doubleclick(field, [this, field] { stockcode_DblClick(field); });
+        else if (check->kind == settings::CheckKind::ScaleMode)
+            doubleclick(field, [this, field] { maxminid_DblClick(field); });
+    }
+    for (const settings::ColourGroup& group : settings::colourgroups())
+        for (const ControlId& box : settings::colourboxes(group)) {
+            if (!group.button.empty())
+                if (QPushButton* button
+                    = addbutton(box, settings::kChangeCaption, settings::controlname({ group.button, box.index })))
+                    connect(button, &QPushButton::clicked, this, [this, box] { colour_change_Click(box); });
+            if (group.doubleclick)
+                doubleclick(box, [this, box] { colour_change_Click(box); });
+        }
+    for (const settings::FileField& file : settings::filefields()) {
+        const std::string_view field = file.field;
+        if (QPushButton* button = addbutton({ field }, settings::kSearchCaption, std::string(file.button)))
+            connect(button, &QPushButton::clicked, this, [this, field] { file_search_Click(field, true); });
+        doubleclick({ field }, [this, field] { file_search_Click(field, false); });
+    }
+    // The settings file's field only shows where the settings are kept.
+    if (QWidget* settings_file = control({ settings::kSettingsFileField })) {
+        settings_file->setEnabled(false);
+        QPalette palette = settings_file->palette();
+        palette.setColor(QPalette::Base, lists::screencolor(settings::kDisabledFieldColour));
+        settings_file->setPalette(palette);
+        if (QPushButton* button = addbutton(
+                { settings::kSettingsFileField }, settings::kSearchCaption, std::string(settings::kSettingsFileButton)))
+            button->setEnabled(false);
+    }
+    for (std::string_view field : settings::folderfields())
+        doubleclick({ field }, [this, field] { folder_DblClick(field); });
+    for (const settings::FormulaRows& rows : settings::formularows())
+        for (int i = 0; i < rows.rows; ++i) {
+            const std::string_view name = rows.button;
+            if (QPushButton* button
+                = addbutton({ rows.formula, i }, settings::kSelectCaption, settings::controlname({ name, i })))
+                connect(button, &QPushButton::clicked, this, [this, name, i] { formula_cmd_Click(name, i); });
+        }
+}
+
+std::string ini_Form::textof(const ControlId& id) const
+{
+    QWidget* widget = control(id);
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        return edit->text().toStdString();
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        return label->text().toStdString();
+    return {};
+}
+
+void ini_Form::settext(const ControlId& id, const std::string& text)
+{
+    settings::IniControls values;
+    if (qobject_cast<QLabel*>(control(id)))
+        values.caption[id] = text;
+    else
+        values.text[id] = text;
+    setcontrols(values);
 }
 
 QWidget* ini_Form::control(const ControlId& id) const

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <QDialog>
 
@@ -65,6 +66,21 @@ public:
     // hides the dialog.
     void checkinisetting();
 
+    // The check of a typed value, run when the focus leaves a checked field: a bad entry is replaced in the field.
+    void field_LostFocus(const settings::ControlId& id);
+    // A colour box's 変更... button or double click: the colour chooser, whose choice becomes the box's colour alone.
+    void colour_change_Click(const settings::ControlId& box);
+    // A stock-code field's double click: the stock picker; a picked code replaces the field's text.
+    void stockcode_DblClick(const settings::ControlId& field);
+    // A file field's double click (by_button false) or its 検索... button: the file chooser on that field.
+    void file_search_Click(std::string_view field, bool by_button);
+    // A folder field's double click: the folder chooser; the RAM-disk field asks first.
+    void folder_DblClick(std::string_view field);
+    // A 選択... button of a formula row: the formula editor on row `index`.
+    void formula_cmd_Click(std::string_view button, int index);
+    // A composite chart's scale-mode box double clicked: the input box for its mode.
+    void maxminid_DblClick(const settings::ControlId& box);
+
     // Every bound control from its setting; no control's handler runs.
     void showinisetting();
     // Every setting from its control, with the derived ones recomputed.
@@ -96,6 +112,12 @@ private:
     int deleteshowstate() const;
     void buildpages();
     void buildcontrol(const settings::Binding& b, QWidget* frame);
+    // The checks, the pickers' buttons and the double clicks, bound from their tables.
+    void bindpickers();
+    QPushButton* addbutton(const settings::ControlId& beside, std::string_view caption, const std::string& name);
+    // A text box's or label's text, and setting it (no handler runs).
+    std::string textof(const settings::ControlId& id) const;
+    void settext(const settings::ControlId& id, const std::string& text);
 
     App& app_;
     settings::IniVisit visit_;
@@ -103,6 +125,8 @@ private:
     std::map<settings::ControlId, QWidget*> widgets_;
     std::map<settings::ControlId, QButtonGroup*> groups_;
     std::map<settings::ControlId, std::int32_t> backcolors_;
+    std::map<const QObject*, settings::ControlId> checked_fields_; // checked when the focus leaves them
+    std::map<const QObject*, std::function<void()>> double_clicks_;
 };
 
 namespace settings {

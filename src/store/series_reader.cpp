@@ -65,7 +65,9 @@ std::string_view SeriesReader::record(Open& o, int r)
     if (wanted < o.block_first || wanted >= o.block_first + o.block_count) {
         // A stock after the one read last starts a run in record order: read the records ahead with it.
         std::uint64_t count = wanted == o.last + 1 ? std::min<std::uint64_t>(kReadAhead, o.records - wanted + 1) : 1;
-        o.file.read_span(wanted, static_cast<std::size_t>(count), o.block);
+        // The block keeps its largest size: a read after a shorter one zero-fills nothing it reads over.
+        o.block.resize(std::max(o.block.size(), static_cast<std::size_t>(count) * o.record_length));
+        o.file.read_span(wanted, static_cast<std::size_t>(count), o.block.data());
         o.block_first = wanted;
         o.block_count = count;
     }

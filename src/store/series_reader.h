@@ -96,7 +96,7 @@ private:
         std::size_t record_length = 0;
         std::uint64_t records = 0; // whole records, taken when opened
         std::uint64_t length = 0;
-        std::string block; // records block_first to block_first + block_count − 1
+        std::string block; // records block_first to block_first + block_count − 1 from its start
         std::uint64_t block_first = 0;
         std::uint64_t block_count = 0;
         std::uint64_t last = 0; // the record asked for last

@@ -50,7 +50,10 @@ struct DownloadState {
     double indexnewestdate = kNoDownloadDate;
     std::vector<std::string> kabugetcode, kabugetmarket, kabugetname, kabugetindustry, kabugetsymbol;
     int kabugetcount = 0;
-    int quotelinecount = 0;
+    int quotelinecount = 0; // quote lines appended to yahoo/YahooHtm.txt
+    int zerolinecount = 0; // of a quote page's lines, those written with open, high, low and last all 0
+    int hkcellpos = 1; // the cell of the Hong Kong quote page where the next stock's parse starts
+    std::string pagedate; // "yyyymmdd": the first date of a page file
     std::vector<SuffixLetter> yahoopri_table { SuffixLetter {} };
     int yahoopri_count = 0;
 };

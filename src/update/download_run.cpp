@@ -34,11 +34,13 @@ void showupdate(const DownloadRunServices& s, int mode)
 
 } // namespace
 
-double neweststoredday(const DownloadRunServices& s)
+double neweststoredday(const store::Database& db, const store::StoreOptions& options, const platform::Clock& clock)
 {
-    const std::vector<double> days = storeddays(s.db, s.options, store::ustoday(s.clock));
+    const std::vector<double> days = storeddays(db, options, store::ustoday(clock));
     return days.empty() ? kNoDownloadDate : days.back();
 }
+
+double neweststoredday(const DownloadRunServices& s) { return neweststoredday(s.db, s.options, s.clock); }
 
 std::string downloadcounts(int quotelines, int listed, double day)
 {

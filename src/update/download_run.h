@@ -75,6 +75,7 @@ struct DownloadRunResult {
 };
 
 // The newest trading day of the price files' day headers (none after US today), or kNoDownloadDate.
+double neweststoredday(const store::Database& db, const store::StoreOptions& options, const platform::Clock& clock);
 double neweststoredday(const DownloadRunServices& s);
 
 // One run of 実行, from the internet update to the stale-price warning. The newest stored day is read before the

@@ -15,16 +15,6 @@ namespace update {
 
 namespace {
 
-std::string siteof(const std::filesystem::path& inifile, std::string_view key, std::string_view fallback)
-{
-    std::string site = config::getinistring(kQuoteSection, key, fallback, inifile);
-    if (!platform::ishttpurl(site))
-        site = fallback;
-    while (!site.empty() && site.back() == '/')
-        site.pop_back();
-    return site;
-}
-
 std::string datefields(std::string_view month_key, std::string_view day_key, std::string_view year_key, double date)
 {
     const platform::YMD d = platform::dateparts(date);
@@ -47,18 +37,28 @@ std::size_t linecount(std::string_view text)
 
 } // namespace
 
+std::string downloadsite(const std::filesystem::path& inifile, std::string_view key, std::string_view fallback)
+{
+    std::string site = config::getinistring(kQuoteSection, key, fallback, inifile);
+    if (!platform::ishttpurl(site))
+        site = fallback;
+    while (!site.empty() && site.back() == '/')
+        site.pop_back();
+    return site;
+}
+
 HistorySources historysources(const std::filesystem::path& inifile)
 {
     const QuoteSource quotes;
-    return { siteof(inifile, kHistoryPageSiteKey, kDefaultHistoryPageSite) + std::string(kHistoryPagePath),
-        siteof(inifile, kHistoryTableSiteKey, kDefaultHistoryTableSite) + std::string(kHistoryTablePath),
+    return { downloadsite(inifile, kHistoryPageSiteKey, kDefaultHistoryPageSite) + std::string(kHistoryPagePath),
+        downloadsite(inifile, kHistoryTableSiteKey, kDefaultHistoryTableSite) + std::string(kHistoryTablePath),
         quotes.options };
 }
 
-std::string historyquery(std::string_view code, double from, double to)
+std::string historyquery(std::string_view code, double from, double to, int offset)
 {
     return datefields("a", "b", "c", from) + "&" + datefields("d", "e", "f", to) + "&g=d&s=" + platform::urlencode(code)
-        + "&y=0";
+        + "&y=" + std::to_string(offset);
 }
 
 bool historyget(HistoryQuery& query, std::string_view base, std::string_view code, std::string& failure)

@@ -29,6 +29,10 @@ inline constexpr int kPriceListLines = 10;
 // The code whose history the check asks for.
 inline constexpr std::string_view kCheckCode = "^DJI";
 
+// The site of a key in the [Download] section of the settings file: its http or https value without a trailing
+// "/", else `fallback`.
+std::string downloadsite(const std::filesystem::path& inifile, std::string_view key, std::string_view fallback);
+
 // The two base addresses, each its site and path ("https://host/q/hp?"), and the limits of one answer.
 struct HistorySources {
     std::string first;
@@ -40,8 +44,9 @@ struct HistorySources {
 HistorySources historysources(const std::filesystem::path& inifile);
 
 // The query appended to a base: "a=" month − 1 (0–11, no leading zero), "&b=" day (two digits), "&c=" year of
-// `from`, then "&d=", "&e=", "&f=" of `to` alike, "&g=d&s=" the code percent-encoded, "&y=0".
-std::string historyquery(std::string_view code, double from, double to);
+// `from`, then "&d=", "&e=", "&f=" of `to` alike, "&g=d&s=" the code percent-encoded, "&y=" the offset of the
+// table's first row (0 for its first page, 200 for the second, …).
+std::string historyquery(std::string_view code, double from, double to, int offset = 0);
 
 // What a query needs beyond its address: the client, the answer file's folder and the dates.
 struct HistoryQuery {

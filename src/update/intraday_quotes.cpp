@@ -118,26 +118,6 @@ bool isindexcode(std::string_view code)
     return std::find(std::begin(kIndexCodes), std::end(kIndexCodes), code) != std::end(kIndexCodes);
 }
 
-// The quote date as the service writes it ("m/d/yyyy"), or any form the date texts take.
-std::optional<double> quotedate(std::string_view text)
-{
-    if (std::optional<double> d = platform::parsedate(text))
-        return d;
-    std::vector<std::string> parts = store::splitfields(text, "/");
-    if (parts.size() != 3 || parts[2].size() != 4)
-        return std::nullopt;
-    int v[3];
-    for (int i = 0; i < 3; ++i) {
-        if (parts[static_cast<std::size_t>(i)].empty() || parts[static_cast<std::size_t>(i)].size() > 4
-            || parts[static_cast<std::size_t>(i)].find_first_not_of("0123456789") != std::string::npos)
-            return std::nullopt;
-        v[i] = std::atoi(parts[static_cast<std::size_t>(i)].c_str());
-    }
-    if (!platform::isvaliddate(v[2], v[0], v[1]))
-        return std::nullopt;
-    return platform::makedate(v[2], v[0], v[1]);
-}
-
 // A whole number from its text, or nothing when the text is not a number.
 std::optional<int> wholenumber(std::string_view text)
 {
@@ -186,14 +166,7 @@ std::optional<ParsedValues> parsevalues(const QuoteTexts& t)
     return v;
 }
 
-// Low and high widened to hold the open and the last price, when any of them lies outside.
-void correct(ParsedValues& v)
-{
-    if (v.high >= v.low && v.open >= v.low && v.last >= v.low && v.open <= v.high && v.last <= v.high)
-        return;
-    v.low = std::min({ v.low, v.open, v.high, v.last });
-    v.high = std::max({ v.high, v.open, v.low, v.last });
-}
+void correct(ParsedValues& v) { rangerepair(v.open, v.high, v.low, v.last); }
 
 // Writes the quote to both work files and returns it as a value.
 QuoteValue writequote(IntradayState& state, const fs::path& system_dir, const std::string& code_text, int entry_pos,
@@ -386,10 +359,45 @@ std::optional<QuoteValue> writepagequote(IntradayState& state, int entry_pos, co
 
 int quoteslot(int hour, int minute, int base) { return minute / 5 + (hour - 9) * 12 + base; }
 
-bool isnikkeicode(std::string_view code)
+std::optional<Currency> numericvalue(std::string_view text)
 {
     Currency value;
-    return Currency::parse(code, value) && value == Currency(1001);
+    if (!Currency::parse(text, value))
+        return std::nullopt;
+    return value;
+}
+
+bool isnikkeicode(std::string_view code)
+{
+    const std::optional<Currency> value = numericvalue(code);
+    return value && *value == Currency(1001);
+}
+
+void rangerepair(Currency& open, Currency& high, Currency& low, Currency& last)
+{
+    if (high >= low && open >= low && last >= low && open <= high && last <= high)
+        return;
+    low = std::min({ low, open, high, last });
+    high = std::max({ high, open, low, last });
+}
+
+std::optional<double> quotedate(std::string_view text)
+{
+    if (std::optional<double> d = platform::parsedate(text))
+        return d;
+    std::vector<std::string> parts = store::splitfields(text, "/");
+    if (parts.size() != 3 || parts[2].size() != 4)
+        return std::nullopt;
+    int v[3];
+    for (int i = 0; i < 3; ++i) {
+        if (parts[static_cast<std::size_t>(i)].empty() || parts[static_cast<std::size_t>(i)].size() > 4
+            || parts[static_cast<std::size_t>(i)].find_first_not_of("0123456789") != std::string::npos)
+            return std::nullopt;
+        v[i] = std::atoi(parts[static_cast<std::size_t>(i)].c_str());
+    }
+    if (!platform::isvaliddate(v[2], v[0], v[1]))
+        return std::nullopt;
+    return platform::makedate(v[2], v[0], v[1]);
 }
 
 QuoteRequest quotesget(IntradayState& state, platform::Http& http, const QuoteSource& source,

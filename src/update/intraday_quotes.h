@@ -102,6 +102,17 @@ std::optional<QuoteValue> quoteshtmlparse2(
 // is the slot of 9:00 to 9:04 (−5 for the CSV answer's slots, 1 for a quote page's).
 int quoteslot(int hour, int minute, int base);
 
+// The value of a text that reads wholly as a number (blanks around allowed); a text with letters has none. The
+// index codes of the Japanese numbering (1001, 9002, 9003) and the industry codes are compared through it.
+std::optional<platform::Currency> numericvalue(std::string_view text);
+
+// Low and high widened to hold the open and the last price when any of the four lies outside the day's range.
+void rangerepair(platform::Currency& open, platform::Currency& high, platform::Currency& low, platform::Currency& last);
+
+// The quote date of the quotes CSV as the service writes it ("m/d/yyyy"), or any form the date texts take;
+// nothing for a text that is no real date.
+std::optional<double> quotedate(std::string_view text);
+
 // True when the whole code reads as the number 1001 (the Nikkei average in the Japanese numbering); a ticker of
 // letters has no numeric value and is never it.
 bool isnikkeicode(std::string_view code);

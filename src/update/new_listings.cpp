@@ -62,22 +62,6 @@ store::OptionsSource optionsof(const store::StoreOptions& options)
     return [options] { return options; };
 }
 
-void reloadsys(store::Database& db, const store::StoreOptions& options)
-{
-    NoQuestions prompter;
-    platform::NoWindows windows;
-    if (store::loadsysfile(db, optionsof(options), prompter, windows) != store::LoadOutcome::Loaded)
-        throw std::runtime_error("銘柄マスターファイルを読み込めません：" + (options.system_dir / "vemo.sys").string());
-}
-
-void reloadind(store::Database& db, const store::StoreOptions& options)
-{
-    NoQuestions prompter;
-    platform::NoWindows windows;
-    if (store::loadindfile(db, 0, optionsof(options), prompter, windows) != store::LoadOutcome::Loaded)
-        throw std::runtime_error("銘柄名索引ファイルを読み込めません：" + (options.system_dir / "vemo.ind").string());
-}
-
 bool startswith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 bool endswith(std::string_view text, std::string_view suffix)
@@ -109,13 +93,6 @@ std::string quotable(std::string_view text)
     return out;
 }
 
-// A quoted field without its first and last characters (its quotes).
-std::string unquote(std::string_view field)
-{
-    const std::size_t chars = platform::char_count(field);
-    return chars >= 2 ? platform::mid_chars(field, 2, chars - 2) : std::string();
-}
-
 std::vector<std::string> pagelines(std::string_view utf8)
 {
     std::vector<std::string> lines = store::splitfields(utf8, "\n");
@@ -137,7 +114,7 @@ std::vector<std::string> registrationlines(const fs::path& file)
 {
     std::optional<std::vector<std::string>> lines = platform::read_text_lines(file);
     if (!lines)
-        throw std::runtime_error("新規銘柄の登録ファイルを読み込めません：" + file.string());
+        throw std::runtime_error("銘柄の登録ファイルを読み込めません：" + file.string());
     std::vector<std::string> stocks;
     for (std::string& l : *lines) {
         if (l.empty() || platform::char_count(l) == kDateLineChars)
@@ -151,7 +128,7 @@ std::vector<std::string> registrationfields(const std::string& line, const fs::p
 {
     std::vector<std::string> f = store::splitfields(line, ",");
     if (static_cast<int>(f.size()) < kRegistrationFields)
-        throw std::runtime_error("新規銘柄の登録ファイルの行の項目が足りません：" + line + "（" + file.string() + "）");
+        throw std::runtime_error("銘柄の登録ファイルの行の項目が足りません：" + line + "（" + file.string() + "）");
     return f;
 }
 
@@ -162,7 +139,7 @@ int integerfield(const std::string& text, const std::string& line)
     const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), value);
     if (error != std::errc() || end != t.data() + t.size() || t.empty() || value < -store::kMaxInt16 - 1
         || value > store::kMaxInt16)
-        throw std::runtime_error("新規銘柄の登録ファイルの数値が正しくありません：「" + text + "」（" + line + "）");
+        throw std::runtime_error("銘柄の登録ファイルの数値が正しくありません：「" + text + "」（" + line + "）");
     return value;
 }
 
@@ -284,10 +261,49 @@ CompanyProfile readprofile(const std::vector<std::string>& lines)
     return p;
 }
 
-void indexaddmerge(store::Database& db, const store::StoreOptions& options, platform::FileTransaction& transaction,
-    const fs::path& file)
+void reloadsys(store::Database& db, const store::StoreOptions& options)
+{
+    NoQuestions prompter;
+    platform::NoWindows windows;
+    if (store::loadsysfile(db, optionsof(options), prompter, windows) != store::LoadOutcome::Loaded)
+        throw std::runtime_error("銘柄マスターファイルを読み込めません：" + (options.system_dir / "vemo.sys").string());
+}
+
+void reloadind(store::Database& db, const store::StoreOptions& options)
+{
+    NoQuestions prompter;
+    platform::NoWindows windows;
+    if (store::loadindfile(db, 0, optionsof(options), prompter, windows) != store::LoadOutcome::Loaded)
+        throw std::runtime_error("銘柄名索引ファイルを読み込めません：" + (options.system_dir / "vemo.ind").string());
+}
+
+// A quoted field without its first and last characters (its quotes).
+std::string unquote(std::string_view field)
+{
+    const std::size_t chars = platform::char_count(field);
+    return chars >= 2 ? platform::mid_chars(field, 2, chars - 2) : std::string();
+}
+
+std::string sortedindexbytes(store::Database& db, std::vector<store::IndexRec> entries)
+{
+    // Sorted in the store's own table, which goes back as it was before the bytes are returned.
+    std::swap(db.index_table, entries);
+    const int loaded_count = db.index_count;
+    db.index_count = static_cast<int>(db.index_table.size()) - 1;
+    store::sortindexbyname(db);
+    std::string bytes;
+    for (int i = 1; i <= db.index_count; ++i)
+        bytes += store::encodeindexrec(db.index_table[static_cast<std::size_t>(i)]).bytes();
+    std::swap(db.index_table, entries);
+    db.index_count = loaded_count;
+    return bytes;
+}
+
+std::vector<std::string> indexaddmerge(store::Database& db, const store::StoreOptions& options,
+    platform::FileTransaction& transaction, const fs::path& file, const IndexMerge& how)
 {
     const std::vector<std::string> lines = registrationlines(file);
+    std::vector<std::string> skipped;
     // Merged into the index as the file holds it: the store's copy may not be loaded, and writing that back
     // would lose every other entry.
     reloadind(db, options);
@@ -300,12 +316,15 @@ void indexaddmerge(store::Database& db, const store::StoreOptions& options, plat
             + std::min<std::ptrdiff_t>(std::max(db.added_header.count, 0) + 1, std::ssize(db.added_table)));
     added.resize(std::max<std::size_t>(added.size(), 1));
     bool removed = false;
-    for (const std::string& line : lines) {
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        const std::string& line = lines[n];
         const std::vector<std::string> f = registrationfields(line, file);
         const std::string code = store::padcode(store::removeblanks(f[0]));
+        if (how.display)
+            how.display->line(store::removeblanks(f[0]), static_cast<int>((n + 1) * 100 / lines.size()));
         const int position = store::findstockrecord(db, code, store::CodeMatch::Exact);
         store::IndexRec fresh;
-        fresh.name = unquote(f[3]);
+        fresh.name = unquote(how.remove_name_blanks ? store::removeblanks(f[3]) : f[3]);
         fresh.reading = unquote(f[4]);
         fresh.code = code;
         fresh.stock_index = position;
@@ -319,6 +338,8 @@ void indexaddmerge(store::Database& db, const store::StoreOptions& options, plat
                 entry->stock_index = position;
         } else if (position != store::kNoValue) {
             index.push_back(std::move(fresh));
+        } else {
+            skipped.push_back(store::removeblanks(f[0]));
         }
         const auto listed = std::find_if(added.begin() + 1, added.end(),
             [&code](const store::DelAddRec& e) { return store::padcode(store::removeblanks(e.code)) == code; });
@@ -328,17 +349,9 @@ void indexaddmerge(store::Database& db, const store::StoreOptions& options, plat
         }
     }
 
-    // Sorted in the store's own table, which goes back as it was until the file is written and reloaded.
-    std::swap(db.index_table, index);
-    const int loaded_count = db.index_count;
-    db.index_count = static_cast<int>(db.index_table.size()) - 1;
-    store::sortindexbyname(db);
-    std::string bytes;
-    for (int i = 1; i <= db.index_count; ++i)
-        bytes += store::encodeindexrec(db.index_table[static_cast<std::size_t>(i)]).bytes();
-    std::swap(db.index_table, index);
-    db.index_count = loaded_count;
-    transaction.write(options.system_dir / "vemo.ind", bytes);
+    if (how.display)
+        how.display->line("並び替え中", 100);
+    transaction.write(options.system_dir / "vemo.ind", sortedindexbytes(db, std::move(index)));
     if (removed) {
         store::DelAddHeader header = db.added_header;
         header.count = static_cast<int>(added.size()) - 1;
@@ -350,6 +363,7 @@ void indexaddmerge(store::Database& db, const store::StoreOptions& options, plat
         db.added_table = std::move(added);
     }
     reloadind(db, options);
+    return skipped;
 }
 
 void sysfileaddnew(store::Database& db, const store::StoreOptions& options, platform::FileTransaction& transaction,

@@ -82,12 +82,34 @@ std::string storableurl(std::string_view address);
 NewListingReport newlistingregister(
     UpdateContext& c, RunDisplay& display, platform::Http& http, const NewListingSources& sources);
 
+// How indexaddmerge takes a file's names, and where it shows its lines.
+struct IndexMerge {
+    // The company name without its half- and full-width blanks (the index tools' rule); the registration keeps
+    // them.
+    bool remove_name_blanks = false;
+    // Shows each line's code with the share done and yields (throwing RunStopped on a stop); none: nothing shown.
+    RunDisplay* display = nullptr;
+};
+
 // Merges a registration file into vemo.ind (an entry's name, reading, code and master position; a stock of the
-// master without an entry gets one), sorts the index by reading and writes it, removes the file's codes from
-// vemo.add and reloads the index. Lines of 8 characters (the date line) are passed over. Throws
-// std::runtime_error for a line of fewer than 8 fields or a file that cannot be read.
-void indexaddmerge(store::Database& db, const store::StoreOptions& options, platform::FileTransaction& transaction,
-    const std::filesystem::path& file);
+// master without an entry gets one; an entry whose code the master lacks keeps its position), sorts the index by
+// reading and writes it, removes the file's codes from vemo.add and reloads the index. Lines of 8 characters (the
+// date line) are passed over. Returns the blank-free codes passed over, neither in the index nor in the master, in
+// file order. Throws std::runtime_error for a line of fewer than 8 fields or a file that cannot be read.
+std::vector<std::string> indexaddmerge(store::Database& db, const store::StoreOptions& options,
+    platform::FileTransaction& transaction, const std::filesystem::path& file, const IndexMerge& how = {});
+
+// The bytes of vemo.ind for the entries 1 onwards (element 0 unused), sorted by reading as sortindexbyname sorts the
+// index; the store's own index is left as it was.
+std::string sortedindexbytes(store::Database& db, std::vector<store::IndexRec> entries);
+
+// The master and the index read again from system_dir, asking nothing; std::runtime_error naming the file when one
+// cannot be loaded.
+void reloadsys(store::Database& db, const store::StoreOptions& options);
+void reloadind(store::Database& db, const store::StoreOptions& options);
+
+// A field written in double quotes without its first and last characters ("" for a field of fewer than two).
+std::string unquote(std::string_view field);
 // Applies a registration file to the master (listing code, registered name, industry, kind and rank of each code
 // the master holds), writes vemo.sys whole and reloads it. Throws std::runtime_error for a line of fewer than 8
 // fields, a number that is no 16-bit whole number, or a file that cannot be read; nothing is written then.

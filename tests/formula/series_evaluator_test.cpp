@@ -115,6 +115,9 @@ const char* const kFormulas[] = {
     "出来高(0)*出来高(0)*出来高(0)*出来高(0)*出来高(0)",
     "100/{出来高(0)-出来高(-1)}",
     "{終値(0)-始値(0)}?7",
+    // Runs of sums and differences into one place, one of them leaving the range at some bars on its first sum only.
+    "終値(0)+終値(-1)-終値(-2)+高値(0)-安値(-1)+始値(0)",
+    "出来高(0)*出来高(0)*出来高(0)+出来高(-1)*出来高(-1)*出来高(-1)-出来高(-2)*出来高(-2)*出来高(-2)",
     // Keyword offsets and the simulated trade.
     "終値(simulationbuy1)",
     "買い値*2",

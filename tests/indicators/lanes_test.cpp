@@ -1,6 +1,7 @@
 // The wide-lane kernels against the members' arithmetic that they stand for, in both forms, at the rounding edges.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "indicators/lanes.h"
+#include "indicators/series_recompute.h"
 #include "platform/currency.h"
 
 namespace lanes_test {
@@ -299,6 +301,47 @@ TEST(Lanes, DirectionalRatiosGiveTheMembersValuesWhereTheyDecide)
             EXPECT_EQ(decided[count - 2], 0) << form << ": sums past 2^50";
             EXPECT_EQ(decided[count - 1], 0) << form << ": the tail";
         });
+}
+
+// The division-free quotient of the wide EMA kernels is the division itself, bit for bit, for whole numbers of every
+// size it takes (to 2⁵³, both signs): random ones, runs of consecutive ones (every remainder by 625 and 10⁴), ones
+// beside powers of two, where the units in the last place change, and multiples of 625, whose quotients are exact.
+// Alone and two lanes at a time, with the fused multiply-add of the C library, which rounds once as the kernels'
+// instructions do.
+TEST(Lanes, DivisionFreeQuotientIsTheDivision)
+{
+    using indicators::recompute::V2;
+    const auto fused = [](double a, double b, double c) { return std::fma(a, b, c); };
+    const auto fused_pair = [](V2 a, V2 b, V2 c) {
+        return V2 { std::fma(a[0], b[0], c[0]), std::fma(a[1], b[1], c[1]) };
+    };
+    std::vector<double> values;
+    std::mt19937_64 rng(88);
+    for (int bits = 1; bits <= 53; ++bits)
+        for (int t = 0; t < 20000; ++t)
+            values.push_back(static_cast<double>(static_cast<int64_t>(rng() >> (64 - bits))));
+    for (int64_t v = 0; v <= 30000; ++v)
+        values.push_back(static_cast<double>(v));
+    for (int p = 14; p <= 53; ++p)
+        for (int64_t d = -2000; d <= 2000; ++d)
+            values.push_back(static_cast<double>((int64_t { 1 } << p) + d));
+    for (int t = 0; t < 20000; ++t)
+        values.push_back(static_cast<double>(625 * static_cast<int64_t>(rng() >> 14)));
+    const auto same = [](double a, double b) { return std::bit_cast<int64_t>(a) == std::bit_cast<int64_t>(b); };
+    const double scale = static_cast<double>(Currency::kScale);
+    int wrong = 0;
+    for (double v : values) {
+        const double minus = v == 0 ? v : -v; // a zero as +0, the only zero the kernels form
+        const V2 pair = indicators::recompute::to_double_raw_exact(V2 { v, minus }, fused_pair);
+        if (!same(indicators::recompute::to_double_raw_exact(v, fused), v / scale)
+            || !same(indicators::recompute::to_double_raw_exact(minus, fused), minus / scale)
+            || !same(pair[0], v / scale) || !same(pair[1], minus / scale)) {
+            ADD_FAILURE() << "raw " << static_cast<int64_t>(v);
+            if (++wrong == 10)
+                return;
+        }
+    }
+    EXPECT_GT(values.size(), 1'000'000u);
 }
 
 } // namespace

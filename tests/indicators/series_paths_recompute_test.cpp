@@ -224,15 +224,16 @@ TEST_F(SeriesPathsRecompute, EmaAndMacdMatchTheMemberAtEveryBar)
     }
 }
 
-// The EMA kernel in its narrow form (16 bars side by side) and, where the machine has it, its wide one (32), each
-// against the member; the ranges end inside and at the edges of a group of bars. The switch is put back as the
-// machine has it.
+// The EMA kernel in its narrow form (16 bars side by side) and, where the machine has them, its wide (32) and widest
+// (64) ones, each against the member; the ranges end inside and at the edges of a group of bars. The switches are
+// put back as the machine has them.
 TEST_F(SeriesPathsRecompute, EmaAndMacdMatchTheMemberInNarrowAndWideLanes)
 {
-    for (bool on : { false, true }) {
-        if (indicators::lanes::usewide(on) != on)
-            continue; // no wide form on this machine
-        const std::string lanes = on ? "wide " : "narrow ";
+    for (int form : { 0, 1, 2 }) {
+        const bool on = form > 0;
+        if (indicators::lanes::usewide(on) != on || indicators::lanes::usewidest(form == 2) != (form == 2))
+            continue; // no such form on this machine
+        const std::string lanes = form == 2 ? "widest " : on ? "wide " : "narrow ";
         for (Series s : kAllSeries) {
             const int count = count_of(db, s);
             for (int n : { 1, 12, 26 }) {
@@ -241,7 +242,7 @@ TEST_F(SeriesPathsRecompute, EmaAndMacdMatchTheMemberInNarrowAndWideLanes)
                     [&](int first, int last, std::span<float> out) {
                         indicators::emaseries(db, s, n, first, last, out, -999);
                     });
-                for (int length : { 15, 16, 17, 31, 32, 33, 64, 65 }) {
+                for (int length : { 15, 16, 17, 31, 32, 33, 63, 64, 65, 97, 130 }) {
                     const int first = std::min(count, 2 * n + 3), last = std::min(count, first + length - 1);
                     std::vector<float> got(static_cast<std::size_t>(last - first + 1));
                     indicators::emaseries(db, s, n, first, last, got, -999);
@@ -259,6 +260,7 @@ TEST_F(SeriesPathsRecompute, EmaAndMacdMatchTheMemberInNarrowAndWideLanes)
         }
     }
     indicators::lanes::usewide(true);
+    indicators::lanes::usewidest(true);
 }
 
 // The member asks for the second average only where the first has a value, so a period of 0 there fails only

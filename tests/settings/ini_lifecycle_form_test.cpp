@@ -19,6 +19,7 @@
 #include "chart/chart_form.h"
 #include "config/folders.h"
 #include "config/settings.h"
+#include "settings/ini_dialog_visit.h"
 #include "settings/ini_form.h"
 #include "shell/dirset_form.h"
 #include "shell/logo_form.h"
@@ -50,22 +51,7 @@ struct Program : testing_support::MainWindowProgram {
     }
 
     // Opens the dialog from the menu, runs `steps` while it is open and closes it with 終了 unless they did.
-    void visit(std::function<void(ini_Form&)> steps)
-    {
-        bool ran = false;
-        testing_support::whenopen<ini_Form>(
-            [steps](ini_Form& form) {
-                steps(form);
-                if (form.isVisible())
-                    form.ini_file_nochange->click();
-            },
-            &ran);
-        QAction* item = mainitem("vemo_ini");
-        ASSERT_NE(item, nullptr);
-        item->trigger();
-        QApplication::processEvents();
-        EXPECT_TRUE(ran);
-    }
+    void visit(std::function<void(ini_Form&)> steps) { settings_testing::visitini(*this, std::move(steps)); }
 
     fs::path ini() const { return config::inifilepath(app.folders); }
     bool statusbarshown() const { return !main->findChild<QStatusBar*>("StatusBar1")->isHidden(); }

@@ -18,9 +18,11 @@ platform::Answer ScriptedPrompter::message(std::string_view text, std::string_vi
     return a;
 }
 
-std::optional<std::string> ScriptedPrompter::input(std::string_view prompt, std::string_view title, std::string_view)
+std::optional<std::string> ScriptedPrompter::input(
+    std::string_view prompt, std::string_view title, std::string_view initial)
 {
     prompts_.push_back({ std::string(prompt), std::string(title), {} });
+    proposals_.emplace_back(initial);
     if (inputs_.empty())
         throw std::logic_error("unexpected input box: " + std::string(prompt));
     auto v = inputs_.front();

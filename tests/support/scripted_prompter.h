@@ -37,6 +37,8 @@ public:
 
     const std::vector<ShownMessage>& shown() const { return shown_; }
     const std::vector<ShownMessage>& prompts() const { return prompts_; }
+    // The answer each input box proposed, in the order of prompts().
+    const std::vector<std::string>& proposals() const { return proposals_; }
     // The texts of every message box, in order.
     std::vector<std::string> texts() const;
     bool answers_left() const { return !answers_.empty() || !inputs_.empty(); }
@@ -44,6 +46,7 @@ public:
     {
         shown_.clear();
         prompts_.clear();
+        proposals_.clear();
     }
 
 private:
@@ -51,6 +54,7 @@ private:
     std::deque<std::optional<std::string>> inputs_;
     std::vector<ShownMessage> shown_;
     std::vector<ShownMessage> prompts_;
+    std::vector<std::string> proposals_;
 };
 
 } // namespace testing_support

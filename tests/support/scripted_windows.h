@@ -25,6 +25,7 @@ public:
     }
     void bring_to_front(std::string_view form) override { fronted_.emplace_back(form); }
     const std::vector<std::string>& shown() const { return shown_; }
+    const std::vector<std::string>& fronted() const { return fronted_; }
 
 private:
     std::map<std::string, std::function<void()>> actions_;

@@ -1,0 +1,101 @@
+// pricefilemake: the price files vemoNNN.dat built from a calendar CSV and the per-stock daily CSV files, and the
+// date-matched slot writer that places a stock's rows in every file.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "maintenance/db_build.h"
+#include "platform/file_transaction.h"
+#include "platform/recordfile.h"
+
+namespace maintenance {
+
+inline constexpr std::string_view kPriceFileTask = "Ｖｅｍｏファイル作成";
+
+// The trading days of the price files: day d (0-based) stands in file first_file + d / 100 at slot d % 100 + 1.
+class DayCalendar {
+public:
+    DayCalendar(std::vector<double> dates, int first_file);
+    int days() const { return static_cast<int>(dates_.size()); }
+    int files() const;
+    int first_file() const { return first_file_; }
+    double date(int day) const { return dates_[static_cast<std::size_t>(day)]; }
+    // The day that holds the date, or −1 when none does (the first such day when the calendar repeats a date).
+    // `hint` is the day looked at first: the day after the row before, as a stock's rows run with the calendar.
+    int dayof(double date, int hint = -1) const;
+
+private:
+    std::vector<double> dates_;
+    std::vector<std::pair<double, int>> sorted_; // (date, day), by date then day
+    int first_file_;
+};
+
+// Record 1 of each file: day headers {date, slot number as Currency, 0, 0} for the calendar's days; the slots after
+// its last day and the bytes 3200 to 3999 zero, as a new file of the price update has them.
+std::string dayheaderrecord(const DayCalendar& calendar, int file_index);
+
+// The records of one stock in every file, files() × 4000 bytes: every day of the calendar takes the row of its date,
+// every other slot is an empty day. A row whose date no day holds is passed over.
+class StockDays {
+public:
+    explicit StockDays(const DayCalendar& calendar);
+    // Empties every slot and the count of rows passed over.
+    void clear();
+    // Places the row at the day of its date; false (counted) when no day holds it.
+    bool place(const store::Bar& row);
+    int passed_over() const { return passed_over_; }
+    // File index 0 … files() − 1: that file's 4000 bytes.
+    std::string_view record(int file_index) const;
+
+private:
+    const DayCalendar& calendar_;
+    std::string empty_;
+    std::string records_;
+    int passed_over_ = 0;
+    int next_ = 0; // the day after the last one placed
+    bool placed_ = false; // a row placed since the last clear()
+};
+
+// Writes a family of price files anew inside a transaction: record 1 from the calendar when opened, each stock's
+// record once through write(), and at finish() the empty record for every record 2 … stock_count no stock wrote.
+// Each file is removed and made again through the transaction, so its rollback puts back the old file or removes the
+// new one. Records written one after the other in record order (a master built from a source in code order) go to
+// each file in runs of up to kRunRecords, in one write per run.
+class PriceFilesWriter {
+public:
+    static constexpr int kRunRecords = 64;
+
+    PriceFilesWriter(platform::FileTransaction& transaction, const std::filesystem::path& random_dir,
+        const DayCalendar& calendar, int stock_count);
+    void write(int record, const StockDays& days);
+    void finish();
+
+private:
+    void flush();
+
+    std::vector<platform::RecordFile> files_;
+    std::vector<bool> written_;
+    std::vector<std::string> runs_; // per file: the records from run_first_ on, not written yet
+    int run_first_ = 0;
+    int run_count_ = 0;
+};
+
+// What a build did: the files written, the stocks left with empty days, the rows passed over.
+struct PriceBuildReport {
+    int files = 0;
+    std::vector<std::string> without_csv; // blank-free codes whose CSV file is not there
+    std::vector<std::string> bad_rows; // codes whose CSV has a dated row of under six fields or no date or number
+    long passed_over = 0; // rows of the other stocks whose date is no day of the calendar
+    // The end message; "" when every stock had its file and every row its day.
+    std::string message() const;
+};
+
+// The whole build for the loaded master: the calendar (its dated rows must be the days the master's header counts,
+// else BuildRefused before any write), then every stock in master order from csvday_dir/<code>.csv, shown with its
+// code and yielding once. Every file changes in one transaction: a stop or a failure leaves no file built.
+PriceBuildReport pricefilemake(BuildContext& c, const std::filesystem::path& calendar);
+
+} // namespace maintenance

@@ -1,0 +1,85 @@
+// What the database-build tests share: a run display that records and can stop, the data folder's bytes, and
+// hand-made source texts and daily CSV files.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "maintenance/db_build.h"
+#include "platform/date.h"
+#include "platform/files.h"
+#include "support/temp_dir.h"
+#include "update/update_run.h"
+
+namespace maintenance_testing {
+
+// Records every line shown; throws RunStopped at line `stop_at` (1-based; 0: never).
+class BuildDisplay final : public update::RunDisplay {
+public:
+    void caption(std::string_view text) override { captions.emplace_back(text); }
+    void line(std::string_view code, int percent) override
+    {
+        codes.emplace_back(code);
+        percents.push_back(percent);
+        if (stop_at > 0 && static_cast<int>(codes.size()) == stop_at)
+            throw update::RunStopped {};
+    }
+    int stop_at = 0;
+    std::vector<std::string> captions;
+    std::vector<std::string> codes;
+    std::vector<int> percents;
+};
+
+// Every file under a folder (its subfolders too) by its path relative to it, with its bytes.
+inline std::map<std::string, std::string> folderbytes(const std::filesystem::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[std::filesystem::relative(entry.path(), folder).string()] = testing_support::read_bytes(entry.path());
+    return files;
+}
+
+// The files added, removed or changed between two looks at a folder, by name (empty when it is byte for byte the
+// same).
+inline std::vector<std::string> changedfiles(
+    const std::map<std::string, std::string>& before, const std::map<std::string, std::string>& after)
+{
+    std::vector<std::string> changed;
+    for (const auto& [name, bytes] : before) {
+        const auto it = after.find(name);
+        if (it == after.end() || it->second != bytes)
+            changed.push_back(name);
+    }
+    for (const auto& entry : after)
+        if (!before.contains(entry.first))
+            changed.push_back(entry.first);
+    return changed;
+}
+
+// A daily CSV as the price update keeps it: a title line, the column line, then one row per date.
+inline std::vector<std::string> csvrows(const std::vector<double>& dates, double base = 100)
+{
+    std::vector<std::string> lines { "TEST,1", "年月日,始値,高値,安値,終値,出来高" };
+    for (std::size_t i = 0; i < dates.size(); ++i) {
+        const std::string close = std::to_string(static_cast<int>(base) + static_cast<int>(i % 50));
+        lines.push_back(platform::formatdate(dates[i]) + "," + close + ".5," + close + ".75," + close + ".25," + close
+            + ",1" + std::to_string(1000 + i));
+    }
+    return lines;
+}
+
+// A master source text line: code, listing code, quoted name, company name and reading, industry, kind, rank.
+inline std::string sourceline(const std::string& code, const std::string& name, const std::string& company = "\"C\"",
+    const std::string& reading = "\"R\"", const std::string& numbers = "1,10,1,0")
+{
+    const std::string market = numbers.substr(0, numbers.find(','));
+    const std::string rest = numbers.substr(numbers.find(',') + 1);
+    return code + "," + market + "," + name + "," + company + "," + reading + "," + rest;
+}
+
+} // namespace maintenance_testing
