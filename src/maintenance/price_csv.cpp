@@ -369,8 +369,8 @@ ImportOutcome importone(const PriceImportContext& c, std::string code, bool alon
     if (!platform::isfile(path)) {
         if (alone)
             tellcsv(c.prompter,
-                "株価修正用ファイルが見つかりません。\n" + path.parent_path().string() + "ディレクトリに\n" + code
-                    + ".csvファイルが必要です。");
+                "株価修正用ファイルが見つかりません。\n" + (path.parent_path() / "").string() + "ディレクトリに\n"
+                    + code + ".csvファイルが必要です。");
         return ImportOutcome::NoFile;
     }
     const int p = store::findstockrecord(c.db, code);
@@ -404,7 +404,7 @@ void importreport(const PriceImportContext& c, const std::vector<std::string>& m
     };
     if (!missing.empty()) {
         std::string s
-            = "株価修正用ファイルが見つからない銘柄（" + (c.options.system_dir / kExportFolder).string() + "）：";
+            = "株価修正用ファイルが見つからない銘柄（" + (c.options.system_dir / kExportFolder / "").string() + "）：";
         for (std::size_t i = 0; i < missing.size(); ++i)
             s += (i ? "、" : "") + missing[i];
         para(s);
@@ -542,7 +542,7 @@ bool importpricecsv(const PriceImportContext& c, update::RunDisplay& display, st
             = platform::isfile(list) ? platform::read_text_lines(list) : std::nullopt;
         if (!lines) {
             tellcsv(c.prompter,
-                "株価修正用銘柄ファイルが見つかりません。\n" + c.options.system_dir.string()
+                "株価修正用銘柄ファイルが見つかりません。\n" + (c.options.system_dir / "").string()
                     + "ディレクトリに\nbrandfile.txtファイルが必要です。");
             return false;
         }

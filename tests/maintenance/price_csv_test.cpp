@@ -120,6 +120,12 @@ void abc(testing_support::DbBuilder& b)
         .bar(7, 11, 12, 10, 11.5, 500);
 }
 
+void ibmanddow(testing_support::DbBuilder& b)
+{
+    b.stock("IBM", "IBM CORP");
+    b.stock("^DJI", "DOW");
+}
+
 std::size_t fields(const std::string& line) { return store::splitfields(line, ",").size(); }
 
 } // namespace
@@ -214,10 +220,7 @@ TEST(PriceCsvExport, TargetsThatAreRefusedWriteNothing)
         { "*fnmakeallcode", CsvPeriod::Monthly, std::string(maintenance::kNoStockCode) },
     };
     for (const auto& c : cases) {
-        Folder w([](testing_support::DbBuilder& b) {
-            b.stock("IBM", "IBM CORP");
-            b.stock("^DJI", "DOW");
-        });
+        Folder w(ibmanddow);
         const auto before = folderbytes(w.system());
         EXPECT_FALSE(w.exportcsv(c.target, c.period)) << c.target;
         const std::vector<std::string> texts = w.prompter.texts();
@@ -302,22 +305,12 @@ TEST(PriceCsvExport, APublishingSetIsCutAtWholeHundredsWithItsDateFiles)
 
 TEST(PriceCsvExport, APublishingSetNeedsAHundredDaysAndTheIndex)
 {
-    Folder short_run(
-        [](testing_support::DbBuilder& b) {
-            b.stock("IBM", "IBM CORP");
-            b.stock("^DJI", "DOW");
-        },
-        150);
+    Folder short_run(ibmanddow, 150);
     ASSERT_TRUE(short_run.exportcsv("*fnmakeallcode"));
     EXPECT_EQ(short_run.lines("IBM").size(), 2u) << "opening lines only";
     EXPECT_EQ(platform::read_text_lines(short_run.system() / "株価更新用日付ファイル.txt")->size(), 99u);
 
-    Folder too_few(
-        [](testing_support::DbBuilder& b) {
-            b.stock("IBM", "IBM CORP");
-            b.stock("^DJI", "DOW");
-        },
-        99);
+    Folder too_few(ibmanddow, 99);
     EXPECT_FALSE(too_few.exportcsv("*fnmakeallcode"));
     EXPECT_EQ(too_few.prompter.texts().back(), "公開用データの作成には100日以上の株価データが必要です（^DJIは99日）。");
     EXPECT_FALSE(fs::exists(too_few.system() / "株価更新用日付ファイル.txt"));
@@ -483,7 +476,7 @@ TEST(PriceCsvImport, FilesThatCannotBeUsedChangeNothing)
     Folder w(twofiles, 150);
     w.import("IBM");
     EXPECT_EQ(w.prompter.texts()[0],
-        "株価修正用ファイルが見つかりません。\n" + (w.system() / "export").string()
+        "株価修正用ファイルが見つかりません。\n" + (w.system() / "export" / "").string()
             + "ディレクトリに\nIBM.csvファイルが必要です。");
 }
 
@@ -492,7 +485,7 @@ TEST(PriceCsvImport, TheBrandFileRunsEveryListedStockAndNamesTheMissingFiles)
     Folder none(twofiles, 150);
     EXPECT_FALSE(none.import("brandfile"));
     EXPECT_EQ(none.prompter.texts(),
-        std::vector<std::string> { "株価修正用銘柄ファイルが見つかりません。\n" + none.system().string()
+        std::vector<std::string> { "株価修正用銘柄ファイルが見つかりません。\n" + (none.system() / "").string()
             + "ディレクトリに\nbrandfile.txtファイルが必要です。" });
 
     Folder w(twofiles, 150);
@@ -506,7 +499,7 @@ TEST(PriceCsvImport, TheBrandFileRunsEveryListedStockAndNamesTheMissingFiles)
     EXPECT_EQ(w.day(1, "KO", 4).close, platform::Currency::from_double(2.5));
     EXPECT_EQ(w.prompter.texts(),
         std::vector<std::string> {
-            "株価修正用ファイルが見つからない銘柄（" + (w.system() / "export").string() + "）：AAA" });
+            "株価修正用ファイルが見つからない銘柄（" + (w.system() / "export" / "").string() + "）：AAA" });
 }
 
 // ---- The reserve ----
