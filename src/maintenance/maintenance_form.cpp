@@ -23,7 +23,9 @@
 #include "app/app.h"
 #include "lists/list_grid_form.h"
 #include "lists/picker.h"
+#include "maintenance/price_csv.h"
 #include "maintenance/ranks.h"
+#include "platform/date.h"
 #include "platform/qt/help.h"
 #include "platform/qt/virtual_keys.h"
 #include "platform/qt/window_registry.h"
@@ -363,6 +365,9 @@ void maintenance_Form::buildcontrols()
         true);
     for (QWidget* w : std::initializer_list<QWidget*> { showtext, rankfail_txt, Label1, Label13 })
         w->installEventFilter(this);
+    kabu_file_change_Command->installEventFilter(this);
+    connect(Command2, &QPushButton::clicked, this, &maintenance_Form::Command2_Click);
+    connect(kabu_file_change_Command, &QPushButton::clicked, this, &maintenance_Form::kabu_file_change_Command_Click);
     connect(Command1, &QPushButton::clicked, fields_, &maintenance::FieldControls::Command1_Click);
     connect(Command36, &QPushButton::clicked, fields_, &maintenance::FieldControls::Command36_Click);
     connect(Command5, &QPushButton::clicked, fields_, &maintenance::FieldControls::Command5_Click);
@@ -449,6 +454,10 @@ bool maintenance_Form::eventFilter(QObject* watched, QEvent* event)
         rankfail_txt_DblClick();
         return true;
     }
+    if (type == QEvent::MouseButtonPress && watched == kabu_file_change_Command) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        kabu_file_change_Command_MouseDown(mousebutton(mouse->button()), platform::shiftmask(mouse->modifiers()));
+    }
     if (type == QEvent::MouseButtonRelease && (watched == Label1 || watched == Label13)) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         const int b = mousebutton(mouse->button());
@@ -486,6 +495,58 @@ void maintenance_Form::rankfail_txt_DblClick()
 {
     maintenance::choosepath(app_, kFormName, this, maintenance::kRankFileFilter, utf8(rankfail_txt->text()),
         [this](const std::string& path) { rankfail_txt->setText(qtext(path)); });
+}
+
+// ---- The price CSV files ----
+
+void maintenance_Form::Command2_Click()
+{
+    const std::array<maintenance::CsvPeriod, 3> periods { maintenance::CsvPeriod::Daily, maintenance::CsvPeriod::Weekly,
+        maintenance::CsvPeriod::Monthly };
+    const int choice = csv_combo->currentIndex();
+    const maintenance::CsvPeriod period
+        = choice >= 0 && choice < 3 ? periods[static_cast<std::size_t>(choice)] : maintenance::CsvPeriod::Daily;
+    const auto& chart = app_.settings.chartdisplay;
+    const maintenance::PriceCsvJob job { app_.db, config::storeoptions(app_.settings, app_.folders), app_.prompter,
+        platform::dateonly(app_.clock.now_local()), period, maintenance::csvcolumns(chart, period),
+        { std::nullopt, app_.folders.Vemoinidir, { chart.sarafinitial, chart.sarafupcount, chart.sarafmax } } };
+    bool done = false;
+    {
+        maintenance::ToolRunner run = toolrun(Panel::Prices, maintenance::kPriceCsvTask);
+        if (run.refused())
+            return;
+        Label9->setText(qtext("銘柄コード："));
+        done = maintenance::exportpricecsv(job, run, utf8(Text1->text()));
+        Label9->clear();
+    }
+    if (!done)
+        return;
+    maintenance::FieldTexts f = fields_->read();
+    f.Text1.clear();
+    f.Label3_0.clear();
+    f.Label3_1.clear();
+    fields_->write(f);
+}
+
+void maintenance_Form::kabu_file_change_Command_Click()
+{
+    const maintenance::PriceImportContext context { app_.db, config::storeoptions(app_.settings, app_.folders),
+        app_.prompter };
+    maintenance::ToolRunner run = toolrun(Panel::Prices, maintenance::kPriceImportTask);
+    if (run.refused())
+        return;
+    Label9->setText(qtext("銘柄コード："));
+    maintenance::importpricecsv(context, run, utf8(Text1->text()));
+    Label9->clear();
+}
+
+void maintenance_Form::kabu_file_change_Command_MouseDown(int button_code, int shift)
+{
+    if (running_)
+        return;
+    const maintenance::PriceImportContext context { app_.db, config::storeoptions(app_.settings, app_.folders),
+        app_.prompter };
+    maintenance::reservegesture(context, button_code, shift);
 }
 
 // ---- The tools' runs ----

@@ -45,8 +45,6 @@ inline constexpr auto kMaintenanceToolsToCome = std::to_array<std::string_view>(
     "Command6",
     "bunkatsu_cmd",
     "account_cmd",
-    "kabu_file_change_Command",
-    "Command2",
     "Command9",
     "Command4",
     "Command8",
@@ -161,6 +159,11 @@ public:
     // the front after each.
     void rankfail_cmd_Click(int index);
     void rankfail_txt_DblClick();
+    // コンバート: the price CSV export of the code field's target, by the period of csv_combo.
+    void Command2_Click();
+    // ファイルで一括修正, and a press on it (the reserve gesture: the right button with exactly Shift and Ctrl).
+    void kabu_file_change_Command_Click();
+    void kabu_file_change_Command_MouseDown(int button, int shift);
 
     // A tool's run on a panel, shown as `task` in the caption; refused while another run works.
     maintenance::ToolRunner toolrun(Panel panel, std::string_view task);
