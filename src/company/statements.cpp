@@ -292,7 +292,7 @@ std::string accdateparse(std::string_view cell, std::string_view fallback)
     }
     if (month < 0 || !rest.empty() || year < 1 || !platform::isvaliddate(year, month, day))
         return std::string(fallback);
-    char text[16];
+    char text[32];
     std::snprintf(text, sizeof text, "%04d/%02d", year, month);
     return text;
 }
