@@ -8,7 +8,7 @@
 
 #include "chart/slots.h"
 #include "company/company_file.h"
-#include "config/settings.h"
+#include "company/company_pages.h"
 #include "platform/date.h"
 #include "platform/files.h"
 #include "platform/profile_file.h"
@@ -196,16 +196,6 @@ void setdefaults(StatementFields& fields, int from, int to)
     }
 }
 
-std::string siteaddress(const platform::ProfileFile& file, std::string_view key)
-{
-    std::string address = config::getinistring(file, update::kQuoteSection, key, "");
-    if (!platform::ishttpurl(address))
-        return {};
-    while (!address.empty() && address.back() == '/')
-        address.pop_back();
-    return address;
-}
-
 void appendline(StatementJob& job, const StatementFields& fields)
 {
     const fs::path file = job.program_dir / kAccountWorkFile;
@@ -301,8 +291,8 @@ StatementSites statementsites(const fs::path& inifile)
 {
     const platform::ProfileFile file(inifile);
     StatementSites sites;
-    sites.first = siteaddress(file, kStatementFirstSiteKey);
-    sites.second = siteaddress(file, kStatementSecondSiteKey);
+    sites.first = downloadsite(file, kStatementFirstSiteKey);
+    sites.second = downloadsite(file, kStatementSecondSiteKey);
     return sites;
 }
 

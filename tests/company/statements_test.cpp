@@ -278,6 +278,16 @@ TEST(FirstSourceScan, Addresses)
     EXPECT_EQ(company::accountsecondurl("http://h", "IBM"), "http://h/MnStock/mn_cfiscal.html?qt=IBM");
 }
 
+TEST(StatementSites, FromTheSettingsFile)
+{
+    testing_support::TempDir dir;
+    testing_support::write_bytes(dir.path() / "vemo.ini",
+        "[Download]\r\nstatement_first_site=http://first.example:8080/\r\nstatement_second_site=ftp://x\r\n");
+    const company::StatementSites sites = company::statementsites(dir.path() / "vemo.ini");
+    EXPECT_EQ(sites.first, "http://first.example:8080");
+    EXPECT_EQ(sites.second, "");
+}
+
 namespace {
 
 // A second-source page: a row's label in piece `at_piece` of its line, its four cells below it (cell 2 of a number

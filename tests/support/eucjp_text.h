@@ -5,7 +5,7 @@
 
 namespace testing_support {
 
-// Every character must have an EUC-JP form; a test fails otherwise.
+// Throws std::runtime_error when a character has no EUC-JP form.
 std::string eucjp(const std::string& utf8);
 
 } // namespace testing_support
