@@ -31,7 +31,7 @@ constexpr std::string_view kStatementNoNumber = "0";
 constexpr std::string_view kOldPageWorkFile = "yahoo/accountdatax.txt";
 constexpr std::string_view kOldTextWorkFile = "yahoo/accountdata.txt";
 
-bool isasciidigit(char c) { return c >= '0' && c <= '9'; }
+bool isstatementdigit(char c) { return c >= '0' && c <= '9'; }
 
 // ---- First source -----------------------------------------------------------------------------------------------
 
@@ -169,7 +169,7 @@ constexpr std::array<int, 4> kSecondValueCells { 1, 3, 4, 5 };
 constexpr std::size_t kSecondLastRow = kSecondRows.size() - 1;
 
 // Piece `n` (1-based) of a line cut at ">"; "" when the line has fewer pieces.
-std::string_view piece(std::string_view line, int n)
+std::string_view linepiece(std::string_view line, int n)
 {
     std::size_t from = 0;
     for (int i = 1; i < n; ++i) {
@@ -188,7 +188,7 @@ bool piecemeets(std::string_view text, const SecondRow& row)
 
 // ---- Both -------------------------------------------------------------------------------------------------------
 
-void setdefaults(StatementFields& fields, int from, int to)
+void setstatementdefaults(StatementFields& fields, int from, int to)
 {
     for (int f = from; f <= to; ++f) {
         const bool date = (f >= 3 && f <= 5) || (f >= 51 && f <= 53) || f == 93 || f == 94;
@@ -225,7 +225,7 @@ std::string linename(std::string_view registered)
 std::string accnumparse(std::string_view cell, std::string_view fallback)
 {
     const std::string s = store::removechar(store::removeblanks(cell), ",");
-    const auto digit = std::find_if(s.begin(), s.end(), isasciidigit);
+    const auto digit = std::find_if(s.begin(), s.end(), isstatementdigit);
     if (digit == s.end())
         return std::string(fallback);
     std::size_t start = static_cast<std::size_t>(digit - s.begin());
@@ -234,7 +234,7 @@ std::string accnumparse(std::string_view cell, std::string_view fallback)
     std::size_t end = start + (s[start] == '-' ? 1 : 0);
     bool point = false;
     for (; end < s.size(); ++end) {
-        if (isasciidigit(s[end]))
+        if (isstatementdigit(s[end]))
             continue;
         if (s[end] == '.' && !point) {
             point = true;
@@ -252,9 +252,9 @@ std::string accdateparse(std::string_view cell, std::string_view fallback)
     // A run of `least` to `most` digits at the front of `rest`, taken off it; -1 when there is none.
     auto number = [&rest](std::size_t least, std::size_t most) {
         std::size_t n = 0;
-        while (n < rest.size() && n < most && isasciidigit(rest[n]))
+        while (n < rest.size() && n < most && isstatementdigit(rest[n]))
             ++n;
-        if (n < least || (n < rest.size() && isasciidigit(rest[n])))
+        if (n < least || (n < rest.size() && isstatementdigit(rest[n])))
             return -1;
         const int value = std::stoi(std::string(rest.substr(0, n)));
         rest.remove_prefix(n);
@@ -316,14 +316,14 @@ StatementFields statementdefaults(std::string_view code, std::string_view name)
     StatementFields fields(kAccountLineFields + 1);
     fields[1] = store::removeblanks(code);
     fields[2] = std::string(name);
-    setdefaults(fields, 3, static_cast<int>(kAccountLineFields));
+    setstatementdefaults(fields, 3, static_cast<int>(kAccountLineFields));
     return fields;
 }
 
 void scanfirstpage(std::string_view text, FirstSourcePage page, StatementFields& fields)
 {
     const FirstPageLayout& layout = firstlayout(page);
-    setdefaults(fields, layout.first_field, layout.last_field);
+    setstatementdefaults(fields, layout.first_field, layout.last_field);
     const std::vector<std::string> lines = platform::split_lines(text);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string_view head = beforetag(lines[i]);
@@ -345,12 +345,12 @@ void scanfirstpage(std::string_view text, FirstSourcePage page, StatementFields&
 
 void scansecondpage(std::string_view text, StatementFields& fields)
 {
-    setdefaults(fields, 3, static_cast<int>(kAccountLineFields));
+    setstatementdefaults(fields, 3, static_cast<int>(kAccountLineFields));
     const std::vector<std::string> lines = platform::split_lines(text);
     bool second_table = false;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string_view p2 = piece(lines[i], 2);
-        const std::string_view p3 = piece(lines[i], 3);
+        const std::string_view p2 = linepiece(lines[i], 2);
+        const std::string_view p3 = linepiece(lines[i], 3);
         std::size_t r = 0;
         while (r < kSecondRows.size() && !piecemeets(p2, kSecondRows[r]) && !piecemeets(p3, kSecondRows[r]))
             ++r;
@@ -366,7 +366,7 @@ void scansecondpage(std::string_view text, StatementFields& fields)
         std::array<std::string, 4> read;
         for (std::size_t k = 0; k < cells.size(); ++k) {
             const std::size_t at = i + static_cast<std::size_t>(cells[k]);
-            const std::string_view cell = at < lines.size() ? beforetag(piece(lines[at], 3)) : std::string_view();
+            const std::string_view cell = at < lines.size() ? beforetag(linepiece(lines[at], 3)) : std::string_view();
             read[k] = date ? accdateparse(cell, kStatementNoDate) : accnumparse(cell, kStatementNoNumber);
         }
         fields[static_cast<std::size_t>(period_field)] = read[0];
