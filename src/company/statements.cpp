@@ -118,19 +118,35 @@ const FirstPageLayout& firstlayout(FirstSourcePage page)
     return layouts[static_cast<std::size_t>(page)];
 }
 
-bool headmeets(std::string_view head, const FirstRow& row)
+// The labels of each page's rows as the page's Shift_JIS bytes, made once.
+const std::vector<std::string>& firstlabels(FirstSourcePage page)
+{
+    static const std::array<std::vector<std::string>, 3> labels = [] {
+        std::array<std::vector<std::string>, 3> made;
+        for (std::size_t p = 0; p < made.size(); ++p)
+            for (const FirstRow& row : firstlayout(static_cast<FirstSourcePage>(p)).rows)
+                made[p].push_back(platform::utf8_to_cp932(row.label));
+        return made;
+    }();
+    return labels[static_cast<std::size_t>(page)];
+}
+
+// `head` and `label` are Shift_JIS bytes.
+bool headmeets(std::string_view head, const FirstRow& row, std::string_view label)
 {
     switch (row.test) {
     case HeadTest::Exact:
-        return head == row.label;
+        return head == label;
     case HeadTest::BeginsFourOrSix: {
-        const std::size_t chars = platform::char_count(head);
-        return head.starts_with(row.label) && (chars == 4 || chars == 6);
+        if (!head.starts_with(label))
+            return false;
+        const std::size_t chars = platform::char_count(platform::cp932_to_utf8(head));
+        return chars == 4 || chars == 6;
     }
     case HeadTest::Begins:
         break;
     }
-    return head.starts_with(row.label);
+    return head.starts_with(label);
 }
 
 std::string_view beforetag(std::string_view line) { return line.substr(0, line.find('<')); }
@@ -181,7 +197,23 @@ std::string_view linepiece(std::string_view line, int n)
     return line.substr(from, line.find('>', from) - from);
 }
 
-bool piecemeets(std::string_view text, const SecondRow& row)
+// The second source's labels and the labels they must not begin with, as the page's Shift_JIS bytes, made once.
+struct SecondLabel {
+    std::string label;
+    std::string unless;
+};
+const std::array<SecondLabel, kSecondRows.size()>& secondlabels()
+{
+    static const std::array<SecondLabel, kSecondRows.size()> labels = [] {
+        std::array<SecondLabel, kSecondRows.size()> made;
+        for (std::size_t r = 0; r < made.size(); ++r)
+            made[r] = { platform::utf8_to_cp932(kSecondRows[r].label), platform::utf8_to_cp932(kSecondRows[r].unless) };
+        return made;
+    }();
+    return labels;
+}
+
+bool piecemeets(std::string_view text, const SecondLabel& row)
 {
     return text.starts_with(row.label) && (row.unless.empty() || !text.starts_with(row.unless));
 }
@@ -324,21 +356,23 @@ void scanfirstpage(std::string_view text, FirstSourcePage page, StatementFields&
 {
     const FirstPageLayout& layout = firstlayout(page);
     setstatementdefaults(fields, layout.first_field, layout.last_field);
-    const std::vector<std::string> lines = platform::split_lines(text);
+    const std::vector<std::string>& labels = firstlabels(page);
+    const std::vector<std::string_view> lines = platform::split_line_views(text);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string_view head = beforetag(lines[i]);
-        const auto row = std::find_if(
-            layout.rows.begin(), layout.rows.end(), [&](const FirstRow& r) { return headmeets(head, r); });
-        if (row == layout.rows.end())
+        std::size_t r = 0;
+        while (r < layout.rows.size() && !headmeets(head, layout.rows[r], labels[r]))
+            ++r;
+        if (r == layout.rows.size())
             continue;
-        const bool date = row == layout.rows.begin();
+        const FirstRow& row = layout.rows[r];
         for (int k = 0; k < layout.values; ++k) {
-            const std::size_t at = i + static_cast<std::size_t>(row->offsets[static_cast<std::size_t>(k)]);
-            const std::string_view cell = at < lines.size() ? beforetag(lines[at]) : std::string_view();
-            fields[static_cast<std::size_t>(row->field + k)]
-                = date ? accdateparse(cell, kStatementNoDate) : accnumparse(cell, kStatementNoNumber);
+            const std::size_t at = i + static_cast<std::size_t>(row.offsets[static_cast<std::size_t>(k)]);
+            const std::string cell = at < lines.size() ? platform::cp932_to_utf8(beforetag(lines[at])) : std::string();
+            fields[static_cast<std::size_t>(row.field + k)]
+                = r == 0 ? accdateparse(cell, kStatementNoDate) : accnumparse(cell, kStatementNoNumber);
         }
-        if (row == layout.rows.end() - 1)
+        if (r == layout.rows.size() - 1)
             break;
     }
 }
@@ -346,13 +380,14 @@ void scanfirstpage(std::string_view text, FirstSourcePage page, StatementFields&
 void scansecondpage(std::string_view text, StatementFields& fields)
 {
     setstatementdefaults(fields, 3, static_cast<int>(kAccountLineFields));
-    const std::vector<std::string> lines = platform::split_lines(text);
+    const std::vector<std::string_view> lines = platform::split_line_views(text);
+    const auto& labels = secondlabels();
     bool second_table = false;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string_view p2 = linepiece(lines[i], 2);
         const std::string_view p3 = linepiece(lines[i], 3);
         std::size_t r = 0;
-        while (r < kSecondRows.size() && !piecemeets(p2, kSecondRows[r]) && !piecemeets(p3, kSecondRows[r]))
+        while (r < kSecondRows.size() && !piecemeets(p2, labels[r]) && !piecemeets(p3, labels[r]))
             ++r;
         if (r == kSecondRows.size())
             continue;
@@ -366,7 +401,8 @@ void scansecondpage(std::string_view text, StatementFields& fields)
         std::array<std::string, 4> read;
         for (std::size_t k = 0; k < cells.size(); ++k) {
             const std::size_t at = i + static_cast<std::size_t>(cells[k]);
-            const std::string_view cell = at < lines.size() ? beforetag(linepiece(lines[at], 3)) : std::string_view();
+            const std::string cell
+                = at < lines.size() ? platform::cp932_to_utf8(beforetag(linepiece(lines[at], 3))) : std::string();
             read[k] = date ? accdateparse(cell, kStatementNoDate) : accnumparse(cell, kStatementNoNumber);
         }
         fields[static_cast<std::size_t>(period_field)] = read[0];
@@ -410,7 +446,7 @@ StatementStock accountyahooget(StatementJob& job, std::string_view code, std::st
             continue; // the block keeps its defaults
         }
         arrived = true;
-        scanfirstpage(platform::cp932_to_utf8(store::euctosjislong(fetched.body)), page, fields);
+        scanfirstpage(store::euctosjislong(fetched.body), page, fields);
     }
     if (arrived) {
         appendline(job, fields);
@@ -432,7 +468,7 @@ StatementStock accountget2(StatementJob& job, std::string_view code, std::string
         return stock;
     }
     StatementFields fields = statementdefaults(code, name);
-    scansecondpage(platform::cp932_to_utf8(store::euctosjislong(fetched.body)), fields);
+    scansecondpage(store::euctosjislong(fetched.body), fields);
     appendline(job, fields);
     stock.written = true;
     return stock;

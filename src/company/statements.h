@@ -45,9 +45,10 @@ std::string accountsecondurl(std::string_view site, std::string_view code);
 using StatementFields = std::vector<std::string>;
 // The line of a stock whose pages gave nothing: "2000/01" in the eight date fields, "0" in the others.
 StatementFields statementdefaults(std::string_view code, std::string_view name);
-// Sets one page's block of `fields` to its defaults and fills it from the page's text (UTF-8).
+// Sets one page's block of `fields` to its defaults and fills it from the page's text: Shift_JIS bytes, as the
+// page's EUC-JP is converted (the labels are compared as bytes; only the cells read become UTF-8).
 void scanfirstpage(std::string_view text, FirstSourcePage page, StatementFields& fields);
-// Sets fields 3 to 118 to their defaults and fills them from the second source's page (UTF-8).
+// Sets fields 3 to 118 to their defaults and fills them from the second source's page (Shift_JIS, as above).
 void scansecondpage(std::string_view text, StatementFields& fields);
 // The fields joined by ",".
 std::string statementline(const StatementFields& fields);

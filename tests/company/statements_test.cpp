@@ -156,7 +156,7 @@ std::string fullfirstline(const std::string& code, const std::string& name)
 StatementFields scanned(FirstSourcePage page, const std::string& text)
 {
     StatementFields fields = company::statementdefaults("X", "x");
-    company::scanfirstpage(text, page, fields);
+    company::scanfirstpage(platform::utf8_to_cp932(text), page, fields);
     return fields;
 }
 
@@ -197,7 +197,7 @@ TEST(FirstSourceScan, ThreePagesGiveTheWholeLine)
     StatementFields fields = company::statementdefaults("IBM", "アイビーエム");
     for (FirstSourcePage page :
         { FirstSourcePage::Independent, FirstSourcePage::Consolidated, FirstSourcePage::Interim })
-        company::scanfirstpage(fullfirstpage(page), page, fields);
+        company::scanfirstpage(platform::utf8_to_cp932(fullfirstpage(page)), page, fields);
     EXPECT_EQ(company::statementline(fields), fullfirstline("IBM", "アイビーエム"));
     EXPECT_EQ(fields.size(), 119u);
 }
@@ -257,7 +257,7 @@ TEST(FirstSourceScan, AnyLineEndsAndOnlyThePagesBlock)
     for (const std::string end : { "\n", "\r\n", "\r" }) {
         StatementFields fields = company::statementdefaults("X", "x");
         fields[60] = "kept";
-        company::scanfirstpage(firstpagetext(rows, end), FirstSourcePage::Independent, fields);
+        company::scanfirstpage(platform::utf8_to_cp932(firstpagetext(rows, end)), FirstSourcePage::Independent, fields);
         EXPECT_EQ(fields[6], "1");
         EXPECT_EQ(fields[8], "3");
         EXPECT_EQ(fields[60], "kept");
@@ -343,7 +343,7 @@ TEST(SecondSourceScan, TwoTablesFillTheLine)
     for (const SecondRowText& r : secondtable(2))
         rows.push_back(r);
     StatementFields fields = company::statementdefaults("IBM", "i");
-    company::scansecondpage(secondpagetext(rows), fields);
+    company::scansecondpage(platform::utf8_to_cp932(secondpagetext(rows)), fields);
 
     // Read field by field: the second table's rows, the first table's without 発行済み株式数 and 繰越損益, then
     // cell 2 of thirteen rows as (second table, first table) pairs, 含み損益 before 株主資本比率.
@@ -369,7 +369,7 @@ TEST(SecondSourceScan, PiecesAndTables)
 {
     auto scan = [](const std::vector<SecondRowText>& rows) {
         StatementFields fields = company::statementdefaults("X", "x");
-        company::scansecondpage(secondpagetext(rows), fields);
+        company::scansecondpage(platform::utf8_to_cp932(secondpagetext(rows)), fields);
         return fields;
     };
     const std::vector<std::string> cells = { "1", "2", "3", "4" };
@@ -404,7 +404,7 @@ TEST(SecondSourceScan, PiecesAndTables)
     // A cell line without a piece 3 reads an empty cell, never an earlier line's piece.
     const std::string short_cells = "<tr>売上高</th>\n<td><td>9</td>\n<td>\n<td><td>8</td>\n<td>\nx\n";
     StatementFields g = company::statementdefaults("X", "x");
-    company::scansecondpage(short_cells, g);
+    company::scansecondpage(platform::utf8_to_cp932(short_cells), g);
     EXPECT_EQ(g[54], "9");
     EXPECT_EQ(g[55], "0");
     EXPECT_EQ(g[56], "0");
@@ -457,8 +457,10 @@ TEST(FirstSourceFetch, FailedPagesAndNames)
     ASSERT_TRUE(lines);
     ASSERT_EQ(lines->size(), 2u);
     StatementFields ibm = company::statementdefaults("IBM", "AB");
-    company::scanfirstpage(fullfirstpage(FirstSourcePage::Independent), FirstSourcePage::Independent, ibm);
-    company::scanfirstpage(fullfirstpage(FirstSourcePage::Interim), FirstSourcePage::Interim, ibm);
+    company::scanfirstpage(
+        platform::utf8_to_cp932(fullfirstpage(FirstSourcePage::Independent)), FirstSourcePage::Independent, ibm);
+    company::scanfirstpage(
+        platform::utf8_to_cp932(fullfirstpage(FirstSourcePage::Interim)), FirstSourcePage::Interim, ibm);
     EXPECT_EQ((*lines)[0], company::statementline(ibm));
     EXPECT_EQ((*lines)[1], fullfirstline("KO", "Coca"));
     EXPECT_TRUE(report.rebuilt);
@@ -493,7 +495,7 @@ TEST(SecondSourceFetch, OnePageALine)
     EXPECT_TRUE(stock.written);
     EXPECT_EQ(job.accountcount, 1);
     StatementFields expected = company::statementdefaults("IBM", "i");
-    company::scansecondpage(secondpagetext(rows), expected);
+    company::scansecondpage(platform::utf8_to_cp932(secondpagetext(rows)), expected);
     EXPECT_EQ(platform::read_text_lines(f.work()), std::vector<std::string> { company::statementline(expected) });
     EXPECT_EQ(expected[54], "11011");
 }
