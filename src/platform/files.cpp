@@ -273,15 +273,15 @@ void copy_file_to_new(
     }
 }
 
-std::vector<std::string> split_lines(std::string_view text)
+std::vector<std::string_view> split_line_views(std::string_view text)
 {
-    std::vector<std::string> lines;
+    std::vector<std::string_view> lines;
     std::size_t start = 0;
     std::size_t i = 0;
     while (i < text.size()) {
         char c = text[i];
         if (c == '\r' || c == '\n') {
-            lines.emplace_back(text.substr(start, i - start));
+            lines.push_back(text.substr(start, i - start));
             if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
                 ++i;
             start = i + 1;
@@ -289,8 +289,14 @@ std::vector<std::string> split_lines(std::string_view text)
         ++i;
     }
     if (start < text.size())
-        lines.emplace_back(text.substr(start));
+        lines.push_back(text.substr(start));
     return lines;
+}
+
+std::vector<std::string> split_lines(std::string_view text)
+{
+    const std::vector<std::string_view> views = split_line_views(text);
+    return { views.begin(), views.end() };
 }
 
 std::optional<std::vector<std::string>> read_text_lines(const std::filesystem::path& path)

@@ -57,6 +57,8 @@ void sync_folder(const std::filesystem::path& folder);
 
 // Splits text into lines: a line ends at CR, CR LF or LF; a line break at the very end adds no empty line.
 std::vector<std::string> split_lines(std::string_view text);
+// The same lines as views into `text`, which must outlive them.
+std::vector<std::string_view> split_line_views(std::string_view text);
 
 // A CP932 text file read as UTF-8 lines; nothing when the file cannot be read.
 std::optional<std::vector<std::string>> read_text_lines(const std::filesystem::path& path);

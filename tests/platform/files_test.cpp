@@ -114,6 +114,11 @@ TEST(TextFiles, LinesEndAtCrCrLfOrLf)
     EXPECT_EQ(split_lines("a\r\n"), (std::vector<std::string> { "a" }));
     EXPECT_EQ(split_lines("\n\n"), (std::vector<std::string> { "", "" }));
     EXPECT_TRUE(split_lines("").empty());
+    // The views point into the text itself.
+    const std::string text = "ab\r\n\rcd";
+    const std::vector<std::string_view> views = split_line_views(text);
+    EXPECT_EQ(views, (std::vector<std::string_view> { "ab", "", "cd" }));
+    EXPECT_EQ(views[2].data(), text.data() + 5);
     TempDir dir;
     write_text_lines(dir / "list.txt", { "T:銘柄", "IBM,アイビーエム" });
     EXPECT_EQ(
