@@ -23,6 +23,10 @@
 #include "app/app.h"
 #include "lists/list_grid_form.h"
 #include "lists/picker.h"
+#include "maintenance/margin_convert.h"
+#include "maintenance/margin_csv.h"
+#include "maintenance/margin_update.h"
+#include "maintenance/margin_week.h"
 #include "platform/qt/help.h"
 #include "platform/qt/virtual_keys.h"
 #include "platform/qt/window_registry.h"
@@ -39,6 +43,8 @@ constexpr int kRightButton = 2;
 constexpr int kShiftCtrl = 3;
 // The click counter of 登記社名： is a 16-bit value: it stops at its largest.
 constexpr int kMaxClicks = 32767;
+constexpr std::string_view kMarginUpdateFilter = "信用データ更新ファイル|*.txt|";
+constexpr std::string_view kMarginReportFilter = "データ変換ファイル|*.txt|";
 
 int mousebutton(Qt::MouseButton b)
 {
@@ -351,6 +357,14 @@ void maintenance_Form::buildcontrols()
     all->addLayout(bottom);
 
     connect(Command11, &QPushButton::clicked, this, &maintenance_Form::Command11_Click);
+    connect(sinyoumeigarasearchcmd, &QPushButton::clicked, this, &maintenance_Form::sinyoumeigarasearchcmd_Click);
+    for (int i = 1; i < static_cast<int>(sinyoumeigaraupdatecmd.size()); ++i)
+        connect(sinyoumeigaraupdatecmd[static_cast<std::size_t>(i)], &QPushButton::clicked, this,
+            [this, i] { sinyoumeigaraupdatecmd_Click(i); });
+    connect(transsearchcmd, &QPushButton::clicked, this, &maintenance_Form::transsearchcmd_Click);
+    connect(transcmd, &QPushButton::clicked, this, &maintenance_Form::transcmd_Click);
+    for (QWidget* w : std::initializer_list<QWidget*> { sinyoumeigaraupdatefile, transtxt, translbl })
+        w->installEventFilter(this);
     connect(Command3, &QPushButton::clicked, this, &maintenance_Form::Command3_Click);
     connect(Command12, &QPushButton::clicked, this, &maintenance_Form::Command12_Click);
     fields_ = { Text1, { Label3[0], Label3[1] }, Text2, kabudata1, kabudata2, Text3, Label11, Text4, Text5,
@@ -367,8 +381,9 @@ void maintenance_Form::Form_Load()
     const std::filesystem::path program = app_.folders.program_dir;
     sinyoumeigaraupdatecmd[3]->setVisible(true);
     showtext->setText(qtext((options.system_dir / "vemo.sys").string()));
-    sinyoumeigaraupdatefile->setText(qtext((program / "credit" / "data" / "").string()));
-    transtxt->setText(qtext((program / "credit" / "data" / "credit.txt").string()));
+    // The margin files and reports live in the system folder's credit/ folder, as the converters write them.
+    sinyoumeigaraupdatefile->setText(qtext((options.system_dir / "credit" / "data" / "").string()));
+    transtxt->setText(qtext((options.system_dir / "credit" / "data" / "credit.txt").string()));
     rankfail_txt->setText(qtext(program.string()));
     viewer_->reset();
     csv_combo->setCurrentIndex(0);
@@ -429,6 +444,73 @@ void maintenance_Form::Label13_Click()
 {
     if (label13_clicks_ < kMaxClicks)
         ++label13_clicks_;
+}
+
+// ---- The margin tab ----
+
+void maintenance_Form::sinyoumeigarasearchcmd_Click()
+{
+    maintenance::choosepath(app_, kFormName, this, kMarginUpdateFilter, utf8(sinyoumeigaraupdatefile->text()),
+        [this](const std::string& path) { sinyoumeigaraupdatefile->setText(qtext(path)); });
+}
+
+void maintenance_Form::sinyoumeigaraupdatefile_DblClick() { sinyoumeigarasearchcmd_Click(); }
+
+void maintenance_Form::sinyoumeigaraupdatecmd_Click(int index)
+{
+    const store::StoreOptions options = config::storeoptions(app_.settings, app_.folders);
+    const std::filesystem::path file = utf8(sinyoumeigaraupdatefile->text());
+    std::string_view done;
+    if (index == 1) {
+        maintenance::ToolRunner run = toolrun(Panel::Margin, "信用ＣＳＶデータ更新：日足");
+        if (run.refused())
+            return;
+        if (maintenance::creditcsvupdate(options, app_.prompter, run, file))
+            done = maintenance::kMarginCsvDoneText;
+    } else if (index == 2) {
+        maintenance::ToolRunner run = toolrun(Panel::Margin, "信用残データ更新");
+        if (run.refused())
+            return;
+        const maintenance::MarginUpdateOutcome outcome = maintenance::applymarginupdate(
+            app_.db, options, app_.prompter, run, file, maintenance::marginweekoffset(file));
+        if (outcome.end == maintenance::MarginUpdateEnd::Updated)
+            done = maintenance::kMarginUpdateDoneText;
+    } else if (index == 3) {
+        maintenance::ToolRunner run = toolrun(Panel::Margin, "信用ＣＳＶ出力");
+        if (run.refused())
+            return;
+        maintenance::creditcsvout(app_.db, options, app_.prompter, run, app_.clock);
+    }
+    if (!done.empty())
+        app_.prompter.message(done, "ポルカナ", { platform::Buttons::Ok, platform::Icon::Information, 1 });
+}
+
+void maintenance_Form::transsearchcmd_Click()
+{
+    maintenance::choosepath(app_, kFormName, this, kMarginReportFilter, utf8(transtxt->text()),
+        [this](const std::string& path) { transtxt->setText(qtext(path)); });
+}
+
+void maintenance_Form::transtxt_DblClick() { transsearchcmd_Click(); }
+
+void maintenance_Form::transcmd_Click()
+{
+    const store::StoreOptions options = config::storeoptions(app_.settings, app_.folders);
+    const update::CreditFolders folders { options.system_dir, app_.folders.program_dir };
+    const std::filesystem::path report = utf8(transtxt->text());
+    transcmd->setEnabled(false);
+    // The tick decides whether names without a code are written as "0000".
+    const update::CreditOutcome outcome = !code00_chk->isHidden() && code00_chk->isChecked()
+        ? update::creditconvert(folders, report, app_.clock)
+        : update::creditconvert2(folders, report, app_.clock);
+    transcmd->setEnabled(true);
+    maintenance::saycreditoutcome(app_.prompter, outcome, true);
+}
+
+void maintenance_Form::translbl_MouseUp(int button_code, int shift)
+{
+    if (button_code == kRightButton && shift == kShiftCtrl)
+        code00_chk->setVisible(true);
 }
 
 // ---- The fields ----
@@ -557,11 +639,21 @@ bool maintenance_Form::eventFilter(QObject* watched, QEvent* event)
             showtext_DblClick();
             return true;
         }
-    } else if (type == QEvent::MouseButtonRelease && (watched == Label1 || watched == Label13)) {
+        if (watched == sinyoumeigaraupdatefile) {
+            sinyoumeigaraupdatefile_DblClick();
+            return true;
+        }
+        if (watched == transtxt) {
+            transtxt_DblClick();
+            return true;
+        }
+    } else if (type == QEvent::MouseButtonRelease && (watched == Label1 || watched == Label13 || watched == translbl)) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         const int b = mousebutton(mouse->button());
         if (watched == Label1)
             Label1_MouseUp(b, platform::shiftmask(mouse->modifiers()));
+        else if (watched == translbl)
+            translbl_MouseUp(b, platform::shiftmask(mouse->modifiers()));
         else if (b == 1)
             Label13_Click();
     }

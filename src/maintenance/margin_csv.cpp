@@ -64,41 +64,48 @@ bool creditcsvupdate(const store::StoreOptions& options, platform::Prompter& pro
     std::vector<std::string> skipped;
     std::optional<double> week;
     std::vector<std::string> fields;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string& line = lines[i];
-        const std::string number = std::to_string(i + 1) + "行目";
-        if (ismargindateline(line)) {
-            const std::optional<double> date = margindateline(line);
-            if (!date) {
-                marginCsvSay(prompter,
-                    "信用データ更新ファイルの" + number + "「" + line
-                        + "」は日付ではありません。\r\n信用ＣＳＶデータは更新しませんでした。",
-                    platform::Icon::Critical);
-                return false;
+    try {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const std::string& line = lines[i];
+            const std::string number = std::to_string(i + 1) + "行目";
+            if (ismargindateline(line)) {
+                const std::optional<double> date = margindateline(line);
+                if (!date) {
+                    marginCsvSay(prompter,
+                        "信用データ更新ファイルの" + number + "「" + line
+                            + "」は日付ではありません。\r\n信用ＣＳＶデータは更新しませんでした。",
+                        platform::Icon::Critical);
+                    return false;
+                }
+                week = marginweekdate(stored, *date, days);
+                if (!week) {
+                    marginCsvSay(prompter,
+                        "信用データ更新ファイルの" + number + "の日付" + platform::formatdate(*date)
+                            + "の週にあたる取引日がデータベースにありません。\r\n信用ＣＳＶデータは更新しませんでした"
+                              "。",
+                        platform::Icon::Critical);
+                    return false;
+                }
+                continue;
             }
-            week = marginweekdate(stored, *date, days);
-            if (!week) {
-                marginCsvSay(prompter,
-                    "信用データ更新ファイルの" + number + "の日付" + platform::formatdate(*date)
-                        + "の週にあたる取引日がデータベースにありません。\r\n信用ＣＳＶデータは更新しませんでした。",
-                    platform::Icon::Critical);
-                return false;
+            fields.assign(1, std::string());
+            const int count = store::splittext(line, ",", fields);
+            const std::string code = store::removeblanks(fields[1]);
+            display.line(code, static_cast<int>((i + 1) * 100 / lines.size()));
+            if (!week || count < 4 || count > kMarginCsvFields || !ismarginfilecode(code)) {
+                skipped.push_back(number + "：" + line);
+                continue;
             }
-            continue;
+            auto target = std::find_if(
+                targets.begin(), targets.end(), [&code](const MarginCsvTarget& t) { return t.code == code; });
+            if (target == targets.end())
+                target = targets.insert(targets.end(), { code, fields[2], {} });
+            target->rows.push_back(platform::formatdate(*week) + "," + fields[3] + "," + fields[4]);
         }
-        fields.assign(1, std::string());
-        const int count = store::splittext(line, ",", fields);
-        const std::string code = store::removeblanks(fields[1]);
-        display.line(code, static_cast<int>((i + 1) * 100 / lines.size()));
-        if (!week || count < 4 || count > kMarginCsvFields || !ismarginfilecode(code)) {
-            skipped.push_back(number + "：" + line);
-            continue;
-        }
-        auto target = std::find_if(
-            targets.begin(), targets.end(), [&code](const MarginCsvTarget& t) { return t.code == code; });
-        if (target == targets.end())
-            target = targets.insert(targets.end(), { code, fields[2], {} });
-        target->rows.push_back(platform::formatdate(*week) + "," + fields[3] + "," + fields[4]);
+    } catch (const update::RunStopped&) {
+        marginCsvSay(prompter, "信用ＣＳＶデータの更新を中止しました。信用ＣＳＶファイルは変更していません。",
+            platform::Icon::Information);
+        return false;
     }
 
     const std::filesystem::path folder = options.system_dir / "credit";
@@ -201,6 +208,10 @@ int creditcsvout(const store::Database& db, const store::StoreOptions& options, 
             platform::write_text_lines(path, out);
             ++written;
         }
+    } catch (const update::RunStopped&) {
+        marginCsvSay(prompter, "信用ＣＳＶ出力を中止しました（" + std::to_string(written) + "銘柄を出力済み）。",
+            platform::Icon::Information);
+        return written;
     } catch (const std::exception& e) {
         marginCsvSay(prompter,
             "信用ＣＳＶファイルを書き出せないため、出力を中止しました（" + std::to_string(written)

@@ -28,8 +28,8 @@ bool ismarginfilecode(std::string_view code);
 // file is read and checked first: a date line that is no date, or whose week has no stored trading day, refuses the
 // file before any write. Data lines before the first date line, of fewer than four or more than ten fields, or whose
 // code holds more than letters, digits, "^" and ".", are skipped and named in one message at the end. Codes need not
-// be in the master. A missing file says "信用データ更新ファイルが見つかりません。". Returns true when the rows were
-// written; every failure is said through the prompter.
+// be in the master. A missing file says "信用データ更新ファイルが見つかりません。"; a stop while the file is read
+// writes nothing. Returns true when the rows were written; every failure and a stop are said through the prompter.
 bool creditcsvupdate(const store::StoreOptions& options, platform::Prompter& prompter, update::RunDisplay& display,
     const std::filesystem::path& file);
 
@@ -38,8 +38,8 @@ bool creditcsvupdate(const store::StoreOptions& options, platform::Prompter& pro
 // last stored margin week, leaving out the last two weeks where they repeat the week before. A stock without a
 // balance gets no file (an earlier export of it is removed). The series are loaded into values of their own up to
 // today; the store's stock slots and series do not change. Codes that may not name a file are skipped and named.
-// Returns the number of files written; a file that cannot be written stops the run with a message (false outcome:
-// −1).
+// Returns the number of files written (those before a stop, which is said with that count); a file that cannot be
+// written stops the run with a message and gives −1.
 int creditcsvout(const store::Database& db, const store::StoreOptions& options, platform::Prompter& prompter,
     update::RunDisplay& display, const platform::Clock& clock);
 

@@ -77,36 +77,44 @@ MarginUpdateOutcome applymarginupdate(store::Database& db, const store::StoreOpt
     // Every line is checked before anything is written.
     std::vector<MarginUpdateEntry> entries;
     std::vector<std::string> fields;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string& line = lines[i];
-        if (ismargindateline(line))
-            continue;
-        fields.assign(1, std::string());
-        const int count = store::splittext(line, ",", fields);
-        const std::string code = count >= 1 ? fields[1] : std::string();
-        display.line(code, static_cast<int>((i + 1) * 100 / lines.size()));
-        std::string fault;
-        MarginUpdateEntry entry;
-        if (count > kMarginLineFields)
-            fault = "は項目が" + std::to_string(kMarginLineFields) + "個を超えています。";
-        else if (count < 4)
-            fault = "は項目が足りません（銘柄コード、銘柄名、売り残、買い残）。";
-        else if (!platform::Currency::parse(fields[3], entry.sell) || !platform::Currency::parse(fields[4], entry.buy))
-            fault = "の売り残・買い残が数値ではありません。";
-        if (!fault.empty()) {
-            marginupdatefailure(prompter,
-                std::string(kMarginUpdateMissingText) + "\r\n" + marginlinetext(i + 1, line) + fault
-                    + "\r\n信用データは更新しませんでした。");
-            return outcome;
+    try {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const std::string& line = lines[i];
+            if (ismargindateline(line))
+                continue;
+            fields.assign(1, std::string());
+            const int count = store::splittext(line, ",", fields);
+            const std::string code = count >= 1 ? fields[1] : std::string();
+            display.line(code, static_cast<int>((i + 1) * 100 / lines.size()));
+            std::string fault;
+            MarginUpdateEntry entry;
+            if (count > kMarginLineFields)
+                fault = "は項目が" + std::to_string(kMarginLineFields) + "個を超えています。";
+            else if (count < 4)
+                fault = "は項目が足りません（銘柄コード、銘柄名、売り残、買い残）。";
+            else if (!platform::Currency::parse(fields[3], entry.sell)
+                || !platform::Currency::parse(fields[4], entry.buy))
+                fault = "の売り残・買い残が数値ではありません。";
+            if (!fault.empty()) {
+                marginupdatefailure(prompter,
+                    std::string(kMarginUpdateMissingText) + "\r\n" + marginlinetext(i + 1, line) + fault
+                        + "\r\n信用データは更新しませんでした。");
+                return outcome;
+            }
+            const int position = store::findstockrecord(db, code);
+            if (position == store::kNoValue) {
+                if (std::find(outcome.missing.begin(), outcome.missing.end(), code) == outcome.missing.end())
+                    outcome.missing.push_back(code);
+                continue;
+            }
+            entry.record = db.stock_table[static_cast<std::size_t>(position)].data_record;
+            entries.push_back(entry);
         }
-        const int position = store::findstockrecord(db, code);
-        if (position == store::kNoValue) {
-            if (std::find(outcome.missing.begin(), outcome.missing.end(), code) == outcome.missing.end())
-                outcome.missing.push_back(code);
-            continue;
-        }
-        entry.record = db.stock_table[static_cast<std::size_t>(position)].data_record;
-        entries.push_back(entry);
+    } catch (const update::RunStopped&) {
+        prompter.message("信用データの更新を中止しました。信用データは変更していません。", kMarginUpdateTitle,
+            { platform::Buttons::Ok, platform::Icon::Information, 1 });
+        outcome.end = MarginUpdateEnd::Stopped;
+        return outcome;
     }
 
     int slot = store::findmarginslot(db, options, *week, store::kNoValue);

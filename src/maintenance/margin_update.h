@@ -22,6 +22,7 @@ inline constexpr int kMarginLineFields = 10;
 enum class MarginUpdateEnd {
     Updated, // the slot header and every known stock's entry were written
     Failed, // nothing was written; the failure was said
+    Stopped, // the user stopped the run while the file was read: nothing was written
 };
 
 struct MarginUpdateOutcome {
@@ -39,8 +40,8 @@ struct MarginUpdateOutcome {
 // four or more than kMarginLineFields fields or with a balance that is no number. The week's slot is the one
 // findmarginslot finds, else the one makemarginslot gives; the slot header {week, slot} is written even when it held
 // the week already. Codes are looked up with findstockrecord (no stock slot moves); those not in the master are named
-// in one message after the writes. Shows each data line's code and the share read on `display` (a stop there leaves
-// every file as it was). The failures are said through the prompter, titled "ポルカナ".
+// in one message after the writes. Shows each data line's code and the share read on `display`; a stop there writes
+// nothing and says so. The failures are said through the prompter, titled "ポルカナ".
 MarginUpdateOutcome applymarginupdate(store::Database& db, const store::StoreOptions& options,
     platform::Prompter& prompter, update::RunDisplay& display, const std::filesystem::path& file, int days);
 
