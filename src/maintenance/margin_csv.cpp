@@ -111,7 +111,8 @@ bool creditcsvupdate(const store::StoreOptions& options, platform::Prompter& pro
     const std::filesystem::path folder = options.system_dir / "credit";
     std::size_t done = 0;
     try {
-        std::filesystem::create_directories(folder);
+        if (!targets.empty())
+            std::filesystem::create_directories(folder);
         for (const MarginCsvTarget& t : targets) {
             const std::filesystem::path path = folder / (t.code + ".csv");
             std::vector<std::string> out;
