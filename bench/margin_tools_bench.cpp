@@ -24,6 +24,8 @@
 #include "store/layouts.h"
 #include "store/series_reader.h"
 #include "store/text_helpers.h"
+#include "update/day_rewrite.h"
+#include "update/update_helpers.h"
 
 namespace {
 
@@ -87,19 +89,24 @@ void BM_MarginUpdateFile(benchmark::State& state)
     store::StoreOptions options = m.options;
     options.system_dir = options.random_dir = work;
 
-    // The newest stored margin week again (its slot is found, no file is made): an update file of every stock of
-    // the master dated two weeks after the Sunday before that week.
+    // The newest margin slot, dated in the copy with the week that an X file of its date gives, so that the update
+    // finds it (the generated slots are dated on the weeks' last days): an update file of every stock of the master.
     store::SeriesReader reader(work);
     const store::SeriesReader::Dates* slots = reader.margindates(h.last_margin_file);
-    double week = 0;
+    std::size_t newest = 1;
     for (std::size_t k = 1; slots && k < slots->size(); ++k)
-        week = std::max(week, (*slots)[k]);
-    const double date = week - 1 + maintenance::kMarginOffset;
+        if ((*slots)[k] > (*slots)[newest])
+            newest = k;
+    const double date = slots ? (*slots)[newest] : 0;
+    const std::optional<double> week
+        = maintenance::marginweekdate(update::storeddays(options), date, maintenance::kMarginOffsetX);
+    if (week)
+        update::writemarginslotheader(options, h.last_margin_file, static_cast<int>(newest), *week);
     std::vector<std::string> lines { platform::formatdate8(date) };
     for (int i = 2; i <= m.db.stock_count; ++i)
         lines.push_back(store::removeblanks(m.db.stock_table[static_cast<std::size_t>(i)].code) + ",N,"
             + std::to_string(i) + "," + std::to_string(i + 1));
-    const fs::path file = work / ("S" + platform::formatdate8(date) + ".txt");
+    const fs::path file = work / ("X" + platform::formatdate8(date) + ".txt");
     platform::write_text_lines(file, lines);
 
     // The floor: every record of the newest margin file read and written once.
@@ -122,7 +129,9 @@ void BM_MarginUpdateFile(benchmark::State& state)
     double best = std::numeric_limits<double>::infinity();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        written = maintenance::applymarginupdate(m.db, options, prompter, display, file, 14).written;
+        written = maintenance::applymarginupdate(
+            m.db, options, prompter, display, file, maintenance::marginweekoffset(file))
+                      .written;
         best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     fs::remove_all(work);

@@ -206,9 +206,12 @@ int creditcsvout(const store::Database& db, const store::StoreOptions& options, 
             out.push_back(code + ",\"" + store::firstword(s.name) + "\"");
             out.emplace_back(kMarginCsvHeading);
             out.insert(out.end(), rows.begin(), rows.end());
-            platform::write_text_lines(path, out);
+            // Each file whole, flushed with the folder once at the end: a flush per file would cost more than the
+            // export itself, and the files can be made again.
+            platform::write_text_lines(path, out, platform::Flush::Later);
             ++written;
         }
+        platform::sync_folder(folder);
     } catch (const update::RunStopped&) {
         marginCsvSay(prompter, "信用ＣＳＶ出力を中止しました（" + std::to_string(written) + "銘柄を出力済み）。",
             platform::Icon::Information);
