@@ -152,7 +152,7 @@ void sync_folder(const std::filesystem::path& folder)
     sync_descriptor(folder.empty() ? std::filesystem::path(".") : folder, O_RDONLY | O_DIRECTORY);
 }
 
-void write_file_atomically(const std::filesystem::path& path, std::string_view bytes, unsigned mode)
+void write_file_atomically(const std::filesystem::path& path, std::string_view bytes, unsigned mode, Flush flush)
 {
     std::filesystem::path temp;
     int fd = create_temporary(path, temp, mode);
@@ -171,7 +171,7 @@ void write_file_atomically(const std::filesystem::path& path, std::string_view b
         done += static_cast<std::size_t>(n);
     }
     int saved = errno;
-    if (ok && ::fsync(fd) != 0) {
+    if (ok && flush == Flush::Each && ::fsync(fd) != 0) {
         ok = false;
         saved = errno;
     }
@@ -182,7 +182,8 @@ void write_file_atomically(const std::filesystem::path& path, std::string_view b
         std::remove(temp.c_str());
         failed("ファイルに書き込めません：", path, saved);
     }
-    sync_folder(path.parent_path());
+    if (flush == Flush::Each)
+        sync_folder(path.parent_path());
 }
 
 void copy_file_atomically(const std::filesystem::path& from, const std::filesystem::path& to)
@@ -312,14 +313,14 @@ std::optional<std::vector<std::string>> read_text_lines(const std::filesystem::p
     return lines;
 }
 
-void write_text_lines(const std::filesystem::path& path, const std::vector<std::string>& lines)
+void write_text_lines(const std::filesystem::path& path, const std::vector<std::string>& lines, Flush flush)
 {
     std::string bytes;
     for (const auto& line : lines) {
         bytes += utf8_to_cp932(line);
         bytes += "\r\n";
     }
-    write_file_atomically(path, bytes);
+    write_file_atomically(path, bytes, 0644, flush);
 }
 
 void append_text_lines(const std::filesystem::path& path, const std::vector<std::string>& lines)

@@ -144,6 +144,21 @@ TEST(TextFiles, AtomicWriteLeavesTheOldFileWholeOnFailure)
     EXPECT_EQ(files, 1); // no temporary left behind
 }
 
+// A write flushed later replaces the file whole in the same way and fails the same way.
+TEST(TextFiles, AWriteFlushedLaterIsAsWholeAsAFlushedOne)
+{
+    TempDir dir;
+    auto path = dir / "export.csv";
+    write_bytes(path, "old");
+    EXPECT_THROW(write_text_lines(dir / "no-such-folder" / "x.csv", { "a" }, Flush::Later), std::runtime_error);
+    write_text_lines(path, { "IBM,\"アイビーエム\"", "1,2" }, Flush::Later);
+    EXPECT_EQ(read_bytes(path), "IBM,\"" + utf8_to_cp932("アイビーエム") + "\"\r\n1,2\r\n");
+    int files = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir.path()))
+        files += e.is_regular_file();
+    EXPECT_EQ(files, 1);
+}
+
 TEST(TextFiles, AppendedLinesAreCp932WithCrLfAfterWhatTheFileHeld)
 {
     TempDir dir;
