@@ -281,10 +281,9 @@ TEST(Chart2Press, RowNumbersFollowTheChainsOrder)
             << "shift " << k.keys.shift << ", button " << k.keys.button << ", kind " << k.keys.kind;
 }
 
-// The program has chart 2's daily frame (the readouts of the daily kinds, the plain daily bar of the right button
-// and their release) and the Ichimoku look-ahead, but not the weekly and monthly readouts and trend lines yet:
-// their rows are without their actions, so an Alt press there pages as before and a move or release does nothing
-// of its own.
+// The program has every action of the chains below 810 and the user-formula and composite readouts from 810, but
+// not yet the intraday, second-stock, spread and ratio readouts nor the second stock's trend line: their rows are
+// without their actions, so an Alt press there pages as before and a move or release does nothing of its own.
 TEST(Chart2Press, RowsWithoutTheirActionPageAsBefore)
 {
     const chart::Chart2PointerTable program = chart::chart2pointeractions();
@@ -299,18 +298,17 @@ TEST(Chart2Press, RowsWithoutTheirActionPageAsBefore)
         if (!program.release[i])
             releases.emplace_back(chart::chart2actionname(static_cast<Chart2Release>(i)));
     EXPECT_EQ(press,
-        (std::vector<std::string> { "weeklycomplexreadout", "monthlycomplexreadout", "complexreadout",
+        (std::vector<std::string> {
             "intradayreadout", "seconddailyreadout", "secondtrendline", "spreadreadout", "ratioreadout" }));
     EXPECT_EQ(moves,
-        (std::vector<std::string> { "weeklycomplexreadout", "monthlycomplexreadout", "complexreadout",
+        (std::vector<std::string> {
             "intradayreadout", "seconddailyreadout", "secondrubberband", "spreadreadout", "ratioreadout" }));
     EXPECT_EQ(releases, (std::vector<std::string> { "secondtrendline" }));
 
     for (auto [shift, button] : { std::pair { 4, L }, std::pair { 4, M } }) {
-        // The weekly composite pane's readout is still to come.
+        // The spread chart's readout is still to come.
         Chart2 t;
-        t.app.view.chart_kind = 20;
-        t.app.registry_values.Chart2SubchartDefault = 3;
+        t.app.view.chart_kind = 920;
         t.press(button, shift);
         EXPECT_EQ(t.surface.busy_log, (std::vector<bool> { true, false })) << button << ": the plain press";
         EXPECT_FALSE(t.ps().anymode());
@@ -407,9 +405,8 @@ TEST(Chart2Press, ExtendedRowsWithoutTheirActionPage)
         int shift, button, kind;
         int daily_pos;
     };
-    for (const Case& k :
-        { Case { 4, L, 840, 470 }, Case { 4, L, 860, 500 }, Case { 4, R, 910, 530 }, Case { 6, L, 910, 470 },
-            Case { 6, R, 910, 530 }, Case { 6, M, 910, 500 }, Case { 4, L, 920, 470 }, Case { 4, M, 930, 500 } }) {
+    for (const Case& k : { Case { 4, L, 860, 500 }, Case { 4, R, 910, 530 }, Case { 6, L, 910, 470 },
+             Case { 6, R, 910, 530 }, Case { 6, M, 910, 500 }, Case { 4, L, 920, 470 }, Case { 4, M, 930, 500 } }) {
         SCOPED_TRACE(
             std::to_string(k.shift) + ", button " + std::to_string(k.button) + ", kind " + std::to_string(k.kind));
         Chart2 t;

@@ -1,5 +1,5 @@
 // What the readout tests read of the stand-in chart window: a status panel's text and visibility, the move lines
-// that stand on a pane, and the text of a value field.
+// that stand on a pane; the texts of the value fields are panel_texts.h's.
 #pragma once
 
 #include <map>
@@ -8,15 +8,9 @@
 #include <string>
 
 #include "chart/fake_surface.h"
+#include "chart/panel_texts.h"
 
 namespace testing_support {
-
-inline std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
-// A panel's text: the label and the value right-aligned in ten characters.
-inline std::string field(const std::string& label, const std::string& value)
-{
-    return label + blanks(10 - static_cast<int>(value.size())) + value;
-}
 
 // The x of every exclusive-or line on the canvas drawn an odd number of times: the lines that stand.
 inline std::set<double> standinglines(const RecordingCanvas& canvas)

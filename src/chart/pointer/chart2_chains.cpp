@@ -3,6 +3,7 @@
 
 #include "chart/composite_cycle.h"
 #include "chart/pointer/chart2_readouts.h"
+#include "chart/pointer/composite_readout.h"
 #include "chart/pointer/formula_readout.h"
 #include "chart/pointer/ichimoku_ahead.h"
 #include "chart/pointer/period_readouts.h"
@@ -123,6 +124,7 @@ Chart2PointerTable chart2pointeractions()
     addichimokuahead(t);
     addperiodreadouts(t);
     addformulareadouts(t);
+    addcompositereadouts(t);
     return t;
 }
 
