@@ -3,6 +3,7 @@
 
 #include "chart/composite_cycle.h"
 #include "chart/pointer/chart2_readouts.h"
+#include "chart/pointer/chart2_second.h"
 #include "chart/pointer/composite_readout.h"
 #include "chart/pointer/formula_readout.h"
 #include "chart/pointer/ichimoku_ahead.h"
@@ -125,6 +126,7 @@ Chart2PointerTable chart2pointeractions()
     addperiodreadouts(t);
     addformulareadouts(t);
     addcompositereadouts(t);
+    addsecondreadouts(t);
     return t;
 }
 
