@@ -118,7 +118,7 @@ Chart2Release chart2releaseextaction(const ReleaseKeys& keys) { return walkrelea
 
 Chart2PointerTable chart2pointeractions()
 {
-    // The other readouts and the look-ahead of chart 2 are still to come: their rows are without their actions.
+    // The second stock's trend line is still to come: its rows are without their actions.
     Chart2PointerTable t;
     adddailyreadouts(t);
     addtwopanereadouts(t);
