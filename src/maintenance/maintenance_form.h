@@ -47,10 +47,6 @@ inline constexpr auto kMaintenanceToolsToCome = std::to_array<std::string_view>(
     "account_cmd",
     "kabu_file_change_Command",
     "Command2",
-    "Command9",
-    "Command4",
-    "Command8",
-    "Command7",
 });
 
 class maintenance_Form : public QDialog {
@@ -161,6 +157,14 @@ public:
     // the front after each.
     void rankfail_cmd_Click(int index);
     void rankfail_txt_DblClick();
+    // The stock-information row: the file's chooser (検索... and a double-click on the field), 一括修正 with the file
+    // in sysfiletext, ＯＫ (the one-stock edit; after three clicks on 登記社名： it asks for the stock name) and
+    // 情報出力 (the list files of patrol/).
+    void Command4_Click();
+    void sysfiletext_DblClick();
+    void Command8_Click();
+    void Command9_Click();
+    void Command7_Click();
 
     // A tool's run on a panel, shown as `task` in the caption; refused while another run works.
     maintenance::ToolRunner toolrun(Panel panel, std::string_view task);
