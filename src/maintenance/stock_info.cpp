@@ -136,17 +136,30 @@ StockEditResult stockinfoedit(const StockEditContext& c, const FieldTexts& f, co
         store::reportmissingcodes(c.prompter, { code });
         return StockEditResult::NotFound;
     }
+    // A "," would split the line into other fields.
+    const auto refusecomma = [&c](std::string_view text) {
+        if (text.find(',') == std::string_view::npos)
+            return false;
+        c.prompter.message(kStockInfoComma, kStockInfoTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
+        return true;
+    };
+    const std::string company = store::firstword(f.Text5);
+    const std::string reading = store::firstword(f.Text4);
+    if (refusecomma(company + reading))
+        return StockEditResult::Refused;
     std::string name = store::firstword(f.Label11);
     if (rules.ask_name) {
         const std::optional<std::string> answer = c.prompter.input(kStockNamePrompt, kStockNamePromptTitle, f.Label11);
         if (answer && !answer->empty())
             name = platform::left_chars(store::firstword(*answer), kStockNameChars);
     }
+    if (refusecomma(name))
+        return StockEditResult::Refused;
     const std::string line = update::stockinfoline({ .code = code,
         .market = db.stock_table[static_cast<std::size_t>(position)].market,
         .name = name,
-        .company = store::firstword(f.Text5),
-        .reading = store::firstword(f.Text4),
+        .company = company,
+        .reading = reading,
         .industry = industryofitem(f.gyousyucombo),
         .kind = kindofitem(f.jyoujyoucombo),
         .rank = 0 });

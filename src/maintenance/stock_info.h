@@ -19,6 +19,7 @@ inline constexpr std::string_view kSysChangeTask = "システムファイルの�
 inline constexpr std::string_view kStockInfoChangeTask = "銘柄情報の修正";
 inline constexpr std::string_view kStockInfoFilter = "銘柄情報更新用のファイル|*.txt;*.csv|";
 inline constexpr std::string_view kStockInfoEmpty = "必要なデータが設定されていません。";
+inline constexpr std::string_view kStockInfoComma = "銘柄名・登記社名・社名（読み）に「,」は使えません。";
 inline constexpr std::string_view kStockNamePrompt = "銘柄名を指定してください。";
 inline constexpr std::string_view kStockNamePromptTitle = "ポルカナ（銘柄名指定）";
 inline constexpr std::string_view kIndexChangeStep = "５０音順ファイルの修正中";
@@ -60,7 +61,7 @@ struct StockEditContext {
 };
 
 enum class StockEditResult {
-    Refused, // a field was empty: said, nothing done
+    Refused, // a field was empty, or a name holds a ",": said, nothing done
     NotFound, // the master lacks the code: said, nothing written
     Done,
     Failed, // said; every file and the store as they were

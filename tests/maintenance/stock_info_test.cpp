@@ -316,8 +316,8 @@ TEST(StockInfoEdit, OneStockTakesTheFirstWordsRankZeroAndLeavesTheAddedList)
     EXPECT_TRUE(w.prompter.texts().empty());
 }
 
-// An empty field (a list without a choice too) is refused with the message; a code the master lacks is named; in
-// both cases nothing is written.
+// An empty field (a list without a choice too) or a name holding a "," is refused with a message; a code the master
+// lacks is named; in each case nothing is written.
 TEST(StockInfoEdit, AnEmptyFieldOrAnUnknownCodeWritesNothing)
 {
     const maintenance::FieldTexts full = fields("IBM", "IBM", "IBM CORP", "アイ", 7, 0);
@@ -339,6 +339,10 @@ TEST(StockInfoEdit, AnEmptyFieldOrAnUnknownCodeWritesNothing)
             maintenance::StockEditResult::Refused, "必要なデータが設定されていません。" },
         { "unknown code", [](maintenance::FieldTexts& t) { t.Text3 = "ZZZ"; }, maintenance::StockEditResult::NotFound,
             "銘柄コード：ZZZが見つかりません。" },
+        { "a comma in the company name", [](maintenance::FieldTexts& t) { t.Text5 = "A,B CO"; },
+            maintenance::StockEditResult::Refused, "銘柄名・登記社名・社名（読み）に「,」は使えません。" },
+        { "a comma in the reading", [](maintenance::FieldTexts& t) { t.Text4 = "ア,イ"; },
+            maintenance::StockEditResult::Refused, "銘柄名・登記社名・社名（読み）に「,」は使えません。" },
     };
     for (const auto& c : cases) {
         Folder w;
