@@ -89,7 +89,8 @@ std::vector<fs::path> writelistfiles(
     const fs::path folder = program_dir / kListFolder;
     fs::create_directories(folder);
     std::vector<fs::path> written;
-    platform::FileTransaction transaction(folder);
+    // Journalled in the program folder, which the start-up puts back after a run cut short.
+    platform::FileTransaction transaction(program_dir);
     for (std::size_t k = 0; k < kListFiles.size(); ++k) {
         written.push_back(folder / std::string(kListFiles[k].file));
         transaction.write(written.back(), update::textfilebytes(lines[k]));

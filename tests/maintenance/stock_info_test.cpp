@@ -357,24 +357,26 @@ TEST(StockInfoEdit, AnEmptyFieldOrAnUnknownCodeWritesNothing)
 }
 
 // After three clicks the stock name is asked, proposed as Label11 shows it: an answer gives its first word of at
-// most 16 characters; Cancel or an empty answer keeps Label11's first word.
+// most 16 characters; Cancel or an empty answer keeps Label11's first word; an answer holding a "," is refused.
 TEST(StockInfoEdit, TheAskedStockNameTakesTheAnswersFirstWord)
 {
     const struct {
         std::optional<std::string> answer;
         const char* name;
     } cases[] = {
-        { "NEWNAME OTHER", "NEWNAME" },
-        { "ABCDEFGHIJKLMNOPQRS T", "ABCDEFGHIJKLMNOP" },
-        { std::nullopt, "BIG" },
-        { "", "BIG" },
+        { "NEWNAME OTHER", "NEWNAME" }, { "ABCDEFGHIJKLMNOPQRS T", "ABCDEFGHIJKLMNOP" }, { std::nullopt, "BIG" },
+        { "", "BIG" }, { "A,B", "IBM CORP" }, // refused: the master keeps its name
     };
     for (const auto& c : cases) {
         Folder w;
         w.prompter.type(c.answer);
+        const bool comma = c.answer && c.answer->find(',') != std::string::npos;
         EXPECT_EQ(
             maintenance::stockinfoedit(w.edit(), fields("IBM", "BIG BLUE", "IBM", "アイ", 7, 0), { .ask_name = true }),
-            maintenance::StockEditResult::Done);
+            comma ? maintenance::StockEditResult::Refused : maintenance::StockEditResult::Done);
+        EXPECT_EQ(w.prompter.texts(),
+            comma ? std::vector<std::string> { "銘柄名・登記社名・社名（読み）に「,」は使えません。" }
+                  : std::vector<std::string> {});
         EXPECT_EQ(w.disk("IBM").name, c.name);
         ASSERT_EQ(w.prompter.prompts().size(), 1u);
         EXPECT_EQ(w.prompter.prompts()[0].text, "銘柄名を指定してください。");
