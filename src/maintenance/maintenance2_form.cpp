@@ -29,6 +29,7 @@
 #include "maintenance/master_build.h"
 #include "maintenance/price_build.h"
 #include "maintenance/ranks.h"
+#include "maintenance/stock_info.h"
 #include "platform/qt/window_registry.h"
 #include "store/file_support.h"
 
@@ -462,6 +463,7 @@ void maintenance2_Form::buildcontrols()
         { "Command4", &maintenance2_Form::Command4_Click },
         { "Command8", &maintenance2_Form::Command8_Click },
         { "Command7", &maintenance2_Form::Command7_Click },
+        { "Command5", &maintenance2_Form::Command5_Click },
     };
     for (const auto& [name, handler] : builds)
         connect(findChild<QPushButton*>(name), &QPushButton::clicked, this, handler);
@@ -481,6 +483,7 @@ void maintenance2_Form::buildcontrols()
     connect(Command1, &QPushButton::clicked, fields_, &maintenance::FieldControls::Command1_Click);
     connect(Command36, &QPushButton::clicked, fields_, &maintenance::FieldControls::Command36_Click);
     connect(Command31, &QPushButton::clicked, fields_, &maintenance::FieldControls::Command31_Click);
+    connect(Command9, &QPushButton::clicked, this, &maintenance2_Form::Command9_Click);
 }
 
 void maintenance2_Form::Form_Load()
@@ -735,6 +738,25 @@ void maintenance2_Form::vemoindchange(const std::filesystem::path& source)
 {
     runindexbuild(maintenance::kIndexChangeTask,
         [&source](maintenance::BuildContext& c) { return maintenance::vemoindchange(c, source); });
+}
+
+void maintenance2_Form::Command5_Click() { vemosyschange(utf8(sysfiletext->text())); }
+
+void maintenance2_Form::vemosyschange(const std::filesystem::path& source)
+{
+    if (runbuild(maintenance::kSysChangeTask,
+            [&source](maintenance::BuildContext& c) { maintenance::vemosyschange(c, source); }))
+        QApplication::beep();
+}
+
+void maintenance2_Form::Command9_Click()
+{
+    maintenance::ToolRunner run = toolrun(Panel::SystemFiles, maintenance::kSysChangeTask);
+    if (run.refused())
+        return;
+    maintenance::BuildContext c { app_.db, config::storeoptions(app_.settings, app_.folders),
+        std::filesystem::path(app_.settings.bus.csvday_dir), run };
+    fields_->Command9_Click(c, { .remove_name_blanks = true, .log_line = true });
 }
 
 void maintenance2_Form::Command7_Click()

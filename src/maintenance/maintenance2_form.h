@@ -43,7 +43,6 @@ inline constexpr std::string_view kSystemMaintenanceCaption = "ポルカナ（�
 // The tools of the window that have no run yet: their controls are disabled until the tool is built, and each
 // leaves this list when it is.
 inline constexpr auto kSystemMaintenanceToolsToCome = std::to_array<std::string_view>({
-    "Command5",
     "Command10",
     "Command17",
     "Command13",
@@ -55,7 +54,6 @@ inline constexpr auto kSystemMaintenanceToolsToCome = std::to_array<std::string_
     "Command41",
     "Command40",
     "Command39",
-    "Command9",
     "Command26",
     "Command27",
     "Command29",
@@ -203,6 +201,12 @@ public:
     void Command7_Click(); // Ｖｅｍｏファイル作成
     // Corrects the name-order index from a master source text.
     void vemoindchange(const std::filesystem::path& source);
+    // システムファイル修正: corrects the stock master from the master source text in sysfiletext.
+    void Command5_Click();
+    // Corrects the stock master from a master source text.
+    void vemosyschange(const std::filesystem::path& source);
+    // ＯＫ of the tab 銘柄情報修正: the one-stock edit, logged in the day's a-file.
+    void Command9_Click();
 
     // 直前データ sets it with the last correction's entry; ＯＫ clears it when it starts.
     void setlastentryrestored(bool restored) { fields_->state().lastentryrestored = restored; }

@@ -23,16 +23,19 @@
 #include "app/app.h"
 #include "lists/list_grid_form.h"
 #include "lists/picker.h"
+#include "maintenance/list_files.h"
 #include "maintenance/margin_convert.h"
 #include "maintenance/margin_csv.h"
 #include "maintenance/margin_update.h"
 #include "maintenance/margin_week.h"
 #include "maintenance/price_csv.h"
 #include "maintenance/ranks.h"
+#include "maintenance/stock_info.h"
 #include "platform/date.h"
 #include "platform/qt/help.h"
 #include "platform/qt/virtual_keys.h"
 #include "platform/qt/window_registry.h"
+#include "store/file_support.h"
 #include "store/text_helpers.h"
 
 namespace {
@@ -49,6 +52,7 @@ constexpr int kShiftCtrl = 3;
 constexpr int kMaxClicks = 32767;
 constexpr std::string_view kMarginUpdateFilter = "信用データ更新ファイル|*.txt|";
 constexpr std::string_view kMarginReportFilter = "データ変換ファイル|*.txt|";
+constexpr int kNameClicks = 3; // clicks on 登記社名： before ＯＫ that make the edit ask for the stock name
 
 int mousebutton(Qt::MouseButton b)
 {
@@ -377,11 +381,15 @@ void maintenance_Form::buildcontrols()
         { Text1, { Label3[0], Label3[1] }, Text2, kabudata1, kabudata2, Text3, Label11, Text4, Text5, gyousyucombo,
             jyoujyoucombo },
         true);
-    for (QWidget* w : std::initializer_list<QWidget*> { showtext, rankfail_txt, Label1, Label13 })
+    for (QWidget* w : std::initializer_list<QWidget*> { showtext, rankfail_txt, Label1, Label13, sysfiletext })
         w->installEventFilter(this);
     kabu_file_change_Command->installEventFilter(this);
     connect(Command2, &QPushButton::clicked, this, &maintenance_Form::Command2_Click);
     connect(kabu_file_change_Command, &QPushButton::clicked, this, &maintenance_Form::kabu_file_change_Command_Click);
+    connect(Command4, &QPushButton::clicked, this, &maintenance_Form::Command4_Click);
+    connect(Command8, &QPushButton::clicked, this, &maintenance_Form::Command8_Click);
+    connect(Command9, &QPushButton::clicked, this, &maintenance_Form::Command9_Click);
+    connect(Command7, &QPushButton::clicked, this, &maintenance_Form::Command7_Click);
     connect(Command1, &QPushButton::clicked, fields_, &maintenance::FieldControls::Command1_Click);
     connect(Command36, &QPushButton::clicked, fields_, &maintenance::FieldControls::Command36_Click);
     connect(Command5, &QPushButton::clicked, fields_, &maintenance::FieldControls::Command5_Click);
@@ -536,6 +544,10 @@ bool maintenance_Form::eventFilter(QObject* watched, QEvent* event)
         rankfail_txt_DblClick();
         return true;
     }
+    if (type == QEvent::MouseButtonDblClick && watched == sysfiletext) {
+        sysfiletext_DblClick();
+        return true;
+    }
     if (type == QEvent::MouseButtonDblClick && watched == sinyoumeigaraupdatefile) {
         sinyoumeigaraupdatefile_DblClick();
         return true;
@@ -639,6 +651,59 @@ void maintenance_Form::kabu_file_change_Command_MouseDown(int button_code, int s
     const maintenance::PriceImportContext context { app_.db, config::storeoptions(app_.settings, app_.folders),
         app_.prompter };
     maintenance::reservegesture(context, button_code, shift);
+}
+
+// ---- The stock information ----
+
+void maintenance_Form::Command4_Click() { sysfiletext_DblClick(); }
+
+void maintenance_Form::sysfiletext_DblClick()
+{
+    maintenance::choosepath(app_, kFormName, this, maintenance::kStockInfoFilter, utf8(sysfiletext->text()),
+        [this](const std::string& path) { sysfiletext->setText(qtext(path)); });
+}
+
+void maintenance_Form::Command8_Click()
+{
+    std::vector<std::string> missing;
+    bool done = false;
+    {
+        maintenance::ToolRunner run = toolrun(Panel::Information, maintenance::kStockInfoChangeTask);
+        if (run.refused())
+            return;
+        maintenance::BuildContext c { app_.db, config::storeoptions(app_.settings, app_.folders),
+            std::filesystem::path(app_.settings.bus.csvday_dir), run };
+        const std::filesystem::path file = utf8(sysfiletext->text());
+        done = maintenance::runcorrection(app_.prompter, maintenance::kStockInfoChangeTask,
+            [&] { missing = maintenance::stockinfochange(c, file, false); });
+    }
+    if (!done)
+        return;
+    QApplication::beep();
+    store::reportmissingcodes(app_.prompter, missing);
+}
+
+void maintenance_Form::Command9_Click()
+{
+    maintenance::ToolRunner run = toolrun(Panel::Information, maintenance::kStockInfoChangeTask);
+    if (run.refused())
+        return;
+    maintenance::BuildContext c { app_.db, config::storeoptions(app_.settings, app_.folders),
+        std::filesystem::path(app_.settings.bus.csvday_dir), run };
+    if (fields_->Command9_Click(c, { .ask_name = label13_clicks_ >= kNameClicks })
+        != maintenance::StockEditResult::Refused)
+        label13_clicks_ = 0;
+}
+
+void maintenance_Form::Command7_Click()
+{
+    maintenance::ToolRunner run = toolrun(Panel::Information, maintenance::kListFilesTask);
+    if (run.refused())
+        return;
+    maintenance::runcorrection(app_.prompter, maintenance::kListFilesTask, [&] {
+        maintenance::writelistfiles(
+            app_.db, app_.folders.program_dir, platform::dateonly(app_.clock.now_local()), &run);
+    });
 }
 
 // ---- The tools' runs ----

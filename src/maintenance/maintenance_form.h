@@ -39,10 +39,6 @@ inline constexpr auto kMaintenanceToolsToCome = std::to_array<std::string_view>(
     "Command6",
     "bunkatsu_cmd",
     "account_cmd",
-    "Command9",
-    "Command4",
-    "Command8",
-    "Command7",
 });
 
 class maintenance_Form : public QDialog {
@@ -167,6 +163,14 @@ public:
     void transtxt_DblClick();
     void transcmd_Click();
     void translbl_MouseUp(int button, int shift);
+    // The stock-information row: the file's chooser (検索... and a double-click on the field), 一括修正 with the file
+    // in sysfiletext, ＯＫ (the one-stock edit; after three clicks on 登記社名： it asks for the stock name) and
+    // 情報出力 (the list files of patrol/).
+    void Command4_Click();
+    void sysfiletext_DblClick();
+    void Command8_Click();
+    void Command9_Click();
+    void Command7_Click();
 
     // A tool's run on a panel, shown as `task` in the caption; refused while another run works.
     maintenance::ToolRunner toolrun(Panel panel, std::string_view task);
