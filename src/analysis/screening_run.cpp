@@ -108,7 +108,7 @@ public:
         , ctx_(long_.context())
         , reader_(job.options.random_dir)
         , condition_(def.condition)
-        , needs_(formula::seriesneeds(condition_))
+        , needs_(formula::newestneeds(condition_))
     {
         ctx_.analysis_daily_count = job.cache.analysis_daily_count;
         ctx_.analysis_weekly_count = job.cache.analysis_weekly_count;

@@ -1,7 +1,9 @@
 // The series that the terms of formulas and conditions read.
 #include "formula/series_needs.h"
 
+#include <algorithm>
 #include <array>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -65,7 +67,69 @@ void addoperand(store::SeriesNeeds& needs, std::string_view operand, int ranking
             needs.second = true;
 }
 
+// The bar-field families, by their daily names, and how many bars back from the offset's bar each reads: its
+// own bar, and the change the bar before too. Every other family reads a window or the whole series.
+struct NewestReach {
+    std::string_view daily_name;
+    int bars;
+};
+constexpr std::array<NewestReach, 6> kNewestReaches
+    = { { { "始値", 1 }, { "高値", 1 }, { "安値", 1 }, { "終値", 1 }, { "出来高", 1 }, { "前日比", 2 } } };
+
+// How many of the newest bars of its period an operand needing that period reads at call offset 0; 0 where
+// it may read further back (or where its reach cannot be told from its text).
+int newestreach(std::string_view operand)
+{
+    std::string term(operand);
+    if (term.find('(') == std::string::npos)
+        term += "(0)";
+    Term call;
+    if (!splitterm(term, 0, call) || call.count != 1 || !isnumerictext(call.text[0]))
+        return 0;
+    PriceForm form;
+    if (!findpriceform(call.name, form) || form.margins || form.second_stock
+        || (form.series != Series::weekly && form.series != Series::monthly))
+        return 0;
+    for (const NewestReach& reach : kNewestReaches) {
+        if (reach.daily_name != form.daily_name)
+            continue;
+        try {
+            // A bar after the newest gives no value, however much of the series is grouped.
+            return reach.bars + std::max(0, -tointeger(call.text[0]));
+        } catch (const std::invalid_argument&) {
+            return 0;
+        } catch (const std::overflow_error&) {
+            return 0;
+        }
+    }
+    return 0;
+}
+
 } // namespace
+
+store::SeriesNeeds newestneeds(const Condition& condition)
+{
+    store::SeriesNeeds needs;
+    int weeks = 0, months = 0;
+    bool all_weeks = false, all_months = false;
+    for (std::size_t i = 0; i < condition.sidecount(); ++i)
+        for (const std::string& operand : condition.side(i).tokens().operands) {
+            const store::SeriesNeeds own = operandneeds(operand);
+            const int reach = own.chart.weekly || own.chart.monthly ? newestreach(operand) : 0;
+            if (own.chart.weekly) {
+                all_weeks = all_weeks || reach == 0;
+                weeks = std::max(weeks, reach);
+            }
+            if (own.chart.monthly) {
+                all_months = all_months || reach == 0;
+                months = std::max(months, reach);
+            }
+            needs = store::combinedneeds(needs, own);
+        }
+    needs.chart.newest_weeks = all_weeks ? 0 : weeks;
+    needs.chart.newest_months = all_months ? 0 : months;
+    return needs;
+}
 
 store::SeriesNeeds operandneeds(std::string_view operand, int ranking_period)
 {

@@ -18,5 +18,10 @@ store::SeriesNeeds seriesneeds(const Formula& formula, int ranking_period = 0);
 store::SeriesNeeds seriesneeds(const Condition& condition, int ranking_period = 0);
 // The same for one operand of a formula (a number or a term, as tokenised).
 store::SeriesNeeds operandneeds(std::string_view operand, int ranking_period = 0);
+// As seriesneeds, for a caller that evaluates the condition only at the newest bar of the load at call offset 0
+// (a screening): where every weekly (monthly) term of the chart stock reads a bar at a numeric offset from the
+// newest (a period's open, high, low, close, volume or change), the load groups only the newest bars those
+// terms reach (newest_weeks, newest_months); any other term of the period has it grouped whole.
+store::SeriesNeeds newestneeds(const Condition& condition);
 
 } // namespace formula

@@ -93,6 +93,62 @@ bool madeviation_fast(const paths::Raw& r, int n, int first, int last, std::span
     });
 }
 
+// The values of a block of bars, value[v] where with[v] is 1 and `none` where it is 0, without a branch; true
+// where some bar with a value is not decided (done[v] 0). Integer selections alone, the same in either form; the
+// wide (AVX2) form runs four bars side by side where SSE2 has no 64-bit comparison.
+[[gnu::always_inline]] inline bool place_lanes(const unsigned char* __restrict with,
+    const std::int64_t* __restrict value, const std::int64_t* __restrict done, std::int64_t none,
+    Currency* __restrict out, std::size_t size)
+{
+    std::int64_t open = 0;
+    for (std::size_t v = 0; v < size; ++v) {
+        const std::int64_t w = with[v];
+        out[v] = Currency::from_raw((value[v] & -w) | (none & (w - 1)));
+        open |= w & static_cast<std::int64_t>(done[v] == 0);
+    }
+    return open != 0;
+}
+
+// Whether some bar of a block with a value (with[v] 1) has a mean of 0, in the same two forms.
+[[gnu::always_inline]] inline bool zero_lanes(
+    const unsigned char* __restrict with, const std::int64_t* __restrict mean, std::size_t size)
+{
+    std::int64_t zero = 0;
+    for (std::size_t v = 0; v < size; ++v)
+        zero |= static_cast<std::int64_t>(with[v]) & static_cast<std::int64_t>(mean[v] == 0);
+    return zero != 0;
+}
+
+__attribute__((target("avx2"))) bool place_wide(const unsigned char* with, const std::int64_t* value,
+    const std::int64_t* done, std::int64_t none, Currency* out, std::size_t size)
+{
+    return place_lanes(with, value, done, none, out, size);
+}
+bool place_narrow(const unsigned char* with, const std::int64_t* value, const std::int64_t* done, std::int64_t none,
+    Currency* out, std::size_t size)
+{
+    return place_lanes(with, value, done, none, out, size);
+}
+__attribute__((target("avx2"))) bool zero_wide(const unsigned char* with, const std::int64_t* mean, std::size_t size)
+{
+    return zero_lanes(with, mean, size);
+}
+bool zero_narrow(const unsigned char* with, const std::int64_t* mean, std::size_t size)
+{
+    return zero_lanes(with, mean, size);
+}
+
+bool placevalues(const unsigned char* with, const std::int64_t* value, const std::int64_t* done, std::int64_t none,
+    Currency* out, std::size_t size)
+{
+    return (lanes::wide() ? place_wide : place_narrow)(with, value, done, none, out, size);
+}
+
+bool anyzero(const unsigned char* with, const std::int64_t* mean, std::size_t size)
+{
+    return (lanes::wide() ? zero_wide : zero_narrow)(with, mean, size);
+}
+
 // A whole-series path by MeanBlocks over first … last, for windows of up to a block: the bars before the first
 // average take def; each block's lanes (`lanes(averages, values, decided, size)`) give every bar with an average its
 // value where they decide it, and `later(averages, o, size, bars, count)` forms the others (`bars`, the block's
@@ -117,13 +173,16 @@ bool by_mean_blocks(
         const std::size_t size = static_cast<std::size_t>(b1 - b0 + 1);
         lanes(averages, values.data(), decided.data(), size);
         Currency* const o = out.data() + (b0 - first);
+        // The values in one pass without a branch, which the compiler runs in vector lanes; the bars left
+        // undecided (about one in 800) are gathered in a second pass only where there are any.
+        const unsigned char* const with = averages.withs();
+        const std::int64_t* const done = decided.data();
         std::size_t undecided = 0;
-        for (std::size_t v = 0; v < size; ++v) {
-            const bool with = averages.with(v);
-            undecided_bars[undecided] = v;
-            undecided += with && decided[v] == 0 ? 1 : 0;
-            o[v] = Currency::from_raw(with ? values[v] : none);
-        }
+        if (placevalues(with, values.data(), done, none, o, size))
+            for (std::size_t v = 0; v < size; ++v) {
+                undecided_bars[undecided] = v;
+                undecided += with[v] != 0 && done[v] == 0 ? 1 : 0;
+            }
         later(averages, o, size, undecided_bars.data(), undecided);
         return true;
     });
@@ -142,10 +201,7 @@ bool madeviation_blocks(const paths::Raw& r, int n, int first, int last, std::sp
         },
         [](const paths::MeanBlocks& averages, Currency* o, std::size_t size, const std::size_t* bars,
             std::size_t count) {
-            bool zero = false;
-            for (std::size_t v = 0; v < size; ++v)
-                zero |= averages.with(v) && averages.mean(v) == 0;
-            throw_if_fails(zero);
+            throw_if_fails(anyzero(averages.withs(), averages.means(), size));
             for (std::size_t u = 0; u < count; ++u) {
                 const std::size_t v = bars[u];
                 o[v] = Currency::from_raw(lanes::percent(averages.close(v) - averages.mean(v), averages.mean(v)));

@@ -644,6 +644,8 @@ public:
     int64_t mean(std::size_t o) const { return means_[o]; }
     int64_t close(std::size_t o) const { return closes_[o]; }
     bool with(std::size_t o) const { return data_[o + 1] != 0; }
+    // with(o) as 0 or 1 at element o, for passes that run in vector lanes.
+    const unsigned char* withs() const { return data_.data() + 1; }
     const int64_t* means() const { return means_.data(); }
     const int64_t* closes() const { return closes_; }
 

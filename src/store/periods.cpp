@@ -45,14 +45,16 @@ std::vector<Bar> groupbars(
 }
 
 void groupbars(const std::vector<Bar>& daily, int n, const std::vector<int>& firsts, std::vector<Bar>& out,
-    std::vector<int>* capped_days)
+    std::vector<int>* capped_days, int newest)
 {
     n = std::min(n, static_cast<int>(daily.size()) - 1);
     const auto periods = static_cast<std::size_t>(std::upper_bound(firsts.begin(), firsts.end(), n) - firsts.begin());
     out.resize(periods + 1);
-    out[0] = Bar {};
+    const std::size_t skipped
+        = newest > 0 && static_cast<std::size_t>(newest) < periods ? periods - static_cast<std::size_t>(newest) : 0;
+    std::fill_n(out.begin(), skipped + 1, Bar {});
     const Bar* days = daily.data();
-    for (std::size_t k = 0; k < periods; ++k) {
+    for (std::size_t k = skipped; k < periods; ++k) {
         const int first = firsts[k];
         const int last = k + 1 < periods ? firsts[k + 1] - 1 : n;
         // The period opens as its first day; a day without data is passed over, and the first day with data

@@ -27,9 +27,11 @@ bool monthbegins(double before, double day);
 std::vector<Bar> groupbars(const std::vector<Bar>& daily, int n, const std::vector<std::uint8_t>& starts,
     std::vector<int>* capped_days = nullptr);
 // The same with the periods given by their first days (ascending, the first of them day 1; those after n are
-// left out), into `out` (element 0 empty), which keeps its storage from one call to the next.
+// left out), into `out` (element 0 empty), which keeps its storage from one call to the next. With `newest`
+// above 0 only the newest that many periods are grouped (and their capped days noted); the periods before them
+// are Bar {}.
 void groupbars(const std::vector<Bar>& daily, int n, const std::vector<int>& firsts, std::vector<Bar>& out,
-    std::vector<int>* capped_days = nullptr);
+    std::vector<int>* capped_days = nullptr, int newest = 0);
 
 // The margin balances of each weekly bar of `series`, the stock at data record r (its weekly bars and its
 // newest-slot search, which sets `margin_file_found` as lastmarginslot does). Each slot of the margin files, up

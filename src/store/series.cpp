@@ -305,7 +305,8 @@ SeriesLoad loadstockseries(const Database& db, const StoreOptions& options, cons
     const SeriesParts& parts = stock.parts;
     std::vector<int> capped;
     if (parts.weekly || parts.margins)
-        groupbars(daily, out.daily_count, plan.week_firsts, out.weekly_bars, &capped);
+        groupbars(
+            daily, out.daily_count, plan.week_firsts, out.weekly_bars, &capped, parts.margins ? 0 : parts.newest_weeks);
     else
         out.weekly_bars.assign(1, Bar {});
     out.weekly_count = static_cast<int>(out.weekly_bars.size()) - 1;
@@ -315,7 +316,8 @@ SeriesLoad loadstockseries(const Database& db, const StoreOptions& options, cons
         out.weekly_margin.assign(static_cast<std::size_t>(out.weekly_count) + 1, MarginBar {});
     if (stock.span == SeriesSpan::Full) {
         if (parts.monthly)
-            groupbars(daily, out.daily_count, plan.month_firsts, out.monthly_bars, &capped);
+            groupbars(daily, out.daily_count, plan.month_firsts, out.monthly_bars, &capped,
+                parts.margins ? 0 : parts.newest_months);
         else
             out.monthly_bars.assign(1, Bar {});
         out.monthly_count = static_cast<int>(out.monthly_bars.size()) - 1;

@@ -2,6 +2,7 @@
 // date, with its weekly and monthly bars, margin balances and display positions.
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -31,10 +32,16 @@ struct SeriesLoad {
 // The series that a load fills besides the daily bars, for a caller that needs fewer (a screening
 // condition that names daily terms only). A series left out holds no bar (its count 0) and margins left out
 // are 0; weekly bars are made whenever margins are asked for, since margins go on weeks.
+//
+// A caller that reads only the newest few weekly or monthly bars (a screening whose period terms read bars at a
+// fixed distance from the newest) names how many: the series keeps its count, and the bars before those hold
+// Bar {} instead of being grouped. 0 groups them all; so do margins, which are placed by the weeks' dates.
 struct SeriesParts {
     bool weekly = true;
     bool monthly = true;
     bool margins = true;
+    int newest_weeks = 0;
+    int newest_months = 0;
 };
 inline constexpr SeriesParts kDailyOnly { false, false, false };
 
@@ -64,8 +71,16 @@ struct SeriesNeeds {
 // What a load needs for two callers at once: every series either of them names.
 inline SeriesNeeds combinedneeds(const SeriesNeeds& a, const SeriesNeeds& b)
 {
-    const auto parts = [](const SeriesParts& x, const SeriesParts& y) {
-        return SeriesParts { x.weekly || y.weekly, x.monthly || y.monthly, x.margins || y.margins };
+    // Of two callers' newest counts, the larger, and all where either asks for all of a series it reads.
+    const auto newest = [](bool x_reads, int x, bool y_reads, int y) {
+        if (!x_reads || !y_reads)
+            return x_reads ? x : y;
+        return x == 0 || y == 0 ? 0 : std::max(x, y);
+    };
+    const auto parts = [&](const SeriesParts& x, const SeriesParts& y) {
+        return SeriesParts { x.weekly || y.weekly, x.monthly || y.monthly, x.margins || y.margins,
+            newest(x.weekly, x.newest_weeks, y.weekly, y.newest_weeks),
+            newest(x.monthly, x.newest_months, y.monthly, y.newest_months) };
     };
     return { parts(a.chart, b.chart), a.second || b.second, parts(a.second_parts, b.second_parts) };
 }

@@ -5,6 +5,7 @@
 
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "formula/builtins.h"
@@ -69,6 +70,41 @@ TEST(SeriesNeedsTest, TermsNameTheSeriesTheyRead)
     EXPECT_EQ(show(formula::seriesneeds(Condition("終値(0)>移動平均(25,0)and出来高(0)>出来高合計(5,-1)/5"))), "---");
     EXPECT_EQ(show(formula::seriesneeds(Condition("終値(0)>1or週間終値(0)>月間売り残(0)and第二銘柄ＲＳＩ(9,0)<50"))),
         "wmg second ---");
+}
+
+// A screening groups only the newest weekly and monthly bars that its period terms reach, where each of them reads
+// a bar at a numeric offset from the newest; anything else of the period has the series grouped whole (0).
+TEST(SeriesNeedsTest, AConditionReadAtTheNewestBarNamesHowManyPeriodsItsTermsReach)
+{
+    struct Case {
+        const char* condition;
+        const char* needs;
+        int weeks;
+        int months;
+    } cases[] = {
+        { "前週比(0)>0", "w--", 2, 0 },
+        { "週間終値(0)>週間始値(-3)and週間出来高(-1)>0", "w--", 4, 0 },
+        { "前月比(-2)>0or月間高値(0)>月間安値(0)", "-m-", 0, 4 },
+        { "週間高値(0)>月間高値(-1)", "wm-", 1, 2 },
+        // A bar after the newest has no value whatever is grouped.
+        { "週間終値(2)>0", "w--", 1, 0 },
+        { "週間終値(-1.5)>0", "w--", 3, 0 },
+        // A window, the whole series, a keyword offset or margins: everything of that period.
+        { "前週比(0)>0and週間移動平均(4,0)>0", "w--", 0, 0 },
+        { "前週比(0)>0and月間ＲＳＩ(3,0)>0", "wm-", 2, 0 },
+        { "週間終値(wsimulationbuy1)>0", "w--", 0, 0 },
+        { "週間売り残(0)>0and週間終値(0)>0", "w-g", 0, 0 },
+        { "週間終値(x)>0", "w--", 0, 0 },
+        { "週間β値(5,8,0)>0and前週比(0)>0", "w-- second w--", 0, 0 },
+        { "終値(0)>移動平均(25,0)", "---", 0, 0 },
+    };
+    for (const Case& c : cases) {
+        const SeriesNeeds needs = formula::newestneeds(Condition(c.condition));
+        EXPECT_EQ(show(needs), c.needs) << c.condition;
+        EXPECT_EQ(show(needs), show(formula::seriesneeds(Condition(c.condition)))) << c.condition;
+        EXPECT_EQ(needs.chart.newest_weeks, c.weeks) << c.condition;
+        EXPECT_EQ(needs.chart.newest_months, c.months) << c.condition;
+    }
 }
 
 // A generated market of a few stocks with splits, days without data and margin reports, loaded as the
@@ -177,6 +213,61 @@ TEST_F(SeriesNeedsLoadTest, ALoadOfWhatAConditionNamesGivesTheResultsOfAFullLoad
                 held += h;
         }
         EXPECT_GT(held, 0) << c.condition << " never holds: the comparison shows nothing";
+    }
+}
+
+// A screening's load of the newest periods its terms reach gives the condition's result of a full load at every
+// end date, days without data and splits included, and groups no more than those periods.
+TEST_F(SeriesNeedsLoadTest, ALoadOfTheNewestPeriodsGivesTheScreeningResultsOfAFullLoad)
+{
+    const char* const conditions[] = {
+        "前週比(0)>0and週間出来高(-1)<週間出来高(0)",
+        "週間終値(0)>週間始値(-3)or前月比(-1)<0",
+        "月間高値(0)>=月間高値(-2)and週間安値(-5)<週間安値(0)",
+        "前週比(0)>0and週間移動平均(4,0)<終値(0)",
+    };
+    const std::vector<std::string> codes = { "S0", "S1", "S2", "S3", "S4", "S5" };
+    for (const char* text : conditions) {
+        const Condition condition(text);
+        const SeriesNeeds needs = formula::newestneeds(condition);
+        int held = 0, shown = 0, limited = 0;
+        for (std::size_t i = 0; i < codes.size(); ++i) {
+            const auto [r, r2] = select(full, codes[i], codes[(i + 1) % codes.size()]);
+            select(needed, codes[i], codes[(i + 1) % codes.size()]);
+            store::SeriesReader reader(options.random_dir);
+            // End dates inside weeks and months, on the stock's days without data, and at the last day.
+            for (const int day : { 31, 33, 64, 151, 152, 233, 301, 357, 419, 420 }) {
+                const double end = b.date(day);
+                store::loadpriceseries(full, options, r, end);
+                store::loadneeded(needed, options, r, r2, end, &reader, needs);
+                ASSERT_EQ(needed.chart.weekly_count, needs.chart.weekly ? full.chart.weekly_count : 0) << text;
+                ASSERT_EQ(needed.chart.monthly_count, needs.chart.monthly ? full.chart.monthly_count : 0) << text;
+                for (const auto& [newest, count, got, want] :
+                    { std::tuple { needs.chart.newest_weeks, needed.chart.weekly_count, &needed.chart.weekly_bars,
+                          &full.chart.weekly_bars },
+                        std::tuple { needs.chart.newest_months, needed.chart.monthly_count, &needed.chart.monthly_bars,
+                            &full.chart.monthly_bars } }) {
+                    for (int k = 1; k <= count; ++k) {
+                        const store::Bar& bar = (*got)[static_cast<std::size_t>(k)];
+                        const bool grouped = newest == 0 || k > count - newest;
+                        const store::Bar& expected = grouped ? (*want)[static_cast<std::size_t>(k)] : store::Bar {};
+                        EXPECT_TRUE(bar.date == expected.date && bar.open == expected.open && bar.high == expected.high
+                            && bar.low == expected.low && bar.close == expected.close && bar.volume == expected.volume)
+                            << text << ", " << codes[i] << ", day " << day << ", period " << k;
+                        limited += grouped ? 0 : 1;
+                    }
+                }
+                formula::Context on_full(full, table);
+                formula::Context on_needed(needed, table);
+                const bool want = condition.holds(on_full);
+                EXPECT_EQ(condition.holds(on_needed), want) << text << ", " << codes[i] << ", day " << day;
+                held += want ? 1 : 0;
+                ++shown;
+            }
+        }
+        EXPECT_GT(held, 0) << text << " never holds: the comparison shows nothing";
+        EXPECT_LT(held, shown) << text << " always holds: the comparison shows nothing";
+        EXPECT_EQ(limited > 0, needs.chart.newest_weeks + needs.chart.newest_months > 0) << text;
     }
 }
 
