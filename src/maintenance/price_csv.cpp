@@ -505,7 +505,9 @@ bool exportpricecsv(const PriceCsvJob& job, update::RunDisplay& display, std::st
             const fs::path path = pricecsvpath(job.options.system_dir, code, job.period);
             std::vector<std::string> lines = run.lines(p, cut);
             try {
-                platform::write_text_lines(path, lines);
+                // Each file whole, the folder flushed once at the end: a flush per file cost more than the export,
+                // and the files can be made again.
+                platform::write_text_lines(path, lines, platform::Flush::Later);
             } catch (const std::exception&) {
                 tellcsv(job.prompter,
                     "ファイルに書き込めないため出力を中止しました：" + path.string() + "\n" + progresstext(done, last));
@@ -514,6 +516,7 @@ bool exportpricecsv(const PriceCsvJob& job, update::RunDisplay& display, std::st
             ++done;
             last = code;
         }
+        platform::sync_folder(job.options.system_dir / kExportFolder);
     } catch (const update::RunStopped&) {
         tellcsv(job.prompter, "株価ＣＳＶ出力を中止しました。\n" + progresstext(done, last));
         return false;
