@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // The text without its first `head` and its last `tail` characters ("" when it has no more than that).
-std::string trimmedchars(std::string_view text, std::size_t head, std::size_t tail)
+std::string urltrimmed(std::string_view text, std::size_t head, std::size_t tail)
 {
     const std::size_t n = platform::char_count(text);
     if (n <= head + tail)
@@ -28,9 +28,9 @@ std::string trimmedchars(std::string_view text, std::size_t head, std::size_t ta
 }
 
 // A field without its enclosing characters (its first and last).
-std::string unenclosed(std::string_view field) { return trimmedchars(field, 1, 1); }
+std::string profileunquoted(std::string_view field) { return urltrimmed(field, 1, 1); }
 
-std::vector<std::string> readlist(const fs::path& path)
+std::vector<std::string> urlsourcelines(const fs::path& path)
 {
     std::optional<std::vector<std::string>> lines = platform::read_text_lines(path);
     if (!lines)
@@ -59,13 +59,13 @@ std::optional<std::string> listshareline(std::string_view raw)
     std::string name;
     std::string code_piece;
     if (c.size() >= 2) {
-        address = trimmedchars(c[0], 6, 2);
-        name = trimmedchars(c[1], 6, 5);
+        address = urltrimmed(c[0], 6, 2);
+        name = urltrimmed(c[1], 6, 5);
         code_piece = c[1];
     } else {
-        address = trimmedchars(b[0], 6, 1);
+        address = urltrimmed(b[0], 6, 1);
         code_piece = b.size() > 1 ? b[1] : std::string();
-        name = trimmedchars(code_piece, 0, 5);
+        name = urltrimmed(code_piece, 0, 5);
     }
     return addressline(store::removeblanks(platform::right_chars(code_piece, 4)), name, address);
 }
@@ -151,7 +151,7 @@ std::string companypageaddress(std::string_view page)
 WebFetchReport companyurlfetch(CompanyUrlJob& job)
 {
     WebFetchReport report;
-    const std::vector<std::string> lines = readlist(job.system_dir / kNoUrlListFile);
+    const std::vector<std::string> lines = urlsourcelines(job.system_dir / kNoUrlListFile);
     const int total = static_cast<int>(lines.size());
     WebFetchLoop loop(job.http, job.options, 1, job.run, report);
     std::vector<std::string> found;
@@ -193,7 +193,7 @@ WebFetchReport companyurlfetch(CompanyUrlJob& job)
 void profileconvert(const fs::path& program_dir, std::string_view placeholder, std::vector<int>& skipped)
 {
     const fs::path folder = program_dir / update::kYahooFolder;
-    const std::vector<std::string> lines = readlist(folder / kProfileFile);
+    const std::vector<std::string> lines = urlsourcelines(folder / kProfileFile);
     std::vector<std::string> index;
     std::vector<std::string> urls;
     int number = 0;
@@ -204,9 +204,9 @@ void profileconvert(const fs::path& program_dir, std::string_view placeholder, s
             skipped.push_back(number);
             continue;
         }
-        const std::string name = platform::left_chars(unenclosed(f[2]), 16);
-        const std::string text4 = platform::left_chars(unenclosed(f[3]), 50);
-        const std::string text5 = platform::left_chars(unenclosed(f[4]), 50);
+        const std::string name = platform::left_chars(profileunquoted(f[2]), 16);
+        const std::string text4 = platform::left_chars(profileunquoted(f[3]), 50);
+        const std::string text5 = platform::left_chars(profileunquoted(f[4]), 50);
         std::string address = f[12];
         if (address == "http://" || (!placeholder.empty() && address == placeholder))
             address.clear();

@@ -734,6 +734,11 @@ void maintenance2_Form::Command7_Click()
 
 // ---- The web list tools ----
 
+namespace {
+// The window's requests time out after 60 seconds, the client's default.
+const platform::HttpOptions kWebToolHttp {};
+} // namespace
+
 void maintenance2_Form::runwebtool(std::string_view task, std::string_view file, std::string_view site,
     const std::function<maintenance::WebFetchReport(maintenance::ToolRunner&)>& work, std::string_view title)
 {
@@ -788,7 +793,7 @@ void maintenance2_Form::Command27_Click()
                 throw maintenance::BuildRefused(
                     maintenance::websitemissingtext(maintenance::kCompanyUrlTask, maintenance::kCompanyDataSiteKey));
             maintenance::CompanyUrlJob job { app_.db, config::storeoptions(app_.settings, app_.folders).system_dir,
-                app_.folders.program_dir, app_.http, site, update::QuoteSource().options, run };
+                app_.folders.program_dir, app_.http, site, kWebToolHttp, run };
             return maintenance::companyurlfetch(job);
         },
         "ポルカナ（東洋経済から企業のｕｒｌを求める）");
@@ -818,7 +823,7 @@ void maintenance2_Form::Command43_Click()
     const update::HistorySources sources = update::historysources(config::inifilepath(app_.folders));
     runwebtool(maintenance::kSplitPagesTask, "yahoo/株式分割.txt", sources.second, [&](maintenance::ToolRunner& run) {
         maintenance::SplitPagesJob job { app_.db, config::storeoptions(app_.settings, app_.folders), app_.http,
-            sources.second, sources.options, std::floor(app_.clock.now_local()), run };
+            sources.second, kWebToolHttp, std::floor(app_.clock.now_local()), run };
         return maintenance::splitpagesdownload(job);
     });
 }
@@ -850,8 +855,8 @@ void maintenance2_Form::Command42_Click()
         if (site.empty())
             throw maintenance::BuildRefused(
                 maintenance::websitemissingtext(maintenance::kForeignTask, maintenance::kForeignSiteKey));
-        maintenance::ForeignPagesJob job { app_.db, app_.folders.program_dir, app_.http, site,
-            update::QuoteSource().options, std::floor(app_.clock.now_local()), run };
+        maintenance::ForeignPagesJob job { app_.db, app_.folders.program_dir, app_.http, site, kWebToolHttp,
+            std::floor(app_.clock.now_local()), run };
         return maintenance::chinawebget(job);
     });
 }

@@ -43,7 +43,7 @@ std::string quotecell(const std::vector<std::string>& pieces, std::size_t k)
     return store::removechar(store::removeblanks(quotepiece(pieces, k)), ",");
 }
 
-std::optional<int> wholeprefix(std::string_view text, std::size_t most)
+std::optional<int> quotedigits(std::string_view text, std::size_t most)
 {
     int value = 0;
     std::size_t n = 0;
@@ -54,7 +54,7 @@ std::optional<int> wholeprefix(std::string_view text, std::size_t most)
     return value;
 }
 
-std::optional<double> quotenumber(const std::string& text)
+std::optional<double> quotevolumenumber(const std::string& text)
 {
     double value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -86,12 +86,12 @@ std::vector<std::string> quotepageoutput(const std::vector<std::string>& lines)
         if (row == 1 && cell == kQuoteTimeCell) {
             const std::vector<std::string> parts = store::splitfields(quotecell(pieces, 1), ":");
             const bool hour_digits = !parts[0].empty() && parts[0].find_first_not_of("0123456789") == std::string::npos;
-            const std::optional<int> h = wholeprefix(parts[0], 2);
+            const std::optional<int> h = quotedigits(parts[0], 2);
             if (parts.size() < 2 || !hour_digits || parts[0].size() > 2 || *h > 23)
                 time_missing = true;
             else {
                 hour = *h;
-                const std::optional<int> m = wholeprefix(parts[1], 2);
+                const std::optional<int> m = quotedigits(parts[1], 2);
                 if (m && *m < 60)
                     minute = *m / kQuoteMinuteStep * kQuoteMinuteStep;
             }
@@ -107,7 +107,7 @@ std::vector<std::string> quotepageoutput(const std::vector<std::string>& lines)
             break;
         }
     }
-    const std::optional<double> shares = quotenumber(volume);
+    const std::optional<double> shares = quotevolumenumber(volume);
     if (row == 0 || !shares || time_missing)
         return {};
     char thousands[32];

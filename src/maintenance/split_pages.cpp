@@ -23,7 +23,7 @@ namespace {
 // The distance from a row's date piece to the piece naming its split.
 constexpr std::size_t kSplitTextOffset = 4;
 
-std::string beforetag(std::string_view piece) { return std::string(piece.substr(0, piece.find('<'))); }
+std::string splitbeforetag(std::string_view piece) { return std::string(piece.substr(0, piece.find('<'))); }
 
 } // namespace
 
@@ -43,13 +43,13 @@ std::vector<std::string> splitpagelines(
         if (pieces[0] != "</FORM" && pieces[0] != "</form")
             continue;
         for (std::size_t m = 0; m < pieces.size(); ++m) {
-            const std::optional<double> date = update::tablecelldate(beforetag(pieces[m]));
+            const std::optional<double> date = update::tablecelldate(splitbeforetag(pieces[m]));
             if (!date)
                 continue;
             const double rights = update::lastdaywithrights(*date, calendar);
             // A piece the line lacks is the empty text: a date among the last four has no split.
             const std::string split = m + kSplitTextOffset < pieces.size()
-                ? store::removeblanks(beforetag(pieces[m + kSplitTextOffset]))
+                ? store::removeblanks(splitbeforetag(pieces[m + kSplitTextOffset]))
                 : std::string();
             if (!split.ends_with(update::kSplitMarker) || rights <= earliest)
                 continue;

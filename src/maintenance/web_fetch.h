@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "platform/http.h"
+#include "update/split_download.h"
 #include "update/update_run.h"
 
 namespace maintenance {
 
-// After this many stocks in a row whose page failed the host is taken as down and the run ends, writing no list.
-inline constexpr int kWebHostDownAfter = 10;
+// After this many stocks in a row whose page failed the host is taken as down and the run ends, writing no list:
+// the rule of the price update's split download.
+inline constexpr int kWebHostDownAfter = update::kSplitHostDownAfter;
 // The most codes one message names; the rest are counted.
 inline constexpr std::size_t kWebFailuresNamed = 20;
 
