@@ -26,6 +26,7 @@
 #include "lists/picker.h"
 #include "maintenance/address_lists.h"
 #include "maintenance/index_build.h"
+#include "maintenance/margin_convert.h"
 #include "maintenance/master_build.h"
 #include "maintenance/price_build.h"
 #include "maintenance/quote_page.h"
@@ -120,12 +121,17 @@ constexpr ButtonText kTools2Buttons[] = {
     { "Command45", "Command45", "" },
     { "Command35", "Command35", "" },
 };
+// The option chosen when the window opens, and the one option whose conversion is built (the margin report).
+constexpr std::size_t kTransOptionAtStart = 1;
+constexpr std::size_t kTransMarginOption = 0;
 constexpr std::string_view kTransOptions[] = {
     "信用残ファイル変換(TXT->CSV)",
     "オプションファイル変換(TXT->CSV)",
     "明日の朝刊ファイル変換(TXT->CSV)",
     "株勝ファイル変換(TXT->CSV)",
 };
+// The folder each option puts into transtxt (option 0's lies in the system folder).
+constexpr const char* kTransFolders[] = { "credit", "option", "cyoukan", "html" };
 
 QLabel* label(QWidget* parent, const QString& name, std::string_view caption = {})
 {
@@ -454,6 +460,9 @@ void maintenance2_Form::buildcontrols()
     connect(Command3, &QPushButton::clicked, this, &maintenance2_Form::Command3_Click);
     connect(Command24, &QPushButton::clicked, this, &maintenance2_Form::Command24_Click);
     connect(transsearchcmd, &QPushButton::clicked, this, &maintenance2_Form::transsearchcmd_Click);
+    for (int i = 0; i < static_cast<int>(transopt.size()); ++i)
+        connect(transopt[static_cast<std::size_t>(i)], &QRadioButton::clicked, this, [this, i] { transopt_Click(i); });
+    connect(transcmd, &QPushButton::clicked, this, &maintenance2_Form::transcmd_Click);
     connect(Command12, &QPushButton::clicked, this, &maintenance2_Form::Command12_Click);
     const std::pair<const char*, void (maintenance2_Form::*)()> builds[] {
         { "Command6", &maintenance2_Form::Command6_Click },
@@ -498,6 +507,8 @@ void maintenance2_Form::Form_Load()
     const std::filesystem::path program = app_.folders.program_dir;
     showtext->setText(qtext((program / "vemo.sys").string()));
     transtxt->setText(qtext((program / "option" / "").string()));
+    transopt[kTransOptionAtStart]->setChecked(true);
+    transcmd->setEnabled(kTransOptionAtStart == kTransMarginOption);
     sysfiletext->setText(qtext((program / "sysdata" / "").string()));
     viewer_->reset();
     SSTab1->setCurrentIndex(kViewerTab);
@@ -529,6 +540,32 @@ void maintenance2_Form::Command24_Click() { choose(sysfiletext, sysfiletext2, kS
 void maintenance2_Form::transsearchcmd_Click() { choose(transtxt, transtxt, kTransFilter); }
 
 void maintenance2_Form::transtxt_DblClick() { choose(transtxt, transtxt, kTransFilter); }
+
+void maintenance2_Form::transopt_Click(int index)
+{
+    const std::size_t i = static_cast<std::size_t>(index);
+    if (i >= transopt.size())
+        return;
+    // The margin reports sit in the system folder's credit/ folder; the other converters' files in the program
+    // folder.
+    const std::filesystem::path folder = i == kTransMarginOption
+        ? config::storeoptions(app_.settings, app_.folders).system_dir / "credit"
+        : app_.folders.program_dir / kTransFolders[i];
+    transtxt->setText(qtext((folder / "").string()));
+    transcmd->setEnabled(i == kTransMarginOption);
+}
+
+void maintenance2_Form::transcmd_Click()
+{
+    if (!transopt[kTransMarginOption]->isChecked())
+        return;
+    const store::StoreOptions options = config::storeoptions(app_.settings, app_.folders);
+    transcmd->setEnabled(false);
+    const update::CreditOutcome outcome
+        = update::creditconvert2({ options.system_dir, app_.folders.program_dir }, utf8(transtxt->text()), app_.clock);
+    transcmd->setEnabled(true);
+    maintenance::saycreditoutcome(app_.prompter, outcome, false);
+}
 
 // ---- Closing ----
 

@@ -57,11 +57,6 @@ inline constexpr auto kSystemMaintenanceToolsToCome = std::to_array<std::string_
     "Command40",
     "Command39",
     "Command9",
-    "transopt_0",
-    "transopt_1",
-    "transopt_2",
-    "transopt_3",
-    "transcmd",
     "Command29",
     "Command15",
     "Command25",
@@ -183,6 +178,10 @@ public:
     void Command24_Click();
     void transsearchcmd_Click();
     void transtxt_DblClick();
+    // The conversion options: a click puts the option's folder into transtxt; 変換 runs option 0's margin report
+    // conversion and stays off for the options whose converters are still to come.
+    void transopt_Click(int index);
+    void transcmd_Click();
     void Command12_Click();
     // 銘柄ランク修正 with the rank file in sysfiletext, 銘柄ランククリア, and システム初期ファイル with the number
     // typed in sysfiletext.

@@ -148,7 +148,7 @@ TEST(MaintenanceWindow, OpensOnTheSystemFileTabWithTheMaster)
         EXPECT_FALSE(f.sinyoumeigaraupdatecmd[3]->isHidden());
         EXPECT_TRUE(f.deloptioncmb->isHidden());
         EXPECT_EQ(f.csv_combo->currentText().toStdString(), "日足");
-        EXPECT_EQ(f.transtxt->text().toStdString(), (w.s.dir.path() / "credit" / "data" / "credit.txt").string());
+        EXPECT_EQ(f.transtxt->text().toStdString(), (w.data() / "credit" / "data" / "credit.txt").string());
         for (std::string_view name : kMaintenanceToolsToCome) {
             auto* control = f.findChild<QWidget*>(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
             ASSERT_NE(control, nullptr) << name;
