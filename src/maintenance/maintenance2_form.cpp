@@ -24,14 +24,21 @@
 #include "app/app.h"
 #include "lists/list_grid_form.h"
 #include "lists/picker.h"
+#include "maintenance/address_lists.h"
 #include "maintenance/index_build.h"
 #include "maintenance/margin_convert.h"
 #include "maintenance/master_build.h"
 #include "maintenance/price_build.h"
+#include "maintenance/quote_page.h"
 #include "maintenance/ranks.h"
+#include "maintenance/split_pages.h"
 #include "maintenance/stock_info.h"
+#include "platform/date.h"
 #include "platform/qt/window_registry.h"
 #include "store/file_support.h"
+#include "store/usdate.h"
+#include "update/history_access.h"
+#include "update/internet_update.h"
 
 namespace {
 
@@ -474,6 +481,18 @@ void maintenance2_Form::buildcontrols()
     };
     for (const auto& [name, handler] : rank_tools)
         connect(findChild<QPushButton*>(name), &QPushButton::clicked, this, handler);
+    const std::pair<const char*, void (maintenance2_Form::*)()> web_tools[] {
+        { "Command26", &maintenance2_Form::Command26_Click },
+        { "Command27", &maintenance2_Form::Command27_Click },
+        { "Command45", &maintenance2_Form::Command45_Click },
+        { "Command43", &maintenance2_Form::Command43_Click },
+        { "Command44", &maintenance2_Form::Command44_Click },
+        { "Command35", &maintenance2_Form::Command35_Click },
+        { "Command32", &maintenance2_Form::Command32_Click },
+        { "Command42", &maintenance2_Form::Command42_Click },
+    };
+    for (const auto& [name, handler] : web_tools)
+        connect(findChild<QPushButton*>(name), &QPushButton::clicked, this, handler);
     // Every text of this window's code field is a code: it has no keywords.
     fields_ = new maintenance::FieldControls(app_, this,
         { Text1, Label3, Text2, kabudata1, kabudata2, Text3, Label11, Text4, Text5, gyousyucombo, jyoujyoucombo },
@@ -770,6 +789,135 @@ void maintenance2_Form::Command7_Click()
     if (!said.empty())
         app_.prompter.message(said, maintenance::taskcaption(maintenance::kPriceFileTask),
             { platform::Buttons::Ok, platform::Icon::Information });
+}
+
+// ---- The web list tools ----
+
+namespace {
+// The window's requests time out after 60 seconds, the client's default.
+const platform::HttpOptions kWebToolHttp {};
+} // namespace
+
+void maintenance2_Form::runwebtool(std::string_view task, std::string_view file, std::string_view site,
+    const std::function<maintenance::WebFetchReport(maintenance::ToolRunner&)>& work, std::string_view title)
+{
+    std::string said;
+    platform::Icon icon = platform::Icon::Exclamation;
+    maintenance::WebFetchReport report;
+    {
+        maintenance::ToolRunner run = toolrun(Panel::Tools2, task);
+        if (run.refused())
+            return;
+        try {
+            report = work(run);
+            said = maintenance::webfetchmessage(report, task, file, site);
+            if (report.stopped)
+                icon = platform::Icon::Information;
+        } catch (const maintenance::BuildRefused& e) {
+            said = e.what();
+        } catch (const std::exception& e) {
+            // The run's top-level trap: the lists are written whole, so none is half-written.
+            said = std::string(task) + "を中止しました。\r\n" + e.what();
+            icon = platform::Icon::Critical;
+        }
+    }
+    meigaralabel2->clear();
+    if (!title.empty())
+        setWindowTitle(qtext(title));
+    if (!said.empty())
+        app_.prompter.message(said, maintenance::taskcaption(task), { platform::Buttons::Ok, icon });
+    store::reportmissingcodes(app_.prompter, report.missing);
+}
+
+void maintenance2_Form::Command26_Click()
+{
+    runwebtool(
+        maintenance::kUrlRebuildTask, maintenance::kUrlListFile, {},
+        [this](maintenance::ToolRunner&) {
+            const store::StoreOptions options = config::storeoptions(app_.settings, app_.folders);
+            maintenance::urllistcommand(app_.db, options.system_dir, app_.folders.program_dir, app_.prompter);
+            return maintenance::WebFetchReport {};
+        },
+        "ポルカナ（企業ＵＲＬ）");
+}
+
+void maintenance2_Form::Command27_Click()
+{
+    const std::string site
+        = maintenance::websitesetting(config::inifilepath(app_.folders), maintenance::kCompanyDataSiteKey);
+    runwebtool(
+        maintenance::kCompanyUrlTask, "html/企業url.txt", site,
+        [&](maintenance::ToolRunner& run) {
+            if (site.empty())
+                throw maintenance::BuildRefused(
+                    maintenance::websitemissingtext(maintenance::kCompanyUrlTask, maintenance::kCompanyDataSiteKey));
+            maintenance::CompanyUrlJob job { app_.db, config::storeoptions(app_.settings, app_.folders).system_dir,
+                app_.folders.program_dir, app_.http, site, kWebToolHttp, run };
+            return maintenance::companyurlfetch(job);
+        },
+        "ポルカナ（東洋経済から企業のｕｒｌを求める）");
+}
+
+void maintenance2_Form::Command45_Click()
+{
+    const std::string placeholder = config::getinistring(
+        update::kQuoteSection, maintenance::kProfilePlaceholderKey, "", config::inifilepath(app_.folders));
+    std::vector<int> skipped;
+    runwebtool("Command45", maintenance::kProfileIndexFile, {}, [&](maintenance::ToolRunner&) {
+        maintenance::profileconvert(app_.folders.program_dir, placeholder, skipped);
+        return maintenance::WebFetchReport {};
+    });
+    if (skipped.empty())
+        return;
+    std::string numbers;
+    for (int n : skipped)
+        numbers += (numbers.empty() ? "" : "、") + std::to_string(n);
+    app_.prompter.message(std::string(maintenance::kProfileFile) + "の" + numbers + "行目は項目が"
+            + std::to_string(maintenance::kProfileFields) + "個に満たないため飛ばしました。",
+        "ポルカナ", { platform::Buttons::Ok, platform::Icon::Exclamation });
+}
+
+void maintenance2_Form::Command43_Click()
+{
+    const update::HistorySources sources = update::historysources(config::inifilepath(app_.folders));
+    runwebtool(maintenance::kSplitPagesTask, "yahoo/株式分割.txt", sources.second, [&](maintenance::ToolRunner& run) {
+        maintenance::SplitPagesJob job { app_.db, config::storeoptions(app_.settings, app_.folders), app_.http,
+            sources.second, kWebToolHttp, std::floor(app_.clock.now_local()), run };
+        return maintenance::splitpagesdownload(job);
+    });
+}
+
+// Reads a date text and discards the answer: the button changes nothing.
+void maintenance2_Form::Command44_Click() { static_cast<void>(platform::parsedate("1/19/2007")); }
+
+// Computes the US Eastern date and time and discards them: the button changes nothing.
+void maintenance2_Form::Command35_Click()
+{
+    static_cast<void>(store::ustoday(app_.clock));
+    static_cast<void>(store::usnowtime(app_.clock));
+}
+
+void maintenance2_Form::Command32_Click()
+{
+    const std::filesystem::path page = utf8(sysfiletext2->text());
+    runwebtool("ヤフー変換", maintenance::kQuotePageOutput, {}, [&](maintenance::ToolRunner&) {
+        maintenance::quotepageconvert(page, app_.folders.program_dir);
+        return maintenance::WebFetchReport {};
+    });
+}
+
+void maintenance2_Form::Command42_Click()
+{
+    const std::string site
+        = maintenance::websitesetting(config::inifilepath(app_.folders), maintenance::kForeignSiteKey);
+    runwebtool(maintenance::kForeignTask, maintenance::kForeignListFile, site, [&](maintenance::ToolRunner& run) {
+        if (site.empty())
+            throw maintenance::BuildRefused(
+                maintenance::websitemissingtext(maintenance::kForeignTask, maintenance::kForeignSiteKey));
+        maintenance::ForeignPagesJob job { app_.db, app_.folders.program_dir, app_.http, site, kWebToolHttp,
+            std::floor(app_.clock.now_local()), run };
+        return maintenance::chinawebget(job);
+    });
 }
 
 namespace maintenance {

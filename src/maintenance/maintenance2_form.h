@@ -18,6 +18,7 @@
 #include "maintenance/maintenance_shared_form.h"
 #include "maintenance/ranks.h"
 #include "maintenance/tool_run.h"
+#include "maintenance/web_fetch.h"
 #include "platform/grid_data.h"
 #include "platform/qt/long_run.h"
 
@@ -54,21 +55,13 @@ inline constexpr auto kSystemMaintenanceToolsToCome = std::to_array<std::string_
     "Command41",
     "Command40",
     "Command39",
-    "Command26",
-    "Command27",
     "Command29",
     "Command15",
-    "Command32",
     "Command25",
     "Command28",
     "Command37",
     "Command30",
     "Command38",
-    "Command42",
-    "Command43",
-    "Command44",
-    "Command45",
-    "Command35",
 });
 
 namespace maintenance {
@@ -208,6 +201,16 @@ public:
     // ＯＫ of the tab 銘柄情報修正: the one-stock edit, logged in the day's a-file.
     void Command9_Click();
 
+    // The web list tools of the tab ツール２.
+    void Command26_Click(); // 投資ﾚｰﾀﾞｰ
+    void Command27_Click(); // 東洋経済
+    void Command45_Click();
+    void Command43_Click(); // 米国分割取得
+    void Command44_Click();
+    void Command35_Click();
+    void Command32_Click(); // ヤフー変換
+    void Command42_Click(); // 中国web取得
+
     // 直前データ sets it with the last correction's entry; ＯＫ clears it when it starts.
     void setlastentryrestored(bool restored) { fields_->state().lastentryrestored = restored; }
 
@@ -243,6 +246,11 @@ private:
     // An index build run by runbuild: a beep at its end, then the codes it left out named in one box.
     void runindexbuild(
         std::string_view task, const std::function<std::vector<std::string>(maintenance::BuildContext&)>& build);
+    // Runs a web list tool on the tab ツール２ under `task`: a refusal, a stop, a host taken as down, the pages that
+    // failed (`file` the list it writes, `site` its host) and a failure are said in one box, then the codes the
+    // master lacks. The caption is `title` afterwards when one is given.
+    void runwebtool(std::string_view task, std::string_view file, std::string_view site,
+        const std::function<maintenance::WebFetchReport(maintenance::ToolRunner&)>& work, std::string_view title = {});
 
     App& app_;
     std::unique_ptr<maintenance::SystemFileView> viewer_;

@@ -15,15 +15,6 @@ namespace update {
 
 namespace {
 
-std::string datefields(std::string_view month_key, std::string_view day_key, std::string_view year_key, double date)
-{
-    const platform::YMD d = platform::dateparts(date);
-    char day[8];
-    std::snprintf(day, sizeof day, "%02d", static_cast<int>(d.day) % 100);
-    return std::string(month_key) + "=" + std::to_string(d.month - 1) + "&" + std::string(day_key) + "=" + day + "&"
-        + std::string(year_key) + "=" + std::to_string(d.year);
-}
-
 std::size_t linecount(std::string_view text)
 {
     std::size_t lines = 0;
@@ -45,6 +36,15 @@ std::string downloadsite(const std::filesystem::path& inifile, std::string_view 
     while (!site.empty() && site.back() == '/')
         site.pop_back();
     return site;
+}
+
+std::string datefields(std::string_view month_key, std::string_view day_key, std::string_view year_key, double date)
+{
+    const platform::YMD d = platform::dateparts(date);
+    char day[8];
+    std::snprintf(day, sizeof day, "%02d", static_cast<int>(d.day) % 100);
+    return std::string(month_key) + "=" + std::to_string(d.month - 1) + "&" + std::string(day_key) + "=" + day + "&"
+        + std::string(year_key) + "=" + std::to_string(d.year);
 }
 
 HistorySources historysources(const std::filesystem::path& inifile)

@@ -43,6 +43,10 @@ struct HistorySources {
 // its path appended; the quote service's time-out and cap.
 HistorySources historysources(const std::filesystem::path& inifile);
 
+// The date keys of a history query: month_key "=" month − 1 (0–11, no leading zero), "&" day_key "=" the day
+// (two digits), "&" year_key "=" the year.
+std::string datefields(std::string_view month_key, std::string_view day_key, std::string_view year_key, double date);
+
 // The query appended to a base: "a=" month − 1 (0–11, no leading zero), "&b=" day (two digits), "&c=" year of
 // `from`, then "&d=", "&e=", "&f=" of `to` alike, "&g=d&s=" the code percent-encoded, "&y=" the offset of the
 // table's first row (0 for its first page, 200 for the second, …).

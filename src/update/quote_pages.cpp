@@ -127,32 +127,6 @@ std::optional<std::size_t> hongkongvolumeslot(std::string_view code)
     return std::nullopt;
 }
 
-// A date cell of the daily table: "yyyy-mm-dd" as it stands, "dd-Mon-yy" read as its year, day and month.
-std::optional<double> tablecelldate(std::string_view text)
-{
-    std::vector<std::string> parts = store::splitfields(text, "-");
-    if (parts.size() != 3)
-        return std::nullopt;
-    const auto isdigits
-        = [](const std::string& s) { return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos; };
-    if (!(isdigits(parts[0]) && isdigits(parts[1])))
-        parts = { parts[2], parts[0], parts[1] };
-    if (isdigits(parts[0]) && isdigits(parts[1]) && isdigits(parts[2]))
-        return platform::parsedate(parts[0] + "-" + parts[1] + "-" + parts[2]);
-    const auto month = std::find(std::begin(kMonthNames), std::end(kMonthNames), parts[2]);
-    if (month == std::end(kMonthNames) || !isdigits(parts[0]) || !isdigits(parts[1]) || parts[0].size() > 4
-        || parts[1].size() > 2)
-        return std::nullopt;
-    int year = std::stoi(parts[0]);
-    if (parts[0].size() <= 2)
-        year += year < 30 ? 2000 : 1900;
-    const int m = static_cast<int>(month - std::begin(kMonthNames)) + 1;
-    const int d = std::stoi(parts[1]);
-    if (!platform::isvaliddate(year, m, d))
-        return std::nullopt;
-    return platform::makedate(year, m, d);
-}
-
 bool isfurtherrecords(std::string_view text)
 {
     return text.size() > 12 && text.starts_with("Next") && text.ends_with("Records");
@@ -188,6 +162,31 @@ bool readhistorypage(std::string_view page, double last_day, double& date, Curre
 }
 
 } // namespace
+
+std::optional<double> tablecelldate(std::string_view text)
+{
+    std::vector<std::string> parts = store::splitfields(text, "-");
+    if (parts.size() != 3)
+        return std::nullopt;
+    const auto isdigits
+        = [](const std::string& s) { return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos; };
+    if (!(isdigits(parts[0]) && isdigits(parts[1])))
+        parts = { parts[2], parts[0], parts[1] };
+    if (isdigits(parts[0]) && isdigits(parts[1]) && isdigits(parts[2]))
+        return platform::parsedate(parts[0] + "-" + parts[1] + "-" + parts[2]);
+    const auto month = std::find(std::begin(kMonthNames), std::end(kMonthNames), parts[2]);
+    if (month == std::end(kMonthNames) || !isdigits(parts[0]) || !isdigits(parts[1]) || parts[0].size() > 4
+        || parts[1].size() > 2)
+        return std::nullopt;
+    int year = std::stoi(parts[0]);
+    if (parts[0].size() <= 2)
+        year += year < 30 ? 2000 : 1900;
+    const int m = static_cast<int>(month - std::begin(kMonthNames)) + 1;
+    const int d = std::stoi(parts[1]);
+    if (!platform::isvaliddate(year, m, d))
+        return std::nullopt;
+    return platform::makedate(year, m, d);
+}
 
 QuoteSites quotesites(const fs::path& inifile)
 {

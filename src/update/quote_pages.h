@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,6 +70,10 @@ struct QuoteJob {
     std::function<void()> yield;
     QuoteDisplay display;
 };
+
+// A date cell of the daily table: "yyyy-mm-dd" as it stands, "dd-Mon-yy" (English month abbreviations) read as its
+// year, day and month; nothing for any other text.
+std::optional<double> tablecelldate(std::string_view text);
 
 // The page fetch of these procedures: `url` asked for through the page fetch (three attempts, a yield before each)
 // and written to `file` whole, or `file` left empty when no page came, so that an old answer never survives.
