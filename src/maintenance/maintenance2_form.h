@@ -44,14 +44,11 @@ inline constexpr std::string_view kSystemMaintenanceCaption = "ポルカナ（�
 // leaves this list when it is.
 inline constexpr auto kSystemMaintenanceToolsToCome = std::to_array<std::string_view>({
     "Command5",
-    "Command10",
     "Command17",
-    "Command13",
     "Command19",
     "Command21",
     "Command22",
     "Command23",
-    "Command33",
     "Command41",
     "Command40",
     "Command39",
@@ -66,11 +63,9 @@ inline constexpr auto kSystemMaintenanceToolsToCome = std::to_array<std::string_
     "Command29",
     "Command15",
     "Command32",
-    "Command25",
     "Command28",
     "Command37",
     "Command30",
-    "Command38",
     "Command42",
     "Command43",
     "Command44",
@@ -204,6 +199,17 @@ public:
     void Command7_Click(); // Ｖｅｍｏファイル作成
     // Corrects the name-order index from a master source text.
     void vemoindchange(const std::filesystem::path& source);
+    // Ｖｅｍｏファイル修正: one stock's stored days from the stock CSV in sysfiletext; the chart and second stock are
+    // loaded again when they are the repaired stock.
+    void Command10_Click();
+    // 信用データファイル作成: the margin files from the week-date file in sysfiletext and system_dir/credit/.
+    void Command13_Click();
+    // 日中足ファイル作成: the missing intraday files of the last stored days.
+    void Command33_Click();
+    // 最後を削除: the last line taken off the margin CSV of each stock listed in sysfiletext2.
+    void Command25_Click();
+    // 今日の日足: yahoo/CheckTodayData.txt, an update file of the newest stored day.
+    void Command38_Click();
 
     // 直前データ sets it with the last correction's entry; ＯＫ clears it when it starts.
     void setlastentryrestored(bool restored) { fields_->state().lastentryrestored = restored; }
@@ -234,12 +240,15 @@ private:
     void choose(QLineEdit* source, QLineEdit* target, std::string_view filter);
     void setrunning(Panel panel, bool running);
     maintenance::RankContext rankcontext();
-    // Runs a database build on the tab システムファイル作成 under `task`: a refusal, a stop or a failure is said in
-    // one box; true when the build ran to its end.
-    bool runbuild(std::string_view task, const std::function<void(maintenance::BuildContext&)>& build);
+    // Runs a database build on the tab システムファイル作成 (or `panel`) under `task`: a refusal, a stop or a failure
+    // is said in one box; true when the build ran to its end.
+    bool runbuild(std::string_view task, const std::function<void(maintenance::BuildContext&)>& build,
+        Panel panel = Panel::SystemFiles);
     // An index build run by runbuild: a beep at its end, then the codes it left out named in one box.
     void runindexbuild(
         std::string_view task, const std::function<std::vector<std::string>(maintenance::BuildContext&)>& build);
+    // The end report of a run that passed something over: one box, when `said` is not empty.
+    void reportpassedover(std::string_view task, const std::string& said);
 
     App& app_;
     std::unique_ptr<maintenance::SystemFileView> viewer_;
