@@ -80,6 +80,7 @@ MarginCsv readmargincsv(const fs::path& path, StockDays& weeks)
         return MarginCsv::Missing;
     weeks.clear();
     bool bad = false;
+    platform::Record entry(store::kMarginEntryLength);
     eachline(*bytes, [&](std::string_view line) {
         const std::string_view first = line.substr(0, line.find(','));
         // Dated rows hold ASCII dates; a first field of other characters is some other line.
@@ -98,7 +99,6 @@ MarginCsv readmargincsv(const fs::path& path, StockDays& weeks)
             return;
         }
         if (char* slot = weeks.slotof(date)) {
-            platform::Record entry(store::kMarginEntryLength);
             entry.set_cy(0, sell);
             entry.set_cy(8, buy);
             std::memcpy(slot, entry.bytes().data(), store::kMarginEntryLength);
