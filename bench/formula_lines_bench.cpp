@@ -4,7 +4,8 @@
 // Reports the milliseconds of one stock's pass beside the floor measured in the same run: the formulas' daily
 // series loaded and the shown closes summed, per stock. A second benchmark times one move of the user-formula
 // readout on chart 830 (its three default formulas switched on, read at one bar) beside the same run's 300-bar
-// pass of that chart.
+// pass of that chart, and a third one move of the daily and of the weekly composite readout (the six default
+// formulas of each) beside the same run's 300-bar pass of those lines.
 //
 // The database is generated once into $PORUKANA_BENCH_DATA, or into the temporary folder, and reused.
 #include <benchmark/benchmark.h>
@@ -55,11 +56,12 @@ struct Market : benchdata::GeneratedMarket {
                     needs = store::combinedneeds(needs, formula::seriesneeds(formula::Formula(l.analysis)));
     }
 
-    void load(int position, store::SeriesReader& reader)
+    // The stock's series that the charts' formulas need, and those of `more` where given.
+    void load(int position, store::SeriesReader& reader, const store::SeriesNeeds* more = nullptr)
     {
         db.cur_slot.index = position;
         const int r = db.stock_table[static_cast<std::size_t>(position)].data_record;
-        store::loadneeded(db, options, r, r, 99999, &reader, needs);
+        store::loadneeded(db, options, r, r, 99999, &reader, more ? *more : needs);
     }
 };
 
@@ -124,6 +126,22 @@ void BM_FormulaLinesPerStock(benchmark::State& state)
 }
 BENCHMARK(BM_FormulaLinesPerStock)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The chart window's state that a readout's context names, at rest.
+struct ReadoutWindow {
+    config::Folders folders;
+    config::RegistryValues registry;
+    chart::View view;
+    chart::WindowState window;
+    config::History history;
+    benchdata::NoPrompter prompter;
+    platform::SystemClock clock;
+
+    chart::Context context(store::Database& db, const config::Settings& settings)
+    {
+        return { db, settings, folders, registry, view, window, history, prompter, clock };
+    }
+};
+
 // One readout move on chart 830 at the bar under the pointer (a bar 60 back from the newest) against the 300-bar
 // pass of the same chart, per stock; the aim is no more than that pass.
 void BM_FormulaReadoutMove(benchmark::State& state)
@@ -133,14 +151,8 @@ void BM_FormulaReadoutMove(benchmark::State& state)
     auto& d = settings.chartdisplay;
     d.original5_check = d.original6_check = d.original7_check = 1;
     const chart::FormulaChartSetting chart = chart::originalchart(settings, chart::kind_original3);
-    config::Folders folders;
-    config::RegistryValues registry;
-    chart::View view;
-    chart::WindowState window;
-    config::History history;
-    benchdata::NoPrompter prompter;
-    platform::SystemClock clock;
-    const chart::Context c { m.db, settings, folders, registry, view, window, history, prompter, clock };
+    ReadoutWindow window;
+    const chart::Context c = window.context(m.db, settings);
     formula::Context ctx(m.db, formula::builtintable());
     double move = 0;
     double pass = 0;
@@ -171,5 +183,54 @@ void BM_FormulaReadoutMove(benchmark::State& state)
     benchmark::DoNotOptimize(checksum);
 }
 BENCHMARK(BM_FormulaReadoutMove)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One readout move on the daily (0) or the weekly (1) composite chart with its six default formulas, at a bar 60
+// back from the newest, against the same run's 300-bar pass of those lines, per stock; the aim is no more than
+// that pass.
+void BM_CompositeReadoutMove(benchmark::State& state)
+{
+    Market& m = market();
+    const bool weekly = state.range(0) == 1;
+    state.SetLabel(weekly ? "weekly" : "daily");
+    const chart::FormulaPeriod period = weekly ? chart::FormulaPeriod::weekly : chart::FormulaPeriod::daily;
+    const std::vector<chart::FormulaLineSetting> lines = chart::compositelines(m.settings, period);
+    store::SeriesNeeds needs = m.needs;
+    for (const chart::FormulaLineSetting& l : lines)
+        if (l.inuse())
+            needs = store::combinedneeds(needs, formula::seriesneeds(formula::Formula(l.analysis)));
+    ReadoutWindow window;
+    const chart::Context c = window.context(m.db, m.settings);
+    formula::Context ctx(m.db, formula::builtintable());
+    double move = 0;
+    double pass = 0;
+    std::int64_t checksum = 0;
+    for (auto _ : state) {
+        store::SeriesReader reader(m.options.random_dir);
+        double moves = 0;
+        double passes = 0;
+        for (int n = 0; n < kSampledStocks; ++n) {
+            m.load(sampledstock(n, m), reader, &needs);
+            int count = 0;
+            chart::seriesof(m.db, period, count);
+            auto start = std::chrono::steady_clock::now();
+            const chart::FormulaLines f = chart::formulalines(ctx, lines, period, count, kShown);
+            passes += benchdata::secondssince(start);
+            for (const chart::FormulaLines::Line& l : f.lines)
+                checksum += l.value.empty() ? 0 : l.value.back().raw();
+            start = std::chrono::steady_clock::now();
+            const std::optional<chart::ReadoutPanels> panels
+                = chart::formulareadoutpanels(c, lines, period, count - kPage, chart::FormulaLayout::composite);
+            moves += benchdata::secondssince(start);
+            checksum += panels && panels->text[8] ? static_cast<std::int64_t>(panels->text[8]->size()) : 0;
+        }
+        move = moves / kSampledStocks;
+        pass = passes / kSampledStocks;
+    }
+    state.counters["move_ms_per_stock"] = move * 1e3;
+    state.counters["pass_ms_per_stock"] = pass * 1e3;
+    state.counters["move_over_pass"] = pass > 0 ? move / pass : 0;
+    benchmark::DoNotOptimize(checksum);
+}
+BENCHMARK(BM_CompositeReadoutMove)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

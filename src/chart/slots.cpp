@@ -23,6 +23,9 @@ std::string slotname(const std::string& field)
     return blank == std::string::npos ? field : field.substr(0, blank);
 }
 
+// The entry of acc_table for a code, or -999.
+int accentry(const store::Database& db, std::string code) { return store::findaccrecord(db, code); }
+
 // Fills the slot from master element `position`; `lookup_code` is the code as the routine took it, which the
 // unit and company tables are searched with (never the blind-mode code). `blind_mode` hides the chart and
 // second stocks' names and codes.
@@ -53,8 +56,7 @@ int fill(
         slot.fin = { f.shares_outstanding, f.dividend_per_share, f.earnings_per_share, f.equity_per_share,
             f.equity_ratio, f.return_on_equity, f.return_on_assets, f.fiscal_month, f.unit_shares };
     }
-    code = lookup_code;
-    slot.acc = store::findaccrecord(db, code);
+    slot.acc = accentry(db, lookup_code);
     return rec.data_record;
 }
 
@@ -112,6 +114,15 @@ int findworkmeigara(store::Database& db, std::string& code)
 int findworkmeigararaw(store::Database& db, std::string_view code)
 {
     return select(db, false, nullptr, db.work_slot, code, store::CodeMatch::Exact, Blind::none);
+}
+
+void refreshaccslots(store::Database& db)
+{
+    for (store::StockSlot* slot : { &db.cur_slot, &db.second_slot, &db.work_slot }) {
+        if (slot->index >= 2 && slot->index <= db.stock_count
+            && static_cast<std::size_t>(slot->index) < db.stock_table.size())
+            slot->acc = accentry(db, db.stock_table[static_cast<std::size_t>(slot->index)].code);
+    }
 }
 
 void checkindexcodes(store::Database& db, config::Settings& settings, std::string& commandline_code)

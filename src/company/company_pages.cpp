@@ -74,16 +74,6 @@ std::string companypagetext(std::string_view page, std::string_view marker, bool
 
 namespace {
 
-std::string siteaddress(const platform::ProfileFile& file, std::string_view key)
-{
-    std::string address = config::getinistring(file, update::kQuoteSection, key, "");
-    if (!platform::ishttpurl(address))
-        return {};
-    while (!address.empty() && address.back() == '/')
-        address.pop_back();
-    return address;
-}
-
 const CompanyPageKind& pagekind(int kind) { return kCompanyPageKinds.at(static_cast<std::size_t>(kind)); }
 
 const std::string& serverof(const CompanySites& sites, int kind)
@@ -106,9 +96,19 @@ CompanySites companysites(const std::filesystem::path& inifile)
 {
     const platform::ProfileFile file(inifile);
     CompanySites sites;
-    sites.statements = siteaddress(file, kStatementSiteKey);
-    sites.pages = siteaddress(file, kCompanySiteKey);
+    sites.statements = downloadsite(file, kStatementSiteKey);
+    sites.pages = downloadsite(file, kCompanySiteKey);
     return sites;
+}
+
+std::string downloadsite(const platform::ProfileFile& file, std::string_view key)
+{
+    std::string address = config::getinistring(file, update::kQuoteSection, key, "");
+    if (!platform::ishttpurl(address))
+        return {};
+    while (!address.empty() && address.back() == '/')
+        address.pop_back();
+    return address;
 }
 
 std::string companypageurl(const CompanySites& sites, int kind, std::string_view code)

@@ -11,6 +11,10 @@
 #include "platform/http.h"
 #include "store/database.h"
 
+namespace platform {
+class ProfileFile;
+}
+
 namespace company {
 
 // Start markers: the company pages' text begins after their news line; the quote pages' after their search line.
@@ -49,6 +53,10 @@ struct CompanySites {
     platform::HttpOptions options { kCompanyPageTimeoutSeconds, 16u * 1024u * 1024u };
 };
 CompanySites companysites(const std::filesystem::path& inifile);
+
+// A server's address from [Download] of vemo.ini under `key`, without trailing "/"; "" when the key holds no http
+// or https address.
+std::string downloadsite(const platform::ProfileFile& file, std::string_view key);
 
 // The address of a kind's page for a code: the code's blanks removed, the rest percent-encoded, after the server's
 // address; "" when that server is not set.

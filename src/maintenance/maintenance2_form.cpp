@@ -29,11 +29,13 @@
 #include "lists/picker.h"
 #include "maintenance/index_build.h"
 #include "maintenance/margin_build.h"
+#include "maintenance/margin_convert.h"
 #include "maintenance/master_build.h"
 #include "maintenance/newest_day.h"
 #include "maintenance/price_build.h"
 #include "maintenance/price_repair.h"
 #include "maintenance/ranks.h"
+#include "maintenance/stock_info.h"
 #include "platform/qt/window_registry.h"
 #include "store/file_support.h"
 #include "store/intraday_files.h"
@@ -124,12 +126,17 @@ constexpr ButtonText kTools2Buttons[] = {
     { "Command45", "Command45", "" },
     { "Command35", "Command35", "" },
 };
+// The option chosen when the window opens, and the one option whose conversion is built (the margin report).
+constexpr std::size_t kTransOptionAtStart = 1;
+constexpr std::size_t kTransMarginOption = 0;
 constexpr std::string_view kTransOptions[] = {
     "信用残ファイル変換(TXT->CSV)",
     "オプションファイル変換(TXT->CSV)",
     "明日の朝刊ファイル変換(TXT->CSV)",
     "株勝ファイル変換(TXT->CSV)",
 };
+// The folder each option puts into transtxt (option 0's lies in the system folder).
+constexpr const char* kTransFolders[] = { "credit", "option", "cyoukan", "html" };
 
 QLabel* label(QWidget* parent, const QString& name, std::string_view caption = {})
 {
@@ -458,12 +465,16 @@ void maintenance2_Form::buildcontrols()
     connect(Command3, &QPushButton::clicked, this, &maintenance2_Form::Command3_Click);
     connect(Command24, &QPushButton::clicked, this, &maintenance2_Form::Command24_Click);
     connect(transsearchcmd, &QPushButton::clicked, this, &maintenance2_Form::transsearchcmd_Click);
+    for (int i = 0; i < static_cast<int>(transopt.size()); ++i)
+        connect(transopt[static_cast<std::size_t>(i)], &QRadioButton::clicked, this, [this, i] { transopt_Click(i); });
+    connect(transcmd, &QPushButton::clicked, this, &maintenance2_Form::transcmd_Click);
     connect(Command12, &QPushButton::clicked, this, &maintenance2_Form::Command12_Click);
     const std::pair<const char*, void (maintenance2_Form::*)()> builds[] {
         { "Command6", &maintenance2_Form::Command6_Click },
         { "Command4", &maintenance2_Form::Command4_Click },
         { "Command8", &maintenance2_Form::Command8_Click },
         { "Command7", &maintenance2_Form::Command7_Click },
+        { "Command5", &maintenance2_Form::Command5_Click },
         { "Command10", &maintenance2_Form::Command10_Click },
         { "Command13", &maintenance2_Form::Command13_Click },
         { "Command33", &maintenance2_Form::Command33_Click },
@@ -488,6 +499,7 @@ void maintenance2_Form::buildcontrols()
     connect(Command1, &QPushButton::clicked, fields_, &maintenance::FieldControls::Command1_Click);
     connect(Command36, &QPushButton::clicked, fields_, &maintenance::FieldControls::Command36_Click);
     connect(Command31, &QPushButton::clicked, fields_, &maintenance::FieldControls::Command31_Click);
+    connect(Command9, &QPushButton::clicked, this, &maintenance2_Form::Command9_Click);
 }
 
 void maintenance2_Form::Form_Load()
@@ -495,6 +507,8 @@ void maintenance2_Form::Form_Load()
     const std::filesystem::path program = app_.folders.program_dir;
     showtext->setText(qtext((program / "vemo.sys").string()));
     transtxt->setText(qtext((program / "option" / "").string()));
+    transopt[kTransOptionAtStart]->setChecked(true);
+    transcmd->setEnabled(kTransOptionAtStart == kTransMarginOption);
     sysfiletext->setText(qtext((program / "sysdata" / "").string()));
     viewer_->reset();
     SSTab1->setCurrentIndex(kViewerTab);
@@ -526,6 +540,32 @@ void maintenance2_Form::Command24_Click() { choose(sysfiletext, sysfiletext2, kS
 void maintenance2_Form::transsearchcmd_Click() { choose(transtxt, transtxt, kTransFilter); }
 
 void maintenance2_Form::transtxt_DblClick() { choose(transtxt, transtxt, kTransFilter); }
+
+void maintenance2_Form::transopt_Click(int index)
+{
+    const std::size_t i = static_cast<std::size_t>(index);
+    if (i >= transopt.size())
+        return;
+    // The margin reports sit in the system folder's credit/ folder; the other converters' files in the program
+    // folder.
+    const std::filesystem::path folder = i == kTransMarginOption
+        ? config::storeoptions(app_.settings, app_.folders).system_dir / "credit"
+        : app_.folders.program_dir / kTransFolders[i];
+    transtxt->setText(qtext((folder / "").string()));
+    transcmd->setEnabled(i == kTransMarginOption);
+}
+
+void maintenance2_Form::transcmd_Click()
+{
+    if (!transopt[kTransMarginOption]->isChecked())
+        return;
+    const store::StoreOptions options = config::storeoptions(app_.settings, app_.folders);
+    transcmd->setEnabled(false);
+    const update::CreditOutcome outcome
+        = update::creditconvert2({ options.system_dir, app_.folders.program_dir }, utf8(transtxt->text()), app_.clock);
+    transcmd->setEnabled(true);
+    maintenance::saycreditoutcome(app_.prompter, outcome, false);
+}
 
 // ---- Closing ----
 
@@ -715,6 +755,25 @@ void maintenance2_Form::vemoindchange(const std::filesystem::path& source)
 {
     runindexbuild(maintenance::kIndexChangeTask,
         [&source](maintenance::BuildContext& c) { return maintenance::vemoindchange(c, source); });
+}
+
+void maintenance2_Form::Command5_Click() { vemosyschange(utf8(sysfiletext->text())); }
+
+void maintenance2_Form::vemosyschange(const std::filesystem::path& source)
+{
+    if (runbuild(maintenance::kSysChangeTask,
+            [&source](maintenance::BuildContext& c) { maintenance::vemosyschange(c, source); }))
+        QApplication::beep();
+}
+
+void maintenance2_Form::Command9_Click()
+{
+    maintenance::ToolRunner run = toolrun(Panel::SystemFiles, maintenance::kSysChangeTask);
+    if (run.refused())
+        return;
+    maintenance::BuildContext c { app_.db, config::storeoptions(app_.settings, app_.folders),
+        std::filesystem::path(app_.settings.bus.csvday_dir), run };
+    fields_->Command9_Click(c, { .remove_name_blanks = true, .log_line = true });
 }
 
 void maintenance2_Form::Command7_Click()

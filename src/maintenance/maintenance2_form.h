@@ -43,7 +43,6 @@ inline constexpr std::string_view kSystemMaintenanceCaption = "ポルカナ（�
 // The tools of the window that have no run yet: their controls are disabled until the tool is built, and each
 // leaves this list when it is.
 inline constexpr auto kSystemMaintenanceToolsToCome = std::to_array<std::string_view>({
-    "Command5",
     "Command17",
     "Command19",
     "Command21",
@@ -52,12 +51,6 @@ inline constexpr auto kSystemMaintenanceToolsToCome = std::to_array<std::string_
     "Command41",
     "Command40",
     "Command39",
-    "Command9",
-    "transopt_0",
-    "transopt_1",
-    "transopt_2",
-    "transopt_3",
-    "transcmd",
     "Command26",
     "Command27",
     "Command29",
@@ -185,6 +178,10 @@ public:
     void Command24_Click();
     void transsearchcmd_Click();
     void transtxt_DblClick();
+    // The conversion options: a click puts the option's folder into transtxt; 変換 runs option 0's margin report
+    // conversion and stays off for the options whose converters are still to come.
+    void transopt_Click(int index);
+    void transcmd_Click();
     void Command12_Click();
     // 銘柄ランク修正 with the rank file in sysfiletext, 銘柄ランククリア, and システム初期ファイル with the number
     // typed in sysfiletext.
@@ -199,6 +196,12 @@ public:
     void Command7_Click(); // Ｖｅｍｏファイル作成
     // Corrects the name-order index from a master source text.
     void vemoindchange(const std::filesystem::path& source);
+    // システムファイル修正: corrects the stock master from the master source text in sysfiletext.
+    void Command5_Click();
+    // Corrects the stock master from a master source text.
+    void vemosyschange(const std::filesystem::path& source);
+    // ＯＫ of the tab 銘柄情報修正: the one-stock edit, logged in the day's a-file.
+    void Command9_Click();
     // Ｖｅｍｏファイル修正: one stock's stored days from the stock CSV in sysfiletext; the chart and second stock are
     // loaded again when they are the repaired stock.
     void Command10_Click();

@@ -23,10 +23,19 @@
 #include "app/app.h"
 #include "lists/list_grid_form.h"
 #include "lists/picker.h"
+#include "maintenance/list_files.h"
+#include "maintenance/margin_convert.h"
+#include "maintenance/margin_csv.h"
+#include "maintenance/margin_update.h"
+#include "maintenance/margin_week.h"
+#include "maintenance/price_csv.h"
 #include "maintenance/ranks.h"
+#include "maintenance/stock_info.h"
+#include "platform/date.h"
 #include "platform/qt/help.h"
 #include "platform/qt/virtual_keys.h"
 #include "platform/qt/window_registry.h"
+#include "store/file_support.h"
 #include "store/text_helpers.h"
 
 namespace {
@@ -41,6 +50,9 @@ constexpr int kRightButton = 2;
 constexpr int kShiftCtrl = 3;
 // The click counter of 登記社名： is a 16-bit value: it stops at its largest.
 constexpr int kMaxClicks = 32767;
+constexpr std::string_view kMarginUpdateFilter = "信用データ更新ファイル|*.txt|";
+constexpr std::string_view kMarginReportFilter = "データ変換ファイル|*.txt|";
+constexpr int kNameClicks = 3; // clicks on 登記社名： before ＯＫ that make the edit ask for the stock name
 
 int mousebutton(Qt::MouseButton b)
 {
@@ -353,6 +365,14 @@ void maintenance_Form::buildcontrols()
     all->addLayout(bottom);
 
     connect(Command11, &QPushButton::clicked, this, &maintenance_Form::Command11_Click);
+    connect(sinyoumeigarasearchcmd, &QPushButton::clicked, this, &maintenance_Form::sinyoumeigarasearchcmd_Click);
+    for (int i = 1; i < static_cast<int>(sinyoumeigaraupdatecmd.size()); ++i)
+        connect(sinyoumeigaraupdatecmd[static_cast<std::size_t>(i)], &QPushButton::clicked, this,
+            [this, i] { sinyoumeigaraupdatecmd_Click(i); });
+    connect(transsearchcmd, &QPushButton::clicked, this, &maintenance_Form::transsearchcmd_Click);
+    connect(transcmd, &QPushButton::clicked, this, &maintenance_Form::transcmd_Click);
+    for (QWidget* w : std::initializer_list<QWidget*> { sinyoumeigaraupdatefile, transtxt, translbl })
+        w->installEventFilter(this);
     connect(Command3, &QPushButton::clicked, this, &maintenance_Form::Command3_Click);
     connect(Command12, &QPushButton::clicked, this, &maintenance_Form::Command12_Click);
     for (std::size_t i = 0; i < rankfail_cmd.size(); ++i)
@@ -361,8 +381,15 @@ void maintenance_Form::buildcontrols()
         { Text1, { Label3[0], Label3[1] }, Text2, kabudata1, kabudata2, Text3, Label11, Text4, Text5, gyousyucombo,
             jyoujyoucombo },
         true);
-    for (QWidget* w : std::initializer_list<QWidget*> { showtext, rankfail_txt, Label1, Label13 })
+    for (QWidget* w : std::initializer_list<QWidget*> { showtext, rankfail_txt, Label1, Label13, sysfiletext })
         w->installEventFilter(this);
+    kabu_file_change_Command->installEventFilter(this);
+    connect(Command2, &QPushButton::clicked, this, &maintenance_Form::Command2_Click);
+    connect(kabu_file_change_Command, &QPushButton::clicked, this, &maintenance_Form::kabu_file_change_Command_Click);
+    connect(Command4, &QPushButton::clicked, this, &maintenance_Form::Command4_Click);
+    connect(Command8, &QPushButton::clicked, this, &maintenance_Form::Command8_Click);
+    connect(Command9, &QPushButton::clicked, this, &maintenance_Form::Command9_Click);
+    connect(Command7, &QPushButton::clicked, this, &maintenance_Form::Command7_Click);
     connect(Command1, &QPushButton::clicked, fields_, &maintenance::FieldControls::Command1_Click);
     connect(Command36, &QPushButton::clicked, fields_, &maintenance::FieldControls::Command36_Click);
     connect(Command5, &QPushButton::clicked, fields_, &maintenance::FieldControls::Command5_Click);
@@ -374,8 +401,9 @@ void maintenance_Form::Form_Load()
     const std::filesystem::path program = app_.folders.program_dir;
     sinyoumeigaraupdatecmd[3]->setVisible(true);
     showtext->setText(qtext((options.system_dir / "vemo.sys").string()));
-    sinyoumeigaraupdatefile->setText(qtext((program / "credit" / "data" / "").string()));
-    transtxt->setText(qtext((program / "credit" / "data" / "credit.txt").string()));
+    // The margin files and reports live in the system folder's credit/ folder, as the converters write them.
+    sinyoumeigaraupdatefile->setText(qtext((options.system_dir / "credit" / "data" / "").string()));
+    transtxt->setText(qtext((options.system_dir / "credit" / "data" / "credit.txt").string()));
     rankfail_txt->setText(qtext(program.string()));
     viewer_->reset();
     csv_combo->setCurrentIndex(0);
@@ -438,6 +466,73 @@ void maintenance_Form::Label13_Click()
         ++label13_clicks_;
 }
 
+// ---- The margin tab ----
+
+void maintenance_Form::sinyoumeigarasearchcmd_Click()
+{
+    maintenance::choosepath(app_, kFormName, this, kMarginUpdateFilter, utf8(sinyoumeigaraupdatefile->text()),
+        [this](const std::string& path) { sinyoumeigaraupdatefile->setText(qtext(path)); });
+}
+
+void maintenance_Form::sinyoumeigaraupdatefile_DblClick() { sinyoumeigarasearchcmd_Click(); }
+
+void maintenance_Form::sinyoumeigaraupdatecmd_Click(int index)
+{
+    const store::StoreOptions options = config::storeoptions(app_.settings, app_.folders);
+    const std::filesystem::path file = utf8(sinyoumeigaraupdatefile->text());
+    std::string_view done;
+    if (index == 1) {
+        maintenance::ToolRunner run = toolrun(Panel::Margin, "信用ＣＳＶデータ更新：日足");
+        if (run.refused())
+            return;
+        if (maintenance::creditcsvupdate(options, app_.prompter, run, file))
+            done = maintenance::kMarginCsvDoneText;
+    } else if (index == 2) {
+        maintenance::ToolRunner run = toolrun(Panel::Margin, "信用残データ更新");
+        if (run.refused())
+            return;
+        const maintenance::MarginUpdateOutcome outcome = maintenance::applymarginupdate(
+            app_.db, options, app_.prompter, run, file, maintenance::marginweekoffset(file));
+        if (outcome.end == maintenance::MarginUpdateEnd::Updated)
+            done = maintenance::kMarginUpdateDoneText;
+    } else if (index == 3) {
+        maintenance::ToolRunner run = toolrun(Panel::Margin, "信用ＣＳＶ出力");
+        if (run.refused())
+            return;
+        maintenance::creditcsvout(app_.db, options, app_.prompter, run, app_.clock);
+    }
+    if (!done.empty())
+        app_.prompter.message(done, "ポルカナ", { platform::Buttons::Ok, platform::Icon::Information, 1 });
+}
+
+void maintenance_Form::transsearchcmd_Click()
+{
+    maintenance::choosepath(app_, kFormName, this, kMarginReportFilter, utf8(transtxt->text()),
+        [this](const std::string& path) { transtxt->setText(qtext(path)); });
+}
+
+void maintenance_Form::transtxt_DblClick() { transsearchcmd_Click(); }
+
+void maintenance_Form::transcmd_Click()
+{
+    const store::StoreOptions options = config::storeoptions(app_.settings, app_.folders);
+    const update::CreditFolders folders { options.system_dir, app_.folders.program_dir };
+    const std::filesystem::path report = utf8(transtxt->text());
+    transcmd->setEnabled(false);
+    // The tick decides whether names without a code are written as "0000".
+    const update::CreditOutcome outcome = !code00_chk->isHidden() && code00_chk->isChecked()
+        ? update::creditconvert(folders, report, app_.clock)
+        : update::creditconvert2(folders, report, app_.clock);
+    transcmd->setEnabled(true);
+    maintenance::saycreditoutcome(app_.prompter, outcome, true);
+}
+
+void maintenance_Form::translbl_MouseUp(int button_code, int shift)
+{
+    if (button_code == kRightButton && shift == kShiftCtrl)
+        code00_chk->setVisible(true);
+}
+
 bool maintenance_Form::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
@@ -449,11 +544,29 @@ bool maintenance_Form::eventFilter(QObject* watched, QEvent* event)
         rankfail_txt_DblClick();
         return true;
     }
-    if (type == QEvent::MouseButtonRelease && (watched == Label1 || watched == Label13)) {
+    if (type == QEvent::MouseButtonDblClick && watched == sysfiletext) {
+        sysfiletext_DblClick();
+        return true;
+    }
+    if (type == QEvent::MouseButtonDblClick && watched == sinyoumeigaraupdatefile) {
+        sinyoumeigaraupdatefile_DblClick();
+        return true;
+    }
+    if (type == QEvent::MouseButtonDblClick && watched == transtxt) {
+        transtxt_DblClick();
+        return true;
+    }
+    if (type == QEvent::MouseButtonPress && watched == kabu_file_change_Command) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        kabu_file_change_Command_MouseDown(mousebutton(mouse->button()), platform::shiftmask(mouse->modifiers()));
+    }
+    if (type == QEvent::MouseButtonRelease && (watched == Label1 || watched == Label13 || watched == translbl)) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         const int b = mousebutton(mouse->button());
         if (watched == Label1)
             Label1_MouseUp(b, platform::shiftmask(mouse->modifiers()));
+        else if (watched == translbl)
+            translbl_MouseUp(b, platform::shiftmask(mouse->modifiers()));
         else if (b == 1)
             Label13_Click();
     }
@@ -486,6 +599,111 @@ void maintenance_Form::rankfail_txt_DblClick()
 {
     maintenance::choosepath(app_, kFormName, this, maintenance::kRankFileFilter, utf8(rankfail_txt->text()),
         [this](const std::string& path) { rankfail_txt->setText(qtext(path)); });
+}
+
+// ---- The price CSV files ----
+
+void maintenance_Form::Command2_Click()
+{
+    const std::array<maintenance::CsvPeriod, 3> periods { maintenance::CsvPeriod::Daily, maintenance::CsvPeriod::Weekly,
+        maintenance::CsvPeriod::Monthly };
+    const int choice = csv_combo->currentIndex();
+    const maintenance::CsvPeriod period
+        = choice >= 0 && choice < 3 ? periods[static_cast<std::size_t>(choice)] : maintenance::CsvPeriod::Daily;
+    const auto& chart = app_.settings.chartdisplay;
+    const maintenance::PriceCsvJob job { app_.db, config::storeoptions(app_.settings, app_.folders), app_.prompter,
+        platform::dateonly(app_.clock.now_local()), period, maintenance::csvcolumns(chart, period),
+        { std::nullopt, app_.folders.Vemoinidir, { chart.sarafinitial, chart.sarafupcount, chart.sarafmax } } };
+    bool done = false;
+    {
+        maintenance::ToolRunner run = toolrun(Panel::Prices, maintenance::kPriceCsvTask);
+        if (run.refused())
+            return;
+        Label9->setText(qtext("銘柄コード："));
+        done = maintenance::exportpricecsv(job, run, utf8(Text1->text()));
+        Label9->clear();
+    }
+    if (!done)
+        return;
+    maintenance::FieldTexts f = fields_->read();
+    f.Text1.clear();
+    f.Label3_0.clear();
+    f.Label3_1.clear();
+    fields_->write(f);
+}
+
+void maintenance_Form::kabu_file_change_Command_Click()
+{
+    const maintenance::PriceImportContext context { app_.db, config::storeoptions(app_.settings, app_.folders),
+        app_.prompter };
+    maintenance::ToolRunner run = toolrun(Panel::Prices, maintenance::kPriceImportTask);
+    if (run.refused())
+        return;
+    Label9->setText(qtext("銘柄コード："));
+    maintenance::importpricecsv(context, run, utf8(Text1->text()));
+    Label9->clear();
+}
+
+void maintenance_Form::kabu_file_change_Command_MouseDown(int button_code, int shift)
+{
+    if (running_)
+        return;
+    const maintenance::PriceImportContext context { app_.db, config::storeoptions(app_.settings, app_.folders),
+        app_.prompter };
+    maintenance::reservegesture(context, button_code, shift);
+}
+
+// ---- The stock information ----
+
+void maintenance_Form::Command4_Click() { sysfiletext_DblClick(); }
+
+void maintenance_Form::sysfiletext_DblClick()
+{
+    maintenance::choosepath(app_, kFormName, this, maintenance::kStockInfoFilter, utf8(sysfiletext->text()),
+        [this](const std::string& path) { sysfiletext->setText(qtext(path)); });
+}
+
+void maintenance_Form::Command8_Click()
+{
+    std::vector<std::string> missing;
+    bool done = false;
+    {
+        maintenance::ToolRunner run = toolrun(Panel::Information, maintenance::kStockInfoChangeTask);
+        if (run.refused())
+            return;
+        maintenance::BuildContext c { app_.db, config::storeoptions(app_.settings, app_.folders),
+            std::filesystem::path(app_.settings.bus.csvday_dir), run };
+        const std::filesystem::path file = utf8(sysfiletext->text());
+        done = maintenance::runcorrection(app_.prompter, maintenance::kStockInfoChangeTask,
+            [&] { missing = maintenance::stockinfochange(c, file, false); });
+    }
+    if (!done)
+        return;
+    QApplication::beep();
+    store::reportmissingcodes(app_.prompter, missing);
+}
+
+void maintenance_Form::Command9_Click()
+{
+    maintenance::ToolRunner run = toolrun(Panel::Information, maintenance::kStockInfoChangeTask);
+    if (run.refused())
+        return;
+    maintenance::BuildContext c { app_.db, config::storeoptions(app_.settings, app_.folders),
+        std::filesystem::path(app_.settings.bus.csvday_dir), run };
+    if (fields_->Command9_Click(c, { .ask_name = label13_clicks_ >= kNameClicks })
+        != maintenance::StockEditResult::Refused)
+        label13_clicks_ = 0;
+}
+
+void maintenance_Form::Command7_Click()
+{
+    maintenance::ToolRunner run = toolrun(Panel::Information, maintenance::kListFilesTask);
+    if (run.refused())
+        return;
+    maintenance::runcorrection(app_.prompter, maintenance::kListFilesTask, [&] {
+        maintenance::writelistfiles(
+            app_.db, app_.folders.program_dir, platform::dateonly(app_.clock.now_local()), &run);
+    });
 }
 
 // ---- The tools' runs ----

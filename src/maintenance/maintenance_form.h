@@ -36,21 +36,9 @@ class WindowRegistry;
 // The tools of the window that have no run yet: their controls are disabled until the tool is built, and each
 // leaves this list when it is.
 inline constexpr auto kMaintenanceToolsToCome = std::to_array<std::string_view>({
-    "transsearchcmd",
-    "transcmd",
-    "sinyoumeigarasearchcmd",
-    "sinyoumeigaraupdatecmd_1",
-    "sinyoumeigaraupdatecmd_2",
-    "sinyoumeigaraupdatecmd_3",
     "Command6",
     "bunkatsu_cmd",
     "account_cmd",
-    "kabu_file_change_Command",
-    "Command2",
-    "Command9",
-    "Command4",
-    "Command8",
-    "Command7",
 });
 
 class maintenance_Form : public QDialog {
@@ -161,6 +149,28 @@ public:
     // the front after each.
     void rankfail_cmd_Click(int index);
     void rankfail_txt_DblClick();
+    // コンバート: the price CSV export of the code field's target, by the period of csv_combo.
+    void Command2_Click();
+    // ファイルで一括修正, and a press on it (the reserve gesture: the right button with exactly Shift and Ctrl).
+    void kabu_file_change_Command_Click();
+    void kabu_file_change_Command_MouseDown(int button, int shift);
+    // The margin tab: the choosers of its two file fields, the three margin buttons (index 1 信用ＣＳＶ更新, 2
+    // 信用更新, 3 信用ＣＳＶ出力), 変換 and the gesture on 変換ファイル： that shows code00_chk.
+    void sinyoumeigarasearchcmd_Click();
+    void sinyoumeigaraupdatefile_DblClick();
+    void sinyoumeigaraupdatecmd_Click(int index);
+    void transsearchcmd_Click();
+    void transtxt_DblClick();
+    void transcmd_Click();
+    void translbl_MouseUp(int button, int shift);
+    // The stock-information row: the file's chooser (検索... and a double-click on the field), 一括修正 with the file
+    // in sysfiletext, ＯＫ (the one-stock edit; after three clicks on 登記社名： it asks for the stock name) and
+    // 情報出力 (the list files of patrol/).
+    void Command4_Click();
+    void sysfiletext_DblClick();
+    void Command8_Click();
+    void Command9_Click();
+    void Command7_Click();
 
     // A tool's run on a panel, shown as `task` in the caption; refused while another run works.
     maintenance::ToolRunner toolrun(Panel panel, std::string_view task);

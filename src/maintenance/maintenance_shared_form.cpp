@@ -16,6 +16,7 @@
 #include "app/app.h"
 #include "lists/list_grid_form.h"
 #include "lists/picker.h"
+#include "platform/date.h"
 #include "platform/qt/file_dialog.h"
 #include "store/text_helpers.h"
 
@@ -338,6 +339,22 @@ void FieldControls::Text3_DblClick()
         Text3_LostFocus();
         movefocus(widgets_.Text4);
     }
+}
+
+StockEditResult FieldControls::Command9_Click(BuildContext& build, const StockEditRules& rules)
+{
+    FieldTexts f = read();
+    const StockEditContext c { build, app_.folders.program_dir, app_.prompter,
+        platform::dateonly(app_.clock.now_local()),
+        [this](std::string_view step) { widgets_.Label11->setText(qtext(step)); } };
+    const StockEditResult result = stockinfoedit(c, f, rules);
+    if (result == StockEditResult::Done) {
+        Text3_Emptied(f);
+        write(f);
+    } else if (result == StockEditResult::Failed) {
+        widgets_.Label11->setText(qtext(f.Label11));
+    }
+    return result;
 }
 
 void FieldControls::Command1_Click()

@@ -10,6 +10,7 @@
 
 #include "maintenance/day_correction.h"
 #include "maintenance/fields.h"
+#include "maintenance/stock_info.h"
 #include "maintenance/viewer.h"
 #include "maintenance/viewer_edits.h"
 #include "platform/grid_data.h"
@@ -124,6 +125,9 @@ public:
     void Command36_Click();
     void Command31_Click();
     void Command5_Click();
+    // ＯＫ of the tab 銘柄情報修正: the one-stock edit of the fields by the window's rules, Label11 showing its steps;
+    // the stock-information fields are emptied when it is done.
+    StockEditResult Command9_Click(BuildContext& build, const StockEditRules& rules);
 
     // What the fields keep: the code field's stock, correction_record, correction_day and the window's own bars.
     FieldState& state() { return state_; }

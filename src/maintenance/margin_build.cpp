@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "maintenance/margin_csv.h"
 #include "maintenance/price_build.h"
 #include "platform/file_transaction.h"
 #include "platform/files.h"
@@ -118,12 +119,7 @@ std::size_t utf8chars(std::string_view text)
 std::optional<fs::path> margincsvpath(const fs::path& system_dir, std::string_view code)
 {
     const std::string bare = store::removeblanks(code);
-    const bool safe
-        = !bare.empty() && bare != "." && bare != ".." && std::all_of(bare.begin(), bare.end(), [](char ch) {
-              return (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || ch == '^'
-                  || ch == '.';
-          });
-    if (!safe)
+    if (!ismarginfilecode(bare))
         return std::nullopt;
     return system_dir / "credit" / (bare + ".csv");
 }

@@ -152,7 +152,7 @@ void sync_folder(const std::filesystem::path& folder)
     sync_descriptor(folder.empty() ? std::filesystem::path(".") : folder, O_RDONLY | O_DIRECTORY);
 }
 
-void write_file_atomically(const std::filesystem::path& path, std::string_view bytes, unsigned mode)
+void write_file_atomically(const std::filesystem::path& path, std::string_view bytes, unsigned mode, Flush flush)
 {
     std::filesystem::path temp;
     int fd = create_temporary(path, temp, mode);
@@ -171,7 +171,7 @@ void write_file_atomically(const std::filesystem::path& path, std::string_view b
         done += static_cast<std::size_t>(n);
     }
     int saved = errno;
-    if (ok && ::fsync(fd) != 0) {
+    if (ok && flush == Flush::Each && ::fsync(fd) != 0) {
         ok = false;
         saved = errno;
     }
@@ -182,7 +182,8 @@ void write_file_atomically(const std::filesystem::path& path, std::string_view b
         std::remove(temp.c_str());
         failed("ファイルに書き込めません：", path, saved);
     }
-    sync_folder(path.parent_path());
+    if (flush == Flush::Each)
+        sync_folder(path.parent_path());
 }
 
 void copy_file_atomically(const std::filesystem::path& from, const std::filesystem::path& to)
@@ -273,15 +274,15 @@ void copy_file_to_new(
     }
 }
 
-std::vector<std::string> split_lines(std::string_view text)
+std::vector<std::string_view> split_line_views(std::string_view text)
 {
-    std::vector<std::string> lines;
+    std::vector<std::string_view> lines;
     std::size_t start = 0;
     std::size_t i = 0;
     while (i < text.size()) {
         char c = text[i];
         if (c == '\r' || c == '\n') {
-            lines.emplace_back(text.substr(start, i - start));
+            lines.push_back(text.substr(start, i - start));
             if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
                 ++i;
             start = i + 1;
@@ -289,8 +290,14 @@ std::vector<std::string> split_lines(std::string_view text)
         ++i;
     }
     if (start < text.size())
-        lines.emplace_back(text.substr(start));
+        lines.push_back(text.substr(start));
     return lines;
+}
+
+std::vector<std::string> split_lines(std::string_view text)
+{
+    const std::vector<std::string_view> views = split_line_views(text);
+    return { views.begin(), views.end() };
 }
 
 std::optional<std::vector<std::string>> read_text_lines(const std::filesystem::path& path)
@@ -306,14 +313,14 @@ std::optional<std::vector<std::string>> read_text_lines(const std::filesystem::p
     return lines;
 }
 
-void write_text_lines(const std::filesystem::path& path, const std::vector<std::string>& lines)
+void write_text_lines(const std::filesystem::path& path, const std::vector<std::string>& lines, Flush flush)
 {
     std::string bytes;
     for (const auto& line : lines) {
         bytes += utf8_to_cp932(line);
         bytes += "\r\n";
     }
-    write_file_atomically(path, bytes);
+    write_file_atomically(path, bytes, 0644, flush);
 }
 
 void append_text_lines(const std::filesystem::path& path, const std::vector<std::string>& lines)

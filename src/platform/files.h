@@ -13,12 +13,18 @@ namespace platform {
 // error) throws std::ios_base::failure.
 std::optional<std::string> read_file_bytes(const std::filesystem::path& path);
 
+// When a whole-file write reaches the disk: Each, before the write returns; Later, when the system writes it back
+// (for the many files of an export that can be made again, where a flush per file would cost more than the work, and
+// whose writer flushes the folder once at its end).
+enum class Flush { Each, Later };
+
 // Writes the bytes to a temporary file in the same folder and renames it over `path`, so a failure
-// leaves the old file whole; the file and then its folder are synced, so that neither the data nor the
-// rename is lost to a power failure. The file is created with the permission bits `mode` (less the umask), so a
+// leaves the old file whole; with Flush::Each the file and then its folder are synced, so that neither the data nor
+// the rename is lost to a power failure. The file is created with the permission bits `mode` (less the umask), so a
 // secret is never readable by others, not even before it is complete. Throws FileError (file_error.h) with the
 // path on failure.
-void write_file_atomically(const std::filesystem::path& path, std::string_view bytes, unsigned mode = 0644);
+void write_file_atomically(
+    const std::filesystem::path& path, std::string_view bytes, unsigned mode = 0644, Flush flush = Flush::Each);
 
 // Replaces `to` with a copy of `from` in the same way: the copy goes to a temporary file beside `to`, is flushed and
 // renamed over it, so `to` is either as it was or a complete copy. Throws FileError or, for the copy and the
@@ -57,11 +63,14 @@ void sync_folder(const std::filesystem::path& folder);
 
 // Splits text into lines: a line ends at CR, CR LF or LF; a line break at the very end adds no empty line.
 std::vector<std::string> split_lines(std::string_view text);
+// The same lines as views into `text`, which must outlive them.
+std::vector<std::string_view> split_line_views(std::string_view text);
 
 // A CP932 text file read as UTF-8 lines; nothing when the file cannot be read.
 std::optional<std::vector<std::string>> read_text_lines(const std::filesystem::path& path);
 // Writes UTF-8 lines as CP932, each ended with CR LF, replacing the file atomically.
-void write_text_lines(const std::filesystem::path& path, const std::vector<std::string>& lines);
+void write_text_lines(
+    const std::filesystem::path& path, const std::vector<std::string>& lines, Flush flush = Flush::Each);
 // Appends UTF-8 lines as CP932 with CR LF (creating the file when missing). Throws FileError with the path and the
 // system's reason when the file cannot be opened, written or closed (a full disk); the file is then cut back to
 // the length it had, as far as it can be.

@@ -3,7 +3,6 @@
 #include "update/new_listings.h"
 
 #include <algorithm>
-#include <charconv>
 #include <functional>
 #include <map>
 #include <optional>
@@ -102,14 +101,6 @@ std::vector<std::string> pagelines(std::string_view utf8)
     return lines;
 }
 
-std::string textfilebytes(const std::vector<std::string>& lines)
-{
-    std::string bytes;
-    for (const std::string& l : lines)
-        bytes += platform::utf8_to_cp932(l) + "\r\n";
-    return bytes;
-}
-
 std::vector<std::string> registrationlines(const fs::path& file)
 {
     std::optional<std::vector<std::string>> lines = platform::read_text_lines(file);
@@ -124,23 +115,25 @@ std::vector<std::string> registrationlines(const fs::path& file)
     return stocks;
 }
 
-std::vector<std::string> registrationfields(const std::string& line, const fs::path& file)
+// A line's fields; nothing for a line of fewer than 8 fields whose code is `unknown` (a title or date line of a
+// list), std::runtime_error for any other short line.
+std::optional<std::vector<std::string>> registrationfields(
+    const std::string& line, const fs::path& file, const std::function<bool(const std::string&)>& known)
 {
     std::vector<std::string> f = store::splitfields(line, ",");
-    if (static_cast<int>(f.size()) < kRegistrationFields)
-        throw std::runtime_error("銘柄の登録ファイルの行の項目が足りません：" + line + "（" + file.string() + "）");
-    return f;
+    if (static_cast<int>(f.size()) >= kRegistrationFields)
+        return f;
+    if (!known(store::padcode(store::removeblanks(f[0]))))
+        return std::nullopt;
+    throw std::runtime_error("銘柄の登録ファイルの行の項目が足りません：" + line + "（" + file.string() + "）");
 }
 
 int integerfield(const std::string& text, const std::string& line)
 {
-    const std::string t = store::removeblanks(text);
-    int value = 0;
-    const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), value);
-    if (error != std::errc() || end != t.data() + t.size() || t.empty() || value < -store::kMaxInt16 - 1
-        || value > store::kMaxInt16)
+    const std::optional<int> value = store::wholenumber16(text);
+    if (!value)
         throw std::runtime_error("銘柄の登録ファイルの数値が正しくありません：「" + text + "」（" + line + "）");
-    return value;
+    return *value;
 }
 
 std::string namefield(std::string_view name) { return platform::cp932_to_utf8(platform::to_field(name, kNameWidth)); }
@@ -284,6 +277,20 @@ std::string unquote(std::string_view field)
     return chars >= 2 ? platform::mid_chars(field, 2, chars - 2) : std::string();
 }
 
+std::string textfilebytes(const std::vector<std::string>& lines)
+{
+    std::string bytes;
+    for (const std::string& l : lines)
+        bytes += platform::utf8_to_cp932(l) + "\r\n";
+    return bytes;
+}
+
+std::string stockinfoline(const StockInfo& s)
+{
+    return store::removeblanks(s.code) + "," + std::to_string(s.market) + ",\"" + s.name + "\",\"" + s.company + "\",\""
+        + s.reading + "\"," + std::to_string(s.industry) + "," + std::to_string(s.kind) + "," + std::to_string(s.rank);
+}
+
 std::string sortedindexbytes(store::Database& db, std::vector<store::IndexRec> entries)
 {
     // Sorted in the store's own table, which goes back as it was before the bytes are returned.
@@ -318,7 +325,19 @@ std::vector<std::string> indexaddmerge(store::Database& db, const store::StoreOp
     bool removed = false;
     for (std::size_t n = 0; n < lines.size(); ++n) {
         const std::string& line = lines[n];
-        const std::vector<std::string> f = registrationfields(line, file);
+        const auto inindex = [&index](const std::string& code) {
+            return std::any_of(index.begin() + 1, index.end(),
+                [&code](const store::IndexRec& e) { return store::padcode(store::removeblanks(e.code)) == code; });
+        };
+        const std::optional<std::vector<std::string>> fields
+            = registrationfields(line, file, [&](const std::string& code) {
+                  return inindex(code) || store::findstockrecord(db, code, store::CodeMatch::Exact) != store::kNoValue;
+              });
+        if (!fields) {
+            skipped.push_back(store::removeblanks(store::splitfields(line, ",")[0]));
+            continue;
+        }
+        const std::vector<std::string>& f = *fields;
         const std::string code = store::padcode(store::removeblanks(f[0]));
         if (how.display)
             how.display->line(store::removeblanks(f[0]), static_cast<int>((n + 1) * 100 / lines.size()));
@@ -372,7 +391,13 @@ void sysfileaddnew(store::Database& db, const store::StoreOptions& options, plat
     const std::vector<std::string> lines = registrationlines(file);
     std::vector<store::StockRec> table = db.stock_table;
     for (const std::string& line : lines) {
-        const std::vector<std::string> f = registrationfields(line, file);
+        const std::optional<std::vector<std::string>> fields
+            = registrationfields(line, file, [&db](const std::string& code) {
+                  return store::findstockrecord(db, code, store::CodeMatch::Exact) != store::kNoValue;
+              });
+        if (!fields)
+            continue;
+        const std::vector<std::string>& f = *fields;
         const int idx = store::findstockrecord(db, store::padcode(store::removeblanks(f[0])), store::CodeMatch::Exact);
         if (idx == store::kNoValue)
             continue;
@@ -498,10 +523,14 @@ NewListingReport Registration::run()
             profile.url = listingpageurl(listing_lines, code);
         const store::StockRec& s = db.stock_table[static_cast<std::size_t>(idx)];
         const bool known_industry = s.industry >= kLowestIndustry && s.industry <= kHighestIndustry;
-        registration.push_back(code + "," + std::to_string(s.market) + ",\"" + quotable(store::trimtrailblanks(s.name))
-            + "\",\"" + profile.name + "\",\"" + profile.reading + "\","
-            + std::to_string(known_industry ? s.industry : kLowestIndustry) + ","
-            + std::to_string(s.kind != 0 ? s.kind : s.market) + "," + std::to_string(s.rank));
+        registration.push_back(stockinfoline({ .code = code,
+            .market = s.market,
+            .name = quotable(store::trimtrailblanks(s.name)),
+            .company = profile.name,
+            .reading = profile.reading,
+            .industry = known_industry ? s.industry : kLowestIndustry,
+            .kind = s.kind != 0 ? s.kind : s.market,
+            .rank = s.rank }));
         fresh_urls[code] = profile.url;
         report_.registered.push_back(code);
     }

@@ -95,7 +95,9 @@ struct IndexMerge {
 // master without an entry gets one; an entry whose code the master lacks keeps its position), sorts the index by
 // reading and writes it, removes the file's codes from vemo.add and reloads the index. Lines of 8 characters (the
 // date line) are passed over. Returns the blank-free codes passed over, neither in the index nor in the master, in
-// file order. Throws std::runtime_error for a line of fewer than 8 fields or a file that cannot be read.
+// file order; a line of fewer than 8 fields whose code neither holds (a list's title line) is one of them. Throws
+// std::runtime_error for a line of fewer than 8 fields of a code the index or the master holds, or a file that
+// cannot be read.
 std::vector<std::string> indexaddmerge(store::Database& db, const store::StoreOptions& options,
     platform::FileTransaction& transaction, const std::filesystem::path& file, const IndexMerge& how = {});
 
@@ -110,9 +112,29 @@ void reloadind(store::Database& db, const store::StoreOptions& options);
 
 // A field written in double quotes without its first and last characters ("" for a field of fewer than two).
 std::string unquote(std::string_view field);
+
+// The fields of a stock-information line, the stock line of a master source text (the registration file, the
+// correction files and the market and industry lists share it).
+struct StockInfo {
+    std::string code; // written blank-free
+    int market = 0; // listing code
+    std::string name; // registered name, written in double quotes as given
+    std::string company; // company name, the same
+    std::string reading; // name reading, the same
+    int industry = 0;
+    int kind = 0;
+    int rank = 0;
+};
+// code,market,"name","company","reading",industry,kind,rank with the numbers as plain decimals.
+std::string stockinfoline(const StockInfo& s);
+// Lines as the bytes of a text file such as the registration file: CP932, each ended with CR LF.
+std::string textfilebytes(const std::vector<std::string>& lines);
+
 // Applies a registration file to the master (listing code, registered name, industry, kind and rank of each code
-// the master holds), writes vemo.sys whole and reloads it. Throws std::runtime_error for a line of fewer than 8
-// fields, a number that is no 16-bit whole number, or a file that cannot be read; nothing is written then.
+// the master holds), writes vemo.sys whole (record 1 as the file holds it, "no industry" as 0) and reloads it. A
+// number field is a 16-bit whole number, a fraction rounded half to even; a line of fewer than 8 fields whose code
+// the master lacks is passed over. Throws std::runtime_error for a line of fewer than 8 fields of a code the master
+// holds, a number that is no 16-bit whole number, or a file that cannot be read; nothing is written then.
 void sysfileaddnew(store::Database& db, const store::StoreOptions& options, platform::FileTransaction& transaction,
     const std::filesystem::path& file);
 

@@ -178,7 +178,12 @@ void creditdateset(store::Database& db, const store::StoreOptions& options, plat
             { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
         return;
     }
-    const std::filesystem::path path = options.random_dir / store::marginfilename(db.margin_file_found);
+    writemarginslotheader(options, db.margin_file_found, slot, date);
+}
+
+void writemarginslotheader(const store::StoreOptions& options, int file_number, int slot, double date)
+{
+    const std::filesystem::path path = options.random_dir / store::marginfilename(file_number);
     if (!platform::isfile(path))
         throw std::runtime_error("信用残ファイルがありません：" + path.string());
     RecordFile file(path, store::kMarginRecordLength, RecordFile::Mode::ReadWrite);

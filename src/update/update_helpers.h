@@ -54,6 +54,9 @@ void delistedcheck(store::Database& db, const store::StoreOptions& options, RunD
 // number as Currency beside it). When there is none, says "更新信用データ日付のファイルが見つかりません。" through
 // the prompter and writes nothing.
 void creditdateset(store::Database& db, const store::StoreOptions& options, platform::Prompter& prompter, double date);
+// Writes {date, slot} into slot `slot` (1–100) of record 1 of margin file `file` in random_dir. Throws
+// std::runtime_error when the file is not there, FileError when it cannot be written.
+void writemarginslotheader(const store::StoreOptions& options, int file, int slot, double date);
 
 // How many lines a list message of the update names before it counts the rest: a box taller than the screen
 // hides its own OK button.

@@ -281,10 +281,8 @@ TEST(Chart2Press, RowNumbersFollowTheChainsOrder)
             << "shift " << k.keys.shift << ", button " << k.keys.button << ", kind " << k.keys.kind;
 }
 
-// The program has chart 2's daily frame (the readouts of the daily kinds, the plain daily bar of the right button
-// and their release) and the Ichimoku look-ahead, but not the weekly and monthly readouts and trend lines yet:
-// their rows are without their actions, so an Alt press there pages as before and a move or release does nothing
-// of its own.
+// The program has every action of the chains but the second stock's trend line: its rows are without their
+// actions, so a Ctrl+Alt press there pages as before and a move or release does nothing of its own.
 TEST(Chart2Press, RowsWithoutTheirActionPageAsBefore)
 {
     const chart::Chart2PointerTable program = chart::chart2pointeractions();
@@ -298,21 +296,17 @@ TEST(Chart2Press, RowsWithoutTheirActionPageAsBefore)
     for (std::size_t i = 1; i < chart::kChart2ReleaseCount; ++i)
         if (!program.release[i])
             releases.emplace_back(chart::chart2actionname(static_cast<Chart2Release>(i)));
-    EXPECT_EQ(press,
-        (std::vector<std::string> { "weeklycomplexreadout", "monthlycomplexreadout", "complexreadout",
-            "intradayreadout", "seconddailyreadout", "secondtrendline", "spreadreadout", "ratioreadout" }));
-    EXPECT_EQ(moves,
-        (std::vector<std::string> { "weeklycomplexreadout", "monthlycomplexreadout", "complexreadout",
-            "intradayreadout", "seconddailyreadout", "secondrubberband", "spreadreadout", "ratioreadout" }));
+    EXPECT_EQ(press, (std::vector<std::string> { "secondtrendline" }));
+    EXPECT_EQ(moves, (std::vector<std::string> { "secondrubberband" }));
     EXPECT_EQ(releases, (std::vector<std::string> { "secondtrendline" }));
 
-    for (auto [shift, button] : { std::pair { 4, L }, std::pair { 4, M } }) {
-        // The weekly composite pane's readout is still to come.
+    for (auto [button, daily_pos] : { std::pair { L, 470 }, std::pair { R, 530 } }) {
+        // The second stock's trend line is still to come: Ctrl+Alt on its chart pages.
         Chart2 t;
-        t.app.view.chart_kind = 20;
-        t.app.registry_values.Chart2SubchartDefault = 3;
-        t.press(button, shift);
+        t.app.view.chart_kind = 910;
+        t.press(button, 6);
         EXPECT_EQ(t.surface.busy_log, (std::vector<bool> { true, false })) << button << ": the plain press";
+        EXPECT_EQ(t.app.db.daily_pos, daily_pos) << button;
         EXPECT_FALSE(t.ps().anymode());
     }
     // The equivolume chart's middle button does nothing even so.
@@ -407,9 +401,7 @@ TEST(Chart2Press, ExtendedRowsWithoutTheirActionPage)
         int shift, button, kind;
         int daily_pos;
     };
-    for (const Case& k :
-        { Case { 4, L, 840, 470 }, Case { 4, L, 860, 500 }, Case { 4, R, 910, 530 }, Case { 6, L, 910, 470 },
-            Case { 6, R, 910, 530 }, Case { 6, M, 910, 500 }, Case { 4, L, 920, 470 }, Case { 4, M, 930, 500 } }) {
+    for (const Case& k : { Case { 6, L, 910, 470 }, Case { 6, R, 910, 530 }, Case { 6, M, 910, 500 } }) {
         SCOPED_TRACE(
             std::to_string(k.shift) + ", button " + std::to_string(k.button) + ", kind " + std::to_string(k.kind));
         Chart2 t;
@@ -417,9 +409,7 @@ TEST(Chart2Press, ExtendedRowsWithoutTheirActionPage)
         t.press(k.button, k.shift, Chart2::in(60));
         EXPECT_FALSE(t.ps().anymode());
         EXPECT_EQ(t.surface.busy_log, (std::vector<bool> { true, false }));
-        if (k.kind != 860) {
-            EXPECT_EQ(t.app.db.daily_pos, k.daily_pos);
-        }
+        EXPECT_EQ(t.app.db.daily_pos, k.daily_pos);
     }
 
     Chart2 t;

@@ -148,7 +148,7 @@ TEST(MaintenanceWindow, OpensOnTheSystemFileTabWithTheMaster)
         EXPECT_FALSE(f.sinyoumeigaraupdatecmd[3]->isHidden());
         EXPECT_TRUE(f.deloptioncmb->isHidden());
         EXPECT_EQ(f.csv_combo->currentText().toStdString(), "日足");
-        EXPECT_EQ(f.transtxt->text().toStdString(), (w.s.dir.path() / "credit" / "data" / "credit.txt").string());
+        EXPECT_EQ(f.transtxt->text().toStdString(), (w.data() / "credit" / "data" / "credit.txt").string());
         for (std::string_view name : kMaintenanceToolsToCome) {
             auto* control = f.findChild<QWidget*>(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
             ASSERT_NE(control, nullptr) << name;
@@ -334,7 +334,7 @@ TEST(MaintenanceWindow, AToolRunShowsItsProgressAndStops)
         EXPECT_TRUE(f.ProgressBar1->isHidden());
         EXPECT_FALSE(stop->isEnabled());
         EXPECT_TRUE(f.Command11->isEnabled());
-        EXPECT_FALSE(f.Command9->isEnabled()) << "a tool still to come stays off after the run";
+        EXPECT_FALSE(f.Command6->isEnabled()) << "a tool still to come stays off after the run";
         EXPECT_FALSE(f.running());
     });
 }

@@ -4,6 +4,8 @@
 
 #include "maintenance/maintenance_folder.h"
 #include "maintenance/newest_day.h"
+#include "platform/date.h"
+#include "platform/files.h"
 #include "store/layouts.h"
 #include "support/db_builder.h"
 

@@ -114,6 +114,11 @@ TEST(TextFiles, LinesEndAtCrCrLfOrLf)
     EXPECT_EQ(split_lines("a\r\n"), (std::vector<std::string> { "a" }));
     EXPECT_EQ(split_lines("\n\n"), (std::vector<std::string> { "", "" }));
     EXPECT_TRUE(split_lines("").empty());
+    // The views point into the text itself.
+    const std::string text = "ab\r\n\rcd";
+    const std::vector<std::string_view> views = split_line_views(text);
+    EXPECT_EQ(views, (std::vector<std::string_view> { "ab", "", "cd" }));
+    EXPECT_EQ(views[2].data(), text.data() + 5);
     TempDir dir;
     write_text_lines(dir / "list.txt", { "T:銘柄", "IBM,アイビーエム" });
     EXPECT_EQ(
@@ -137,6 +142,21 @@ TEST(TextFiles, AtomicWriteLeavesTheOldFileWholeOnFailure)
     for (auto& e : std::filesystem::directory_iterator(dir.path()))
         files += e.is_regular_file();
     EXPECT_EQ(files, 1); // no temporary left behind
+}
+
+// A write flushed later replaces the file whole in the same way and fails the same way.
+TEST(TextFiles, AWriteFlushedLaterIsAsWholeAsAFlushedOne)
+{
+    TempDir dir;
+    auto path = dir / "export.csv";
+    write_bytes(path, "old");
+    EXPECT_THROW(write_text_lines(dir / "no-such-folder" / "x.csv", { "a" }, Flush::Later), std::runtime_error);
+    write_text_lines(path, { "IBM,\"アイビーエム\"", "1,2" }, Flush::Later);
+    EXPECT_EQ(read_bytes(path), "IBM,\"" + utf8_to_cp932("アイビーエム") + "\"\r\n1,2\r\n");
+    int files = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir.path()))
+        files += e.is_regular_file();
+    EXPECT_EQ(files, 1);
 }
 
 TEST(TextFiles, AppendedLinesAreCp932WithCrLfAfterWhatTheFileHeld)

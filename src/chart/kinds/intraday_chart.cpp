@@ -317,6 +317,14 @@ IntradayGeometry::IntradayGeometry(int count, double width)
 {
 }
 
+int IntradayGeometry::slotat(double x) const
+{
+    if (count_ < 1 || pitch_ <= Currency(0))
+        return 1;
+    const double k = std::floor(x / pitch_.to_double()) + 1;
+    return static_cast<int>(std::clamp(k, 1.0, static_cast<double>(count_)));
+}
+
 Currency IntradayGeometry::volumeleft(int k) const { return left(k) + pitch_ / kVolumeBarQuarters; }
 
 Currency IntradayGeometry::volumeright(int k) const

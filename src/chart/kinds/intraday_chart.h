@@ -74,6 +74,8 @@ public:
     platform::Currency pitch() const { return pitch_; }
     platform::Currency left(int k) const { return pitch_ * (k - 1); }
     platform::Currency centre(int k) const { return left(k) + pitch_ / 2; }
+    // The slot under x: Int(x / pitch) + 1 held to 1 … count (1 without a slot).
+    int slotat(double x) const;
     // The volume bar fills the middle half of its slot.
     platform::Currency volumeleft(int k) const;
     platform::Currency volumeright(int k) const;

@@ -168,12 +168,22 @@ bool hassecondstock(const store::Database& db)
         && static_cast<int>(db.second.daily_bars.size()) > db.chart.daily_count;
 }
 
-std::string twostocktitle(const Context& c)
+std::string chartstocklabel(const Context& c)
 {
     const store::StockSlot& cur = c.db.cur_slot;
-    return "チャート銘柄：" + cur.name + "(" + store::removeblanks(cur.code) + ")－" + c.db.second_slot.name + "("
+    return cur.name + "(" + store::removeblanks(cur.code) + ")";
+}
+
+std::string secondstocklabel(const Context& c)
+{
+    return c.db.second_slot.name + "("
         + secondstockcode(c.registry_values.SearchMeigaraCode2Default, c.db.second_slot.code, c.chart_window.blind_mode)
         + ")";
+}
+
+std::string twostocktitle(const Context& c)
+{
+    return "チャート銘柄：" + chartstocklabel(c) + "－" + secondstocklabel(c);
 }
 
 void drawemptysecondpane(const Context& c, ChartSurface& surface, std::string_view title)

@@ -22,6 +22,11 @@ class OverlayPrint;
 // the chart stock's. Without one a second-stock chart is an empty frame and its master record is never read.
 bool hassecondstock(const store::Database& db);
 
+// Each stock as the two-stock captions and readouts name it: its name, "(", its code without blanks, ")"; the
+// second stock's code is SearchMeigaraCode2Default's (its slot's in blind mode).
+std::string chartstocklabel(const Context& c);
+std::string secondstocklabel(const Context& c);
+
 // The window title naming both stocks: "チャート銘柄：" + the chart stock's name + "(" + its code + ")－" + the
 // second stock's name + "(" + SearchMeigaraCode2Default + ")", codes without blanks.
 std::string twostocktitle(const Context& c);

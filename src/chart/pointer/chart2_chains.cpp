@@ -3,6 +3,8 @@
 
 #include "chart/composite_cycle.h"
 #include "chart/pointer/chart2_readouts.h"
+#include "chart/pointer/chart2_second.h"
+#include "chart/pointer/composite_readout.h"
 #include "chart/pointer/formula_readout.h"
 #include "chart/pointer/ichimoku_ahead.h"
 #include "chart/pointer/period_readouts.h"
@@ -116,13 +118,15 @@ Chart2Release chart2releaseextaction(const ReleaseKeys& keys) { return walkrelea
 
 Chart2PointerTable chart2pointeractions()
 {
-    // The other readouts and the look-ahead of chart 2 are still to come: their rows are without their actions.
+    // The second stock's trend line is still to come: its rows are without their actions.
     Chart2PointerTable t;
     adddailyreadouts(t);
     addtwopanereadouts(t);
     addichimokuahead(t);
     addperiodreadouts(t);
     addformulareadouts(t);
+    addcompositereadouts(t);
+    addsecondreadouts(t);
     return t;
 }
 

@@ -294,7 +294,8 @@ bool dailyreadoutframe(const Context& c, double x, bool press, const ReadoutFill
         return false;
     PointerState& ps = c.chart_window.pointer;
     ChartSurface& surface = c.chart_window.surface();
-    writepanels(c, fill, *at, press);
+    if (!writepanels(c, fill, *at, press))
+        return false;
     if (press) {
         movelinestart(ps, surface, kChart2, at->centre, c.settings.chartcommoncolor.chartmoveline_color);
         ps.readout_mode = true;

@@ -136,10 +136,10 @@ std::optional<ReadoutPanels> readoutpanels(const Context& c, const ReadoutRow* r
 void writereadout(const Context& c, const ReadoutPanels& panels, double date, bool press);
 
 // The frame of a daily readout on chart 2 at x (pane units), with the daily bars fitted to chart 2: nothing and
-// false when no bar with data lies under x; otherwise the panels that `fill` gives for the bar (its number, its
-// slot and the slots shown) are written, the press (`press` true) also applying and recording their visibility,
-// Label4 takes the bar's date, and the press starts the dash-dot line at the slot's middle (setting readout_mode)
-// where a move moves it.
+// false when no bar with data lies under x or `fill` gives no panels for it; otherwise the panels that `fill` gives for
+// the bar (its number, its slot and the slots shown) are written, the press (`press` true) also applying and recording
+// their visibility, Label4 takes the bar's date, and the press starts the dash-dot line at the slot's middle (setting
+// readout_mode) where a move moves it.
 using ReadoutFill = std::function<std::optional<ReadoutPanels>(int bar, int slot, int shown)>;
 bool dailyreadoutframe(const Context& c, double x, bool press, const ReadoutFill& fill);
 

@@ -23,6 +23,9 @@ constexpr int kFirstLinePanel = 8;
 constexpr int kSecondLinePanel = 9;
 constexpr int kThirdLinePanel = 10;
 constexpr int kFirstPanel = 1;
+// The composite charts' lines fill panels 4 … 9.
+constexpr int kCompositeFirstPanel = 4;
+constexpr int kCompositeLastPanel = 9;
 
 std::string linetext(const FormulaLineSetting& line, Currency value)
 {
@@ -44,33 +47,46 @@ void newestbarrelease(const Context& c, const PointerEvent&, Chart2Release)
 } // namespace
 
 std::optional<ReadoutPanels> formulareadoutpanels(
-    const Context& c, const std::vector<FormulaLineSetting>& lines, FormulaPeriod period, int b)
+    const Context& c, const std::vector<FormulaLineSetting>& lines, FormulaPeriod period, int b, FormulaLayout layout)
 {
-    const std::optional<std::array<std::string, 9>> plain = dailybarpanels(c.db, b);
+    int count = 0;
+    const std::vector<store::Bar>& bars = seriesof(c.db, period, count);
+    const std::optional<std::array<std::string, 9>> plain = barpanels(bars, count, b, "前日比 ");
     if (!plain)
         return std::nullopt;
-    ReadoutPanels p;
-    for (std::size_t n = 0; n < plain->size(); ++n)
-        p.text[n] = (*plain)[n];
-
     std::vector<std::size_t> shown;
     for (std::size_t k = 0; k < lines.size(); ++k)
         if (lines[k].inuse())
             shown.push_back(k);
+    const bool composite = layout == FormulaLayout::composite;
+    ReadoutPanels p;
+    const std::size_t kept
+        = composite && !shown.empty() ? static_cast<std::size_t>(kCompositeFirstPanel - 1) : plain->size();
+    for (std::size_t n = 0; n < kept; ++n)
+        p.text[n] = (*plain)[n];
     if (shown.empty())
         return p;
 
     formula::Context ctx(c.db, formula::builtintable());
     setupchartformula(ctx, c);
     const FormulaLines values = formulalines(ctx, lines, period, b, 1);
-    for (std::size_t n = 0; n < shown.size() && kFirstLinePanel + static_cast<int>(n) <= kStatusPanels; ++n) {
+    const int first = composite ? kCompositeFirstPanel : kFirstLinePanel;
+    const int last = composite ? kCompositeLastPanel : kStatusPanels;
+    int next = first;
+    for (std::size_t n = 0; n < shown.size() && next <= last; ++n, ++next) {
         const std::size_t k = shown[n];
         const FormulaLines::Line* line = k < values.lines.size() ? &values.lines[k] : nullptr;
         const bool ok = line && !line->ok.empty() && line->ok[0] != 0 && !line->value.empty();
-        p.text[kFirstLinePanel - 1 + n] = linetext(lines[k], ok ? line->value[0] : store::kNoValueCurrency);
+        p.text[static_cast<std::size_t>(next - 1)] = linetext(lines[k], ok ? line->value[0] : store::kNoValueCurrency);
     }
     auto visible = [&p](int n, bool v) { p.visible[static_cast<std::size_t>(n - 1)] = v; };
-    if (shown.size() == 1) {
+    if (composite) {
+        // The panels left over go, from the last down; with none left over the leading blank panel goes instead.
+        for (int n = kCompositeLastPanel; n >= next; --n)
+            visible(n, false);
+        if (next > kCompositeLastPanel)
+            visible(kFirstPanel, false);
+    } else if (shown.size() == 1) {
         p.text[kSecondLinePanel - 1].reset();
         visible(kSecondLinePanel, false);
     } else if (shown.size() == 3) {

@@ -1,5 +1,5 @@
-// The readout of formula lines at a daily bar: the panels a user-formula chart's readout writes (and the composite
-// chart's, which fills them the same way), and the press and move of the user-formula charts 810 … 830.
+// The readout of formula lines at a bar: the panels a user-formula chart's readout writes and those of the
+// composite charts of every period, and the press and move of the user-formula charts 810 … 830.
 #pragma once
 
 #include <optional>
@@ -13,14 +13,22 @@ namespace chart {
 
 struct Context;
 
-// The panels of the formula readout at daily bar b (1 … daily_count) over `lines` of `period`: panels 1 … 7 the
-// bar's blanks, date and prices; then each line shown (in use: switched on with a formula) in turn from panel 8,
-// as its caption, a blank and its value at the bar rounded half away from zero to three decimals, right-aligned in
-// ten characters (−999 where the formula gives no value). Visibility: one line shown hides panel 9; three show
-// panel 10 and then hide panel 1. With no line shown, panels 8 and 9 hold the change and the volume of the plain
-// daily readout. Nothing for a bar outside the series.
-std::optional<ReadoutPanels> formulareadoutpanels(
-    const Context& c, const std::vector<FormulaLineSetting>& lines, FormulaPeriod period, int b);
+// Where a readout puts its lines: the user-formula charts' after the daily bar's prices, from panel 8; the
+// composite charts' in place of the prices, from panel 4.
+enum class FormulaLayout { original, composite };
+
+// The panels of the formula readout at bar b (1 … count) of `period`'s series over `lines`: panels 1 … 3 the
+// bar's blanks and date; each line shown (in use: switched on with a formula) in turn gets a panel with its
+// caption, a blank and its value at the bar rounded half away from zero to three decimals, right-aligned in ten
+// characters (−999 where the formula gives no value).
+// - original: panels 4 … 7 the bar's prices and the lines from panel 8; one line hides panel 9, three show panel
+//   10 and then hide panel 1; with no line shown, panels 8 and 9 hold the change and the volume.
+// - composite: the lines from panel 4, the panels from 9 down to the next free one hidden; with all six shown,
+//   panel 1 hidden instead. With no line shown, panels 4 … 9 hold the prices, the change ("前日比 ", against the
+//   bar before in the same series) and the volume, and no panel's visibility changes.
+// Nothing for a bar outside the series.
+std::optional<ReadoutPanels> formulareadoutpanels(const Context& c, const std::vector<FormulaLineSetting>& lines,
+    FormulaPeriod period, int b, FormulaLayout layout = FormulaLayout::original);
 
 // The user-formula charts' readout (Alt with the left or the middle button on 810 … 830): the press begins it
 // over a bar with data, with the frame of the daily readouts and the panels above for the lines of chart_kind;

@@ -80,18 +80,23 @@ void showreadout(const Context& c, int pane, double x)
 
 } // namespace
 
-std::optional<std::array<std::string, 9>> periodreadoutpanels(const Context& c, int pane, double x)
+std::optional<PointerBar> periodbarat(const Context& c, int pane, double x)
 {
     const std::optional<PeriodPane> p = periodpane(c, pane);
     if (!p)
         return std::nullopt;
-    const std::vector<store::Bar>& bars = *p->series.bars;
     const SlotGeometry slots = chart2slots(c, p->series.count, p->series.position, pane);
-    const std::optional<PointerBar> at = pointerbar(slots, bars, p->series.count, x);
+    return pointerbar(slots, *p->series.bars, p->series.count, x);
+}
+
+std::optional<std::array<std::string, 9>> periodreadoutpanels(const Context& c, int pane, double x)
+{
+    const std::optional<PointerBar> at = periodbarat(c, pane, x);
     if (!at)
         return std::nullopt;
+    const PaneSeries series = *paneseries(c.db, pane);
     std::optional<std::array<std::string, 9>> panels
-        = barpanels(bars, p->series.count, at->bar, pane == kWeeklyPane ? "前週比 " : "前月比 ");
+        = barpanels(*series.bars, series.count, at->bar, pane == kWeeklyPane ? "前週比 " : "前月比 ");
     if (!panels || c.registry_values.Chart2SubchartDefault == kVolumeSubchart)
         return panels;
     // The balances are shown as the margin record holds them; a bar beyond the records reads none.

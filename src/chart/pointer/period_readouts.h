@@ -6,11 +6,16 @@
 #include <optional>
 #include <string>
 
+#include "chart/pointer/bar_readout.h"
 #include "chart/pointer/chart2_actions.h"
 
 namespace chart {
 
 struct Context;
+
+// The period bar under x (pane units) on the weekly (pane code kWeeklyPane) or monthly (kMonthlyPane) pane, its
+// slots those the pane drew (fittedbars of its own count): nothing for a slot without a bar or a bar without data.
+std::optional<PointerBar> periodbarat(const Context& c, int pane, double x);
 
 // Panels 1 … 9 of the period bar under x (pane units) on the weekly (pane code kWeeklyPane) or monthly
 // (kMonthlyPane) pane, its slots those the pane drew (fittedbars of its own count): the date and the four prices,

@@ -1,0 +1,162 @@
+// The company data files built from a download's work file.
+#include "company/company_file.h"
+
+#include <array>
+#include <cstdio>
+#include <optional>
+
+#include "company/statements.h"
+#include "platform/currency.h"
+#include "platform/date.h"
+#include "platform/file_error.h"
+#include "platform/files.h"
+#include "platform/text.h"
+#include "store/company_files.h"
+#include "store/file_records.h"
+#include "store/sorts.h"
+#include "store/text_helpers.h"
+
+namespace company {
+
+namespace {
+
+// The fields of periods 0 to 3 of each of the thirty series (series 1 and 2 are dates): 0 is the fixed value 0.
+constexpr std::array<std::array<int, 4>, store::kAccArrays> kAccFieldMap { {
+    { 94, 51, 52, 53 }, // 決算年月日 連結
+    { 93, 3, 4, 5 }, // 決算年月日 単独
+    { 96, 54, 55, 56 }, // 売上高 連結
+    { 95, 6, 7, 8 }, // 売上高 単独
+    { 98, 57, 58, 59 }, // 営業利益 連結
+    { 97, 9, 10, 11 }, // 営業利益 単独
+    { 100, 60, 61, 62 }, // 経常利益 連結
+    { 99, 12, 13, 14 }, // 経常利益 単独
+    { 102, 63, 64, 65 }, // 当期利益 連結
+    { 101, 15, 16, 17 }, // 当期利益 単独
+    { 104, 66, 67, 68 }, // 一株当たり利益 連結
+    { 103, 18, 19, 20 }, // 一株当たり利益 単独
+    { 106, 69, 70, 71 }, // 一株当たり株主資本 連結
+    { 105, 21, 22, 23 }, // 一株当たり株主資本 単独
+    { 0, 24, 25, 26 }, // 発行済み株式総数 単独
+    { 108, 72, 73, 74 }, // 総資産 連結
+    { 107, 27, 28, 29 }, // 総資産 単独
+    { 110, 75, 76, 77 }, // 株主資本 連結
+    { 109, 30, 31, 32 }, // 株主資本 単独
+    { 112, 78, 79, 80 }, // 資本金 連結
+    { 111, 33, 34, 35 }, // 資本金 単独
+    { 114, 81, 82, 83 }, // 有利子負債 連結
+    { 113, 36, 37, 38 }, // 有利子負債 単独
+    { 0, 39, 40, 41 }, // 繰越損益 単独
+    { 118, 84, 85, 86 }, // 株主資本比率 連結
+    { 117, 42, 43, 44 }, // 株主資本比率 単独
+    { 116, 87, 88, 89 }, // 含み損益 連結
+    { 115, 45, 46, 47 }, // 含み損益 単独
+    { 0, 90, 91, 92 }, // 総資産経常利益率 連結
+    { 0, 48, 49, 50 }, // 総資産経常利益率 単独
+} };
+
+// The first day of the month that a date field names, or nothing.
+std::optional<double> accfielddate(std::string_view field)
+{
+    const std::string period = accdateparse(field, "");
+    int year = 0;
+    int month = 0;
+    if (period.empty() || std::sscanf(period.c_str(), "%d/%d", &year, &month) != 2)
+        return std::nullopt;
+    return platform::makedate(year, month, 1);
+}
+
+} // namespace
+
+int companyfilelines(const std::vector<std::string>& lines, std::size_t field_count,
+    const std::function<std::string(const std::string& code, const std::vector<std::string>& fields)>& take,
+    std::vector<std::string>& skipped)
+{
+    int kept = 0;
+    std::vector<std::string> fields;
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        fields.assign(1, std::string());
+        for (std::string& f : store::splitfields(lines[n], ","))
+            fields.push_back(std::move(f));
+        std::string code = fields[1];
+        const std::string named = store::removeblanks(code).empty() ? std::to_string(n + 1) + "行目" : code;
+        std::string reason;
+        if (!store::istickercode(code))
+            reason = "銘柄コードではありません";
+        else if (fields.size() - 1 != field_count)
+            reason = "項目の数が" + std::to_string(fields.size() - 1) + "です（" + std::to_string(field_count)
+                + "のはずです）";
+        else if (kept >= kCompanyFileMostEntries)
+            reason = std::to_string(kCompanyFileMostEntries) + "件を超えました";
+        else
+            reason = take(code, fields);
+        if (reason.empty())
+            ++kept;
+        else
+            skipped.push_back(named + "：" + reason);
+    }
+    return kept;
+}
+
+void writecompanyfile(
+    const std::filesystem::path& path, const platform::Record& header, const std::vector<platform::Record>& entries)
+{
+    std::string bytes = header.bytes();
+    bytes.reserve(header.size() * (entries.size() + 1));
+    for (const platform::Record& r : entries)
+        bytes += r.bytes();
+    platform::write_file_atomically(path, bytes);
+}
+
+int accfilemake(store::Database& db, const std::filesystem::path& system_dir, const std::filesystem::path& program_dir,
+    std::vector<std::string>& skipped)
+{
+    const std::optional<std::vector<std::string>> lines = platform::read_text_lines(program_dir / kAccountWorkFile);
+    if (!lines)
+        throw platform::FileError("ファイルを読めません：" + (program_dir / kAccountWorkFile).string());
+
+    // Entries 1..count, then the blank entry the sort uses as its spare row.
+    std::vector<store::AccRec> table(1);
+    const int kept = companyfilelines(
+        *lines, kAccountLineFields,
+        [&](const std::string& code, const std::vector<std::string>& fields) {
+            store::AccRec e;
+            e.code = platform::left_chars(code, 8);
+            for (std::size_t s = 0; s < kAccFieldMap.size(); ++s) {
+                for (std::size_t p = 0; p < 4; ++p) {
+                    const int f = kAccFieldMap[s][p];
+                    if (f == 0)
+                        continue;
+                    const std::string& text = fields[static_cast<std::size_t>(f)];
+                    if (s < 2) {
+                        const std::optional<double> date = accfielddate(text);
+                        if (!date)
+                            return "項目" + std::to_string(f) + "（" + text + "）が日付ではありません";
+                        e.closing_dates[s][p] = *date;
+                    } else if (!platform::Currency::parse(text, e.items[s][p])) {
+                        return "項目" + std::to_string(f) + "（" + text + "）が数値ではありません";
+                    }
+                }
+            }
+            table.push_back(std::move(e));
+            return std::string();
+        },
+        skipped);
+    table.emplace_back();
+
+    store::Database built;
+    built.acc_header = db.acc_header;
+    built.acc_header.count = static_cast<std::int16_t>(kept);
+    built.acc_table = std::move(table);
+    store::sortacctable(built);
+
+    std::vector<platform::Record> records;
+    records.reserve(static_cast<std::size_t>(kept));
+    for (int i = 1; i <= kept; ++i)
+        records.push_back(store::encodeaccrec(built.acc_table[static_cast<std::size_t>(i)]));
+    writecompanyfile(system_dir / store::kAccFileName, store::encodeaccheader(built.acc_header), records);
+    db.acc_header = std::move(built.acc_header);
+    db.acc_table = std::move(built.acc_table);
+    return kept;
+}
+
+} // namespace company

@@ -1,0 +1,49 @@
+// The company data files built from a download's work file: one comma-separated line per stock, a valid code in
+// field 1, kept entries sorted by code and written whole. "vemo.acc" (the financial statements) is built here.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/recordfile.h"
+#include "store/database.h"
+
+namespace company {
+
+// A header count is 16-bit: no file holds more entries.
+inline constexpr int kCompanyFileMostEntries = 32766;
+
+// Walks the work file's lines (UTF-8) in order. A line is split at every ","; a line without exactly
+// `field_count` fields or whose field 1 is no ticker code (store::istickercode) is skipped, and so is a line that
+// `take` refuses (it returns the reason; "" keeps the line). `take` receives the code without blanks and the fields
+// 1-based (fields[0] unused). Each skipped line is named in `skipped` as "code：reason" (the line number when the
+// code is empty). Returns the number of lines kept; lines past kCompanyFileMostEntries kept ones are skipped.
+int companyfilelines(const std::vector<std::string>& lines, std::size_t field_count,
+    const std::function<std::string(const std::string& code, const std::vector<std::string>& fields)>& take,
+    std::vector<std::string>& skipped);
+
+// Writes the header and the entries as records 1, 2, … of one file, whole, through a temporary file and a rename:
+// the old file stays until the new one is complete and no record of a longer old file is left behind. Throws
+// platform::FileError.
+void writecompanyfile(
+    const std::filesystem::path& path, const platform::Record& header, const std::vector<platform::Record>& entries);
+
+// The work file of the statement downloads, in the program folder.
+inline constexpr std::string_view kAccountWorkFile = "yahoo/AccountHtm.txt";
+// The statement line's fields.
+inline constexpr std::size_t kAccountLineFields = 118;
+
+// Rebuilds system_dir/"vemo.acc" from program_dir/yahoo/AccountHtm.txt: every kept line gives one entry (its code
+// cut to 8 characters; periods 0 to 3 of the thirty series from the line's fields; the fixed zeros and periods 4
+// and 5 are 0), sorted by code; the count is the number of entries kept, so no empty entry is written. A line
+// whose date field is no date or whose value field is no number within the currency range is skipped and named
+// in `skipped`. The header's other bytes are kept from acc_header. On success acc_header and acc_table hold what
+// the file holds and the count is returned; a missing work file or a failed write (platform::FileError, thrown)
+// leaves the file and the table as they were.
+int accfilemake(store::Database& db, const std::filesystem::path& system_dir, const std::filesystem::path& program_dir,
+    std::vector<std::string>& skipped);
+
+} // namespace company

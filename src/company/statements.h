@@ -1,0 +1,113 @@
+// The statement downloads: every stock's financial statements read from one of two web sources into one line of
+// 118 fields each in yahoo/AccountHtm.txt, from which "vemo.acc" is rebuilt.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/http.h"
+#include "store/database.h"
+
+namespace company {
+
+// The number a statement cell holds, as text: blanks and "," dropped, from the first digit (a "-" just before it
+// belongs to it) as long as an optional leading "-", digits and one decimal point follow; `fallback` when the cell
+// holds no digit. "-1,200百万円" gives "-1200", "▲300" gives "300", "1.2.3" gives "1.2".
+std::string accnumparse(std::string_view cell, std::string_view fallback);
+// The fiscal period a cell names as "yyyy/mm": blanks and "期" dropped, the rest yyyy年m月 or yyyy年m月d日 or
+// yyyy/m or yyyy/m/d with a real month (and day); `fallback` otherwise.
+std::string accdateparse(std::string_view cell, std::string_view fallback);
+
+// The two sources' servers (scheme, host and port), in [Download] of vemo.ini: no address is built in.
+inline constexpr std::string_view kStatementFirstSiteKey = "statement_first_site";
+inline constexpr std::string_view kStatementSecondSiteKey = "statement_second_site";
+inline constexpr long kStatementTimeoutSeconds = 60;
+inline constexpr std::size_t kStatementPageMostBytes = 1000000;
+
+struct StatementSites {
+    std::string first; // "" when its key holds no http or https address
+    std::string second;
+    platform::HttpOptions options { kStatementTimeoutSeconds, kStatementPageMostBytes };
+};
+StatementSites statementsites(const std::filesystem::path& inifile);
+
+// The first source's pages of a stock, in the order they are read.
+enum class FirstSourcePage { Independent, Consolidated, Interim };
+
+// The addresses: the code's blanks removed, the rest percent-encoded; the code 1001 asks for the average's page.
+std::string accountfirsturl(std::string_view site, FirstSourcePage page, std::string_view code);
+std::string accountsecondurl(std::string_view site, std::string_view code);
+
+// A statement line's fields, 1-based (element 0 unused): 1 the code, 2 the name, 3 to 118 the values.
+using StatementFields = std::vector<std::string>;
+// The line of a stock whose pages gave nothing: "2000/01" in the eight date fields, "0" in the others.
+StatementFields statementdefaults(std::string_view code, std::string_view name);
+// Sets one page's block of `fields` to its defaults and fills it from the page's text: Shift_JIS bytes, as the
+// page's EUC-JP is converted (the labels are compared as bytes; only the cells read become UTF-8).
+void scanfirstpage(std::string_view text, FirstSourcePage page, StatementFields& fields);
+// Sets fields 3 to 118 to their defaults and fills them from the second source's page (Shift_JIS, as above).
+void scansecondpage(std::string_view text, StatementFields& fields);
+// The fields joined by ",".
+std::string statementline(const StatementFields& fields);
+
+// What a run works with.
+struct StatementJob {
+    store::Database& db; // the master, the company tables and the slots refreshed after a rebuild
+    std::filesystem::path system_dir; // vemo.acc
+    std::filesystem::path program_dir; // yahoo/AccountHtm.txt
+    platform::Http& http;
+    const StatementSites& sites;
+    int account_web_site = 1; // 2: the second source; any other value the first
+    // Shows the stock in hand and the share done (0–100) and lets the window's events run: before each stock,
+    // before each attempt and during a transfer. True when the user asked to stop. Empty: never stopped.
+    std::function<bool(std::string_view code, int percent)> progress {};
+    int accountcount = 0; // lines appended to the work file in this run
+};
+
+// What became of one stock.
+struct StatementStock {
+    bool written = false; // a line was appended
+    bool failed = false; // a page did not arrive (none at all when nothing was written)
+    std::string reason; // the last failed page's reason
+};
+
+// One stock from the first source: its three pages in turn; a line when at least one page arrived, a page that
+// failed leaving its block at the defaults. Throws update::RunStopped when the progress asks to stop and
+// platform::FileError when the line cannot be appended.
+StatementStock accountyahooget(StatementJob& job, std::string_view code, std::string_view name, int index);
+// The same from the second source's one page.
+StatementStock accountget2(StatementJob& job, std::string_view code, std::string_view name, int index);
+
+// After this many stocks in a row without any page the host is taken as down and the run ends.
+inline constexpr int kStatementHostDownAfter = 10;
+
+struct StatementReport {
+    int written = 0; // lines appended (accountcount)
+    int entries = 0; // entries of the rebuilt vemo.acc
+    bool rebuilt = false; // vemo.acc and acc_table were rebuilt
+    bool stopped = false;
+    bool host_down = false;
+    std::string site_missing; // the message when the chosen source's server is not set; nothing was asked
+    std::vector<std::string> failed; // "code：reason": no page arrived, no line
+    std::vector<std::string> partial; // "code：reason": a page failed, its block holds the defaults
+    std::vector<std::string> skipped; // lines of the work file that gave no entry
+};
+
+// The statement run over every master record from 2 to stock_count: removes yahoo/AccountHtm.txt, fetches each
+// stock from the chosen source, then, unless the run was stopped, the host was taken as down or no line was
+// written, rebuilds vemo.acc, reloads it and refreshes the chart, second and working slots' entry numbers; the
+// page work files are removed in every case. Throws platform::FileError when the work file or vemo.acc cannot be
+// written (vemo.acc and acc_table are then as they were).
+StatementReport accountrun(StatementJob& job);
+
+// Removes the page work files of earlier versions, yahoo/accountdata.txt and yahoo/accountdatax.txt (the pages
+// now stay in memory); yahoo/AccountHtm.txt stays until the next run.
+void accountcleanup(const std::filesystem::path& program_dir);
+
+// What the caller shows once after a run: "" when nothing needs saying.
+std::string statementreporttext(const StatementReport& report);
+
+} // namespace company

@@ -1,0 +1,233 @@
+// Margin CSV files: the update checks the whole margin update file before it appends; the export writes each stock's
+// file whole.
+#include "maintenance/margin_csv.h"
+
+#include <algorithm>
+#include <optional>
+#include <system_error>
+#include <vector>
+
+#include "maintenance/margin_week.h"
+#include "platform/date.h"
+#include "platform/files.h"
+#include "store/file_support.h"
+#include "store/series.h"
+#include "store/series_reader.h"
+#include "store/text_helpers.h"
+#include "update/day_rewrite.h"
+#include "update/update_helpers.h"
+
+namespace maintenance {
+
+namespace {
+
+constexpr std::string_view kMarginCsvTitle = "ポルカナ";
+constexpr int kMarginCsvFields = 10;
+
+void marginCsvSay(platform::Prompter& prompter, std::string_view text, platform::Icon icon)
+{
+    prompter.message(text, kMarginCsvTitle, { platform::Buttons::Ok, icon, 1 });
+}
+
+// One code's rows of this update, in file order, with the name of its first line.
+struct MarginCsvTarget {
+    std::string code;
+    std::string name;
+    std::vector<std::string> rows;
+};
+
+} // namespace
+
+bool ismarginfilecode(std::string_view code)
+{
+    if (code.empty() || code == "." || code == "..")
+        return false;
+    return std::all_of(code.begin(), code.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '^' || c == '.';
+    });
+}
+
+bool creditcsvupdate(const store::StoreOptions& options, platform::Prompter& prompter, update::RunDisplay& display,
+    const std::filesystem::path& file)
+{
+    const std::optional<std::vector<std::string>> read
+        = file.empty() || !platform::isfile(file) ? std::nullopt : platform::read_text_lines(file);
+    if (!read) {
+        marginCsvSay(prompter, "信用データ更新ファイルが見つかりません。", platform::Icon::Critical);
+        return false;
+    }
+    const std::vector<std::string>& lines = *read;
+    const int days = marginweekoffset(file);
+    const std::map<double, update::DaySlot> stored = update::storeddays(options);
+
+    std::vector<MarginCsvTarget> targets;
+    std::vector<std::string> skipped;
+    std::optional<double> week;
+    std::vector<std::string> fields;
+    try {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const std::string& line = lines[i];
+            const std::string number = std::to_string(i + 1) + "行目";
+            if (ismargindateline(line)) {
+                const std::optional<double> date = margindateline(line);
+                if (!date) {
+                    marginCsvSay(prompter,
+                        "信用データ更新ファイルの" + number + "「" + line
+                            + "」は日付ではありません。\r\n信用ＣＳＶデータは更新しませんでした。",
+                        platform::Icon::Critical);
+                    return false;
+                }
+                week = marginweekdate(stored, *date, days);
+                if (!week) {
+                    marginCsvSay(prompter,
+                        "信用データ更新ファイルの" + number + "の日付" + platform::formatdate(*date)
+                            + "の週にあたる取引日がデータベースにありません。\r\n信用ＣＳＶデータは更新しませんでした"
+                              "。",
+                        platform::Icon::Critical);
+                    return false;
+                }
+                continue;
+            }
+            fields.assign(1, std::string());
+            const int count = store::splittext(line, ",", fields);
+            const std::string code = store::removeblanks(fields[1]);
+            display.line(code, static_cast<int>((i + 1) * 100 / lines.size()));
+            if (!week || count < 4 || count > kMarginCsvFields || !ismarginfilecode(code)) {
+                skipped.push_back(number + "：" + line);
+                continue;
+            }
+            auto target = std::find_if(
+                targets.begin(), targets.end(), [&code](const MarginCsvTarget& t) { return t.code == code; });
+            if (target == targets.end())
+                target = targets.insert(targets.end(), { code, fields[2], {} });
+            target->rows.push_back(platform::formatdate(*week) + "," + fields[3] + "," + fields[4]);
+        }
+    } catch (const update::RunStopped&) {
+        marginCsvSay(prompter, "信用ＣＳＶデータの更新を中止しました。信用ＣＳＶファイルは変更していません。",
+            platform::Icon::Information);
+        return false;
+    }
+
+    const std::filesystem::path folder = options.system_dir / "credit";
+    std::size_t done = 0;
+    try {
+        if (!targets.empty())
+            std::filesystem::create_directories(folder);
+        for (const MarginCsvTarget& t : targets) {
+            const std::filesystem::path path = folder / (t.code + ".csv");
+            std::vector<std::string> out;
+            if (!platform::isfile(path)) {
+                out.push_back(t.code + ",\"" + t.name + "\"");
+                out.emplace_back(kMarginCsvHeading);
+            }
+            out.insert(out.end(), t.rows.begin(), t.rows.end());
+            platform::append_text_lines(path, out);
+            ++done;
+        }
+    } catch (const std::exception& e) {
+        marginCsvSay(prompter,
+            "信用ＣＳＶファイルに書き込めないため、更新を中止しました（" + std::to_string(done) + "／"
+                + std::to_string(targets.size()) + "銘柄を更新済み）。\r\n" + e.what(),
+            platform::Icon::Critical);
+        return false;
+    }
+    if (!skipped.empty())
+        marginCsvSay(
+            prompter, "次の行は読み飛ばしました。" + update::listedlines(skipped), platform::Icon::Exclamation);
+    return true;
+}
+
+namespace {
+
+// The rows of one stock's export: from the first week with a balance to the last week the margin files date, the
+// last two left out where they only repeat the week before.
+std::vector<std::string> margincsvrows(const store::StockSeries& series)
+{
+    const std::vector<store::MarginBar>& m = series.weekly_margin;
+    const int count = std::min(series.weekly_count, static_cast<int>(m.size()) - 1);
+    int last = count;
+    while (last >= 1 && m[static_cast<std::size_t>(last)].date == 0)
+        --last;
+    int first = 1;
+    while (first <= last && m[static_cast<std::size_t>(first)].sell.raw() == 0
+        && m[static_cast<std::size_t>(first)].buy.raw() == 0)
+        ++first;
+    std::vector<std::string> rows;
+    for (int j = first; j <= last; ++j) {
+        const store::MarginBar& w = m[static_cast<std::size_t>(j)];
+        if (w.date == 0)
+            continue;
+        if (j > 1 && j >= last - 1) {
+            const store::MarginBar& before = m[static_cast<std::size_t>(j - 1)];
+            if (w.sell == before.sell && w.buy == before.buy)
+                continue;
+        }
+        rows.push_back(platform::formatdate(w.date) + "," + w.sell.to_string() + "," + w.buy.to_string());
+    }
+    return rows;
+}
+
+} // namespace
+
+int creditcsvout(const store::Database& db, const store::StoreOptions& options, platform::Prompter& prompter,
+    update::RunDisplay& display, const platform::Clock& clock)
+{
+    const std::filesystem::path folder = options.system_dir / "export";
+    const double today = platform::dateonly(clock.now_local());
+    store::SeriesReader reader(options.random_dir);
+    std::vector<std::string> skipped;
+    int written = 0;
+    try {
+        std::filesystem::create_directories(folder);
+        for (int i = 2; i <= db.stock_count; ++i) {
+            const store::StockRec& s = db.stock_table[static_cast<std::size_t>(i)];
+            const std::string code = store::removeblanks(s.code);
+            display.line(code, static_cast<int>(static_cast<long long>(i) * 100 / db.stock_count));
+            if (!ismarginfilecode(code) || s.data_record < 2) {
+                skipped.push_back(code.empty() ? std::to_string(i) + "番目の銘柄" : code);
+                continue;
+            }
+            store::StockLoad load;
+            load.record = s.data_record;
+            load.index = i;
+            load.span = store::SeriesSpan::DayWeek;
+            load.parts = { true, false, true };
+            store::StockSeries series;
+            store::loadstockseries(db, options, load, today, series, &reader);
+            const std::vector<std::string> rows = margincsvrows(series);
+            const std::filesystem::path path = folder / (code + std::string(kMarginCsvSuffix) + ".csv");
+            if (rows.empty()) {
+                std::error_code ignored;
+                std::filesystem::remove(path, ignored);
+                continue;
+            }
+            std::vector<std::string> out;
+            out.reserve(rows.size() + 2);
+            out.push_back(code + ",\"" + store::firstword(s.name) + "\"");
+            out.emplace_back(kMarginCsvHeading);
+            out.insert(out.end(), rows.begin(), rows.end());
+            // Each file whole, flushed with the folder once at the end: a flush per file would cost more than the
+            // export itself, and the files can be made again.
+            platform::write_text_lines(path, out, platform::Flush::Later);
+            ++written;
+        }
+        platform::sync_folder(folder);
+    } catch (const update::RunStopped&) {
+        marginCsvSay(prompter, "信用ＣＳＶ出力を中止しました（" + std::to_string(written) + "銘柄を出力済み）。",
+            platform::Icon::Information);
+        return written;
+    } catch (const std::exception& e) {
+        marginCsvSay(prompter,
+            "信用ＣＳＶファイルを書き出せないため、出力を中止しました（" + std::to_string(written)
+                + "銘柄を出力済み）。\r\n" + e.what(),
+            platform::Icon::Critical);
+        return -1;
+    }
+    if (!skipped.empty())
+        marginCsvSay(prompter,
+            "ファイル名にできない銘柄コードのため、次の銘柄は出力しませんでした。" + update::listedlines(skipped),
+            platform::Icon::Exclamation);
+    return written;
+}
+
+} // namespace maintenance

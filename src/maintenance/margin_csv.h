@@ -1,0 +1,46 @@
+// Margin CSV files: the margin update file's rows appended to system_dir/credit/<code>.csv, and every stock's weekly
+// balances exported to system_dir/export/<code>_信用.csv.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/clock.h"
+#include "platform/prompter.h"
+#include "store/database.h"
+#include "store/store_options.h"
+#include "update/update_run.h"
+
+namespace maintenance {
+
+inline constexpr std::string_view kMarginCsvDoneText = "信用ＣＳＶデータを更新しました。";
+inline constexpr std::string_view kMarginCsvHeading = "年月日,売り残,買い残";
+// The export's file name: the code, then this, then ".csv".
+inline constexpr std::string_view kMarginCsvSuffix = "_信用";
+
+// True when the code may name a file: not empty, and only letters, digits, "^" and ".", and not "." or "..".
+bool ismarginfilecode(std::string_view code);
+
+// Appends a row "week date,sell,buy" for each data line of the margin update file to the code's file in
+// system_dir/credit/, creating it (and the folder) with its two first lines "code,"name"" and kMarginCsvHeading. The
+// week date of the lines after a date line D is marginweekdate with the file's offset (marginweekoffset). The whole
+// file is read and checked first: a date line that is no date, or whose week has no stored trading day, refuses the
+// file before any write. Data lines before the first date line, of fewer than four or more than ten fields, or whose
+// code holds more than letters, digits, "^" and ".", are skipped and named in one message at the end. Codes need not
+// be in the master. A missing file says "信用データ更新ファイルが見つかりません。"; a stop while the file is read
+// writes nothing. Returns true when the rows were written; every failure and a stop are said through the prompter.
+bool creditcsvupdate(const store::StoreOptions& options, platform::Prompter& prompter, update::RunDisplay& display,
+    const std::filesystem::path& file);
+
+// Writes system_dir/export/<code>_信用.csv for every master record (2 to stock_count), each file whole: line 1 the
+// code and its short name, line 2 the heading, then one row per week from the first week with a balance, up to the
+// last stored margin week, leaving out the last two weeks where they repeat the week before. A stock without a
+// balance gets no file (an earlier export of it is removed). The series are loaded into values of their own up to
+// today; the store's stock slots and series do not change. Codes that may not name a file are skipped and named.
+// Returns the number of files written (those before a stop, which is said with that count); a file that cannot be
+// written stops the run with a message and gives −1.
+int creditcsvout(const store::Database& db, const store::StoreOptions& options, platform::Prompter& prompter,
+    update::RunDisplay& display, const platform::Clock& clock);
+
+} // namespace maintenance

@@ -1,0 +1,154 @@
+// The margin update: the file checked whole, then its week's slot header and each stock's entry written.
+#include "maintenance/margin_update.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "maintenance/margin_week.h"
+#include "platform/currency.h"
+#include "platform/date.h"
+#include "platform/file_error.h"
+#include "platform/files.h"
+#include "platform/recordfile.h"
+#include "store/file_support.h"
+#include "store/layouts.h"
+#include "store/lookups.h"
+#include "store/margin_files.h"
+#include "store/text_helpers.h"
+#include "update/day_rewrite.h"
+#include "update/update_helpers.h"
+
+namespace maintenance {
+
+namespace {
+
+constexpr std::string_view kMarginUpdateTitle = "ポルカナ";
+
+// One stock's balances, checked and looked up, waiting for the write.
+struct MarginUpdateEntry {
+    int record = 0;
+    platform::Currency sell;
+    platform::Currency buy;
+};
+
+void marginupdatefailure(platform::Prompter& prompter, std::string_view text)
+{
+    prompter.message(text, kMarginUpdateTitle, { platform::Buttons::Ok, platform::Icon::Critical, 1 });
+}
+
+std::string marginlinetext(std::size_t number, std::string_view line)
+{
+    return std::to_string(number) + "行目「" + std::string(line) + "」";
+}
+
+} // namespace
+
+MarginUpdateOutcome applymarginupdate(store::Database& db, const store::StoreOptions& options,
+    platform::Prompter& prompter, update::RunDisplay& display, const std::filesystem::path& file, int days)
+{
+    MarginUpdateOutcome outcome;
+    const std::optional<std::vector<std::string>> read
+        = file.empty() || !platform::isfile(file) ? std::nullopt : platform::read_text_lines(file);
+    if (!read) {
+        marginupdatefailure(prompter, kMarginUpdateMissingText);
+        return outcome;
+    }
+    const std::vector<std::string>& lines = *read;
+    if (lines.empty() || !ismargindateline(lines.front())) {
+        prompter.message(
+            kMarginUpdateNoSlotText, kMarginUpdateTitle, { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
+        return outcome;
+    }
+    const std::optional<double> date = margindateline(lines.front());
+    if (!date) {
+        marginupdatefailure(prompter,
+            std::string(kMarginUpdateMissingText) + "\r\n" + marginlinetext(1, lines.front())
+                + "は日付ではありません。");
+        return outcome;
+    }
+    const std::optional<double> week = marginweekdate(update::storeddays(options), *date, days);
+    if (!week) {
+        marginupdatefailure(prompter,
+            std::string(kMarginUpdateMissingText) + "\r\n" + platform::formatdate(*date)
+                + "の週にあたる取引日がデータベースにありません。");
+        return outcome;
+    }
+
+    // Every line is checked before anything is written.
+    std::vector<MarginUpdateEntry> entries;
+    std::vector<std::string> fields;
+    try {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const std::string& line = lines[i];
+            if (ismargindateline(line))
+                continue;
+            fields.assign(1, std::string());
+            const int count = store::splittext(line, ",", fields);
+            const std::string code = count >= 1 ? fields[1] : std::string();
+            display.line(code, static_cast<int>((i + 1) * 100 / lines.size()));
+            std::string fault;
+            MarginUpdateEntry entry;
+            if (count > kMarginLineFields)
+                fault = "は項目が" + std::to_string(kMarginLineFields) + "個を超えています。";
+            else if (count < 4)
+                fault = "は項目が足りません（銘柄コード、銘柄名、売り残、買い残）。";
+            else if (!platform::Currency::parse(fields[3], entry.sell)
+                || !platform::Currency::parse(fields[4], entry.buy))
+                fault = "の売り残・買い残が数値ではありません。";
+            if (!fault.empty()) {
+                marginupdatefailure(prompter,
+                    std::string(kMarginUpdateMissingText) + "\r\n" + marginlinetext(i + 1, line) + fault
+                        + "\r\n信用データは更新しませんでした。");
+                return outcome;
+            }
+            const int position = store::findstockrecord(db, code);
+            if (position == store::kNoValue) {
+                if (std::find(outcome.missing.begin(), outcome.missing.end(), code) == outcome.missing.end())
+                    outcome.missing.push_back(code);
+                continue;
+            }
+            entry.record = db.stock_table[static_cast<std::size_t>(position)].data_record;
+            entries.push_back(entry);
+        }
+    } catch (const update::RunStopped&) {
+        prompter.message("信用データの更新を中止しました。信用データは変更していません。", kMarginUpdateTitle,
+            { platform::Buttons::Ok, platform::Icon::Information, 1 });
+        outcome.end = MarginUpdateEnd::Stopped;
+        return outcome;
+    }
+
+    int slot = store::findmarginslot(db, options, *week, store::kNoValue);
+    if (slot == store::kNoValue)
+        slot = store::makemarginslot(db, options, *week, store::kNoValue);
+    if (slot == store::kNoValue) {
+        prompter.message(
+            kMarginUpdateNoSlotText, kMarginUpdateTitle, { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
+        return outcome;
+    }
+    const int file_number = db.margin_file_found;
+    try {
+        update::writemarginslotheader(options, file_number, slot, *week);
+        platform::RecordFile margins(options.random_dir / store::marginfilename(file_number),
+            store::kMarginRecordLength, platform::RecordFile::Mode::ReadWrite);
+        const std::size_t at = static_cast<std::size_t>(slot - 1) * store::kMarginEntryLength;
+        platform::Record record(store::kMarginRecordLength);
+        for (const MarginUpdateEntry& e : entries) {
+            margins.read(static_cast<std::uint64_t>(e.record), record);
+            record.set_cy(at, e.sell);
+            record.set_cy(at + 8, e.buy);
+            margins.write(static_cast<std::uint64_t>(e.record), record);
+        }
+    } catch (const std::exception& e) {
+        marginupdatefailure(prompter, std::string(kMarginUpdateMissingText) + "\r\n" + e.what());
+        return outcome;
+    }
+    outcome.end = MarginUpdateEnd::Updated;
+    outcome.week = *week;
+    outcome.file = file_number;
+    outcome.slot = slot;
+    outcome.written = static_cast<int>(entries.size());
+    store::reportmissingcodes(prompter, outcome.missing);
+    return outcome;
+}
+
+} // namespace maintenance

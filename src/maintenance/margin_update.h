@@ -1,0 +1,48 @@
+// The margin update: one margin update file's balances written into its week's slot of the margin files.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/prompter.h"
+#include "store/database.h"
+#include "store/store_options.h"
+#include "update/update_run.h"
+
+namespace maintenance {
+
+inline constexpr std::string_view kMarginUpdateMissingText = "信用データ更新ファイルが見つかりません。";
+inline constexpr std::string_view kMarginUpdateNoSlotText = "更新信用データ日付のファイルが見つかりません。";
+inline constexpr std::string_view kMarginUpdateDoneText = "信用データを更新しました。";
+// A margin update file holds at most this many fields on a line.
+inline constexpr int kMarginLineFields = 10;
+
+enum class MarginUpdateEnd {
+    Updated, // the slot header and every known stock's entry were written
+    Failed, // nothing was written; the failure was said
+    Stopped, // the user stopped the run while the file was read: nothing was written
+};
+
+struct MarginUpdateOutcome {
+    MarginUpdateEnd end = MarginUpdateEnd::Failed;
+    double week = 0; // the week date written
+    int file = 0; // the margin file and slot it went into
+    int slot = 0;
+    int written = 0; // stock entries written
+    std::vector<std::string> missing; // codes the master does not hold, each once, in file order
+};
+
+// Applies the file with the week offset `days` (marginweekoffset for the user's button, 7 for the re-fetch of every
+// week). Every line is read and checked before the first write, so a refused file writes nothing: a missing or
+// unreadable file, a first line that is no date or whose week has no stored trading day, a data line of fewer than
+// four or more than kMarginLineFields fields or with a balance that is no number. The week's slot is the one
+// findmarginslot finds, else the one makemarginslot gives; the slot header {week, slot} is written even when it held
+// the week already. Codes are looked up with findstockrecord (no stock slot moves); those not in the master are named
+// in one message after the writes. Shows each data line's code and the share read on `display`; a stop there writes
+// nothing and says so. The failures are said through the prompter, titled "ポルカナ".
+MarginUpdateOutcome applymarginupdate(store::Database& db, const store::StoreOptions& options,
+    platform::Prompter& prompter, update::RunDisplay& display, const std::filesystem::path& file, int days);
+
+} // namespace maintenance

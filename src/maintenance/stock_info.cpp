@@ -1,0 +1,212 @@
+// The stock-information corrections: the file check, the master and bulk corrections, and the one-stock edit.
+#include "maintenance/stock_info.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "maintenance/tool_run.h"
+#include "platform/date.h"
+#include "platform/file_transaction.h"
+#include "platform/files.h"
+#include "platform/text.h"
+#include "store/file_support.h"
+#include "store/layouts.h"
+#include "store/lookups.h"
+#include "store/text_helpers.h"
+#include "update/new_listings.h"
+
+namespace maintenance {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kStockInfoTitle = "ポルカナ";
+constexpr std::string_view kStockInfoWhat = "銘柄情報ファイル";
+constexpr std::size_t kStockInfoDateChars = 8;
+constexpr std::size_t kStockInfoFields = 8;
+constexpr std::size_t kStockInfoMaxFields = 10;
+constexpr std::size_t kStockNameChars = 16;
+constexpr int kIndustryStep = 10;
+constexpr std::size_t kNumberFields[] = { 1, 5, 6, 7 };
+constexpr std::size_t kQuotedFields[] = { 2, 3, 4 };
+
+std::string stockinfolineof(const fs::path& file, std::size_t number)
+{
+    return std::string(kStockInfoWhat) + "（" + file.string() + "）の" + std::to_string(number) + "行目";
+}
+
+bool inindex(const store::Database& db, const std::string& padded)
+{
+    const int count = std::min(db.index_count, static_cast<int>(db.index_table.size()) - 1);
+    for (int i = 1; i <= count; ++i)
+        if (store::padcode(store::removeblanks(db.index_table[static_cast<std::size_t>(i)].code)) == padded)
+            return true;
+    return false;
+}
+
+// Runs `work` in one transaction journalled in the system folder; a failure or a stop puts the files back and the
+// store as it was before.
+template <typename Work> auto instoretransaction(store::Database& db, const fs::path& system_dir, Work work)
+{
+    store::Database saved = db;
+    try {
+        platform::FileTransaction transaction(system_dir);
+        auto result = work(transaction);
+        transaction.commit();
+        return result;
+    } catch (...) {
+        db = std::move(saved);
+        throw;
+    }
+}
+
+void checkwithdisplay(const store::Database& db, const fs::path& file, update::RunDisplay* display)
+{
+    const std::optional<std::string> bytes = file.empty() ? std::nullopt : platform::read_file_bytes(file);
+    if (!bytes || !platform::isfile(file))
+        throw BuildRefused(std::string(kStockInfoWhat) + "を読み込めません：" + file.string());
+    const std::vector<std::string> lines = platform::split_lines(*bytes);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string line = platform::cp932_to_utf8(lines[i]);
+        const std::size_t number = i + 1;
+        if (line.empty() || platform::char_count(line) == kStockInfoDateChars)
+            continue;
+        const std::vector<std::string> f = store::splitfields(line, ",");
+        if (display)
+            display->line(store::removeblanks(f[0]), static_cast<int>(number * 100 / lines.size()));
+        if (f.size() > kStockInfoMaxFields)
+            throw BuildRefused(stockinfolineof(file, number) + "の項目が10を超えています：「" + line + "」");
+        if (f.size() < kStockInfoFields) {
+            const std::string padded = store::padcode(store::removeblanks(f[0]));
+            if (inindex(db, padded) || store::findstockrecord(db, padded, store::CodeMatch::Exact) != store::kNoValue)
+                throw BuildRefused(stockinfolineof(file, number) + "の項目が8つに足りません：「" + line + "」");
+            continue;
+        }
+        for (const std::size_t n : kNumberFields)
+            if (!store::wholenumber16(f[n]))
+                throw BuildRefused(stockinfolineof(file, number) + "の" + std::to_string(n + 1)
+                    + "番目の項目が数値ではありません：「" + f[n] + "」");
+        for (const std::size_t n : kQuotedFields)
+            if (platform::char_count(f[n]) < 2)
+                throw BuildRefused(stockinfolineof(file, number) + "の" + std::to_string(n + 1)
+                    + "番目の項目が2文字に足りません：「" + f[n] + "」");
+    }
+}
+
+} // namespace
+
+int industryofitem(int item) { return item == kIndustryItems - 1 ? 0 : (item + 1) * kIndustryStep; }
+
+int kindofitem(int item) { return item + 1; }
+
+void checkstockinfofile(const store::Database& db, const fs::path& file) { checkwithdisplay(db, file, nullptr); }
+
+void vemosyschange(BuildContext& c, const fs::path& file)
+{
+    checkwithdisplay(c.db, file, &c.display);
+    instoretransaction(c.db, c.options.system_dir, [&](platform::FileTransaction& transaction) {
+        update::sysfileaddnew(c.db, c.options, transaction, file);
+        return true;
+    });
+}
+
+std::vector<std::string> stockinfochange(BuildContext& c, const fs::path& file, bool remove_name_blanks)
+{
+    checkwithdisplay(c.db, file, &c.display);
+    return instoretransaction(c.db, c.options.system_dir, [&](platform::FileTransaction& transaction) {
+        std::vector<std::string> skipped
+            = update::indexaddmerge(c.db, c.options, transaction, file, { .remove_name_blanks = remove_name_blanks });
+        update::sysfileaddnew(c.db, c.options, transaction, file);
+        return skipped;
+    });
+}
+
+StockEditResult stockinfoedit(const StockEditContext& c, const FieldTexts& f, const StockEditRules& rules)
+{
+    if (f.Text3.empty() || f.Text4.empty() || f.Text5.empty() || f.gyousyucombo < 0 || f.gyousyucombo >= kIndustryItems
+        || f.jyoujyoucombo < 0 || f.jyoujyoucombo >= kKindItems) {
+        c.prompter.message(kStockInfoEmpty, kStockInfoTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
+        return StockEditResult::Refused;
+    }
+    store::Database& db = c.build.db;
+    const std::string code = store::removeblanks(f.Text3);
+    const int position = store::findstockrecord(db, code);
+    if (position == store::kNoValue) {
+        store::reportmissingcodes(c.prompter, { code });
+        return StockEditResult::NotFound;
+    }
+    // A "," would split the line into other fields.
+    const auto refusecomma = [&c](std::string_view text) {
+        if (text.find(',') == std::string_view::npos)
+            return false;
+        c.prompter.message(kStockInfoComma, kStockInfoTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
+        return true;
+    };
+    const std::string company = store::firstword(f.Text5);
+    const std::string reading = store::firstword(f.Text4);
+    if (refusecomma(company + reading))
+        return StockEditResult::Refused;
+    std::string name = store::firstword(f.Label11);
+    if (rules.ask_name) {
+        const std::optional<std::string> answer = c.prompter.input(kStockNamePrompt, kStockNamePromptTitle, f.Label11);
+        if (answer && !answer->empty())
+            name = platform::left_chars(store::firstword(*answer), kStockNameChars);
+    }
+    if (refusecomma(name))
+        return StockEditResult::Refused;
+    const std::string line = update::stockinfoline({ .code = code,
+        .market = db.stock_table[static_cast<std::size_t>(position)].market,
+        .name = name,
+        .company = company,
+        .reading = reading,
+        .industry = industryofitem(f.gyousyucombo),
+        .kind = kindofitem(f.jyoujyoucombo),
+        .rank = 0 });
+    const std::string day = platform::formatdate8(c.today);
+    const fs::path edit_file = c.program_dir / ("c" + day + ".txt");
+    const fs::path log_file = c.program_dir / ("a" + day + ".txt");
+
+    const bool done = runcorrection(c.prompter, kStockInfoChangeTask, [&] {
+        instoretransaction(db, c.build.options.system_dir, [&](platform::FileTransaction& transaction) {
+            transaction.write(edit_file, update::textfilebytes({ day, line }));
+            if (c.step)
+                c.step(kIndexChangeStep);
+            update::indexaddmerge(
+                db, c.build.options, transaction, edit_file, { .remove_name_blanks = rules.remove_name_blanks });
+            if (c.step)
+                c.step(kSysChangeStep);
+            update::sysfileaddnew(db, c.build.options, transaction, edit_file);
+            transaction.remove(edit_file);
+            if (rules.log_line) {
+                transaction.keeplength(log_file);
+                platform::append_text_lines(log_file, { line });
+            }
+            return true;
+        });
+    });
+    return done ? StockEditResult::Done : StockEditResult::Failed;
+}
+
+bool runcorrection(platform::Prompter& prompter, std::string_view task, const std::function<void()>& work)
+{
+    std::string said;
+    platform::Icon icon = platform::Icon::Exclamation;
+    try {
+        work();
+        return true;
+    } catch (const update::RunStopped&) {
+        said = std::string(task) + "を中止しました。ファイルは変更していません。";
+        icon = platform::Icon::Information;
+    } catch (const BuildRefused& e) {
+        said = e.what();
+    } catch (const std::exception& e) {
+        // Every file went back with its transaction.
+        said = std::string(task) + "を中止しました。ファイルは変更していません。\r\n" + e.what();
+        icon = platform::Icon::Critical;
+    }
+    prompter.message(said, taskcaption(task), { platform::Buttons::Ok, icon });
+    return false;
+}
+
+} // namespace maintenance

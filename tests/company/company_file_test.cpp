@@ -1,0 +1,178 @@
+// The statement file rebuilt from the statement lines.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "company/company_file.h"
+#include "company/statements.h"
+#include "platform/date.h"
+#include "platform/file_error.h"
+#include "platform/files.h"
+#include "platform/recordfile.h"
+#include "store/company_files.h"
+#include "store/file_records.h"
+#include "support/killed_write.h"
+#include "support/temp_dir.h"
+
+namespace company_file_test {
+
+namespace fs = std::filesystem;
+using platform::Currency;
+using testing_support::read_bytes;
+using testing_support::TempDir;
+
+namespace {
+
+// A statement line whose field f (3 to 118) holds f itself as a number, the eight dates a month of their own.
+std::vector<std::string> numberedfields(const std::string& code)
+{
+    company::StatementFields fields = company::statementdefaults(code, "名前");
+    for (int f = 3; f <= 118; ++f)
+        fields[static_cast<std::size_t>(f)] = std::to_string(f) + ".5";
+    const std::pair<int, const char*> dates[] = { { 3, "2004/03" }, { 4, "2003/03" }, { 5, "2002/03" },
+        { 51, "2004/12" }, { 52, "2003/12" }, { 53, "2002/12" }, { 93, "2004/09" }, { 94, "2004/06" } };
+    for (const auto& [f, d] : dates)
+        fields[static_cast<std::size_t>(f)] = d;
+    return fields;
+}
+
+std::string joined(const std::vector<std::string>& fields) { return company::statementline(fields); }
+
+void writework(const fs::path& program_dir, const std::vector<std::string>& lines)
+{
+    fs::create_directories(program_dir / "yahoo");
+    platform::write_text_lines(program_dir / company::kAccountWorkFile, lines);
+}
+
+} // namespace
+
+// Every series and period lands where the file's layout puts it; entries are sorted; the file is exactly the
+// header and the kept entries.
+TEST(StatementFile, ByteForByte)
+{
+    TempDir dir;
+    writework(dir.path(), { joined(numberedfields("MSFT")), joined(numberedfields("AAPL")) });
+    store::Database db;
+    db.acc_header.unused[0] = 'r'; // the header's other bytes are kept
+    std::vector<std::string> skipped;
+    EXPECT_EQ(company::accfilemake(db, dir.path(), dir.path(), skipped), 2);
+    EXPECT_TRUE(skipped.empty());
+
+    const std::string bytes = read_bytes(dir.path() / store::kAccFileName);
+    ASSERT_EQ(bytes.size(), 3 * store::kAccRecordLength);
+    // The file read as one long record, so that every offset is the file's own.
+    platform::Record file(bytes.size());
+    file.bytes() = bytes;
+    EXPECT_EQ(file.i16(0), 2);
+    EXPECT_EQ(bytes[2], 'r');
+    const std::size_t first = store::kAccRecordLength;
+    const std::size_t second = 2 * store::kAccRecordLength;
+    EXPECT_EQ(bytes.substr(first, 8), "AAPL    ");
+    EXPECT_EQ(bytes.substr(second, 8), "MSFT    ");
+    // series s, period p at 8 + 48 (s - 1) + 8 p.
+    auto at = [&](int s, int p) {
+        return first + 8 + 48 * static_cast<std::size_t>(s - 1) + 8 * static_cast<std::size_t>(p);
+    };
+    auto cy = [&](int s, int p) { return file.i64(at(s, p)); };
+    auto day = [&](int s, int p) { return file.f64(at(s, p)); };
+    EXPECT_EQ(day(1, 0), platform::makedate(2004, 6, 1)); // field 94: consolidated interim
+    EXPECT_EQ(day(2, 0), platform::makedate(2004, 9, 1)); // field 93: non-consolidated interim
+    EXPECT_EQ(day(2, 1), platform::makedate(2004, 3, 1));
+    EXPECT_EQ(day(2, 3), platform::makedate(2002, 3, 1));
+    EXPECT_EQ(day(1, 2), platform::makedate(2003, 12, 1));
+    struct Value {
+        int series, period, field; // field 0: the fixed 0
+    };
+    const Value values[] = { { 3, 0, 96 }, { 4, 1, 6 }, { 15, 0, 0 }, { 15, 3, 26 }, { 24, 0, 0 }, { 24, 1, 39 },
+        { 26, 0, 117 }, { 28, 0, 115 }, { 25, 0, 118 }, { 27, 0, 116 }, { 29, 0, 0 }, { 29, 2, 91 }, { 30, 0, 0 },
+        { 30, 3, 50 } };
+    for (const Value& v : values) {
+        const std::int64_t expected = v.field == 0 ? 0 : v.field * 10000 + 5000;
+        EXPECT_EQ(cy(v.series, v.period), expected) << v.series << "/" << v.period;
+    }
+    for (int s = 1; s <= 30; ++s)
+        for (int p : { 4, 5 })
+            EXPECT_EQ(file.i64(at(s, p)), 0) << s << "/" << p;
+    // The table holds what the file holds.
+    EXPECT_EQ(db.acc_header.count, 2);
+    EXPECT_EQ(store::encodeaccrec(db.acc_table[1]).bytes(), bytes.substr(first, store::kAccRecordLength));
+    EXPECT_EQ(store::encodeaccrec(db.acc_table[2]).bytes(), bytes.substr(second, store::kAccRecordLength));
+}
+
+// A line without a ticker code, with 117 fields, a date that is no date or a number that is no number is skipped
+// and named; the count is the entries kept, so no empty entry comes first. An older, longer file is cut to size.
+TEST(StatementFile, BadLinesAreSkippedAndNamed)
+{
+    TempDir dir;
+    std::vector<std::string> short_line = numberedfields("SHORT");
+    short_line.pop_back();
+    std::vector<std::string> bad_date = numberedfields("BADD");
+    bad_date[52] = "2003/13";
+    std::vector<std::string> bad_number = numberedfields("BADN");
+    bad_number[60] = "1x";
+    std::vector<std::string> huge = numberedfields("HUGE");
+    huge[7] = "1e300";
+    std::vector<std::string> comma = numberedfields("COMMA");
+    comma[2] = "A,B";
+    writework(dir.path(),
+        { joined(numberedfields("7203")), joined(short_line), joined(bad_date), "", joined(bad_number), joined(huge),
+            joined(comma), joined(numberedfields("KO")) });
+    testing_support::write_bytes(dir.path() / store::kAccFileName, std::string(9 * store::kAccRecordLength, 'o'));
+    store::Database db;
+    std::vector<std::string> skipped;
+    EXPECT_EQ(company::accfilemake(db, dir.path(), dir.path(), skipped), 1);
+    const std::vector<std::string> expected = { "7203：銘柄コードではありません",
+        "SHORT：項目の数が117です（118のはずです）", "BADD：項目52（2003/13）が日付ではありません",
+        "4行目：銘柄コードではありません", "BADN：項目60（1x）が数値ではありません",
+        "HUGE：項目7（1e300）が数値ではありません", "COMMA：項目の数が119です（118のはずです）" };
+    EXPECT_EQ(skipped, expected);
+    const std::string bytes = read_bytes(dir.path() / store::kAccFileName);
+    ASSERT_EQ(bytes.size(), 2 * store::kAccRecordLength);
+    EXPECT_EQ(bytes.substr(store::kAccRecordLength, 8), "KO      ");
+}
+
+TEST(StatementFile, NoWorkFileChangesNothing)
+{
+    TempDir dir;
+    testing_support::write_bytes(dir.path() / store::kAccFileName, "old");
+    store::Database db;
+    db.acc_header.count = 1;
+    db.acc_table.resize(3);
+    db.acc_table[1].code = "OLD";
+    std::vector<std::string> skipped;
+    EXPECT_THROW(company::accfilemake(db, dir.path(), dir.path(), skipped), platform::FileError);
+    EXPECT_EQ(read_bytes(dir.path() / store::kAccFileName), "old");
+    EXPECT_EQ(db.acc_table[1].code, "OLD");
+}
+
+// A write killed at any point leaves the old file or the new one whole.
+TEST(StatementFile, AKilledWriteLeavesTheOldOrTheNewFile)
+{
+    TempDir dir;
+    std::vector<std::string> lines;
+    for (int i = 0; i < 40; ++i)
+        lines.push_back(joined(
+            numberedfields(std::string("S") + static_cast<char>('A' + i / 26) + static_cast<char>('A' + i % 26))));
+    writework(dir.path(), lines);
+    const std::string old(5 * store::kAccRecordLength, 'o');
+    testing_support::write_bytes(dir.path() / store::kAccFileName, old);
+    const std::size_t size = 41 * store::kAccRecordLength;
+    int kills = testing_support::killateverywrite(
+        8192, 4 * size,
+        [&] {
+            store::Database db;
+            std::vector<std::string> skipped;
+            company::accfilemake(db, dir.path(), dir.path(), skipped);
+        },
+        [&](std::uint64_t limit) {
+            const std::string now = read_bytes(dir.path() / store::kAccFileName);
+            EXPECT_TRUE(now == old || now.size() == size) << limit;
+            platform::remove_temporary_files(dir.path());
+        });
+    EXPECT_GT(kills, 1);
+    EXPECT_EQ(read_bytes(dir.path() / store::kAccFileName).size(), size);
+}
+
+} // namespace company_file_test

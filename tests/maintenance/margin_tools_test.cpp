@@ -1,0 +1,492 @@
+// The margin tools of the user-maintenance window without the window: the week rule, the margin update from a data
+// file into the margin files, and the margin CSV update and export.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "maintenance/maintenance_folder.h"
+#include "maintenance/margin_csv.h"
+#include "maintenance/margin_update.h"
+#include "maintenance/margin_week.h"
+#include "platform/date.h"
+#include "platform/files.h"
+#include "platform/recordfile.h"
+#include "store/layouts.h"
+#include "support/fixed_clock.h"
+
+namespace margin_tools_test {
+
+using maintenance_testing::LoadedFolder;
+using platform::makedate;
+
+namespace {
+
+// Shows nothing; stops the run at its `stop_at`-th line (0: never).
+class LineDisplay final : public update::RunDisplay {
+public:
+    void caption(std::string_view) override { }
+    void line(std::string_view code, int percent) override
+    {
+        codes.emplace_back(code);
+        percents.push_back(percent);
+        if (stop_at != 0 && static_cast<int>(codes.size()) == stop_at)
+            throw update::RunStopped {};
+    }
+    std::vector<std::string> codes;
+    std::vector<int> percents;
+    int stop_at = 0;
+};
+
+// Every file under the folder with its bytes.
+std::map<std::string, std::string> folderbytes(const std::filesystem::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
+        if (e.is_regular_file())
+            files[std::filesystem::relative(e.path(), folder).string()] = testing_support::read_bytes(e.path());
+    return files;
+}
+
+std::vector<std::string> lines(const std::filesystem::path& path)
+{
+    return platform::read_text_lines(path).value_or(std::vector<std::string> { "<missing>" });
+}
+
+// Slot `slot`'s {date, slot number} of margin file `file`, and a stock's {sell, buy} in it.
+std::pair<double, double> slotheader(const store::StoreOptions& o, int file, int slot)
+{
+    platform::RecordFile f(
+        o.random_dir / store::marginfilename(file), store::kMarginRecordLength, platform::RecordFile::Mode::Read);
+    const platform::Record r = f.read(1);
+    const std::size_t at = static_cast<std::size_t>(slot - 1) * store::kMarginEntryLength;
+    return { r.f64(at), r.cy(at + 8).to_double() };
+}
+std::pair<double, double> balances(const store::StoreOptions& o, int file, int record, int slot)
+{
+    platform::RecordFile f(
+        o.random_dir / store::marginfilename(file), store::kMarginRecordLength, platform::RecordFile::Mode::Read);
+    const platform::Record r = f.read(static_cast<std::uint64_t>(record));
+    const std::size_t at = static_cast<std::size_t>(slot - 1) * store::kMarginEntryLength;
+    return { r.cy(at).to_double(), r.cy(at + 8).to_double() };
+}
+
+// Twenty weekdays from Monday 2020/01/06 (to Friday 01/31), margins on the first two Mondays; no ^DJI in the master.
+struct UpdateFolder {
+    LoadedFolder f { [](testing_support::DbBuilder& b) {
+                        b.margin_dates({ makedate(2020, 1, 6), makedate(2020, 1, 13) });
+                        b.stock("IBM", "IBM CORP").margin(makedate(2020, 1, 6), 10, 20);
+                        b.stock("KO", "COCA COLA").margin(makedate(2020, 1, 13), 3, 4);
+                    },
+        20 };
+    std::filesystem::path file(const std::string& name, const std::vector<std::string>& text)
+    {
+        const std::filesystem::path path = f.dir.path() / "in" / name;
+        std::filesystem::create_directories(path.parent_path());
+        platform::write_text_lines(path, text);
+        return path;
+    }
+    maintenance::MarginUpdateOutcome apply(const std::filesystem::path& path)
+    {
+        return maintenance::applymarginupdate(
+            f.db, f.options, prompter, display, path, maintenance::marginweekoffset(path));
+    }
+    int record(const std::string& code) { return f.builder.record_of(code); }
+    testing_support::ScriptedPrompter prompter;
+    LineDisplay display;
+};
+
+} // namespace
+
+// ---- The week rule ----
+
+TEST(MarginWeek, TheWeekIsTheFirstStoredDayAfterTheSundayOnOrAfterTheDateLessTheOffset)
+{
+    std::map<double, update::DaySlot> all;
+    for (double d : testing_support::weekdays(makedate(2001, 3, 5), 20))
+        all[d] = { 1, 1 };
+    std::map<double, update::DaySlot> no_monday = all;
+    no_monday.erase(makedate(2001, 3, 12));
+    struct Case {
+        const char* name;
+        const std::map<double, update::DaySlot>* days;
+        double date;
+        int offset;
+        std::optional<double> week;
+    } cases[] = {
+        { "a Tuesday, offset 14", &all, makedate(2001, 3, 20), 14, makedate(2001, 3, 12) },
+        { "a Tuesday, offset 7", &all, makedate(2001, 3, 20), 7, makedate(2001, 3, 19) },
+        { "that Monday not stored", &no_monday, makedate(2001, 3, 20), 14, makedate(2001, 3, 13) },
+        { "T itself a Sunday", &all, makedate(2001, 3, 25), 14, makedate(2001, 3, 12) },
+        { "the week lies after the date", &all, makedate(2001, 3, 12), 0, makedate(2001, 3, 19) },
+        { "no stored day after S", &all, makedate(2001, 4, 10), 7, std::nullopt },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(maintenance::marginweekdate(*c.days, c.date, c.offset), c.week);
+    }
+    EXPECT_EQ(maintenance::marginweeksunday(makedate(2001, 3, 25), 14), makedate(2001, 3, 11));
+    EXPECT_EQ(maintenance::marginweeksunday(makedate(2001, 3, 20), 7), makedate(2001, 3, 18));
+}
+
+TEST(MarginWeek, TheOffsetFollowsAnUpperCaseXAndDateLinesAreEightCharacters)
+{
+    EXPECT_EQ(maintenance::marginweekoffset("/d/credit/data/X0319.txt"), 7);
+    EXPECT_EQ(maintenance::marginweekoffset("/d/credit/data/x0319.txt"), 14);
+    EXPECT_EQ(maintenance::marginweekoffset("/d/X/S0319.txt"), 14) << "only the file's own name counts";
+    EXPECT_EQ(maintenance::marginweekoffset(""), 14);
+
+    EXPECT_TRUE(maintenance::ismargindateline("20010320"));
+    EXPECT_TRUE(maintenance::ismargindateline("AB,X,1,2"));
+    EXPECT_TRUE(maintenance::ismargindateline("A,株式会社,1")) << "characters, not bytes";
+    EXPECT_FALSE(maintenance::ismargindateline("2001032"));
+    EXPECT_EQ(maintenance::margindateline("20010320"), makedate(2001, 3, 20));
+    for (const char* no : { "AB,X,1,2", "01/03/20", "20010230", "2001032X" })
+        EXPECT_FALSE(maintenance::margindateline(no)) << no;
+}
+
+// ---- The margin update ----
+
+// A week not yet stored takes the next empty slot of the newest file: the header {W, 3} and each stock's entry; the
+// store's chart stock and bars stay as they were, and nothing is said.
+TEST(MarginUpdate, WritesTheWeeksSlotHeaderAndEachStocksEntry)
+{
+    UpdateFolder u;
+    const store::StockSlot slot_before = u.f.db.cur_slot;
+    const int days_before = u.f.db.chart.daily_count;
+    const auto path = u.file("S20200128.txt", { "20200128", "IBM,IBM,100,200", "KO,KO,5.5,6" });
+    const maintenance::MarginUpdateOutcome out = u.apply(path);
+    ASSERT_EQ(out.end, maintenance::MarginUpdateEnd::Updated) << testing::PrintToString(u.prompter.texts());
+    EXPECT_EQ(out.week, makedate(2020, 1, 20));
+    EXPECT_EQ(out.file, 1);
+    EXPECT_EQ(out.slot, 3);
+    EXPECT_EQ(out.written, 2);
+    EXPECT_EQ(slotheader(u.f.options, 1, 3), std::make_pair(makedate(2020, 1, 20), 3.0));
+    EXPECT_EQ(balances(u.f.options, 1, u.record("IBM"), 3), std::make_pair(100.0, 200.0));
+    EXPECT_EQ(balances(u.f.options, 1, u.record("KO"), 3), std::make_pair(5.5, 6.0));
+    EXPECT_EQ(balances(u.f.options, 1, u.record("IBM"), 1), std::make_pair(10.0, 20.0)) << "other weeks kept";
+    EXPECT_TRUE(u.prompter.texts().empty()) << testing::PrintToString(u.prompter.texts());
+    EXPECT_EQ(u.display.codes, (std::vector<std::string> { "IBM", "KO" }));
+    EXPECT_EQ(u.display.percents.back(), 100);
+    EXPECT_EQ(u.f.db.cur_slot.code, slot_before.code);
+    EXPECT_EQ(u.f.db.chart.daily_count, days_before);
+
+    // An X file is a week later; running it twice gives the same slot and the same files.
+    const auto x = u.file("X20200128.txt", { "20200128", "IBM,IBM,7,8" });
+    ASSERT_EQ(u.apply(x).end, maintenance::MarginUpdateEnd::Updated);
+    const auto once = folderbytes(u.f.options.random_dir);
+    const maintenance::MarginUpdateOutcome again = u.apply(x);
+    EXPECT_EQ(again.week, makedate(2020, 1, 27));
+    EXPECT_EQ(again.slot, 4);
+    EXPECT_TRUE(folderbytes(u.f.options.random_dir) == once);
+}
+
+// A file of its date line alone writes the slot header and no entry; a data line of eight characters is skipped like
+// a date line; a week already stored is found again in its slot.
+TEST(MarginUpdate, DateLineOnlyEightCharacterLinesAndAStoredWeek)
+{
+    UpdateFolder u;
+    const maintenance::MarginUpdateOutcome only = u.apply(u.file("S20200121.txt", { "20200121" }));
+    EXPECT_EQ(only.end, maintenance::MarginUpdateEnd::Updated);
+    EXPECT_EQ(only.slot, 2) << "2020/01/13 is stored in slot 2";
+    EXPECT_EQ(only.written, 0);
+    EXPECT_EQ(balances(u.f.options, 1, u.record("KO"), 2), std::make_pair(3.0, 4.0));
+
+    const maintenance::MarginUpdateOutcome eight = u.apply(u.file("S20200128.txt", { "20200128", "AB,X,1,2" }));
+    EXPECT_EQ(eight.end, maintenance::MarginUpdateEnd::Updated);
+    EXPECT_EQ(eight.written, 0);
+    EXPECT_TRUE(eight.missing.empty());
+    EXPECT_EQ(slotheader(u.f.options, 1, 3), std::make_pair(makedate(2020, 1, 20), 3.0));
+    EXPECT_TRUE(u.prompter.texts().empty()) << testing::PrintToString(u.prompter.texts());
+}
+
+// Codes the master does not hold are named in one message after the known ones were written.
+TEST(MarginUpdate, UnknownCodesAreNamedInOneMessage)
+{
+    UpdateFolder u;
+    const auto out
+        = u.apply(u.file("S20200128.txt", { "20200128", "NOPE,N,1,2", "IBM,I,3,4", "GONE,G,5,6", "NOPE,N,1,2" }));
+    EXPECT_EQ(out.end, maintenance::MarginUpdateEnd::Updated);
+    EXPECT_EQ(out.missing, (std::vector<std::string> { "NOPE", "GONE" }));
+    EXPECT_EQ(balances(u.f.options, 1, u.record("IBM"), 3), std::make_pair(3.0, 4.0));
+    ASSERT_EQ(u.prompter.texts().size(), 1u) << testing::PrintToString(u.prompter.texts());
+    EXPECT_NE(u.prompter.texts()[0].find("NOPE"), std::string::npos);
+    EXPECT_NE(u.prompter.texts()[0].find("GONE"), std::string::npos);
+}
+
+// Every refused file leaves the data folder byte for byte and says why in one message.
+TEST(MarginUpdate, ARefusedFileWritesNothing)
+{
+    struct Case {
+        const char* name;
+        std::string file;
+        std::vector<std::string> text;
+        std::string message; // a part of the one message
+    } cases[] = {
+        { "a bad balance on line 5", "S20200128.txt", { "20200128", "IBM,I,1,2", "KO,K,3,4", "IBM,I,5,6", "KO,KO,x,7" },
+            "5行目「KO,KO,x,7」" },
+        { "more than ten fields", "S20200128.txt", { "20200128", "IBM,I,1,2,5,6,7,8,9,10,11" }, "2行目" },
+        { "fewer than four fields", "S20200128.txt", { "20200128", "IBM,I,100" }, "2行目「IBM,I,100」" },
+        { "a first line that is no date", "S20200128.txt", { "2020012X", "IBM,I,1,2" }, "1行目「2020012X」" },
+        { "no stored day after the week's Sunday", "S20200301.txt", { "20200301", "IBM,I,1,2" }, "2020/03/01" },
+        { "a first line that is no date line", "S20200128.txt", { "2020/01/28", "IBM,I,1,2" },
+            "更新信用データ日付のファイルが見つかりません。" },
+        { "an empty file", "S20200128.txt", {}, "更新信用データ日付のファイルが見つかりません。" },
+        { "an empty path", "", {}, "信用データ更新ファイルが見つかりません。" },
+        { "a folder", "/", {}, "信用データ更新ファイルが見つかりません。" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UpdateFolder u;
+        std::filesystem::path path;
+        if (c.file == "/")
+            path = u.f.options.system_dir;
+        else if (!c.file.empty())
+            path = u.file(c.file, c.text);
+        const auto before = folderbytes(u.f.options.system_dir);
+        EXPECT_EQ(u.apply(path).end, maintenance::MarginUpdateEnd::Failed);
+        EXPECT_TRUE(folderbytes(u.f.options.system_dir) == before);
+        ASSERT_EQ(u.prompter.texts().size(), 1u) << testing::PrintToString(u.prompter.texts());
+        EXPECT_NE(u.prompter.texts()[0].find(c.message), std::string::npos) << u.prompter.texts()[0];
+        EXPECT_EQ(u.prompter.shown()[0].title, "ポルカナ");
+    }
+}
+
+// A stop while the file is read writes nothing.
+TEST(MarginUpdate, AStopWritesNothing)
+{
+    UpdateFolder u;
+    const auto path = u.file("S20200128.txt", { "20200128", "IBM,I,1,2", "KO,KO,3,4" });
+    const auto before = folderbytes(u.f.options.system_dir);
+    u.display.stop_at = 2;
+    EXPECT_EQ(u.apply(path).end, maintenance::MarginUpdateEnd::Stopped);
+    EXPECT_TRUE(folderbytes(u.f.options.system_dir) == before);
+    EXPECT_EQ(u.prompter.texts().size(), 1u);
+}
+
+// With the newest margin file full, a later week opens the next file at slot 1; an earlier week not stored anywhere
+// gets the date message and changes nothing.
+TEST(MarginUpdate, AFullNewestFileTakesALaterWeekInANewFileAndRefusesAnEarlierOne)
+{
+    for (bool later : { true, false }) {
+        SCOPED_TRACE(later ? "later" : "earlier");
+        std::vector<double> dates;
+        for (int k = 0; k < 100; ++k)
+            dates.push_back(makedate(2018, 1, 1) + 7.0 * k);
+        if (!later)
+            dates.back() = makedate(2020, 12, 28);
+        LoadedFolder f(
+            [&](testing_support::DbBuilder& b) {
+                b.margin_dates(dates);
+                b.stock("IBM", "IBM CORP");
+            },
+            20);
+        testing_support::ScriptedPrompter prompter;
+        LineDisplay display;
+        const std::filesystem::path path = f.dir.path() / "S20200128.txt";
+        platform::write_text_lines(path, { "20200128", "IBM,I,9,8" });
+        const auto before = folderbytes(f.options.system_dir);
+        const auto out = maintenance::applymarginupdate(f.db, f.options, prompter, display, path, 14);
+        if (later) {
+            ASSERT_EQ(out.end, maintenance::MarginUpdateEnd::Updated) << testing::PrintToString(prompter.texts());
+            EXPECT_EQ(out.file, 2);
+            EXPECT_EQ(out.slot, 1);
+            EXPECT_EQ(slotheader(f.options, 2, 1), std::make_pair(makedate(2020, 1, 20), 1.0));
+            EXPECT_EQ(balances(f.options, 2, f.builder.record_of("IBM"), 1), std::make_pair(9.0, 8.0));
+            EXPECT_EQ(f.db.sys_header.last_margin_file, 2);
+        } else {
+            EXPECT_EQ(out.end, maintenance::MarginUpdateEnd::Failed);
+            EXPECT_EQ(
+                prompter.texts(), (std::vector<std::string> { "更新信用データ日付のファイルが見つかりません。" }));
+            EXPECT_TRUE(folderbytes(f.options.system_dir) == before);
+        }
+    }
+}
+
+// ---- The margin CSV update ----
+
+// Rows go to system_dir/credit/<code>.csv under the week of the date line before them: a new file gets its two
+// first lines with the update file's name field, an existing one only the rows; codes need not be in the master.
+TEST(MarginCsvUpdate, AppendsEachLinesRowUnderItsWeek)
+{
+    UpdateFolder u;
+    const std::filesystem::path credit = u.f.options.system_dir / "credit";
+    std::filesystem::create_directories(credit);
+    platform::write_text_lines(credit / "KO.csv", { "KO,\"COCA COLA\"", "年月日,売り残,買い残", "2020/01/06,1,2" });
+    const auto path = u.file("S20200128.txt",
+        { "20200128", "IBM,IBM CORP,100,200", "NEWCO,新会社,1,2", "KO,KO,3,4", "20200121", "IBM,IBM CORP,101,201" });
+    ASSERT_TRUE(maintenance::creditcsvupdate(u.f.options, u.prompter, u.display, path))
+        << testing::PrintToString(u.prompter.texts());
+    EXPECT_EQ(lines(credit / "IBM.csv"),
+        (std::vector<std::string> {
+            "IBM,\"IBM CORP\"", "年月日,売り残,買い残", "2020/01/20,100,200", "2020/01/13,101,201" }));
+    EXPECT_EQ(lines(credit / "NEWCO.csv"),
+        (std::vector<std::string> { "NEWCO,\"新会社\"", "年月日,売り残,買い残", "2020/01/20,1,2" }));
+    EXPECT_EQ(lines(credit / "KO.csv"),
+        (std::vector<std::string> { "KO,\"COCA COLA\"", "年月日,売り残,買い残", "2020/01/06,1,2", "2020/01/20,3,4" }));
+    const std::string bytes = testing_support::read_bytes(credit / "IBM.csv");
+    EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+    EXPECT_TRUE(u.prompter.texts().empty());
+
+    // The X file's week is a week later; applying the same file twice appends its rows twice.
+    const auto x = u.file("X20200128.txt", { "20200128", "IBM,IBM CORP,7,8" });
+    ASSERT_TRUE(maintenance::creditcsvupdate(u.f.options, u.prompter, u.display, x));
+    ASSERT_TRUE(maintenance::creditcsvupdate(u.f.options, u.prompter, u.display, x));
+    const auto ibm = lines(credit / "IBM.csv");
+    EXPECT_EQ(std::vector<std::string>(ibm.end() - 2, ibm.end()),
+        (std::vector<std::string> { "2020/01/27,7,8", "2020/01/27,7,8" }));
+}
+
+// Lines before the first date line, of too few or too many fields, or whose code would leave the folder are skipped
+// and named in one message; the others are written.
+TEST(MarginCsvUpdate, SkipsAndNamesLinesItCannotTake)
+{
+    UpdateFolder u;
+    const auto path = u.file("S20200128.txt",
+        { "IBM,I,1,2", "20200128", "../x,X,1,2", "KO,K,3", "KO,K,1,2,3,4,5,6,7,8,9", "a/b,c,1,2", "KO,KO,5,6" });
+    ASSERT_TRUE(maintenance::creditcsvupdate(u.f.options, u.prompter, u.display, path));
+    const std::filesystem::path credit = u.f.options.system_dir / "credit";
+    EXPECT_EQ(
+        lines(credit / "KO.csv"), (std::vector<std::string> { "KO,\"KO\"", "年月日,売り残,買い残", "2020/01/20,5,6" }));
+    EXPECT_FALSE(std::filesystem::exists(credit / "IBM.csv"));
+    EXPECT_FALSE(std::filesystem::exists(u.f.options.system_dir / "x.csv"));
+    EXPECT_EQ(folderbytes(credit).size(), 1u);
+    ASSERT_EQ(u.prompter.texts().size(), 1u) << testing::PrintToString(u.prompter.texts());
+    const std::string said = u.prompter.texts()[0];
+    for (const char* named :
+        { "1行目：IBM,I,1,2", "3行目：../x,X,1,2", "4行目：KO,K,3", "5行目：", "6行目：a/b,c,1,2" })
+        EXPECT_NE(said.find(named), std::string::npos) << named;
+    EXPECT_EQ(said.find("7行目"), std::string::npos);
+}
+
+// A missing file says its message only; a bad date line, or one without a stored day after its Sunday, refuses the
+// whole file before any write; an empty file writes nothing.
+TEST(MarginCsvUpdate, RefusedAndEmptyFilesWriteNothing)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> text; // empty with `missing`: no file at all
+        bool missing;
+        bool done;
+        std::vector<std::string> said;
+    } cases[] = {
+        { "missing", {}, true, false, { "信用データ更新ファイルが見つかりません。" } },
+        { "empty", {}, false, true, {} },
+        { "a date line that is no date", { "20200128", "IBM,I,1,2", "20201301", "KO,K,1,2" }, false, false,
+            { "信用データ更新ファイルの3行目「20201301」は日付ではありません。\r\n信用ＣＳＶデータは更新しませんでした"
+              "。" } },
+        { "no stored day after S", { "20200128", "IBM,I,1,2", "20200301", "KO,K,1,2" }, false, false,
+            { "信用データ更新ファイルの3行目の日付2020/03/01の週にあたる取引日がデータベースにありません。\r\n"
+              "信用ＣＳＶデータは更新しませんでした。" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UpdateFolder u;
+        const std::filesystem::path path
+            = c.missing ? u.f.dir.path() / "in" / "S20200128.txt" : u.file("S20200128.txt", c.text);
+        const auto before = folderbytes(u.f.options.system_dir);
+        EXPECT_EQ(maintenance::creditcsvupdate(u.f.options, u.prompter, u.display, path), c.done);
+        EXPECT_TRUE(folderbytes(u.f.options.system_dir) == before);
+        EXPECT_FALSE(std::filesystem::exists(u.f.options.system_dir / "credit"));
+        EXPECT_EQ(u.prompter.texts(), c.said);
+    }
+}
+
+// ---- The margin CSV export ----
+
+namespace {
+
+// Seven weeks of weekdays from 2020/01/06; margins stored for the first six Mondays.
+struct ExportFolder {
+    static std::vector<double> mondays()
+    {
+        std::vector<double> m;
+        for (int k = 0; k < 6; ++k)
+            m.push_back(makedate(2020, 1, 6) + 7.0 * k);
+        return m;
+    }
+    static void margins(testing_support::StockBuilder& s, const std::vector<std::pair<double, double>>& weeks)
+    {
+        for (std::size_t k = 0; k < weeks.size(); ++k)
+            s.margin(mondays()[k], weeks[k].first, weeks[k].second);
+    }
+    LoadedFolder f {
+        [](testing_support::DbBuilder& b) {
+            b.margin_dates(mondays());
+            margins(b.stock("LEAD", "ABC HOLDINGS"), { { 0, 0 }, { 0, 0 }, { 0, 0 }, { 5, 6.5 } });
+            margins(b.stock("REP", "ABCDEFGHIJKLMNOP"), { { 1, 1 }, { 2, 2 }, { 2, 2 }, { 3, 3 }, { 3, 3 }, { 3, 3 } });
+            margins(b.stock("ONE", "ONE CO"), { { 0, 0 }, { 0, 0 }, { 0, 0 }, { 0, 0 }, { 0, 0 }, { 9, 1 } });
+            b.stock("NONE", "NO MARGIN");
+            b.stock("^DJI", "DOW").market(3);
+        },
+        35
+    };
+    testing_support::ScriptedPrompter prompter;
+    LineDisplay display;
+    testing_support::FixedClock clock { makedate(2020, 3, 2) };
+    std::filesystem::path out(const std::string& code) const
+    {
+        return f.options.system_dir / "export" / (code + "_信用.csv");
+    }
+};
+
+} // namespace
+
+// Rows from the first week with a balance to the last stored margin week, the last two left out where they repeat
+// the week before; the short name; no file (and an earlier one removed) without a balance; the index and price CSV
+// files of the system folder untouched; the store's chart stock unchanged.
+TEST(MarginCsvOut, WritesEachStocksWeeksFromItsFirstBalance)
+{
+    ExportFolder e;
+    const std::filesystem::path dji = e.f.options.system_dir / "^DJI.csv";
+    const std::filesystem::path price = e.f.options.system_dir / "REP.csv";
+    testing_support::write_bytes(dji, "Date,Open\r\n2020-01-06,1\r\n");
+    testing_support::write_bytes(price, "REP,\"x\"\r\n");
+    testing_support::write_bytes(e.out("NONE"), "old\r\n");
+    const std::string slot_code = e.f.db.cur_slot.code;
+    const int days = e.f.db.chart.daily_count;
+
+    EXPECT_EQ(maintenance::creditcsvout(e.f.db, e.f.options, e.prompter, e.display, e.clock), 3);
+    EXPECT_EQ(lines(e.out("LEAD")),
+        (std::vector<std::string> { "LEAD,\"ABC\"", "年月日,売り残,買い残", "2020/01/27,5,6.5" }));
+    EXPECT_EQ(lines(e.out("REP")),
+        (std::vector<std::string> { "REP,\"ABCDEFGHIJKLMNOP\"", "年月日,売り残,買い残", "2020/01/06,1,1",
+            "2020/01/13,2,2", "2020/01/20,2,2", "2020/01/27,3,3" }));
+    EXPECT_EQ(
+        lines(e.out("ONE")), (std::vector<std::string> { "ONE,\"ONE\"", "年月日,売り残,買い残", "2020/02/10,9,1" }));
+    EXPECT_FALSE(std::filesystem::exists(e.out("NONE")));
+    EXPECT_FALSE(std::filesystem::exists(e.out("^DJI")));
+    EXPECT_EQ(testing_support::read_bytes(dji), "Date,Open\r\n2020-01-06,1\r\n");
+    EXPECT_EQ(testing_support::read_bytes(price), "REP,\"x\"\r\n");
+    EXPECT_EQ(e.f.db.cur_slot.code, slot_code);
+    EXPECT_EQ(e.f.db.chart.daily_count, days);
+    EXPECT_EQ(e.display.codes.size(), 5u);
+    EXPECT_EQ(e.display.percents.back(), 100);
+    EXPECT_TRUE(e.prompter.texts().empty()) << testing::PrintToString(e.prompter.texts());
+    for (const auto& [name, bytes] : folderbytes(e.f.options.system_dir / "export"))
+        EXPECT_EQ(bytes.find("1899/12/30"), std::string::npos) << name;
+}
+
+// A stop ends the export after the files written so far, each whole, and says how many.
+TEST(MarginCsvOut, AStopKeepsTheFilesWrittenWhole)
+{
+    ExportFolder e;
+    e.display.stop_at = 3; // LEAD, NONE, then ONE stops before its file
+    EXPECT_EQ(maintenance::creditcsvout(e.f.db, e.f.options, e.prompter, e.display, e.clock), 1);
+    EXPECT_TRUE(std::filesystem::exists(e.out("LEAD")));
+    EXPECT_FALSE(std::filesystem::exists(e.out("ONE")));
+    EXPECT_EQ(e.prompter.texts(), (std::vector<std::string> { "信用ＣＳＶ出力を中止しました（1銘柄を出力済み）。" }));
+}
+
+TEST(MarginCsvOut, CodesThatWouldLeaveTheFolderAreNotFileNames)
+{
+    for (const char* ok : { "IBM", "BRK.B", "^DJI", "6501" })
+        EXPECT_TRUE(maintenance::ismarginfilecode(ok)) << ok;
+    for (const char* no : { "", ".", "..", "../x", "a/b", "A B", "A\\B", "株" })
+        EXPECT_FALSE(maintenance::ismarginfilecode(no)) << no;
+}
+
+} // namespace margin_tools_test

@@ -1,0 +1,595 @@
+// The price CSV export (daily, weekly, monthly; both formats; the targets and the data set for publishing), the
+// overwrite of stored days from CSV files, and the price-file reserve, on the files of a data folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "maintenance/day_correction.h"
+#include "maintenance/maintenance_folder.h"
+#include "maintenance/price_csv.h"
+#include "platform/date.h"
+#include "platform/files.h"
+#include "platform/recordfile.h"
+#include "store/layouts.h"
+#include "store/price_files.h"
+#include "store/series.h"
+#include "store/text_helpers.h"
+#include "support/db_builder.h"
+
+namespace price_csv_test {
+
+namespace fs = std::filesystem;
+using maintenance::CsvPeriod;
+using maintenance_testing::LoadedFolder;
+using platform::Answer;
+
+namespace {
+
+const double kToday = platform::makedate(2030, 1, 1);
+
+class CountingDisplay final : public update::RunDisplay {
+public:
+    void caption(std::string_view) override { }
+    void line(std::string_view code, int percent) override
+    {
+        codes.emplace_back(code);
+        percents.push_back(percent);
+        if (stop_at && static_cast<int>(codes.size()) == stop_at)
+            throw update::RunStopped {};
+    }
+    std::vector<std::string> codes;
+    std::vector<int> percents;
+    int stop_at = 0;
+};
+
+std::string bytes(const fs::path& path) { return platform::read_file_bytes(path).value_or("<missing>"); }
+
+std::map<std::string, std::string> folderbytes(const fs::path& dir)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+        if (entry.is_regular_file())
+            files[entry.path().lexically_relative(dir).string()] = bytes(entry.path());
+    return files;
+}
+
+struct Folder {
+    explicit Folder(const std::function<void(testing_support::DbBuilder&)>& stocks, int days = 10)
+        : folder(stocks, days)
+    {
+    }
+    fs::path system() const { return folder.options.system_dir; }
+    fs::path csv(const std::string& code, CsvPeriod period = CsvPeriod::Daily) const
+    {
+        return maintenance::pricecsvpath(system(), code, period);
+    }
+    std::vector<std::string> lines(const std::string& code, CsvPeriod period = CsvPeriod::Daily) const
+    {
+        return platform::read_text_lines(csv(code, period)).value_or(std::vector<std::string> { "<missing>" });
+    }
+    // The export of `target`, the four-prices question answered `four`.
+    bool exportcsv(const std::string& target, CsvPeriod period = CsvPeriod::Daily, bool four = true,
+        const maintenance::CsvColumns& columns = {})
+    {
+        prompter.answer(four ? Answer::Yes : Answer::No);
+        const maintenance::PriceCsvJob job { folder.db, folder.options, prompter, kToday, period, columns, {} };
+        return maintenance::exportpricecsv(job, display, target);
+    }
+    bool import(const std::string& text)
+    {
+        return maintenance::importpricecsv({ folder.db, folder.options, prompter }, display, text);
+    }
+    void writecsv(const std::string& code, const std::vector<std::string>& lines)
+    {
+        fs::create_directories(system() / "export");
+        platform::write_text_lines(csv(code), lines);
+    }
+    store::Bar day(int file, const std::string& code, int slot)
+    {
+        platform::RecordFile f(folder.options.random_dir / store::pricefilename(file), store::kPriceRecordLength,
+            platform::RecordFile::Mode::Read);
+        const platform::Record r = f.read(static_cast<std::uint64_t>(folder.builder.record_of(code)));
+        return store::decodepriceday(r.bytes().data() + static_cast<std::size_t>(slot - 1) * store::kPriceDayLength);
+    }
+    std::string date(int d) const { return platform::formatdate(folder.builder.date(d)); }
+
+    LoadedFolder folder;
+    testing_support::ScriptedPrompter prompter;
+    CountingDisplay display;
+};
+
+const std::vector<double> kMarchDates { platform::makedate(2004, 3, 11), platform::makedate(2004, 3, 12),
+    platform::makedate(2004, 3, 15), platform::makedate(2004, 3, 16), platform::makedate(2004, 3, 17),
+    platform::makedate(2004, 3, 18), platform::makedate(2004, 4, 1) };
+
+// ABC HOLDINGS over seven days: day 4 without data, day 5 with volume 0, day 6 inconsistent (10/9/11/10).
+void abc(testing_support::DbBuilder& b)
+{
+    b.dates(kMarchDates);
+    b.stock("ABC", "ABC HOLDINGS")
+        .bar(1, 25, 25.5, 24.5, 25, 900)
+        .bar(2, 25.2, 25.6, 25.1, 25.5, 800)
+        .bar(3, 25.5, 26, 25.25, 25.75, 950)
+        .nodata(4, 4)
+        .bar(5, 30, 31, 29, 30.5, 0)
+        .bar(6, 10, 9, 11, 10, 100)
+        .bar(7, 11, 12, 10, 11.5, 500);
+}
+
+void ibmanddow(testing_support::DbBuilder& b)
+{
+    b.stock("IBM", "IBM CORP");
+    b.stock("^DJI", "DOW");
+}
+
+std::size_t fields(const std::string& line) { return store::splitfields(line, ",").size(); }
+
+} // namespace
+
+TEST(PriceCsvExport, TheDailyFormatsWriteEachDayWithData)
+{
+    Folder w(abc);
+    const maintenance::CsvColumns columns { { "Ａ", "", "x,y" }, { "終値(0)", "", "終値(-1)" } };
+    ASSERT_TRUE(w.exportcsv("ABC", CsvPeriod::Daily, false, columns));
+    EXPECT_EQ(w.prompter.shown()[0].text, maintenance::kFourPricesQuestion);
+    EXPECT_EQ(w.prompter.shown()[0].style.default_button, 2);
+    const std::vector<std::string> full = w.lines("ABC");
+    ASSERT_EQ(full.size(), 8u) << testing::PrintToString(full);
+    EXPECT_EQ(full[0], "ABC,\"ABC\"");
+    EXPECT_EQ(full[1], "年月日,始値,高値,安値,終値,前日比,出来高,Ａ,,x,y");
+    EXPECT_EQ(full[2], "2004/03/11,25,25.5,24.5,25,0,900,25,,") << "the first day's change is 0";
+    EXPECT_EQ(full[4], "2004/03/15,25.5,26,25.25,25.75,0.25,950,25.75,,25.5");
+    EXPECT_EQ(full[5].substr(0, 30), "2004/03/17,30,31,29,30.5,0,0,3") << "after a day without data; volume 0";
+    EXPECT_EQ(full[6].substr(0, 35), "2004/03/18,10,10,9,10,-20.5,100,10,") << "low and high repaired";
+    for (std::size_t i = 2; i < full.size(); ++i)
+        EXPECT_EQ(fields(full[i]), 10u) << full[i];
+    EXPECT_EQ(bytes(w.csv("ABC")).substr(0, 11), "ABC,\"ABC\"\r\n");
+
+    ASSERT_TRUE(w.exportcsv("ABC", CsvPeriod::Daily, true, columns));
+    const std::vector<std::string> four = w.lines("ABC");
+    ASSERT_EQ(four.size(), 8u);
+    EXPECT_EQ(four[1], "年月日,始値,高値,安値,終値,出来高");
+    EXPECT_EQ(four[4], "2004/03/15,25.5,26,25.25,25.75,950");
+    EXPECT_EQ(four[5], "2004/03/17,30,31,29,30.5,0");
+    EXPECT_EQ(four[6], "2004/03/18,10,10,9,10,100");
+    for (std::size_t i = 2; i < four.size(); ++i)
+        EXPECT_EQ(fields(four[i]), 6u) << four[i];
+}
+
+TEST(PriceCsvExport, WeeklyAndMonthlyFilesCarryTheirPeriodsWithoutRepair)
+{
+    Folder w(abc);
+    const struct {
+        CsvPeriod period;
+        bool four;
+        std::string header;
+        std::size_t rows;
+        std::size_t fields;
+    } cases[] = {
+        { CsvPeriod::Weekly, false, "年月日,始値,高値,安値,終値,前週比,出来高,売り残,,", 3, 10 },
+        { CsvPeriod::Weekly, true, "年月日,始値,高値,安値,終値,出来高", 3, 6 },
+        { CsvPeriod::Monthly, false, "年月日,始値,高値,安値,終値,前月比,出来高,月間差,,", 2, 10 },
+        { CsvPeriod::Monthly, true, "年月日,始値,高値,安値,終値,出来高", 2, 6 },
+    };
+    for (const auto& c : cases) {
+        maintenance::CsvColumns columns = maintenance::csvcolumns(config::Settings {}.chartdisplay, c.period);
+        columns.captions[1] = columns.captions[2] = "";
+        columns.formulas[1] = columns.formulas[2] = "";
+        ASSERT_TRUE(w.exportcsv("ABC", c.period, c.four, columns));
+        const std::vector<std::string> lines = w.lines("ABC", c.period);
+        ASSERT_EQ(lines.size(), c.rows + 2) << testing::PrintToString(lines);
+        EXPECT_EQ(lines[0], "ABC,\"ABC\"");
+        EXPECT_EQ(lines[1], c.header);
+        for (std::size_t i = 2; i < lines.size(); ++i)
+            EXPECT_EQ(fields(lines[i]), c.fields) << lines[i];
+        // Week two and the second month begin on 2004/03/15 and 2004/04/01; their change compares closes.
+        const std::string second = lines[3];
+        if (c.period == CsvPeriod::Weekly)
+            EXPECT_EQ(second.substr(0, 11), "2004/03/15,") << second;
+        else
+            EXPECT_EQ(second.substr(0, 11), "2004/04/01,") << second;
+        if (!c.four) {
+            EXPECT_EQ(store::splitfields(second, ",")[5], c.period == CsvPeriod::Weekly ? "-15.5" : "1.5") << second;
+        }
+        const std::string first_close = c.period == CsvPeriod::Weekly ? "25.5" : "10";
+        EXPECT_EQ(store::splitfields(lines[2], ",")[c.four ? 4 : 5], c.four ? first_close : "0") << "first change 0";
+    }
+    EXPECT_FALSE(fs::exists(w.csv("ABC"))) << "the daily file is not the weekly one";
+    // The monthly 月間差 of the default formulas: high minus low of the month.
+    maintenance::CsvColumns columns = maintenance::csvcolumns(config::Settings {}.chartdisplay, CsvPeriod::Monthly);
+    ASSERT_TRUE(w.exportcsv("ABC", CsvPeriod::Monthly, false, columns));
+    EXPECT_EQ(store::splitfields(w.lines("ABC", CsvPeriod::Monthly)[3], ",")[7], "2");
+}
+
+TEST(PriceCsvExport, TargetsThatAreRefusedWriteNothing)
+{
+    const struct {
+        std::string target;
+        CsvPeriod period;
+        std::string message;
+    } cases[] = {
+        { "", CsvPeriod::Daily, std::string(maintenance::kFieldsMissing) },
+        { "12AB", CsvPeriod::Daily, std::string(maintenance::kNoStockCode) },
+        { "ZZZ", CsvPeriod::Daily, "銘柄コード：ZZZが見つかりません。" },
+        { "brandfile", CsvPeriod::Daily, "銘柄コード：brandfileが見つかりません。" },
+        { "*fnsamplecode", CsvPeriod::Weekly, std::string(maintenance::kNoStockCode) },
+        { "*fnmakeallcode", CsvPeriod::Monthly, std::string(maintenance::kNoStockCode) },
+    };
+    for (const auto& c : cases) {
+        Folder w(ibmanddow);
+        const auto before = folderbytes(w.system());
+        EXPECT_FALSE(w.exportcsv(c.target, c.period)) << c.target;
+        const std::vector<std::string> texts = w.prompter.texts();
+        ASSERT_EQ(texts.size(), 2u) << c.target;
+        EXPECT_EQ(texts[0], maintenance::kFourPricesQuestion) << "the question comes first";
+        EXPECT_EQ(texts[1], c.message);
+        EXPECT_EQ(folderbytes(w.system()), before) << c.target;
+        EXPECT_FALSE(fs::exists(w.system() / "export")) << c.target;
+    }
+}
+
+TEST(PriceCsvExport, TheSampleStocksLeaveOutTheIndex)
+{
+    Folder none([](testing_support::DbBuilder& b) { b.stock("IBM", "IBM CORP"); });
+    ASSERT_TRUE(none.exportcsv("*fnsamplecode"));
+    EXPECT_TRUE(fs::is_empty(none.system() / "export")) << "no sample code: no file";
+
+    Folder w([](testing_support::DbBuilder& b) {
+        b.stock("IBM", "IBM CORP");
+        b.stock("1001", "SAMPLE ONE");
+        b.stock("^DJI", "DOW");
+    });
+    ASSERT_TRUE(w.exportcsv("*fnsamplecode"));
+    EXPECT_EQ(w.display.codes, std::vector<std::string> { "1001" });
+    EXPECT_TRUE(fs::exists(w.csv("1001")));
+    EXPECT_FALSE(fs::exists(w.csv("IBM")));
+    EXPECT_FALSE(fs::exists(w.csv("^DJI")));
+}
+
+TEST(PriceCsvExport, EveryStockGetsItsOwnDaysAndTheIndexHistoryStays)
+{
+    Folder w([](testing_support::DbBuilder& b) {
+        b.stock("IBM", "IBM CORP");
+        b.stock("KO", "COCA COLA").nodata(8, 10);
+        b.stock("^DJI", "DOW");
+    });
+    platform::write_text_lines(w.system() / "^DJI.csv", { "index history" });
+    const std::string history = bytes(w.system() / "^DJI.csv");
+    // A chart load cut at day 5 leaves daily_count at 5; the export reads each stock's own load.
+    store::loaddailybars(w.folder.db, w.folder.options, w.folder.builder.record_of("IBM"), w.folder.builder.date(5));
+    ASSERT_EQ(w.folder.db.chart.daily_count, 5);
+    ASSERT_TRUE(w.exportcsv("*fnallcode"));
+    EXPECT_EQ(w.lines("IBM").size(), 12u) << "AnEarlierChartLoadDoesNotShortenTheExport";
+    EXPECT_EQ(w.lines("KO").size(), 9u);
+    EXPECT_EQ(w.lines("^DJI").size(), 12u);
+    EXPECT_EQ(w.lines("IBM")[11].substr(0, 10), w.date(10));
+    EXPECT_EQ(bytes(w.system() / "^DJI.csv"), history);
+    EXPECT_EQ(w.display.codes, (std::vector<std::string> { "IBM", "KO", "^DJI" }));
+    EXPECT_EQ(w.display.percents.back(), 100);
+    EXPECT_EQ(w.folder.db.chart.daily_count, 5) << "the program's bars stay as they were";
+}
+
+TEST(PriceCsvExport, APublishingSetIsCutAtWholeHundredsWithItsDateFiles)
+{
+    Folder w(
+        [](testing_support::DbBuilder& b) {
+            b.stock("IBM", "IBM CORP").nodata(1105, 1105);
+            b.stock("^DJI", "DOW").nodata(1150, 1150);
+        },
+        1234);
+    ASSERT_TRUE(w.exportcsv("*fnmakeallcode"));
+    const std::vector<std::string> ibm = w.lines("IBM");
+    ASSERT_EQ(ibm.size(), 1102u);
+    EXPECT_EQ(ibm.back().substr(0, 10), w.date(1100));
+    std::vector<std::string> days;
+    for (int d = 1102; d <= 1200; ++d)
+        if (d != 1150)
+            days.push_back(w.date(d));
+    EXPECT_EQ(
+        platform::read_text_lines(w.system() / "株価更新用日付ファイル.txt").value_or(std::vector<std::string> {}),
+        days);
+    // A week begins on a weekday not after the day before's.
+    std::vector<std::string> weeks;
+    const auto& b = w.folder.builder;
+    for (int d = 1; d <= 1200; ++d)
+        if (d == 1 || platform::weekday(b.date(d)) <= platform::weekday(b.date(d - 1)))
+            weeks.push_back(w.date(d));
+    EXPECT_EQ(platform::read_text_lines(w.system() / "信用データ作成用日付ファイル.txt")
+                  .value_or(std::vector<std::string> {}),
+        weeks);
+}
+
+TEST(PriceCsvExport, APublishingSetNeedsAHundredDaysAndTheIndex)
+{
+    Folder short_run(ibmanddow, 150);
+    ASSERT_TRUE(short_run.exportcsv("*fnmakeallcode"));
+    EXPECT_EQ(short_run.lines("IBM").size(), 2u) << "opening lines only";
+    EXPECT_EQ(platform::read_text_lines(short_run.system() / "株価更新用日付ファイル.txt")->size(), 99u);
+
+    Folder too_few(ibmanddow, 99);
+    EXPECT_FALSE(too_few.exportcsv("*fnmakeallcode"));
+    EXPECT_EQ(too_few.prompter.texts().back(), "公開用データの作成には100日以上の株価データが必要です（^DJIは99日）。");
+    EXPECT_FALSE(fs::exists(too_few.system() / "株価更新用日付ファイル.txt"));
+    EXPECT_FALSE(fs::exists(too_few.csv("IBM")));
+
+    Folder no_index([](testing_support::DbBuilder& b) { b.stock("IBM", "IBM CORP"); }, 150);
+    EXPECT_FALSE(no_index.exportcsv("*fnmakeallcode"));
+    EXPECT_EQ(no_index.prompter.texts().back(), "公開用データの作成には^DJIの株価データが必要です。");
+    EXPECT_FALSE(fs::exists(no_index.csv("IBM")));
+}
+
+TEST(PriceCsvExport, AStopOrAFileThatCannotBeWrittenEndsTheRunWithEarlierFilesWhole)
+{
+    const auto stocks = [](testing_support::DbBuilder& b) {
+        b.stock("AAA", "A");
+        b.stock("BBB", "B");
+        b.stock("CCC", "C");
+    };
+    Folder whole(stocks);
+    ASSERT_TRUE(whole.exportcsv("*fnallcode"));
+
+    Folder stopped(stocks);
+    stopped.display.stop_at = 2;
+    EXPECT_FALSE(stopped.exportcsv("*fnallcode"));
+    EXPECT_EQ(bytes(stopped.csv("AAA")), bytes(whole.csv("AAA")));
+    EXPECT_FALSE(fs::exists(stopped.csv("BBB")));
+    EXPECT_EQ(stopped.prompter.texts().back(), "株価ＣＳＶ出力を中止しました。\n処理済み：1銘柄（最後：AAA）");
+
+    Folder blocked(stocks);
+    fs::create_directories(blocked.csv("BBB") / "inside");
+    EXPECT_FALSE(blocked.exportcsv("*fnallcode"));
+    EXPECT_EQ(bytes(blocked.csv("AAA")), bytes(whole.csv("AAA")));
+    EXPECT_FALSE(fs::exists(blocked.csv("CCC")));
+    EXPECT_EQ(blocked.prompter.texts().back(),
+        "ファイルに書き込めないため出力を中止しました：" + blocked.csv("BBB").string()
+            + "\n処理済み：1銘柄（最後：AAA）");
+}
+
+// ---- The import ----
+
+namespace {
+
+// IBM and KO over 150 days: vemo001.dat holds days 1–100, vemo002.dat days 101–150.
+void twofiles(testing_support::DbBuilder& b)
+{
+    b.stock("IBM", "IBM CORP");
+    b.stock("KO", "COCA COLA");
+    b.stock("AAA", "AAA INC");
+}
+
+std::string row(const std::string& date, const std::string& values) { return date + "," + values; }
+
+} // namespace
+
+TEST(PriceCsvImport, RowsOverwriteTheirDaysInOrder)
+{
+    const std::string later = platform::formatdate(platform::makedate(2030, 6, 3));
+    const std::string saturday = "2020/01/11";
+    struct Case {
+        std::string name;
+        std::vector<std::string> lines;
+        std::map<int, double> closes; // day → new close; every other day unchanged
+        std::string message; // the end message, or empty
+    };
+    Folder probe(twofiles, 150);
+    auto d = [&](int n) { return probe.date(n); };
+    const std::vector<Case> cases {
+        { "four prices across two files",
+            { "IBM,\"IBM\"", "年月日,始値,高値,安値,終値,出来高", row(d(99), "1,2,0.5,1.5,10"),
+                row(d(100), "1,2,0.5,2.5,10"), row(d(101), "1,2,0.5,3.5,10") },
+            { { 99, 1.5 }, { 100, 2.5 }, { 101, 3.5 } }, "" },
+        { "a row after the newest day",
+            { row(d(149), "1,2,0.5,1.5,10"), row(d(150), "1,2,0.5,2.5,10"), row(later, "1,2,0.5,3.5,10") },
+            { { 149, 1.5 }, { 150, 2.5 } },
+            "株価データにない日付の行から後は修正していません：\nIBM：" + later + "から1行" },
+        { "a holiday row",
+            { row(d(4), "1,2,0.5,1.5,10"), row(saturday, "1,2,0.5,2.5,10"), row(d(6), "1,2,0.5,3.5,10") },
+            { { 4, 1.5 } }, "株価データにない日付の行から後は修正していません：\nIBM：" + saturday + "から2行" },
+        { "a blank last line", { row(d(3), "1,2,0.5,1.5,10"), "" }, {}, "" },
+        { "newest first", { row(d(5), "1,2,0.5,1.5,10"), row(d(3), "1,2,0.5,2.5,10") }, { { 5, 1.5 } },
+            "株価データにない日付の行から後は修正していません：\nIBM：" + d(3) + "から1行" },
+        { "a date without leading zeros is no row", { row(d(3), "1,2,0.5,1.5,10"), "2020/1/15,1,2,0.5,2.5,10" }, {},
+            "" },
+    };
+    for (const Case& c : cases) {
+        Folder w(twofiles, 150);
+        w.writecsv("IBM", c.lines);
+        const auto ko1 = w.day(1, "KO", 5);
+        std::map<int, store::Bar> before;
+        for (int day = 1; day <= 150; ++day)
+            before[day] = w.day(day <= 100 ? 1 : 2, "IBM", day <= 100 ? day : day - 100);
+        EXPECT_EQ(w.import("IBM"), c.message.empty()) << c.name;
+        for (int day = 1; day <= 150; ++day) {
+            const store::Bar now = w.day(day <= 100 ? 1 : 2, "IBM", day <= 100 ? day : day - 100);
+            const auto it = c.closes.find(day);
+            if (it == c.closes.end()) {
+                EXPECT_EQ(now.close, before[day].close) << c.name << " day " << day;
+                EXPECT_EQ(now.volume, before[day].volume) << c.name << " day " << day;
+            } else {
+                EXPECT_EQ(now.close, platform::Currency::from_double(it->second)) << c.name << " day " << day;
+                EXPECT_EQ(now.low, platform::Currency::from_double(0.5)) << c.name;
+                EXPECT_EQ(now.volume, platform::Currency(10)) << c.name;
+            }
+        }
+        EXPECT_EQ(w.day(1, "KO", 5).close, ko1.close) << c.name;
+        if (c.message.empty())
+            EXPECT_TRUE(w.prompter.texts().empty()) << c.name << testing::PrintToString(w.prompter.texts());
+        else
+            EXPECT_EQ(w.prompter.texts(), std::vector<std::string> { c.message }) << c.name;
+    }
+}
+
+TEST(PriceCsvImport, AnExportReadBackLeavesTheDaysAsStored)
+{
+    Folder w(twofiles, 150);
+    const auto before = folderbytes(w.folder.options.random_dir);
+    ASSERT_TRUE(w.exportcsv("IBM"));
+    ASSERT_TRUE(w.import("IBM"));
+    auto after = folderbytes(w.folder.options.random_dir);
+    after.erase("export/IBM.csv");
+    EXPECT_EQ(after, before);
+}
+
+TEST(PriceCsvImport, AFullFormatImportKeepsTheVolume)
+{
+    Folder w(twofiles, 150);
+    w.writecsv("IBM",
+        { "IBM,\"IBM\"", "年月日,始値,高値,安値,終値,前日比,出来高,a,b,c", row(w.date(3), "1,2,0.5,1.5,-1,777,,,"),
+            row(w.date(4), "1,2,0.5,1.5,0.25,0,1,2,3") });
+    ASSERT_TRUE(w.import("IBM"));
+    EXPECT_EQ(w.day(1, "IBM", 3).volume, platform::Currency(777)) << "the change of -1 is not the volume";
+    EXPECT_EQ(w.day(1, "IBM", 4).volume, platform::Currency(0));
+    EXPECT_EQ(w.day(1, "IBM", 4).close, platform::Currency::from_double(1.5));
+}
+
+TEST(PriceCsvImport, FilesThatCannotBeUsedChangeNothing)
+{
+    const struct {
+        std::string name;
+        std::string text;
+        std::vector<std::string> lines; // none: no file
+        std::string message;
+    } cases[] = {
+        { "weekly", "IBM",
+            { "IBM,\"IBM\"", "年月日,始値,高値,安値,終値,前週比,出来高,,,", "2020/01/06,1,2,0.5,1.5,0,9,,," },
+            "週足・月足のファイルでは株価を修正できません：" },
+        { "bad number", "IBM", { "2020/01/06,1,x,0.5,1.5,9" }, "株価修正用ファイルの1行目が読めません：" },
+        { "bad date", "IBM", { "2020/13/06,1,2,0.5,1.5,9" }, "株価修正用ファイルの1行目が読めません：" },
+        { "no file", "IBM", {}, "株価修正用ファイルが見つかりません。\n" },
+        { "unknown code", "ZZZ", { "2020/01/06,1,2,0.5,1.5,9" }, "銘柄コード：ZZZが見つかりません。" },
+        { "empty", " ", {}, "銘柄コードが指定されていません。" },
+    };
+    for (const auto& c : cases) {
+        Folder w(twofiles, 150);
+        if (!c.lines.empty())
+            w.writecsv(c.text, c.lines);
+        const auto before = folderbytes(w.folder.options.random_dir);
+        EXPECT_FALSE(w.import(c.text)) << c.name;
+        ASSERT_EQ(w.prompter.texts().size(), 1u) << c.name;
+        EXPECT_EQ(w.prompter.texts()[0].substr(0, c.message.size()), c.message) << c.name;
+        EXPECT_EQ(folderbytes(w.folder.options.random_dir), before) << c.name;
+    }
+    Folder w(twofiles, 150);
+    w.import("IBM");
+    EXPECT_EQ(w.prompter.texts()[0],
+        "株価修正用ファイルが見つかりません。\n" + (w.system() / "export" / "").string()
+            + "ディレクトリに\nIBM.csvファイルが必要です。");
+}
+
+TEST(PriceCsvImport, TheBrandFileRunsEveryListedStockAndNamesTheMissingFiles)
+{
+    Folder none(twofiles, 150);
+    EXPECT_FALSE(none.import("brandfile"));
+    EXPECT_EQ(none.prompter.texts(),
+        std::vector<std::string> { "株価修正用銘柄ファイルが見つかりません。\n" + (none.system() / "").string()
+            + "ディレクトリに\nbrandfile.txtファイルが必要です。" });
+
+    Folder w(twofiles, 150);
+    platform::write_text_lines(w.system() / "brandfile.txt", { "IBM", "1234", "ZZZ", " KO ", "AAA", "" });
+    w.writecsv("IBM", { row(w.date(3), "1,2,0.5,1.5,10") });
+    w.writecsv("KO", { row(w.date(4), "1,2,0.5,2.5,10") });
+    EXPECT_FALSE(w.import("brandfile"));
+    EXPECT_EQ(w.display.codes, (std::vector<std::string> { "IBM", "KO", "AAA" }));
+    EXPECT_EQ(w.display.percents, (std::vector<int> { 33, 66, 100 }));
+    EXPECT_EQ(w.day(1, "IBM", 3).close, platform::Currency::from_double(1.5));
+    EXPECT_EQ(w.day(1, "KO", 4).close, platform::Currency::from_double(2.5));
+    EXPECT_EQ(w.prompter.texts(),
+        std::vector<std::string> {
+            "株価修正用ファイルが見つからない銘柄（" + (w.system() / "export" / "").string() + "）：AAA" });
+}
+
+// ---- The reserve ----
+
+namespace {
+
+// Nine stocks (records 2–10) over 250 days: three price files of 10 records; the master then holds 12 stocks.
+void ninestocks(testing_support::DbBuilder& b)
+{
+    for (int i = 1; i <= 9; ++i)
+        b.stock(maintenance_testing::numbered('S', i), "STOCK");
+}
+
+std::uint64_t records(const fs::path& path)
+{
+    return platform::RecordFile(path, store::kPriceRecordLength, platform::RecordFile::Mode::Read).record_count();
+}
+
+void grow(LoadedFolder& f, int count)
+{
+    f.db.stock_count = count;
+    f.db.stock_table.resize(static_cast<std::size_t>(count) + 1);
+}
+
+} // namespace
+
+TEST(PriceFileReserve, EachFileGetsTheRecordsItLacksAsEmptyDays)
+{
+    Folder w(ninestocks, 250);
+    const fs::path dir = w.folder.options.random_dir;
+    ASSERT_EQ(records(dir / "vemo001.dat"), 10u);
+    fs::resize_file(dir / "vemo002.dat", 8 * store::kPriceRecordLength);
+    const std::string first = bytes(dir / "vemo001.dat");
+    grow(w.folder, 12);
+    maintenance::pricefilereserve({ w.folder.db, w.folder.options, w.prompter });
+    for (int n = 1; n <= 3; ++n) {
+        const fs::path path = dir / store::pricefilename(n);
+        ASSERT_EQ(records(path), 12u) << n;
+        platform::RecordFile f(path, store::kPriceRecordLength, platform::RecordFile::Mode::Read);
+        for (int r = n == 2 ? 9 : 11; r <= 12; ++r)
+            for (int slot = 1; slot <= store::kDaysPerFile; ++slot) {
+                const store::Bar b = store::decodepriceday(f.read(static_cast<std::uint64_t>(r)).bytes().data()
+                    + static_cast<std::size_t>(slot - 1) * store::kPriceDayLength);
+                EXPECT_FALSE(b.hasdata()) << n << " " << r << " " << slot;
+                EXPECT_EQ(b.close, platform::Currency(0));
+            }
+    }
+    EXPECT_EQ(bytes(dir / "vemo001.dat").substr(0, first.size()), first) << "whole records are never rewritten";
+    EXPECT_TRUE(w.prompter.texts().empty());
+}
+
+TEST(PriceFileReserve, NoFileIsMadeBelowTheFirst)
+{
+    Folder w(
+        [](testing_support::DbBuilder& b) {
+            ninestocks(b);
+            b.first_price_file(2);
+        },
+        250);
+    const fs::path dir = w.folder.options.random_dir;
+    ASSERT_FALSE(fs::exists(dir / "vemo001.dat"));
+    grow(w.folder, 12);
+    maintenance::pricefilereserve({ w.folder.db, w.folder.options, w.prompter });
+    EXPECT_FALSE(fs::exists(dir / "vemo001.dat"));
+    EXPECT_EQ(records(dir / "vemo002.dat"), 12u);
+}
+
+TEST(PriceFileReserve, OnlyTheRightButtonWithShiftAndCtrlAsks)
+{
+    Folder w(ninestocks, 250);
+    const fs::path dir = w.folder.options.random_dir;
+    grow(w.folder, 12);
+    const maintenance::PriceImportContext c { w.folder.db, w.folder.options, w.prompter };
+    const struct {
+        int button;
+        int shift;
+    } nothing[] = { { 1, 3 }, { 2, 1 }, { 2, 2 }, { 2, 7 } };
+    for (const auto& n : nothing)
+        EXPECT_FALSE(maintenance::reservegesture(c, n.button, n.shift));
+    EXPECT_TRUE(w.prompter.texts().empty());
+    w.prompter.answer(Answer::No);
+    EXPECT_FALSE(maintenance::reservegesture(c, 2, 3));
+    EXPECT_EQ(records(dir / "vemo001.dat"), 10u);
+    w.prompter.answer(Answer::Yes);
+    EXPECT_TRUE(maintenance::reservegesture(c, 2, 3));
+    EXPECT_EQ(records(dir / "vemo003.dat"), 12u);
+    ASSERT_EQ(w.prompter.shown().size(), 2u);
+    EXPECT_EQ(w.prompter.shown()[1].text, maintenance::kReserveQuestion);
+    EXPECT_EQ(w.prompter.shown()[1].style.icon, platform::Icon::Question);
+    EXPECT_EQ(w.prompter.shown()[1].style.default_button, 2);
+}
+
+} // namespace price_csv_test
