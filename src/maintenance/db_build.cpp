@@ -157,6 +157,15 @@ bool readday(std::string_view row, store::Bar& day)
     return true;
 }
 
+bool readmarginweek(std::string_view row, double& date, platform::Currency& sell, platform::Currency& buy)
+{
+    const char* p = row.data();
+    const char* end = p + row.size();
+    std::string_view field;
+    nextfield(p, end, field);
+    return readdatefield(field, date) && readnumber(p, end, sell) && readnumber(p, end, buy);
+}
+
 std::string readsource(const std::filesystem::path& path, std::string_view what)
 {
     std::optional<std::string> bytes;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/currency.h"
 #include "platform/prompter.h"
 #include "platform/window_services.h"
 #include "store/bar.h"
@@ -48,6 +49,10 @@ std::vector<std::string_view> datedrows(std::string_view bytes);
 // A dated row as a day: the date (yyyy/mm/dd, yyyymmdd) and fields 2 to 6 as open, high, low, close and volume.
 // False for a row of fewer than six fields or a field that is no date or no number.
 bool readday(std::string_view row, store::Bar& day);
+
+// A margin CSV's dated row as a week: the date (yyyy/mm/dd) and fields 2 and 3 as the sell-side and buy-side
+// balances. False for a row of fewer than three fields or a field that is no date or no number.
+bool readmarginweek(std::string_view row, double& date, platform::Currency& sell, platform::Currency& buy);
 
 // The date of a dated row's first field; false when it is no date.
 bool readdate(std::string_view row, double& date);

@@ -20,15 +20,21 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <limits>
 
 #include "app/app.h"
+#include "chart/slots.h"
+#include "chart/store_options.h"
 #include "lists/list_grid_form.h"
 #include "lists/picker.h"
 #include "maintenance/address_lists.h"
 #include "maintenance/index_build.h"
+#include "maintenance/margin_build.h"
 #include "maintenance/margin_convert.h"
 #include "maintenance/master_build.h"
+#include "maintenance/newest_day.h"
 #include "maintenance/price_build.h"
+#include "maintenance/price_repair.h"
 #include "maintenance/quote_page.h"
 #include "maintenance/ranks.h"
 #include "maintenance/split_pages.h"
@@ -36,6 +42,9 @@
 #include "platform/date.h"
 #include "platform/qt/window_registry.h"
 #include "store/file_support.h"
+#include "store/intraday_files.h"
+#include "store/lookups.h"
+#include "store/series.h"
 #include "store/usdate.h"
 #include "update/history_access.h"
 #include "update/internet_update.h"
@@ -46,6 +55,7 @@ QString qtext(std::string_view text) { return QString::fromUtf8(text.data(), sta
 std::string utf8(const QString& text) { return text.toStdString(); }
 
 constexpr std::string_view kFormName = "maintenance2_Form";
+constexpr std::string_view kIntradayFileTask = "日中足ファイル作成";
 constexpr int kViewerTab = 3;
 constexpr int kTabsPerRow = 3;
 
@@ -471,6 +481,11 @@ void maintenance2_Form::buildcontrols()
         { "Command8", &maintenance2_Form::Command8_Click },
         { "Command7", &maintenance2_Form::Command7_Click },
         { "Command5", &maintenance2_Form::Command5_Click },
+        { "Command10", &maintenance2_Form::Command10_Click },
+        { "Command13", &maintenance2_Form::Command13_Click },
+        { "Command33", &maintenance2_Form::Command33_Click },
+        { "Command25", &maintenance2_Form::Command25_Click },
+        { "Command38", &maintenance2_Form::Command38_Click },
     };
     for (const auto& [name, handler] : builds)
         connect(findChild<QPushButton*>(name), &QPushButton::clicked, this, handler);
@@ -695,13 +710,14 @@ maintenance::ToolRunner maintenance2_Form::toolrun(Panel panel, std::string_view
 
 // ---- The database builds ----
 
-bool maintenance2_Form::runbuild(std::string_view task, const std::function<void(maintenance::BuildContext&)>& build)
+bool maintenance2_Form::runbuild(
+    std::string_view task, const std::function<void(maintenance::BuildContext&)>& build, Panel panel)
 {
     std::string said;
     platform::Icon icon = platform::Icon::Exclamation;
     bool done = false;
     {
-        maintenance::ToolRunner run = toolrun(Panel::SystemFiles, task);
+        maintenance::ToolRunner run = toolrun(panel, task);
         if (run.refused())
             return false;
         maintenance::BuildContext c { app_.db, config::storeoptions(app_.settings, app_.folders),
@@ -720,7 +736,7 @@ bool maintenance2_Form::runbuild(std::string_view task, const std::function<void
             icon = platform::Icon::Critical;
         }
     }
-    meigaralabel->clear();
+    (panel == Panel::SystemFiles ? meigaralabel : meigaralabel2)->clear();
     if (!said.empty())
         app_.prompter.message(said, maintenance::taskcaption(task), { platform::Buttons::Ok, icon });
     return done;
@@ -918,6 +934,80 @@ void maintenance2_Form::Command42_Click()
             std::floor(app_.clock.now_local()), run };
         return maintenance::chinawebget(job);
     });
+}
+
+void maintenance2_Form::reportpassedover(std::string_view task, const std::string& said)
+{
+    if (!said.empty())
+        app_.prompter.message(
+            said, maintenance::taskcaption(task), { platform::Buttons::Ok, platform::Icon::Information });
+}
+
+void maintenance2_Form::Command10_Click()
+{
+    const std::filesystem::path csv = utf8(sysfiletext->text());
+    maintenance::PriceRepairReport report;
+    if (!runbuild(maintenance::kPriceRepairTask,
+            [&](maintenance::BuildContext& c) { report = maintenance::pricefilerepair(c, csv); }))
+        return;
+    if (report.record == 0) {
+        chart::reportcodenotfound(app_.prompter, report.code);
+        return;
+    }
+    // The chart and the second stock stay where they are; the one repaired shows its new prices.
+    store::Database& db = app_.db;
+    const int position = store::findstockrecord(db, report.code, store::CodeMatch::Exact);
+    const store::StoreOptions options = chart::storeoptions(app_.settings, app_.folders, app_.chart_window);
+    const double today = chart::localtoday(app_.clock);
+    if (position >= 2 && db.cur_slot.index == position)
+        store::reportseriesload(db, app_.prompter, store::loadpriceseries(db, options, report.record, today));
+    if (position >= 2 && db.second_slot.index == position)
+        store::reportseriesload(db, app_.prompter, store::loadsecondseries(db, options, report.record, today));
+    reportpassedover(maintenance::kPriceRepairTask, report.message());
+}
+
+void maintenance2_Form::Command13_Click()
+{
+    const std::filesystem::path dates = utf8(sysfiletext->text());
+    maintenance::MarginBuildReport report;
+    if (runbuild(maintenance::kMarginBuildTask,
+            [&](maintenance::BuildContext& c) { report = maintenance::marginfilemake(c, dates); }))
+        reportpassedover(maintenance::kMarginBuildTask, report.message());
+}
+
+void maintenance2_Form::Command33_Click()
+{
+    runbuild(kIntradayFileTask, [this](maintenance::BuildContext& c) {
+        c.display.line("", 0);
+        const std::vector<double> days = update::storeddays(c.db, c.options, std::numeric_limits<double>::max());
+        store::makerealtimefiles(c.db, app_.registry_values.DaytimeFilecount, days, c.options.random_dir,
+            app_.settings.bus.daily_random_dir, c.db.stock_count);
+        c.display.line("", 100);
+    });
+}
+
+void maintenance2_Form::Command25_Click()
+{
+    const std::filesystem::path list = utf8(sysfiletext2->text());
+    maintenance::LastLineReport report;
+    if (runbuild(
+            maintenance::kMarginLastLineTask,
+            [&](maintenance::BuildContext& c) {
+                report = maintenance::marginlastlinecut(c.options.system_dir, list, c.display);
+            },
+            Panel::Tools2))
+        reportpassedover(maintenance::kMarginLastLineTask, report.message());
+}
+
+void maintenance2_Form::Command38_Click()
+{
+    runbuild(
+        maintenance::kNewestDayTask,
+        [this](maintenance::BuildContext& c) {
+            c.display.line("", 0);
+            maintenance::newestdayexport(c.db, c.options, app_.folders.program_dir);
+        },
+        Panel::Tools2);
 }
 
 namespace maintenance {

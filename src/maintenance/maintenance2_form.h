@@ -44,24 +44,19 @@ inline constexpr std::string_view kSystemMaintenanceCaption = "ポルカナ（�
 // The tools of the window that have no run yet: their controls are disabled until the tool is built, and each
 // leaves this list when it is.
 inline constexpr auto kSystemMaintenanceToolsToCome = std::to_array<std::string_view>({
-    "Command10",
     "Command17",
-    "Command13",
     "Command19",
     "Command21",
     "Command22",
     "Command23",
-    "Command33",
     "Command41",
     "Command40",
     "Command39",
     "Command29",
     "Command15",
-    "Command25",
     "Command28",
     "Command37",
     "Command30",
-    "Command38",
 });
 
 namespace maintenance {
@@ -200,6 +195,17 @@ public:
     void vemosyschange(const std::filesystem::path& source);
     // ＯＫ of the tab 銘柄情報修正: the one-stock edit, logged in the day's a-file.
     void Command9_Click();
+    // Ｖｅｍｏファイル修正: one stock's stored days from the stock CSV in sysfiletext; the chart and second stock are
+    // loaded again when they are the repaired stock.
+    void Command10_Click();
+    // 信用データファイル作成: the margin files from the week-date file in sysfiletext and system_dir/credit/.
+    void Command13_Click();
+    // 日中足ファイル作成: the missing intraday files of the last stored days.
+    void Command33_Click();
+    // 最後を削除: the last line taken off the margin CSV of each stock listed in sysfiletext2.
+    void Command25_Click();
+    // 今日の日足: yahoo/CheckTodayData.txt, an update file of the newest stored day.
+    void Command38_Click();
 
     // The web list tools of the tab ツール２.
     void Command26_Click(); // 投資ﾚｰﾀﾞｰ
@@ -240,9 +246,10 @@ private:
     void choose(QLineEdit* source, QLineEdit* target, std::string_view filter);
     void setrunning(Panel panel, bool running);
     maintenance::RankContext rankcontext();
-    // Runs a database build on the tab システムファイル作成 under `task`: a refusal, a stop or a failure is said in
-    // one box; true when the build ran to its end.
-    bool runbuild(std::string_view task, const std::function<void(maintenance::BuildContext&)>& build);
+    // Runs a database build on the tab システムファイル作成 (or `panel`) under `task`: a refusal, a stop or a failure
+    // is said in one box; true when the build ran to its end.
+    bool runbuild(std::string_view task, const std::function<void(maintenance::BuildContext&)>& build,
+        Panel panel = Panel::SystemFiles);
     // An index build run by runbuild: a beep at its end, then the codes it left out named in one box.
     void runindexbuild(
         std::string_view task, const std::function<std::vector<std::string>(maintenance::BuildContext&)>& build);
@@ -251,6 +258,8 @@ private:
     // master lacks. The caption is `title` afterwards when one is given.
     void runwebtool(std::string_view task, std::string_view file, std::string_view site,
         const std::function<maintenance::WebFetchReport(maintenance::ToolRunner&)>& work, std::string_view title = {});
+    // The end report of a run that passed something over: one box, when `said` is not empty.
+    void reportpassedover(std::string_view task, const std::string& said);
 
     App& app_;
     std::unique_ptr<maintenance::SystemFileView> viewer_;

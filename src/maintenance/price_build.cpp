@@ -124,12 +124,23 @@ std::string dayheaderrecord(const DayCalendar& calendar, int file_index)
     return r.bytes();
 }
 
-StockDays::StockDays(const DayCalendar& calendar)
-    : calendar_(calendar)
+RecordForm pricerecordform()
 {
-    const std::string one = store::emptypricerecord();
+    return { store::kPriceRecordLength, store::kPriceDayLength, store::emptypricerecord() };
+}
+
+RecordForm marginrecordform()
+{
+    return { store::kMarginRecordLength, store::kMarginEntryLength, std::string(store::kMarginRecordLength, '\0') };
+}
+
+StockDays::StockDays(const DayCalendar& calendar, RecordForm form)
+    : calendar_(calendar)
+    , form_(std::move(form))
+    , placed_files_(static_cast<std::size_t>(calendar.files()), false)
+{
     for (int f = 0; f < calendar.files(); ++f)
-        empty_ += one;
+        empty_ += form_.empty;
     records_ = empty_;
 }
 
@@ -138,29 +149,45 @@ void StockDays::clear()
     if (placed_)
         std::memcpy(records_.data(), empty_.data(), empty_.size());
     placed_ = false;
+    std::fill(placed_files_.begin(), placed_files_.end(), false);
     passed_over_ = 0;
     next_ = 0;
 }
 
-bool StockDays::place(const store::Bar& row)
+void StockDays::setrecord(int file_index, std::string_view bytes)
 {
-    const int day = calendar_.dayof(row.date, next_);
+    const std::size_t at = static_cast<std::size_t>(file_index) * form_.record_length;
+    std::memcpy(records_.data() + at, bytes.data(), std::min(bytes.size(), form_.record_length));
+    placed_ = true; // clear() puts the empty records back
+}
+
+char* StockDays::slotof(double date)
+{
+    const int day = calendar_.dayof(date, next_);
     if (day < 0) {
         ++passed_over_;
-        return false;
+        return nullptr;
     }
     next_ = day + 1;
     placed_ = true;
     const std::size_t file = static_cast<std::size_t>(day / store::kDaysPerFile);
     const std::size_t slot = static_cast<std::size_t>(day % store::kDaysPerFile);
-    store::encodepriceday(row, records_.data() + file * store::kPriceRecordLength + slot * store::kPriceDayLength);
-    return true;
+    placed_files_[file] = true;
+    return records_.data() + file * form_.record_length + slot * form_.slot_length;
+}
+
+bool StockDays::place(const store::Bar& row)
+{
+    char* at = slotof(row.date);
+    if (at)
+        store::encodepriceday(row, at);
+    return at != nullptr;
 }
 
 std::string_view StockDays::record(int file_index) const
 {
     return std::string_view(records_).substr(
-        static_cast<std::size_t>(file_index) * store::kPriceRecordLength, store::kPriceRecordLength);
+        static_cast<std::size_t>(file_index) * form_.record_length, form_.record_length);
 }
 
 PriceFilesWriter::PriceFilesWriter(

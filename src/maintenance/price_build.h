@@ -37,23 +37,42 @@ private:
 // its last day and the bytes 3200 to 3999 zero, as a new file of the price update has them.
 std::string dayheaderrecord(const DayCalendar& calendar, int file_index);
 
-// The records of one stock in every file, files() × 4000 bytes: every day of the calendar takes the row of its date,
-// every other slot is an empty day. A row whose date no day holds is passed over.
+// The record form of a family of files whose slots follow a calendar: the length of a stock's record, of one slot
+// in it, and the record of a stock without any row.
+struct RecordForm {
+    std::size_t record_length = 0;
+    std::size_t slot_length = 0;
+    std::string empty;
+};
+RecordForm pricerecordform(); // vemoNNN.dat: 100 days of 40 bytes, every day without data
+RecordForm marginrecordform(); // vemosNNN.dat: 100 weeks of two balances, all 0
+
+// The records of one stock in every file, files() × the form's record length: every day of the calendar takes the row
+// of its date (a date given twice: the later row), every other slot keeps the form's empty slot. A row whose date no
+// day holds is passed over.
 class StockDays {
 public:
-    explicit StockDays(const DayCalendar& calendar);
+    explicit StockDays(const DayCalendar& calendar, RecordForm form = pricerecordform());
     // Empties every slot and the count of rows passed over.
     void clear();
+    // The file's record as stored: its slots keep these bytes until a row is placed there (a repair, not a build).
+    void setrecord(int file_index, std::string_view bytes);
     // Places the row at the day of its date; false (counted) when no day holds it.
     bool place(const store::Bar& row);
+    // The slot's bytes of the day that holds the date, marked as placed; nullptr (counted) when no day holds it.
+    char* slotof(double date);
     int passed_over() const { return passed_over_; }
-    // File index 0 … files() − 1: that file's 4000 bytes.
+    // True when a row was placed in the file since the last clear().
+    bool placed(int file_index) const { return placed_files_[static_cast<std::size_t>(file_index)]; }
+    // File index 0 … files() − 1: that file's record.
     std::string_view record(int file_index) const;
 
 private:
     const DayCalendar& calendar_;
+    RecordForm form_;
     std::string empty_;
     std::string records_;
+    std::vector<bool> placed_files_;
     int passed_over_ = 0;
     int next_ = 0; // the day after the last one placed
     bool placed_ = false; // a row placed since the last clear()

@@ -121,6 +121,17 @@ double intradayslottime(double date, int slot)
 void makerealtimefiles(Database& db, int days, const std::filesystem::path& random_dir,
     const std::filesystem::path& daily_random_dir, int stock_count)
 {
+    std::vector<double> dates;
+    const std::size_t bars = std::min<std::size_t>(
+        static_cast<std::size_t>(std::max(db.chart.daily_count, 0)) + 1, db.chart.daily_bars.size());
+    for (std::size_t bar = 1; bar < bars; ++bar)
+        dates.push_back(platform::dateonly(db.chart.daily_bars[bar].date));
+    makerealtimefiles(db, days, dates, random_dir, daily_random_dir, stock_count);
+}
+
+void makerealtimefiles(Database& db, int days, const std::vector<double>& dates,
+    const std::filesystem::path& random_dir, const std::filesystem::path& daily_random_dir, int stock_count)
+{
     std::size_t size = static_cast<std::size_t>(std::max(days, 0)) + 1;
     if (db.realtime_file_dates.size() < size)
         db.realtime_file_dates.resize(size);
@@ -145,10 +156,8 @@ void makerealtimefiles(Database& db, int days, const std::filesystem::path& rand
                 continue;
             }
             if (dat) {
-                int bar = db.chart.daily_count - days + n;
-                double date = bar >= 1 && static_cast<std::size_t>(bar) < db.chart.daily_bars.size()
-                    ? platform::dateonly(db.chart.daily_bars[static_cast<std::size_t>(bar)].date)
-                    : 0;
+                const long at = static_cast<long>(dates.size()) - days + n - 1;
+                const double date = at >= 0 ? dates[static_cast<std::size_t>(at)] : 0;
                 platform::write_file_atomically(target, filebytes(gridrecord(date), emptystockrecord(), stock_records));
             } else {
                 platform::write_file_atomically(

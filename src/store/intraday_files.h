@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/recordfile.h"
 #include "store/database.h"
@@ -42,6 +43,10 @@ platform::Record emptystockrecord();
 // (not those just copied or made) go to realtime_file_dates and realtime_file_dates2 at the day number.
 void makerealtimefiles(Database& db, int days, const std::filesystem::path& random_dir,
     const std::filesystem::path& daily_random_dir, int stock_count);
+// The same with the trading days' dates given, oldest first: day n takes dates[size − days + n − 1], 0 when there
+// are fewer dates than days (the start-up passes its loaded series' dates, the maintenance tool the stored days).
+void makerealtimefiles(Database& db, int days, const std::vector<double>& dates,
+    const std::filesystem::path& random_dir, const std::filesystem::path& daily_random_dir, int stock_count);
 
 // Fills intraday_bars with days × 80 bars of the stock at data record `record` (day n in bars
 // (n − 1) × 80 + 1 .. n × 80) and sets intraday_pos to the newest day. A day whose file is missing, or which

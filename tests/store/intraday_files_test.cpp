@@ -81,6 +81,31 @@ TEST(IntradayFiles, MissingFilesAreMadeForTheLastTradingDays)
     EXPECT_EQ(intradayfilename(1000, ".dat"), "vemot1000.dat");
 }
 
+// With the days' dates given, file n takes the n-th of the last `days` dates; with fewer dates than days the oldest
+// files get date 0; the loaded series plays no part.
+TEST(IntradayFiles, GivenDatesDateTheFilesFromTheNewest)
+{
+    const struct {
+        std::vector<double> dates;
+        std::vector<double> want; // files 1..3
+    } cases[] = {
+        { { makedate(2024, 2, 28), makedate(2024, 2, 29), makedate(2024, 3, 1), makedate(2024, 3, 4) },
+            { makedate(2024, 2, 29), makedate(2024, 3, 1), makedate(2024, 3, 4) } },
+        { { makedate(2024, 3, 1), makedate(2024, 3, 4) }, { 0, makedate(2024, 3, 1), makedate(2024, 3, 4) } },
+        { {}, { 0, 0, 0 } },
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        Database db;
+        loaddays(db);
+        makerealtimefiles(db, 3, c.dates, dir.path(), dir.path(), 3);
+        for (int n = 1; n <= 3; ++n)
+            EXPECT_EQ(read_bytes(dir / intradayfilename(n, ".dat")),
+                datimage(c.want[static_cast<std::size_t>(n - 1)], 2, emptyslot))
+                << c.dates.size() << " dates, file " << n;
+    }
+}
+
 TEST(IntradayFiles, StoredIntradayBarsAreNeverWiped)
 {
     TempDir dir;

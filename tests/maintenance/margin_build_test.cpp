@@ -1,0 +1,286 @@
+// The margin files built from a week-date file and the per-stock margin CSV files: files and slots by the weeks,
+// each week from the stock's row of that date, the master's header naming the files, the stocks passed over named,
+// nothing changed by a refusal or a kill; and the last line taken off the margin CSV files of a stock list.
+#include <gtest/gtest.h>
+
+#include "maintenance/build_testing.h"
+#include "maintenance/maintenance_folder.h"
+#include "maintenance/margin_build.h"
+#include "platform/file_transaction.h"
+#include "platform/recordfile.h"
+#include "store/layouts.h"
+#include "store/master.h"
+#include "support/db_builder.h"
+#include "support/killed_write.h"
+
+namespace margin_build_test {
+
+using maintenance_testing::BuildDisplay;
+using maintenance_testing::changedfiles;
+using maintenance_testing::folderbytes;
+using maintenance_testing::LoadedFolder;
+namespace fs = std::filesystem;
+using platform::Currency;
+
+namespace {
+
+// Fridays from 2015/01/02 on.
+std::vector<double> fridays(int n)
+{
+    std::vector<double> weeks;
+    for (int i = 0; i < n; ++i)
+        weeks.push_back(platform::makedate(2015, 1, 2) + 7.0 * i);
+    return weeks;
+}
+
+std::string weekrow(double date, int sell, int buy)
+{
+    return platform::formatdate(date) + "," + std::to_string(sell) + "," + std::to_string(buy);
+}
+
+struct MarginFolder {
+    explicit MarginFolder(std::vector<std::string> codes = { "AA", "IBM", "KO" })
+        : f([&codes](testing_support::DbBuilder& b) {
+            for (const std::string& code : codes)
+                b.stock(code, code + " CO");
+        })
+    {
+        fs::create_directories(credit);
+        fs::create_directories(datefile.parent_path());
+    }
+    LoadedFolder f;
+    fs::path credit = f.options.system_dir / "credit";
+    fs::path datefile = f.dir.path() / "sysdata" / "信用データ作成用日付ファイル.txt";
+    BuildDisplay display;
+    maintenance::BuildContext context { f.db, f.options, f.dir.path(), display };
+
+    void dates(const std::vector<double>& weeks, const std::string& heading = "日付")
+    {
+        std::vector<std::string> lines { heading };
+        for (double w : weeks)
+            lines.push_back(platform::formatdate(w));
+        platform::write_text_lines(datefile, lines);
+    }
+    void csv(const std::string& code, std::vector<std::string> lines)
+    {
+        platform::write_text_lines(credit / (code + ".csv"), lines);
+    }
+    fs::path file(int n) const { return f.options.random_dir / store::marginfilename(n); }
+    // Slot `slot` of record `record` of margin file n: {date or sell, slot number or buy}.
+    std::pair<double, Currency> header(int n, int slot) const
+    {
+        platform::RecordFile file(this->file(n), store::kMarginRecordLength, platform::RecordFile::Mode::Read);
+        const platform::Record r = file.read(1);
+        const std::size_t at = static_cast<std::size_t>(slot - 1) * store::kMarginEntryLength;
+        return { r.f64(at), r.cy(at + 8) };
+    }
+    std::pair<Currency, Currency> week(int n, const std::string& code, int slot)
+    {
+        platform::RecordFile file(this->file(n), store::kMarginRecordLength, platform::RecordFile::Mode::Read);
+        const platform::Record r = file.read(static_cast<std::uint64_t>(f.builder.record_of(code)));
+        const std::size_t at = static_cast<std::size_t>(slot - 1) * store::kMarginEntryLength;
+        return { r.cy(at), r.cy(at + 8) };
+    }
+};
+
+std::pair<Currency, Currency> balances(int sell, int buy) { return { Currency(sell), Currency(buy) }; }
+
+} // namespace
+
+// The weeks fill files of 100 slots from file 1, each slot's header its week and number, the slots after the last
+// week 0; vemo.sys names files 1 to F, on disk and in memory; no week gives no file and last_margin_file 0.
+TEST(MarginBuild, FilesAndSlotsFollowTheWeeks)
+{
+    const struct {
+        int weeks, files, last_slots;
+    } cases[] = { { 250, 3, 50 }, { 200, 2, 100 }, { 60, 1, 60 }, { 0, 0, 0 } };
+    for (const auto& c : cases) {
+        MarginFolder w;
+        const std::vector<double> weeks = fridays(c.weeks);
+        w.dates(weeks);
+        for (int n = 1; n <= 4; ++n)
+            fs::remove(w.file(n));
+        const maintenance::MarginBuildReport report = maintenance::marginfilemake(w.context, w.datefile);
+        EXPECT_EQ(report.files, c.files) << c.weeks;
+        const store::SysHeader disk = store::diskheader(w.f.options.system_dir);
+        EXPECT_EQ(disk.first_margin_file, 1) << c.weeks;
+        EXPECT_EQ(disk.last_margin_file, c.files) << c.weeks;
+        EXPECT_EQ(w.f.db.sys_header.first_margin_file, 1) << c.weeks;
+        EXPECT_EQ(w.f.db.sys_header.last_margin_file, c.files) << c.weeks;
+        EXPECT_EQ(disk.last_price_file, w.f.db.sys_header.last_price_file) << "the rest of the header stays";
+        EXPECT_FALSE(fs::exists(w.file(c.files + 1))) << c.weeks;
+        for (int n = 1; n <= c.files; ++n) {
+            EXPECT_EQ(fs::file_size(w.file(n)), 4 * store::kMarginRecordLength) << c.weeks;
+            for (int slot = 1; slot <= 100; ++slot) {
+                const std::size_t k = static_cast<std::size_t>((n - 1) * 100 + slot - 1);
+                const auto want = n < c.files || slot <= c.last_slots ? std::make_pair(weeks[k], Currency(slot))
+                                                                      : std::make_pair(0.0, Currency(0));
+                EXPECT_EQ(w.header(n, slot), want) << c.weeks << " file " << n << " slot " << slot;
+                EXPECT_EQ(w.week(n, "IBM", slot), balances(0, 0)) << "no CSV: empty weeks";
+            }
+        }
+        EXPECT_NE(report.message().find("IBM"), std::string::npos) << "stocks without a CSV are named";
+    }
+}
+
+// Each slot takes the stock's row of its week: a heading line, missing weeks, a first row before the first slot, a
+// week no slot holds, a week twice, and a trailing total line that drops every row until the last line is cut off.
+TEST(MarginBuild, EachSlotTakesTheRowOfItsWeek)
+{
+    MarginFolder w;
+    const std::vector<double> weeks = fridays(150);
+    w.dates(weeks);
+    std::vector<std::string> aa { "年月日,売り残,買い残" };
+    for (int k = 0; k < 150; ++k)
+        if (k % 10 != 3)
+            aa.push_back(weekrow(weeks[static_cast<std::size_t>(k)], k, 2 * k));
+    w.csv("AA", aa);
+    w.csv("IBM",
+        { "年月日,売り残,買い残", weekrow(weeks[0] - 7, 1, 1), weekrow(weeks[0], 5, 6), weekrow(weeks[0] + 3, 9, 9),
+            weekrow(weeks[120], 7, 8), weekrow(weeks[120], 17, 18) });
+    w.csv("KO", { "年月日,売り残,買い残", weekrow(weeks[0], 3, 4), weekrow(weeks[1], 5, 6), "合計,8,10" });
+
+    const maintenance::MarginBuildReport report = maintenance::marginfilemake(w.context, w.datefile);
+    EXPECT_EQ(report.passed_over, std::vector<std::string> { "IBM" });
+    EXPECT_EQ(report.without_csv, std::vector<std::string> {});
+    for (int k = 0; k < 150; ++k) {
+        const int n = k / 100 + 1;
+        const int slot = k % 100 + 1;
+        EXPECT_EQ(w.week(n, "AA", slot), k % 10 != 3 ? balances(k, 2 * k) : balances(0, 0)) << k;
+        const auto ibm = k == 0 ? balances(5, 6) : k == 120 ? balances(17, 18) : balances(0, 0);
+        EXPECT_EQ(w.week(n, "IBM", slot), ibm) << k;
+        EXPECT_EQ(w.week(n, "KO", slot), balances(0, 0)) << "a trailing total drops the rows " << k;
+    }
+
+    // One cut of the last line, and KO's rows are used.
+    const fs::path list = w.f.dir.path() / "sysdata" / "list.txt";
+    platform::write_text_lines(list, { "20240105", "KO,1,\"COCA\"" });
+    const maintenance::LastLineReport cut = maintenance::marginlastlinecut(w.f.options.system_dir, list, w.display);
+    EXPECT_EQ(cut.files, 1);
+    EXPECT_EQ(cut.message(), "");
+    maintenance::marginfilemake(w.context, w.datefile);
+    EXPECT_EQ(w.week(1, "KO", 1), balances(3, 4));
+    EXPECT_EQ(w.week(1, "KO", 2), balances(5, 6));
+}
+
+// A code no file can be named by, a missing CSV and a row that is no number are named; those stocks keep empty weeks.
+TEST(MarginBuild, StocksPassedOverAreNamed)
+{
+    MarginFolder w({ "A-B", "AA", "BRK.B", "^DJI" });
+    const std::vector<double> weeks = fridays(5);
+    w.dates(weeks);
+    w.csv("A-B", { weekrow(weeks[0], 1, 2) });
+    w.csv("AA", { weekrow(weeks[0], 1, 2), platform::formatdate(weeks[1]) + ",x,3" });
+    w.csv("^DJI", { weekrow(weeks[4], 7, 9) });
+    const maintenance::MarginBuildReport report = maintenance::marginfilemake(w.context, w.datefile);
+    EXPECT_EQ(report.bad_codes, std::vector<std::string> { "A-B" });
+    EXPECT_EQ(report.bad_rows, std::vector<std::string> { "AA" });
+    EXPECT_EQ(report.without_csv, std::vector<std::string> { "BRK.B" });
+    EXPECT_EQ(w.week(1, "A-B", 1), balances(0, 0));
+    EXPECT_EQ(w.week(1, "AA", 1), balances(0, 0));
+    EXPECT_EQ(w.week(1, "^DJI", 5), balances(7, 9));
+    EXPECT_EQ(report.message(),
+        "信用データファイルを1個作成しました。\r\nファイル名にできない文字を含むため、信用残が空のままの銘柄：A-B\r\n"
+        "ＣＳＶファイルがないため、信用残が空のままの銘柄：BRK.B\r\n"
+        "ＣＳＶファイルに読めない行（日付や数値でない項目）があるため、信用残が空のままの銘柄：AA\r\n");
+
+    const struct {
+        const char* code;
+        bool named;
+    } paths[] = { { "IBM     ", true }, { "BRK.B", true }, { "^DJI", true }, { "../X", false }, { "A/B", false },
+        { "..", false }, { "", false }, { "A B", true } };
+    for (const auto& p : paths)
+        EXPECT_EQ(maintenance::margincsvpath("/s", p.code).has_value(), p.named) << p.code;
+    EXPECT_EQ(*maintenance::margincsvpath("/s", "IBM     "), fs::path("/s/credit/IBM.csv"));
+}
+
+// A master of the header alone gives files of record 1 only.
+TEST(MarginBuild, AMasterWithoutStocksGivesHeaderOnlyFiles)
+{
+    MarginFolder w;
+    w.f.db.stock_count = 1; // the master as the system file creation leaves it for an empty source
+    w.dates(fridays(3));
+    EXPECT_EQ(maintenance::marginfilemake(w.context, w.datefile).files, 1);
+    EXPECT_EQ(fs::file_size(w.file(1)), store::kMarginRecordLength);
+    EXPECT_EQ(w.header(1, 3).second, Currency(3));
+}
+
+// A missing date file, a date row that is no date and an 8-character date that is not yyyymmdd refuse the build
+// before any write; 8-character yyyymmdd rows are weeks.
+TEST(MarginBuild, ABadDateFileRefusesBeforeAnyWrite)
+{
+    MarginFolder w;
+    w.csv("IBM", { weekrow(platform::makedate(2015, 1, 2), 4, 5) });
+    const auto before = folderbytes(w.f.dir.path());
+    EXPECT_THROW(maintenance::marginfilemake(w.context, w.datefile), maintenance::BuildRefused);
+    for (const std::vector<std::string>& lines :
+        std::vector<std::vector<std::string>> { { "日付", "2015/01/02", "2015/13/09" }, { "20150102", "15/01/09" } }) {
+        platform::write_text_lines(w.datefile, lines);
+        auto want = folderbytes(w.f.dir.path());
+        EXPECT_THROW(maintenance::marginfilemake(w.context, w.datefile), maintenance::BuildRefused) << lines[1];
+        EXPECT_EQ(changedfiles(want, folderbytes(w.f.dir.path())), std::vector<std::string> {});
+    }
+    auto after = folderbytes(w.f.dir.path());
+    after.erase(fs::relative(w.datefile, w.f.dir.path()).string());
+    EXPECT_EQ(changedfiles(before, after), std::vector<std::string> {});
+
+    platform::write_text_lines(w.datefile, { "20150102", "20150109" });
+    EXPECT_EQ(maintenance::marginfilemake(w.context, w.datefile).files, 1);
+    EXPECT_EQ(w.header(1, 2), std::make_pair(platform::makedate(2015, 1, 9), Currency(2)));
+    EXPECT_EQ(w.week(1, "IBM", 1), balances(4, 5));
+}
+
+// A build killed at any write leaves, once the journal is replayed at the next start, the old files whole.
+TEST(MarginBuild, AKilledBuildLeavesTheOldFiles)
+{
+    MarginFolder w;
+    const std::vector<double> weeks = fridays(130);
+    w.dates(weeks);
+    w.csv("KO", { weekrow(weeks[0], 1, 2), weekrow(weeks[129], 3, 4) });
+    const fs::path data = w.f.options.system_dir;
+    const auto before = folderbytes(data);
+    const int kills = testing_support::killateverywrite(
+        2000, 400000, [&] { maintenance::marginfilemake(w.context, w.datefile); },
+        [&](std::uint64_t limit) {
+            platform::replayjournal(data);
+            platform::remove_temporary_files(data);
+            EXPECT_EQ(changedfiles(before, folderbytes(data)), std::vector<std::string> {}) << limit;
+        });
+    EXPECT_GT(kills, 2);
+}
+
+// The last-line cut: 8-character lines skipped, each listed file written whole without its last line, a file of one
+// line or none left empty, a missing file named and not made, a stop changing no file.
+TEST(MarginLastLineCut, EachListedFileLosesItsLastLine)
+{
+    MarginFolder w;
+    w.csv("AA", { "年月日,売り残,買い残", "2015/01/02,1,2", "合計,1,2" });
+    w.csv("IBM", { "2015/01/02,1,2" });
+    testing_support::write_bytes(w.credit / "KO.csv", "");
+    const fs::path list = w.f.dir.path() / "sysdata" / "list.txt";
+    platform::write_text_lines(list, { "20240105", "AA,1,\"ALCOA\"", "IBM", "KO,1", "MSFT,1", "../AA,1" });
+
+    w.display.stop_at = 2;
+    const auto before = folderbytes(w.credit);
+    EXPECT_THROW(maintenance::marginlastlinecut(w.f.options.system_dir, list, w.display), update::RunStopped);
+    EXPECT_EQ(changedfiles(before, folderbytes(w.credit)), std::vector<std::string> {});
+
+    BuildDisplay display;
+    const maintenance::LastLineReport report = maintenance::marginlastlinecut(w.f.options.system_dir, list, display);
+    EXPECT_EQ(display.codes, (std::vector<std::string> { "AA", "IBM", "KO", "MSFT", "../AA" }));
+    EXPECT_EQ(report.files, 3);
+    EXPECT_EQ(report.missing, std::vector<std::string> { "MSFT" });
+    EXPECT_EQ(report.bad_codes, std::vector<std::string> { "../AA" });
+    const fs::path want = w.f.dir.path() / "want.csv";
+    platform::write_text_lines(want, { "年月日,売り残,買い残", "2015/01/02,1,2" });
+    EXPECT_EQ(testing_support::read_bytes(w.credit / "AA.csv"), testing_support::read_bytes(want));
+    EXPECT_EQ(testing_support::read_bytes(w.credit / "IBM.csv"), "");
+    EXPECT_EQ(testing_support::read_bytes(w.credit / "KO.csv"), "");
+    EXPECT_FALSE(fs::exists(w.credit / "MSFT.csv"));
+    EXPECT_NE(report.message().find("MSFT"), std::string::npos);
+
+    EXPECT_THROW(maintenance::marginlastlinecut(w.f.options.system_dir, w.credit / "none.txt", display),
+        maintenance::BuildRefused);
+}
+
+} // namespace margin_build_test
