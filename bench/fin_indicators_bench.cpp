@@ -9,6 +9,7 @@
 #include "generated_market.h"
 #include "memory_http.h"
 #include "platform/files.h"
+#include "store/company_files.h"
 #include "store/file_records.h"
 #include "store/text_helpers.h"
 #include "support/eucjp_text.h"

@@ -193,15 +193,19 @@ void zaimuparse(IndicatorJob& job, std::string_view page)
     const std::vector<std::string_view> lines = platform::split_line_views(page);
     const fs::path work = job.program_dir / kIndicatorWorkFile;
     fs::create_directories(work.parent_path());
+    // The page's lines are appended at once: one opening of the work file a page, not one a stock.
+    std::vector<std::string> found;
     for (int i = job.zaimupos; i <= job.zaimupos + job.zaimuspan; ++i) {
         const std::string code = stockcode(job.db, i);
         const IndicatorFind find = zaimufind(lines, job.zaimuline, code);
         job.zaimuline = find.next_line;
-        if (!find.found)
-            continue;
-        platform::append_text_lines(work, { indicatorline(code, find.values) });
-        ++job.accountcount;
+        if (find.found)
+            found.push_back(indicatorline(code, find.values));
     }
+    if (found.empty())
+        return;
+    platform::append_text_lines(work, found);
+    job.accountcount += static_cast<int>(found.size());
 }
 
 std::optional<std::string> zaimuquoteget(IndicatorJob& job, std::string_view codes, std::string& reason)
