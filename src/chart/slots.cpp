@@ -26,6 +26,18 @@ std::string slotname(const std::string& field)
 // The entry of acc_table for a code, or -999.
 int accentry(const store::Database& db, std::string code) { return store::findaccrecord(db, code); }
 
+// The nine company values of fin_table for a code, or the values of a stock without an entry.
+std::array<Currency, 9> finvalues(const store::Database& db, std::string code)
+{
+    const int fin = store::findfinrecord(db, code);
+    if (fin == store::kNoValue)
+        return { Currency(0), Currency(0), Currency(0), Currency(0), Currency(0), Currency(0), Currency(0), Currency(3),
+            Currency(1000) };
+    const store::FinRec& f = db.fin_table[static_cast<std::size_t>(fin)];
+    return { f.shares_outstanding, f.dividend_per_share, f.earnings_per_share, f.equity_per_share, f.equity_ratio,
+        f.return_on_equity, f.return_on_assets, f.fiscal_month, f.unit_shares };
+}
+
 // Fills the slot from master element `position`; `lookup_code` is the code as the routine took it, which the
 // unit and company tables are searched with (never the blind-mode code). `blind_mode` hides the chart and
 // second stocks' names and codes.
@@ -46,16 +58,7 @@ int fill(
     std::string code = lookup_code;
     int unit = store::findtradeunit(db, code);
     slot.unit = unit == store::kNoValue ? 1000 : db.unit_table[static_cast<std::size_t>(unit)].unit;
-    code = lookup_code;
-    int fin = store::findfinrecord(db, code);
-    if (fin == store::kNoValue) {
-        slot.fin = { Currency(0), Currency(0), Currency(0), Currency(0), Currency(0), Currency(0), Currency(0),
-            Currency(3), Currency(1000) };
-    } else {
-        const store::FinRec& f = db.fin_table[static_cast<std::size_t>(fin)];
-        slot.fin = { f.shares_outstanding, f.dividend_per_share, f.earnings_per_share, f.equity_per_share,
-            f.equity_ratio, f.return_on_equity, f.return_on_assets, f.fiscal_month, f.unit_shares };
-    }
+    slot.fin = finvalues(db, lookup_code);
     slot.acc = accentry(db, lookup_code);
     return rec.data_record;
 }
@@ -71,6 +74,16 @@ int select(store::Database& db, bool blind_mode, platform::Prompter* report, sto
         return store::kNoValue;
     }
     return fill(db, blind_mode, slot, position, std::string(code), blind);
+}
+
+// Calls `refresh` with each of the chart, second and working slots that holds a stock, and that stock's code.
+template <typename Refresh> void eachheldslot(store::Database& db, Refresh refresh)
+{
+    for (store::StockSlot* slot : { &db.cur_slot, &db.second_slot, &db.work_slot }) {
+        if (slot->index >= 2 && slot->index <= db.stock_count
+            && static_cast<std::size_t>(slot->index) < db.stock_table.size())
+            refresh(*slot, db.stock_table[static_cast<std::size_t>(slot->index)].code);
+    }
 }
 
 } // namespace
@@ -118,11 +131,12 @@ int findworkmeigararaw(store::Database& db, std::string_view code)
 
 void refreshaccslots(store::Database& db)
 {
-    for (store::StockSlot* slot : { &db.cur_slot, &db.second_slot, &db.work_slot }) {
-        if (slot->index >= 2 && slot->index <= db.stock_count
-            && static_cast<std::size_t>(slot->index) < db.stock_table.size())
-            slot->acc = accentry(db, db.stock_table[static_cast<std::size_t>(slot->index)].code);
-    }
+    eachheldslot(db, [&db](store::StockSlot& slot, const std::string& code) { slot.acc = accentry(db, code); });
+}
+
+void refreshfinslots(store::Database& db)
+{
+    eachheldslot(db, [&db](store::StockSlot& slot, const std::string& code) { slot.fin = finvalues(db, code); });
 }
 
 void checkindexcodes(store::Database& db, config::Settings& settings, std::string& commandline_code)

@@ -45,6 +45,8 @@ int findworkmeigararaw(store::Database& db, std::string_view code);
 // After acc_table was rebuilt: the chart, second and working slots' financial-statement entry found again for the
 // stock each slot holds (a slot that holds no stock is left alone).
 void refreshaccslots(store::Database& db);
+// After fin_table was rebuilt: the same for the slots' nine company values.
+void refreshfinslots(store::Database& db);
 
 // The one message of a stock code that the master does not hold: "銘柄コード：" + the code without blanks +
 // "が見つかりません。".

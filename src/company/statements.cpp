@@ -529,19 +529,21 @@ void accountcleanup(const fs::path& program_dir)
     fs::remove(program_dir / kOldPageWorkFile, ignored);
 }
 
+std::string reportlisttext(std::string_view title, const std::vector<std::string>& items)
+{
+    constexpr std::size_t kReportListShown = 10;
+    std::string text = std::string(title) + "（" + std::to_string(items.size()) + "件）：";
+    for (std::size_t i = 0; i < items.size() && i < kReportListShown; ++i)
+        text += "\r\n" + items[i];
+    if (items.size() > kReportListShown)
+        text += "\r\nほか" + std::to_string(items.size() - kReportListShown) + "件";
+    return text;
+}
+
 std::string statementreporttext(const StatementReport& report)
 {
     if (!report.site_missing.empty())
         return report.site_missing;
-    auto listed = [](const std::vector<std::string>& items) {
-        constexpr std::size_t kShown = 10;
-        std::string text;
-        for (std::size_t i = 0; i < items.size() && i < kShown; ++i)
-            text += "\r\n" + items[i];
-        if (items.size() > kShown)
-            text += "\r\nほか" + std::to_string(items.size() - kShown) + "件";
-        return text;
-    };
     std::string text;
     if (report.stopped)
         text = "決算情報の取得を中止しました。vemo.accは変更していません。";
@@ -551,14 +553,11 @@ std::string statementreporttext(const StatementReport& report)
     else if (!report.rebuilt)
         text = "決算情報を1件も取得できませんでした。vemo.accは変更していません。";
     if (!report.failed.empty())
-        text += (text.empty() ? "" : "\r\n") + std::string("ページを取得できなかった銘柄（")
-            + std::to_string(report.failed.size()) + "件）：" + listed(report.failed);
+        text += (text.empty() ? "" : "\r\n") + reportlisttext("ページを取得できなかった銘柄", report.failed);
     if (!report.partial.empty())
-        text += (text.empty() ? "" : "\r\n") + std::string("一部のページを取得できなかった銘柄（")
-            + std::to_string(report.partial.size()) + "件）：" + listed(report.partial);
+        text += (text.empty() ? "" : "\r\n") + reportlisttext("一部のページを取得できなかった銘柄", report.partial);
     if (!report.skipped.empty())
-        text += (text.empty() ? "" : "\r\n") + std::string("vemo.accに入れなかった行（")
-            + std::to_string(report.skipped.size()) + "件）：" + listed(report.skipped);
+        text += (text.empty() ? "" : "\r\n") + reportlisttext("vemo.accに入れなかった行", report.skipped);
     return text;
 }
 

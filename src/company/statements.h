@@ -107,6 +107,10 @@ StatementReport accountrun(StatementJob& job);
 // now stay in memory); yahoo/AccountHtm.txt stays until the next run.
 void accountcleanup(const std::filesystem::path& program_dir);
 
+// One list of a run's report: the title and the count ("title（n件）："), then the first ten items a line each and
+// how many more there are.
+std::string reportlisttext(std::string_view title, const std::vector<std::string>& items);
+
 // What the caller shows once after a run: "" when nothing needs saying.
 std::string statementreporttext(const StatementReport& report);
 

@@ -1,0 +1,369 @@
+// The indicator download, its page scan and the rebuild of "vemo.fin".
+#include "company/indicators.h"
+
+#include <algorithm>
+
+#include "chart/slots.h"
+#include "company/company_file.h"
+#include "company/company_pages.h"
+#include "company/statements.h"
+#include "platform/currency.h"
+#include "platform/file_error.h"
+#include "platform/files.h"
+#include "platform/profile_file.h"
+#include "platform/text.h"
+#include "store/company_files.h"
+#include "store/file_records.h"
+#include "store/sorts.h"
+#include "store/text_helpers.h"
+#include "update/internet_update.h"
+#include "update/intraday_quotes.h"
+#include "update/page_fetch.h"
+#include "update/update_run.h"
+
+namespace company {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kZaimuPageWorkFile = "yahoo/zaimudatax.txt";
+constexpr std::string_view kZaimuTextWorkFile = "yahoo/zaimudata.txt";
+constexpr std::string_view kZaimuNikkeiPageCode = "998407";
+
+struct IndicatorLabel {
+    std::string_view label;
+    std::string_view fallback;
+    bool from_sixth; // the value text is read from its sixth character on
+};
+
+// In the order a piece is tried against them; the last one ends the stock's block.
+constexpr std::array<IndicatorLabel, kIndicatorLineFields - 1> kIndicatorLabels { {
+    { "発行済株式数", "0", false },
+    { "1株配当", "0", false },
+    { "1株利益", "0", false },
+    { "1株株主資本", "0", false },
+    { "株主資本比率", "0", false },
+    { "株主資本利益率", "0", false },
+    { "総資産利益率", "0", false },
+    { "決算年月", "3", true },
+    { "単元株数", "1", false },
+} };
+
+// The labels as the page's Shift_JIS bytes, made once.
+const std::array<std::string, kIndicatorLabels.size()>& indicatorlabels()
+{
+    static const std::array<std::string, kIndicatorLabels.size()> labels = [] {
+        std::array<std::string, kIndicatorLabels.size()> made;
+        for (std::size_t i = 0; i < made.size(); ++i)
+            made[i] = platform::utf8_to_cp932(kIndicatorLabels[i].label);
+        return made;
+    }();
+    return labels;
+}
+
+// The pieces of a line cut at every ">".
+void cutpieces(std::string_view line, std::vector<std::string_view>& pieces)
+{
+    pieces.clear();
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t gt = line.find('>', from);
+        if (gt == std::string_view::npos) {
+            pieces.push_back(line.substr(from));
+            return;
+        }
+        pieces.push_back(line.substr(from, gt - from));
+        from = gt + 1;
+    }
+}
+
+std::string_view piecehead(std::string_view piece) { return piece.substr(0, piece.find('<')); }
+
+int runpercent(const IndicatorJob& job)
+{
+    if (job.db.stock_count <= 0)
+        return 0;
+    const float share = static_cast<float>(job.zaimupos + job.zaimuspan) / static_cast<float>(job.db.stock_count);
+    return std::clamp(static_cast<int>(share * 100.0f), 0, 100);
+}
+
+std::string stockcode(const store::Database& db, int position)
+{
+    return store::removeblanks(db.stock_table[static_cast<std::size_t>(position)].code);
+}
+
+// The last stock position a run reaches: the master's count, within the table held.
+int laststock(const store::Database& db)
+{
+    return std::min(db.stock_count, static_cast<int>(db.stock_table.size()) - 1);
+}
+
+} // namespace
+
+IndicatorSite indicatorsite(const fs::path& inifile)
+{
+    IndicatorSite site;
+    site.site = downloadsite(platform::ProfileFile(inifile), kIndicatorSiteKey);
+    return site;
+}
+
+IndicatorValues indicatordefaults()
+{
+    IndicatorValues values;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = std::string(kIndicatorLabels[i].fallback);
+    return values;
+}
+
+std::string indicatorline(std::string_view code, const IndicatorValues& values)
+{
+    std::string line(code);
+    for (const std::string& v : values)
+        line += ',' + v;
+    return line;
+}
+
+std::string zaimucodelist(const store::Database& db, int first, int last)
+{
+    std::string list;
+    for (int i = first; i <= last; ++i) {
+        const std::string code = stockcode(db, i);
+        if (i > first)
+            list += ',';
+        list += update::isnikkeicode(code) ? std::string(kZaimuNikkeiPageCode) + ".o" : platform::urlencode(code);
+    }
+    return list;
+}
+
+std::string zaimuurl(std::string_view site, std::string_view codes)
+{
+    return std::string(site) + "/q?s=" + std::string(codes) + "&d=t";
+}
+
+std::optional<std::string> zaimupagecode(std::string_view piece)
+{
+    const std::string_view head = piecehead(piece);
+    const std::size_t colon = head.find(':');
+    if (colon == std::string_view::npos)
+        return std::nullopt;
+    const std::string_view rest = head.substr(colon + 1);
+    return store::removeblanks(platform::cp932_to_utf8(rest.substr(0, rest.find_first_of(":)"))));
+}
+
+IndicatorFind zaimufind(const std::vector<std::string_view>& lines, int from_line, std::string_view code)
+{
+    IndicatorFind find;
+    const bool nikkei = code == "1001";
+    const auto& labels = indicatorlabels();
+    const int n = static_cast<int>(lines.size());
+    bool done = false;
+    int k = std::max(from_line, 1);
+    std::vector<std::string_view> pieces;
+    for (; k <= n && !done; ++k) {
+        cutpieces(lines[static_cast<std::size_t>(k - 1)], pieces);
+        for (std::size_t p = 0; p < pieces.size() && !find.found; ++p) {
+            const std::optional<std::string> page_code = zaimupagecode(pieces[p]);
+            find.found = page_code && (nikkei ? *page_code == kZaimuNikkeiPageCode : *page_code == code);
+        }
+        if (!find.found)
+            continue;
+        for (std::size_t p = 0; p < pieces.size() && !done; ++p) {
+            std::size_t l = 0;
+            while (l < labels.size() && !pieces[p].starts_with(labels[l]))
+                ++l;
+            if (l == labels.size())
+                continue;
+            // A label in the last piece of its line has no value text: its default.
+            const std::string value
+                = p + 1 < pieces.size() ? platform::cp932_to_utf8(piecehead(pieces[p + 1])) : std::string();
+            const IndicatorLabel& label = kIndicatorLabels[l];
+            find.values[l] = accnumparse(label.from_sixth ? platform::mid_chars(value, 6) : value, label.fallback);
+            done = l == labels.size() - 1;
+        }
+        if (done)
+            break;
+    }
+    find.next_line = find.found && done && k < n ? k : 1;
+    return find;
+}
+
+void zaimuparse(IndicatorJob& job, std::string_view page)
+{
+    const std::vector<std::string_view> lines = platform::split_line_views(page);
+    const fs::path work = job.program_dir / kIndicatorWorkFile;
+    fs::create_directories(work.parent_path());
+    // The page's lines are appended at once: one opening of the work file a page, not one a stock.
+    std::vector<std::string> found;
+    for (int i = job.zaimupos; i <= job.zaimupos + job.zaimuspan; ++i) {
+        const std::string code = stockcode(job.db, i);
+        const IndicatorFind find = zaimufind(lines, job.zaimuline, code);
+        job.zaimuline = find.next_line;
+        if (find.found)
+            found.push_back(indicatorline(code, find.values));
+    }
+    if (found.empty())
+        return;
+    platform::append_text_lines(work, found);
+    job.accountcount += static_cast<int>(found.size());
+}
+
+std::optional<std::string> zaimuquoteget(IndicatorJob& job, std::string_view codes, std::string& reason)
+{
+    const std::string batch = stockcode(job.db, job.zaimupos) + "-" + stockcode(job.db, job.zaimupos + job.zaimuspan);
+    const int percent = runpercent(job);
+    const std::function<void()> yield = [&job, &batch, percent] {
+        if (job.progress && job.progress(batch, percent))
+            throw update::RunStopped {};
+    };
+    yield();
+    const update::PageFetch fetched
+        = update::pagefetch(job.http, zaimuurl(job.site.site, codes), job.site.options, yield);
+    if (!fetched.ok) {
+        reason = fetched.reason;
+        return std::nullopt;
+    }
+    return store::euctosjislong(fetched.body);
+}
+
+void zaimuget(IndicatorJob& job)
+{
+    const int start = job.zaimupos + 1;
+    const int last = laststock(job.db);
+    job.zaimuspan = start + kIndicatorBatch - 1 <= last ? kIndicatorBatch - 1 : last - start;
+    job.zaimupos = start;
+    const std::string codes = zaimucodelist(job.db, start, start + job.zaimuspan);
+    const int before = job.accountcount;
+    std::string reason;
+    const std::optional<std::string> page = zaimuquoteget(job, codes, reason);
+    job.failed_fetches = page ? 0 : job.failed_fetches + 1;
+    job.zaimuline = 1;
+    if (page)
+        zaimuparse(job, *page);
+    if (job.accountcount != before) {
+        job.zaimuretry = 0;
+        job.zaimupos = start + job.zaimuspan;
+        return;
+    }
+    if (++job.zaimuretry < 3) {
+        job.zaimupos = start - 1;
+        return;
+    }
+    job.zaimuretry = 0;
+    job.zaimupos = start + job.zaimuspan;
+    job.given_up.push_back(stockcode(job.db, start) + "-" + stockcode(job.db, job.zaimupos) + "："
+        + (page ? std::string("ページに銘柄がありません") : reason));
+}
+
+void zaimucleanup(const fs::path& program_dir)
+{
+    std::error_code ignored;
+    for (std::string_view file : { kZaimuTextWorkFile, kZaimuPageWorkFile, kIndicatorWorkFile })
+        fs::remove(program_dir / file, ignored);
+}
+
+int finfilemake(
+    store::Database& db, const fs::path& system_dir, const fs::path& program_dir, std::vector<std::string>& skipped)
+{
+    const std::optional<std::vector<std::string>> lines = platform::read_text_lines(program_dir / kIndicatorWorkFile);
+    if (!lines)
+        throw platform::FileError("ファイルを読めません：" + (program_dir / kIndicatorWorkFile).string());
+
+    // Entries 1..count, then the blank entry the sort uses as its spare row.
+    std::vector<store::FinRec> table(1);
+    const int kept = companyfilelines(
+        *lines, kIndicatorLineFields,
+        [&](const std::string& code, const std::vector<std::string>& fields) {
+            store::FinRec e;
+            e.code = platform::left_chars(code, 8);
+            platform::Currency* values[]
+                = { &e.shares_outstanding, &e.dividend_per_share, &e.earnings_per_share, &e.equity_per_share,
+                      &e.equity_ratio, &e.return_on_equity, &e.return_on_assets, &e.fiscal_month, &e.unit_shares };
+            for (std::size_t f = 2; f <= kIndicatorLineFields; ++f) {
+                if (!platform::Currency::parse(fields[f], *values[f - 2]))
+                    return "項目" + std::to_string(f) + "（" + fields[f] + "）が数値ではありません";
+            }
+            table.push_back(std::move(e));
+            return std::string();
+        },
+        skipped);
+    table.emplace_back();
+
+    store::Database built;
+    built.fin_header = db.fin_header;
+    built.fin_header.count = static_cast<std::int16_t>(kept);
+    built.fin_table = std::move(table);
+    store::sortfintable(built);
+
+    std::vector<platform::Record> records;
+    records.reserve(static_cast<std::size_t>(kept));
+    for (int i = 1; i <= kept; ++i)
+        records.push_back(store::encodefinrec(built.fin_table[static_cast<std::size_t>(i)]));
+    writecompanyfile(system_dir / store::kFinFileName, store::encodefinheader(built.fin_header), records);
+    db.fin_header = std::move(built.fin_header);
+    db.fin_table = std::move(built.fin_table);
+    return kept;
+}
+
+IndicatorReport zaimurun(IndicatorJob& job)
+{
+    IndicatorReport report;
+    if (job.site.site.empty()) {
+        report.site_missing = "財務指標のサイトのアドレスが設定されていません。\r\n設定ファイル（vemo.ini）の["
+            + std::string(update::kQuoteSection) + "]の" + std::string(kIndicatorSiteKey)
+            + "に、httpまたはhttpsで始まるアドレスを指定して下さい。";
+        return report;
+    }
+    job.accountcount = 0;
+    job.zaimupos = 1;
+    job.zaimuretry = 0;
+    job.failed_fetches = 0;
+    job.given_up.clear();
+    const fs::path work = job.program_dir / kIndicatorWorkFile;
+    fs::create_directories(work.parent_path());
+    fs::remove(work);
+
+    const int last = laststock(job.db);
+    try {
+        while (job.zaimupos < last) {
+            zaimuget(job);
+            if (job.failed_fetches >= update::kHostDownAfter) {
+                report.host_down = true;
+                break;
+            }
+        }
+    } catch (const update::RunStopped&) {
+        report.stopped = true;
+    }
+    report.written = job.accountcount;
+    report.given_up = job.given_up;
+    if (!report.stopped && !report.host_down && report.written > 0) {
+        report.entries = finfilemake(job.db, job.system_dir, job.program_dir, report.skipped);
+        store::loadfinfile(job.db, job.system_dir);
+        chart::refreshfinslots(job.db);
+        report.rebuilt = true;
+    }
+    zaimucleanup(job.program_dir);
+    return report;
+}
+
+std::string indicatorreporttext(const IndicatorReport& report)
+{
+    if (!report.site_missing.empty())
+        return report.site_missing;
+    std::string text;
+    if (report.stopped)
+        text = "財務指標の取得を中止しました。vemo.finは変更していません。";
+    else if (report.host_down)
+        text = "財務指標のサイトから" + std::to_string(update::kHostDownAfter)
+            + "回続けてページを取得できなかったため、取得を中止しました。vemo.finは変更していません。";
+    else if (!report.rebuilt)
+        text = "財務指標を1件も取得できませんでした。vemo.finは変更していません。";
+    if (!report.given_up.empty())
+        text += (text.empty() ? "" : "\r\n") + reportlisttext("取得できなかった銘柄の範囲", report.given_up);
+    if (!report.skipped.empty())
+        text += (text.empty() ? "" : "\r\n") + reportlisttext("vemo.finに入れなかった行", report.skipped);
+    return text;
+}
+
+} // namespace company

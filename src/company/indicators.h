@@ -1,0 +1,124 @@
+// The indicator download: the quote service's detail page asked for 50 stocks of the master at a time, nine
+// indicators per stock found cut out of it by their labels into one line each of yahoo/ZaimuHtm.txt, from which
+// "vemo.fin" is rebuilt.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/http.h"
+#include "store/database.h"
+
+namespace company {
+
+// The quote service's server (scheme, host and port), in [Download] of vemo.ini: no address is built in.
+inline constexpr std::string_view kIndicatorSiteKey = "indicator_site";
+inline constexpr long kIndicatorTimeoutSeconds = 60;
+inline constexpr std::size_t kIndicatorPageMostBytes = 16u * 1024u * 1024u;
+
+struct IndicatorSite {
+    std::string site; // "" when the key holds no http or https address
+    platform::HttpOptions options { kIndicatorTimeoutSeconds, kIndicatorPageMostBytes };
+};
+IndicatorSite indicatorsite(const std::filesystem::path& inifile);
+
+// Stocks asked for in one request.
+inline constexpr int kIndicatorBatch = 50;
+
+// The work file of the indicator download, in the program folder, and its line's fields.
+inline constexpr std::string_view kIndicatorWorkFile = "yahoo/ZaimuHtm.txt";
+inline constexpr std::size_t kIndicatorLineFields = 10;
+
+// The nine values of an indicator line (its fields 2 to 10) as text, in vemo.fin's order.
+using IndicatorValues = std::array<std::string, kIndicatorLineFields - 1>;
+// A stock whose block lacks a label: "0", "3" for the fiscal month, "1" for the trading unit.
+IndicatorValues indicatordefaults();
+// The line: the code and the nine values joined by ",".
+std::string indicatorline(std::string_view code, const IndicatorValues& values);
+
+// The code list of master positions first..last: each code without blanks, percent-encoded, joined by ","; the
+// code 1001 is asked for as "998407.o".
+std::string zaimucodelist(const store::Database& db, int first, int last);
+std::string zaimuurl(std::string_view site, std::string_view codes);
+
+// The page code a piece of a line cut at ">" names: its head (the text before its first "<") after the first ":"
+// up to the next ":" or ")", without blanks; nothing when the head holds no ":". The piece is Shift_JIS.
+std::optional<std::string> zaimupagecode(std::string_view piece);
+
+// One stock's search of a detail page (Shift_JIS lines, as the page's EUC-JP is converted), from page line
+// `from_line` (1-based) on: the stock is found on the first piece whose page code is its code (letter case
+// counts; "998407" for 1001), and from that line on the labels fill its values until 単元株数 ends it.
+struct IndicatorFind {
+    bool found = false;
+    IndicatorValues values = indicatordefaults();
+    int next_line = 1; // where the next stock's search begins: the line of 単元株数, or 1 at the page's end
+};
+IndicatorFind zaimufind(const std::vector<std::string_view>& lines, int from_line, std::string_view code);
+
+// What a run works with, and where it stands between batches.
+struct IndicatorJob {
+    store::Database& db; // the master, fin_table and the slots refreshed after a rebuild
+    std::filesystem::path system_dir; // vemo.fin
+    std::filesystem::path program_dir; // yahoo/ZaimuHtm.txt
+    platform::Http& http;
+    const IndicatorSite& site;
+    // Shows the batch in hand ("first-last") and the share done (0–100) and lets the window's events run: before
+    // each request, before each attempt and during a transfer. True when the user asked to stop. Empty: never.
+    std::function<bool(std::string_view batch, int percent)> progress {};
+
+    int zaimupos = 1; // the master position of the last stock handled
+    int zaimuspan = 0; // the batch is zaimupos..zaimupos + zaimuspan
+    int zaimuretry = 0; // failed attempts of the batch in hand
+    int zaimuline = 1; // the page line where the next stock's search begins
+    int accountcount = 0; // lines appended to the work file in this run
+    int failed_fetches = 0; // requests in a row that got no page
+    std::vector<std::string> given_up {}; // batches without a line in three attempts, "first-last：reason"
+};
+
+// One batch: the stocks from zaimupos + 1, three attempts, then zaimupos moved past it. Throws update::RunStopped
+// when the progress asks to stop and platform::FileError when a line cannot be appended.
+void zaimuget(IndicatorJob& job);
+// Shows the progress and fetches the detail page of the code list; the page converted to Shift_JIS, or nothing
+// when no page arrived in three attempts (the reason in `reason`).
+std::optional<std::string> zaimuquoteget(IndicatorJob& job, std::string_view codes, std::string& reason);
+// Appends a line to the work file for each stock of the batch found on the page (Shift_JIS).
+void zaimuparse(IndicatorJob& job, std::string_view page);
+// Removes yahoo/zaimudata.txt and yahoo/zaimudatax.txt (written by earlier versions; the page now stays in memory)
+// and yahoo/ZaimuHtm.txt.
+void zaimucleanup(const std::filesystem::path& program_dir);
+
+// Rebuilds system_dir/"vemo.fin" from program_dir/yahoo/ZaimuHtm.txt: every kept line gives one entry (its code
+// cut to 8 characters), sorted by code; the count is the number of entries kept, so no empty entry is written. A
+// line whose value field is no number within the currency range is skipped and named in `skipped`. The header's
+// other bytes are kept from fin_header. On success fin_header and fin_table hold what the file holds and the count
+// is returned; a missing work file or a failed write (platform::FileError, thrown) leaves both as they were.
+int finfilemake(store::Database& db, const std::filesystem::path& system_dir, const std::filesystem::path& program_dir,
+    std::vector<std::string>& skipped);
+
+struct IndicatorReport {
+    int written = 0; // lines appended (accountcount)
+    int entries = 0; // entries of the rebuilt vemo.fin
+    bool rebuilt = false;
+    bool stopped = false;
+    bool host_down = false;
+    std::string site_missing; // the message when the server is not set; nothing was asked
+    std::vector<std::string> given_up; // batches given up
+    std::vector<std::string> skipped; // lines of the work file that gave no entry
+};
+
+// The indicator run over the master: removes the work file, asks for every batch, then, unless the run was stopped,
+// the host was taken as down (update::kHostDownAfter requests in a row without a page) or no line was written,
+// rebuilds vemo.fin, reloads it and refreshes the chart, second and working slots' values; the work files are
+// removed in every case. Throws platform::FileError when the work file or vemo.fin cannot be written (vemo.fin
+// and fin_table are then as they were).
+IndicatorReport zaimurun(IndicatorJob& job);
+
+// What the caller shows once after a run: "" when nothing needs saying.
+std::string indicatorreporttext(const IndicatorReport& report);
+
+} // namespace company

@@ -1,0 +1,525 @@
+// The indicator page scan, the batches of the indicator download, the rebuild of vemo.fin and the indicator run.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "company/indicators.h"
+#include "platform/currency.h"
+#include "platform/file_error.h"
+#include "platform/files.h"
+#include "platform/text.h"
+#include "store/company_files.h"
+#include "store/file_records.h"
+#include "store/lookups.h"
+#include "support/eucjp_text.h"
+#include "support/killed_write.h"
+#include "support/local_http_server.h"
+#include "support/temp_dir.h"
+
+namespace indicators_test {
+
+namespace fs = std::filesystem;
+using company::IndicatorValues;
+using platform::Currency;
+using testing_support::LocalHttpServer;
+using testing_support::read_bytes;
+using testing_support::TempDir;
+
+namespace {
+
+using Rows = std::vector<std::pair<std::string, std::string>>;
+
+// One stock's block of a detail page (UTF-8): its head line naming the code, then a line per label and value.
+std::string indicatorblock(const std::string& code, const Rows& rows)
+{
+    std::string text = "<tr><td><b>Name(NYSE:" + code + ")</b></td></tr>\n";
+    for (const auto& [label, value] : rows)
+        text += "<tr><td>" + label + "<td>" + value + "</td></tr>\n";
+    return text;
+}
+
+// Every label, with values that tell the stock apart: the shares are `n` × 1000.
+Rows fullrows(int n)
+{
+    return { { "発行済株式数", std::to_string(n) + ",000株" }, { "1株配当", "1.5" }, { "1株利益", "-2" },
+        { "1株株主資本", "300" }, { "株主資本比率", "45.25%" }, { "株主資本利益率", "12.5%" },
+        { "総資産利益率", "---" }, { "決算年月", "2004年12月" }, { "単元株数", "100株" } };
+}
+
+std::string fullline(const std::string& code, int n)
+{
+    return code + "," + std::to_string(n) + "000,1.5,-2,300,45.25,12.5,0,12,100";
+}
+
+std::vector<std::string_view> pagelines(const std::string& sjis) { return platform::split_line_views(sjis); }
+
+// A master of the given codes at positions 2 onward, stored padded to 8.
+store::Database master(const std::vector<std::string>& codes)
+{
+    store::Database db;
+    db.stock_count = static_cast<int>(codes.size()) + 1;
+    db.stock_table.resize(codes.size() + 2);
+    for (std::size_t i = 0; i < codes.size(); ++i)
+        db.stock_table[i + 2].code = codes[i] + std::string(8 - std::min<std::size_t>(8, codes[i].size()), ' ');
+    return db;
+}
+
+// Letter codes "SAA", "SAB", … for a master of `count` stocks.
+std::vector<std::string> lettercodes(int count)
+{
+    std::vector<std::string> codes;
+    for (int i = 0; i < count; ++i)
+        codes.push_back(std::string("S") + static_cast<char>('A' + i / 26) + static_cast<char>('A' + i % 26));
+    return codes;
+}
+
+// The detail page of the given codes, every label present, as the service serves it (EUC-JP).
+std::string servedpage(const std::vector<std::string>& codes, int first_n)
+{
+    std::string text = "<html><body>\n";
+    for (std::size_t i = 0; i < codes.size(); ++i)
+        text += indicatorblock(codes[i], fullrows(first_n + static_cast<int>(i)));
+    return testing_support::eucjp(text + "</body></html>\n");
+}
+
+std::string request(const std::string& codes) { return "/q?s=" + codes + "&d=t"; }
+
+std::string joinedcodes(const std::vector<std::string>& codes, std::size_t from, std::size_t to)
+{
+    std::string list;
+    for (std::size_t i = from; i < to; ++i)
+        list += (i > from ? "," : "") + codes[i];
+    return list;
+}
+
+// The address of a port that nothing listens on.
+std::string refusedsite()
+{
+    LocalHttpServer gone;
+    return gone.url("");
+}
+
+struct RunFixture {
+    TempDir dir;
+    store::Database db;
+    platform::CurlHttp http;
+    company::IndicatorSite site;
+
+    company::IndicatorJob job()
+    {
+        fs::create_directories(dir.path() / "sys");
+        return company::IndicatorJob { db, dir.path() / "sys", dir.path() / "prog", http, site };
+    }
+    fs::path fin() const { return dir.path() / "sys" / store::kFinFileName; }
+    fs::path work() const { return dir.path() / "prog" / company::kIndicatorWorkFile; }
+};
+
+void writework(const fs::path& program_dir, const std::vector<std::string>& lines)
+{
+    fs::create_directories((program_dir / company::kIndicatorWorkFile).parent_path());
+    platform::write_text_lines(program_dir / company::kIndicatorWorkFile, lines);
+}
+
+} // namespace
+
+TEST(IndicatorScan, PageCodes)
+{
+    struct Case {
+        const char* piece;
+        std::optional<std::string> code;
+    };
+    const Case cases[] = {
+        { "X(Y:AB)", "AB" },
+        { "X(Y: A B )</b", "AB" },
+        { "X(AB)", std::nullopt },
+        { "X(Y:AB:C)", "AB" },
+        { "Y:AB", "AB" },
+        { "<b>X(Y:AB)", std::nullopt }, // the head ends at the first "<"
+        { "名前(東証:Ｂ　C)", "ＢC" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(company::zaimupagecode(platform::utf8_to_cp932(c.piece)), c.code) << c.piece;
+}
+
+TEST(IndicatorScan, ValueTexts)
+{
+    struct Case {
+        const char* label;
+        const char* value;
+        std::size_t field; // 0-based among the nine
+        const char* expected;
+    };
+    const Case cases[] = {
+        { "決算年月", "2004年3月", 7, "3" },
+        { "決算年月", "2004年11月期", 7, "11" },
+        { "決算年月", "2004年", 7, "3" },
+        { "発行済株式数", "1,234,567株", 0, "1234567" },
+        { "株主資本比率", "12.5%", 4, "12.5" },
+        { "1株配当", "---", 1, "0" },
+        { "1株利益", "-3.5円", 2, "-3.5" },
+        { "単元株数", "---", 8, "1" },
+        { "単元株数", "1,000株", 8, "1000" },
+    };
+    for (const Case& c : cases) {
+        const std::string page = platform::utf8_to_cp932(indicatorblock("IBM", { { c.label, c.value } }));
+        const company::IndicatorFind find = company::zaimufind(pagelines(page), 1, "IBM");
+        ASSERT_TRUE(find.found) << c.value;
+        IndicatorValues expected = company::indicatordefaults();
+        expected[c.field] = c.expected;
+        EXPECT_EQ(find.values, expected) << c.label << " " << c.value;
+    }
+    // A label in the last piece of its line has no value text: the default, never a later line's text.
+    const std::string last_piece = platform::utf8_to_cp932("<b>X(N:IBM)</b>\n<td>発行済株式数\n<td>77</td>\n");
+    EXPECT_EQ(company::zaimufind(pagelines(last_piece), 1, "IBM").values[0], "0");
+    EXPECT_EQ(company::indicatorline("IBM", company::indicatordefaults()), "IBM,0,0,0,0,0,0,0,3,1");
+}
+
+TEST(IndicatorScan, BlocksAndTheSearchLine)
+{
+    // Two stocks read in one pass: the second's search begins at the first's 単元株数 line.
+    const std::string two
+        = platform::utf8_to_cp932(indicatorblock("AA", fullrows(1)) + indicatorblock("BB", fullrows(2)));
+    const std::vector<std::string_view> lines = pagelines(two);
+    const company::IndicatorFind aa = company::zaimufind(lines, 1, "AA");
+    EXPECT_EQ(company::indicatorline("AA", aa.values), fullline("AA", 1));
+    EXPECT_EQ(aa.next_line, 10);
+    const company::IndicatorFind bb = company::zaimufind(lines, aa.next_line, "BB");
+    EXPECT_EQ(company::indicatorline("BB", bb.values), fullline("BB", 2));
+    EXPECT_EQ(bb.next_line, 1); // its 単元株数 stands on the last line
+    // Searching from past a stock's block does not find it; letter case counts.
+    EXPECT_FALSE(company::zaimufind(lines, aa.next_line, "AA").found);
+    EXPECT_FALSE(company::zaimufind(lines, 1, "aa").found);
+    EXPECT_EQ(company::zaimufind(lines, 1, "aa").next_line, 1);
+
+    // A block without 単元株数 takes the labels of the blocks after it, to the end of the page.
+    const std::string no_unit = platform::utf8_to_cp932(
+        indicatorblock("AA", { { "発行済株式数", "5" }, { "1株配当", "7" } }) + indicatorblock("BB", fullrows(2)));
+    const company::IndicatorFind open = company::zaimufind(pagelines(no_unit), 1, "AA");
+    EXPECT_EQ(company::indicatorline("AA", open.values), fullline("AA", 2));
+    EXPECT_EQ(open.next_line, 1);
+
+    // Labels after 単元株数 belong to no one.
+    const std::string unit_first = platform::utf8_to_cp932(
+        indicatorblock("AA", { { "単元株数", "10" }, { "発行済株式数", "5" } }) + "<tr><td>1株配当<td>9</td>\n");
+    const company::IndicatorFind early = company::zaimufind(pagelines(unit_first), 1, "AA");
+    EXPECT_EQ(company::indicatorline("AA", early.values), "AA,0,0,0,0,0,0,0,3,10");
+    EXPECT_EQ(early.next_line, 2);
+
+    // A label missing from the second stock's block gives its default, not the first stock's value.
+    Rows missing = fullrows(2);
+    missing.erase(missing.begin() + 1); // 1株配当
+    missing.erase(missing.begin() + 6); // 決算年月
+    const std::string gap = platform::utf8_to_cp932(indicatorblock("AA", fullrows(1)) + indicatorblock("BB", missing));
+    const std::vector<std::string_view> gap_lines = pagelines(gap);
+    const company::IndicatorFind first = company::zaimufind(gap_lines, 1, "AA");
+    EXPECT_EQ(company::indicatorline("BB", company::zaimufind(gap_lines, first.next_line, "BB").values),
+        "BB,2000,0,-2,300,45.25,12.5,0,3,100");
+}
+
+// Any line end reads the whole page: LF, CR LF and CR alone give the same lines.
+TEST(IndicatorScan, AnyLineEnds)
+{
+    const std::string lf = indicatorblock("AA", fullrows(1)) + indicatorblock("BB", fullrows(2));
+    for (const std::string end : { "\n", "\r\n", "\r" }) {
+        std::string page;
+        for (const std::string& line : platform::split_lines(lf))
+            page += line + end;
+        RunFixture f;
+        f.db = master({ "AA", "BB" });
+        company::IndicatorJob job = f.job();
+        job.zaimupos = 2;
+        job.zaimuspan = 1;
+        company::zaimuparse(job, platform::utf8_to_cp932(page));
+        EXPECT_EQ(job.accountcount, 2);
+        EXPECT_EQ(
+            platform::read_text_lines(f.work()), (std::vector<std::string> { fullline("AA", 1), fullline("BB", 2) }));
+    }
+}
+
+// 120 stocks are asked for as the batches 2–51, 52–101 and 102–121.
+TEST(IndicatorBatches, FiftyStocksARequest)
+{
+    const std::vector<std::string> codes = lettercodes(120);
+    LocalHttpServer server;
+    for (const auto& [from, to] : { std::pair<std::size_t, std::size_t> { 0, 50 }, { 50, 100 }, { 100, 120 } }) {
+        const std::vector<std::string> batch(
+            codes.begin() + static_cast<long>(from), codes.begin() + static_cast<long>(to));
+        server.serve(request(joinedcodes(codes, from, to)), { 200, servedpage(batch, static_cast<int>(from)) });
+    }
+    RunFixture f;
+    f.db = master(codes);
+    f.site.site = server.url("");
+    company::IndicatorJob job = f.job();
+    std::vector<int> percents;
+    job.progress = [&](std::string_view, int percent) {
+        percents.push_back(percent);
+        return false;
+    };
+    const company::IndicatorReport report = company::zaimurun(job);
+    EXPECT_EQ(server.requests(),
+        (std::vector<std::string> { request(joinedcodes(codes, 0, 50)), request(joinedcodes(codes, 50, 100)),
+            request(joinedcodes(codes, 100, 120)) }));
+    ASSERT_FALSE(percents.empty());
+    EXPECT_EQ(percents.front(), 42); // 51 of 121
+    EXPECT_EQ(percents.back(), 100);
+    EXPECT_EQ(report.written, 120);
+    EXPECT_TRUE(report.rebuilt);
+    EXPECT_EQ(report.entries, 120);
+    EXPECT_EQ(f.db.fin_header.count, 120);
+    std::string code = "SEP"; // the 120th stock
+    const int at = store::findfinrecord(f.db, code);
+    ASSERT_NE(at, store::kNoValue);
+    EXPECT_EQ(f.db.fin_table[static_cast<std::size_t>(at)].shares_outstanding, Currency(119000));
+    EXPECT_FALSE(fs::exists(f.work()));
+    EXPECT_TRUE(company::indicatorreporttext(report).empty());
+}
+
+// A last batch of one stock has no ","; 1001 is asked for as 998407.o and written as 1001; ^DJI is encoded; a page
+// without the batch's codes is asked for three times in all, then the next batch follows.
+TEST(IndicatorBatches, CodeListsAndRetries)
+{
+    std::vector<std::string> codes = lettercodes(48);
+    codes.insert(codes.begin(), { "1001", "^DJI" });
+    codes.push_back("IBM");
+    const std::string first = request("998407.o,%5EDJI," + joinedcodes(codes, 2, 50));
+    // Every batch asked for from a server that answers the first batch with `first_page`.
+    struct Ran {
+        std::vector<std::string> requests;
+        std::vector<std::string> given_up;
+        int retry = 0;
+        int count = 0;
+        std::optional<std::vector<std::string>> lines;
+    };
+    auto run = [&](const std::string& first_page) {
+        LocalHttpServer server;
+        server.serve(first, { 200, first_page });
+        server.serve(request("IBM"), { 200, servedpage({ "IBM" }, 7) });
+        RunFixture f;
+        f.db = master(codes);
+        f.site.site = server.url("");
+        company::IndicatorJob job = f.job();
+        while (job.zaimupos < f.db.stock_count)
+            company::zaimuget(job);
+        return Ran { server.requests(), job.given_up, job.zaimuretry, job.accountcount,
+            platform::read_text_lines(f.work()) };
+    };
+    const Ran missing = run(testing_support::eucjp("<html>\n<b>Other(X:ZZZ)</b>\n</html>\n"));
+    EXPECT_EQ(missing.requests, (std::vector<std::string> { first, first, first, request("IBM") }));
+    ASSERT_EQ(missing.given_up.size(), 1u);
+    EXPECT_TRUE(missing.given_up[0].starts_with("1001-SBV：")) << missing.given_up[0];
+    EXPECT_EQ(missing.retry, 0);
+    EXPECT_EQ(missing.lines, std::vector<std::string> { fullline("IBM", 7) });
+
+    // The same first batch found: 1001 on the page as 998407, written as 1001.
+    std::vector<std::string> page_codes = codes;
+    page_codes[0] = "998407";
+    page_codes.pop_back();
+    const Ran found = run(servedpage(page_codes, 1));
+    EXPECT_EQ(found.requests.size(), 2u);
+    EXPECT_EQ(found.count, 51);
+    ASSERT_TRUE(found.lines);
+    const std::vector<std::string>* lines = &*found.lines;
+    ASSERT_EQ(lines->size(), 51u);
+    EXPECT_EQ((*lines)[0], fullline("1001", 1));
+    EXPECT_EQ((*lines)[1], fullline("^DJI", 2));
+}
+
+TEST(IndicatorFile, EntriesSortedAndCounted)
+{
+    TempDir dir;
+    writework(dir.path(),
+        { "IBM,1,2,3,4,5,6,7,8,9", "BRK-B,1,1,1,1,1,1,1,1,1", "AA,100,0.5,1.25,200,45.25,12.5,0,12,100",
+            "^DJI,0,0,0,0,0,0,0,3,1", "BRK.B,0,0,0,0,0,0,0,3,1", "ABCDEFGHI,0,0,0,0,0,0,0,3,1",
+            "1001,0,0,0,0,0,0,0,3,1", "AA,9,9,9,9,9,9,9,9,9", "SHORT,1,2", "BAD,1,2,3,4,x,6,7,8,9",
+            "HUGE,1,2,3,4,5,6,7,8,99999999999999999" });
+    store::Database db;
+    db.fin_header.unused[3] = 'r';
+    std::vector<std::string> skipped;
+    EXPECT_EQ(company::finfilemake(db, dir.path(), dir.path(), skipped), 6);
+    ASSERT_EQ(skipped.size(), 5u);
+    EXPECT_TRUE(skipped[0].starts_with("BRK-B：")) << skipped[0];
+    EXPECT_TRUE(skipped[1].starts_with("1001：")) << skipped[1];
+    EXPECT_TRUE(skipped[2].starts_with("SHORT：")) << skipped[2];
+    EXPECT_TRUE(skipped[3].starts_with("BAD：項目6")) << skipped[3];
+    EXPECT_TRUE(skipped[4].starts_with("HUGE：項目10")) << skipped[4];
+
+    store::Database read;
+    ASSERT_TRUE(store::loadfinfile(read, dir.path()));
+    EXPECT_EQ(read.fin_header, db.fin_header);
+    EXPECT_EQ(read.fin_header.unused[3], 'r');
+    ASSERT_EQ(read.fin_header.count, 6);
+    std::vector<std::string> order;
+    for (int i = 1; i <= 6; ++i)
+        order.push_back(read.fin_table[static_cast<std::size_t>(i)].code);
+    EXPECT_EQ(order, (std::vector<std::string> { "AA", "AA", "ABCDEFGH", "BRK.B", "IBM", "^DJI" }));
+    for (int i = 1; i <= 6; ++i)
+        EXPECT_EQ(read.fin_table[static_cast<std::size_t>(i)], db.fin_table[static_cast<std::size_t>(i)]) << i;
+    EXPECT_EQ(read_bytes(dir.path() / store::kFinFileName).size(), 7 * store::kFinRecordLength);
+
+    const store::FinRec& aa
+        = read.fin_table[1].shares_outstanding == Currency(100) ? read.fin_table[1] : read.fin_table[2];
+    EXPECT_EQ(aa.shares_outstanding.raw(), 1000000);
+    EXPECT_EQ(aa.equity_ratio.raw(), 452500);
+    EXPECT_EQ(aa.fiscal_month.raw(), 120000);
+    EXPECT_EQ(aa.return_on_equity, Currency::from_raw(125000));
+    EXPECT_EQ(aa.unit_shares, Currency(100));
+    std::string brk = "BRK-B";
+    EXPECT_EQ(store::findfinrecord(read, brk), store::kNoValue);
+}
+
+// A shorter run leaves a shorter file; a missing work file or a failed write leaves the file and the table alone.
+TEST(IndicatorFile, ShorterRunsAndFailures)
+{
+    TempDir dir;
+    writework(dir.path(), { "AA,1,1,1,1,1,1,1,1,1", "BB,1,1,1,1,1,1,1,1,1", "CC,1,1,1,1,1,1,1,1,1" });
+    store::Database db;
+    std::vector<std::string> skipped;
+    company::finfilemake(db, dir.path(), dir.path(), skipped);
+    writework(dir.path(), { "DD,2,2,2,2,2,2,2,2,2" });
+    EXPECT_EQ(company::finfilemake(db, dir.path(), dir.path(), skipped), 1);
+    const std::string one = read_bytes(dir.path() / store::kFinFileName);
+    EXPECT_EQ(one.size(), 2 * store::kFinRecordLength);
+    EXPECT_EQ(db.fin_table.size(), 3u); // the entry and the spare row
+
+    fs::remove(dir.path() / company::kIndicatorWorkFile);
+    const store::Database before = db;
+    EXPECT_THROW(company::finfilemake(db, dir.path(), dir.path(), skipped), platform::FileError);
+    EXPECT_EQ(read_bytes(dir.path() / store::kFinFileName), one);
+    EXPECT_EQ(db.fin_table, before.fin_table);
+    EXPECT_EQ(db.fin_header, before.fin_header);
+}
+
+// A write killed at any point leaves the old file or the new one whole.
+TEST(IndicatorFile, AKilledWriteLeavesTheOldOrTheNewFile)
+{
+    TempDir dir;
+    std::vector<std::string> lines;
+    for (const std::string& code : lettercodes(300))
+        lines.push_back(code + ",1,2,3,4,5,6,7,8,9");
+    writework(dir.path(), lines);
+    const std::string old(5 * store::kFinRecordLength, 'o');
+    testing_support::write_bytes(dir.path() / store::kFinFileName, old);
+    const std::size_t size = 301 * store::kFinRecordLength;
+    const int kills = testing_support::killateverywrite(
+        4096, 4 * size,
+        [&] {
+            store::Database db;
+            std::vector<std::string> skipped;
+            company::finfilemake(db, dir.path(), dir.path(), skipped);
+        },
+        [&](std::uint64_t limit) {
+            const std::string now = read_bytes(dir.path() / store::kFinFileName);
+            EXPECT_TRUE(now == old || now.size() == size) << limit;
+            platform::remove_temporary_files(dir.path());
+        });
+    EXPECT_GT(kills, 1);
+    EXPECT_EQ(read_bytes(dir.path() / store::kFinFileName).size(), size);
+}
+
+// A refused host, a stop and a run that found nothing all leave vemo.fin and fin_table as they were.
+TEST(IndicatorRun, FailuresLeaveTheFileAlone)
+{
+    enum class End { HostDown, Stop, NothingFound };
+    for (const End end : { End::HostDown, End::Stop, End::NothingFound }) {
+        SCOPED_TRACE(static_cast<int>(end));
+        RunFixture f;
+        const std::vector<std::string> codes = lettercodes(end == End::HostDown ? 160 : 60);
+        f.db = master(codes);
+        LocalHttpServer server;
+        // The one page served holds the first batch's stocks, or when nothing is to be found none of them.
+        const std::vector<std::string> shown = end == End::NothingFound
+            ? std::vector<std::string> { "QQ" }
+            : std::vector<std::string>(codes.begin(), codes.begin() + 50);
+        server.serve(request(joinedcodes(codes, 0, 50)), { 200, servedpage(shown, 1) });
+        f.site.site = end == End::HostDown ? refusedsite() : server.url("");
+        const std::string old(3 * store::kFinRecordLength, 'x');
+        testing_support::write_bytes(f.fin(), old);
+        f.db.fin_header.count = 2;
+        f.db.fin_table.resize(4);
+        f.db.fin_table[1].code = "OLD";
+        f.db.cur_slot.index = 2;
+        f.db.cur_slot.fin[0] = Currency(5);
+        const store::Database before = f.db;
+        company::IndicatorJob job = f.job();
+        if (end == End::Stop)
+            job.progress = [](std::string_view batch, int) { return batch.starts_with("SBY"); };
+        const company::IndicatorReport report = company::zaimurun(job);
+        EXPECT_EQ(read_bytes(f.fin()), old);
+        EXPECT_EQ(f.db.fin_header, before.fin_header);
+        EXPECT_EQ(f.db.fin_table, before.fin_table);
+        EXPECT_EQ(f.db.cur_slot.fin, before.cur_slot.fin);
+        EXPECT_FALSE(report.rebuilt);
+        EXPECT_FALSE(fs::exists(f.work()));
+        EXPECT_EQ(report.stopped, end == End::Stop);
+        EXPECT_EQ(report.host_down, end == End::HostDown);
+        const std::string text = company::indicatorreporttext(report);
+        switch (end) {
+        case End::HostDown:
+            EXPECT_TRUE(text.starts_with("財務指標のサイトから10回続けて")) << text;
+            EXPECT_EQ(report.given_up.size(), 3u); // the fourth batch's first request was the tenth
+            break;
+        case End::Stop:
+            EXPECT_EQ(report.written, 50);
+            EXPECT_TRUE(text.starts_with("財務指標の取得を中止しました。")) << text;
+            break;
+        case End::NothingFound:
+            EXPECT_EQ(report.written, 0);
+            EXPECT_EQ(report.given_up.size(), 2u);
+            EXPECT_TRUE(text.starts_with("財務指標を1件も取得できませんでした。")) << text;
+            break;
+        }
+    }
+}
+
+TEST(IndicatorRun, NoSiteAsksNothing)
+{
+    RunFixture f;
+    f.db = master({ "IBM" });
+    company::IndicatorJob job = f.job();
+    const company::IndicatorReport report = company::zaimurun(job);
+    EXPECT_NE(report.site_missing.find("indicator_site"), std::string::npos);
+    EXPECT_EQ(company::indicatorreporttext(report), report.site_missing);
+    EXPECT_FALSE(fs::exists(f.fin()));
+
+    const fs::path ini = f.dir.path() / "vemo.ini";
+    testing_support::write_bytes(ini, "[Download]\r\nindicator_site=http://127.0.0.1:9/\r\n");
+    EXPECT_EQ(company::indicatorsite(ini).site, "http://127.0.0.1:9");
+}
+
+// After the rebuild the chart, second and working slots show the new values; old work files are gone.
+TEST(IndicatorRun, TheSlotsShowTheRebuiltValues)
+{
+    const std::vector<std::string> codes { "AAPL", "IBM", "ZZZ" };
+    LocalHttpServer server;
+    server.serve(request("AAPL,IBM,ZZZ"), { 200, servedpage({ "AAPL", "IBM" }, 4) });
+    RunFixture f;
+    f.db = master(codes);
+    f.site.site = server.url("");
+    for (const char* name : { "zaimudata.txt", "zaimudatax.txt" })
+        testing_support::write_bytes(f.dir.path() / "prog" / "yahoo" / name, "old");
+    f.db.cur_slot.index = 3; // IBM
+    f.db.second_slot.index = 4; // ZZZ: no entry
+    f.db.second_slot.fin[0] = Currency(9);
+    f.db.work_slot.index = 0; // nothing
+    f.db.work_slot.fin[0] = Currency(8);
+    company::IndicatorJob job = f.job();
+    const company::IndicatorReport report = company::zaimurun(job);
+    ASSERT_TRUE(report.rebuilt);
+    EXPECT_EQ(report.entries, 2);
+    EXPECT_EQ(f.db.cur_slot.fin[0], Currency(5000));
+    EXPECT_EQ(f.db.cur_slot.fin[7], Currency(12));
+    EXPECT_EQ(f.db.cur_slot.fin[8], Currency(100));
+    EXPECT_EQ(f.db.second_slot.fin[0], Currency(0));
+    EXPECT_EQ(f.db.second_slot.fin[7], Currency(3));
+    EXPECT_EQ(f.db.second_slot.fin[8], Currency(1000));
+    EXPECT_EQ(f.db.work_slot.fin[0], Currency(8));
+    for (const char* name : { "zaimudata.txt", "zaimudatax.txt", "ZaimuHtm.txt" })
+        EXPECT_FALSE(fs::exists(f.dir.path() / "prog" / "yahoo" / name)) << name;
+    EXPECT_EQ(read_bytes(f.fin()).size(), 3 * store::kFinRecordLength);
+}
+
+} // namespace indicators_test
