@@ -67,13 +67,20 @@ std::optional<PaneSeries> paneseries(const store::Database& db, int pane, int po
 double xtobardate(const store::Database& db, double x, int pane, int pane_width, int shown, int default_value)
 {
     auto series = paneseries(db, pane);
+    if (!series)
+        return default_value;
+    return xtobardate(*series, x, pane_width, shown, default_value);
+}
+
+double xtobardate(const PaneSeries& series, double x, int pane_width, int shown, int default_value)
+{
     auto w = slotwidth(pane_width, shown);
-    if (!series || !w || !std::isfinite(x))
+    if (!w || !std::isfinite(x))
         return default_value;
     double slot = std::floor(x / w->to_double()) + 1;
     if (slot < 1 || slot > shown)
         return default_value;
-    const store::Bar* bar = series->at(series->position - shown + static_cast<int>(slot));
+    const store::Bar* bar = series.at(series.position - shown + static_cast<int>(slot));
     if (!bar || !bar->hasdata())
         return default_value;
     return bar->date;

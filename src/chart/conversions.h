@@ -33,6 +33,9 @@ std::optional<PaneSeries> paneseries(const store::Database& db, int pane, int po
 // The date of the bar under x, or `default_value` as a day number: left of slot 1, right of the newest slot,
 // at a slot without a bar or at a bar without data.
 double xtobardate(const store::Database& db, double x, int pane, int pane_width, int shown, int default_value);
+// The same over the window that `series` ends at (its position): a chart shown at its own position (the second
+// stock's daily chart at second_pos while unlinked) reads the bars it shows.
+double xtobardate(const PaneSeries& series, double x, int pane_width, int shown, int default_value);
 // x of the middle of the slot of the shown bar with that date (the last such slot), or `default_value` when no
 // shown bar with data carries it.
 Currency bardatetox(const store::Database& db, double date, int pane, int pane_width, int shown, int default_value);

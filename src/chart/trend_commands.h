@@ -1,6 +1,8 @@
 // The chart stock's trend lines: adding, removing and deleting them in vemo.lin, and showing or hiding them.
 #pragma once
 
+#include <optional>
+
 #include "store/records.h"
 
 namespace chart {
@@ -17,6 +19,15 @@ struct Context;
 bool addtrendline(const Context& c, const store::TrendLine& line);
 // Removes the newest line and redraws both charts; nothing without a line.
 bool removenewesttrendline(const Context& c);
+
+// The second stock's lines, on its daily chart: a finished drag adds its line as above; a drag that gave no line
+// writes the second stock's record again with the lines it has and changes nothing else. When the second stock is
+// the chart stock the chart stock's list follows. The caller redraws.
+bool addsecondtrendline(const Context& c, const std::optional<store::TrendLine>& line);
+// Removes the second stock's newest line and redraws as below; nothing without a line.
+bool removenewestsecondtrendline(const Context& c);
+// Redraws both charts, chart 2 at second_pos while it is unlinked from chart 1; nothing without a chart stock.
+void secondchartredraw(const Context& c);
 
 // The trend-line menu: show and hide switch ShowTrendline (the menu's check marks follow it) and redraw both
 // charts; delete empties the chart stock's record without asking and redraws.

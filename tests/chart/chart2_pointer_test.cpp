@@ -281,29 +281,23 @@ TEST(Chart2Press, RowNumbersFollowTheChainsOrder)
             << "shift " << k.keys.shift << ", button " << k.keys.button << ", kind " << k.keys.kind;
 }
 
-// The program has every action of the chains but the second stock's trend line: its rows are without their
-// actions, so a Ctrl+Alt press there pages as before and a move or release does nothing of its own.
-TEST(Chart2Press, RowsWithoutTheirActionPageAsBefore)
+// The program has an action for every row of the chains; a Ctrl+Alt press that no row takes, as on the spread
+// chart, pages as the plain press.
+TEST(Chart2Press, EveryRowHasItsAction)
 {
     const chart::Chart2PointerTable program = chart::chart2pointeractions();
-    std::vector<std::string> press, moves, releases;
     for (std::size_t i = 0; i < chart::kChart2PressCount; ++i)
-        if (!program.press[i])
-            press.emplace_back(chart::chart2actionname(static_cast<Chart2Press>(i)));
+        EXPECT_TRUE(program.press[i]) << chart::chart2actionname(static_cast<Chart2Press>(i));
     for (std::size_t i = 1; i < chart::kChart2MoveCount; ++i)
-        if (!program.move[i])
-            moves.emplace_back(chart::chart2actionname(static_cast<Chart2Move>(i)));
+        EXPECT_TRUE(program.move[i]) << chart::chart2actionname(static_cast<Chart2Move>(i));
     for (std::size_t i = 1; i < chart::kChart2ReleaseCount; ++i)
-        if (!program.release[i])
-            releases.emplace_back(chart::chart2actionname(static_cast<Chart2Release>(i)));
-    EXPECT_EQ(press, (std::vector<std::string> { "secondtrendline" }));
-    EXPECT_EQ(moves, (std::vector<std::string> { "secondrubberband" }));
-    EXPECT_EQ(releases, (std::vector<std::string> { "secondtrendline" }));
+        EXPECT_TRUE(program.release[i]) << chart::chart2actionname(static_cast<Chart2Release>(i));
+    EXPECT_FALSE(program.move[0]) << "moving with no row does nothing";
+    EXPECT_FALSE(program.release[0]) << "releasing with no row does nothing";
 
     for (auto [button, daily_pos] : { std::pair { L, 470 }, std::pair { R, 530 } }) {
-        // The second stock's trend line is still to come: Ctrl+Alt on its chart pages.
         Chart2 t;
-        t.app.view.chart_kind = 910;
+        t.app.view.chart_kind = 920;
         t.press(button, 6);
         EXPECT_EQ(t.surface.busy_log, (std::vector<bool> { true, false })) << button << ": the plain press";
         EXPECT_EQ(t.app.db.daily_pos, daily_pos) << button;
@@ -392,16 +386,16 @@ TEST(Chart2Press, TheExtendedChainByKeysButtonAndKind)
     }
 }
 
-// With the program's own actions, the rows whose readouts have not landed page as the plain press (Ctrl+Alt with
-// the middle button on 910 only shows the hourglass); an Alt readout leaves the automatic display running, which
-// a plain press stops.
-TEST(Chart2Press, ExtendedRowsWithoutTheirActionPage)
+// With the program's own actions, a press that no row of the extended chain takes pages as the plain press
+// (Ctrl+Alt with the middle button on 920 only shows the hourglass); an Alt readout leaves the automatic display
+// running, which a plain press stops.
+TEST(Chart2Press, ExtendedPressesThatNoRowTakesPage)
 {
     struct Case {
         int shift, button, kind;
         int daily_pos;
     };
-    for (const Case& k : { Case { 6, L, 910, 470 }, Case { 6, R, 910, 530 }, Case { 6, M, 910, 500 } }) {
+    for (const Case& k : { Case { 6, L, 920, 470 }, Case { 6, R, 920, 530 }, Case { 6, M, 920, 500 } }) {
         SCOPED_TRACE(
             std::to_string(k.shift) + ", button " + std::to_string(k.button) + ", kind " + std::to_string(k.kind));
         Chart2 t;

@@ -8,6 +8,7 @@
 #include "chart/pointer/formula_readout.h"
 #include "chart/pointer/ichimoku_ahead.h"
 #include "chart/pointer/period_readouts.h"
+#include "chart/pointer/second_trend.h"
 #include "chart/pointer/two_pane_readouts.h"
 
 namespace chart {
@@ -118,7 +119,6 @@ Chart2Release chart2releaseextaction(const ReleaseKeys& keys) { return walkrelea
 
 Chart2PointerTable chart2pointeractions()
 {
-    // The second stock's trend line is still to come: its rows are without their actions.
     Chart2PointerTable t;
     adddailyreadouts(t);
     addtwopanereadouts(t);
@@ -127,6 +127,7 @@ Chart2PointerTable chart2pointeractions()
     addformulareadouts(t);
     addcompositereadouts(t);
     addsecondreadouts(t);
+    addsecondtrendactions(t);
     return t;
 }
 

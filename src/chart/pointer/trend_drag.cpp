@@ -50,13 +50,22 @@ void steptrenddrag(PointerState& ps, platform::Canvas& canvas, platform::Color c
 std::optional<store::TrendLine> draggedtrendline(
     const store::Database& db, const View& view, const PointerState& ps, int pane, int width, int height, int shown)
 {
+    const std::optional<PaneSeries> series = paneseries(db, pane);
+    if (!series)
+        return std::nullopt;
+    return draggedtrendline(*series, view, ps, pane, width, height, shown);
+}
+
+std::optional<store::TrendLine> draggedtrendline(
+    const PaneSeries& series, const View& view, const PointerState& ps, int pane, int width, int height, int shown)
+{
     if (!bandstands(ps))
         return std::nullopt;
     // The end first, then the start, each by its price and then its date.
     for (int e = 2; e >= 1; --e) {
         auto n = static_cast<std::size_t>(e);
         if (pricetoy(view, ps.trend_drag_prices[n], pane, height, store::kNoValue) == store::kNoValueCurrency
-            || bardatetox(db, ps.trend_drag_dates[n], pane, width, shown, store::kNoValue) == store::kNoValueCurrency)
+            || visiblerange(series, ps.trend_drag_dates[n], width, shown, store::kNoValue) == store::kNoValueCurrency)
             return std::nullopt;
     }
     return store::TrendLine { ps.trend_drag_dates[1], ps.trend_drag_prices[1], ps.trend_drag_dates[2],

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "chart/conversions.h"
 #include "chart/pointer/pointer_state.h"
 #include "chart/view.h"
 #include "platform/canvas.h"
@@ -34,5 +35,8 @@ void steptrenddrag(PointerState& ps, platform::Canvas& canvas, platform::Color c
 // (whole numbers both) with `shown` bars per screen.
 std::optional<store::TrendLine> draggedtrendline(
     const store::Database& db, const View& view, const PointerState& ps, int pane, int width, int height, int shown);
+// The same over the window that `series` ends at (its position), for a chart shown at its own position.
+std::optional<store::TrendLine> draggedtrendline(
+    const PaneSeries& series, const View& view, const PointerState& ps, int pane, int width, int height, int shown);
 
 } // namespace chart
