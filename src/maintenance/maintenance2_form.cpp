@@ -26,6 +26,7 @@
 #include "lists/picker.h"
 #include "maintenance/index_build.h"
 #include "maintenance/margin_convert.h"
+#include "maintenance/margin_history.h"
 #include "maintenance/master_build.h"
 #include "maintenance/price_build.h"
 #include "maintenance/ranks.h"
@@ -462,6 +463,7 @@ void maintenance2_Form::buildcontrols()
         { "Command4", &maintenance2_Form::Command4_Click },
         { "Command8", &maintenance2_Form::Command8_Click },
         { "Command7", &maintenance2_Form::Command7_Click },
+        { "Command39", &maintenance2_Form::Command39_Click },
     };
     for (const auto& [name, handler] : builds)
         connect(findChild<QPushButton*>(name), &QPushButton::clicked, this, handler);
@@ -702,6 +704,34 @@ bool maintenance2_Form::runbuild(std::string_view task, const std::function<void
     if (!said.empty())
         app_.prompter.message(said, maintenance::taskcaption(task), { platform::Buttons::Ok, icon });
     return done;
+}
+
+void maintenance2_Form::Command39_Click()
+{
+    const store::StoreOptions options = config::storeoptions(app_.settings, app_.folders);
+    maintenance::MarginHistoryReport report;
+    std::string failure;
+    {
+        maintenance::ToolRunner run = toolrun(Panel::SystemFiles, "全信用残データ再取得");
+        if (run.refused())
+            return;
+        const maintenance::MarginHistoryJob job { app_.db, options, app_.folders.program_dir, app_.http,
+            maintenance::marginhistorysite(config::inifilepath(app_.folders)), app_.clock,
+            [this](bool applying) { Label7->setText(qtext(applying ? "更新日付：" : "銘柄コード：")); } };
+        try {
+            report = maintenance::marginhistoryrun(job, run);
+        } catch (const std::exception& e) {
+            failure = std::string("全信用残データ再取得を中止しました。\r\n") + e.what();
+        }
+    }
+    Label7->setText(qtext("銘柄コード："));
+    meigaralabel->clear();
+    const maintenance::MarginHistoryMessage said = failure.empty()
+        ? maintenance::marginhistorymessage(report)
+        : maintenance::MarginHistoryMessage { failure, true };
+    if (!said.text.empty())
+        app_.prompter.message(said.text, "ポルカナ",
+            { platform::Buttons::Ok, said.critical ? platform::Icon::Critical : platform::Icon::Information, 1 });
 }
 
 void maintenance2_Form::Command6_Click()

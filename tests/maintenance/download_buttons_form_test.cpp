@@ -1,10 +1,13 @@
 // The download buttons of the user-maintenance window, opened from the real main window: 信用残取得 against pages
-// served on 127.0.0.1, and 決算情報 with its one report.
+// served on 127.0.0.1, 分割情報 with its question and gesture, and 決算情報 with its one report.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -12,10 +15,14 @@
 
 #include "chart/main_window_app.h"
 #include "maintenance/maintenance_form.h"
+#include "maintenance/split_button.h"
+#include "platform/date.h"
 #include "platform/files.h"
 #include "support/local_http_server.h"
+#include "update/history_access.h"
+#include "update/split_download.h"
 
-namespace margin_pages_form_test {
+namespace download_buttons_form_test {
 
 using testing_support::LocalHttpServer;
 using testing_support::Started;
@@ -40,13 +47,14 @@ struct Window {
                 stock.kind = 5;
     }
     fs::path data() const { return s.dir.path() / "data"; }
-    // vemo.ini with [Download] `key` set to the local server.
-    void site(const std::string& key)
+    // vemo.ini with [Download] `keys` set to the local server.
+    void site(const std::vector<std::string>& keys)
     {
         std::vector<std::string> lines
             = platform::read_text_lines(s.dir.path() / "vemo.ini").value_or(std::vector<std::string> {});
         lines.push_back("[Download]");
-        lines.push_back(key + "=" + server.url(""));
+        for (const std::string& key : keys)
+            lines.push_back(key + "=" + server.url(""));
         platform::write_text_lines(s.dir.path() / "vemo.ini", lines);
     }
     void open(const std::function<void(maintenance_Form&)>& steps)
@@ -71,7 +79,7 @@ std::string marginpage(const std::string& sell, const std::string& buy)
 TEST(MarginPagesWindow, TheMarginDownloadWritesTheDayFileAndSaysBothMessages)
 {
     Window w;
-    w.site("margin_quote_site");
+    w.site({ "margin_quote_site" });
     w.server.serve("/cgi-bin/member/quote.cgi?search=IBM", { 200, marginpage("1,234", "--") });
     const std::string chart_code = w.s.app.db.cur_slot.code;
     w.open([&](maintenance_Form& f) {
@@ -112,7 +120,7 @@ TEST(MarginPagesWindow, TheMarginDownloadWithoutASiteSaysWhichKey)
 TEST(MarginPagesWindow, TheStatementButtonRunsTheDownloadAndReportsOnce)
 {
     Window w;
-    w.site("statement_first_site");
+    w.site({ "statement_first_site" });
     const fs::path acc = w.data() / "vemo.acc";
     const std::string acc_before = fs::exists(acc) ? testing_support::read_bytes(acc) : "<none>";
     w.open([&](maintenance_Form& f) {
@@ -129,4 +137,59 @@ TEST(MarginPagesWindow, TheStatementButtonRunsTheDownloadAndReportsOnce)
     EXPECT_EQ(fs::exists(acc) ? testing_support::read_bytes(acc) : "<none>", acc_before);
 }
 
-} // namespace margin_pages_form_test
+// 分割情報: the gesture (right button, Ctrl and Alt) sets the first stock to KO; Yes and Cancel in the period box
+// run the month mode for today's month from KO on; other presses ask nothing.
+TEST(MarginPagesWindow, TheSplitButtonWithItsGesture)
+{
+    Window w;
+    w.site({ "quote_site", "history_page_site", "history_table_site" });
+    const double today = platform::dateonly(w.s.clock.now_local());
+    const double newest = testing_support::weekdays(platform::makedate(2020, 1, 6), 400).back();
+    std::string answer;
+    for (int i = 1; i <= 12; ++i)
+        answer += "2021-01-" + std::to_string(i) + ",1,2,0.5,1.5,100\n";
+    w.server.serve(
+        std::string(update::kHistoryPagePath) + update::historyquery("^DJI", newest, today), { 200, answer });
+    const platform::YMD parts = platform::dateparts(today);
+    const std::vector<std::string> months { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov",
+        "Dec" };
+    const std::string split_day
+        = months[static_cast<std::size_t>(parts.month - 1)] + " 1, " + std::to_string(parts.year);
+    w.server.serve(update::splitpageurl("", "KO", update::SplitMode::Month, {}),
+        { 200,
+            "<table><tr><td><span>" + split_day
+                + "</span></td><td><span>2:1</span> <span>Stock Split</span></td></tr>"
+                  "</table>\n" });
+    w.open([&](maintenance_Form& f) {
+        f.SSTab1->setCurrentIndex(1);
+        ASSERT_TRUE(f.bunkatsu_cmd->isEnabled());
+        const auto press = [&f](Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+            const QPointF at(2, 2);
+            QMouseEvent e(QEvent::MouseButtonPress, at, f.bunkatsu_cmd->mapToGlobal(at), button, button, modifiers);
+            QApplication::sendEvent(f.bunkatsu_cmd, &e);
+            QMouseEvent up(
+                QEvent::MouseButtonRelease, at, f.bunkatsu_cmd->mapToGlobal(at), button, Qt::NoButton, modifiers);
+            QApplication::sendEvent(f.bunkatsu_cmd, &up);
+        };
+        press(Qt::RightButton, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_TRUE(w.s.prompter.prompts().empty());
+        w.s.prompter.type("3");
+        press(Qt::RightButton, Qt::ControlModifier | Qt::AltModifier);
+        ASSERT_EQ(w.s.prompter.prompts().size(), 1u);
+        EXPECT_EQ(w.s.prompter.prompts()[0].text, maintenance::kSplitStartPrompt);
+
+        w.s.prompter.answer(platform::Answer::Yes).type(std::nullopt);
+        f.bunkatsu_cmd->click();
+        EXPECT_FALSE(w.s.prompter.answers_left());
+        EXPECT_TRUE(f.bunkatsu_cmd->isEnabled());
+        EXPECT_TRUE(f.ProgressBar4->isHidden());
+    });
+    const std::vector<std::string> requests = w.server.requests();
+    for (const std::string& r : requests)
+        EXPECT_EQ(r.find("/quote/IBM/"), std::string::npos) << "the walk starts at KO: " << r;
+    EXPECT_NE(std::find(requests.begin(), requests.end(), update::splitpageurl("", "KO", update::SplitMode::Month, {})),
+        requests.end())
+        << "the month mode without a period";
+}
+
+} // namespace download_buttons_form_test
