@@ -137,8 +137,9 @@ TEST(MarginPagesWindow, TheStatementButtonRunsTheDownloadAndReportsOnce)
     EXPECT_EQ(fs::exists(acc) ? testing_support::read_bytes(acc) : "<none>", acc_before);
 }
 
-// 分割情報: the gesture (right button, Ctrl and Alt) sets the first stock to KO; Yes and Cancel in the period box
-// run the month mode for today's month from KO on; other presses ask nothing.
+// 分割情報: the gesture (right button, Ctrl and Alt) sets the first stock to KO; Yes with the default period and a
+// working history check run the range mode from KO on, and 株式分割.txt is rewritten with KO's split; other presses
+// ask nothing.
 TEST(MarginPagesWindow, TheSplitButtonWithItsGesture)
 {
     Window w;
@@ -155,11 +156,12 @@ TEST(MarginPagesWindow, TheSplitButtonWithItsGesture)
         "Dec" };
     const std::string split_day
         = months[static_cast<std::size_t>(parts.month - 1)] + " 1, " + std::to_string(parts.year);
-    w.server.serve(update::splitpageurl("", "KO", update::SplitMode::Month, {}),
+    const update::SplitRange range { 1646092800, 1651622400 };
+    w.server.serve(update::splitpageurl("", "KO", update::SplitMode::Range, range),
         { 200,
-            "<table><tr><td><span>" + split_day
-                + "</span></td><td><span>2:1</span> <span>Stock Split</span></td></tr>"
-                  "</table>\n" });
+            "<html><body><table><tbody>\n<tr><td><span>" + split_day
+                + "</span></td><td><span>2:1</span> <span>Stock "
+                  "Split</span></td></tr>\n</tbody></table></body></html>\n" });
     w.open([&](maintenance_Form& f) {
         f.SSTab1->setCurrentIndex(1);
         ASSERT_TRUE(f.bunkatsu_cmd->isEnabled());
@@ -178,7 +180,7 @@ TEST(MarginPagesWindow, TheSplitButtonWithItsGesture)
         ASSERT_EQ(w.s.prompter.prompts().size(), 1u);
         EXPECT_EQ(w.s.prompter.prompts()[0].text, maintenance::kSplitStartPrompt);
 
-        w.s.prompter.answer(platform::Answer::Yes).type(std::nullopt);
+        w.s.prompter.answer(platform::Answer::Yes).type(std::string(maintenance::kSplitRangeDefault));
         f.bunkatsu_cmd->click();
         EXPECT_FALSE(w.s.prompter.answers_left());
         EXPECT_TRUE(f.bunkatsu_cmd->isEnabled());
@@ -187,9 +189,14 @@ TEST(MarginPagesWindow, TheSplitButtonWithItsGesture)
     const std::vector<std::string> requests = w.server.requests();
     for (const std::string& r : requests)
         EXPECT_EQ(r.find("/quote/IBM/"), std::string::npos) << "the walk starts at KO: " << r;
-    EXPECT_NE(std::find(requests.begin(), requests.end(), update::splitpageurl("", "KO", update::SplitMode::Month, {})),
+    const std::vector<std::string> list
+        = platform::read_text_lines(w.data() / "株式分割.txt").value_or(std::vector<std::string> {});
+    ASSERT_FALSE(list.empty());
+    EXPECT_EQ(list.back().rfind("KO,", 0), 0u) << testing::PrintToString(list);
+    EXPECT_NE(
+        std::find(requests.begin(), requests.end(), update::splitpageurl("", "KO", update::SplitMode::Range, range)),
         requests.end())
-        << "the month mode without a period";
+        << "the range mode with the default period";
 }
 
 } // namespace download_buttons_form_test
