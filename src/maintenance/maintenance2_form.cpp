@@ -31,6 +31,7 @@
 #include "maintenance/index_build.h"
 #include "maintenance/margin_build.h"
 #include "maintenance/margin_convert.h"
+#include "maintenance/margin_history.h"
 #include "maintenance/master_build.h"
 #include "maintenance/newest_day.h"
 #include "maintenance/price_build.h"
@@ -486,6 +487,7 @@ void maintenance2_Form::buildcontrols()
         { "Command33", &maintenance2_Form::Command33_Click },
         { "Command25", &maintenance2_Form::Command25_Click },
         { "Command38", &maintenance2_Form::Command38_Click },
+        { "Command39", &maintenance2_Form::Command39_Click },
     };
     for (const auto& [name, handler] : builds)
         connect(findChild<QPushButton*>(name), &QPushButton::clicked, this, handler);
@@ -740,6 +742,34 @@ bool maintenance2_Form::runbuild(
     if (!said.empty())
         app_.prompter.message(said, maintenance::taskcaption(task), { platform::Buttons::Ok, icon });
     return done;
+}
+
+void maintenance2_Form::Command39_Click()
+{
+    const store::StoreOptions options = config::storeoptions(app_.settings, app_.folders);
+    maintenance::MarginHistoryReport report;
+    std::string failure;
+    {
+        maintenance::ToolRunner run = toolrun(Panel::SystemFiles, "全信用残データ再取得");
+        if (run.refused())
+            return;
+        const maintenance::MarginHistoryJob job { app_.db, options, app_.folders.program_dir, app_.http,
+            maintenance::marginhistorysite(config::inifilepath(app_.folders)), app_.clock,
+            [this](bool applying) { Label7->setText(qtext(applying ? "更新日付：" : "銘柄コード：")); } };
+        try {
+            report = maintenance::marginhistoryrun(job, run);
+        } catch (const std::exception& e) {
+            failure = std::string("全信用残データ再取得を中止しました。\r\n") + e.what();
+        }
+    }
+    Label7->setText(qtext("銘柄コード："));
+    meigaralabel->clear();
+    const maintenance::MarginHistoryMessage said = failure.empty()
+        ? maintenance::marginhistorymessage(report)
+        : maintenance::MarginHistoryMessage { failure, true };
+    if (!said.text.empty())
+        app_.prompter.message(said.text, "ポルカナ",
+            { platform::Buttons::Ok, said.critical ? platform::Icon::Critical : platform::Icon::Information, 1 });
 }
 
 void maintenance2_Form::Command6_Click()

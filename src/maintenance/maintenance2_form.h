@@ -51,7 +51,6 @@ inline constexpr auto kSystemMaintenanceToolsToCome = std::to_array<std::string_
     "Command23",
     "Command41",
     "Command40",
-    "Command39",
     "Command29",
     "Command15",
     "Command28",
@@ -187,6 +186,8 @@ public:
     void Command4_Click(); // 50音順ファイル作成
     void Command8_Click(); // 50音順ファイル修正
     void Command7_Click(); // Ｖｅｍｏファイル作成
+    // 全信用残データ再取得: every margin stock's weekly margin history fetched again and applied week by week.
+    void Command39_Click();
     // Corrects the name-order index from a master source text.
     void vemoindchange(const std::filesystem::path& source);
     // システムファイル修正: corrects the stock master from the master source text in sysfiletext.

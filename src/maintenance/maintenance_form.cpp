@@ -21,17 +21,21 @@
 #include <QVBoxLayout>
 
 #include "app/app.h"
+#include "company/statements.h"
 #include "lists/list_grid_form.h"
 #include "lists/picker.h"
 #include "maintenance/list_files.h"
 #include "maintenance/margin_convert.h"
 #include "maintenance/margin_csv.h"
+#include "maintenance/margin_pages.h"
 #include "maintenance/margin_update.h"
 #include "maintenance/margin_week.h"
 #include "maintenance/price_csv.h"
 #include "maintenance/ranks.h"
+#include "maintenance/split_button.h"
 #include "maintenance/stock_info.h"
 #include "platform/date.h"
+#include "platform/file_error.h"
 #include "platform/qt/help.h"
 #include "platform/qt/virtual_keys.h"
 #include "platform/qt/window_registry.h"
@@ -53,6 +57,10 @@ constexpr int kMaxClicks = 32767;
 constexpr std::string_view kMarginUpdateFilter = "信用データ更新ファイル|*.txt|";
 constexpr std::string_view kMarginReportFilter = "データ変換ファイル|*.txt|";
 constexpr int kNameClicks = 3; // clicks on 登記社名： before ＯＫ that make the edit ask for the stock name
+// The split button's gesture: the right button pressed with exactly Ctrl and Alt.
+constexpr int kCtrlAlt = 6;
+// The first master record of the split button's walk, kept while the program runs.
+int maintenance_split_first = 2;
 
 int mousebutton(Qt::MouseButton b)
 {
@@ -371,6 +379,10 @@ void maintenance_Form::buildcontrols()
             [this, i] { sinyoumeigaraupdatecmd_Click(i); });
     connect(transsearchcmd, &QPushButton::clicked, this, &maintenance_Form::transsearchcmd_Click);
     connect(transcmd, &QPushButton::clicked, this, &maintenance_Form::transcmd_Click);
+    connect(Command6, &QPushButton::clicked, this, &maintenance_Form::Command6_Click);
+    connect(account_cmd, &QPushButton::clicked, this, &maintenance_Form::account_cmd_Click);
+    connect(bunkatsu_cmd, &QPushButton::clicked, this, &maintenance_Form::bunkatsu_cmd_Click);
+    bunkatsu_cmd->installEventFilter(this);
     for (QWidget* w : std::initializer_list<QWidget*> { sinyoumeigaraupdatefile, transtxt, translbl })
         w->installEventFilter(this);
     connect(Command3, &QPushButton::clicked, this, &maintenance_Form::Command3_Click);
@@ -556,6 +568,10 @@ bool maintenance_Form::eventFilter(QObject* watched, QEvent* event)
         transtxt_DblClick();
         return true;
     }
+    if (type == QEvent::MouseButtonPress && watched == bunkatsu_cmd) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        bunkatsu_cmd_MouseDown(mousebutton(mouse->button()), platform::shiftmask(mouse->modifiers()));
+    }
     if (type == QEvent::MouseButtonPress && watched == kabu_file_change_Command) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         kabu_file_change_Command_MouseDown(mousebutton(mouse->button()), platform::shiftmask(mouse->modifiers()));
@@ -599,6 +615,85 @@ void maintenance_Form::rankfail_txt_DblClick()
 {
     maintenance::choosepath(app_, kFormName, this, maintenance::kRankFileFilter, utf8(rankfail_txt->text()),
         [this](const std::string& path) { rankfail_txt->setText(qtext(path)); });
+}
+
+void maintenance_Form::Command6_Click()
+{
+    const store::StoreOptions options = config::storeoptions(app_.settings, app_.folders);
+    const maintenance::MarginPageJob job { app_.db, options.system_dir, app_.http,
+        maintenance::marginpagesite(config::inifilepath(app_.folders)), app_.clock };
+    maintenance::MarginPageReport report;
+    try {
+        maintenance::ToolRunner run = toolrun(Panel::Margin, "信用残データ取得");
+        if (run.refused())
+            return;
+        report = maintenance::marginpagerun(job, run);
+    } catch (const platform::FileError& e) {
+        app_.prompter.message(e.what(), "ポルカナ", { platform::Buttons::Ok, platform::Icon::Critical, 1 });
+        return;
+    }
+    for (const maintenance::MarginPageMessage& m : maintenance::marginpagemessages(report))
+        app_.prompter.message(m.text, "ポルカナ",
+            { platform::Buttons::Ok, m.critical ? platform::Icon::Critical : platform::Icon::Information, 1 });
+}
+
+// ---- The company tab ----
+
+void maintenance_Form::account_cmd_Click()
+{
+    const store::StoreOptions options = config::storeoptions(app_.settings, app_.folders);
+    const company::StatementSites sites = company::statementsites(config::inifilepath(app_.folders));
+    std::string text;
+    try {
+        maintenance::ToolRunner run = toolrun(Panel::Company, "決算情報取得");
+        if (run.refused())
+            return;
+        company::StatementJob job { app_.db, options.system_dir, app_.folders.program_dir, app_.http, sites,
+            app_.registry_values.AccountWebSite };
+        job.progress = [&run](std::string_view code, int percent) {
+            try {
+                run.line(code, percent);
+            } catch (const update::RunStopped&) {
+                return true;
+            }
+            return false;
+        };
+        text = company::statementreporttext(company::accountrun(job));
+    } catch (const platform::FileError& e) {
+        text = e.what();
+    }
+    if (!text.empty())
+        app_.prompter.message(text, "ポルカナ", { platform::Buttons::Ok, platform::Icon::Information, 1 });
+}
+
+void maintenance_Form::bunkatsu_cmd_Click()
+{
+    const std::optional<maintenance::SplitChoice> choice
+        = maintenance::asksplitchoice(app_.prompter, app_.windows, app_.lists.calendar_date, app_.clock);
+    if (!choice)
+        return;
+    const maintenance::SplitButtonJob job { app_.db, config::storeoptions(app_.settings, app_.folders), app_.http,
+        config::inifilepath(app_.folders), app_.clock, maintenance_split_first };
+    maintenance::SplitButtonOutcome outcome;
+    try {
+        maintenance::ToolRunner run = toolrun(Panel::Company, "分割情報取得");
+        if (run.refused())
+            return;
+        outcome = maintenance::splitbuttonrun(job, *choice, run);
+    } catch (const platform::FileError& e) {
+        outcome = { e.what(), true };
+    }
+    if (!outcome.text.empty())
+        app_.prompter.message(outcome.text, "ポルカナ",
+            { platform::Buttons::Ok, outcome.critical ? platform::Icon::Critical : platform::Icon::Exclamation, 1 });
+}
+
+void maintenance_Form::bunkatsu_cmd_MouseDown(int button_code, int shift)
+{
+    if (running_ || button_code != kRightButton || shift != kCtrlAlt)
+        return;
+    maintenance_split_first = maintenance::splitstartindex(
+        app_.prompter.input(maintenance::kSplitStartPrompt, "ポルカナ", "2"), app_.db.stock_count);
 }
 
 // ---- The price CSV files ----

@@ -35,11 +35,7 @@ class WindowRegistry;
 
 // The tools of the window that have no run yet: their controls are disabled until the tool is built, and each
 // leaves this list when it is.
-inline constexpr auto kMaintenanceToolsToCome = std::to_array<std::string_view>({
-    "Command6",
-    "bunkatsu_cmd",
-    "account_cmd",
-});
+inline constexpr auto kMaintenanceToolsToCome = std::to_array<std::string_view>({});
 
 class maintenance_Form : public QDialog {
     Q_OBJECT
@@ -171,6 +167,14 @@ public:
     void Command8_Click();
     void Command9_Click();
     void Command7_Click();
+    // 信用残取得: the margin balances of the margin stocks fetched into the day's margin update file.
+    void Command6_Click();
+    // 決算情報: the statement download of every stock and vemo.acc rebuilt from it.
+    void account_cmd_Click();
+    // 分割情報: the split list refreshed for a typed period or a month; the press with the right button and exactly
+    // Ctrl and Alt asks for the first stock of the next runs.
+    void bunkatsu_cmd_Click();
+    void bunkatsu_cmd_MouseDown(int button, int shift);
 
     // A tool's run on a panel, shown as `task` in the caption; refused while another run works.
     maintenance::ToolRunner toolrun(Panel panel, std::string_view task);

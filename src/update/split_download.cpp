@@ -157,7 +157,7 @@ SplitReport splitdownload(SplitJob& job, SplitMode mode, double target)
             throw RunStopped {};
     };
     try {
-        for (int i = 2; i <= count; ++i) {
+        for (int i = std::max(job.first, 2); i <= count; ++i) {
             const store::StockRec& s = db.stock_table[static_cast<std::size_t>(i)];
             code = store::removeblanks(s.code);
             percent = static_cast<int>(100.0f * static_cast<float>(i) / static_cast<float>(db.stock_count));

@@ -71,6 +71,8 @@ struct SplitJob {
     // Trading days beyond the stored ones that the calendar holds as well: the days the price update is about to
     // add, which the index histories list, so that a split among them is not moved back to the last stored day.
     std::vector<double> later_days {};
+    // The first master record walked (below 2 counts as 2): the maintenance window may resume a run part-way.
+    int first = 2;
 };
 
 struct SplitReport {
@@ -83,13 +85,14 @@ struct SplitReport {
     std::string last_failure; // "code：reason" of the last stock that failed
 };
 
-// The run over every master record from 2 to stock_count, in master order. The trading calendar is the stored days
-// of the price files' day headers with the job's later days: no series is loaded and the program's stocks and bars are
-// left alone. Each stock's lines are appended whole (CP932, CR LF) to system_dir/株式分割.txt, without reading it: the
-// callers reload and rewrite the list (store::loadsplitlist, savesplitlist), which drops repeats. A stock whose page
-// fails is counted and the next one fetched; kSplitHostDownAfter failing in a row or a certificate refused end the run.
-// The last page that arrived is left in yahoo/usaDividends.htm. Throws platform::FileError when the list or the page
-// file cannot be written (the lines appended before stay).
+// The run over the master records from the job's first (2 or more) to stock_count, in master order. The trading
+// calendar is the stored days of the price files' day headers with the job's later days: no series is loaded and the
+// program's stocks and bars are left alone. Each stock's lines are appended whole (CP932, CR LF) to
+// system_dir/株式分割.txt, without reading it: the callers reload and rewrite the list (store::loadsplitlist,
+// savesplitlist), which drops repeats. A stock whose page fails is counted and the next one fetched;
+// kSplitHostDownAfter failing in a row or a certificate refused end the run. The last page that arrived is left in
+// yahoo/usaDividends.htm. Throws platform::FileError when the list or the page file cannot be written (the lines
+// appended before stay).
 SplitReport splitdownload(SplitJob& job, SplitMode mode, double target);
 
 // What the caller says once after a run (host: the site's host): "" when every page arrived or the run was stopped;

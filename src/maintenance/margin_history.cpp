@@ -1,0 +1,339 @@
+#include "maintenance/margin_history.h"
+
+#include <algorithm>
+#include <charconv>
+#include <set>
+#include <system_error>
+
+#include "maintenance/margin_update.h"
+#include "platform/date.h"
+#include "platform/files.h"
+#include "platform/text.h"
+#include "store/text_helpers.h"
+#include "update/history_access.h"
+#include "update/intraday_quotes.h"
+#include "update/page_fetch.h"
+
+namespace fs = std::filesystem;
+
+namespace maintenance {
+
+namespace {
+
+constexpr std::string_view kMarginHistoryWorkFolder = "yahoo";
+// Page work files of earlier versions: the pages now stay in memory.
+constexpr std::string_view kMarginHistoryOldRawFile = "yahoodayx.txt";
+constexpr std::string_view kMarginHistoryOldTextFile = "yahooday.txt";
+constexpr int kMarginHistoryFirstYear = 1999;
+constexpr long kMarginHistoryTimeoutSeconds = 60;
+constexpr std::size_t kMarginHistoryCapBytes = 16u * 1024u * 1024u;
+
+std::string_view marginhistorycell(const std::vector<std::string_view>& parts, std::size_t k)
+{
+    if (k < 1 || k > parts.size())
+        return {};
+    const std::string_view part = parts[k - 1];
+    return part.substr(0, part.find('<'));
+}
+
+std::optional<double> marginhistorydate(std::string_view cell)
+{
+    std::string text = platform::cp932_to_utf8(store::removeblanks(cell));
+    for (std::string_view mark : { "年", "月" })
+        for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark))
+            text.replace(at, mark.size(), "/");
+    if (text.ends_with("日"))
+        text.resize(text.size() - std::string_view("日").size());
+    if (std::count(text.begin(), text.end(), '/') != 2)
+        return std::nullopt;
+    return platform::parsedate(text);
+}
+
+std::string marginhistorynumber(std::string_view cell)
+{
+    std::string value = store::removechar(store::removeblanks(cell), ",");
+    return !value.empty() && update::numericvalue(value) ? value : std::string();
+}
+
+fs::path weekfile(const fs::path& program_dir, double date)
+{
+    return program_dir / kMarginHistoryWorkFolder / ("S" + platform::formatdate8(date) + ".txt");
+}
+
+// A failure message of the margin update kept for the report instead of a box per week.
+class MarginHistoryPrompter final : public platform::Prompter {
+public:
+    platform::Answer message(std::string_view text, std::string_view, platform::MessageStyle style) override
+    {
+        said.emplace_back(text);
+        return platform::default_answer(style);
+    }
+    std::optional<std::string> input(std::string_view, std::string_view, std::string_view) override
+    {
+        return std::nullopt;
+    }
+    std::vector<std::string> said;
+};
+
+void archiveweek(const fs::path& from, const fs::path& to)
+{
+    fs::remove(to);
+    std::error_code error;
+    fs::rename(from, to, error);
+    if (!error)
+        return;
+    // The program folder and the system folder may lie on different file systems.
+    platform::copy_file_atomically(from, to);
+    fs::remove(from);
+}
+
+} // namespace
+
+std::vector<MarginHistoryRow> marginhistoryrows(std::string_view page)
+{
+    std::vector<MarginHistoryRow> rows;
+    std::vector<std::string_view> parts;
+    for (std::string_view line : platform::split_line_views(page)) {
+        parts.clear();
+        std::size_t from = 0;
+        for (std::size_t at = line.find('>'); at != std::string_view::npos; at = line.find('>', from)) {
+            parts.push_back(line.substr(from, at - from));
+            from = at + 1;
+        }
+        parts.push_back(line.substr(from));
+        if (parts.size() < 12)
+            continue;
+        const std::optional<double> date = marginhistorydate(marginhistorycell(parts, 4));
+        if (!date)
+            continue;
+        std::string sell = marginhistorynumber(marginhistorycell(parts, 8));
+        std::string buy = marginhistorynumber(marginhistorycell(parts, 12));
+        if (sell.empty() || buy.empty())
+            continue;
+        rows.push_back({ *date, std::move(sell), std::move(buy) });
+    }
+    return rows;
+}
+
+std::string marginhistoryurl(std::string_view site, std::string_view code, double today, int page)
+{
+    const platform::YMD d = platform::dateparts(today);
+    const auto two = [](int n) { return (n < 10 ? "0" : "") + std::to_string(n); };
+    return std::string(site) + std::string(kMarginHistoryPath) + "?c=" + std::to_string(kMarginHistoryFirstYear)
+        + "&a=01&b=01&f=" + std::to_string(d.year) + "&d=" + two(d.month) + "&e=" + two(d.day)
+        + "&g=d&s=" + platform::urlencode(code) + "&y=" + std::to_string(kMarginHistoryRowsPerPage * page) + "&z=";
+}
+
+std::string marginthousands(std::string_view value)
+{
+    const std::optional<platform::Currency> v = update::numericvalue(value);
+    if (!v)
+        return "0";
+    char text[64];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, v->to_double() / 1000.0);
+    return error == std::errc {} ? std::string(text, end) : std::string("0");
+}
+
+std::string marginhistorysite(const fs::path& inifile)
+{
+    return update::downloadsite(inifile, kMarginHistorySiteKey, "");
+}
+
+MarginHistoryReport marginhistoryrun(const MarginHistoryJob& job, update::RunDisplay& display)
+{
+    MarginHistoryReport report;
+    const fs::path work = job.program_dir / kMarginHistoryWorkFolder;
+    std::error_code ignored;
+    fs::remove(work / kMarginHistoryOldRawFile, ignored);
+    fs::remove(work / kMarginHistoryOldTextFile, ignored);
+    if (job.site.empty()) {
+        report.site_missing = true;
+        return report;
+    }
+    const double today = platform::dateonly(job.clock.now_local());
+    const int last_page = platform::dateparts(today).year - kMarginHistoryFirstYear + 5;
+    const platform::HttpOptions options { kMarginHistoryTimeoutSeconds, kMarginHistoryCapBytes };
+    std::vector<double> dates;
+    std::set<double> collected;
+    const auto removeweeks = [&] {
+        for (double date : dates)
+            fs::remove(weekfile(job.program_dir, date), ignored);
+    };
+    std::size_t applied = 0;
+    try {
+        // The week dates from the index's pages.
+        fs::create_directories(work);
+        const std::string index = "^DJI";
+        const std::function<void()> indexyield = [&display, &index] { display.line(index, 0); };
+        for (int k = 0; k <= last_page; ++k) {
+            indexyield();
+            const update::PageFetch page
+                = update::pagefetch(job.http, marginhistoryurl(job.site, index, today, k), options, indexyield);
+            if (!page.ok) {
+                report.dates_failed = true;
+                report.dates_failure = page.reason;
+                removeweeks();
+                return report;
+            }
+            bool repeated = false;
+            for (const MarginHistoryRow& row : marginhistoryrows(store::euctosjislong(page.body))) {
+                if (!collected.insert(row.date).second) {
+                    repeated = true;
+                    break;
+                }
+                dates.push_back(row.date);
+                platform::write_file_atomically(weekfile(job.program_dir, row.date),
+                    platform::formatdate8(row.date) + "\r\n", 0644, platform::Flush::Later);
+            }
+            if (repeated)
+                break;
+        }
+        report.dates = static_cast<int>(dates.size());
+        if (dates.empty())
+            return report;
+
+        // Each margin stock's weeks, appended to the week files of the collected dates.
+        const store::Database& db = job.db;
+        const int count = std::min(db.stock_count, static_cast<int>(db.stock_table.size()) - 1);
+        int failed_in_a_row = 0;
+        for (int i = 2; i <= count; ++i) {
+            const store::StockRec& stock = db.stock_table[static_cast<std::size_t>(i)];
+            const std::string code = store::removeblanks(stock.code);
+            const int percent = static_cast<int>(static_cast<long long>(i) * 100 / count);
+            display.line(code, percent);
+            if (!(stock.kind == 4 || stock.kind == 5) || update::isnikkeicode(stock.code))
+                continue;
+            ++report.stocks;
+            const std::string name = store::firstword(stock.name);
+            const std::function<void()> yield = [&display, &code, percent] { display.line(code, percent); };
+            std::set<double> taken;
+            bool arrived = false;
+            for (int k = 0; k <= last_page; ++k) {
+                yield();
+                const update::PageFetch page
+                    = update::pagefetch(job.http, marginhistoryurl(job.site, code, today, k), options, yield);
+                if (!page.ok) {
+                    if (k == 0)
+                        report.failed.push_back(code + "：" + page.reason);
+                    break;
+                }
+                arrived = true;
+                int took = 0;
+                bool repeated = false;
+                for (const MarginHistoryRow& row : marginhistoryrows(store::euctosjislong(page.body))) {
+                    if (!taken.insert(row.date).second) {
+                        repeated = true;
+                        break;
+                    }
+                    ++took;
+                    if (collected.contains(row.date))
+                        platform::append_text_lines(weekfile(job.program_dir, row.date),
+                            { code + "," + name + "," + marginthousands(row.sell) + "," + marginthousands(row.buy) });
+                }
+                if (repeated || taken.empty() || (k == 1 && took == 0))
+                    break;
+            }
+            failed_in_a_row = arrived ? 0 : failed_in_a_row + 1;
+            if (failed_in_a_row >= kMarginHistoryHostDownAfter) {
+                report.host_down = true;
+                removeweeks();
+                return report;
+            }
+        }
+
+        // Every week applied, the last collected first.
+        if (job.applying)
+            job.applying(true);
+        std::set<std::string> missing;
+        for (std::size_t n = dates.size(); n-- > 0;) {
+            const double date = dates[n];
+            display.line(platform::formatdate(date), static_cast<int>((dates.size() - n) * 100 / dates.size()));
+            MarginHistoryPrompter quiet;
+            const MarginUpdateOutcome outcome
+                = applymarginupdate(job.db, job.options, quiet, display, weekfile(job.program_dir, date), 7);
+            if (outcome.end == MarginUpdateEnd::Stopped)
+                throw update::RunStopped {};
+            if (outcome.end == MarginUpdateEnd::Updated) {
+                ++report.applied;
+                for (const std::string& code : outcome.missing)
+                    if (missing.insert(code).second)
+                        report.missing.push_back(code);
+            } else {
+                std::string why;
+                for (const std::string& text : quiet.said)
+                    why += (why.empty() ? "" : " ") + text;
+                report.not_applied.push_back(platform::formatdate(date) + "：" + why);
+            }
+            applied = dates.size() - n;
+        }
+        if (job.applying)
+            job.applying(false);
+    } catch (const update::RunStopped&) {
+        report.stopped = true;
+        if (job.applying)
+            job.applying(false);
+        if (applied == 0) {
+            removeweeks();
+            return report;
+        }
+    }
+
+    // The week files go to the archive, those a stop left unapplied are removed.
+    const fs::path archive = job.options.system_dir / "credit" / "data";
+    fs::create_directories(archive);
+    for (std::size_t n = 0; n < dates.size(); ++n) {
+        const fs::path week = weekfile(job.program_dir, dates[n]);
+        if (report.stopped && n + applied < dates.size()) {
+            fs::remove(week, ignored);
+            continue;
+        }
+        if (fs::exists(week))
+            archiveweek(week, archive / ("X" + platform::formatdate8(dates[n]) + ".txt"));
+    }
+    return report;
+}
+
+MarginHistoryMessage marginhistorymessage(const MarginHistoryReport& report)
+{
+    const auto listed = [](const std::vector<std::string>& items, std::string_view separator) {
+        constexpr std::size_t kShown = 10;
+        std::string text;
+        for (std::size_t i = 0; i < items.size() && i < kShown; ++i)
+            text += (i == 0 ? "" : std::string(separator)) + items[i];
+        if (items.size() > kShown)
+            text += std::string(separator) + "ほか" + std::to_string(items.size() - kShown) + "件";
+        return text;
+    };
+    if (report.site_missing)
+        return { "信用残履歴のサイトのアドレスが設定されていません。\r\n設定ファイル（vemo.ini）の[Download]の"
+                + std::string(kMarginHistorySiteKey) + "に、httpまたはhttpsで始まるアドレスを指定して下さい。",
+            true };
+    if (report.dates_failed)
+        return { "週の日付のページを取得できなかったため、信用残データの再取得を中止しました。信用データは変更していま"
+                 "せん。\r\n"
+                + report.dates_failure,
+            true };
+    if (report.host_down)
+        return { "信用残履歴のサイトから" + std::to_string(kMarginHistoryHostDownAfter)
+                + "銘柄続けてページを取得できなかったため、信用残データの再取得を中止しました。信用データは変更していま"
+                  "せん。\r\n"
+                + listed(report.failed, "\r\n"),
+            true };
+    std::string text;
+    if (report.stopped)
+        text = report.applied == 0
+            ? "信用残データの再取得を中止しました。信用データは変更していません。"
+            : "信用残データの再取得を中止しました。" + std::to_string(report.applied) + "週分を更新しました。";
+    if (!report.not_applied.empty())
+        text += (text.empty() ? "" : "\r\n") + std::string("更新できなかった週（")
+            + std::to_string(report.not_applied.size()) + "件）：\r\n" + listed(report.not_applied, "\r\n");
+    if (!report.missing.empty())
+        text += (text.empty() ? "" : "\r\n") + std::string("銘柄コード：") + listed(report.missing, ",")
+            + "が見つかりません。";
+    if (!report.failed.empty())
+        text += (text.empty() ? "" : "\r\n") + std::string("ページを取得できなかった銘柄（")
+            + std::to_string(report.failed.size()) + "件）：\r\n" + listed(report.failed, "\r\n");
+    return { text, false };
+}
+
+} // namespace maintenance

@@ -1,0 +1,234 @@
+// The margin-balance download without the window: the row scan of a margin page, the stocks asked for, the day's
+// margin update file and the messages, against pages served on 127.0.0.1.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "maintenance/maintenance_folder.h"
+#include "maintenance/margin_pages.h"
+#include "platform/files.h"
+#include "support/fixed_clock.h"
+#include "support/local_http_server.h"
+
+namespace margin_pages_test {
+
+using maintenance_testing::LoadedFolder;
+using testing_support::LocalHttpServer;
+
+namespace {
+
+// Shows nothing; records the codes and shares and stops at its `stop_at`-th line (0: never).
+class PageDisplay final : public update::RunDisplay {
+public:
+    void caption(std::string_view) override { }
+    void line(std::string_view code, int percent) override
+    {
+        codes.emplace_back(code);
+        percents.push_back(percent);
+        if (stop_at != 0 && static_cast<int>(codes.size()) == stop_at)
+            throw update::RunStopped {};
+    }
+    std::vector<std::string> codes;
+    std::vector<int> percents;
+    int stop_at = 0;
+};
+
+// A table row of the margin page: 30 cells after the row's opening tag, cell k holding `cells[k]` (default "x").
+std::string row(const std::vector<std::pair<int, std::string>>& cells, std::string_view open = "<tr bgcolor=#ffffff")
+{
+    std::vector<std::string> parts(31, "x</td");
+    for (const auto& [k, text] : cells)
+        parts[static_cast<std::size_t>(k)] = text + "</td";
+    std::string line(open);
+    for (int k = 2; k <= 30; ++k)
+        line += ">" + parts[static_cast<std::size_t>(k)];
+    return line + ">";
+}
+
+std::string page(const std::vector<std::string>& rows, std::string_view eol = "\n")
+{
+    std::string text = "<html><body><table>";
+    for (const std::string& r : rows)
+        text += std::string(eol) + r;
+    return text + std::string(eol) + "</table></body></html>" + std::string(eol);
+}
+
+std::string quotepath(const std::string& code) { return "/cgi-bin/member/quote.cgi?search=" + code; }
+
+// A master: AAA kind 4, BBB kind 1, 1001 kind 5, CCC kind 5, DDD kind 3, EEE kind 4 (master order is by code).
+struct PageFolder {
+    LoadedFolder f { [](testing_support::DbBuilder& b) {
+        b.stock("1001", "NIKKEI").kind(5);
+        b.stock("AAA", "Alpha Corp").kind(4);
+        b.stock("BBB", "Beta").kind(1);
+        b.stock("CCC", "Gamma Inc").kind(5);
+        b.stock("DDD", "Delta").kind(3);
+        b.stock("EEE", "Epsilon").kind(4);
+    } };
+    testing_support::FixedClock clock; // local 2024/01/16
+    platform::CurlHttp http;
+    LocalHttpServer server;
+    PageDisplay display;
+    std::filesystem::path file() const { return f.options.system_dir / "credit" / "data" / "S20240116.txt"; }
+    maintenance::MarginPageReport run()
+    {
+        const maintenance::MarginPageJob job { f.db, f.options.system_dir, http, server.url(""), clock };
+        return maintenance::marginpagerun(job, display);
+    }
+};
+
+} // namespace
+
+// The row scan: the Part's rule for the two tries, "<font", "--", digit grouping and the first row with numbers.
+TEST(MarginPageRow, TheScanTakesTheFirstRowWithTwoNumbers)
+{
+    struct Case {
+        const char* what;
+        std::string page;
+        std::optional<std::pair<std::string, std::string>> expected;
+    };
+    const std::vector<Case> cases {
+        { "parts 26 and 27", page({ row({ { 26, "1,200" }, { 27, "3 400" } }) }), { { "1200", "3400" } } },
+        { "a <font> in part 21 shifts to 28 and 29",
+            page({ row({ { 21, " <font color=red" }, { 26, "9" }, { 27, "9" }, { 28, "12,345" }, { 29, "77" } }) }),
+            { { "12345", "77" } } },
+        { "-- becomes 0", page({ row({ { 26, "--" }, { 27, "--" } }) }), { { "0", "0" } } },
+        { "second try from parts 25 and 26", page({ row({ { 25, "5" }, { 26, "6" }, { 27, "" } }) }),
+            { { "5", "6" } } },
+        { "a row without numbers is passed over for the next",
+            page({ row({}), row({ { 26, "10" }, { 27, "20" } }), row({ { 26, "30" }, { 27, "40" } }) }),
+            { { "10", "20" } } },
+        { "other row colours are not rows", page({ row({ { 26, "1" }, { 27, "2" } }, "<tr bgcolor=#eeeeee") }),
+            std::nullopt },
+        { "case counts", page({ row({ { 26, "1" }, { 27, "2" } }, "<TR bgcolor=#ffffff") }), std::nullopt },
+        { "blanks before the tag collapse", page({ row({ { 26, "1" }, { 27, "2" } }, "   <tr   bgcolor=#ffffff") }),
+            { { "1", "2" } } },
+        { "CR LF lines", page({ row({ { 26, "8" }, { 27, "9" } }) }, "\r\n"), { { "8", "9" } } },
+        { "no table", "<html>nothing</html>", std::nullopt },
+    };
+    for (const Case& c : cases) {
+        const std::optional<maintenance::MarginPageRow> got = maintenance::marginpagerow(c.page);
+        ASSERT_EQ(got.has_value(), c.expected.has_value()) << c.what;
+        if (got) {
+            EXPECT_EQ(got->sell, c.expected->first) << c.what;
+            EXPECT_EQ(got->buy, c.expected->second) << c.what;
+        }
+    }
+}
+
+// Kind 4 and kind 5 are asked for, 1001 and the other kinds not; lines in master order with the short name; a
+// page without a row and a refused page join the missing list; the bar reaches 100 at the last record; the work
+// file holds the last page.
+TEST(MarginPageRun, WritesTheDayFileAndNamesTheMissing)
+{
+    PageFolder p;
+    p.server.serve(quotepath("AAA"), { 200, page({ row({ { 26, "12,345" }, { 27, "--" } }) }) });
+    p.server.serve(quotepath("CCC"), { 200, page({ row({}) }) });
+    // EEE is not served: a 404.
+    const maintenance::MarginPageReport r = p.run();
+    EXPECT_EQ(r.written, 1);
+    EXPECT_EQ(r.requested, 3);
+    EXPECT_EQ(r.missing, (std::vector<std::string> { "CCC", "EEE" }));
+    EXPECT_FALSE(r.stopped || r.host_down || r.site_missing);
+    EXPECT_EQ(testing_support::read_bytes(p.file()), "20240116\r\nAAA,Alpha,12345,0\r\n");
+    const std::vector<std::string> requests = p.server.requests();
+    for (const std::string& target : requests)
+        EXPECT_TRUE(target == quotepath("AAA") || target == quotepath("CCC") || target == quotepath("EEE")) << target;
+    EXPECT_EQ(p.display.percents.back(), 100);
+    EXPECT_EQ(p.display.codes.front(), "1001");
+    EXPECT_FALSE(std::filesystem::exists(p.f.options.system_dir / "credit" / "data" / "sinyou.txt"))
+        << "the last page asked for did not arrive";
+    const auto messages = maintenance::marginpagemessages(r);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].text, "信用残データを1／3銘柄取得しました。");
+    EXPECT_EQ(messages[1].text, "銘柄コード：CCC,EEEは、信用残データ未取得です。");
+}
+
+// A master without kind 4 or 5: nothing asked, the date line alone, 0／0 and no second message.
+TEST(MarginPageRun, NoMarginStocksGiveTheDateLineAlone)
+{
+    LoadedFolder f { [](testing_support::DbBuilder& b) {
+        b.stock("IBM", "IBM").kind(1);
+        b.stock("KO", "Coca").kind(2);
+    } };
+    testing_support::FixedClock clock;
+    platform::CurlHttp http;
+    LocalHttpServer server;
+    PageDisplay display;
+    const maintenance::MarginPageReport r
+        = maintenance::marginpagerun({ f.db, f.options.system_dir, http, server.url(""), clock }, display);
+    EXPECT_EQ(r.requested, 0);
+    EXPECT_TRUE(server.requests().empty());
+    EXPECT_EQ(testing_support::read_bytes(r.file), "20240116\r\n");
+    const auto messages = maintenance::marginpagemessages(r);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "信用残データを0／0銘柄取得しました。");
+    EXPECT_EQ(display.percents.back(), 100);
+}
+
+// The last page that arrived stays in sinyou.txt; codes are percent-encoded in the address.
+TEST(MarginPageRun, KeepsTheLastPageAndEncodesTheCode)
+{
+    LoadedFolder f { [](testing_support::DbBuilder& b) { b.stock("^X.Y", "Odd").kind(4); } };
+    testing_support::FixedClock clock;
+    platform::CurlHttp http;
+    LocalHttpServer server;
+    const std::string body = page({ row({ { 26, "1" }, { 27, "2" } }) });
+    server.serve(quotepath("%5EX.Y"), { 200, body });
+    PageDisplay display;
+    const maintenance::MarginPageReport r
+        = maintenance::marginpagerun({ f.db, f.options.system_dir, http, server.url(""), clock }, display);
+    EXPECT_EQ(r.written, 1);
+    EXPECT_EQ(testing_support::read_bytes(f.options.system_dir / "credit" / "data" / "sinyou.txt"), body);
+    EXPECT_EQ(testing_support::read_bytes(r.file), "20240116\r\n^X.Y,Odd,1,2\r\n");
+}
+
+// Ten refused stocks in a row end the run as host down, and a stop ends it: the earlier day file stays byte for
+// byte; no site set asks nothing.
+TEST(MarginPageRun, HostDownStopAndNoSiteKeepTheEarlierFile)
+{
+    LoadedFolder f { [](testing_support::DbBuilder& b) {
+        for (int i = 1; i <= 12; ++i)
+            b.stock(maintenance_testing::numbered('M', i), "Stock").kind(4);
+    } };
+    testing_support::FixedClock clock;
+    platform::CurlHttp http;
+    LocalHttpServer server; // answers 404 to everything
+    const std::filesystem::path day = f.options.system_dir / "credit" / "data" / "S20240116.txt";
+    std::filesystem::create_directories(day.parent_path());
+    platform::write_file_atomically(day, "earlier\r\n");
+    {
+        PageDisplay display;
+        const maintenance::MarginPageReport r
+            = maintenance::marginpagerun({ f.db, f.options.system_dir, http, server.url(""), clock }, display);
+        EXPECT_TRUE(r.host_down);
+        EXPECT_EQ(r.requested, maintenance::kMarginPageHostDownAfter);
+        const auto messages = maintenance::marginpagemessages(r);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(messages[0].critical);
+        EXPECT_NE(messages[0].text.find("10銘柄続けて"), std::string::npos) << messages[0].text;
+    }
+    {
+        server.serve(quotepath("M001"), { 200, page({ row({ { 26, "1" }, { 27, "2" } }) }) });
+        PageDisplay display;
+        display.stop_at = 3;
+        const maintenance::MarginPageReport r
+            = maintenance::marginpagerun({ f.db, f.options.system_dir, http, server.url(""), clock }, display);
+        EXPECT_TRUE(r.stopped);
+        EXPECT_EQ(maintenance::marginpagemessages(r).size(), 1u);
+    }
+    {
+        const std::size_t asked = server.requests().size();
+        PageDisplay display;
+        const maintenance::MarginPageReport r
+            = maintenance::marginpagerun({ f.db, f.options.system_dir, http, "", clock }, display);
+        EXPECT_TRUE(r.site_missing);
+        EXPECT_EQ(server.requests().size(), asked);
+        EXPECT_TRUE(maintenance::marginpagemessages(r).at(0).critical);
+    }
+    EXPECT_EQ(testing_support::read_bytes(day), "earlier\r\n");
+}
+
+} // namespace margin_pages_test
