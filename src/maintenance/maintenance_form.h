@@ -35,7 +35,7 @@ class WindowRegistry;
 
 // The tools of the window that have no run yet: their controls are disabled until the tool is built, and each
 // leaves this list when it is.
-inline constexpr auto kMaintenanceToolsToCome = std::to_array<std::string_view>({});
+inline constexpr std::array<std::string_view, 0> kMaintenanceToolsToCome {};
 
 class maintenance_Form : public QDialog {
     Q_OBJECT
