@@ -47,8 +47,6 @@ inline constexpr auto kSystemMaintenanceToolsToCome = std::to_array<std::string_
     "Command10",
     "Command17",
     "Command13",
-    "Command19",
-    "Command21",
     "Command22",
     "Command23",
     "Command33",
@@ -58,13 +56,9 @@ inline constexpr auto kSystemMaintenanceToolsToCome = std::to_array<std::string_
     "Command9",
     "Command26",
     "Command27",
-    "Command29",
-    "Command15",
     "Command32",
     "Command25",
-    "Command28",
     "Command37",
-    "Command30",
     "Command38",
     "Command42",
     "Command43",
@@ -203,6 +197,14 @@ public:
     void Command7_Click(); // Ｖｅｍｏファイル作成
     // Corrects the name-order index from a master source text.
     void vemoindchange(const std::filesystem::path& source);
+    // UPDATEFILE..TXT作成 and KＡBUCODE．ＤＡＴの修正 from the path in sysfiletext.
+    void Command21_Click();
+    void Command19_Click();
+    // The side lists of the tab ツール２: vemo.add印刷, 二重銘柄, ｈａｈａｈａ＋ (from sysfiletext2), Command15.
+    void Command28_Click();
+    void Command29_Click();
+    void Command30_Click();
+    void Command15_Click();
 
     // 直前データ sets it with the last correction's entry; ＯＫ clears it when it starts.
     void setlastentryrestored(bool restored) { fields_->state().lastentryrestored = restored; }
@@ -239,6 +241,8 @@ private:
     // An index build run by runbuild: a beep at its end, then the codes it left out named in one box.
     void runindexbuild(
         std::string_view task, const std::function<std::vector<std::string>(maintenance::BuildContext&)>& build);
+    // Runs a tool on `panel` under `task` as runbuild does; true when it ran to its end.
+    bool runtool(Panel panel, std::string_view task, const std::function<void(update::RunDisplay&)>& tool);
 
     App& app_;
     std::unique_ptr<maintenance::SystemFileView> viewer_;
