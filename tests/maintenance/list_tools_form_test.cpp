@@ -12,7 +12,7 @@
 
 #include "chart/main_window_app.h"
 #include "lists/calendar_form.h"
-#include "lists/meigaraselect2_form.h"
+#include "lists/input_brand_form.h"
 #include "maintenance/code_lists.h"
 #include "maintenance/conversions.h"
 #include "maintenance/maintenance2_form.h"
