@@ -29,9 +29,12 @@ struct MatchFiles {
         std::vector<std::string> list_lines { "20240105" };
         std::vector<std::string> export_lines;
         for (int i = 0; i < kListLines; ++i) {
-            // Codes of 4 to 6 characters; the export's field 10 holds the code and an exchange mark.
-            const std::string code = "C" + std::string(static_cast<std::size_t>(i % 3), 'K') + std::to_string(1000 + i);
-            list_lines.push_back(code.substr(0, 6) + ",1,\"Name " + std::to_string(i) + "\"");
+            // Codes of 6 and of 4 characters; the export's field 10 holds the code and an exchange mark.
+            const std::string code = i % 2 == 0
+                ? "C" + std::to_string(10000 + i)
+                : std::string { 'D', static_cast<char>('A' + i % 26), static_cast<char>('A' + i / 26 % 26),
+                      static_cast<char>('A' + i / 676) };
+            list_lines.push_back(code + ",1,\"Name " + std::to_string(i) + "\"");
             export_lines.push_back("d,10.5,11,10,10.75,x,12345,a,b," + code + ".N");
         }
         std::shuffle(export_lines.begin(), export_lines.end(), std::mt19937(7));
