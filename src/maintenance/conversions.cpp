@@ -196,11 +196,20 @@ std::vector<std::size_t> kabukatumatches(
     // answer of reading the export from its start for each code, with one read.
     std::unordered_map<std::string, std::size_t> by6;
     std::unordered_map<std::string, std::size_t> by4;
-    std::vector<std::string> parts;
     for (std::size_t i = 0; i < exported.size(); ++i) {
-        if (store::splittext(exported[i], ",", parts) < kKabukatuCodeField)
+        // Field 10 found by its commas, without splitting the whole line.
+        std::string_view field = exported[i];
+        int commas = 0;
+        while (commas < kKabukatuCodeField - 1) {
+            const std::size_t at = field.find(',');
+            if (at == std::string_view::npos)
+                break;
+            field.remove_prefix(at + 1);
+            ++commas;
+        }
+        if (commas < kKabukatuCodeField - 1)
             continue;
-        const std::string& field = parts[kKabukatuCodeField];
+        field = field.substr(0, field.find(','));
         by6.try_emplace(platform::left_chars(field, 6), i);
         by4.try_emplace(platform::left_chars(field, 4), i);
     }

@@ -197,6 +197,8 @@ struct KabukatuFolder {
     }
 };
 
+std::string exported_line(const std::string& code) { return exported(code, "1,1,1,1"); }
+
 } // namespace
 
 // Prices as they stand up to a last close of 10,000, × 100 above it, × 10,000 above 1,000,000; the close up to the
@@ -233,6 +235,22 @@ TEST(Kabukatu, RefusesAnotherListNameAndAMissingExport)
     k.exportfile("N200110");
     maintenance::kabukatutrans(k.folder.db, k.folder.options, k.list("他市場銘柄.txt"));
     EXPECT_TRUE(fs::exists(k.folder.dir.path() / "他市場20200110,x.txt"));
+
+    // Line 1 becomes part of the output's name: one that would leave the list's folder is refused.
+    const fs::path list = k.folder.dir.path() / "ＮＹ市場銘柄.txt";
+    platform::write_text_lines(list, { "20200110/../../x", "IBM,1,\"IBM\"" });
+    EXPECT_THROW(maintenance::kabukatutrans(k.folder.db, k.folder.options, list), maintenance::BuildRefused);
+    EXPECT_FALSE(fs::exists(k.folder.dir.path() / "ＮＹ市場20200110"));
+}
+
+// A line of fewer than 10 fields never matches; a code is compared with blanks kept.
+TEST(Kabukatu, MatchesTheFirstExportLineByItsFirstSixOrFourCharacters)
+{
+    const std::vector<std::string> lines { exported_line("IBMX"), "a,b,c", exported_line("AAPL.O"),
+        exported_line("AAPLXY"), exported_line("AB") };
+    const std::vector<std::size_t> matches
+        = maintenance::kabukatumatches({ "AAPL", "AAPLXY", "IBM", "IBMX", "AB", "AB ", "" }, lines);
+    EXPECT_EQ(matches, (std::vector<std::size_t> { 2, 3, 5, 0, 4, 5, 5 }));
 }
 
 } // namespace conversions_test
