@@ -28,6 +28,8 @@
 #include "lists/list_grid_form.h"
 #include "lists/picker.h"
 #include "maintenance/address_lists.h"
+#include "maintenance/code_lists.h"
+#include "maintenance/conversions.h"
 #include "maintenance/index_build.h"
 #include "maintenance/margin_build.h"
 #include "maintenance/margin_convert.h"
@@ -38,6 +40,7 @@
 #include "maintenance/price_repair.h"
 #include "maintenance/quote_page.h"
 #include "maintenance/ranks.h"
+#include "maintenance/side_lists.h"
 #include "maintenance/split_pages.h"
 #include "maintenance/stock_info.h"
 #include "platform/date.h"
@@ -136,6 +139,9 @@ constexpr ButtonText kTools2Buttons[] = {
 // The option chosen when the window opens, and the one option whose conversion is built (the margin report).
 constexpr std::size_t kTransOptionAtStart = 1;
 constexpr std::size_t kTransMarginOption = 0;
+constexpr std::size_t kTransOptionFiles = 1;
+constexpr std::size_t kTransMorningPaper = 2;
+constexpr std::size_t kTransKabukatu = 3;
 constexpr std::string_view kTransOptions[] = {
     "信用残ファイル変換(TXT->CSV)",
     "オプションファイル変換(TXT->CSV)",
@@ -510,6 +516,16 @@ void maintenance2_Form::buildcontrols()
     };
     for (const auto& [name, handler] : web_tools)
         connect(findChild<QPushButton*>(name), &QPushButton::clicked, this, handler);
+    const std::pair<const char*, void (maintenance2_Form::*)()> list_tools[] {
+        { "Command21", &maintenance2_Form::Command21_Click },
+        { "Command19", &maintenance2_Form::Command19_Click },
+        { "Command28", &maintenance2_Form::Command28_Click },
+        { "Command29", &maintenance2_Form::Command29_Click },
+        { "Command30", &maintenance2_Form::Command30_Click },
+        { "Command15", &maintenance2_Form::Command15_Click },
+    };
+    for (const auto& [name, handler] : list_tools)
+        connect(findChild<QPushButton*>(name), &QPushButton::clicked, this, handler);
     // Every text of this window's code field is a code: it has no keywords.
     fields_ = new maintenance::FieldControls(app_, this,
         { Text1, Label3, Text2, kabudata1, kabudata2, Text3, Label11, Text4, Text5, gyousyucombo, jyoujyoucombo },
@@ -528,7 +544,6 @@ void maintenance2_Form::Form_Load()
     showtext->setText(qtext((program / "vemo.sys").string()));
     transtxt->setText(qtext((program / "option" / "").string()));
     transopt[kTransOptionAtStart]->setChecked(true);
-    transcmd->setEnabled(kTransOptionAtStart == kTransMarginOption);
     sysfiletext->setText(qtext((program / "sysdata" / "").string()));
     viewer_->reset();
     SSTab1->setCurrentIndex(kViewerTab);
@@ -572,19 +587,48 @@ void maintenance2_Form::transopt_Click(int index)
         ? config::storeoptions(app_.settings, app_.folders).system_dir / "credit"
         : app_.folders.program_dir / kTransFolders[i];
     transtxt->setText(qtext((folder / "").string()));
-    transcmd->setEnabled(i == kTransMarginOption);
 }
 
 void maintenance2_Form::transcmd_Click()
 {
-    if (!transopt[kTransMarginOption]->isChecked())
+    if (transopt[kTransMarginOption]->isChecked()) {
+        const store::StoreOptions options = config::storeoptions(app_.settings, app_.folders);
+        transcmd->setEnabled(false);
+        const update::CreditOutcome outcome = update::creditconvert2(
+            { options.system_dir, app_.folders.program_dir }, utf8(transtxt->text()), app_.clock);
+        transcmd->setEnabled(true);
+        maintenance::saycreditoutcome(app_.prompter, outcome, false);
         return;
-    const store::StoreOptions options = config::storeoptions(app_.settings, app_.folders);
+    }
+    const std::filesystem::path path = utf8(transtxt->text());
+    std::string said;
+    platform::Icon icon = platform::Icon::Exclamation;
+    maintenance::PassedOver skipped;
+    std::vector<std::string> missing;
     transcmd->setEnabled(false);
-    const update::CreditOutcome outcome
-        = update::creditconvert2({ options.system_dir, app_.folders.program_dir }, utf8(transtxt->text()), app_.clock);
+    try {
+        if (transopt[kTransOptionFiles]->isChecked()) {
+            setWindowTitle(qtext(maintenance::kOptionConvertCaption));
+            maintenance::optionconvert(path);
+        } else if (transopt[kTransMorningPaper]->isChecked()) {
+            skipped = maintenance::cyoukantrans(path);
+        } else if (transopt[kTransKabukatu]->isChecked()) {
+            missing = maintenance::kabukatutrans(app_.db, config::storeoptions(app_.settings, app_.folders), path);
+        }
+    } catch (const maintenance::BuildRefused& e) {
+        said = e.what();
+    } catch (const std::exception& e) {
+        said = std::string("変換を中止しました。\r\n") + e.what();
+        icon = platform::Icon::Critical;
+    }
+    setWindowTitle(qtext(kSystemMaintenanceCaption));
     transcmd->setEnabled(true);
-    maintenance::saycreditoutcome(app_.prompter, outcome, false);
+    if (!said.empty()) {
+        app_.prompter.message(said, maintenance::kConversionTitle, { platform::Buttons::Ok, icon });
+        return;
+    }
+    maintenance::saypassedover(app_.prompter, maintenance::kConversionTitle, skipped);
+    store::reportmissingcodes(app_.prompter, missing);
 }
 
 // ---- Closing ----
@@ -715,6 +759,16 @@ maintenance::ToolRunner maintenance2_Form::toolrun(Panel panel, std::string_view
 bool maintenance2_Form::runbuild(
     std::string_view task, const std::function<void(maintenance::BuildContext&)>& build, Panel panel)
 {
+    return runtool(Panel::SystemFiles, task, [&](update::RunDisplay& run) {
+        maintenance::BuildContext c { app_.db, config::storeoptions(app_.settings, app_.folders),
+            std::filesystem::path(app_.settings.bus.csvday_dir), run };
+        build(c);
+    });
+}
+
+bool maintenance2_Form::runtool(
+    Panel panel, std::string_view task, const std::function<void(update::RunDisplay&)>& tool)
+{
     std::string said;
     platform::Icon icon = platform::Icon::Exclamation;
     bool done = false;
@@ -722,10 +776,8 @@ bool maintenance2_Form::runbuild(
         maintenance::ToolRunner run = toolrun(panel, task);
         if (run.refused())
             return false;
-        maintenance::BuildContext c { app_.db, config::storeoptions(app_.settings, app_.folders),
-            std::filesystem::path(app_.settings.bus.csvday_dir), run };
         try {
-            build(c);
+            tool(run);
             done = true;
         } catch (const update::RunStopped&) {
             said = std::string(task) + "を中止しました。ファイルは変更していません。";
@@ -1038,6 +1090,60 @@ void maintenance2_Form::Command38_Click()
             maintenance::newestdayexport(c.db, c.options, app_.folders.program_dir);
         },
         Panel::Tools2);
+}
+
+// ---- The update-file list, the code list repair and the side lists ----
+
+void maintenance2_Form::Command21_Click()
+{
+    const std::filesystem::path dates = utf8(sysfiletext->text());
+    maintenance::PassedOver skipped;
+    if (runtool(Panel::SystemFiles, maintenance::kUpdateListTask, [&](update::RunDisplay& run) {
+            skipped
+                = maintenance::updatefilelist(config::storeoptions(app_.settings, app_.folders).system_dir, dates, run);
+        }))
+        maintenance::saypassedover(app_.prompter, maintenance::taskcaption(maintenance::kUpdateListTask), skipped);
+}
+
+void maintenance2_Form::Command19_Click()
+{
+    const std::filesystem::path errors = utf8(sysfiletext->text());
+    runtool(Panel::SystemFiles, maintenance::kCodeRepairTask, [&](update::RunDisplay& run) {
+        maintenance::kabucoderepair(config::storeoptions(app_.settings, app_.folders).system_dir, errors, run);
+    });
+}
+
+void maintenance2_Form::Command28_Click()
+{
+    runtool(Panel::Tools2, maintenance::kAddedTextTask,
+        [this](update::RunDisplay&) { maintenance::addedstockstext(app_.db, app_.folders.program_dir); });
+}
+
+void maintenance2_Form::Command29_Click()
+{
+    maintenance::PassedOver skipped;
+    if (runtool(Panel::Tools2, maintenance::kDoubleListedTask,
+            [&](update::RunDisplay& run) { skipped = maintenance::doublelisted(app_.folders.program_dir, run); }))
+        maintenance::saypassedover(app_.prompter, maintenance::taskcaption(maintenance::kDoubleListedTask), skipped);
+}
+
+void maintenance2_Form::Command30_Click()
+{
+    const std::filesystem::path input = utf8(sysfiletext2->text());
+    runtool(Panel::Tools2, maintenance::kNonListedTask,
+        [&](update::RunDisplay& run) { maintenance::nonlisted(app_.folders.program_dir, input, run); });
+}
+
+void maintenance2_Form::Command15_Click()
+{
+    maintenance::StockListOutcome outcome;
+    if (!runtool(Panel::Tools2, maintenance::kStockListTask,
+            [&](update::RunDisplay& run) { outcome = maintenance::stocklistconvert(app_.folders.program_dir, run); }))
+        return;
+    if (!outcome.format_ok)
+        app_.prompter.message(maintenance::kStockListFormatText, maintenance::kStockListTitle,
+            { platform::Buttons::Ok, platform::Icon::Critical });
+    maintenance::saypassedover(app_.prompter, maintenance::taskcaption(maintenance::kStockListTask), outcome.skipped);
 }
 
 namespace maintenance {

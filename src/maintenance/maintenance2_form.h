@@ -45,17 +45,11 @@ inline constexpr std::string_view kSystemMaintenanceCaption = "ポルカナ（�
 // leaves this list when it is.
 inline constexpr auto kSystemMaintenanceToolsToCome = std::to_array<std::string_view>({
     "Command17",
-    "Command19",
-    "Command21",
     "Command22",
     "Command23",
     "Command41",
     "Command40",
-    "Command29",
-    "Command15",
-    "Command28",
     "Command37",
-    "Command30",
 });
 
 namespace maintenance {
@@ -217,6 +211,14 @@ public:
     void Command35_Click();
     void Command32_Click(); // ヤフー変換
     void Command42_Click(); // 中国web取得
+    // UPDATEFILE..TXT作成 and KＡBUCODE．ＤＡＴの修正 from the path in sysfiletext.
+    void Command21_Click();
+    void Command19_Click();
+    // The side lists of the tab ツール２: vemo.add印刷, 二重銘柄, ｈａｈａｈａ＋ (from sysfiletext2), Command15.
+    void Command28_Click();
+    void Command29_Click();
+    void Command30_Click();
+    void Command15_Click();
 
     // 直前データ sets it with the last correction's entry; ＯＫ clears it when it starts.
     void setlastentryrestored(bool restored) { fields_->state().lastentryrestored = restored; }
@@ -261,6 +263,8 @@ private:
         const std::function<maintenance::WebFetchReport(maintenance::ToolRunner&)>& work, std::string_view title = {});
     // The end report of a run that passed something over: one box, when `said` is not empty.
     void reportpassedover(std::string_view task, const std::string& said);
+    // Runs a tool on `panel` under `task` as runbuild does; true when it ran to its end.
+    bool runtool(Panel panel, std::string_view task, const std::function<void(update::RunDisplay&)>& tool);
 
     App& app_;
     std::unique_ptr<maintenance::SystemFileView> viewer_;

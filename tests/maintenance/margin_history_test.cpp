@@ -13,6 +13,7 @@
 #include "platform/date.h"
 #include "platform/files.h"
 #include "store/margin_files.h"
+#include "store/text_helpers.h"
 #include "support/eucjp_text.h"
 #include "support/fixed_clock.h"
 #include "support/local_http_server.h"

@@ -316,7 +316,7 @@ TEST(MarginTab, TheConversionFollowsTheTickAndSaysTheEndAfterSuccessOnly)
     EXPECT_EQ(w.s.prompter.texts(), (std::vector<std::string> { "信用データファイルが見つかりません。" }));
 }
 
-// システム保守, tab ツール: option 1 at the start with 変換 off; each option puts its folder into transtxt; option 0
+// システム保守, tab ツール: option 1 at the start with 変換 on; each option puts its folder into transtxt; option 0
 // on its bare folder says the converter's message only; option 0 on a report converts it without a message.
 TEST(MarginTab, TheSystemWindowsOptionsPutTheirFoldersAndOptionZeroConverts)
 {
@@ -324,12 +324,12 @@ TEST(MarginTab, TheSystemWindowsOptionsPutTheirFoldersAndOptionZeroConverts)
     const fs::path program = w.s.dir.path();
     w.open2([&](maintenance2_Form& f) {
         EXPECT_TRUE(f.transopt[1]->isChecked());
-        EXPECT_FALSE(f.transcmd->isEnabled());
+        EXPECT_TRUE(f.transcmd->isEnabled());
         const std::vector<fs::path> folders { w.credit(), program / "option", program / "cyoukan", program / "html" };
         for (int i = 0; i < 4; ++i) {
             f.transopt[static_cast<std::size_t>(i)]->click();
             EXPECT_EQ(f.transtxt->text().toStdString(), (folders[static_cast<std::size_t>(i)] / "").string()) << i;
-            EXPECT_EQ(f.transcmd->isEnabled(), i == 0) << i;
+            EXPECT_TRUE(f.transcmd->isEnabled()) << i;
         }
         f.transopt[0]->click();
         f.transcmd->click();

@@ -1,0 +1,148 @@
+// The code list repair and the stock list conversion.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "maintenance/code_lists.h"
+#include "maintenance/db_build.h"
+#include "platform/files.h"
+#include "support/temp_dir.h"
+
+namespace code_lists_test {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+class QuietDisplay final : public update::RunDisplay {
+public:
+    void caption(std::string_view) override { }
+    void line(std::string_view, int percent) override
+    {
+        EXPECT_GE(percent, 0);
+        EXPECT_LE(percent, 100);
+    }
+};
+
+struct Folder {
+    testing_support::TempDir dir;
+    QuietDisplay display;
+    fs::path file(const fs::path& relative, const Lines& lines) const
+    {
+        fs::create_directories((dir.path() / relative).parent_path());
+        platform::write_text_lines(dir.path() / relative, lines);
+        return dir.path() / relative;
+    }
+    Lines read(const fs::path& relative) const
+    {
+        return platform::read_text_lines(dir.path() / relative).value_or(Lines { "<missing>" });
+    }
+    Lines repair(const Lines& source, const Lines& errors)
+    {
+        file("sysdata/kabucode.dat", source);
+        maintenance::kabucoderepair(dir.path(), file("KB0001.ERR", errors), display);
+        return read("kabucode.dat");
+    }
+};
+
+const Lines kSource {
+    "101,1,x,トヨタ自動車*",
+    "0102,2,x,日産X",
+    "70000,1,x,BigY",
+    "abc,1,x,NoNumZ",
+    "103,1,x,",
+};
+
+} // namespace
+
+TEST(CodeListRepair, DropsTheLinesTheErrorFileNames)
+{
+    struct Case {
+        const char* what;
+        Lines errors;
+        Lines kept;
+    };
+    const Case cases[] {
+        { "an empty error file copies the source", {}, kSource },
+        { "leading zeros do not matter; two matches drop the line once",
+            { "e,1,0101,トヨタ自動車", "e,01,101,トヨタ自動車", "e,2,102,日産" },
+            { kSource[2], kSource[3], kSource[4] } },
+        { "the text must agree but for the source's last character",
+            { "e,1,101,トヨタ自動車*", "e,2,102,日産X", "e,2,102,日" }, kSource },
+        { "an error line that matches nothing changes nothing", { "e,9,101,トヨタ自動車" }, kSource },
+        { "no 16-bit limit", { "e,1,70000,Big", "e,1,4464,Big" }, { kSource[0], kSource[1], kSource[3], kSource[4] } },
+        { "a field that is no number matches nothing", { "e,1,abc,NoNum", "e,x,101,トヨタ自動車" }, kSource },
+        { "an empty text field agrees with an empty error text", { "e,1,103,", "e,1,103" },
+            { kSource[0], kSource[1], kSource[2], kSource[3] } },
+    };
+    for (const Case& c : cases) {
+        Folder f;
+        EXPECT_EQ(f.repair(kSource, c.errors), c.kept) << c.what;
+        EXPECT_EQ(f.read("sysdata/kabucode.dat"), kSource) << c.what;
+    }
+}
+
+TEST(CodeListRepair, AMissingFileIsNamedAndNothingIsWritten)
+{
+    Folder f;
+    f.file("kabucode.dat", { "old" });
+    EXPECT_THROW(maintenance::kabucoderepair(f.dir.path(), f.file("e.err", {}), f.display), maintenance::BuildRefused);
+    f.file("sysdata/kabucode.dat", kSource);
+    EXPECT_THROW(
+        maintenance::kabucoderepair(f.dir.path(), f.dir.path() / "none.err", f.display), maintenance::BuildRefused);
+    EXPECT_EQ(f.read("kabucode.dat"), Lines { "old" });
+}
+
+namespace {
+
+std::string columns(int n)
+{
+    std::string line = "c1";
+    for (int i = 2; i <= n; ++i)
+        line += ",c" + std::to_string(i);
+    return line;
+}
+
+} // namespace
+
+// Market texts 09 and 99 are converted, 01, 02 and others passed over; row mark 99 with code 1001 is not; a short
+// name is whole in both fields; the industry number times 10 as the shortest text.
+TEST(StockListConvert, ConvertsTheStocksOfMarket3)
+{
+    Folder f;
+    f.file("html/stockhtm.txt",
+        { "銘柄一覧,2024", columns(19), "1,01,5,一番,1111", "1,02,5,二番,2222", "1,05,5,五番,5555",
+            "1,09,5,ソニー グループ,6758X", "1,99,3.5,任天堂,7974", "99,99,5,除外,1001A", "99,09,5,残る,1002",
+            "1,09,x,数字なし,3333", "1,09" });
+    const maintenance::StockListOutcome outcome = maintenance::stocklistconvert(f.dir.path(), f.display);
+    EXPECT_TRUE(outcome.format_ok);
+    EXPECT_EQ(outcome.skipped, (Lines { "10行目：1,09,x,数字なし,3333", "11行目：1,09" }));
+    const Lines expected { "銘柄一覧", "6758,3,\"ソニーグ\",\"ソニーグループ\",\"ﾒｲｶﾞﾗﾖﾐ\",50,3,10",
+        "7974,3,\"任天堂\",\"任天堂\",\"ﾒｲｶﾞﾗﾖﾐ\",35,3,10", "1002,3,\"残る\",\"残る\",\"ﾒｲｶﾞﾗﾖﾐ\",50,3,10" };
+    EXPECT_EQ(f.read("html/vemosysind.txt"), expected);
+
+    // A second run appends the title and the lines again.
+    maintenance::stocklistconvert(f.dir.path(), f.display);
+    Lines twice = expected;
+    twice.insert(twice.end(), expected.begin(), expected.end());
+    EXPECT_EQ(f.read("html/vemosysind.txt"), twice);
+}
+
+TEST(StockListConvert, AColumnLineOfAnotherWidthStopsAfterTheTitle)
+{
+    for (const int n : { 18, 20 }) {
+        Folder f;
+        f.file("html/stockhtm.txt", { "題,x", columns(n), "1,09,5,ソニー,6758" });
+        const maintenance::StockListOutcome outcome = maintenance::stocklistconvert(f.dir.path(), f.display);
+        EXPECT_FALSE(outcome.format_ok) << n;
+        EXPECT_EQ(f.read("html/vemosysind.txt"), Lines { "題" }) << n;
+    }
+    Folder f;
+    EXPECT_THROW(maintenance::stocklistconvert(f.dir.path(), f.display), maintenance::BuildRefused);
+    EXPECT_FALSE(fs::exists(f.dir.path() / "html" / "vemosysind.txt"));
+}
+
+} // namespace code_lists_test

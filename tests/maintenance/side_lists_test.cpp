@@ -1,0 +1,161 @@
+// The update-file list, the added-stocks text, the double-listing check and the code-list comparison.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "maintenance/db_build.h"
+#include "maintenance/maintenance_folder.h"
+#include "maintenance/side_lists.h"
+#include "platform/files.h"
+#include "update/update_window.h"
+
+namespace side_lists_test {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+class CountingDisplay final : public update::RunDisplay {
+public:
+    void caption(std::string_view) override { }
+    void line(std::string_view, int percent) override
+    {
+        EXPECT_GE(percent, 0);
+        EXPECT_LE(percent, 100);
+        ++lines;
+    }
+    int lines = 0;
+};
+
+struct Folder {
+    testing_support::TempDir dir;
+    CountingDisplay display;
+    fs::path file(const std::string& name, const Lines& lines) const
+    {
+        platform::write_text_lines(dir.path() / name, lines);
+        return dir.path() / name;
+    }
+    Lines read(const std::string& name) const
+    {
+        return platform::read_text_lines(dir.path() / name).value_or(Lines { "<missing>" });
+    }
+};
+
+} // namespace
+
+// Each date line becomes the K file's path in system_dir/data/, which the price update's list-file mode applies
+// in list order; a first field that is no date is cut at the same positions; an empty line is passed over and named.
+TEST(UpdateFileList, BuildsTheKFilePathsThatTheListModeApplies)
+{
+    Folder f;
+    const fs::path dates = f.file("dates.txt", { "2024/01/05", "2024/01/08,x", "", "abc", "2024-02-03" });
+    const maintenance::PassedOver skipped = maintenance::updatefilelist(f.dir.path(), dates, f.display);
+    EXPECT_EQ(skipped, Lines { "3行目：" });
+    const fs::path data = f.dir.path() / "data";
+    const Lines expected { (data / "K20240105.txt").string(), (data / "K20240108.txt").string(),
+        (data / "Kabc.txt").string(), (data / "K20240203.txt").string() };
+    EXPECT_EQ(platform::read_text_lines(data / "updatefile.txt").value(), expected);
+    const std::vector<fs::path> applied = update::listfilepaths(data / "updatefile.txt");
+    EXPECT_EQ(applied,
+        (std::vector<fs::path> {
+            data / "K20240105.txt", data / "K20240108.txt", data / "Kabc.txt", data / "K20240203.txt" }));
+
+    // A second run writes the list anew.
+    maintenance::updatefilelist(f.dir.path(), f.file("dates.txt", { "2024/03/01" }), f.display);
+    EXPECT_EQ(platform::read_text_lines(data / "updatefile.txt").value(), Lines { (data / "K20240301.txt").string() });
+}
+
+TEST(UpdateFileList, AMissingInputIsNamedAndNothingIsWritten)
+{
+    Folder f;
+    fs::create_directories(f.dir.path() / "data");
+    const fs::path list = f.file("data/updatefile.txt", { "old" });
+    try {
+        maintenance::updatefilelist(f.dir.path(), f.dir.path() / "none.txt", f.display);
+        ADD_FAILURE() << "no refusal";
+    } catch (const maintenance::BuildRefused& e) {
+        EXPECT_NE(std::string(e.what()).find("none.txt"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(platform::read_text_lines(list).value(), Lines { "old" });
+}
+
+// The entries of vemo.add: the code without blanks and the name up to its first blank; twice gives them twice.
+TEST(AddedStocksText, AppendsTheAddedEntries)
+{
+    maintenance_testing::LoadedFolder folder([](testing_support::DbBuilder& b) {
+        b.stock("IBM", "IBM Corp").added();
+        b.stock("AAPL", "Apple").added();
+        b.stock("MSFT", "Microsoft");
+    });
+    const fs::path program = folder.dir.path();
+    maintenance::addedstockstext(folder.db, program);
+    maintenance::addedstockstext(folder.db, program);
+    EXPECT_EQ(platform::read_text_lines(program / "追加銘柄.txt").value(),
+        (Lines { "IBM,IBM", "AAPL,Apple", "IBM,IBM", "AAPL,Apple" }));
+}
+
+// The listing sequences of one code's lines: which lines are written.
+TEST(DoubleListed, WritesTheSecondAndLaterOtherMarketLines)
+{
+    struct Case {
+        Lines input;
+        Lines written;
+    };
+    const Case cases[] {
+        { { "A,3,a1", "A,3,a2", "A,3,a3" }, { "A,3,a2", "A,3,a3" } },
+        { { "B,1,b1", "B,3,b2", "B,3,b3" }, {} },
+        { { "C,3,c1", "C,3,c2", "C,1,c3", "C,3,c4" }, { "C,3,c2" } },
+        // A new code starts afresh; a line short of field 3 is passed over.
+        { { "D,3,d1", "E,3,e1", "E,3,e2,extra", "E" }, { "E,3,e2" } },
+    };
+    for (const Case& c : cases) {
+        Folder f;
+        f.file("vemodata2.csv", c.input);
+        const maintenance::PassedOver skipped = maintenance::doublelisted(f.dir.path(), f.display);
+        const Lines written = platform::read_text_lines(f.dir.path() / "その他市場二重銘柄.txt").value_or(Lines {});
+        EXPECT_EQ(written, c.written) << testing::PrintToString(c.input);
+        EXPECT_EQ(skipped.size(), c.input.back() == "E" ? 1u : 0u);
+    }
+}
+
+TEST(DoubleListed, AppendsToTheEarlierList)
+{
+    Folder f;
+    f.file("vemodata2.csv", { "A,3,a1", "A,3,a2" });
+    maintenance::doublelisted(f.dir.path(), f.display);
+    maintenance::doublelisted(f.dir.path(), f.display);
+    EXPECT_EQ(f.read("その他市場二重銘柄.txt"), (Lines { "A,3,a2", "A,3,a2" }));
+}
+
+// Exact membership, whatever the list's order: a date first line is written unless listed; "ibm" is not IBM.
+TEST(NonListed, WritesTheLinesWhoseCodeIsNotListed)
+{
+    Folder f;
+    f.file("Stockdat.txt", { "AAPL,1", "IBM,2", "MSFT,3", "GE,4" });
+    const fs::path input = f.file("in.txt", { "20240105", "IBM,10,11", "ibm,5", "XYZ,1", "GE", "", "MSFT,2" });
+    maintenance::nonlisted(f.dir.path(), input, f.display);
+    EXPECT_EQ(f.read("NonStockdat.txt"), (Lines { "20240105", "ibm,5", "XYZ,1", "" }));
+    EXPECT_EQ(f.display.lines, 7);
+
+    // The run replaces the earlier list; an empty code list lists every line.
+    f.file("Stockdat.txt", {});
+    maintenance::nonlisted(f.dir.path(), f.file("in.txt", { "IBM,1" }), f.display);
+    EXPECT_EQ(f.read("NonStockdat.txt"), Lines { "IBM,1" });
+}
+
+TEST(NonListed, AMissingFileIsNamedAndNothingIsWritten)
+{
+    for (const bool list_missing : { true, false }) {
+        Folder f;
+        if (!list_missing)
+            f.file("Stockdat.txt", { "IBM" });
+        const fs::path input = list_missing ? f.file("in.txt", { "X" }) : f.dir.path() / "in.txt";
+        EXPECT_THROW(maintenance::nonlisted(f.dir.path(), input, f.display), maintenance::BuildRefused);
+        EXPECT_FALSE(fs::exists(f.dir.path() / "NonStockdat.txt"));
+    }
+}
+
+} // namespace side_lists_test
