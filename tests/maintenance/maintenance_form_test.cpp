@@ -334,7 +334,7 @@ TEST(MaintenanceWindow, AToolRunShowsItsProgressAndStops)
         EXPECT_TRUE(f.ProgressBar1->isHidden());
         EXPECT_FALSE(stop->isEnabled());
         EXPECT_TRUE(f.Command11->isEnabled());
-        EXPECT_FALSE(f.Command6->isEnabled()) << "a tool still to come stays off after the run";
+        EXPECT_TRUE(f.Command6->isEnabled()) << "another panel's tool is on again after the run";
         EXPECT_FALSE(f.running());
     });
 }
