@@ -44,15 +44,10 @@ inline constexpr std::string_view kSystemMaintenanceCaption = "ポルカナ（�
 // leaves this list when it is.
 inline constexpr auto kSystemMaintenanceToolsToCome = std::to_array<std::string_view>({
     "Command10",
-    "Command17",
     "Command13",
     "Command19",
     "Command21",
-    "Command22",
-    "Command23",
     "Command33",
-    "Command41",
-    "Command40",
     "Command39",
     "Command26",
     "Command27",
@@ -207,6 +202,15 @@ public:
     void vemosyschange(const std::filesystem::path& source);
     // ＯＫ of the tab 銘柄情報修正: the one-stock edit, logged in the day's a-file.
     void Command9_Click();
+    // 貸借銘柄情報の修正: the lending-stock marks from the exchange list in sysfiletext.
+    void Command40_Click();
+    // 東証大証貸借銘柄: the Tokyo and Osaka lists beside the path in sysfiletext merged into one.
+    void Command41_Click();
+    // 50音順テキスト作成: the nine list texts of every stock, or one list of the codes in the file in sysfiletext.
+    void Command17_Click();
+    // ＣＳＶテキストソート: the Stockdat or 50-sound text in sysfiletext sorted by code; 全データ用インデックス.
+    void Command22_Click();
+    void Command23_Click();
 
     // 直前データ sets it with the last correction's entry; ＯＫ clears it when it starts.
     void setlastentryrestored(bool restored) { fields_->state().lastentryrestored = restored; }
