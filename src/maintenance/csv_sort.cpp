@@ -10,7 +10,6 @@
 #include "platform/file_transaction.h"
 #include "platform/files.h"
 #include "platform/text.h"
-#include "store/master.h"
 #include "store/sorts.h"
 #include "store/text_helpers.h"
 #include "update/new_listings.h"
@@ -32,6 +31,17 @@ int csvsortpercent(std::size_t done, std::size_t all)
 
 // The first field of a line.
 std::string csvfirstfield(std::string_view line) { return std::string(line.substr(0, line.find(','))); }
+
+// The deleted list's blank-free codes, sorted once: isdeletedcode's rule without its walk of the whole list per row.
+std::vector<std::string> csvdeletedcodes(const store::Database& db)
+{
+    std::vector<std::string> codes;
+    const int n = std::min(db.deleted_header.count, static_cast<int>(db.deleted_table.size()) - 1);
+    for (int i = 1; i <= n; ++i)
+        codes.push_back(store::removeblanks(db.deleted_table[static_cast<std::size_t>(i)].code));
+    std::sort(codes.begin(), codes.end());
+    return codes;
+}
 
 } // namespace
 
@@ -76,6 +86,7 @@ void csvtextsort(const store::Database& db, const fs::path& program_dir, const f
     const int count = lines.empty() ? 0 : static_cast<int>(lines.size()) - 1;
     store::sortrowtable(rows, count, kCsvSortKeyColumn);
 
+    const std::vector<std::string> deleted = csvdeletedcodes(db);
     std::vector<std::string> sorted { header };
     std::vector<std::string> sample { header };
     std::vector<std::string> others;
@@ -86,7 +97,7 @@ void csvtextsort(const store::Database& db, const fs::path& program_dir, const f
         std::string key = store::trimtrailblanks(row[kCsvSortKeyColumn]);
         const bool repeated = key == previous;
         previous = key;
-        if (repeated || store::isdeletedcode(db, key))
+        if (repeated || std::binary_search(deleted.begin(), deleted.end(), key))
             continue;
         std::string line;
         for (std::size_t j = 1; j <= kind.columns; ++j)
