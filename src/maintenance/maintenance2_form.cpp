@@ -30,7 +30,10 @@
 #include "maintenance/address_lists.h"
 #include "maintenance/code_lists.h"
 #include "maintenance/conversions.h"
+#include "maintenance/csv_sort.h"
 #include "maintenance/index_build.h"
+#include "maintenance/lending_flags.h"
+#include "maintenance/list_texts.h"
 #include "maintenance/margin_build.h"
 #include "maintenance/margin_convert.h"
 #include "maintenance/margin_history.h"
@@ -526,6 +529,15 @@ void maintenance2_Form::buildcontrols()
     };
     for (const auto& [name, handler] : list_tools)
         connect(findChild<QPushButton*>(name), &QPushButton::clicked, this, handler);
+    const std::pair<const char*, void (maintenance2_Form::*)()> lending_tools[] {
+        { "Command40", &maintenance2_Form::Command40_Click },
+        { "Command41", &maintenance2_Form::Command41_Click },
+        { "Command17", &maintenance2_Form::Command17_Click },
+        { "Command22", &maintenance2_Form::Command22_Click },
+        { "Command23", &maintenance2_Form::Command23_Click },
+    };
+    for (const auto& [name, handler] : lending_tools)
+        connect(findChild<QPushButton*>(name), &QPushButton::clicked, this, handler);
     // Every text of this window's code field is a code: it has no keywords.
     fields_ = new maintenance::FieldControls(app_, this,
         { Text1, Label3, Text2, kabudata1, kabudata2, Text3, Label11, Text4, Text5, gyousyucombo, jyoujyoucombo },
@@ -874,6 +886,68 @@ void maintenance2_Form::Command9_Click()
     maintenance::BuildContext c { app_.db, config::storeoptions(app_.settings, app_.folders),
         std::filesystem::path(app_.settings.bus.csvday_dir), run };
     fields_->Command9_Click(c, { .remove_name_blanks = true, .log_line = true });
+}
+
+void maintenance2_Form::Command40_Click()
+{
+    const std::filesystem::path list = utf8(sysfiletext->text());
+    const double today = platform::dateonly(app_.clock.now_local());
+    std::vector<std::string> passed_over;
+    if (!runbuild(maintenance::kLendingTask, [&](maintenance::BuildContext& c) {
+            passed_over = maintenance::lendingflags(c, app_.folders.program_dir, list, today);
+        }))
+        return;
+    if (!passed_over.empty())
+        app_.prompter.message(maintenance::lendingpassedovertext(passed_over),
+            maintenance::taskcaption(maintenance::kLendingTask),
+            { platform::Buttons::Ok, platform::Icon::Exclamation });
+}
+
+void maintenance2_Form::Command41_Click()
+{
+    const std::filesystem::path folder = maintenance::lendingfolder(utf8(sysfiletext->text()));
+    runbuild(maintenance::kLendingMergeTask,
+        [&folder](maintenance::BuildContext& c) { maintenance::lendingmerge(c.db, folder); });
+}
+
+void maintenance2_Form::Command17_Click()
+{
+    using platform::Answer;
+    const auto ask = [this](std::string_view text, int default_button) {
+        return app_.prompter.message(text, maintenance::kListTextTitle,
+            { platform::Buttons::YesNo, platform::Icon::Information, default_button });
+    };
+    const double today = platform::dateonly(app_.clock.now_local());
+    if (ask(maintenance::kListTextModePrompt, 2) == Answer::Yes) {
+        const bool code_order = ask(maintenance::kListTextOrderPrompt, 1) == Answer::Yes;
+        runbuild(maintenance::kListTextTask, [&](maintenance::BuildContext& c) {
+            maintenance::writelisttexts(c.db, c.options.system_dir, today, code_order, c.display);
+        });
+        return;
+    }
+    const bool nasdaq = ask(maintenance::kListTextKindPrompt, 1) == Answer::Yes;
+    const std::filesystem::path code_file = utf8(sysfiletext->text());
+    runbuild(maintenance::kListTextTask, [&](maintenance::BuildContext& c) {
+        maintenance::writecodelisttext(c.db, c.options.system_dir, today, code_file, nasdaq, c.display);
+    });
+}
+
+void maintenance2_Form::Command22_Click()
+{
+    const std::filesystem::path input = utf8(sysfiletext->text());
+    const bool stockdat = app_.prompter.message(maintenance::kCsvSortPrompt, maintenance::kCsvSortTitle,
+                              { platform::Buttons::YesNo, platform::Icon::Exclamation, 2 })
+        == platform::Answer::Yes;
+    runbuild(maintenance::kCsvSortTask, [&](maintenance::BuildContext& c) {
+        maintenance::csvtextsort(c.db, app_.folders.program_dir, input,
+            stockdat ? maintenance::kStockdatSort : maintenance::kFiftySoundSort, c.display);
+    });
+}
+
+void maintenance2_Form::Command23_Click()
+{
+    runbuild(maintenance::kFullIndexTask,
+        [this](maintenance::BuildContext& c) { maintenance::fulldataindex(app_.folders.program_dir, c.display); });
 }
 
 void maintenance2_Form::Command7_Click()

@@ -44,11 +44,6 @@ inline constexpr std::string_view kSystemMaintenanceCaption = "ポルカナ（�
 // The tools of the window that have no run yet: their controls are disabled until the tool is built, and each
 // leaves this list when it is.
 inline constexpr auto kSystemMaintenanceToolsToCome = std::to_array<std::string_view>({
-    "Command17",
-    "Command22",
-    "Command23",
-    "Command41",
-    "Command40",
     "Command37",
 });
 
@@ -219,6 +214,15 @@ public:
     void Command29_Click();
     void Command30_Click();
     void Command15_Click();
+    // 貸借銘柄情報の修正: the lending-stock marks from the exchange list in sysfiletext.
+    void Command40_Click();
+    // 東証大証貸借銘柄: the Tokyo and Osaka lists beside the path in sysfiletext merged into one.
+    void Command41_Click();
+    // 50音順テキスト作成: the nine list texts of every stock, or one list of the codes in the file in sysfiletext.
+    void Command17_Click();
+    // ＣＳＶテキストソート: the Stockdat or 50-sound text in sysfiletext sorted by code; 全データ用インデックス.
+    void Command22_Click();
+    void Command23_Click();
 
     // 直前データ sets it with the last correction's entry; ＯＫ clears it when it starts.
     void setlastentryrestored(bool restored) { fields_->state().lastentryrestored = restored; }

@@ -45,22 +45,6 @@ bool inindex(const store::Database& db, const std::string& padded)
     return false;
 }
 
-// Runs `work` in one transaction journalled in the system folder; a failure or a stop puts the files back and the
-// store as it was before.
-template <typename Work> auto instoretransaction(store::Database& db, const fs::path& system_dir, Work work)
-{
-    store::Database saved = db;
-    try {
-        platform::FileTransaction transaction(system_dir);
-        auto result = work(transaction);
-        transaction.commit();
-        return result;
-    } catch (...) {
-        db = std::move(saved);
-        throw;
-    }
-}
-
 void checkwithdisplay(const store::Database& db, const fs::path& file, update::RunDisplay* display)
 {
     const std::optional<std::string> bytes = file.empty() ? std::nullopt : platform::read_file_bytes(file);

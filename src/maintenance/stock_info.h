@@ -11,6 +11,7 @@
 
 #include "maintenance/db_build.h"
 #include "maintenance/fields.h"
+#include "platform/file_transaction.h"
 #include "platform/prompter.h"
 
 namespace maintenance {
@@ -35,6 +36,23 @@ int kindofitem(int item);
 // 16-bit whole number or a quoted field (3, 4, 5) of fewer than 2 characters. Lines of 8 characters (the date line)
 // are passed over.
 void checkstockinfofile(const store::Database& db, const std::filesystem::path& file);
+
+// Runs `work` in one transaction journalled in the system folder; a failure or a stop puts the files back and the
+// store as it was before.
+template <typename Work>
+auto instoretransaction(store::Database& db, const std::filesystem::path& system_dir, Work work)
+{
+    store::Database saved = db;
+    try {
+        platform::FileTransaction transaction(system_dir);
+        auto result = work(transaction);
+        transaction.commit();
+        return result;
+    } catch (...) {
+        db = std::move(saved);
+        throw;
+    }
+}
 
 // vemosyschange: the file checked, then the master corrected from it (update::sysfileaddnew) in one transaction.
 void vemosyschange(BuildContext& c, const std::filesystem::path& file);

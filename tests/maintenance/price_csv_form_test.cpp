@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "store/layouts.h"
 #include "store/lookups.h"
+#include "store/text_helpers.h"
 
 namespace price_csv_form_test {
 

@@ -1,0 +1,60 @@
+// The CSV text sort of an 8,000-row Stockdat text made from the generated market's master, in reverse code order,
+// beside one read of the same file (the floor). Aim: within 3×. The text and the sort's files go to a temporary
+// folder of their own, removed afterwards.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "generated_market.h"
+#include "maintenance/csv_sort.h"
+#include "platform/files.h"
+#include "store/text_helpers.h"
+
+namespace {
+
+class QuietSortLines final : public update::RunDisplay {
+public:
+    void caption(std::string_view) override { }
+    void line(std::string_view, int) override { }
+};
+
+void BM_CsvTextSort(benchmark::State& state)
+{
+    namespace fs = std::filesystem;
+    static benchdata::GeneratedMarket m;
+    const fs::path work = fs::temp_directory_path() / "porukana-bench-csv-sort";
+    fs::remove_all(work);
+    fs::create_directories(work);
+    std::vector<std::string> lines { "20240116" };
+    for (int i = std::min(m.db.stock_count, static_cast<int>(m.db.stock_table.size()) - 1); i >= 2; --i)
+        lines.push_back(store::removeblanks(m.db.stock_table[static_cast<std::size_t>(i)].code)
+            + ",1,NAME OF STOCK,100.5,110.25,99.75,105,123456,80");
+    const fs::path input = work / "stockdat.csv";
+    platform::write_text_lines(input, lines);
+
+    double floor = std::numeric_limits<double>::infinity();
+    for (int k = 0; k < 3; ++k) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(platform::read_text_lines(input));
+        floor = std::min(floor, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    QuietSortLines display;
+    double best = std::numeric_limits<double>::infinity();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        maintenance::csvtextsort(m.db, work, input, maintenance::kStockdatSort, display);
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    fs::remove_all(work);
+    state.counters["rows"] = static_cast<double>(lines.size() - 1);
+    state.counters["best_ms"] = best * 1e3;
+    state.counters["floor_ms"] = floor * 1e3;
+    state.counters["ratio_to_floor"] = best / floor;
+}
+BENCHMARK(BM_CsvTextSort)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
