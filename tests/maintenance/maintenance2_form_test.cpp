@@ -527,7 +527,7 @@ TEST(SystemMaintenanceWindow, EachToolTabShowsItsRunAndStops)
             EXPECT_TRUE(c.bar->isHidden());
             EXPECT_FALSE(c.stop->isEnabled());
             EXPECT_TRUE(f.Command3->isEnabled());
-            EXPECT_FALSE(f.findChild<QPushButton*>("Command41")->isEnabled())
+            EXPECT_FALSE(f.findChild<QPushButton*>("Command37")->isEnabled())
                 << "a tool still to come stays off after the run";
         }
     });
