@@ -4,6 +4,7 @@
 #include "platform/file_error.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "store/lookups.h"
 #include "store/text_helpers.h"
 #include "update/internet_update.h"
 #include "update/page_fetch.h"
@@ -115,6 +116,26 @@ UnitListReport unitlistmake(const store::Database& db, const std::filesystem::pa
     report.written = true;
     report.lines = static_cast<int>(lines.size());
     return report;
+}
+
+bool unitlistfromtable(const store::Database& db, const std::filesystem::path& system_dir)
+{
+    const int units = std::min(db.unit_count, static_cast<int>(db.unit_table.size()) - 1); // rows 1 on
+    if (units <= 0)
+        return false;
+    std::vector<std::string> lines;
+    const int last = std::min(db.stock_count, static_cast<int>(db.stock_table.size()) - 1);
+    for (int i = 2; i <= last; ++i) {
+        const store::StockRec& stock = db.stock_table[static_cast<std::size_t>(i)];
+        std::string code = stock.code;
+        const int found = store::findtradeunit(db, code);
+        const std::string unit = found != store::kNoValue
+            ? std::to_string(db.unit_table[static_cast<std::size_t>(found)].unit)
+            : std::string("?");
+        lines.push_back(store::removeblanks(stock.code) + "," + store::firstword(stock.name) + "," + unit);
+    }
+    platform::write_text_lines(system_dir / kUnitListName, lines);
+    return true;
 }
 
 std::string unitlistreporttext(const UnitListReport& report)

@@ -121,6 +121,14 @@ struct UnitListReport {
 // run, or one without a site, leaves the list as it was. Shows no message.
 UnitListReport unitlistmake(const store::Database& db, const std::filesystem::path& system_dir, ProfileJob& job);
 
+// The list rewritten from the trading-unit table in memory, records 2 on, "?" for a stock the table lacks. The
+// table is filled by nothing, so when it holds no unit the list is left as it was and false is returned: a list
+// fetched from the web would otherwise become "?" for every stock. Throws platform::FileError when it cannot be
+// written.
+bool unitlistfromtable(const store::Database& db, const std::filesystem::path& system_dir);
+inline constexpr std::string_view kUnitTableEmptyText
+    = "売買単位の情報がないため、売買単位.txt は書き換えませんでした。";
+
 // The one message of a run ("" when nothing needs saying).
 std::string unitlistreporttext(const UnitListReport& report);
 

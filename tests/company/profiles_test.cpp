@@ -188,4 +188,23 @@ TEST(UnitList, FailuresLeaveTheListAsItWas)
     EXPECT_EQ(testing_support::read_bytes(dir.path() / "売買単位.txt"), old);
 }
 
+// Rewritten from memory from record 2 on, only when the table holds a unit; an empty table leaves the file.
+TEST(UnitList, FromTheTableInMemory)
+{
+    store::Database db = master();
+    testing_support::TempDir dir;
+    const std::string old = platform::utf8_to_cp932("101,一〇一,100\r\n");
+    testing_support::write_bytes(dir.path() / "売買単位.txt", old);
+    EXPECT_FALSE(company::unitlistfromtable(db, dir.path()));
+    EXPECT_EQ(testing_support::read_bytes(dir.path() / "売買単位.txt"), old);
+
+    db.unit_count = 2;
+    db.unit_table.resize(3);
+    db.unit_table[1] = { "101     ", 100 };
+    db.unit_table[2] = { "103     ", 1000 };
+    EXPECT_TRUE(company::unitlistfromtable(db, dir.path()));
+    EXPECT_EQ(testing_support::read_bytes(dir.path() / "売買単位.txt"),
+        platform::utf8_to_cp932("1001,,?\r\n101,一〇一,100\r\n102,二,?\r\n103,三,1000\r\n"));
+}
+
 } // namespace profiles_test
