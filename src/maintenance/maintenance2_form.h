@@ -55,7 +55,6 @@ inline constexpr auto kSystemMaintenanceToolsToCome = std::to_array<std::string_
     "Command29",
     "Command15",
     "Command28",
-    "Command37",
     "Command30",
 });
 
@@ -216,6 +215,8 @@ public:
     void Command35_Click();
     void Command32_Click(); // ヤフー変換
     void Command42_Click(); // 中国web取得
+    // 売買単位: 売買単位.txt rebuilt from the company-profile pages (Yes) or from the unit table (No).
+    void Command37_Click();
 
     // 直前データ sets it with the last correction's entry; ＯＫ clears it when it starts.
     void setlastentryrestored(bool restored) { fields_->state().lastentryrestored = restored; }

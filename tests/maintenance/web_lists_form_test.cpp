@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "build_testing.h"
 #include "chart/main_window_app.h"
 #include "lists/calendar_form.h"
+#include "lists/input_brand_form.h"
 #include "lists/picker.h"
 #include "maintenance/maintenance2_form.h"
 #include "maintenance/split_pages.h"
