@@ -25,6 +25,7 @@
 #include "app/app.h"
 #include "chart/slots.h"
 #include "chart/store_options.h"
+#include "company/profiles.h"
 #include "lists/list_grid_form.h"
 #include "lists/picker.h"
 #include "maintenance/address_lists.h"
@@ -516,6 +517,7 @@ void maintenance2_Form::buildcontrols()
         { "Command35", &maintenance2_Form::Command35_Click },
         { "Command32", &maintenance2_Form::Command32_Click },
         { "Command42", &maintenance2_Form::Command42_Click },
+        { "Command37", &maintenance2_Form::Command37_Click },
     };
     for (const auto& [name, handler] : web_tools)
         connect(findChild<QPushButton*>(name), &QPushButton::clicked, this, handler);
@@ -1090,6 +1092,39 @@ void maintenance2_Form::Command42_Click()
             std::floor(app_.clock.now_local()), run };
         return maintenance::chinawebget(job);
     });
+}
+
+void maintenance2_Form::Command37_Click()
+{
+    const platform::Answer answer = app_.prompter.message("売買単位情報をインターネットにアクセスして作り直しますか",
+        "ポルカナ", { platform::Buttons::YesNoCancel, platform::Icon::Information, 2 });
+    if (answer != platform::Answer::Yes && answer != platform::Answer::No)
+        return;
+    const std::filesystem::path system_dir = config::storeoptions(app_.settings, app_.folders).system_dir;
+    std::string said;
+    platform::Icon icon = platform::Icon::Exclamation;
+    if (answer == platform::Answer::No) {
+        try {
+            if (!company::unitlistfromtable(app_.db, system_dir))
+                said = company::kUnitTableEmptyText;
+        } catch (const std::exception& e) {
+            said = e.what();
+        }
+    } else {
+        maintenance::ToolRunner run = toolrun(Panel::Tools2, "売買単位");
+        if (run.refused())
+            return;
+        company::ProfileJob job { app_.http,
+            maintenance::websitesetting(config::inifilepath(app_.folders), company::kProfileSiteKey) };
+        job.progress = [&run](std::string_view code, float percent) { run.line(code, static_cast<int>(percent)); };
+        const company::UnitListReport report = company::unitlistmake(app_.db, system_dir, job);
+        said = report.stopped ? std::string("売買単位を中止しました。") : company::unitlistreporttext(report);
+        if (report.stopped)
+            icon = platform::Icon::Information;
+    }
+    meigaralabel2->clear();
+    if (!said.empty())
+        app_.prompter.message(said, "ポルカナ", { platform::Buttons::Ok, icon });
 }
 
 void maintenance2_Form::reportpassedover(std::string_view task, const std::string& said)

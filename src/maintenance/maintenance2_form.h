@@ -43,9 +43,7 @@ inline constexpr std::string_view kSystemMaintenanceCaption = "ポルカナ（�
 
 // The tools of the window that have no run yet: their controls are disabled until the tool is built, and each
 // leaves this list when it is.
-inline constexpr auto kSystemMaintenanceToolsToCome = std::to_array<std::string_view>({
-    "Command37",
-});
+inline constexpr std::array<std::string_view, 0> kSystemMaintenanceToolsToCome {};
 
 namespace maintenance {
 
@@ -206,6 +204,7 @@ public:
     void Command35_Click();
     void Command32_Click(); // ヤフー変換
     void Command42_Click(); // 中国web取得
+<<<<<<< HEAD
     // UPDATEFILE..TXT作成 and KＡBUCODE．ＤＡＴの修正 from the path in sysfiletext.
     void Command21_Click();
     void Command19_Click();
@@ -223,6 +222,10 @@ public:
     // ＣＳＶテキストソート: the Stockdat or 50-sound text in sysfiletext sorted by code; 全データ用インデックス.
     void Command22_Click();
     void Command23_Click();
+=======
+    // 売買単位: 売買単位.txt rebuilt from the company-profile pages (Yes) or from the unit table (No).
+    void Command37_Click();
+>>>>>>> ht-cy
 
     // 直前データ sets it with the last correction's entry; ＯＫ clears it when it starts.
     void setlastentryrestored(bool restored) { fields_->state().lastentryrestored = restored; }

@@ -527,8 +527,7 @@ TEST(SystemMaintenanceWindow, EachToolTabShowsItsRunAndStops)
             EXPECT_TRUE(c.bar->isHidden());
             EXPECT_FALSE(c.stop->isEnabled());
             EXPECT_TRUE(f.Command3->isEnabled());
-            EXPECT_FALSE(f.findChild<QPushButton*>("Command37")->isEnabled())
-                << "a tool still to come stays off after the run";
+            EXPECT_TRUE(f.findChild<QPushButton*>("Command37")->isEnabled()) << "every tool is on again after the run";
         }
     });
 }

@@ -1,0 +1,190 @@
+// The company page run: the code list, the single code, its refusals and the failures named at the end.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "company/company_download.h"
+#include "platform/files.h"
+#include "platform/text.h"
+#include "support/local_http_server.h"
+#include "support/scripted_prompter.h"
+#include "support/temp_dir.h"
+
+namespace company_download_test {
+
+namespace fs = std::filesystem;
+using testing_support::LocalHttpServer;
+using testing_support::ScriptedPrompter;
+using testing_support::TempDir;
+
+namespace {
+
+std::string sjis(std::string_view text) { return platform::utf8_to_cp932(text); }
+
+// 101 stored with its five trailing blanks, 102, and a ticker of letters, at positions 2 to 4.
+store::Database master()
+{
+    store::Database db;
+    db.stock_count = 4;
+    db.stock_table.resize(5);
+    db.stock_table[2].code = "101     ";
+    db.stock_table[3].code = "102     ";
+    db.stock_table[4].code = "IBM     ";
+    return db;
+}
+
+std::string outlinepage(std::string_view body)
+{
+    return sjis("<TD>株価サーチ：</TD></TR><TD>") + sjis(body) + "</TD></TR>";
+}
+
+// A run's fixture: the server, the program folder and what the run showed.
+struct PageRun {
+    LocalHttpServer server;
+    TempDir dir;
+    company::CompanySites sites;
+    platform::CurlHttp http;
+    ScriptedPrompter prompter;
+    std::vector<std::pair<std::string, float>> progress;
+
+    PageRun() { sites.statements = sites.pages = server.url(""); }
+
+    company::CompanyDownloadReport download(const store::Database& db, std::string_view field, int kind)
+    {
+        company::CompanyDownloadJob job { { http, sites, dir.path(), company::kQuotePageMarker }, prompter };
+        job.progress = [this](std::string_view code, float percent) { progress.emplace_back(code, percent); };
+        return company::download(db, field, kind, job);
+    }
+    fs::path file(std::string_view folder, std::string_view code) const
+    {
+        return dir.path() / "nikkei" / folder / (std::string(code) + ".txt");
+    }
+};
+
+} // namespace
+
+// Lines of the list that read as numbers are fetched; a heading is passed over but counted for the progress. The
+// code field goes without its blanks, and the missing page folder is made.
+TEST(CompanyDownload, TheCodeListFetchesItsNumbersWithProgress)
+{
+    PageRun run;
+    run.server.serve("/cdb/compinfo.cfm?scode=101", { 200, outlinepage("一〇一") });
+    run.server.serve("/cdb/compinfo.cfm?scode=102", { 200, outlinepage("一〇二") });
+    testing_support::write_bytes(run.dir.path() / "nikkei" / "accountfile.txt", sjis("101\r\n銘柄一覧\r\n102\r\n"));
+
+    const company::CompanyDownloadReport r = run.download(master(), company::kAccountFileKeyword, 1);
+
+    EXPECT_FALSE(r.refused);
+    EXPECT_EQ(r.fetched, 2);
+    EXPECT_EQ(run.server.requests(),
+        (std::vector<std::string> { "/cdb/compinfo.cfm?scode=101", "/cdb/compinfo.cfm?scode=102" }));
+    ASSERT_EQ(run.progress.size(), 2u);
+    EXPECT_EQ(run.progress[0].first, "101");
+    EXPECT_FLOAT_EQ(run.progress[0].second, 1.0f / 3.0f * 100.0f);
+    EXPECT_EQ(run.progress[1].first, "102");
+    EXPECT_FLOAT_EQ(run.progress[1].second, 100.0f);
+    EXPECT_EQ(testing_support::read_bytes(run.file("company", "101")), sjis("一〇一\r\n"));
+    EXPECT_EQ(testing_support::read_bytes(run.file("company", "102")), sjis("一〇二\r\n"));
+    EXPECT_TRUE(run.prompter.shown().empty());
+}
+
+// Each kind from its own path into its own folder; kind 0 is EUC-JP and keeps every line.
+TEST(CompanyDownload, EveryKindOfOneCode)
+{
+    struct Case {
+        int kind;
+        std::string target;
+        std::string page;
+        std::string_view folder;
+        std::string text;
+    };
+    const Case cases[] = {
+        { 0, "/cgi-bin/k-detail.cgi?ID=1101", "<TD>\xb7\xe8\xbb\xbb</TD></TR>", "database", sjis("決算\r\n") },
+        { 1, "/cdb/compinfo.cfm?scode=101", outlinepage("概要"), "company", sjis("概要\r\n") },
+        { 2, "/cdb/fininfo.cfm?scode=101", outlinepage("業績"), "finance", sjis("業績\r\n") },
+        { 3, "/cdb/stockinfo.cfm?scode=101", outlinepage("指標"), "guide", sjis("指標\r\n") },
+    };
+    PageRun run;
+    for (const Case& c : cases)
+        run.server.serve(c.target, { 200, c.page });
+    std::vector<std::string> targets;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const company::CompanyDownloadReport r = run.download(master(), "101", c.kind);
+        EXPECT_EQ(r.fetched, 1);
+        targets.push_back(c.target);
+        EXPECT_EQ(testing_support::read_bytes(run.file(c.folder, "101")), c.text);
+    }
+    EXPECT_EQ(run.server.requests(), targets);
+    EXPECT_TRUE(run.prompter.shown().empty());
+}
+
+// Refusals fetch nothing and say one thing each; a code the master lacks is named and skipped.
+TEST(CompanyDownload, RefusedFieldsAndListsFetchNothing)
+{
+    struct Case {
+        const char* name;
+        std::string field;
+        bool write_list;
+        bool refused;
+        std::string message;
+    };
+    const Case cases[] = {
+        { "empty", "", false, true, "必要なデータが設定されていません" },
+        { "a ticker of letters", "IBM", false, true, "銘柄コードが設定されていません" },
+        { "a code not in the master", "999", false, false, "銘柄コード：999が見つかりません。" },
+        { "a missing code list", std::string(company::kAccountFileKeyword), false, true, "" },
+        { "a list of a ticker only", std::string(company::kAccountFileKeyword), true, false, "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageRun run;
+        if (c.write_list)
+            testing_support::write_bytes(run.dir.path() / "nikkei" / "accountfile.txt", "IBM\r\n");
+        const company::CompanyDownloadReport r = run.download(master(), c.field, 1);
+        EXPECT_EQ(r.refused, c.refused);
+        EXPECT_EQ(r.fetched, 0);
+        EXPECT_TRUE(run.server.requests().empty());
+        EXPECT_FALSE(fs::exists(run.dir.path() / "nikkei" / "company"));
+        if (std::string(c.name) == "a missing code list") {
+            ASSERT_EQ(run.prompter.shown().size(), 1u);
+            EXPECT_NE(run.prompter.shown()[0].text.find("accountfile.txt"), std::string::npos);
+        } else if (c.message.empty()) {
+            EXPECT_TRUE(run.prompter.shown().empty());
+        } else {
+            ASSERT_EQ(run.prompter.shown().size(), 1u);
+            EXPECT_EQ(run.prompter.shown()[0].text, c.message);
+            EXPECT_EQ(run.prompter.shown()[0].title, "ポルカナ");
+            if (c.refused) {
+                EXPECT_EQ(run.prompter.shown()[0].style.icon, platform::Icon::Exclamation);
+            }
+        }
+    }
+}
+
+// A page refused keeps its old text byte for byte; the run goes on and names the failures once at the end.
+TEST(CompanyDownload, AFailedFetchKeepsTheOldTextAndIsNamedOnce)
+{
+    PageRun run;
+    run.server.serve("/cdb/compinfo.cfm?scode=101", { 500, "broken" });
+    run.server.serve("/cdb/compinfo.cfm?scode=102", { 200, outlinepage("二") });
+    const std::string old = sjis("古い概要\r\n");
+    fs::create_directories(run.file("company", "101").parent_path());
+    testing_support::write_bytes(run.file("company", "101"), old);
+    testing_support::write_bytes(run.dir.path() / "nikkei" / "accountfile.txt", "101\r\n102\r\n");
+
+    const company::CompanyDownloadReport r = run.download(master(), company::kAccountFileKeyword, 1);
+
+    EXPECT_EQ(r.fetched, 1);
+    ASSERT_EQ(r.failed.size(), 1u);
+    EXPECT_EQ(run.server.requests().size(), 2u) << "one attempt per page";
+    EXPECT_EQ(testing_support::read_bytes(run.file("company", "101")), old);
+    EXPECT_EQ(testing_support::read_bytes(run.file("company", "102")), sjis("二\r\n"));
+    ASSERT_EQ(run.prompter.shown().size(), 1u);
+    EXPECT_NE(run.prompter.shown()[0].text.find("101："), std::string::npos);
+}
+
+} // namespace company_download_test
