@@ -204,7 +204,6 @@ public:
     void Command35_Click();
     void Command32_Click(); // ヤフー変換
     void Command42_Click(); // 中国web取得
-<<<<<<< HEAD
     // UPDATEFILE..TXT作成 and KＡBUCODE．ＤＡＴの修正 from the path in sysfiletext.
     void Command21_Click();
     void Command19_Click();
@@ -222,10 +221,8 @@ public:
     // ＣＳＶテキストソート: the Stockdat or 50-sound text in sysfiletext sorted by code; 全データ用インデックス.
     void Command22_Click();
     void Command23_Click();
-=======
     // 売買単位: 売買単位.txt rebuilt from the company-profile pages (Yes) or from the unit table (No).
     void Command37_Click();
->>>>>>> ht-cy
 
     // 直前データ sets it with the last correction's entry; ＯＫ clears it when it starts.
     void setlastentryrestored(bool restored) { fields_->state().lastentryrestored = restored; }

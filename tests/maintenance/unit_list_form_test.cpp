@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QToolButton>
 #include <filesystem>
 #include <string>
 #include <vector>
