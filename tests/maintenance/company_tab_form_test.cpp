@@ -11,7 +11,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -393,8 +395,34 @@ TEST(CompanyTab, TheUnitButtonRebuildsTheListFromThePages)
     EXPECT_EQ(w.s.app.db.cur_slot.code, chart_code);
 }
 
-// 財務指標 rebuilds vemo.fin from the served detail page and reloads it, saying nothing; 中止 pressed at the first
-// request leaves vemo.fin as it was and says the run stopped. The button stays disabled either way.
+// 中止 answers while a profile page is slow to come: the run ends during that request, before its answer, and the
+// list stays as it was.
+TEST(CompanyTab, TheUnitButtonStopsDuringASlowPage)
+{
+    CompanyWindow w;
+    w.site({ "company_profile_site" });
+    constexpr int kSlowMs = 4000;
+    w.server.serve("/biz/fundamental/1301.html", { 200, "<html></html>", kSlowMs });
+    fs::create_directories(w.system());
+    platform::write_text_lines(w.system() / "売買単位.txt", { "1301,IBM,100" });
+    const std::string old = testing_support::read_bytes(w.system() / "売買単位.txt");
+    std::chrono::milliseconds took {};
+    w.open([&](maintenance_Form& f) {
+        QPushButton* stop = f.stop_cmd[static_cast<std::size_t>(maintenance_Form::Panel::Company)];
+        QTimer::singleShot(200, stop, [stop] { stop->click(); });
+        const auto start = std::chrono::steady_clock::now();
+        f.Command37_Click();
+        took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    });
+    EXPECT_LT(took.count(), kSlowMs - 1000);
+    EXPECT_EQ(w.s.prompter.texts(), std::vector<std::string> { "売買単位を中止しました。" });
+    EXPECT_EQ(testing_support::read_bytes(w.system() / "売買単位.txt"), old);
+    EXPECT_EQ(w.server.requests(), std::vector<std::string> { "/biz/fundamental/1301.html" });
+}
+
+// 財務指標 starts a new work file, rebuilds vemo.fin from the served detail page and reloads it, saying nothing; 中止
+// pressed at the first request leaves vemo.fin as it was and says the run stopped. The button stays disabled either
+// way.
 TEST(CompanyTab, TheIndicatorButtonRebuildsTheIndicatorFile)
 {
     for (const bool stop_at_once : { false, true }) {
@@ -408,6 +436,10 @@ TEST(CompanyTab, TheIndicatorButtonRebuildsTheIndicatorFile)
                     "<html>\n" + indicatorblock("IBM", 5000) + indicatorblock("KO", 7000) + "</html>\n") });
         const fs::path fin = w.system() / store::kFinFileName;
         const std::string before = fs::exists(fin) ? testing_support::read_bytes(fin) : "<none>";
+        // A work file left by an earlier run: its line must not reach vemo.fin.
+        const fs::path work = w.s.dir.path() / company::kIndicatorWorkFile;
+        fs::create_directories(work.parent_path());
+        platform::write_text_lines(work, { "OLD,1,1,1,1,1,1,1,3,100" });
         w.open([&](maintenance_Form& f) {
             QPushButton* stop = f.stop_cmd[static_cast<std::size_t>(maintenance_Form::Panel::Company)];
             if (stop_at_once)
@@ -420,7 +452,7 @@ TEST(CompanyTab, TheIndicatorButtonRebuildsTheIndicatorFile)
             EXPECT_TRUE(f.ProgressBar4->isHidden());
             EXPECT_TRUE(f.Label23->isHidden());
         });
-        EXPECT_FALSE(fs::exists(w.s.dir.path() / company::kIndicatorWorkFile));
+        EXPECT_FALSE(fs::exists(work));
         if (stop_at_once) {
             EXPECT_TRUE(w.server.requests().empty());
             EXPECT_EQ(fs::exists(fin) ? testing_support::read_bytes(fin) : "<none>", before);
