@@ -17,10 +17,12 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chart/main_window_app.h"
 #include "company/indicators.h"
+#include "config/settings.h"
 #include "lists/input_brand_form.h"
 #include "lists/meigaraselect2_form.h"
 #include "maintenance/maintenance_form.h"
@@ -28,10 +30,12 @@
 #include "platform/files.h"
 #include "platform/text.h"
 #include "store/company_files.h"
+#include "store/database.h"
 #include "store/lookups.h"
-#include "store/text_helpers.h"
 #include "support/eucjp_text.h"
 #include "support/local_http_server.h"
+#include "support/main_window_fixture.h"
+#include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
 namespace company_tab_form_test {
