@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "config/settings.h"
 #include "platform/date.h"
@@ -323,12 +324,13 @@ std::vector<std::string> indexaddmerge(store::Database& db, const store::StoreOp
             + std::min<std::ptrdiff_t>(std::max(db.added_header.count, 0) + 1, std::ssize(db.added_table)));
     added.resize(std::max<std::size_t>(added.size(), 1));
     bool removed = false;
+    // Each code's first entry, so that a line costs a look-up, not a pass over the whole index.
+    std::unordered_map<std::string, std::size_t> entry_of;
+    for (std::size_t i = 1; i < index.size(); ++i)
+        entry_of.emplace(store::padcode(store::removeblanks(index[i].code)), i);
     for (std::size_t n = 0; n < lines.size(); ++n) {
         const std::string& line = lines[n];
-        const auto inindex = [&index](const std::string& code) {
-            return std::any_of(index.begin() + 1, index.end(),
-                [&code](const store::IndexRec& e) { return store::padcode(store::removeblanks(e.code)) == code; });
-        };
+        const auto inindex = [&entry_of](const std::string& code) { return entry_of.contains(code); };
         const std::optional<std::vector<std::string>> fields
             = registrationfields(line, file, [&](const std::string& code) {
                   return inindex(code) || store::findstockrecord(db, code, store::CodeMatch::Exact) != store::kNoValue;
@@ -347,16 +349,16 @@ std::vector<std::string> indexaddmerge(store::Database& db, const store::StoreOp
         fresh.reading = unquote(f[4]);
         fresh.code = code;
         fresh.stock_index = position;
-        const auto entry = std::find_if(index.begin() + 1, index.end(),
-            [&code](const store::IndexRec& e) { return store::padcode(store::removeblanks(e.code)) == code; });
-        if (entry != index.end()) {
-            entry->name = fresh.name;
-            entry->reading = fresh.reading;
-            entry->code = fresh.code;
+        if (const auto found = entry_of.find(code); found != entry_of.end()) {
+            store::IndexRec& entry = index[found->second];
+            entry.name = fresh.name;
+            entry.reading = fresh.reading;
+            entry.code = fresh.code;
             if (position != store::kNoValue)
-                entry->stock_index = position;
+                entry.stock_index = position;
         } else if (position != store::kNoValue) {
             index.push_back(std::move(fresh));
+            entry_of.emplace(code, index.size() - 1);
         } else {
             skipped.push_back(store::removeblanks(f[0]));
         }
@@ -386,11 +388,15 @@ std::vector<std::string> indexaddmerge(store::Database& db, const store::StoreOp
 }
 
 void sysfileaddnew(store::Database& db, const store::StoreOptions& options, platform::FileTransaction& transaction,
-    const fs::path& file)
+    const fs::path& file, RunDisplay* display)
 {
     const std::vector<std::string> lines = registrationlines(file);
     std::vector<store::StockRec> table = db.stock_table;
-    for (const std::string& line : lines) {
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        const std::string& line = lines[n];
+        if (display)
+            display->line(
+                store::removeblanks(store::splitfields(line, ",")[0]), static_cast<int>((n + 1) * 100 / lines.size()));
         const std::optional<std::vector<std::string>> fields
             = registrationfields(line, file, [&db](const std::string& code) {
                   return store::findstockrecord(db, code, store::CodeMatch::Exact) != store::kNoValue;

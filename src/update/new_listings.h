@@ -134,8 +134,9 @@ std::string textfilebytes(const std::vector<std::string>& lines);
 // the master holds), writes vemo.sys whole (record 1 as the file holds it, "no industry" as 0) and reloads it. A
 // number field is a 16-bit whole number, a fraction rounded half to even; a line of fewer than 8 fields whose code
 // the master lacks is passed over. Throws std::runtime_error for a line of fewer than 8 fields of a code the master
-// holds, a number that is no 16-bit whole number, or a file that cannot be read; nothing is written then.
+// holds, a number that is no 16-bit whole number, or a file that cannot be read; nothing is written then. With a
+// `display`, each line's code is shown with the share done and the window yields (RunStopped on a stop).
 void sysfileaddnew(store::Database& db, const store::StoreOptions& options, platform::FileTransaction& transaction,
-    const std::filesystem::path& file);
+    const std::filesystem::path& file, RunDisplay* display = nullptr);
 
 } // namespace update

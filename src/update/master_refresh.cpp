@@ -1,0 +1,159 @@
+// The master refresh from 銘柄情報.txt: the file's usable lines set apart, then the index, the added list and the
+// master merged from them in one transaction.
+#include "update/master_refresh.h"
+
+#include <cstddef>
+#include <optional>
+#include <stdexcept>
+
+#include "platform/file_transaction.h"
+#include "platform/files.h"
+#include "platform/text.h"
+#include "store/text_helpers.h"
+#include "update/new_listings.h"
+
+namespace update {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kRefreshDateLineChars = 8;
+constexpr std::size_t kRefreshLineFields = 8;
+// The number fields of a stock line (0-based): listing code, industry, kind and rank.
+constexpr std::size_t kRefreshNumberFields[] = { 1, 5, 6, 7 };
+
+// The file's lines and the stock lines that cannot be merged, named.
+struct RefreshSource {
+    std::vector<std::string> lines; // as read, UTF-8
+    std::vector<std::string> bad_lines;
+    bool all_usable = true;
+};
+
+RefreshSource readrefreshsource(const fs::path& file)
+{
+    std::optional<std::vector<std::string>> lines = platform::read_text_lines(file);
+    if (!lines || !platform::isfile(file))
+        throw std::runtime_error("銘柄情報ファイルを読み込めません：" + file.string());
+    RefreshSource source;
+    source.lines = std::move(*lines);
+    for (std::size_t i = 0; i < source.lines.size(); ++i) {
+        std::string& line = source.lines[i];
+        if (line.empty() || platform::char_count(line) == kRefreshDateLineChars)
+            continue;
+        const std::vector<std::string> f = store::splitfields(line, ",");
+        std::string reason;
+        if (f.size() < kRefreshLineFields) {
+            reason = "項目が8つに足りません";
+        } else {
+            for (const std::size_t n : kRefreshNumberFields)
+                if (!store::wholenumber16(f[n])) {
+                    reason = std::to_string(n + 1) + "番目の項目が16ビットの整数ではありません";
+                    break;
+                }
+        }
+        if (reason.empty())
+            continue;
+        source.bad_lines.push_back(std::to_string(i + 1) + "行目：" + reason + "「" + line + "」");
+        source.all_usable = false;
+        // Left out of what is merged: the merge would refuse the whole file for it.
+        line.clear();
+    }
+    return source;
+}
+
+// Runs the merges on the file's usable lines in one transaction journalled in the system folder: the file itself
+// when every line is usable, else a work copy without the others, removed again before the commit. A failure or
+// a stop puts every file and the store back.
+template <typename Merge>
+void refreshintransaction(MasterRefreshContext& c, const fs::path& file, const RefreshSource& source, Merge merge)
+{
+    store::Database saved = c.db;
+    try {
+        platform::FileTransaction transaction(c.options.system_dir);
+        fs::path merged = file;
+        if (!source.all_usable) {
+            merged = platform::temporary_path(c.options.system_dir / kStockInfoFile);
+            std::vector<std::string> usable;
+            for (const std::string& line : source.lines)
+                if (!line.empty())
+                    usable.push_back(line);
+            transaction.write(merged, textfilebytes(usable));
+        }
+        merge(transaction, merged);
+        if (merged != file)
+            transaction.remove(merged);
+        transaction.commit();
+    } catch (...) {
+        c.db = std::move(saved);
+        throw;
+    }
+}
+
+void sayreport(MasterRefreshContext& c, const MasterRefreshReport& report)
+{
+    const std::string text = masterrefreshreporttext(report);
+    if (!text.empty())
+        c.prompter.message(text, "ポルカナ", { platform::Buttons::Ok, platform::Icon::Exclamation });
+}
+
+} // namespace
+
+MasterRefreshReport kabugetsysrefresh(MasterRefreshContext& c, const fs::path& file)
+{
+    const RefreshSource source = readrefreshsource(file);
+    MasterRefreshReport report { source.bad_lines, {} };
+    refreshintransaction(c, file, source, [&](platform::FileTransaction& transaction, const fs::path& merged) {
+        c.display.caption(kSysRefreshText);
+        sysfileaddnew(c.db, c.options, transaction, merged, &c.display);
+    });
+    sayreport(c, report);
+    return report;
+}
+
+MasterRefreshReport kabugetindrefresh(MasterRefreshContext& c, const fs::path& file)
+{
+    const RefreshSource source = readrefreshsource(file);
+    MasterRefreshReport report { source.bad_lines, {} };
+    refreshintransaction(c, file, source, [&](platform::FileTransaction& transaction, const fs::path& merged) {
+        c.display.caption(kIndRefreshText);
+        report.not_in_master = indexaddmerge(c.db, c.options, transaction, merged, { .display = &c.display });
+    });
+    sayreport(c, report);
+    return report;
+}
+
+MasterRefreshReport kabugetmasterrefresh(MasterRefreshContext& c)
+{
+    const fs::path file = c.options.system_dir / kStockInfoFile;
+    const RefreshSource source = readrefreshsource(file);
+    MasterRefreshReport report { source.bad_lines, {} };
+    refreshintransaction(c, file, source, [&](platform::FileTransaction& transaction, const fs::path& merged) {
+        c.display.caption(kIndRefreshText);
+        report.not_in_master = indexaddmerge(c.db, c.options, transaction, merged, { .display = &c.display });
+        c.display.caption(kSysRefreshText);
+        sysfileaddnew(c.db, c.options, transaction, merged, &c.display);
+    });
+    sayreport(c, report);
+    return report;
+}
+
+std::string masterrefreshreporttext(const MasterRefreshReport& report)
+{
+    std::string text;
+    if (!report.not_in_master.empty()) {
+        text = "銘柄コード：";
+        for (std::size_t i = 0; i < report.not_in_master.size(); ++i)
+            text += (i == 0 ? "" : "、") + report.not_in_master[i];
+        text += "が見つかりません。";
+    }
+    if (!report.bad_lines.empty()) {
+        text += (text.empty() ? "" : "\r\n") + std::string("銘柄情報ファイルの次の行は読み飛ばしました（")
+            + std::to_string(report.bad_lines.size()) + "件）：";
+        for (const std::string& line : report.bad_lines)
+            text += "\r\n" + line;
+    }
+    return text;
+}
+
+} // namespace update
