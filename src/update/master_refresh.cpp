@@ -25,9 +25,8 @@ constexpr std::size_t kRefreshNumberFields[] = { 1, 5, 6, 7 };
 
 // The file's lines and the stock lines that cannot be merged, named.
 struct RefreshSource {
-    std::vector<std::string> lines; // as read, UTF-8
+    std::vector<std::string> lines; // as read, UTF-8; the bad lines emptied
     std::vector<std::string> bad_lines;
-    bool all_usable = true;
 };
 
 RefreshSource readrefreshsource(const fs::path& file)
@@ -55,34 +54,20 @@ RefreshSource readrefreshsource(const fs::path& file)
         if (reason.empty())
             continue;
         source.bad_lines.push_back(std::to_string(i + 1) + "行目：" + reason + "「" + line + "」");
-        source.all_usable = false;
-        // Left out of what is merged: the merge would refuse the whole file for it.
+        // Left out of what is merged (an empty line is passed over): the merge would refuse the whole file for it.
         line.clear();
     }
     return source;
 }
 
-// Runs the merges on the file's usable lines in one transaction journalled in the system folder: the file itself
-// when every line is usable, else a work copy without the others, removed again before the commit. A failure or
-// a stop puts every file and the store back.
-template <typename Merge>
-void refreshintransaction(MasterRefreshContext& c, const fs::path& file, const RefreshSource& source, Merge merge)
+// Runs the merges on the file's usable lines in one transaction journalled in the system folder; a failure or a
+// stop puts every file and the store back.
+template <typename Merge> void refreshintransaction(MasterRefreshContext& c, Merge merge)
 {
     store::Database saved = c.db;
     try {
         platform::FileTransaction transaction(c.options.system_dir);
-        fs::path merged = file;
-        if (!source.all_usable) {
-            merged = platform::temporary_path(c.options.system_dir / kStockInfoFile);
-            std::vector<std::string> usable;
-            for (const std::string& line : source.lines)
-                if (!line.empty())
-                    usable.push_back(line);
-            transaction.write(merged, textfilebytes(usable));
-        }
-        merge(transaction, merged);
-        if (merged != file)
-            transaction.remove(merged);
+        merge(transaction);
         transaction.commit();
     } catch (...) {
         c.db = std::move(saved);
@@ -103,9 +88,9 @@ MasterRefreshReport kabugetsysrefresh(MasterRefreshContext& c, const fs::path& f
 {
     const RefreshSource source = readrefreshsource(file);
     MasterRefreshReport report { source.bad_lines, {} };
-    refreshintransaction(c, file, source, [&](platform::FileTransaction& transaction, const fs::path& merged) {
+    refreshintransaction(c, [&](platform::FileTransaction& transaction) {
         c.display.caption(kSysRefreshText);
-        sysfileaddnew(c.db, c.options, transaction, merged, &c.display);
+        sysfileaddnew(c.db, c.options, transaction, source.lines, file, &c.display);
     });
     sayreport(c, report);
     return report;
@@ -115,9 +100,10 @@ MasterRefreshReport kabugetindrefresh(MasterRefreshContext& c, const fs::path& f
 {
     const RefreshSource source = readrefreshsource(file);
     MasterRefreshReport report { source.bad_lines, {} };
-    refreshintransaction(c, file, source, [&](platform::FileTransaction& transaction, const fs::path& merged) {
+    refreshintransaction(c, [&](platform::FileTransaction& transaction) {
         c.display.caption(kIndRefreshText);
-        report.not_in_master = indexaddmerge(c.db, c.options, transaction, merged, { .display = &c.display });
+        report.not_in_master
+            = indexaddmerge(c.db, c.options, transaction, source.lines, file, { .display = &c.display });
     });
     sayreport(c, report);
     return report;
@@ -128,11 +114,12 @@ MasterRefreshReport kabugetmasterrefresh(MasterRefreshContext& c)
     const fs::path file = c.options.system_dir / kStockInfoFile;
     const RefreshSource source = readrefreshsource(file);
     MasterRefreshReport report { source.bad_lines, {} };
-    refreshintransaction(c, file, source, [&](platform::FileTransaction& transaction, const fs::path& merged) {
+    refreshintransaction(c, [&](platform::FileTransaction& transaction) {
         c.display.caption(kIndRefreshText);
-        report.not_in_master = indexaddmerge(c.db, c.options, transaction, merged, { .display = &c.display });
+        report.not_in_master
+            = indexaddmerge(c.db, c.options, transaction, source.lines, file, { .display = &c.display });
         c.display.caption(kSysRefreshText);
-        sysfileaddnew(c.db, c.options, transaction, merged, &c.display);
+        sysfileaddnew(c.db, c.options, transaction, source.lines, file, &c.display);
     });
     sayreport(c, report);
     return report;
