@@ -15,11 +15,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Shows nothing and never stops.
-class QuietDisplay final : public update::RunDisplay {
+// Counts the lines shown (each pass shows every stock line) and never stops.
+class CountingDisplay final : public update::RunDisplay {
 public:
-    void caption(std::string_view) override { }
-    void line(std::string_view, int) override { }
+    void caption(std::string_view) override { ++passes; }
+    void line(std::string_view, int) override { ++lines; }
+    int passes = 0;
+    int lines = 0;
 };
 
 struct RefreshBench : benchdata::GeneratedMarket {
@@ -85,18 +87,22 @@ BENCHMARK(BM_MasterFilesFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
 void BM_MasterRefresh(benchmark::State& state)
 {
     RefreshBench& b = refreshbench();
-    QuietDisplay display;
+    CountingDisplay display;
     benchdata::NoPrompter prompter;
     update::MasterRefreshReport report;
     const double best = benchdata::fastest(
         state, [&] { b.reset(); },
         [&] {
+            display.passes = display.lines = 0;
             update::MasterRefreshContext c { b.refreshed, b.own, display, prompter };
             report = update::kabugetmasterrefresh(c);
         });
-    if (!report.bad_lines.empty() || !report.not_in_master.empty() || b.refreshed.index_count < b.db.stock_count - 1)
-        state.SkipWithError("a line was passed over or a stock has no index entry");
-    state.counters["lines"] = b.db.stock_count - 1;
+    const int lines = b.db.stock_count - 1;
+    // Each pass shows every line, the index pass "並び替え中" besides.
+    if (!report.bad_lines.empty() || !report.not_in_master.empty() || b.refreshed.index_count < lines
+        || display.passes != 2 || display.lines != 2 * lines + 1)
+        state.SkipWithError("a line was passed over, not shown, or a stock has no index entry");
+    state.counters["lines"] = lines;
     if (g_refresh_floor > 0)
         benchdata::reportagainstfloor(state, best, g_refresh_floor);
 }

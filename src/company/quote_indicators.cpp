@@ -28,27 +28,38 @@ namespace {
 // What a price field holds when the page shows no trade for it.
 constexpr std::string_view kQuoteNoTrade = "---";
 
-// The price labels of the quote page, in the order of QuoteTexts' fields after `last`.
-enum QuoteLabel : std::size_t { kTradeLabel, kVolumeLabel, kOpenLabel, kHighLabel, kLowLabel, kQuoteLabelCount };
-constexpr std::array<std::string_view, kQuoteLabelCount> kQuoteLabels { "取引値", "出来高", "始値", "高値", "安値" };
-
-// The labels as the page's Shift_JIS bytes, made once.
-const std::array<std::string, kQuoteLabelCount>& quotelabels()
-{
-    static const std::array<std::string, kQuoteLabelCount> labels = [] {
-        std::array<std::string, kQuoteLabelCount> made;
-        for (std::size_t i = 0; i < made.size(); ++i)
-            made[i] = platform::utf8_to_cp932(kQuoteLabels[i]);
-        return made;
-    }();
-    return labels;
-}
-
 // One stock's price texts as the page gives them (blanks and "," removed); empty for a label the page lacks.
 struct QuoteTexts {
     std::string open, high, low, last, volume;
     bool no_trade_time = false;
 };
+
+// The label of the trade row: the trade time, then the last price.
+constexpr std::string_view kTradeLabel = "取引値";
+// The labels whose next cell is the value.
+struct QuoteValueLabel {
+    std::string_view label;
+    std::string QuoteTexts::*value;
+};
+constexpr std::array<QuoteValueLabel, 4> kQuoteValueLabels { {
+    { "出来高", &QuoteTexts::volume },
+    { "始値", &QuoteTexts::open },
+    { "高値", &QuoteTexts::high },
+    { "安値", &QuoteTexts::low },
+} };
+
+// The labels as the page's Shift_JIS bytes, made once: the trade label, then the value labels.
+const std::array<std::string, kQuoteValueLabels.size() + 1>& quotelabels()
+{
+    static const std::array<std::string, kQuoteValueLabels.size() + 1> labels = [] {
+        std::array<std::string, kQuoteValueLabels.size() + 1> made;
+        made[0] = platform::utf8_to_cp932(kTradeLabel);
+        for (std::size_t i = 0; i < kQuoteValueLabels.size(); ++i)
+            made[i + 1] = platform::utf8_to_cp932(kQuoteValueLabels[i].label);
+        return made;
+    }();
+    return labels;
+}
 
 // A cell's text: the piece up to its first "<", as UTF-8 without blanks and ",".
 std::string quotecell(const std::vector<std::string_view>& pieces, std::size_t p)
@@ -64,28 +75,15 @@ void readquotelabel(QuoteTexts& q, const std::vector<std::string_view>& pieces, 
     const auto& labels = quotelabels();
     const auto label = std::find_if(
         labels.begin(), labels.end(), [&pieces, p](const std::string& l) { return pieces[p].starts_with(l); });
-    switch (static_cast<std::size_t>(label - labels.begin())) {
-    case kTradeLabel: {
-        const std::string time = quotecell(pieces, p + 1);
-        q.no_trade_time = time.find_first_of("/:") == std::string::npos;
+    if (label == labels.end())
+        return;
+    if (label == labels.begin()) {
+        // A trade time shows a time or a date; without one the stock has not traded today.
+        q.no_trade_time = quotecell(pieces, p + 1).find_first_of("/:") == std::string::npos;
         q.last = quotecell(pieces, p + 2);
-        break;
+        return;
     }
-    case kVolumeLabel:
-        q.volume = quotecell(pieces, p + 1);
-        break;
-    case kOpenLabel:
-        q.open = quotecell(pieces, p + 1);
-        break;
-    case kHighLabel:
-        q.high = quotecell(pieces, p + 1);
-        break;
-    case kLowLabel:
-        q.low = quotecell(pieces, p + 1);
-        break;
-    default:
-        break;
-    }
+    q.*kQuoteValueLabels[static_cast<std::size_t>(label - labels.begin()) - 1].value = quotecell(pieces, p + 1);
 }
 
 bool isnumber(const std::string& text) { return update::numericvalue(text).has_value(); }

@@ -60,69 +60,54 @@ RefreshSource readrefreshsource(const fs::path& file)
     return source;
 }
 
-// Runs the merges on the file's usable lines in one transaction journalled in the system folder; a failure or a
-// stop puts every file and the store back.
-template <typename Merge> void refreshintransaction(MasterRefreshContext& c, Merge merge)
+// The passes of a refresh.
+enum RefreshPasses : unsigned { kIndexPass = 1, kMasterPass = 2 };
+
+// Reads the file, then runs the passes on its usable lines in one transaction journalled in the system folder; a
+// failure or a stop puts every file and the store back. What was passed over is said once at the end.
+MasterRefreshReport refresh(MasterRefreshContext& c, const fs::path& file, unsigned passes)
 {
+    RefreshSource source = readrefreshsource(file);
+    MasterRefreshReport report;
+    report.bad_lines = std::move(source.bad_lines);
     store::Database saved = c.db;
     try {
         platform::FileTransaction transaction(c.options.system_dir);
-        merge(transaction);
+        if (passes & kIndexPass) {
+            c.display.caption(kIndRefreshText);
+            report.not_in_master
+                = indexaddmerge(c.db, c.options, transaction, source.lines, file, { .display = &c.display });
+        }
+        if (passes & kMasterPass) {
+            c.display.caption(kSysRefreshText);
+            sysfileaddnew(c.db, c.options, transaction, source.lines, file, &c.display);
+        }
         transaction.commit();
     } catch (...) {
         c.db = std::move(saved);
         throw;
     }
-}
-
-void sayreport(MasterRefreshContext& c, const MasterRefreshReport& report)
-{
     const std::string text = masterrefreshreporttext(report);
     if (!text.empty())
         c.prompter.message(text, "ポルカナ", { platform::Buttons::Ok, platform::Icon::Exclamation });
+    return report;
 }
 
 } // namespace
 
 MasterRefreshReport kabugetsysrefresh(MasterRefreshContext& c, const fs::path& file)
 {
-    const RefreshSource source = readrefreshsource(file);
-    MasterRefreshReport report { source.bad_lines, {} };
-    refreshintransaction(c, [&](platform::FileTransaction& transaction) {
-        c.display.caption(kSysRefreshText);
-        sysfileaddnew(c.db, c.options, transaction, source.lines, file, &c.display);
-    });
-    sayreport(c, report);
-    return report;
+    return refresh(c, file, kMasterPass);
 }
 
 MasterRefreshReport kabugetindrefresh(MasterRefreshContext& c, const fs::path& file)
 {
-    const RefreshSource source = readrefreshsource(file);
-    MasterRefreshReport report { source.bad_lines, {} };
-    refreshintransaction(c, [&](platform::FileTransaction& transaction) {
-        c.display.caption(kIndRefreshText);
-        report.not_in_master
-            = indexaddmerge(c.db, c.options, transaction, source.lines, file, { .display = &c.display });
-    });
-    sayreport(c, report);
-    return report;
+    return refresh(c, file, kIndexPass);
 }
 
 MasterRefreshReport kabugetmasterrefresh(MasterRefreshContext& c)
 {
-    const fs::path file = c.options.system_dir / kStockInfoFile;
-    const RefreshSource source = readrefreshsource(file);
-    MasterRefreshReport report { source.bad_lines, {} };
-    refreshintransaction(c, [&](platform::FileTransaction& transaction) {
-        c.display.caption(kIndRefreshText);
-        report.not_in_master
-            = indexaddmerge(c.db, c.options, transaction, source.lines, file, { .display = &c.display });
-        c.display.caption(kSysRefreshText);
-        sysfileaddnew(c.db, c.options, transaction, source.lines, file, &c.display);
-    });
-    sayreport(c, report);
-    return report;
+    return refresh(c, c.options.system_dir / kStockInfoFile, kIndexPass | kMasterPass);
 }
 
 std::string masterrefreshreporttext(const MasterRefreshReport& report)

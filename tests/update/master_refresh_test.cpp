@@ -45,15 +45,6 @@ public:
     int stop_seen = 0;
 };
 
-std::vector<store::IndexRec> indexentries(const fs::path& data)
-{
-    platform::RecordFile f(data / "vemo.ind", store::kIndexRecordLength, platform::RecordFile::Mode::Read);
-    std::vector<store::IndexRec> entries;
-    for (std::uint64_t r = 1; r <= f.record_count(); ++r)
-        entries.push_back(store::decodeindexrec(f.read(r)));
-    return entries;
-}
-
 // The entries of a code in the index file.
 std::vector<store::IndexRec> entriesof(const fs::path& data, const std::string& code)
 {
@@ -62,26 +53,6 @@ std::vector<store::IndexRec> entriesof(const fs::path& data, const std::string& 
         if (store::removeblanks(e.code) == code)
             found.push_back(e);
     return found;
-}
-
-// The index without a stock's entry, as a new listing stands before its profile is known.
-void dropindexentry(const fs::path& data, const std::string& code)
-{
-    std::string bytes;
-    for (const store::IndexRec& e : indexentries(data))
-        if (store::removeblanks(e.code) != code)
-            bytes += store::encodeindexrec(e).bytes();
-    platform::write_file_atomically(data / "vemo.ind", bytes);
-}
-
-std::vector<std::string> addedcodes(const fs::path& data)
-{
-    store::Database db;
-    store::loadaddfile(db, data);
-    std::vector<std::string> codes;
-    for (int i = 1; i <= db.added_header.count; ++i)
-        codes.push_back(store::removeblanks(db.added_table[static_cast<std::size_t>(i)].code));
-    return codes;
 }
 
 const std::vector<std::string> kSystemFiles { "vemo.sys", "vemo.ind", "vemo.add" };
