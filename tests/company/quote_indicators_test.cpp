@@ -2,6 +2,7 @@
 // EUC-JP, or written as the page fetch leaves it), and vemo.fin rebuilt from the indicator lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -300,7 +301,8 @@ TEST(QuoteData, MissingLabelsNeverTakeThePreviousStocksValues)
     EXPECT_EQ(f.lines("YahooHtm.txt").back(), "BB,1,\"BB CO\",10,12,9.5,11,1234.5,10");
 }
 
-// Positions outside the list are passed over, a stock the page lacks is named, and a missing page gives nothing.
+// Positions outside the list are passed over, a stock the page lacks is named, a missing page gives nothing, and
+// a page of CR line ends is read whole.
 TEST(QuoteData, BatchLimitsAndAMissingPage)
 {
     QuoteFolder f;
@@ -317,6 +319,15 @@ TEST(QuoteData, BatchLimitsAndAMissingPage)
     report = company::kabugetquotedata(f.state, 0, f.options, 1, 2);
     EXPECT_EQ(report.not_found, (std::vector<std::string> { "AA", "ZZ" }));
     EXPECT_EQ(read_bytes(f.yahoo("YahooHtm.txt")), quotes);
+
+    // A page whose lines end in CR alone reads as one with LF.
+    std::string cr_page = stockblock("AA", {}, 4) + "<end>\n";
+    std::replace(cr_page.begin(), cr_page.end(), '\n', '\r');
+    f.page(cr_page);
+    report = company::kabugetquotedata(f.state, 0, f.options, 1, 1);
+    EXPECT_EQ(report.written, 1);
+    EXPECT_EQ(f.lines("ZaimuHtm.txt").back(), indicatorline("AA", 4));
+    EXPECT_EQ(f.lines("YahooHtm.txt").back(), "AA,1,\"AA CO\",10,12,9.5,11.5,1234.5,10");
 }
 
 namespace {
