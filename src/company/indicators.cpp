@@ -151,7 +151,8 @@ std::optional<std::string> zaimupagecode(std::string_view piece)
     return store::removeblanks(platform::cp932_to_utf8(rest.substr(0, rest.find_first_of(":)"))));
 }
 
-IndicatorFind zaimufind(const std::vector<std::string_view>& lines, int from_line, std::string_view code)
+IndicatorFind zaimufind(
+    const std::vector<std::string_view>& lines, int from_line, std::string_view code, const IndicatorOtherPiece& other)
 {
     IndicatorFind find;
     const bool nikkei = code == "1001";
@@ -172,8 +173,11 @@ IndicatorFind zaimufind(const std::vector<std::string_view>& lines, int from_lin
             std::size_t l = 0;
             while (l < labels.size() && !pieces[p].starts_with(labels[l]))
                 ++l;
-            if (l == labels.size())
+            if (l == labels.size()) {
+                if (other)
+                    other(pieces, p);
                 continue;
+            }
             // A label in the last piece of its line has no value text: its default.
             const std::string value
                 = p + 1 < pieces.size() ? platform::cp932_to_utf8(piecehead(pieces[p + 1])) : std::string();

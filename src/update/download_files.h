@@ -56,6 +56,10 @@ struct DownloadState {
     std::string pagedate; // "yyyymmdd": the first date of a page file
     std::vector<SuffixLetter> yahoopri_table { SuffixLetter {} };
     int yahoopri_count = 0;
+    // The Japanese quote page's line (1-based) where the search for the next stock starts, across calls.
+    int kabugetlinepos = 1;
+    // Set by a call whose stocks' prices do not fit together (a high below the low, …); each call starts clear.
+    bool pricemismatch = false;
 };
 
 // The folders the procedures work in.
