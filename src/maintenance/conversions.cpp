@@ -220,18 +220,16 @@ std::vector<std::size_t> kabukatumatches(
             slot = { key, line };
     };
     for (std::size_t i = 0; i < exported.size(); ++i) {
-        // Field 10 found by its commas, without splitting the whole line.
-        std::string_view field = exported[i];
+        // Field 10 found by counting commas byte by byte: the fields before it are short, and a search call for
+        // each of them costs more than the bytes it passes.
+        const std::string_view line = exported[i];
+        std::size_t at = 0;
         int commas = 0;
-        while (commas < kKabukatuCodeField - 1) {
-            const std::size_t at = field.find(',');
-            if (at == std::string_view::npos)
-                break;
-            field.remove_prefix(at + 1);
-            ++commas;
-        }
+        for (; at < line.size() && commas < kKabukatuCodeField - 1; ++at)
+            commas += line[at] == ',' ? 1 : 0;
         if (commas < kKabukatuCodeField - 1)
             continue;
+        std::string_view field = line.substr(at);
         field = field.substr(0, field.find(','));
         const std::size_t four = platform::char_offset(field, 4);
         const std::string_view rest = field.substr(four);
