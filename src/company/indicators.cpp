@@ -142,9 +142,9 @@ std::uint64_t finsortkey(std::string_view code)
     return key;
 }
 
-// Entries 1..count of `table` sorted by code as store::sortfintable sorts them. The same heap sort runs on the
-// codes packed into numbers, which compare as the blank-padded codes compare: it makes the same exchanges, equal
-// codes included, without moving the entries about; they are moved once, into their places.
+// Entries 1..count of `table` sorted by code as store::sortfintable sorts them, on the codes packed into numbers,
+// which compare as the blank-padded codes compare. When two codes are equal the same heap sort runs on the numbers:
+// it makes the same exchanges, so equal codes end in the same order. The entries are moved once, into their places.
 std::vector<store::FinRec> sortedfinentries(std::vector<store::FinRec> table, int count)
 {
     const auto rows = table.begin() + 1;
@@ -164,7 +164,17 @@ std::vector<store::FinRec> sortedfinentries(std::vector<store::FinRec> table, in
     std::vector<FinSortRow> order(static_cast<std::size_t>(count) + 1);
     for (std::size_t i = 1; i < order.size(); ++i)
         order[i] = { finsortkey(table[i].code), i };
-    store::heapsort(order, count, [](const FinSortRow& a, const FinSortRow& b) { return a.key > b.key; });
+    // Distinct codes have one order, whichever sort finds it; only equal codes need the heap sort's own sequence.
+    const auto keyless = [](const FinSortRow& a, const FinSortRow& b) { return a.key < b.key; };
+    std::sort(order.begin() + 1, order.end(), keyless);
+    const bool distinct = std::adjacent_find(order.begin() + 1, order.end(),
+                              [](const FinSortRow& a, const FinSortRow& b) { return a.key == b.key; })
+        == order.end();
+    if (!distinct) {
+        for (std::size_t i = 1; i < order.size(); ++i)
+            order[i] = { finsortkey(table[i].code), i };
+        store::heapsort(order, count, [](const FinSortRow& a, const FinSortRow& b) { return a.key > b.key; });
+    }
     std::vector<store::FinRec> sorted;
     sorted.reserve(table.size());
     sorted.push_back(std::move(table[0]));

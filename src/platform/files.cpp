@@ -311,9 +311,12 @@ std::optional<std::vector<std::string>> read_text_lines(const std::filesystem::p
     auto bytes = read_file_bytes(path);
     if (!bytes)
         return std::nullopt;
-    std::vector<std::string> lines = split_lines(*bytes);
-    for (auto& line : lines)
-        line = cp932_to_utf8(line);
+    // Each line converted straight from the bytes read: one string made per line.
+    const std::vector<std::string_view> views = split_line_views(*bytes);
+    std::vector<std::string> lines;
+    lines.reserve(views.size());
+    for (const std::string_view view : views)
+        lines.push_back(cp932_to_utf8(view));
     return lines;
 }
 

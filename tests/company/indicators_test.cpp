@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -413,51 +414,58 @@ TEST(IndicatorFile, EntriesSortedAndCounted)
     EXPECT_EQ(store::findfinrecord(read, brk), store::kNoValue);
 }
 
-// The rebuilt table is in the order store::sortfintable gives the entries in work-file order, equal codes included
-// (their values tell them apart): codes of one to nine letters over a small alphabet, many repeated, lower case,
-// "^" and ".".
+// The rebuilt table is in the order store::sortfintable gives the entries in work-file order: codes of one to nine
+// characters over a small alphabet with lower case, "^" and "."; once with many equal codes (their values tell them
+// apart, so the order of equal entries is compared too) and once with each code only once.
 TEST(IndicatorFile, TheOrderIsTheTableSortOfTheEntries)
 {
-    std::mt19937 random(5);
-    const std::string letters = "AB^.a";
-    std::vector<std::string> work;
-    store::Database reference;
-    reference.fin_table.resize(1);
-    for (int i = 0; i < 700; ++i) {
-        std::string code;
-        const int n = 1 + static_cast<int>(random() % 9);
-        for (int c = 0; c < n; ++c)
-            code += letters[random() % letters.size()];
-        work.push_back(code + "," + std::to_string(i) + ",1,2,3,4,5,6,7,8");
-        store::FinRec e;
-        e.code = code.substr(0, 8);
-        e.shares_outstanding = Currency(i);
-        e.dividend_per_share = Currency(1);
-        e.earnings_per_share = Currency(2);
-        e.equity_per_share = Currency(3);
-        e.equity_ratio = Currency(4);
-        e.return_on_equity = Currency(5);
-        e.return_on_assets = Currency(6);
-        e.fiscal_month = Currency(7);
-        e.unit_shares = Currency(8);
-        reference.fin_table.push_back(e);
-    }
-    reference.fin_table.emplace_back();
-    reference.fin_header.count = 700;
-    store::sortfintable(reference);
+    for (const bool repeats : { true, false }) {
+        std::mt19937 random(5);
+        const std::string letters = "AB^.a";
+        std::vector<std::string> work;
+        std::set<std::string> seen;
+        store::Database reference;
+        reference.fin_table.resize(1);
+        for (int i = 0; work.size() < 700; ++i) {
+            std::string code;
+            const int n = 1 + static_cast<int>(random() % 9);
+            for (int c = 0; c < n; ++c)
+                code += letters[random() % letters.size()];
+            if (!seen.insert(code.substr(0, 8)).second && !repeats)
+                continue;
+            work.push_back(code + "," + std::to_string(i) + ",1,2,3,4,5,6,7,8");
+            store::FinRec e;
+            e.code = code.substr(0, 8);
+            e.shares_outstanding = Currency(i);
+            e.dividend_per_share = Currency(1);
+            e.earnings_per_share = Currency(2);
+            e.equity_per_share = Currency(3);
+            e.equity_ratio = Currency(4);
+            e.return_on_equity = Currency(5);
+            e.return_on_assets = Currency(6);
+            e.fiscal_month = Currency(7);
+            e.unit_shares = Currency(8);
+            reference.fin_table.push_back(e);
+        }
+        reference.fin_table.emplace_back();
+        reference.fin_header.count = 700;
+        store::sortfintable(reference);
 
-    TempDir dir;
-    writework(dir.path(), work);
-    store::Database db;
-    std::vector<std::string> skipped;
-    ASSERT_EQ(company::finfilemake(db, dir.path(), dir.path(), skipped), 700);
-    EXPECT_TRUE(skipped.empty());
-    EXPECT_EQ(db.fin_table, reference.fin_table);
-    // Equal codes are there, so the order of equal entries is compared too.
-    int repeated = 0;
-    for (std::size_t i = 2; i <= 700; ++i)
-        repeated += db.fin_table[i].code == db.fin_table[i - 1].code ? 1 : 0;
-    EXPECT_GT(repeated, 50);
+        TempDir dir;
+        writework(dir.path(), work);
+        store::Database db;
+        std::vector<std::string> skipped;
+        ASSERT_EQ(company::finfilemake(db, dir.path(), dir.path(), skipped), 700) << repeats;
+        EXPECT_TRUE(skipped.empty());
+        EXPECT_EQ(db.fin_table, reference.fin_table) << repeats;
+        int repeated = 0;
+        for (std::size_t i = 2; i <= 700; ++i)
+            repeated += db.fin_table[i].code == db.fin_table[i - 1].code ? 1 : 0;
+        if (repeats)
+            EXPECT_GT(repeated, 50);
+        else
+            EXPECT_EQ(repeated, 0);
+    }
 }
 
 // A shorter run leaves a shorter file; a missing work file or a failed write leaves the file and the table alone.
