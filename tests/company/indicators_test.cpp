@@ -434,18 +434,9 @@ TEST(IndicatorFile, TheOrderIsTheTableSortOfTheEntries)
             if (!seen.insert(code.substr(0, 8)).second && !repeats)
                 continue;
             work.push_back(code + "," + std::to_string(i) + ",1,2,3,4,5,6,7,8");
-            store::FinRec e;
-            e.code = code.substr(0, 8);
-            e.shares_outstanding = Currency(i);
-            e.dividend_per_share = Currency(1);
-            e.earnings_per_share = Currency(2);
-            e.equity_per_share = Currency(3);
-            e.equity_ratio = Currency(4);
-            e.return_on_equity = Currency(5);
-            e.return_on_assets = Currency(6);
-            e.fiscal_month = Currency(7);
-            e.unit_shares = Currency(8);
-            reference.fin_table.push_back(e);
+            // The entry the line gives, its values in vemo.fin's order.
+            reference.fin_table.push_back({ code.substr(0, 8), Currency(i), Currency(1), Currency(2), Currency(3),
+                Currency(4), Currency(5), Currency(6), Currency(7), Currency(8) });
         }
         reference.fin_table.emplace_back();
         reference.fin_header.count = 700;
