@@ -257,7 +257,8 @@ IndicatorFind zaimufind(
         if (!find.found)
             continue;
         for (std::size_t p = 0; p < pieces.size() && !done; ++p) {
-            if (pieces[p].empty() || !label_bytes.first[static_cast<unsigned char>(pieces[p].front())])
+            // Without a reader of the other pieces, a piece whose first byte begins no label is passed over.
+            if (!other && (pieces[p].empty() || !label_bytes.first[static_cast<unsigned char>(pieces[p].front())]))
                 continue;
             std::size_t l = 0;
             while (l < labels.size() && !pieces[p].starts_with(labels[l]))
