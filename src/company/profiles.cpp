@@ -20,8 +20,6 @@ UnitListReport unitlistmake(const store::Database& db, const std::filesystem::pa
     UnitListReport report;
     std::vector<std::string> lines;
     const auto read = [&](std::size_t item, const std::vector<std::string>& page) {
-        if (!update::profilereadable(page))
-            return false;
         const std::string name = store::firstword(db.stock_table[item + 2].name);
         for (const std::string& line : page)
             if (const std::optional<ProfileValue> value = profilevalue(line, kUnitMarker))

@@ -1,6 +1,7 @@
 #include "update/profile_download.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <system_error>
 
 #include "platform/date.h"
@@ -8,7 +9,6 @@
 #include "platform/files.h"
 #include "platform/text.h"
 #include "store/master.h"
-#include "store/sorts.h"
 #include "store/text_helpers.h"
 #include "update/history_pages.h"
 #include "update/internet_update.h"
@@ -63,7 +63,62 @@ std::optional<std::string> profilename(std::string_view line, std::string_view c
     return platform::left_chars(name, kProfileNameChars);
 }
 
+// A line of more ">"-separated pieces than a page may hold.
+bool profilelongline(std::string_view line)
+{
+    return static_cast<std::size_t>(std::count(line.begin(), line.end(), '>')) >= kProfileLinePieces;
+}
+
 std::string profilequoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+// True when the page (Shift_JIS) keeps within the line limits. The counts of the whole page settle nearly every
+// page at once; only a page that could pass a limit is walked line by line.
+bool profilewithinlimits(std::string_view sjis)
+{
+    // One pass with narrow counters (a page holds at most a few megabytes), which the compiler vectorises.
+    std::uint32_t breaks = 0;
+    std::uint32_t closings = 0;
+    for (const char c : sjis) {
+        breaks += static_cast<std::uint32_t>(c == '\n') + static_cast<std::uint32_t>(c == '\r');
+        closings += static_cast<std::uint32_t>(c == '>');
+    }
+    const bool few_pieces = closings < kProfileLinePieces;
+    if (breaks < kProfilePageLines && few_pieces)
+        return true;
+    const std::vector<std::string_view> lines = platform::split_line_views(sjis);
+    return lines.size() <= kProfilePageLines
+        && (few_pieces || std::none_of(lines.begin(), lines.end(), profilelongline));
+}
+
+// The lines of a page (its Shift_JIS bytes) that may carry a marker or the company name of `code`, as UTF-8, in
+// page order; nothing when the page is past the working limits. Every marker begins with "【" and a name line holds
+// the code, so only the lines holding those bytes are converted: the others cannot match, and splitting and
+// converting them cost most of a run.
+std::optional<std::vector<std::string>> profilecandidates(
+    std::string_view received, std::string_view sjis, std::string_view code)
+{
+    if (received.size() > kProfilePageBytes || !profilewithinlimits(sjis))
+        return std::nullopt;
+    constexpr std::string_view bracket = "\x81\x79"; // 【 in Shift_JIS
+    constexpr std::size_t none = std::string_view::npos;
+    std::vector<std::string> candidates;
+    std::size_t at_bracket = sjis.find(bracket);
+    std::size_t at_code = code.empty() ? none : sjis.find(code);
+    for (;;) {
+        const std::size_t hit = std::min(at_bracket, at_code);
+        if (hit == none)
+            break;
+        const std::size_t before = sjis.find_last_of("\r\n", hit);
+        const std::size_t start = before == none ? 0 : before + 1;
+        const std::size_t end = std::min(sjis.find_first_of("\r\n", hit), sjis.size());
+        candidates.push_back(platform::cp932_to_utf8(sjis.substr(start, end - start)));
+        if (at_bracket < end)
+            at_bracket = sjis.find(bracket, end);
+        if (at_code < end)
+            at_code = sjis.find(code, end);
+    }
+    return candidates;
+}
 
 } // namespace
 
@@ -115,9 +170,7 @@ bool profilereadable(const std::vector<std::string>& lines)
 {
     if (lines.size() > kProfilePageLines)
         return false;
-    return std::none_of(lines.begin(), lines.end(), [](const std::string& line) {
-        return static_cast<std::size_t>(std::count(line.begin(), line.end(), '>')) >= kProfileLinePieces;
-    });
+    return std::none_of(lines.begin(), lines.end(), [](const std::string& line) { return profilelongline(line); });
 }
 
 ProfileFacts profilefacts(const std::vector<std::string>& lines, std::string_view name_code)
@@ -184,7 +237,8 @@ bool profilewalk(ProfileJob& job, const std::vector<std::string>& codes, const f
             const std::string sjis = store::euctosjislong(page.body);
             if (!page_file.empty())
                 platform::write_file_atomically(page_file, sjis, 0644, platform::Flush::Later);
-            if (page.body.size() > kProfilePageBytes || !read(i, platform::split_lines(platform::cp932_to_utf8(sjis))))
+            const std::optional<std::vector<std::string>> lines = profilecandidates(page.body, sjis, code);
+            if (!lines || !read(i, *lines))
                 report.unreadable.push_back(code);
         }
     } catch (const RunStopped&) {
@@ -200,11 +254,7 @@ bool profilewalk(ProfileJob& job, const std::vector<std::string>& codes, const f
 ProfileRunReport profilelistmake(const store::Database& db, const fs::path& system_dir, double today, ProfileJob& job,
     const ProfileListOptions& options)
 {
-    // A copy in code order: the index itself stays in the name order the other windows read it in.
-    store::Database bycode;
-    bycode.index_table = db.index_table;
-    bycode.index_count = std::min(db.index_count, static_cast<int>(db.index_table.size()) - 1);
-    store::sortindexbycode(bycode);
+    const store::Database bycode = indexbycode(db);
 
     struct Entry {
         std::string code;
@@ -217,12 +267,9 @@ ProfileRunReport profilelistmake(const store::Database& db, const fs::path& syst
     std::vector<Entry> entries;
     for (int i = 1; i <= bycode.index_count; ++i) {
         const store::IndexRec& e = bycode.index_table[static_cast<std::size_t>(i)];
-        if (e.stock_index < 2 || e.stock_index > db.stock_count
-            || static_cast<std::size_t>(e.stock_index) >= db.stock_table.size())
-            continue;
-        const store::StockRec& s = db.stock_table[static_cast<std::size_t>(e.stock_index)];
-        entries.push_back(
-            { store::removeblanks(e.code), &s, &e, s.market, s.industry, profilequoted(store::firstword(s.name)) });
+        if (const store::StockRec* s = indexstock(db, e))
+            entries.push_back({ store::removeblanks(e.code), s, &e, s->market, s->industry,
+                profilequoted(store::firstword(s->name)) });
     }
     std::vector<std::string> codes;
     codes.reserve(entries.size());
@@ -272,8 +319,11 @@ ProfileRunReport profilelistmake(const store::Database& db, const fs::path& syst
     return report;
 }
 
-ProfileRunReport kabugetprofileall(const store::Database& db, const fs::path& system_dir, double today, ProfileJob& job)
+ProfileRunReport kabugetprofileall(
+    const store::Database& db, const fs::path& system_dir, double today, ProfileJob& job, const StatusLine& status)
 {
+    if (status)
+        status(kProfileListText);
     return profilelistmake(db, system_dir, today, job, { true, system_dir / kProfilePageName });
 }
 
@@ -294,11 +344,10 @@ bool kabugetprofile(NewListingProfile& state, std::string& code, ProfileJob& job
         return false;
     const std::string sjis = store::euctosjislong(page.body);
     platform::write_file_atomically(page_file, sjis);
-    if (page.body.size() > kProfilePageBytes)
+    const std::optional<std::vector<std::string>> lines = profilecandidates(page.body, sjis, "");
+    if (!lines)
         return false;
-    const ProfileFacts facts = profilefacts(platform::split_lines(platform::cp932_to_utf8(sjis)), "");
-    if (!facts.readable)
-        return false;
+    const ProfileFacts facts = profilefacts(*lines, "");
     if (facts.industry)
         state.newlistindustry = std::to_string(*facts.industry);
     if (facts.market)

@@ -148,13 +148,14 @@ struct ProfileRunReport {
     std::string error; // the list or the page file could not be written
 };
 
-// Reads the lines of one page; false when the page cannot be used (the walk names its code).
+// Reads one page: its lines (UTF-8) that may carry a marker or the company name (the others cannot); false when
+// the page cannot be used (the walk names its code).
 using ProfileReader = std::function<bool(std::size_t item, const std::vector<std::string>& lines)>;
 
 // The walk over `codes` (blank-free) in order: shows each code and its share of the walk, fetches its page once
 // (never for "" or a code that reads as 1001), writes the page converted to Shift_JIS to `page_file` when one is
 // given (removed before each fetch, so that it never holds another stock's page) and hands the page's lines to
-// `read`. A page past kProfilePageBytes is not read. Ten failed fetches in a row end the walk as host down; a stop
+// `read`. A page past the working limits is not read. Ten failed fetches in a row end the walk as host down; a stop
 // ends it too. True when the walk reached its end: only then may the caller write its list.
 bool profilewalk(ProfileJob& job, const std::vector<std::string>& codes, const std::filesystem::path& page_file,
     const ProfileReader& read, ProfileRunReport& report);
@@ -175,9 +176,10 @@ ProfileRunReport profilelistmake(const store::Database& db, const std::filesyste
     ProfileJob& job, const ProfileListOptions& options);
 
 // The download window's 銘柄情報: the run above reading the company name, with system_dir/fundamental.txt as its
-// page file.
-ProfileRunReport kabugetprofileall(
-    const store::Database& db, const std::filesystem::path& system_dir, double today, ProfileJob& job);
+// page file; the status line says kProfileListText first.
+inline constexpr std::string_view kProfileListText = "銘柄情報を取得中です。";
+ProfileRunReport kabugetprofileall(const store::Database& db, const std::filesystem::path& system_dir, double today,
+    ProfileJob& job, const StatusLine& status);
 
 // The listing code and industry code the download window gives a new listing.
 struct NewListingProfile {

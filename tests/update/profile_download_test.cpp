@@ -193,9 +193,12 @@ TEST(ProfileListAll, BuiltFromThePages)
             page_in_hand = read_bytes(dir.path() / "fundamental.txt");
     };
 
-    const update::ProfileRunReport r = update::kabugetprofileall(db, dir.path(), kToday, job);
+    std::vector<std::string> status;
+    const update::ProfileRunReport r = update::kabugetprofileall(
+        db, dir.path(), kToday, job, [&](std::string_view text) { status.emplace_back(text); });
 
     ASSERT_TRUE(r.written) << r.error;
+    EXPECT_EQ(status, std::vector<std::string> { "銘柄情報を取得中です。" });
     EXPECT_EQ(read_bytes(dir.path() / "銘柄情報.txt"),
         platform::utf8_to_cp932("20261215\r\n"
                                 "1001,1,\"ダウ\",\"ダウ工業株30種\",\"ﾀﾞｳ\",500,1,0\r\n"
@@ -267,7 +270,7 @@ TEST(ProfileListAll, FailuresLeaveTheListAsItWas)
             if (++yields == c.stop_at)
                 throw update::RunStopped {};
         };
-        const update::ProfileRunReport r = update::kabugetprofileall(db, dir.path(), kToday, job);
+        const update::ProfileRunReport r = update::kabugetprofileall(db, dir.path(), kToday, job, {});
         EXPECT_FALSE(r.written);
         EXPECT_EQ(r.host_down, c.host_down);
         EXPECT_EQ(r.stopped, c.stopped);
