@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "company/statements.h"
-#include "platform/file_error.h"
 #include "platform/files.h"
 #include "store/lookups.h"
 #include "store/text_helpers.h"
@@ -26,16 +25,8 @@ UnitListReport unitlistmake(const store::Database& db, const std::filesystem::pa
                 lines.push_back(codes[item] + "," + name + "," + profileunit(*value));
         return true;
     };
-    if (!update::profilewalk(job, codes, {}, read, report))
-        return report;
-    try {
-        platform::write_text_lines(system_dir / kUnitListName, lines);
-    } catch (const platform::FileError& e) {
-        report.error = e.what();
-        return report;
-    }
-    report.written = true;
-    report.lines = static_cast<int>(lines.size());
+    if (update::profilewalk(job, codes, {}, read, report))
+        update::profilelistwrite(system_dir / kUnitListName, lines, 0, report);
     return report;
 }
 

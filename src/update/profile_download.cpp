@@ -251,6 +251,19 @@ bool profilewalk(ProfileJob& job, const std::vector<std::string>& codes, const f
     return true;
 }
 
+void profilelistwrite(
+    const fs::path& path, const std::vector<std::string>& lines, int heading, ProfileRunReport& report)
+{
+    try {
+        platform::write_text_lines(path, lines);
+    } catch (const platform::FileError& e) {
+        report.error = e.what();
+        return;
+    }
+    report.written = true;
+    report.lines = static_cast<int>(lines.size()) - heading;
+}
+
 ProfileRunReport profilelistmake(const store::Database& db, const fs::path& system_dir, double today, ProfileJob& job,
     const ProfileListOptions& options)
 {
@@ -308,14 +321,7 @@ ProfileRunReport profilelistmake(const store::Database& db, const fs::path& syst
             + "," + std::to_string(e.industry) + "," + std::to_string(e.stock->kind) + ","
             + std::to_string(e.stock->rank));
     }
-    try {
-        platform::write_text_lines(system_dir / kProfileListName, lines);
-    } catch (const platform::FileError& e) {
-        report.error = e.what();
-        return report;
-    }
-    report.written = true;
-    report.lines = static_cast<int>(lines.size()) - 1;
+    profilelistwrite(system_dir / kProfileListName, lines, 1, report);
     return report;
 }
 

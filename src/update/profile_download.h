@@ -160,6 +160,11 @@ using ProfileReader = std::function<bool(std::size_t item, const std::vector<std
 bool profilewalk(ProfileJob& job, const std::vector<std::string>& codes, const std::filesystem::path& page_file,
     const ProfileReader& read, ProfileRunReport& report);
 
+// Writes a walk's list whole (platform::write_text_lines); the report is then written, counting the lines after the
+// first `heading` ones, or holds the error.
+void profilelistwrite(
+    const std::filesystem::path& path, const std::vector<std::string>& lines, int heading, ProfileRunReport& report);
+
 // How the two 銘柄情報 runs differ: the download window's reads the company name from the page and keeps the page
 // in the page file, removed at the end; the maintenance window's keeps the pages in memory.
 struct ProfileListOptions {

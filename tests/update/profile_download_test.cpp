@@ -278,6 +278,12 @@ TEST(ProfileListAll, FailuresLeaveTheListAsItWas)
         EXPECT_EQ(read_bytes(dir.path() / "銘柄情報.txt"), old);
         EXPECT_FALSE(fs::exists(dir.path() / "fundamental.txt"));
     }
+
+    // A list that cannot be written says why.
+    update::ProfileJob job { http, server.url("") };
+    const update::ProfileRunReport r = update::profilelistmake(master(), dir.path() / "missing", kToday, job, {});
+    EXPECT_FALSE(r.written);
+    EXPECT_NE(r.error.find("missing"), std::string::npos) << r.error;
 }
 
 // One code: the market 1, 2 or else 3 and the industry of its page, "3" and "10" when the page gives none or does
