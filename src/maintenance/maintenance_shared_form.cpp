@@ -14,8 +14,10 @@
 #include <algorithm>
 
 #include "app/app.h"
+#include "company/profiles.h"
 #include "lists/list_grid_form.h"
 #include "lists/picker.h"
+#include "maintenance/web_fetch.h"
 #include "platform/date.h"
 #include "platform/qt/file_dialog.h"
 #include "store/text_helpers.h"
@@ -436,6 +438,25 @@ void choosepath(App& app, std::string_view form, QWidget* parent, std::string_vi
     if (!chosen.empty())
         take(chosen);
     store::bringtofront(app.windows, form);
+}
+
+ToolMessage unitlistrun(App& app, ToolRunner& run)
+{
+    company::ProfileJob job { app.http, websitesetting(config::inifilepath(app.folders), company::kProfileSiteKey) };
+    // A request under way yields with the code and share last shown, so that 中止 answers during a slow page.
+    std::string code;
+    int percent = 0;
+    job.progress = [&](std::string_view now, float share) {
+        code = now;
+        percent = static_cast<int>(share);
+        run.line(code, percent);
+    };
+    job.yield = [&] { run.line(code, percent); };
+    const company::UnitListReport report
+        = company::unitlistmake(app.db, config::storeoptions(app.settings, app.folders).system_dir, job);
+    if (report.stopped)
+        return { "売買単位を中止しました。", platform::Icon::Information };
+    return { company::unitlistreporttext(report), platform::Icon::Exclamation };
 }
 
 } // namespace maintenance
