@@ -420,6 +420,7 @@ void maintenance_Form::buildcontrols()
     for (std::size_t i = 0; i < nikkei_cmd.size(); ++i)
         connect(nikkei_cmd[i], &QPushButton::clicked, this, [this, i] { nikkei_cmd_Click(static_cast<int>(i)); });
     connect(Command37, &QPushButton::clicked, this, &maintenance_Form::Command37_Click);
+    connect(Command10, &QPushButton::clicked, this, &maintenance_Form::Command10_Click);
     connect(zaimu_cmd, &QPushButton::clicked, this, &maintenance_Form::zaimu_cmd_Click);
     Text6->installEventFilter(this);
     for (QWidget* w : std::initializer_list<QWidget*> { sinyoumeigaraupdatefile, transtxt, translbl })
@@ -851,14 +852,19 @@ void maintenance_Form::nikkei_cmd_Click(int index)
             "会社情報の取得を中止しました。", "ポルカナ", { platform::Buttons::Ok, platform::Icon::Information, 1 });
 }
 
-void maintenance_Form::Command37_Click()
+void maintenance_Form::Command37_Click() { profiletool("売買単位", maintenance::unitlistrun); }
+
+void maintenance_Form::Command10_Click() { profiletool("銘柄情報", maintenance::profilelistrun); }
+
+void maintenance_Form::profiletool(
+    std::string_view task, maintenance::ToolMessage (*tool)(App&, maintenance::ToolRunner&))
 {
     maintenance::ToolMessage said;
     {
-        maintenance::ToolRunner run = toolrun(Panel::Company, "売買単位");
+        maintenance::ToolRunner run = toolrun(Panel::Company, task);
         if (run.refused())
             return;
-        said = maintenance::unitlistrun(app_, run);
+        said = tool(app_, run);
     }
     Label23->clear();
     if (!said.text.empty())

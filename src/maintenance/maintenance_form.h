@@ -190,6 +190,8 @@ public:
     void nikkei_cmd_Click(int index);
     // 売買単位: the trading-unit list rebuilt from every stock's profile page.
     void Command37_Click();
+    // 銘柄情報: the stock information list rebuilt from every stock's profile page.
+    void Command10_Click();
     // 財務指標: the indicators of every stock fetched and vemo.fin rebuilt from them.
     void zaimu_cmd_Click();
 
@@ -223,6 +225,8 @@ private:
     // Looks a code of the company tab up: the stock's data record becomes the tab's stock, or -999 after the
     // message naming the code. True when found.
     bool lookupcompanycode(const std::string& code);
+    // A profile-page tool of the company tab (売買単位, 銘柄情報) on the tab's run, its one message shown after.
+    void profiletool(std::string_view task, maintenance::ToolMessage (*tool)(App&, maintenance::ToolRunner&));
 
     App& app_;
     std::unique_ptr<maintenance::SystemFileView> viewer_;

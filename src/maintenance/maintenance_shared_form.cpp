@@ -12,6 +12,7 @@
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <algorithm>
+#include <cmath>
 
 #include "app/app.h"
 #include "company/profiles.h"
@@ -440,7 +441,12 @@ void choosepath(App& app, std::string_view form, QWidget* parent, std::string_vi
     store::bringtofront(app.windows, form);
 }
 
-ToolMessage unitlistrun(App& app, ToolRunner& run)
+namespace {
+
+// A profile-page run of the maintenance windows on `run`: `make` gets the job with the site of the settings and
+// the system folder, and gives the run's report; the task names the stop message and `list` the list written.
+template <typename Make>
+ToolMessage profiletoolrun(App& app, ToolRunner& run, std::string_view task, std::string_view list, Make make)
 {
     company::ProfileJob job { app.http, websitesetting(config::inifilepath(app.folders), company::kProfileSiteKey) };
     // A request under way yields with the code and share last shown, so that 中止 answers during a slow page.
@@ -452,11 +458,29 @@ ToolMessage unitlistrun(App& app, ToolRunner& run)
         run.line(code, percent);
     };
     job.yield = [&] { run.line(code, percent); };
-    const company::UnitListReport report
-        = company::unitlistmake(app.db, config::storeoptions(app.settings, app.folders).system_dir, job);
+    const update::ProfileRunReport report = make(job, config::storeoptions(app.settings, app.folders).system_dir);
     if (report.stopped)
-        return { "売買単位を中止しました。", platform::Icon::Information };
-    return { company::unitlistreporttext(report), platform::Icon::Exclamation };
+        return { std::string(task) + "を中止しました。", platform::Icon::Information };
+    return { company::profilereporttext(report, list), platform::Icon::Exclamation };
+}
+
+} // namespace
+
+ToolMessage unitlistrun(App& app, ToolRunner& run)
+{
+    return profiletoolrun(app, run, "売買単位", company::kUnitListName,
+        [&app](company::ProfileJob& job, const std::filesystem::path& system_dir) {
+            return company::unitlistmake(app.db, system_dir, job);
+        });
+}
+
+ToolMessage profilelistrun(App& app, ToolRunner& run)
+{
+    const double today = std::floor(app.clock.now_local());
+    return profiletoolrun(app, run, "銘柄情報", company::kProfileListName,
+        [&app, today](company::ProfileJob& job, const std::filesystem::path& system_dir) {
+            return company::profilelistrun(app.db, system_dir, today, job);
+        });
 }
 
 } // namespace maintenance

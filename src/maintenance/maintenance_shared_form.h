@@ -168,5 +168,8 @@ struct ToolMessage {
 // 売買単位 of either window: the trading-unit list rebuilt from every stock's profile page on `run`, which shows the
 // code in hand and yields before and during each request; a stop asked there ends the run with the list as it was.
 ToolMessage unitlistrun(App& app, ToolRunner& run);
+// 銘柄情報 of the user-maintenance window: 銘柄情報.txt rebuilt from every stock's profile page on `run`, dated
+// today, in the same way.
+ToolMessage profilelistrun(App& app, ToolRunner& run);
 
 } // namespace maintenance

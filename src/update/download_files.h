@@ -71,6 +71,12 @@ struct DownloadFolders {
 // Sets the status line (the window's Label3).
 using StatusLine = std::function<void(std::string_view)>;
 
+// The index in code order, in a store that holds the index alone: the caller's index stays in the name order every
+// other user expects.
+store::Database indexbycode(const store::Database& db);
+// The master record of an index entry; nothing when the entry's stock index points outside the master's stocks.
+const store::StockRec* indexstock(const store::Database& db, const store::IndexRec& entry);
+
 // The oldest row of the index file system_dir/<code>.csv dated on or after `newest` with a volume above 0: its date
 // and volume are put into `date` and `value`. A missing file, a file that cannot be read or is refused (a line of
 // too many fields, a date or number that does not convert) or one without such a row leaves both unchanged.

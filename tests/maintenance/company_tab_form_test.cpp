@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -27,11 +28,13 @@
 #include "lists/meigaraselect2_form.h"
 #include "maintenance/maintenance_form.h"
 #include "platform/currency.h"
+#include "platform/date.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "store/company_files.h"
 #include "store/database.h"
 #include "store/lookups.h"
+#include "store/text_helpers.h"
 #include "support/eucjp_text.h"
 #include "support/local_http_server.h"
 #include "support/main_window_fixture.h"
@@ -474,6 +477,76 @@ TEST(CompanyTab, TheIndicatorButtonRebuildsTheIndicatorFile)
             const int at = store::findfinrecord(db, probe);
             ASSERT_NE(at, store::kNoValue) << code;
             EXPECT_EQ(db.fin_table[static_cast<std::size_t>(at)].shares_outstanding, platform::Currency(shares));
+        }
+    }
+}
+
+// 銘柄情報 rebuilds 銘柄情報.txt from the pages: dated today, the stocks in code order, a page's market and industry
+// over the master's; the index keeps its order, the chart stock stays and the button stays disabled. 中止 during a
+// slow page leaves the list as it was.
+TEST(CompanyTab, TheStockInformationButtonRebuildsTheListFromThePages)
+{
+    for (const bool stop : { false, true }) {
+        SCOPED_TRACE(stop ? "stopped" : "whole");
+        CompanyWindow w;
+        w.site({ "company_profile_site" });
+        constexpr int kSlowMs = 4000;
+        w.server.serve("/biz/fundamental/1301.html",
+            { 200,
+                testing_support::eucjp(
+                    "<html>\r\n<td>【業種分類】鉄鋼</td>\r\n<td>【市場名】東証1部</td>\r\n</html>\r\n"),
+                stop ? kSlowMs : 0 });
+        w.server.serve("/biz/fundamental/KO.html", { 200, "<html></html>" });
+        w.server.serve("/biz/fundamental/%5EDJI.html", { 200, "<html></html>" });
+        fs::create_directories(w.system());
+        platform::write_text_lines(w.system() / "銘柄情報.txt", { "20000101" });
+        const std::string old = testing_support::read_bytes(w.system() / "銘柄情報.txt");
+        const store::Database& db = w.s.app.db;
+        std::vector<std::string> index_before;
+        for (int i = 1; i <= db.index_count; ++i)
+            index_before.push_back(db.index_table[static_cast<std::size_t>(i)].code);
+        const std::string chart_code = db.cur_slot.code;
+        w.open([&](maintenance_Form& f) {
+            EXPECT_FALSE(f.Command10->isEnabled());
+            QPushButton* halt = f.stop_cmd[static_cast<std::size_t>(maintenance_Form::Panel::Company)];
+            if (stop)
+                QTimer::singleShot(200, halt, [halt] { halt->click(); });
+            f.Command10_Click();
+            EXPECT_FALSE(f.Command10->isEnabled());
+            EXPECT_TRUE(f.ProgressBar4->isHidden());
+            EXPECT_TRUE(f.Label23->isHidden());
+        });
+        std::vector<std::string> index_after;
+        for (int i = 1; i <= db.index_count; ++i)
+            index_after.push_back(db.index_table[static_cast<std::size_t>(i)].code);
+        EXPECT_EQ(index_after, index_before);
+        EXPECT_EQ(db.cur_slot.code, chart_code);
+        if (stop) {
+            EXPECT_EQ(w.s.prompter.texts(), std::vector<std::string> { "銘柄情報を中止しました。" });
+            EXPECT_EQ(testing_support::read_bytes(w.system() / "銘柄情報.txt"), old);
+            continue;
+        }
+        EXPECT_TRUE(w.s.prompter.shown().empty()) << testing::PrintToString(w.s.prompter.texts());
+        EXPECT_EQ(w.server.requests().size(), 3u);
+        const std::vector<std::string> lines = platform::read_text_lines(w.system() / "銘柄情報.txt").value();
+        ASSERT_EQ(lines.size(), 4u);
+        EXPECT_EQ(lines[0], platform::formatdate8(std::floor(w.s.app.clock.now_local())));
+        // The page's market and industry for 1301; the master's values for the pages that give none.
+        const auto fields = [](const std::string& line) { return store::splitfields(line, ","); };
+        const std::vector<std::string> ibm = fields(lines[1]);
+        ASSERT_EQ(ibm.size(), 8u);
+        EXPECT_EQ(ibm[0], kNumericCode);
+        EXPECT_EQ(ibm[1], "1");
+        EXPECT_EQ(ibm[2], "\"IBM\"");
+        EXPECT_EQ(ibm[5], "120");
+        for (const auto& [line, code] : { std::pair<std::size_t, std::string> { 2, "KO" }, { 3, "^DJI" } }) {
+            const std::vector<std::string> f = fields(lines[line]);
+            const store::StockRec& s = db.stock_table[static_cast<std::size_t>(store::findstockrecord(db, code))];
+            ASSERT_EQ(f.size(), 8u) << code;
+            EXPECT_EQ(f[0], code);
+            EXPECT_EQ(f[1], std::to_string(s.market)) << code;
+            EXPECT_EQ(f[5], std::to_string(s.industry)) << code;
+            EXPECT_EQ(f[7], std::to_string(s.rank)) << code;
         }
     }
 }
