@@ -54,8 +54,9 @@ const std::string& entry(const std::vector<std::string>& list, int i)
     return i >= 1 && static_cast<std::size_t>(i) < list.size() ? list[static_cast<std::size_t>(i)] : none;
 }
 
-// The answer's lines; throws IntradayError when it cannot be read or is too long.
-std::vector<std::string> answerlines(const fs::path& system_dir)
+} // namespace
+
+std::vector<std::string> quoteanswerlines(const fs::path& system_dir)
 {
     const fs::path path = system_dir / kAnswerFile;
     std::optional<std::string> bytes;
@@ -71,6 +72,8 @@ std::vector<std::string> answerlines(const fs::path& system_dir)
         throw IntradayError("回答の行数が多すぎます：" + path.string());
     return lines;
 }
+
+namespace {
 
 // A work file's lines as CP932 with CR LF. The work files are scratch, rewritten by every parse and removed when the
 // polling window closes, so they are written without the syncs of a whole-file write: two syncs per quote would
@@ -430,14 +433,19 @@ QuoteRequest quotesgetbatch(IntradayState& state, platform::Http& http, const Qu
 std::optional<QuoteValue> quotesparse(IntradayState& state, const fs::path& system_dir, const platform::Clock& clock)
 {
     int found = 0;
-    return parsecsv(state, answerlines(system_dir), state.get_pos, 1, found, system_dir, clock);
+    return parsecsv(state, quoteanswerlines(system_dir), state.get_pos, 1, found, system_dir, clock);
 }
 
 std::optional<QuoteValue> quotesparse2(
     IntradayState& state, int j, const fs::path& system_dir, const platform::Clock& clock)
 {
+    return quotesparse2(state, j, quoteanswerlines(system_dir), system_dir, clock);
+}
+
+std::optional<QuoteValue> quotesparse2(IntradayState& state, int j, const std::vector<std::string>& lines,
+    const fs::path& system_dir, const platform::Clock& clock)
+{
     int found = 0;
-    const std::vector<std::string> lines = answerlines(system_dir);
     std::optional<QuoteValue> q = parsecsv(state, lines, j, state.search_line, found, system_dir, clock);
     state.search_line = found != 0 && found < static_cast<int>(lines.size()) ? found : 1;
     return q;
@@ -446,7 +454,7 @@ std::optional<QuoteValue> quotesparse2(
 std::optional<QuoteValue> quoteshtmlparse(
     IntradayState& state, const fs::path& system_dir, const platform::Clock& clock)
 {
-    const std::vector<std::string> lines = answerlines(system_dir);
+    const std::vector<std::string> lines = quoteanswerlines(system_dir);
     std::optional<PageQuote> quote;
     for (const std::string& line : lines) {
         const PageRow row(line);
@@ -463,7 +471,7 @@ std::optional<QuoteValue> quoteshtmlparse(
 std::optional<QuoteValue> quoteshtmlparse2(
     IntradayState& state, int j, const fs::path& system_dir, const platform::Clock& clock)
 {
-    const std::vector<std::string> lines = answerlines(system_dir);
+    const std::vector<std::string> lines = quoteanswerlines(system_dir);
     const std::string code = store::removeblanks(entry(state.get_codes, j));
     const std::string wanted = isnikkeicode(code) ? std::string(kNikkeiPageCode) : code;
     int found = 0;

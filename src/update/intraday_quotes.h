@@ -89,6 +89,13 @@ std::optional<QuoteValue> quotesparse(
 // matching line, or 1 when the match is on the last line or there is none.
 std::optional<QuoteValue> quotesparse2(
     IntradayState& state, int j, const std::filesystem::path& system_dir, const platform::Clock& clock);
+// The answer file's lines, read once for all the codes of a batch. Throws IntradayError when the file is missing or
+// unreadable, or holds more than kMostAnswerLines lines.
+std::vector<std::string> quoteanswerlines(const std::filesystem::path& system_dir);
+// quotesparse2 over the answer's lines as quoteanswerlines gave them: the same quote, work files and search_line
+// while the answer file is unchanged.
+std::optional<QuoteValue> quotesparse2(IntradayState& state, int j, const std::vector<std::string>& answer,
+    const std::filesystem::path& system_dir, const platform::Clock& clock);
 
 // The answer read as a quote page in HTML instead (no handler calls these): the code at get_pos, and the code at
 // position j of a page of several codes (from search_line, kept as quotesparse2 keeps it). The page has no date;
