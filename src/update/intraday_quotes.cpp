@@ -38,8 +38,11 @@ QuoteRequest request(
     platform::HttpResult got = http.get(address, source.options);
     if (!got.ok)
         return { false, got.error.empty() ? platform::httpfailuretext(got.failure) : got.error, got.failure };
+    // The answer is scratch, read back at once and removed when the window closes: a flush to the disk per request
+    // (the file's and the folder's) would cost more than the request, and a file whose blocks were never written
+    // back is also deleted without the disk's help at the next request.
     try {
-        platform::write_file_atomically(answer, got.body);
+        platform::write_file_atomically(answer, got.body, 0644, platform::Flush::Later);
     } catch (const platform::FileError& e) {
         return { false, e.what() };
     }
