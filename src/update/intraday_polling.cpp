@@ -118,6 +118,7 @@ bool pollbatch(PollingState& state, const PollingServices& s, TickResult& result
     lists.search_line = 1;
     // The answer is read once for all the codes of the batch: nothing writes it before the next request.
     std::optional<std::vector<std::string>> answer;
+    QuoteWorkFiles work(s.system_dir);
     TickStores stores(s);
     for (int j = lists.get_pos; j <= lists.get_pos + lists.batch_span; ++j) {
         const int index = store::findstockrecord(s.db, codeat(lists, j));
@@ -125,7 +126,7 @@ bool pollbatch(PollingState& state, const PollingServices& s, TickResult& result
             continue;
         if (!answer)
             answer = quoteanswerlines(s.system_dir);
-        if (const std::optional<QuoteValue> quote = quotesparse2(lists, j, *answer, s.system_dir, s.clock))
+        if (const std::optional<QuoteValue> quote = quotesparse2(lists, j, *answer, work, s.clock))
             stores.store(datarecordat(s.db, index), *quote);
     }
     result.redraw = true;

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
+#include <ios>
 
 #include "platform/date.h"
 #include "platform/file_error.h"
@@ -76,48 +76,42 @@ std::vector<std::string> quoteanswerlines(const fs::path& system_dir)
     return lines;
 }
 
-namespace {
-
-// A work file's lines as CP932 with CR LF. The work files are scratch, rewritten by every parse and removed when the
-// polling window closes, so they are written without the syncs of a whole-file write: two syncs per quote would
-// cost more than the request of a batch. An existing file is written over from its start and only cut when the new
-// text is shorter: opening it truncated makes the file system wait for its last write to reach the disk, half a
-// millisecond a file, and a new file each time costs the making of one.
-void writeworkfile(const fs::path& path, const std::vector<std::string>& lines)
+// The work files are scratch, rewritten by every parse and removed when the polling window closes, so they are
+// written without the syncs of a whole-file write: two syncs per quote would cost more than the request of a batch.
+// An existing file is written over from its start and only cut when the new text is shorter: opening it truncated
+// makes the file system wait for its last write to reach the disk, half a millisecond a file, and a new file each
+// time costs the making of one.
+QuoteWorkFiles::QuoteWorkFiles(const fs::path& system_dir)
+    : paths_ { system_dir / kSlotWorkFile, system_dir / kDayWorkFile }
 {
-    std::string bytes;
-    for (const std::string& line : lines)
-        bytes += platform::utf8_to_cp932(line) + "\r\n";
-    std::error_code error;
-    const std::uintmax_t old_size = fs::file_size(path, error);
-    std::fstream out;
-    if (!error)
-        out.open(path, std::ios::binary | std::ios::in | std::ios::out);
-    else
-        out.open(path, std::ios::binary | std::ios::out | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out)
-        throw IntradayError("作業ファイルに書き込めません：" + path.string());
-    if (!error && old_size > bytes.size()) {
-        fs::resize_file(path, bytes.size(), error);
-        if (error)
-            throw IntradayError("作業ファイルに書き込めません：" + path.string());
-    }
 }
 
-// Both work files: the two lines given, or empty.
-void writeworkfiles(const fs::path& system_dir, const std::optional<std::pair<std::string, std::string>>& firsts,
-    const std::string& quote_line)
+void QuoteWorkFiles::write(
+    const std::optional<std::pair<std::string, std::string>>& firsts, const std::string& quote_line)
 {
-    for (int k = 0; k < 2; ++k) {
-        const fs::path path = system_dir / (k == 0 ? kSlotWorkFile : kDayWorkFile);
+    for (std::size_t k = 0; k < paths_.size(); ++k) {
+        std::string bytes;
         if (firsts)
-            writeworkfile(path, { k == 0 ? firsts->first : firsts->second, quote_line });
-        else
-            writeworkfile(path, {});
+            bytes = platform::utf8_to_cp932(k == 0 ? firsts->first : firsts->second) + "\r\n"
+                + platform::utf8_to_cp932(quote_line) + "\r\n";
+        platform::RecordFile& file = files_[k];
+        try {
+            if (!file.is_open())
+                file.open(paths_[k], 1, platform::RecordFile::Mode::ReadWrite);
+            const std::uint64_t old_size = file.size_bytes();
+            if (!bytes.empty())
+                file.write_span(1, bytes);
+            if (old_size > bytes.size())
+                fs::resize_file(paths_[k], bytes.size());
+        } catch (const platform::FileError&) {
+            throw IntradayError("作業ファイルに書き込めません：" + paths_[k].string());
+        } catch (const fs::filesystem_error&) {
+            throw IntradayError("作業ファイルに書き込めません：" + paths_[k].string());
+        }
     }
 }
+
+namespace {
 
 bool isindexcode(std::string_view code)
 {
@@ -175,8 +169,8 @@ std::optional<ParsedValues> parsevalues(const QuoteTexts& t)
 void correct(ParsedValues& v) { rangerepair(v.open, v.high, v.low, v.last); }
 
 // Writes the quote to both work files and returns it as a value.
-QuoteValue writequote(IntradayState& state, const fs::path& system_dir, const std::string& code_text, int entry_pos,
-    int slot, double today, const ParsedValues& v)
+QuoteValue writequote(IntradayState& state, QuoteWorkFiles& work, const std::string& code_text, int entry_pos, int slot,
+    double today, const ParsedValues& v)
 {
     QuoteValue q;
     q.slot = slot;
@@ -189,7 +183,7 @@ QuoteValue writequote(IntradayState& state, const fs::path& system_dir, const st
     const std::string line = code_text + "," + entry(state.get_markets, entry_pos) + ","
         + entry(state.get_names, entry_pos) + "," + q.open.to_string() + "," + q.high.to_string() + ","
         + q.low.to_string() + "," + q.close.to_string() + "," + q.volume.to_string();
-    writeworkfiles(system_dir, std::make_pair(std::to_string(slot), platform::formatdate8(today)), line);
+    work.write(std::make_pair(std::to_string(slot), platform::formatdate8(today)), line);
     state.quote_ok = -1;
     return q;
 }
@@ -241,16 +235,16 @@ std::optional<std::pair<int, ParsedValues>> csvquote(const IntradayState& state,
 
 // The CSV parse of one code: the quote value and both work files, or nothing and both work files empty.
 std::optional<QuoteValue> parsecsv(IntradayState& state, const std::vector<std::string>& lines, int entry_pos,
-    int first, int& found, const fs::path& system_dir, const platform::Clock& clock)
+    int first, int& found, QuoteWorkFiles& work, const platform::Clock& clock)
 {
     const double today = store::ustoday(clock);
     const auto quote = csvquote(state, lines, entry_pos, first, found, today);
     if (!quote) {
-        writeworkfiles(system_dir, std::nullopt, {});
+        work.write(std::nullopt, {});
         return std::nullopt;
     }
-    return writequote(state, system_dir, formatcode(entry(state.get_codes, entry_pos)), entry_pos, quote->first, today,
-        quote->second);
+    return writequote(
+        state, work, formatcode(entry(state.get_codes, entry_pos)), entry_pos, quote->first, today, quote->second);
 }
 
 // ---- Quote pages ----
@@ -340,8 +334,9 @@ std::optional<PageQuote> blockquote(const std::vector<std::string>& lines)
 std::optional<QuoteValue> writepagequote(IntradayState& state, int entry_pos, const std::optional<PageQuote>& quote,
     const fs::path& system_dir, const platform::Clock& clock)
 {
+    QuoteWorkFiles work(system_dir);
     const auto unusable = [&] {
-        writeworkfiles(system_dir, std::nullopt, {});
+        work.write(std::nullopt, {});
         return std::nullopt;
     };
     if (!quote)
@@ -357,8 +352,8 @@ std::optional<QuoteValue> writepagequote(IntradayState& state, int entry_pos, co
     const std::optional<ParsedValues> v = parsevalues(t);
     if (!v)
         return unusable();
-    return writequote(state, system_dir, code, entry_pos, quoteslot(*hour, cutminute(hm[1]), kPageSlotBase),
-        store::ustoday(clock), *v);
+    return writequote(
+        state, work, code, entry_pos, quoteslot(*hour, cutminute(hm[1]), kPageSlotBase), store::ustoday(clock), *v);
 }
 
 } // namespace
@@ -436,20 +431,22 @@ QuoteRequest quotesgetbatch(IntradayState& state, platform::Http& http, const Qu
 std::optional<QuoteValue> quotesparse(IntradayState& state, const fs::path& system_dir, const platform::Clock& clock)
 {
     int found = 0;
-    return parsecsv(state, quoteanswerlines(system_dir), state.get_pos, 1, found, system_dir, clock);
+    QuoteWorkFiles work(system_dir);
+    return parsecsv(state, quoteanswerlines(system_dir), state.get_pos, 1, found, work, clock);
 }
 
 std::optional<QuoteValue> quotesparse2(
     IntradayState& state, int j, const fs::path& system_dir, const platform::Clock& clock)
 {
-    return quotesparse2(state, j, quoteanswerlines(system_dir), system_dir, clock);
+    QuoteWorkFiles work(system_dir);
+    return quotesparse2(state, j, quoteanswerlines(system_dir), work, clock);
 }
 
 std::optional<QuoteValue> quotesparse2(IntradayState& state, int j, const std::vector<std::string>& lines,
-    const fs::path& system_dir, const platform::Clock& clock)
+    QuoteWorkFiles& work, const platform::Clock& clock)
 {
     int found = 0;
-    std::optional<QuoteValue> q = parsecsv(state, lines, j, state.search_line, found, system_dir, clock);
+    std::optional<QuoteValue> q = parsecsv(state, lines, j, state.search_line, found, work, clock);
     state.search_line = found != 0 && found < static_cast<int>(lines.size()) ? found : 1;
     return q;
 }

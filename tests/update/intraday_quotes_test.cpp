@@ -213,7 +213,7 @@ TEST(IntradayQuotes, ABatchSearchGoesOnFromTheLastMatchAndStartsAgainAfterAMiss)
     EXPECT_EQ(s.search_line, 1);
 }
 
-TEST(IntradayQuotes, ABatchParsedFromItsLinesReadOnceGivesWhatEachParseOfTheFileGives)
+TEST(IntradayQuotes, ABatchParsedFromItsLinesReadOnceWithItsWorkFilesHeldOpenGivesWhatEachParseGives)
 {
     TempDir from_file;
     TempDir from_lines;
@@ -225,13 +225,18 @@ TEST(IntradayQuotes, ABatchParsedFromItsLinesReadOnceGivesWhatEachParseOfTheFile
         csvline("EE", "5,5,5,5,5000", "1/12/2024"), csvline("FF", "N/A,6,6,6,6000") };
     answer(from_file, lines);
     answer(from_lines, lines);
+    // Work files longer than any parse leaves, to be cut.
+    for (const TempDir* dir : { &from_file, &from_lines })
+        for (std::string_view name : { kSlotWorkFile, kDayWorkFile })
+            platform::write_file_atomically(*dir / std::string(name), std::string(500, 'x'));
     IntradayState a = listof({ "AA", "BB", "CC", "DD", "EE", "FF", "AA" });
     IntradayState b = a;
     const std::vector<std::string> read_once = quoteanswerlines(from_lines.path());
+    QuoteWorkFiles held(from_lines.path());
     EXPECT_EQ(read_once, lines);
     for (int j = 1; j <= a.get_count; ++j) {
         const std::optional<QuoteValue> want = quotesparse2(a, j, from_file.path(), clock);
-        const std::optional<QuoteValue> got = quotesparse2(b, j, read_once, from_lines.path(), clock);
+        const std::optional<QuoteValue> got = quotesparse2(b, j, read_once, held, clock);
         ASSERT_EQ(got.has_value(), want.has_value()) << j;
         if (want) {
             EXPECT_EQ(got->slot, want->slot) << j;
