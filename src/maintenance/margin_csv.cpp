@@ -10,6 +10,7 @@
 #include "maintenance/margin_week.h"
 #include "platform/date.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "store/file_support.h"
 #include "store/series.h"
 #include "store/series_reader.h"
@@ -139,9 +140,10 @@ bool creditcsvupdate(const store::StoreOptions& options, platform::Prompter& pro
 
 namespace {
 
-// The rows of one stock's export: from the first week with a balance to the last week the margin files date, the
-// last two left out where they only repeat the week before.
-std::vector<std::string> margincsvrows(const store::StockSeries& series)
+// The rows of one stock's export, appended to `out` as they are written (ASCII, CR LF): from the first week with a
+// balance to the last week the margin files date, the last two left out where they only repeat the week before.
+// The number of rows.
+int margincsvrows(const store::StockSeries& series, std::string& out)
 {
     const std::vector<store::MarginBar>& m = series.weekly_margin;
     const int count = std::min(series.weekly_count, static_cast<int>(m.size()) - 1);
@@ -152,7 +154,7 @@ std::vector<std::string> margincsvrows(const store::StockSeries& series)
     while (first <= last && m[static_cast<std::size_t>(first)].sell.raw() == 0
         && m[static_cast<std::size_t>(first)].buy.raw() == 0)
         ++first;
-    std::vector<std::string> rows;
+    int rows = 0;
     for (int j = first; j <= last; ++j) {
         const store::MarginBar& w = m[static_cast<std::size_t>(j)];
         if (w.date == 0)
@@ -162,7 +164,13 @@ std::vector<std::string> margincsvrows(const store::StockSeries& series)
             if (w.sell == before.sell && w.buy == before.buy)
                 continue;
         }
-        rows.push_back(platform::formatdate(w.date) + "," + w.sell.to_string() + "," + w.buy.to_string());
+        platform::appendformatdate(out, w.date);
+        out += ',';
+        w.sell.append_to(out);
+        out += ',';
+        w.buy.append_to(out);
+        out += "\r\n";
+        ++rows;
     }
     return rows;
 }
@@ -176,6 +184,8 @@ int creditcsvout(const store::Database& db, const store::StoreOptions& options, 
     const double today = platform::dateonly(clock.now_local());
     store::SeriesReader reader(options.random_dir);
     std::vector<std::string> skipped;
+    const std::string heading = platform::utf8_to_cp932(kMarginCsvHeading) + "\r\n";
+    std::string bytes; // one file's, the buffer kept from file to file
     int written = 0;
     try {
         std::filesystem::create_directories(folder);
@@ -194,21 +204,20 @@ int creditcsvout(const store::Database& db, const store::StoreOptions& options, 
             load.parts = { true, false, true };
             store::StockSeries series;
             store::loadstockseries(db, options, load, today, series, &reader);
-            const std::vector<std::string> rows = margincsvrows(series);
+            // The file's bytes as write_text_lines writes its lines (CP932, CR LF); the rows are ASCII and are built
+            // straight into them.
+            bytes.assign(platform::utf8_to_cp932(code + ",\"" + store::firstword(s.name) + "\""));
+            bytes += "\r\n";
+            bytes += heading;
             const std::filesystem::path path = folder / (code + std::string(kMarginCsvSuffix) + ".csv");
-            if (rows.empty()) {
+            if (margincsvrows(series, bytes) == 0) {
                 std::error_code ignored;
                 std::filesystem::remove(path, ignored);
                 continue;
             }
-            std::vector<std::string> out;
-            out.reserve(rows.size() + 2);
-            out.push_back(code + ",\"" + store::firstword(s.name) + "\"");
-            out.emplace_back(kMarginCsvHeading);
-            out.insert(out.end(), rows.begin(), rows.end());
             // Each file whole, flushed with the folder once at the end: a flush per file would cost more than the
             // export itself, and the files can be made again.
-            platform::write_text_lines(path, out, platform::Flush::Later);
+            platform::write_file_atomically(path, bytes, 0644, platform::Flush::Later);
             ++written;
         }
         platform::sync_folder(folder);

@@ -16,6 +16,9 @@
 #include "platform/files.h"
 #include "platform/recordfile.h"
 #include "store/layouts.h"
+#include "store/lookups.h"
+#include "store/series.h"
+#include "store/text_helpers.h"
 #include "support/fixed_clock.h"
 
 namespace margin_tools_test {
@@ -468,6 +471,59 @@ TEST(MarginCsvOut, WritesEachStocksWeeksFromItsFirstBalance)
     EXPECT_TRUE(e.prompter.texts().empty()) << testing::PrintToString(e.prompter.texts());
     for (const auto& [name, bytes] : folderbytes(e.f.options.system_dir / "export"))
         EXPECT_EQ(bytes.find("1899/12/30"), std::string::npos) << name;
+}
+
+// The bytes are those of the former line writer: the rows as strings per field, the lines by write_text_lines.
+TEST(MarginCsvOut, FilesAreByteForByteThoseOfTheLineWriter)
+{
+    LoadedFolder f {
+        [](testing_support::DbBuilder& b) {
+            b.margin_dates(ExportFolder::mondays());
+            ExportFolder::margins(b.stock("JP", "日本 商事"), { { 0, 0 }, { 1.2345, 0.0001 }, { 3e9, 12.5 } });
+            ExportFolder::margins(b.stock("REP", "REPEAT"), { { 1, 1 }, { 2, 2 }, { 7.5, 8 }, { 7.5, 8 }, { 7.5, 8 } });
+            ExportFolder::margins(b.stock("NEG", "NEG"), { { -3, 4 }, { 4, -3 }, { 0, 0 }, { 1, 0 } });
+            b.stock("NONE", "NO MARGIN");
+        },
+        35
+    };
+    testing_support::ScriptedPrompter prompter;
+    LineDisplay display;
+    const testing_support::FixedClock clock { makedate(2020, 3, 2) };
+    ASSERT_EQ(maintenance::creditcsvout(f.db, f.options, prompter, display, clock), 3);
+    for (const std::string code : { "JP", "REP", "NEG" }) {
+        const store::StockRec& s = f.db.stock_table[static_cast<std::size_t>(store::findstockrecord(f.db, code))];
+        store::StockLoad load;
+        load.record = s.data_record;
+        load.index = store::findstockrecord(f.db, code);
+        load.span = store::SeriesSpan::DayWeek;
+        load.parts = { true, false, true };
+        store::StockSeries series;
+        store::loadstockseries(f.db, f.options, load, clock.now_local(), series);
+        const std::vector<store::MarginBar>& m = series.weekly_margin;
+        const int count = std::min(series.weekly_count, static_cast<int>(m.size()) - 1);
+        int last = count;
+        while (last >= 1 && m[static_cast<std::size_t>(last)].date == 0)
+            --last;
+        int first = 1;
+        while (first <= last && m[static_cast<std::size_t>(first)].sell.raw() == 0
+            && m[static_cast<std::size_t>(first)].buy.raw() == 0)
+            ++first;
+        std::vector<std::string> want { code + ",\"" + store::firstword(s.name) + "\"", "年月日,売り残,買い残" };
+        for (int j = first; j <= last; ++j) {
+            const store::MarginBar& w = m[static_cast<std::size_t>(j)];
+            if (w.date == 0)
+                continue;
+            if (j > 1 && j >= last - 1 && w.sell == m[static_cast<std::size_t>(j - 1)].sell
+                && w.buy == m[static_cast<std::size_t>(j - 1)].buy)
+                continue;
+            want.push_back(platform::formatdate(w.date) + "," + w.sell.to_string() + "," + w.buy.to_string());
+        }
+        const std::filesystem::path reference = f.dir.path() / "reference.csv";
+        platform::write_text_lines(reference, want);
+        const std::filesystem::path out = f.options.system_dir / "export" / (code + "_信用.csv");
+        EXPECT_EQ(testing_support::read_bytes(out), testing_support::read_bytes(reference)) << code;
+    }
+    EXPECT_EQ(lines(f.options.system_dir / "export" / "JP_信用.csv")[2], "2020/01/13,1.2345,0.0001");
 }
 
 // A stop ends the export after the files written so far, each whole, and says how many.
