@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "analysis/stock_workers.h"
 #include "app/app.h"
 #include "company/statements.h"
 #include "lists/list_grid_form.h"
@@ -708,7 +709,8 @@ void maintenance_Form::Command2_Click()
     const auto& chart = app_.settings.chartdisplay;
     const maintenance::PriceCsvJob job { app_.db, config::storeoptions(app_.settings, app_.folders), app_.prompter,
         platform::dateonly(app_.clock.now_local()), period, maintenance::csvcolumns(chart, period),
-        { std::nullopt, app_.folders.Vemoinidir, { chart.sarafinitial, chart.sarafupcount, chart.sarafmax } } };
+        { std::nullopt, app_.folders.Vemoinidir, { chart.sarafinitial, chart.sarafupcount, chart.sarafmax } },
+        analysis::workerthreads(app_.settings.chartaction.worker_threads) };
     bool done = false;
     {
         maintenance::ToolRunner run = toolrun(Panel::Prices, maintenance::kPriceCsvTask);
