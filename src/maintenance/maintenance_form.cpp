@@ -512,7 +512,8 @@ void maintenance_Form::sinyoumeigaraupdatecmd_Click(int index)
         maintenance::ToolRunner run = toolrun(Panel::Margin, "信用ＣＳＶ出力");
         if (run.refused())
             return;
-        maintenance::creditcsvout(app_.db, options, app_.prompter, run, app_.clock);
+        maintenance::creditcsvout(app_.db, options, app_.prompter, run, app_.clock,
+            analysis::workerthreads(app_.settings.chartaction.worker_threads));
     }
     if (!done.empty())
         app_.prompter.message(done, "ポルカナ", { platform::Buttons::Ok, platform::Icon::Information, 1 });

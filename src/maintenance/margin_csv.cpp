@@ -3,10 +3,12 @@
 #include "maintenance/margin_csv.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <system_error>
 #include <vector>
 
+#include "analysis/stock_workers.h"
 #include "maintenance/margin_week.h"
 #include "platform/date.h"
 #include "platform/files.h"
@@ -177,49 +179,101 @@ int margincsvrows(const store::StockSeries& series, std::string& out)
 
 } // namespace
 
+namespace {
+
+// What a worker of the export made of one stock: passed over (a code that may not name a file, no data record), no
+// row, or the file's bytes.
+struct MarginCsvFile {
+    enum class Kind { Skipped, NoRows, Bytes } kind = Kind::Skipped;
+    std::string bytes;
+};
+
+// One worker of the export: the stocks loaded with its own reader into series of their own (the store is only
+// read), each made into its file's bytes as write_text_lines writes their lines (CP932, CR LF); the rows are ASCII
+// and are built straight into them.
+class MarginCsvWorker final : public analysis::StockWorker<MarginCsvFile> {
+public:
+    MarginCsvWorker(const store::Database& db, const store::StoreOptions& options, double today)
+        : db_(db)
+        , options_(options)
+        , today_(today)
+        , reader_(options.random_dir)
+        , heading_(platform::utf8_to_cp932(kMarginCsvHeading) + "\r\n")
+    {
+    }
+
+    // Item k is the stock at master position k + 2.
+    MarginCsvFile work(std::size_t item) override
+    {
+        const int i = static_cast<int>(item) + 2;
+        const store::StockRec& s = db_.stock_table[static_cast<std::size_t>(i)];
+        const std::string code = store::removeblanks(s.code);
+        MarginCsvFile file;
+        if (!ismarginfilecode(code) || s.data_record < 2)
+            return file;
+        store::StockLoad load;
+        load.record = s.data_record;
+        load.index = i;
+        load.span = store::SeriesSpan::DayWeek;
+        load.parts = { true, false, true };
+        store::StockSeries series;
+        store::loadstockseries(db_, options_, load, today_, series, &reader_);
+        file.bytes.assign(platform::utf8_to_cp932(code + ",\"" + store::firstword(s.name) + "\""));
+        file.bytes += "\r\n";
+        file.bytes += heading_;
+        file.kind = margincsvrows(series, file.bytes) == 0 ? MarginCsvFile::Kind::NoRows : MarginCsvFile::Kind::Bytes;
+        return file;
+    }
+
+private:
+    const store::Database& db_;
+    const store::StoreOptions& options_;
+    double today_;
+    store::SeriesReader reader_;
+    std::string heading_;
+};
+
+} // namespace
+
 int creditcsvout(const store::Database& db, const store::StoreOptions& options, platform::Prompter& prompter,
-    update::RunDisplay& display, const platform::Clock& clock)
+    update::RunDisplay& display, const platform::Clock& clock, int threads)
 {
     const std::filesystem::path folder = options.system_dir / "export";
     const double today = platform::dateonly(clock.now_local());
-    store::SeriesReader reader(options.random_dir);
+    const std::size_t count = static_cast<std::size_t>(std::max(db.stock_count - 1, 0));
+    std::vector<std::unique_ptr<analysis::StockWorker<MarginCsvFile>>> workers;
+    for (int t = 0; t < std::clamp(threads, 1, std::max(1, static_cast<int>(count))); ++t)
+        workers.push_back(std::make_unique<MarginCsvWorker>(db, options, today));
     std::vector<std::string> skipped;
-    const std::string heading = platform::utf8_to_cp932(kMarginCsvHeading) + "\r\n";
-    std::string bytes; // one file's, the buffer kept from file to file
     int written = 0;
     try {
         std::filesystem::create_directories(folder);
-        for (int i = 2; i <= db.stock_count; ++i) {
-            const store::StockRec& s = db.stock_table[static_cast<std::size_t>(i)];
-            const std::string code = store::removeblanks(s.code);
-            display.line(code, static_cast<int>(static_cast<long long>(i) * 100 / db.stock_count));
-            if (!ismarginfilecode(code) || s.data_record < 2) {
-                skipped.push_back(code.empty() ? std::to_string(i) + "番目の銘柄" : code);
-                continue;
-            }
-            store::StockLoad load;
-            load.record = s.data_record;
-            load.index = i;
-            load.span = store::SeriesSpan::DayWeek;
-            load.parts = { true, false, true };
-            store::StockSeries series;
-            store::loadstockseries(db, options, load, today, series, &reader);
-            // The file's bytes as write_text_lines writes its lines (CP932, CR LF); the rows are ASCII and are built
-            // straight into them.
-            bytes.assign(platform::utf8_to_cp932(code + ",\"" + store::firstword(s.name) + "\""));
-            bytes += "\r\n";
-            bytes += heading;
+        // The workers load and make the files ahead; the calling thread shows the progress and writes (or removes)
+        // the files in master order, so a stop or a failure leaves the files before it whole.
+        analysis::OrderedSteps<MarginCsvFile> steps;
+        steps.before = [&](std::size_t item) {
+            const int i = static_cast<int>(item) + 2;
+            display.line(store::removeblanks(db.stock_table[static_cast<std::size_t>(i)].code),
+                static_cast<int>(static_cast<long long>(i) * 100 / db.stock_count));
+            return true;
+        };
+        steps.take = [&](std::size_t item, MarginCsvFile&& file) {
+            const int i = static_cast<int>(item) + 2;
+            const std::string code = store::removeblanks(db.stock_table[static_cast<std::size_t>(i)].code);
             const std::filesystem::path path = folder / (code + std::string(kMarginCsvSuffix) + ".csv");
-            if (margincsvrows(series, bytes) == 0) {
+            if (file.kind == MarginCsvFile::Kind::Skipped) {
+                skipped.push_back(code.empty() ? std::to_string(i) + "番目の銘柄" : code);
+            } else if (file.kind == MarginCsvFile::Kind::NoRows) {
                 std::error_code ignored;
                 std::filesystem::remove(path, ignored);
-                continue;
+            } else {
+                // Each file whole, flushed with the folder once at the end: a flush per file would cost more than
+                // the export itself, and the files can be made again.
+                platform::write_file_atomically(path, file.bytes, 0644, platform::Flush::Later);
+                ++written;
             }
-            // Each file whole, flushed with the folder once at the end: a flush per file would cost more than the
-            // export itself, and the files can be made again.
-            platform::write_file_atomically(path, bytes, 0644, platform::Flush::Later);
-            ++written;
-        }
+        };
+        analysis::orderedwork(count, workers, steps);
         platform::sync_folder(folder);
     } catch (const update::RunStopped&) {
         marginCsvSay(prompter, "信用ＣＳＶ出力を中止しました（" + std::to_string(written) + "銘柄を出力済み）。",

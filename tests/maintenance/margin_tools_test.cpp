@@ -490,6 +490,13 @@ TEST(MarginCsvOut, FilesAreByteForByteThoseOfTheLineWriter)
     LineDisplay display;
     const testing_support::FixedClock clock { makedate(2020, 3, 2) };
     ASSERT_EQ(maintenance::creditcsvout(f.db, f.options, prompter, display, clock), 3);
+    const auto one = folderbytes(f.options.system_dir / "export");
+    // Workers that load and make the files ahead of the writes give the same files, shown in the same order.
+    LineDisplay three;
+    ASSERT_EQ(maintenance::creditcsvout(f.db, f.options, prompter, three, clock, 3), 3);
+    EXPECT_EQ(folderbytes(f.options.system_dir / "export"), one);
+    EXPECT_EQ(three.codes, display.codes);
+    EXPECT_EQ(three.percents, display.percents);
     for (const std::string code : { "JP", "REP", "NEG" }) {
         const store::StockRec& s = f.db.stock_table[static_cast<std::size_t>(store::findstockrecord(f.db, code))];
         store::StockLoad load;
@@ -527,14 +534,35 @@ TEST(MarginCsvOut, FilesAreByteForByteThoseOfTheLineWriter)
 }
 
 // A stop ends the export after the files written so far, each whole, and says how many.
+// A stop, or a file that cannot be written, ends the export after the files written so far, each whole, and says
+// how many; with one thread and with workers running ahead alike.
 TEST(MarginCsvOut, AStopKeepsTheFilesWrittenWhole)
 {
-    ExportFolder e;
-    e.display.stop_at = 3; // LEAD, NONE, then ONE stops before its file
-    EXPECT_EQ(maintenance::creditcsvout(e.f.db, e.f.options, e.prompter, e.display, e.clock), 1);
-    EXPECT_TRUE(std::filesystem::exists(e.out("LEAD")));
-    EXPECT_FALSE(std::filesystem::exists(e.out("ONE")));
-    EXPECT_EQ(e.prompter.texts(), (std::vector<std::string> { "信用ＣＳＶ出力を中止しました（1銘柄を出力済み）。" }));
+    ExportFolder whole;
+    ASSERT_EQ(maintenance::creditcsvout(whole.f.db, whole.f.options, whole.prompter, whole.display, whole.clock), 3);
+    for (const int threads : { 1, 3 }) {
+        ExportFolder e;
+        e.display.stop_at = 3; // LEAD, NONE, then ONE stops before its file
+        EXPECT_EQ(maintenance::creditcsvout(e.f.db, e.f.options, e.prompter, e.display, e.clock, threads), 1);
+        const auto files = folderbytes(e.f.options.system_dir / "export");
+        ASSERT_EQ(files.size(), 1u) << "no other file, no temporary file";
+        EXPECT_EQ(testing_support::read_bytes(e.out("LEAD")), testing_support::read_bytes(whole.out("LEAD")));
+        EXPECT_EQ(
+            e.prompter.texts(), (std::vector<std::string> { "信用ＣＳＶ出力を中止しました（1銘柄を出力済み）。" }));
+
+        ExportFolder blocked;
+        std::filesystem::create_directories(blocked.out("ONE") / "inside");
+        EXPECT_EQ(maintenance::creditcsvout(
+                      blocked.f.db, blocked.f.options, blocked.prompter, blocked.display, blocked.clock, threads),
+            -1);
+        EXPECT_EQ(testing_support::read_bytes(blocked.out("LEAD")), testing_support::read_bytes(whole.out("LEAD")));
+        EXPECT_FALSE(std::filesystem::exists(blocked.out("REP"))) << "nothing after the file that failed";
+        EXPECT_EQ(folderbytes(blocked.f.options.system_dir / "export").size(), 1u);
+        ASSERT_EQ(blocked.prompter.texts().size(), 1u);
+        EXPECT_TRUE(blocked.prompter.texts()[0].starts_with(
+            "信用ＣＳＶファイルを書き出せないため、出力を中止しました（1銘柄を出力済み）。"))
+            << blocked.prompter.texts()[0];
+    }
 }
 
 TEST(MarginCsvOut, CodesThatWouldLeaveTheFolderAreNotFileNames)
