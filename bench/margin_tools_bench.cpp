@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/stock_workers.h"
+#include "config/settings.h"
 #include "generated_market.h"
 #include "maintenance/margin_csv.h"
 #include "maintenance/margin_update.h"
@@ -58,11 +60,14 @@ void BM_MarginCsvExport(benchmark::State& state)
     store::StoreOptions options = m.options;
     options.system_dir = std::filesystem::temp_directory_path() / "porukana-bench-margin-export";
     std::filesystem::remove_all(options.system_dir);
+    // The program's default: the long runs' thread setting 0 (the machine's hardware threads, at most 8).
+    const int threads = analysis::workerthreads(config::Settings {}.chartaction.worker_threads);
+    state.counters["threads"] = threads;
     int written = 0;
     double best = std::numeric_limits<double>::infinity();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        written = maintenance::creditcsvout(m.db, options, prompter, display, clock);
+        written = maintenance::creditcsvout(m.db, options, prompter, display, clock, threads);
         best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     std::filesystem::remove_all(options.system_dir);

@@ -1,13 +1,14 @@
 // The daily price CSV export of every stock ("*fnallcode") over the generated 8,000 × 2,500 market: the four-prices
 // format, and the full format with the default formula columns (14-day RSI, 25-day VR, 26-day deviation). Reported
 // beside the read-ahead floor of the same run (every stock's daily bars read once); the aim is the four-prices
-// export within 3× the floor.
+// export within 3× the floor. The export runs on the default number of threads of the long runs.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <filesystem>
 #include <string>
 
+#include "analysis/stock_workers.h"
 #include "config/settings.h"
 #include "generated_market.h"
 #include "maintenance/price_csv.h"
@@ -59,6 +60,9 @@ void BM_PriceCsvExport(benchmark::State& state)
     store::StoreOptions options = m.options;
     options.system_dir = folder; // the files go to folder/export
     const config::Settings settings;
+    // The program's default: the long runs' thread setting 0 (the machine's hardware threads, at most 8).
+    const int threads = analysis::workerthreads(settings.chartaction.worker_threads);
+    state.counters["threads"] = threads;
     double run = 0;
     for (auto _ : state) {
         fs::remove_all(folder);
@@ -66,7 +70,7 @@ void BM_PriceCsvExport(benchmark::State& state)
         AnswerPrompter prompter(four);
         QuietDisplay display;
         const maintenance::PriceCsvJob job { m.db, options, prompter, 1e9, maintenance::CsvPeriod::Daily,
-            maintenance::csvcolumns(settings.chartdisplay, maintenance::CsvPeriod::Daily), {} };
+            maintenance::csvcolumns(settings.chartdisplay, maintenance::CsvPeriod::Daily), {}, threads };
         const auto start = std::chrono::steady_clock::now();
         if (!maintenance::exportpricecsv(job, display, "*fnallcode"))
             state.SkipWithError("the export did not run to its end");

@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "analysis/stock_workers.h"
 #include "app/app.h"
 #include "chart/slots.h"
 #include "company/company_download.h"
@@ -560,7 +561,8 @@ void maintenance_Form::sinyoumeigaraupdatecmd_Click(int index)
         maintenance::ToolRunner run = toolrun(Panel::Margin, "信用ＣＳＶ出力");
         if (run.refused())
             return;
-        maintenance::creditcsvout(app_.db, options, app_.prompter, run, app_.clock);
+        maintenance::creditcsvout(app_.db, options, app_.prompter, run, app_.clock,
+            analysis::workerthreads(app_.settings.chartaction.worker_threads));
     }
     if (!done.empty())
         app_.prompter.message(done, "ポルカナ", { platform::Buttons::Ok, platform::Icon::Information, 1 });
@@ -910,7 +912,8 @@ void maintenance_Form::Command2_Click()
     const auto& chart = app_.settings.chartdisplay;
     const maintenance::PriceCsvJob job { app_.db, config::storeoptions(app_.settings, app_.folders), app_.prompter,
         platform::dateonly(app_.clock.now_local()), period, maintenance::csvcolumns(chart, period),
-        { std::nullopt, app_.folders.Vemoinidir, { chart.sarafinitial, chart.sarafupcount, chart.sarafmax } } };
+        { std::nullopt, app_.folders.Vemoinidir, { chart.sarafinitial, chart.sarafupcount, chart.sarafmax } },
+        analysis::workerthreads(app_.settings.chartaction.worker_threads) };
     bool done = false;
     {
         maintenance::ToolRunner run = toolrun(Panel::Prices, maintenance::kPriceCsvTask);

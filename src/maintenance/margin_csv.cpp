@@ -3,13 +3,16 @@
 #include "maintenance/margin_csv.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <system_error>
 #include <vector>
 
+#include "analysis/stock_workers.h"
 #include "maintenance/margin_week.h"
 #include "platform/date.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "store/file_support.h"
 #include "store/series.h"
 #include "store/series_reader.h"
@@ -139,9 +142,10 @@ bool creditcsvupdate(const store::StoreOptions& options, platform::Prompter& pro
 
 namespace {
 
-// The rows of one stock's export: from the first week with a balance to the last week the margin files date, the
-// last two left out where they only repeat the week before.
-std::vector<std::string> margincsvrows(const store::StockSeries& series)
+// The rows of one stock's export, appended to `out` as they are written (ASCII, CR LF): from the first week with a
+// balance to the last week the margin files date, the last two left out where they only repeat the week before.
+// The number of rows.
+int margincsvrows(const store::StockSeries& series, std::string& out)
 {
     const std::vector<store::MarginBar>& m = series.weekly_margin;
     const int count = std::min(series.weekly_count, static_cast<int>(m.size()) - 1);
@@ -152,7 +156,7 @@ std::vector<std::string> margincsvrows(const store::StockSeries& series)
     while (first <= last && m[static_cast<std::size_t>(first)].sell.raw() == 0
         && m[static_cast<std::size_t>(first)].buy.raw() == 0)
         ++first;
-    std::vector<std::string> rows;
+    int rows = 0;
     for (int j = first; j <= last; ++j) {
         const store::MarginBar& w = m[static_cast<std::size_t>(j)];
         if (w.date == 0)
@@ -162,55 +166,114 @@ std::vector<std::string> margincsvrows(const store::StockSeries& series)
             if (w.sell == before.sell && w.buy == before.buy)
                 continue;
         }
-        rows.push_back(platform::formatdate(w.date) + "," + w.sell.to_string() + "," + w.buy.to_string());
+        platform::appendformatdate(out, w.date);
+        out += ',';
+        w.sell.append_to(out);
+        out += ',';
+        w.buy.append_to(out);
+        out += "\r\n";
+        ++rows;
     }
     return rows;
 }
 
 } // namespace
 
+namespace {
+
+// What a worker of the export made of one stock: passed over (a code that may not name a file, no data record), no
+// row, or the file's bytes.
+struct MarginCsvFile {
+    enum class Kind { Skipped, NoRows, Bytes } kind = Kind::Skipped;
+    std::string bytes;
+};
+
+// One worker of the export: the stocks loaded with its own reader into series of their own (the store is only
+// read), each made into its file's bytes as write_text_lines writes their lines (CP932, CR LF); the rows are ASCII
+// and are built straight into them.
+class MarginCsvWorker final : public analysis::StockWorker<MarginCsvFile> {
+public:
+    MarginCsvWorker(const store::Database& db, const store::StoreOptions& options, double today)
+        : db_(db)
+        , options_(options)
+        , today_(today)
+        , reader_(options.random_dir)
+        , heading_(platform::utf8_to_cp932(kMarginCsvHeading) + "\r\n")
+    {
+    }
+
+    // Item k is the stock at master position k + 2.
+    MarginCsvFile work(std::size_t item) override
+    {
+        const int i = static_cast<int>(item) + 2;
+        const store::StockRec& s = db_.stock_table[static_cast<std::size_t>(i)];
+        const std::string code = store::removeblanks(s.code);
+        MarginCsvFile file;
+        if (!ismarginfilecode(code) || s.data_record < 2)
+            return file;
+        store::StockLoad load;
+        load.record = s.data_record;
+        load.index = i;
+        load.span = store::SeriesSpan::DayWeek;
+        load.parts = { true, false, true };
+        store::StockSeries series;
+        store::loadstockseries(db_, options_, load, today_, series, &reader_);
+        file.bytes.assign(platform::utf8_to_cp932(code + ",\"" + store::firstword(s.name) + "\""));
+        file.bytes += "\r\n";
+        file.bytes += heading_;
+        file.kind = margincsvrows(series, file.bytes) == 0 ? MarginCsvFile::Kind::NoRows : MarginCsvFile::Kind::Bytes;
+        return file;
+    }
+
+private:
+    const store::Database& db_;
+    const store::StoreOptions& options_;
+    double today_;
+    store::SeriesReader reader_;
+    std::string heading_;
+};
+
+} // namespace
+
 int creditcsvout(const store::Database& db, const store::StoreOptions& options, platform::Prompter& prompter,
-    update::RunDisplay& display, const platform::Clock& clock)
+    update::RunDisplay& display, const platform::Clock& clock, int threads)
 {
     const std::filesystem::path folder = options.system_dir / "export";
     const double today = platform::dateonly(clock.now_local());
-    store::SeriesReader reader(options.random_dir);
+    const std::size_t count = static_cast<std::size_t>(std::max(db.stock_count - 1, 0));
+    std::vector<std::unique_ptr<analysis::StockWorker<MarginCsvFile>>> workers;
+    for (int t = 0; t < std::clamp(threads, 1, std::max(1, static_cast<int>(count))); ++t)
+        workers.push_back(std::make_unique<MarginCsvWorker>(db, options, today));
     std::vector<std::string> skipped;
     int written = 0;
     try {
         std::filesystem::create_directories(folder);
-        for (int i = 2; i <= db.stock_count; ++i) {
-            const store::StockRec& s = db.stock_table[static_cast<std::size_t>(i)];
-            const std::string code = store::removeblanks(s.code);
-            display.line(code, static_cast<int>(static_cast<long long>(i) * 100 / db.stock_count));
-            if (!ismarginfilecode(code) || s.data_record < 2) {
-                skipped.push_back(code.empty() ? std::to_string(i) + "番目の銘柄" : code);
-                continue;
-            }
-            store::StockLoad load;
-            load.record = s.data_record;
-            load.index = i;
-            load.span = store::SeriesSpan::DayWeek;
-            load.parts = { true, false, true };
-            store::StockSeries series;
-            store::loadstockseries(db, options, load, today, series, &reader);
-            const std::vector<std::string> rows = margincsvrows(series);
+        // The workers load and make the files ahead; the calling thread shows the progress and writes (or removes)
+        // the files in master order, so a stop or a failure leaves the files before it whole.
+        analysis::OrderedSteps<MarginCsvFile> steps;
+        steps.before = [&](std::size_t item) {
+            const int i = static_cast<int>(item) + 2;
+            display.line(store::removeblanks(db.stock_table[static_cast<std::size_t>(i)].code),
+                static_cast<int>(static_cast<long long>(i) * 100 / db.stock_count));
+            return true;
+        };
+        steps.take = [&](std::size_t item, MarginCsvFile&& file) {
+            const int i = static_cast<int>(item) + 2;
+            const std::string code = store::removeblanks(db.stock_table[static_cast<std::size_t>(i)].code);
             const std::filesystem::path path = folder / (code + std::string(kMarginCsvSuffix) + ".csv");
-            if (rows.empty()) {
+            if (file.kind == MarginCsvFile::Kind::Skipped) {
+                skipped.push_back(code.empty() ? std::to_string(i) + "番目の銘柄" : code);
+            } else if (file.kind == MarginCsvFile::Kind::NoRows) {
                 std::error_code ignored;
                 std::filesystem::remove(path, ignored);
-                continue;
+            } else {
+                // Each file whole, flushed with the folder once at the end: a flush per file would cost more than
+                // the export itself, and the files can be made again.
+                platform::write_file_atomically(path, file.bytes, 0644, platform::Flush::Later);
+                ++written;
             }
-            std::vector<std::string> out;
-            out.reserve(rows.size() + 2);
-            out.push_back(code + ",\"" + store::firstword(s.name) + "\"");
-            out.emplace_back(kMarginCsvHeading);
-            out.insert(out.end(), rows.begin(), rows.end());
-            // Each file whole, flushed with the folder once at the end: a flush per file would cost more than the
-            // export itself, and the files can be made again.
-            platform::write_text_lines(path, out, platform::Flush::Later);
-            ++written;
-        }
+        };
+        analysis::orderedwork(count, workers, steps);
         platform::sync_folder(folder);
     } catch (const update::RunStopped&) {
         marginCsvSay(prompter, "信用ＣＳＶ出力を中止しました（" + std::to_string(written) + "銘柄を出力済み）。",

@@ -39,8 +39,9 @@ bool creditcsvupdate(const store::StoreOptions& options, platform::Prompter& pro
 // balance gets no file (an earlier export of it is removed). The series are loaded into values of their own up to
 // today; the store's stock slots and series do not change. Codes that may not name a file are skipped and named.
 // Returns the number of files written (those before a stop, which is said with that count); a file that cannot be
-// written stops the run with a message and gives −1.
+// written stops the run with a message and gives −1. `threads` load the stocks and make their files ahead (the long
+// runs' setting, analysis::workerthreads); the files are written in master order whatever the count.
 int creditcsvout(const store::Database& db, const store::StoreOptions& options, platform::Prompter& prompter,
-    update::RunDisplay& display, const platform::Clock& clock);
+    update::RunDisplay& display, const platform::Clock& clock, int threads = 1);
 
 } // namespace maintenance

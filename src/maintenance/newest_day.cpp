@@ -28,10 +28,8 @@ std::vector<std::string> newestdaylines(const store::Database& db, const store::
     if (records < 1)
         throw std::runtime_error("最新の株価ファイルを読み込めません：" + path.string());
     const std::size_t day_at = static_cast<std::size_t>(slot - 1);
-    std::string chunk;
-    file.read_span(1, 1, chunk);
     platform::Record header(store::kDayHeaderLength);
-    std::copy_n(chunk.data() + day_at * store::kDayHeaderLength, store::kDayHeaderLength, header.bytes().data());
+    file.read_part(1, day_at * store::kDayHeaderLength, store::kDayHeaderLength, header.bytes().data());
 
     // Code order from a sorted list of the entries: the program's index stays in name order.
     struct Entry {
@@ -57,24 +55,18 @@ std::vector<std::string> newestdaylines(const store::Database& db, const store::
             entries.push_back({ &s, {} });
     }
 
-    // The file read once, in record order, a block at a time; each entry takes its day from its record.
+    // Each entry's day alone read from its record, in record order: the other 99 days of a record are not needed,
+    // and copying them cost more than the rest of the export.
     std::vector<Entry*> by_record;
     for (Entry& e : entries)
         by_record.push_back(&e);
     std::stable_sort(by_record.begin(), by_record.end(),
         [](const Entry* a, const Entry* b) { return a->stock->data_record < b->stock->data_record; });
-    constexpr std::uint64_t kBlockRecords = 256;
-    std::uint64_t block_first = 0;
-    std::uint64_t block_count = 0;
+    char day[store::kPriceDayLength];
     for (Entry* e : by_record) {
-        const auto r = static_cast<std::uint64_t>(e->stock->data_record);
-        if (r >= block_first + block_count) {
-            block_first = r;
-            block_count = std::min(kBlockRecords, records - r + 1);
-            file.read_span(block_first, static_cast<std::size_t>(block_count), chunk);
-        }
-        e->day = store::decodepriceday(chunk.data()
-            + static_cast<std::size_t>(r - block_first) * store::kPriceRecordLength + day_at * store::kPriceDayLength);
+        file.read_part(static_cast<std::uint64_t>(e->stock->data_record), day_at * store::kPriceDayLength,
+            store::kPriceDayLength, day);
+        e->day = store::decodepriceday(day);
     }
 
     std::vector<std::string> lines { platform::formatdate8(header.f64(0)) };
@@ -83,12 +75,23 @@ std::vector<std::string> newestdaylines(const store::Database& db, const store::
         const store::Bar& day = e.day;
         if (day.volume == platform::Currency(-1))
             continue;
-        std::string values;
-        for (const platform::Currency& v : { day.open, day.high, day.low, day.close, day.volume })
-            values += "," + (day.volume == platform::Currency(0) ? std::string("0") : v.to_string());
         const store::StockRec& s = *e.stock;
-        lines.push_back(store::removeblanks(s.code) + "," + std::to_string(s.market) + ",\"" + store::firstword(s.name)
-            + "\"" + values + "," + std::to_string(s.industry));
+        std::string line = store::removeblanks(s.code);
+        line += ',';
+        line += std::to_string(s.market);
+        line += ",\"";
+        line += store::firstword(s.name);
+        line += '"';
+        for (const platform::Currency& v : { day.open, day.high, day.low, day.close, day.volume }) {
+            line += ',';
+            if (day.volume == platform::Currency(0))
+                line += '0';
+            else
+                v.append_to(line);
+        }
+        line += ',';
+        line += std::to_string(s.industry);
+        lines.push_back(std::move(line));
     }
     return lines;
 }

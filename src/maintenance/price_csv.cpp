@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <vector>
 
+#include "analysis/stock_workers.h"
 #include "chart/slots.h"
 #include "formula/evaluator.h"
 #include "formula/series_evaluator.h"
@@ -111,12 +113,12 @@ public:
                 series_[k] = std::make_unique<formula::FormulaSeries>(*cache_, *formulas_[k]);
     }
 
-    // Column k's field at bar j of a series of `count` bars.
-    std::string field(int k, int j, int count)
+    // Column k's field at bar j of a series of `count` bars, appended to the line.
+    void appendfield(std::string& out, int k, int j, int count)
     {
         const std::size_t kk = static_cast<std::size_t>(k);
         if (!formulas_[kk])
-            return {};
+            return;
         bool ok = true;
         Currency v;
         try {
@@ -124,7 +126,8 @@ public:
         } catch (const std::exception&) {
             ok = false;
         }
-        return ok ? platform::roundcy(v, kChangeDecimals).to_string() : std::string();
+        if (ok)
+            platform::roundcy(v, kChangeDecimals).append_to(out);
     }
 
 private:
@@ -136,14 +139,50 @@ private:
 };
 
 // The run of one export: its own store and formula context, one reader for every load.
-class CsvExport {
+// The byte buffers of an export's files, handed back once a file is written and taken again for a later file: a
+// buffer made and freed per file was mapped and unmapped by the allocator each time, which stalled every thread.
+class BytesPool {
 public:
-    CsvExport(const PriceCsvJob& job, bool full)
+    std::string take()
+    {
+        std::lock_guard lock(m_);
+        if (free_.empty())
+            return {};
+        std::string bytes = std::move(free_.back());
+        free_.pop_back();
+        return bytes;
+    }
+    void give(std::string&& bytes)
+    {
+        std::lock_guard lock(m_);
+        free_.push_back(std::move(bytes));
+    }
+
+private:
+    std::mutex m_;
+    std::vector<std::string> free_;
+};
+
+// One worker of an export: the stocks it is given loaded into its own store and made into their files' bytes.
+class CsvExport final : public analysis::StockWorker<std::string> {
+public:
+    // `positions` and `cut` are the run's: item i is the stock at master position positions[i].
+    CsvExport(const PriceCsvJob& job, bool full, const std::vector<int>& positions, const int& cut, BytesPool& pool)
         : job_(job)
         , full_(full)
+        , positions_(positions)
+        , cut_(cut)
+        , pool_(pool)
         , long_(job.db, job.run)
         , reader_(job.options.random_dir)
     {
+    }
+
+    std::string work(std::size_t item) override
+    {
+        std::string bytes = pool_.take();
+        filebytes(positions_[item], cut_, bytes);
+        return bytes;
     }
 
     // The stock at master position p loaded up to today into the run's store; false when it has no data record.
@@ -168,8 +207,10 @@ public:
         return true;
     }
 
-    // The lines of the stock at master position p; daily bars up to `cut` (0: all of them).
-    std::vector<std::string> lines(int p, int cut)
+    // The file of the stock at master position p, as CP932 bytes with CR LF line ends (what write_text_lines writes
+    // of its lines) in `out`; daily bars up to `cut` (0: all of them). The data lines are ASCII, so they are built
+    // straight into the bytes: a string per line or value cost more than the load.
+    void filebytes(int p, int cut, std::string& out)
     {
         const store::StockRec& s = job_.db.stock_table[static_cast<std::size_t>(p)];
         const CsvPeriod period = job_.period;
@@ -177,18 +218,23 @@ public:
             : period == CsvPeriod::Weekly                         ? store::SeriesSpan::DayWeek
                                                                   : store::SeriesSpan::Full;
         const bool loaded = load(p, span);
-        std::vector<std::string> out;
-        out.push_back(store::removeblanks(s.code) + ",\"" + store::firstword(s.name) + "\"");
-        if (full_) {
-            std::string header = fullheaderstart(period);
-            for (const std::string& caption : job_.columns.captions)
-                header += "," + caption;
-            out.push_back(std::move(header));
-        } else {
-            out.emplace_back(kFourPricesHeader);
+        out.clear();
+        out += platform::utf8_to_cp932(store::removeblanks(s.code) + ",\"" + store::firstword(s.name) + "\"");
+        out += "\r\n";
+        if (header_.empty()) {
+            std::string header;
+            if (full_) {
+                header = fullheaderstart(period);
+                for (const std::string& caption : job_.columns.captions)
+                    header += "," + caption;
+            } else {
+                header = kFourPricesHeader;
+            }
+            header_ = platform::utf8_to_cp932(header) + "\r\n";
         }
+        out += header_;
         if (!loaded)
-            return out;
+            return;
         store::StockSeries& series = long_.store().chart;
         const std::vector<store::Bar>& bars = period == CsvPeriod::Daily ? series.daily_bars
             : period == CsvPeriod::Weekly                                ? series.weekly_bars
@@ -211,30 +257,62 @@ public:
                 low = std::min({ low, b.open, high, b.close });
                 high = std::max({ high, b.open, low, b.close });
             }
-            std::string line = platform::formatdate(b.date) + "," + b.open.to_string() + "," + high.to_string() + ","
-                + low.to_string() + "," + b.close.to_string();
-            if (!full_) {
-                out.push_back(line + "," + b.volume.to_string());
-                continue;
+            appenddate(out, j, b.date);
+            for (const Currency v : { b.open, high, low, b.close }) {
+                out += ',';
+                v.append_to(out);
             }
-            Currency change;
-            if (j > 1 && bars[static_cast<std::size_t>(j - 1)].hasdata())
-                change = platform::roundcy(b.close - bars[static_cast<std::size_t>(j - 1)].close, kChangeDecimals);
-            line += "," + change.to_string() + "," + b.volume.to_string();
-            for (int k = 0; k < kFormulaColumns; ++k)
-                line += "," + columns->field(k, j, count);
-            out.push_back(std::move(line));
+            if (full_) {
+                Currency change;
+                if (j > 1 && bars[static_cast<std::size_t>(j - 1)].hasdata())
+                    change = platform::roundcy(b.close - bars[static_cast<std::size_t>(j - 1)].close, kChangeDecimals);
+                out += ',';
+                change.append_to(out);
+            }
+            out += ',';
+            b.volume.append_to(out);
+            if (full_) {
+                for (int k = 0; k < kFormulaColumns; ++k) {
+                    out += ',';
+                    columns->appendfield(out, k, j, count);
+                }
+            }
+            out += "\r\n";
         }
-        return out;
     }
 
     store::Database& store() { return long_.store(); }
 
 private:
+    // The date of bar j: the stocks of a run share their days, so the text made for bar j of one stock serves the
+    // next stock's bar j of the same date.
+    void appenddate(std::string& out, int j, double date)
+    {
+        if (static_cast<std::size_t>(j) >= dates_.size())
+            dates_.resize(static_cast<std::size_t>(j) + 1);
+        DateText& d = dates_[static_cast<std::size_t>(j)];
+        if (d.text.empty() || d.date != date) {
+            d.date = date;
+            d.text.clear();
+            platform::appendformatdate(d.text, date);
+        }
+        out += d.text;
+    }
+
+    struct DateText {
+        double date = 0;
+        std::string text;
+    };
+
     const PriceCsvJob& job_;
     bool full_;
+    const std::vector<int>& positions_;
+    const int& cut_;
+    BytesPool& pool_;
     formula::LongRun long_;
     store::SeriesReader reader_;
+    std::string header_; // the caption line's bytes, the same for every file of the run
+    std::vector<DateText> dates_;
 };
 
 // The two date files of the data set for publishing, from ^DJI's load: the dated days T + 2 .. T + 100 and the
@@ -470,8 +548,25 @@ bool exportpricecsv(const PriceCsvJob& job, update::RunDisplay& display, std::st
         visit.push_back(p);
     }
 
-    CsvExport run(job, full);
+    // The stocks to export, in master order.
+    std::vector<int> positions;
+    std::vector<std::string> codes;
+    for (int p : visit) {
+        std::string code = store::removeblanks(job.db.stock_table[static_cast<std::size_t>(p)].code);
+        if (samples && !issample(code))
+            continue;
+        positions.push_back(p);
+        codes.push_back(std::move(code));
+    }
     int cut = 0;
+    // The stocks are loaded and made into bytes by the run's workers, each on a store of its own; the calling thread
+    // shows the progress and writes the files in order, so a stop or a failure leaves the files before it whole.
+    const int threads = std::clamp(job.threads, 1, std::max(1, static_cast<int>(positions.size())));
+    BytesPool pool;
+    std::vector<std::unique_ptr<analysis::StockWorker<std::string>>> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.push_back(std::make_unique<CsvExport>(job, full, positions, cut, pool));
+    CsvExport& first = static_cast<CsvExport&>(*workers.front());
     int done = 0;
     std::string last;
     try {
@@ -481,8 +576,8 @@ bool exportpricecsv(const PriceCsvJob& job, update::RunDisplay& display, std::st
                 tellcsv(job.prompter, "公開用データの作成には^DJIの株価データが必要です。");
                 return false;
             }
-            run.load(index, store::SeriesSpan::DayWeek);
-            const store::StockSeries& dji = run.store().chart;
+            first.load(index, store::SeriesSpan::DayWeek);
+            const store::StockSeries& dji = first.store().chart;
             if (dji.daily_count < kMinDaysForPublishing) {
                 tellcsv(job.prompter,
                     "公開用データの作成には" + std::to_string(kMinDaysForPublishing)
@@ -497,25 +592,36 @@ bool exportpricecsv(const PriceCsvJob& job, update::RunDisplay& display, std::st
         }
         fs::create_directories(job.options.system_dir / kExportFolder);
         const int last_position = all || publish || samples ? job.db.stock_count : visit.back();
-        for (int p : visit) {
-            const std::string code = store::removeblanks(job.db.stock_table[static_cast<std::size_t>(p)].code);
-            if (samples && !issample(code))
-                continue;
-            display.line(code, static_cast<int>(static_cast<double>(p) / std::max(last_position, 1) * 100));
-            const fs::path path = pricecsvpath(job.options.system_dir, code, job.period);
-            std::vector<std::string> lines = run.lines(p, cut);
+        bool unwritten = false;
+        analysis::OrderedSteps<std::string> steps;
+        steps.before = [&](std::size_t i) {
+            display.line(
+                codes[i], static_cast<int>(static_cast<double>(positions[i]) / std::max(last_position, 1) * 100));
+            return true;
+        };
+        steps.take = [&](std::size_t i, std::string&& bytes) {
+            const fs::path path = pricecsvpath(job.options.system_dir, codes[i], job.period);
             try {
                 // Each file whole, the folder flushed once at the end: a flush per file cost more than the export,
                 // and the files can be made again.
-                platform::write_text_lines(path, lines, platform::Flush::Later);
+                platform::write_file_atomically(path, bytes, 0644, platform::Flush::Later);
             } catch (const std::exception&) {
                 tellcsv(job.prompter,
                     "ファイルに書き込めないため出力を中止しました：" + path.string() + "\n" + progresstext(done, last));
-                return false;
+                unwritten = true;
             }
+            pool.give(std::move(bytes));
+        };
+        steps.after = [&](std::size_t i) {
+            if (unwritten)
+                return false;
             ++done;
-            last = code;
-        }
+            last = codes[i];
+            return true;
+        };
+        analysis::orderedwork(positions.size(), workers, steps);
+        if (unwritten)
+            return false;
         platform::sync_folder(job.options.system_dir / kExportFolder);
     } catch (const update::RunStopped&) {
         tellcsv(job.prompter, "株価ＣＳＶ出力を中止しました。\n" + progresstext(done, last));

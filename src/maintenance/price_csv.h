@@ -53,6 +53,9 @@ struct PriceCsvJob {
     CsvPeriod period = CsvPeriod::Daily;
     CsvColumns columns;
     formula::LongRunSettings run;
+    // The threads that load the stocks and make their files (analysis::workerthreads of the long runs' setting); the
+    // files are written in master order whatever the count.
+    int threads = 1;
 };
 
 // コンバート: asks kFourPricesQuestion (Yes: six fields a row; No: the full format with the change and the three

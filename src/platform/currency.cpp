@@ -2,6 +2,7 @@
 #include "platform/currency.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -181,24 +182,31 @@ bool Currency::parse(std::string_view text, Currency& out)
 
 std::string Currency::to_string() const
 {
-    Wide v = raw_;
-    bool negative = v < 0;
-    if (negative)
-        v = -v;
-    auto whole = static_cast<unsigned long long>(v / kScale);
-    auto frac = static_cast<int>(v % kScale);
-    std::string s = negative ? "-" : "";
-    s += std::to_string(whole);
-    if (frac != 0) {
-        char buf[8];
-        std::snprintf(buf, sizeof buf, "%04d", frac);
-        std::string f = buf;
-        while (!f.empty() && f.back() == '0')
-            f.pop_back();
-        s += '.';
-        s += f;
-    }
+    std::string s;
+    append_to(s);
     return s;
+}
+
+void Currency::append_to(std::string& out) const
+{
+    // The magnitude in 64 unsigned bits holds the most negative value too.
+    const bool negative = raw_ < 0;
+    const std::uint64_t v = negative ? 0 - static_cast<std::uint64_t>(raw_) : static_cast<std::uint64_t>(raw_);
+    char buf[32];
+    char* p = buf;
+    if (negative)
+        *p++ = '-';
+    p = std::to_chars(p, buf + sizeof buf, v / static_cast<std::uint64_t>(kScale)).ptr;
+    auto frac = static_cast<unsigned>(v % static_cast<std::uint64_t>(kScale));
+    if (frac != 0) {
+        *p++ = '.';
+        // Four digits with the trailing zeros left off.
+        for (unsigned unit = 1000; frac != 0; unit /= 10) {
+            *p++ = static_cast<char>('0' + frac / unit);
+            frac %= unit;
+        }
+    }
+    out.append(buf, p);
 }
 
 Currency roundcy_exact(Currency x, int decimals)

@@ -68,6 +68,8 @@ public:
     double to_double() const { return static_cast<double>(raw_) / kScale; }
     // The shortest decimal form: "3", "-0.5", "1.2345".
     std::string to_string() const;
+    // The same text appended to `out`: a writer of many values builds its lines without a string per value.
+    void append_to(std::string& out) const;
 
     friend constexpr auto operator<=>(Currency, Currency) = default;
     friend constexpr bool operator==(Currency, Currency) = default;

@@ -122,10 +122,25 @@ bool samemonth(double a, double b)
 
 std::string formatdate(double date)
 {
-    YMD d = dateparts(date);
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d/%02d/%02d", d.year, d.month, d.day);
-    return buf;
+    std::string s;
+    appendformatdate(s, date);
+    return s;
+}
+
+void appendformatdate(std::string& out, double date)
+{
+    const YMD d = dateparts(date);
+    if (d.year < 0 || d.year > 9999) {
+        char buf[32];
+        const int n = std::snprintf(buf, sizeof buf, "%04d/%02d/%02d", d.year, d.month, d.day);
+        out.append(buf, static_cast<std::size_t>(n));
+        return;
+    }
+    // "%04d/%02d/%02d" without the formatter: it was most of the cost of a file of dated lines.
+    const auto digit = [](int v) { return static_cast<char>('0' + v); };
+    const char text[10] = { digit(d.year / 1000), digit(d.year / 100 % 10), digit(d.year / 10 % 10), digit(d.year % 10),
+        '/', digit(d.month / 10), digit(d.month % 10), '/', digit(d.day / 10), digit(d.day % 10) };
+    out.append(text, sizeof text);
 }
 
 std::string formatdate8(double date)

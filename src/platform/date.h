@@ -39,6 +39,8 @@ bool samemonth(double a, double b);
 
 // "yyyy/mm/dd", "yyyymmdd", "yy/mm/dd", "hh:nn:ss".
 std::string formatdate(double date); // yyyy/mm/dd
+// formatdate's text appended to `out`, for a writer of many dated lines.
+void appendformatdate(std::string& out, double date);
 std::string formatdate8(double date); // yyyymmdd
 std::string formatdateshort(double date); // yy/mm/dd
 std::string formattime(double date); // hh:nn:ss

@@ -78,8 +78,10 @@ namespace {
 
 std::filesystem::path numbered(const std::filesystem::path& path, std::string_view tag)
 {
-    std::random_device rd;
-    return path.parent_path() / (path.filename().string() + std::string(tag) + std::to_string(rd() % 1000000));
+    // One generator per thread, seeded once: a device opened for every name cost an export of many files more than
+    // some of its writes. A name taken is tried again by the callers (O_EXCL), so the numbers only need to spread.
+    thread_local std::mt19937 numbers(std::random_device {}());
+    return path.parent_path() / (path.filename().string() + std::string(tag) + std::to_string(numbers() % 1000000));
 }
 
 bool isnumbered(std::string_view filename, std::string_view tag)

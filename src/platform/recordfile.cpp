@@ -177,11 +177,25 @@ void RecordFile::read_span(std::uint64_t record, std::size_t count, char* out) c
         throw std::logic_error("record file not open");
     if (record < 1)
         throw std::out_of_range("record number below 1 in " + path_.string());
-    const std::size_t size = length_ * count;
-    off_t offset = static_cast<off_t>((record - 1) * length_);
+    read_bytes((record - 1) * length_, length_ * count, out);
+}
+
+void RecordFile::read_part(std::uint64_t record, std::size_t offset, std::size_t n, char* out) const
+{
+    if (fd_ < 0)
+        throw std::logic_error("record file not open");
+    if (record < 1)
+        throw std::out_of_range("record number below 1 in " + path_.string());
+    if (offset + n > length_)
+        throw std::out_of_range("bytes past the record's end in " + path_.string());
+    read_bytes((record - 1) * length_ + offset, n, out);
+}
+
+void RecordFile::read_bytes(std::uint64_t offset, std::size_t size, char* out) const
+{
     std::size_t done = 0;
     while (done < size) {
-        ssize_t n = ::pread(fd_, out + done, size - done, offset + static_cast<off_t>(done));
+        ssize_t n = ::pread(fd_, out + done, size - done, static_cast<off_t>(offset + done));
         if (n < 0) {
             if (errno == EINTR)
                 continue;

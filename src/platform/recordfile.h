@@ -89,12 +89,17 @@ public:
     // The same into out[0 .. count × record_length): a caller that reuses one buffer for reads of different lengths
     // keeps it at its largest, so that no read zero-fills what it then reads over.
     void read_span(std::uint64_t record, std::size_t count, char* out) const;
+    // Bytes offset .. offset + n of one record into out[0 .. n), zeros past the file's end: a reader of one field of
+    // every record reads that field alone, not the whole record.
+    void read_part(std::uint64_t record, std::size_t offset, std::size_t n, char* out) const;
     void write(std::uint64_t record, const Record& in);
     // Writes consecutive records starting at `record` from one buffer of whole records, in one write.
     void write_span(std::uint64_t record, std::string_view bytes);
     void flush();
 
 private:
+    void read_bytes(std::uint64_t offset, std::size_t size, char* out) const;
+
     int fd_ = -1;
     std::size_t length_ = 0;
     std::filesystem::path path_;

@@ -16,6 +16,9 @@
 #include "platform/files.h"
 #include "platform/recordfile.h"
 #include "store/layouts.h"
+#include "store/lookups.h"
+#include "store/series.h"
+#include "store/text_helpers.h"
 #include "support/fixed_clock.h"
 
 namespace margin_tools_test {
@@ -470,15 +473,96 @@ TEST(MarginCsvOut, WritesEachStocksWeeksFromItsFirstBalance)
         EXPECT_EQ(bytes.find("1899/12/30"), std::string::npos) << name;
 }
 
+// The bytes are those of the former line writer: the rows as strings per field, the lines by write_text_lines.
+TEST(MarginCsvOut, FilesAreByteForByteThoseOfTheLineWriter)
+{
+    LoadedFolder f {
+        [](testing_support::DbBuilder& b) {
+            b.margin_dates(ExportFolder::mondays());
+            ExportFolder::margins(b.stock("JP", "日本 商事"), { { 0, 0 }, { 1.2345, 0.0001 }, { 3e9, 12.5 } });
+            ExportFolder::margins(b.stock("REP", "REPEAT"), { { 1, 1 }, { 2, 2 }, { 7.5, 8 }, { 7.5, 8 }, { 7.5, 8 } });
+            ExportFolder::margins(b.stock("NEG", "NEG"), { { -3, 4 }, { 4, -3 }, { 0, 0 }, { 1, 0 } });
+            b.stock("NONE", "NO MARGIN");
+        },
+        35
+    };
+    testing_support::ScriptedPrompter prompter;
+    LineDisplay display;
+    const testing_support::FixedClock clock { makedate(2020, 3, 2) };
+    ASSERT_EQ(maintenance::creditcsvout(f.db, f.options, prompter, display, clock), 3);
+    const auto one = folderbytes(f.options.system_dir / "export");
+    // Workers that load and make the files ahead of the writes give the same files, shown in the same order.
+    LineDisplay three;
+    ASSERT_EQ(maintenance::creditcsvout(f.db, f.options, prompter, three, clock, 3), 3);
+    EXPECT_EQ(folderbytes(f.options.system_dir / "export"), one);
+    EXPECT_EQ(three.codes, display.codes);
+    EXPECT_EQ(three.percents, display.percents);
+    for (const std::string code : { "JP", "REP", "NEG" }) {
+        const store::StockRec& s = f.db.stock_table[static_cast<std::size_t>(store::findstockrecord(f.db, code))];
+        store::StockLoad load;
+        load.record = s.data_record;
+        load.index = store::findstockrecord(f.db, code);
+        load.span = store::SeriesSpan::DayWeek;
+        load.parts = { true, false, true };
+        store::StockSeries series;
+        store::loadstockseries(f.db, f.options, load, clock.now_local(), series);
+        const std::vector<store::MarginBar>& m = series.weekly_margin;
+        const int count = std::min(series.weekly_count, static_cast<int>(m.size()) - 1);
+        int last = count;
+        while (last >= 1 && m[static_cast<std::size_t>(last)].date == 0)
+            --last;
+        int first = 1;
+        while (first <= last && m[static_cast<std::size_t>(first)].sell.raw() == 0
+            && m[static_cast<std::size_t>(first)].buy.raw() == 0)
+            ++first;
+        std::vector<std::string> want { code + ",\"" + store::firstword(s.name) + "\"", "年月日,売り残,買い残" };
+        for (int j = first; j <= last; ++j) {
+            const store::MarginBar& w = m[static_cast<std::size_t>(j)];
+            if (w.date == 0)
+                continue;
+            if (j > 1 && j >= last - 1 && w.sell == m[static_cast<std::size_t>(j - 1)].sell
+                && w.buy == m[static_cast<std::size_t>(j - 1)].buy)
+                continue;
+            want.push_back(platform::formatdate(w.date) + "," + w.sell.to_string() + "," + w.buy.to_string());
+        }
+        const std::filesystem::path reference = f.dir.path() / "reference.csv";
+        platform::write_text_lines(reference, want);
+        const std::filesystem::path out = f.options.system_dir / "export" / (code + "_信用.csv");
+        EXPECT_EQ(testing_support::read_bytes(out), testing_support::read_bytes(reference)) << code;
+    }
+    EXPECT_EQ(lines(f.options.system_dir / "export" / "JP_信用.csv")[2], "2020/01/13,1.2345,0.0001");
+}
+
 // A stop ends the export after the files written so far, each whole, and says how many.
+// A stop, or a file that cannot be written, ends the export after the files written so far, each whole, and says
+// how many; with one thread and with workers running ahead alike.
 TEST(MarginCsvOut, AStopKeepsTheFilesWrittenWhole)
 {
-    ExportFolder e;
-    e.display.stop_at = 3; // LEAD, NONE, then ONE stops before its file
-    EXPECT_EQ(maintenance::creditcsvout(e.f.db, e.f.options, e.prompter, e.display, e.clock), 1);
-    EXPECT_TRUE(std::filesystem::exists(e.out("LEAD")));
-    EXPECT_FALSE(std::filesystem::exists(e.out("ONE")));
-    EXPECT_EQ(e.prompter.texts(), (std::vector<std::string> { "信用ＣＳＶ出力を中止しました（1銘柄を出力済み）。" }));
+    ExportFolder whole;
+    ASSERT_EQ(maintenance::creditcsvout(whole.f.db, whole.f.options, whole.prompter, whole.display, whole.clock), 3);
+    for (const int threads : { 1, 3 }) {
+        ExportFolder e;
+        e.display.stop_at = 3; // LEAD, NONE, then ONE stops before its file
+        EXPECT_EQ(maintenance::creditcsvout(e.f.db, e.f.options, e.prompter, e.display, e.clock, threads), 1);
+        const auto files = folderbytes(e.f.options.system_dir / "export");
+        ASSERT_EQ(files.size(), 1u) << "no other file, no temporary file";
+        EXPECT_EQ(testing_support::read_bytes(e.out("LEAD")), testing_support::read_bytes(whole.out("LEAD")));
+        EXPECT_EQ(
+            e.prompter.texts(), (std::vector<std::string> { "信用ＣＳＶ出力を中止しました（1銘柄を出力済み）。" }));
+
+        ExportFolder blocked;
+        std::filesystem::create_directories(blocked.out("ONE") / "inside");
+        EXPECT_EQ(maintenance::creditcsvout(
+                      blocked.f.db, blocked.f.options, blocked.prompter, blocked.display, blocked.clock, threads),
+            -1);
+        EXPECT_EQ(testing_support::read_bytes(blocked.out("LEAD")), testing_support::read_bytes(whole.out("LEAD")));
+        EXPECT_FALSE(std::filesystem::exists(blocked.out("REP"))) << "nothing after the file that failed";
+        EXPECT_EQ(folderbytes(blocked.f.options.system_dir / "export").size(), 1u);
+        ASSERT_EQ(blocked.prompter.texts().size(), 1u);
+        EXPECT_TRUE(blocked.prompter.texts()[0].starts_with(
+            "信用ＣＳＶファイルを書き出せないため、出力を中止しました（1銘柄を出力済み）。"))
+            << blocked.prompter.texts()[0];
+    }
 }
 
 TEST(MarginCsvOut, CodesThatWouldLeaveTheFolderAreNotFileNames)

@@ -2,19 +2,27 @@
 // overwrite of stored days from CSV files, and the price-file reserve, on the files of a data folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "formula/evaluator.h"
+#include "formula/long_run.h"
+#include "formula/series_evaluator.h"
 #include "maintenance/day_correction.h"
 #include "maintenance/maintenance_folder.h"
 #include "maintenance/price_csv.h"
 #include "platform/date.h"
 #include "platform/files.h"
 #include "platform/recordfile.h"
+#include "platform/text.h"
 #include "store/layouts.h"
+#include "store/lookups.h"
 #include "store/price_files.h"
 #include "store/series.h"
 #include "store/text_helpers.h"
@@ -76,7 +84,8 @@ struct Folder {
         const maintenance::CsvColumns& columns = {})
     {
         prompter.answer(four ? Answer::Yes : Answer::No);
-        const maintenance::PriceCsvJob job { folder.db, folder.options, prompter, kToday, period, columns, {} };
+        const maintenance::PriceCsvJob job { folder.db, folder.options, prompter, kToday, period, columns, {},
+            threads };
         return maintenance::exportpricecsv(job, display, target);
     }
     bool import(const std::string& text)
@@ -100,6 +109,7 @@ struct Folder {
     LoadedFolder folder;
     testing_support::ScriptedPrompter prompter;
     CountingDisplay display;
+    int threads = 1;
 };
 
 const std::vector<double> kMarchDates { platform::makedate(2004, 3, 11), platform::makedate(2004, 3, 12),
@@ -203,6 +213,149 @@ TEST(PriceCsvExport, WeeklyAndMonthlyFilesCarryTheirPeriodsWithoutRepair)
     maintenance::CsvColumns columns = maintenance::csvcolumns(config::Settings {}.chartdisplay, CsvPeriod::Monthly);
     ASSERT_TRUE(w.exportcsv("ABC", CsvPeriod::Monthly, false, columns));
     EXPECT_EQ(store::splitfields(w.lines("ABC", CsvPeriod::Monthly)[3], ",")[7], "2");
+}
+
+namespace {
+
+// The export's former per-line writer, kept as the reference for the bytes: each stock loaded into a store of its
+// own, a string per field and line, the lines written by write_text_lines.
+std::string referencefile(const LoadedFolder& f, const std::string& code, CsvPeriod period, bool full,
+    const maintenance::CsvColumns& columns, const fs::path& scratch)
+{
+    const int p = store::findstockrecord(f.db, code);
+    const store::StockRec& s = f.db.stock_table[static_cast<std::size_t>(p)];
+    formula::LongRun run(f.db, {});
+    store::Database& db = run.store();
+    db.cur_slot = {};
+    db.cur_slot.index = p;
+    db.cur_slot.record = s.data_record;
+    db.cur_slot.code = s.code;
+    db.cur_slot.market = s.market;
+    db.chart = {};
+    const std::string week = period == CsvPeriod::Weekly ? "前週比"
+        : period == CsvPeriod::Monthly                   ? "前月比"
+                                                         : "前日比";
+    std::vector<std::string> out { store::removeblanks(s.code) + ",\"" + store::firstword(s.name) + "\"" };
+    if (full)
+        out.push_back("年月日,始値,高値,安値,終値," + week + ",出来高," + columns.captions[0] + ","
+            + columns.captions[1] + "," + columns.captions[2]);
+    else
+        out.emplace_back(maintenance::kFourPricesHeader);
+    if (s.data_record >= 2) {
+        if (period == CsvPeriod::Daily)
+            store::loaddailybars(db, f.options, s.data_record, kToday);
+        else if (period == CsvPeriod::Weekly)
+            store::loadpricedayweek(db, f.options, s.data_record, kToday);
+        else
+            store::loadpriceseries(db, f.options, s.data_record, kToday);
+        const store::StockSeries& series = db.chart;
+        const std::vector<store::Bar>& bars = period == CsvPeriod::Daily ? series.daily_bars
+            : period == CsvPeriod::Weekly                                ? series.weekly_bars
+                                                                         : series.monthly_bars;
+        const int count = period == CsvPeriod::Daily ? series.daily_count
+            : period == CsvPeriod::Weekly            ? series.weekly_count
+                                                     : series.monthly_count;
+        std::array<std::unique_ptr<formula::Formula>, 3> formulas;
+        std::unique_ptr<formula::TermCache> cache;
+        std::array<std::unique_ptr<formula::FormulaSeries>, 3> daily;
+        for (std::size_t k = 0; k < 3 && full; ++k) {
+            if (store::removeblanks(columns.formulas[k]).empty())
+                continue;
+            try {
+                formulas[k] = std::make_unique<formula::Formula>(columns.formulas[k]);
+            } catch (const std::exception&) {
+            }
+            if (formulas[k] && period == CsvPeriod::Daily && count >= 1) {
+                if (!cache)
+                    cache = std::make_unique<formula::TermCache>(run.context(), 1, count);
+                daily[k] = std::make_unique<formula::FormulaSeries>(*cache, *formulas[k]);
+            }
+        }
+        for (int j = 1; j <= count; ++j) {
+            const store::Bar& b = bars[static_cast<std::size_t>(j)];
+            if (!b.hasdata())
+                continue;
+            platform::Currency low = b.low;
+            platform::Currency high = b.high;
+            if (period == CsvPeriod::Daily) {
+                low = std::min({ low, b.open, high, b.close });
+                high = std::max({ high, b.open, low, b.close });
+            }
+            std::string line = platform::formatdate(b.date) + "," + b.open.to_string() + "," + high.to_string() + ","
+                + low.to_string() + "," + b.close.to_string();
+            if (!full) {
+                out.push_back(line + "," + b.volume.to_string());
+                continue;
+            }
+            platform::Currency change;
+            if (j > 1 && bars[static_cast<std::size_t>(j - 1)].hasdata())
+                change = platform::roundcy(b.close - bars[static_cast<std::size_t>(j - 1)].close, 2);
+            line += "," + change.to_string() + "," + b.volume.to_string();
+            for (std::size_t k = 0; k < 3; ++k) {
+                std::string field;
+                if (formulas[k]) {
+                    bool ok = true;
+                    platform::Currency v;
+                    try {
+                        v = daily[k] ? daily[k]->value(j, ok) : formulas[k]->value(run.context(), j - count, ok);
+                    } catch (const std::exception&) {
+                        ok = false;
+                    }
+                    if (ok)
+                        field = platform::roundcy(v, 2).to_string();
+                }
+                line += "," + field;
+            }
+            out.push_back(std::move(line));
+        }
+    }
+    platform::write_text_lines(scratch, out);
+    return bytes(scratch);
+}
+
+// Prices of four decimals up and down, a negative close, days without data in a first and a middle week and at a
+// month's end, volume 0 and a volume beyond 32 bits, an inconsistent day, a Japanese name.
+void mixed(testing_support::DbBuilder& b)
+{
+    auto& s = b.stock("MIX", "日本 ホールディングス");
+    for (int d = 1; d <= 130; ++d) {
+        const double close = 20 + (d * 37 % 23) * 1.2345 - (d % 9 == 0 ? 25 : 0);
+        s.bar(d, close + 0.0625, close + 1.5001, close - 1.0003, close, d % 11 == 0 ? 0 : 1000.0 * d * d * d);
+    }
+    s.nodata(2, 3).nodata(40, 44).nodata(63, 63).bar(70, 10, 9, 11, 10.5, 5e9);
+    b.stock("PLAIN", "PLAIN INC");
+    b.stock("NONE", "NO DATA").nodata();
+    b.stock("LATE", "LATE LISTING").since_file(2);
+}
+
+} // namespace
+
+// The bytes of every format, period and kind of stock are those of the former per-line writer.
+TEST(PriceCsvExport, FilesAreByteForByteThoseOfTheLineWriter)
+{
+    Folder w(mixed, 130);
+    maintenance::CsvColumns odd { { "Ａ列", "", "x" }, { "終値(-1)", "", "(((" } };
+    for (const CsvPeriod period : { CsvPeriod::Daily, CsvPeriod::Weekly, CsvPeriod::Monthly }) {
+        const maintenance::CsvColumns settled = maintenance::csvcolumns(config::Settings {}.chartdisplay, period);
+        for (const maintenance::CsvColumns* columns :
+            std::array<const maintenance::CsvColumns*, 2> { &settled, &odd }) {
+            for (const bool four : { true, false }) {
+                w.threads = four ? 1 : 3;
+                if (period == CsvPeriod::Daily)
+                    ASSERT_TRUE(w.exportcsv("*fnallcode", period, four, *columns));
+                for (const std::string code : { "MIX", "PLAIN", "NONE", "LATE" }) {
+                    if (period != CsvPeriod::Daily)
+                        ASSERT_TRUE(w.exportcsv(code, period, four, *columns));
+                    const std::string expected
+                        = referencefile(w.folder, code, period, !four, *columns, w.folder.dir.path() / "reference.csv");
+                    ASSERT_EQ(bytes(w.csv(code, period)), expected)
+                        << code << " period " << static_cast<int>(period) << (four ? " four prices" : " full");
+                }
+            }
+        }
+    }
+    const std::string name = platform::utf8_to_cp932("MIX,\"日本\"\r\n");
+    EXPECT_EQ(bytes(w.csv("MIX")).substr(0, name.size()), name) << "the name is CP932";
 }
 
 TEST(PriceCsvExport, TargetsThatAreRefusedWriteNothing)
@@ -322,6 +475,7 @@ TEST(PriceCsvExport, APublishingSetNeedsAHundredDaysAndTheIndex)
     EXPECT_FALSE(fs::exists(no_index.csv("IBM")));
 }
 
+// With one thread and with workers running ahead of the writes alike.
 TEST(PriceCsvExport, AStopOrAFileThatCannotBeWrittenEndsTheRunWithEarlierFilesWhole)
 {
     const auto stocks = [](testing_support::DbBuilder& b) {
@@ -331,22 +485,66 @@ TEST(PriceCsvExport, AStopOrAFileThatCannotBeWrittenEndsTheRunWithEarlierFilesWh
     };
     Folder whole(stocks);
     ASSERT_TRUE(whole.exportcsv("*fnallcode"));
+    const auto names = [](const fs::path& dir) {
+        std::vector<std::string> files;
+        for (const auto& entry : fs::directory_iterator(dir))
+            files.push_back(entry.path().filename().string());
+        std::sort(files.begin(), files.end());
+        return files;
+    };
 
-    Folder stopped(stocks);
-    stopped.display.stop_at = 2;
-    EXPECT_FALSE(stopped.exportcsv("*fnallcode"));
-    EXPECT_EQ(bytes(stopped.csv("AAA")), bytes(whole.csv("AAA")));
-    EXPECT_FALSE(fs::exists(stopped.csv("BBB")));
-    EXPECT_EQ(stopped.prompter.texts().back(), "株価ＣＳＶ出力を中止しました。\n処理済み：1銘柄（最後：AAA）");
+    for (const int threads : { 1, 3 }) {
+        Folder stopped(stocks);
+        stopped.threads = threads;
+        stopped.display.stop_at = 2;
+        EXPECT_FALSE(stopped.exportcsv("*fnallcode"));
+        EXPECT_EQ(bytes(stopped.csv("AAA")), bytes(whole.csv("AAA")));
+        EXPECT_EQ(names(stopped.system() / "export"), std::vector<std::string> { "AAA.csv" }) << threads;
+        EXPECT_EQ(stopped.prompter.texts().back(), "株価ＣＳＶ出力を中止しました。\n処理済み：1銘柄（最後：AAA）");
 
-    Folder blocked(stocks);
-    fs::create_directories(blocked.csv("BBB") / "inside");
-    EXPECT_FALSE(blocked.exportcsv("*fnallcode"));
-    EXPECT_EQ(bytes(blocked.csv("AAA")), bytes(whole.csv("AAA")));
-    EXPECT_FALSE(fs::exists(blocked.csv("CCC")));
-    EXPECT_EQ(blocked.prompter.texts().back(),
-        "ファイルに書き込めないため出力を中止しました：" + blocked.csv("BBB").string()
-            + "\n処理済み：1銘柄（最後：AAA）");
+        Folder blocked(stocks);
+        blocked.threads = threads;
+        fs::create_directories(blocked.csv("BBB") / "inside");
+        EXPECT_FALSE(blocked.exportcsv("*fnallcode"));
+        EXPECT_EQ(bytes(blocked.csv("AAA")), bytes(whole.csv("AAA")));
+        EXPECT_EQ(names(blocked.system() / "export"), (std::vector<std::string> { "AAA.csv", "BBB.csv" })) << threads;
+        EXPECT_TRUE(fs::is_directory(blocked.csv("BBB")));
+        EXPECT_EQ(blocked.prompter.texts().back(),
+            "ファイルに書き込めないため出力を中止しました：" + blocked.csv("BBB").string()
+                + "\n処理済み：1銘柄（最後：AAA）");
+    }
+}
+
+// Workers that load and make the files ahead of the writes give the files of one thread, shown in master order;
+// more stocks than a worker takes at a time, some without data, one past the first price file's end.
+TEST(PriceCsvExport, SeveralThreadsWriteTheFilesOfOne)
+{
+    const auto stocks = [](testing_support::DbBuilder& b) {
+        for (int n = 1; n <= 75; ++n) {
+            auto& s = b.stock(maintenance_testing::numbered('S', n), "STOCK " + std::to_string(n));
+            if (n % 7 == 0)
+                s.nodata(n % 50, n % 50 + 20);
+            if (n == 40)
+                s.nodata();
+        }
+        b.stock("LATE", "LATE LISTING").since_file(2);
+    };
+    Folder one(stocks, 150);
+    ASSERT_TRUE(one.exportcsv("*fnallcode", CsvPeriod::Daily, false,
+        maintenance::csvcolumns(config::Settings {}.chartdisplay, CsvPeriod::Daily)));
+    Folder four(stocks, 150);
+    four.threads = 4;
+    ASSERT_TRUE(four.exportcsv("*fnallcode", CsvPeriod::Daily, false,
+        maintenance::csvcolumns(config::Settings {}.chartdisplay, CsvPeriod::Daily)));
+    const auto files = folderbytes(four.system() / "export");
+    EXPECT_EQ(files.size(), 76u);
+    EXPECT_EQ(files, folderbytes(one.system() / "export"));
+    EXPECT_EQ(four.display.codes, one.display.codes);
+    EXPECT_EQ(four.display.percents, one.display.percents);
+    std::vector<std::string> master;
+    for (int p = 2; p <= four.folder.db.stock_count; ++p)
+        master.push_back(store::removeblanks(four.folder.db.stock_table[static_cast<std::size_t>(p)].code));
+    EXPECT_EQ(four.display.codes, master);
 }
 
 // ---- The import ----

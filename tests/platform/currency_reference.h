@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <limits>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace currency_reference {
@@ -171,5 +172,26 @@ inline Outcome divide(std::int64_t a, std::int64_t b)
 
 // a / Currency(b), as the former operator did.
 inline Outcome divide(std::int64_t a, int b) { return divide(a, static_cast<std::int64_t>(b) * kScale); }
+
+// The shortest decimal form as the formatter wrote it: whole part, then four decimals with their trailing zeros cut.
+inline std::string to_string(std::int64_t a)
+{
+    Wide v = a;
+    const bool negative = v < 0;
+    if (negative)
+        v = -v;
+    std::string s = negative ? "-" : "";
+    s += std::to_string(static_cast<unsigned long long>(v / kScale));
+    const auto frac = static_cast<int>(v % kScale);
+    if (frac != 0) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "%04d", frac);
+        std::string f = buf;
+        while (!f.empty() && f.back() == '0')
+            f.pop_back();
+        s += '.' + f;
+    }
+    return s;
+}
 
 } // namespace currency_reference

@@ -172,6 +172,24 @@ TEST(CurrencyAgainstReference, ArithmeticGivesTheSameValuesAndErrors)
     }
 }
 
+// The text of a value, returned or appended after what a line already holds, is the formatter's.
+TEST(CurrencyAgainstReference, TextFormsAreTheFormattersText)
+{
+    const std::int64_t fixed[] = { 0, 1, -1, 9, 10, 999, 1000, 1001, 9999, 10000, -10000, 10001, -10001, 12345, -5000,
+        250000, 1234567890123, LLONG_MAX, LLONG_MIN, LLONG_MIN + 1, LLONG_MAX - 9999 };
+    EdgeValues edge(19);
+    std::vector<std::int64_t> values(std::begin(fixed), std::end(fixed));
+    for (int round = 0; round < kRounds; ++round)
+        values.push_back(edge.raw());
+    for (const std::int64_t raw : values) {
+        const std::string expected = currency_reference::to_string(raw);
+        ASSERT_EQ(Currency::from_raw(raw).to_string(), expected) << raw;
+        std::string line = "2004/03/15,";
+        Currency::from_raw(raw).append_to(line);
+        ASSERT_EQ(line, "2004/03/15," + expected) << raw;
+    }
+}
+
 TEST(CurrencyAgainstReference, FailedAssignmentsLeaveTheValueAlone)
 {
     Currency c = Currency::from_raw(LLONG_MAX - 1);

@@ -1,7 +1,10 @@
 // Date values: day counts from 1899-12-30, weekdays and the three text forms.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "platform/date.h"
 
@@ -79,6 +82,30 @@ TEST(Date, TextForms)
         EXPECT_FALSE(parsedate(bad).has_value()) << bad;
     EXPECT_EQ(*parsetime("13:00:01"), maketime(13, 0, 1));
     EXPECT_FALSE(parsetime("24:00:00").has_value());
+}
+
+// Every day from year 100 to 9999, with times of day, damaged values and after text already in the line, is
+// written as the formatter wrote it.
+TEST(Date, DatesAreAppendedAsTheFormatterWroteThem)
+{
+    const auto reference = [](double date) {
+        const YMD d = dateparts(date);
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%04d/%02d/%02d", d.year, d.month, d.day);
+        return std::string(buf);
+    };
+    std::vector<double> values { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity(), 1e300, -1e300, 0, -0.5, 0.75, makedate(2024, 2, 29) + 0.999 };
+    for (double d = makedate(100, 1, 1) - 2; d <= makedate(9999, 12, 31) + 2; d += 1)
+        values.push_back(d);
+    std::string line;
+    for (const double date : values) {
+        const std::string expected = reference(date);
+        ASSERT_EQ(formatdate(date), expected) << date;
+        line.assign("ABC,");
+        appendformatdate(line, date);
+        ASSERT_EQ(line, "ABC," + expected) << date;
+    }
 }
 
 TEST(Date, DamagedDateValuesConvertWithoutOverflow)

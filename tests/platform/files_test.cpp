@@ -80,6 +80,36 @@ TEST(RecordFile, ASpanReadIntoAReusedBufferZeroesWhatTheFileDoesNotHold)
     EXPECT_EQ(buffer, std::string(8, '\0'));
 }
 
+TEST(RecordFile, APartOfARecordIsReadAloneWithZerosPastTheEnd)
+{
+    TempDir dir;
+    auto path = dir / "data.dat";
+    write_bytes(path, std::string("ABCDEFGHIJ", 10)); // two 4-byte records and half a third
+    RecordFile f(path, 4, RecordFile::Mode::Read);
+    const struct {
+        std::uint64_t record;
+        std::size_t offset;
+        std::size_t n;
+        std::string want;
+    } cases[] = {
+        { 1, 0, 4, "ABCD" },
+        { 2, 1, 2, "FG" },
+        { 2, 3, 1, "H" },
+        { 3, 1, 3, std::string("J\0\0", 3) }, // the file ends inside the part
+        { 9, 2, 2, std::string(2, '\0') },
+        { 1, 4, 0, "" },
+    };
+    for (const auto& c : cases) {
+        std::string out(c.n, 'x');
+        f.read_part(c.record, c.offset, c.n, out.data());
+        EXPECT_EQ(out, c.want) << c.record << " " << c.offset;
+    }
+    char byte = 'x';
+    EXPECT_THROW(f.read_part(0, 0, 1, &byte), std::out_of_range);
+    EXPECT_THROW(f.read_part(1, 3, 2, &byte), std::out_of_range) << "past the record's end";
+    EXPECT_EQ(byte, 'x');
+}
+
 TEST(TextFiles, WholeFileReadsTakeEveryByte)
 {
     TempDir dir;
