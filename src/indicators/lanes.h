@@ -67,4 +67,27 @@ void directionalratios(const std::int64_t* up, const std::int64_t* down, const s
     const std::int64_t* opened, std::int64_t none, std::int64_t* ratio, std::int64_t* counted, std::int64_t* decided,
     std::size_t count);
 
+// The moving averages of count window sums of n values (1 ≤ n ≤ 2¹⁵) as the members round them, for sums from 0 to
+// below n × 2²⁸ raw (the caller checks): 10 × floor((2 sum + 11 n − 1) / 20 n) raw, as paths::Mean::fast gives it, into
+// out[o] where with[o] is 1, and `none` where it is 0. The kernels run four sums at a time: sums, with and out need
+// room for count rounded up to 4 (the values past count are of no meaning).
+void means(
+    const std::int64_t* sums, const std::int64_t* with, int n, std::int64_t none, std::int64_t* out, std::size_t count);
+
+// The envelopes of the moving averages that means forms from the same sums (0 ≤ sum < n × 2²⁸), as envelopes gives them
+// for |p| ≤ 2¹⁵, into out[o] where with[o] is 1 (`none` where it is 0); decided[o] is zero where the envelope is not
+// sure (|a × p| from 2³⁴ raw), and the result then true: the caller forms those. Room as for means.
+bool envelopemeans(const std::int64_t* sums, const std::int64_t* with, int n, int p, std::int64_t none,
+    std::int64_t* out, std::int64_t* decided, std::size_t count);
+
+// The mid prices of count windows of n bars (n ≥ 1) as the Ichimoku members form them from the highest high and the
+// lowest low. high[j] and low[j] for j < count + n − 1 are the bars' prices as raw values in doubles (below 2⁵⁰ in
+// magnitude), −∞ and +∞ for a bar that takes no part; window o is j = o … o + n − 1. Both arrays need room for 8 more
+// values, and out and decided for count rounded up to 8: the kernels overwrite them, leaving window o's extremes in
+// high[o] and low[o]. out[o] is the raw mid price, or `none` where an extreme is missing or equals `absent`, or the mid
+// price is 0; decided[o] is zero where the halving is not sure (an odd sum from 2²⁸ raw), and the result then true:
+// the caller forms those bars' values from the extremes.
+bool midprices(double* high, double* low, int n, std::int64_t absent, std::int64_t none, std::int64_t* out,
+    std::int64_t* decided, std::size_t count);
+
 } // namespace indicators::lanes

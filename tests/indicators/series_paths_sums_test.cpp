@@ -1034,6 +1034,86 @@ TEST(SeriesPathsSums, DirectionalLinesMatchTheMemberAroundTheBlockPriceBound)
     indicators::lanes::usewide(true);
 }
 
+// Daily bars for the mid prices' block form: a walk with days without data, whose first day with data comes after
+// its first block of 1,024 bars, and from bar 1,500 on stretches that reach the form's edges: highs at and just
+// below 2⁵⁰ raw (the form's price bound) and a low at −2⁵⁰, odd sums of the extremes beyond 2²⁸ raw (a halving it
+// leaves to the caller), a window whose highest high is kNoValue's own price, extremes that cancel to a mid price of 0,
+// and highs and lows beyond the scans' start values.
+store::Database midprice_edges_db()
+{
+    std::mt19937 rng(909);
+    store::Database d;
+    d.chart.daily_bars = make_bars(rng, 3100, 1100);
+    d.chart.daily_count = 3100;
+    d.daily_pos = 3100;
+    constexpr std::int64_t kBound = std::int64_t { 1 } << 50;
+    const auto set = [&](int from, int to, std::int64_t high, std::int64_t low) {
+        for (int i = from; i <= to; ++i) {
+            Bar& b = d.chart.daily_bars[static_cast<std::size_t>(i)];
+            b.high = Currency::from_raw(high + (i % 3 == 0 ? 0 : -2 * (i % 3)));
+            b.low = Currency::from_raw(low - (i % 2));
+            b.open = b.close = b.low;
+            b.volume = Currency(10);
+        }
+    };
+    set(1500, 1510, kBound - 1, 1'000'000);
+    set(1599, 1601, kBound, 1'000'000);
+    set(1650, 1650, 2'000'000, -kBound);
+    set(1700, 1740, 3'000'000'001, 40'000'000);
+    set(1800, 1830, -9'990'000, -15'000'000);
+    set(1900, 1930, 50'000, -50'000);
+    set(2000, 2030, -(kBound / 2), -(kBound / 2) - 70'000);
+    set(2100, 2130, kBound / 2, kBound / 2 - 70'000);
+    return d;
+}
+
+// The mid prices and the leading spans run in blocks of 1,024 bars by the lane kernels, in their narrow and wide
+// forms; they equal their members across the blocks' edges, at the kernels' price bounds and for windows of up to a
+// block and longer, and for spans shifted either way.
+TEST(SeriesPathsSums, MidPricesMatchTheMemberAcrossBlocksAndBoundsInEitherLanes)
+{
+    static const store::Database d = midprice_edges_db();
+    constexpr int kCount = 3100;
+    for (bool on : { false, true }) {
+        if (indicators::lanes::usewide(on) != on)
+            continue;
+        const std::string lanes = on ? "wide " : "narrow ";
+        for (int n : { 1, 2, 3, 9, 26, 1023, 1024, 1025 }) {
+            expect_same(
+                lanes + "midprice n=" + std::to_string(n), kCount,
+                [&](int f, int l, std::span<Currency> o) {
+                    indicators::midpriceseries(d, Series::daily, n, f, l, o, kDef);
+                },
+                [&](int k) {
+                    indicators::State st;
+                    return indicators::midprice(d, st, Series::daily, n, k, kDef);
+                });
+            for (int shift : { 26, -3 })
+                expect_same(
+                    lanes + "leadspan2 n=" + std::to_string(n) + " s=" + std::to_string(shift), kCount,
+                    [&](int f, int l, std::span<Currency> o) {
+                        indicators::leadspan2series(d, Series::daily, n, shift, f, l, o, kDef);
+                    },
+                    [&](int k) {
+                        indicators::State st;
+                        return indicators::leadspan2(d, st, Series::daily, n, shift, k, kDef);
+                    },
+                    kCount + shift);
+            expect_same(
+                lanes + "leadspan1 n=" + std::to_string(n), kCount,
+                [&](int f, int l, std::span<Currency> o) {
+                    indicators::leadspan1series(d, Series::daily, n, 2 * n + 1, 26, f, l, o, kDef);
+                },
+                [&](int k) {
+                    indicators::State st;
+                    return indicators::leadspan1(d, st, Series::daily, n, 2 * n + 1, 26, k, kDef);
+                },
+                kCount + 26);
+        }
+    }
+    indicators::lanes::usewide(true);
+}
+
 } // namespace
 
 } // namespace series_paths_sums_test
