@@ -1035,11 +1035,11 @@ TEST(SeriesPathsSums, DirectionalLinesMatchTheMemberAroundTheBlockPriceBound)
 }
 
 // Daily bars for the mid prices' block form: a walk with days without data, whose first day with data comes after
-// its first block of 1,024 bars, and from bar 1,500 on stretches that reach the form's edges: highs at and just
-// below 2⁵⁰ raw (the form's price bound) and a low at −2⁵⁰, odd sums of the extremes beyond 2²⁸ raw (a halving it
-// leaves to the caller), a window whose highest high is kNoValue's own price, extremes that cancel to a mid price of 0,
-// and highs and lows beyond the scans' start values.
-store::Database midprice_edges_db()
+// its first block of 1,024 bars, and from bar 1,500 on stretches that reach the form's edges: highs just below 2⁵⁰ raw
+// (its price bound), odd sums of the extremes beyond 2²⁸ raw (a halving it leaves to the caller), a window whose
+// highest high is kNoValue's own price, extremes that cancel to a mid price of 0, and highs and lows beyond the scans'
+// start values. With `beyond`, a high at 2⁵⁰ and a low at −2⁵⁰ too, which send the series to the general path.
+store::Database midprice_edges_db(bool beyond)
 {
     std::mt19937 rng(909);
     store::Database d;
@@ -1057,8 +1057,10 @@ store::Database midprice_edges_db()
         }
     };
     set(1500, 1510, kBound - 1, 1'000'000);
-    set(1599, 1601, kBound, 1'000'000);
-    set(1650, 1650, 2'000'000, -kBound);
+    if (beyond) {
+        set(1599, 1601, kBound, 1'000'000);
+        set(1650, 1650, 2'000'000, -kBound);
+    }
     set(1700, 1740, 3'000'000'001, 40'000'000);
     set(1800, 1830, -9'990'000, -15'000'000);
     set(1900, 1930, 50'000, -50'000);
@@ -1072,43 +1074,46 @@ store::Database midprice_edges_db()
 // block and longer, and for spans shifted either way.
 TEST(SeriesPathsSums, MidPricesMatchTheMemberAcrossBlocksAndBoundsInEitherLanes)
 {
-    static const store::Database d = midprice_edges_db();
+    static const store::Database within = midprice_edges_db(false), beyond = midprice_edges_db(true);
     constexpr int kCount = 3100;
     for (bool on : { false, true }) {
         if (indicators::lanes::usewide(on) != on)
             continue;
-        const std::string lanes = on ? "wide " : "narrow ";
-        for (int n : { 1, 2, 3, 9, 26, 1023, 1024, 1025 }) {
-            expect_same(
-                lanes + "midprice n=" + std::to_string(n), kCount,
-                [&](int f, int l, std::span<Currency> o) {
-                    indicators::midpriceseries(d, Series::daily, n, f, l, o, kDef);
-                },
-                [&](int k) {
-                    indicators::State st;
-                    return indicators::midprice(d, st, Series::daily, n, k, kDef);
-                });
-            for (int shift : { 26, -3 })
+        for (const store::Database* db : { &within, &beyond }) {
+            const store::Database& d = *db;
+            const std::string lanes = std::string(on ? "wide " : "narrow ") + (db == &beyond ? "beyond " : "");
+            for (int n : { 1, 2, 3, 9, 26, 1023, 1024, 1025 }) {
                 expect_same(
-                    lanes + "leadspan2 n=" + std::to_string(n) + " s=" + std::to_string(shift), kCount,
+                    lanes + "midprice n=" + std::to_string(n), kCount,
                     [&](int f, int l, std::span<Currency> o) {
-                        indicators::leadspan2series(d, Series::daily, n, shift, f, l, o, kDef);
+                        indicators::midpriceseries(d, Series::daily, n, f, l, o, kDef);
                     },
                     [&](int k) {
                         indicators::State st;
-                        return indicators::leadspan2(d, st, Series::daily, n, shift, k, kDef);
+                        return indicators::midprice(d, st, Series::daily, n, k, kDef);
+                    });
+                for (int shift : { 26, -3 })
+                    expect_same(
+                        lanes + "leadspan2 n=" + std::to_string(n) + " s=" + std::to_string(shift), kCount,
+                        [&](int f, int l, std::span<Currency> o) {
+                            indicators::leadspan2series(d, Series::daily, n, shift, f, l, o, kDef);
+                        },
+                        [&](int k) {
+                            indicators::State st;
+                            return indicators::leadspan2(d, st, Series::daily, n, shift, k, kDef);
+                        },
+                        kCount + shift);
+                expect_same(
+                    lanes + "leadspan1 n=" + std::to_string(n), kCount,
+                    [&](int f, int l, std::span<Currency> o) {
+                        indicators::leadspan1series(d, Series::daily, n, 2 * n + 1, 26, f, l, o, kDef);
                     },
-                    kCount + shift);
-            expect_same(
-                lanes + "leadspan1 n=" + std::to_string(n), kCount,
-                [&](int f, int l, std::span<Currency> o) {
-                    indicators::leadspan1series(d, Series::daily, n, 2 * n + 1, 26, f, l, o, kDef);
-                },
-                [&](int k) {
-                    indicators::State st;
-                    return indicators::leadspan1(d, st, Series::daily, n, 2 * n + 1, 26, k, kDef);
-                },
-                kCount + 26);
+                    [&](int k) {
+                        indicators::State st;
+                        return indicators::leadspan1(d, st, Series::daily, n, 2 * n + 1, 26, k, kDef);
+                    },
+                    kCount + 26);
+            }
         }
     }
     indicators::lanes::usewide(true);
