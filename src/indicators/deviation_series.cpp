@@ -197,8 +197,27 @@ bool madeviation_blocks(const paths::Raw& r, int n, int first, int last, std::sp
 {
     if (!fits(r, n, first) || n > paths::MeanBlocks::kMostBars)
         return false;
+    // Blocks whose sums suit the lane kernels' means take the rates straight from them.
+    std::vector<std::int64_t> values(paths::MeanBlocks::kMostBars + paths::MeanBlocks::kPadding),
+        decided(values.size());
+    const std::int64_t none = Currency(def).raw();
+    const auto whole = [&](paths::MeanBlocks& averages, Currency* o, std::size_t size) {
+        if (!averages.fastsums())
+            return false;
+        if (lanes::deviationmeans(
+                averages.sums(), averages.closes(), averages.withs(), n, none, values.data(), decided.data(), size))
+            for (std::size_t v = 0; v < size; ++v)
+                if (decided[v] == 0) {
+                    const std::int64_t a = averages.mean(v);
+                    throw_if_fails(a == 0);
+                    values[v] = lanes::percent(averages.close(v) - a, a);
+                }
+        for (std::size_t v = 0; v < size; ++v)
+            o[v] = Currency::from_raw(values[v]);
+        return true;
+    };
     return by_mean_blocks(
-        r, n, first, last, out, def, [](paths::MeanBlocks&, Currency*, std::size_t) { return false; },
+        r, n, first, last, out, def, whole,
         [](paths::MeanBlocks& averages, std::int64_t* rates, std::int64_t* decided, std::size_t size) {
             lanes::deviations(averages.means(), averages.closes(), rates, decided, size);
         },

@@ -321,6 +321,51 @@ template <class D, class L>
     return any;
 }
 
+// deviationmeans: each mean as mean_lanes forms it, held in a double, and the close's difference from it, both exact;
+// then percent_lanes' estimate and decision on those same two values, and the bars without data placed.
+template <class D, class L>
+[[gnu::always_inline]] inline bool deviation_mean_lanes(const std::int64_t* sums, const std::int64_t* closes,
+    const std::int64_t* with, int n, std::int64_t none, std::int64_t* out, std::int64_t* decided, std::size_t count)
+{
+    constexpr std::size_t kWidth = sizeof(D) / sizeof(double);
+    const D zero = {};
+    const D magic = zero + 6755399441055744.0;
+    const L magic_bits = (L)magic;
+    const L sign = (L {} + 1) << 63;
+    const D one = zero + 1.0;
+    const D inverse = zero + 1.0 / (20.0 * n);
+    const D offset = zero + (n - 0.5);
+    const L none_bits = L {} + none;
+    L open = {};
+    for (std::size_t o = 0; o < count; o += kWidth) {
+        L sum, close, flags;
+        std::memcpy(&sum, sums + o, sizeof sum);
+        std::memcpy(&close, closes + o, sizeof close);
+        std::memcpy(&flags, with + o, sizeof flags);
+        const D x = (D)(sum + magic_bits) - magic;
+        const D average = ((((x + x) + offset) * inverse + magic) - magic) * 10.0;
+        const D difference = ((D)(close + magic_bits) - magic) - average;
+        const D estimate = difference * 1e6 / average;
+        const D size = (D)((L)estimate & ~sign);
+        const D w = size * 0.001 + 0.5;
+        const D nearest = (w + magic) - magic;
+        const D whole = nearest - (D)((L)(nearest > w) & (L)one);
+        const D fraction = w - whole;
+        const D result = (D)((L)(whole * 1000.0) | ((L)estimate & sign));
+        const L value = (L)(result + magic) - magic_bits;
+        const L mask = L {} - flags;
+        const L sure = ~mask | ((L)(size < 17179869184.0) & (L)(fraction >= 0.0006) & (L)(fraction <= 0.9994));
+        const L placed = (value & mask) | (none_bits & ~mask);
+        std::memcpy(out + o, &placed, sizeof placed);
+        std::memcpy(decided + o, &sure, sizeof sure);
+        open |= ~sure;
+    }
+    bool any = false;
+    for (std::size_t v = 0; v < kWidth; ++v)
+        any = any || open[v] != 0;
+    return any;
+}
+
 // midprices, W bars side by side (D a vector of W doubles, L of W 64-bit whole numbers). The window extremes come
 // from a sparse table kept in place: after the pass of stride s, high[j] is the largest of j .. j + 2s − 1, as it reads
 // high[j + s] before any pass writes there; the span K is the largest power of two no longer than N, and window o is
@@ -471,6 +516,16 @@ bool envelopemeans_narrow(const std::int64_t* sums, const std::int64_t* with, in
 {
     return envelope_mean_lanes<D2, L2>(sums, with, n, p, none, out, decided, count);
 }
+__attribute__((target("avx2"))) bool deviationmeans_wide(const std::int64_t* sums, const std::int64_t* closes,
+    const std::int64_t* with, int n, std::int64_t none, std::int64_t* out, std::int64_t* decided, std::size_t count)
+{
+    return deviation_mean_lanes<D4, L4>(sums, closes, with, n, none, out, decided, count);
+}
+bool deviationmeans_narrow(const std::int64_t* sums, const std::int64_t* closes, const std::int64_t* with, int n,
+    std::int64_t none, std::int64_t* out, std::int64_t* decided, std::size_t count)
+{
+    return deviation_mean_lanes<D2, L2>(sums, closes, with, n, none, out, decided, count);
+}
 __attribute__((target("avx2"))) bool midprices_wide(double* high, double* low, int n, std::int64_t absent,
     std::int64_t none, std::int64_t* out, std::int64_t* decided, std::size_t count)
 {
@@ -552,6 +607,12 @@ bool envelopemeans(const std::int64_t* sums, const std::int64_t* with, int n, in
     std::int64_t* out, std::int64_t* decided, std::size_t count)
 {
     return (wide() ? envelopemeans_wide : envelopemeans_narrow)(sums, with, n, p, none, out, decided, count);
+}
+
+bool deviationmeans(const std::int64_t* sums, const std::int64_t* closes, const std::int64_t* with, int n,
+    std::int64_t none, std::int64_t* out, std::int64_t* decided, std::size_t count)
+{
+    return (wide() ? deviationmeans_wide : deviationmeans_narrow)(sums, closes, with, n, none, out, decided, count);
 }
 
 bool midprices(double* high, double* low, int n, std::int64_t absent, std::int64_t none, std::int64_t* out,

@@ -80,6 +80,13 @@ void means(
 bool envelopemeans(const std::int64_t* sums, const std::int64_t* with, int n, int p, std::int64_t none,
     std::int64_t* out, std::int64_t* decided, std::size_t count);
 
+// The deviation rates of the closes c from the moving averages a that means forms from the same sums (0 ≤ sum < n ×
+// 2²⁸, 0 ≤ c < 2⁴⁷), as deviations gives them, into out[o] where with[o] is 1 (`none` where it is 0); decided[o] is
+// zero where the rate is not sure (as for deviations, and wherever a is 0), and the result then true: the caller forms
+// those. Room as for means, closes included.
+bool deviationmeans(const std::int64_t* sums, const std::int64_t* closes, const std::int64_t* with, int n,
+    std::int64_t none, std::int64_t* out, std::int64_t* decided, std::size_t count);
+
 // The mid prices of count windows of n bars (n ≥ 1) as the Ichimoku members form them from the highest high and the
 // lowest low. high[j] and low[j] for j < count + n − 1 are the bars' prices as raw values in doubles (below 2⁵⁰ in
 // magnitude), −∞ and +∞ for a bar that takes no part; window o is j = o … o + n − 1. Both arrays need room for 8 more
