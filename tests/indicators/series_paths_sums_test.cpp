@@ -855,10 +855,9 @@ TEST(SeriesPathsSums, SpreadExtremesGiveTheMembersValuesAndStatus)
 
 namespace {
 
-// The lines whose values come from the wide-lane kernels (percentages, quotients, deviation rates, envelopes) in
-// their narrow
-// form and, where the machine has it, their wide one, each against the member, on the regular and on the wide
-// prices; the switch is put back as the machine has it.
+// The lines whose values come from the wide-lane kernels (means, percentages, quotients, deviation rates, envelopes)
+// in their narrow form and, where the machine has them, their wide and widest ones, each against the member, on the
+// regular and on the wide prices; the switch is put back as the machine has it.
 TEST(SeriesPathsSums, LaneKernelLinesMatchTheMemberInNarrowAndWideLanes)
 {
     using Line = std::function<void(const store::Database&, Series, int, int, int, std::span<Currency>)>;
@@ -868,11 +867,18 @@ TEST(SeriesPathsSums, LaneKernelLinesMatchTheMemberInNarrowAndWideLanes)
         Line path;
         LineMember member;
     };
-    std::vector<Case> cases = { { "madeviation",
-        [](const store::Database& d, Series s, int n, int f, int l, std::span<Currency> o) {
-            indicators::madeviationseries(d, s, n, f, l, o, kDef);
-        },
-        [](const store::Database& d, Series s, int n, int k) { return indicators::madeviation(d, s, n, k, kDef); } } };
+    std::vector<Case> cases = {
+        { "ma",
+            [](const store::Database& d, Series s, int n, int f, int l, std::span<Currency> o) {
+                indicators::maseries(d, s, n, f, l, o, kDef);
+            },
+            [](const store::Database& d, Series s, int n, int k) { return indicators::ma(d, s, n, k, kDef); } },
+        { "madeviation",
+            [](const store::Database& d, Series s, int n, int f, int l, std::span<Currency> o) {
+                indicators::madeviationseries(d, s, n, f, l, o, kDef);
+            },
+            [](const store::Database& d, Series s, int n, int k) { return indicators::madeviation(d, s, n, k, kDef); } }
+    };
     cases.push_back({ "rsi",
         [](const store::Database& d, Series s, int n, int f, int l, std::span<Currency> o) {
             indicators::rsiseries(d, s, n, f, l, o, kDef);
@@ -909,12 +915,16 @@ TEST(SeriesPathsSums, LaneKernelLinesMatchTheMemberInNarrowAndWideLanes)
             [p](const store::Database& d, Series s, int n, int k) {
                 return indicators::envelope(d, s, n, p, k, kDef);
             } });
-    for (bool on : { false, true }) {
+    // The narrow forms, the wide ones and, where a kernel has them, the widest ones.
+    for (int form : { 0, 1, 2 }) {
+        const bool on = form > 0;
         const bool in_force = indicators::lanes::usewide(on);
         if (on && !in_force)
             continue; // no wide form on this machine
+        if (indicators::lanes::usewidest(form == 2) != (form == 2))
+            continue; // no widest form on this machine
         ASSERT_EQ(indicators::lanes::wide(), on);
-        const std::string lanes = on ? "wide " : "narrow ";
+        const std::string lanes = form == 2 ? "widest " : on ? "wide " : "narrow ";
         for (const Case& c : cases) {
             each_series_and_period(
                 lanes + c.name, kAll,
@@ -929,6 +939,7 @@ TEST(SeriesPathsSums, LaneKernelLinesMatchTheMemberInNarrowAndWideLanes)
         }
     }
     indicators::lanes::usewide(true);
+    indicators::lanes::usewidest(true);
 }
 
 } // namespace
