@@ -218,8 +218,8 @@ bool madeviation_blocks(const paths::Raw& r, int n, int first, int last, std::sp
     };
     return by_mean_blocks(
         r, n, first, last, out, def, whole,
-        [](paths::MeanBlocks& averages, std::int64_t* rates, std::int64_t* decided, std::size_t size) {
-            lanes::deviations(averages.means(), averages.closes(), rates, decided, size);
+        [](paths::MeanBlocks& averages, std::int64_t* rates, std::int64_t* sure, std::size_t size) {
+            lanes::deviations(averages.means(), averages.closes(), rates, sure, size);
         },
         [](paths::MeanBlocks& averages, Currency* o, std::size_t size, const std::size_t* bars, std::size_t count) {
             throw_if_fails(anyzero(averages.withs(), averages.means(), size));
@@ -295,8 +295,8 @@ bool envelope_blocks(const paths::Raw& r, int n, int p, int first, int last, std
     };
     return by_mean_blocks(
         r, n, first, last, out, def, whole,
-        [p](paths::MeanBlocks& averages, std::int64_t* values, std::int64_t* decided, std::size_t size) {
-            lanes::envelopes(averages.means(), p, values, decided, size);
+        [p](paths::MeanBlocks& averages, std::int64_t* envelopes, std::int64_t* sure, std::size_t size) {
+            lanes::envelopes(averages.means(), p, envelopes, sure, size);
         },
         [p](paths::MeanBlocks& averages, Currency* o, std::size_t, const std::size_t* bars, std::size_t count) {
             for (std::size_t u = 0; u < count; ++u) {

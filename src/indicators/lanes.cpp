@@ -133,10 +133,11 @@ template <int Unused>
 }
 
 template <int Unused>
-[[gnu::always_inline]] inline void quotient_lanes(
+[[gnu::always_inline]] inline bool quotient_lanes(
     const double* xs, const double* ys, double c, std::int64_t* out, std::int64_t* decided, std::size_t count)
 {
     const LaneConstants k;
+    L4 open = {};
     std::size_t i = 0;
     for (; i + 3 < count; i += 4) {
         D4 x, y, result;
@@ -147,9 +148,12 @@ template <int Unused>
         const L4 bits = (L4)(result + k.magic) - k.magic_bits;
         std::memcpy(out + i, &bits, sizeof bits);
         std::memcpy(decided + i, &sure, sizeof sure);
+        open |= ~sure;
     }
+    const bool any = i < count || (open[0] | open[1] | open[2] | open[3]) != 0;
     for (; i < count; ++i)
         decided[i] = 0;
+    return any;
 }
 
 // The lanes of a where mask is set, of b elsewhere (a macro: a function that returns four lanes would change its
@@ -160,7 +164,7 @@ template <int Unused>
 // percent), the ratio that of c = 10⁴ on |p − q| and |p + q|; the DIs that are sure lie below 2³⁴ and the default's
 // raw value below 2⁴⁵, so p − q and p + q are exact in doubles. Sums pass to doubles exactly from −2⁵⁰ to 2⁵⁰.
 template <int Unused>
-[[gnu::always_inline]] inline void ratio_lanes(const std::int64_t* ups, const std::int64_t* downs,
+[[gnu::always_inline]] inline bool ratio_lanes(const std::int64_t* ups, const std::int64_t* downs,
     const std::int64_t* ranges, const std::int64_t* opened, std::int64_t none, std::int64_t* ratio,
     std::int64_t* counted, std::int64_t* decided, std::size_t count)
 {
@@ -168,6 +172,7 @@ template <int Unused>
     const D4 none_value = k.zero + static_cast<double>(none);
     const D4 one = k.zero + 1.0;
     const L4 bias = (L4 {} + 1) << 50;
+    L4 left = {};
     std::size_t i = 0;
     for (; i + 3 < count; i += 4) {
         L4 u, d, r, open;
@@ -194,9 +199,12 @@ template <int Unused>
         std::memcpy(ratio + i, &bits, sizeof bits);
         std::memcpy(counted + i, &has, sizeof has);
         std::memcpy(decided + i, &sure, sizeof sure);
+        left |= ~sure;
     }
+    const bool any = i < count || (left[0] | left[1] | left[2] | left[3]) != 0;
     for (; i < count; ++i)
         decided[i] = 0;
+    return any;
 }
 #undef LANES_SELECT
 
@@ -458,26 +466,26 @@ __attribute__((target("avx2"))) void envelopes_wide(
 {
     envelope_lanes<0>(a, p, out, decided, count);
 }
-__attribute__((target("avx2"))) void quotients_wide(
+__attribute__((target("avx2"))) bool quotients_wide(
     const double* x, const double* y, double c, std::int64_t* out, std::int64_t* decided, std::size_t count)
 {
-    quotient_lanes<0>(x, y, c, out, decided, count);
+    return quotient_lanes<0>(x, y, c, out, decided, count);
 }
-void quotients_narrow(
+bool quotients_narrow(
     const double* x, const double* y, double c, std::int64_t* out, std::int64_t* decided, std::size_t count)
 {
-    quotient_lanes<0>(x, y, c, out, decided, count);
+    return quotient_lanes<0>(x, y, c, out, decided, count);
 }
-__attribute__((target("avx2"))) void ratios_wide(const std::int64_t* u, const std::int64_t* d, const std::int64_t* r,
+__attribute__((target("avx2"))) bool ratios_wide(const std::int64_t* u, const std::int64_t* d, const std::int64_t* r,
     const std::int64_t* opened, std::int64_t none, std::int64_t* ratio, std::int64_t* counted, std::int64_t* decided,
     std::size_t count)
 {
-    ratio_lanes<0>(u, d, r, opened, none, ratio, counted, decided, count);
+    return ratio_lanes<0>(u, d, r, opened, none, ratio, counted, decided, count);
 }
-void ratios_narrow(const std::int64_t* u, const std::int64_t* d, const std::int64_t* r, const std::int64_t* opened,
+bool ratios_narrow(const std::int64_t* u, const std::int64_t* d, const std::int64_t* r, const std::int64_t* opened,
     std::int64_t none, std::int64_t* ratio, std::int64_t* counted, std::int64_t* decided, std::size_t count)
 {
-    ratio_lanes<0>(u, d, r, opened, none, ratio, counted, decided, count);
+    return ratio_lanes<0>(u, d, r, opened, none, ratio, counted, decided, count);
 }
 __attribute__((target("avx2"))) void terms_wide(const std::int64_t* h, const std::int64_t* l, const std::int64_t* c,
     std::int64_t* u, std::int64_t* d, std::int64_t* r, std::size_t count)
@@ -579,16 +587,16 @@ void envelopes(const std::int64_t* a, int p, std::int64_t* out, std::int64_t* de
     (wide() ? envelopes_wide : envelopes_narrow)(a, p, out, decided, count);
 }
 
-void quotients(const double* x, const double* y, double c, std::int64_t* out, std::int64_t* decided, std::size_t count)
+bool quotients(const double* x, const double* y, double c, std::int64_t* out, std::int64_t* decided, std::size_t count)
 {
-    (wide() ? quotients_wide : quotients_narrow)(x, y, c, out, decided, count);
+    return (wide() ? quotients_wide : quotients_narrow)(x, y, c, out, decided, count);
 }
 
-void directionalratios(const std::int64_t* up, const std::int64_t* down, const std::int64_t* range,
+bool directionalratios(const std::int64_t* up, const std::int64_t* down, const std::int64_t* range,
     const std::int64_t* opened, std::int64_t none, std::int64_t* ratio, std::int64_t* counted, std::int64_t* decided,
     std::size_t count)
 {
-    (wide() ? ratios_wide : ratios_narrow)(up, down, range, opened, none, ratio, counted, decided, count);
+    return (wide() ? ratios_wide : ratios_narrow)(up, down, range, opened, none, ratio, counted, decided, count);
 }
 
 void directionalterms(const std::int64_t* high, const std::int64_t* low, const std::int64_t* close, std::int64_t* up,

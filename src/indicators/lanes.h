@@ -46,8 +46,8 @@ void envelopes(const std::int64_t* a, int p, std::int64_t* out, std::int64_t* de
 // |x / 10⁴| / |y / 10⁴| (the ADX ratio) or as x / 10⁴ / y × 100 (a mean in percent): for whole numbers x and y held in
 // doubles and the constant c (10⁶, 10⁴ or 100) that makes it x × c / y in raw units, out[i] is that quotient rounded
 // to a whole number where decided[i] is nonzero. Left undecided (for the caller to form the members' way): a
-// quotient within 0.001 of a half, one from 2³⁴ raw, and a y of 0.
-void quotients(const double* x, const double* y, double c, std::int64_t* out, std::int64_t* decided, std::size_t count);
+// quotient within 0.001 of a half, one from 2³⁴ raw, and a y of 0. True where any is left undecided.
+bool quotients(const double* x, const double* y, double c, std::int64_t* out, std::int64_t* decided, std::size_t count);
 
 // The directional terms of count bars as the DI members form them: bar i's held prices are high[i + 1], low[i + 1]
 // and close[i + 1], the bar's before it at i. up[i] and down[i] are the bar's movements (0 for an inside bar, for
@@ -62,8 +62,8 @@ void directionalterms(const std::int64_t* high, const std::int64_t* low, const s
 // 0; counted[i] nonzero where p and q both differ from none and p + q is not 0, and ratio[i] then the Currency value
 // of |p − q| / |p + q| as quotients gives it with c = 10⁴ (else 0). decided[i] is zero where that is not sure (a
 // quotient near a half or from 2³⁴, a sum beyond ±2⁵⁰): the caller forms that bar's p, q and ratio the members' way.
-// Four bars at a time, as the kernels above; the last count mod 4 are left undecided.
-void directionalratios(const std::int64_t* up, const std::int64_t* down, const std::int64_t* range,
+// Four bars at a time, as the kernels above; the last count mod 4 are left undecided. True where any is.
+bool directionalratios(const std::int64_t* up, const std::int64_t* down, const std::int64_t* range,
     const std::int64_t* opened, std::int64_t none, std::int64_t* ratio, std::int64_t* counted, std::int64_t* decided,
     std::size_t count);
 
