@@ -1,7 +1,8 @@
 // The running-form indicator lines over a 10,000-bar daily series with one day in fifty without data: ns per value
 // of each whole-series path beside a plain double loop of the same line as TA-Lib forms it (running sums, its
 // extreme rescans and mid-price scans, no rounding), measured in the same run, and the ratio of the two (of the
-// fastest passes and of the mean ones).
+// fastest passes and of the mean ones). The rows "…_from_bars" give their references the forms' own first step as
+// well: reading the closes from the bar records.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -248,6 +249,41 @@ void ref_leadspan1_9_26(const Arrays& a, std::vector<double>& out)
         out[i] = (out[i] + longer[i]) / 2;
 }
 
+// The same references over closes they first read from the bar records and hold across days without data, as the
+// forms must: the rows "…_from_bars" say how much of a ratio is that reading.
+const std::vector<double>& closes_from_bars()
+{
+    static std::vector<double> closes(kBars);
+    const store::Database& db = benchdata::generated_series(benchdata::Gaps::one_in_fifty);
+    const store::Bar* bars = db.chart.daily_bars.data();
+    // Raw values, without the division by 10⁴ that to_double makes: the references' arithmetic does not depend on the
+    // unit.
+    double held = static_cast<double>(bars[1].close.raw());
+    for (int i = 1; i <= kBars; ++i) {
+        const store::Bar& b = bars[i];
+        held = b.volume.raw() != -platform::Currency::kScale ? static_cast<double>(b.close.raw()) : held;
+        closes[static_cast<std::size_t>(i - 1)] = held;
+    }
+    return closes;
+}
+
+void ref_sma_25_from_bars(const Arrays&, std::vector<double>& out) { sma(closes_from_bars(), 25, out); }
+
+void ref_deviation_25_from_bars(const Arrays&, std::vector<double>& out)
+{
+    const std::vector<double>& closes = closes_from_bars();
+    sma(closes, 25, out);
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = (closes[i] - out[i]) / out[i] * 100;
+}
+
+void ref_envelope_25_5_from_bars(const Arrays&, std::vector<double>& out)
+{
+    sma(closes_from_bars(), 25, out);
+    for (double& v : out)
+        v += v * 5 / 100;
+}
+
 #define RUNNING_BENCH(name, call, reference)                                                                           \
     void BM_##name(benchmark::State& state)                                                                            \
     {                                                                                                                  \
@@ -266,6 +302,11 @@ RUNNING_BENCH(madeviation_25_narrow, indicators::lanes::usewide(false);
               indicators::lanes::usewide(true), ref_deviation_25)
 RUNNING_BENCH(
     envelope_25_5, indicators::envelopeseries(db, Series::daily, 25, 5, 1, kBars, out, -999), ref_envelope_25_5)
+RUNNING_BENCH(sma_25_from_bars, indicators::maseries(db, Series::daily, 25, 1, kBars, out, -999), ref_sma_25_from_bars)
+RUNNING_BENCH(madeviation_25_from_bars, indicators::madeviationseries(db, Series::daily, 25, 1, kBars, out, -999),
+    ref_deviation_25_from_bars)
+RUNNING_BENCH(envelope_25_5_from_bars, indicators::envelopeseries(db, Series::daily, 25, 5, 1, kBars, out, -999),
+    ref_envelope_25_5_from_bars)
 RUNNING_BENCH(rsi_14, indicators::rsiseries(db, Series::daily, 14, 1, kBars, out, -999), ref_rsi_14)
 RUNNING_BENCH(adx_14_14, indicators::adxseries(db, Series::daily, 14, 14, 1, kBars, out, -999), ref_adx_14_14)
 RUNNING_BENCH(stochk_14, indicators::stochkseries(db, Series::daily, 14, 1, kBars, out, -999), ref_stochk_14)

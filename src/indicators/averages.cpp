@@ -67,14 +67,14 @@ bool ma_fast(const paths::Raw& r, int n, int first, int last, std::span<Currency
     if (start > last)
         return true;
     if (n <= paths::MeanBlocks::kMostBars) {
-        paths::MeanBlocks averages(r, n, start);
-        const std::int64_t no = none.raw();
+        paths::MeanBlocks averages(r, n, start, none.raw());
         return recompute::by_blocks(start, last, paths::MeanBlocks::kMostBars, [&](int b0, int b1) {
             if (!averages.fill(b0, b1))
                 return false;
             Currency* const o = out.data() + (b0 - first);
+            const std::int64_t* const means = averages.means();
             for (std::size_t v = 0, size = static_cast<std::size_t>(b1 - b0 + 1); v < size; ++v)
-                o[v] = Currency::from_raw(averages.with(v) ? averages.mean(v) : no);
+                o[v] = Currency::from_raw(means[v]);
             return true;
         });
     }

@@ -96,7 +96,7 @@ bool madeviation_fast(const paths::Raw& r, int n, int first, int last, std::span
 // The values of a block of bars, value[v] where with[v] is 1 and `none` where it is 0, without a branch; true
 // where some bar with a value is not decided (done[v] 0). Integer selections alone, the same in either form; the
 // wide (AVX2) form runs four bars side by side where SSE2 has no 64-bit comparison.
-[[gnu::always_inline]] inline bool place_lanes(const unsigned char* __restrict with,
+[[gnu::always_inline]] inline bool place_lanes(const std::int64_t* __restrict with,
     const std::int64_t* __restrict value, const std::int64_t* __restrict done, std::int64_t none,
     Currency* __restrict out, std::size_t size)
 {
@@ -111,52 +111,53 @@ bool madeviation_fast(const paths::Raw& r, int n, int first, int last, std::span
 
 // Whether some bar of a block with a value (with[v] 1) has a mean of 0, in the same two forms.
 [[gnu::always_inline]] inline bool zero_lanes(
-    const unsigned char* __restrict with, const std::int64_t* __restrict mean, std::size_t size)
+    const std::int64_t* __restrict with, const std::int64_t* __restrict mean, std::size_t size)
 {
     std::int64_t zero = 0;
     for (std::size_t v = 0; v < size; ++v)
-        zero |= static_cast<std::int64_t>(with[v]) & static_cast<std::int64_t>(mean[v] == 0);
+        zero |= with[v] & static_cast<std::int64_t>(mean[v] == 0);
     return zero != 0;
 }
 
-__attribute__((target("avx2"))) bool place_wide(const unsigned char* with, const std::int64_t* value,
+__attribute__((target("avx2"))) bool place_wide(const std::int64_t* with, const std::int64_t* value,
     const std::int64_t* done, std::int64_t none, Currency* out, std::size_t size)
 {
     return place_lanes(with, value, done, none, out, size);
 }
-bool place_narrow(const unsigned char* with, const std::int64_t* value, const std::int64_t* done, std::int64_t none,
+bool place_narrow(const std::int64_t* with, const std::int64_t* value, const std::int64_t* done, std::int64_t none,
     Currency* out, std::size_t size)
 {
     return place_lanes(with, value, done, none, out, size);
 }
-__attribute__((target("avx2"))) bool zero_wide(const unsigned char* with, const std::int64_t* mean, std::size_t size)
+__attribute__((target("avx2"))) bool zero_wide(const std::int64_t* with, const std::int64_t* mean, std::size_t size)
 {
     return zero_lanes(with, mean, size);
 }
-bool zero_narrow(const unsigned char* with, const std::int64_t* mean, std::size_t size)
+bool zero_narrow(const std::int64_t* with, const std::int64_t* mean, std::size_t size)
 {
     return zero_lanes(with, mean, size);
 }
 
-bool placevalues(const unsigned char* with, const std::int64_t* value, const std::int64_t* done, std::int64_t none,
+bool placevalues(const std::int64_t* with, const std::int64_t* value, const std::int64_t* done, std::int64_t none,
     Currency* out, std::size_t size)
 {
     return (lanes::wide() ? place_wide : place_narrow)(with, value, done, none, out, size);
 }
 
-bool anyzero(const unsigned char* with, const std::int64_t* mean, std::size_t size)
+bool anyzero(const std::int64_t* with, const std::int64_t* mean, std::size_t size)
 {
     return (lanes::wide() ? zero_wide : zero_narrow)(with, mean, size);
 }
 
 // A whole-series path by MeanBlocks over first … last, for windows of up to a block: the bars before the first
-// average take def; each block's lanes (`lanes(averages, values, decided, size)`) give every bar with an average its
+// average take def; `whole(averages, o, size)` forms a block's values in one pass where it can (true), and otherwise
+// each block's lanes (`lanes(averages, values, decided, size)`) give every bar with an average its
 // value where they decide it, and `later(averages, o, size, bars, count)` forms the others (`bars`, the block's
 // offsets of the count of them) by the member's own arithmetic. False where the closes leave MeanBlocks' range (the
 // caller then takes the general path).
-template <class Lanes, class Later>
-bool by_mean_blocks(
-    const paths::Raw& r, int n, int first, int last, std::span<Currency> out, int def, Lanes lanes, Later later)
+template <class Whole, class Lanes, class Later>
+bool by_mean_blocks(const paths::Raw& r, int n, int first, int last, std::span<Currency> out, int def, Whole whole,
+    Lanes lanes, Later later)
 {
     const int start = std::max(first, n);
     for (int i = first; i <= last && i < n; ++i)
@@ -171,11 +172,13 @@ bool by_mean_blocks(
         if (!averages.fill(b0, b1))
             return false;
         const std::size_t size = static_cast<std::size_t>(b1 - b0 + 1);
-        lanes(averages, values.data(), decided.data(), size);
         Currency* const o = out.data() + (b0 - first);
+        if (whole(averages, o, size))
+            return true;
+        lanes(averages, values.data(), decided.data(), size);
         // The values in one pass without a branch, which the compiler runs in vector lanes; the bars left
         // undecided (about one in 800) are gathered in a second pass only where there are any.
-        const unsigned char* const with = averages.withs();
+        const std::int64_t* const with = averages.withs();
         const std::int64_t* const done = decided.data();
         std::size_t undecided = 0;
         if (placevalues(with, values.data(), done, none, o, size))
@@ -194,13 +197,31 @@ bool madeviation_blocks(const paths::Raw& r, int n, int first, int last, std::sp
 {
     if (!fits(r, n, first) || n > paths::MeanBlocks::kMostBars)
         return false;
+    // Blocks whose sums suit the lane kernels' means take the rates straight from them.
+    std::vector<std::int64_t> values(paths::MeanBlocks::kMostBars + paths::MeanBlocks::kPadding),
+        decided(values.size());
+    const std::int64_t none = Currency(def).raw();
+    const auto whole = [&](paths::MeanBlocks& averages, Currency* o, std::size_t size) {
+        if (!averages.fastsums())
+            return false;
+        if (lanes::deviationmeans(
+                averages.sums(), averages.closes(), averages.withs(), n, none, values.data(), decided.data(), size))
+            for (std::size_t v = 0; v < size; ++v)
+                if (decided[v] == 0) {
+                    const std::int64_t a = averages.mean(v);
+                    throw_if_fails(a == 0);
+                    values[v] = lanes::percent(averages.close(v) - a, a);
+                }
+        for (std::size_t v = 0; v < size; ++v)
+            o[v] = Currency::from_raw(values[v]);
+        return true;
+    };
     return by_mean_blocks(
-        r, n, first, last, out, def,
-        [](const paths::MeanBlocks& averages, std::int64_t* rates, std::int64_t* decided, std::size_t size) {
-            lanes::deviations(averages.means(), averages.closes(), rates, decided, size);
+        r, n, first, last, out, def, whole,
+        [](paths::MeanBlocks& averages, std::int64_t* rates, std::int64_t* sure, std::size_t size) {
+            lanes::deviations(averages.means(), averages.closes(), rates, sure, size);
         },
-        [](const paths::MeanBlocks& averages, Currency* o, std::size_t size, const std::size_t* bars,
-            std::size_t count) {
+        [](paths::MeanBlocks& averages, Currency* o, std::size_t size, const std::size_t* bars, std::size_t count) {
             throw_if_fails(anyzero(averages.withs(), averages.means(), size));
             for (std::size_t u = 0; u < count; ++u) {
                 const std::size_t v = bars[u];
@@ -255,12 +276,29 @@ bool envelope_blocks(const paths::Raw& r, int n, int p, int first, int last, std
 {
     if (!fits(r, n, first) || n > paths::MeanBlocks::kMostBars || p > 32768 || p < -32768)
         return false;
+    // Blocks whose sums suit the lane kernels' means take the envelopes straight from them.
+    std::vector<std::int64_t> values(paths::MeanBlocks::kMostBars + paths::MeanBlocks::kPadding),
+        decided(values.size());
+    const std::int64_t none = Currency(def).raw();
+    const auto whole = [&](paths::MeanBlocks& averages, Currency* o, std::size_t size) {
+        if (!averages.fastsums())
+            return false;
+        if (lanes::envelopemeans(averages.sums(), averages.withs(), n, p, none, values.data(), decided.data(), size))
+            for (std::size_t v = 0; v < size; ++v)
+                if (decided[v] == 0) {
+                    const Currency a = Currency::from_raw(averages.mean(v));
+                    values[v] = (a + envelope_width(a, p)).raw();
+                }
+        for (std::size_t v = 0; v < size; ++v)
+            o[v] = Currency::from_raw(values[v]);
+        return true;
+    };
     return by_mean_blocks(
-        r, n, first, last, out, def,
-        [p](const paths::MeanBlocks& averages, std::int64_t* values, std::int64_t* decided, std::size_t size) {
-            lanes::envelopes(averages.means(), p, values, decided, size);
+        r, n, first, last, out, def, whole,
+        [p](paths::MeanBlocks& averages, std::int64_t* envelopes, std::int64_t* sure, std::size_t size) {
+            lanes::envelopes(averages.means(), p, envelopes, sure, size);
         },
-        [p](const paths::MeanBlocks& averages, Currency* o, std::size_t, const std::size_t* bars, std::size_t count) {
+        [p](paths::MeanBlocks& averages, Currency* o, std::size_t, const std::size_t* bars, std::size_t count) {
             for (std::size_t u = 0; u < count; ++u) {
                 const Currency a = Currency::from_raw(averages.mean(bars[u]));
                 o[bars[u]] = a + envelope_width(a, p);

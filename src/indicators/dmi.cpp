@@ -488,10 +488,10 @@ bool adx_fast(const paths::Raw& r, int m, int n, int first, int last, std::span<
             total_at[o] = with_value[o] ? static_cast<double>(total) : 0;
         }
         // The mean of the window's ratios in percent: total / 10⁴ / M × 100, that is 100 × total / M raw.
-        lanes::quotients(total_at.data(), count.data(), 100.0, mean.data(), decided.data(), size);
-        for (std::size_t o = 0; o < size; ++o)
-            if (decided[o] == 0) [[unlikely]]
-                mean[o] = Currency::from_double(recompute::to_double_raw(total_at[o]) / m * 100.0).raw();
+        if (lanes::quotients(total_at.data(), count.data(), 100.0, mean.data(), decided.data(), size))
+            for (std::size_t o = 0; o < size; ++o)
+                if (decided[o] == 0) [[unlikely]]
+                    mean[o] = Currency::from_double(recompute::to_double_raw(total_at[o]) / m * 100.0).raw();
         for (std::size_t o = 0; o < size; ++o) {
             const int j = b0 + static_cast<int>(o);
             if (j >= first)
@@ -552,12 +552,12 @@ bool adx_blocks(const paths::Raw& r, int m, int n, int first, int last, std::spa
             opened[o] = j >= n + 1 && paths::hasdata(r.bars[std::max(j - n, 0)]);
         }
         const std::int64_t *up = sums.up(), *down = sums.down(), *range = sums.range();
-        lanes::directionalratios(
-            up, down, range, opened.data(), none, ratio.data(), counted.data(), decided.data(), size);
-        for (std::size_t o = 0; o < size; ++o)
-            if (decided[o] == 0) [[unlikely]]
-                if (!ratio_by_members(up[o], down[o], range[o], opened[o] != 0, none, ratio[o], counted[o]))
-                    return false;
+        if (lanes::directionalratios(
+                up, down, range, opened.data(), none, ratio.data(), counted.data(), decided.data(), size))
+            for (std::size_t o = 0; o < size; ++o)
+                if (decided[o] == 0) [[unlikely]]
+                    if (!ratio_by_members(up[o], down[o], range[o], opened[o] != 0, none, ratio[o], counted[o]))
+                        return false;
         std::uint64_t magnitudes = 0;
         for (std::size_t o = 0; o < size; ++o) {
             const int j = b0 + static_cast<int>(o);

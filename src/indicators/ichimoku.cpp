@@ -2,10 +2,13 @@
 #include "indicators/ichimoku.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "indicators/extremes.h"
+#include "indicators/lanes.h"
 #include "indicators/rules.h"
 #include "indicators/series_paths.h"
+#include "indicators/series_recompute.h"
 
 namespace indicators {
 
@@ -106,6 +109,68 @@ private:
     paths::HighLow window_;
 };
 
+// The mid prices over N bars (N ≤ kMostBars) at the bars of consecutive blocks, as MidPrices gives them, by the lane
+// kernel: each block reads its bars and the N − 1 before it once, a bar without data, or before bar 1, taking no part
+// in a window.
+class MidBlocks {
+public:
+    static constexpr int kMostBars = 1024;
+
+    MidBlocks(const paths::Raw& r, int n)
+        : bars_(r.bars)
+        , n_(n)
+        , high_(static_cast<std::size_t>(kMostBars + n + 8))
+        , low_(high_.size())
+        , decided_(kMostBars + 8)
+    {
+    }
+
+    // The mid prices of bars b0 .. b1 (b0 ≥ 1, at most kMostBars of them) into mid[0 ..], which has room for 8 more;
+    // `none` where midprice gives its default. False where a price with data lies beyond the kernel's range: the
+    // caller then takes the general path.
+    bool fill(int b0, int b1, std::int64_t none, std::int64_t* mid)
+    {
+        constexpr std::int64_t kRange = std::int64_t { 1 } << 50;
+        constexpr double kInfinity = __builtin_inf();
+        const std::size_t count = static_cast<std::size_t>(b1 - b0 + 1);
+        const int from = b0 - n_ + 1;
+        double* const h = high_.data();
+        double* const l = low_.data();
+        std::size_t j = 0;
+        for (; from + static_cast<int>(j) < 1; ++j) {
+            h[j] = -kInfinity;
+            l[j] = kInfinity;
+        }
+        // A bar with data enters no lower (no higher) than the scans' start values, as HighLow takes it.
+        bool beyond = false;
+        const Bar* const b = bars_ + from;
+        for (const std::size_t windows = count + static_cast<std::size_t>(n_) - 1; j < windows; ++j) {
+            const bool data = paths::hasdata(b[j]);
+            const std::int64_t high = std::max(b[j].high.raw(), paths::kLargestStart.raw());
+            const std::int64_t low = std::min(b[j].low.raw(), paths::kSmallestStart.raw());
+            beyond |= data & ((high >= kRange) | (low <= -kRange));
+            h[j] = data ? static_cast<double>(high) : -kInfinity;
+            l[j] = data ? static_cast<double>(low) : kInfinity;
+        }
+        if (beyond)
+            return false;
+        if (lanes::midprices(h, l, n_, paths::kNoValueRaw, none, mid, decided_.data(), count))
+            for (std::size_t o = 0; o < count; ++o)
+                if (decided_[o] == 0) {
+                    std::int64_t half = 0;
+                    half_of_raw(static_cast<std::int64_t>(h[o]), static_cast<std::int64_t>(l[o]), half);
+                    mid[o] = half == 0 ? none : half;
+                }
+        return true;
+    }
+
+private:
+    const Bar* bars_;
+    int n_;
+    std::vector<double> high_, low_;
+    std::vector<std::int64_t> decided_;
+};
+
 // The 16-bit window arithmetic of the members for mid prices over N bars at bars from .. last shifted s bars on.
 bool mid_fits(const paths::Raw& r, int n, int s, int first, int last)
 {
@@ -123,6 +188,26 @@ void shifted_midprices(const store::Database& db, Series series, int n, int s, i
     paths::require_range(first, last, limit, out.size());
     if (last < first)
         return;
+    const auto blocks = [&] {
+        if (!mid_fits(r, n, s, first, last) || n > MidBlocks::kMostBars)
+            return false;
+        const std::int64_t none = static_cast<std::int64_t>(def) * Currency::kScale;
+        const int b_first = std::max(1, first - s), b_last = last - s;
+        for (int i = first; i <= last && i - s < 1; ++i)
+            out[static_cast<std::size_t>(i - first)] = Currency::from_raw(none);
+        if (b_last < b_first)
+            return true;
+        MidBlocks mids(r, n);
+        std::vector<std::int64_t> values(MidBlocks::kMostBars + 8);
+        return recompute::by_blocks(b_first, b_last, MidBlocks::kMostBars, [&](int b0, int b1) {
+            if (!mids.fill(b0, b1, none, values.data()))
+                return false;
+            Currency* const o = out.data() + (b0 + s - first);
+            for (std::size_t v = 0, size = static_cast<std::size_t>(b1 - b0 + 1); v < size; ++v)
+                o[v] = Currency::from_raw(values[v]);
+            return true;
+        });
+    };
     const auto fast = [&] {
         if (!mid_fits(r, n, s, first, last))
             return false;
@@ -135,7 +220,7 @@ void shifted_midprices(const store::Database& db, Series series, int n, int s, i
         }
         return true;
     };
-    if (!fast()) {
+    if (!blocks() && !fast()) {
         State st;
         paths::per_bar(r.count, first, last, out, [&](int k) {
             return s == 0 ? midprice(db, st, series, n, k, def) : leadspan2(db, st, series, n, s, k, def);
@@ -158,26 +243,51 @@ void leadspan1series(const store::Database& db, Series series, int n1, int n2, i
     paths::require_range(first, last, r.count + s, out.size());
     if (last < first)
         return;
+    const std::int64_t none = static_cast<std::int64_t>(def) * Currency::kScale;
+    // Each mid price as MidPrices gives it with kNoValue for none, into the span's value at bar i.
+    const auto span = [&](int i, std::int64_t m1, std::int64_t m2) {
+        std::int64_t v = none;
+        if (m1 != paths::kNoValueRaw && m2 != paths::kNoValueRaw) {
+            if (!half_of_raw(m1, m2, v))
+                return false;
+            v = v == 0 ? none : v;
+        }
+        out[static_cast<std::size_t>(i - first)] = Currency::from_raw(v);
+        return true;
+    };
+    const auto blocks = [&] {
+        if (!mid_fits(r, n1, s, first, last) || !mid_fits(r, n2, s, first, last) || n1 > MidBlocks::kMostBars
+            || n2 > MidBlocks::kMostBars)
+            return false;
+        const int b_first = std::max(1, first - s), b_last = last - s;
+        for (int i = first; i <= last && i - s < 1; ++i)
+            out[static_cast<std::size_t>(i - first)] = Currency::from_raw(none);
+        if (b_last < b_first)
+            return true;
+        MidBlocks mids1(r, n1), mids2(r, n2);
+        std::vector<std::int64_t> values1(MidBlocks::kMostBars + 8), values2(values1.size());
+        return recompute::by_blocks(b_first, b_last, MidBlocks::kMostBars, [&](int b0, int b1) {
+            if (!mids1.fill(b0, b1, paths::kNoValueRaw, values1.data())
+                || !mids2.fill(b0, b1, paths::kNoValueRaw, values2.data()))
+                return false;
+            for (int b = b0; b <= b1; ++b)
+                if (!span(b + s, values1[static_cast<std::size_t>(b - b0)], values2[static_cast<std::size_t>(b - b0)]))
+                    return false;
+            return true;
+        });
+    };
     const auto fast = [&] {
         if (!mid_fits(r, n1, s, first, last) || !mid_fits(r, n2, s, first, last))
             return false;
         MidPrices mids1(r, n1, first - s, last - s), mids2(r, n2, first - s, last - s);
-        const std::int64_t none = paths::kNoValueRaw;
         for (int i = first; i <= last; ++i) {
-            std::int64_t m1 = 0, m2 = 0, v = 0;
-            if (!mids1.next(i - s, store::kNoValue, m1) || !mids2.next(i - s, store::kNoValue, m2))
+            std::int64_t m1 = 0, m2 = 0;
+            if (!mids1.next(i - s, store::kNoValue, m1) || !mids2.next(i - s, store::kNoValue, m2) || !span(i, m1, m2))
                 return false;
-            if (m1 == none || m2 == none)
-                v = static_cast<std::int64_t>(def) * Currency::kScale;
-            else if (!half_of_raw(m1, m2, v))
-                return false;
-            else if (v == 0)
-                v = static_cast<std::int64_t>(def) * Currency::kScale;
-            out[static_cast<std::size_t>(i - first)] = Currency::from_raw(v);
         }
         return true;
     };
-    if (!fast()) {
+    if (!blocks() && !fast()) {
         State st;
         paths::per_bar(r.count, first, last, out, [&](int k) { return leadspan1(db, st, series, n1, n2, s, k, def); });
     }

@@ -133,10 +133,11 @@ template <int Unused>
 }
 
 template <int Unused>
-[[gnu::always_inline]] inline void quotient_lanes(
+[[gnu::always_inline]] inline bool quotient_lanes(
     const double* xs, const double* ys, double c, std::int64_t* out, std::int64_t* decided, std::size_t count)
 {
     const LaneConstants k;
+    L4 open = {};
     std::size_t i = 0;
     for (; i + 3 < count; i += 4) {
         D4 x, y, result;
@@ -147,9 +148,12 @@ template <int Unused>
         const L4 bits = (L4)(result + k.magic) - k.magic_bits;
         std::memcpy(out + i, &bits, sizeof bits);
         std::memcpy(decided + i, &sure, sizeof sure);
+        open |= ~sure;
     }
+    const bool any = i < count || (open[0] | open[1] | open[2] | open[3]) != 0;
     for (; i < count; ++i)
         decided[i] = 0;
+    return any;
 }
 
 // The lanes of a where mask is set, of b elsewhere (a macro: a function that returns four lanes would change its
@@ -160,7 +164,7 @@ template <int Unused>
 // percent), the ratio that of c = 10⁴ on |p − q| and |p + q|; the DIs that are sure lie below 2³⁴ and the default's
 // raw value below 2⁴⁵, so p − q and p + q are exact in doubles. Sums pass to doubles exactly from −2⁵⁰ to 2⁵⁰.
 template <int Unused>
-[[gnu::always_inline]] inline void ratio_lanes(const std::int64_t* ups, const std::int64_t* downs,
+[[gnu::always_inline]] inline bool ratio_lanes(const std::int64_t* ups, const std::int64_t* downs,
     const std::int64_t* ranges, const std::int64_t* opened, std::int64_t none, std::int64_t* ratio,
     std::int64_t* counted, std::int64_t* decided, std::size_t count)
 {
@@ -168,6 +172,7 @@ template <int Unused>
     const D4 none_value = k.zero + static_cast<double>(none);
     const D4 one = k.zero + 1.0;
     const L4 bias = (L4 {} + 1) << 50;
+    L4 left = {};
     std::size_t i = 0;
     for (; i + 3 < count; i += 4) {
         L4 u, d, r, open;
@@ -194,9 +199,12 @@ template <int Unused>
         std::memcpy(ratio + i, &bits, sizeof bits);
         std::memcpy(counted + i, &has, sizeof has);
         std::memcpy(decided + i, &sure, sizeof sure);
+        left |= ~sure;
     }
+    const bool any = i < count || (left[0] | left[1] | left[2] | left[3]) != 0;
     for (; i < count; ++i)
         decided[i] = 0;
+    return any;
 }
 #undef LANES_SELECT
 
@@ -248,6 +256,190 @@ template <int Unused>
     }
 }
 
+// means, W sums side by side (D a vector of W doubles, L of W 64-bit whole numbers). floor(a / d) for a = 2 sum + 11 n
+// − 1 and d = 20 n is the whole number nearest x / d − 1/2 with x = a + 1/2: x / d lies at least 1 / 2d ≥ 2⁻¹⁶ from a
+// whole number (n ≤ 2¹⁵). Here 2 sum + n − 1/2 = x − d / 2 is exact in a double (below 2⁴⁶), and its product by the
+// rounded 1 / d lies within 2⁻⁵¹ of the quotient, below 2²⁵: the rounding by 1.5 × 2⁵² then gives that whole number.
+template <class D, class L>
+[[gnu::always_inline]] inline void mean_lanes(
+    const std::int64_t* sums, const std::int64_t* with, int n, std::int64_t none, std::int64_t* out, std::size_t count)
+{
+    constexpr std::size_t kWidth = sizeof(D) / sizeof(double);
+    const D zero = {};
+    const D magic = zero + 6755399441055744.0;
+    const L magic_bits = (L)magic;
+    const D inverse = zero + 1.0 / (20.0 * n);
+    const D offset = zero + (n - 0.5);
+    const L none_bits = L {} + none;
+    for (std::size_t o = 0; o < count; o += kWidth) {
+        L sum, flags;
+        std::memcpy(&sum, sums + o, sizeof sum);
+        std::memcpy(&flags, with + o, sizeof flags);
+        const D x = (D)(sum + magic_bits) - magic;
+        const L q = (L)(((x + x) + offset) * inverse + magic) - magic_bits;
+        const L mean = (q << 3) + (q << 1);
+        const L mask = L {} - flags;
+        const L value = (mean & mask) | (none_bits & ~mask);
+        std::memcpy(out + o, &value, sizeof value);
+    }
+}
+
+// envelopemeans: each mean as mean_lanes forms it, held in a double (its quotient rounded by 1.5 × 2⁵², times 10).
+// The width's product P = a × p is exact below 2³⁴ (larger ones are left undecided). The member rounds P / 100 to a
+// whole number q with ties to even, then q to a multiple of 10 half away from zero: 10 × floor((|q| + 5) / 10) with
+// the sign of P. A tie there (|P| = 100 k + 50) matters only for k ≡ 4 (mod 10), which is even and so rounds down;
+// rounding every tie down, |q| becomes floor((|P| + 49) / 100), and the width's magnitude 10 × floor((|P| + 549) /
+// 1000). That floor is the whole number nearest (|P| + 49.5) / 1000, which lies at least 0.0005 from a half; its
+// product by the rounded 0.001 lies within 10⁻⁸ of it.
+template <class D, class L>
+[[gnu::always_inline]] inline bool envelope_mean_lanes(const std::int64_t* sums, const std::int64_t* with, int n, int p,
+    std::int64_t none, std::int64_t* out, std::int64_t* decided, std::size_t count)
+{
+    constexpr std::size_t kWidth = sizeof(D) / sizeof(double);
+    const D zero = {};
+    const D magic = zero + 6755399441055744.0;
+    const L magic_bits = (L)magic;
+    const L sign = (L {} + 1) << 63;
+    const D inverse = zero + 1.0 / (20.0 * n);
+    const D offset = zero + (n - 0.5);
+    const D percent = zero + static_cast<double>(p);
+    const L none_bits = L {} + none;
+    L open = {};
+    for (std::size_t o = 0; o < count; o += kWidth) {
+        L sum, flags;
+        std::memcpy(&sum, sums + o, sizeof sum);
+        std::memcpy(&flags, with + o, sizeof flags);
+        const D x = (D)(sum + magic_bits) - magic;
+        const D average = ((((x + x) + offset) * inverse + magic) - magic) * 10.0;
+        const D product = average * percent;
+        const D size = (D)((L)product & ~sign);
+        const D tens = ((size + 49.5) * 0.001 + magic) - magic;
+        const D width = (D)((L)(tens * 10.0) | ((L)product & sign));
+        const L value = (L)((average + width) + magic) - magic_bits;
+        const L mask = L {} - flags;
+        const L sure = ~mask | (L)(size < 17179869184.0);
+        const L placed = (value & mask) | (none_bits & ~mask);
+        std::memcpy(out + o, &placed, sizeof placed);
+        std::memcpy(decided + o, &sure, sizeof sure);
+        open |= ~sure;
+    }
+    bool any = false;
+    for (std::size_t v = 0; v < kWidth; ++v)
+        any = any || open[v] != 0;
+    return any;
+}
+
+// deviationmeans: each mean as mean_lanes forms it, held in a double, and the close's difference from it, both exact;
+// then percent_lanes' estimate and decision on those same two values, and the bars without data placed.
+template <class D, class L>
+[[gnu::always_inline]] inline bool deviation_mean_lanes(const std::int64_t* sums, const std::int64_t* closes,
+    const std::int64_t* with, int n, std::int64_t none, std::int64_t* out, std::int64_t* decided, std::size_t count)
+{
+    constexpr std::size_t kWidth = sizeof(D) / sizeof(double);
+    const D zero = {};
+    const D magic = zero + 6755399441055744.0;
+    const L magic_bits = (L)magic;
+    const L sign = (L {} + 1) << 63;
+    const D one = zero + 1.0;
+    const D inverse = zero + 1.0 / (20.0 * n);
+    const D offset = zero + (n - 0.5);
+    const L none_bits = L {} + none;
+    L open = {};
+    for (std::size_t o = 0; o < count; o += kWidth) {
+        L sum, close, flags;
+        std::memcpy(&sum, sums + o, sizeof sum);
+        std::memcpy(&close, closes + o, sizeof close);
+        std::memcpy(&flags, with + o, sizeof flags);
+        const D x = (D)(sum + magic_bits) - magic;
+        const D average = ((((x + x) + offset) * inverse + magic) - magic) * 10.0;
+        const D difference = ((D)(close + magic_bits) - magic) - average;
+        const D estimate = difference * 1e6 / average;
+        const D size = (D)((L)estimate & ~sign);
+        const D w = size * 0.001 + 0.5;
+        const D nearest = (w + magic) - magic;
+        const D whole = nearest - (D)((L)(nearest > w) & (L)one);
+        const D fraction = w - whole;
+        const D result = (D)((L)(whole * 1000.0) | ((L)estimate & sign));
+        const L value = (L)(result + magic) - magic_bits;
+        const L mask = L {} - flags;
+        const L sure = ~mask | ((L)(size < 17179869184.0) & (L)(fraction >= 0.0006) & (L)(fraction <= 0.9994));
+        const L placed = (value & mask) | (none_bits & ~mask);
+        std::memcpy(out + o, &placed, sizeof placed);
+        std::memcpy(decided + o, &sure, sizeof sure);
+        open |= ~sure;
+    }
+    bool any = false;
+    for (std::size_t v = 0; v < kWidth; ++v)
+        any = any || open[v] != 0;
+    return any;
+}
+
+// midprices, W bars side by side (D a vector of W doubles, L of W 64-bit whole numbers). The window extremes come
+// from a sparse table kept in place: after the pass of stride s, high[j] is the largest of j .. j + 2s − 1, as it reads
+// high[j + s] before any pass writes there; the span K is the largest power of two no longer than N, and window o is
+// the union of the spans at o and at o + N − K. A vector that runs past the windows reads and rewrites only the
+// padding of ±∞ (a value past the end keeps its own) and values no window reads. The sum of two extremes below 2⁵⁰
+// is exact, its half too; the half rounded with ties to even by 1.5 × 2⁵² is half_raw's value wherever the sum is
+// even (below 2⁴⁹) or below 2²⁸, where half_raw rounds the tie to even as well.
+template <class D, class L>
+[[gnu::always_inline]] inline bool midprice_lanes(double* high, double* low, int n, std::int64_t absent,
+    std::int64_t none, std::int64_t* out, std::int64_t* decided, std::size_t count)
+{
+    constexpr std::size_t kWidth = sizeof(D) / sizeof(double);
+    constexpr double kInfinity = __builtin_inf();
+    const std::size_t windows = count + static_cast<std::size_t>(n) - 1;
+    for (std::size_t j = windows; j < windows + kWidth; ++j) {
+        high[j] = -kInfinity;
+        low[j] = kInfinity;
+    }
+    std::size_t span = 1;
+    for (; 2 * span <= static_cast<std::size_t>(n); span *= 2)
+        for (std::size_t j = 0; j + span < windows; j += kWidth) {
+            D h, h2, l, l2;
+            std::memcpy(&h, high + j, sizeof h);
+            std::memcpy(&h2, high + j + span, sizeof h2);
+            std::memcpy(&l, low + j, sizeof l);
+            std::memcpy(&l2, low + j + span, sizeof l2);
+            const D hs = h2 > h ? h2 : h, ls = l2 < l ? l2 : l;
+            std::memcpy(high + j, &hs, sizeof hs);
+            std::memcpy(low + j, &ls, sizeof ls);
+        }
+    const std::size_t back = static_cast<std::size_t>(n) - span;
+    const D zero = {};
+    const D magic = zero + 6755399441055744.0;
+    const L magic_bits = (L)magic;
+    const L sign = (L {} + 1) << 63;
+    const D nothing_high = zero - kInfinity, nothing_low = zero + kInfinity, absent_value = zero + double(absent);
+    const L none_bits = L {} + none;
+    L open = {};
+    for (std::size_t o = 0; o < count; o += kWidth) {
+        D h, h2, l, l2;
+        std::memcpy(&h, high + o, sizeof h);
+        std::memcpy(&h2, high + o + back, sizeof h2);
+        std::memcpy(&l, low + o, sizeof l);
+        std::memcpy(&l2, low + o + back, sizeof l2);
+        const D hs = h2 > h ? h2 : h, ls = l2 < l ? l2 : l;
+        std::memcpy(high + o, &hs, sizeof hs);
+        std::memcpy(low + o, &ls, sizeof ls);
+        const L nothing = (hs == nothing_high) | (ls == nothing_low) | (hs == absent_value) | (ls == absent_value);
+        const D sum = hs + ls;
+        const D half = sum * 0.5;
+        const D rounded = (half + magic) - magic;
+        const D size = (D)((L)sum & ~sign);
+        const L sure = nothing | (size < 268435456.0) | ((half == rounded) & (size < 562949953421312.0));
+        const L mid = (L)(rounded + magic) - magic_bits;
+        const L empty = nothing | (rounded == zero);
+        const L value = (none_bits & empty) | (mid & ~empty);
+        std::memcpy(out + o, &value, sizeof value);
+        std::memcpy(decided + o, &sure, sizeof sure);
+        open |= ~sure;
+    }
+    bool any = false;
+    for (std::size_t v = 0; v < kWidth; ++v)
+        any = any || open[v] != 0;
+    return any;
+}
+
 // Each kernel twice: compiled for AVX2, and for the baseline, where GCC splits each four-wide operation in two.
 __attribute__((target("avx2"))) void percents_wide(
     const std::int64_t* y, const std::int64_t* x, std::int64_t* out, std::int64_t* decided, std::size_t count)
@@ -274,26 +466,26 @@ __attribute__((target("avx2"))) void envelopes_wide(
 {
     envelope_lanes<0>(a, p, out, decided, count);
 }
-__attribute__((target("avx2"))) void quotients_wide(
+__attribute__((target("avx2"))) bool quotients_wide(
     const double* x, const double* y, double c, std::int64_t* out, std::int64_t* decided, std::size_t count)
 {
-    quotient_lanes<0>(x, y, c, out, decided, count);
+    return quotient_lanes<0>(x, y, c, out, decided, count);
 }
-void quotients_narrow(
+bool quotients_narrow(
     const double* x, const double* y, double c, std::int64_t* out, std::int64_t* decided, std::size_t count)
 {
-    quotient_lanes<0>(x, y, c, out, decided, count);
+    return quotient_lanes<0>(x, y, c, out, decided, count);
 }
-__attribute__((target("avx2"))) void ratios_wide(const std::int64_t* u, const std::int64_t* d, const std::int64_t* r,
+__attribute__((target("avx2"))) bool ratios_wide(const std::int64_t* u, const std::int64_t* d, const std::int64_t* r,
     const std::int64_t* opened, std::int64_t none, std::int64_t* ratio, std::int64_t* counted, std::int64_t* decided,
     std::size_t count)
 {
-    ratio_lanes<0>(u, d, r, opened, none, ratio, counted, decided, count);
+    return ratio_lanes<0>(u, d, r, opened, none, ratio, counted, decided, count);
 }
-void ratios_narrow(const std::int64_t* u, const std::int64_t* d, const std::int64_t* r, const std::int64_t* opened,
+bool ratios_narrow(const std::int64_t* u, const std::int64_t* d, const std::int64_t* r, const std::int64_t* opened,
     std::int64_t none, std::int64_t* ratio, std::int64_t* counted, std::int64_t* decided, std::size_t count)
 {
-    ratio_lanes<0>(u, d, r, opened, none, ratio, counted, decided, count);
+    return ratio_lanes<0>(u, d, r, opened, none, ratio, counted, decided, count);
 }
 __attribute__((target("avx2"))) void terms_wide(const std::int64_t* h, const std::int64_t* l, const std::int64_t* c,
     std::int64_t* u, std::int64_t* d, std::int64_t* r, std::size_t count)
@@ -308,6 +500,49 @@ void terms_narrow(const std::int64_t* h, const std::int64_t* l, const std::int64
 void envelopes_narrow(const std::int64_t* a, int p, std::int64_t* out, std::int64_t* decided, std::size_t count)
 {
     envelope_lanes<0>(a, p, out, decided, count);
+}
+
+using D2 = double __attribute__((vector_size(16)));
+using L2 = long long __attribute__((vector_size(16)));
+__attribute__((target("avx2"))) void means_wide(
+    const std::int64_t* sums, const std::int64_t* with, int n, std::int64_t none, std::int64_t* out, std::size_t count)
+{
+    mean_lanes<D4, L4>(sums, with, n, none, out, count);
+}
+void means_narrow(
+    const std::int64_t* sums, const std::int64_t* with, int n, std::int64_t none, std::int64_t* out, std::size_t count)
+{
+    mean_lanes<D2, L2>(sums, with, n, none, out, count);
+}
+__attribute__((target("avx2"))) bool envelopemeans_wide(const std::int64_t* sums, const std::int64_t* with, int n,
+    int p, std::int64_t none, std::int64_t* out, std::int64_t* decided, std::size_t count)
+{
+    return envelope_mean_lanes<D4, L4>(sums, with, n, p, none, out, decided, count);
+}
+bool envelopemeans_narrow(const std::int64_t* sums, const std::int64_t* with, int n, int p, std::int64_t none,
+    std::int64_t* out, std::int64_t* decided, std::size_t count)
+{
+    return envelope_mean_lanes<D2, L2>(sums, with, n, p, none, out, decided, count);
+}
+__attribute__((target("avx2"))) bool deviationmeans_wide(const std::int64_t* sums, const std::int64_t* closes,
+    const std::int64_t* with, int n, std::int64_t none, std::int64_t* out, std::int64_t* decided, std::size_t count)
+{
+    return deviation_mean_lanes<D4, L4>(sums, closes, with, n, none, out, decided, count);
+}
+bool deviationmeans_narrow(const std::int64_t* sums, const std::int64_t* closes, const std::int64_t* with, int n,
+    std::int64_t none, std::int64_t* out, std::int64_t* decided, std::size_t count)
+{
+    return deviation_mean_lanes<D2, L2>(sums, closes, with, n, none, out, decided, count);
+}
+__attribute__((target("avx2"))) bool midprices_wide(double* high, double* low, int n, std::int64_t absent,
+    std::int64_t none, std::int64_t* out, std::int64_t* decided, std::size_t count)
+{
+    return midprice_lanes<D4, L4>(high, low, n, absent, none, out, decided, count);
+}
+bool midprices_narrow(double* high, double* low, int n, std::int64_t absent, std::int64_t none, std::int64_t* out,
+    std::int64_t* decided, std::size_t count)
+{
+    return midprice_lanes<D2, L2>(high, low, n, absent, none, out, decided, count);
 }
 
 } // namespace
@@ -352,22 +587,46 @@ void envelopes(const std::int64_t* a, int p, std::int64_t* out, std::int64_t* de
     (wide() ? envelopes_wide : envelopes_narrow)(a, p, out, decided, count);
 }
 
-void quotients(const double* x, const double* y, double c, std::int64_t* out, std::int64_t* decided, std::size_t count)
+bool quotients(const double* x, const double* y, double c, std::int64_t* out, std::int64_t* decided, std::size_t count)
 {
-    (wide() ? quotients_wide : quotients_narrow)(x, y, c, out, decided, count);
+    return (wide() ? quotients_wide : quotients_narrow)(x, y, c, out, decided, count);
 }
 
-void directionalratios(const std::int64_t* up, const std::int64_t* down, const std::int64_t* range,
+bool directionalratios(const std::int64_t* up, const std::int64_t* down, const std::int64_t* range,
     const std::int64_t* opened, std::int64_t none, std::int64_t* ratio, std::int64_t* counted, std::int64_t* decided,
     std::size_t count)
 {
-    (wide() ? ratios_wide : ratios_narrow)(up, down, range, opened, none, ratio, counted, decided, count);
+    return (wide() ? ratios_wide : ratios_narrow)(up, down, range, opened, none, ratio, counted, decided, count);
 }
 
 void directionalterms(const std::int64_t* high, const std::int64_t* low, const std::int64_t* close, std::int64_t* up,
     std::int64_t* down, std::int64_t* range, std::size_t count)
 {
     (wide() ? terms_wide : terms_narrow)(high, low, close, up, down, range, count);
+}
+
+void means(
+    const std::int64_t* sums, const std::int64_t* with, int n, std::int64_t none, std::int64_t* out, std::size_t count)
+{
+    (wide() ? means_wide : means_narrow)(sums, with, n, none, out, count);
+}
+
+bool envelopemeans(const std::int64_t* sums, const std::int64_t* with, int n, int p, std::int64_t none,
+    std::int64_t* out, std::int64_t* decided, std::size_t count)
+{
+    return (wide() ? envelopemeans_wide : envelopemeans_narrow)(sums, with, n, p, none, out, decided, count);
+}
+
+bool deviationmeans(const std::int64_t* sums, const std::int64_t* closes, const std::int64_t* with, int n,
+    std::int64_t none, std::int64_t* out, std::int64_t* decided, std::size_t count)
+{
+    return (wide() ? deviationmeans_wide : deviationmeans_narrow)(sums, closes, with, n, none, out, decided, count);
+}
+
+bool midprices(double* high, double* low, int n, std::int64_t absent, std::int64_t none, std::int64_t* out,
+    std::int64_t* decided, std::size_t count)
+{
+    return (wide() ? midprices_wide : midprices_narrow)(high, low, n, absent, none, out, decided, count);
 }
 
 } // namespace indicators::lanes

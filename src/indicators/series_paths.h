@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "indicators/lanes.h"
 #include "indicators/rules.h"
 #include "indicators/series.h"
 
@@ -544,20 +545,25 @@ private:
 
 // The moving averages of the held closes over N bars, as ma gives them, for consecutive blocks of bars from `start`
 // (≥ N) on, with each bar's held close and whether its window's first bar has data (the member gives no value
-// where it has not). The held closes of a block and of the N − 1 bars before it sit in one array, read without
-// a branch on the data; the window sums follow from it in one pass and their means a block at a time. Closes
-// must be at least 0 and below kSafeTerm (fill then gives false), so no sum leaves 64 bits; N ≤ kMostBars.
+// where it has not: the mean is then `none`). The held closes of a block and of the N − 1 bars before it sit in one
+// array; the window sums follow from it in the same pass, and their means, by the lane kernel, a block at a time.
+// Closes must be at least 0 and below kSafeTerm (fill then gives false), so no sum leaves 64 bits; N ≤ kMostBars.
 class MeanBlocks {
 public:
     static constexpr int kMostBars = 1024;
 
-    MeanBlocks(const Raw& r, int n, int start)
+    // The lane kernels read and write up to this many values past a block.
+    static constexpr std::size_t kPadding = 8;
+
+    MeanBlocks(const Raw& r, int n, int start, int64_t none = 0)
         : bars_(r.bars)
         , n_(n)
         , mean_(n)
-        , held_(static_cast<std::size_t>(n + kMostBars))
+        , none_(none)
+        , held_(static_cast<std::size_t>(n + kMostBars) + kPadding)
         , data_(held_.size())
-        , means_(kMostBars)
+        , sums_(kMostBars + kPadding)
+        , means_(kMostBars + kPadding)
         , next_(start - n + 1)
     {
         for (int j = next_ - 1; j >= 1 && !source_; --j)
@@ -582,8 +588,8 @@ public:
         const std::size_t size = static_cast<std::size_t>(b1 - b0 + 1);
         const std::size_t n = static_cast<std::size_t>(n_);
         int64_t* const h = held_.data();
-        int64_t* const m = means_.data();
-        unsigned char* const d = data_.data();
+        int64_t* const m = sums_.data();
+        int64_t* const d = data_.data();
         // The last N − 1 held closes of the block before, and their data flags, come to the front: the windows reach
         // back to them.
         if (shifted_ > 0) {
@@ -591,10 +597,7 @@ public:
             std::copy(d + shifted_ + 1, d + shifted_ + n, d + 1);
         }
         shifted_ = size;
-        // held_[j] is the held close of bar b0 − N + j; the window of bar b0 + o is held_[o + 1 .. o + N]. Closes
-        // from 0 to below kSafeTerm (a power of two) or-ed together stay below it, and a negative one sets the top
-        // bit; so do the sums against the fast mean's range.
-        std::uint64_t bits = bits_, sum_bits = 0;
+        // held_[j] is the held close of bar b0 − N + j; the window of bar b0 + o is held_[o + 1 .. o + N].
         int64_t running = running_;
         const Bar* const b = bars_ + next_;
         if (!source_)
@@ -602,51 +605,68 @@ public:
                 const int64_t c = hold();
                 h[n + o] = c;
                 d[n + o] = hasdata(b[o]) ? 1 : 0;
-                bits |= static_cast<std::uint64_t>(c);
                 const int64_t sum = running + c;
-                sum_bits |= static_cast<std::uint64_t>(sum);
-                m[o] = mean_.fast(sum);
+                m[o] = sum;
                 running = sum - h[o + 1];
             }
         else {
+            // Most bars have data: their flags are set in one pass of their own, and the loop clears the others'.
+            std::fill(d + n, d + n + size, 1);
             int64_t close = close_;
             for (std::size_t o = 0; o < size; ++o) {
-                const bool data = hasdata(b[o]);
-                close = data ? b[o].close.raw() : close;
+                if (hasdata(b[o])) [[likely]]
+                    close = b[o].close.raw();
+                else
+                    d[n + o] = 0;
                 h[n + o] = close;
-                d[n + o] = data ? 1 : 0;
-                bits |= static_cast<std::uint64_t>(close);
                 const int64_t sum = running + close;
-                sum_bits |= static_cast<std::uint64_t>(sum);
-                m[o] = mean_.fast(sum);
+                m[o] = sum;
                 running = sum - h[o + 1];
             }
             close_ = close;
             next_ += static_cast<int>(size);
         }
+        // Closes from 0 to below kSafeTerm (a power of two) or-ed together stay below it, and a negative one sets the
+        // top bit; so do the sums against the fast mean's range. A pass of its own, which runs in vector lanes.
+        std::uint64_t bits = bits_, sum_bits = 0;
+        for (std::size_t o = 0; o < size; ++o) {
+            bits |= static_cast<std::uint64_t>(h[n + o]);
+            sum_bits |= static_cast<std::uint64_t>(m[o]);
+        }
         bits_ = bits;
         if (bits >= static_cast<std::uint64_t>(kSafeTerm))
             return false;
-        if (sum_bits >= mean_.fast_bits()) [[unlikely]] {
-            // Some sum lies beyond the fast range: all of them again, by the full rounding.
-            int64_t again = running_;
-            for (std::size_t o = 0; o < size; ++o) {
-                const int64_t sum = again + h[n + o];
-                m[o] = mean_(sum);
-                again = sum - h[o + 1];
-            }
-        }
+        fast_ = sum_bits < mean_.fast_bits();
+        formed_ = false;
+        size_ = size;
         running_ = running;
         closes_ = h + n;
         return true;
     }
-    // After fill: the mean, the held close and whether the window's first bar has data, for bar b0 + o.
-    int64_t mean(std::size_t o) const { return means_[o]; }
+    // After fill, for bar b0 + o: the mean (`none` where the window's first bar has no data), the held close and
+    // whether the window's first bar has data.
+    int64_t mean(std::size_t o) const { return data_[o + 1] != 0 ? mean_(sums_[o]) : none_; }
     int64_t close(std::size_t o) const { return closes_[o]; }
     bool with(std::size_t o) const { return data_[o + 1] != 0; }
     // with(o) as 0 or 1 at element o, for passes that run in vector lanes.
-    const unsigned char* withs() const { return data_.data() + 1; }
-    const int64_t* means() const { return means_.data(); }
+    const int64_t* withs() const { return data_.data() + 1; }
+    // The window sums, and whether every one of them lies in the range of the lane kernels' means (from 0 to below
+    // N × 2²⁸): passes that form their means themselves read them.
+    const int64_t* sums() const { return sums_.data(); }
+    bool fastsums() const { return fast_; }
+    // The means of the block, mean(o) at element o, formed on the first call after fill.
+    const int64_t* means()
+    {
+        if (!formed_) {
+            if (fast_) [[likely]]
+                lanes::means(sums_.data(), data_.data() + 1, n_, none_, means_.data(), size_);
+            else
+                for (std::size_t o = 0; o < size_; ++o)
+                    means_[o] = mean(o);
+            formed_ = true;
+        }
+        return means_.data();
+    }
     const int64_t* closes() const { return closes_; }
 
 private:
@@ -664,16 +684,20 @@ private:
     const Bar* bars_;
     int n_;
     Mean mean_;
+    int64_t none_;
     std::vector<int64_t> held_;
     // data_[j]: whether the bar of held_[j] has data (the first bar of the window of bar b0 + o is at o + 1), kept
     // here so that the callers' passes over a block read no bars.
-    std::vector<unsigned char> data_;
-    std::vector<int64_t> means_;
+    std::vector<int64_t> data_;
+    std::vector<int64_t> sums_, means_;
     int next_;
     int64_t close_ = 0;
     bool source_ = false;
     std::uint64_t bits_ = 0;
     std::size_t shifted_ = 0;
+    std::size_t size_ = 0;
+    bool fast_ = false;
+    bool formed_ = false;
     int64_t running_ = 0;
     const int64_t* closes_ = nullptr;
 };

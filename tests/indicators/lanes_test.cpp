@@ -83,7 +83,8 @@ TEST(Lanes, QuotientsGiveTheMembersRoundingWhereTheyDecide)
         }
         eachform([&](const std::string& form) {
             std::vector<int64_t> out(x.size()), decided(x.size());
-            indicators::lanes::quotients(x.data(), y.data(), kind.c, out.data(), decided.data(), x.size());
+            const bool any
+                = indicators::lanes::quotients(x.data(), y.data(), kind.c, out.data(), decided.data(), x.size());
             std::size_t undecided = 0;
             for (std::size_t i = 0; i < x.size(); ++i) {
                 if (decided[i] == 0) {
@@ -98,6 +99,23 @@ TEST(Lanes, QuotientsGiveTheMembersRoundingWhereTheyDecide)
             EXPECT_LE(undecided, x.size() / 4 + x.size() / 20) << form << " " << kind.name;
             EXPECT_EQ(decided[x.size() - 1], 0) << form << " " << kind.name << ": a divisor of 0";
             EXPECT_EQ(decided[x.size() - 2], 0) << form << " " << kind.name << ": a quotient past 2^34";
+            EXPECT_TRUE(any) << form << " " << kind.name;
+            // The result says whether any is left: none in whole groups of ordinary pairs; a pair left inside a
+            // group, or a tail beyond the groups.
+            const struct {
+                std::size_t size;
+                bool zero; // the sixth divisor 0
+                bool left;
+            } groups[] = { { 8, false, false }, { 8, true, true }, { 9, false, true } };
+            for (const auto& g : groups) {
+                std::vector<double> ox(g.size, 123457.0), oy(g.size, 1000.0);
+                oy[5] = g.zero ? 0.0 : oy[5];
+                std::vector<int64_t> oout(g.size), odecided(g.size);
+                EXPECT_EQ(
+                    indicators::lanes::quotients(ox.data(), oy.data(), kind.c, oout.data(), odecided.data(), g.size),
+                    g.left)
+                    << form << " " << kind.name << " " << g.size << " pairs, divisor 0: " << g.zero;
+            }
         });
     }
 }
@@ -279,8 +297,8 @@ TEST(Lanes, DirectionalRatiosGiveTheMembersValuesWhereTheyDecide)
         eachform([&](const std::string& form) {
             const std::size_t count = up.size();
             std::vector<int64_t> ratio(count), counted(count), decided(count);
-            indicators::lanes::directionalratios(up.data(), down.data(), range.data(), opened.data(), none,
-                ratio.data(), counted.data(), decided.data(), count);
+            const bool any = indicators::lanes::directionalratios(up.data(), down.data(), range.data(), opened.data(),
+                none, ratio.data(), counted.data(), decided.data(), count);
             std::size_t undecided = 0;
             for (std::size_t i = 0; i < count; ++i) {
                 if (decided[i] == 0) {
@@ -300,6 +318,23 @@ TEST(Lanes, DirectionalRatiosGiveTheMembersValuesWhereTheyDecide)
             EXPECT_LE(undecided, count / 5 + count / 50) << form;
             EXPECT_EQ(decided[count - 2], 0) << form << ": sums past 2^50";
             EXPECT_EQ(decided[count - 1], 0) << form << ": the tail";
+            EXPECT_TRUE(any) << form;
+            // Nothing left in a whole group of ordinary windows; a window past 2⁵⁰ inside it, or a tail, left.
+            const struct {
+                std::size_t size;
+                bool past;
+                bool left;
+            } groups[] = { { 4, false, false }, { 4, true, true }, { 5, false, true } };
+            for (const auto& g : groups) {
+                std::vector<int64_t> u(g.size, 3000), d(g.size, 1000), r(g.size, 7000), o(g.size, 1), q(g.size),
+                    c(g.size), k(g.size);
+                u[2] = g.past ? int64_t { 1 } << 51 : u[2];
+                r[2] = g.past ? (int64_t { 1 } << 51) + 9 : r[2];
+                EXPECT_EQ(indicators::lanes::directionalratios(
+                              u.data(), d.data(), r.data(), o.data(), none, q.data(), c.data(), k.data(), g.size),
+                    g.left)
+                    << form << " " << g.size << " windows, one past 2^50: " << g.past;
+            }
         });
 }
 

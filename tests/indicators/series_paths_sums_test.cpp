@@ -855,10 +855,9 @@ TEST(SeriesPathsSums, SpreadExtremesGiveTheMembersValuesAndStatus)
 
 namespace {
 
-// The lines whose values come from the wide-lane kernels (percentages, quotients, deviation rates, envelopes) in
-// their narrow
-// form and, where the machine has it, their wide one, each against the member, on the regular and on the wide
-// prices; the switch is put back as the machine has it.
+// The lines whose values come from the wide-lane kernels (means, percentages, quotients, deviation rates, envelopes)
+// in their narrow form and, where the machine has them, their wide and widest ones, each against the member, on the
+// regular and on the wide prices; the switch is put back as the machine has it.
 TEST(SeriesPathsSums, LaneKernelLinesMatchTheMemberInNarrowAndWideLanes)
 {
     using Line = std::function<void(const store::Database&, Series, int, int, int, std::span<Currency>)>;
@@ -868,11 +867,18 @@ TEST(SeriesPathsSums, LaneKernelLinesMatchTheMemberInNarrowAndWideLanes)
         Line path;
         LineMember member;
     };
-    std::vector<Case> cases = { { "madeviation",
-        [](const store::Database& d, Series s, int n, int f, int l, std::span<Currency> o) {
-            indicators::madeviationseries(d, s, n, f, l, o, kDef);
-        },
-        [](const store::Database& d, Series s, int n, int k) { return indicators::madeviation(d, s, n, k, kDef); } } };
+    std::vector<Case> cases = {
+        { "ma",
+            [](const store::Database& d, Series s, int n, int f, int l, std::span<Currency> o) {
+                indicators::maseries(d, s, n, f, l, o, kDef);
+            },
+            [](const store::Database& d, Series s, int n, int k) { return indicators::ma(d, s, n, k, kDef); } },
+        { "madeviation",
+            [](const store::Database& d, Series s, int n, int f, int l, std::span<Currency> o) {
+                indicators::madeviationseries(d, s, n, f, l, o, kDef);
+            },
+            [](const store::Database& d, Series s, int n, int k) { return indicators::madeviation(d, s, n, k, kDef); } }
+    };
     cases.push_back({ "rsi",
         [](const store::Database& d, Series s, int n, int f, int l, std::span<Currency> o) {
             indicators::rsiseries(d, s, n, f, l, o, kDef);
@@ -909,12 +915,16 @@ TEST(SeriesPathsSums, LaneKernelLinesMatchTheMemberInNarrowAndWideLanes)
             [p](const store::Database& d, Series s, int n, int k) {
                 return indicators::envelope(d, s, n, p, k, kDef);
             } });
-    for (bool on : { false, true }) {
+    // The narrow forms, the wide ones and, where a kernel has them, the widest ones.
+    for (int form : { 0, 1, 2 }) {
+        const bool on = form > 0;
         const bool in_force = indicators::lanes::usewide(on);
         if (on && !in_force)
             continue; // no wide form on this machine
+        if (indicators::lanes::usewidest(form == 2) != (form == 2))
+            continue; // no widest form on this machine
         ASSERT_EQ(indicators::lanes::wide(), on);
-        const std::string lanes = on ? "wide " : "narrow ";
+        const std::string lanes = form == 2 ? "widest " : on ? "wide " : "narrow ";
         for (const Case& c : cases) {
             each_series_and_period(
                 lanes + c.name, kAll,
@@ -929,6 +939,7 @@ TEST(SeriesPathsSums, LaneKernelLinesMatchTheMemberInNarrowAndWideLanes)
         }
     }
     indicators::lanes::usewide(true);
+    indicators::lanes::usewidest(true);
 }
 
 } // namespace
@@ -1030,6 +1041,91 @@ TEST(SeriesPathsSums, DirectionalLinesMatchTheMemberAroundTheBlockPriceBound)
                         },
                         [&](int k) { return indicators::adx(c.db, Series::daily, m, n, k, def); });
             }
+    }
+    indicators::lanes::usewide(true);
+}
+
+// Daily bars for the mid prices' block form: a walk with days without data, whose first day with data comes after
+// its first block of 1,024 bars, and from bar 1,500 on stretches that reach the form's edges: highs just below 2⁵⁰ raw
+// (its price bound), odd sums of the extremes beyond 2²⁸ raw (a halving it leaves to the caller), a window whose
+// highest high is kNoValue's own price, extremes that cancel to a mid price of 0, and highs and lows beyond the scans'
+// start values. With `beyond`, a high at 2⁵⁰ and a low at −2⁵⁰ too, which send the series to the general path.
+store::Database midprice_edges_db(bool beyond)
+{
+    std::mt19937 rng(909);
+    store::Database d;
+    d.chart.daily_bars = make_bars(rng, 3100, 1100);
+    d.chart.daily_count = 3100;
+    d.daily_pos = 3100;
+    constexpr std::int64_t kBound = std::int64_t { 1 } << 50;
+    const auto set = [&](int from, int to, std::int64_t high, std::int64_t low) {
+        for (int i = from; i <= to; ++i) {
+            Bar& b = d.chart.daily_bars[static_cast<std::size_t>(i)];
+            b.high = Currency::from_raw(high + (i % 3 == 0 ? 0 : -2 * (i % 3)));
+            b.low = Currency::from_raw(low - (i % 2));
+            b.open = b.close = b.low;
+            b.volume = Currency(10);
+        }
+    };
+    set(1500, 1510, kBound - 1, 1'000'000);
+    if (beyond) {
+        set(1599, 1601, kBound, 1'000'000);
+        set(1650, 1650, 2'000'000, -kBound);
+    }
+    set(1700, 1740, 3'000'000'001, 40'000'000);
+    set(1800, 1830, -9'990'000, -15'000'000);
+    set(1900, 1930, 50'000, -50'000);
+    set(2000, 2030, -(kBound / 2), -(kBound / 2) - 70'000);
+    set(2100, 2130, kBound / 2, kBound / 2 - 70'000);
+    return d;
+}
+
+// The mid prices and the leading spans run in blocks of 1,024 bars by the lane kernels, in their narrow and wide
+// forms; they equal their members across the blocks' edges, at the kernels' price bounds and for windows of up to a
+// block and longer, and for spans shifted either way.
+TEST(SeriesPathsSums, MidPricesMatchTheMemberAcrossBlocksAndBoundsInEitherLanes)
+{
+    static const store::Database within = midprice_edges_db(false), beyond = midprice_edges_db(true);
+    constexpr int kCount = 3100;
+    for (bool on : { false, true }) {
+        if (indicators::lanes::usewide(on) != on)
+            continue;
+        for (const store::Database* db : { &within, &beyond }) {
+            const store::Database& d = *db;
+            const std::string lanes = std::string(on ? "wide " : "narrow ") + (db == &beyond ? "beyond " : "");
+            for (int n : { 1, 2, 3, 9, 26, 1023, 1024, 1025 }) {
+                expect_same(
+                    lanes + "midprice n=" + std::to_string(n), kCount,
+                    [&](int f, int l, std::span<Currency> o) {
+                        indicators::midpriceseries(d, Series::daily, n, f, l, o, kDef);
+                    },
+                    [&](int k) {
+                        indicators::State st;
+                        return indicators::midprice(d, st, Series::daily, n, k, kDef);
+                    });
+                for (int shift : { 26, -3 })
+                    expect_same(
+                        lanes + "leadspan2 n=" + std::to_string(n) + " s=" + std::to_string(shift), kCount,
+                        [&](int f, int l, std::span<Currency> o) {
+                            indicators::leadspan2series(d, Series::daily, n, shift, f, l, o, kDef);
+                        },
+                        [&](int k) {
+                            indicators::State st;
+                            return indicators::leadspan2(d, st, Series::daily, n, shift, k, kDef);
+                        },
+                        kCount + shift);
+                expect_same(
+                    lanes + "leadspan1 n=" + std::to_string(n), kCount,
+                    [&](int f, int l, std::span<Currency> o) {
+                        indicators::leadspan1series(d, Series::daily, n, 2 * n + 1, 26, f, l, o, kDef);
+                    },
+                    [&](int k) {
+                        indicators::State st;
+                        return indicators::leadspan1(d, st, Series::daily, n, 2 * n + 1, 26, k, kDef);
+                    },
+                    kCount + 26);
+            }
+        }
     }
     indicators::lanes::usewide(true);
 }
