@@ -134,11 +134,12 @@ void csvtextsort(const store::Database& db, const fs::path& program_dir, const f
             if (sample[k] == first)
                 append(out[k + 1]);
 
-    platform::FileTransaction transaction(program_dir);
-    transaction.write(program_dir / kind.sorted, sorted);
-    transaction.write(program_dir / kind.sample_first, sample_first);
+    std::vector<std::pair<fs::path, std::string_view>> written { { program_dir / kind.sorted, sorted },
+        { program_dir / kind.sample_first, sample_first } };
     if (!kind.update_copy.empty())
-        transaction.write(program_dir / kind.update_copy, sample_first);
+        written.emplace_back(program_dir / kind.update_copy, sample_first);
+    platform::FileTransaction transaction(program_dir);
+    transaction.write(written);
     transaction.remove(program_dir / kind.sample);
     transaction.remove(program_dir / kind.others);
     transaction.commit();
