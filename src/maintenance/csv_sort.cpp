@@ -43,6 +43,15 @@ std::vector<std::string> csvdeletedcodes(const store::Database& db)
     return codes;
 }
 
+// The field without blanks (removeblanks' rule), made in `scratch` only when it holds a blank to remove.
+std::string_view csvblankfree(std::string_view field, std::string& scratch)
+{
+    if (field.find(' ') == std::string_view::npos && field.find(platform::kFullBlank) == std::string_view::npos)
+        return field;
+    scratch = store::removeblanks(field);
+    return scratch;
+}
+
 } // namespace
 
 std::string csvrowkey(std::string_view code)
@@ -75,6 +84,7 @@ void csvtextsort(const store::Database& db, const fs::path& program_dir, const f
     std::vector<std::string_view> fields(count * columns);
     std::vector<std::string> keys(count + 1);
     std::string header;
+    std::string scratch;
     std::size_t read = 0;
     for (std::size_t k = 0; k < lines.size(); ++k) {
         read += raw[k].size() + 2;
@@ -93,7 +103,7 @@ void csvtextsort(const store::Database& db, const fs::path& program_dir, const f
         }
         const std::string_view code = fields[(k - 1) * columns];
         keys[k] = csvrowkey(code);
-        display.line(store::removeblanks(code), csvsortpercent(read, bytes.size()));
+        display.line(csvblankfree(code, scratch), csvsortpercent(read, bytes.size()));
     }
     const std::vector<int> order = store::rowtableorder({ keys.begin(), keys.end() }, static_cast<int>(count));
 
@@ -113,7 +123,7 @@ void csvtextsort(const store::Database& db, const fs::path& program_dir, const f
             if (j > 0)
                 sorted += ',';
             if (j < columns)
-                sorted += store::removeblanks(fields[(row - 1) * columns + j]);
+                sorted += csvblankfree(fields[(row - 1) * columns + j], scratch);
         }
         sorted += "\r\n";
         sample.push_back(issamplestock(key));
