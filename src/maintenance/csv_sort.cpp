@@ -76,7 +76,7 @@ void csvtextsort(const store::Database& db, const fs::path& program_dir, const f
     // One conversion of the whole text gives the lines' own conversions: CP932 keeps no state from one character to
     // the next, no character holds a line-end byte, and a lead byte before a line end is replaced alone either way.
     const std::string text = platform::cp932_to_utf8(bytes);
-    const std::vector<std::string_view> lines = platform::split_line_views(text);
+    const std::vector<std::string_view> lines = text == bytes ? raw : platform::split_line_views(text);
     const std::size_t count = lines.empty() ? 0 : lines.size() - 1;
     const std::size_t columns = std::min(kind.columns, kCsvSortFields);
     // Row r's first `columns` fields, each cut to its first 50 characters, at fields[(r - 1) * columns...]; a row
@@ -108,7 +108,9 @@ void csvtextsort(const store::Database& db, const fs::path& program_dir, const f
     const std::vector<int> order = store::rowtableorder({ keys.begin(), keys.end() }, static_cast<int>(count));
 
     const std::vector<std::string> deleted = csvdeletedcodes(db);
-    std::string sorted = header + "\r\n";
+    std::string sorted;
+    sorted.reserve(text.size() + count * kind.columns + 2);
+    sorted += header + "\r\n";
     std::vector<bool> sample;
     std::string_view previous;
     for (std::size_t r = 1; r <= count; ++r) {
