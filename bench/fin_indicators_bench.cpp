@@ -82,20 +82,7 @@ double g_fin_write_floor = 0;
 // The floor: every page copied and put through the EUC-JP conversion once.
 void BM_FinPagesConversionFloor(benchmark::State& state)
 {
-    FinBench& b = finbench();
-    std::size_t bytes = 0;
-    const double best = benchdata::fastest(state, [&] {
-        bytes = 0;
-        for (const auto& [url, page] : b.http.pages) {
-            const std::string copy = page;
-            bytes += store::euctosjislong(copy).size();
-        }
-    });
-    benchmark::DoNotOptimize(bytes);
-    g_fin_floor = best;
-    state.counters["best_s"] = best;
-    state.counters["pages"] = static_cast<double>(b.http.pages.size());
-    state.counters["page_mb"] = static_cast<double>(bytes) / 1e6;
+    g_fin_floor = benchdata::pagesconversionfloor(state, finbench().http);
 }
 BENCHMARK(BM_FinPagesConversionFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
 

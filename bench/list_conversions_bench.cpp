@@ -9,6 +9,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "maintenance/conversions.h"
@@ -57,10 +58,10 @@ void BM_KabukatuExportMatch(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         const std::vector<std::string> list = platform::read_text_lines(files.list).value();
         const std::vector<std::string> exported = platform::read_text_lines(files.exported).value();
-        std::vector<std::string> codes;
+        std::vector<std::string_view> codes;
         codes.reserve(list.size());
         for (const std::string& line : list)
-            codes.push_back(line.substr(0, line.find(',')));
+            codes.push_back(std::string_view(line).substr(0, line.find(',')));
         const std::vector<std::size_t> matches = maintenance::kabukatumatches(codes, exported);
         found = static_cast<std::size_t>(
             std::count_if(matches.begin(), matches.end(), [&](std::size_t m) { return m != exported.size(); }));

@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "platform/http.h"
+#include "store/text_helpers.h"
+#include "timing.h"
 
 namespace benchdata {
 
@@ -33,5 +35,24 @@ public:
         return r;
     }
 };
+
+// The floor of a page download: every page served copied and put through the EUC-JP conversion once. Sets the
+// counters best_s, pages and page_mb and returns the fastest iteration's seconds.
+inline double pagesconversionfloor(benchmark::State& state, const MemoryHttp& http)
+{
+    std::size_t bytes = 0;
+    const double best = fastest(state, [&] {
+        bytes = 0;
+        for (const auto& [url, page] : http.pages) {
+            const std::string copy = page;
+            bytes += store::euctosjislong(copy).size();
+        }
+    });
+    benchmark::DoNotOptimize(bytes);
+    state.counters["best_s"] = best;
+    state.counters["pages"] = static_cast<double>(http.pages.size());
+    state.counters["page_mb"] = static_cast<double>(bytes) / 1e6;
+    return best;
+}
 
 } // namespace benchdata

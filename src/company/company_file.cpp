@@ -72,13 +72,12 @@ int companyfilelines(const std::vector<std::string>& lines, std::size_t field_co
     std::vector<std::string>& skipped)
 {
     int kept = 0;
-    std::vector<std::string> fields;
+    // Each line is split into the strings of the line before: most fields need no allocation.
+    std::vector<std::string> fields(1);
+    std::string code;
     for (std::size_t n = 0; n < lines.size(); ++n) {
-        fields.assign(1, std::string());
-        for (std::string& f : store::splitfields(lines[n], ","))
-            fields.push_back(std::move(f));
-        std::string code = fields[1];
-        const std::string named = store::removeblanks(code).empty() ? std::to_string(n + 1) + "行目" : code;
+        fields.resize(static_cast<std::size_t>(store::splittext(lines[n], ",", fields)) + 1);
+        code = fields[1];
         std::string reason;
         if (!store::istickercode(code))
             reason = "銘柄コードではありません";
@@ -92,7 +91,8 @@ int companyfilelines(const std::vector<std::string>& lines, std::size_t field_co
         if (reason.empty())
             ++kept;
         else
-            skipped.push_back(named + "：" + reason);
+            skipped.push_back(
+                (store::removeblanks(fields[1]).empty() ? std::to_string(n + 1) + "行目" : fields[1]) + "：" + reason);
     }
     return kept;
 }

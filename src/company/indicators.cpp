@@ -2,6 +2,7 @@
 #include "company/indicators.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "chart/slots.h"
 #include "company/company_file.h"
@@ -30,6 +31,7 @@ namespace {
 constexpr std::string_view kZaimuPageWorkFile = "yahoo/zaimudatax.txt";
 constexpr std::string_view kZaimuTextWorkFile = "yahoo/zaimudata.txt";
 constexpr std::string_view kZaimuNikkeiPageCode = "998407";
+constexpr std::size_t kFinSortKeyBytes = 8;
 
 struct IndicatorLabel {
     std::string_view label;
@@ -50,16 +52,24 @@ constexpr std::array<IndicatorLabel, kIndicatorLineFields - 1> kIndicatorLabels 
     { "単元株数", "1", false },
 } };
 
-// The labels as the page's Shift_JIS bytes, made once.
-const std::array<std::string, kIndicatorLabels.size()>& indicatorlabels()
+// The labels as the page's Shift_JIS bytes, made once, and the bytes they begin with: most pieces of a page begin
+// with none of them and are passed over at their first byte.
+struct IndicatorLabelBytes {
+    std::array<std::string, kIndicatorLabels.size()> labels;
+    std::array<bool, 256> first {};
+};
+
+const IndicatorLabelBytes& indicatorlabels()
 {
-    static const std::array<std::string, kIndicatorLabels.size()> labels = [] {
-        std::array<std::string, kIndicatorLabels.size()> made;
-        for (std::size_t i = 0; i < made.size(); ++i)
-            made[i] = platform::utf8_to_cp932(kIndicatorLabels[i].label);
-        return made;
+    static const IndicatorLabelBytes made = [] {
+        IndicatorLabelBytes bytes;
+        for (std::size_t i = 0; i < bytes.labels.size(); ++i) {
+            bytes.labels[i] = platform::utf8_to_cp932(kIndicatorLabels[i].label);
+            bytes.first[static_cast<unsigned char>(bytes.labels[i].front())] = true;
+        }
+        return bytes;
     }();
-    return labels;
+    return made;
 }
 
 // The pieces of a line cut at every ">".
@@ -80,6 +90,29 @@ void cutpieces(std::string_view line, std::vector<std::string_view>& pieces)
 
 std::string_view piecehead(std::string_view piece) { return piece.substr(0, piece.find('<')); }
 
+// The page code's text as it stands on the page: the head after its first ":" up to the next ":" or ")".
+std::optional<std::string_view> pagecodebytes(std::string_view piece)
+{
+    const std::string_view head = piecehead(piece);
+    const std::size_t colon = head.find(':');
+    if (colon == std::string_view::npos)
+        return std::nullopt;
+    const std::string_view rest = head.substr(colon + 1);
+    return rest.substr(0, rest.find_first_of(":)"));
+}
+
+// Whether the piece names the page code `code`. A code text of ASCII without blanks is the page code as it stands,
+// which spares the conversion and the blank removal on every stock's head.
+bool ispagecode(std::string_view piece, std::string_view code)
+{
+    const std::optional<std::string_view> bytes = pagecodebytes(piece);
+    if (!bytes)
+        return false;
+    const bool plain = std::all_of(
+        bytes->begin(), bytes->end(), [](char c) { return c != ' ' && static_cast<unsigned char>(c) < 0x80; });
+    return plain ? *bytes == code : store::removeblanks(platform::cp932_to_utf8(*bytes)) == code;
+}
+
 int runpercent(const IndicatorJob& job)
 {
     if (job.db.stock_count <= 0)
@@ -97,6 +130,59 @@ std::string stockcode(const store::Database& db, int position)
 int laststock(const store::Database& db)
 {
     return std::min(db.stock_count, static_cast<int>(db.stock_table.size()) - 1);
+}
+
+// A code of at most 8 bytes as a number that orders as the code padded with blanks orders: big-endian, blanks after
+// the code's bytes.
+std::uint64_t finsortkey(std::string_view code)
+{
+    std::uint64_t key = 0;
+    for (std::size_t i = 0; i < kFinSortKeyBytes; ++i)
+        key = key << 8 | static_cast<unsigned char>(i < code.size() ? code[i] : ' ');
+    return key;
+}
+
+// Entries 1..count of `table` sorted by code as store::sortfintable sorts them, on the codes packed into numbers,
+// which compare as the blank-padded codes compare. When two codes are equal the same heap sort runs on the numbers:
+// it makes the same exchanges, so equal codes end in the same order. The entries are moved once, into their places.
+std::vector<store::FinRec> sortedfinentries(std::vector<store::FinRec> table, int count)
+{
+    const auto rows = table.begin() + 1;
+    const bool packable
+        = std::all_of(rows, rows + count, [](const store::FinRec& e) { return e.code.size() <= kFinSortKeyBytes; });
+    if (!packable) {
+        store::Database db;
+        db.fin_header.count = static_cast<std::int16_t>(count);
+        db.fin_table = std::move(table);
+        store::sortfintable(db);
+        return std::move(db.fin_table);
+    }
+    struct FinSortRow {
+        std::uint64_t key = 0;
+        std::size_t row = 0;
+    };
+    std::vector<FinSortRow> order(static_cast<std::size_t>(count) + 1);
+    for (std::size_t i = 1; i < order.size(); ++i)
+        order[i] = { finsortkey(table[i].code), i };
+    // Distinct codes have one order, whichever sort finds it; only equal codes need the heap sort's own sequence.
+    const auto keyless = [](const FinSortRow& a, const FinSortRow& b) { return a.key < b.key; };
+    std::sort(order.begin() + 1, order.end(), keyless);
+    const bool distinct = std::adjacent_find(order.begin() + 1, order.end(),
+                              [](const FinSortRow& a, const FinSortRow& b) { return a.key == b.key; })
+        == order.end();
+    if (!distinct) {
+        for (std::size_t i = 1; i < order.size(); ++i)
+            order[i] = { finsortkey(table[i].code), i };
+        store::heapsort(order, count, [](const FinSortRow& a, const FinSortRow& b) { return a.key > b.key; });
+    }
+    std::vector<store::FinRec> sorted;
+    sorted.reserve(table.size());
+    sorted.push_back(std::move(table[0]));
+    for (std::size_t i = 1; i < order.size(); ++i)
+        sorted.push_back(std::move(table[order[i].row]));
+    for (std::size_t i = order.size(); i < table.size(); ++i)
+        sorted.push_back(std::move(table[i]));
+    return sorted;
 }
 
 } // namespace
@@ -143,37 +229,45 @@ std::string zaimuurl(std::string_view site, std::string_view codes)
 
 std::optional<std::string> zaimupagecode(std::string_view piece)
 {
-    const std::string_view head = piecehead(piece);
-    const std::size_t colon = head.find(':');
-    if (colon == std::string_view::npos)
+    const std::optional<std::string_view> bytes = pagecodebytes(piece);
+    if (!bytes)
         return std::nullopt;
-    const std::string_view rest = head.substr(colon + 1);
-    return store::removeblanks(platform::cp932_to_utf8(rest.substr(0, rest.find_first_of(":)"))));
+    return store::removeblanks(platform::cp932_to_utf8(*bytes));
 }
 
-IndicatorFind zaimufind(const std::vector<std::string_view>& lines, int from_line, std::string_view code)
+IndicatorFind zaimufind(
+    const std::vector<std::string_view>& lines, int from_line, std::string_view code, const IndicatorOtherPiece& other)
 {
     IndicatorFind find;
-    const bool nikkei = code == "1001";
-    const auto& labels = indicatorlabels();
+    const std::string_view page_code = code == "1001" ? kZaimuNikkeiPageCode : code;
+    const IndicatorLabelBytes& label_bytes = indicatorlabels();
+    const auto& labels = label_bytes.labels;
     const int n = static_cast<int>(lines.size());
     bool done = false;
     int k = std::max(from_line, 1);
     std::vector<std::string_view> pieces;
     for (; k <= n && !done; ++k) {
-        cutpieces(lines[static_cast<std::size_t>(k - 1)], pieces);
-        for (std::size_t p = 0; p < pieces.size() && !find.found; ++p) {
-            const std::optional<std::string> page_code = zaimupagecode(pieces[p]);
-            find.found = page_code && (nikkei ? *page_code == kZaimuNikkeiPageCode : *page_code == code);
-        }
+        const std::string_view line = lines[static_cast<std::size_t>(k - 1)];
+        // A line without ":" names no page code: it is cut only once the stock is found.
+        if (!find.found && line.find(':') == std::string_view::npos)
+            continue;
+        cutpieces(line, pieces);
+        for (std::size_t p = 0; p < pieces.size() && !find.found; ++p)
+            find.found = ispagecode(pieces[p], page_code);
         if (!find.found)
             continue;
         for (std::size_t p = 0; p < pieces.size() && !done; ++p) {
+            // Without a reader of the other pieces, a piece whose first byte begins no label is passed over.
+            if (!other && (pieces[p].empty() || !label_bytes.first[static_cast<unsigned char>(pieces[p].front())]))
+                continue;
             std::size_t l = 0;
             while (l < labels.size() && !pieces[p].starts_with(labels[l]))
                 ++l;
-            if (l == labels.size())
+            if (l == labels.size()) {
+                if (other)
+                    other(pieces, p);
                 continue;
+            }
             // A label in the last piece of its line has no value text: its default.
             const std::string value
                 = p + 1 < pieces.size() ? platform::cp932_to_utf8(piecehead(pieces[p + 1])) : std::string();
@@ -292,8 +386,7 @@ int finfilemake(
     store::Database built;
     built.fin_header = db.fin_header;
     built.fin_header.count = static_cast<std::int16_t>(kept);
-    built.fin_table = std::move(table);
-    store::sortfintable(built);
+    built.fin_table = sortedfinentries(std::move(table), kept);
 
     std::vector<platform::Record> records;
     records.reserve(static_cast<std::size_t>(kept));

@@ -58,7 +58,11 @@ struct IndicatorFind {
     IndicatorValues values = indicatordefaults();
     int next_line = 1; // where the next stock's search begins: the line of 単元株数, or 1 at the page's end
 };
-IndicatorFind zaimufind(const std::vector<std::string_view>& lines, int from_line, std::string_view code);
+// `other`, when given, sees every other piece of the block, up to the 単元株数 piece (the pieces of its line and the
+// piece's place among them), so that a caller reads its own labels in the same pass.
+using IndicatorOtherPiece = std::function<void(const std::vector<std::string_view>& pieces, std::size_t p)>;
+IndicatorFind zaimufind(const std::vector<std::string_view>& lines, int from_line, std::string_view code,
+    const IndicatorOtherPiece& other = {});
 
 // What a run works with, and where it stands between batches.
 struct IndicatorJob {

@@ -4,7 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <unordered_map>
+#include <functional>
+#include <limits>
 
 #include "ledger/rounding.h"
 #include "maintenance/code_lists.h"
@@ -190,38 +191,56 @@ PassedOver cyoukantrans(const std::filesystem::path& input)
 }
 
 std::vector<std::size_t> kabukatumatches(
-    const std::vector<std::string>& codes, const std::vector<std::string>& exported)
+    const std::vector<std::string_view>& codes, const std::vector<std::string>& exported)
 {
-    // Each export line's field 10 by its first 6 and first 4 characters, the first line in export order kept: the
-    // answer of reading the export from its start for each code, with one read.
-    std::unordered_map<std::string, std::size_t> by6;
-    std::unordered_map<std::string, std::size_t> by4;
+    // Each export line's field 10 taken to its first 6 and to its first 4 characters, both keys in one table of
+    // views into the lines that keeps the first line in export order: a code's entry is then the earlier of its
+    // 6- and 4-character matches, the answer of reading the export from its start for each code, with one read.
+    // Open addressing, at most half full, so that 16,000 keys cost no allocation each.
+    constexpr std::size_t kFree = std::numeric_limits<std::size_t>::max();
+    struct KabukatuSlot {
+        std::string_view key;
+        std::size_t line = kFree;
+    };
+    std::size_t capacity = 16;
+    while (capacity < exported.size() * 4)
+        capacity *= 2;
+    std::vector<KabukatuSlot> slots(capacity);
+    const std::size_t mask = capacity - 1;
+    const std::hash<std::string_view> hash;
+    const auto slotof = [&](std::string_view key) -> KabukatuSlot& {
+        std::size_t at = hash(key) & mask;
+        while (slots[at].line != kFree && slots[at].key != key)
+            at = (at + 1) & mask;
+        return slots[at];
+    };
+    const auto keep = [&](std::string_view key, std::size_t line) {
+        KabukatuSlot& slot = slotof(key);
+        if (slot.line == kFree)
+            slot = { key, line };
+    };
     for (std::size_t i = 0; i < exported.size(); ++i) {
-        // Field 10 found by its commas, without splitting the whole line.
-        std::string_view field = exported[i];
+        // Field 10 found by counting commas byte by byte: the fields before it are short, and a search call for
+        // each of them costs more than the bytes it passes.
+        const std::string_view line = exported[i];
+        std::size_t at = 0;
         int commas = 0;
-        while (commas < kKabukatuCodeField - 1) {
-            const std::size_t at = field.find(',');
-            if (at == std::string_view::npos)
-                break;
-            field.remove_prefix(at + 1);
-            ++commas;
-        }
+        for (; at < line.size() && commas < kKabukatuCodeField - 1; ++at)
+            commas += line[at] == ',' ? 1 : 0;
         if (commas < kKabukatuCodeField - 1)
             continue;
+        std::string_view field = line.substr(at);
         field = field.substr(0, field.find(','));
-        by6.try_emplace(platform::left_chars(field, 6), i);
-        by4.try_emplace(platform::left_chars(field, 4), i);
+        const std::size_t four = platform::char_offset(field, 4);
+        const std::string_view rest = field.substr(four);
+        keep(field.substr(0, four + platform::char_offset(rest, 2)), i);
+        keep(field.substr(0, four), i);
     }
     std::vector<std::size_t> matches;
     matches.reserve(codes.size());
-    for (const std::string& code : codes) {
-        std::size_t found = exported.size();
-        if (const auto at = by6.find(code); at != by6.end())
-            found = at->second;
-        if (const auto at = by4.find(code); at != by4.end())
-            found = std::min(found, at->second);
-        matches.push_back(found);
+    for (const std::string_view code : codes) {
+        const KabukatuSlot& slot = slotof(code);
+        matches.push_back(slot.line != kFree ? slot.line : exported.size());
     }
     return matches;
 }
@@ -256,13 +275,14 @@ std::vector<std::string> kabukatutrans(
     const std::vector<std::string> exported
         = conversionLines(folder / (std::string(market->prefix) + platform::mid_chars(head, 3, 6)));
 
-    std::vector<std::string> codes;
-    std::vector<std::string> parts;
-    for (const std::string& line : lines) {
-        store::splittext(line, ",", parts);
-        codes.push_back(parts[1]);
-    }
+    // Field 1 of each line, the text before its first ",", as a view into the lines.
+    std::vector<std::string_view> codes;
+    codes.reserve(lines.size());
+    for (const std::string& line : lines)
+        codes.push_back(std::string_view(line).substr(0, line.find(',')));
     const std::vector<std::size_t> matches = kabukatumatches(codes, exported);
+
+    std::vector<std::string> parts;
 
     std::vector<std::string> out { head };
     std::vector<std::string> missing;

@@ -61,7 +61,7 @@ PassedOver cyoukantrans(const std::filesystem::path& input);
 // For each list code, the export line (from 0) that the conversion takes: the first whose field 10 taken to its
 // first 6 or first 4 characters equals the code (blanks kept); exported.size() for none.
 std::vector<std::size_t> kabukatumatches(
-    const std::vector<std::string>& codes, const std::vector<std::string>& exported);
+    const std::vector<std::string_view>& codes, const std::vector<std::string>& exported);
 
 // The market list `list` (ＮＹ市場銘柄.txt, ＮＡ市場銘柄.txt or 他市場銘柄.txt) with the 株勝 export of its date, W or
 // N + yymmdd in the list's folder, appended as <market><line 1>.txt there: line 1, then one line per list line

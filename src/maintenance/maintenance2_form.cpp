@@ -1114,13 +1114,9 @@ void maintenance2_Form::Command37_Click()
         maintenance::ToolRunner run = toolrun(Panel::Tools2, "売買単位");
         if (run.refused())
             return;
-        company::ProfileJob job { app_.http,
-            maintenance::websitesetting(config::inifilepath(app_.folders), company::kProfileSiteKey) };
-        job.progress = [&run](std::string_view code, float percent) { run.line(code, static_cast<int>(percent)); };
-        const company::UnitListReport report = company::unitlistmake(app_.db, system_dir, job);
-        said = report.stopped ? std::string("売買単位を中止しました。") : company::unitlistreporttext(report);
-        if (report.stopped)
-            icon = platform::Icon::Information;
+        const maintenance::ToolMessage said_after = maintenance::unitlistrun(app_, run);
+        said = said_after.text;
+        icon = said_after.icon;
     }
     meigaralabel2->clear();
     if (!said.empty())

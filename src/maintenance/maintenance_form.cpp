@@ -21,6 +21,9 @@
 #include <QVBoxLayout>
 
 #include "app/app.h"
+#include "chart/slots.h"
+#include "company/company_download.h"
+#include "company/indicators.h"
 #include "company/statements.h"
 #include "lists/list_grid_form.h"
 #include "lists/picker.h"
@@ -40,6 +43,7 @@
 #include "platform/qt/virtual_keys.h"
 #include "platform/qt/window_registry.h"
 #include "store/file_support.h"
+#include "store/lookups.h"
 #include "store/text_helpers.h"
 
 namespace {
@@ -97,6 +101,21 @@ QProgressBar* progress(QWidget* parent, const char* name)
     return p;
 }
 QString indexed(const char* name, int i) { return QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(i); }
+
+// The company page buttons by index: the caption, and the page kinds fetched in turn.
+struct CompanyPageButton {
+    std::string_view caption;
+    int first_kind;
+    int last_kind;
+};
+constexpr std::array<CompanyPageButton, 5> kCompanyPageButtons { {
+    { "決算書", 0, 0 },
+    { "会社概要", 1, 1 },
+    { "業績・財務", 2, 2 },
+    { "投資指標", 3, 3 },
+    { "全会社情報", 0, 3 },
+} };
+constexpr std::string_view kAccountFileNote = "ファイルに指定された銘柄の情報取得";
 
 } // namespace
 
@@ -190,14 +209,29 @@ void maintenance_Form::buildcontrols()
     Frame5->setObjectName("Frame5");
     bunkatsu_cmd = button(Frame5, "bunkatsu_cmd", "分割情報", "分割情報の取得");
     account_cmd = button(Frame5, "account_cmd", "決算情報", "決算情報の取得");
+    Command37 = button(Frame5, "Command37", "売買単位");
+    zaimu_cmd = button(Frame5, "zaimu_cmd", "財務指標", "財務指標の取得");
+    Command10 = button(Frame5, "Command10", "銘柄情報");
+    for (std::size_t i = 0; i < nikkei_cmd.size(); ++i) {
+        nikkei_cmd[i] = button(Frame5, "", kCompanyPageButtons[i].caption);
+        nikkei_cmd[i]->setObjectName(indexed("nikkei_cmd", static_cast<int>(i)));
+    }
+    Label22 = label(Frame5, "Label22", "銘柄コード：");
     Label23 = label(Frame5, "Label23");
     ProgressBar4 = progress(Frame5, "ProgressBar4");
     auto* f5 = new QGridLayout(Frame5);
     f5->addWidget(bunkatsu_cmd, 0, 0);
     f5->addWidget(account_cmd, 0, 1);
-    f5->addWidget(Label23, 1, 0, 1, 2);
-    f5->addWidget(ProgressBar4, 2, 0, 1, 2);
-    f5->addWidget(stop_cmd[static_cast<std::size_t>(Panel::Company)], 2, 2);
+    f5->addWidget(zaimu_cmd, 0, 2);
+    f5->addWidget(Command10, 1, 0);
+    f5->addWidget(Command37, 1, 1);
+    // The five page buttons share one place.
+    for (QPushButton* b : nikkei_cmd)
+        f5->addWidget(b, 1, 2);
+    f5->addWidget(Label22, 2, 0);
+    f5->addWidget(Label23, 2, 1, 1, 2);
+    f5->addWidget(ProgressBar4, 3, 0, 1, 3);
+    f5->addWidget(stop_cmd[static_cast<std::size_t>(Panel::Company)], 3, 3);
     Text6 = field(tab1, "Text6");
     for (std::size_t i = 2; i < Label3.size(); ++i) {
         Label3[i] = label(tab1, "");
@@ -383,6 +417,12 @@ void maintenance_Form::buildcontrols()
     connect(account_cmd, &QPushButton::clicked, this, &maintenance_Form::account_cmd_Click);
     connect(bunkatsu_cmd, &QPushButton::clicked, this, &maintenance_Form::bunkatsu_cmd_Click);
     bunkatsu_cmd->installEventFilter(this);
+    for (std::size_t i = 0; i < nikkei_cmd.size(); ++i)
+        connect(nikkei_cmd[i], &QPushButton::clicked, this, [this, i] { nikkei_cmd_Click(static_cast<int>(i)); });
+    connect(Command37, &QPushButton::clicked, this, &maintenance_Form::Command37_Click);
+    connect(Command10, &QPushButton::clicked, this, &maintenance_Form::Command10_Click);
+    connect(zaimu_cmd, &QPushButton::clicked, this, &maintenance_Form::zaimu_cmd_Click);
+    Text6->installEventFilter(this);
     for (QWidget* w : std::initializer_list<QWidget*> { sinyoumeigaraupdatefile, transtxt, translbl })
         w->installEventFilter(this);
     connect(Command3, &QPushButton::clicked, this, &maintenance_Form::Command3_Click);
@@ -412,6 +452,15 @@ void maintenance_Form::Form_Load()
     const store::StoreOptions options = config::storeoptions(app_.settings, app_.folders);
     const std::filesystem::path program = app_.folders.program_dir;
     sinyoumeigaraupdatecmd[3]->setVisible(true);
+    // The company tab's web tools as the window is designed: the page buttons and 売買単位 hidden, 財務指標 and
+    // 銘柄情報 disabled; nothing in the window shows or enables them later.
+    for (QPushButton* b : nikkei_cmd)
+        b->setVisible(false);
+    Command37->setVisible(false);
+    zaimu_cmd->setEnabled(false);
+    Command10->setEnabled(false);
+    Label22->setVisible(false);
+    Label23->setVisible(false);
     showtext->setText(qtext((options.system_dir / "vemo.sys").string()));
     // The margin files and reports live in the system folder's credit/ folder, as the converters write them.
     sinyoumeigaraupdatefile->setText(qtext((options.system_dir / "credit" / "data" / "").string()));
@@ -568,6 +617,16 @@ bool maintenance_Form::eventFilter(QObject* watched, QEvent* event)
         transtxt_DblClick();
         return true;
     }
+    if (type == QEvent::MouseButtonDblClick && watched == Text6) {
+        Text6_DblClick();
+        return true;
+    }
+    if (type == QEvent::FocusOut && watched == Text6) {
+        // Leaving for another window (a picker, a message box) is not leaving the field.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            Text6_LostFocus();
+    }
     if (type == QEvent::MouseButtonPress && watched == bunkatsu_cmd) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         bunkatsu_cmd_MouseDown(mousebutton(mouse->button()), platform::shiftmask(mouse->modifiers()));
@@ -696,6 +755,149 @@ void maintenance_Form::bunkatsu_cmd_MouseDown(int button_code, int shift)
         app_.prompter.input(maintenance::kSplitStartPrompt, "ポルカナ", "2"), app_.db.stock_count);
 }
 
+bool maintenance_Form::lookupcompanycode(const std::string& code)
+{
+    const int position = store::findstockrecord(app_.db, code);
+    if (position == store::kNoValue) {
+        company_stock_ = store::kNoValue;
+        // Leaving an empty field is no look-up of a code.
+        if (!store::removeblanks(code).empty())
+            chart::reportcodenotfound(app_.prompter, code);
+        return false;
+    }
+    company_stock_ = app_.db.stock_table.at(static_cast<std::size_t>(position)).data_record;
+    return true;
+}
+
+void maintenance_Form::Text6_DblClick()
+{
+    const std::string picked = lists::pickmodal(app_.windows, "meigaraselect2_Form", app_.lists.search_result_code);
+    Label3[2]->clear();
+    Label3[3]->clear();
+    if (!picked.empty()) {
+        Text6->setText(qtext(picked));
+        if (lookupcompanycode(picked)) {
+            QApplication::processEvents();
+            return;
+        }
+    }
+    Text6->clear();
+}
+
+void maintenance_Form::Text6_LostFocus()
+{
+    const std::string code = utf8(Text6->text());
+    if (code == company::kAccountFileKeyword) {
+        Label3[2]->setText(qtext(kAccountFileNote));
+        Label3[3]->clear();
+        return;
+    }
+    if (!lookupcompanycode(code)) {
+        Text6->clear();
+        Label3[2]->clear();
+        Label3[3]->clear();
+        return;
+    }
+    std::string probe = code;
+    std::string name;
+    std::string reading;
+    store::lookupstockname(app_.db, probe, name, reading);
+    Label3[2]->setText(qtext(name));
+    Label3[3]->setText(qtext(reading));
+}
+
+void maintenance_Form::nikkei_cmd_Click(int index)
+{
+    if (index < 0 || index >= static_cast<int>(kCompanyPageButtons.size()))
+        return;
+    const CompanyPageButton& pressed = kCompanyPageButtons[static_cast<std::size_t>(index)];
+    const std::string field = utf8(Text6->text());
+    const company::CompanySites sites = company::companysites(config::inifilepath(app_.folders));
+    bool refused = false;
+    bool stopped = false;
+    {
+        // The run turns every button off, the pressed one among them, and back on at its end.
+        maintenance::ToolRunner run = toolrun(Panel::Company, pressed.caption);
+        if (run.refused())
+            return;
+        Label22->setVisible(true);
+        company::CompanyDownloadJob job { { app_.http, sites, app_.folders.program_dir, company::kQuotePageMarker },
+            app_.prompter };
+        // A request under way yields with the code and share last shown, so that 中止 answers during a slow page.
+        std::string code;
+        int percent = 0;
+        job.progress = [&](std::string_view now, float share) {
+            code = now;
+            percent = static_cast<int>(share);
+            run.line(code, percent);
+        };
+        job.page.yield = [&] { run.line(code, percent); };
+        try {
+            // The field's messages come from the first kind's run and end the command.
+            for (int kind = pressed.first_kind; kind <= pressed.last_kind && !refused; ++kind)
+                refused = company::download(app_.db, field, kind, job).refused;
+        } catch (const update::RunStopped&) {
+            stopped = true;
+        }
+        Label22->setVisible(false);
+    }
+    Label23->clear();
+    if (refused)
+        return;
+    Text6->clear();
+    Label3[2]->clear();
+    Label3[3]->clear();
+    if (stopped)
+        app_.prompter.message(
+            "会社情報の取得を中止しました。", "ポルカナ", { platform::Buttons::Ok, platform::Icon::Information, 1 });
+}
+
+void maintenance_Form::Command37_Click() { profiletool("売買単位", maintenance::unitlistrun); }
+
+void maintenance_Form::Command10_Click() { profiletool("銘柄情報", maintenance::profilelistrun); }
+
+void maintenance_Form::profiletool(
+    std::string_view task, maintenance::ToolMessage (*tool)(App&, maintenance::ToolRunner&))
+{
+    maintenance::ToolMessage said;
+    {
+        maintenance::ToolRunner run = toolrun(Panel::Company, task);
+        if (run.refused())
+            return;
+        said = tool(app_, run);
+    }
+    Label23->clear();
+    if (!said.text.empty())
+        app_.prompter.message(said.text, "ポルカナ", { platform::Buttons::Ok, said.icon, 1 });
+}
+
+void maintenance_Form::zaimu_cmd_Click()
+{
+    const store::StoreOptions options = config::storeoptions(app_.settings, app_.folders);
+    const company::IndicatorSite site = company::indicatorsite(config::inifilepath(app_.folders));
+    std::string text;
+    try {
+        maintenance::ToolRunner run = toolrun(Panel::Company, "財務指標取得");
+        if (run.refused())
+            return;
+        company::IndicatorJob job { app_.db, options.system_dir, app_.folders.program_dir, app_.http, site };
+        job.progress = [&run](std::string_view batch, int percent) {
+            try {
+                run.line(batch, percent);
+            } catch (const update::RunStopped&) {
+                return true;
+            }
+            return false;
+        };
+        text = company::indicatorreporttext(company::zaimurun(job));
+    } catch (const platform::FileError& e) {
+        text = e.what();
+    }
+    Label23->clear();
+    if (!text.empty())
+        app_.prompter.message(text, "ポルカナ", { platform::Buttons::Ok, platform::Icon::Information, 1 });
+}
+
 // ---- The price CSV files ----
 
 void maintenance_Form::Command2_Click()
@@ -814,6 +1016,8 @@ void maintenance_Form::setrunning(Panel panel, bool on)
         Label7->setVisible(on);
         meigaralabel->setVisible(on);
     }
+    if (panel == Panel::Company)
+        Label23->setVisible(on);
     if (on) {
         long_run_.begin();
         // The start controls of every tab are off while a run works; the close and help buttons stay.

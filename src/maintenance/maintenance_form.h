@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <array>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -69,9 +70,15 @@ public:
     QGroupBox* Frame5;
     QPushButton* bunkatsu_cmd;
     QPushButton* account_cmd;
+    QLabel* Label22; // 銘柄コード：, shown while the company pages are fetched
     QLabel* Label23;
     QProgressBar* ProgressBar4;
-    QLineEdit* Text6;
+    QLineEdit* Text6; // a stock code, or the keyword of the code list
+    // 決算書, 会社概要, 業績・財務, 投資指標 and 全会社情報 in one place; hidden in the window's design.
+    std::array<QPushButton*, 5> nikkei_cmd {};
+    QPushButton* Command37; // 売買単位, hidden in the window's design
+    QPushButton* zaimu_cmd; // 財務指標, disabled in the window's design
+    QPushButton* Command10; // 銘柄情報, disabled in the window's design
     // Tab 3 システムファイル表示.
     QLabel* Label16;
     QLineEdit* showtext;
@@ -175,6 +182,18 @@ public:
     // Ctrl and Alt asks for the first stock of the next runs.
     void bunkatsu_cmd_Click();
     void bunkatsu_cmd_MouseDown(int button, int shift);
+    // The company tab's code field: a double-click picks the stock with the stock search; leaving it looks the code
+    // up and shows the stock's two index names (for the code list's keyword, a note on the list instead).
+    void Text6_DblClick();
+    void Text6_LostFocus();
+    // The company pages (index 0..3: the page kind; 4: the four kinds in turn) of the code field's stock or list.
+    void nikkei_cmd_Click(int index);
+    // 売買単位: the trading-unit list rebuilt from every stock's profile page.
+    void Command37_Click();
+    // 銘柄情報: the stock information list rebuilt from every stock's profile page.
+    void Command10_Click();
+    // 財務指標: the indicators of every stock fetched and vemo.fin rebuilt from them.
+    void zaimu_cmd_Click();
 
     // A tool's run on a panel, shown as `task` in the caption; refused while another run works.
     maintenance::ToolRunner toolrun(Panel panel, std::string_view task);
@@ -186,6 +205,8 @@ public:
     maintenance::FieldControls& fields() { return *fields_; }
     bool gridlayoutdone() const { return viewer_->grid_fitted(); }
     int label13clicks() const { return label13_clicks_; }
+    // The company tab's stock: the data record of the code field's stock, or -999.
+    int companystock() const { return company_stock_; }
     // The grid as the viewer last wrote it.
     const platform::GridData& viewgrid() const { return viewer_->grid(); }
     // The system-file viewer with its in-grid edits.
@@ -201,11 +222,17 @@ private:
     void buildcontrols();
     void Form_Load();
     void setrunning(Panel panel, bool running);
+    // Looks a code of the company tab up: the stock's data record becomes the tab's stock, or -999 after the
+    // message naming the code. True when found.
+    bool lookupcompanycode(const std::string& code);
+    // A profile-page tool of the company tab (売買単位, 銘柄情報) on the tab's run, its one message shown after.
+    void profiletool(std::string_view task, maintenance::ToolMessage (*tool)(App&, maintenance::ToolRunner&));
 
     App& app_;
     std::unique_ptr<maintenance::SystemFileView> viewer_;
     maintenance::FieldControls* fields_ = nullptr;
     int label13_clicks_ = 0;
+    int company_stock_ = store::kNoValue;
     bool running_ = false;
     platform::LongRun long_run_;
     std::vector<std::pair<QWidget*, bool>> held_enabled_; // the start controls a run turned off, with their state

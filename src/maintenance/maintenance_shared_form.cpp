@@ -12,10 +12,13 @@
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <algorithm>
+#include <cmath>
 
 #include "app/app.h"
+#include "company/profiles.h"
 #include "lists/list_grid_form.h"
 #include "lists/picker.h"
+#include "maintenance/web_fetch.h"
 #include "platform/date.h"
 #include "platform/qt/file_dialog.h"
 #include "store/text_helpers.h"
@@ -436,6 +439,48 @@ void choosepath(App& app, std::string_view form, QWidget* parent, std::string_vi
     if (!chosen.empty())
         take(chosen);
     store::bringtofront(app.windows, form);
+}
+
+namespace {
+
+// A profile-page run of the maintenance windows on `run`: `make` gets the job with the site of the settings and
+// the system folder, and gives the run's report; the task names the stop message and `list` the list written.
+template <typename Make>
+ToolMessage profiletoolrun(App& app, ToolRunner& run, std::string_view task, std::string_view list, Make make)
+{
+    company::ProfileJob job { app.http, websitesetting(config::inifilepath(app.folders), company::kProfileSiteKey) };
+    // A request under way yields with the code and share last shown, so that 中止 answers during a slow page.
+    std::string code;
+    int percent = 0;
+    job.progress = [&](std::string_view now, float share) {
+        code = now;
+        percent = static_cast<int>(share);
+        run.line(code, percent);
+    };
+    job.yield = [&] { run.line(code, percent); };
+    const update::ProfileRunReport report = make(job, config::storeoptions(app.settings, app.folders).system_dir);
+    if (report.stopped)
+        return { std::string(task) + "を中止しました。", platform::Icon::Information };
+    return { company::profilereporttext(report, list), platform::Icon::Exclamation };
+}
+
+} // namespace
+
+ToolMessage unitlistrun(App& app, ToolRunner& run)
+{
+    return profiletoolrun(app, run, "売買単位", company::kUnitListName,
+        [&app](company::ProfileJob& job, const std::filesystem::path& system_dir) {
+            return company::unitlistmake(app.db, system_dir, job);
+        });
+}
+
+ToolMessage profilelistrun(App& app, ToolRunner& run)
+{
+    const double today = std::floor(app.clock.now_local());
+    return profiletoolrun(app, run, "銘柄情報", company::kProfileListName,
+        [&app, today](company::ProfileJob& job, const std::filesystem::path& system_dir) {
+            return company::profilelistrun(app.db, system_dir, today, job);
+        });
 }
 
 } // namespace maintenance

@@ -11,9 +11,11 @@
 #include "maintenance/day_correction.h"
 #include "maintenance/fields.h"
 #include "maintenance/stock_info.h"
+#include "maintenance/tool_run.h"
 #include "maintenance/viewer.h"
 #include "maintenance/viewer_edits.h"
 #include "platform/grid_data.h"
+#include "platform/prompter.h"
 
 class QComboBox;
 class QEvent;
@@ -156,5 +158,18 @@ private:
 // `form` is then brought to the front.
 void choosepath(App& app, std::string_view form, QWidget* parent, std::string_view filter, const std::string& start,
     const std::function<void(const std::string& path)>& take);
+
+// A tool's one closing message ("" when nothing needs saying) and its icon.
+struct ToolMessage {
+    std::string text;
+    platform::Icon icon = platform::Icon::Exclamation;
+};
+
+// 売買単位 of either window: the trading-unit list rebuilt from every stock's profile page on `run`, which shows the
+// code in hand and yields before and during each request; a stop asked there ends the run with the list as it was.
+ToolMessage unitlistrun(App& app, ToolRunner& run);
+// 銘柄情報 of the user-maintenance window: 銘柄情報.txt rebuilt from every stock's profile page on `run`, dated
+// today, in the same way.
+ToolMessage profilelistrun(App& app, ToolRunner& run);
 
 } // namespace maintenance

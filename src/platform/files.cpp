@@ -276,18 +276,22 @@ void copy_file_to_new(
 
 std::vector<std::string_view> split_line_views(std::string_view text)
 {
+    // The next CR and the next LF are each found by a fast search and kept until a line passes them: a page of
+    // megabytes with one kind of line end is searched for the other only once.
     std::vector<std::string_view> lines;
     std::size_t start = 0;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        char c = text[i];
-        if (c == '\r' || c == '\n') {
-            lines.push_back(text.substr(start, i - start));
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-            start = i + 1;
-        }
-        ++i;
+    std::size_t cr = text.find('\r');
+    std::size_t lf = text.find('\n');
+    while (cr != std::string_view::npos || lf != std::string_view::npos) {
+        const std::size_t end = std::min(cr, lf);
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+        if (end == cr && lf == start)
+            ++start;
+        if (cr < start)
+            cr = text.find('\r', start);
+        if (lf < start)
+            lf = text.find('\n', start);
     }
     if (start < text.size())
         lines.push_back(text.substr(start));
@@ -307,9 +311,12 @@ std::optional<std::vector<std::string>> read_text_lines(const std::filesystem::p
     auto bytes = read_file_bytes(path);
     if (!bytes)
         return std::nullopt;
-    std::vector<std::string> lines = split_lines(*bytes);
-    for (auto& line : lines)
-        line = cp932_to_utf8(line);
+    // Each line converted straight from the bytes read: one string made per line.
+    const std::vector<std::string_view> views = split_line_views(*bytes);
+    std::vector<std::string> lines;
+    lines.reserve(views.size());
+    for (const std::string_view view : views)
+        lines.push_back(cp932_to_utf8(view));
     return lines;
 }
 

@@ -1,6 +1,7 @@
 // The download window's work files: target day, download list, new listings, backups and clean-up.
 #include "update/download_files.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/date.h"
@@ -103,23 +104,37 @@ void kabugetbackup2(const DownloadFolders& folders)
     backup(folders, { "銘柄情報.txt", "vemo.ind", "vemo.sys", "株式分割.txt", "vemo.acc" });
 }
 
+store::Database indexbycode(const store::Database& db)
+{
+    store::Database bycode;
+    bycode.index_table = db.index_table;
+    bycode.index_count = std::min(db.index_count, static_cast<int>(db.index_table.size()) - 1);
+    store::sortindexbycode(bycode);
+    return bycode;
+}
+
+const store::StockRec* indexstock(const store::Database& db, const store::IndexRec& entry)
+{
+    if (entry.stock_index < 2 || entry.stock_index > db.stock_count
+        || static_cast<std::size_t>(entry.stock_index) >= db.stock_table.size())
+        return nullptr;
+    return &db.stock_table[static_cast<std::size_t>(entry.stock_index)];
+}
+
 void kabugetlist(DownloadState& state, const store::Database& db, const DownloadFolders& folders, double today,
     const StatusLine& status)
 {
     const fs::path yahoo = folders.program_dir / kYahooFolder;
-    // The list goes in code order; the program's own index stays in the name order every other user expects.
-    store::Database bycode;
-    bycode.index_table = db.index_table;
-    bycode.index_count = db.index_count;
-    store::sortindexbycode(bycode);
+    // The list goes in code order.
+    const store::Database bycode = indexbycode(db);
 
     std::vector<ListLine> entries;
     for (int i = 1; i <= bycode.index_count; ++i) {
         const store::IndexRec& e = bycode.index_table[static_cast<std::size_t>(i)];
-        if (e.stock_index < 2 || e.stock_index > db.stock_count
-            || static_cast<std::size_t>(e.stock_index) >= db.stock_table.size())
+        const store::StockRec* stock = indexstock(db, e);
+        if (!stock)
             continue;
-        const store::StockRec& s = db.stock_table[static_cast<std::size_t>(e.stock_index)];
+        const store::StockRec& s = *stock;
         const std::string code = store::removeblanks(e.code);
         entries.push_back(
             { code, std::to_string(s.market), inquotes(store::firstword(s.name)), std::to_string(s.industry), code });

@@ -56,6 +56,10 @@ struct DownloadState {
     std::string pagedate; // "yyyymmdd": the first date of a page file
     std::vector<SuffixLetter> yahoopri_table { SuffixLetter {} };
     int yahoopri_count = 0;
+    // The Japanese quote page's line (1-based) where the search for the next stock starts, across calls.
+    int kabugetlinepos = 1;
+    // Set by a call whose stocks' prices do not fit together (a high below the low, …); each call starts clear.
+    bool pricemismatch = false;
 };
 
 // The folders the procedures work in.
@@ -66,6 +70,12 @@ struct DownloadFolders {
 
 // Sets the status line (the window's Label3).
 using StatusLine = std::function<void(std::string_view)>;
+
+// The index in code order, in a store that holds the index alone: the caller's index stays in the name order every
+// other user expects.
+store::Database indexbycode(const store::Database& db);
+// The master record of an index entry; nothing when the entry's stock index points outside the master's stocks.
+const store::StockRec* indexstock(const store::Database& db, const store::IndexRec& entry);
 
 // The oldest row of the index file system_dir/<code>.csv dated on or after `newest` with a volume above 0: its date
 // and volume are put into `date` and `value`. A missing file, a file that cannot be read or is refused (a line of

@@ -55,11 +55,21 @@ const std::string& codeat(const IntradayState& lists, int i)
                                                                           : none;
 }
 
-void storequote(const PollingServices& s, int record, const QuoteValue& quote)
-{
-    intradaystore(record, quote, s.daily_random_dir, s.days);
-    intradaydaystore(record, quote, s.random_dir, s.db.sys_header);
-}
+// The two stores of the quotes of one tick, each file opened at its first quote and held open through the tick.
+struct TickStores {
+    IntradaySlotStore slots;
+    TodayBarStore bars;
+    explicit TickStores(const PollingServices& s)
+        : slots(s.daily_random_dir, s.days)
+        , bars(s.random_dir, s.db.sys_header)
+    {
+    }
+    void store(int record, const QuoteValue& quote)
+    {
+        slots.write(record, quote);
+        bars.write(record, quote);
+    }
+};
 
 // One code per request: the code at the next position, asked again on the next tick until it stores a quote or has
 // failed kPollAttempts times. A code not in the master is passed over.
@@ -78,7 +88,7 @@ bool pollone(PollingState& state, const PollingServices& s, TickResult& result)
         return false;
     }
     if (const std::optional<QuoteValue> quote = quotesparse(lists, s.system_dir, s.clock))
-        storequote(s, record, *quote);
+        TickStores(s).store(record, *quote);
     result.redraw = index == s.db.cur_slot.index;
     if (lists.quote_ok == 0) {
         if (++state.retry_count < kPollAttempts)
@@ -106,12 +116,18 @@ bool pollbatch(PollingState& state, const PollingServices& s, TickResult& result
         return false;
     }
     lists.search_line = 1;
+    // The answer is read once for all the codes of the batch: nothing writes it before the next request.
+    std::optional<std::vector<std::string>> answer;
+    QuoteWorkFiles work(s.system_dir);
+    TickStores stores(s);
     for (int j = lists.get_pos; j <= lists.get_pos + lists.batch_span; ++j) {
         const int index = store::findstockrecord(s.db, codeat(lists, j));
         if (index == store::kNoValue)
             continue;
-        if (const std::optional<QuoteValue> quote = quotesparse2(lists, j, s.system_dir, s.clock))
-            storequote(s, datarecordat(s.db, index), *quote);
+        if (!answer)
+            answer = quoteanswerlines(s.system_dir);
+        if (const std::optional<QuoteValue> quote = quotesparse2(lists, j, *answer, work, s.clock))
+            stores.store(datarecordat(s.db, index), *quote);
     }
     result.redraw = true;
     if (lists.quote_ok == 0 && ++state.retry_count < kPollAttempts) {

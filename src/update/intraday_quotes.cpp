@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
+#include <ios>
 
 #include "platform/date.h"
 #include "platform/file_error.h"
@@ -38,8 +38,11 @@ QuoteRequest request(
     platform::HttpResult got = http.get(address, source.options);
     if (!got.ok)
         return { false, got.error.empty() ? platform::httpfailuretext(got.failure) : got.error, got.failure };
+    // The answer is scratch, read back at once and removed when the window closes: a flush to the disk per request
+    // (the file's and the folder's) would cost more than the request, and a file whose blocks were never written
+    // back is also deleted without the disk's help at the next request.
     try {
-        platform::write_file_atomically(answer, got.body);
+        platform::write_file_atomically(answer, got.body, 0644, platform::Flush::Later);
     } catch (const platform::FileError& e) {
         return { false, e.what() };
     }
@@ -54,8 +57,9 @@ const std::string& entry(const std::vector<std::string>& list, int i)
     return i >= 1 && static_cast<std::size_t>(i) < list.size() ? list[static_cast<std::size_t>(i)] : none;
 }
 
-// The answer's lines; throws IntradayError when it cannot be read or is too long.
-std::vector<std::string> answerlines(const fs::path& system_dir)
+} // namespace
+
+std::vector<std::string> quoteanswerlines(const fs::path& system_dir)
 {
     const fs::path path = system_dir / kAnswerFile;
     std::optional<std::string> bytes;
@@ -72,46 +76,42 @@ std::vector<std::string> answerlines(const fs::path& system_dir)
     return lines;
 }
 
-// A work file's lines as CP932 with CR LF. The work files are scratch, rewritten by every parse and removed when the
-// polling window closes, so they are written without the syncs of a whole-file write: two syncs per quote would
-// cost more than the request of a batch. An existing file is written over from its start and only cut when the new
-// text is shorter: opening it truncated makes the file system wait for its last write to reach the disk, half a
-// millisecond a file, and a new file each time costs the making of one.
-void writeworkfile(const fs::path& path, const std::vector<std::string>& lines)
+// The work files are scratch, rewritten by every parse and removed when the polling window closes, so they are
+// written without the syncs of a whole-file write: two syncs per quote would cost more than the request of a batch.
+// An existing file is written over from its start and only cut when the new text is shorter: opening it truncated
+// makes the file system wait for its last write to reach the disk, half a millisecond a file, and a new file each
+// time costs the making of one.
+QuoteWorkFiles::QuoteWorkFiles(const fs::path& system_dir)
+    : paths_ { system_dir / kSlotWorkFile, system_dir / kDayWorkFile }
 {
-    std::string bytes;
-    for (const std::string& line : lines)
-        bytes += platform::utf8_to_cp932(line) + "\r\n";
-    std::error_code error;
-    const std::uintmax_t old_size = fs::file_size(path, error);
-    std::fstream out;
-    if (!error)
-        out.open(path, std::ios::binary | std::ios::in | std::ios::out);
-    else
-        out.open(path, std::ios::binary | std::ios::out | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out)
-        throw IntradayError("作業ファイルに書き込めません：" + path.string());
-    if (!error && old_size > bytes.size()) {
-        fs::resize_file(path, bytes.size(), error);
-        if (error)
-            throw IntradayError("作業ファイルに書き込めません：" + path.string());
+}
+
+void QuoteWorkFiles::write(
+    const std::optional<std::pair<std::string, std::string>>& firsts, const std::string& quote_line)
+{
+    for (std::size_t k = 0; k < paths_.size(); ++k) {
+        std::string bytes;
+        if (firsts)
+            bytes = platform::utf8_to_cp932(k == 0 ? firsts->first : firsts->second) + "\r\n"
+                + platform::utf8_to_cp932(quote_line) + "\r\n";
+        platform::RecordFile& file = files_[k];
+        try {
+            if (!file.is_open())
+                file.open(paths_[k], 1, platform::RecordFile::Mode::ReadWrite);
+            const std::uint64_t old_size = file.size_bytes();
+            if (!bytes.empty())
+                file.write_span(1, bytes);
+            if (old_size > bytes.size())
+                fs::resize_file(paths_[k], bytes.size());
+        } catch (const platform::FileError&) {
+            throw IntradayError("作業ファイルに書き込めません：" + paths_[k].string());
+        } catch (const fs::filesystem_error&) {
+            throw IntradayError("作業ファイルに書き込めません：" + paths_[k].string());
+        }
     }
 }
 
-// Both work files: the two lines given, or empty.
-void writeworkfiles(const fs::path& system_dir, const std::optional<std::pair<std::string, std::string>>& firsts,
-    const std::string& quote_line)
-{
-    for (int k = 0; k < 2; ++k) {
-        const fs::path path = system_dir / (k == 0 ? kSlotWorkFile : kDayWorkFile);
-        if (firsts)
-            writeworkfile(path, { k == 0 ? firsts->first : firsts->second, quote_line });
-        else
-            writeworkfile(path, {});
-    }
-}
+namespace {
 
 bool isindexcode(std::string_view code)
 {
@@ -169,8 +169,8 @@ std::optional<ParsedValues> parsevalues(const QuoteTexts& t)
 void correct(ParsedValues& v) { rangerepair(v.open, v.high, v.low, v.last); }
 
 // Writes the quote to both work files and returns it as a value.
-QuoteValue writequote(IntradayState& state, const fs::path& system_dir, const std::string& code_text, int entry_pos,
-    int slot, double today, const ParsedValues& v)
+QuoteValue writequote(IntradayState& state, QuoteWorkFiles& work, const std::string& code_text, int entry_pos, int slot,
+    double today, const ParsedValues& v)
 {
     QuoteValue q;
     q.slot = slot;
@@ -183,7 +183,7 @@ QuoteValue writequote(IntradayState& state, const fs::path& system_dir, const st
     const std::string line = code_text + "," + entry(state.get_markets, entry_pos) + ","
         + entry(state.get_names, entry_pos) + "," + q.open.to_string() + "," + q.high.to_string() + ","
         + q.low.to_string() + "," + q.close.to_string() + "," + q.volume.to_string();
-    writeworkfiles(system_dir, std::make_pair(std::to_string(slot), platform::formatdate8(today)), line);
+    work.write(std::make_pair(std::to_string(slot), platform::formatdate8(today)), line);
     state.quote_ok = -1;
     return q;
 }
@@ -235,16 +235,16 @@ std::optional<std::pair<int, ParsedValues>> csvquote(const IntradayState& state,
 
 // The CSV parse of one code: the quote value and both work files, or nothing and both work files empty.
 std::optional<QuoteValue> parsecsv(IntradayState& state, const std::vector<std::string>& lines, int entry_pos,
-    int first, int& found, const fs::path& system_dir, const platform::Clock& clock)
+    int first, int& found, QuoteWorkFiles& work, const platform::Clock& clock)
 {
     const double today = store::ustoday(clock);
     const auto quote = csvquote(state, lines, entry_pos, first, found, today);
     if (!quote) {
-        writeworkfiles(system_dir, std::nullopt, {});
+        work.write(std::nullopt, {});
         return std::nullopt;
     }
-    return writequote(state, system_dir, formatcode(entry(state.get_codes, entry_pos)), entry_pos, quote->first, today,
-        quote->second);
+    return writequote(
+        state, work, formatcode(entry(state.get_codes, entry_pos)), entry_pos, quote->first, today, quote->second);
 }
 
 // ---- Quote pages ----
@@ -334,8 +334,9 @@ std::optional<PageQuote> blockquote(const std::vector<std::string>& lines)
 std::optional<QuoteValue> writepagequote(IntradayState& state, int entry_pos, const std::optional<PageQuote>& quote,
     const fs::path& system_dir, const platform::Clock& clock)
 {
+    QuoteWorkFiles work(system_dir);
     const auto unusable = [&] {
-        writeworkfiles(system_dir, std::nullopt, {});
+        work.write(std::nullopt, {});
         return std::nullopt;
     };
     if (!quote)
@@ -351,8 +352,8 @@ std::optional<QuoteValue> writepagequote(IntradayState& state, int entry_pos, co
     const std::optional<ParsedValues> v = parsevalues(t);
     if (!v)
         return unusable();
-    return writequote(state, system_dir, code, entry_pos, quoteslot(*hour, cutminute(hm[1]), kPageSlotBase),
-        store::ustoday(clock), *v);
+    return writequote(
+        state, work, code, entry_pos, quoteslot(*hour, cutminute(hm[1]), kPageSlotBase), store::ustoday(clock), *v);
 }
 
 } // namespace
@@ -430,15 +431,22 @@ QuoteRequest quotesgetbatch(IntradayState& state, platform::Http& http, const Qu
 std::optional<QuoteValue> quotesparse(IntradayState& state, const fs::path& system_dir, const platform::Clock& clock)
 {
     int found = 0;
-    return parsecsv(state, answerlines(system_dir), state.get_pos, 1, found, system_dir, clock);
+    QuoteWorkFiles work(system_dir);
+    return parsecsv(state, quoteanswerlines(system_dir), state.get_pos, 1, found, work, clock);
 }
 
 std::optional<QuoteValue> quotesparse2(
     IntradayState& state, int j, const fs::path& system_dir, const platform::Clock& clock)
 {
+    QuoteWorkFiles work(system_dir);
+    return quotesparse2(state, j, quoteanswerlines(system_dir), work, clock);
+}
+
+std::optional<QuoteValue> quotesparse2(IntradayState& state, int j, const std::vector<std::string>& lines,
+    QuoteWorkFiles& work, const platform::Clock& clock)
+{
     int found = 0;
-    const std::vector<std::string> lines = answerlines(system_dir);
-    std::optional<QuoteValue> q = parsecsv(state, lines, j, state.search_line, found, system_dir, clock);
+    std::optional<QuoteValue> q = parsecsv(state, lines, j, state.search_line, found, work, clock);
     state.search_line = found != 0 && found < static_cast<int>(lines.size()) ? found : 1;
     return q;
 }
@@ -446,7 +454,7 @@ std::optional<QuoteValue> quotesparse2(
 std::optional<QuoteValue> quoteshtmlparse(
     IntradayState& state, const fs::path& system_dir, const platform::Clock& clock)
 {
-    const std::vector<std::string> lines = answerlines(system_dir);
+    const std::vector<std::string> lines = quoteanswerlines(system_dir);
     std::optional<PageQuote> quote;
     for (const std::string& line : lines) {
         const PageRow row(line);
@@ -463,7 +471,7 @@ std::optional<QuoteValue> quoteshtmlparse(
 std::optional<QuoteValue> quoteshtmlparse2(
     IntradayState& state, int j, const fs::path& system_dir, const platform::Clock& clock)
 {
-    const std::vector<std::string> lines = answerlines(system_dir);
+    const std::vector<std::string> lines = quoteanswerlines(system_dir);
     const std::string code = store::removeblanks(entry(state.get_codes, j));
     const std::string wanted = isnikkeicode(code) ? std::string(kNikkeiPageCode) : code;
     int found = 0;

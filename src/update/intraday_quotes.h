@@ -9,11 +9,13 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/clock.h"
 #include "platform/currency.h"
 #include "platform/http.h"
+#include "platform/recordfile.h"
 #include "update/internet_update.h"
 
 namespace update {
@@ -89,6 +91,27 @@ std::optional<QuoteValue> quotesparse(
 // matching line, or 1 when the match is on the last line or there is none.
 std::optional<QuoteValue> quotesparse2(
     IntradayState& state, int j, const std::filesystem::path& system_dir, const platform::Clock& clock);
+// The answer file's lines, read once for all the codes of a batch. Throws IntradayError when the file is missing or
+// unreadable, or holds more than kMostAnswerLines lines.
+std::vector<std::string> quoteanswerlines(const std::filesystem::path& system_dir);
+// The two work files of a folder, each opened at its first write and held open while the object lives, so that the
+// parses of a batch answer do not open and close them for each code. Each write leaves exactly its own bytes.
+class QuoteWorkFiles {
+public:
+    explicit QuoteWorkFiles(const std::filesystem::path& system_dir);
+    // Both files: the slot (or today as "yyyymmdd") and the quote line, as CP932 with CR LF, or empty. Throws
+    // IntradayError when a file cannot be opened, written or cut.
+    void write(const std::optional<std::pair<std::string, std::string>>& firsts, const std::string& quote_line);
+
+private:
+    std::array<std::filesystem::path, 2> paths_; // kSlotWorkFile, kDayWorkFile
+    std::array<platform::RecordFile, 2> files_; // records of one byte
+};
+
+// quotesparse2 over the answer's lines as quoteanswerlines gave them, writing the work files through `work`: the
+// same quote, work files and search_line while the answer file is unchanged.
+std::optional<QuoteValue> quotesparse2(IntradayState& state, int j, const std::vector<std::string>& answer,
+    QuoteWorkFiles& work, const platform::Clock& clock);
 
 // The answer read as a quote page in HTML instead (no handler calls these): the code at get_pos, and the code at
 // position j of a page of several codes (from search_line, kept as quotesparse2 keeps it). The page has no date;

@@ -153,24 +153,40 @@ void intradayfilemake(int stock_count, const fs::path& daily_random_dir, int day
 
 bool intradaystore(int record, const QuoteValue& quote, const fs::path& daily_random_dir, int days)
 {
+    return IntradaySlotStore(daily_random_dir, days).write(record, quote);
+}
+
+IntradaySlotStore::IntradaySlotStore(const fs::path& daily_random_dir, int days)
+    : path_(dayfile(daily_random_dir, days))
+    , record_(store::kIntradayRecordLength)
+{
+}
+
+bool IntradaySlotStore::write(int record, const QuoteValue& quote)
+{
     const int s = quote.slot;
     if (s < 1 || s > store::kIntradaySlots)
         return false;
     if (record < 2)
         throw std::invalid_argument("intraday record below 2");
-    const fs::path path = dayfile(daily_random_dir, days);
-    if (!platform::isfile(path))
-        throw IntradayError(std::string(kIntradayFilesMissing));
-    platform::RecordFile file(path, store::kIntradayRecordLength, platform::RecordFile::Mode::ReadWrite);
+    if (!slots_.is_open()) {
+        if (!platform::isfile(path_))
+            throw IntradayError(std::string(kIntradayFilesMissing));
+        slots_.open(path_, store::kIntradaySlotLength, platform::RecordFile::Mode::ReadWrite);
+    }
+    const std::uint64_t slots_per_record = static_cast<std::uint64_t>(store::kIntradaySlots);
+    const auto first_slot = [&](std::uint64_t r) { return (r - 1) * slots_per_record + 1; };
     const std::uint64_t r = static_cast<std::uint64_t>(record);
     // A stock added after today's file was made: the records up to its own are empty ones, never zeros, which
     // would read as trades at price 0.
-    if (file.record_count() < r) {
+    const std::uint64_t count = slots_.size_bytes() / store::kIntradayRecordLength;
+    if (count < r) {
         const platform::Record empty = store::emptystockrecord();
-        for (std::uint64_t k = std::max<std::uint64_t>(file.record_count() + 1, 2); k <= r; ++k)
-            file.write(k, empty);
+        for (std::uint64_t k = std::max<std::uint64_t>(count + 1, 2); k <= r; ++k)
+            slots_.write_span(first_slot(k), empty.bytes());
     }
-    platform::Record rec = file.read(r);
+    platform::Record& rec = record_;
+    slots_.read_span(first_slot(r), store::kIntradaySlots, rec.bytes().data());
     const std::size_t o = slotoffset(s);
     const Currency last = quote.close;
     Currency open, high, low;
@@ -207,33 +223,47 @@ bool intradaystore(int record, const QuoteValue& quote, const fs::path& daily_ra
     slot.set_cy(store::kIntradayLow, low);
     slot.set_cy(store::kIntradayClose, last);
     slot.set_cy(store::kIntradayVolume, volume);
-    file.close();
-    platform::RecordFile slots(path, store::kIntradaySlotLength, platform::RecordFile::Mode::ReadWrite);
-    slots.write((r - 1) * static_cast<std::uint64_t>(store::kIntradaySlots) + static_cast<std::uint64_t>(s), slot);
+    slots_.write(first_slot(r) + static_cast<std::uint64_t>(s - 1), slot);
     return true;
 }
 
 DayStore storetodaybar(const fs::path& random_dir, const store::SysHeader& header, int record, const store::Bar& values)
 {
-    const fs::path path = random_dir / store::pricefilename(header.last_price_file);
-    if (!platform::isfile(path))
-        throw platform::FileError("ファイルが見つかりません：" + path.string());
-    if (header.last_file_days < 1 || header.last_file_days > store::kDaysPerFile)
-        throw platform::FileError("株価ファイルの日数が正しくありません：" + path.string());
-    platform::RecordFile days(path, store::kPriceDayLength, platform::RecordFile::Mode::ReadWrite);
-    const std::uint64_t day_slots = static_cast<std::uint64_t>(store::kDaysPerFile);
-    // The record exists when the file holds it whole.
-    if (record < 2 || days.size_bytes() / store::kPriceRecordLength < static_cast<std::uint64_t>(record))
-        return DayStore::NoRecord;
-    platform::Record day(store::kPriceDayLength);
-    store::encodepriceday(values, day.bytes().data());
-    days.write(
-        (static_cast<std::uint64_t>(record) - 1) * day_slots + static_cast<std::uint64_t>(header.last_file_days), day);
-    return DayStore::Stored;
+    return TodayBarStore(random_dir, header).write(record, values);
 }
 
 DayStore intradaydaystore(
     int record, const QuoteValue& quote, const fs::path& random_dir, const store::SysHeader& header)
+{
+    return TodayBarStore(random_dir, header).write(record, quote);
+}
+
+TodayBarStore::TodayBarStore(const fs::path& random_dir, const store::SysHeader& header)
+    : path_(random_dir / store::pricefilename(header.last_price_file))
+    , day_(header.last_file_days)
+{
+}
+
+DayStore TodayBarStore::write(int record, const store::Bar& values)
+{
+    if (!days_.is_open()) {
+        if (!platform::isfile(path_))
+            throw platform::FileError("ファイルが見つかりません：" + path_.string());
+        if (day_ < 1 || day_ > store::kDaysPerFile)
+            throw platform::FileError("株価ファイルの日数が正しくありません：" + path_.string());
+        days_.open(path_, store::kPriceDayLength, platform::RecordFile::Mode::ReadWrite);
+    }
+    const std::uint64_t day_slots = static_cast<std::uint64_t>(store::kDaysPerFile);
+    // The record exists when the file holds it whole.
+    if (record < 2 || days_.size_bytes() / store::kPriceRecordLength < static_cast<std::uint64_t>(record))
+        return DayStore::NoRecord;
+    platform::Record day(store::kPriceDayLength);
+    store::encodepriceday(values, day.bytes().data());
+    days_.write((static_cast<std::uint64_t>(record) - 1) * day_slots + static_cast<std::uint64_t>(day_), day);
+    return DayStore::Stored;
+}
+
+DayStore TodayBarStore::write(int record, const QuoteValue& quote)
 {
     store::Bar bar;
     bar.date = quote.date;
@@ -242,7 +272,7 @@ DayStore intradaydaystore(
     bar.low = quote.low;
     bar.close = quote.close;
     bar.volume = quote.volume;
-    return storetodaybar(random_dir, header, record, bar);
+    return write(record, bar);
 }
 
 RealsetEntry realsetentry(const std::array<std::string, 5>& fields)

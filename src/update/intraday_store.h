@@ -11,6 +11,7 @@
 
 #include "platform/clock.h"
 #include "platform/prompter.h"
+#include "platform/recordfile.h"
 #include "store/bar.h"
 #include "store/database.h"
 #include "update/intraday_quotes.h"
@@ -56,6 +57,20 @@ void intradayfilemake(
 // outside 1..80. Throws IntradayError (kIntradayFilesMissing) when today's file is missing, platform::FileError.
 bool intradaystore(int record, const QuoteValue& quote, const std::filesystem::path& daily_random_dir, int days);
 
+// Today's intraday file opened at its first store and held open until the object goes, so that the quotes of a
+// batch cost the read and write of their own records alone. Each store does what intradaystore does, its checks
+// and failures included.
+class IntradaySlotStore {
+public:
+    IntradaySlotStore(const std::filesystem::path& daily_random_dir, int days);
+    bool write(int record, const QuoteValue& quote);
+
+private:
+    std::filesystem::path path_;
+    platform::RecordFile slots_; // records of one slot: a stock's record is kIntradaySlots of them
+    platform::Record record_;
+};
+
 // What a store into today's bar did.
 enum class DayStore {
     Stored,
@@ -70,6 +85,20 @@ DayStore storetodaybar(
 // A quote as today's bar of the stock.
 DayStore intradaydaystore(
     int record, const QuoteValue& quote, const std::filesystem::path& random_dir, const store::SysHeader& header);
+
+// The newest price file opened at its first store and held open until the object goes. Each store does what
+// storetodaybar (or intradaydaystore) does, its checks and failures included.
+class TodayBarStore {
+public:
+    TodayBarStore(const std::filesystem::path& random_dir, const store::SysHeader& header);
+    DayStore write(int record, const store::Bar& values);
+    DayStore write(int record, const QuoteValue& quote);
+
+private:
+    std::filesystem::path path_;
+    int day_ = 0; // the header's last_file_days
+    platform::RecordFile days_; // records of one day: a stock's record is kDaysPerFile of them
+};
 
 // ---- Manual entry of today's bar ----
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "config/settings.h"
 #include "platform/date.h"
@@ -101,16 +102,23 @@ std::vector<std::string> pagelines(std::string_view utf8)
     return lines;
 }
 
-std::vector<std::string> registrationlines(const fs::path& file)
+std::vector<std::string> registrationfile(const fs::path& file)
 {
     std::optional<std::vector<std::string>> lines = platform::read_text_lines(file);
     if (!lines)
         throw std::runtime_error("銘柄の登録ファイルを読み込めません：" + file.string());
-    std::vector<std::string> stocks;
-    for (std::string& l : *lines) {
+    return std::move(*lines);
+}
+
+// The stock lines: empty lines and lines of 8 characters (the date line) left out.
+std::vector<std::string_view> registrationlines(const std::vector<std::string>& lines)
+{
+    std::vector<std::string_view> stocks;
+    stocks.reserve(lines.size());
+    for (const std::string& l : lines) {
         if (l.empty() || platform::char_count(l) == kDateLineChars)
             continue;
-        stocks.push_back(std::move(l));
+        stocks.emplace_back(l);
     }
     return stocks;
 }
@@ -118,21 +126,23 @@ std::vector<std::string> registrationlines(const fs::path& file)
 // A line's fields; nothing for a line of fewer than 8 fields whose code is `unknown` (a title or date line of a
 // list), std::runtime_error for any other short line.
 std::optional<std::vector<std::string>> registrationfields(
-    const std::string& line, const fs::path& file, const std::function<bool(const std::string&)>& known)
+    std::string_view line, const fs::path& file, const std::function<bool(const std::string&)>& known)
 {
     std::vector<std::string> f = store::splitfields(line, ",");
     if (static_cast<int>(f.size()) >= kRegistrationFields)
         return f;
     if (!known(store::padcode(store::removeblanks(f[0]))))
         return std::nullopt;
-    throw std::runtime_error("銘柄の登録ファイルの行の項目が足りません：" + line + "（" + file.string() + "）");
+    throw std::runtime_error(
+        "銘柄の登録ファイルの行の項目が足りません：" + std::string(line) + "（" + file.string() + "）");
 }
 
-int integerfield(const std::string& text, const std::string& line)
+int integerfield(const std::string& text, std::string_view line)
 {
     const std::optional<int> value = store::wholenumber16(text);
     if (!value)
-        throw std::runtime_error("銘柄の登録ファイルの数値が正しくありません：「" + text + "」（" + line + "）");
+        throw std::runtime_error(
+            "銘柄の登録ファイルの数値が正しくありません：「" + text + "」（" + std::string(line) + "）");
     return *value;
 }
 
@@ -309,7 +319,14 @@ std::string sortedindexbytes(store::Database& db, std::vector<store::IndexRec> e
 std::vector<std::string> indexaddmerge(store::Database& db, const store::StoreOptions& options,
     platform::FileTransaction& transaction, const fs::path& file, const IndexMerge& how)
 {
-    const std::vector<std::string> lines = registrationlines(file);
+    return indexaddmerge(db, options, transaction, registrationfile(file), file, how);
+}
+
+std::vector<std::string> indexaddmerge(store::Database& db, const store::StoreOptions& options,
+    platform::FileTransaction& transaction, const std::vector<std::string>& file_lines, const fs::path& file,
+    const IndexMerge& how)
+{
+    const std::vector<std::string_view> lines = registrationlines(file_lines);
     std::vector<std::string> skipped;
     // Merged into the index as the file holds it: the store's copy may not be loaded, and writing that back
     // would lose every other entry.
@@ -323,12 +340,13 @@ std::vector<std::string> indexaddmerge(store::Database& db, const store::StoreOp
             + std::min<std::ptrdiff_t>(std::max(db.added_header.count, 0) + 1, std::ssize(db.added_table)));
     added.resize(std::max<std::size_t>(added.size(), 1));
     bool removed = false;
+    // Each code's first entry, so that a line costs a look-up, not a pass over the whole index.
+    std::unordered_map<std::string, std::size_t> entry_of;
+    for (std::size_t i = 1; i < index.size(); ++i)
+        entry_of.emplace(store::padcode(store::removeblanks(index[i].code)), i);
     for (std::size_t n = 0; n < lines.size(); ++n) {
-        const std::string& line = lines[n];
-        const auto inindex = [&index](const std::string& code) {
-            return std::any_of(index.begin() + 1, index.end(),
-                [&code](const store::IndexRec& e) { return store::padcode(store::removeblanks(e.code)) == code; });
-        };
+        const std::string_view line = lines[n];
+        const auto inindex = [&entry_of](const std::string& code) { return entry_of.contains(code); };
         const std::optional<std::vector<std::string>> fields
             = registrationfields(line, file, [&](const std::string& code) {
                   return inindex(code) || store::findstockrecord(db, code, store::CodeMatch::Exact) != store::kNoValue;
@@ -347,16 +365,16 @@ std::vector<std::string> indexaddmerge(store::Database& db, const store::StoreOp
         fresh.reading = unquote(f[4]);
         fresh.code = code;
         fresh.stock_index = position;
-        const auto entry = std::find_if(index.begin() + 1, index.end(),
-            [&code](const store::IndexRec& e) { return store::padcode(store::removeblanks(e.code)) == code; });
-        if (entry != index.end()) {
-            entry->name = fresh.name;
-            entry->reading = fresh.reading;
-            entry->code = fresh.code;
+        if (const auto found = entry_of.find(code); found != entry_of.end()) {
+            store::IndexRec& entry = index[found->second];
+            entry.name = fresh.name;
+            entry.reading = fresh.reading;
+            entry.code = fresh.code;
             if (position != store::kNoValue)
-                entry->stock_index = position;
+                entry.stock_index = position;
         } else if (position != store::kNoValue) {
             index.push_back(std::move(fresh));
+            entry_of.emplace(code, index.size() - 1);
         } else {
             skipped.push_back(store::removeblanks(f[0]));
         }
@@ -388,9 +406,19 @@ std::vector<std::string> indexaddmerge(store::Database& db, const store::StoreOp
 void sysfileaddnew(store::Database& db, const store::StoreOptions& options, platform::FileTransaction& transaction,
     const fs::path& file)
 {
-    const std::vector<std::string> lines = registrationlines(file);
+    sysfileaddnew(db, options, transaction, registrationfile(file), file);
+}
+
+void sysfileaddnew(store::Database& db, const store::StoreOptions& options, platform::FileTransaction& transaction,
+    const std::vector<std::string>& file_lines, const fs::path& file, RunDisplay* display)
+{
+    const std::vector<std::string_view> lines = registrationlines(file_lines);
     std::vector<store::StockRec> table = db.stock_table;
-    for (const std::string& line : lines) {
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        const std::string_view line = lines[n];
+        if (display)
+            display->line(
+                store::removeblanks(line.substr(0, line.find(','))), static_cast<int>((n + 1) * 100 / lines.size()));
         const std::optional<std::vector<std::string>> fields
             = registrationfields(line, file, [&db](const std::string& code) {
                   return store::findstockrecord(db, code, store::CodeMatch::Exact) != store::kNoValue;

@@ -100,6 +100,10 @@ struct IndexMerge {
 // cannot be read.
 std::vector<std::string> indexaddmerge(store::Database& db, const store::StoreOptions& options,
     platform::FileTransaction& transaction, const std::filesystem::path& file, const IndexMerge& how = {});
+// The same for the file's lines already read (UTF-8); `file` names them in an error.
+std::vector<std::string> indexaddmerge(store::Database& db, const store::StoreOptions& options,
+    platform::FileTransaction& transaction, const std::vector<std::string>& lines, const std::filesystem::path& file,
+    const IndexMerge& how = {});
 
 // The bytes of vemo.ind for the entries 1 onwards (element 0 unused), sorted by reading as sortindexbyname sorts the
 // index; the store's own index is left as it was.
@@ -137,5 +141,9 @@ std::string textfilebytes(const std::vector<std::string>& lines);
 // holds, a number that is no 16-bit whole number, or a file that cannot be read; nothing is written then.
 void sysfileaddnew(store::Database& db, const store::StoreOptions& options, platform::FileTransaction& transaction,
     const std::filesystem::path& file);
+// The same for the file's lines already read (UTF-8; `file` names them in an error). With a `display`, each line's
+// code is shown with the share done and the window yields (RunStopped on a stop).
+void sysfileaddnew(store::Database& db, const store::StoreOptions& options, platform::FileTransaction& transaction,
+    const std::vector<std::string>& lines, const std::filesystem::path& file, RunDisplay* display = nullptr);
 
 } // namespace update

@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <optional>
+#include <random>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "store/company_files.h"
 #include "store/file_records.h"
 #include "store/lookups.h"
+#include "store/sorts.h"
 #include "support/eucjp_text.h"
 #include "support/killed_write.h"
 #include "support/local_http_server.h"
@@ -220,6 +223,46 @@ TEST(IndicatorScan, BlocksAndTheSearchLine)
         "BB,2000,0,-2,300,45.25,12.5,0,3,100");
 }
 
+// A stock is found where zaimupagecode names its code, whichever way the head writes it; lines whose ":" stands in
+// no head, or that have none, are passed over.
+TEST(IndicatorScan, TheStockIsFoundWhereThePageCodeNamesIt)
+{
+    struct Case {
+        const char* head; // the head's code text
+        const char* code; // the code searched
+        bool found;
+    };
+    const Case cases[] = {
+        { "IBM", "IBM", true },
+        { " I B M ", "IBM", true },
+        { "I　BM", "IBM", true },
+        { "ＩＢＭ", "IBM", false },
+        { "ＢC", "ＢC", true },
+        { "BRK.B", "BRK.B", true },
+        { "998407", "1001", true },
+        { "1001", "1001", false },
+        { "IBMX", "IBM", false },
+        { "ibm", "IBM", false },
+        { "", "", true },
+    };
+    for (const Case& c : cases) {
+        const std::string head = std::string("Name(NYSE:") + c.head + ")";
+        const std::string page
+            = platform::utf8_to_cp932("<p>no code here</p>\n<a href=\"http://host/\">link</a>\n<tr><td><b>" + head
+                + "</b></td></tr>\n<tr><td>1株配当<td>7</td></tr>\n<tr><td>単元株数<td>10</td></tr>\n</table>\n");
+        const company::IndicatorFind find = company::zaimufind(pagelines(page), 1, c.code);
+        EXPECT_EQ(find.found, c.found) << c.head << " / " << c.code;
+        // The same answer as the page code itself (998407 stands for 1001).
+        const std::string wanted = std::string(c.code) == "1001" ? "998407" : c.code;
+        EXPECT_EQ(find.found, company::zaimupagecode(platform::utf8_to_cp932(head)) == wanted) << c.head;
+        if (c.found) {
+            EXPECT_EQ(find.values[1], "7") << c.head;
+            EXPECT_EQ(find.values[8], "10") << c.head;
+            EXPECT_EQ(find.next_line, 5) << c.head;
+        }
+    }
+}
+
 // Any line end reads the whole page: LF, CR LF and CR alone give the same lines.
 TEST(IndicatorScan, AnyLineEnds)
 {
@@ -369,6 +412,51 @@ TEST(IndicatorFile, EntriesSortedAndCounted)
     EXPECT_EQ(aa.unit_shares, Currency(100));
     std::string brk = "BRK-B";
     EXPECT_EQ(store::findfinrecord(read, brk), store::kNoValue);
+}
+
+// The rebuilt table is in the order store::sortfintable gives the entries in work-file order: codes of one to nine
+// characters over a small alphabet with lower case, "^" and "."; once with many equal codes (their values tell them
+// apart, so the order of equal entries is compared too) and once with each code only once.
+TEST(IndicatorFile, TheOrderIsTheTableSortOfTheEntries)
+{
+    for (const bool repeats : { true, false }) {
+        std::mt19937 random(5);
+        const std::string letters = "AB^.a";
+        std::vector<std::string> work;
+        std::set<std::string> seen;
+        store::Database reference;
+        reference.fin_table.resize(1);
+        for (int i = 0; work.size() < 700; ++i) {
+            std::string code;
+            const int n = 1 + static_cast<int>(random() % 9);
+            for (int c = 0; c < n; ++c)
+                code += letters[random() % letters.size()];
+            if (!seen.insert(code.substr(0, 8)).second && !repeats)
+                continue;
+            work.push_back(code + "," + std::to_string(i) + ",1,2,3,4,5,6,7,8");
+            // The entry the line gives, its values in vemo.fin's order.
+            reference.fin_table.push_back({ code.substr(0, 8), Currency(i), Currency(1), Currency(2), Currency(3),
+                Currency(4), Currency(5), Currency(6), Currency(7), Currency(8) });
+        }
+        reference.fin_table.emplace_back();
+        reference.fin_header.count = 700;
+        store::sortfintable(reference);
+
+        TempDir dir;
+        writework(dir.path(), work);
+        store::Database db;
+        std::vector<std::string> skipped;
+        ASSERT_EQ(company::finfilemake(db, dir.path(), dir.path(), skipped), 700) << repeats;
+        EXPECT_TRUE(skipped.empty());
+        EXPECT_EQ(db.fin_table, reference.fin_table) << repeats;
+        int repeated = 0;
+        for (std::size_t i = 2; i <= 700; ++i)
+            repeated += db.fin_table[i].code == db.fin_table[i - 1].code ? 1 : 0;
+        if (repeats)
+            EXPECT_GT(repeated, 50);
+        else
+            EXPECT_EQ(repeated, 0);
+    }
 }
 
 // A shorter run leaves a shorter file; a missing work file or a failed write leaves the file and the table alone.

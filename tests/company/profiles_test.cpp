@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "company/profiles.h"
+#include "platform/date.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "support/local_http_server.h"
@@ -205,6 +206,84 @@ TEST(UnitList, FromTheTableInMemory)
     EXPECT_TRUE(company::unitlistfromtable(db, dir.path()));
     EXPECT_EQ(testing_support::read_bytes(dir.path() / "売買単位.txt"),
         platform::utf8_to_cp932("1001,,?\r\n101,一〇一,100\r\n102,二,?\r\n103,三,1000\r\n"));
+}
+
+// The user-maintenance window's 銘柄情報: names from the master (a page's name line is not read), pages kept in
+// memory, every line of a CR LF page scanned, 1001 written from the master, a deleted stock fetched but not written.
+TEST(ProfileList, RebuiltFromThePagesInMemory)
+{
+    LocalHttpServer server;
+    server.serve("/biz/fundamental/101.html",
+        { 200,
+            euc("<html>\r\n<td><b>一〇一商事(株)(0101)</b>\r\n<td>【業種分類】鉄鋼</td>\r\n<td>【市場名】東証2部"
+                "</td>\r\n</html>\r\n") });
+    server.serve("/biz/fundamental/102.html", { 200, euc("<td>【業種分類】機械</td>\r\n") });
+    server.serve(
+        "/biz/fundamental/103.html", { 200, euc("<td>【市場名】東証マザーズ</td>\n<td>【業種分類】化学</td>\n") });
+    store::Database db = master();
+    for (int i = 2; i <= 5; ++i) {
+        store::StockRec& s = db.stock_table[static_cast<std::size_t>(i)];
+        s.market = i == 4 ? 2 : 1;
+        s.industry = 10 * i;
+        s.kind = 1;
+        s.rank = i;
+    }
+    db.index_count = 4;
+    // Name order: 103, 1001, 102, 101.
+    db.index_table = { {}, { "三 社", "ｱ", "103     ", 5 }, { "指数", "ｲ", "1001    ", 2 },
+        { "二 社", "ｳ", "102     ", 4 }, { "一〇一 商事", "ｴ ｼｮｳｼﾞ", "101     ", 3 } };
+    db.deleted_header.count = 1;
+    db.deleted_table.resize(2);
+    db.deleted_table[1].code = "102     ";
+    const auto order = db.index_table;
+    testing_support::TempDir dir;
+    platform::CurlHttp http;
+    company::ProfileJob job { http, server.url("") };
+    bool page_file_seen = false;
+    job.progress = [&](std::string_view, float) { page_file_seen |= fs::exists(dir.path() / "fundamental.txt"); };
+
+    const company::ProfileListReport r = company::profilelistrun(db, dir.path(), platform::makedate(2026, 12, 15), job);
+
+    ASSERT_TRUE(r.written) << r.error;
+    EXPECT_EQ(testing_support::read_bytes(dir.path() / "銘柄情報.txt"),
+        platform::utf8_to_cp932("20261215\r\n1001,1,\"\",\"指数\",\"ｲ\",20,1,2\r\n"
+                                "101,2,\"一〇一\",\"一〇一\",\"ｴ\",120,1,3\r\n103,1,\"三\",\"三\",\"ｱ\",70,1,5\r\n"));
+    EXPECT_EQ(server.requests(),
+        (std::vector<std::string> {
+            "/biz/fundamental/101.html", "/biz/fundamental/102.html", "/biz/fundamental/103.html" }));
+    EXPECT_FALSE(page_file_seen);
+    EXPECT_FALSE(fs::exists(dir.path() / "fundamental.txt"));
+    ASSERT_EQ(db.index_table.size(), order.size());
+    for (std::size_t i = 1; i < order.size(); ++i)
+        EXPECT_EQ(db.index_table[i].code, order[i].code);
+    EXPECT_EQ(company::profilereporttext(r, company::kProfileListName), "");
+}
+
+// A page past the working limits gives no unit line and is named once; the pages after it are read.
+TEST(UnitList, PagePastTheLimitsIsNotRead)
+{
+    std::string large = "<td>【単元株数】100株</td>\r\n";
+    while (large.size() <= 30000)
+        large += "<tr><td>" + std::string(80, 'x') + "</td></tr>\r\n";
+    LocalHttpServer server;
+    server.serve("/biz/fundamental/101.html", { 200, euc(large) });
+    std::string lines;
+    for (int i = 0; i < 1001; ++i)
+        lines += "<td>x</td>\n";
+    server.serve("/biz/fundamental/102.html", { 200, euc("<td>【単元株数】100株</td>\n" + lines) });
+    server.serve("/biz/fundamental/103.html", { 200, euc("<td>【単元株数】1000株</td>\r\n") });
+    testing_support::TempDir dir;
+    platform::CurlHttp http;
+    company::ProfileJob job { http, server.url("") };
+
+    const company::UnitListReport r = company::unitlistmake(master(), dir.path(), job);
+
+    ASSERT_TRUE(r.written);
+    EXPECT_EQ(testing_support::read_bytes(dir.path() / "売買単位.txt"), platform::utf8_to_cp932("103,三,1000\r\n"));
+    EXPECT_EQ(r.unreadable, (std::vector<std::string> { "101", "102" }));
+    const std::string said = company::unitlistreporttext(r);
+    EXPECT_NE(said.find("101"), std::string::npos);
+    EXPECT_NE(said.find("102"), std::string::npos);
 }
 
 } // namespace profiles_test

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "maintenance/db_build.h"
 #include "maintenance/maintenance_folder.h"
 #include "platform/files.h"
+#include "platform/text.h"
+#include "store/text_helpers.h"
 #include "support/temp_dir.h"
 
 namespace conversions_test {
@@ -251,6 +254,50 @@ TEST(Kabukatu, MatchesTheFirstExportLineByItsFirstSixOrFourCharacters)
     const std::vector<std::size_t> matches
         = maintenance::kabukatumatches({ "AAPL", "AAPLXY", "IBM", "IBMX", "AB", "AB ", "" }, lines);
     EXPECT_EQ(matches, (std::vector<std::size_t> { 2, 3, 5, 0, 4, 5, 5 }));
+}
+
+// The export read from its start for one code, as the conversion reads it line by line: the first line of 10 or
+// more fields whose field 10 taken to 6 or to 4 characters equals the code.
+std::size_t scannedmatch(const std::string& code, const Lines& exported)
+{
+    for (std::size_t i = 0; i < exported.size(); ++i) {
+        const std::vector<std::string> fields = store::splitfields(exported[i], ",");
+        if (fields.size() >= 10
+            && (platform::left_chars(fields[9], 6) == code || platform::left_chars(fields[9], 4) == code))
+            return i;
+    }
+    return exported.size();
+}
+
+// The index gives the line that reading the export from its start gives, for every code: many export lines share
+// their first characters (a small alphabet, full-width letters, fields shorter than 4, empty and eleventh fields),
+// and the codes are every prefix of every field 10 and a few that match nothing.
+TEST(Kabukatu, TheIndexAnswersAsTheScanFromTheStart)
+{
+    std::mt19937 random(11);
+    const std::vector<std::string> letters { "A", "B", "Ａ", " ", "." };
+    Lines exported { "short,line", "" };
+    std::vector<std::string> codes { "", "ZZZZ", "AAAAAAA", "Ａ" };
+    for (int i = 0; i < 1500; ++i) {
+        std::string field;
+        const int n = static_cast<int>(random() % 9);
+        for (int c = 0; c < n; ++c)
+            field += letters[random() % letters.size()];
+        exported.push_back(exported_line(field) + (i % 7 == 0 ? ",eleventh" : ""));
+        for (std::size_t chars = 0; chars <= platform::char_count(field); ++chars)
+            codes.push_back(platform::left_chars(field, chars));
+    }
+    const std::vector<std::string_view> views(codes.begin(), codes.end());
+    const std::vector<std::size_t> matches = maintenance::kabukatumatches(views, exported);
+    ASSERT_EQ(matches.size(), codes.size());
+    std::size_t found = 0;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        EXPECT_EQ(matches[i], scannedmatch(codes[i], exported)) << "code \"" << codes[i] << "\"";
+        found += matches[i] != exported.size() ? 1 : 0;
+    }
+    // Both kinds of answer are there to compare.
+    EXPECT_GT(found, codes.size() / 2);
+    EXPECT_LT(found, codes.size());
 }
 
 } // namespace conversions_test

@@ -114,6 +114,8 @@ TEST(TextFiles, LinesEndAtCrCrLfOrLf)
     EXPECT_EQ(split_lines("a\r\n"), (std::vector<std::string> { "a" }));
     EXPECT_EQ(split_lines("\n\n"), (std::vector<std::string> { "", "" }));
     EXPECT_TRUE(split_lines("").empty());
+    EXPECT_EQ(split_lines("a\n\rb\r\r\nc\r"), (std::vector<std::string> { "a", "", "b", "", "c" }));
+    EXPECT_EQ(split_lines("\r\n\r\nx"), (std::vector<std::string> { "", "", "x" }));
     // The views point into the text itself.
     const std::string text = "ab\r\n\rcd";
     const std::vector<std::string_view> views = split_line_views(text);

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -100,13 +101,17 @@ void intradayfiles(const fs::path& folder, int records, double newest)
 
 // A master of `stocks` stocks C0001.. with three stored days up to Friday 2024-01-12 (or up to `last` when
 // given), today's intraday files, and the polling state over the codes in `codes` (1-based positions).
+// `more` adds to the master before it is written.
 struct Polling {
-    explicit Polling(int stocks, std::vector<std::string> codes = {}, double last = platform::makedate(2024, 1, 12))
+    explicit Polling(int stocks, std::vector<std::string> codes = {}, double last = platform::makedate(2024, 1, 12),
+        const std::function<void(testing_support::DbBuilder&)>& more = {})
     {
         testing_support::DbBuilder b;
         b.dates({ platform::makedate(2024, 1, 10), platform::makedate(2024, 1, 11), last });
         for (int i = 1; i <= stocks; ++i)
             b.stock(code(i), "STOCK " + std::to_string(i)).closes(1, { 10, 11, 12 });
+        if (more)
+            more(b);
         m = std::make_unique<update_testing::Market>(b);
         intraday = m->root.path() / "intraday";
         intradayfiles(intraday, m->db.stock_count, platform::makedate(2024, 1, 15));
@@ -445,6 +450,115 @@ TEST(IntradayPolling, AStartedRunAddsTodayOnceAndMakesTodaysIntradayFileOnce)
     EXPECT_EQ(run.start(eastern(10, 30)), RunStart::Start);
     EXPECT_EQ(run.polling.m->db.sys_header.last_file_days, header.last_file_days);
     EXPECT_EQ(update_testing::snapshot(run.polling.m->root.path()), before);
+}
+
+namespace {
+
+// The same answer to every request.
+class OneAnswer final : public platform::Http {
+public:
+    explicit OneAnswer(std::string body)
+        : body_(std::move(body))
+    {
+    }
+    platform::HttpResult get(std::string_view, const platform::HttpOptions&) override
+    {
+        platform::HttpResult r;
+        r.ok = true;
+        r.status = 200;
+        r.body = body_;
+        return r;
+    }
+
+private:
+    std::string body_;
+};
+
+} // namespace
+
+TEST(IntradayPolling, ABatchTickStoresWhatEachQuoteStoredOnItsOwnStores)
+{
+    // C0006 and C0007 lie past today's intraday file's end (records 2 to 4 only); C0007 also past the price
+    // file's end. C0003 is asked twice, C0004 has no line, C0002's line is of another day, NOSUCH is not in the
+    // master; C0005's quote falls after 16:05, outside the slots.
+    const std::vector<std::string> codes { code(3), code(1), code(7), "NOSUCH", code(6), code(2), code(4), code(3),
+        code(5) };
+    std::string body;
+    const auto line = [&](const std::string& c, const std::string& values, const std::string& date,
+                          const std::string& time) { body += csvline(c, values, date, time) + "\r\n"; };
+    line(code(3), "20,21.5,19.25,21,12000", "1/15/2024", "10:12am");
+    line(code(1), "30,31,29,30.5,5000", "1/15/2024", "10:13am");
+    line(code(7), "40,41,39,39.5,7000", "1/15/2024", "9:58am");
+    line(code(6), "50,52,48,51,9000", "1/15/2024", "10:14am");
+    line(code(2), "60,61,59,60,1000", "1/12/2024", "10:12am");
+    line(code(3), "20,22,19.25,21.75,15000", "1/15/2024", "10:14am");
+    line(code(5), "70,71,69,70.25,3000", "1/15/2024", "4:12pm");
+    const FixedClock clock = eastern(10, 15);
+    const auto more = [](testing_support::DbBuilder& b) {
+        b.stock(code(7), "STOCK 7").closes(1, { 10, 11, 12 }).since_file(2);
+    };
+    // Two equal folders, each with earlier quotes of C0001 and C0003 in today's file.
+    const auto folder = [&] {
+        auto p = std::make_unique<Polling>(6, codes, platform::makedate(2024, 1, 12), more);
+        intradayfiles(p->intraday, 4, platform::makedate(2024, 1, 15));
+        QuoteValue earlier;
+        earlier.date = platform::makedate(2024, 1, 15);
+        earlier.open = earlier.high = earlier.low = earlier.close = Currency(25);
+        earlier.volume = Currency(4);
+        for (const auto& [c, slot] : { std::pair { code(1), 9 }, std::pair { code(3), 8 } }) {
+            earlier.slot = slot;
+            const int index = store::findstockrecord(p->m->db, c);
+            intradaystore(
+                p->m->db.stock_table[static_cast<std::size_t>(index)].data_record, earlier, p->intraday, kDays);
+        }
+        return p;
+    };
+    const std::unique_ptr<Polling> reference = folder();
+    const std::unique_ptr<Polling> ticked = folder();
+    const auto before = update_testing::snapshot(ticked->m->root.path());
+
+    // The reference: the answer written once, then each code of the master parsed from the file and stored with
+    // each file opened for it alone.
+    OneAnswer http(body);
+    IntradayState& lists = reference->state.lists;
+    lists.get_pos = 1;
+    lists.batch_span = lists.get_count - 1;
+    ASSERT_TRUE(quotesgetbatch(lists, http, reference->source, reference->m->data(), {}).ok);
+    lists.search_line = 1;
+    const store::Database& db = reference->m->db;
+    for (int j = 1; j <= lists.get_count; ++j) {
+        const int index = store::findstockrecord(db, lists.get_codes[static_cast<std::size_t>(j)]);
+        if (index == store::kNoValue)
+            continue;
+        const int record = db.stock_table[static_cast<std::size_t>(index)].data_record;
+        if (const std::optional<QuoteValue> q = quotesparse2(lists, j, reference->m->data(), clock)) {
+            intradaystore(record, *q, reference->intraday, kDays);
+            intradaydaystore(record, *q, reference->m->data(), db.sys_header);
+        }
+    }
+
+    ticked->state.batch_mode = -1;
+    const TickResult r = pollingtick(ticked->state, ticked->services(http, clock));
+    EXPECT_EQ(r.outcome, TickOutcome::Polled);
+    EXPECT_EQ(r.interval_ms, kWaitMilliseconds);
+    const auto after = update_testing::snapshot(ticked->m->root.path());
+    EXPECT_EQ(update_testing::differing(after, update_testing::snapshot(reference->m->root.path())),
+        std::vector<std::string> {});
+    EXPECT_EQ(ticked->state.lists.search_line, lists.search_line);
+    EXPECT_EQ(ticked->state.lists.quote_ok, lists.quote_ok);
+    // What both wrote: the slots, the price file and the work files, and today's file grown to C0007's record.
+    EXPECT_EQ(ticked->slotclose(code(3), 9), 21);
+    EXPECT_EQ(ticked->slotclose(code(7), 6), 39);
+    const std::string day_file = "intraday/" + store::intradayfilename(kDays, ".dat");
+    EXPECT_EQ(after.at(day_file).size(),
+        static_cast<std::size_t>(
+            ticked->m->db.stock_table[static_cast<std::size_t>(store::findstockrecord(ticked->m->db, code(7)))]
+                .data_record)
+            * store::kIntradayRecordLength);
+    const std::vector<std::string> changed = update_testing::differing(before, after);
+    EXPECT_EQ(std::set<std::string>(changed.begin(), changed.end()),
+        (std::set<std::string> { "data/dailydata.txt", "data/dailyupdate.txt", "data/dailyupdate2.txt",
+            "data/" + store::pricefilename(ticked->m->db.sys_header.last_price_file), day_file }));
 }
 
 } // namespace intraday_polling_test

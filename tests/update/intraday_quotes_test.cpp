@@ -2,6 +2,7 @@
 // the batch search, and the quote-page parsers.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -210,6 +211,49 @@ TEST(IntradayQuotes, ABatchSearchGoesOnFromTheLastMatchAndStartsAgainAfterAMiss)
     s.search_line = 2;
     EXPECT_FALSE(quotesparse2(s, 1, dir.path(), clock));
     EXPECT_EQ(s.search_line, 1);
+}
+
+TEST(IntradayQuotes, ABatchParsedFromItsLinesReadOnceWithItsWorkFilesHeldOpenGivesWhatEachParseGives)
+{
+    TempDir from_file;
+    TempDir from_lines;
+    FixedClock clock = tradingday();
+    // CC has no line, EE's is of another day, FF's value is no number, BB's time is in the afternoon; AA is asked
+    // again at the end.
+    const std::vector<std::string> lines { csvline("AA", "1,1.5,0.5,1.25,1000", "1/15/2024", "9:31am"),
+        csvline("BB", "2,2,2,2,2000", "1/15/2024", "1:07pm"), csvline("DD", "4,5,3,4.5,4000"),
+        csvline("EE", "5,5,5,5,5000", "1/12/2024"), csvline("FF", "N/A,6,6,6,6000") };
+    answer(from_file, lines);
+    answer(from_lines, lines);
+    // Work files longer than any parse leaves, to be cut.
+    for (const TempDir* dir : { &from_file, &from_lines })
+        for (std::string_view name : { kSlotWorkFile, kDayWorkFile })
+            platform::write_file_atomically(*dir / std::string(name), std::string(500, 'x'));
+    IntradayState a = listof({ "AA", "BB", "CC", "DD", "EE", "FF", "AA" });
+    IntradayState b = a;
+    const std::vector<std::string> read_once = quoteanswerlines(from_lines.path());
+    QuoteWorkFiles held(from_lines.path());
+    EXPECT_EQ(read_once, lines);
+    for (int j = 1; j <= a.get_count; ++j) {
+        const std::optional<QuoteValue> want = quotesparse2(a, j, from_file.path(), clock);
+        const std::optional<QuoteValue> got = quotesparse2(b, j, read_once, held, clock);
+        ASSERT_EQ(got.has_value(), want.has_value()) << j;
+        if (want) {
+            EXPECT_EQ(got->slot, want->slot) << j;
+            EXPECT_EQ(got->date, want->date) << j;
+            EXPECT_EQ((std::array { got->open, got->high, got->low, got->close, got->volume }),
+                (std::array { want->open, want->high, want->low, want->close, want->volume }))
+                << j;
+        }
+        EXPECT_EQ(b.search_line, a.search_line) << j;
+        EXPECT_EQ(b.quote_ok, a.quote_ok) << j;
+        for (std::string_view name : { kSlotWorkFile, kDayWorkFile })
+            EXPECT_EQ(testing_support::read_bytes(from_lines / std::string(name)),
+                testing_support::read_bytes(from_file / std::string(name)))
+                << j << " " << name;
+    }
+    // The last parse, AA's again, left its own work file.
+    EXPECT_EQ(work(from_lines, kSlotWorkFile), (std::vector<std::string> { "1", "AA,1,\"AA CORP\",1,1.5,0.5,1.25,1" }));
 }
 
 TEST(IntradayQuotes, AnAnswerTooLongOrMissingIsAFailure)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,71 @@ TEST(IntradayStore, ARecordPastTheEndOfTodaysFileIsReachedThroughEmptyRecords)
         EXPECT_EQ(std::string(e.what()), kIntradayFilesMissing);
     }
     EXPECT_FALSE(fs::exists(dir / store::intradayfilename(kDays, ".dat")));
+}
+
+TEST(IntradayStore, StoresHeldOpenWriteWhatAStoreOpenedPerQuoteWrites)
+{
+    // Two equal data folders: today's intraday file of records 2 to 3 and a price file of three stocks, the last
+    // registered after it was made (its record lies past the file's end).
+    int past_prices = 0;
+    const auto folder = [&past_prices] {
+        testing_support::DbBuilder b;
+        b.days(3);
+        b.stock("AA", "AA CORP").closes(1, { 10, 11, 12 });
+        b.stock("BB", "BB CORP").closes(1, { 20, 21, 22 });
+        b.stock("CC", "CC CORP").closes(1, { 30, 31, 32 }).since_file(2);
+        auto m = std::make_unique<update_testing::Market>(b);
+        todayfile(m->data(), 3);
+        past_prices = b.record_of("CC");
+        return m;
+    };
+    const auto held = folder();
+    const auto each = folder();
+    const store::SysHeader& header = held->db.sys_header;
+    struct Step {
+        int record;
+        int slot;
+        Five quote;
+    };
+    // Records past today's file's end in rising order and then below them, a slot filled again, slots outside
+    // the day, the stock past the price file's end.
+    const Step steps[]
+        = { { 5, 4, { 10, 12, 9, 11, 4 } }, { 7, 2, { 20, 21, 19, 20, 6 } }, { 2, 3, { 30, 31, 29, 30, 8 } },
+              { 5, 4, { 10, 13, 8, 9, 9 } }, { 5, 6, { 9, 10, 9, 10, 12 } }, { 3, 0, { 1, 1, 1, 1, 1 } },
+              { 3, 81, { 2, 2, 2, 2, 2 } }, { past_prices, 5, { 40, 41, 39, 40, 3 } }, { 6, 1, { 5, 5, 5, 5, 5 } } };
+    IntradaySlotStore slots(held->data(), kDays);
+    TodayBarStore bars(held->data(), header);
+    for (const Step& st : steps) {
+        const QuoteValue q = quote(st.slot, st.quote);
+        EXPECT_EQ(slots.write(st.record, q), intradaystore(st.record, q, each->data(), kDays)) << st.record;
+        EXPECT_EQ(bars.write(st.record, q), intradaydaystore(st.record, q, each->data(), header)) << st.record;
+        EXPECT_EQ(update_testing::snapshot(held->data()), update_testing::snapshot(each->data()))
+            << st.record << " " << st.slot;
+    }
+    EXPECT_EQ(slotof(held->data(), 5, 4), (Five { 10, 12, 9, 9, 9 }));
+    EXPECT_EQ(slotof(held->data(), 4, 1), kEmpty);
+    EXPECT_EQ(bars.write(past_prices, quote(1, { 1, 1, 1, 1, 1 })), DayStore::NoRecord);
+}
+
+TEST(IntradayStore, StoresHeldOpenFailAsOneStoreFailsAndMakeNoFile)
+{
+    TempDir dir;
+    store::SysHeader header;
+    header.last_price_file = 1;
+    header.last_file_days = 3;
+    IntradaySlotStore slots(dir.path(), kDays);
+    TodayBarStore bars(dir.path(), header);
+    // Nothing is opened for a quote outside the day's slots.
+    EXPECT_FALSE(slots.write(2, quote(0, { 1, 1, 1, 1, 1 })));
+    EXPECT_THROW(slots.write(2, quote(2, { 1, 1, 1, 1, 1 })), IntradayError);
+    EXPECT_THROW(bars.write(2, quote(2, { 1, 1, 1, 1, 1 })), platform::FileError);
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+    // A header without a day slot is refused before the file is opened.
+    platform::write_file_atomically(dir / store::pricefilename(1), std::string(3 * store::kPriceRecordLength, '\0'));
+    header.last_file_days = 0;
+    TodayBarStore no_day(dir.path(), header);
+    EXPECT_THROW(no_day.write(2, quote(2, { 1, 1, 1, 1, 1 })), platform::FileError);
+    EXPECT_EQ(read_bytes(dir / store::pricefilename(1)), std::string(3 * store::kPriceRecordLength, '\0'));
 }
 
 TEST(IntradayStore, TodaysBarNeedsTheStocksRecordAndAPriceFile)

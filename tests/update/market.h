@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/recordfile.h"
+#include "store/layouts.h"
 #include "store/lists.h"
 #include "store/master.h"
+#include "store/text_helpers.h"
 #include "support/db_builder.h"
 #include "support/scripted_prompter.h"
 #include "support/scripted_windows.h"
@@ -43,6 +46,37 @@ inline std::vector<std::string> differing(
         if (!a.count(name))
             names.push_back(name);
     return names;
+}
+
+// The entries of a data folder's vemo.ind, in file order.
+inline std::vector<store::IndexRec> indexentries(const fs::path& data)
+{
+    platform::RecordFile f(data / "vemo.ind", store::kIndexRecordLength, platform::RecordFile::Mode::Read);
+    std::vector<store::IndexRec> entries;
+    for (std::uint64_t r = 1; r <= f.record_count(); ++r)
+        entries.push_back(store::decodeindexrec(f.read(r)));
+    return entries;
+}
+
+// The index without a stock's entry, as the day append leaves a new listing.
+inline void dropindexentry(const fs::path& data, const std::string& code)
+{
+    std::string bytes;
+    for (const store::IndexRec& e : indexentries(data))
+        if (store::removeblanks(e.code) != code)
+            bytes += store::encodeindexrec(e).bytes();
+    platform::write_file_atomically(data / "vemo.ind", bytes);
+}
+
+// The blank-free codes of a data folder's vemo.add, in file order.
+inline std::vector<std::string> addedcodes(const fs::path& data)
+{
+    store::Database db;
+    store::loadaddfile(db, data);
+    std::vector<std::string> codes;
+    for (int i = 1; i <= db.added_header.count; ++i)
+        codes.push_back(store::removeblanks(db.added_table[static_cast<std::size_t>(i)].code));
+    return codes;
 }
 
 // A Stockdat file: the lines as CP932 with CR LF.

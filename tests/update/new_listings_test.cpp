@@ -59,31 +59,12 @@ std::string profilepage(const std::string& name, const std::string& reading, con
 
 std::string profilepath(const std::string& code) { return std::string(kProfilePath) + "?qt=" + code; }
 
-std::vector<store::IndexRec> indexentries(const fs::path& data)
-{
-    platform::RecordFile f(data / "vemo.ind", store::kIndexRecordLength, platform::RecordFile::Mode::Read);
-    std::vector<store::IndexRec> entries;
-    for (std::uint64_t r = 1; r <= f.record_count(); ++r)
-        entries.push_back(store::decodeindexrec(f.read(r)));
-    return entries;
-}
-
 std::optional<store::IndexRec> indexentry(const fs::path& data, const std::string& code)
 {
     for (const store::IndexRec& e : indexentries(data))
         if (store::removeblanks(e.code) == code)
             return e;
     return std::nullopt;
-}
-
-// The index without a stock's entry, as the day append leaves a new listing.
-void dropindexentry(const fs::path& data, const std::string& code)
-{
-    std::string bytes;
-    for (const store::IndexRec& e : indexentries(data))
-        if (store::removeblanks(e.code) != code)
-            bytes += store::encodeindexrec(e).bytes();
-    platform::write_file_atomically(data / "vemo.ind", bytes);
 }
 
 std::vector<std::string> textlines(const fs::path& path)
@@ -141,15 +122,7 @@ protected:
         EXPECT_NE(idx, store::kNoValue) << code;
         return idx == store::kNoValue ? store::StockRec {} : market->db.stock_table[static_cast<std::size_t>(idx)];
     }
-    std::vector<std::string> addedcodes()
-    {
-        store::Database db;
-        store::loadaddfile(db, data());
-        std::vector<std::string> codes;
-        for (int i = 1; i <= db.added_header.count; ++i)
-            codes.push_back(store::removeblanks(db.added_table[static_cast<std::size_t>(i)].code));
-        return codes;
-    }
+    std::vector<std::string> addedcodes() { return update_testing::addedcodes(data()); }
 
     testing_support::DbBuilder builder;
     std::optional<Market> market;

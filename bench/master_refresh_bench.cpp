@@ -1,0 +1,111 @@
+// The master refresh over the generated 8,000-stock master with a 銘柄情報.txt of a line per stock, against the floor
+// of one read and one write of vemo.sys and vemo.ind measured in the same run.
+//
+// The generated database is shared and only read: its master, index and lists are copied into a folder of this
+// benchmark's own, put back before each pass.
+#include <benchmark/benchmark.h>
+
+#include "generated_market.h"
+#include "platform/files.h"
+#include "store/text_helpers.h"
+#include "timing.h"
+#include "update/master_refresh.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Counts the lines shown (each pass shows every stock line) and never stops.
+class CountingDisplay final : public update::RunDisplay {
+public:
+    void caption(std::string_view) override { ++passes; }
+    void line(std::string_view, int) override { ++lines; }
+    int passes = 0;
+    int lines = 0;
+};
+
+struct RefreshBench : benchdata::GeneratedMarket {
+    fs::path folder = fs::temp_directory_path() / "porukana-bench-master-refresh";
+    std::map<std::string, std::string> originals; // the system files as generated
+    store::StoreOptions own;
+    store::Database refreshed;
+
+    RefreshBench()
+    {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        for (const char* name : { "vemo.sys", "vemo.ind", "vemo.add", "vemo.del" })
+            originals[name] = platform::read_file_bytes(options.system_dir / name).value_or(std::string());
+        own = options;
+        own.system_dir = folder;
+        // A line per stock of the master: every field changed, so that every record and entry is rewritten.
+        std::vector<std::string> lines { "20240105" };
+        for (int i = 2; i <= db.stock_count; ++i) {
+            const std::string code = store::removeblanks(db.stock_table[static_cast<std::size_t>(i)].code);
+            lines.push_back(code + ",3,\"" + code + " NEW\",\"" + code + " HOLDINGS\",\"" + code + " ﾖﾐ\","
+                + std::to_string(10 * (1 + i % 10)) + "," + std::to_string(1 + i % 4) + "," + std::to_string(i % 7));
+        }
+        platform::write_text_lines(folder / update::kStockInfoFile, lines);
+    }
+    ~RefreshBench() { fs::remove_all(folder); }
+    void reset()
+    {
+        for (const auto& [name, bytes] : originals)
+            platform::write_file_atomically(folder / name, bytes);
+        refreshed = store::Database {};
+        refreshed.stock_table = db.stock_table;
+        refreshed.stock_count = db.stock_count;
+        refreshed.sys_header = db.sys_header;
+    }
+};
+
+RefreshBench& refreshbench()
+{
+    static RefreshBench b;
+    return b;
+}
+
+double g_refresh_floor = 0;
+
+// The floor: vemo.sys and vemo.ind read whole and written whole once.
+void BM_MasterFilesFloor(benchmark::State& state)
+{
+    RefreshBench& b = refreshbench();
+    const double best = benchdata::fastest(
+        state, [&] { b.reset(); },
+        [&] {
+            for (const char* name : { "vemo.sys", "vemo.ind" }) {
+                const std::string bytes = *platform::read_file_bytes(b.folder / name);
+                platform::write_file_atomically(b.folder / name, bytes);
+            }
+        });
+    g_refresh_floor = best;
+    state.counters["best_s"] = best;
+}
+BENCHMARK(BM_MasterFilesFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_MasterRefresh(benchmark::State& state)
+{
+    RefreshBench& b = refreshbench();
+    CountingDisplay display;
+    benchdata::NoPrompter prompter;
+    update::MasterRefreshReport report;
+    const double best = benchdata::fastest(
+        state, [&] { b.reset(); },
+        [&] {
+            display.passes = display.lines = 0;
+            update::MasterRefreshContext c { b.refreshed, b.own, display, prompter };
+            report = update::kabugetmasterrefresh(c);
+        });
+    const int lines = b.db.stock_count - 1;
+    // Each pass shows every line, the index pass "並び替え中" besides.
+    if (!report.bad_lines.empty() || !report.not_in_master.empty() || b.refreshed.index_count < lines
+        || display.passes != 2 || display.lines != 2 * lines + 1)
+        state.SkipWithError("a line was passed over, not shown, or a stock has no index entry");
+    state.counters["lines"] = lines;
+    if (g_refresh_floor > 0)
+        benchdata::reportagainstfloor(state, best, g_refresh_floor);
+}
+BENCHMARK(BM_MasterRefresh)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace

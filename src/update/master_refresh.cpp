@@ -1,0 +1,131 @@
+// The master refresh from 銘柄情報.txt: the file's usable lines set apart, then the index, the added list and the
+// master merged from them in one transaction.
+#include "update/master_refresh.h"
+
+#include <cstddef>
+#include <optional>
+#include <stdexcept>
+
+#include "platform/file_transaction.h"
+#include "platform/files.h"
+#include "platform/text.h"
+#include "store/text_helpers.h"
+#include "update/new_listings.h"
+
+namespace update {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kRefreshDateLineChars = 8;
+constexpr std::size_t kRefreshLineFields = 8;
+// The number fields of a stock line (0-based): listing code, industry, kind and rank.
+constexpr std::size_t kRefreshNumberFields[] = { 1, 5, 6, 7 };
+
+// The file's lines and the stock lines that cannot be merged, named.
+struct RefreshSource {
+    std::vector<std::string> lines; // as read, UTF-8; the bad lines emptied
+    std::vector<std::string> bad_lines;
+};
+
+RefreshSource readrefreshsource(const fs::path& file)
+{
+    std::optional<std::vector<std::string>> lines = platform::read_text_lines(file);
+    if (!lines || !platform::isfile(file))
+        throw std::runtime_error("銘柄情報ファイルを読み込めません：" + file.string());
+    RefreshSource source;
+    source.lines = std::move(*lines);
+    for (std::size_t i = 0; i < source.lines.size(); ++i) {
+        std::string& line = source.lines[i];
+        if (line.empty() || platform::char_count(line) == kRefreshDateLineChars)
+            continue;
+        const std::vector<std::string> f = store::splitfields(line, ",");
+        std::string reason;
+        if (f.size() < kRefreshLineFields) {
+            reason = "項目が8つに足りません";
+        } else {
+            for (const std::size_t n : kRefreshNumberFields)
+                if (!store::wholenumber16(f[n])) {
+                    reason = std::to_string(n + 1) + "番目の項目が16ビットの整数ではありません";
+                    break;
+                }
+        }
+        if (reason.empty())
+            continue;
+        source.bad_lines.push_back(std::to_string(i + 1) + "行目：" + reason + "「" + line + "」");
+        // Left out of what is merged (an empty line is passed over): the merge would refuse the whole file for it.
+        line.clear();
+    }
+    return source;
+}
+
+// The passes of a refresh.
+enum RefreshPasses : unsigned { kIndexPass = 1, kMasterPass = 2 };
+
+// Reads the file, then runs the passes on its usable lines in one transaction journalled in the system folder; a
+// failure or a stop puts every file and the store back. What was passed over is said once at the end.
+MasterRefreshReport refresh(MasterRefreshContext& c, const fs::path& file, unsigned passes)
+{
+    RefreshSource source = readrefreshsource(file);
+    MasterRefreshReport report;
+    report.bad_lines = std::move(source.bad_lines);
+    store::Database saved = c.db;
+    try {
+        platform::FileTransaction transaction(c.options.system_dir);
+        if (passes & kIndexPass) {
+            c.display.caption(kIndRefreshText);
+            report.not_in_master
+                = indexaddmerge(c.db, c.options, transaction, source.lines, file, { .display = &c.display });
+        }
+        if (passes & kMasterPass) {
+            c.display.caption(kSysRefreshText);
+            sysfileaddnew(c.db, c.options, transaction, source.lines, file, &c.display);
+        }
+        transaction.commit();
+    } catch (...) {
+        c.db = std::move(saved);
+        throw;
+    }
+    const std::string text = masterrefreshreporttext(report);
+    if (!text.empty())
+        c.prompter.message(text, "ポルカナ", { platform::Buttons::Ok, platform::Icon::Exclamation });
+    return report;
+}
+
+} // namespace
+
+MasterRefreshReport kabugetsysrefresh(MasterRefreshContext& c, const fs::path& file)
+{
+    return refresh(c, file, kMasterPass);
+}
+
+MasterRefreshReport kabugetindrefresh(MasterRefreshContext& c, const fs::path& file)
+{
+    return refresh(c, file, kIndexPass);
+}
+
+MasterRefreshReport kabugetmasterrefresh(MasterRefreshContext& c)
+{
+    return refresh(c, c.options.system_dir / kStockInfoFile, kIndexPass | kMasterPass);
+}
+
+std::string masterrefreshreporttext(const MasterRefreshReport& report)
+{
+    std::string text;
+    if (!report.not_in_master.empty()) {
+        text = "銘柄コード：";
+        for (std::size_t i = 0; i < report.not_in_master.size(); ++i)
+            text += (i == 0 ? "" : "、") + report.not_in_master[i];
+        text += "が見つかりません。";
+    }
+    if (!report.bad_lines.empty()) {
+        text += (text.empty() ? "" : "\r\n") + std::string("銘柄情報ファイルの次の行は読み飛ばしました（")
+            + std::to_string(report.bad_lines.size()) + "件）：";
+        for (const std::string& line : report.bad_lines)
+            text += "\r\n" + line;
+    }
+    return text;
+}
+
+} // namespace update

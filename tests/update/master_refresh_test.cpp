@@ -1,0 +1,284 @@
+// The download window's master refresh from 銘柄情報.txt: the master, the name index and the added list brought up
+// to date in one transaction, the lines that cannot be used named once, a stop or a kill leaving every file whole.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/file_transaction.h"
+#include "platform/files.h"
+#include "platform/recordfile.h"
+#include "store/layouts.h"
+#include "store/lists.h"
+#include "store/lookups.h"
+#include "store/text_helpers.h"
+#include "support/killed_write.h"
+#include "update/market.h"
+#include "update/master_refresh.h"
+
+namespace master_refresh_test {
+
+using namespace update;
+using namespace update_testing;
+using testing_support::read_bytes;
+
+namespace {
+
+class Display final : public RunDisplay {
+public:
+    void caption(std::string_view text) override { captions.emplace_back(text); }
+    void line(std::string_view code, int percent) override
+    {
+        codes.emplace_back(code);
+        percents.push_back(percent);
+        if (stop_at && code == *stop_at && ++stop_seen == stop_on)
+            throw RunStopped {};
+    }
+    std::vector<std::string> captions, codes;
+    std::vector<int> percents;
+    std::optional<std::string> stop_at; // the stop comes at this code's stop_on-th showing
+    int stop_on = 1;
+    int stop_seen = 0;
+};
+
+// The entries of a code in the index file.
+std::vector<store::IndexRec> entriesof(const fs::path& data, const std::string& code)
+{
+    std::vector<store::IndexRec> found;
+    for (const store::IndexRec& e : indexentries(data))
+        if (store::removeblanks(e.code) == code)
+            found.push_back(e);
+    return found;
+}
+
+const std::vector<std::string> kSystemFiles { "vemo.sys", "vemo.ind", "vemo.add" };
+
+class MasterRefresh : public ::testing::Test {
+protected:
+    MasterRefresh()
+    {
+        builder.days(3);
+        builder.stock("AAA", "AAA CORP").reading("AAA");
+        builder.stock("BBB", "BBB CORP").reading("BBB");
+        builder.stock("KEEP", "KEEP CORP").market(2).kind(2).industry(80).rank(3).reading("KEEP");
+        builder.stock("NEWC", "NEWC").reading("NEWC").added();
+        builder.stock("NEWD", "NEWD").reading("NEWD").added();
+        builder.index_entry({ "GONE CORP", "GONE", "GONE", 9 });
+    }
+    void build()
+    {
+        market.emplace(builder);
+        dropindexentry(data(), "BBB");
+        market->db.cur_slot.index = store::findstockrecord(market->db, "KEEP");
+    }
+    fs::path data() const { return market->data(); }
+    void stockinfo(const std::vector<std::string>& lines) const
+    {
+        platform::write_text_lines(data() / "銘柄情報.txt", lines);
+    }
+    MasterRefreshContext context() { return { market->db, market->options, display, prompter }; }
+    std::map<std::string, std::string> systemfiles() const
+    {
+        std::map<std::string, std::string> files;
+        for (const std::string& name : kSystemFiles)
+            files[name] = read_bytes(data() / name);
+        return files;
+    }
+    store::StockRec master(const std::string& code)
+    {
+        const int idx = store::findstockrecord(market->db, code);
+        EXPECT_NE(idx, store::kNoValue) << code;
+        return idx == store::kNoValue ? store::StockRec {} : market->db.stock_table[static_cast<std::size_t>(idx)];
+    }
+
+    testing_support::DbBuilder builder;
+    std::optional<Market> market;
+    Display display;
+    testing_support::ScriptedPrompter prompter;
+};
+
+const std::vector<std::string> kStockInfo {
+    "20240105",
+    "AAA,2,\"AAA HOLDINGS OF AMERICA\",\"エーエー社\",\"ｴｰｴｰ\",30,2,5",
+    "BBB,1,\"BBB\",\"ビービー\",\"ﾋﾞｰﾋﾞｰ\",40,1,0",
+    "NEWC,3,\"NEWC INC\",\"ニューシー\",\"ﾆｭｰｼｰ\",50,4,0",
+    "ZZZ,1,\"ZZZ\",\"ゼット\",\"ｾﾞｯﾄ\",10,1,0",
+    "BBB,1,\"BBB\",\"ビービー商事\",\"ﾋﾞｰﾋﾞｰｼｮｳｼﾞ\",40,1,1",
+    "KEEP,1,\"KEEP\",\"キープ\",\"ｷｰﾌﾟ\",70000,1,0",
+    "KEEP,1",
+};
+
+} // namespace
+
+TEST_F(MasterRefresh, TheMasterTheIndexAndTheAddedListFollowTheFile)
+{
+    build();
+    stockinfo(kStockInfo);
+    const int entries_before = static_cast<int>(indexentries(data()).size());
+    const int chart_stock = market->db.cur_slot.index;
+    MasterRefreshContext c = context();
+    const MasterRefreshReport report = kabugetmasterrefresh(c);
+
+    // The master: each line's values, the name cut to 16 characters; a line passed over changes nothing.
+    const store::StockRec aaa = master("AAA");
+    EXPECT_EQ(aaa.market, 2);
+    EXPECT_EQ(store::trimtrailblanks(aaa.name), "AAA HOLDINGS OF");
+    EXPECT_EQ(aaa.industry, 30);
+    EXPECT_EQ(aaa.kind, 2);
+    EXPECT_EQ(aaa.rank, 5);
+    EXPECT_EQ(master("BBB").rank, 1) << "the later line of a code holds";
+    EXPECT_EQ(master("NEWC").industry, 50);
+    EXPECT_EQ(master("NEWC").kind, 4);
+    const store::StockRec keep = master("KEEP");
+    EXPECT_EQ(
+        std::vector<int>({ keep.market, keep.industry, keep.kind, keep.rank }), std::vector<int>({ 2, 80, 2, 3 }));
+
+    // The index: entries updated, BBB appended once and updated by its second line, in reading order.
+    ASSERT_EQ(entriesof(data(), "AAA").size(), 1u);
+    EXPECT_EQ(store::trimtrailblanks(entriesof(data(), "AAA")[0].name), "エーエー社");
+    EXPECT_EQ(store::trimtrailblanks(entriesof(data(), "AAA")[0].reading), "ｴｰｴｰ");
+    const std::vector<store::IndexRec> bbb = entriesof(data(), "BBB");
+    ASSERT_EQ(bbb.size(), 1u);
+    EXPECT_EQ(store::trimtrailblanks(bbb[0].name), "ビービー商事");
+    EXPECT_EQ(bbb[0].stock_index, store::findstockrecord(market->db, "BBB"));
+    EXPECT_EQ(entriesof(data(), "GONE").size(), 1u);
+    EXPECT_TRUE(entriesof(data(), "ZZZ").empty());
+    const std::vector<store::IndexRec> all = indexentries(data());
+    EXPECT_EQ(static_cast<int>(all.size()), entries_before + 1);
+    EXPECT_TRUE(std::is_sorted(all.begin(), all.end(),
+        [](const store::IndexRec& a, const store::IndexRec& b) { return a.reading < b.reading; }));
+    EXPECT_EQ(market->db.index_count, entries_before + 1) << "the index is reloaded";
+
+    // The added list loses NEWC, its count one lower.
+    EXPECT_EQ(addedcodes(data()), std::vector<std::string> { "NEWD" });
+
+    // The unknown code and the lines passed over are named once, at the end; the chart stock stays.
+    EXPECT_EQ(report.not_in_master, std::vector<std::string> { "ZZZ" });
+    ASSERT_EQ(report.bad_lines.size(), 2u);
+    EXPECT_EQ(report.bad_lines[0].substr(0, report.bad_lines[0].find("：")), "7行目");
+    EXPECT_EQ(report.bad_lines[1].substr(0, report.bad_lines[1].find("：")), "8行目");
+    ASSERT_EQ(prompter.texts().size(), 1u);
+    EXPECT_EQ(prompter.texts()[0], masterrefreshreporttext(report));
+    EXPECT_EQ(prompter.texts()[0].substr(0, prompter.texts()[0].find("\r\n")), "銘柄コード：ZZZが見つかりません。");
+    EXPECT_EQ(market->db.cur_slot.index, chart_stock);
+    EXPECT_FALSE(fs::exists(data() / platform::kJournalName));
+    EXPECT_EQ(platform::remove_temporary_files(data()), 0) << "the work copy without the bad lines is gone";
+
+    // Each pass shows its step, then every stock line with its share: the date line is neither shown nor counted.
+    EXPECT_EQ(
+        display.captions, (std::vector<std::string> { std::string(kIndRefreshText), std::string(kSysRefreshText) }));
+    const std::vector<std::string> pass { "AAA", "BBB", "NEWC", "ZZZ", "BBB" };
+    std::vector<std::string> shown(display.codes.begin(), display.codes.begin() + 5);
+    EXPECT_EQ(shown, pass);
+    EXPECT_EQ(display.percents.front(), 20);
+    EXPECT_EQ(display.percents.back(), 100);
+    EXPECT_TRUE(
+        std::all_of(display.percents.begin(), display.percents.end(), [](int p) { return p >= 0 && p <= 100; }));
+}
+
+// Each refresh alone changes only its own files; the date line gives the same result as a file without it.
+TEST_F(MasterRefresh, EachRefreshAloneAndTheDateLine)
+{
+    const std::vector<std::string> lines { kStockInfo[1], kStockInfo[2], kStockInfo[3] };
+    std::optional<std::map<std::string, std::string>> without_date;
+    for (const bool dated : { false, true }) {
+        SCOPED_TRACE(dated ? "with the date line" : "without");
+        market.reset();
+        build();
+        std::vector<std::string> file = lines;
+        if (dated)
+            file.insert(file.begin(), "20240105");
+        stockinfo(file);
+        const auto before = systemfiles();
+        MasterRefreshContext c = context();
+        kabugetsysrefresh(c, data() / "銘柄情報.txt");
+        auto now = systemfiles();
+        EXPECT_NE(now["vemo.sys"], before.at("vemo.sys"));
+        EXPECT_EQ(now["vemo.ind"], before.at("vemo.ind"));
+        EXPECT_EQ(now["vemo.add"], before.at("vemo.add"));
+        EXPECT_EQ(master("AAA").rank, 5) << "the master is reloaded";
+
+        kabugetindrefresh(c, data() / "銘柄情報.txt");
+        const auto after = systemfiles();
+        EXPECT_EQ(after.at("vemo.sys"), now["vemo.sys"]);
+        EXPECT_NE(after.at("vemo.ind"), now["vemo.ind"]);
+        EXPECT_EQ(addedcodes(data()), std::vector<std::string> { "NEWD" });
+        EXPECT_TRUE(prompter.texts().empty());
+        if (!without_date)
+            without_date = after;
+        else
+            EXPECT_EQ(after, *without_date);
+    }
+}
+
+// The progress goes by the file's stock lines, so a store whose index is not loaded (index_count 0) shows it
+// within 0..100, and the index is read from its file before the merge.
+TEST_F(MasterRefresh, ProgressByLinesWithTheIndexNotLoaded)
+{
+    build();
+    ASSERT_EQ(market->db.index_count, 0);
+    const std::size_t entries_before = indexentries(data()).size();
+    stockinfo({ "20240105", kStockInfo[1], kStockInfo[2] });
+    MasterRefreshContext c = context();
+    kabugetmasterrefresh(c);
+    EXPECT_EQ(display.percents, (std::vector<int> { 50, 100, 100, 50, 100 }));
+    EXPECT_EQ(indexentries(data()).size(), entries_before + 1);
+    EXPECT_EQ(market->db.index_count, static_cast<int>(entries_before + 1));
+}
+
+// A missing file and a stop leave every file and the store as they were.
+TEST_F(MasterRefresh, AMissingFileOrAStopChangesNothing)
+{
+    build();
+    const auto before = snapshot(data());
+    const int index_count = market->db.index_count;
+    const std::string aaa_name = master("AAA").name;
+    MasterRefreshContext c = context();
+    EXPECT_THROW(kabugetmasterrefresh(c), std::runtime_error);
+    EXPECT_EQ(differing(before, snapshot(data())), std::vector<std::string> {});
+
+    stockinfo(kStockInfo);
+    const auto with_file = snapshot(data());
+    // In the index pass; in the master pass, after the index was written.
+    for (const auto& [code, showing] : { std::pair { "ZZZ", 1 }, std::pair { "AAA", 2 } }) {
+        SCOPED_TRACE(code);
+        display.stop_at = code;
+        display.stop_on = showing;
+        display.stop_seen = 0;
+        EXPECT_THROW(kabugetmasterrefresh(c), RunStopped);
+        EXPECT_EQ(differing(with_file, snapshot(data())), std::vector<std::string> {});
+        EXPECT_EQ(market->db.index_count, index_count);
+        EXPECT_EQ(master("AAA").name, aaa_name);
+    }
+    EXPECT_TRUE(prompter.texts().empty());
+}
+
+// A refresh killed at any write leaves, once the journal is replayed at the next start, the three files whole as
+// they were; run to its end it changes all three.
+TEST_F(MasterRefresh, AKilledRefreshLeavesTheThreeFilesWhole)
+{
+    build();
+    stockinfo(kStockInfo);
+    const auto before = systemfiles();
+    const int kills = testing_support::killateverywrite(
+        16, 200000,
+        [&] {
+            MasterRefreshContext c = context();
+            kabugetmasterrefresh(c);
+        },
+        [&](std::uint64_t limit) {
+            platform::replayjournal(data());
+            platform::remove_temporary_files(data());
+            EXPECT_EQ(systemfiles(), before) << limit;
+        });
+    EXPECT_GT(kills, 2);
+    const auto after = systemfiles();
+    for (const std::string& name : kSystemFiles)
+        EXPECT_NE(after.at(name), before.at(name)) << name;
+}
+
+} // namespace master_refresh_test
