@@ -43,6 +43,15 @@ std::vector<std::string> csvdeletedcodes(const store::Database& db)
     return codes;
 }
 
+// The field without blanks (removeblanks' rule), made in `scratch` only when it holds a blank to remove.
+std::string_view csvblankfree(std::string_view field, std::string& scratch)
+{
+    if (field.find(' ') == std::string_view::npos && field.find(platform::kFullBlank) == std::string_view::npos)
+        return field;
+    scratch = store::removeblanks(field);
+    return scratch;
+}
+
 } // namespace
 
 std::string csvrowkey(std::string_view code)
@@ -63,56 +72,86 @@ void csvtextsort(const store::Database& db, const fs::path& program_dir, const f
     const CsvSortFiles& kind, update::RunDisplay& display)
 {
     const std::string bytes = readsource(input, "ソートするＣＳＶファイル");
-    const std::vector<std::string_view> lines = platform::split_line_views(bytes);
+    const std::vector<std::string_view> raw = platform::split_line_views(bytes);
+    // One conversion of the whole text gives the lines' own conversions: CP932 keeps no state from one character to
+    // the next, no character holds a line-end byte, and a lead byte before a line end is replaced alone either way.
+    const std::string text = platform::cp932_to_utf8(bytes);
+    const std::vector<std::string_view> lines = text == bytes ? raw : platform::split_line_views(text);
+    const std::size_t count = lines.empty() ? 0 : lines.size() - 1;
+    const std::size_t columns = std::min(kind.columns, kCsvSortFields);
+    // Row r's first `columns` fields, each cut to its first 50 characters, at fields[(r - 1) * columns...]; a row
+    // with fewer fields has empty ones there. The rows stay where they are: only their positions are sorted.
+    std::vector<std::string_view> fields(count * columns);
+    std::vector<std::string> keys(count + 1);
     std::string header;
-    // Column 0 holds the key, padded as the columns are, so that one sort brings equal keys together.
-    std::vector<store::CsvRow> rows(lines.empty() ? 1 : lines.size());
+    std::string scratch;
     std::size_t read = 0;
     for (std::size_t k = 0; k < lines.size(); ++k) {
-        const std::string line = platform::cp932_to_utf8(lines[k]);
-        read += lines[k].size() + 2;
+        read += raw[k].size() + 2;
         if (k == 0) {
-            header = csvfirstfield(line);
-        } else {
-            store::CsvRow& row = rows[k];
-            const std::vector<std::string> fields = store::splitfields(line, ",");
-            for (std::size_t j = 0; j < fields.size() && j < kCsvSortFields; ++j)
-                row[j + 1] = platform::left_chars(fields[j], kCsvSortColumnChars);
-            row[kCsvSortKeyColumn] = csvrowkey(row[1]);
-            row[kCsvSortKeyColumn].resize(std::max(row[kCsvSortKeyColumn].size(), kCsvSortColumnChars), ' ');
-            display.line(store::removeblanks(row[1]), csvsortpercent(read, bytes.size()));
+            header = csvfirstfield(lines[k]);
+            continue;
         }
+        std::string_view rest = lines[k];
+        for (std::size_t j = 0; j < columns; ++j) {
+            const std::size_t comma = rest.find(',');
+            const std::string_view field = rest.substr(0, comma);
+            fields[(k - 1) * columns + j] = field.substr(0, platform::char_offset(field, kCsvSortColumnChars));
+            if (comma == std::string_view::npos)
+                break;
+            rest.remove_prefix(comma + 1);
+        }
+        const std::string_view code = fields[(k - 1) * columns];
+        keys[k] = csvrowkey(code);
+        display.line(csvblankfree(code, scratch), csvsortpercent(read, bytes.size()));
     }
-    const int count = lines.empty() ? 0 : static_cast<int>(lines.size()) - 1;
-    store::sortrowtable(rows, count, kCsvSortKeyColumn);
+    const std::vector<int> order = store::rowtableorder({ keys.begin(), keys.end() }, static_cast<int>(count));
 
     const std::vector<std::string> deleted = csvdeletedcodes(db);
-    std::vector<std::string> sorted { header };
-    std::vector<std::string> sample { header };
-    std::vector<std::string> others;
-    std::string previous;
-    for (int r = 1; r <= count; ++r) {
-        const store::CsvRow& row = rows[static_cast<std::size_t>(r)];
+    std::string sorted;
+    sorted.reserve(text.size() + count * kind.columns + 2);
+    sorted += header + "\r\n";
+    std::vector<bool> sample;
+    std::string_view previous;
+    for (std::size_t r = 1; r <= count; ++r) {
+        const auto row = static_cast<std::size_t>(order[r]);
         // Before the first row the previous key is the empty text, so a row without a code is never written.
-        std::string key = store::trimtrailblanks(row[kCsvSortKeyColumn]);
+        const std::string_view key = keys[row];
         const bool repeated = key == previous;
         previous = key;
         if (repeated || std::binary_search(deleted.begin(), deleted.end(), key))
             continue;
-        std::string line;
-        for (std::size_t j = 1; j <= kind.columns; ++j)
-            line += (j == 1 ? "" : ",") + store::removeblanks(row[j]);
-        sorted.push_back(line);
-        (issamplestock(key) ? sample : others).push_back(line);
+        for (std::size_t j = 0; j < kind.columns; ++j) {
+            if (j > 0)
+                sorted += ',';
+            if (j < columns)
+                sorted += csvblankfree(fields[(row - 1) * columns + j], scratch);
+        }
+        sorted += "\r\n";
+        sample.push_back(issamplestock(key));
     }
-    sample.insert(sample.end(), others.begin(), others.end());
+    sorted = platform::utf8_to_cp932(sorted);
 
-    platform::FileTransaction transaction(program_dir);
-    transaction.write(program_dir / kind.sorted, update::textfilebytes(sorted));
-    const std::string sample_first = update::textfilebytes(sample);
-    transaction.write(program_dir / kind.sample_first, sample_first);
+    // The sample-first text is the sorted text's lines again, the header and the sample stocks' first.
+    const std::vector<std::string_view> out = platform::split_line_views(sorted);
+    std::string sample_first;
+    sample_first.reserve(sorted.size());
+    const auto append = [&sample_first](std::string_view line) {
+        sample_first += line;
+        sample_first += "\r\n";
+    };
+    append(out[0]);
+    for (const bool first : { true, false })
+        for (std::size_t k = 0; k < sample.size(); ++k)
+            if (sample[k] == first)
+                append(out[k + 1]);
+
+    std::vector<std::pair<fs::path, std::string_view>> written { { program_dir / kind.sorted, sorted },
+        { program_dir / kind.sample_first, sample_first } };
     if (!kind.update_copy.empty())
-        transaction.write(program_dir / kind.update_copy, sample_first);
+        written.emplace_back(program_dir / kind.update_copy, sample_first);
+    platform::FileTransaction transaction(program_dir);
+    transaction.write(written);
     transaction.remove(program_dir / kind.sample);
     transaction.remove(program_dir / kind.others);
     transaction.commit();

@@ -420,23 +420,29 @@ void FileTransaction::journal(std::vector<Undo> undo)
         undo_.push_back(std::move(u));
 }
 
-void FileTransaction::keepwhole(Tracked& t, bool replaced)
+fs::path FileTransaction::sidefile(const fs::path& file, bool replaced)
 {
-    if (t.state != Tracked::State::Partial)
-        return;
     fs::path side;
     if (replaced) {
         // The old file stays as it is under the side name while a new one takes its place: a hard link, no copy.
         for (int attempt = 0; attempt < 100 && side.empty(); ++attempt) {
-            fs::path name = undo_path(t.file);
-            if (::link(t.file.c_str(), name.c_str()) == 0)
+            fs::path name = undo_path(file);
+            if (::link(file.c_str(), name.c_str()) == 0)
                 side = std::move(name);
             else if (errno != EEXIST)
                 break;
         }
     }
     if (side.empty())
-        copy_file_to_new(t.file, t.file, side, true);
+        copy_file_to_new(file, file, side, true);
+    return side;
+}
+
+void FileTransaction::keepwhole(Tracked& t, bool replaced)
+{
+    if (t.state != Tracked::State::Partial)
+        return;
+    const fs::path side = sidefile(t.file, replaced);
     Undo u;
     u.kind = Undo::Kind::Whole;
     u.file = t.file;
@@ -613,6 +619,71 @@ void FileTransaction::write(const fs::path& file, std::string_view bytes)
     t.in_place = false;
 }
 
+void FileTransaction::write(const std::vector<std::pair<fs::path, std::string_view>>& files)
+{
+    checkopen();
+    std::vector<fs::path> keys;
+    for (const auto& f : files) {
+        fs::path k = key(f.first);
+        if (std::find(keys.begin(), keys.end(), k) != keys.end())
+            throw std::invalid_argument("one file named twice in one write: " + k.string());
+        keys.push_back(std::move(k));
+    }
+    // What undoes each replacement, journalled at once: "new" for a file not there, else a side file that keeps the
+    // old content, unless the transaction keeps it already.
+    std::vector<Undo> undo;
+    std::vector<Tracked::State> states(keys.size(), Tracked::State::Whole);
+    try {
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            const Tracked* t = find(keys[i]);
+            if (t != nullptr && t->state != Tracked::State::Partial) {
+                states[i] = t->state;
+                continue;
+            }
+            Undo u;
+            u.file = keys[i];
+            std::error_code ec;
+            if (t == nullptr && !fs::exists(fs::symlink_status(keys[i], ec))) {
+                u.kind = Undo::Kind::Created;
+                states[i] = Tracked::State::Created;
+            } else {
+                u.kind = Undo::Kind::Whole;
+                u.side = sidefile(keys[i], true);
+            }
+            undo.push_back(std::move(u));
+        }
+        journal(undo);
+    } catch (const std::runtime_error&) {
+        // The journal and the file system alike (filesystem_error is a runtime_error): no side file stays behind.
+        for (const Undo& u : undo)
+            if (u.kind == Undo::Kind::Whole) {
+                std::error_code ignored;
+                fs::remove(u.side, ignored);
+            }
+        throw;
+    }
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        Tracked* t = find(keys[i]);
+        if (t == nullptr) {
+            tracked_.emplace_back().file = keys[i];
+            t = &tracked_.back();
+        }
+        t->state = states[i];
+        t->in_place = false;
+    }
+    // Each file flushed once it is in place and each folder once after: the journal undoes them all until commit()
+    // drops it, so none needs its flush before the next one is written.
+    std::set<fs::path> folders;
+    for (const auto& [file, bytes] : files)
+        write_file_atomically(file, bytes, 0644, Flush::Later);
+    for (const auto& [file, bytes] : files) {
+        sync_file(file);
+        folders.insert(key(file).parent_path());
+    }
+    for (const fs::path& d : folders)
+        sync_folder(d);
+}
+
 void FileTransaction::copy(const fs::path& from, const fs::path& to)
 {
     checkopen();
@@ -625,7 +696,11 @@ void FileTransaction::copy(const fs::path& from, const fs::path& to)
 void FileTransaction::remove(const fs::path& file)
 {
     checkopen();
-    Tracked& t = track(key(file));
+    const fs::path k = key(file);
+    std::error_code unread;
+    if (find(k) == nullptr && fs::symlink_status(k, unread).type() == fs::file_type::not_found)
+        return;
+    Tracked& t = track(k);
     t.gone = true;
     t.in_place = false;
     if (t.state != Tracked::State::Partial) {

@@ -58,10 +58,15 @@ public:
     void keeplength(const std::filesystem::path& file);
     // Replaces a file whole with these bytes (its old content kept first), through a temporary file and a rename.
     void write(const std::filesystem::path& file, std::string_view bytes);
+    // write() for several files at once: one journal write and one flush for all their old contents, each file
+    // flushed once it is in place and each folder once after. Throws as keep() (nothing changed then),
+    // std::invalid_argument when a file is named twice, and FileError when a file cannot be written or flushed (the
+    // transaction is then still open).
+    void write(const std::vector<std::pair<std::filesystem::path, std::string_view>>& files);
     // Replaces `to` whole with a copy of `from` (its old content kept first), through a temporary file and a rename.
     void copy(const std::filesystem::path& from, const std::filesystem::path& to);
     // Removes a file (its old content kept first, so a rollback brings it back); a file that is not there is no
-    // fault.
+    // fault, and costs no journal entry unless the transaction made it.
     void remove(const std::filesystem::path& file);
     // Renames `from` over `to` in the same folder, the old content of both kept first as hard links (no copy), so a
     // rollback brings both back: a day file moved down one number without copying its bytes. Throws as keep(), and
@@ -118,6 +123,9 @@ private:
     // Keeps the whole content of a tracked file in a side file: a copy before it is changed in place, a hard link
     // (no copy) when it is `replaced` by a new file.
     void keepwhole(Tracked& t, bool replaced);
+    // The side file for keepwhole: a hard link to the file when it is to be replaced and the folder allows one, else
+    // a copy. Throws std::filesystem::filesystem_error when the copy cannot be made.
+    static std::filesystem::path sidefile(const std::filesystem::path& file, bool replaced);
     // Appends the entries to the journal (made on the first) and flushes it once; throws FileError.
     void journal(const Undo& undo);
     void journal(std::vector<Undo> undo);

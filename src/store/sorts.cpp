@@ -54,7 +54,37 @@ void sortrowtable(std::vector<CsvRow>& rows, int count, int column)
         throw std::out_of_range("column " + std::to_string(column));
     auto c = static_cast<std::size_t>(column);
     resizespare(rows, count);
-    heapsort(rows, count, ascendingtext<CsvRow>([c](const CsvRow& r) -> const std::string& { return r[c]; }));
+    const int n = std::max(count, 0);
+    std::vector<std::string_view> keys(static_cast<std::size_t>(n) + 1);
+    for (int k = 1; k <= n; ++k)
+        keys[static_cast<std::size_t>(k)] = rows[static_cast<std::size_t>(k)][c];
+    // The keys are views into the rows, so the rows move only once the order is known.
+    const std::vector<int> order = rowtableorder(keys, n);
+    std::vector<CsvRow> sorted(order.size());
+    for (std::size_t k = 1; k < order.size(); ++k)
+        sorted[k] = std::move(rows[static_cast<std::size_t>(order[k])]);
+    for (std::size_t k = 1; k < order.size(); ++k)
+        rows[k] = std::move(sorted[k]);
+}
+
+std::vector<int> rowtableorder(const std::vector<std::string_view>& keys, int count)
+{
+    const int n = std::clamp(count, 0, static_cast<int>(keys.size()) - 1);
+    // The heap sort's exchanges depend only on its comparisons, so sorting positions by their keys' ranks gives the
+    // rows' own order, equal keys included. Ranks make each comparison an integer one; one ordinary sort finds them.
+    std::vector<int> bykey(static_cast<std::size_t>(n));
+    std::iota(bykey.begin(), bykey.end(), 1);
+    const auto key = [&keys](int k) { return keys[static_cast<std::size_t>(k)]; };
+    std::sort(bykey.begin(), bykey.end(), [&key](int a, int b) { return compareblankpadded(key(a), key(b)) < 0; });
+    std::vector<int> rank(static_cast<std::size_t>(n) + 1, 0);
+    for (std::size_t k = 1; k < bykey.size(); ++k)
+        rank[static_cast<std::size_t>(bykey[k])] = rank[static_cast<std::size_t>(bykey[k - 1])]
+            + (compareblankpadded(key(bykey[k - 1]), key(bykey[k])) < 0 ? 1 : 0);
+    std::vector<int> order(static_cast<std::size_t>(n) + 1);
+    std::iota(order.begin(), order.end(), 0);
+    heapsort(order, n,
+        [&rank](int a, int b) { return rank[static_cast<std::size_t>(a)] > rank[static_cast<std::size_t>(b)]; });
+    return order;
 }
 
 void sortranktable(Database& db, int key, int direction)

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "store/database.h"
@@ -57,6 +58,10 @@ void sortindexbycode(Database& db);
 // rows 1 to count by text `column` (0–20), ascending; sizes the table to rows 1 to count + 1.
 // Throws std::out_of_range for another column.
 void sortrowtable(std::vector<CsvRow>& rows, int count, int column);
+// The order sortrowtable leaves rows in, from their keys alone: keys[1..count] (element 0 unused; count is held to
+// the keys there are) compared blank-padded. Returns the old positions of the new rows 1 to count, with 0 in front,
+// so a caller that keeps its rows elsewhere ends with the same rows first among equal keys.
+std::vector<int> rowtableorder(const std::vector<std::string_view>& keys, int count);
 // The loaded ranking table that db.rank_market picks (0 all, 1 NY, 2 NA, 3 other: the rows the load kept,
 // rank_market_counts[3], [0], [1], [2]), by value `key` (0–7; 0 is master order), ascending
 // when direction is 0, else descending. Does nothing when stock_count is not above the ranking's stock

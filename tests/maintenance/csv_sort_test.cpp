@@ -10,6 +10,8 @@
 #include "maintenance/csv_sort.h"
 #include "maintenance/maintenance_folder.h"
 #include "platform/files.h"
+#include "platform/text.h"
+#include "reference_csv_sort.h"
 
 namespace csv_sort_test {
 
@@ -105,6 +107,79 @@ TEST(CsvSort, AFiftySoundTextAndOneKeyWrittenOnce)
     EXPECT_EQ(
         w.text(maintenance::kFiftySoundSort.sample_first), (Lines { sorted[0], sorted[1], sorted[2], sorted[3] }));
     EXPECT_FALSE(fs::exists(w.program / maintenance::kStockdatSort.update_copy));
+}
+
+namespace {
+
+// A text with what the sort's rules turn on: one key five ways (01001, 1001, blanks, 1001.4), a number written with an
+// exponent, letter codes that differ only by blanks or a tab, deleted codes with blanks, rows without a code, short
+// and over-long rows, a full-width blank, a 60-character name, bytes that are not CP932 (a lead byte before the
+// line end, one at the very end), a character CP932 holds twice, and line ends of all three kinds.
+std::string trickytext()
+{
+    const auto cp = [](std::string_view utf8) { return platform::utf8_to_cp932(utf8); };
+    std::string longname;
+    for (int i = 0; i < 60; ++i)
+        longname += i % 2 == 0 ? "ア" : "B";
+    std::string bytes = "20251215,x,y\r\n";
+    for (const char* line : { "1001,1,ONE A,1,1,1,1,0,0", "01001,1,ONE B,2,2,2,2,0,0", " 1001 ,1,ONE C,3,3,3,3,0,0",
+             "1001.4,1,ONE D,4,4,4,4,0,0", "1e3,1,THOUSAND A,1,1,1,1,0,0", "1000,1,THOUSAND B,1,1,1,1,0,0",
+             "AAPL,1,APPLE", "AAPL,1,APPLE TWO,9,9,9,9,9,9,9", "A\tB,1,TAB,1", "A,1,PLAIN A,1", "A B,1,BLANK AB,1",
+             "AB,1,PLAIN AB,1", "^DJI,3,DOW,1,1,1,1,0,0", "1332,1,NISSUI,1,1,1,1,0,0", "-0,1,MINUS ZERO", "-5.5,1,M",
+             "DEL,1,DELETED", " D E L,1,DELETED TOO", "", ",1,NO CODE",
+             "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,"
+             "19,20,21,22,23,24,25" })
+        bytes += cp(line) + "\r\n";
+    bytes += cp("7203,1,\"トヨタ　自動車\",\"" + longname + "\",\"トヨタ\",1,4,0") + "\n";
+    bytes += cp("9984,1,ソフト　バンク,1,1,1,1,0,0") + "\r";
+    bytes += "9999,1,BAD\x81\r\n9998,1,\xED\x40NEC,1\r\n9997,1,back\\slash~tilde,1\r\n";
+    bytes += "9996,1,LAST\x88";
+    return bytes;
+}
+
+// Many rows over few keys, each row its own text, in no order: which row of equal keys is written shows the sort's
+// order of equal keys.
+std::string manyties()
+{
+    const char* codes[] = { "1001", "01001", "AAPL", "IBM", "^DJI", "1332", " IBM", "ibm", "7203", "DEL", "ZZZ" };
+    std::string bytes = "20240116\r\n";
+    unsigned seed = 12345;
+    for (int i = 0; i < 700; ++i) {
+        seed = seed * 1103515245U + 12345U;
+        bytes += std::string(codes[(seed >> 16) % 11]) + ",1,ROW " + std::to_string(i) + ",1,2,3,4,5,6\r\n";
+    }
+    return bytes;
+}
+
+} // namespace
+
+// The sort against the former one on the same texts: both written texts (and the update copy) byte for byte, and
+// the codes and percentages shown, for both kinds of text.
+TEST(CsvSort, WritesWhatTheFormerSortWrote)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+    } texts[] = { { "tricky", trickytext() }, { "many ties", manyties() }, { "empty", "" },
+        { "header only", "20240116,a" }, { "one row, no header end", "20240116\r\nIBM,1,X" } };
+    for (const auto& t : texts)
+        for (const maintenance::CsvSortFiles* kind : { &maintenance::kStockdatSort, &maintenance::kFiftySoundSort }) {
+            SCOPED_TRACE(std::string(t.name) + " " + std::string(kind->sorted));
+            SortFolder w;
+            platform::write_file_atomically(w.input, t.bytes);
+            maintenance::csvtextsort(w.f.db, w.program, w.input, *kind, w.display);
+            const reference::CsvSortOutput want = reference::csvtextsort(w.f.db, t.bytes, *kind);
+            const auto bytes = [&w](std::string_view name) {
+                return platform::read_file_bytes(w.program / name).value_or("(missing)");
+            };
+            EXPECT_EQ(bytes(kind->sorted), want.sorted);
+            EXPECT_EQ(bytes(kind->sample_first), want.sample_first);
+            if (!kind->update_copy.empty()) {
+                EXPECT_EQ(bytes(kind->update_copy), want.sample_first);
+            }
+            EXPECT_EQ(w.display.codes, want.codes);
+            EXPECT_EQ(w.display.percents, want.percents);
+        }
 }
 
 // A missing input is refused, named, and nothing is written.

@@ -529,12 +529,81 @@ TEST_F(FileTransactionTest, AJournalThatCannotBeWrittenChangesNothing)
              [&](FileTransaction& t) { t.keep(dir / "prices.dat"); },
              [&](FileTransaction& t) { t.write(dir / "master.sys", "never"); },
              [&](FileTransaction& t) { t.remove(dir / "master.sys"); },
+             [&](FileTransaction& t) {
+                 t.write({ { dir / "made.txt", "never" }, { dir / "master.sys", "never" } });
+             },
          }) {
         FileTransaction t(dir / "not-a-folder");
         EXPECT_THROW(change_one(t), FileError);
         EXPECT_TRUE(t.rollback().empty());
         EXPECT_EQ(snapshot(dir.path()), before);
     }
+}
+
+// Several files replaced in one write: a file there, one made, one the transaction replaced already (its first
+// state comes back) and one in another folder. A commit keeps them all; a rollback or a transaction dropped
+// unfinished brings every file back byte for byte, with no side file left.
+TEST_F(FileTransactionTest, SeveralFilesWrittenAtOnceStandOrFallTogether)
+{
+    TempDir other;
+    const auto change_all = [&](FileTransaction& t) {
+        t.write(dir / "list.del", "first new list");
+        t.write({ { dir / "master.sys", "new master" }, { dir / "made.txt", "made" }, { dir / "list.del", "new list" },
+            { other / "other.txt", "new other" } });
+    };
+    const struct {
+        const char* name;
+        void (*end)(FileTransaction&);
+    } ends[] = {
+        { "commit", [](FileTransaction& t) { t.commit(); } },
+        { "rollback", [](FileTransaction& t) { EXPECT_TRUE(t.rollback().empty()); } },
+        { "destroyed without a commit", [](FileTransaction&) {} },
+    };
+    for (const auto& e : ends) {
+        fs::remove(dir / "made.txt");
+        SetUp();
+        write_bytes(other / "other.txt", "other");
+        {
+            FileTransaction t;
+            change_all(t);
+            EXPECT_EQ(read_bytes(dir / "list.del"), "new list") << e.name;
+            e.end(t);
+        }
+        std::map<std::string, std::string> expected = before;
+        std::string other_expected = "other";
+        if (std::string_view(e.name) == "commit") {
+            expected["master.sys"] = "new master";
+            expected["made.txt"] = "made";
+            expected["list.del"] = "new list";
+            other_expected = "new other";
+        }
+        EXPECT_EQ(snapshot(dir.path()), expected) << e.name;
+        EXPECT_EQ(snapshot(other.path()), (std::map<std::string, std::string> { { "other.txt", other_expected } }))
+            << e.name;
+    }
+}
+
+// A file named twice in one write is refused before anything changes.
+TEST_F(FileTransactionTest, AFileNamedTwiceInOneWriteChangesNothing)
+{
+    FileTransaction t;
+    EXPECT_THROW(
+        t.write({ { dir / "master.sys", "one" }, { dir / "." / "master.sys", "two" } }), std::invalid_argument);
+    t.commit();
+    EXPECT_EQ(snapshot(dir.path()), before);
+}
+
+// Removing a file that is not there needs no journal entry: with a journal that cannot be written it still passes,
+// and the folder is as it was.
+TEST_F(FileTransactionTest, RemovingAFileThatIsNotThereJournalsNothing)
+{
+    write_bytes(dir / "not-a-folder", "x");
+    before = snapshot(dir.path());
+    FileTransaction t(dir / "not-a-folder");
+    EXPECT_NO_THROW(t.remove(dir / "absent.add"));
+    EXPECT_TRUE(t.files().empty());
+    t.commit();
+    EXPECT_EQ(snapshot(dir.path()), before);
 }
 
 } // namespace file_transaction_test

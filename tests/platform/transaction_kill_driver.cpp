@@ -51,6 +51,9 @@ void changes(const fs::path& d)
     t.keeprange(d / "new.dat", 8, 8); // made by a record write
     pwritebytes(d / "new.dat", 8, "newrecrd");
     t.write(d / "made.txt", "made whole"); // made whole
+    t.remove(d / "absent.add"); // not there: nothing to do
+    t.write({ { d / "log.txt", "log replaced" }, { d / "batch.txt", "made in a batch" },
+        { d / "made.txt", "made again" } }); // several at once: one there, one made, one made before
     t.keeprange(d / "master.sys", 0, 3); // a replaced file changed in place after
     pwritebytes(d / "master.sys", 0, "THE");
     t.commit();

@@ -214,4 +214,35 @@ TEST(TableSorts, RowTableByColumnWithBlankPadding)
     EXPECT_THROW(sortrowtable(rows, 3, 21), std::out_of_range);
 }
 
+// The row table ends as exchanging whole rows in the heap sort left it, and rowtableorder names the same rows: many
+// equal keys (blank-padded alike, "A" and "A  "), a key below the blank ("A\t" before "A"), rows past the count.
+TEST(TableSorts, RowTableEndsAsSortingItsRowsGives)
+{
+    const char* keys[] = { "B", "A", "A  ", "A\t", "", "AB", " A" };
+    const struct {
+        int count, rows;
+    } cases[] = { { 300, 302 }, { 250, 302 }, { 1, 3 }, { 0, 2 }, { 2, 3 } };
+    for (const auto& c : cases) {
+        std::vector<CsvRow> rows(static_cast<std::size_t>(c.rows));
+        for (int i = 1; i < c.rows; ++i) {
+            rows[static_cast<std::size_t>(i)][3] = keys[(i * 7 + i / 3) % 7];
+            rows[static_cast<std::size_t>(i)][1] = "row " + std::to_string(i);
+        }
+        std::vector<CsvRow> want = rows;
+        want.resize(static_cast<std::size_t>(c.count) + 2);
+        heapsort(want, c.count, [](const CsvRow& a, const CsvRow& b) { return compareblankpadded(a[3], b[3]) > 0; });
+        std::vector<std::string_view> views(rows.size());
+        for (std::size_t i = 1; i < rows.size(); ++i)
+            views[i] = rows[i][3];
+        const std::vector<int> order = rowtableorder(views, c.count);
+        ASSERT_EQ(order.size(), static_cast<std::size_t>(c.count) + 1) << c.count;
+        for (std::size_t i = 1; i < order.size(); ++i)
+            EXPECT_EQ(rows[static_cast<std::size_t>(order[i])][1], want[i][1]) << c.count << " row " << i;
+        sortrowtable(rows, c.count, 3);
+        ASSERT_EQ(rows.size(), want.size()) << c.count;
+        for (std::size_t i = 0; i < want.size(); ++i)
+            EXPECT_EQ(rows[i], want[i]) << c.count << " row " << i;
+    }
+}
+
 } // namespace sorts_test
