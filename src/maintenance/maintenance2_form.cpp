@@ -773,7 +773,7 @@ maintenance::ToolRunner maintenance2_Form::toolrun(Panel panel, std::string_view
 bool maintenance2_Form::runbuild(
     std::string_view task, const std::function<void(maintenance::BuildContext&)>& build, Panel panel)
 {
-    return runtool(Panel::SystemFiles, task, [&](update::RunDisplay& run) {
+    return runtool(panel, task, [&](update::RunDisplay& run) {
         maintenance::BuildContext c { app_.db, config::storeoptions(app_.settings, app_.folders),
             std::filesystem::path(app_.settings.bus.csvday_dir), run };
         build(c);

@@ -3,7 +3,9 @@
 // prices), 日中足ファイル作成, 信用データファイル作成, 最後を削除 and 今日の日足.
 #include <gtest/gtest.h>
 
+#include <QEvent>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <filesystem>
 
@@ -52,6 +54,25 @@ double storeddate(const fs::path& data, int d)
 {
     return store::dayheaderdate(data / store::pricefilename((d - 1) / 100 + 1), (d - 1) % 100 + 1);
 }
+
+// Counts the times a widget is shown, so that a test can tell which tab's run display a tool used.
+class ShowCounter : public QObject {
+public:
+    explicit ShowCounter(QWidget* widget)
+        : QObject(widget)
+    {
+        widget->installEventFilter(this);
+    }
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ShowToParent)
+            ++shown;
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 } // namespace
 
@@ -156,10 +177,17 @@ TEST(SystemToolsWindow, MarginFilesLastLineCutAndNewestDay)
         f.sysfiletext->setText(QString::fromStdString((sysdata / "dates.txt").string()));
         click(f, "Command13");
         f.sysfiletext2->setText(QString::fromStdString((sysdata / "list.txt").string()));
+        // 最後を削除 and 今日の日足 sit on ツール２ and show their runs there, not on システムファイル作成.
+        auto* system_files_bar = new ShowCounter(f.ProgressBar1);
+        auto* tools2_bar = new ShowCounter(f.ProgressBar2);
         click(f, "Command25");
+        EXPECT_EQ(tools2_bar->shown, 1);
         f.sysfiletext->setText(QString::fromStdString((sysdata / "dates.txt").string()));
         click(f, "Command13");
+        EXPECT_EQ(system_files_bar->shown, 1) << "信用データファイル作成 runs on its own tab";
         click(f, "Command38");
+        EXPECT_EQ(tools2_bar->shown, 2);
+        EXPECT_EQ(system_files_bar->shown, 1);
     });
     const store::SysHeader h = store::diskheader(data);
     EXPECT_EQ(h.first_margin_file, 1);
