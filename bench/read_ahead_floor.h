@@ -1,7 +1,8 @@
 // The floor that the loading benchmarks measure themselves against in the same run: every stock's record of each
 // price file (and, for a whole load, each margin file) read 32 records at a time in record order, as the series
-// reader reads ahead, its days decoded into one array dated by the day headers and, for a whole load, the weeks
-// and months grouped at boundaries worked out once: no split, no days without data, no capping.
+// reader reads ahead (a stock out of that order, registered later, read by itself beside the block), its days decoded
+// into one array dated by the day headers and, for a whole load, the weeks and months grouped at boundaries worked out
+// once: no split, no days without data, no capping.
 #pragma once
 
 #include <algorithm>
@@ -33,17 +34,27 @@ inline double readaheadfloor(GeneratedMarket& m, bool whole, int passes)
         std::string block;
         std::uint64_t first = 0;
         std::uint64_t count = 0;
-        std::uint64_t last = 0;
+        std::string lone; // a record out of the run's order, read by itself
+        std::uint64_t lone_record = 0;
         std::string_view record(std::uint64_t r)
         {
-            if (r < first || r >= first + count) {
-                count = r == last + 1 ? std::min<std::uint64_t>(32, records - r + 1) : 1;
-                block.resize(std::max(block.size(), static_cast<std::size_t>(count) * file.record_length()));
+            const std::size_t length = file.record_length();
+            if (r >= first && r < first + count)
+                return std::string_view(block).substr((r - first) * length, length);
+            if (r == lone_record)
+                return lone;
+            const auto ahead = [r](std::uint64_t end) { return end > 0 && r >= end && r - end < 32; };
+            if (ahead(count > 0 ? first + count : 0) || ahead(lone_record > 0 ? lone_record + 1 : 0)) {
+                count = std::min<std::uint64_t>(32, records - r + 1);
+                block.resize(std::max(block.size(), static_cast<std::size_t>(count) * length));
                 file.read_span(r, static_cast<std::size_t>(count), block.data());
                 first = r;
+                return std::string_view(block).substr(0, length);
             }
-            last = r;
-            return std::string_view(block).substr((r - first) * file.record_length(), file.record_length());
+            lone.resize(length);
+            file.read_span(r, 1, lone.data());
+            lone_record = r;
+            return lone;
         }
     };
     std::vector<File> prices;
@@ -98,9 +109,9 @@ inline double readaheadfloor(GeneratedMarket& m, bool whole, int passes)
     for (int pass = 0; pass < passes; ++pass) {
         const auto start = std::chrono::steady_clock::now();
         for (File& f : prices)
-            f.count = f.last = 0;
+            f.count = f.lone_record = 0;
         for (File& f : margins)
-            f.count = f.last = 0;
+            f.count = f.lone_record = 0;
         for (int p = 2; p <= m.db.stock_count; ++p) {
             const auto r = static_cast<std::uint64_t>(m.db.stock_table[static_cast<std::size_t>(p)].data_record);
             std::size_t d = 1;

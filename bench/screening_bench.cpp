@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <string>
 
 #include "analysis/analysis_cache.h"
@@ -70,24 +71,35 @@ void BM_ScreeningRun(benchmark::State& state)
     const bool weekly = state.range(0) == 1;
     state.SetLabel(
         weekly ? "whole market, newest bar, a weekly term, aim 0.6 s" : "whole market, newest bar, aim 0.5 s");
+    // The processor time of each beside its wall time (on a loaded machine the wall time holds the waits for a
+    // core): the floor's two passes halved.
+    const auto cpu = [] { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; };
+    double cpu_start = cpu();
     const double floor = benchdata::readaheadfloor(m, false, 2);
+    const double floor_cpu = (cpu() - cpu_start) / 2;
     double run = 0;
+    double run_cpu = 0;
     int hits = 0;
     for (auto _ : state) {
         const fs::path file = m.fresh(weekly ? kWeeklyCondition : kCondition);
         analysis::AnalysisCache cache;
         analysis::ScreeningState screening;
         const analysis::ScreeningJob job(m.db, m.options, cache);
+        cpu_start = cpu();
         const auto start = std::chrono::steady_clock::now();
         const analysis::ScreeningResult result = analysis::analysisrun(job, screening, file, "");
         analysis::analysiscachereset(cache, m.db, m.folder);
         analysis::analysiscachefill(cache, m.index, m.folder, m.folder / "res" / "extra.txt", 1);
         run = benchdata::secondssince(start);
+        run_cpu = cpu() - cpu_start;
         if (result.outcome != analysis::ScreeningResult::Outcome::Done)
             state.SkipWithError(result.reason.c_str());
         hits = result.hits;
     }
     benchdata::reportagainstfloor(state, run, floor);
+    state.counters["cpu_seconds"] = run_cpu;
+    state.counters["floor_cpu_seconds"] = floor_cpu;
+    state.counters["cpu_ratio_to_floor"] = run_cpu / floor_cpu;
     state.counters["hits"] = hits;
 }
 BENCHMARK(BM_ScreeningRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);

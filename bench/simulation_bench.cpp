@@ -152,15 +152,24 @@ void BM_SimulationLossCut(benchmark::State& state)
     state.SetLabel("MA 22/66 cross, sold also 10 % under the buy price, aim 1.3x the pair without the cut");
     double plain_seconds = 0;
     double cut_seconds = 0;
+    double plain_cpu = 0;
+    double cut_cpu = 0;
     Counter plain_counted;
     Counter cut_counted;
+    // The processor time of each beside its wall time: on a loaded machine the wall time holds the waits for a core.
+    const auto cpu = [] { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; };
     for (auto _ : state) {
+        double start = cpu();
         plain_seconds = simulate(state, plain, plain_counted);
+        plain_cpu = cpu() - start;
+        start = cpu();
         cut_seconds = simulate(state, cut, cut_counted);
+        cut_cpu = cpu() - start;
     }
     state.counters["seconds"] = cut_seconds;
     state.counters["without_cut_seconds"] = plain_seconds;
     state.counters["ratio_to_without_cut"] = cut_seconds / plain_seconds;
+    state.counters["cpu_ratio_to_without_cut"] = cut_cpu / plain_cpu;
     state.counters["trades"] = cut_counted.trades;
     state.counters["without_cut_trades"] = plain_counted.trades;
 }

@@ -424,16 +424,40 @@ void TermCache::stretch(FormulaValues& f, int d)
     if (same && d >= f.from && d <= f.to)
         return;
     const int length = same && d == f.to + 1 ? 2 * (f.to - f.from + 1) : kFirstStretch;
-    const int to = d + std::min(length - 1, last_ - d);
+    foldtrade(f, d, d + std::min(length - 1, last_ - d));
+}
+
+void TermCache::foldtrade(FormulaValues& f, int from, int to)
+{
     f.computed = false;
     for (const Values* v : f.operands)
         if (v->kind == Values::Kind::trade)
             tradevalue(*v);
-    fold(f, d, to);
+    fold(f, from, to);
     f.seen = ctx_.trade;
-    f.from = d;
+    f.from = from;
     f.to = to;
     f.computed = true;
+}
+
+bool TermCache::readstrade(const FormulaValues& f) { return f.trade; }
+
+const Currency* TermCache::stretchvalues(FormulaValues& f, int from, int to, const std::uint8_t*& ok)
+{
+    ok = nullptr;
+    if (f.live)
+        return nullptr;
+    int at = first_; // the bar of the values' first element
+    if (!f.trade) {
+        compute(f);
+    } else {
+        if (!f.computed || !sametrade(f.seen, ctx_.trade) || from < f.from || to > f.to)
+            foldtrade(f, from, to);
+        at = f.from;
+    }
+    const std::size_t i = static_cast<std::size_t>(from - at);
+    ok = f.ok.data() + i;
+    return f.values.data() + i;
 }
 
 void TermCache::fold(FormulaValues& f, int from, int to)
@@ -484,6 +508,11 @@ FormulaSeries::FormulaSeries(TermCache& cache, const Formula& formula, int offse
 
 Currency FormulaSeries::read(int d, bool& status) const { return cache_->read(*formula_, d, status); }
 
+const Currency* FormulaSeries::stretch(int from, int to, const std::uint8_t*& ok) const
+{
+    return cache_->stretchvalues(*formula_, from, to, ok);
+}
+
 ConditionSeries::ConditionSeries(TermCache& cache, const Condition& condition)
     : cache_(&cache)
     , condition_(&condition)
@@ -493,12 +522,23 @@ ConditionSeries::ConditionSeries(TermCache& cache, const Condition& condition)
         sides_.emplace_back(cache, condition.side(i), 0);
     std::vector<const Currency*> values;
     std::vector<const std::uint8_t*> ok;
+    bool whole = true;
     for (const FormulaSeries& side : sides_) {
         const std::uint8_t* side_ok = nullptr;
         values.push_back(side.values(side_ok));
         ok.push_back(side_ok);
-        if (values.back() == nullptr)
+        if (values.back() != nullptr)
+            continue;
+        whole = false;
+        // A side read afresh at every read leaves the condition to be evaluated bar by bar.
+        if (!side.readstrade())
             return;
+    }
+    if (!whole) {
+        // The trade stays the same over the bars of a position: the condition is computed over a stretch of
+        // them at a time, as the trade values are.
+        trade_stretches_ = true;
+        return;
     }
     const std::size_t bars = static_cast<std::size_t>(cache.last() - cache.first() + 1);
     held_.resize(bars);
@@ -506,9 +546,41 @@ ConditionSeries::ConditionSeries(TermCache& cache, const Condition& condition)
     sets_trade_price_ = condition.holdsbars(values.data(), ok.data(), bars, held_.data(), trade_prices_.data());
 }
 
+void ConditionSeries::stretch(int d)
+{
+    const bool same = held_to_ >= held_from_ && sametrade(held_trade_, cache_->context().trade);
+    const int length = same && d > held_to_ ? 2 * (held_to_ - held_from_ + 1) : kFirstStretch;
+    const int to = d + std::min(length - 1, cache_->last() - d);
+    std::vector<const Currency*> values;
+    std::vector<const std::uint8_t*> ok;
+    values.reserve(sides_.size());
+    ok.reserve(sides_.size());
+    held_to_ = held_from_ - 1; // nothing held while the stretch is computed, should a side throw
+    for (const FormulaSeries& side : sides_) {
+        const std::uint8_t* side_ok = nullptr;
+        values.push_back(side.stretch(d, to, side_ok));
+        ok.push_back(side_ok);
+    }
+    const std::size_t bars = static_cast<std::size_t>(to - d + 1);
+    held_.resize(bars);
+    trade_prices_.resize(bars);
+    sets_trade_price_ = condition_->holdsbars(values.data(), ok.data(), bars, held_.data(), trade_prices_.data());
+    held_trade_ = cache_->context().trade;
+    held_from_ = d;
+    held_to_ = to;
+}
+
 bool ConditionSeries::holds(int d)
 {
-    if (!held_.empty() && d >= cache_->first() && d <= cache_->last()) {
+    if (trade_stretches_ && d >= cache_->first() && d <= cache_->last()) {
+        if (d < held_from_ || d > held_to_ || !sametrade(held_trade_, cache_->context().trade))
+            stretch(d);
+        const std::size_t i = static_cast<std::size_t>(d - held_from_);
+        if (sets_trade_price_)
+            cache_->context().trade_price = trade_prices_[i];
+        return held_[i] != 0;
+    }
+    if (!held_.empty() && !trade_stretches_ && d >= cache_->first() && d <= cache_->last()) {
         const std::size_t i = static_cast<std::size_t>(d - cache_->first());
         if (sets_trade_price_)
             cache_->context().trade_price = trade_prices_[i];

@@ -71,6 +71,12 @@ public:
     // The formula's values at bars first..last and their statuses (1 where it has a value), all computed at the
     // first call; nullptr (and ok nullptr) when an operand is a trade value or is read afresh at every read.
     const Currency* formulavalues(FormulaValues& values, const std::uint8_t*& ok);
+    // Whether an operand of the formula is a trade value and none is read afresh at every read.
+    static bool readstrade(const FormulaValues& values);
+    // The formula's values at bars from..to (first ≤ from ≤ to ≤ last) with the trade as it is now, and their
+    // statuses: valid until the formula is read again. nullptr (and ok nullptr) when an operand is read afresh
+    // at every read.
+    const Currency* stretchvalues(FormulaValues& values, int from, int to, const std::uint8_t*& ok);
 
 private:
     struct Base;
@@ -79,6 +85,7 @@ private:
     void periodvalues(Values& values, Base& base, int k);
     void compute(FormulaValues& values);
     void stretch(FormulaValues& values, int d);
+    void foldtrade(FormulaValues& values, int from, int to);
     void fold(FormulaValues& values, int from, int to);
     void tradevalue(const Values& values);
     void cutevaluate(const Values& values, int from, int to, Currency* out, std::uint8_t* ok);
@@ -120,6 +127,10 @@ public:
         ok = ok_;
         return values_;
     }
+    // Whether it reads a trade value and nothing afresh at every read.
+    bool readstrade() const { return TermCache::readstrade(*formula_); }
+    // Its values at bars from..to (inside first..last) with the trade as it is now, as TermCache::stretchvalues.
+    const Currency* stretch(int from, int to, const std::uint8_t*& ok) const;
 
 private:
     Currency read(int d, bool& status) const;
@@ -145,11 +156,18 @@ private:
     TermCache* cache_;
     const Condition* condition_;
     std::vector<FormulaSeries> sides_;
+    void stretch(int d);
+
     // Where no side is read afresh at each call: whether it holds at bars first..last and the trade price it
-    // leaves (empty otherwise), and whether it sets a trade price at all.
+    // leaves (empty otherwise), and whether it sets a trade price at all. Where a side reads a trade value
+    // instead, the same for the bars held_from_..held_to_ with the trade held_trade_, computed a stretch at a time.
     std::vector<std::uint8_t> held_;
     std::vector<Currency> trade_prices_;
     bool sets_trade_price_ = false;
+    bool trade_stretches_ = false;
+    int held_from_ = 1;
+    int held_to_ = 0;
+    SimulatedTrade held_trade_;
 };
 
 // The condition at every bar first..last of the stock loaded in ctx.db: element d − first is 1 where it holds.

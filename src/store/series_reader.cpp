@@ -62,18 +62,34 @@ std::string_view SeriesReader::record(Open& o, int r)
     if (!o.present || r < 1 || o.records < static_cast<std::uint64_t>(r))
         return {};
     const auto wanted = static_cast<std::uint64_t>(r);
-    if (wanted < o.block_first || wanted >= o.block_first + o.block_count) {
-        // A stock after the one read last starts a run in record order: read the records ahead with it.
-        std::uint64_t count = wanted == o.last + 1 ? std::min<std::uint64_t>(kReadAhead, o.records - wanted + 1) : 1;
+    const auto view = [&](const std::string& bytes, std::uint64_t first) {
+        return std::string_view(bytes).substr(
+            static_cast<std::size_t>(wanted - first) * o.record_length, o.record_length);
+    };
+    const std::uint64_t block_end = o.block_first + o.block_count;
+    if (wanted >= o.block_first && wanted < block_end)
+        return view(o.block, o.block_first);
+    if (wanted == o.lone_record)
+        return view(o.lone, wanted);
+    // A record a little after the block, or after the record read by itself, carries a run in record order on
+    // (stocks left out of a run skip a few): read the records ahead with it. Any other is read by itself, so that
+    // a stock out of the run's order neither drops the block nor has the run read its records again.
+    const auto ahead = [&](std::uint64_t end) { return end > 0 && wanted >= end && wanted - end < kReadAhead; };
+    if (ahead(o.block_count > 0 ? block_end : 0) || ahead(o.lone_record > 0 ? o.lone_record + 1 : 0)) {
+        const std::uint64_t count = std::min<std::uint64_t>(kReadAhead, o.records - wanted + 1);
         // The block keeps its largest size: a read after a shorter one zero-fills nothing it reads over.
         o.block.resize(std::max(o.block.size(), static_cast<std::size_t>(count) * o.record_length));
+        o.block_count = 0; // a read that fails leaves no block
         o.file.read_span(wanted, static_cast<std::size_t>(count), o.block.data());
         o.block_first = wanted;
         o.block_count = count;
+        return view(o.block, o.block_first);
     }
-    o.last = wanted;
-    return std::string_view(o.block).substr(
-        static_cast<std::size_t>(wanted - o.block_first) * o.record_length, o.record_length);
+    o.lone.resize(o.record_length);
+    o.lone_record = 0;
+    o.file.read_span(wanted, 1, o.lone.data());
+    o.lone_record = wanted;
+    return view(o.lone, wanted);
 }
 
 const SeriesReader::Dates* SeriesReader::pricedates(int n)

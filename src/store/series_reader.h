@@ -16,7 +16,8 @@ namespace store {
 
 // Serves the series loaders: one open file and one header read per file for as long as the reader lives,
 // so that loading stock after stock (screening, ranking) reads one record per file and stock, and, where the
-// stocks come in the order of their records, one block of the next records at a time. Never creates
+// stocks come in the order of their records, one block of the next records at a time. A stock out of that order
+// (one registered later, whose record lies far on) is read by itself, and the run goes on from its block. Never creates
 // a file: a missing file, or one that cannot be opened, reads as one without dates or records. A reader
 // must not outlive a change to the files (a day added, a file created or rewritten); the loaders make a
 // fresh one when none is passed.
@@ -99,7 +100,8 @@ private:
         std::string block; // records block_first to block_first + block_count − 1 from its start
         std::uint64_t block_first = 0;
         std::uint64_t block_count = 0;
-        std::uint64_t last = 0; // the record asked for last
+        std::string lone; // record lone_record (0: none), read by itself beside the block
+        std::uint64_t lone_record = 0;
     };
     Open& price(int n);
     Open& margin(int n);

@@ -3,7 +3,9 @@
 // a stop, a refused start, a failing report, and the run over whole series equal to the run day by day.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -782,6 +784,74 @@ TEST_F(SimulationRun, TradeValueConditionsRunOverWholeSeriesAsDayByDay)
                 }
         // Positions opened and closed many times on each stock.
         EXPECT_GT(trades, 8 * 5 * 3) << p.name;
+    }
+}
+
+// Trade values over falling prices, through splits (either way) and stretches without data, and on a stock whose
+// record lies past the first price file's end: a condition whose sides read a trade value is worked out over
+// stretches of bars while the trade stays, and gives the calls of the run day by day, the loss cut's own price
+// included.
+TEST_F(SimulationRun, TradeValueStretchesGiveTheDayByDayCallsOverSplitsAndDaysWithoutData)
+{
+    constexpr int kMarketDays = 260; // three price files
+    build([](testing_support::DbBuilder& b) {
+        b.days(kMarketDays);
+        std::mt19937 rng(20261215);
+        for (int s = 0; s < 5; ++s) {
+            const std::string code = std::string(1, static_cast<char>('A' + s)) + "SP";
+            testing_support::StockBuilder& st = b.stock(code, code + " CORP");
+            double price = 40 + 9.0 * s;
+            for (int d = 1; d <= kMarketDays; ++d) {
+                price = std::max(2.0, price * (1 + std::uniform_real_distribution<double>(-0.06, 0.055)(rng)));
+                const double open = std::round(price * 100) / 100;
+                const double close = std::round(price * (1 + (static_cast<int>(rng() % 9) - 4) / 100.0) * 100) / 100;
+                st.bar(d, open, std::max(open, close) + 0.25, std::min(open, close) - 0.25, close,
+                    1000 + static_cast<double>(rng() % 5000));
+            }
+            st.nodata(30 + 35 * s, 34 + 35 * s);
+            if (s != 1)
+                st.split(s == 3 ? 0.5 : 2, b.date(80 + 30 * s));
+        }
+        b.stock("^DJI", "DOW");
+        b.stock("LAT", "LATE CORP").since_file(2).nodata(150, 152);
+    });
+    settings.sim_meigaracode = "";
+    const struct {
+        const char* name;
+        const char* sell;
+    } cases[] = {
+        { "the default loss cut", "移動平均(5,-1)<=移動平均(3,-1)and移動平均(5,0)>=移動平均(3,0)or買い値*0.9>終値(0)" },
+        { "one trade formula on two sides", "買い値*0.9>終値(0)or終値(0)>=買い値*0.9*1.3" },
+        { "a trade value beside a keyword term", "終値(0)<終値(simulationbuy1)*0.9or買い値*0.93>終値(0)" },
+        { "a cut held over a chain", "買い値*0.8<終値(0)<買い値*0.92or日付(0)-買い日付>=40" },
+    };
+    for (const auto& c : cases) {
+        int trades = 0;
+        int losses = 0;
+        for (int option : { 0, 1 })
+            for (bool sameday : { false, true })
+                for (bool closing : { false, true }) {
+                    buy("移動平均(5,-1)>=移動平均(3,-1)and移動平均(5,0)<=移動平均(3,0)");
+                    sell(c.sell);
+                    settings.sim_option = option;
+                    sameday_open = sameday;
+                    close_exit = closing;
+                    SCOPED_TRACE(std::string(c.name) + ": option " + std::to_string(option) + ", same-day "
+                        + std::to_string(sameday) + ", close exit " + std::to_string(closing));
+                    for (const std::string& call : calls()) {
+                        if (!call.starts_with("1 ") && !call.starts_with("2 "))
+                            continue;
+                        ++trades;
+                        const std::vector<std::string> f = store::splitfields(call, " ");
+                        platform::Currency entry, exit;
+                        ASSERT_TRUE(platform::Currency::parse(f[3], entry) && platform::Currency::parse(f[5], exit))
+                            << call;
+                        losses += exit < entry ? 1 : 0;
+                    }
+                }
+        // Many positions a stock, and cuts among their exits.
+        EXPECT_GT(trades, 8 * 6 * 3) << c.name;
+        EXPECT_GT(losses, 8 * 6) << c.name;
     }
 }
 

@@ -317,7 +317,8 @@ TEST_F(SeriesEvaluatorTest, TheTradeAndKeywordBarsAreReadAsTheRunChangesThem)
 
 // A run's reads: bars forward, the trade changed between them (positions opened and closed, an entry tested
 // again on its own bar, the trade back to none), a read back after a change, over days without data. Each read
-// gives what the formula and the condition give on the series cut at that bar with the trade as it is then.
+// gives what the formula and the condition give on the series cut at that bar with the trade as it is then: also
+// a condition worked out over stretches of bars while its trade stays.
 TEST_F(SeriesEvaluatorTest, TradeValuesAreReadWithTheTradeAsTheRunLeavesItAtEachRead)
 {
     const char* const formulas[] = {
@@ -331,6 +332,10 @@ TEST_F(SeriesEvaluatorTest, TradeValuesAreReadWithTheTradeAsTheRunLeavesItAtEach
         "買い値*0.9>終値(0)or終値(0)>買い値*1.1",
         "移動平均(5,-1)<=移動平均(20,-1)and移動平均(5,0)>移動平均(20,0)or売り値*0.95>終値(0)",
         "日付(0)-買い日付>=20or売り日付<日付(-1)and売り値<終値(0)",
+        // One trade formula on two sides, a chain, and a trade value beside a term read afresh at each read.
+        "終値(0)<買い値*0.9or買い値*0.9<安値(0)-1",
+        "買い値*0.8<終値(0)<買い値*0.95or移動平均(5,0)>買い値",
+        "終値(0)<終値(simulationbuy1)or買い値*0.9>終値(0)",
     };
     std::vector<formula::Formula> prepared;
     std::vector<Condition> prepared_conditions;

@@ -3,6 +3,7 @@
 // margins and late registration; and the loads that leave out weekly, monthly or margin series.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -16,6 +17,7 @@
 #include "store/lookups.h"
 #include "store/master.h"
 #include "store/series.h"
+#include "store/series_reader.h"
 #include "store/split_list.h"
 #include "support/db_builder.h"
 #include "support/scripted_prompter.h"
@@ -334,6 +336,67 @@ TEST_F(SeriesFastPath, ALoadOfSomeSeriesFillsThemAsTheFullLoadAndEmptiesTheOther
             }
         }
     }
+}
+
+// The reader's records over walks in every order one reader meets (record order, stocks registered later among the
+// run, a market's stocks skipping some, backwards, shuffled), each walk on a fresh reader and all on one: every
+// record read is that record of the file, and records beyond the whole ones (a cut last record) read empty.
+TEST(SeriesReaderRecords, EveryWalkReadsEachRecordAsTheFileHoldsIt)
+{
+    constexpr int kRecords = 120; // whole records, the day header included
+    TempDir dir;
+    const auto expected = [](int r) {
+        std::string bytes(kPriceRecordLength, '\0');
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<char>((static_cast<std::size_t>(r) * 131 + i * 7) & 0xFF);
+        return bytes;
+    };
+    std::string file;
+    for (int r = 1; r <= kRecords; ++r)
+        file += expected(r);
+    file += expected(kRecords + 1).substr(0, kPriceRecordLength / 2);
+    platform::write_file_atomically(dir.path() / pricefilename(1), file);
+
+    std::vector<int> order, later, skipping, backwards, shuffled;
+    for (int r = 2; r <= 100; ++r) {
+        order.push_back(r);
+        later.push_back(r);
+        if (r % 13 == 0 || r == 33 || r == 34)
+            later.push_back(100 + r / 13 + (r == 34 ? 10 : 0)); // a stock registered later, out of the run
+    }
+    for (int r = 101; r <= kRecords + 1; ++r) {
+        order.push_back(r);
+        later.push_back(r);
+    }
+    for (int r = 2; r <= kRecords; r += 1 + r % 5 + (r % 17 == 0 ? 40 : 0))
+        skipping.push_back(r);
+    for (int r = kRecords + 1; r >= 1; --r)
+        backwards.push_back(r);
+    shuffled = order;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
+    const struct {
+        const char* name;
+        const std::vector<int>& walk;
+    } walks[] = { { "record order", order }, { "later stocks among the run", later }, { "a market's stocks", skipping },
+        { "backwards", backwards }, { "shuffled", shuffled } };
+    SeriesReader shared(dir.path());
+    for (const auto& w : walks)
+        for (bool fresh : { true, false }) {
+            SeriesReader own(dir.path());
+            SeriesReader& reader = fresh ? own : shared;
+            int read = 0;
+            for (int r : w.walk) {
+                const std::string_view got = reader.pricerecord(1, r);
+                if (r < 1 || r > kRecords) {
+                    EXPECT_TRUE(got.empty()) << w.name << ": record " << r;
+                    continue;
+                }
+                ASSERT_EQ(got, expected(r)) << w.name << (fresh ? "" : ", one reader") << ": record " << r;
+                ++read;
+            }
+            EXPECT_GT(read, 20) << w.name;
+        }
+    EXPECT_EQ(shared.pricerecord(2, 5), std::string_view()) << "a missing file";
 }
 
 } // namespace series_fast_path_test
