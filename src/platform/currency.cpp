@@ -161,6 +161,15 @@ bool Currency::parse(std::string_view text, Currency& out)
             if (kept_digits + shift > kKeptDigits)
                 return false;
             raw = kept * power_of_ten(static_cast<int>(shift));
+        } else if (-shift <= kept_digits && -shift < 20 && kept <= Wide(std::numeric_limits<std::uint64_t>::max())) {
+            // The same rounding in 64 bits, which most texts fit: a 128-bit division costs several times more.
+            const auto n = static_cast<std::uint64_t>(kept);
+            const auto d = static_cast<std::uint64_t>(power_of_ten(static_cast<int>(-shift)));
+            const std::uint64_t q = n / d;
+            const std::uint64_t r = n % d;
+            raw = q;
+            if (r > d - r || (r == d - r && (sticky || q % 2 != 0)))
+                raw += 1;
         } else if (-shift <= kept_digits) {
             const Wide d = power_of_ten(static_cast<int>(-shift));
             raw = kept / d;
