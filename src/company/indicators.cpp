@@ -176,14 +176,22 @@ std::vector<store::FinRec> sortedfinentries(std::vector<store::FinRec> table, in
             order[i] = { finsortkey(table[i].code), i };
         store::heapsort(order, count, [](const FinSortRow& a, const FinSortRow& b) { return a.key > b.key; });
     }
-    std::vector<store::FinRec> sorted;
-    sorted.reserve(table.size());
-    sorted.push_back(std::move(table[0]));
-    for (std::size_t i = 1; i < order.size(); ++i)
-        sorted.push_back(std::move(table[order[i].row]));
-    for (std::size_t i = order.size(); i < table.size(); ++i)
-        sorted.push_back(std::move(table[i]));
-    return sorted;
+    // Entries put in place along the cycles of the order: no second table of them is made.
+    for (std::size_t start = 1; start < order.size(); ++start) {
+        if (order[start].row == start)
+            continue;
+        store::FinRec held = std::move(table[start]);
+        std::size_t at = start;
+        while (order[at].row != start) {
+            const std::size_t from = order[at].row;
+            table[at] = std::move(table[from]);
+            order[at].row = at;
+            at = from;
+        }
+        table[at] = std::move(held);
+        order[at].row = at;
+    }
+    return table;
 }
 
 } // namespace

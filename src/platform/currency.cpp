@@ -94,6 +94,36 @@ Currency Currency::divide_wide(Currency a, Currency b)
 
 bool Currency::parse(std::string_view text, Currency& out)
 {
+    // Most texts are a sign, a few whole digits and up to four decimals: their value is exact in 64 bits, as the
+    // general reading below would find it.
+    {
+        std::size_t i = 0;
+        const bool negative = !text.empty() && text[0] == '-';
+        if (!text.empty() && (text[0] == '-' || text[0] == '+'))
+            ++i;
+        std::int64_t whole = 0;
+        int whole_digits = 0;
+        int decimals = 0;
+        bool point = false;
+        bool plain = i < text.size();
+        for (; plain && i < text.size(); ++i) {
+            const char ch = text[i];
+            if (ch >= '0' && ch <= '9') {
+                whole = whole * 10 + (ch - '0');
+                (point ? decimals : whole_digits) += 1;
+                plain = whole_digits <= 14 && decimals <= 4;
+            } else {
+                plain = ch == '.' && !point;
+                point = true;
+            }
+        }
+        if (plain && whole_digits + decimals > 0) {
+            for (int k = decimals; k < 4; ++k)
+                whole *= 10;
+            out = from_raw(negative ? -whole : whole);
+            return true;
+        }
+    }
     std::size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
         ++i;

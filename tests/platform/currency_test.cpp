@@ -186,6 +186,10 @@ TEST(Currency, EveryPointPlacementRoundsAsTheExactValue)
             }
             ASSERT_TRUE(read) << text;
             EXPECT_EQ(v.raw(), static_cast<std::int64_t>(expected)) << text;
+            for (const char* sign : { "-", "+" }) {
+                ASSERT_TRUE(Currency::parse(sign + text, v)) << sign << text;
+                EXPECT_EQ(v.raw(), static_cast<std::int64_t>(*sign == '-' ? -expected : expected)) << sign << text;
+            }
         }
     }
 }
