@@ -11,6 +11,7 @@
 #include "platform/file_error.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "platform/text_line_views.h"
 #include "store/company_files.h"
 #include "store/file_records.h"
 #include "store/sorts.h"
@@ -67,16 +68,25 @@ std::optional<double> accfielddate(std::string_view field)
 
 } // namespace
 
-int companyfilelines(const std::vector<std::string>& lines, std::size_t field_count,
-    const std::function<std::string(const std::string& code, const std::vector<std::string>& fields)>& take,
+int companyfilelines(const std::vector<std::string_view>& lines, std::size_t field_count,
+    const std::function<std::string(std::string_view code, const std::vector<std::string_view>& fields)>& take,
     std::vector<std::string>& skipped)
 {
     int kept = 0;
-    // Each line is split into the strings of the line before: most fields need no allocation.
-    std::vector<std::string> fields(1);
+    // Each line is split into views of itself, into the vector of the line before: no allocation once it is grown.
+    std::vector<std::string_view> fields(1);
     std::string code;
     for (std::size_t n = 0; n < lines.size(); ++n) {
-        fields.resize(static_cast<std::size_t>(store::splittext(lines[n], ",", fields)) + 1);
+        const std::string_view line = lines[n];
+        fields.resize(1);
+        for (std::size_t start = 0;;) {
+            const std::size_t comma = line.find(',', start);
+            fields.push_back(
+                line.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+            if (comma == std::string_view::npos)
+                break;
+            start = comma + 1;
+        }
         code = fields[1];
         std::string reason;
         if (!store::istickercode(code))
@@ -92,7 +102,8 @@ int companyfilelines(const std::vector<std::string>& lines, std::size_t field_co
             ++kept;
         else
             skipped.push_back(
-                (store::removeblanks(fields[1]).empty() ? std::to_string(n + 1) + "行目" : fields[1]) + "：" + reason);
+                (store::removeblanks(fields[1]).empty() ? std::to_string(n + 1) + "行目" : std::string(fields[1]))
+                + "：" + reason);
     }
     return kept;
 }
@@ -110,15 +121,15 @@ void writecompanyfile(
 int accfilemake(store::Database& db, const std::filesystem::path& system_dir, const std::filesystem::path& program_dir,
     std::vector<std::string>& skipped)
 {
-    const std::optional<std::vector<std::string>> lines = platform::read_text_lines(program_dir / kAccountWorkFile);
-    if (!lines)
+    platform::TextLineViews lines;
+    if (!lines.read(program_dir / kAccountWorkFile))
         throw platform::FileError("ファイルを読めません：" + (program_dir / kAccountWorkFile).string());
 
     // Entries 1..count, then the blank entry the sort uses as its spare row.
     std::vector<store::AccRec> table(1);
     const int kept = companyfilelines(
-        *lines, kAccountLineFields,
-        [&](const std::string& code, const std::vector<std::string>& fields) {
+        lines.lines(), kAccountLineFields,
+        [&](std::string_view code, const std::vector<std::string_view>& fields) {
             store::AccRec e;
             e.code = platform::left_chars(code, 8);
             for (std::size_t s = 0; s < kAccFieldMap.size(); ++s) {
@@ -126,14 +137,14 @@ int accfilemake(store::Database& db, const std::filesystem::path& system_dir, co
                     const int f = kAccFieldMap[s][p];
                     if (f == 0)
                         continue;
-                    const std::string& text = fields[static_cast<std::size_t>(f)];
+                    const std::string_view text = fields[static_cast<std::size_t>(f)];
                     if (s < 2) {
                         const std::optional<double> date = accfielddate(text);
                         if (!date)
-                            return "項目" + std::to_string(f) + "（" + text + "）が日付ではありません";
+                            return "項目" + std::to_string(f) + "（" + std::string(text) + "）が日付ではありません";
                         e.closing_dates[s][p] = *date;
                     } else if (!platform::Currency::parse(text, e.items[s][p])) {
-                        return "項目" + std::to_string(f) + "（" + text + "）が数値ではありません";
+                        return "項目" + std::to_string(f) + "（" + std::string(text) + "）が数値ではありません";
                     }
                 }
             }

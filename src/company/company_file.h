@@ -19,10 +19,11 @@ inline constexpr int kCompanyFileMostEntries = 32766;
 // Walks the work file's lines (UTF-8) in order. A line is split at every ","; a line without exactly
 // `field_count` fields or whose field 1 is no ticker code (store::istickercode) is skipped, and so is a line that
 // `take` refuses (it returns the reason; "" keeps the line). `take` receives the code without blanks and the fields
-// 1-based (fields[0] unused). Each skipped line is named in `skipped` as "code：reason" (the line number when the
-// code is empty). Returns the number of lines kept; lines past kCompanyFileMostEntries kept ones are skipped.
-int companyfilelines(const std::vector<std::string>& lines, std::size_t field_count,
-    const std::function<std::string(const std::string& code, const std::vector<std::string>& fields)>& take,
+// 1-based (fields[0] unused), as views valid during the call. Each skipped line is named in `skipped` as
+// "code：reason" (the line number when the code is empty). Returns the number of lines kept; lines past
+// kCompanyFileMostEntries kept ones are skipped.
+int companyfilelines(const std::vector<std::string_view>& lines, std::size_t field_count,
+    const std::function<std::string(std::string_view code, const std::vector<std::string_view>& fields)>& take,
     std::vector<std::string>& skipped);
 
 // Writes the header and the entries as records 1, 2, … of one file, whole, through a temporary file and a rename:

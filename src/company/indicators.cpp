@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/profile_file.h"
 #include "platform/text.h"
+#include "platform/text_line_views.h"
 #include "store/company_files.h"
 #include "store/file_records.h"
 #include "store/sorts.h"
@@ -175,14 +176,22 @@ std::vector<store::FinRec> sortedfinentries(std::vector<store::FinRec> table, in
             order[i] = { finsortkey(table[i].code), i };
         store::heapsort(order, count, [](const FinSortRow& a, const FinSortRow& b) { return a.key > b.key; });
     }
-    std::vector<store::FinRec> sorted;
-    sorted.reserve(table.size());
-    sorted.push_back(std::move(table[0]));
-    for (std::size_t i = 1; i < order.size(); ++i)
-        sorted.push_back(std::move(table[order[i].row]));
-    for (std::size_t i = order.size(); i < table.size(); ++i)
-        sorted.push_back(std::move(table[i]));
-    return sorted;
+    // Entries put in place along the cycles of the order: no second table of them is made.
+    for (std::size_t start = 1; start < order.size(); ++start) {
+        if (order[start].row == start)
+            continue;
+        store::FinRec held = std::move(table[start]);
+        std::size_t at = start;
+        while (order[at].row != start) {
+            const std::size_t from = order[at].row;
+            table[at] = std::move(table[from]);
+            order[at].row = at;
+            at = from;
+        }
+        table[at] = std::move(held);
+        order[at].row = at;
+    }
+    return table;
 }
 
 } // namespace
@@ -359,25 +368,27 @@ void zaimucleanup(const fs::path& program_dir)
 int finfilemake(
     store::Database& db, const fs::path& system_dir, const fs::path& program_dir, std::vector<std::string>& skipped)
 {
-    const std::optional<std::vector<std::string>> lines = platform::read_text_lines(program_dir / kIndicatorWorkFile);
-    if (!lines)
+    platform::TextLineViews lines;
+    if (!lines.read(program_dir / kIndicatorWorkFile))
         throw platform::FileError("ファイルを読めません：" + (program_dir / kIndicatorWorkFile).string());
 
     // Entries 1..count, then the blank entry the sort uses as its spare row.
     std::vector<store::FinRec> table(1);
+    table.reserve(lines.lines().size() + 2);
     const int kept = companyfilelines(
-        *lines, kIndicatorLineFields,
-        [&](const std::string& code, const std::vector<std::string>& fields) {
-            store::FinRec e;
-            e.code = platform::left_chars(code, 8);
+        lines.lines(), kIndicatorLineFields,
+        [&](std::string_view code, const std::vector<std::string_view>& fields) {
+            store::FinRec& e = table.emplace_back();
             platform::Currency* values[]
                 = { &e.shares_outstanding, &e.dividend_per_share, &e.earnings_per_share, &e.equity_per_share,
                       &e.equity_ratio, &e.return_on_equity, &e.return_on_assets, &e.fiscal_month, &e.unit_shares };
             for (std::size_t f = 2; f <= kIndicatorLineFields; ++f) {
-                if (!platform::Currency::parse(fields[f], *values[f - 2]))
-                    return "項目" + std::to_string(f) + "（" + fields[f] + "）が数値ではありません";
+                if (!platform::Currency::parse(fields[f], *values[f - 2])) {
+                    table.pop_back();
+                    return "項目" + std::to_string(f) + "（" + std::string(fields[f]) + "）が数値ではありません";
+                }
             }
-            table.push_back(std::move(e));
+            e.code = platform::left_chars(code, 8);
             return std::string();
         },
         skipped);
@@ -388,11 +399,15 @@ int finfilemake(
     built.fin_header.count = static_cast<std::int16_t>(kept);
     built.fin_table = sortedfinentries(std::move(table), kept);
 
-    std::vector<platform::Record> records;
-    records.reserve(static_cast<std::size_t>(kept));
-    for (int i = 1; i <= kept; ++i)
-        records.push_back(store::encodefinrec(built.fin_table[static_cast<std::size_t>(i)]));
-    writecompanyfile(system_dir / store::kFinFileName, store::encodefinheader(built.fin_header), records);
+    // The file's bytes made in one buffer through one record, not a record per entry.
+    std::string bytes = store::encodefinheader(built.fin_header).bytes();
+    bytes.reserve(store::kFinRecordLength * (static_cast<std::size_t>(kept) + 1));
+    platform::Record record(store::kFinRecordLength);
+    for (int i = 1; i <= kept; ++i) {
+        store::encodefinrec(built.fin_table[static_cast<std::size_t>(i)], record);
+        bytes += record.bytes();
+    }
+    platform::write_file_atomically(system_dir / store::kFinFileName, bytes);
     db.fin_header = std::move(built.fin_header);
     db.fin_table = std::move(built.fin_table);
     return kept;

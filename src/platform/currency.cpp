@@ -95,6 +95,36 @@ Currency Currency::divide_wide(Currency a, Currency b)
 
 bool Currency::parse(std::string_view text, Currency& out)
 {
+    // Most texts are a sign, a few whole digits and up to four decimals: their value is exact in 64 bits, as the
+    // general reading below would find it.
+    {
+        std::size_t i = 0;
+        const bool negative = !text.empty() && text[0] == '-';
+        if (!text.empty() && (text[0] == '-' || text[0] == '+'))
+            ++i;
+        std::int64_t whole = 0;
+        int whole_digits = 0;
+        int decimals = 0;
+        bool point = false;
+        bool plain = i < text.size();
+        for (; plain && i < text.size(); ++i) {
+            const char ch = text[i];
+            if (ch >= '0' && ch <= '9') {
+                whole = whole * 10 + (ch - '0');
+                (point ? decimals : whole_digits) += 1;
+                plain = whole_digits <= 14 && decimals <= 4;
+            } else {
+                plain = ch == '.' && !point;
+                point = true;
+            }
+        }
+        if (plain && whole_digits + decimals > 0) {
+            for (int k = decimals; k < 4; ++k)
+                whole *= 10;
+            out = from_raw(negative ? -whole : whole);
+            return true;
+        }
+    }
     std::size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
         ++i;
@@ -162,6 +192,15 @@ bool Currency::parse(std::string_view text, Currency& out)
             if (kept_digits + shift > kKeptDigits)
                 return false;
             raw = kept * power_of_ten(static_cast<int>(shift));
+        } else if (-shift <= kept_digits && -shift < 20 && kept <= Wide(std::numeric_limits<std::uint64_t>::max())) {
+            // The same rounding in 64 bits, which most texts fit: a 128-bit division costs several times more.
+            const auto n = static_cast<std::uint64_t>(kept);
+            const auto d = static_cast<std::uint64_t>(power_of_ten(static_cast<int>(-shift)));
+            const std::uint64_t q = n / d;
+            const std::uint64_t r = n % d;
+            raw = q;
+            if (r > d - r || (r == d - r && (sticky || q % 2 != 0)))
+                raw += 1;
         } else if (-shift <= kept_digits) {
             const Wide d = power_of_ten(static_cast<int>(-shift));
             raw = kept / d;

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <iconv.h>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -92,6 +93,58 @@ bool all_ascii(std::string_view s)
     return true;
 }
 
+// Half-width katakana: CP932's single bytes A1..DF are U+FF61..U+FF9F, whose UTF-8 forms are EF BD A1..BF and
+// EF BE 80..9F. Text of nothing but ASCII and these (codes, readings) converts here as iconv converts it, at a
+// fraction of the cost of a conversion; any other character gives nothing, for iconv to convert the text.
+constexpr unsigned char kKanaFirst = 0xA1;
+constexpr unsigned char kKanaLast = 0xDF;
+constexpr unsigned kKanaFirstCode = 0xFF61;
+
+std::optional<std::string> kanabytes_to_utf8(std::string_view bytes)
+{
+    std::string out;
+    out.reserve(bytes.size() * 3);
+    for (const char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b < 0x80) {
+            out += ch;
+            continue;
+        }
+        if (b < kKanaFirst || b > kKanaLast)
+            return std::nullopt;
+        const unsigned code = kKanaFirstCode + (b - kKanaFirst);
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+    return out;
+}
+
+std::optional<std::string> kanautf8_to_bytes(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b < 0x80) {
+            out += text[i];
+            continue;
+        }
+        if (b != 0xEF || text.size() - i < 3)
+            return std::nullopt;
+        const auto b1 = static_cast<unsigned char>(text[i + 1]);
+        const auto b2 = static_cast<unsigned char>(text[i + 2]);
+        if ((b1 != 0xBD && b1 != 0xBE) || (b2 & 0xC0) != 0x80)
+            return std::nullopt;
+        const unsigned code = 0xF000 | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu);
+        if (code < kKanaFirstCode || code > kKanaFirstCode + (kKanaLast - kKanaFirst))
+            return std::nullopt;
+        out += static_cast<char>(kKanaFirst + (code - kKanaFirstCode));
+        i += 2;
+    }
+    return out;
+}
+
 std::size_t utf8_len(unsigned char lead)
 {
     if (lead < 0x80)
@@ -111,6 +164,8 @@ std::string cp932_to_utf8(std::string_view bytes)
 {
     if (all_ascii(bytes))
         return std::string(bytes);
+    if (std::optional<std::string> kana = kanabytes_to_utf8(bytes))
+        return std::move(*kana);
     return to_utf8().run(bytes, "\xEF\xBF\xBD", false);
 }
 
@@ -118,6 +173,8 @@ std::optional<std::string> cp932_to_utf8_strict(std::string_view bytes)
 {
     if (all_ascii(bytes))
         return std::string(bytes);
+    if (std::optional<std::string> kana = kanabytes_to_utf8(bytes))
+        return kana;
     bool clean = true;
     std::string text = to_utf8().run(bytes, "", false, &clean);
     if (!clean)
@@ -129,6 +186,8 @@ std::string utf8_to_cp932(std::string_view text)
 {
     if (all_ascii(text))
         return std::string(text);
+    if (std::optional<std::string> kana = kanautf8_to_bytes(text))
+        return std::move(*kana);
     return from_utf8().run(text, "?", true);
 }
 

@@ -87,13 +87,18 @@ platform::Record encodefinheader(const FinHeader& h)
 platform::Record encodefinrec(const FinRec& e)
 {
     platform::Record r(kFinRecordLength);
+    encodefinrec(e, r);
+    return r;
+}
+
+void encodefinrec(const FinRec& e, platform::Record& r)
+{
     r.set_text(0, kCodeField, e.code);
     std::size_t offset = 8;
     for (auto member : kFinValues) {
         r.set_cy(offset, e.*member);
         offset += 8;
     }
-    return r;
 }
 
 AccHeader decodeaccheader(const platform::Record& r)

@@ -16,6 +16,8 @@ FinHeader decodefinheader(const platform::Record& r);
 FinRec decodefinrec(const platform::Record& r);
 platform::Record encodefinheader(const FinHeader& h);
 platform::Record encodefinrec(const FinRec& entry);
+// The same into a record of kFinRecordLength bytes, each of which is written: a writer of many entries reuses one.
+void encodefinrec(const FinRec& entry, platform::Record& into);
 AccHeader decodeaccheader(const platform::Record& r);
 AccRec decodeaccrec(const platform::Record& r);
 platform::Record encodeaccheader(const AccHeader& h);

@@ -18,11 +18,21 @@ std::string numbered(const char* prefix, int n, const char* extension)
     return buffer;
 }
 
+bool ascii(std::string_view bytes)
+{
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
 // Sets a text field unless it already holds that text: a field read from a file keeps its bytes, also when
 // they do not convert back (a name cut inside a two-byte character).
 void settextfield(platform::Record& record, std::size_t offset, std::size_t width, std::string_view text)
 {
-    if (fieldtext(record, offset, width) != text)
+    // fieldtext's comparison, without a copy of a field of plain ASCII.
+    const std::string_view bytes = record.raw(offset, width);
+    if (ascii(bytes) ? bytes != text : platform::cp932_to_utf8(bytes) != text)
         record.set_text(offset, width, text);
 }
 
@@ -33,14 +43,6 @@ platform::Record startfrom(const std::string& raw, std::size_t length)
     if (raw.size() == length)
         r.bytes() = raw;
     return r;
-}
-
-bool ascii(std::string_view bytes)
-{
-    for (char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    return true;
 }
 
 } // namespace

@@ -31,18 +31,21 @@ template <typename Row> int usable(int count, const std::vector<Row>& rows)
 
 int findstockrecord(const Database& db, std::string_view code, CodeMatch match)
 {
-    std::string probe = match == CodeMatch::Normalised ? removeblanks(code) : std::string(code);
+    const bool normalised = match == CodeMatch::Normalised;
+    const std::string normalised_probe = normalised ? removeblanks(code) : std::string();
+    const std::string_view probe = normalised ? std::string_view(normalised_probe) : code;
     if (probe.empty())
         return kNoValue;
-    auto key = [&](int i) {
+    // An exact match compares the records' codes where they are: no copy a step.
+    auto compareat = [&](int i) {
         const std::string& c = db.stock_table[static_cast<std::size_t>(i)].code;
-        return match == CodeMatch::Normalised ? removeblanks(c) : c;
+        return normalised ? comparetext(removeblanks(c), probe) : comparetext(c, probe);
     };
     int lo = 2;
     int hi = usable(db.stock_count, db.stock_table);
     while (lo <= hi) {
         int mid = lo + (hi - lo) / 2;
-        int c = comparetext(key(mid), probe);
+        int c = compareat(mid);
         if (c == 0)
             return mid;
         if (c < 0)

@@ -21,6 +21,38 @@ template <typename Row, typename Key> auto ascendingtext(Key key)
     return [key](const Row& a, const Row& b) { return compareblankpadded(key(a), key(b)) > 0; };
 }
 
+// Rows 1..n put in the order that heapsort with ascendingtext(key) gives, each row moved once. When no two keys are
+// equal that order is the only ascending one, and a quicker sort of the row numbers finds it; otherwise the heap
+// sort runs on the row numbers, making the same exchanges, so equal keys end in the same order.
+template <typename Row, typename Key> void sortbytext(std::vector<Row>& rows, int n, Key key)
+{
+    if (n > static_cast<int>(rows.size()) - 1)
+        n = static_cast<int>(rows.size()) - 1;
+    if (n < 2)
+        return;
+    std::vector<int> order(static_cast<std::size_t>(n) + 1);
+    std::iota(order.begin(), order.end(), 0);
+    const auto compare = [&rows, &key](int a, int b) {
+        return compareblankpadded(key(rows[static_cast<std::size_t>(a)]), key(rows[static_cast<std::size_t>(b)]));
+    };
+    std::sort(order.begin() + 1, order.end(), [&compare](int a, int b) { return compare(a, b) < 0; });
+    const bool distinct = std::adjacent_find(order.begin() + 1, order.end(), [&compare](int a, int b) {
+        return compare(a, b) == 0;
+    }) == order.end();
+    if (!distinct) {
+        std::iota(order.begin(), order.end(), 0);
+        heapsort(order, n, [&compare](int a, int b) { return compare(a, b) > 0; });
+    }
+    std::vector<Row> sorted;
+    sorted.reserve(rows.size());
+    sorted.push_back(std::move(rows[0]));
+    for (std::size_t i = 1; i < order.size(); ++i)
+        sorted.push_back(std::move(rows[static_cast<std::size_t>(order[i])]));
+    for (std::size_t i = order.size(); i < rows.size(); ++i)
+        sorted.push_back(std::move(rows[i]));
+    rows = std::move(sorted);
+}
+
 void sortrank(std::vector<RankRec>& rows, int n, int key, int direction)
 {
     if (key < 0 || key > 7)
@@ -37,15 +69,13 @@ void sortrank(std::vector<RankRec>& rows, int n, int key, int direction)
 void sortindexbyname(Database& db)
 {
     resizespare(db.index_table, db.index_count);
-    heapsort(db.index_table, db.index_count,
-        ascendingtext<IndexRec>([](const IndexRec& e) -> const std::string& { return e.reading; }));
+    sortbytext(db.index_table, db.index_count, [](const IndexRec& e) -> const std::string& { return e.reading; });
 }
 
 void sortindexbycode(Database& db)
 {
     resizespare(db.index_table, db.index_count);
-    heapsort(db.index_table, db.index_count,
-        ascendingtext<IndexRec>([](const IndexRec& e) -> const std::string& { return e.code; }));
+    sortbytext(db.index_table, db.index_count, [](const IndexRec& e) -> const std::string& { return e.code; });
 }
 
 void sortrowtable(std::vector<CsvRow>& rows, int count, int column)

@@ -24,7 +24,11 @@ int split_into(std::string_view text, std::string_view separator, bool skip_empt
         throw std::invalid_argument("empty separator");
     int count = 0;
     std::size_t prev = 0;
-    for (std::size_t pos = text.find(separator); pos != std::string_view::npos; pos = text.find(separator, prev)) {
+    // A separator of one byte (most are ",") is found by the byte search alone.
+    const auto next = [&text, &separator](std::size_t from) {
+        return separator.size() == 1 ? text.find(separator[0], from) : text.find(separator, from);
+    };
+    for (std::size_t pos = next(0); pos != std::string_view::npos; pos = next(prev)) {
         std::string_view field = text.substr(prev, pos - prev);
         if (!skip_empty || !field.empty())
             store(++count, field);

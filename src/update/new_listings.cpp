@@ -309,6 +309,7 @@ std::string sortedindexbytes(store::Database& db, std::vector<store::IndexRec> e
     db.index_count = static_cast<int>(db.index_table.size()) - 1;
     store::sortindexbyname(db);
     std::string bytes;
+    bytes.reserve(store::kIndexRecordLength * static_cast<std::size_t>(std::max(db.index_count, 0)));
     for (int i = 1; i <= db.index_count; ++i)
         bytes += store::encodeindexrec(db.index_table[static_cast<std::size_t>(i)]).bytes();
     std::swap(db.index_table, entries);
@@ -342,6 +343,7 @@ std::vector<std::string> indexaddmerge(store::Database& db, const store::StoreOp
     bool removed = false;
     // Each code's first entry, so that a line costs a look-up, not a pass over the whole index.
     std::unordered_map<std::string, std::size_t> entry_of;
+    entry_of.reserve(index.size() + lines.size());
     for (std::size_t i = 1; i < index.size(); ++i)
         entry_of.emplace(store::padcode(store::removeblanks(index[i].code)), i);
     for (std::size_t n = 0; n < lines.size(); ++n) {
@@ -367,9 +369,9 @@ std::vector<std::string> indexaddmerge(store::Database& db, const store::StoreOp
         fresh.stock_index = position;
         if (const auto found = entry_of.find(code); found != entry_of.end()) {
             store::IndexRec& entry = index[found->second];
-            entry.name = fresh.name;
-            entry.reading = fresh.reading;
-            entry.code = fresh.code;
+            entry.name = std::move(fresh.name);
+            entry.reading = std::move(fresh.reading);
+            entry.code = std::move(fresh.code);
             if (position != store::kNoValue)
                 entry.stock_index = position;
         } else if (position != store::kNoValue) {
@@ -443,7 +445,7 @@ void sysfileaddnew(store::Database& db, const store::StoreOptions& options, plat
         bytes = sys.read(1).bytes();
     }
     for (int i = 2; i <= db.stock_count; ++i)
-        bytes += store::stockrecord(table[static_cast<std::size_t>(i)]).bytes();
+        bytes += store::stockrecord(std::move(table[static_cast<std::size_t>(i)])).bytes();
     transaction.write(path, bytes);
     reloadsys(db, options);
 }

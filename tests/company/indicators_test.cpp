@@ -18,6 +18,7 @@
 #include "store/file_records.h"
 #include "store/lookups.h"
 #include "store/sorts.h"
+#include "store/text_helpers.h"
 #include "support/eucjp_text.h"
 #include "support/killed_write.h"
 #include "support/local_http_server.h"
@@ -457,6 +458,70 @@ TEST(IndicatorFile, TheOrderIsTheTableSortOfTheEntries)
         else
             EXPECT_EQ(repeated, 0);
     }
+}
+
+// The file is the header and the encoded entries of the lines read as text lines, split at "," and kept by their
+// code, field count and numbers, sorted as store::sortfintable sorts them; lines of other characters than ASCII
+// (full-width blanks and digits, kana), blanks around codes, every line end and equal codes among them.
+TEST(IndicatorFile, TheFileIsTheSortedEntriesOfTheLinesAsRead)
+{
+    const std::vector<std::string> utf8_lines
+        = { "IBM,1,2,3,4,5,6,7,8,9", " AA ,1.5,0.00005,0.00015,-2.25,45.25,1e3,0,12,100",
+              "B\xe3\x80\x80"
+              "B,9,8,7,6,5,4,3,2,1",
+              "CC,\xef\xbc\x91,1,1,1,1,1,1,1,1", "\xe3\x82\xa2,1,1,1,1,1,1,1,1,1", "", "DD,1,1,1,1,1,1,1,1,1,1",
+              "AA,2,2,2,2,2,2,2,2,2", "abcdefghij,3,3,3,3,3,3,3,3,3", "^DJI,0,0,0,0,0,0,0,3,1", "EE,,1,1,1,1,1,1,1,1",
+              "ZZ\xe3\x80\x80,4,4,4,4,4,4,4,4,\xe3\x80\x80 4", "   ,1,1,1,1,1,1,1,1,1", "BRK.B,5,5,5,5,5,5,5,5,5" };
+    const char* ends[] = { "\r\n", "\n", "\r" };
+    std::string bytes;
+    for (std::size_t i = 0; i < utf8_lines.size(); ++i)
+        bytes += platform::utf8_to_cp932(utf8_lines[i]) + ends[i % 3];
+    TempDir dir;
+    fs::create_directories((dir.path() / company::kIndicatorWorkFile).parent_path());
+    testing_support::write_bytes(dir.path() / company::kIndicatorWorkFile, bytes);
+
+    // The reference: each line read back as text and taken field by field.
+    const std::optional<std::vector<std::string>> lines
+        = platform::read_text_lines(dir.path() / company::kIndicatorWorkFile);
+    ASSERT_TRUE(lines);
+    ASSERT_EQ(*lines, utf8_lines);
+    store::Database reference;
+    reference.fin_table.resize(1);
+    std::vector<std::string> skipped_heads;
+    for (std::size_t n = 0; n < lines->size(); ++n) {
+        const std::vector<std::string> f = store::splitfields((*lines)[n], ",");
+        std::string code = f[0];
+        store::FinRec e;
+        Currency* values[] = { &e.shares_outstanding, &e.dividend_per_share, &e.earnings_per_share, &e.equity_per_share,
+            &e.equity_ratio, &e.return_on_equity, &e.return_on_assets, &e.fiscal_month, &e.unit_shares };
+        bool keep = store::istickercode(code) && f.size() == company::kIndicatorLineFields;
+        for (std::size_t k = 1; keep && k < f.size(); ++k)
+            keep = Currency::parse(f[k], *values[k - 1]);
+        if (!keep) {
+            skipped_heads.push_back((store::removeblanks(f[0]).empty() ? std::to_string(n + 1) + "行目" : f[0]) + "：");
+            continue;
+        }
+        e.code = platform::left_chars(code, 8);
+        reference.fin_table.push_back(e);
+    }
+    reference.fin_header.count = static_cast<std::int16_t>(reference.fin_table.size() - 1);
+    reference.fin_header.unused[7] = 'h';
+    reference.fin_table.emplace_back();
+    store::sortfintable(reference);
+    std::string expected = store::encodefinheader(reference.fin_header).bytes();
+    for (int i = 1; i <= reference.fin_header.count; ++i)
+        expected += store::encodefinrec(reference.fin_table[static_cast<std::size_t>(i)]).bytes();
+
+    store::Database db;
+    db.fin_header.unused[7] = 'h';
+    std::vector<std::string> skipped;
+    ASSERT_EQ(company::finfilemake(db, dir.path(), dir.path(), skipped), reference.fin_header.count);
+    EXPECT_EQ(reference.fin_header.count, 7);
+    EXPECT_EQ(read_bytes(dir.path() / store::kFinFileName), expected);
+    EXPECT_EQ(db.fin_table, reference.fin_table);
+    ASSERT_EQ(skipped.size(), skipped_heads.size());
+    for (std::size_t i = 0; i < skipped.size(); ++i)
+        EXPECT_TRUE(skipped[i].starts_with(skipped_heads[i])) << skipped[i];
 }
 
 // A shorter run leaves a shorter file; a missing work file or a failed write leaves the file and the table alone.

@@ -2,8 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
 #include <stdexcept>
+#include <string>
 #include <type_traits>
+#include <vector>
 
 #include "platform/currency.h"
 
@@ -134,6 +139,58 @@ TEST(Currency, LongNumbersAndFarExponentsReadAsTheirRoundedValue)
         Currency v = Currency(9);
         EXPECT_FALSE(Currency::parse(bad, v)) << bad;
         EXPECT_EQ(v, Currency(9)) << bad;
+    }
+}
+
+// Numbers of up to 20 digits with the point anywhere read as their exact value rounded to four decimals, ties to
+// even: around 2^64 and 10^19, where the 64-bit and the 128-bit rounding meet, and on ties.
+TEST(Currency, EveryPointPlacementRoundsAsTheExactValue)
+{
+    std::mt19937_64 random(11);
+    const char* edges[] = { "18446744073709551615", "18446744073709551616", "18446744073709551625",
+        "9999999999999999999", "10000000000000000000", "99999999999999999999", "12345000000000000005", "50000",
+        "150000", "250001", "7" };
+    std::vector<std::string> digits(std::begin(edges), std::end(edges));
+    for (int i = 0; i < 3000; ++i) {
+        std::string d;
+        const int n = 1 + static_cast<int>(random() % 20);
+        for (int k = 0; k < n; ++k)
+            d += static_cast<char>('0' + (k == n - 1 && random() % 3 == 0 ? 5 : random() % 10));
+        digits.push_back(d);
+    }
+    for (const std::string& d : digits) {
+        __int128 whole = 0;
+        for (const char ch : d)
+            whole = whole * 10 + (ch - '0');
+        for (std::size_t point = 0; point <= d.size(); ++point) {
+            const std::string text = d.substr(0, point) + "." + d.substr(point);
+            // The exact value × 10⁴, rounded to even.
+            const int decimals = static_cast<int>(d.size() - point);
+            __int128 expected = whole;
+            for (int k = decimals; k < 4; ++k)
+                expected *= 10;
+            if (decimals > 4) {
+                __int128 divisor = 1;
+                for (int k = 4; k < decimals; ++k)
+                    divisor *= 10;
+                const __int128 rest = expected % divisor;
+                expected /= divisor;
+                if (2 * rest > divisor || (2 * rest == divisor && expected % 2 != 0))
+                    expected += 1;
+            }
+            Currency v = Currency(9);
+            const bool read = Currency::parse(text, v);
+            if (expected > std::numeric_limits<std::int64_t>::max()) {
+                EXPECT_FALSE(read) << text;
+                continue;
+            }
+            ASSERT_TRUE(read) << text;
+            EXPECT_EQ(v.raw(), static_cast<std::int64_t>(expected)) << text;
+            for (const char* sign : { "-", "+" }) {
+                ASSERT_TRUE(Currency::parse(sign + text, v)) << sign << text;
+                EXPECT_EQ(v.raw(), static_cast<std::int64_t>(*sign == '-' ? -expected : expected)) << sign << text;
+            }
+        }
     }
 }
 

@@ -1,7 +1,11 @@
 // CP932 conversion, character counts and fixed-width fields.
 #include <gtest/gtest.h>
 
+#include <iconv.h>
 #include <optional>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "platform/text.h"
 
@@ -17,6 +21,58 @@ TEST(Text, Cp932RoundTripsJapaneseIncludingWaveDash)
     }
     EXPECT_EQ(utf8_to_cp932("　"), "\x81\x40");
     EXPECT_EQ(utf8_to_cp932("～"), "\x81\x60");
+}
+
+// Text of ASCII and half-width katakana converts as the system converter converts it, both ways and strictly;
+// beside it a full-width character, a byte that is no character, a lead byte cut off and UTF-8 just outside the
+// half-width range (U+FF60, U+FFA0, a cut sequence) go the converter's way too.
+TEST(Text, HalfWidthKatakanaConvertsAsTheSystemConverterDoes)
+{
+    const auto iconvrun = [](const char* to, const char* from, std::string_view in) {
+        iconv_t cd = iconv_open(to, from);
+        EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
+        std::string out(in.size() * 4 + 8, '\0');
+        char* src = const_cast<char*>(in.data());
+        std::size_t left = in.size();
+        char* dst = out.data();
+        std::size_t room = out.size();
+        const std::size_t r = iconv(cd, &src, &left, &dst, &room);
+        iconv_close(cd);
+        EXPECT_NE(r, static_cast<std::size_t>(-1)) << in;
+        out.resize(out.size() - room);
+        return out;
+    };
+    std::vector<std::string> texts;
+    std::string all;
+    for (int b = 0xA1; b <= 0xDF; ++b) {
+        texts.push_back(std::string(1, static_cast<char>(b)));
+        all += static_cast<char>(b);
+    }
+    texts.push_back(all + "ABC 123\\~");
+    std::mt19937 random(7);
+    for (int i = 0; i < 200; ++i) {
+        std::string t;
+        for (int k = 0; k < 1 + static_cast<int>(random() % 12); ++k)
+            t += random() % 2 == 0 ? static_cast<char>(0xA1 + random() % 63) : static_cast<char>(0x20 + random() % 95);
+        texts.push_back(t);
+    }
+    for (const std::string& bytes : texts) {
+        const std::string utf8 = iconvrun("UTF-8", "CP932", bytes);
+        EXPECT_EQ(cp932_to_utf8(bytes), utf8) << bytes;
+        EXPECT_EQ(cp932_to_utf8_strict(bytes), utf8) << bytes;
+        EXPECT_EQ(utf8_to_cp932(utf8), bytes) << bytes;
+        EXPECT_EQ(cp932_length(utf8), bytes.size()) << bytes;
+    }
+    // Mixed with other characters: the whole text goes through the converter.
+    EXPECT_EQ(cp932_to_utf8("\xB1\x82\xA0"), "ｱあ");
+    EXPECT_EQ(utf8_to_cp932("ｱあ"), "\xB1\x82\xA0");
+    EXPECT_EQ(cp932_to_utf8("\xB1\xA0"), "ｱ\xEF\xBF\xBD");
+    EXPECT_EQ(cp932_to_utf8("\xB1\x81"), "ｱ\xEF\xBF\xBD");
+    EXPECT_EQ(cp932_to_utf8_strict("\xB1\x81"), std::nullopt);
+    EXPECT_EQ(utf8_to_cp932("ｱ\xEF\xBD\xA0"), "\xB1?"); // U+FF60 has no CP932 form
+    EXPECT_EQ(utf8_to_cp932("ｱ\xEF\xBE\xA0"), "\xB1?"); // nor U+FFA0
+    EXPECT_EQ(utf8_to_cp932("ｱ\xEF\xBD"), "\xB1??"); // a "?" for each byte of the cut sequence
+    EXPECT_EQ(utf8_to_cp932("ｱＡ"), "\xB1\x82\x60");
 }
 
 TEST(Text, InvalidBytesBecomeReplacementCharacters)

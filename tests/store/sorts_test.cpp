@@ -1,6 +1,11 @@
 // The table sorts: the order of equal keys, text order, directions, guards and resizing.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "store/search.h"
 #include "store/sorts.h"
 
@@ -114,6 +119,60 @@ TEST(TableSorts, IndexByCodeAndByNameUseCharacterCodes)
     Database empty;
     sortindexbyname(empty);
     EXPECT_EQ(empty.index_table.size(), 2u);
+}
+
+// The index sorts end as the heap sort of the entries by blank-padded text: once with many equal readings and codes
+// ("A" and "A " are equal; the stock positions tell equal entries apart, so their order is compared too), once with
+// every key different; the count is below the table's rows, which are cut to it and a spare row.
+TEST(TableSorts, IndexSortsAreTheHeapSortOfTheEntries)
+{
+    for (const bool repeats : { true, false }) {
+        std::mt19937 random(3);
+        // Half-width katakana and blanks among the pieces: "A" and "A " are equal keys.
+        const std::vector<std::string> pieces = repeats
+            ? std::vector<std::string> { "A", " ", "ｱ" }
+            : std::vector<std::string> { "A", "B", "C", "D", "ｱ", "ｲ", ".", "^" };
+        Database db;
+        db.index_table.resize(1);
+        std::set<std::string> seen;
+        while (db.index_table.size() < 600) {
+            std::string key;
+            const int n = 1 + static_cast<int>(random() % (repeats ? 3 : 8));
+            for (int c = 0; c < n; ++c)
+                key += pieces[random() % pieces.size()];
+            if (!repeats && !seen.insert(key).second)
+                continue;
+            const int position = static_cast<int>(db.index_table.size());
+            db.index_table.push_back({ "N", key, key, position });
+        }
+        db.index_count = 590; // the last rows are past the count
+        for (const bool by_name : { true, false }) {
+            Database reference = db;
+            reference.index_table.resize(static_cast<std::size_t>(reference.index_count) + 2);
+            heapsort(reference.index_table, reference.index_count, [by_name](const IndexRec& a, const IndexRec& b) {
+                return compareblankpadded(by_name ? a.reading : a.code, by_name ? b.reading : b.code) > 0;
+            });
+            Database sorted = db;
+            if (by_name)
+                sortindexbyname(sorted);
+            else
+                sortindexbycode(sorted);
+            ASSERT_EQ(sorted.index_table.size(), reference.index_table.size());
+            int equal = 0;
+            for (std::size_t i = 1; i < sorted.index_table.size(); ++i) {
+                EXPECT_EQ(sorted.index_table[i].stock_index, reference.index_table[i].stock_index) << i;
+                EXPECT_EQ(sorted.index_table[i].reading, reference.index_table[i].reading) << i;
+                equal += i > 1 && i <= 590
+                        && compareblankpadded(sorted.index_table[i].code, sorted.index_table[i - 1].code) == 0
+                    ? 1
+                    : 0;
+            }
+            if (repeats)
+                EXPECT_GT(equal, 100);
+            else
+                EXPECT_EQ(equal, 0);
+        }
+    }
 }
 
 TEST(TableSorts, RankingTablesByKeyDirectionAndMarket)

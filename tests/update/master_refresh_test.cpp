@@ -12,13 +12,17 @@
 #include "platform/file_transaction.h"
 #include "platform/files.h"
 #include "platform/recordfile.h"
+#include "platform/text.h"
 #include "store/layouts.h"
 #include "store/lists.h"
 #include "store/lookups.h"
+#include "store/search.h"
+#include "store/sorts.h"
 #include "store/text_helpers.h"
 #include "support/killed_write.h"
 #include "update/market.h"
 #include "update/master_refresh.h"
+#include "update/new_listings.h"
 
 namespace master_refresh_test {
 
@@ -178,6 +182,72 @@ TEST_F(MasterRefresh, TheMasterTheIndexAndTheAddedListFollowTheFile)
     EXPECT_EQ(display.percents.back(), 100);
     EXPECT_TRUE(
         std::all_of(display.percents.begin(), display.percents.end(), [](int p) { return p >= 0 && p <= 100; }));
+}
+
+// The files are, byte for byte, the entries and records as they were, each changed by its lines in file order (the
+// index: name, reading, code and position, a master stock without an entry appended; the master: listing code,
+// name cut to 16 characters, industry, kind and rank), the index then heap-sorted by blank-padded reading. Several
+// stocks share a reading, some only up to trailing blanks, so the order of equal readings is compared too.
+TEST_F(MasterRefresh, TheFilesAreTheEntriesAndRecordsChangedLineByLine)
+{
+    for (const char* code : { "TIEA", "TIEB", "TIEC", "TIED" })
+        builder.stock(code, std::string(code) + " CORP").reading(code);
+    build();
+    std::vector<std::string> lines = kStockInfo;
+    for (const char* code : { "TIEC", "TIEA", "TIED", "TIEB" })
+        lines.push_back(
+            std::string(code) + ",1,\"" + code + "\",\"同名\",\"ﾄﾞｳﾒｲ" + (code[3] == 'B' ? " " : "") + "\",20,1,0");
+    stockinfo(lines);
+    std::vector<store::IndexRec> index = indexentries(data());
+    index.insert(index.begin(), store::IndexRec {});
+    std::vector<store::StockRec> stocks = market->db.stock_table;
+    const int stock_count = market->db.stock_count;
+    const std::string header = read_bytes(data() / "vemo.sys").substr(0, store::kSysRecordLength);
+
+    // The reference, line by line; lines 7 and 8 cannot be used.
+    for (std::size_t n = 1; n < lines.size(); ++n) {
+        if (n == 6 || n == 7)
+            continue;
+        const std::vector<std::string> f = store::splitfields(lines[n], ",");
+        const std::string code = store::padcode(f[0]);
+        const int position = store::findstockrecord(market->db, code, store::CodeMatch::Exact);
+        const auto entry = std::find_if(index.begin() + 1, index.end(),
+            [&code](const store::IndexRec& e) { return store::padcode(store::removeblanks(e.code)) == code; });
+        if (entry != index.end()) {
+            entry->name = unquote(f[3]);
+            entry->reading = unquote(f[4]);
+            entry->code = code;
+            entry->stock_index = position != store::kNoValue ? position : entry->stock_index;
+        } else if (position != store::kNoValue) {
+            index.push_back({ unquote(f[3]), unquote(f[4]), code, position });
+        }
+        if (position == store::kNoValue)
+            continue;
+        store::StockRec& s = stocks[static_cast<std::size_t>(position)];
+        s.market = std::stoi(f[1]);
+        s.name = platform::cp932_to_utf8(platform::to_field(unquote(f[2]), 16));
+        s.industry = std::stoi(f[5]);
+        s.kind = std::stoi(f[6]);
+        s.rank = std::stoi(f[7]);
+    }
+    store::heapsort(index, static_cast<int>(index.size()) - 1, [](const store::IndexRec& a, const store::IndexRec& b) {
+        return store::compareblankpadded(a.reading, b.reading) > 0;
+    });
+    std::string index_bytes;
+    for (std::size_t i = 1; i < index.size(); ++i)
+        index_bytes += store::encodeindexrec(index[i]).bytes();
+    std::string sys_bytes = header;
+    for (int i = 2; i <= stock_count; ++i)
+        sys_bytes += store::stockrecord(stocks[static_cast<std::size_t>(i)]).bytes();
+
+    MasterRefreshContext c = context();
+    kabugetmasterrefresh(c);
+    EXPECT_EQ(read_bytes(data() / "vemo.ind"), index_bytes);
+    EXPECT_EQ(read_bytes(data() / "vemo.sys"), sys_bytes);
+    int ties = 0;
+    for (std::size_t i = 2; i < index.size(); ++i)
+        ties += store::compareblankpadded(index[i].reading, index[i - 1].reading) == 0 ? 1 : 0;
+    EXPECT_EQ(ties, 3);
 }
 
 // Each refresh alone changes only its own files; the date line gives the same result as a file without it.
