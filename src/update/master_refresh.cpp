@@ -23,9 +23,10 @@ constexpr std::size_t kRefreshLineFields = 8;
 // The number fields of a stock line (0-based): listing code, industry, kind and rank.
 constexpr std::size_t kRefreshNumberFields[] = { 1, 5, 6, 7 };
 
-// The file's lines and the stock lines that cannot be merged, named.
+// The file's lines, the stock lines to merge, split once, and the stock lines that cannot be merged, named.
 struct RefreshSource {
-    std::vector<std::string> lines; // as read, UTF-8; the bad lines emptied
+    std::vector<std::string> lines; // as read, UTF-8
+    std::vector<SourceLine> stocks; // views into `lines`
     std::vector<std::string> bad_lines;
 };
 
@@ -36,11 +37,12 @@ RefreshSource readrefreshsource(const fs::path& file)
         throw std::runtime_error("銘柄情報ファイルを読み込めません：" + file.string());
     RefreshSource source;
     source.lines = std::move(*lines);
+    source.stocks.reserve(source.lines.size());
     for (std::size_t i = 0; i < source.lines.size(); ++i) {
-        std::string& line = source.lines[i];
+        const std::string& line = source.lines[i];
         if (line.empty() || platform::char_count(line) == kRefreshDateLineChars)
             continue;
-        const std::vector<std::string> f = store::splitfields(line, ",");
+        std::vector<std::string> f = store::splitfields(line, ",");
         std::string reason;
         if (f.size() < kRefreshLineFields) {
             reason = "項目が8つに足りません";
@@ -51,11 +53,12 @@ RefreshSource readrefreshsource(const fs::path& file)
                     break;
                 }
         }
-        if (reason.empty())
+        if (reason.empty()) {
+            source.stocks.push_back({ line, std::move(f) });
             continue;
+        }
+        // Left out of what is merged: the merge would refuse the whole file for it.
         source.bad_lines.push_back(std::to_string(i + 1) + "行目：" + reason + "「" + line + "」");
-        // Left out of what is merged (an empty line is passed over): the merge would refuse the whole file for it.
-        line.clear();
     }
     return source;
 }
@@ -75,12 +78,12 @@ MasterRefreshReport refresh(MasterRefreshContext& c, const fs::path& file, unsig
         platform::FileTransaction transaction(c.options.system_dir);
         if (passes & kIndexPass) {
             c.display.caption(kIndRefreshText);
-            report.not_in_master
-                = indexaddmerge(c.db, c.options, transaction, source.lines, file, { .display = &c.display });
+            report.not_in_master = indexaddmerge(c.db, c.options, transaction, source.stocks, file,
+                { .display = &c.display, .store_restored_on_failure = true });
         }
         if (passes & kMasterPass) {
             c.display.caption(kSysRefreshText);
-            sysfileaddnew(c.db, c.options, transaction, source.lines, file, &c.display);
+            sysfileaddnew(c.db, c.options, transaction, source.stocks, file, &c.display);
         }
         transaction.commit();
     } catch (...) {

@@ -110,31 +110,30 @@ std::vector<std::string> registrationfile(const fs::path& file)
     return std::move(*lines);
 }
 
-// The stock lines: empty lines and lines of 8 characters (the date line) left out.
-std::vector<std::string_view> registrationlines(const std::vector<std::string>& lines)
+// The bytes of vemo.ind for the entries 1..count (the sort leaves spare entries past them).
+std::string indexbytes(const std::vector<store::IndexRec>& entries, int count)
 {
-    std::vector<std::string_view> stocks;
-    stocks.reserve(lines.size());
-    for (const std::string& l : lines) {
-        if (l.empty() || platform::char_count(l) == kDateLineChars)
-            continue;
-        stocks.emplace_back(l);
-    }
-    return stocks;
+    const std::size_t n = std::min<std::size_t>(
+        static_cast<std::size_t>(std::max(count, 0)), std::max<std::size_t>(entries.size(), 1) - 1);
+    std::string bytes;
+    bytes.reserve(store::kIndexRecordLength * n);
+    for (std::size_t i = 1; i <= n; ++i)
+        bytes += store::encodeindexrec(entries[i]).bytes();
+    return bytes;
 }
 
-// A line's fields; nothing for a line of fewer than 8 fields whose code is `unknown` (a title or date line of a
+// A line's fields; none for a line of fewer than 8 fields whose code is `unknown` (a title or date line of a
 // list), std::runtime_error for any other short line.
-std::optional<std::vector<std::string>> registrationfields(
-    std::string_view line, const fs::path& file, const std::function<bool(const std::string&)>& known)
+const std::vector<std::string>* registrationfields(
+    const SourceLine& line, const fs::path& file, const std::function<bool(const std::string&)>& known)
 {
-    std::vector<std::string> f = store::splitfields(line, ",");
+    const std::vector<std::string>& f = line.fields;
     if (static_cast<int>(f.size()) >= kRegistrationFields)
-        return f;
+        return &f;
     if (!known(store::padcode(store::removeblanks(f[0]))))
-        return std::nullopt;
+        return nullptr;
     throw std::runtime_error(
-        "銘柄の登録ファイルの行の項目が足りません：" + std::string(line) + "（" + file.string() + "）");
+        "銘柄の登録ファイルの行の項目が足りません：" + std::string(line.text) + "（" + file.string() + "）");
 }
 
 int integerfield(const std::string& text, std::string_view line)
@@ -301,6 +300,18 @@ std::string stockinfoline(const StockInfo& s)
         + s.reading + "\"," + std::to_string(s.industry) + "," + std::to_string(s.kind) + "," + std::to_string(s.rank);
 }
 
+std::vector<SourceLine> sourcelines(const std::vector<std::string>& lines)
+{
+    std::vector<SourceLine> stocks;
+    stocks.reserve(lines.size());
+    for (const std::string& l : lines) {
+        if (l.empty() || platform::char_count(l) == kDateLineChars)
+            continue;
+        stocks.push_back({ l, store::splitfields(l, ",") });
+    }
+    return stocks;
+}
+
 std::string sortedindexbytes(store::Database& db, std::vector<store::IndexRec> entries)
 {
     // Sorted in the store's own table, which goes back as it was before the bytes are returned.
@@ -308,10 +319,7 @@ std::string sortedindexbytes(store::Database& db, std::vector<store::IndexRec> e
     const int loaded_count = db.index_count;
     db.index_count = static_cast<int>(db.index_table.size()) - 1;
     store::sortindexbyname(db);
-    std::string bytes;
-    bytes.reserve(store::kIndexRecordLength * static_cast<std::size_t>(std::max(db.index_count, 0)));
-    for (int i = 1; i <= db.index_count; ++i)
-        bytes += store::encodeindexrec(db.index_table[static_cast<std::size_t>(i)]).bytes();
+    std::string bytes = indexbytes(db.index_table, db.index_count);
     std::swap(db.index_table, entries);
     db.index_count = loaded_count;
     return bytes;
@@ -327,15 +335,28 @@ std::vector<std::string> indexaddmerge(store::Database& db, const store::StoreOp
     platform::FileTransaction& transaction, const std::vector<std::string>& file_lines, const fs::path& file,
     const IndexMerge& how)
 {
-    const std::vector<std::string_view> lines = registrationlines(file_lines);
+    return indexaddmerge(db, options, transaction, sourcelines(file_lines), file, how);
+}
+
+std::vector<std::string> indexaddmerge(store::Database& db, const store::StoreOptions& options,
+    platform::FileTransaction& transaction, const std::vector<SourceLine>& lines, const fs::path& file,
+    const IndexMerge& how)
+{
     std::vector<std::string> skipped;
     // Merged into the index as the file holds it: the store's copy may not be loaded, and writing that back
     // would lose every other entry.
     reloadind(db, options);
     store::loadaddfile(db, options.system_dir);
-    std::vector<store::IndexRec> index(db.index_table.begin(),
-        db.index_table.begin() + std::min<std::ptrdiff_t>(db.index_count + 1, std::ssize(db.index_table)));
-    index.resize(std::max<std::size_t>(index.size(), 1));
+    const std::size_t loaded
+        = static_cast<std::size_t>(std::min<std::ptrdiff_t>(db.index_count + 1, std::ssize(db.index_table)));
+    std::vector<store::IndexRec> copy;
+    if (how.store_restored_on_failure) {
+        db.index_table.resize(std::max<std::size_t>(loaded, 1));
+    } else {
+        copy.assign(db.index_table.begin(), db.index_table.begin() + static_cast<std::ptrdiff_t>(loaded));
+        copy.resize(std::max<std::size_t>(copy.size(), 1));
+    }
+    std::vector<store::IndexRec>& index = how.store_restored_on_failure ? db.index_table : copy;
     std::vector<store::DelAddRec> added(db.added_table.begin(),
         db.added_table.begin()
             + std::min<std::ptrdiff_t>(std::max(db.added_header.count, 0) + 1, std::ssize(db.added_table)));
@@ -347,14 +368,12 @@ std::vector<std::string> indexaddmerge(store::Database& db, const store::StoreOp
     for (std::size_t i = 1; i < index.size(); ++i)
         entry_of.emplace(store::padcode(store::removeblanks(index[i].code)), i);
     for (std::size_t n = 0; n < lines.size(); ++n) {
-        const std::string_view line = lines[n];
         const auto inindex = [&entry_of](const std::string& code) { return entry_of.contains(code); };
-        const std::optional<std::vector<std::string>> fields
-            = registrationfields(line, file, [&](const std::string& code) {
-                  return inindex(code) || store::findstockrecord(db, code, store::CodeMatch::Exact) != store::kNoValue;
-              });
+        const std::vector<std::string>* fields = registrationfields(lines[n], file, [&](const std::string& code) {
+            return inindex(code) || store::findstockrecord(db, code, store::CodeMatch::Exact) != store::kNoValue;
+        });
         if (!fields) {
-            skipped.push_back(store::removeblanks(store::splitfields(line, ",")[0]));
+            skipped.push_back(store::removeblanks(lines[n].fields[0]));
             continue;
         }
         const std::vector<std::string>& f = *fields;
@@ -390,7 +409,13 @@ std::vector<std::string> indexaddmerge(store::Database& db, const store::StoreOp
 
     if (how.display)
         how.display->line("並び替え中", 100);
-    transaction.write(options.system_dir / "vemo.ind", sortedindexbytes(db, std::move(index)));
+    if (how.store_restored_on_failure) {
+        db.index_count = static_cast<int>(db.index_table.size()) - 1;
+        store::sortindexbyname(db);
+        transaction.write(options.system_dir / "vemo.ind", indexbytes(db.index_table, db.index_count));
+    } else {
+        transaction.write(options.system_dir / "vemo.ind", sortedindexbytes(db, std::move(copy)));
+    }
     if (removed) {
         store::DelAddHeader header = db.added_header;
         header.count = static_cast<int>(added.size()) - 1;
@@ -414,17 +439,21 @@ void sysfileaddnew(store::Database& db, const store::StoreOptions& options, plat
 void sysfileaddnew(store::Database& db, const store::StoreOptions& options, platform::FileTransaction& transaction,
     const std::vector<std::string>& file_lines, const fs::path& file, RunDisplay* display)
 {
-    const std::vector<std::string_view> lines = registrationlines(file_lines);
+    sysfileaddnew(db, options, transaction, sourcelines(file_lines), file, display);
+}
+
+void sysfileaddnew(store::Database& db, const store::StoreOptions& options, platform::FileTransaction& transaction,
+    const std::vector<SourceLine>& lines, const fs::path& file, RunDisplay* display)
+{
     std::vector<store::StockRec> table = db.stock_table;
     for (std::size_t n = 0; n < lines.size(); ++n) {
-        const std::string_view line = lines[n];
+        const std::string_view line = lines[n].text;
+        // The code is the text before the first comma, the first field.
         if (display)
-            display->line(
-                store::removeblanks(line.substr(0, line.find(','))), static_cast<int>((n + 1) * 100 / lines.size()));
-        const std::optional<std::vector<std::string>> fields
-            = registrationfields(line, file, [&db](const std::string& code) {
-                  return store::findstockrecord(db, code, store::CodeMatch::Exact) != store::kNoValue;
-              });
+            display->line(store::removeblanks(lines[n].fields[0]), static_cast<int>((n + 1) * 100 / lines.size()));
+        const std::vector<std::string>* fields = registrationfields(lines[n], file, [&db](const std::string& code) {
+            return store::findstockrecord(db, code, store::CodeMatch::Exact) != store::kNoValue;
+        });
         if (!fields)
             continue;
         const std::vector<std::string>& f = *fields;

@@ -89,7 +89,20 @@ struct IndexMerge {
     bool remove_name_blanks = false;
     // Shows each line's code with the share done and yields (throwing RunStopped on a stop); none: nothing shown.
     RunDisplay* display = nullptr;
+    // The caller puts the whole store back when the merge throws: the index just loaded is then merged and sorted
+    // where it lies instead of in a copy. Its count never passes its entries, so a window drawn during a yield
+    // reads whole entries.
+    bool store_restored_on_failure = false;
 };
+
+// A stock line of a master source text and its fields, split at the commas once.
+struct SourceLine {
+    std::string_view text;
+    std::vector<std::string> fields;
+};
+// The stock lines of a file's lines (UTF-8), empty lines and lines of 8 characters (the date line) left out. The
+// views point into `lines`.
+std::vector<SourceLine> sourcelines(const std::vector<std::string>& lines);
 
 // Merges a registration file into vemo.ind (an entry's name, reading, code and master position; a stock of the
 // master without an entry gets one; an entry whose code the master lacks keeps its position), sorts the index by
@@ -103,6 +116,10 @@ std::vector<std::string> indexaddmerge(store::Database& db, const store::StoreOp
 // The same for the file's lines already read (UTF-8); `file` names them in an error.
 std::vector<std::string> indexaddmerge(store::Database& db, const store::StoreOptions& options,
     platform::FileTransaction& transaction, const std::vector<std::string>& lines, const std::filesystem::path& file,
+    const IndexMerge& how = {});
+// The same for stock lines already split.
+std::vector<std::string> indexaddmerge(store::Database& db, const store::StoreOptions& options,
+    platform::FileTransaction& transaction, const std::vector<SourceLine>& lines, const std::filesystem::path& file,
     const IndexMerge& how = {});
 
 // The bytes of vemo.ind for the entries 1 onwards (element 0 unused), sorted by reading as sortindexbyname sorts the
@@ -145,5 +162,8 @@ void sysfileaddnew(store::Database& db, const store::StoreOptions& options, plat
 // code is shown with the share done and the window yields (RunStopped on a stop).
 void sysfileaddnew(store::Database& db, const store::StoreOptions& options, platform::FileTransaction& transaction,
     const std::vector<std::string>& lines, const std::filesystem::path& file, RunDisplay* display = nullptr);
+// The same for stock lines already split.
+void sysfileaddnew(store::Database& db, const store::StoreOptions& options, platform::FileTransaction& transaction,
+    const std::vector<SourceLine>& lines, const std::filesystem::path& file, RunDisplay* display = nullptr);
 
 } // namespace update

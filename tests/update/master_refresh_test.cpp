@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/file_transaction.h"
@@ -325,6 +326,40 @@ TEST_F(MasterRefresh, AMissingFileOrAStopChangesNothing)
         EXPECT_EQ(master("AAA").name, aaa_name);
     }
     EXPECT_TRUE(prompter.texts().empty());
+}
+
+// The index pass merges into the loaded index where it lies: a stop in either pass puts every entry of a loaded
+// index back as it was, fields and order, with its count.
+TEST_F(MasterRefresh, AStopLeavesALoadedIndexAsItWas)
+{
+    build();
+    reloadind(market->db, market->options);
+    const auto entries = [this] {
+        std::vector<std::tuple<std::string, std::string, std::string, int, std::string>> all;
+        for (const store::IndexRec& e : market->db.index_table)
+            all.emplace_back(e.name, e.reading, e.code, e.stock_index, e.raw);
+        return all;
+    };
+    const auto before = entries();
+    const int index_count = market->db.index_count;
+    ASSERT_GT(index_count, 3);
+    stockinfo(kStockInfo);
+    MasterRefreshContext c = context();
+    // After AAA, BBB and NEWC were merged and before the new ZZZ; in the master pass, after the index was written.
+    for (const auto& [code, showing] : { std::pair { "ZZZ", 1 }, std::pair { "AAA", 2 } }) {
+        SCOPED_TRACE(code);
+        display.stop_at = code;
+        display.stop_on = showing;
+        display.stop_seen = 0;
+        EXPECT_THROW(kabugetmasterrefresh(c), RunStopped);
+        EXPECT_EQ(market->db.index_count, index_count);
+        EXPECT_EQ(entries(), before);
+    }
+    // Unstopped, the same store takes the file's names.
+    display.stop_at.reset();
+    kabugetmasterrefresh(c);
+    EXPECT_NE(entries(), before);
+    EXPECT_EQ(market->db.index_count, index_count + 1);
 }
 
 // A refresh killed at any write leaves, once the journal is replayed at the next start, the three files whole as
