@@ -110,9 +110,11 @@ bool Currency::parse(std::string_view text, Currency& out)
         for (; plain && i < text.size(); ++i) {
             const char ch = text[i];
             if (ch >= '0' && ch <= '9') {
-                whole = whole * 10 + (ch - '0');
+                // Counted before the digit is taken, so that at most 14 + 4 digits are ever held: 10^18 fits.
                 (point ? decimals : whole_digits) += 1;
                 plain = whole_digits <= 14 && decimals <= 4;
+                if (plain)
+                    whole = whole * 10 + (ch - '0');
             } else {
                 plain = ch == '.' && !point;
                 point = true;
