@@ -540,17 +540,22 @@ bool adx_blocks(const paths::Raw& r, int m, int n, int first, int last, std::spa
     std::vector<std::int64_t> opened(block), ratio(block), counted(block), mean(block), decided(block);
     std::vector<double> total_at(block), count(block, static_cast<double>(m));
     std::vector<unsigned char> with_value(block);
-    paths::Ring<std::int64_t> ring(static_cast<std::size_t>(m));
+    // The ratios of the M bars before the block, then the block's: the one leaving the window is read M places
+    // back, with no ring to wrap (zeros before the first bar, as the window starts empty).
+    const auto window = static_cast<std::size_t>(m);
+    std::vector<std::int64_t> kept(window + block);
     std::int64_t total = 0;
     int without = 0; // the newest bar whose DIs give no ratio (0: none)
     const auto by_block = [&](int b0, int b1) {
         if (!sums.fill(b0, b1))
             return false;
         const std::size_t size = static_cast<std::size_t>(b1 - b0 + 1);
-        for (std::size_t o = 0; o < size; ++o) {
-            const int j = b0 + static_cast<int>(o);
-            opened[o] = j >= n + 1 && paths::hasdata(r.bars[std::max(j - n, 0)]);
-        }
+        // The bars before n + 1 open no window; from there each bar's window opens N bars back. Split so that the
+        // loop over the rest reads the bars without a test.
+        const std::size_t shut = static_cast<std::size_t>(std::clamp(n + 1 - b0, 0, static_cast<int>(size)));
+        std::fill_n(opened.begin(), shut, 0);
+        for (std::size_t o = shut; o < size; ++o)
+            opened[o] = paths::hasdata(r.bars[b0 - n + static_cast<int>(o)]);
         const std::int64_t *up = sums.up(), *down = sums.down(), *range = sums.range();
         if (lanes::directionalratios(
                 up, down, range, opened.data(), none, ratio.data(), counted.data(), decided.data(), size))
@@ -559,27 +564,35 @@ bool adx_blocks(const paths::Raw& r, int m, int n, int first, int last, std::spa
                     if (!ratio_by_members(up[o], down[o], range[o], opened[o] != 0, none, ratio[o], counted[o]))
                         return false;
         std::uint64_t magnitudes = 0;
+        std::int64_t* const values = kept.data() + window; // values[o − M] left the window M bars ago
+        // Every test of a bar's value evaluated, without branches: the bar read is there for every j (bar 0 below M).
         for (std::size_t o = 0; o < size; ++o) {
             const int j = b0 + static_cast<int>(o);
             const std::int64_t v = counted[o] != 0 ? ratio[o] : 0;
             without = counted[o] != 0 ? without : j;
             magnitudes |= static_cast<std::uint64_t>(v < 0 ? -v : v);
-            total += v - ring.push(v);
-            with_value[o] = j >= first && j >= m && paths::hasdata(r.bars[std::max(j - m + 1, 0)]) && without <= j - m;
-            total_at[o] = with_value[o] ? static_cast<double>(total) : 0;
+            values[o] = v;
+            total += v - values[static_cast<std::ptrdiff_t>(o) - m];
+            const bool with
+                = (j >= first) & (j >= m) & paths::hasdata(r.bars[std::max(j - m + 1, 0)]) & (without <= j - m);
+            with_value[o] = with;
+            total_at[o] = with ? static_cast<double>(total) : 0;
         }
         if (magnitudes >= static_cast<std::uint64_t>(paths::kSafeTerm))
             return false;
+        std::copy(kept.begin() + static_cast<std::ptrdiff_t>(size),
+            kept.begin() + static_cast<std::ptrdiff_t>(size + window), kept.begin());
         // The mean of the window's ratios in percent: total / 10⁴ / M × 100, that is 100 × total / M raw.
-        lanes::quotients(total_at.data(), count.data(), 100.0, mean.data(), decided.data(), size);
-        for (std::size_t o = 0; o < size; ++o)
-            if (decided[o] == 0) [[unlikely]]
-                mean[o] = Currency::from_double(recompute::to_double_raw(total_at[o]) / m * 100.0).raw();
-        for (std::size_t o = 0; o < size; ++o) {
-            const int j = b0 + static_cast<int>(o);
-            if (j >= first)
-                out[static_cast<std::size_t>(j - first)] = with_value[o] ? Currency::from_raw(mean[o]) : Currency(def);
-        }
+        if (lanes::quotients(total_at.data(), count.data(), 100.0, mean.data(), decided.data(), size))
+            for (std::size_t o = 0; o < size; ++o)
+                if (decided[o] == 0) [[unlikely]]
+                    mean[o] = Currency::from_double(recompute::to_double_raw(total_at[o]) / m * 100.0).raw();
+        // The bars before `first` (the window's warm-up) give no output.
+        const std::size_t shown = static_cast<std::size_t>(std::max(first - b0, 0));
+        const std::int64_t none_shown = Currency(def).raw();
+        Currency* const shown_out = out.data() + (b0 + static_cast<int>(shown) - first);
+        for (std::size_t o = shown; o < size; ++o)
+            shown_out[o - shown] = Currency::from_raw(with_value[o] != 0 ? mean[o] : none_shown);
         return true;
     };
     return fastpath([&] { return recompute::by_blocks(from, last, recompute::kBlock, by_block); });

@@ -555,8 +555,10 @@ TEST(SeriesPathsSums, DirectionalIndicatorsMatchTheMemberAtEveryBar)
                 indicators::mdiseries(db(), s, n, f, l, out, def);
             },
             [def](Series s, int n, int k) { return indicators::mdi(db(), s, n, k, def); });
+        // An ADX window longer than a block of the path (1,100 bars) leaves whole blocks before the first bar asked
+        // for and carries its ratios across more than one block.
         const std::pair<int, int> adx_periods[]
-            = { { 1, 1 }, { 2, 3 }, { 14, 14 }, { 9, 26 }, { 1, 300 }, { 60, 2 }, { 400, 9 } };
+            = { { 1, 1 }, { 2, 3 }, { 14, 14 }, { 9, 26 }, { 1, 300 }, { 60, 2 }, { 400, 9 }, { 1100, 5 } };
         for (Series s : kAll)
             for (auto [m, n] : adx_periods)
                 expect_same(
