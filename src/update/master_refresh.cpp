@@ -79,11 +79,16 @@ MasterRefreshReport refresh(MasterRefreshContext& c, const fs::path& file, unsig
         if (passes & kIndexPass) {
             c.display.caption(kIndRefreshText);
             report.not_in_master = indexaddmerge(c.db, c.options, transaction, source.stocks, file,
-                { .display = &c.display, .store_restored_on_failure = true });
+                { .display = &c.display, .store_restored_on_failure = true, .reload_index = !(passes & kMasterPass) });
         }
         if (passes & kMasterPass) {
+            // The index's letter counters go by each entry's stock's listing code, which this pass changes: a
+            // loaded index is read again after the master, as a start-up loads them.
+            const bool index_loaded = (passes & kIndexPass) || c.db.index_count > 0;
             c.display.caption(kSysRefreshText);
             sysfileaddnew(c.db, c.options, transaction, source.stocks, file, &c.display);
+            if (index_loaded)
+                reloadind(c.db, c.options);
         }
         transaction.commit();
     } catch (...) {

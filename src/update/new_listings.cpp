@@ -426,7 +426,8 @@ std::vector<std::string> indexaddmerge(store::Database& db, const store::StoreOp
         db.added_header = std::move(header);
         db.added_table = std::move(added);
     }
-    reloadind(db, options);
+    if (how.reload_index)
+        reloadind(db, options);
     return skipped;
 }
 

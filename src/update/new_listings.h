@@ -93,6 +93,9 @@ struct IndexMerge {
     // where it lies instead of in a copy. Its count never passes its entries, so a window drawn during a yield
     // reads whole entries.
     bool store_restored_on_failure = false;
+    // Reloads the index from the written file at the end. A caller that changes the master next leaves it out and
+    // reloads the index after the master, so that its counters go by the master as written.
+    bool reload_index = true;
 };
 
 // A stock line of a master source text and its fields, split at the commas once.

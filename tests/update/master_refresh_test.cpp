@@ -17,6 +17,7 @@
 #include "store/layouts.h"
 #include "store/lists.h"
 #include "store/lookups.h"
+#include "store/master.h"
 #include "store/search.h"
 #include "store/sorts.h"
 #include "store/text_helpers.h"
@@ -360,6 +361,72 @@ TEST_F(MasterRefresh, AStopLeavesALoadedIndexAsItWas)
     kabugetmasterrefresh(c);
     EXPECT_NE(entries(), before);
     EXPECT_EQ(market->db.index_count, index_count + 1);
+}
+
+// The store after a refresh is what a fresh start-up load of the written files gives, field by field: the master
+// and its counters, the index and its letter counters (which go by the listing codes the master pass changes), the
+// added list. For each refresh alone and for both, with the index loaded before or not.
+TEST_F(MasterRefresh, TheStoreAfterwardsIsAFreshLoadOfTheWrittenFiles)
+{
+    using Refresh = MasterRefreshReport (*)(MasterRefreshContext&, const fs::path&);
+    const std::vector<std::tuple<std::string, Refresh, bool>> cases {
+        { "both", nullptr, false },
+        { "both, index loaded", nullptr, true },
+        { "master", kabugetsysrefresh, true },
+        { "index", kabugetindrefresh, false },
+        { "index, index loaded", kabugetindrefresh, true },
+    };
+    for (const auto& [name, refresh, loaded] : cases) {
+        SCOPED_TRACE(name);
+        market.reset();
+        build();
+        if (loaded) {
+            reloadind(market->db, market->options);
+            store::loadaddfile(market->db, data());
+        }
+        stockinfo(kStockInfo);
+        MasterRefreshContext c = context();
+        if (refresh)
+            refresh(c, data() / "銘柄情報.txt");
+        else
+            kabugetmasterrefresh(c);
+        const store::Database& db = market->db;
+        store::Database fresh;
+        store::loaddelfile(fresh, data());
+        reloadsys(fresh, market->options);
+        reloadind(fresh, market->options);
+        store::loadaddfile(fresh, data());
+
+        ASSERT_EQ(db.stock_count, fresh.stock_count);
+        EXPECT_EQ(store::encodesysheader(db.sys_header).bytes(), store::encodesysheader(fresh.sys_header).bytes());
+        for (int i = 2; i <= db.stock_count; ++i) {
+            const store::StockRec& a = db.stock_table[static_cast<std::size_t>(i)];
+            const store::StockRec& b = fresh.stock_table[static_cast<std::size_t>(i)];
+            EXPECT_EQ(
+                std::tie(a.code, a.data_record, a.market, a.kind, a.industry, a.rank, a.name, a.deleted, a.reading),
+                std::tie(b.code, b.data_record, b.market, b.kind, b.industry, b.rank, b.name, b.deleted, b.reading))
+                << "stock " << i;
+        }
+        EXPECT_EQ(db.initial_counts, fresh.initial_counts);
+        EXPECT_EQ(db.industry_counts, fresh.industry_counts);
+        EXPECT_EQ(db.search_counts, fresh.search_counts);
+        ASSERT_EQ(db.index_count, fresh.index_count);
+        for (int i = 1; i <= db.index_count; ++i) {
+            const store::IndexRec& a = db.index_table[static_cast<std::size_t>(i)];
+            const store::IndexRec& b = fresh.index_table[static_cast<std::size_t>(i)];
+            EXPECT_EQ(std::tie(a.name, a.reading, a.code, a.stock_index, a.raw),
+                std::tie(b.name, b.reading, b.code, b.stock_index, b.raw))
+                << "entry " << i;
+        }
+        EXPECT_EQ(db.name_initial_counts, fresh.name_initial_counts);
+        ASSERT_EQ(db.added_header.count, fresh.added_header.count);
+        for (int i = 1; i <= db.added_header.count; ++i) {
+            const store::DelAddRec& a = db.added_table[static_cast<std::size_t>(i)];
+            const store::DelAddRec& b = fresh.added_table[static_cast<std::size_t>(i)];
+            EXPECT_EQ(std::tie(a.code, a.name, a.counter, a.mark), std::tie(b.code, b.name, b.counter, b.mark))
+                << "added " << i;
+        }
+    }
 }
 
 // A refresh killed at any write leaves, once the journal is replayed at the next start, the three files whole as
