@@ -79,14 +79,15 @@ int companyfilelines(const std::vector<std::string_view>& lines, std::size_t fie
     for (std::size_t n = 0; n < lines.size(); ++n) {
         const std::string_view line = lines[n];
         fields.resize(1);
-        for (std::size_t start = 0;;) {
-            const std::size_t comma = line.find(',', start);
-            fields.push_back(
-                line.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
-            if (comma == std::string_view::npos)
-                break;
-            start = comma + 1;
+        // One pass over the bytes: the fields are short, and a search call per field costs more than it finds.
+        std::size_t start = 0;
+        for (std::size_t k = 0; k < line.size(); ++k) {
+            if (line[k] == ',') {
+                fields.push_back(line.substr(start, k - start));
+                start = k + 1;
+            }
         }
+        fields.push_back(line.substr(start));
         code = fields[1];
         std::string reason;
         if (!store::istickercode(code))

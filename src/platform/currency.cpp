@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -93,40 +95,12 @@ Currency Currency::divide_wide(Currency a, Currency b)
     return from_raw(checked(wide_ties_even(n, d)));
 }
 
-bool Currency::parse(std::string_view text, Currency& out)
+namespace {
+
+// Any text Currency::parse takes: blanks around, an exponent, more digits than fit; rounded to four decimals, ties
+// to even. Kept out of line so that the direct reading stays small.
+[[gnu::noinline]] bool parsegeneral(std::string_view text, Currency& out)
 {
-    // Most texts are a sign, a few whole digits and up to four decimals: their value is exact in 64 bits, as the
-    // general reading below would find it.
-    {
-        std::size_t i = 0;
-        const bool negative = !text.empty() && text[0] == '-';
-        if (!text.empty() && (text[0] == '-' || text[0] == '+'))
-            ++i;
-        std::int64_t whole = 0;
-        int whole_digits = 0;
-        int decimals = 0;
-        bool point = false;
-        bool plain = i < text.size();
-        for (; plain && i < text.size(); ++i) {
-            const char ch = text[i];
-            if (ch >= '0' && ch <= '9') {
-                // Counted before the digit is taken, so that at most 14 + 4 digits are ever held: 10^18 fits.
-                (point ? decimals : whole_digits) += 1;
-                plain = whole_digits <= 14 && decimals <= 4;
-                if (plain)
-                    whole = whole * 10 + (ch - '0');
-            } else {
-                plain = ch == '.' && !point;
-                point = true;
-            }
-        }
-        if (plain && whole_digits + decimals > 0) {
-            for (int k = decimals; k < 4; ++k)
-                whole *= 10;
-            out = from_raw(negative ? -whole : whole);
-            return true;
-        }
-    }
     std::size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
         ++i;
@@ -217,8 +191,43 @@ bool Currency::parse(std::string_view text, Currency& out)
         raw = -raw;
     if (raw > kMax)
         return false;
-    out = from_raw(static_cast<std::int64_t>(raw));
+    out = Currency::from_raw(static_cast<std::int64_t>(raw));
     return true;
+}
+
+} // namespace
+
+bool Currency::parse(std::string_view text, Currency& out)
+{
+    // Most texts are a sign, a few whole digits and up to four decimals: their value is exact in 64 bits, as the
+    // general reading below would find it. Each run of digits is read in one tight loop; the digits are counted
+    // afterwards, and a longer run (whose unsigned sum may have wrapped) goes to the general reading.
+    {
+        const char* p = text.data();
+        const char* const end = p + text.size();
+        const bool negative = p != end && *p == '-';
+        if (p != end && (*p == '-' || *p == '+'))
+            ++p;
+        std::uint64_t whole = 0;
+        const char* const whole_start = p;
+        for (; p != end && static_cast<unsigned char>(*p - '0') < 10; ++p)
+            whole = whole * 10 + static_cast<unsigned char>(*p - '0');
+        const std::ptrdiff_t whole_digits = p - whole_start;
+        std::ptrdiff_t decimals = 0;
+        if (p != end && *p == '.') {
+            const char* const decimal_start = ++p;
+            for (; p != end && static_cast<unsigned char>(*p - '0') < 10; ++p)
+                whole = whole * 10 + static_cast<unsigned char>(*p - '0');
+            decimals = p - decimal_start;
+        }
+        if (p == end && whole_digits <= 14 && decimals <= 4 && whole_digits + decimals > 0) {
+            static constexpr std::uint64_t kScale[] = { 10000, 1000, 100, 10, 1 };
+            const auto value = static_cast<std::int64_t>(whole * kScale[decimals]);
+            out = from_raw(negative ? -value : value);
+            return true;
+        }
+    }
+    return parsegeneral(text, out);
 }
 
 std::string Currency::to_string() const

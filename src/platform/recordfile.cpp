@@ -87,8 +87,21 @@ void Record::set_f64(std::size_t o, double v) { put(o, &v, sizeof v); }
 
 void Record::set_text(std::size_t offset, std::size_t width, std::string_view utf8)
 {
-    std::string field = to_field(utf8, width);
-    put(offset, field.data(), field.size());
+    // Plain ASCII is its own CP932 and holds no two-byte character to keep whole: cut and padded in place, as
+    // to_field would make it, without the conversion's strings.
+    const bool ascii
+        = std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii) {
+        std::string field = to_field(utf8, width);
+        put(offset, field.data(), field.size());
+        return;
+    }
+    if (offset >= bytes_.size())
+        return;
+    const std::size_t room = std::min(width, bytes_.size() - offset);
+    const std::size_t kept = std::min(utf8.size(), room);
+    std::memcpy(bytes_.data() + offset, utf8.data(), kept);
+    std::memset(bytes_.data() + offset + kept, ' ', room - kept);
 }
 
 RecordFile::RecordFile(const std::filesystem::path& path, std::size_t record_length, Mode mode)

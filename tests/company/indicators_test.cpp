@@ -462,7 +462,8 @@ TEST(IndicatorFile, TheOrderIsTheTableSortOfTheEntries)
 
 // The file is the header and the encoded entries of the lines read as text lines, split at "," and kept by their
 // code, field count and numbers, sorted as store::sortfintable sorts them; lines of other characters than ASCII
-// (full-width blanks and digits, kana), blanks around codes, every line end and equal codes among them.
+// (full-width blanks and digits, kana), blanks around codes, every line end, equal codes among them, and empty
+// fields at the line's start and end.
 TEST(IndicatorFile, TheFileIsTheSortedEntriesOfTheLinesAsRead)
 {
     const std::vector<std::string> utf8_lines
@@ -471,7 +472,8 @@ TEST(IndicatorFile, TheFileIsTheSortedEntriesOfTheLinesAsRead)
               "B,9,8,7,6,5,4,3,2,1",
               "CC,\xef\xbc\x91,1,1,1,1,1,1,1,1", "\xe3\x82\xa2,1,1,1,1,1,1,1,1,1", "", "DD,1,1,1,1,1,1,1,1,1,1",
               "AA,2,2,2,2,2,2,2,2,2", "abcdefghij,3,3,3,3,3,3,3,3,3", "^DJI,0,0,0,0,0,0,0,3,1", "EE,,1,1,1,1,1,1,1,1",
-              "ZZ\xe3\x80\x80,4,4,4,4,4,4,4,4,\xe3\x80\x80 4", "   ,1,1,1,1,1,1,1,1,1", "BRK.B,5,5,5,5,5,5,5,5,5" };
+              "ZZ\xe3\x80\x80,4,4,4,4,4,4,4,4,\xe3\x80\x80 4", "   ,1,1,1,1,1,1,1,1,1", "BRK.B,5,5,5,5,5,5,5,5,5",
+              "FF,1,1,1,1,1,1,1,1,", "GG,1,1,1,1,1,1,1,1,1,", ",,,,,,,,,", "HH,6,6,6,6,6,6,6,6,6" };
     const char* ends[] = { "\r\n", "\n", "\r" };
     std::string bytes;
     for (std::size_t i = 0; i < utf8_lines.size(); ++i)
@@ -516,7 +518,7 @@ TEST(IndicatorFile, TheFileIsTheSortedEntriesOfTheLinesAsRead)
     db.fin_header.unused[7] = 'h';
     std::vector<std::string> skipped;
     ASSERT_EQ(company::finfilemake(db, dir.path(), dir.path(), skipped), reference.fin_header.count);
-    EXPECT_EQ(reference.fin_header.count, 7);
+    EXPECT_EQ(reference.fin_header.count, 8);
     EXPECT_EQ(read_bytes(dir.path() / store::kFinFileName), expected);
     EXPECT_EQ(db.fin_table, reference.fin_table);
     ASSERT_EQ(skipped.size(), skipped_heads.size());

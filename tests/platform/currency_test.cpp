@@ -194,6 +194,39 @@ TEST(Currency, EveryPointPlacementRoundsAsTheExactValue)
     }
 }
 
+// A text read directly (a sign, digits, a point) must give what the general reading gives; a leading blank sends
+// the same text through the general reading. Short random texts of digits, signs, points and other bytes cover
+// the borders of the direct form: 14 whole digits, 4 decimals, a lone sign or point, a second point, a long run
+// whose digits would not fit in 64 bits.
+TEST(Currency, DirectReadingGivesTheGeneralReading)
+{
+    std::vector<std::string> texts = { "0", "-0", "+0", "7", "-7", "100", "1.", "-1.", ".5", "-.5", "+.0001", ".", "-",
+        "+", "-.", "1.2.3", "12a", "1e3", "1 ", "99999999999999", "99999999999999.9999", "-99999999999999.9999",
+        "999999999999999", "1.23456", "922337203685477", "922337203685477.5807", "-922337203685477.5808",
+        "18446744073709551616", "99999999999999999999999", "00000000000000000001.5", "1.00000", "--1", "+-1" };
+    std::mt19937_64 random(5);
+    const char alphabet[] = "0123456789012345678901234567890123456789.-+e x";
+    for (int i = 0; i < 20000; ++i) {
+        std::string text;
+        const int n = 1 + static_cast<int>(random() % 22);
+        for (int k = 0; k < n; ++k)
+            text += alphabet[random() % (sizeof alphabet - 1)];
+        texts.push_back(text);
+    }
+    int read = 0;
+    for (const std::string& text : texts) {
+        Currency direct = Currency(9);
+        Currency general = Currency(9);
+        const bool direct_read = Currency::parse(text, direct);
+        ASSERT_EQ(direct_read, Currency::parse(" " + text, general)) << text;
+        EXPECT_EQ(direct.raw(), general.raw()) << text;
+        read += direct_read ? 1 : 0;
+    }
+    // The table and the random texts reach both outcomes many times.
+    EXPECT_GT(read, 1000);
+    EXPECT_LT(read, static_cast<int>(texts.size()) - 1000);
+}
+
 TEST(Currency, RoundCyTakesHalvesAwayFromZeroToTheDecimalsAsked)
 {
     struct Case {

@@ -1,9 +1,11 @@
 // Record files, whole-file writes, text lines, the .ini store and the registry store.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <iterator>
+#include <string>
 #include <unistd.h>
 
 #include "platform/file_error.h"
@@ -38,6 +40,31 @@ TEST(RecordFile, FieldsAreLittleEndianAndPacked)
     EXPECT_EQ(r.raw(14, 8), "IBM     ");
     EXPECT_EQ(r.i32(22), 0); // 0.0 double's first bytes are 0
     EXPECT_EQ(r.i64(30), 0); // past the end reads zeros
+}
+
+// A text field holds to_field's bytes, cut at the record's end: plain ASCII shorter, as long as and longer than the
+// field, empty, and texts with two-byte characters and half-width kana at the cut, at every offset up to past the end.
+TEST(RecordFile, TextFieldsAreTheirFieldFormCutAtTheRecordEnd)
+{
+    const char* texts[]
+        = { "", "IBM", "BRK.B", "ABCDEFGH", "ABCDEFGHIJ", "^DJI ", "A\xe3\x81\x82", "ABCDEFG\xe3\x81\x82",
+              "\xef\xbd\xb1\xef\xbd\xb2", "\xe6\xa0\xaa\xe5\xbc\x8f\xe4\xbc\x9a\xe7\xa4\xbe\xe3\x83\x86" };
+    for (const char* text : texts) {
+        for (const std::size_t width : { std::size_t { 0 }, std::size_t { 1 }, std::size_t { 8 } }) {
+            for (std::size_t offset = 0; offset <= 14; ++offset) {
+                Record r(12);
+                std::fill(r.bytes().begin(), r.bytes().end(), 'x');
+                std::string expected = r.bytes();
+                if (offset < expected.size()) {
+                    const std::string field = to_field(text, width);
+                    expected.replace(offset, std::min(field.size(), expected.size() - offset),
+                        field.substr(0, expected.size() - offset));
+                }
+                r.set_text(offset, width, text);
+                EXPECT_EQ(r.bytes(), expected) << text << " width " << width << " at " << offset;
+            }
+        }
+    }
 }
 
 TEST(RecordFile, ReadingPastTheEndGivesZerosAndWritingNeverTruncates)
