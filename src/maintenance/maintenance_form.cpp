@@ -825,15 +825,8 @@ void maintenance_Form::nikkei_cmd_Click(int index)
         Label22->setVisible(true);
         company::CompanyDownloadJob job { { app_.http, sites, app_.folders.program_dir, company::kQuotePageMarker },
             app_.prompter };
-        // A request under way yields with the code and share last shown, so that 中止 answers during a slow page.
-        std::string code;
-        int percent = 0;
-        job.progress = [&](std::string_view now, float share) {
-            code = now;
-            percent = static_cast<int>(share);
-            run.line(code, percent);
-        };
-        job.page.yield = [&] { run.line(code, percent); };
+        job.progress = [&](std::string_view now, float share) { run.line(now, static_cast<int>(share)); };
+        job.page.yield = [&] { run.again(); };
         try {
             // The field's messages come from the first kind's run and end the command.
             for (int kind = pressed.first_kind; kind <= pressed.last_kind && !refused; ++kind)

@@ -449,15 +449,8 @@ template <typename Make>
 ToolMessage profiletoolrun(App& app, ToolRunner& run, std::string_view task, std::string_view list, Make make)
 {
     company::ProfileJob job { app.http, websitesetting(config::inifilepath(app.folders), company::kProfileSiteKey) };
-    // A request under way yields with the code and share last shown, so that 中止 answers during a slow page.
-    std::string code;
-    int percent = 0;
-    job.progress = [&](std::string_view now, float share) {
-        code = now;
-        percent = static_cast<int>(share);
-        run.line(code, percent);
-    };
-    job.yield = [&] { run.line(code, percent); };
+    job.progress = [&](std::string_view now, float share) { run.line(now, static_cast<int>(share)); };
+    job.yield = [&] { run.again(); };
     const update::ProfileRunReport report = make(job, config::storeoptions(app.settings, app.folders).system_dir);
     if (report.stopped)
         return { std::string(task) + "を中止しました。", platform::Icon::Information };

@@ -29,6 +29,9 @@ void ToolRunner::caption(std::string_view text) { display_.caption(taskcaption(t
 
 void ToolRunner::line(std::string_view code, int percent)
 {
+    if (code.data() != last_code_.data())
+        last_code_ = code;
+    last_percent_ = percent;
     display_.progress(code, std::clamp(percent, 0, 100));
     if (display_.yield())
         throw update::RunStopped {};

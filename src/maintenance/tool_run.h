@@ -44,10 +44,14 @@ public:
     // Shows the code and the share done (held to 0–100) and yields once; throws update::RunStopped when the user
     // asked to stop.
     void line(std::string_view code, int percent) override;
+    // Shows the last line again and yields: a request under way calls it, so that 中止 answers during a slow page.
+    void again() { line(last_code_, last_percent_); }
 
 private:
     platform::ExclusiveRun exclusive_;
     ToolDisplay display_;
+    std::string last_code_;
+    int last_percent_ = 0;
 };
 
 } // namespace maintenance
