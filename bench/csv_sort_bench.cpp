@@ -1,6 +1,6 @@
 // The CSV text sort of an 8,000-row Stockdat text made from the generated market's master, in reverse code order,
-// beside one read of the same file (the floor). Aim: within 3×. The text and the sort's files go to a temporary
-// folder of their own, removed afterwards.
+// beside one read of the same file (the floor). Aim: within 3×. The sort's own work and its write are reported
+// apart as well. The text and the sort's files go to a temporary folder of their own, removed afterwards.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -43,17 +43,30 @@ void BM_CsvTextSort(benchmark::State& state)
         floor = std::min(floor, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     QuietSortLines display;
+    // The run is csvtextsort's two steps timed apart: its own work in memory (read, rows, order, output bytes)
+    // and the all-or-none write (journal, temporary files, flushes, renames). Each best is its own minimum.
     double best = std::numeric_limits<double>::infinity();
+    double own = std::numeric_limits<double>::infinity();
+    double write = std::numeric_limits<double>::infinity();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        maintenance::csvtextsort(m.db, work, input, maintenance::kStockdatSort, display);
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        const maintenance::CsvSortTexts texts
+            = maintenance::csvsorttexts(m.db, input, maintenance::kStockdatSort, display);
+        const auto made = std::chrono::steady_clock::now();
+        maintenance::writecsvsorttexts(work, maintenance::kStockdatSort, texts);
+        const auto end = std::chrono::steady_clock::now();
+        best = std::min(best, std::chrono::duration<double>(end - start).count());
+        own = std::min(own, std::chrono::duration<double>(made - start).count());
+        write = std::min(write, std::chrono::duration<double>(end - made).count());
     }
     fs::remove_all(work);
     state.counters["rows"] = static_cast<double>(lines.size() - 1);
     state.counters["best_ms"] = best * 1e3;
     state.counters["floor_ms"] = floor * 1e3;
     state.counters["ratio_to_floor"] = best / floor;
+    state.counters["own_ms"] = own * 1e3;
+    state.counters["own_to_floor"] = own / floor;
+    state.counters["write_ms"] = write * 1e3;
 }
 BENCHMARK(BM_CsvTextSort)->Unit(benchmark::kMillisecond)->Iterations(3);
 

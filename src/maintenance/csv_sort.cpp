@@ -68,8 +68,8 @@ std::string csvrowkey(std::string_view code)
     return key == "-0" ? "0" : key;
 }
 
-void csvtextsort(const store::Database& db, const fs::path& program_dir, const fs::path& input,
-    const CsvSortFiles& kind, update::RunDisplay& display)
+CsvSortTexts csvsorttexts(
+    const store::Database& db, const fs::path& input, const CsvSortFiles& kind, update::RunDisplay& display)
 {
     const std::string bytes = readsource(input, "ソートするＣＳＶファイル");
     const std::vector<std::string_view> raw = platform::split_line_views(bytes);
@@ -146,15 +146,26 @@ void csvtextsort(const store::Database& db, const fs::path& program_dir, const f
             if (sample[k] == first)
                 append(out[k + 1]);
 
-    std::vector<std::pair<fs::path, std::string_view>> written { { program_dir / kind.sorted, sorted },
-        { program_dir / kind.sample_first, sample_first } };
+    return { std::move(sorted), std::move(sample_first) };
+}
+
+void writecsvsorttexts(const fs::path& program_dir, const CsvSortFiles& kind, const CsvSortTexts& texts)
+{
+    std::vector<std::pair<fs::path, std::string_view>> written { { program_dir / kind.sorted, texts.sorted },
+        { program_dir / kind.sample_first, texts.sample_first } };
     if (!kind.update_copy.empty())
-        written.emplace_back(program_dir / kind.update_copy, sample_first);
+        written.emplace_back(program_dir / kind.update_copy, texts.sample_first);
     platform::FileTransaction transaction(program_dir);
     transaction.write(written);
     transaction.remove(program_dir / kind.sample);
     transaction.remove(program_dir / kind.others);
     transaction.commit();
+}
+
+void csvtextsort(const store::Database& db, const fs::path& program_dir, const fs::path& input,
+    const CsvSortFiles& kind, update::RunDisplay& display)
+{
+    writecsvsorttexts(program_dir, kind, csvsorttexts(db, input, kind, display));
 }
 
 void fulldataindex(const fs::path& program_dir, update::RunDisplay& display)

@@ -48,6 +48,15 @@ std::string csvrowkey(std::string_view code);
 void csvtextsort(const store::Database& db, const std::filesystem::path& program_dir,
     const std::filesystem::path& input, const CsvSortFiles& kind, update::RunDisplay& display);
 
+// csvtextsort in its two steps: the texts it writes, made in memory (CP932 bytes), and their all-or-none write.
+struct CsvSortTexts {
+    std::string sorted;
+    std::string sample_first;
+};
+CsvSortTexts csvsorttexts(const store::Database& db, const std::filesystem::path& input, const CsvSortFiles& kind,
+    update::RunDisplay& display);
+void writecsvsorttexts(const std::filesystem::path& program_dir, const CsvSortFiles& kind, const CsvSortTexts& texts);
+
 // The full-data index: walks the two sample-first texts (50-sound F, Stockdat G) side by side by their first
 // fields and writes F's header and every F row that meets an equal code in G into 選択５０音順ソートデータ.txt.
 // Throws BuildRefused naming a text that cannot be read; nothing is written then.
