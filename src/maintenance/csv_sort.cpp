@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <deque>
 
 #include "maintenance/db_build.h"
 #include "maintenance/list_texts.h"
@@ -52,6 +53,49 @@ std::string_view csvblankfree(std::string_view field, std::string& scratch)
     return scratch;
 }
 
+// True when every byte is below 0x80.
+bool csvisascii(std::string_view bytes)
+{
+    unsigned char any = 0;
+    for (const char c : bytes)
+        any |= static_cast<unsigned char>(c);
+    return any < 0x80;
+}
+
+// A field cut to its first 50 characters.
+std::string_view csvcutfield(std::string_view field)
+{
+    return field.substr(0, platform::char_offset(field, kCsvSortColumnChars));
+}
+
+// The output line of an ASCII row in one pass, with its line end: its first `columns` fields joined by ",", each
+// cut to 50 bytes (one byte is one character) with its blanks dropped; missing fields are left empty.
+void csvappendasciirow(std::string& out, std::string_view line, std::size_t columns)
+{
+    const std::size_t at = out.size();
+    out.resize(at + line.size() + columns + 2);
+    char* w = out.data() + at;
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    bool more = true;
+    for (std::size_t j = 0; j < columns; ++j) {
+        if (j > 0)
+            *w++ = ',';
+        if (!more)
+            continue;
+        const char* const cut = p + std::min<std::size_t>(static_cast<std::size_t>(end - p), kCsvSortColumnChars);
+        for (; p < end && *p != ','; ++p)
+            if (*p != ' ' && p < cut)
+                *w++ = *p;
+        more = p < end;
+        if (more)
+            ++p;
+    }
+    *w++ = '\r';
+    *w++ = '\n';
+    out.resize(static_cast<std::size_t>(w - out.data()));
+}
+
 } // namespace
 
 std::string csvrowkey(std::string_view code)
@@ -68,21 +112,44 @@ std::string csvrowkey(std::string_view code)
     return key == "-0" ? "0" : key;
 }
 
+namespace {
+
+// csvrowkey(code) as a view: the code itself when it holds no blank and does not read wholly as a finite number
+// (most codes), else the key made into `made`.
+std::string_view csvkeyview(std::string_view code, std::deque<std::string>& made)
+{
+    std::string scratch;
+    if (csvblankfree(code, scratch).size() == code.size()) {
+        double value = 0;
+        const auto [stop, error] = std::from_chars(code.data(), code.data() + code.size(), value);
+        if (code.empty() || error != std::errc() || stop != code.data() + code.size() || !std::isfinite(value))
+            return code;
+    }
+    return made.emplace_back(csvrowkey(code));
+}
+
+} // namespace
+
 CsvSortTexts csvsorttexts(
     const store::Database& db, const fs::path& input, const CsvSortFiles& kind, update::RunDisplay& display)
 {
     const std::string bytes = readsource(input, "ソートするＣＳＶファイル");
     const std::vector<std::string_view> raw = platform::split_line_views(bytes);
-    // One conversion of the whole text gives the lines' own conversions: CP932 keeps no state from one character to
-    // the next, no character holds a line-end byte, and a lead byte before a line end is replaced alone either way.
-    const std::string text = platform::cp932_to_utf8(bytes);
-    const std::vector<std::string_view> lines = text == bytes ? raw : platform::split_line_views(text);
+    // An ASCII text is its own UTF-8 and CP932 both, and so is every text cut from it: it is converted neither way.
+    // Otherwise one conversion of the whole text gives the lines' own conversions: CP932 keeps no state from one
+    // character to the next, no character holds a line-end byte, and a lead byte before a line end is replaced alone
+    // either way.
+    const bool ascii = csvisascii(bytes);
+    const std::string converted = ascii ? std::string() : platform::cp932_to_utf8(bytes);
+    const std::vector<std::string_view> converted_lines
+        = ascii || converted == bytes ? std::vector<std::string_view>() : platform::split_line_views(converted);
+    const std::vector<std::string_view>& lines = converted_lines.empty() ? raw : converted_lines;
     const std::size_t count = lines.empty() ? 0 : lines.size() - 1;
     const std::size_t columns = std::min(kind.columns, kCsvSortFields);
-    // Row r's first `columns` fields, each cut to its first 50 characters, at fields[(r - 1) * columns...]; a row
-    // with fewer fields has empty ones there. The rows stay where they are: only their positions are sorted.
-    std::vector<std::string_view> fields(count * columns);
-    std::vector<std::string> keys(count + 1);
+    // The rows stay where they are in the text: only their keys are kept, and their positions are sorted. A key
+    // that is not its code as it stands is kept in `made` (a deque: its texts never move).
+    std::vector<std::string_view> keys(count + 1);
+    std::deque<std::string> made;
     std::string header;
     std::string scratch;
     std::size_t read = 0;
@@ -92,25 +159,18 @@ CsvSortTexts csvsorttexts(
             header = csvfirstfield(lines[k]);
             continue;
         }
-        std::string_view rest = lines[k];
-        for (std::size_t j = 0; j < columns; ++j) {
-            const std::size_t comma = rest.find(',');
-            const std::string_view field = rest.substr(0, comma);
-            fields[(k - 1) * columns + j] = field.substr(0, platform::char_offset(field, kCsvSortColumnChars));
-            if (comma == std::string_view::npos)
-                break;
-            rest.remove_prefix(comma + 1);
-        }
-        const std::string_view code = fields[(k - 1) * columns];
-        keys[k] = csvrowkey(code);
+        const std::string_view code = csvcutfield(lines[k].substr(0, lines[k].find(',')));
+        keys[k] = csvkeyview(code, made);
         display.line(csvblankfree(code, scratch), csvsortpercent(read, bytes.size()));
     }
-    const std::vector<int> order = store::rowtableorder({ keys.begin(), keys.end() }, static_cast<int>(count));
+    const std::vector<int> order = store::rowtableorder(keys, static_cast<int>(count));
 
     const std::vector<std::string> deleted = csvdeletedcodes(db);
     std::string sorted;
-    sorted.reserve(text.size() + count * kind.columns + 2);
+    sorted.reserve((ascii ? bytes.size() : converted.size()) + count * kind.columns + 2);
     sorted += header + "\r\n";
+    // Where each written line ends in `sorted`, and whether it is a sample stock's.
+    std::vector<std::size_t> ends { sorted.size() };
     std::vector<bool> sample;
     std::string_view previous;
     for (std::size_t r = 1; r <= count; ++r) {
@@ -121,19 +181,43 @@ CsvSortTexts csvsorttexts(
         previous = key;
         if (repeated || std::binary_search(deleted.begin(), deleted.end(), key))
             continue;
+        // The row's first `columns` fields, each cut to its first 50 characters; missing ones are left empty.
+        std::string_view rest = lines[row];
+        if (ascii) {
+            csvappendasciirow(sorted, rest, kind.columns);
+            ends.push_back(sorted.size());
+            sample.push_back(issamplestock(key));
+            continue;
+        }
+        bool more = true;
         for (std::size_t j = 0; j < kind.columns; ++j) {
             if (j > 0)
                 sorted += ',';
-            if (j < columns)
-                sorted += csvblankfree(fields[(row - 1) * columns + j], scratch);
+            if (!more || j >= columns)
+                continue;
+            const std::size_t comma = rest.find(',');
+            sorted += csvblankfree(csvcutfield(rest.substr(0, comma)), scratch);
+            more = comma != std::string_view::npos;
+            if (more)
+                rest.remove_prefix(comma + 1);
         }
         sorted += "\r\n";
+        ends.push_back(sorted.size());
         sample.push_back(issamplestock(key));
     }
-    sorted = platform::utf8_to_cp932(sorted);
+    std::vector<std::string_view> out;
+    if (ascii) {
+        out.reserve(ends.size());
+        for (std::size_t k = 0; k < ends.size(); ++k) {
+            const std::size_t start = k == 0 ? 0 : ends[k - 1];
+            out.push_back(std::string_view(sorted).substr(start, ends[k] - start - 2));
+        }
+    } else {
+        sorted = platform::utf8_to_cp932(sorted);
+        out = platform::split_line_views(sorted);
+    }
 
     // The sample-first text is the sorted text's lines again, the header and the sample stocks' first.
-    const std::vector<std::string_view> out = platform::split_line_views(sorted);
     std::string sample_first;
     sample_first.reserve(sorted.size());
     const auto append = [&sample_first](std::string_view line) {
@@ -145,7 +229,6 @@ CsvSortTexts csvsorttexts(
         for (std::size_t k = 0; k < sample.size(); ++k)
             if (sample[k] == first)
                 append(out[k + 1]);
-
     return { std::move(sorted), std::move(sample_first) };
 }
 

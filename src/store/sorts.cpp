@@ -111,6 +111,11 @@ std::vector<int> rowtableorder(const std::vector<std::string_view>& keys, int co
         rank[static_cast<std::size_t>(bykey[k])] = rank[static_cast<std::size_t>(bykey[k - 1])]
             + (compareblankpadded(key(bykey[k - 1]), key(bykey[k])) < 0 ? 1 : 0);
     std::vector<int> order(static_cast<std::size_t>(n) + 1);
+    // With no two keys equal the ascending order is the only one, and the sort above has found it.
+    if (n == 0 || rank[static_cast<std::size_t>(bykey.back())] == n - 1) {
+        std::copy(bykey.begin(), bykey.end(), order.begin() + 1);
+        return order;
+    }
     std::iota(order.begin(), order.end(), 0);
     heapsort(order, n,
         [&rank](int a, int b) { return rank[static_cast<std::size_t>(a)] > rank[static_cast<std::size_t>(b)]; });

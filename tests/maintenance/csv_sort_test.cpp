@@ -2,6 +2,7 @@
 // texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -137,6 +138,21 @@ std::string trickytext()
     return bytes;
 }
 
+// The tricky text's rules in bytes below 0x80 only (a text the sort need not convert): its lines that hold no other
+// byte, and names of more than 50 characters with blanks before and past the cut.
+std::string asciitrickytext()
+{
+    std::string bytes;
+    for (const std::string_view line : platform::split_line_views(trickytext()))
+        if (std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+            bytes += std::string(line) + (bytes.size() % 3 == 0 ? "\n" : "\r\n");
+    const std::string name = "A NAME OF FORTY NINE CHARACTERS WITH FIVE BLANKS X Y";
+    bytes += "8001,1," + name + std::string(10, 'Z') + " END," + std::string(55, '9') + ",1,1,0,0\r\n";
+    bytes += "8002,1,   " + std::string(60, 'N') + "\r";
+    bytes += "8003,1," + std::string(49, 'M') + " " + std::string(3, 'O') + ",\r\n";
+    return bytes;
+}
+
 // Many rows over few keys, each row its own text, in no order: which row of equal keys is written shows the sort's
 // order of equal keys.
 std::string manyties()
@@ -160,8 +176,8 @@ TEST(CsvSort, WritesWhatTheFormerSortWrote)
     const struct {
         const char* name;
         std::string bytes;
-    } texts[] = { { "tricky", trickytext() }, { "many ties", manyties() }, { "empty", "" },
-        { "header only", "20240116,a" }, { "one row, no header end", "20240116\r\nIBM,1,X" } };
+    } texts[] = { { "tricky", trickytext() }, { "tricky, ASCII only", asciitrickytext() }, { "many ties", manyties() },
+        { "empty", "" }, { "header only", "20240116,a" }, { "one row, no header end", "20240116\r\nIBM,1,X" } };
     for (const auto& t : texts)
         for (const maintenance::CsvSortFiles* kind : { &maintenance::kStockdatSort, &maintenance::kFiftySoundSort }) {
             SCOPED_TRACE(std::string(t.name) + " " + std::string(kind->sorted));

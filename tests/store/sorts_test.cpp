@@ -278,13 +278,17 @@ TEST(TableSorts, RowTableByColumnWithBlankPadding)
 TEST(TableSorts, RowTableEndsAsSortingItsRowsGives)
 {
     const char* keys[] = { "B", "A", "A  ", "A\t", "", "AB", " A" };
+    // Rows with no two keys equal (numbered in a scattered order) as well as rows of few keys.
     const struct {
         int count, rows;
-    } cases[] = { { 300, 302 }, { 250, 302 }, { 1, 3 }, { 0, 2 }, { 2, 3 } };
+        bool distinct;
+    } cases[] = { { 300, 302, false }, { 250, 302, false }, { 1, 3, false }, { 0, 2, false }, { 2, 3, false },
+        { 100, 102, true }, { 60, 102, true }, { 2, 3, true } };
     for (const auto& c : cases) {
         std::vector<CsvRow> rows(static_cast<std::size_t>(c.rows));
         for (int i = 1; i < c.rows; ++i) {
-            rows[static_cast<std::size_t>(i)][3] = keys[(i * 7 + i / 3) % 7];
+            rows[static_cast<std::size_t>(i)][3]
+                = c.distinct ? "K" + std::to_string((i * 37) % 101) : std::string(keys[(i * 7 + i / 3) % 7]);
             rows[static_cast<std::size_t>(i)][1] = "row " + std::to_string(i);
         }
         std::vector<CsvRow> want = rows;
