@@ -676,6 +676,15 @@ void FileTransaction::write(const std::vector<std::pair<fs::path, std::string_vi
     std::set<fs::path> folders;
     for (const auto& [file, bytes] : files)
         write_file_atomically(file, bytes, 0644, Flush::Later);
+    // The disk starts on every file before the first flush waits, so the flushes wait for writes made side by side
+    // rather than one after another. Only a start: the flushes below are what the journal's removal waits for.
+    for (const auto& [file, bytes] : files) {
+        int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+            ::close(fd);
+        }
+    }
     for (const auto& [file, bytes] : files) {
         sync_file(file);
         folders.insert(key(file).parent_path());
