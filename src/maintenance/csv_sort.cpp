@@ -84,9 +84,11 @@ void csvappendasciirow(std::string& out, std::string_view line, std::size_t colu
         if (!more)
             continue;
         const char* const cut = p + std::min<std::size_t>(static_cast<std::size_t>(end - p), kCsvSortColumnChars);
-        for (; p < end && *p != ','; ++p)
-            if (*p != ' ' && p < cut)
-                *w++ = *p;
+        // Each byte is stored and kept only when it is no blank and inside the cut: no branch on what it holds.
+        for (; p < end && *p != ','; ++p) {
+            *w = *p;
+            w += static_cast<int>(*p != ' ') & static_cast<int>(p < cut);
+        }
         more = p < end;
         if (more)
             ++p;
@@ -205,30 +207,37 @@ CsvSortTexts csvsorttexts(
         ends.push_back(sorted.size());
         sample.push_back(issamplestock(key));
     }
-    std::vector<std::string_view> out;
-    if (ascii) {
-        out.reserve(ends.size());
-        for (std::size_t k = 0; k < ends.size(); ++k) {
-            const std::size_t start = k == 0 ? 0 : ends[k - 1];
-            out.push_back(std::string_view(sorted).substr(start, ends[k] - start - 2));
-        }
-    } else {
+    if (!ascii) {
+        // The converted lines are the same lines, each still followed by its CR LF: only where they end moves.
         sorted = platform::utf8_to_cp932(sorted);
-        out = platform::split_line_views(sorted);
+        const std::vector<std::string_view> out = platform::split_line_views(sorted);
+        for (std::size_t k = 0; k < out.size() && k < ends.size(); ++k)
+            ends[k] = static_cast<std::size_t>(out[k].data() - sorted.data()) + out[k].size() + 2;
     }
 
-    // The sample-first text is the sorted text's lines again, the header and the sample stocks' first.
+    // The sample-first text is the sorted text's lines again, the header and the sample stocks' first; the others
+    // follow in runs of neighbouring lines, each copied at once.
     std::string sample_first;
     sample_first.reserve(sorted.size());
-    const auto append = [&sample_first](std::string_view line) {
-        sample_first += line;
-        sample_first += "\r\n";
+    const auto append = [&](std::size_t from, std::size_t to) { // lines from..to - 1 (line 0 the header)
+        const std::size_t start = from == 0 ? 0 : ends[from - 1];
+        sample_first.append(sorted, start, ends[to - 1] - start);
     };
-    append(out[0]);
-    for (const bool first : { true, false })
-        for (std::size_t k = 0; k < sample.size(); ++k)
-            if (sample[k] == first)
-                append(out[k + 1]);
+    append(0, 1);
+    for (std::size_t k = 0; k < sample.size(); ++k)
+        if (sample[k])
+            append(k + 1, k + 2);
+    for (std::size_t k = 0; k < sample.size();) {
+        if (sample[k]) {
+            ++k;
+            continue;
+        }
+        std::size_t run = k;
+        while (run < sample.size() && !sample[run])
+            ++run;
+        append(k + 1, run + 1);
+        k = run;
+    }
     return { std::move(sorted), std::move(sample_first) };
 }
 
