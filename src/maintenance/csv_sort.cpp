@@ -11,6 +11,7 @@
 #include "platform/file_transaction.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "store/search.h"
 #include "store/sorts.h"
 #include "store/text_helpers.h"
 #include "update/new_listings.h"
@@ -33,14 +34,16 @@ int csvsortpercent(std::size_t done, std::size_t all)
 // The first field of a line.
 std::string csvfirstfield(std::string_view line) { return std::string(line.substr(0, line.find(','))); }
 
-// The deleted list's blank-free codes, sorted once: isdeletedcode's rule without its walk of the whole list per row.
+// The deleted list's blank-free codes in the rows' order (blank-padded), sorted once: isdeletedcode's rule without
+// its walk of the whole list per row. Two blank-free texts are equal in that order only when they are one text.
 std::vector<std::string> csvdeletedcodes(const store::Database& db)
 {
     std::vector<std::string> codes;
     const int n = std::min(db.deleted_header.count, static_cast<int>(db.deleted_table.size()) - 1);
     for (int i = 1; i <= n; ++i)
         codes.push_back(store::removeblanks(db.deleted_table[static_cast<std::size_t>(i)].code));
-    std::sort(codes.begin(), codes.end());
+    std::sort(codes.begin(), codes.end(),
+        [](const std::string& a, const std::string& b) { return store::compareblankpadded(a, b) < 0; });
     return codes;
 }
 
@@ -175,13 +178,19 @@ CsvSortTexts csvsorttexts(
     std::vector<std::size_t> ends { sorted.size() };
     std::vector<bool> sample;
     std::string_view previous;
+    // The rows come in key order, so one walk through the deleted codes, in the same order, meets each key's code.
+    std::size_t next_deleted = 0;
     for (std::size_t r = 1; r <= count; ++r) {
         const auto row = static_cast<std::size_t>(order[r]);
         // Before the first row the previous key is the empty text, so a row without a code is never written.
         const std::string_view key = keys[row];
         const bool repeated = key == previous;
         previous = key;
-        if (repeated || std::binary_search(deleted.begin(), deleted.end(), key))
+        if (repeated)
+            continue;
+        while (next_deleted < deleted.size() && store::compareblankpadded(deleted[next_deleted], key) < 0)
+            ++next_deleted;
+        if (next_deleted < deleted.size() && deleted[next_deleted] == key)
             continue;
         // The row's first `columns` fields, each cut to its first 50 characters; missing ones are left empty.
         std::string_view rest = lines[row];

@@ -31,6 +31,10 @@ struct SortFolder {
         b.stock("IBM", "IBM CORP");
         b.stock("^DJI", "DOW").market(3);
         b.stock("DEL", "DELETED").deleted();
+        // Deleted codes whose order with blanks filled in differs from their plain order ("A\tB" before "A"), a
+        // numeric key and the last key of a text.
+        for (const char* code : { "A", "A\tB", "1000", "ZZZ" })
+            b.stock(code, "GONE").deleted();
     } };
     fs::path program = f.dir.path() / "program";
     fs::path input = f.dir.path() / "input.csv";
