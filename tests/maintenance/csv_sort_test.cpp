@@ -154,6 +154,16 @@ std::string asciitrickytext()
     bytes += "8001,1," + name + std::string(10, 'Z') + " END," + std::string(55, '9') + ",1,1,0,0\r\n";
     bytes += "8002,1,   " + std::string(60, 'N') + "\r";
     bytes += "8003,1," + std::string(49, 'M') + " " + std::string(3, 'O') + ",\r\n";
+    // Every other byte below 0x80, in fields short enough to be kept whole: the sort writes them as converting
+    // them to UTF-8 and back would.
+    std::string all = "8004";
+    for (int c = 0; c < 0x80; ++c) {
+        if (c % 40 == 0)
+            all += ',';
+        if (c != '\r' && c != '\n' && c != ',')
+            all += static_cast<char>(c);
+    }
+    bytes += all + "\r\n";
     return bytes;
 }
 
