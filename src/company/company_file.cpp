@@ -2,7 +2,10 @@
 #include "company/company_file.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include "company/statements.h"
@@ -66,6 +69,45 @@ std::optional<double> accfielddate(std::string_view field)
     return platform::makedate(year, month, 1);
 }
 
+// Writes the fields of `line` split at every "," to out[0], out[1], … as views of it and returns their number; out
+// has room for line.size() + 1 fields. The fields are short, so a search call per field costs more than it finds;
+// the line is read a word of eight bytes at a time instead, and one test marks every comma in the word.
+std::size_t splitatcommas(std::string_view line, std::string_view* out)
+{
+    constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7fULL;
+    constexpr std::uint64_t kCommas = 0x2c2c2c2c2c2c2c2cULL;
+    const char* const data = line.data();
+    const std::size_t size = line.size();
+    std::string_view* const first = out;
+    std::size_t start = 0;
+    std::size_t k = 0;
+    for (; k + 8 <= size; k += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + k, sizeof word);
+        const std::uint64_t x = word ^ kCommas;
+        // The top bit of each byte that was a comma, and of no other byte: nothing carries between the bytes.
+        std::uint64_t hits = ~(((x & kLow7) + kLow7) | x | kLow7);
+        while (hits != 0) {
+            const int bit
+                = std::endian::native == std::endian::little ? std::countr_zero(hits) : 63 - std::countl_zero(hits);
+            const std::size_t at = std::endian::native == std::endian::little
+                ? k + static_cast<std::size_t>(bit / 8)
+                : k + 7 - static_cast<std::size_t>(bit / 8);
+            *out++ = std::string_view(data + start, at - start);
+            start = at + 1;
+            hits &= ~(std::uint64_t { 1 } << bit);
+        }
+    }
+    for (; k < size; ++k) {
+        if (data[k] == ',') {
+            *out++ = std::string_view(data + start, k - start);
+            start = k + 1;
+        }
+    }
+    *out++ = std::string_view(data + start, size - start);
+    return static_cast<std::size_t>(out - first);
+}
+
 } // namespace
 
 int companyfilelines(const std::vector<std::string_view>& lines, std::size_t field_count,
@@ -75,22 +117,25 @@ int companyfilelines(const std::vector<std::string_view>& lines, std::size_t fie
     int kept = 0;
     // Each line is split into views of itself, into the vector of the line before: no allocation once it is grown.
     std::vector<std::string_view> fields(1);
-    std::string code;
+    std::vector<std::string_view> found;
+    std::string unblanked;
     for (std::size_t n = 0; n < lines.size(); ++n) {
         const std::string_view line = lines[n];
+        if (found.size() < line.size() + 1)
+            found.resize(line.size() + 1);
+        const std::size_t count = splitatcommas(line, found.data());
         fields.resize(1);
-        // One pass over the bytes: the fields are short, and a search call per field costs more than it finds.
-        std::size_t start = 0;
-        for (std::size_t k = 0; k < line.size(); ++k) {
-            if (line[k] == ',') {
-                fields.push_back(line.substr(start, k - start));
-                start = k + 1;
-            }
+        fields.insert(fields.end(), found.begin(), found.begin() + static_cast<std::ptrdiff_t>(count));
+        // A code of letters alone is its own blank-free form: only a code with something else in it is copied.
+        std::string_view code = fields[1];
+        bool ticker = store::isplaintickercode(code);
+        if (!ticker) {
+            unblanked = code;
+            ticker = store::istickercode(unblanked);
+            code = unblanked;
         }
-        fields.push_back(line.substr(start));
-        code = fields[1];
         std::string reason;
-        if (!store::istickercode(code))
+        if (!ticker)
             reason = "銘柄コードではありません";
         else if (fields.size() - 1 != field_count)
             reason = "項目の数が" + std::to_string(fields.size() - 1) + "です（" + std::to_string(field_count)
