@@ -111,21 +111,19 @@ std::size_t splitatcommas(std::string_view line, std::string_view* out)
 } // namespace
 
 int companyfilelines(const std::vector<std::string_view>& lines, std::size_t field_count,
-    const std::function<std::string(std::string_view code, const std::vector<std::string_view>& fields)>& take,
+    const std::function<std::string(std::string_view code, std::span<const std::string_view> fields)>& take,
     std::vector<std::string>& skipped)
 {
     int kept = 0;
-    // Each line is split into views of itself, into the vector of the line before: no allocation once it is grown.
-    std::vector<std::string_view> fields(1);
-    std::vector<std::string_view> found;
+    // Each line is split into views of itself, into the room left by the lines before: it grows only for a line
+    // longer than them all, so the fields are neither copied nor cleared line by line.
+    std::vector<std::string_view> room(1);
     std::string unblanked;
     for (std::size_t n = 0; n < lines.size(); ++n) {
         const std::string_view line = lines[n];
-        if (found.size() < line.size() + 1)
-            found.resize(line.size() + 1);
-        const std::size_t count = splitatcommas(line, found.data());
-        fields.resize(1);
-        fields.insert(fields.end(), found.begin(), found.begin() + static_cast<std::ptrdiff_t>(count));
+        if (room.size() < line.size() + 2)
+            room.resize(line.size() + 2);
+        const std::span<const std::string_view> fields(room.data(), 1 + splitatcommas(line, room.data() + 1));
         // A code of letters alone is its own blank-free form: only a code with something else in it is copied.
         std::string_view code = fields[1];
         bool ticker = store::isplaintickercode(code);
@@ -175,7 +173,7 @@ int accfilemake(store::Database& db, const std::filesystem::path& system_dir, co
     std::vector<store::AccRec> table(1);
     const int kept = companyfilelines(
         lines.lines(), kAccountLineFields,
-        [&](std::string_view code, const std::vector<std::string_view>& fields) {
+        [&](std::string_view code, std::span<const std::string_view> fields) {
             store::AccRec e;
             e.code = platform::left_chars(code, 8);
             for (std::size_t s = 0; s < kAccFieldMap.size(); ++s) {

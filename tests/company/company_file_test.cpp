@@ -76,7 +76,7 @@ TEST(CompanyFileLines, FieldsAreTheLineSplitAtEveryComma)
         std::vector<std::string> skipped;
         const int kept = company::companyfilelines(
             { std::string_view(line) }, expected.size(),
-            [&](std::string_view code, const std::vector<std::string_view>& fields) {
+            [&](std::string_view code, std::span<const std::string_view> fields) {
                 EXPECT_EQ(code, "AA");
                 seen.assign(fields.begin() + 1, fields.end());
                 return std::string();
