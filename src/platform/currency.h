@@ -88,7 +88,7 @@ public:
             decimals = p - decimal_start;
         }
         if (p == end && whole_digits <= 14 && decimals <= 4 && whole_digits + decimals > 0) {
-            constexpr std::uint64_t kUnits[] = { 10000, 1000, 100, 10, 1 };
+            static constexpr std::uint64_t kUnits[] = { 10000, 1000, 100, 10, 1 };
             const auto value = static_cast<std::int64_t>(whole * kUnits[decimals]);
             out = from_raw(negative ? -value : value);
             return true;
