@@ -1,6 +1,7 @@
 // The company data files built from a download's work file.
 #include "company/company_file.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -70,8 +71,8 @@ std::optional<double> accfielddate(std::string_view field)
 }
 
 // Writes the fields of `line` split at every "," to out[0], out[1], … as views of it and returns their number; out
-// has room for line.size() + 1 fields. The fields are short, so a search call per field costs more than it finds;
-// the line is read a word of eight bytes at a time instead, and one test marks every comma in the word.
+// has room for one field more than the line has commas. The fields are short, so a search call per field costs more
+// than it finds; the line is read a word of eight bytes at a time instead, and one test marks every comma in the word.
 std::size_t splitatcommas(std::string_view line, std::string_view* out)
 {
     constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7fULL;
@@ -108,6 +109,19 @@ std::size_t splitatcommas(std::string_view line, std::string_view* out)
     return static_cast<std::size_t>(out - first);
 }
 
+// Grows `room` to field 0 and every field of `line`. A line can hold a field per byte; past 4096 bytes the commas
+// are counted instead, so that a long line's room follows its fields, not its bytes. Out of line: it runs for the
+// first lines only.
+[[gnu::noinline]] void growroom(std::vector<std::string_view>& room, std::string_view line)
+{
+    constexpr std::size_t kRoomByBytes = 4096;
+    const std::size_t fields = line.size() <= kRoomByBytes
+        ? line.size() + 1
+        : static_cast<std::size_t>(std::count(line.begin(), line.end(), ',')) + 1;
+    if (room.size() < fields + 1)
+        room.resize(fields + 1);
+}
+
 } // namespace
 
 int companyfilelines(const std::vector<std::string_view>& lines, std::size_t field_count,
@@ -121,8 +135,8 @@ int companyfilelines(const std::vector<std::string_view>& lines, std::size_t fie
     std::string unblanked;
     for (std::size_t n = 0; n < lines.size(); ++n) {
         const std::string_view line = lines[n];
-        if (room.size() < line.size() + 2)
-            room.resize(line.size() + 2);
+        if (room.size() < line.size() + 2) [[unlikely]]
+            growroom(room, line);
         const std::span<const std::string_view> fields(room.data(), 1 + splitatcommas(line, room.data() + 1));
         // A code of letters alone is its own blank-free form: only a code with something else in it is copied.
         std::string_view code = fields[1];
