@@ -1,8 +1,12 @@
 // The company data files built from a download's work file.
 #include "company/company_file.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include "company/statements.h"
@@ -66,31 +70,84 @@ std::optional<double> accfielddate(std::string_view field)
     return platform::makedate(year, month, 1);
 }
 
+// Writes the fields of `line` split at every "," to out[0], out[1], … as views of it and returns their number; out
+// has room for one field more than the line has commas. The fields are short, so a search call per field costs more
+// than it finds; the line is read a word of eight bytes at a time instead, and one test marks every comma in the word.
+std::size_t splitatcommas(std::string_view line, std::string_view* out)
+{
+    constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7fULL;
+    constexpr std::uint64_t kCommas = 0x2c2c2c2c2c2c2c2cULL;
+    const char* const data = line.data();
+    const std::size_t size = line.size();
+    std::string_view* const first = out;
+    std::size_t start = 0;
+    std::size_t k = 0;
+    for (; k + 8 <= size; k += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + k, sizeof word);
+        const std::uint64_t x = word ^ kCommas;
+        // The top bit of each byte that was a comma, and of no other byte: nothing carries between the bytes.
+        std::uint64_t hits = ~(((x & kLow7) + kLow7) | x | kLow7);
+        while (hits != 0) {
+            const int bit
+                = std::endian::native == std::endian::little ? std::countr_zero(hits) : 63 - std::countl_zero(hits);
+            const std::size_t at = std::endian::native == std::endian::little
+                ? k + static_cast<std::size_t>(bit / 8)
+                : k + 7 - static_cast<std::size_t>(bit / 8);
+            *out++ = std::string_view(data + start, at - start);
+            start = at + 1;
+            hits &= ~(std::uint64_t { 1 } << bit);
+        }
+    }
+    for (; k < size; ++k) {
+        if (data[k] == ',') {
+            *out++ = std::string_view(data + start, k - start);
+            start = k + 1;
+        }
+    }
+    *out++ = std::string_view(data + start, size - start);
+    return static_cast<std::size_t>(out - first);
+}
+
+// Grows `room` to field 0 and every field of `line`. A line can hold a field per byte; past 4096 bytes the commas
+// are counted instead, so that a long line's room follows its fields, not its bytes. Out of line: it runs for the
+// first lines only.
+[[gnu::noinline]] void growroom(std::vector<std::string_view>& room, std::string_view line)
+{
+    constexpr std::size_t kRoomByBytes = 4096;
+    const std::size_t fields = line.size() <= kRoomByBytes
+        ? line.size() + 1
+        : static_cast<std::size_t>(std::count(line.begin(), line.end(), ',')) + 1;
+    if (room.size() < fields + 1)
+        room.resize(fields + 1);
+}
+
 } // namespace
 
 int companyfilelines(const std::vector<std::string_view>& lines, std::size_t field_count,
-    const std::function<std::string(std::string_view code, const std::vector<std::string_view>& fields)>& take,
+    const std::function<std::string(std::string_view code, std::span<const std::string_view> fields)>& take,
     std::vector<std::string>& skipped)
 {
     int kept = 0;
-    // Each line is split into views of itself, into the vector of the line before: no allocation once it is grown.
-    std::vector<std::string_view> fields(1);
-    std::string code;
+    // Each line is split into views of itself, into the room left by the lines before: it grows only for a line
+    // longer than them all, so the fields are neither copied nor cleared line by line.
+    std::vector<std::string_view> room(1);
+    std::string unblanked;
     for (std::size_t n = 0; n < lines.size(); ++n) {
         const std::string_view line = lines[n];
-        fields.resize(1);
-        // One pass over the bytes: the fields are short, and a search call per field costs more than it finds.
-        std::size_t start = 0;
-        for (std::size_t k = 0; k < line.size(); ++k) {
-            if (line[k] == ',') {
-                fields.push_back(line.substr(start, k - start));
-                start = k + 1;
-            }
+        if (room.size() < line.size() + 2) [[unlikely]]
+            growroom(room, line);
+        const std::span<const std::string_view> fields(room.data(), 1 + splitatcommas(line, room.data() + 1));
+        // A code of letters alone is its own blank-free form: only a code with something else in it is copied.
+        std::string_view code = fields[1];
+        bool ticker = store::isplaintickercode(code);
+        if (!ticker) {
+            unblanked = code;
+            ticker = store::istickercode(unblanked);
+            code = unblanked;
         }
-        fields.push_back(line.substr(start));
-        code = fields[1];
         std::string reason;
-        if (!store::istickercode(code))
+        if (!ticker)
             reason = "銘柄コードではありません";
         else if (fields.size() - 1 != field_count)
             reason = "項目の数が" + std::to_string(fields.size() - 1) + "です（" + std::to_string(field_count)
@@ -130,7 +187,7 @@ int accfilemake(store::Database& db, const std::filesystem::path& system_dir, co
     std::vector<store::AccRec> table(1);
     const int kept = companyfilelines(
         lines.lines(), kAccountLineFields,
-        [&](std::string_view code, const std::vector<std::string_view>& fields) {
+        [&](std::string_view code, std::span<const std::string_view> fields) {
             store::AccRec e;
             e.code = platform::left_chars(code, 8);
             for (std::size_t s = 0; s < kAccFieldMap.size(); ++s) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,7 +24,7 @@ inline constexpr int kCompanyFileMostEntries = 32766;
 // "code：reason" (the line number when the code is empty). Returns the number of lines kept; lines past
 // kCompanyFileMostEntries kept ones are skipped.
 int companyfilelines(const std::vector<std::string_view>& lines, std::size_t field_count,
-    const std::function<std::string(std::string_view code, const std::vector<std::string_view>& fields)>& take,
+    const std::function<std::string(std::string_view code, std::span<const std::string_view> fields)>& take,
     std::vector<std::string>& skipped);
 
 // Writes the header and the entries as records 1, 2, … of one file, whole, through a temporary file and a rename:

@@ -377,7 +377,7 @@ int finfilemake(
     table.reserve(lines.lines().size() + 2);
     const int kept = companyfilelines(
         lines.lines(), kIndicatorLineFields,
-        [&](std::string_view code, const std::vector<std::string_view>& fields) {
+        [&](std::string_view code, std::span<const std::string_view> fields) {
             store::FinRec& e = table.emplace_back();
             platform::Currency* values[]
                 = { &e.shares_outstanding, &e.dividend_per_share, &e.earnings_per_share, &e.equity_per_share,

@@ -95,11 +95,8 @@ Currency Currency::divide_wide(Currency a, Currency b)
     return from_raw(checked(wide_ties_even(n, d)));
 }
 
-namespace {
-
-// Any text Currency::parse takes: blanks around, an exponent, more digits than fit; rounded to four decimals, ties
-// to even. Kept out of line so that the direct reading stays small.
-[[gnu::noinline]] bool parsegeneral(std::string_view text, Currency& out)
+// Any text parse takes: blanks around, an exponent, more digits than fit; rounded to four decimals, ties to even.
+bool Currency::parse_general(std::string_view text, Currency& out)
 {
     std::size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
@@ -193,41 +190,6 @@ namespace {
         return false;
     out = Currency::from_raw(static_cast<std::int64_t>(raw));
     return true;
-}
-
-} // namespace
-
-bool Currency::parse(std::string_view text, Currency& out)
-{
-    // Most texts are a sign, a few whole digits and up to four decimals: their value is exact in 64 bits, as the
-    // general reading below would find it. Each run of digits is read in one tight loop; the digits are counted
-    // afterwards, and a longer run (whose unsigned sum may have wrapped) goes to the general reading.
-    {
-        const char* p = text.data();
-        const char* const end = p + text.size();
-        const bool negative = p != end && *p == '-';
-        if (p != end && (*p == '-' || *p == '+'))
-            ++p;
-        std::uint64_t whole = 0;
-        const char* const whole_start = p;
-        for (; p != end && static_cast<unsigned char>(*p - '0') < 10; ++p)
-            whole = whole * 10 + static_cast<unsigned char>(*p - '0');
-        const std::ptrdiff_t whole_digits = p - whole_start;
-        std::ptrdiff_t decimals = 0;
-        if (p != end && *p == '.') {
-            const char* const decimal_start = ++p;
-            for (; p != end && static_cast<unsigned char>(*p - '0') < 10; ++p)
-                whole = whole * 10 + static_cast<unsigned char>(*p - '0');
-            decimals = p - decimal_start;
-        }
-        if (p == end && whole_digits <= 14 && decimals <= 4 && whole_digits + decimals > 0) {
-            static constexpr std::uint64_t kScale[] = { 10000, 1000, 100, 10, 1 };
-            const auto value = static_cast<std::int64_t>(whole * kScale[decimals]);
-            out = from_raw(negative ? -value : value);
-            return true;
-        }
-    }
-    return parsegeneral(text, out);
 }
 
 std::string Currency::to_string() const

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <compare>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -62,7 +63,38 @@ public:
     // Reads "12", "-3.5", "+0.0001", "1e3": any number of digits and any exponent; beyond four decimals the value
     // rounds with ties to even, so "1e-50" reads as 0. Returns false (and leaves out unchanged) for text that is not
     // a number and for a magnitude outside the range.
-    static bool parse(std::string_view text, Currency& out);
+    //
+    // Inline, because readers of whole files call it for every field: most texts are a sign, a few whole digits and
+    // up to four decimals, whose value is exact in 64 bits, as the general reading would find it. Each run of digits
+    // is read in one tight loop; the digits are counted afterwards, and a longer run (whose unsigned sum may have
+    // wrapped) goes to the general reading, out of line.
+    static bool parse(std::string_view text, Currency& out)
+    {
+        const char* p = text.data();
+        const char* const end = p + text.size();
+        const bool negative = p != end && *p == '-';
+        if (p != end && (*p == '-' || *p == '+'))
+            ++p;
+        std::uint64_t whole = 0;
+        const char* const whole_start = p;
+        for (; p != end && static_cast<unsigned char>(*p - '0') < 10; ++p)
+            whole = whole * 10 + static_cast<unsigned char>(*p - '0');
+        const std::ptrdiff_t whole_digits = p - whole_start;
+        std::ptrdiff_t decimals = 0;
+        if (p != end && *p == '.') {
+            const char* const decimal_start = ++p;
+            for (; p != end && static_cast<unsigned char>(*p - '0') < 10; ++p)
+                whole = whole * 10 + static_cast<unsigned char>(*p - '0');
+            decimals = p - decimal_start;
+        }
+        if (p == end && whole_digits <= 14 && decimals <= 4 && whole_digits + decimals > 0) {
+            static constexpr std::uint64_t kUnits[] = { 10000, 1000, 100, 10, 1 };
+            const auto value = static_cast<std::int64_t>(whole * kUnits[decimals]);
+            out = from_raw(negative ? -value : value);
+            return true;
+        }
+        return parse_general(text, out);
+    }
 
     constexpr std::int64_t raw() const { return raw_; }
     double to_double() const { return static_cast<double>(raw_) / kScale; }
@@ -163,6 +195,8 @@ private:
     [[noreturn]] static void overflow();
     [[noreturn]] static void division_by_zero();
     static Currency from_double_exact(double value);
+    // Any text parse takes: blanks around, an exponent, more digits than fit.
+    static bool parse_general(std::string_view text, Currency& out);
     static Currency multiply_wide(Currency a, Currency b);
     static Currency divide_wide(Currency a, Currency b);
 

@@ -1,6 +1,10 @@
 // The company data files: "vemo.fin" of 80-byte records and "vemo.acc" of 1448-byte records, header first.
 #include "store/company_files.h"
 
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+
 #include "platform/files.h"
 #include "store/file_support.h"
 
@@ -94,9 +98,19 @@ platform::Record encodefinrec(const FinRec& e)
 void encodefinrec(const FinRec& e, platform::Record& r)
 {
     r.set_text(0, kCodeField, e.code);
-    std::size_t offset = 8;
-    for (auto member : kFinValues) {
-        r.set_cy(offset, e.*member);
+    // The nine values gathered as the record holds them and stored at once; a shorter record takes what fits, as
+    // each value's own store gives it.
+    std::int64_t raw[std::size(kFinValues)];
+    for (std::size_t k = 0; k < std::size(kFinValues); ++k)
+        raw[k] = (e.*kFinValues[k]).raw();
+    std::string& bytes = r.bytes();
+    if (bytes.size() >= kCodeField + sizeof raw) {
+        std::memcpy(bytes.data() + kCodeField, raw, sizeof raw);
+        return;
+    }
+    std::size_t offset = kCodeField;
+    for (const std::int64_t value : raw) {
+        r.set_i64(offset, value);
         offset += 8;
     }
 }

@@ -115,6 +115,11 @@ std::string trimtrailblanks(std::string_view text)
 bool istickercode(std::string& code)
 {
     code = removeblanks(code);
+    return isplaintickercode(code);
+}
+
+bool isplaintickercode(std::string_view code)
+{
     if (code.empty())
         return false;
     for (char c : code) {

@@ -38,6 +38,9 @@ std::string collapseblanks(std::string_view text);
 std::string trimtrailblanks(std::string_view text);
 // Replaces code by its blank-free form; true when that is not empty and holds only A–Z, a–z, "^" and ".".
 bool istickercode(std::string& code);
+// True when code, as it stands, is not empty and holds only A–Z, a–z, "^" and ".": such a code is its own blank-free
+// form, so a reader of many codes can check it without the copy istickercode makes.
+bool isplaintickercode(std::string_view code);
 // The number of lines of a text file, or `fallback` when no ordinary file is at the path.
 int countfilelines(const std::filesystem::path& path, int fallback);
 long minlong(long a, long b);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/recordfile.h"
 #include "store/company_files.h"
 #include "store/file_records.h"
+#include "store/text_helpers.h"
 #include "support/killed_write.h"
 #include "support/temp_dir.h"
 
@@ -50,6 +52,62 @@ void writework(const fs::path& program_dir, const std::vector<std::string>& line
 
 // Every series and period lands where the file's layout puts it; entries are sorted; the file is exactly the
 // header and the kept entries.
+// Every line is split at every comma, wherever the commas fall, whatever bytes stand around them; the fields are
+// those of the plain split, empty ones too.
+TEST(CompanyFileLines, FieldsAreTheLineSplitAtEveryComma)
+{
+    std::vector<std::string> lines = { "AA", "AA,", "AA,,", "AA,1,2,3,4,5,6,7,8,9", "AA,-1,-2", "AA,,,,,,,,,,,,,,,,,,",
+        "AA,1234567,1234567,", "AA,\xac\xac\xac\xac\xac\xac\xac\xac,\x2d\x2d,\xe3\x80\x80",
+        std::string("AA,\0,\0\0,x", 10), "AA" + std::string(2600, ',') + std::string(2000, 'q') };
+    for (int n = 0; n < 2500; ++n)
+        lines.back() += ",r";
+    // Lines of bytes that border on a comma in every way (its top-bit twin, the byte after it, a zero), at every
+    // place in the eight-byte words the split reads.
+    const char alphabet[] = { ',', ',', 'A', '1', '-', '.', ' ', '\xac', '\x2d', '\x2b', '\x80', '\xe3', '\0' };
+    std::mt19937 random(20261215);
+    for (int n = 0; n < 3000; ++n) {
+        std::string line = "AA,";
+        const int length = static_cast<int>(random() % 41);
+        for (int k = 0; k < length; ++k)
+            line += alphabet[random() % sizeof alphabet];
+        lines.push_back(line);
+    }
+    for (const std::string& line : lines) {
+        const std::vector<std::string> expected = store::splitfields(line, ",");
+        std::vector<std::string> seen;
+        std::vector<std::string> skipped;
+        const int kept = company::companyfilelines(
+            { std::string_view(line) }, expected.size(),
+            [&](std::string_view code, std::span<const std::string_view> fields) {
+                EXPECT_EQ(code, "AA");
+                seen.assign(fields.begin() + 1, fields.end());
+                return std::string();
+            },
+            skipped);
+        EXPECT_EQ(kept, 1) << line;
+        EXPECT_EQ(seen, expected) << line;
+        EXPECT_TRUE(skipped.empty()) << line;
+    }
+
+    // One pass over lines of three fields, short and long, in turn: each is split whole into the room the lines
+    // before it left, however long it is.
+    const std::vector<std::string> shaped = { "AA,1,2", "AA," + std::string(5000, 'x') + ",3",
+        "AA,4," + std::string(6000, 'y'), "AA,,", "AA," + std::string(4095, 'z') + ",5", "AA,6,7" };
+    std::vector<std::vector<std::string>> seen;
+    std::vector<std::string> skipped;
+    const int kept = company::companyfilelines(
+        std::vector<std::string_view>(shaped.begin(), shaped.end()), 3,
+        [&](std::string_view, std::span<const std::string_view> fields) {
+            seen.emplace_back(fields.begin() + 1, fields.end());
+            return std::string();
+        },
+        skipped);
+    EXPECT_EQ(kept, 6);
+    ASSERT_EQ(seen.size(), shaped.size());
+    for (std::size_t i = 0; i < shaped.size(); ++i)
+        EXPECT_EQ(seen[i], store::splitfields(shaped[i], ",")) << i;
+}
+
 TEST(StatementFile, ByteForByte)
 {
     TempDir dir;

@@ -14,6 +14,7 @@
 #include "platform/recordfile.h"
 #include "platform/registry_store.h"
 #include "platform/text.h"
+#include "platform/text_line_views.h"
 #include "support/killed_write.h"
 #include "support/temp_dir.h"
 
@@ -187,6 +188,36 @@ TEST(TextFiles, LinesEndAtCrCrLfOrLf)
     EXPECT_EQ((*lines)[1], "IBM,アイビーエム");
     EXPECT_FALSE(read_text_lines(dir / "none.txt"));
     EXPECT_FALSE(read_text_lines(dir.path()));
+}
+
+// The line views of a file are the lines read as text: an ASCII file viewed in place, a file with CP932 lines
+// converted where it has them, whatever the line ends.
+TEST(TextFiles, LineViewsAreTheLinesReadAsText)
+{
+    const std::string kana = "\x83\x41\x83\x43"; // アイ
+    const std::string cases[] = {
+        "IBM,1,2\r\nAA,3\rBB\n\nCC",
+        "IBM,1\r\n" + kana + ",2\nAA,3\r\n",
+        kana + "\r\nAA\r\n",
+        "AA\n" + kana,
+        "\xb1\xb2,\xdf\r\nAA\r\n", // half-width kana: one byte each, past ASCII
+        "",
+    };
+    TempDir dir;
+    platform::TextLineViews views;
+    for (const std::string& bytes : cases) {
+        write_bytes(dir / "lines.txt", bytes);
+        ASSERT_TRUE(views.read(dir / "lines.txt"));
+        const std::optional<std::vector<std::string>> lines = read_text_lines(dir / "lines.txt");
+        ASSERT_TRUE(lines);
+        EXPECT_EQ(std::vector<std::string>(views.lines().begin(), views.lines().end()), *lines) << bytes;
+    }
+    EXPECT_TRUE(views.lines().empty()); // the empty file, read last, keeps none of the lines read before
+    write_bytes(dir / "lines.txt", "IBM,1\r\n" + kana + "\r\n");
+    ASSERT_TRUE(views.read(dir / "lines.txt"));
+    EXPECT_EQ(views.lines(), (std::vector<std::string_view> { "IBM,1", "アイ" }));
+    EXPECT_FALSE(views.read(dir / "none.txt"));
+    EXPECT_TRUE(views.lines().empty());
 }
 
 TEST(TextFiles, AtomicWriteLeavesTheOldFileWholeOnFailure)

@@ -1,6 +1,9 @@
 // The company data files: field offsets, the blank spare entry, reloads, missing and damaged files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "golden.h"
 #include "store/company_files.h"
 #include "store/file_support.h"
@@ -90,6 +93,35 @@ TEST(CompanyFiles, IndicatorsLoadInOrderWithABlankSpareEntry)
     for (int i = 1; i <= 3; ++i)
         again += encodefinrec(db.fin_table[static_cast<std::size_t>(i)]).bytes();
     EXPECT_TRUE(golden::samebytes(again, image, "fin-records"));
+}
+
+// An entry written into a record of another length fills what fits of its 80-byte form and leaves the rest of the
+// record as it was; a value cut by the record's end keeps its first bytes.
+TEST(CompanyFiles, AnIndicatorEntryFillsWhatFitsOfAnyRecord)
+{
+    FinRec e;
+    e.code = "BRK.B";
+    Currency FinRec::*members[] = { &FinRec::shares_outstanding, &FinRec::dividend_per_share,
+        &FinRec::earnings_per_share, &FinRec::equity_per_share, &FinRec::equity_ratio, &FinRec::return_on_equity,
+        &FinRec::return_on_assets, &FinRec::fiscal_month, &FinRec::unit_shares };
+    golden::Bytes whole(80);
+    whole.text(0, 8, "BRK.B   ");
+    for (int k = 0; k < 9; ++k) {
+        // Every byte of each value differs, so a value stored at a wrong place or cut wrongly shows.
+        const std::int64_t raw = static_cast<std::int64_t>(0x0102030405060708ULL * static_cast<std::uint64_t>(k + 1))
+            * (k % 2 == 0 ? 1 : -1);
+        e.*members[k] = Currency::from_raw(raw);
+        whole.cy(8 + 8 * static_cast<std::size_t>(k), raw);
+    }
+    const std::string image = whole.str();
+    for (const std::size_t length : { 0, 3, 8, 12, 16, 43, 79, 80, 81, 96 }) {
+        platform::Record r(length);
+        r.bytes().assign(length, '\xee');
+        encodefinrec(e, r);
+        const std::size_t filled = std::min<std::size_t>(length, 80);
+        EXPECT_EQ(r.bytes(), image.substr(0, filled) + std::string(length - filled, '\xee')) << "length " << length;
+    }
+    EXPECT_TRUE(golden::samebytes(encodefinrec(e).bytes(), image, "fin-record"));
 }
 
 TEST(CompanyFiles, StatementsKeepEveryArrayAndPeriod)

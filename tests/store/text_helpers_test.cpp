@@ -122,11 +122,16 @@ TEST(TextHelpers, TickerCodes)
         { "BRK-A", false, "BRK-A" },
         { "../x", false, "../x" },
         { "株", false, "株" },
+        { "IBM ", true, "IBM" },
+        { "\xe3\x80\x80^DJI", true, "^DJI" },
+        { "Ａ", false, "Ａ" },
     };
     for (const auto& c : cases) {
         std::string code = c.in;
         EXPECT_EQ(istickercode(code), c.ok) << c.in;
         EXPECT_EQ(code, c.after) << c.in;
+        // Without the copy: only a code that is already its own blank-free form.
+        EXPECT_EQ(isplaintickercode(c.in), c.ok && std::string_view(c.in) == c.after) << c.in;
     }
 }
 
