@@ -3,6 +3,8 @@
 
 #include <atomic>
 #include <cstring>
+#include <immintrin.h>
+#include <type_traits>
 
 #include "platform/currency.h"
 
@@ -260,9 +262,9 @@ template <int Unused>
 // − 1 and d = 20 n is the whole number nearest x / d − 1/2 with x = a + 1/2: x / d lies at least 1 / 2d ≥ 2⁻¹⁶ from a
 // whole number (n ≤ 2¹⁵). Here 2 sum + n − 1/2 = x − d / 2 is exact in a double (below 2⁴⁶), and its product by the
 // rounded 1 / d lies within 2⁻⁵¹ of the quotient, below 2²⁵: the rounding by 1.5 × 2⁵² then gives that whole number.
-template <class D, class L>
+template <class D, class L, class Out>
 [[gnu::always_inline]] inline void mean_lanes(
-    const std::int64_t* sums, const std::int64_t* with, int n, std::int64_t none, std::int64_t* out, std::size_t count)
+    const std::int64_t* sums, const std::int64_t* with, int n, std::int64_t none, Out* out, std::size_t count)
 {
     constexpr std::size_t kWidth = sizeof(D) / sizeof(double);
     const D zero = {};
@@ -280,7 +282,7 @@ template <class D, class L>
         const L mean = (q << 3) + (q << 1);
         const L mask = L {} - flags;
         const L value = (mean & mask) | (none_bits & ~mask);
-        std::memcpy(out + o, &value, sizeof value);
+        std::memcpy(static_cast<void*>(out + o), &value, sizeof value);
     }
 }
 
@@ -329,8 +331,24 @@ template <class D, class L>
     return any;
 }
 
+// Lane masks of a < b and a ≤ b (all ones where true, false for a NaN). GCC forms the eight-wide ones element by
+// element from its generic vectors, so those come from the mask registers.
+template <class D> [[gnu::always_inline]] inline auto below(D a, D b) { return a < b; }
+template <class D> [[gnu::always_inline]] inline auto notabove(D a, D b) { return a <= b; }
+using D8 = double __attribute__((vector_size(64)));
+using L8 = long long __attribute__((vector_size(64)));
+__attribute__((target("avx512f"))) inline L8 below(D8 a, D8 b)
+{
+    return (L8)_mm512_maskz_mov_epi64(_mm512_cmp_pd_mask((__m512d)a, (__m512d)b, _CMP_LT_OQ), _mm512_set1_epi64(-1));
+}
+__attribute__((target("avx512f"))) inline L8 notabove(D8 a, D8 b)
+{
+    return (L8)_mm512_maskz_mov_epi64(_mm512_cmp_pd_mask((__m512d)a, (__m512d)b, _CMP_LE_OQ), _mm512_set1_epi64(-1));
+}
+
 // deviationmeans: each mean as mean_lanes forms it, held in a double, and the close's difference from it, both exact;
-// then percent_lanes' estimate and decision on those same two values, and the bars without data placed.
+// then percent_lanes' estimate and decision on those same two values, and the bars without data placed. The widest
+// form fuses some products into sums (an exact product rounded once): the bounds above hold either way.
 template <class D, class L>
 [[gnu::always_inline]] inline bool deviation_mean_lanes(const std::int64_t* sums, const std::int64_t* closes,
     const std::int64_t* with, int n, std::int64_t none, std::int64_t* out, std::int64_t* decided, std::size_t count)
@@ -357,12 +375,14 @@ template <class D, class L>
         const D size = (D)((L)estimate & ~sign);
         const D w = size * 0.001 + 0.5;
         const D nearest = (w + magic) - magic;
-        const D whole = nearest - (D)((L)(nearest > w) & (L)one);
+        const D whole = nearest - (D)((L)below(w, nearest) & (L)one);
         const D fraction = w - whole;
         const D result = (D)((L)(whole * 1000.0) | ((L)estimate & sign));
         const L value = (L)(result + magic) - magic_bits;
         const L mask = L {} - flags;
-        const L sure = ~mask | ((L)(size < 17179869184.0) & (L)(fraction >= 0.0006) & (L)(fraction <= 0.9994));
+        const L sure = ~mask
+            | ((L)below(size, zero + 17179869184.0) & (L)notabove(zero + 0.0006, fraction)
+                & (L)notabove(fraction, zero + 0.9994));
         const L placed = (value & mask) | (none_bits & ~mask);
         std::memcpy(out + o, &placed, sizeof placed);
         std::memcpy(decided + o, &sure, sizeof sure);
@@ -514,6 +534,16 @@ void means_narrow(
 {
     mean_lanes<D2, L2>(sums, with, n, none, out, count);
 }
+__attribute__((target("avx2"))) void currency_means_wide(
+    const std::int64_t* sums, const std::int64_t* with, int n, std::int64_t none, Currency* out, std::size_t count)
+{
+    mean_lanes<D4, L4>(sums, with, n, none, out, count);
+}
+void currency_means_narrow(
+    const std::int64_t* sums, const std::int64_t* with, int n, std::int64_t none, Currency* out, std::size_t count)
+{
+    mean_lanes<D2, L2>(sums, with, n, none, out, count);
+}
 __attribute__((target("avx2"))) bool envelopemeans_wide(const std::int64_t* sums, const std::int64_t* with, int n,
     int p, std::int64_t none, std::int64_t* out, std::int64_t* decided, std::size_t count)
 {
@@ -528,6 +558,11 @@ __attribute__((target("avx2"))) bool deviationmeans_wide(const std::int64_t* sum
     const std::int64_t* with, int n, std::int64_t none, std::int64_t* out, std::int64_t* decided, std::size_t count)
 {
     return deviation_mean_lanes<D4, L4>(sums, closes, with, n, none, out, decided, count);
+}
+__attribute__((target("avx512f"))) bool deviationmeans_widest(const std::int64_t* sums, const std::int64_t* closes,
+    const std::int64_t* with, int n, std::int64_t none, std::int64_t* out, std::int64_t* decided, std::size_t count)
+{
+    return deviation_mean_lanes<D8, L8>(sums, closes, with, n, none, out, decided, count);
 }
 bool deviationmeans_narrow(const std::int64_t* sums, const std::int64_t* closes, const std::int64_t* with, int n,
     std::int64_t none, std::int64_t* out, std::int64_t* decided, std::size_t count)
@@ -611,6 +646,14 @@ void means(
     (wide() ? means_wide : means_narrow)(sums, with, n, none, out, count);
 }
 
+void means(
+    const std::int64_t* sums, const std::int64_t* with, int n, std::int64_t none, Currency* out, std::size_t count)
+{
+    static_assert(sizeof(Currency) == sizeof(std::int64_t) && std::is_trivially_copyable_v<Currency>,
+        "the kernel writes a Currency as its raw value");
+    (wide() ? currency_means_wide : currency_means_narrow)(sums, with, n, none, out, count);
+}
+
 bool envelopemeans(const std::int64_t* sums, const std::int64_t* with, int n, int p, std::int64_t none,
     std::int64_t* out, std::int64_t* decided, std::size_t count)
 {
@@ -620,7 +663,9 @@ bool envelopemeans(const std::int64_t* sums, const std::int64_t* with, int n, in
 bool deviationmeans(const std::int64_t* sums, const std::int64_t* closes, const std::int64_t* with, int n,
     std::int64_t none, std::int64_t* out, std::int64_t* decided, std::size_t count)
 {
-    return (wide() ? deviationmeans_wide : deviationmeans_narrow)(sums, closes, with, n, none, out, decided, count);
+    return (widest() ? deviationmeans_widest
+            : wide() ? deviationmeans_wide
+                     : deviationmeans_narrow)(sums, closes, with, n, none, out, decided, count);
 }
 
 bool midprices(double* high, double* low, int n, std::int64_t absent, std::int64_t none, std::int64_t* out,

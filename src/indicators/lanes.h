@@ -5,6 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace platform {
+class Currency;
+}
+
 namespace indicators::lanes {
 
 // True where the kernels with a wide form run it: by default wherever the machine has AVX2. Both forms give the
@@ -73,6 +77,9 @@ bool directionalratios(const std::int64_t* up, const std::int64_t* down, const s
 // room for count rounded up to 4 (the values past count are of no meaning).
 void means(
     const std::int64_t* sums, const std::int64_t* with, int n, std::int64_t none, std::int64_t* out, std::size_t count);
+// The same into Currency values, for a count that is a multiple of 4: nothing is written past count.
+void means(const std::int64_t* sums, const std::int64_t* with, int n, std::int64_t none, platform::Currency* out,
+    std::size_t count);
 
 // The envelopes of the moving averages that means forms from the same sums (0 ≤ sum < n × 2²⁸), as envelopes gives them
 // for |p| ≤ 2¹⁵, into out[o] where with[o] is 1 (`none` where it is 0); decided[o] is zero where the envelope is not
@@ -83,7 +90,7 @@ bool envelopemeans(const std::int64_t* sums, const std::int64_t* with, int n, in
 // The deviation rates of the closes c from the moving averages a that means forms from the same sums (0 ≤ sum < n ×
 // 2²⁸, 0 ≤ c < 2⁴⁷), as deviations gives them, into out[o] where with[o] is 1 (`none` where it is 0); decided[o] is
 // zero where the rate is not sure (as for deviations, and wherever a is 0), and the result then true: the caller forms
-// those. Room as for means, closes included.
+// those. Room as for means, closes included, but for count rounded up to 8: this kernel has a widest form.
 bool deviationmeans(const std::int64_t* sums, const std::int64_t* closes, const std::int64_t* with, int n,
     std::int64_t none, std::int64_t* out, std::int64_t* decided, std::size_t count);
 
