@@ -331,19 +331,23 @@ template <class D, class L>
     return any;
 }
 
-// Lane masks of a < b and a ≤ b (all ones where true, false for a NaN). GCC forms the eight-wide ones element by
-// element from its generic vectors, so those come from the mask registers.
-template <class D> [[gnu::always_inline]] inline auto below(D a, D b) { return a < b; }
-template <class D> [[gnu::always_inline]] inline auto notabove(D a, D b) { return a <= b; }
+// Lane masks of a < b and a ≤ b into m (all ones where true, false for a NaN). GCC forms the eight-wide ones element
+// by element from its generic vectors, so those come from the mask registers. References, so that no vector crosses
+// a call by value between code compiled with and without AVX.
+template <class D, class L> [[gnu::always_inline]] inline void below(const D& a, const D& b, L& m) { m = (L)(a < b); }
+template <class D, class L> [[gnu::always_inline]] inline void notabove(const D& a, const D& b, L& m)
+{
+    m = (L)(a <= b);
+}
 using D8 = double __attribute__((vector_size(64)));
 using L8 = long long __attribute__((vector_size(64)));
-__attribute__((target("avx512f"))) inline L8 below(D8 a, D8 b)
+__attribute__((target("avx512f"))) inline void below(const D8& a, const D8& b, L8& m)
 {
-    return (L8)_mm512_maskz_mov_epi64(_mm512_cmp_pd_mask((__m512d)a, (__m512d)b, _CMP_LT_OQ), _mm512_set1_epi64(-1));
+    m = (L8)_mm512_maskz_mov_epi64(_mm512_cmp_pd_mask((__m512d)a, (__m512d)b, _CMP_LT_OQ), _mm512_set1_epi64(-1));
 }
-__attribute__((target("avx512f"))) inline L8 notabove(D8 a, D8 b)
+__attribute__((target("avx512f"))) inline void notabove(const D8& a, const D8& b, L8& m)
 {
-    return (L8)_mm512_maskz_mov_epi64(_mm512_cmp_pd_mask((__m512d)a, (__m512d)b, _CMP_LE_OQ), _mm512_set1_epi64(-1));
+    m = (L8)_mm512_maskz_mov_epi64(_mm512_cmp_pd_mask((__m512d)a, (__m512d)b, _CMP_LE_OQ), _mm512_set1_epi64(-1));
 }
 
 // deviationmeans: each mean as mean_lanes forms it, held in a double, and the close's difference from it, both exact;
@@ -375,14 +379,17 @@ template <class D, class L>
         const D size = (D)((L)estimate & ~sign);
         const D w = size * 0.001 + 0.5;
         const D nearest = (w + magic) - magic;
-        const D whole = nearest - (D)((L)below(w, nearest) & (L)one);
+        L rounded_up, small, clear_below, clear_above;
+        below(w, nearest, rounded_up);
+        const D whole = nearest - (D)(rounded_up & (L)one);
         const D fraction = w - whole;
         const D result = (D)((L)(whole * 1000.0) | ((L)estimate & sign));
         const L value = (L)(result + magic) - magic_bits;
         const L mask = L {} - flags;
-        const L sure = ~mask
-            | ((L)below(size, zero + 17179869184.0) & (L)notabove(zero + 0.0006, fraction)
-                & (L)notabove(fraction, zero + 0.9994));
+        below(size, zero + 17179869184.0, small);
+        notabove(zero + 0.0006, fraction, clear_below);
+        notabove(fraction, zero + 0.9994, clear_above);
+        const L sure = ~mask | (small & clear_below & clear_above);
         const L placed = (value & mask) | (none_bits & ~mask);
         std::memcpy(out + o, &placed, sizeof placed);
         std::memcpy(decided + o, &sure, sizeof sure);
