@@ -565,6 +565,7 @@ bool adx_blocks(const paths::Raw& r, int m, int n, int first, int last, std::spa
     std::vector<std::int64_t> kept(window + block), kept_data(window + block);
     std::int64_t total = 0;
     int without = 0; // the newest bar whose DIs give no ratio (0: none)
+    const int shown_from = std::max(first, m); // the first bar that can have a value
     const auto by_block = [&](int b0, int b1) {
         if (!sums.fill(b0, b1))
             return false;
@@ -572,20 +573,25 @@ bool adx_blocks(const paths::Raw& r, int m, int n, int first, int last, std::spa
         // Each bar's window opens N bars back, where that bar has data (none before bar 1, so none before n + 1).
         const std::int64_t* const opened = sums.withdata();
         const std::int64_t *up = sums.up(), *down = sums.down(), *range = sums.range();
-        if (lanes::directionalratios(up, down, range, opened, none, ratio.data(), counted.data(), decided.data(), size))
-            for (std::size_t g = 0; g < size; g += 4) {
-                // Four bars at a time first: and-ed together, nonzero flags can give 0, a 0 among them always does.
-                const std::size_t end = std::min(g + 4, size);
-                std::int64_t every = -1;
-                for (std::size_t o = g; o < end; ++o)
-                    every &= decided[o];
-                if (every != 0) [[likely]]
-                    continue;
-                for (std::size_t o = g; o < end; ++o)
-                    if (decided[o] == 0)
-                        if (!ratio_by_members(up[o], down[o], range[o], opened[o] != 0, none, ratio[o], counted[o]))
-                            return false;
-            }
+        // The bars the kernel left undecided, by the members' arithmetic; four decided ones at a time passed over
+        // first: and-ed together, nonzero flags can give 0, but a 0 among them always does.
+        const auto members = [&](std::size_t from_bar, std::size_t to_bar) {
+            for (std::size_t o = from_bar; o < to_bar; ++o)
+                if (decided[o] == 0
+                    && !ratio_by_members(up[o], down[o], range[o], opened[o] != 0, none, ratio[o], counted[o]))
+                    return false;
+            return true;
+        };
+        if (lanes::directionalratios(
+                up, down, range, opened, none, ratio.data(), counted.data(), decided.data(), size)) {
+            std::size_t g = 0;
+            for (; g + 4 <= size; g += 4)
+                if ((decided[g] & decided[g + 1] & decided[g + 2] & decided[g + 3]) == 0) [[unlikely]]
+                    if (!members(g, g + 4))
+                        return false;
+            if (!members(g, size))
+                return false;
+        }
         std::copy(
             opened + n, opened + n + static_cast<int>(size), kept_data.begin() + static_cast<std::ptrdiff_t>(window));
         const std::int64_t* const with_data = kept_data.data() + window + 1; // with_data[o − M]: bar b0 + o − M + 1
@@ -600,7 +606,7 @@ bool adx_blocks(const paths::Raw& r, int m, int n, int first, int last, std::spa
             values[o] = v;
             total += v - values[static_cast<std::ptrdiff_t>(o) - m];
             const bool with
-                = (j >= first) & (j >= m) & (with_data[static_cast<std::ptrdiff_t>(o) - m] != 0) & (without <= j - m);
+                = (j >= shown_from) & (with_data[static_cast<std::ptrdiff_t>(o) - m] != 0) & (without <= j - m);
             with_value[o] = -static_cast<std::int64_t>(with);
             total_at[o] = with ? static_cast<double>(total) : 0;
         }

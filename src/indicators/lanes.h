@@ -66,7 +66,8 @@ void directionalterms(const std::int64_t* high, const std::int64_t* low, const s
 // 0; counted[i] nonzero where p and q both differ from none and p + q is not 0, and ratio[i] then the Currency value
 // of |p − q| / |p + q| as quotients gives it with c = 10⁴ (else 0). decided[i] is zero where that is not sure (a
 // quotient near a half or from 2³⁴, a sum beyond ±2⁵⁰): the caller forms that bar's p, q and ratio the members' way.
-// Four bars at a time, as the kernels above; the last count mod 4 are left undecided. True where any is.
+// Four bars at a time, as the kernels above (eight in the widest form, its rest four at a time); the last count mod 4
+// are left undecided. True where any is.
 bool directionalratios(const std::int64_t* up, const std::int64_t* down, const std::int64_t* range,
     const std::int64_t* opened, std::int64_t none, std::int64_t* ratio, std::int64_t* counted, std::int64_t* decided,
     std::size_t count);
