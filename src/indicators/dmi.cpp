@@ -257,18 +257,34 @@ public:
         high[0] = held.high;
         low[0] = held.low;
         close[0] = held.close;
-        for (std::size_t o = 0; o < size; ++o) {
-            const Bar& b = bars[o];
-            const bool data = paths::hasdata(b);
-            with[o] = data ? 1 : 0;
-            if (data || !source) [[likely]]
+        {
+            // Before the first bar with data, each bar holds its own prices; from there, a bar without data holds
+            // the prices before it.
+            std::size_t o = 0;
+            for (; o < size && !source; ++o) {
+                const Bar& b = bars[o];
+                with[o] = paths::hasdata(b) ? 1 : 0;
                 held = { b.high.raw(), b.low.raw(), b.close.raw() };
-            source = source || data;
-            high[o + 1] = held.high;
-            low[o + 1] = held.low;
-            close[o + 1] = held.close;
-            bits |= static_cast<std::uint64_t>(held.high) | static_cast<std::uint64_t>(held.low)
-                | static_cast<std::uint64_t>(held.close);
+                source = paths::hasdata(b);
+                high[o + 1] = held.high;
+                low[o + 1] = held.low;
+                close[o + 1] = held.close;
+                bits |= static_cast<std::uint64_t>(held.high) | static_cast<std::uint64_t>(held.low)
+                    | static_cast<std::uint64_t>(held.close);
+            }
+            for (; o < size; ++o) {
+                const Bar& b = bars[o];
+                const bool data = paths::hasdata(b);
+                with[o] = data ? 1 : 0;
+                if (data) [[likely]] {
+                    held = { b.high.raw(), b.low.raw(), b.close.raw() };
+                    bits |= static_cast<std::uint64_t>(held.high) | static_cast<std::uint64_t>(held.low)
+                        | static_cast<std::uint64_t>(held.close);
+                }
+                high[o + 1] = held.high;
+                low[o + 1] = held.low;
+                close[o + 1] = held.close;
+            }
         }
         std::int64_t* const up = up_.data();
         std::int64_t* const down = down_.data();
@@ -602,7 +618,7 @@ bool adx_blocks(const paths::Raw& r, int m, int n, int first, int last, std::spa
             const int j = b0 + static_cast<int>(o);
             const std::int64_t v = counted[o] != 0 ? ratio[o] : 0;
             without = counted[o] != 0 ? without : j;
-            magnitudes |= static_cast<std::uint64_t>(v < 0 ? -v : v);
+            magnitudes |= static_cast<std::uint64_t>(v); // ratios are never negative: one would fail the check
             values[o] = v;
             total += v - values[static_cast<std::ptrdiff_t>(o) - m];
             const bool with
