@@ -71,10 +71,7 @@ bool ma_fast(const paths::Raw& r, int n, int first, int last, std::span<Currency
         return recompute::by_blocks(start, last, paths::MeanBlocks::kMostBars, [&](int b0, int b1) {
             if (!averages.fill(b0, b1))
                 return false;
-            Currency* const o = out.data() + (b0 - first);
-            const std::int64_t* const means = averages.means();
-            for (std::size_t v = 0, size = static_cast<std::size_t>(b1 - b0 + 1); v < size; ++v)
-                o[v] = Currency::from_raw(means[v]);
+            averages.means(out.data() + (b0 - first));
             return true;
         });
     }

@@ -181,6 +181,7 @@ public:
         , up_(n_ + kBlockSize)
         , down_(n_ + kBlockSize)
         , range_(n_ + kBlockSize)
+        , data_(n_ + kBlockSize)
         , high_(kBlockSize + 1)
         , low_(kBlockSize + 1)
         , close_(kBlockSize + 1)
@@ -202,7 +203,9 @@ public:
         const std::size_t held = static_cast<std::size_t>(from - start);
         std::vector<std::int64_t> high(held), low(held), close(held);
         for (std::size_t o = 0; o < held; ++o) {
-            const Prices bar = hold(bars_[start + static_cast<int>(o)]);
+            const Bar& b = bars_[start + static_cast<int>(o)];
+            data_[static_cast<std::size_t>(start - (from - n)) + o] = paths::hasdata(b) ? 1 : 0;
+            const Prices bar = hold(b);
             high[o] = bar.high;
             low[o] = bar.low;
             close[o] = bar.close;
@@ -236,6 +239,7 @@ public:
             front(up_);
             front(down_);
             front(range_);
+            front(data_);
         }
         shifted_ = size;
         // The held prices (a bar without data holds the prices before it: the branch is taken once in fifty bars or
@@ -246,23 +250,41 @@ public:
         std::int64_t* const high = high_.data();
         std::int64_t* const low = low_.data();
         std::int64_t* const close = close_.data();
+        std::int64_t* const with = data_.data() + n;
         Prices held = held_;
         bool source = source_;
         std::uint64_t bits = bits_;
         high[0] = held.high;
         low[0] = held.low;
         close[0] = held.close;
-        for (std::size_t o = 0; o < size; ++o) {
-            const Bar& b = bars[o];
-            const bool data = paths::hasdata(b);
-            if (data || !source) [[likely]]
+        {
+            // Before the first bar with data, each bar holds its own prices; from there, a bar without data holds
+            // the prices before it.
+            std::size_t o = 0;
+            for (; o < size && !source; ++o) {
+                const Bar& b = bars[o];
+                with[o] = paths::hasdata(b) ? 1 : 0;
                 held = { b.high.raw(), b.low.raw(), b.close.raw() };
-            source = source || data;
-            high[o + 1] = held.high;
-            low[o + 1] = held.low;
-            close[o + 1] = held.close;
-            bits |= static_cast<std::uint64_t>(held.high) | static_cast<std::uint64_t>(held.low)
-                | static_cast<std::uint64_t>(held.close);
+                source = paths::hasdata(b);
+                high[o + 1] = held.high;
+                low[o + 1] = held.low;
+                close[o + 1] = held.close;
+                bits |= static_cast<std::uint64_t>(held.high) | static_cast<std::uint64_t>(held.low)
+                    | static_cast<std::uint64_t>(held.close);
+            }
+            for (; o < size; ++o) {
+                const Bar& b = bars[o];
+                const bool data = paths::hasdata(b);
+                with[o] = data ? 1 : 0;
+                if (data) [[likely]] {
+                    held = { b.high.raw(), b.low.raw(), b.close.raw() };
+                    bits |= static_cast<std::uint64_t>(held.high) | static_cast<std::uint64_t>(held.low)
+                        | static_cast<std::uint64_t>(held.close);
+                }
+                high[o + 1] = held.high;
+                low[o + 1] = held.low;
+                close[o + 1] = held.close;
+            }
         }
         std::int64_t* const up = up_.data();
         std::int64_t* const down = down_.data();
@@ -298,6 +320,9 @@ public:
     const std::int64_t* up() const { return sum_up_.data(); }
     const std::int64_t* down() const { return sum_down_.data(); }
     const std::int64_t* range() const { return sum_range_.data(); }
+    // After fill: 1 where bar b0 − N + o has data, 0 where it has not or lies before bar 1, for o < N + the block's
+    // size.
+    const std::int64_t* withdata() const { return data_.data(); }
 
     static constexpr std::size_t kBlockSize = recompute::kBlock;
 
@@ -321,6 +346,7 @@ private:
     const Bar* bars_;
     std::size_t n_;
     std::vector<std::int64_t> up_, down_, range_; // terms: [0, N) the bars before the block, [N, N + size) the block
+    std::vector<std::int64_t> data_; // whether each of those bars has data, in the same places
     std::vector<std::int64_t> high_, low_, close_; // held prices: [0] the bar before the block, [1 + o] bar b0 + o
     std::vector<std::int64_t> sum_up_, sum_down_, sum_range_;
     Prices held_; // the held prices of the bar before the block
@@ -525,6 +551,15 @@ bool ratio_by_members(std::int64_t up, std::int64_t down, std::int64_t range, bo
     return true;
 }
 
+// value[o] where the mask with[o] is all ones, `none` where it is 0, into out: a pass the compiler runs in vector
+// lanes.
+void place(const std::int64_t* __restrict with, const std::int64_t* __restrict value, std::int64_t none,
+    Currency* __restrict out, std::size_t size)
+{
+    for (std::size_t o = 0; o < size; ++o)
+        out[o] = Currency::from_raw((value[o] & with[o]) | (none & ~with[o]));
+}
+
 // adx_fast on DirectionalBlocks: the DIs and the ratio of four bars at a time in one kernel, then the window of M
 // ratios and its mean as there. False where the blocks do not take the prices (adx_fast then does), or where the
 // members must decide.
@@ -537,32 +572,45 @@ bool adx_blocks(const paths::Raw& r, int m, int n, int first, int last, std::spa
     const std::int64_t none = std::int64_t { def } * Currency::kScale;
     DirectionalBlocks sums(r, n, from);
     const std::size_t block = static_cast<std::size_t>(std::min(recompute::kBlock, last - from + 1));
-    std::vector<std::int64_t> opened(block), ratio(block), counted(block), mean(block), decided(block);
+    std::vector<std::int64_t> ratio(block), counted(block), mean(block), decided(block), with_value(block);
     std::vector<double> total_at(block), count(block, static_cast<double>(m));
-    std::vector<unsigned char> with_value(block);
     // The ratios of the M bars before the block, then the block's: the one leaving the window is read M places
-    // back, with no ring to wrap (zeros before the first bar, as the window starts empty).
+    // back, with no ring to wrap (zeros before the first bar, as the window starts empty). Beside them, whether each
+    // of those bars has data (what a bar before `from` holds there is never asked for).
     const auto window = static_cast<std::size_t>(m);
-    std::vector<std::int64_t> kept(window + block);
+    std::vector<std::int64_t> kept(window + block), kept_data(window + block);
     std::int64_t total = 0;
     int without = 0; // the newest bar whose DIs give no ratio (0: none)
+    const int shown_from = std::max(first, m); // the first bar that can have a value
     const auto by_block = [&](int b0, int b1) {
         if (!sums.fill(b0, b1))
             return false;
         const std::size_t size = static_cast<std::size_t>(b1 - b0 + 1);
-        // The bars before n + 1 open no window; from there each bar's window opens N bars back. Split so that the
-        // loop over the rest reads the bars without a test.
-        const std::size_t shut = static_cast<std::size_t>(std::clamp(n + 1 - b0, 0, static_cast<int>(size)));
-        std::fill_n(opened.begin(), shut, 0);
-        for (std::size_t o = shut; o < size; ++o)
-            opened[o] = paths::hasdata(r.bars[b0 - n + static_cast<int>(o)]);
+        // Each bar's window opens N bars back, where that bar has data (none before bar 1, so none before n + 1).
+        const std::int64_t* const opened = sums.withdata();
         const std::int64_t *up = sums.up(), *down = sums.down(), *range = sums.range();
+        // The bars the kernel left undecided, by the members' arithmetic; four decided ones at a time passed over
+        // first: and-ed together, nonzero flags can give 0, but a 0 among them always does.
+        const auto members = [&](std::size_t from_bar, std::size_t to_bar) {
+            for (std::size_t o = from_bar; o < to_bar; ++o)
+                if (decided[o] == 0
+                    && !ratio_by_members(up[o], down[o], range[o], opened[o] != 0, none, ratio[o], counted[o]))
+                    return false;
+            return true;
+        };
         if (lanes::directionalratios(
-                up, down, range, opened.data(), none, ratio.data(), counted.data(), decided.data(), size))
-            for (std::size_t o = 0; o < size; ++o)
-                if (decided[o] == 0) [[unlikely]]
-                    if (!ratio_by_members(up[o], down[o], range[o], opened[o] != 0, none, ratio[o], counted[o]))
+                up, down, range, opened, none, ratio.data(), counted.data(), decided.data(), size)) {
+            std::size_t g = 0;
+            for (; g + 4 <= size; g += 4)
+                if ((decided[g] & decided[g + 1] & decided[g + 2] & decided[g + 3]) == 0) [[unlikely]]
+                    if (!members(g, g + 4))
                         return false;
+            if (!members(g, size))
+                return false;
+        }
+        std::copy(
+            opened + n, opened + n + static_cast<int>(size), kept_data.begin() + static_cast<std::ptrdiff_t>(window));
+        const std::int64_t* const with_data = kept_data.data() + window + 1; // with_data[o − M]: bar b0 + o − M + 1
         std::uint64_t magnitudes = 0;
         std::int64_t* const values = kept.data() + window; // values[o − M] left the window M bars ago
         // Every test of a bar's value evaluated, without branches: the bar read is there for every j (bar 0 below M).
@@ -570,18 +618,20 @@ bool adx_blocks(const paths::Raw& r, int m, int n, int first, int last, std::spa
             const int j = b0 + static_cast<int>(o);
             const std::int64_t v = counted[o] != 0 ? ratio[o] : 0;
             without = counted[o] != 0 ? without : j;
-            magnitudes |= static_cast<std::uint64_t>(v < 0 ? -v : v);
+            magnitudes |= static_cast<std::uint64_t>(v); // ratios are never negative: one would fail the check
             values[o] = v;
             total += v - values[static_cast<std::ptrdiff_t>(o) - m];
             const bool with
-                = (j >= first) & (j >= m) & paths::hasdata(r.bars[std::max(j - m + 1, 0)]) & (without <= j - m);
-            with_value[o] = with;
+                = (j >= shown_from) & (with_data[static_cast<std::ptrdiff_t>(o) - m] != 0) & (without <= j - m);
+            with_value[o] = -static_cast<std::int64_t>(with);
             total_at[o] = with ? static_cast<double>(total) : 0;
         }
         if (magnitudes >= static_cast<std::uint64_t>(paths::kSafeTerm))
             return false;
         std::copy(kept.begin() + static_cast<std::ptrdiff_t>(size),
             kept.begin() + static_cast<std::ptrdiff_t>(size + window), kept.begin());
+        std::copy(kept_data.begin() + static_cast<std::ptrdiff_t>(size),
+            kept_data.begin() + static_cast<std::ptrdiff_t>(size + window), kept_data.begin());
         // The mean of the window's ratios in percent: total / 10⁴ / M × 100, that is 100 × total / M raw.
         if (lanes::quotients(total_at.data(), count.data(), 100.0, mean.data(), decided.data(), size))
             for (std::size_t o = 0; o < size; ++o)
@@ -590,9 +640,9 @@ bool adx_blocks(const paths::Raw& r, int m, int n, int first, int last, std::spa
         // The bars before `first` (the window's warm-up) give no output.
         const std::size_t shown = static_cast<std::size_t>(std::max(first - b0, 0));
         const std::int64_t none_shown = Currency(def).raw();
-        Currency* const shown_out = out.data() + (b0 + static_cast<int>(shown) - first);
-        for (std::size_t o = shown; o < size; ++o)
-            shown_out[o - shown] = Currency::from_raw(with_value[o] != 0 ? mean[o] : none_shown);
+        if (shown < size)
+            place(with_value.data() + shown, mean.data() + shown, none_shown,
+                out.data() + (b0 + static_cast<int>(shown) - first), size - shown);
         return true;
     };
     return fastpath([&] { return recompute::by_blocks(from, last, recompute::kBlock, by_block); });

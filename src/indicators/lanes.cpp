@@ -3,6 +3,8 @@
 
 #include <atomic>
 #include <cstring>
+#include <immintrin.h>
+#include <type_traits>
 
 #include "platform/currency.h"
 
@@ -33,14 +35,44 @@ using D4 = double __attribute__((vector_size(32)));
 using L4 = long long __attribute__((vector_size(32)));
 using U4 = unsigned long long __attribute__((vector_size(32)));
 
+// Lane masks of a < b and a ≤ b into m (all ones where true, false for a NaN). GCC forms the eight-wide ones element
+// by element from its generic vectors, so those come from the mask registers. References, so that no vector crosses
+// a call by value between code compiled with and without AVX.
+template <class D, class L> [[gnu::always_inline]] inline void below(const D& a, const D& b, L& m) { m = (L)(a < b); }
+template <class D, class L> [[gnu::always_inline]] inline void notabove(const D& a, const D& b, L& m)
+{
+    m = (L)(a <= b);
+}
+using D8 = double __attribute__((vector_size(64)));
+using L8 = long long __attribute__((vector_size(64)));
+__attribute__((target("avx512f"))) inline void below(const D8& a, const D8& b, L8& m)
+{
+    m = (L8)_mm512_maskz_mov_epi64(_mm512_cmp_pd_mask((__m512d)a, (__m512d)b, _CMP_LT_OQ), _mm512_set1_epi64(-1));
+}
+__attribute__((target("avx512f"))) inline void notabove(const D8& a, const D8& b, L8& m)
+{
+    m = (L8)_mm512_maskz_mov_epi64(_mm512_cmp_pd_mask((__m512d)a, (__m512d)b, _CMP_LE_OQ), _mm512_set1_epi64(-1));
+}
+template <class D, class L> [[gnu::always_inline]] inline void differ(const D& a, const D& b, L& m) { m = (L)(a != b); }
+template <class L> [[gnu::always_inline]] inline void iszero(const L& a, L& m) { m = (L)(a == 0); }
+__attribute__((target("avx512f"))) inline void differ(const D8& a, const D8& b, L8& m)
+{
+    m = (L8)_mm512_maskz_mov_epi64(_mm512_cmp_pd_mask((__m512d)a, (__m512d)b, _CMP_NEQ_UQ), _mm512_set1_epi64(-1));
+}
+__attribute__((target("avx512f"))) inline void iszero(const L8& a, L8& m)
+{
+    m = (L8)_mm512_maskz_mov_epi64(_mm512_cmpeq_epi64_mask((__m512i)a, _mm512_setzero_si512()), _mm512_set1_epi64(-1));
+}
+
 // The kernels' constants, formed where each kernel runs (an aggregate, so in the kernel's own instructions): zero
 // lanes, 1.5 × 2⁵² as magic and as its bits, and the sign bit of a double.
-struct LaneConstants {
-    D4 zero = {};
-    D4 magic = zero + 6755399441055744.0;
-    L4 magic_bits = (L4)magic;
-    L4 sign = (L4 {} + 1) << 63;
+template <class D, class L> struct Constants {
+    D zero = {};
+    D magic = zero + 6755399441055744.0;
+    L magic_bits = (L)magic;
+    L sign = (L {} + 1) << 63;
 };
+using LaneConstants = Constants<D4, L4>;
 
 // percent(x, y) for x = c − a (Difference) or c, and y = a, four pairs at a time. The members' percentage times 10⁴
 // lies within T × 5 × 2⁻⁵³ of T = 10⁶ x / y
@@ -120,16 +152,20 @@ template <int Unused>
 // x × c / y here, both within 2⁻¹⁵ of T below 2³⁴; Currency::from_double rounds the members' value to the whole
 // number nearest it (by its fast path, or by its exact one within 0.0001 of a half), which is the whole number
 // nearest the estimate wherever that lies 0.001 or more from a half.
-// One group of four: the quotients rounded to whole numbers, as doubles, and where each is sure.
-[[gnu::always_inline]] inline void quotient4(
-    const LaneConstants& k, const D4& x, const D4& y, double c, D4& result, L4& sure)
+// One group (of four, or eight): the quotients rounded to whole numbers, as doubles, and where each is sure.
+template <class D, class L>
+[[gnu::always_inline]] inline void quotient_group(
+    const Constants<D, L>& k, const D& x, const D& y, double c, D& result, L& sure)
 {
-    const D4 estimate = x * c / y;
-    const D4 size = (D4)((L4)estimate & ~k.sign);
-    const D4 nearest = (size + k.magic) - k.magic;
-    const D4 off = (D4)((L4)(size - nearest) & ~k.sign);
-    sure = (L4)(size < 17179869184.0) & (L4)(off <= 0.499);
-    result = (D4)((L4)nearest | ((L4)estimate & k.sign));
+    const D estimate = x * c / y;
+    const D size = (D)((L)estimate & ~k.sign);
+    const D nearest = (size + k.magic) - k.magic;
+    const D off = (D)((L)(size - nearest) & ~k.sign);
+    L small, near;
+    below(size, k.zero + 17179869184.0, small);
+    notabove(off, k.zero + 0.499, near);
+    sure = small & near;
+    result = (D)((L)nearest | ((L)estimate & k.sign));
 }
 
 template <int Unused>
@@ -144,7 +180,7 @@ template <int Unused>
         L4 sure;
         std::memcpy(&x, xs + i, sizeof x);
         std::memcpy(&y, ys + i, sizeof y);
-        quotient4(k, x, y, c, result, sure);
+        quotient_group(k, x, y, c, result, sure);
         const L4 bits = (L4)(result + k.magic) - k.magic_bits;
         std::memcpy(out + i, &bits, sizeof bits);
         std::memcpy(decided + i, &sure, sizeof sure);
@@ -158,53 +194,62 @@ template <int Unused>
 
 // The lanes of a where mask is set, of b elsewhere (a macro: a function that returns four lanes would change its
 // calling convention between the two forms).
-#define LANES_SELECT(mask, a, b) ((D4)(((L4)(a) & (mask)) | ((L4)(b) & ~(mask))))
+#define LANES_SELECT(mask, a, b) ((D)(((L)(a) & (mask)) | ((L)(b) & ~(mask))))
 
 // directionalratios: each DI is the quotient of quotient_lanes with c = 10⁶ (the member's movement over range in
 // percent), the ratio that of c = 10⁴ on |p − q| and |p + q|; the DIs that are sure lie below 2³⁴ and the default's
-// raw value below 2⁴⁵, so p − q and p + q are exact in doubles. Sums pass to doubles exactly from −2⁵⁰ to 2⁵⁰.
-template <int Unused>
-[[gnu::always_inline]] inline bool ratio_lanes(const std::int64_t* ups, const std::int64_t* downs,
+// raw value below 2⁴⁵, so p − q and p + q are exact in doubles. Sums pass to doubles exactly from −2⁵⁰ to 2⁵⁰. W bars
+// side by side (D a vector of W doubles, L and U of W signed and unsigned 64-bit whole numbers) over the whole groups
+// of W; the rest are left to the caller, who gets their count.
+template <class D, class L, class U>
+[[gnu::always_inline]] inline std::size_t ratio_lanes(const std::int64_t* ups, const std::int64_t* downs,
     const std::int64_t* ranges, const std::int64_t* opened, std::int64_t none, std::int64_t* ratio,
-    std::int64_t* counted, std::int64_t* decided, std::size_t count)
+    std::int64_t* counted, std::int64_t* decided, std::size_t count, bool& any)
 {
-    const LaneConstants k;
-    const D4 none_value = k.zero + static_cast<double>(none);
-    const D4 one = k.zero + 1.0;
-    const L4 bias = (L4 {} + 1) << 50;
-    L4 left = {};
+    constexpr std::size_t kWidth = sizeof(D) / sizeof(double);
+    const Constants<D, L> k;
+    const D none_value = k.zero + static_cast<double>(none);
+    const D one = k.zero + 1.0;
+    const L bias = (L {} + 1) << 50;
+    L left = {};
     std::size_t i = 0;
-    for (; i + 3 < count; i += 4) {
-        L4 u, d, r, open;
+    for (; i + kWidth <= count; i += kWidth) {
+        L u, d, r, open;
         std::memcpy(&u, ups + i, sizeof u);
         std::memcpy(&d, downs + i, sizeof d);
         std::memcpy(&r, ranges + i, sizeof r);
         std::memcpy(&open, opened + i, sizeof open);
-        const L4 inside = (L4)(((U4)(u + bias) | (U4)(d + bias) | (U4)(r + bias)) >> 51) == 0;
-        const L4 with = (open != 0) & (r != 0);
-        const D4 range = LANES_SELECT(with, (D4)(r + k.magic_bits) - k.magic, one);
-        D4 p, q, value;
-        L4 sure_p, sure_q, sure_value;
-        quotient4(k, (D4)(u + k.magic_bits) - k.magic, range, 1e6, p, sure_p);
-        quotient4(k, (D4)(d + k.magic_bits) - k.magic, range, 1e6, q, sure_q);
+        L inside, shut, flat;
+        iszero((L)(((U)(u + bias) | (U)(d + bias) | (U)(r + bias)) >> 51), inside);
+        iszero(open, shut);
+        iszero(r, flat);
+        const L with = ~shut & ~flat;
+        const D range = LANES_SELECT(with, (D)(r + k.magic_bits) - k.magic, one);
+        D p, q, value;
+        L sure_p, sure_q, sure_value;
+        quotient_group(k, (D)(u + k.magic_bits) - k.magic, range, 1e6, p, sure_p);
+        quotient_group(k, (D)(d + k.magic_bits) - k.magic, range, 1e6, q, sure_q);
         p = LANES_SELECT(with, p, none_value);
         q = LANES_SELECT(with, q, none_value);
-        const D4 plus = p + q, minus = p - q;
-        const L4 has = (L4)(p != none_value) & (L4)(q != none_value) & (L4)(plus != k.zero);
-        const D4 difference = LANES_SELECT(has, (D4)((L4)minus & ~k.sign), k.zero);
-        const D4 size = LANES_SELECT(has, (D4)((L4)plus & ~k.sign), one);
-        quotient4(k, difference, size, 1e4, value, sure_value);
-        const L4 sure = (~with | (inside & sure_p & sure_q)) & (~has | sure_value);
-        const L4 bits = (L4)(value + k.magic) - k.magic_bits;
+        const D plus = p + q, minus = p - q;
+        L p_differs, q_differs, plus_differs;
+        differ(p, none_value, p_differs);
+        differ(q, none_value, q_differs);
+        differ(plus, k.zero, plus_differs);
+        const L has = p_differs & q_differs & plus_differs;
+        const D difference = LANES_SELECT(has, (D)((L)minus & ~k.sign), k.zero);
+        const D size = LANES_SELECT(has, (D)((L)plus & ~k.sign), one);
+        quotient_group(k, difference, size, 1e4, value, sure_value);
+        const L sure = (~with | (inside & sure_p & sure_q)) & (~has | sure_value);
+        const L bits = (L)(value + k.magic) - k.magic_bits;
         std::memcpy(ratio + i, &bits, sizeof bits);
         std::memcpy(counted + i, &has, sizeof has);
         std::memcpy(decided + i, &sure, sizeof sure);
         left |= ~sure;
     }
-    const bool any = i < count || (left[0] | left[1] | left[2] | left[3]) != 0;
-    for (; i < count; ++i)
-        decided[i] = 0;
-    return any;
+    for (std::size_t v = 0; v < kWidth; ++v)
+        any = any || left[v] != 0;
+    return i;
 }
 #undef LANES_SELECT
 
@@ -260,9 +305,9 @@ template <int Unused>
 // − 1 and d = 20 n is the whole number nearest x / d − 1/2 with x = a + 1/2: x / d lies at least 1 / 2d ≥ 2⁻¹⁶ from a
 // whole number (n ≤ 2¹⁵). Here 2 sum + n − 1/2 = x − d / 2 is exact in a double (below 2⁴⁶), and its product by the
 // rounded 1 / d lies within 2⁻⁵¹ of the quotient, below 2²⁵: the rounding by 1.5 × 2⁵² then gives that whole number.
-template <class D, class L>
+template <class D, class L, class Out>
 [[gnu::always_inline]] inline void mean_lanes(
-    const std::int64_t* sums, const std::int64_t* with, int n, std::int64_t none, std::int64_t* out, std::size_t count)
+    const std::int64_t* sums, const std::int64_t* with, int n, std::int64_t none, Out* out, std::size_t count)
 {
     constexpr std::size_t kWidth = sizeof(D) / sizeof(double);
     const D zero = {};
@@ -280,7 +325,7 @@ template <class D, class L>
         const L mean = (q << 3) + (q << 1);
         const L mask = L {} - flags;
         const L value = (mean & mask) | (none_bits & ~mask);
-        std::memcpy(out + o, &value, sizeof value);
+        std::memcpy(static_cast<void*>(out + o), &value, sizeof value);
     }
 }
 
@@ -330,7 +375,8 @@ template <class D, class L>
 }
 
 // deviationmeans: each mean as mean_lanes forms it, held in a double, and the close's difference from it, both exact;
-// then percent_lanes' estimate and decision on those same two values, and the bars without data placed.
+// then percent_lanes' estimate and decision on those same two values, and the bars without data placed. The widest
+// form fuses some products into sums (an exact product rounded once): the bounds above hold either way.
 template <class D, class L>
 [[gnu::always_inline]] inline bool deviation_mean_lanes(const std::int64_t* sums, const std::int64_t* closes,
     const std::int64_t* with, int n, std::int64_t none, std::int64_t* out, std::int64_t* decided, std::size_t count)
@@ -357,12 +403,17 @@ template <class D, class L>
         const D size = (D)((L)estimate & ~sign);
         const D w = size * 0.001 + 0.5;
         const D nearest = (w + magic) - magic;
-        const D whole = nearest - (D)((L)(nearest > w) & (L)one);
+        L rounded_up, small, clear_below, clear_above;
+        below(w, nearest, rounded_up);
+        const D whole = nearest - (D)(rounded_up & (L)one);
         const D fraction = w - whole;
         const D result = (D)((L)(whole * 1000.0) | ((L)estimate & sign));
         const L value = (L)(result + magic) - magic_bits;
         const L mask = L {} - flags;
-        const L sure = ~mask | ((L)(size < 17179869184.0) & (L)(fraction >= 0.0006) & (L)(fraction <= 0.9994));
+        below(size, zero + 17179869184.0, small);
+        notabove(zero + 0.0006, fraction, clear_below);
+        notabove(fraction, zero + 0.9994, clear_above);
+        const L sure = ~mask | (small & clear_below & clear_above);
         const L placed = (value & mask) | (none_bits & ~mask);
         std::memcpy(out + o, &placed, sizeof placed);
         std::memcpy(decided + o, &sure, sizeof sure);
@@ -476,16 +527,41 @@ bool quotients_narrow(
 {
     return quotient_lanes<0>(x, y, c, out, decided, count);
 }
+// directionalratios in groups of four, the last count mod 4 left undecided.
+template <int Unused>
+[[gnu::always_inline]] inline bool ratios_by_four(const std::int64_t* u, const std::int64_t* d, const std::int64_t* r,
+    const std::int64_t* opened, std::int64_t none, std::int64_t* ratio, std::int64_t* counted, std::int64_t* decided,
+    std::size_t count, std::size_t from = 0)
+{
+    bool any = false;
+    std::size_t i = from
+        + ratio_lanes<D4, L4, U4>(u + from, d + from, r + from, opened + from, none, ratio + from, counted + from,
+            decided + from, count - from, any);
+    any = any || i < count;
+    for (; i < count; ++i)
+        decided[i] = 0;
+    return any;
+}
 __attribute__((target("avx2"))) bool ratios_wide(const std::int64_t* u, const std::int64_t* d, const std::int64_t* r,
     const std::int64_t* opened, std::int64_t none, std::int64_t* ratio, std::int64_t* counted, std::int64_t* decided,
     std::size_t count)
 {
-    return ratio_lanes<0>(u, d, r, opened, none, ratio, counted, decided, count);
+    return ratios_by_four<0>(u, d, r, opened, none, ratio, counted, decided, count);
 }
 bool ratios_narrow(const std::int64_t* u, const std::int64_t* d, const std::int64_t* r, const std::int64_t* opened,
     std::int64_t none, std::int64_t* ratio, std::int64_t* counted, std::int64_t* decided, std::size_t count)
 {
-    return ratio_lanes<0>(u, d, r, opened, none, ratio, counted, decided, count);
+    return ratios_by_four<0>(u, d, r, opened, none, ratio, counted, decided, count);
+}
+// Eight at a time, and the rest as the wide form takes them, so that the same bars are left.
+__attribute__((target("avx512f"))) bool ratios_widest(const std::int64_t* u, const std::int64_t* d,
+    const std::int64_t* r, const std::int64_t* opened, std::int64_t none, std::int64_t* ratio, std::int64_t* counted,
+    std::int64_t* decided, std::size_t count)
+{
+    using U8 = unsigned long long __attribute__((vector_size(64)));
+    bool any = false;
+    const std::size_t eights = ratio_lanes<D8, L8, U8>(u, d, r, opened, none, ratio, counted, decided, count, any);
+    return ratios_by_four<0>(u, d, r, opened, none, ratio, counted, decided, count, eights) || any;
 }
 __attribute__((target("avx2"))) void terms_wide(const std::int64_t* h, const std::int64_t* l, const std::int64_t* c,
     std::int64_t* u, std::int64_t* d, std::int64_t* r, std::size_t count)
@@ -514,6 +590,16 @@ void means_narrow(
 {
     mean_lanes<D2, L2>(sums, with, n, none, out, count);
 }
+__attribute__((target("avx2"))) void currency_means_wide(
+    const std::int64_t* sums, const std::int64_t* with, int n, std::int64_t none, Currency* out, std::size_t count)
+{
+    mean_lanes<D4, L4>(sums, with, n, none, out, count);
+}
+void currency_means_narrow(
+    const std::int64_t* sums, const std::int64_t* with, int n, std::int64_t none, Currency* out, std::size_t count)
+{
+    mean_lanes<D2, L2>(sums, with, n, none, out, count);
+}
 __attribute__((target("avx2"))) bool envelopemeans_wide(const std::int64_t* sums, const std::int64_t* with, int n,
     int p, std::int64_t none, std::int64_t* out, std::int64_t* decided, std::size_t count)
 {
@@ -528,6 +614,11 @@ __attribute__((target("avx2"))) bool deviationmeans_wide(const std::int64_t* sum
     const std::int64_t* with, int n, std::int64_t none, std::int64_t* out, std::int64_t* decided, std::size_t count)
 {
     return deviation_mean_lanes<D4, L4>(sums, closes, with, n, none, out, decided, count);
+}
+__attribute__((target("avx512f"))) bool deviationmeans_widest(const std::int64_t* sums, const std::int64_t* closes,
+    const std::int64_t* with, int n, std::int64_t none, std::int64_t* out, std::int64_t* decided, std::size_t count)
+{
+    return deviation_mean_lanes<D8, L8>(sums, closes, with, n, none, out, decided, count);
 }
 bool deviationmeans_narrow(const std::int64_t* sums, const std::int64_t* closes, const std::int64_t* with, int n,
     std::int64_t none, std::int64_t* out, std::int64_t* decided, std::size_t count)
@@ -596,7 +687,9 @@ bool directionalratios(const std::int64_t* up, const std::int64_t* down, const s
     const std::int64_t* opened, std::int64_t none, std::int64_t* ratio, std::int64_t* counted, std::int64_t* decided,
     std::size_t count)
 {
-    return (wide() ? ratios_wide : ratios_narrow)(up, down, range, opened, none, ratio, counted, decided, count);
+    return (widest() ? ratios_widest
+            : wide() ? ratios_wide
+                     : ratios_narrow)(up, down, range, opened, none, ratio, counted, decided, count);
 }
 
 void directionalterms(const std::int64_t* high, const std::int64_t* low, const std::int64_t* close, std::int64_t* up,
@@ -611,6 +704,14 @@ void means(
     (wide() ? means_wide : means_narrow)(sums, with, n, none, out, count);
 }
 
+void means(
+    const std::int64_t* sums, const std::int64_t* with, int n, std::int64_t none, Currency* out, std::size_t count)
+{
+    static_assert(sizeof(Currency) == sizeof(std::int64_t) && std::is_trivially_copyable_v<Currency>,
+        "the kernel writes a Currency as its raw value");
+    (wide() ? currency_means_wide : currency_means_narrow)(sums, with, n, none, out, count);
+}
+
 bool envelopemeans(const std::int64_t* sums, const std::int64_t* with, int n, int p, std::int64_t none,
     std::int64_t* out, std::int64_t* decided, std::size_t count)
 {
@@ -620,7 +721,9 @@ bool envelopemeans(const std::int64_t* sums, const std::int64_t* with, int n, in
 bool deviationmeans(const std::int64_t* sums, const std::int64_t* closes, const std::int64_t* with, int n,
     std::int64_t none, std::int64_t* out, std::int64_t* decided, std::size_t count)
 {
-    return (wide() ? deviationmeans_wide : deviationmeans_narrow)(sums, closes, with, n, none, out, decided, count);
+    return (widest() ? deviationmeans_widest
+            : wide() ? deviationmeans_wide
+                     : deviationmeans_narrow)(sums, closes, with, n, none, out, decided, count);
 }
 
 bool midprices(double* high, double* low, int n, std::int64_t absent, std::int64_t none, std::int64_t* out,

@@ -5,6 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace platform {
+class Currency;
+}
+
 namespace indicators::lanes {
 
 // True where the kernels with a wide form run it: by default wherever the machine has AVX2. Both forms give the
@@ -62,7 +66,8 @@ void directionalterms(const std::int64_t* high, const std::int64_t* low, const s
 // 0; counted[i] nonzero where p and q both differ from none and p + q is not 0, and ratio[i] then the Currency value
 // of |p − q| / |p + q| as quotients gives it with c = 10⁴ (else 0). decided[i] is zero where that is not sure (a
 // quotient near a half or from 2³⁴, a sum beyond ±2⁵⁰): the caller forms that bar's p, q and ratio the members' way.
-// Four bars at a time, as the kernels above; the last count mod 4 are left undecided. True where any is.
+// Four bars at a time, as the kernels above (eight in the widest form, its rest four at a time); the last count mod 4
+// are left undecided. True where any is.
 bool directionalratios(const std::int64_t* up, const std::int64_t* down, const std::int64_t* range,
     const std::int64_t* opened, std::int64_t none, std::int64_t* ratio, std::int64_t* counted, std::int64_t* decided,
     std::size_t count);
@@ -73,6 +78,9 @@ bool directionalratios(const std::int64_t* up, const std::int64_t* down, const s
 // room for count rounded up to 4 (the values past count are of no meaning).
 void means(
     const std::int64_t* sums, const std::int64_t* with, int n, std::int64_t none, std::int64_t* out, std::size_t count);
+// The same into Currency values, for a count that is a multiple of 4: nothing is written past count.
+void means(const std::int64_t* sums, const std::int64_t* with, int n, std::int64_t none, platform::Currency* out,
+    std::size_t count);
 
 // The envelopes of the moving averages that means forms from the same sums (0 ≤ sum < n × 2²⁸), as envelopes gives them
 // for |p| ≤ 2¹⁵, into out[o] where with[o] is 1 (`none` where it is 0); decided[o] is zero where the envelope is not
@@ -83,7 +91,7 @@ bool envelopemeans(const std::int64_t* sums, const std::int64_t* with, int n, in
 // The deviation rates of the closes c from the moving averages a that means forms from the same sums (0 ≤ sum < n ×
 // 2²⁸, 0 ≤ c < 2⁴⁷), as deviations gives them, into out[o] where with[o] is 1 (`none` where it is 0); decided[o] is
 // zero where the rate is not sure (as for deviations, and wherever a is 0), and the result then true: the caller forms
-// those. Room as for means, closes included.
+// those. Room as for means, closes included, but for count rounded up to 8: this kernel has a widest form.
 bool deviationmeans(const std::int64_t* sums, const std::int64_t* closes, const std::int64_t* with, int n,
     std::int64_t none, std::int64_t* out, std::int64_t* decided, std::size_t count);
 

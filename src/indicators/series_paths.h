@@ -561,7 +561,7 @@ public:
         , mean_(n)
         , none_(none)
         , held_(static_cast<std::size_t>(n + kMostBars) + kPadding)
-        , data_(held_.size())
+        , data_(held_.size(), 1)
         , sums_(kMostBars + kPadding)
         , means_(kMostBars + kPadding)
         , next_(start - n + 1)
@@ -575,7 +575,8 @@ public:
         for (int j = 1; j < n; ++j) {
             const int64_t c = hold();
             held_[static_cast<std::size_t>(j)] = c;
-            data_[static_cast<std::size_t>(j)] = hasdata(bars_[next_ - 1]) ? 1 : 0;
+            if (!hasdata(bars_[next_ - 1]))
+                without(static_cast<std::size_t>(j));
             bits_ |= static_cast<std::uint64_t>(c);
             running_ += c;
         }
@@ -590,48 +591,55 @@ public:
         int64_t* const h = held_.data();
         int64_t* const m = sums_.data();
         int64_t* const d = data_.data();
-        // The last N − 1 held closes of the block before, and their data flags, come to the front: the windows reach
-        // back to them.
+        // The last N − 1 held closes of the block before come to the front: the windows reach back to them. The data
+        // flags stay 1 but for the few bars without data, listed, whose flags move with them.
         if (shifted_ > 0) {
             std::copy(h + shifted_ + 1, h + shifted_ + n, h + 1);
-            std::copy(d + shifted_ + 1, d + shifted_ + n, d + 1);
+            std::size_t kept = 0;
+            for (const std::size_t at : without_) {
+                d[at] = 1;
+                if (at > shifted_)
+                    without_[kept++] = at - shifted_;
+            }
+            without_.resize(kept);
+            for (const std::size_t at : without_)
+                d[at] = 0;
         }
         shifted_ = size;
-        // held_[j] is the held close of bar b0 − N + j; the window of bar b0 + o is held_[o + 1 .. o + N].
+        // held_[j] is the held close of bar b0 − N + j; the window of bar b0 + o is held_[o + 1 .. o + N]. Closes from
+        // 0 to below kSafeTerm (a power of two) or-ed together stay below it, and a negative one sets the top bit; so
+        // do the sums against the fast mean's range.
         int64_t running = running_;
+        std::uint64_t bits = bits_, sum_bits = 0;
         const Bar* const b = bars_ + next_;
         if (!source_)
             for (std::size_t o = 0; o < size; ++o) {
+                if (!hasdata(b[o]))
+                    without(n + o);
                 const int64_t c = hold();
                 h[n + o] = c;
-                d[n + o] = hasdata(b[o]) ? 1 : 0;
+                bits |= static_cast<std::uint64_t>(c);
                 const int64_t sum = running + c;
                 m[o] = sum;
+                sum_bits |= static_cast<std::uint64_t>(sum);
                 running = sum - h[o + 1];
             }
         else {
-            // Most bars have data: their flags are set in one pass of their own, and the loop clears the others'.
-            std::fill(d + n, d + n + size, 1);
             int64_t close = close_;
             for (std::size_t o = 0; o < size; ++o) {
                 if (hasdata(b[o])) [[likely]]
                     close = b[o].close.raw();
                 else
-                    d[n + o] = 0;
+                    without(n + o);
                 h[n + o] = close;
+                bits |= static_cast<std::uint64_t>(close);
                 const int64_t sum = running + close;
                 m[o] = sum;
+                sum_bits |= static_cast<std::uint64_t>(sum);
                 running = sum - h[o + 1];
             }
             close_ = close;
             next_ += static_cast<int>(size);
-        }
-        // Closes from 0 to below kSafeTerm (a power of two) or-ed together stay below it, and a negative one sets the
-        // top bit; so do the sums against the fast mean's range. A pass of its own, which runs in vector lanes.
-        std::uint64_t bits = bits_, sum_bits = 0;
-        for (std::size_t o = 0; o < size; ++o) {
-            bits |= static_cast<std::uint64_t>(h[n + o]);
-            sum_bits |= static_cast<std::uint64_t>(m[o]);
         }
         bits_ = bits;
         if (bits >= static_cast<std::uint64_t>(kSafeTerm))
@@ -668,8 +676,26 @@ public:
         return means_.data();
     }
     const int64_t* closes() const { return closes_; }
+    // The means of the block straight into out (its size of them), as means() gives them, without the copy.
+    void means(Currency* out) const
+    {
+        std::size_t o = 0;
+        if (fast_) [[likely]] {
+            o = size_ & ~std::size_t { 3 };
+            lanes::means(sums_.data(), data_.data() + 1, n_, none_, out, o);
+        }
+        for (; o < size_; ++o)
+            out[o] = Currency::from_raw(mean(o));
+    }
 
 private:
+    // Marks held_[at]'s bar as one without data.
+    void without(std::size_t at)
+    {
+        data_[at] = 0;
+        without_.push_back(at);
+    }
+
     // The held close of the next bar: a bar without data holds the close before it, or its own stored close
     // before any bar with data.
     int64_t hold()
@@ -687,8 +713,9 @@ private:
     int64_t none_;
     std::vector<int64_t> held_;
     // data_[j]: whether the bar of held_[j] has data (the first bar of the window of bar b0 + o is at o + 1), kept
-    // here so that the callers' passes over a block read no bars.
+    // here so that the callers' passes over a block read no bars; without_ lists the j where it has not.
     std::vector<int64_t> data_;
+    std::vector<std::size_t> without_;
     std::vector<int64_t> sums_, means_;
     int next_;
     int64_t close_ = 0;

@@ -20,15 +20,18 @@ namespace {
 using platform::Currency;
 using std::int64_t;
 
-// Runs body with the narrow forms, then with the wide ones where the machine has them; puts the switch back.
+// Runs body with the narrow forms, then with the wide ones and the widest ones where the machine has them; puts the
+// switches back.
 void eachform(const std::function<void(const std::string&)>& body)
 {
-    for (bool on : { false, true }) {
-        if (indicators::lanes::usewide(on) != on)
+    for (int form : { 0, 1, 2 }) {
+        const bool on = form > 0;
+        if (indicators::lanes::usewide(on) != on || indicators::lanes::usewidest(form == 2) != (form == 2))
             continue;
-        body(on ? "wide" : "narrow");
+        body(form == 2 ? "widest" : on ? "wide" : "narrow");
     }
     indicators::lanes::usewide(true);
+    indicators::lanes::usewidest(true);
 }
 
 // The members' expressions, as they write them.

@@ -264,6 +264,66 @@ TEST(SeriesPathsSums, MovingAverageFamilyMatchesTheMemberAcrossBlockEdges)
                 [&](int k) { return line.member(n, k); });
 }
 
+// Days without data just where the blocks of 1,024 bars meet: the bar whose window is the last one a block drops,
+// the first one the next block's first window starts with, and the block's first bar and the one before it, for the
+// blocks of the whole range and of a range starting inside the series; in every lane form.
+TEST(SeriesPathsSums, MovingAverageFamilyMatchesTheMemberWithDaysWithoutDataAtBlockEdges)
+{
+    constexpr int kCount = 3100;
+    constexpr int kPeriods[] = { 25, 1000, 1024 };
+    static const store::Database edges = [&] {
+        std::mt19937 rng(88);
+        store::Database d;
+        d.chart.daily_bars = make_bars(rng, kCount, 0);
+        d.chart.daily_count = kCount;
+        d.daily_pos = kCount;
+        for (int n : kPeriods)
+            for (int first : { 1, kCount / 3 + 1 })
+                for (int b0 = std::max(first, n) + 1024; b0 <= kCount; b0 += 1024)
+                    for (int i : { b0 - n, b0 - n + 1, b0 - 1, b0 })
+                        if (i >= 2) {
+                            Bar& b = d.chart.daily_bars[static_cast<std::size_t>(i)];
+                            b.open = b.high = b.low = b.close = Currency::from_raw(77700);
+                            b.volume = Currency(-1);
+                        }
+        return d;
+    }();
+    const struct {
+        const char* name;
+        std::function<void(int, int, int, std::span<Currency>)> path;
+        std::function<Currency(int, int)> member;
+    } lines[] = {
+        { "ma",
+            [](int n, int f, int l, std::span<Currency> o) {
+                indicators::maseries(edges, Series::daily, n, f, l, o, kDef);
+            },
+            [](int n, int k) { return indicators::ma(edges, Series::daily, n, k, kDef); } },
+        { "madeviation",
+            [](int n, int f, int l, std::span<Currency> o) {
+                indicators::madeviationseries(edges, Series::daily, n, f, l, o, kDef);
+            },
+            [](int n, int k) { return indicators::madeviation(edges, Series::daily, n, k, kDef); } },
+        { "envelope",
+            [](int n, int f, int l, std::span<Currency> o) {
+                indicators::envelopeseries(edges, Series::daily, n, 9, f, l, o, kDef);
+            },
+            [](int n, int k) { return indicators::envelope(edges, Series::daily, n, 9, k, kDef); } },
+    };
+    for (int form : { 0, 1, 2 }) {
+        if (indicators::lanes::usewide(form > 0) != (form > 0)
+            || indicators::lanes::usewidest(form == 2) != (form == 2))
+            continue; // a form this machine does not have
+        for (const auto& line : lines)
+            for (int n : kPeriods)
+                expect_same(
+                    "form " + std::to_string(form) + " " + line.name + " n=" + std::to_string(n), kCount,
+                    [&](int f, int l, std::span<Currency> o) { line.path(n, f, l, o); },
+                    [&](int k) { return line.member(n, k); });
+    }
+    indicators::lanes::usewide(true);
+    indicators::lanes::usewidest(true);
+}
+
 TEST(SeriesPathsSums, VolumeSumsAndRatiosMatchTheMemberAtEveryBar)
 {
     each_series_and_period(
