@@ -94,7 +94,23 @@ void countmaster(Database& db, int deleteshow_check)
         ++db.initial_counts[static_cast<std::size_t>(900 + l)];
     }
     // Industry counters: stocks without an industry hold 0 while they are counted, then 500 when their
-    // listing code is 1 to 3 (the stock lists read 500 as "no industry"); others keep 0.
+    // listing code is 1 to 3 (the stock lists read 500 as "no industry"); others keep 0. Each industry code
+    // 0, 10, …, 330 has a block of counters per listing code; one pass counts them all.
+    constexpr int kIndustrySteps = 34; // 0 to 330 by 10
+    int shown[kIndustrySteps][4] = {};
+    int all[kIndustrySteps][4] = {};
+    for (int r = 2; r <= db.stock_count; ++r) {
+        StockRec& s = db.stock_table[static_cast<std::size_t>(r)];
+        if (s.industry == kNoIndustry)
+            s.industry = 0;
+        if (s.market < 1 || s.market > 3 || s.industry < 0 || s.industry > 330 || s.industry % 10 != 0)
+            continue;
+        ++all[s.industry / 10][s.market];
+        if (counts(s, deleteshow_check))
+            ++shown[s.industry / 10][s.market];
+        if (s.industry == 0)
+            s.industry = kNoIndustry;
+    }
     auto store_block = [](std::vector<int>& table, int c, const int n[4]) {
         const int blocks[4] = { 0, 50, 100, 400 };
         const int values[4] = { n[1], n[2], n[3], n[1] + n[2] + n[3] };
@@ -103,28 +119,9 @@ void countmaster(Database& db, int deleteshow_check)
             table[static_cast<std::size_t>(counter)] = values[k];
         }
     };
-    for (int c = 0; c <= 330; c += 10) {
-        int n[4] = { 0, 0, 0, 0 };
-        for (int r = 2; r <= db.stock_count; ++r) {
-            StockRec& s = db.stock_table[static_cast<std::size_t>(r)];
-            if (s.industry == kNoIndustry)
-                s.industry = 0;
-            if (counts(s, deleteshow_check) && s.market >= 1 && s.market <= 3 && s.industry == c)
-                ++n[s.market];
-        }
-        store_block(db.industry_counts, c, n);
-    }
-    for (int c = 0; c <= 330; c += 10) {
-        int n[4] = { 0, 0, 0, 0 };
-        for (int r = 2; r <= db.stock_count; ++r) {
-            StockRec& s = db.stock_table[static_cast<std::size_t>(r)];
-            if (s.market >= 1 && s.market <= 3 && s.industry == c) {
-                ++n[s.market];
-                if (c == 0)
-                    s.industry = kNoIndustry;
-            }
-        }
-        store_block(db.search_counts, c, n);
+    for (int step = 0; step < kIndustrySteps; ++step) {
+        store_block(db.industry_counts, step * 10, shown[step]);
+        store_block(db.search_counts, step * 10, all[step]);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "platform/text.h"
 #include "store/text_helpers.h"
 #include "update/new_listings.h"
+#include "update/update_file.h"
 
 namespace update {
 
@@ -19,7 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t kRefreshDateLineChars = 8;
 constexpr std::size_t kRefreshLineFields = 8;
 // The number fields of a stock line (0-based), in SourceNumbers order.
 constexpr std::size_t kRefreshNumberFields[] = { 1, 5, 6, 7 };
@@ -41,7 +41,7 @@ RefreshSource readrefreshsource(const fs::path& file)
     source.stocks.reserve(source.lines.size());
     for (std::size_t i = 0; i < source.lines.size(); ++i) {
         const std::string& line = source.lines[i];
-        if (line.empty() || platform::char_count(line) == kRefreshDateLineChars)
+        if (line.empty() || isdateline(line))
             continue;
         std::vector<std::string> f = store::splitfields(line, ",");
         std::string reason;

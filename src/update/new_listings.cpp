@@ -25,6 +25,7 @@
 #include "store/sorts.h"
 #include "store/text_helpers.h"
 #include "update/internet_update.h"
+#include "update/update_file.h"
 
 namespace update {
 
@@ -42,7 +43,6 @@ constexpr std::string_view kReadingLabel = "社名よみ";
 constexpr std::string_view kUrlLabel = "URL";
 constexpr std::string_view kUrlListFile = "企業url.txt";
 constexpr std::size_t kNameWidth = 16;
-constexpr std::size_t kDateLineChars = 8;
 constexpr int kRegistrationFields = 8;
 constexpr int kLowestIndustry = 10;
 constexpr int kHighestIndustry = 330;
@@ -317,7 +317,7 @@ std::vector<SourceLine> sourcelines(const std::vector<std::string>& lines)
     std::vector<SourceLine> stocks;
     stocks.reserve(lines.size());
     for (const std::string& l : lines) {
-        if (l.empty() || platform::char_count(l) == kDateLineChars)
+        if (l.empty() || isdateline(l))
             continue;
         stocks.push_back({ l, store::splitfields(l, ",") });
     }

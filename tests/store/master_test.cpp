@@ -126,6 +126,8 @@ TEST_F(MasterTest, CountTablesLeaveDeletedStocksOutUnlessShown)
     b.stock("CCC", "C").market(1).industry(45).reading("１２３");
     b.stock("DDD", "D").market(4).industry(500);
     b.stock("^DJI", "DOW").market(3).industry(330).reading("^DJI");
+    b.stock("EEE", "E").market(2).industry(-10);
+    b.stock("FFF", "F").market(2).industry(330).deleted();
     b.write(folder);
 
     struct Counter {
@@ -147,6 +149,10 @@ TEST_F(MasterTest, CountTablesLeaveDeletedStocksOutUnlessShown)
         { "NA no industry", &Database::industry_counts, 100, 2, 2 },
         { "all no industry", &Database::industry_counts, 450, 2, 2 },
         { "other industry 330", &Database::industry_counts, 133, 1, 1 },
+        { "NA industry 330", &Database::industry_counts, 83, 0, 1 }, // FFF only when shown
+        { "all industry 330", &Database::industry_counts, 433, 1, 2 },
+        { "search NA industry 330", &Database::search_counts, 83, 1, 1 },
+        { "search all industry 330", &Database::search_counts, 433, 2, 2 },
         { "NY no industry", &Database::industry_counts, 50, 0, 0 },
         { "search NY industry 10", &Database::search_counts, 1, 2, 2 },
         { "search all no industry", &Database::search_counts, 450, 2, 2 },
@@ -167,6 +173,7 @@ TEST_F(MasterTest, CountTablesLeaveDeletedStocksOutUnlessShown)
         EXPECT_EQ(stock("BBB").industry, 500);
         EXPECT_EQ(stock("DDD").industry, 0);
         EXPECT_EQ(stock("CCC").industry, 45);
+        EXPECT_EQ(stock("EEE").industry, -10); // below every industry block: counted in none, kept
     }
 }
 
