@@ -102,32 +102,35 @@ constexpr unsigned kKanaFirstCode = 0xFF61;
 
 std::optional<std::string> kanabytes_to_utf8(std::string_view bytes)
 {
-    std::string out;
-    out.reserve(bytes.size() * 3);
+    // Written through a pointer into room for the longest result, then cut: no size check a byte.
+    std::string out(bytes.size() * 3, '\0');
+    char* to = out.data();
     for (const char ch : bytes) {
         const auto b = static_cast<unsigned char>(ch);
         if (b < 0x80) {
-            out += ch;
+            *to++ = ch;
             continue;
         }
         if (b < kKanaFirst || b > kKanaLast)
             return std::nullopt;
         const unsigned code = kKanaFirstCode + (b - kKanaFirst);
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
+        *to++ = static_cast<char>(0xE0 | (code >> 12));
+        *to++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        *to++ = static_cast<char>(0x80 | (code & 0x3F));
     }
+    out.resize(static_cast<std::size_t>(to - out.data()));
     return out;
 }
 
 std::optional<std::string> kanautf8_to_bytes(std::string_view text)
 {
-    std::string out;
-    out.reserve(text.size());
+    // As above: the result is never longer than the text.
+    std::string out(text.size(), '\0');
+    char* to = out.data();
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto b = static_cast<unsigned char>(text[i]);
         if (b < 0x80) {
-            out += text[i];
+            *to++ = text[i];
             continue;
         }
         if (b != 0xEF || text.size() - i < 3)
@@ -139,9 +142,10 @@ std::optional<std::string> kanautf8_to_bytes(std::string_view text)
         const unsigned code = 0xF000 | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu);
         if (code < kKanaFirstCode || code > kKanaFirstCode + (kKanaLast - kKanaFirst))
             return std::nullopt;
-        out += static_cast<char>(kKanaFirst + (code - kKanaFirstCode));
+        *to++ = static_cast<char>(kKanaFirst + (code - kKanaFirstCode));
         i += 2;
     }
+    out.resize(static_cast<std::size_t>(to - out.data()));
     return out;
 }
 

@@ -2,6 +2,7 @@
 #include "store/master.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <unordered_set>
@@ -59,17 +60,10 @@ std::string readall(const RecordFile& file, std::size_t count)
     return bytes;
 }
 
-platform::Record recordat(const std::string& bytes, std::size_t length, std::size_t r)
-{
-    platform::Record rec(length);
-    rec.bytes().assign(bytes, (r - 1) * length, length);
-    return rec;
-}
-
 // Puts record r of the bytes into `rec`, whose buffer is reused from one record to the next.
-void loadrecord(platform::Record& rec, const std::string& bytes, std::size_t length, std::size_t r)
+void loadrecord(platform::Record& rec, std::string_view bytes, std::size_t length, std::size_t r)
 {
-    rec.bytes().assign(bytes, (r - 1) * length, length);
+    rec.bytes().assign(bytes.substr((r - 1) * length, length));
 }
 
 // The codes of the deleted list's entries that isdeletedexact compares with, for a lookup per stock of the master
@@ -100,7 +94,23 @@ void countmaster(Database& db, int deleteshow_check)
         ++db.initial_counts[static_cast<std::size_t>(900 + l)];
     }
     // Industry counters: stocks without an industry hold 0 while they are counted, then 500 when their
-    // listing code is 1 to 3 (the stock lists read 500 as "no industry"); others keep 0.
+    // listing code is 1 to 3 (the stock lists read 500 as "no industry"); others keep 0. Each industry code
+    // 0, 10, …, 330 has a block of counters per listing code; one pass counts them all.
+    constexpr int kIndustrySteps = 34; // 0 to 330 by 10
+    int shown[kIndustrySteps][4] = {};
+    int all[kIndustrySteps][4] = {};
+    for (int r = 2; r <= db.stock_count; ++r) {
+        StockRec& s = db.stock_table[static_cast<std::size_t>(r)];
+        if (s.industry == kNoIndustry)
+            s.industry = 0;
+        if (s.market < 1 || s.market > 3 || s.industry < 0 || s.industry > 330 || s.industry % 10 != 0)
+            continue;
+        ++all[s.industry / 10][s.market];
+        if (counts(s, deleteshow_check))
+            ++shown[s.industry / 10][s.market];
+        if (s.industry == 0)
+            s.industry = kNoIndustry;
+    }
     auto store_block = [](std::vector<int>& table, int c, const int n[4]) {
         const int blocks[4] = { 0, 50, 100, 400 };
         const int values[4] = { n[1], n[2], n[3], n[1] + n[2] + n[3] };
@@ -109,29 +119,42 @@ void countmaster(Database& db, int deleteshow_check)
             table[static_cast<std::size_t>(counter)] = values[k];
         }
     };
-    for (int c = 0; c <= 330; c += 10) {
-        int n[4] = { 0, 0, 0, 0 };
-        for (int r = 2; r <= db.stock_count; ++r) {
-            StockRec& s = db.stock_table[static_cast<std::size_t>(r)];
-            if (s.industry == kNoIndustry)
-                s.industry = 0;
-            if (counts(s, deleteshow_check) && s.market >= 1 && s.market <= 3 && s.industry == c)
-                ++n[s.market];
-        }
-        store_block(db.industry_counts, c, n);
+    for (int step = 0; step < kIndustrySteps; ++step) {
+        store_block(db.industry_counts, step * 10, shown[step]);
+        store_block(db.search_counts, step * 10, all[step]);
     }
-    for (int c = 0; c <= 330; c += 10) {
-        int n[4] = { 0, 0, 0, 0 };
-        for (int r = 2; r <= db.stock_count; ++r) {
-            StockRec& s = db.stock_table[static_cast<std::size_t>(r)];
-            if (s.market >= 1 && s.market <= 3 && s.industry == c) {
-                ++n[s.market];
-                if (c == 0)
-                    s.industry = kNoIndustry;
-            }
-        }
-        store_block(db.search_counts, c, n);
+}
+
+// The tables of a master's bytes: false, with the tables untouched, when the bytes hold no valid header.
+bool setmaster(Database& db, std::string_view bytes, int deleteshow_check)
+{
+    // A trailing part shorter than a record is not a stock.
+    const std::size_t count = bytes.size() / kSysRecordLength;
+    if (count < 1 || count > static_cast<std::size_t>(kMaxInt16))
+        return false;
+    platform::Record rec(kSysRecordLength);
+    rec.bytes().assign(bytes.substr(0, kSysRecordLength));
+    SysHeader header = decodesysheader(rec);
+    long long days = daysinstore(header);
+    if (header.last_file_days < 1 || header.last_file_days > kDaysPerFile
+        || header.last_price_file < header.first_price_file || days < 1 || days > kMaxInt16)
+        return false;
+    std::vector<StockRec> table(count + 1);
+    const std::unordered_set<std::string_view> deleted = deletedcodes(db);
+    for (std::size_t r = 1; r <= count; ++r) {
+        loadrecord(rec, bytes, kSysRecordLength, r);
+        table[r] = decodestockrec(rec);
+        table[r].deleted = deleted.contains(table[r].code) ? -1 : 0;
     }
+    db.stock_table = std::move(table);
+    db.stock_count = static_cast<int>(count);
+    db.sys_header = header;
+    countmaster(db, deleteshow_check);
+    db.menu_list_index = 11;
+    db.chart.daily_count = static_cast<int>(days);
+    db.daily_pos = 0;
+    db.chart.daily_bars.assign(static_cast<std::size_t>(days) + 1, Bar {});
+    return true;
 }
 
 // One attempt at loading the master; false when it is missing, cannot be read or holds no valid header, with the
@@ -142,39 +165,18 @@ bool readmaster(Database& db, const StoreOptions& options)
     const std::filesystem::path path = options.system_dir / "vemo.sys";
     if (options.system_dir.empty() || !platform::isfile(path))
         return false;
+    std::string bytes;
     try {
         RecordFile file(path, kSysRecordLength, RecordFile::Mode::Read);
-        // A trailing part shorter than a record is not a stock.
         std::uint64_t count = file.size_bytes() / kSysRecordLength;
         if (count < 1 || count > static_cast<std::uint64_t>(kMaxInt16))
             return false;
-        std::string bytes = readall(file, count);
-        SysHeader header = decodesysheader(recordat(bytes, kSysRecordLength, 1));
-        long long days = daysinstore(header);
-        if (header.last_file_days < 1 || header.last_file_days > kDaysPerFile
-            || header.last_price_file < header.first_price_file || days < 1 || days > kMaxInt16)
-            return false;
-        std::vector<StockRec> table(static_cast<std::size_t>(count) + 1);
-        const std::unordered_set<std::string_view> deleted = deletedcodes(db);
-        platform::Record rec(kSysRecordLength);
-        for (std::size_t r = 1; r <= count; ++r) {
-            loadrecord(rec, bytes, kSysRecordLength, r);
-            table[r] = decodestockrec(rec);
-            table[r].deleted = deleted.contains(table[r].code) ? -1 : 0;
-        }
-        db.stock_table = std::move(table);
-        db.stock_count = static_cast<int>(count);
-        db.sys_header = header;
-        countmaster(db, options.deleteshow_check);
-        db.menu_list_index = 11;
-        db.chart.daily_count = static_cast<int>(days);
-        db.daily_pos = 0;
-        db.chart.daily_bars.assign(static_cast<std::size_t>(days) + 1, Bar {});
-        return true;
+        bytes = readall(file, count);
     } catch (const platform::FileError&) {
         // Opened but not read: as good as missing.
         return false;
     }
+    return setmaster(db, bytes, options.deleteshow_check);
 }
 
 void countindex(Database& db, int deleteshow_check)
@@ -196,6 +198,29 @@ void countindex(Database& db, int deleteshow_check)
     }
 }
 
+// The entries of an index's bytes; none when they hold more entries than the index may.
+std::optional<std::vector<IndexRec>> indexentries(std::string_view bytes)
+{
+    // A trailing part shorter than an entry is not an entry.
+    const std::size_t count = bytes.size() / kIndexRecordLength;
+    if (count > static_cast<std::size_t>(kMaxInt16))
+        return std::nullopt;
+    std::vector<IndexRec> table(count + 1);
+    platform::Record rec(kIndexRecordLength);
+    for (std::size_t i = 1; i <= count; ++i) {
+        loadrecord(rec, bytes, kIndexRecordLength, i);
+        table[i] = decodeindexrec(rec);
+    }
+    return table;
+}
+
+void setindex(Database& db, std::vector<IndexRec> table, int deleteshow_check)
+{
+    db.index_table = std::move(table);
+    db.index_count = static_cast<int>(db.index_table.size()) - 1;
+    countindex(db, deleteshow_check);
+}
+
 enum class IndexRead { Loaded, Missing };
 
 IndexRead readindex(Database& db, int mode, const StoreOptions& options)
@@ -203,40 +228,35 @@ IndexRead readindex(Database& db, int mode, const StoreOptions& options)
     const std::filesystem::path path = options.system_dir / "vemo.ind";
     if (options.system_dir.empty() || !platform::isfile(path) || filesize(path) == 0)
         return IndexRead::Missing;
-    std::vector<IndexRec> table;
+    std::string bytes;
     try {
         RecordFile file(path, kIndexRecordLength, RecordFile::Mode::Read);
-        // A trailing part shorter than an entry is not an entry.
         std::uint64_t count = file.size_bytes() / kIndexRecordLength;
         if (count > static_cast<std::uint64_t>(kMaxInt16))
             return IndexRead::Missing;
-        std::string bytes = readall(file, count);
-        table.resize(static_cast<std::size_t>(count) + 1);
-        platform::Record rec(kIndexRecordLength);
-        for (std::size_t i = 1; i <= count; ++i) {
-            loadrecord(rec, bytes, kIndexRecordLength, i);
-            table[i] = decodeindexrec(rec);
-        }
+        bytes = readall(file, count);
     } catch (const platform::FileError&) {
         return IndexRead::Missing;
     }
+    std::optional<std::vector<IndexRec>> read = indexentries(bytes);
+    if (!read)
+        return IndexRead::Missing;
+    std::vector<IndexRec> table = std::move(*read);
     if (mode == 1) {
         std::vector<IndexRec> kept(1);
-        std::string bytes;
+        std::string written;
         for (std::size_t i = 1; i < table.size(); ++i) {
             int position = findstockrecord(db, table[i].code, CodeMatch::Exact);
             if (position == kNoValue)
                 continue;
             table[i].stock_index = position;
-            bytes += encodeindexrec(table[i]).bytes();
+            written += encodeindexrec(table[i]).bytes();
             kept.push_back(std::move(table[i]));
         }
-        platform::write_file_atomically(path, bytes);
+        platform::write_file_atomically(path, written);
         table = std::move(kept);
     }
-    db.index_table = std::move(table);
-    db.index_count = static_cast<int>(db.index_table.size()) - 1;
-    countindex(db, options.deleteshow_check);
+    setindex(db, std::move(table), options.deleteshow_check);
     return IndexRead::Loaded;
 }
 
@@ -307,6 +327,22 @@ LoadOutcome loadindfile(Database& db, int mode, const OptionsSource& options, pl
             return LoadOutcome::Quit;
         changesettings(windows, settings);
     }
+}
+
+bool loadsysbytes(Database& db, std::string_view bytes, int deleteshow_check)
+{
+    return setmaster(db, bytes, deleteshow_check);
+}
+
+bool loadindbytes(Database& db, std::string_view bytes, int deleteshow_check)
+{
+    if (bytes.empty())
+        return false;
+    std::optional<std::vector<IndexRec>> table = indexentries(bytes);
+    if (!table)
+        return false;
+    setindex(db, std::move(*table), deleteshow_check);
+    return true;
 }
 
 SysHeader diskheader(const std::filesystem::path& system_dir)

@@ -47,6 +47,12 @@ bool isdeletedcode(const Database& db, std::string& code);
 LoadOutcome loadindfile(Database& db, int mode, const OptionsSource& options, platform::Prompter& prompter,
     platform::WindowServices& windows, const SettingsStep& settings = {});
 
+// The same loads from the bytes of a vemo.sys or vemo.ind already in memory, such as those just written: the tables
+// and counters as loadsysfile and loadindfile (mode 0) set them from a file of these bytes. False, with the tables
+// untouched, for bytes that hold no master (no valid header) or no index (empty, or too many entries).
+bool loadsysbytes(Database& db, std::string_view bytes, int deleteshow_check);
+bool loadindbytes(Database& db, std::string_view bytes, int deleteshow_check);
+
 // The letter number of a text's first character: 0–25 for A–Z or a–z, 26 for anything else.
 int letternumber(std::string_view text);
 

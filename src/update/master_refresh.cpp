@@ -5,12 +5,14 @@
 #include <cstddef>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/file_transaction.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "store/text_helpers.h"
 #include "update/new_listings.h"
+#include "update/update_file.h"
 
 namespace update {
 
@@ -18,9 +20,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t kRefreshDateLineChars = 8;
 constexpr std::size_t kRefreshLineFields = 8;
-// The number fields of a stock line (0-based): listing code, industry, kind and rank.
+// The number fields of a stock line (0-based), in SourceNumbers order.
 constexpr std::size_t kRefreshNumberFields[] = { 1, 5, 6, 7 };
 
 // The file's lines, the stock lines to merge, split once, and the stock lines that cannot be merged, named.
@@ -40,21 +41,26 @@ RefreshSource readrefreshsource(const fs::path& file)
     source.stocks.reserve(source.lines.size());
     for (std::size_t i = 0; i < source.lines.size(); ++i) {
         const std::string& line = source.lines[i];
-        if (line.empty() || platform::char_count(line) == kRefreshDateLineChars)
+        if (line.empty() || isdateline(line))
             continue;
         std::vector<std::string> f = store::splitfields(line, ",");
         std::string reason;
+        SourceNumbers numbers {};
         if (f.size() < kRefreshLineFields) {
             reason = "項目が8つに足りません";
         } else {
-            for (const std::size_t n : kRefreshNumberFields)
-                if (!store::wholenumber16(f[n])) {
+            for (std::size_t k = 0; k < numbers.size(); ++k) {
+                const std::size_t n = kRefreshNumberFields[k];
+                const std::optional<int> value = store::wholenumber16(f[n]);
+                if (!value) {
                     reason = std::to_string(n + 1) + "番目の項目が16ビットの整数ではありません";
                     break;
                 }
+                numbers[k] = *value;
+            }
         }
         if (reason.empty()) {
-            source.stocks.push_back({ line, std::move(f) });
+            source.stocks.push_back({ line, std::move(f), numbers });
             continue;
         }
         // Left out of what is merged: the merge would refuse the whole file for it.
@@ -62,6 +68,64 @@ RefreshSource readrefreshsource(const fs::path& file)
     }
     return source;
 }
+
+// The tables a refresh changes, as they were before it: a failure or a stop puts back these and nothing else, so
+// the rest of the store (price data, lists, windows' state) is never copied.
+struct RefreshedTables {
+    std::vector<store::StockRec> stock_table;
+    int stock_count;
+    store::SysHeader sys_header;
+    std::vector<int> initial_counts, industry_counts, search_counts;
+    int menu_list_index;
+    int daily_count;
+    std::vector<store::Bar> daily_bars;
+    int daily_pos;
+    std::vector<store::IndexRec> index_table;
+    int index_count;
+    std::vector<int> name_initial_counts;
+    store::DelAddHeader added_header;
+    std::vector<store::DelAddRec> added_table;
+
+    // An index pass loads the index from the file before anything else: the one in the store is taken, not copied.
+    RefreshedTables(store::Database& db, bool index_pass)
+        : stock_table(db.stock_table)
+        , stock_count(db.stock_count)
+        , sys_header(db.sys_header)
+        , initial_counts(db.initial_counts)
+        , industry_counts(db.industry_counts)
+        , search_counts(db.search_counts)
+        , menu_list_index(db.menu_list_index)
+        , daily_count(db.chart.daily_count)
+        , daily_bars(db.chart.daily_bars)
+        , daily_pos(db.daily_pos)
+        , index_table(index_pass ? std::move(db.index_table) : db.index_table)
+        , index_count(db.index_count)
+        , name_initial_counts(db.name_initial_counts)
+        , added_header(db.added_header)
+        , added_table(db.added_table)
+    {
+        if (index_pass)
+            db.index_count = 0;
+    }
+    void restore(store::Database& db)
+    {
+        db.stock_table = std::move(stock_table);
+        db.stock_count = stock_count;
+        db.sys_header = std::move(sys_header);
+        db.initial_counts = std::move(initial_counts);
+        db.industry_counts = std::move(industry_counts);
+        db.search_counts = std::move(search_counts);
+        db.menu_list_index = menu_list_index;
+        db.chart.daily_count = daily_count;
+        db.chart.daily_bars = std::move(daily_bars);
+        db.daily_pos = daily_pos;
+        db.index_table = std::move(index_table);
+        db.index_count = index_count;
+        db.name_initial_counts = std::move(name_initial_counts);
+        db.added_header = std::move(added_header);
+        db.added_table = std::move(added_table);
+    }
+};
 
 // The passes of a refresh.
 enum RefreshPasses : unsigned { kIndexPass = 1, kMasterPass = 2 };
@@ -73,13 +137,17 @@ MasterRefreshReport refresh(MasterRefreshContext& c, const fs::path& file, unsig
     RefreshSource source = readrefreshsource(file);
     MasterRefreshReport report;
     report.bad_lines = std::move(source.bad_lines);
-    store::Database saved = c.db;
+    RefreshedTables saved(c.db, (passes & kIndexPass) != 0);
     try {
         platform::FileTransaction transaction(c.options.system_dir);
+        std::string index_bytes; // as the index pass wrote vemo.ind
         if (passes & kIndexPass) {
             c.display.caption(kIndRefreshText);
             report.not_in_master = indexaddmerge(c.db, c.options, transaction, source.stocks, file,
-                { .display = &c.display, .store_restored_on_failure = true, .reload_index = !(passes & kMasterPass) });
+                { .display = &c.display,
+                    .store_restored_on_failure = true,
+                    .reload_index = !(passes & kMasterPass),
+                    .written_index = &index_bytes });
         }
         if (passes & kMasterPass) {
             // The index's letter counters go by each entry's stock's listing code, which this pass changes: a
@@ -87,12 +155,14 @@ MasterRefreshReport refresh(MasterRefreshContext& c, const fs::path& file, unsig
             const bool index_loaded = (passes & kIndexPass) || c.db.index_count > 0;
             c.display.caption(kSysRefreshText);
             sysfileaddnew(c.db, c.options, transaction, source.stocks, file, &c.display);
-            if (index_loaded)
+            if (passes & kIndexPass)
+                reloadind(c.db, c.options, index_bytes);
+            else if (index_loaded)
                 reloadind(c.db, c.options);
         }
         transaction.commit();
     } catch (...) {
-        c.db = std::move(saved);
+        saved.restore(c.db);
         throw;
     }
     const std::string text = masterrefreshreporttext(report);

@@ -25,6 +25,7 @@
 #include "store/sorts.h"
 #include "store/text_helpers.h"
 #include "update/internet_update.h"
+#include "update/update_file.h"
 
 namespace update {
 
@@ -42,7 +43,6 @@ constexpr std::string_view kReadingLabel = "社名よみ";
 constexpr std::string_view kUrlLabel = "URL";
 constexpr std::string_view kUrlListFile = "企業url.txt";
 constexpr std::size_t kNameWidth = 16;
-constexpr std::size_t kDateLineChars = 8;
 constexpr int kRegistrationFields = 8;
 constexpr int kLowestIndustry = 10;
 constexpr int kHighestIndustry = 330;
@@ -279,6 +279,18 @@ void reloadind(store::Database& db, const store::StoreOptions& options)
         throw std::runtime_error("銘柄名索引ファイルを読み込めません：" + (options.system_dir / "vemo.ind").string());
 }
 
+void reloadsys(store::Database& db, const store::StoreOptions& options, std::string_view written)
+{
+    if (!store::loadsysbytes(db, written, options.deleteshow_check))
+        throw std::runtime_error("銘柄マスターファイルを読み込めません：" + (options.system_dir / "vemo.sys").string());
+}
+
+void reloadind(store::Database& db, const store::StoreOptions& options, std::string_view written)
+{
+    if (!store::loadindbytes(db, written, options.deleteshow_check))
+        throw std::runtime_error("銘柄名索引ファイルを読み込めません：" + (options.system_dir / "vemo.ind").string());
+}
+
 // A quoted field without its first and last characters (its quotes).
 std::string unquote(std::string_view field)
 {
@@ -305,7 +317,7 @@ std::vector<SourceLine> sourcelines(const std::vector<std::string>& lines)
     std::vector<SourceLine> stocks;
     stocks.reserve(lines.size());
     for (const std::string& l : lines) {
-        if (l.empty() || platform::char_count(l) == kDateLineChars)
+        if (l.empty() || isdateline(l))
             continue;
         stocks.push_back({ l, store::splitfields(l, ",") });
     }
@@ -361,6 +373,11 @@ std::vector<std::string> indexaddmerge(store::Database& db, const store::StoreOp
         db.added_table.begin()
             + std::min<std::ptrdiff_t>(std::max(db.added_header.count, 0) + 1, std::ssize(db.added_table)));
     added.resize(std::max<std::size_t>(added.size(), 1));
+    // The added entries' codes as the lines' codes are compared, worked out once.
+    std::vector<std::string> added_codes(1);
+    added_codes.reserve(added.size());
+    for (std::size_t i = 1; i < added.size(); ++i)
+        added_codes.push_back(store::padcode(store::removeblanks(added[i].code)));
     bool removed = false;
     // Each code's first entry, so that a line costs a look-up, not a pass over the whole index.
     std::unordered_map<std::string, std::size_t> entry_of;
@@ -377,9 +394,10 @@ std::vector<std::string> indexaddmerge(store::Database& db, const store::StoreOp
             continue;
         }
         const std::vector<std::string>& f = *fields;
-        const std::string code = store::padcode(store::removeblanks(f[0]));
+        const std::string bare = store::removeblanks(f[0]);
+        const std::string code = store::padcode(bare);
         if (how.display)
-            how.display->line(store::removeblanks(f[0]), static_cast<int>((n + 1) * 100 / lines.size()));
+            how.display->line(bare, static_cast<int>((n + 1) * 100 / lines.size()));
         const int position = store::findstockrecord(db, code, store::CodeMatch::Exact);
         store::IndexRec fresh;
         fresh.name = unquote(how.remove_name_blanks ? store::removeblanks(f[3]) : f[3]);
@@ -397,25 +415,27 @@ std::vector<std::string> indexaddmerge(store::Database& db, const store::StoreOp
             index.push_back(std::move(fresh));
             entry_of.emplace(code, index.size() - 1);
         } else {
-            skipped.push_back(store::removeblanks(f[0]));
+            skipped.push_back(bare);
         }
-        const auto listed = std::find_if(added.begin() + 1, added.end(),
-            [&code](const store::DelAddRec& e) { return store::padcode(store::removeblanks(e.code)) == code; });
-        if (listed != added.end()) {
-            added.erase(listed);
+        const auto listed = std::find(added_codes.begin() + 1, added_codes.end(), code);
+        if (listed != added_codes.end()) {
+            added.erase(added.begin() + (listed - added_codes.begin()));
+            added_codes.erase(listed);
             removed = true;
         }
     }
 
     if (how.display)
         how.display->line("並び替え中", 100);
+    std::string index_bytes;
     if (how.store_restored_on_failure) {
         db.index_count = static_cast<int>(db.index_table.size()) - 1;
         store::sortindexbyname(db);
-        transaction.write(options.system_dir / "vemo.ind", indexbytes(db.index_table, db.index_count));
+        index_bytes = indexbytes(db.index_table, db.index_count);
     } else {
-        transaction.write(options.system_dir / "vemo.ind", sortedindexbytes(db, std::move(copy)));
+        index_bytes = sortedindexbytes(db, std::move(copy));
     }
+    transaction.write(options.system_dir / "vemo.ind", index_bytes);
     if (removed) {
         store::DelAddHeader header = db.added_header;
         header.count = static_cast<int>(added.size()) - 1;
@@ -427,7 +447,9 @@ std::vector<std::string> indexaddmerge(store::Database& db, const store::StoreOp
         db.added_table = std::move(added);
     }
     if (how.reload_index)
-        reloadind(db, options);
+        reloadind(db, options, index_bytes);
+    if (how.written_index)
+        *how.written_index = std::move(index_bytes);
     return skipped;
 }
 
@@ -450,23 +472,28 @@ void sysfileaddnew(store::Database& db, const store::StoreOptions& options, plat
     for (std::size_t n = 0; n < lines.size(); ++n) {
         const std::string_view line = lines[n].text;
         // The code is the text before the first comma, the first field.
+        const std::string code = store::removeblanks(lines[n].fields[0]);
         if (display)
-            display->line(store::removeblanks(lines[n].fields[0]), static_cast<int>((n + 1) * 100 / lines.size()));
-        const std::vector<std::string>* fields = registrationfields(lines[n], file, [&db](const std::string& code) {
-            return store::findstockrecord(db, code, store::CodeMatch::Exact) != store::kNoValue;
+            display->line(code, static_cast<int>((n + 1) * 100 / lines.size()));
+        const std::vector<std::string>* fields = registrationfields(lines[n], file, [&db](const std::string& padded) {
+            return store::findstockrecord(db, padded, store::CodeMatch::Exact) != store::kNoValue;
         });
         if (!fields)
             continue;
         const std::vector<std::string>& f = *fields;
-        const int idx = store::findstockrecord(db, store::padcode(store::removeblanks(f[0])), store::CodeMatch::Exact);
+        const int idx = store::findstockrecord(db, store::padcode(code), store::CodeMatch::Exact);
         if (idx == store::kNoValue)
             continue;
+        const SourceNumbers numbers = lines[n].numbers
+            ? *lines[n].numbers
+            : SourceNumbers { integerfield(f[1], line), integerfield(f[5], line), integerfield(f[6], line),
+                  integerfield(f[7], line) };
         store::StockRec& s = table[static_cast<std::size_t>(idx)];
-        s.market = integerfield(f[1], line);
+        s.market = numbers[0];
         s.name = namefield(unquote(f[2]));
-        s.industry = integerfield(f[5], line);
-        s.kind = integerfield(f[6], line);
-        s.rank = integerfield(f[7], line);
+        s.industry = numbers[1];
+        s.kind = numbers[2];
+        s.rank = numbers[3];
     }
     const fs::path path = options.system_dir / "vemo.sys";
     std::string bytes;
@@ -474,10 +501,11 @@ void sysfileaddnew(store::Database& db, const store::StoreOptions& options, plat
         platform::RecordFile sys(path, store::kSysRecordLength, platform::RecordFile::Mode::Read);
         bytes = sys.read(1).bytes();
     }
+    bytes.reserve(store::kSysRecordLength * static_cast<std::size_t>(std::max(db.stock_count, 1)));
     for (int i = 2; i <= db.stock_count; ++i)
         bytes += store::stockrecord(std::move(table[static_cast<std::size_t>(i)])).bytes();
     transaction.write(path, bytes);
-    reloadsys(db, options);
+    reloadsys(db, options, bytes);
 }
 
 namespace {

@@ -2,8 +2,10 @@
 // registering them in vemo.ind, vemo.sys and 企業url.txt (indexaddmerge, sysfileaddnew).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,12 +98,18 @@ struct IndexMerge {
     // Reloads the index from the written file at the end. A caller that changes the master next leaves it out and
     // reloads the index after the master, so that its counters go by the master as written.
     bool reload_index = true;
+    // Receives the bytes written to vemo.ind, for a caller that sets the store from them later.
+    std::string* written_index = nullptr;
 };
 
-// A stock line of a master source text and its fields, split at the commas once.
+// The number fields of a stock line: listing code, industry, kind and rank.
+using SourceNumbers = std::array<int, 4>;
+// A stock line of a master source text and its fields, split at the commas once; its numbers when the caller has
+// already read them (as sysfileaddnew reads them).
 struct SourceLine {
     std::string_view text;
     std::vector<std::string> fields;
+    std::optional<SourceNumbers> numbers = std::nullopt;
 };
 // The stock lines of a file's lines (UTF-8), empty lines and lines of 8 characters (the date line) left out. The
 // views point into `lines`.
@@ -133,6 +141,9 @@ std::string sortedindexbytes(store::Database& db, std::vector<store::IndexRec> e
 // cannot be loaded.
 void reloadsys(store::Database& db, const store::StoreOptions& options);
 void reloadind(store::Database& db, const store::StoreOptions& options);
+// The same from the bytes just written to the file, without reading it back.
+void reloadsys(store::Database& db, const store::StoreOptions& options, std::string_view written);
+void reloadind(store::Database& db, const store::StoreOptions& options, std::string_view written);
 
 // A field written in double quotes without its first and last characters ("" for a field of fewer than two).
 std::string unquote(std::string_view field);

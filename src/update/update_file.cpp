@@ -50,7 +50,11 @@ std::optional<double> datelinedate(std::string_view line)
     return platform::makedate(year, month, day);
 }
 
-bool isdateline(std::string_view line) { return platform::char_count(line) == kDateLineLength; }
+bool isdateline(std::string_view line)
+{
+    // A character takes at most four bytes: a longer line is no date line, and its characters need no count.
+    return line.size() <= 4 * kDateLineLength && platform::char_count(line) == kDateLineLength;
+}
 
 std::vector<std::string> readdatedlines(const fs::path& path)
 {

@@ -126,6 +126,8 @@ TEST_F(MasterTest, CountTablesLeaveDeletedStocksOutUnlessShown)
     b.stock("CCC", "C").market(1).industry(45).reading("１２３");
     b.stock("DDD", "D").market(4).industry(500);
     b.stock("^DJI", "DOW").market(3).industry(330).reading("^DJI");
+    b.stock("EEE", "E").market(2).industry(-10);
+    b.stock("FFF", "F").market(2).industry(330).deleted();
     b.write(folder);
 
     struct Counter {
@@ -147,6 +149,10 @@ TEST_F(MasterTest, CountTablesLeaveDeletedStocksOutUnlessShown)
         { "NA no industry", &Database::industry_counts, 100, 2, 2 },
         { "all no industry", &Database::industry_counts, 450, 2, 2 },
         { "other industry 330", &Database::industry_counts, 133, 1, 1 },
+        { "NA industry 330", &Database::industry_counts, 83, 0, 1 }, // FFF only when shown
+        { "all industry 330", &Database::industry_counts, 433, 1, 2 },
+        { "search NA industry 330", &Database::search_counts, 83, 1, 1 },
+        { "search all industry 330", &Database::search_counts, 433, 2, 2 },
         { "NY no industry", &Database::industry_counts, 50, 0, 0 },
         { "search NY industry 10", &Database::search_counts, 1, 2, 2 },
         { "search all no industry", &Database::search_counts, 450, 2, 2 },
@@ -167,6 +173,7 @@ TEST_F(MasterTest, CountTablesLeaveDeletedStocksOutUnlessShown)
         EXPECT_EQ(stock("BBB").industry, 500);
         EXPECT_EQ(stock("DDD").industry, 0);
         EXPECT_EQ(stock("CCC").industry, 45);
+        EXPECT_EQ(stock("EEE").industry, -10); // below every industry block: counted in none, kept
     }
 }
 
@@ -314,6 +321,96 @@ TEST_F(MasterTest, LoadsFromOneReadEqualRecordByRecordReads)
             EXPECT_EQ(got.stock_index, want.stock_index) << at;
         }
     }
+}
+
+// The loads from bytes in memory set every table and counter as the loads of a file of those bytes do, with the
+// deleted stocks hidden or shown, and with a damaged tail; bytes holding no master or no index change nothing.
+TEST_F(MasterTest, LoadsFromBytesEqualLoadsOfTheFile)
+{
+    DbBuilder b;
+    b.stock("IBM", "IBM").market(1).industry(10).deleted().reading("IBM");
+    b.stock("ibmx", "LOWER").market(1).industry(10).reading("ibm lower");
+    b.stock("AAPL", "APPLE").market(2).industry(0).reading("ＡＰＰＬＥ");
+    b.stock("BBB", "B").market(2).industry(500).kind(4).rank(-3);
+    b.stock("^DJI", "NYダウ").market(3).industry(330).reading("^DJI");
+    b.index_entry({ "ストレイ", "ストレイ", "STRAY   ", 99, {} });
+    b.write(folder);
+    const std::string sys = read_bytes(folder / "vemo.sys");
+    const std::string ind = read_bytes(folder / "vemo.ind");
+    struct Case {
+        int deleteshow;
+        std::size_t sys_tail, ind_tail;
+    } cases[] = { { 0, 0, 0 }, { 1, 0, 0 }, { 0, 31, kIndexRecordLength - 1 } };
+    for (const Case& c : cases) {
+        const std::string name
+            = std::to_string(c.deleteshow) + "/" + std::to_string(c.sys_tail) + "/" + std::to_string(c.ind_tail);
+        const std::string sys_bytes = sys + std::string(c.sys_tail, '\x83');
+        const std::string ind_bytes = ind + std::string(c.ind_tail, 'Z');
+        write_bytes(folder / "vemo.sys", sys_bytes);
+        write_bytes(folder / "vemo.ind", ind_bytes);
+        deleteshow = c.deleteshow;
+        db = Database {};
+        loadall();
+        Database mem;
+        loaddelfile(mem, folder);
+        ASSERT_TRUE(loadsysbytes(mem, sys_bytes, c.deleteshow)) << name;
+        ASSERT_TRUE(loadindbytes(mem, ind_bytes, c.deleteshow)) << name;
+
+        ASSERT_EQ(mem.stock_count, db.stock_count) << name;
+        ASSERT_EQ(mem.stock_table.size(), db.stock_table.size()) << name;
+        EXPECT_EQ(mem.sys_header.raw.bytes(), db.sys_header.raw.bytes()) << name;
+        for (std::size_t r = 1; r < db.stock_table.size(); ++r) {
+            const StockRec& got = mem.stock_table[r];
+            const StockRec& want = db.stock_table[r];
+            const std::string at = name + " stock " + std::to_string(r);
+            EXPECT_EQ(got.code, want.code) << at;
+            EXPECT_EQ(got.name, want.name) << at;
+            EXPECT_EQ(got.reading, want.reading) << at;
+            EXPECT_EQ(got.data_record, want.data_record) << at;
+            EXPECT_EQ(got.market, want.market) << at;
+            EXPECT_EQ(got.kind, want.kind) << at;
+            EXPECT_EQ(got.industry, want.industry) << at;
+            EXPECT_EQ(got.rank, want.rank) << at;
+            EXPECT_EQ(got.deleted, want.deleted) << at;
+        }
+        EXPECT_EQ(mem.initial_counts, db.initial_counts) << name;
+        EXPECT_EQ(mem.industry_counts, db.industry_counts) << name;
+        EXPECT_EQ(mem.search_counts, db.search_counts) << name;
+        EXPECT_EQ(mem.menu_list_index, db.menu_list_index) << name;
+        EXPECT_EQ(mem.chart.daily_count, db.chart.daily_count) << name;
+        EXPECT_EQ(mem.chart.daily_bars.size(), db.chart.daily_bars.size()) << name;
+        EXPECT_EQ(mem.daily_pos, db.daily_pos) << name;
+
+        ASSERT_EQ(mem.index_count, db.index_count) << name;
+        ASSERT_EQ(mem.index_table.size(), db.index_table.size()) << name;
+        for (std::size_t i = 1; i < db.index_table.size(); ++i) {
+            const IndexRec& got = mem.index_table[i];
+            const IndexRec& want = db.index_table[i];
+            const std::string at = name + " entry " + std::to_string(i);
+            EXPECT_EQ(got.raw, want.raw) << at;
+            EXPECT_EQ(got.name, want.name) << at;
+            EXPECT_EQ(got.reading, want.reading) << at;
+            EXPECT_EQ(got.code, want.code) << at;
+            EXPECT_EQ(got.stock_index, want.stock_index) << at;
+        }
+        EXPECT_EQ(mem.name_initial_counts, db.name_initial_counts) << name;
+        // The deleted stock is counted only when shown: the counters above went by it.
+        EXPECT_EQ(mem.initial_counts.at(108), c.deleteshow ? 2 : 1) << name;
+    }
+
+    // No master, a header of no valid day range, no index: refused, the loaded tables as they were.
+    const Database before = db;
+    std::string zero_header = sys;
+    std::fill(zero_header.begin(), zero_header.begin() + kSysRecordLength, '\0');
+    for (const std::string& bad : { std::string(), std::string(kSysRecordLength - 1, 'x'), zero_header })
+        EXPECT_FALSE(loadsysbytes(db, bad, 0)) << bad.size();
+    EXPECT_FALSE(loadindbytes(db, "", 0));
+    EXPECT_EQ(db.stock_count, before.stock_count);
+    EXPECT_EQ(db.stock_table.size(), before.stock_table.size());
+    EXPECT_EQ(db.sys_header.raw.bytes(), before.sys_header.raw.bytes());
+    EXPECT_EQ(db.initial_counts, before.initial_counts);
+    EXPECT_EQ(db.index_count, before.index_count);
+    EXPECT_EQ(db.name_initial_counts, before.name_initial_counts);
 }
 
 TEST_F(MasterTest, HeaderFilesGiveTheDayCount)

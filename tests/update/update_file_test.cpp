@@ -45,6 +45,29 @@ TEST(StockdatFormat, OnlyARealYyyymmddDateIsADateLine)
     EXPECT_EQ(kfilename("20240105"), "K20240105.txt");
 }
 
+TEST(StockdatFormat, ADateLinesPlaceIsALineOfEightCharacters)
+{
+    const std::string four_bytes = "\xF0\x9F\x93\x85"; // a character of four bytes in UTF-8
+    std::string eight_wide;
+    for (int i = 0; i < 8; ++i)
+        eight_wide += four_bytes;
+    const struct {
+        std::string line;
+        bool date;
+    } cases[] = {
+        { "20240105", true },
+        { "２０２４０１０５", true }, // eight characters of three bytes
+        { eight_wide, true }, // 32 bytes, the longest a date line can be
+        { eight_wide + "1", false },
+        { "2024010", false },
+        { "202401051", false },
+        { "", false },
+        { "AAPL,1,\"A\",\"B\",\"ｴｰ\",10,1,0", false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isdateline(c.line), c.date) << c.line;
+}
+
 TEST(StockdatFormat, SavedUpdateFilesAreKnownByBothDateForms)
 {
     struct Case {
