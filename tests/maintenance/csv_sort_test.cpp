@@ -147,7 +147,8 @@ std::string trickytext()
 std::string asciitrickytext()
 {
     std::string bytes;
-    for (const std::string_view line : platform::split_line_views(trickytext()))
+    const std::string tricky = trickytext(); // the views below point into it
+    for (const std::string_view line : platform::split_line_views(tricky))
         if (std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
             bytes += std::string(line) + (bytes.size() % 3 == 0 ? "\n" : "\r\n");
     const std::string name = "A NAME OF FORTY NINE CHARACTERS WITH FIVE BLANKS X Y";
