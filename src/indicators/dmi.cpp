@@ -560,6 +560,38 @@ void place(const std::int64_t* __restrict with, const std::int64_t* __restrict v
         out[o] = Currency::from_raw((value[o] & with[o]) | (none & ~with[o]));
 }
 
+// The ADX window's pass over a block's ratios, a function of its own so that its running values and pointers stay
+// in registers: each bar's ratio (0 where it has none) enters the window total as the one M bars back leaves it
+// (values[o − M] and with_data[o − M], bar o − M + 1's data flag, lie before the block), and a bar has a value from
+// opens on (block offsets: the first bar shown, and M bars after the newest bar without a ratio) where the oldest
+// bar of its window has data. The ratios or-ed together come back, for the caller's range check.
+[[gnu::noinline]] std::uint64_t window_pass(const std::int64_t* __restrict counted,
+    const std::int64_t* __restrict ratio, std::int64_t* __restrict values, const std::int64_t* __restrict with_data,
+    std::ptrdiff_t m, std::ptrdiff_t size, std::int64_t& total_io, std::ptrdiff_t& opens_io,
+    std::int64_t* __restrict with_value, double* __restrict total_at)
+{
+    const std::int64_t* const leaving = values - m;
+    const std::int64_t* const oldest = with_data - m;
+    std::int64_t total = total_io;
+    std::ptrdiff_t opens = opens_io;
+    std::uint64_t magnitudes = 0;
+    for (std::ptrdiff_t o = 0; o < size; ++o) {
+        const bool has = counted[o] != 0;
+        const std::int64_t v = has ? ratio[o] : 0;
+        opens = has ? opens : o + m;
+        magnitudes |= static_cast<std::uint64_t>(v); // ratios are never negative: one would fail the check
+        values[o] = v;
+        total += v - leaving[o];
+        const bool with = (o >= opens) & (oldest[o] != 0);
+        with_value[o] = -static_cast<std::int64_t>(with);
+        // Every bar's total, shown or not: a hidden one is a window total of the same bounds, and its mean is dropped.
+        total_at[o] = static_cast<double>(total);
+    }
+    total_io = total;
+    opens_io = opens - size;
+    return magnitudes;
+}
+
 // adx_fast on DirectionalBlocks: the DIs and the ratio of four bars at a time in one kernel, then the window of M
 // ratios and its mean as there. False where the blocks do not take the prices (adx_fast then does), or where the
 // members must decide.
@@ -580,8 +612,9 @@ bool adx_blocks(const paths::Raw& r, int m, int n, int first, int last, std::spa
     const auto window = static_cast<std::size_t>(m);
     std::vector<std::int64_t> kept(window + block), kept_data(window + block);
     std::int64_t total = 0;
-    int without = 0; // the newest bar whose DIs give no ratio (0: none)
-    const int shown_from = std::max(first, m); // the first bar that can have a value
+    // The first bar that can have a value, as an offset in the next block: the first bar shown, and none within M
+    // bars of one without a ratio (M bars after it, a later bar than the first shown: the blocks start at from).
+    std::ptrdiff_t opens = std::max(first, m) - from;
     const auto by_block = [&](int b0, int b1) {
         if (!sums.fill(b0, b1))
             return false;
@@ -610,22 +643,11 @@ bool adx_blocks(const paths::Raw& r, int m, int n, int first, int last, std::spa
         }
         std::copy(
             opened + n, opened + n + static_cast<int>(size), kept_data.begin() + static_cast<std::ptrdiff_t>(window));
-        const std::int64_t* const with_data = kept_data.data() + window + 1; // with_data[o − M]: bar b0 + o − M + 1
-        std::uint64_t magnitudes = 0;
-        std::int64_t* const values = kept.data() + window; // values[o − M] left the window M bars ago
-        // Every test of a bar's value evaluated, without branches: the bar read is there for every j (bar 0 below M).
-        for (std::size_t o = 0; o < size; ++o) {
-            const int j = b0 + static_cast<int>(o);
-            const std::int64_t v = counted[o] != 0 ? ratio[o] : 0;
-            without = counted[o] != 0 ? without : j;
-            magnitudes |= static_cast<std::uint64_t>(v); // ratios are never negative: one would fail the check
-            values[o] = v;
-            total += v - values[static_cast<std::ptrdiff_t>(o) - m];
-            const bool with
-                = (j >= shown_from) & (with_data[static_cast<std::ptrdiff_t>(o) - m] != 0) & (without <= j - m);
-            with_value[o] = -static_cast<std::int64_t>(with);
-            total_at[o] = with ? static_cast<double>(total) : 0;
-        }
+        // with_data[o − M]: bar b0 + o − M + 1; values[o − M] left the window M bars ago. Every test of a bar's value
+        // is evaluated without branches: the flag read is there for every bar (bar 0 below M).
+        const std::uint64_t magnitudes
+            = window_pass(counted.data(), ratio.data(), kept.data() + window, kept_data.data() + window + 1, m,
+                static_cast<std::ptrdiff_t>(size), total, opens, with_value.data(), total_at.data());
         if (magnitudes >= static_cast<std::uint64_t>(paths::kSafeTerm))
             return false;
         std::copy(kept.begin() + static_cast<std::ptrdiff_t>(size),

@@ -583,8 +583,9 @@ public:
     }
 
     // The bars b0 .. b1 that follow the previous block (at most kMostBars of them); false where a close is
-    // negative or beyond the safe range, here or before.
-    bool fill(int b0, int b1)
+    // negative or beyond the safe range, here or before. A call of its own: inlined into the paths, its loop lost its
+    // pointers to the stack.
+    [[gnu::noinline]] bool fill(int b0, int b1)
     {
         const std::size_t size = static_cast<std::size_t>(b1 - b0 + 1);
         const std::size_t n = static_cast<std::size_t>(n_);

@@ -2,6 +2,7 @@
 // families against their per-bar members, bar by bar, on long random series with days without data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -1105,6 +1106,69 @@ TEST(SeriesPathsSums, DirectionalLinesMatchTheMemberAroundTheBlockPriceBound)
             }
     }
     indicators::lanes::usewide(true);
+}
+
+// Daily bars for the ADX's window across block edges: a walk with a day without data every 37th bar, broken by flat
+// stretches of `flat` bars (high, low and close equal and unchanged) ending at each bar of `ends`. A DI window inside
+// a stretch has no range, so its bar has no ratio, and the ADX has no value for the M bars after it.
+store::Database flat_stretches_db(std::span<const int> ends, int flat)
+{
+    std::mt19937 rng(88);
+    std::uniform_int_distribution<int> tick(-3, 3), spread(1, 4);
+    store::Database d;
+    auto& bars = d.chart.daily_bars;
+    bars.resize(static_cast<std::size_t>(kDays) + 1);
+    std::int64_t price = 20'000'000;
+    for (int i = 1; i <= kDays; ++i) {
+        Bar& b = bars[static_cast<std::size_t>(i)];
+        b.date = 40000 + i;
+        const bool in_flat = std::any_of(ends.begin(), ends.end(), [&](int e) { return i > e - flat && i <= e; });
+        if (i % 37 == 0 && !in_flat) {
+            b.open = b.high = b.low = b.close = Currency::from_raw(3);
+            b.volume = Currency(-1);
+            continue;
+        }
+        b.volume = Currency(1000);
+        if (in_flat) {
+            b.open = b.high = b.low = b.close = Currency::from_raw(price);
+            continue;
+        }
+        const std::int64_t open = price;
+        price += 500 * tick(rng);
+        b.open = Currency::from_raw(open);
+        b.close = Currency::from_raw(price);
+        b.high = Currency::from_raw(std::max(open, price) + 500 * spread(rng));
+        b.low = Currency::from_raw(std::min(open, price) - 500 * spread(rng));
+    }
+    d.chart.daily_count = kDays;
+    return d;
+}
+
+// The ADX path carries the newest bar without a ratio from one block of 1,024 bars to the next and forms the window
+// of bars it does not show: bars without a ratio just before the edges of the whole range's blocks (bars 1,024 and
+// 2,048 end them) and in the warm-up before the inner range's first bar (801) still hide the M bars after them.
+TEST(SeriesPathsSums, AdxMatchesTheMemberWhereBarsWithoutARatioLieNearBlockEdges)
+{
+    const int ends[] = { 795, 1019, 1024, 2046, 2048 };
+    const store::Database d = flat_stretches_db(ends, 6);
+    const auto with_data
+        = [&](int j) { return d.chart.daily_bars[static_cast<std::size_t>(j)].volume != Currency(-1); };
+    int hidden = 0; // bars whose member has no value although the bar and the one M − 1 before it have data
+    for (int def : { kDef, 0 })
+        for (auto [m, n] : { std::pair { 5, 2 }, std::pair { 14, 3 }, std::pair { 40, 5 } }) {
+            for (int e : ends)
+                for (int j = e + 1; j < e + m && j <= kDays; ++j)
+                    if (with_data(j) && with_data(j - m + 1)
+                        && indicators::adx(d, Series::daily, m, n, j - kDays, def) == Currency(def))
+                        ++hidden;
+            expect_same(
+                "adx m=" + std::to_string(m) + " n=" + std::to_string(n) + " def=" + std::to_string(def), kDays,
+                [&](int f, int l, std::span<Currency> o) {
+                    indicators::adxseries(d, Series::daily, m, n, f, l, o, def);
+                },
+                [&](int k) { return indicators::adx(d, Series::daily, m, n, k, def); });
+        }
+    EXPECT_GT(hidden, 100) << "the stretches must hide bars that would have a value";
 }
 
 // Daily bars for the mid prices' block form: a walk with days without data, whose first day with data comes after
