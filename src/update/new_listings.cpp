@@ -468,7 +468,13 @@ void sysfileaddnew(store::Database& db, const store::StoreOptions& options, plat
 void sysfileaddnew(store::Database& db, const store::StoreOptions& options, platform::FileTransaction& transaction,
     const std::vector<SourceLine>& lines, const fs::path& file, RunDisplay* display)
 {
-    std::vector<store::StockRec> table = db.stock_table;
+    // What the lines set, by master record: a later line of a code sets every field again, so the last one stands.
+    // The master is not copied; each record is put together as it is written.
+    struct Change {
+        SourceNumbers numbers;
+        std::string name;
+    };
+    std::vector<std::optional<Change>> changes(db.stock_table.size());
     for (std::size_t n = 0; n < lines.size(); ++n) {
         const std::string_view line = lines[n].text;
         // The code is the text before the first comma, the first field.
@@ -488,12 +494,7 @@ void sysfileaddnew(store::Database& db, const store::StoreOptions& options, plat
             ? *lines[n].numbers
             : SourceNumbers { integerfield(f[1], line), integerfield(f[5], line), integerfield(f[6], line),
                   integerfield(f[7], line) };
-        store::StockRec& s = table[static_cast<std::size_t>(idx)];
-        s.market = numbers[0];
-        s.name = namefield(unquote(f[2]));
-        s.industry = numbers[1];
-        s.kind = numbers[2];
-        s.rank = numbers[3];
+        changes[static_cast<std::size_t>(idx)] = Change { numbers, namefield(unquote(f[2])) };
     }
     const fs::path path = options.system_dir / "vemo.sys";
     std::string bytes;
@@ -502,8 +503,18 @@ void sysfileaddnew(store::Database& db, const store::StoreOptions& options, plat
         bytes = sys.read(1).bytes();
     }
     bytes.reserve(store::kSysRecordLength * static_cast<std::size_t>(std::max(db.stock_count, 1)));
-    for (int i = 2; i <= db.stock_count; ++i)
-        bytes += store::stockrecord(std::move(table[static_cast<std::size_t>(i)])).bytes();
+    store::StockRec s;
+    for (int i = 2; i <= db.stock_count; ++i) {
+        s = db.stock_table[static_cast<std::size_t>(i)];
+        if (const std::optional<Change>& change = changes[static_cast<std::size_t>(i)]) {
+            s.market = change->numbers[0];
+            s.name = change->name;
+            s.industry = change->numbers[1];
+            s.kind = change->numbers[2];
+            s.rank = change->numbers[3];
+        }
+        bytes += store::stockrecord(s).bytes();
+    }
     transaction.write(path, bytes);
     reloadsys(db, options, bytes);
 }
