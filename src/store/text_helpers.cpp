@@ -92,6 +92,13 @@ std::vector<std::string> splitfields(std::string_view text, std::string_view sep
     return out;
 }
 
+std::vector<std::string_view> splitfieldviews(std::string_view text, std::string_view separator)
+{
+    std::vector<std::string_view> out;
+    split_into(text, separator, false, [&](int, std::string_view field) { out.push_back(field); });
+    return out;
+}
+
 std::string firstword(std::string_view text) { return std::string(text.substr(0, text.find(' '))); }
 
 std::string removeblanks(std::string_view text) { return remove_all(remove_all(text, kHalfBlank), kFullBlank); }

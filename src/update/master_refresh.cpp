@@ -43,7 +43,7 @@ RefreshSource readrefreshsource(const fs::path& file)
         const std::string& line = source.lines[i];
         if (line.empty() || isdateline(line))
             continue;
-        std::vector<std::string> f = store::splitfields(line, ",");
+        std::vector<std::string_view> f = store::splitfieldviews(line, ",");
         std::string reason;
         SourceNumbers numbers {};
         if (f.size() < kRefreshLineFields) {
