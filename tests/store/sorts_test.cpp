@@ -183,8 +183,10 @@ TEST(TableSorts, IndexSortsAreTheHeapSortOfTheEntries)
 TEST(TableSorts, IndexByNameOrdersKeysAroundTheirFirstEightBytes)
 {
     const std::vector<std::string> distinct { "PREFIXES", "PREFIXESA", "PREFIXES\x01", "PREFIXES\xFF", "PREFIXE",
-        "PREFIXE\x01", "A", "A\x01", "A\x7F", "A\x1F\x1F", "\xEF\xBD\xB1", "\xEF\xBD\xB1A", "", "\x01", "ZZZZZZZZZ",
-        "ZZZZZZZZ\x80", "ZZZZZZZY\xFF" };
+        "PREFIXE\x01", "A", "A\x01", "A\x7F", "A\x1F\x1F", "\xEF\xBD\xB1",
+        "\xEF\xBD\xB1"
+        "A",
+        "", "\x01", "ZZZZZZZZZ", "ZZZZZZZZ\x80", "ZZZZZZZY\xFF" };
     std::vector<std::string> repeated = distinct;
     for (const char* k : { "A  ", "PREFIXES ", "", "   ", "A" })
         repeated.push_back(k);
