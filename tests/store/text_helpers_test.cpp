@@ -99,6 +99,14 @@ TEST(TextHelpers, BlanksCharactersAndWords)
     } cases[] = {
         { removeblanks, " I B　M ", "IBM" },
         { removeblanks, "　", "" },
+        // A full-width blank split by a half-width one is whole once that is gone, and goes too.
+        { removeblanks,
+            "A\xE3 \x80\x80"
+            "B",
+            "AB" },
+        { removeblanks, "　　A　 B　", "AB" },
+        { removeblanks, "\xE3\x80　\x80", "\xE3\x80\x80" },
+        { removeblanks, "ｱ\xE3\x80", "ｱ\xE3\x80" },
         { firstword, "IBM CORP", "IBM" },
         { firstword, "IBM", "IBM" },
         { firstword, " IBM", "" },
