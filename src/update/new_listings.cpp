@@ -398,7 +398,8 @@ std::vector<std::string> indexaddmerge(store::Database& db, const store::StoreOp
         const std::string code = store::padcode(bare);
         if (how.display)
             how.display->line(bare, static_cast<int>((n + 1) * 100 / lines.size()));
-        const int position = store::findstockrecord(db, code, store::CodeMatch::Exact);
+        const int position
+            = lines[n].position ? *lines[n].position : store::findstockrecord(db, code, store::CodeMatch::Exact);
         store::IndexRec fresh;
         fresh.name = how.remove_name_blanks ? unquote(store::removeblanks(f[3])) : unquote(f[3]);
         fresh.reading = unquote(f[4]);
@@ -488,7 +489,8 @@ void sysfileaddnew(store::Database& db, const store::StoreOptions& options, plat
         if (!fields)
             continue;
         const std::vector<std::string_view>& f = *fields;
-        const int idx = store::findstockrecord(db, store::padcode(code), store::CodeMatch::Exact);
+        const int idx = lines[n].position ? *lines[n].position
+                                          : store::findstockrecord(db, store::padcode(code), store::CodeMatch::Exact);
         if (idx == store::kNoValue)
             continue;
         const SourceNumbers numbers = lines[n].numbers
