@@ -1,6 +1,7 @@
 // Record layouts of the store's files.
 #include "store/layouts.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -18,12 +19,20 @@ std::string numbered(const char* prefix, int n, const char* extension)
     return buffer;
 }
 
+// Eight bytes at a time: a byte of 0x80 or more has its top bit set, so the bytes ORed together show one.
 bool ascii(std::string_view bytes)
 {
-    for (char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    return true;
+    constexpr std::uint64_t kTopBits = 0x8080808080808080ULL;
+    std::uint64_t seen = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        seen |= word;
+    }
+    for (; i < bytes.size(); ++i)
+        seen |= static_cast<unsigned char>(bytes[i]);
+    return (seen & kTopBits) == 0;
 }
 
 // Sets a text field unless it already holds that text: a field read from a file keeps its bytes, also when
