@@ -1,6 +1,7 @@
 // Record layouts of the store's files.
 #include "store/layouts.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -18,12 +19,20 @@ std::string numbered(const char* prefix, int n, const char* extension)
     return buffer;
 }
 
+// Eight bytes at a time: a byte of 0x80 or more has its top bit set, so the bytes ORed together show one.
 bool ascii(std::string_view bytes)
 {
-    for (char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    return true;
+    constexpr std::uint64_t kTopBits = 0x8080808080808080ULL;
+    std::uint64_t seen = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        seen |= word;
+    }
+    for (; i < bytes.size(); ++i)
+        seen |= static_cast<unsigned char>(bytes[i]);
+    return (seen & kTopBits) == 0;
 }
 
 // Sets a text field unless it already holds that text: a field read from a file keeps its bytes, also when
@@ -66,6 +75,20 @@ std::string fieldtext(const platform::Record& record, std::size_t offset, std::s
     return platform::cp932_to_utf8(bytes);
 }
 
+namespace {
+
+// fieldtext into a string that keeps its buffer: a field of plain ASCII costs no allocation when it fits.
+void fieldtextinto(const platform::Record& record, std::size_t offset, std::size_t width, std::string& out)
+{
+    std::string_view bytes = record.raw(offset, width);
+    if (ascii(bytes))
+        out.assign(bytes);
+    else
+        out = platform::cp932_to_utf8(bytes);
+}
+
+} // namespace
+
 std::string padcode(std::string_view code)
 {
     std::string out(code);
@@ -102,16 +125,21 @@ platform::Record encodesysheader(const SysHeader& header)
 StockRec decodestockrec(const platform::Record& record)
 {
     StockRec s;
-    s.code = fieldtext(record, 0, 8);
+    decodestockrec(record, s);
+    return s;
+}
+
+void decodestockrec(const platform::Record& record, StockRec& s)
+{
+    fieldtextinto(record, 0, 8, s.code);
     s.data_record = record.i16(8);
     s.market = record.i16(10);
     s.kind = record.i16(12);
     s.industry = record.i16(14);
     s.rank = record.i16(16);
-    s.name = fieldtext(record, 18, 16);
+    fieldtextinto(record, 18, 16, s.name);
     s.deleted = record.i16(34);
-    s.reading = fieldtext(record, 36, 16);
-    return s;
+    fieldtextinto(record, 36, 16, s.reading);
 }
 
 platform::Record encodestockrec(const StockRec& stock)
@@ -132,12 +160,17 @@ platform::Record encodestockrec(const StockRec& stock)
 IndexRec decodeindexrec(const platform::Record& record)
 {
     IndexRec e;
-    e.raw = record.bytes();
-    e.name = fieldtext(record, 0, 50);
-    e.reading = fieldtext(record, 50, 50);
-    e.code = fieldtext(record, 100, 8);
-    e.stock_index = record.i16(108);
+    decodeindexrec(record, e);
     return e;
+}
+
+void decodeindexrec(const platform::Record& record, IndexRec& e)
+{
+    e.raw.assign(record.bytes());
+    fieldtextinto(record, 0, 50, e.name);
+    fieldtextinto(record, 50, 50, e.reading);
+    fieldtextinto(record, 100, 8, e.code);
+    e.stock_index = record.i16(108);
 }
 
 platform::Record encodeindexrec(const IndexRec& entry)
@@ -243,11 +276,12 @@ void encodetrendline(platform::Record& record, int entry, const TrendLine& line)
     record.set_cy(o + 24, line.end_price);
 }
 
-platform::Record stockrecord(StockRec stock)
+platform::Record stockrecord(const StockRec& stock)
 {
+    platform::Record r = encodestockrec(stock);
     if (stock.industry == kNoIndustry)
-        stock.industry = 0;
-    return encodestockrec(stock);
+        r.set_i16(14, 0);
+    return r;
 }
 
 } // namespace store

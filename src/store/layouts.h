@@ -61,13 +61,17 @@ SysHeader decodesysheader(const platform::Record& record);
 // The header's record: the bytes read, with the five file fields set from the members.
 platform::Record encodesysheader(const SysHeader& header);
 StockRec decodestockrec(const platform::Record& record);
+// The same into a record already made: every member is set, and its strings keep their buffers.
+void decodestockrec(const platform::Record& record, StockRec& into);
 platform::Record encodestockrec(const StockRec& stock);
 // A stock's master record as the file stores it: "no industry" is 500 in memory only and 0 on disk.
-platform::Record stockrecord(StockRec stock);
+platform::Record stockrecord(const StockRec& stock);
 
 // Entries keep the bytes they were read from: encoding one writes those bytes back for every text field
 // that still holds the text read, so a rewrite changes only what the program changed.
 IndexRec decodeindexrec(const platform::Record& record);
+// The same into an entry already made: every member is set, and its strings keep their buffers.
+void decodeindexrec(const platform::Record& record, IndexRec& into);
 platform::Record encodeindexrec(const IndexRec& entry);
 
 DelAddHeader decodedeladdheader(const platform::Record& record);

@@ -139,11 +139,14 @@ bool setmaster(Database& db, std::string_view bytes, int deleteshow_check)
     if (header.last_file_days < 1 || header.last_file_days > kDaysPerFile
         || header.last_price_file < header.first_price_file || days < 1 || days > kMaxInt16)
         return false;
-    std::vector<StockRec> table(count + 1);
+    // Decoded over the table in the store: its records' strings keep their buffers, so a reload allocates little.
+    std::vector<StockRec> table = std::move(db.stock_table);
+    table.resize(count + 1);
+    table[0] = StockRec {};
     const std::unordered_set<std::string_view> deleted = deletedcodes(db);
     for (std::size_t r = 1; r <= count; ++r) {
         loadrecord(rec, bytes, kSysRecordLength, r);
-        table[r] = decodestockrec(rec);
+        decodestockrec(rec, table[r]);
         table[r].deleted = deleted.contains(table[r].code) ? -1 : 0;
     }
     db.stock_table = std::move(table);
@@ -199,17 +202,23 @@ void countindex(Database& db, int deleteshow_check)
 }
 
 // The entries of an index's bytes; none when they hold more entries than the index may.
-std::optional<std::vector<IndexRec>> indexentries(std::string_view bytes)
+// The entries of an index's bytes, decoded into `reuse` (whose entries' strings keep their buffers, so that a reload
+// over a table of about the same size allocates little); nullopt, with `reuse` untouched, for too many entries.
+std::optional<std::vector<IndexRec>> indexentries(std::string_view bytes, std::vector<IndexRec>* reuse = nullptr)
 {
     // A trailing part shorter than an entry is not an entry.
     const std::size_t count = bytes.size() / kIndexRecordLength;
     if (count > static_cast<std::size_t>(kMaxInt16))
         return std::nullopt;
-    std::vector<IndexRec> table(count + 1);
+    std::vector<IndexRec> table;
+    if (reuse)
+        table = std::move(*reuse);
+    table.resize(count + 1);
+    table[0] = IndexRec {};
     platform::Record rec(kIndexRecordLength);
     for (std::size_t i = 1; i <= count; ++i) {
         loadrecord(rec, bytes, kIndexRecordLength, i);
-        table[i] = decodeindexrec(rec);
+        decodeindexrec(rec, table[i]);
     }
     return table;
 }
@@ -338,7 +347,7 @@ bool loadindbytes(Database& db, std::string_view bytes, int deleteshow_check)
 {
     if (bytes.empty())
         return false;
-    std::optional<std::vector<IndexRec>> table = indexentries(bytes);
+    std::optional<std::vector<IndexRec>> table = indexentries(bytes, &db.index_table);
     if (!table)
         return false;
     setindex(db, std::move(*table), deleteshow_check);

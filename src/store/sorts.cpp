@@ -2,8 +2,10 @@
 #include "store/sorts.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <numeric>
 #include <stdexcept>
+#include <string_view>
 
 #include "store/search.h"
 
@@ -21,8 +23,33 @@ template <typename Row, typename Key> auto ascendingtext(Key key)
     return [key](const Row& a, const Row& b) { return compareblankpadded(key(a), key(b)) > 0; };
 }
 
+// A row's key prepared for comparing: its first eight bytes, blank-padded, as one big-endian number, and the whole
+// key. compareblankpadded is the unsigned byte order of the keys padded with blanks without end, so two prefixes
+// that differ order their keys, and only keys of the same prefix are compared byte by byte.
+struct PreparedKey {
+    std::uint64_t prefix;
+    std::string_view text;
+    int row;
+};
+
+std::uint64_t blankpaddedprefix(std::string_view text)
+{
+    std::uint64_t prefix = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+        prefix
+            = (prefix << 8) | (i < text.size() ? static_cast<unsigned char>(text[i]) : static_cast<unsigned char>(' '));
+    return prefix;
+}
+
+int compareprepared(const PreparedKey& a, const PreparedKey& b)
+{
+    if (a.prefix != b.prefix)
+        return a.prefix < b.prefix ? -1 : 1;
+    return compareblankpadded(a.text, b.text);
+}
+
 // Rows 1..n put in the order that heapsort with ascendingtext(key) gives, each row moved once. When no two keys are
-// equal that order is the only ascending one, and a quicker sort of the row numbers finds it; otherwise the heap
+// equal that order is the only ascending one, and a quicker sort of the prepared keys finds it; otherwise the heap
 // sort runs on the row numbers, making the same exchanges, so equal keys end in the same order.
 template <typename Row, typename Key> void sortbytext(std::vector<Row>& rows, int n, Key key)
 {
@@ -30,18 +57,26 @@ template <typename Row, typename Key> void sortbytext(std::vector<Row>& rows, in
         n = static_cast<int>(rows.size()) - 1;
     if (n < 2)
         return;
+    std::vector<PreparedKey> keys(static_cast<std::size_t>(n) + 1);
+    for (int k = 1; k <= n; ++k) {
+        const std::string_view text = key(rows[static_cast<std::size_t>(k)]);
+        keys[static_cast<std::size_t>(k)] = { blankpaddedprefix(text), text, k };
+    }
+    std::vector<PreparedKey> sorted_keys(keys.begin() + 1, keys.end());
+    std::sort(sorted_keys.begin(), sorted_keys.end(),
+        [](const PreparedKey& a, const PreparedKey& b) { return compareprepared(a, b) < 0; });
+    const bool distinct = std::adjacent_find(sorted_keys.begin(), sorted_keys.end(),
+                              [](const PreparedKey& a, const PreparedKey& b) { return compareprepared(a, b) == 0; })
+        == sorted_keys.end();
     std::vector<int> order(static_cast<std::size_t>(n) + 1);
-    std::iota(order.begin(), order.end(), 0);
-    const auto compare = [&rows, &key](int a, int b) {
-        return compareblankpadded(key(rows[static_cast<std::size_t>(a)]), key(rows[static_cast<std::size_t>(b)]));
-    };
-    std::sort(order.begin() + 1, order.end(), [&compare](int a, int b) { return compare(a, b) < 0; });
-    const bool distinct = std::adjacent_find(order.begin() + 1, order.end(), [&compare](int a, int b) {
-        return compare(a, b) == 0;
-    }) == order.end();
-    if (!distinct) {
+    if (distinct) {
+        for (std::size_t i = 0; i < sorted_keys.size(); ++i)
+            order[i + 1] = sorted_keys[i].row;
+    } else {
         std::iota(order.begin(), order.end(), 0);
-        heapsort(order, n, [&compare](int a, int b) { return compare(a, b) > 0; });
+        heapsort(order, n, [&keys](int a, int b) {
+            return compareprepared(keys[static_cast<std::size_t>(a)], keys[static_cast<std::size_t>(b)]) > 0;
+        });
     }
     std::vector<Row> sorted;
     sorted.reserve(rows.size());

@@ -1,6 +1,7 @@
 // The shared text helpers and the EUC-JP conversion.
 #include "store/text_helpers.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <limits>
@@ -92,9 +93,41 @@ std::vector<std::string> splitfields(std::string_view text, std::string_view sep
     return out;
 }
 
+std::vector<std::string_view> splitfieldviews(std::string_view text, std::string_view separator)
+{
+    std::vector<std::string_view> out;
+    if (separator.size() == 1)
+        out.reserve(1 + static_cast<std::size_t>(std::count(text.begin(), text.end(), separator[0])));
+    split_into(text, separator, false, [&](int, std::string_view field) { out.push_back(field); });
+    return out;
+}
+
 std::string firstword(std::string_view text) { return std::string(text.substr(0, text.find(' '))); }
 
-std::string removeblanks(std::string_view text) { return remove_all(remove_all(text, kHalfBlank), kFullBlank); }
+std::string removeblanks(std::string_view text)
+{
+    // The half-width blanks go first, then the full-width ones from what is left (a full-width blank may be made
+    // whole by the first step), as two remove_all passes would, in one string.
+    std::string out;
+    out.reserve(text.size());
+    for (const char ch : text)
+        if (ch != kHalfBlank[0])
+            out.push_back(ch);
+    std::size_t kept = out.find(kFullBlank);
+    if (kept == std::string::npos)
+        return out;
+    for (std::size_t from = kept; from < out.size();) {
+        const std::size_t at = out.find(kFullBlank, from);
+        const std::size_t end = at == std::string::npos ? out.size() : at;
+        // Moved towards the front: the pieces never overlap their new places in a way std::copy cannot handle.
+        std::copy(out.begin() + static_cast<std::ptrdiff_t>(from), out.begin() + static_cast<std::ptrdiff_t>(end),
+            out.begin() + static_cast<std::ptrdiff_t>(kept));
+        kept += end - from;
+        from = at == std::string::npos ? out.size() : at + kFullBlank.size();
+    }
+    out.resize(kept);
+    return out;
+}
 
 std::string removechar(std::string_view text, std::string_view character) { return remove_all(text, character); }
 

@@ -25,6 +25,8 @@ int splittextdelim(std::string_view text, std::string_view separator, std::vecto
 int splittextskip(std::string_view text, std::string_view separator, std::vector<std::string>& parts);
 // The fields as a 0-based vector (for callers that do not need the 1-based form).
 std::vector<std::string> splitfields(std::string_view text, std::string_view separator);
+// The same fields as views into `text`, for a caller that keeps the text while it reads them.
+std::vector<std::string_view> splitfieldviews(std::string_view text, std::string_view separator);
 
 std::string firstword(std::string_view text);
 // Every half-width and full-width blank removed.

@@ -10,6 +10,8 @@
 #include "platform/file_transaction.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "store/layouts.h"
+#include "store/lookups.h"
 #include "store/text_helpers.h"
 #include "update/new_listings.h"
 #include "update/update_file.h"
@@ -43,7 +45,7 @@ RefreshSource readrefreshsource(const fs::path& file)
         const std::string& line = source.lines[i];
         if (line.empty() || isdateline(line))
             continue;
-        std::vector<std::string> f = store::splitfields(line, ",");
+        std::vector<std::string_view> f = store::splitfieldviews(line, ",");
         std::string reason;
         SourceNumbers numbers {};
         if (f.size() < kRefreshLineFields) {
@@ -135,6 +137,10 @@ enum RefreshPasses : unsigned { kIndexPass = 1, kMasterPass = 2 };
 MasterRefreshReport refresh(MasterRefreshContext& c, const fs::path& file, unsigned passes)
 {
     RefreshSource source = readrefreshsource(file);
+    // Each line's stock, looked up once for both passes: neither moves a stock within the master.
+    for (SourceLine& line : source.stocks)
+        line.position = store::findstockrecord(
+            c.db, store::padcode(store::removeblanks(line.fields[0])), store::CodeMatch::Exact);
     MasterRefreshReport report;
     report.bad_lines = std::move(source.bad_lines);
     RefreshedTables saved(c.db, (passes & kIndexPass) != 0);

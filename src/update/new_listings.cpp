@@ -124,10 +124,10 @@ std::string indexbytes(const std::vector<store::IndexRec>& entries, int count)
 
 // A line's fields; none for a line of fewer than 8 fields whose code is `unknown` (a title or date line of a
 // list), std::runtime_error for any other short line.
-const std::vector<std::string>* registrationfields(
+const std::vector<std::string_view>* registrationfields(
     const SourceLine& line, const fs::path& file, const std::function<bool(const std::string&)>& known)
 {
-    const std::vector<std::string>& f = line.fields;
+    const std::vector<std::string_view>& f = line.fields;
     if (static_cast<int>(f.size()) >= kRegistrationFields)
         return &f;
     if (!known(store::padcode(store::removeblanks(f[0]))))
@@ -136,12 +136,12 @@ const std::vector<std::string>* registrationfields(
         "銘柄の登録ファイルの行の項目が足りません：" + std::string(line.text) + "（" + file.string() + "）");
 }
 
-int integerfield(const std::string& text, std::string_view line)
+int integerfield(std::string_view text, std::string_view line)
 {
     const std::optional<int> value = store::wholenumber16(text);
     if (!value)
         throw std::runtime_error(
-            "銘柄の登録ファイルの数値が正しくありません：「" + text + "」（" + std::string(line) + "）");
+            "銘柄の登録ファイルの数値が正しくありません：「" + std::string(text) + "」（" + std::string(line) + "）");
     return *value;
 }
 
@@ -319,7 +319,7 @@ std::vector<SourceLine> sourcelines(const std::vector<std::string>& lines)
     for (const std::string& l : lines) {
         if (l.empty() || isdateline(l))
             continue;
-        stocks.push_back({ l, store::splitfields(l, ",") });
+        stocks.push_back({ l, store::splitfieldviews(l, ",") });
     }
     return stocks;
 }
@@ -386,21 +386,22 @@ std::vector<std::string> indexaddmerge(store::Database& db, const store::StoreOp
         entry_of.emplace(store::padcode(store::removeblanks(index[i].code)), i);
     for (std::size_t n = 0; n < lines.size(); ++n) {
         const auto inindex = [&entry_of](const std::string& code) { return entry_of.contains(code); };
-        const std::vector<std::string>* fields = registrationfields(lines[n], file, [&](const std::string& code) {
+        const std::vector<std::string_view>* fields = registrationfields(lines[n], file, [&](const std::string& code) {
             return inindex(code) || store::findstockrecord(db, code, store::CodeMatch::Exact) != store::kNoValue;
         });
         if (!fields) {
             skipped.push_back(store::removeblanks(lines[n].fields[0]));
             continue;
         }
-        const std::vector<std::string>& f = *fields;
+        const std::vector<std::string_view>& f = *fields;
         const std::string bare = store::removeblanks(f[0]);
         const std::string code = store::padcode(bare);
         if (how.display)
             how.display->line(bare, static_cast<int>((n + 1) * 100 / lines.size()));
-        const int position = store::findstockrecord(db, code, store::CodeMatch::Exact);
+        const int position
+            = lines[n].position ? *lines[n].position : store::findstockrecord(db, code, store::CodeMatch::Exact);
         store::IndexRec fresh;
-        fresh.name = unquote(how.remove_name_blanks ? store::removeblanks(f[3]) : f[3]);
+        fresh.name = how.remove_name_blanks ? unquote(store::removeblanks(f[3])) : unquote(f[3]);
         fresh.reading = unquote(f[4]);
         fresh.code = code;
         fresh.stock_index = position;
@@ -468,32 +469,35 @@ void sysfileaddnew(store::Database& db, const store::StoreOptions& options, plat
 void sysfileaddnew(store::Database& db, const store::StoreOptions& options, platform::FileTransaction& transaction,
     const std::vector<SourceLine>& lines, const fs::path& file, RunDisplay* display)
 {
-    std::vector<store::StockRec> table = db.stock_table;
+    // What the lines set, by master record: a later line of a code sets every field again, so the last one stands.
+    // The master is not copied; each record is put together as it is written.
+    struct Change {
+        SourceNumbers numbers;
+        std::string name;
+    };
+    std::vector<std::optional<Change>> changes(db.stock_table.size());
     for (std::size_t n = 0; n < lines.size(); ++n) {
         const std::string_view line = lines[n].text;
         // The code is the text before the first comma, the first field.
         const std::string code = store::removeblanks(lines[n].fields[0]);
         if (display)
             display->line(code, static_cast<int>((n + 1) * 100 / lines.size()));
-        const std::vector<std::string>* fields = registrationfields(lines[n], file, [&db](const std::string& padded) {
-            return store::findstockrecord(db, padded, store::CodeMatch::Exact) != store::kNoValue;
-        });
+        const std::vector<std::string_view>* fields
+            = registrationfields(lines[n], file, [&db](const std::string& padded) {
+                  return store::findstockrecord(db, padded, store::CodeMatch::Exact) != store::kNoValue;
+              });
         if (!fields)
             continue;
-        const std::vector<std::string>& f = *fields;
-        const int idx = store::findstockrecord(db, store::padcode(code), store::CodeMatch::Exact);
+        const std::vector<std::string_view>& f = *fields;
+        const int idx = lines[n].position ? *lines[n].position
+                                          : store::findstockrecord(db, store::padcode(code), store::CodeMatch::Exact);
         if (idx == store::kNoValue)
             continue;
         const SourceNumbers numbers = lines[n].numbers
             ? *lines[n].numbers
             : SourceNumbers { integerfield(f[1], line), integerfield(f[5], line), integerfield(f[6], line),
                   integerfield(f[7], line) };
-        store::StockRec& s = table[static_cast<std::size_t>(idx)];
-        s.market = numbers[0];
-        s.name = namefield(unquote(f[2]));
-        s.industry = numbers[1];
-        s.kind = numbers[2];
-        s.rank = numbers[3];
+        changes[static_cast<std::size_t>(idx)] = Change { numbers, namefield(unquote(f[2])) };
     }
     const fs::path path = options.system_dir / "vemo.sys";
     std::string bytes;
@@ -502,8 +506,18 @@ void sysfileaddnew(store::Database& db, const store::StoreOptions& options, plat
         bytes = sys.read(1).bytes();
     }
     bytes.reserve(store::kSysRecordLength * static_cast<std::size_t>(std::max(db.stock_count, 1)));
-    for (int i = 2; i <= db.stock_count; ++i)
-        bytes += store::stockrecord(std::move(table[static_cast<std::size_t>(i)])).bytes();
+    store::StockRec s;
+    for (int i = 2; i <= db.stock_count; ++i) {
+        s = db.stock_table[static_cast<std::size_t>(i)];
+        if (const std::optional<Change>& change = changes[static_cast<std::size_t>(i)]) {
+            s.market = change->numbers[0];
+            s.name = change->name;
+            s.industry = change->numbers[1];
+            s.kind = change->numbers[2];
+            s.rank = change->numbers[3];
+        }
+        bytes += store::stockrecord(s).bytes();
+    }
     transaction.write(path, bytes);
     reloadsys(db, options, bytes);
 }

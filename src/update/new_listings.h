@@ -104,12 +104,14 @@ struct IndexMerge {
 
 // The number fields of a stock line: listing code, industry, kind and rank.
 using SourceNumbers = std::array<int, 4>;
-// A stock line of a master source text and its fields, split at the commas once; its numbers when the caller has
-// already read them (as sysfileaddnew reads them).
+// A stock line of a master source text and its fields, split at the commas once (views into the line's text, which
+// the caller keeps); its numbers when the caller has already read them (as sysfileaddnew reads them); its code's
+// element in the master when the caller has already looked it up in the master the merges go by.
 struct SourceLine {
     std::string_view text;
-    std::vector<std::string> fields;
+    std::vector<std::string_view> fields;
     std::optional<SourceNumbers> numbers = std::nullopt;
+    std::optional<int> position = std::nullopt;
 };
 // The stock lines of a file's lines (UTF-8), empty lines and lines of 8 characters (the date line) left out. The
 // views point into `lines`.

@@ -131,6 +131,34 @@ TEST(Layouts, IndexEntryFieldByField)
     EXPECT_TRUE(golden::samebytes(encodeindexrec(made).bytes(), entry.str(), "index-entry"));
 }
 
+// A field is taken as plain ASCII only when none of its bytes is 0x80 or more: one half-width katakana byte at any
+// place of a name, a reading or a master name is converted, and a field without one is kept as read.
+TEST(Layouts, OneNonAsciiByteAnywhereInAFieldIsConverted)
+{
+    for (std::size_t at = 0; at < 50; ++at) {
+        std::string name(50, 'N');
+        name[at] = '\xB1'; // ｱ
+        std::string expected(50, 'N');
+        expected.replace(at, 1, "ｱ");
+        golden::Bytes entry(110);
+        entry.text(0, 50, name).text(50, 50, std::string(50, 'R')).text(100, 8, "IBM").i16(108, 4);
+        platform::Record raw(110);
+        raw.bytes() = entry.str();
+        const IndexRec e = decodeindexrec(raw);
+        EXPECT_EQ(e.name, expected) << at;
+        EXPECT_EQ(e.reading, std::string(50, 'R')) << at;
+        if (at < 16) {
+            golden::Bytes stock(52);
+            stock.text(0, 8, "IBM").text(18, 16, name.substr(0, 16)).text(36, 16, std::string(16, 'R'));
+            platform::Record record(52);
+            record.bytes() = stock.str();
+            EXPECT_EQ(decodestockrec(record).name, expected.substr(0, 18)) << at;
+        }
+        // Encoding the entry back keeps the bytes read.
+        EXPECT_EQ(encodeindexrec(e).bytes(), entry.str()) << at;
+    }
+}
+
 TEST(Layouts, PriceDayHeadersAndTheOrderOfADaysValues)
 {
     // vemo001.dat of 3 records: the day headers (date, slot number as a currency value, two reserved

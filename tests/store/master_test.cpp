@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <tuple>
 
 #include "platform/files.h"
 #include "platform/recordfile.h"
@@ -411,6 +412,73 @@ TEST_F(MasterTest, LoadsFromBytesEqualLoadsOfTheFile)
     EXPECT_EQ(db.initial_counts, before.initial_counts);
     EXPECT_EQ(db.index_count, before.index_count);
     EXPECT_EQ(db.name_initial_counts, before.name_initial_counts);
+}
+
+// A load over tables already in the store decodes into their entries: whether the tables held were longer, shorter
+// or as long, and whatever their texts, the result is that of a load into an empty store.
+TEST_F(MasterTest, ALoadOverLoadedTablesEqualsALoadIntoAnEmptyStore)
+{
+    DbBuilder large;
+    large.stock("IBM", "IBM").market(1).industry(10).deleted().reading("IBM");
+    large.stock("AAPL", "アップル").market(2).industry(0).reading("ＡＰＰＬＥ");
+    large.stock("BBB", "B").market(2).industry(500).kind(4).rank(-3);
+    large.stock("CCC", "シーシーシー").market(3).industry(330).reading("ｼｰｼｰｼｰ");
+    large.index_entry({ "アイビーエム株式会社", "ｱｲﾋﾞｰｴﾑ", "IBM     ", 2, {} });
+    large.index_entry({ "APPLE INC", "APPLE", "AAPL    ", 3, {} });
+    large.index_entry({ "ビービービー", "ﾋﾞｰ", "BBB     ", 4, {} });
+    large.index_entry({ "CCC", "CCC", "CCC     ", 5, {} });
+    DbBuilder small;
+    small.stock("IBM", "IBM2").market(3).industry(20).reading("ｱｲ");
+    small.index_entry({ "I", "ｱ", "IBM     ", 2, {} });
+    const std::filesystem::path large_dir = folder / "large";
+    const std::filesystem::path small_dir = folder / "small";
+    std::filesystem::create_directories(large_dir);
+    std::filesystem::create_directories(small_dir);
+    large.write(large_dir);
+    small.write(small_dir);
+    const std::string sys[] = { read_bytes(large_dir / "vemo.sys"), read_bytes(small_dir / "vemo.sys") };
+    const std::string ind[] = { read_bytes(large_dir / "vemo.ind"), read_bytes(small_dir / "vemo.ind") };
+
+    const std::pair<int, int> cases[] = { { 0, 1 }, { 1, 0 }, { 0, 0 } };
+    for (const auto& [first, second] : cases) {
+        const std::string name = std::to_string(first) + " then " + std::to_string(second);
+        Database over;
+        loaddelfile(over, large_dir);
+        ASSERT_TRUE(loadsysbytes(over, sys[first], 0)) << name;
+        ASSERT_TRUE(loadindbytes(over, ind[first], 0)) << name;
+        // Element 0 is no stock and no entry: a load leaves it empty whatever it held.
+        over.stock_table[0].name = "ELEMENT ZERO";
+        over.index_table[0].reading = "ELEMENT ZERO";
+        ASSERT_TRUE(loadsysbytes(over, sys[second], 0)) << name;
+        ASSERT_TRUE(loadindbytes(over, ind[second], 0)) << name;
+        Database empty;
+        loaddelfile(empty, large_dir);
+        ASSERT_TRUE(loadsysbytes(empty, sys[second], 0)) << name;
+        ASSERT_TRUE(loadindbytes(empty, ind[second], 0)) << name;
+
+        ASSERT_EQ(over.stock_count, empty.stock_count) << name;
+        ASSERT_EQ(over.stock_table.size(), empty.stock_table.size()) << name;
+        for (std::size_t r = 0; r < empty.stock_table.size(); ++r) {
+            const StockRec& a = over.stock_table[r];
+            const StockRec& b = empty.stock_table[r];
+            EXPECT_EQ(
+                std::tie(a.code, a.data_record, a.market, a.kind, a.industry, a.rank, a.name, a.deleted, a.reading),
+                std::tie(b.code, b.data_record, b.market, b.kind, b.industry, b.rank, b.name, b.deleted, b.reading))
+                << name << " stock " << r;
+        }
+        EXPECT_EQ(over.initial_counts, empty.initial_counts) << name;
+        EXPECT_EQ(over.industry_counts, empty.industry_counts) << name;
+        ASSERT_EQ(over.index_count, empty.index_count) << name;
+        ASSERT_EQ(over.index_table.size(), empty.index_table.size()) << name;
+        for (std::size_t i = 0; i < empty.index_table.size(); ++i) {
+            const IndexRec& a = over.index_table[i];
+            const IndexRec& b = empty.index_table[i];
+            EXPECT_EQ(std::tie(a.name, a.reading, a.code, a.stock_index, a.raw),
+                std::tie(b.name, b.reading, b.code, b.stock_index, b.raw))
+                << name << " entry " << i;
+        }
+        EXPECT_EQ(over.name_initial_counts, empty.name_initial_counts) << name;
+    }
 }
 
 TEST_F(MasterTest, HeaderFilesGiveTheDayCount)

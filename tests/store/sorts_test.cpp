@@ -1,9 +1,11 @@
 // The table sorts: the order of equal keys, text order, directions, guards and resizing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "store/search.h"
@@ -171,6 +173,53 @@ TEST(TableSorts, IndexSortsAreTheHeapSortOfTheEntries)
                 EXPECT_GT(equal, 100);
             else
                 EXPECT_EQ(equal, 0);
+        }
+    }
+}
+
+// Keys that share their first eight bytes, keys shorter than eight bytes beside bytes below and above the blank
+// ("A" sorts after "A\x01" and before "A\x7F", as "A " does), bytes past 0x7F: the name sort is still the heap sort by
+// blank-padded text, with every key different and with equal keys.
+TEST(TableSorts, IndexByNameOrdersKeysAroundTheirFirstEightBytes)
+{
+    const std::vector<std::string> distinct { "PREFIXES", "PREFIXESA", "PREFIXES\x01", "PREFIXES\xFF", "PREFIXE",
+        "PREFIXE\x01", "A", "A\x01", "A\x7F", "A\x1F\x1F", "\xEF\xBD\xB1",
+        "\xEF\xBD\xB1"
+        "A",
+        "", "\x01", "ZZZZZZZZZ", "ZZZZZZZZ\x80", "ZZZZZZZY\xFF" };
+    std::vector<std::string> repeated = distinct;
+    for (const char* k : { "A  ", "PREFIXES ", "", "   ", "A" })
+        repeated.push_back(k);
+    for (const std::vector<std::string>* keys : { &distinct, &std::as_const(repeated) }) {
+        Database db;
+        db.index_table.resize(1);
+        for (std::size_t i = 0; i < keys->size(); ++i)
+            db.index_table.push_back({ "N", (*keys)[i], "C", static_cast<int>(i) + 2, {} });
+        db.index_count = static_cast<int>(keys->size());
+        Database reference = db;
+        reference.index_table.resize(static_cast<std::size_t>(reference.index_count) + 2);
+        heapsort(reference.index_table, reference.index_count,
+            [](const IndexRec& a, const IndexRec& b) { return compareblankpadded(a.reading, b.reading) > 0; });
+        sortindexbyname(db);
+        ASSERT_EQ(db.index_table.size(), reference.index_table.size());
+        for (std::size_t i = 1; i < db.index_table.size(); ++i)
+            EXPECT_EQ(db.index_table[i].stock_index, reference.index_table[i].stock_index) << keys->size() << " " << i;
+        if (keys == &distinct) {
+            // Spelled out for a few: the blank pads "A" between "A\x1F\x1F" and "A\x7F".
+            std::vector<std::string> order;
+            for (std::size_t i = 1; i <= distinct.size(); ++i)
+                order.push_back(db.index_table[i].reading);
+            const auto at
+                = [&order](const std::string& k) { return std::find(order.begin(), order.end(), k) - order.begin(); };
+            EXPECT_LT(at("A\x01"), at("A\x1F\x1F"));
+            EXPECT_LT(at("A\x1F\x1F"), at("A"));
+            EXPECT_LT(at("A"), at("A\x7F"));
+            EXPECT_LT(at("PREFIXE\x01"), at("PREFIXE"));
+            EXPECT_LT(at("PREFIXE"), at("PREFIXES"));
+            EXPECT_LT(at("PREFIXES\x01"), at("PREFIXES"));
+            EXPECT_LT(at("PREFIXESA"), at("PREFIXES\xFF"));
+            EXPECT_LT(at("ZZZZZZZY\xFF"), at("ZZZZZZZZ\x80"));
+            EXPECT_LT(at("ZZZZZZZZ\x80"), at("\xEF\xBD\xB1"));
         }
     }
 }

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/currency.h"
 #include "store/text_helpers.h"
@@ -74,9 +77,17 @@ TEST(SplitText, FieldsAsZeroBasedVector)
         { "a\"\"b", "\"", { "a", "", "b" } },
         { "a::b::", "::", { "a", "b", "" } },
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(splitfields(c.text, c.sep), c.expected) << "[" << c.text << "] by [" << c.sep << "]";
+        // The view form gives the same fields, each lying inside the text it was split from.
+        const std::string_view text = c.text;
+        const std::vector<std::string_view> views = splitfieldviews(text, c.sep);
+        EXPECT_EQ(V(views.begin(), views.end()), c.expected) << "[" << c.text << "] by [" << c.sep << "]";
+        for (const std::string_view v : views)
+            EXPECT_TRUE(v.data() >= text.data() && v.data() + v.size() <= text.data() + text.size()) << c.text;
+    }
     EXPECT_THROW(splitfields("a", ""), std::invalid_argument);
+    EXPECT_THROW(splitfieldviews("a", ""), std::invalid_argument);
 }
 
 TEST(TextHelpers, BlanksCharactersAndWords)
@@ -88,6 +99,14 @@ TEST(TextHelpers, BlanksCharactersAndWords)
     } cases[] = {
         { removeblanks, " I B　M ", "IBM" },
         { removeblanks, "　", "" },
+        // A full-width blank split by a half-width one is whole once that is gone, and goes too.
+        { removeblanks,
+            "A\xE3 \x80\x80"
+            "B",
+            "AB" },
+        { removeblanks, "　　A　 B　", "AB" },
+        { removeblanks, "\xE3\x80　\x80", "\xE3\x80\x80" },
+        { removeblanks, "ｱ\xE3\x80", "ｱ\xE3\x80" },
         { firstword, "IBM CORP", "IBM" },
         { firstword, "IBM", "IBM" },
         { firstword, " IBM", "" },
