@@ -382,7 +382,8 @@ int finfilemake(
             // would be cleared byte by byte first, for every line.
             platform::Currency v[kIndicatorLineFields - 1];
             for (std::size_t f = 2; f <= kIndicatorLineFields; ++f) {
-                if (!platform::Currency::parse(fields[f], v[f - 2]))
+                // Each field is followed by its "," or the end of its line, which is no digit.
+                if (!platform::Currency::parse_field(fields[f], v[f - 2]))
                     return "項目" + std::to_string(f) + "（" + std::string(fields[f]) + "）が数値ではありません";
             }
             table.push_back(

@@ -225,6 +225,7 @@ TEST(TextFiles, LineViewsAreTheLinesReadAsText)
 // Random texts of line ends and bytes next to them, of every length around a word of eight bytes: a CR LF split
 // across two words, CR CR LF, LF CR, a line end first or last. An ASCII text is viewed in place as split_line_views
 // splits it; one with bytes past ASCII (0x8A and 0x8D are LF and CR with the top bit set) as the lines read as text.
+// Every line is followed by the byte that ends it.
 TEST(TextFiles, LineViewsFindEveryLineEndOfRandomTexts)
 {
     std::mt19937 random(11);
@@ -244,8 +245,13 @@ TEST(TextFiles, LineViewsFindEveryLineEndOfRandomTexts)
         const std::optional<std::vector<std::string>> read = read_text_lines(dir / "lines.txt");
         ASSERT_TRUE(read);
         EXPECT_EQ(std::vector<std::string>(views.lines().begin(), views.lines().end()), *read) << bytes;
-        if (alphabet == ascii)
+        if (alphabet == ascii) {
             EXPECT_EQ(views.lines(), split_line_views(bytes)) << bytes;
+        }
+        for (const std::string_view line : views.lines()) {
+            const char next = line.data()[line.size()];
+            EXPECT_TRUE(next == '\r' || next == '\n' || next == '\0') << bytes;
+        }
         lines += static_cast<int>(views.lines().size());
     }
     EXPECT_GT(lines, 3000 * 4); // texts of many lines, not a few
