@@ -378,17 +378,16 @@ int finfilemake(
     const int kept = companyfilelines(
         lines.lines(), kIndicatorLineFields,
         [&](std::string_view code, std::span<const std::string_view> fields) {
-            store::FinRec& e = table.emplace_back();
-            platform::Currency* values[]
-                = { &e.shares_outstanding, &e.dividend_per_share, &e.earnings_per_share, &e.equity_per_share,
-                      &e.equity_ratio, &e.return_on_equity, &e.return_on_assets, &e.fiscal_month, &e.unit_shares };
+            // The values are read first and the entry made whole from them: an entry made empty and filled in
+            // would be cleared byte by byte first, for every line.
+            platform::Currency v[kIndicatorLineFields - 1];
             for (std::size_t f = 2; f <= kIndicatorLineFields; ++f) {
-                if (!platform::Currency::parse(fields[f], *values[f - 2])) {
-                    table.pop_back();
+                // Each field is followed by its "," or the end of its line, which is no digit.
+                if (!platform::Currency::parse_field(fields[f], v[f - 2]))
                     return "項目" + std::to_string(f) + "（" + std::string(fields[f]) + "）が数値ではありません";
-                }
             }
-            e.code = platform::left_chars(code, 8);
+            table.push_back(
+                store::FinRec { platform::left_chars(code, 8), v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8] });
             return std::string();
         },
         skipped);

@@ -65,36 +65,12 @@ public:
     // a number and for a magnitude outside the range.
     //
     // Inline, because readers of whole files call it for every field: most texts are a sign, a few whole digits and
-    // up to four decimals, whose value is exact in 64 bits, as the general reading would find it. Each run of digits
-    // is read in one tight loop; the digits are counted afterwards, and a longer run (whose unsigned sum may have
-    // wrapped) goes to the general reading, out of line.
-    static bool parse(std::string_view text, Currency& out)
-    {
-        const char* p = text.data();
-        const char* const end = p + text.size();
-        const bool negative = p != end && *p == '-';
-        if (p != end && (*p == '-' || *p == '+'))
-            ++p;
-        std::uint64_t whole = 0;
-        const char* const whole_start = p;
-        for (; p != end && static_cast<unsigned char>(*p - '0') < 10; ++p)
-            whole = whole * 10 + static_cast<unsigned char>(*p - '0');
-        const std::ptrdiff_t whole_digits = p - whole_start;
-        std::ptrdiff_t decimals = 0;
-        if (p != end && *p == '.') {
-            const char* const decimal_start = ++p;
-            for (; p != end && static_cast<unsigned char>(*p - '0') < 10; ++p)
-                whole = whole * 10 + static_cast<unsigned char>(*p - '0');
-            decimals = p - decimal_start;
-        }
-        if (p == end && whole_digits <= 14 && decimals <= 4 && whole_digits + decimals > 0) {
-            static constexpr std::uint64_t kUnits[] = { 10000, 1000, 100, 10, 1 };
-            const auto value = static_cast<std::int64_t>(whole * kUnits[decimals]);
-            out = from_raw(negative ? -value : value);
-            return true;
-        }
-        return parse_general(text, out);
-    }
+    // up to four decimals, whose value is exact in 64 bits, as the general reading would find it.
+    static bool parse(std::string_view text, Currency& out) { return parse_plain<false>(text, out); }
+    // parse's reading for a text whose next byte in memory is readable and is no digit: a field of a line held whole
+    // in a string, followed by its ",", its line end or the string's closing NUL. A run of digits then stops at that
+    // byte by itself, with one test a digit instead of two.
+    static bool parse_field(std::string_view text, Currency& out) { return parse_plain<true>(text, out); }
 
     constexpr std::int64_t raw() const { return raw_; }
     double to_double() const { return static_cast<double>(raw_) / kScale; }
@@ -176,6 +152,39 @@ public:
     }
 
 private:
+    // The reading of parse, the end of each digit run tested only where `kEndsAtOther` does not promise a byte that is
+    // no digit after the text. Each run of digits is read in one tight loop; the digits are counted afterwards, and a
+    // longer run (whose unsigned sum may have wrapped) goes to the general reading, out of line.
+    template <bool kEndsAtOther> static bool parse_plain(std::string_view text, Currency& out)
+    {
+        const char* p = text.data();
+        const char* const end = p + text.size();
+        const auto digit
+            = [&](const char* at) { return (kEndsAtOther || at != end) && static_cast<unsigned char>(*at - '0') < 10; };
+        const bool negative = p != end && *p == '-';
+        if (p != end && (*p == '-' || *p == '+'))
+            ++p;
+        std::uint64_t whole = 0;
+        const char* const whole_start = p;
+        for (; digit(p); ++p)
+            whole = whole * 10 + static_cast<unsigned char>(*p - '0');
+        const std::ptrdiff_t whole_digits = p - whole_start;
+        std::ptrdiff_t decimals = 0;
+        if (p != end && *p == '.') {
+            const char* const decimal_start = ++p;
+            for (; digit(p); ++p)
+                whole = whole * 10 + static_cast<unsigned char>(*p - '0');
+            decimals = p - decimal_start;
+        }
+        if (p == end && whole_digits <= 14 && decimals <= 4 && whole_digits + decimals > 0) {
+            static constexpr std::uint64_t kUnits[] = { 10000, 1000, 100, 10, 1 };
+            const auto value = static_cast<std::int64_t>(whole * kUnits[decimals]);
+            out = from_raw(negative ? -value : value);
+            return true;
+        }
+        return parse_general(text, out);
+    }
+
     // n / d rounded to the nearest integer, ties to even (d > 0). Cannot overflow: for d ≥ 2 the quotient is at most
     // half of n, and for d = 1 there is no remainder.
     static constexpr std::int64_t divide_ties_even(std::int64_t n, std::int64_t d)

@@ -11,7 +11,8 @@ namespace platform {
 
 // The lines of read_text_lines as views: a line of plain ASCII is its own UTF-8 and is viewed where it was read;
 // only the other lines are converted, each once. The views live as long as this object, which is therefore neither
-// copied nor moved.
+// copied nor moved. The byte after each line is readable and ends it: its CR or LF, or the NUL that closes a string,
+// so that a reader of the line's last field can stop at a byte that is no digit (platform::Currency::parse_field).
 class TextLineViews {
 public:
     TextLineViews() = default;

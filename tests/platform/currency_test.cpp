@@ -194,16 +194,14 @@ TEST(Currency, EveryPointPlacementRoundsAsTheExactValue)
     }
 }
 
-// A text read directly (a sign, digits, a point) must give what the general reading gives; a leading blank sends
-// the same text through the general reading. Short random texts of digits, signs, points and other bytes cover
-// the borders of the direct form: 14 whole digits, 4 decimals, a lone sign or point, a second point, a long run
-// whose digits would not fit in 64 bits.
-TEST(Currency, DirectReadingGivesTheGeneralReading)
+// Texts at the borders of the direct reading: 14 whole digits, 4 decimals, a lone sign or point, a second point, a
+// long run whose digits would not fit in 64 bits; then short random texts of digits, signs, points and other bytes.
+std::vector<std::string> readingtexts()
 {
     std::vector<std::string> texts = { "0", "-0", "+0", "7", "-7", "100", "1.", "-1.", ".5", "-.5", "+.0001", ".", "-",
         "+", "-.", "1.2.3", "12a", "1e3", "1 ", "99999999999999", "99999999999999.9999", "-99999999999999.9999",
         "999999999999999", "1.23456", "922337203685477", "922337203685477.5807", "-922337203685477.5808",
-        "18446744073709551616", "99999999999999999999999", "00000000000000000001.5", "1.00000", "--1", "+-1" };
+        "18446744073709551616", "99999999999999999999999", "00000000000000000001.5", "1.00000", "--1", "+-1", "" };
     std::mt19937_64 random(5);
     const char alphabet[] = "0123456789012345678901234567890123456789.-+e x";
     for (int i = 0; i < 20000; ++i) {
@@ -213,6 +211,14 @@ TEST(Currency, DirectReadingGivesTheGeneralReading)
             text += alphabet[random() % (sizeof alphabet - 1)];
         texts.push_back(text);
     }
+    return texts;
+}
+
+// A text read directly (a sign, digits, a point) must give what the general reading gives; a leading blank sends
+// the same text through the general reading.
+TEST(Currency, DirectReadingGivesTheGeneralReading)
+{
+    const std::vector<std::string> texts = readingtexts();
     int read = 0;
     for (const std::string& text : texts) {
         Currency direct = Currency(9);
@@ -225,6 +231,26 @@ TEST(Currency, DirectReadingGivesTheGeneralReading)
     // The table and the random texts reach both outcomes many times.
     EXPECT_GT(read, 1000);
     EXPECT_LT(read, static_cast<int>(texts.size()) - 1000);
+}
+
+// A field read up to the byte after it, which is no digit, reads as the text alone does: whatever that byte is
+// (a sign, a point or an "e" that would continue the number, a line end, the closing NUL), and whatever is
+// beyond it.
+TEST(Currency, AFieldReadsAsItsTextAlone)
+{
+    const std::vector<std::string> texts = readingtexts();
+    const std::string after[] = { ",5", "\r\n", std::string(1, '\0'), ".5", "-1", "+1", "e3", " 7", "x" };
+    for (const std::string& text : texts) {
+        Currency alone = Currency(9);
+        const bool read = Currency::parse(text, alone);
+        for (const std::string& rest : after) {
+            const std::string line = text + rest;
+            Currency field = Currency(9);
+            ASSERT_EQ(Currency::parse_field(std::string_view(line.data(), text.size()), field), read)
+                << text << " before " << rest;
+            EXPECT_EQ(field.raw(), alone.raw()) << text << " before " << rest;
+        }
+    }
 }
 
 TEST(Currency, RoundCyTakesHalvesAwayFromZeroToTheDecimalsAsked)

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 #include <iterator>
+#include <optional>
+#include <random>
 #include <string>
 #include <unistd.h>
 
@@ -218,6 +220,41 @@ TEST(TextFiles, LineViewsAreTheLinesReadAsText)
     EXPECT_EQ(views.lines(), (std::vector<std::string_view> { "IBM,1", "アイ" }));
     EXPECT_FALSE(views.read(dir / "none.txt"));
     EXPECT_TRUE(views.lines().empty());
+}
+
+// Random texts of line ends and bytes next to them, of every length around a word of eight bytes: a CR LF split
+// across two words, CR CR LF, LF CR, a line end first or last. An ASCII text is viewed in place as split_line_views
+// splits it; one with bytes past ASCII (0x8A and 0x8D are LF and CR with the top bit set) as the lines read as text.
+// Every line is followed by the byte that ends it.
+TEST(TextFiles, LineViewsFindEveryLineEndOfRandomTexts)
+{
+    std::mt19937 random(11);
+    const std::string ascii = "\r\n\r\na,\x0b\x0c\x0e\x2d\x1d";
+    const std::string wide = ascii + "\x8a\x8d\xb1";
+    TempDir dir;
+    platform::TextLineViews views;
+    int lines = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string& alphabet = i % 4 == 3 ? wide : ascii;
+        std::string bytes;
+        const int n = static_cast<int>(random() % 41);
+        for (int k = 0; k < n; ++k)
+            bytes += alphabet[random() % alphabet.size()];
+        write_bytes(dir / "lines.txt", bytes);
+        ASSERT_TRUE(views.read(dir / "lines.txt"));
+        const std::optional<std::vector<std::string>> read = read_text_lines(dir / "lines.txt");
+        ASSERT_TRUE(read);
+        EXPECT_EQ(std::vector<std::string>(views.lines().begin(), views.lines().end()), *read) << bytes;
+        if (alphabet == ascii) {
+            EXPECT_EQ(views.lines(), split_line_views(bytes)) << bytes;
+        }
+        for (const std::string_view line : views.lines()) {
+            const char next = line.data()[line.size()];
+            EXPECT_TRUE(next == '\r' || next == '\n' || next == '\0') << bytes;
+        }
+        lines += static_cast<int>(views.lines().size());
+    }
+    EXPECT_GT(lines, 3000 * 4); // texts of many lines, not a few
 }
 
 TEST(TextFiles, AtomicWriteLeavesTheOldFileWholeOnFailure)
