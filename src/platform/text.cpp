@@ -2,6 +2,8 @@
 #include "platform/text.h"
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <iconv.h>
 #include <map>
 #include <optional>
@@ -100,25 +102,48 @@ constexpr unsigned char kKanaFirst = 0xA1;
 constexpr unsigned char kKanaLast = 0xDF;
 constexpr unsigned kKanaFirstCode = 0xFF61;
 
-std::optional<std::string> kanabytes_to_utf8(std::string_view bytes)
+// Into a string that keeps its buffer, so that a field decoded again into the same string costs no allocation:
+// written through a pointer into room for the longest result (a kana is three bytes of UTF-8), then cut, eight
+// bytes of ASCII (a field's blanks) copied at a time. False, `out` left unspecified, on any other byte.
+bool kanabytes_into(std::string_view bytes, std::string& out)
 {
-    // Written through a pointer into room for the longest result, then cut: no size check a byte.
-    std::string out(bytes.size() * 3, '\0');
+    constexpr std::uint64_t kTopBits = 0x8080808080808080ULL;
+    out.resize(bytes.size() * 3);
     char* to = out.data();
-    for (const char ch : bytes) {
-        const auto b = static_cast<unsigned char>(ch);
+    const char* from = bytes.data();
+    const char* const end = from + bytes.size();
+    while (from != end) {
+        if (end - from >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, from, 8);
+            if ((word & kTopBits) == 0) {
+                std::memcpy(to, from, 8);
+                to += 8;
+                from += 8;
+                continue;
+            }
+        }
+        const auto b = static_cast<unsigned char>(*from++);
         if (b < 0x80) {
-            *to++ = ch;
+            *to++ = static_cast<char>(b);
             continue;
         }
         if (b < kKanaFirst || b > kKanaLast)
-            return std::nullopt;
+            return false;
         const unsigned code = kKanaFirstCode + (b - kKanaFirst);
         *to++ = static_cast<char>(0xE0 | (code >> 12));
         *to++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
         *to++ = static_cast<char>(0x80 | (code & 0x3F));
     }
     out.resize(static_cast<std::size_t>(to - out.data()));
+    return true;
+}
+
+std::optional<std::string> kanabytes_to_utf8(std::string_view bytes)
+{
+    std::string out;
+    if (!kanabytes_into(bytes, out))
+        return std::nullopt;
     return out;
 }
 
@@ -171,6 +196,36 @@ std::string cp932_to_utf8(std::string_view bytes)
     if (std::optional<std::string> kana = kanabytes_to_utf8(bytes))
         return std::move(*kana);
     return to_utf8().run(bytes, "\xEF\xBF\xBD", false);
+}
+
+void cp932_to_utf8_into(std::string_view bytes, std::string& out)
+{
+    if (!kanabytes_into(bytes, out))
+        out = to_utf8().run(bytes, "\xEF\xBF\xBD", false);
+}
+
+bool cp932_equals_utf8(std::string_view bytes, std::string_view text)
+{
+    // ASCII and half-width katakana compared where they stand; any other byte leaves it to the conversion.
+    std::size_t j = 0;
+    for (const char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b < 0x80) {
+            if (j >= text.size() || text[j] != ch)
+                return false;
+            ++j;
+            continue;
+        }
+        if (b < kKanaFirst || b > kKanaLast)
+            return cp932_to_utf8(bytes) == text;
+        const unsigned code = kKanaFirstCode + (b - kKanaFirst);
+        if (text.size() - j < 3 || static_cast<unsigned char>(text[j]) != (0xE0 | (code >> 12))
+            || static_cast<unsigned char>(text[j + 1]) != (0x80 | ((code >> 6) & 0x3F))
+            || static_cast<unsigned char>(text[j + 2]) != (0x80 | (code & 0x3F)))
+            return false;
+        j += 3;
+    }
+    return j == text.size();
 }
 
 std::optional<std::string> cp932_to_utf8_strict(std::string_view bytes)
@@ -242,6 +297,11 @@ std::string right_chars(std::string_view text, std::size_t n)
 std::string to_field(std::string_view utf8, std::size_t width)
 {
     std::string bytes = utf8_to_cp932(utf8);
+    // The conversion gives whole characters: bytes that fit are kept whole without a walk through them.
+    if (bytes.size() <= width) {
+        bytes.append(width - bytes.size(), ' ');
+        return bytes;
+    }
     std::size_t cut = 0;
     while (cut < bytes.size()) {
         unsigned char b = static_cast<unsigned char>(bytes[cut]);

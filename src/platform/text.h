@@ -15,6 +15,10 @@ inline constexpr std::string_view kFullBlank = "\xE3\x80\x80"; // U+3000, CP932 
 std::string cp932_to_utf8(std::string_view bytes);
 // The same, or nothing when any byte sequence is not CP932 (UTF-8 or UTF-16 text read as CP932, say).
 std::optional<std::string> cp932_to_utf8_strict(std::string_view bytes);
+// cp932_to_utf8 into a string that keeps its buffer (a field decoded again and again).
+void cp932_to_utf8_into(std::string_view bytes, std::string& out);
+// Whether cp932_to_utf8(bytes) == text, without making the text where the bytes are ASCII and half-width katakana.
+bool cp932_equals_utf8(std::string_view bytes, std::string_view text);
 // UTF-8 to CP932 bytes. Characters CP932 cannot hold (and broken UTF-8) become "?".
 std::string utf8_to_cp932(std::string_view text);
 

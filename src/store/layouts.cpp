@@ -41,17 +41,39 @@ void settextfield(platform::Record& record, std::size_t offset, std::size_t widt
 {
     // fieldtext's comparison, without a copy of a field of plain ASCII.
     const std::string_view bytes = record.raw(offset, width);
-    if (ascii(bytes) ? bytes != text : platform::cp932_to_utf8(bytes) != text)
+    if (ascii(bytes) ? bytes != text : !platform::cp932_equals_utf8(bytes, text))
         record.set_text(offset, width, text);
 }
 
-// A record that starts from the bytes an entry was read from, when it has them.
+// A record that starts from the bytes an entry was read from, when it has them, else from zeros.
+void startfrom(const std::string& raw, std::size_t length, platform::Record& into)
+{
+    if (raw.size() == length)
+        into.bytes().assign(raw);
+    else
+        into.bytes().assign(length, '\0');
+}
+
 platform::Record startfrom(const std::string& raw, std::size_t length)
 {
-    platform::Record r(length);
-    if (raw.size() == length)
-        r.bytes() = raw;
+    platform::Record r;
+    startfrom(raw, length, r);
     return r;
+}
+
+// Every field of a master record set over zeros.
+void encodestockinto(const StockRec& stock, platform::Record& r)
+{
+    r.bytes().assign(kSysRecordLength, '\0');
+    r.set_text(0, 8, stock.code);
+    r.set_i16(8, static_cast<std::int16_t>(stock.data_record));
+    r.set_i16(10, static_cast<std::int16_t>(stock.market));
+    r.set_i16(12, static_cast<std::int16_t>(stock.kind));
+    r.set_i16(14, static_cast<std::int16_t>(stock.industry));
+    r.set_i16(16, static_cast<std::int16_t>(stock.rank));
+    r.set_text(18, 16, stock.name);
+    r.set_i16(34, static_cast<std::int16_t>(stock.deleted));
+    r.set_text(36, 16, stock.reading);
 }
 
 } // namespace
@@ -84,7 +106,7 @@ void fieldtextinto(const platform::Record& record, std::size_t offset, std::size
     if (ascii(bytes))
         out.assign(bytes);
     else
-        out = platform::cp932_to_utf8(bytes);
+        platform::cp932_to_utf8_into(bytes, out);
 }
 
 } // namespace
@@ -144,16 +166,8 @@ void decodestockrec(const platform::Record& record, StockRec& s)
 
 platform::Record encodestockrec(const StockRec& stock)
 {
-    platform::Record r(kSysRecordLength);
-    r.set_text(0, 8, stock.code);
-    r.set_i16(8, static_cast<std::int16_t>(stock.data_record));
-    r.set_i16(10, static_cast<std::int16_t>(stock.market));
-    r.set_i16(12, static_cast<std::int16_t>(stock.kind));
-    r.set_i16(14, static_cast<std::int16_t>(stock.industry));
-    r.set_i16(16, static_cast<std::int16_t>(stock.rank));
-    r.set_text(18, 16, stock.name);
-    r.set_i16(34, static_cast<std::int16_t>(stock.deleted));
-    r.set_text(36, 16, stock.reading);
+    platform::Record r;
+    encodestockinto(stock, r);
     return r;
 }
 
@@ -175,12 +189,18 @@ void decodeindexrec(const platform::Record& record, IndexRec& e)
 
 platform::Record encodeindexrec(const IndexRec& entry)
 {
-    platform::Record r = startfrom(entry.raw, kIndexRecordLength);
+    platform::Record r;
+    encodeindexrec(entry, r);
+    return r;
+}
+
+void encodeindexrec(const IndexRec& entry, platform::Record& r)
+{
+    startfrom(entry.raw, kIndexRecordLength, r);
     settextfield(r, 0, 50, entry.name);
     settextfield(r, 50, 50, entry.reading);
     settextfield(r, 100, 8, entry.code);
     r.set_i16(108, static_cast<std::int16_t>(entry.stock_index));
-    return r;
 }
 
 DelAddHeader decodedeladdheader(const platform::Record& record)
@@ -278,10 +298,16 @@ void encodetrendline(platform::Record& record, int entry, const TrendLine& line)
 
 platform::Record stockrecord(const StockRec& stock)
 {
-    platform::Record r = encodestockrec(stock);
-    if (stock.industry == kNoIndustry)
-        r.set_i16(14, 0);
+    platform::Record r;
+    stockrecord(stock, r);
     return r;
+}
+
+void stockrecord(const StockRec& stock, platform::Record& into)
+{
+    encodestockinto(stock, into);
+    if (stock.industry == kNoIndustry)
+        into.set_i16(14, 0);
 }
 
 } // namespace store

@@ -66,6 +66,8 @@ void decodestockrec(const platform::Record& record, StockRec& into);
 platform::Record encodestockrec(const StockRec& stock);
 // A stock's master record as the file stores it: "no industry" is 500 in memory only and 0 on disk.
 platform::Record stockrecord(const StockRec& stock);
+// The same into a record already made, whatever it held: one record serves a whole file's records.
+void stockrecord(const StockRec& stock, platform::Record& into);
 
 // Entries keep the bytes they were read from: encoding one writes those bytes back for every text field
 // that still holds the text read, so a rewrite changes only what the program changed.
@@ -73,6 +75,8 @@ IndexRec decodeindexrec(const platform::Record& record);
 // The same into an entry already made: every member is set, and its strings keep their buffers.
 void decodeindexrec(const platform::Record& record, IndexRec& into);
 platform::Record encodeindexrec(const IndexRec& entry);
+// The same into a record already made, whatever it held: one record serves a whole file's entries.
+void encodeindexrec(const IndexRec& entry, platform::Record& into);
 
 DelAddHeader decodedeladdheader(const platform::Record& record);
 platform::Record encodedeladdheader(const DelAddHeader& header);

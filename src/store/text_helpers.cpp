@@ -264,6 +264,16 @@ std::string euctosjislong(std::string_view euc)
 
 std::optional<int> wholenumber16(std::string_view text)
 {
+    // One to five digits, the usual field, read as they stand: the general parse gives the same whole number.
+    if (!text.empty() && text.size() <= 5
+        && std::all_of(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) {
+        int whole = 0;
+        for (const char ch : text)
+            whole = whole * 10 + (ch - '0');
+        if (whole > std::numeric_limits<std::int16_t>::max())
+            return std::nullopt;
+        return whole;
+    }
     platform::Currency value;
     if (!platform::Currency::parse(removeblanks(text), value))
         return std::nullopt;

@@ -117,8 +117,11 @@ std::string indexbytes(const std::vector<store::IndexRec>& entries, int count)
         static_cast<std::size_t>(std::max(count, 0)), std::max<std::size_t>(entries.size(), 1) - 1);
     std::string bytes;
     bytes.reserve(store::kIndexRecordLength * n);
-    for (std::size_t i = 1; i <= n; ++i)
-        bytes += store::encodeindexrec(entries[i]).bytes();
+    platform::Record record;
+    for (std::size_t i = 1; i <= n; ++i) {
+        store::encodeindexrec(entries[i], record);
+        bytes += record.bytes();
+    }
     return bytes;
 }
 
@@ -294,6 +297,11 @@ void reloadind(store::Database& db, const store::StoreOptions& options, std::str
 // A quoted field without its first and last characters (its quotes).
 std::string unquote(std::string_view field)
 {
+    // A field of plain ASCII (codes, most names) is a character a byte: no character count needed. Any other
+    // byte goes the counted way, where a broken lead byte may take in the bytes after it.
+    if (field.size() >= 2
+        && std::all_of(field.begin(), field.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; }))
+        return std::string(field.substr(1, field.size() - 2));
     const std::size_t chars = platform::char_count(field);
     return chars >= 2 ? platform::mid_chars(field, 2, chars - 2) : std::string();
 }
@@ -507,6 +515,7 @@ void sysfileaddnew(store::Database& db, const store::StoreOptions& options, plat
     }
     bytes.reserve(store::kSysRecordLength * static_cast<std::size_t>(std::max(db.stock_count, 1)));
     store::StockRec s;
+    platform::Record record;
     for (int i = 2; i <= db.stock_count; ++i) {
         s = db.stock_table[static_cast<std::size_t>(i)];
         if (const std::optional<Change>& change = changes[static_cast<std::size_t>(i)]) {
@@ -516,7 +525,8 @@ void sysfileaddnew(store::Database& db, const store::StoreOptions& options, plat
             s.kind = change->numbers[2];
             s.rank = change->numbers[3];
         }
-        bytes += store::stockrecord(s).bytes();
+        store::stockrecord(s, record);
+        bytes += record.bytes();
     }
     transaction.write(path, bytes);
     reloadsys(db, options, bytes);

@@ -75,6 +75,34 @@ TEST(Text, HalfWidthKatakanaConvertsAsTheSystemConverterDoes)
     EXPECT_EQ(utf8_to_cp932("ｱＡ"), "\xB1\x82\x60");
 }
 
+// The conversion into a held string and the comparison without one agree with the conversion itself: on kana and
+// ASCII (their own path), on text the converter takes, on bad bytes, and into strings longer and shorter than the
+// result; a comparison fails on a text that differs anywhere (a byte, a cut kana, one byte more or less).
+TEST(Text, ConversionIntoAHeldStringAndComparisonAgreeWithTheConversion)
+{
+    const std::vector<std::string> texts { "", "IBM     ", "\xB1\xB2\xDF  ", "A\xA1Z", "\xB1\x82\xA0", "\x82\xA0",
+        "\xB1\xA0", "A\x81", "\xB1ABCDEFGHIJ\xB2 ", "\x93\xFA\x96\x7B ", std::string("\xB1\0\xB2", 3),
+        std::string(50, ' ') };
+    for (const std::string& bytes : texts) {
+        const std::string utf8 = cp932_to_utf8(bytes);
+        for (const std::string& held : { std::string(), std::string(200, 'x'), std::string("\xEF\xBD\xB1") }) {
+            std::string out = held;
+            cp932_to_utf8_into(bytes, out);
+            EXPECT_EQ(out, utf8) << bytes;
+        }
+        EXPECT_TRUE(cp932_equals_utf8(bytes, utf8)) << bytes;
+        EXPECT_FALSE(cp932_equals_utf8(bytes, utf8 + " ")) << bytes;
+        if (!utf8.empty()) {
+            EXPECT_FALSE(cp932_equals_utf8(bytes, utf8.substr(0, utf8.size() - 1))) << bytes;
+            for (std::size_t i = 0; i < utf8.size(); ++i) {
+                std::string changed = utf8;
+                changed[i] = static_cast<char>(changed[i] ^ 0x01);
+                EXPECT_FALSE(cp932_equals_utf8(bytes, changed)) << bytes << " at " << i;
+            }
+        }
+    }
+}
+
 TEST(Text, InvalidBytesBecomeReplacementCharacters)
 {
     EXPECT_EQ(cp932_to_utf8("A\x81"), "A\xEF\xBF\xBD"); // a lead byte cut off at the end
@@ -129,6 +157,9 @@ TEST(Text, FieldsPadWithBlanksAndNeverSplitATwoByteCharacter)
         { "A株", 2, "A " },
         { "ABCDEFGHIJ", 8, "ABCDEFGH" },
         { "", 2, "  " },
+        { "ｱｲ株", 5, "\xB1\xB2\x8a\x94 " },
+        { "ｱｲ株", 4, "\xB1\xB2\x8a\x94" },
+        { "ｱｲ株", 3, "\xB1\xB2 " },
     };
     for (const auto& c : cases) {
         EXPECT_EQ(to_field(c.text, c.width), c.bytes) << c.text << " " << c.width;

@@ -7,6 +7,7 @@
 #include "golden.h"
 #include "platform/date.h"
 #include "platform/files.h"
+#include "store/industries.h"
 #include "store/layouts.h"
 #include "store/lists.h"
 #include "store/master.h"
@@ -129,6 +130,45 @@ TEST(Layouts, IndexEntryFieldByField)
     EXPECT_EQ(e.stock_index, 4);
     IndexRec made { "INTERNATIONAL BUSINESS MACHINES", kReadingUtf8, "IBM", 4 };
     EXPECT_TRUE(golden::samebytes(encodeindexrec(made).bytes(), entry.str(), "index-entry"));
+}
+
+// An entry or a master record encoded into a record that held something else (nothing, a longer record, a record of
+// the same length full of other bytes) gives the spelt-out bytes, as a fresh encode does.
+TEST(Layouts, EncodingIntoAHeldRecordGivesTheSameBytes)
+{
+    golden::Bytes entry(110);
+    entry.text(0, 50, "INTERNATIONAL BUSINESS MACHINES").text(50, 50, kReadingCp932).text(100, 8, "IBM").i16(108, 4);
+    platform::Record raw(110);
+    raw.bytes() = entry.str();
+    const IndexRec read = decodeindexrec(raw);
+    const IndexRec made { "INTERNATIONAL BUSINESS MACHINES", kReadingUtf8, "IBM", 4 };
+    IndexRec renamed = read;
+    renamed.name = "IBM";
+    golden::Bytes renamed_bytes = entry;
+    renamed_bytes.text(0, 50, "IBM");
+    golden::Bytes stock = stockrecord("IBM", 7, 2);
+    raw.bytes() = stock.str();
+    StockRec s = decodestockrec(raw);
+    StockRec unknown = s;
+    unknown.industry = kNoIndustry;
+    golden::Bytes unknown_bytes = stockrecord("IBM", 7, 2);
+    unknown_bytes.i16(14, 0);
+    for (const std::string& held : { std::string(), std::string(200, 'x'), std::string(110, '\xFF') }) {
+        platform::Record record;
+        record.bytes() = held;
+        encodeindexrec(read, record);
+        EXPECT_TRUE(golden::samebytes(record.bytes(), entry.str(), "read-entry"));
+        record.bytes() = held;
+        encodeindexrec(made, record);
+        EXPECT_TRUE(golden::samebytes(record.bytes(), entry.str(), "made-entry"));
+        encodeindexrec(renamed, record);
+        EXPECT_TRUE(golden::samebytes(record.bytes(), renamed_bytes.str(), "renamed-entry"));
+        record.bytes() = held;
+        store::stockrecord(s, record);
+        EXPECT_TRUE(golden::samebytes(record.bytes(), stock.str(), "stock-record"));
+        store::stockrecord(unknown, record);
+        EXPECT_TRUE(golden::samebytes(record.bytes(), unknown_bytes.str(), "no-industry-record"));
+    }
 }
 
 // A field is taken as plain ASCII only when none of its bytes is 0x80 or more: one half-width katakana byte at any

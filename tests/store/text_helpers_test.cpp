@@ -1,6 +1,8 @@
 // The shared text helpers and the EUC-JP conversion, as tables.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -59,6 +61,36 @@ TEST(SplitText, FieldsFromIndexOne)
     EXPECT_EQ(splittext(std::string(70000, ','), ",", many), 70001); // no fixed limit
 }
 
+// A 16-bit whole number: blanks anywhere dropped, a fraction rounded half to even, nothing outside -32768..32767
+// or for a text that is no number.
+TEST(TextHelpers, WholeNumbersOfSixteenBits)
+{
+    const struct {
+        const char* text;
+        std::optional<int> value;
+    } cases[] = {
+        { "0", 0 },
+        { "7", 7 },
+        { "007", 7 },
+        { "12345", 12345 },
+        { "32767", 32767 },
+        { "32768", std::nullopt },
+        { "99999", std::nullopt },
+        { "000032767", 32767 },
+        { "123456", std::nullopt },
+        { "-32768", -32768 },
+        { "-32769", std::nullopt },
+        { " 1 2 ", 12 },
+        { "　3", 3 },
+        { "1.5", 2 },
+        { "2.5", 2 },
+        { "1a", std::nullopt },
+        { "a1", std::nullopt },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(wholenumber16(c.text), c.value) << "[" << c.text << "]";
+}
+
 TEST(SplitText, FieldsAsZeroBasedVector)
 {
     using V = std::vector<std::string>;
@@ -107,6 +139,10 @@ TEST(TextHelpers, BlanksCharactersAndWords)
         { removeblanks, "　　A　 B　", "AB" },
         { removeblanks, "\xE3\x80　\x80", "\xE3\x80\x80" },
         { removeblanks, "ｱ\xE3\x80", "ｱ\xE3\x80" },
+        { removeblanks, "IBM", "IBM" },
+        { removeblanks, "株ｱ", "株ｱ" },
+        { removeblanks, "", "" },
+        { removeblanks, "A　", "A" },
         { firstword, "IBM CORP", "IBM" },
         { firstword, "IBM", "IBM" },
         { firstword, " IBM", "" },

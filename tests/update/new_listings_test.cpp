@@ -135,6 +135,23 @@ protected:
     Display display;
 };
 
+// A quoted field loses its first and last characters, whatever they are, one byte or several (kana, kanji, a
+// lead byte with what it takes in, a lead byte cut off alone); a field of fewer than two characters gives "".
+TEST(NewListingFields, UnquoteDropsTheFirstAndLastCharacter)
+{
+    const struct {
+        std::string field;
+        std::string text;
+    } cases[] = {
+        { "\"IBM HOLDINGS\"", "IBM HOLDINGS" }, { "\"ｱｲ\"", "ｱｲ" }, { "\"株式\"", "株式" }, { "\"\"", "" },
+        { "\"", "" }, { "", "" }, { "株", "" }, { "株A", "" }, { "A株", "" }, { "株ABC株", "ABC" }, { "\"ｱ", "" },
+        { "\"ｱｲ", "ｱ" }, { "ｱ\"X\"", "\"X" }, { "\xE3X\"", "" }, // a lead byte takes in the two after it
+        { "\"\xE3X\"", "" }, { "\"X\xE3", "X" }, // a lead byte cut off is one character
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(unquote(c.field), c.text) << c.field;
+}
+
 TEST_F(NewListings, AFoundStockIsRegisteredInTheIndexTheMasterAndTheAddressList)
 {
     const NewListingReport report = run();
