@@ -126,6 +126,8 @@ void countmaster(Database& db, int deleteshow_check)
 }
 
 // The tables of a master's bytes: false, with the tables untouched, when the bytes hold no valid header.
+void countindex(Database& db, int deleteshow_check);
+
 bool setmaster(Database& db, std::string_view bytes, int deleteshow_check)
 {
     // A trailing part shorter than a record is not a stock.
@@ -153,6 +155,10 @@ bool setmaster(Database& db, std::string_view bytes, int deleteshow_check)
     db.stock_count = static_cast<int>(count);
     db.sys_header = header;
     countmaster(db, deleteshow_check);
+    // The index's letter counters go by each entry's stock's market and deletion: a master loaded under a loaded
+    // index counts them again, so that they agree with a start-up that loads the index after the master.
+    if (db.index_count > 0)
+        countindex(db, deleteshow_check);
     db.menu_list_index = 11;
     db.chart.daily_count = static_cast<int>(days);
     db.daily_pos = 0;

@@ -481,6 +481,53 @@ TEST_F(MasterTest, ALoadOverLoadedTablesEqualsALoadIntoAnEmptyStore)
     }
 }
 
+// The index's letter counters go by each entry's stock's market: a master read again under a loaded index (a stock
+// moved to another market, as a refresh or a registration writes it) counts them as a start-up that loads the index
+// after the new master does, whether the master comes from bytes or from the file.
+TEST_F(MasterTest, AMasterLoadedUnderALoadedIndexCountsTheIndexAgain)
+{
+    const auto build = [](int ibm_market, int aapl_market) {
+        DbBuilder b; // an index entry for each stock, by its reading
+        b.stock("IBM", "IBM").market(ibm_market).industry(10).reading("ALPHA");
+        b.stock("AAPL", "APPLE").market(aapl_market).industry(10).reading("ABLE");
+        b.stock("MSFT", "MICROSOFT").market(1).industry(10).reading("MIKE");
+        return b;
+    };
+    const std::filesystem::path before_dir = folder / "before";
+    const std::filesystem::path after_dir = folder / "after";
+    std::filesystem::create_directories(before_dir);
+    std::filesystem::create_directories(after_dir);
+    build(1, 1).write(before_dir);
+    build(3, 2).write(after_dir);
+    const std::string sys_before = read_bytes(before_dir / "vemo.sys");
+    const std::string sys_after = read_bytes(after_dir / "vemo.sys");
+    const std::string ind = read_bytes(before_dir / "vemo.ind");
+    ASSERT_EQ(ind, read_bytes(after_dir / "vemo.ind"));
+
+    Database fresh;
+    ASSERT_TRUE(loadsysbytes(fresh, sys_after, 0));
+    ASSERT_TRUE(loadindbytes(fresh, ind, 0));
+    const int a = 0; // the letter number of the readings' first letter, A
+    ASSERT_EQ(fresh.name_initial_counts.at(100 + a), 0);
+    ASSERT_EQ(fresh.name_initial_counts.at(200 + a), 1);
+    ASSERT_EQ(fresh.name_initial_counts.at(300 + a), 1);
+    ASSERT_EQ(fresh.name_initial_counts.at(900 + a), 2);
+
+    for (const bool from_file : { false, true }) {
+        Database over;
+        ASSERT_TRUE(loadsysbytes(over, sys_before, 0));
+        ASSERT_TRUE(loadindbytes(over, ind, 0));
+        ASSERT_EQ(over.name_initial_counts.at(100 + a), 2);
+        if (from_file) {
+            write_bytes(folder / "vemo.sys", sys_after);
+            ASSERT_EQ(loadsysfile(over, source(), prompter, windows), LoadOutcome::Loaded);
+        } else {
+            ASSERT_TRUE(loadsysbytes(over, sys_after, 0));
+        }
+        EXPECT_EQ(over.name_initial_counts, fresh.name_initial_counts) << from_file;
+    }
+}
+
 TEST_F(MasterTest, HeaderFilesGiveTheDayCount)
 {
     DbBuilder b;
