@@ -8,6 +8,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "indicators/bollinger_series.h"
 #include "indicators/deviation_series.h"
@@ -223,6 +224,35 @@ TEST(SeriesPathsSums, DeviationEnvelopeAndPriceRatioMatchTheMemberAtEveryBar)
 
 namespace {
 
+// The daily moving average, its deviation and its envelope (of `percent`) over one market, each as its whole-series
+// path and its per-bar member for a period.
+struct DailyLine {
+    const char* name;
+    std::function<void(int, int, int, std::span<Currency>)> path;
+    std::function<Currency(int, int)> member;
+};
+
+std::vector<DailyLine> mafamily(const store::Database& d, int percent)
+{
+    return {
+        { "ma",
+            [&d](int n, int f, int l, std::span<Currency> o) {
+                indicators::maseries(d, Series::daily, n, f, l, o, kDef);
+            },
+            [&d](int n, int k) { return indicators::ma(d, Series::daily, n, k, kDef); } },
+        { "madeviation",
+            [&d](int n, int f, int l, std::span<Currency> o) {
+                indicators::madeviationseries(d, Series::daily, n, f, l, o, kDef);
+            },
+            [&d](int n, int k) { return indicators::madeviation(d, Series::daily, n, k, kDef); } },
+        { "envelope",
+            [&d, percent](int n, int f, int l, std::span<Currency> o) {
+                indicators::envelopeseries(d, Series::daily, n, percent, f, l, o, kDef);
+            },
+            [&d, percent](int n, int k) { return indicators::envelope(d, Series::daily, n, percent, k, kDef); } },
+    };
+}
+
 // The moving averages run in blocks of 1,024 bars, each holding the closes of the window before it: windows as
 // long as a block and one longer, a first bar with data only after the first block, and ranges that start
 // inside a block.
@@ -236,27 +266,7 @@ TEST(SeriesPathsSums, MovingAverageFamilyMatchesTheMemberAcrossBlockEdges)
         d.daily_pos = 3100;
         return d;
     }();
-    const struct {
-        const char* name;
-        std::function<void(int, int, int, std::span<Currency>)> path;
-        std::function<Currency(int, int)> member;
-    } lines[] = {
-        { "ma",
-            [](int n, int f, int l, std::span<Currency> o) {
-                indicators::maseries(late, Series::daily, n, f, l, o, kDef);
-            },
-            [](int n, int k) { return indicators::ma(late, Series::daily, n, k, kDef); } },
-        { "madeviation",
-            [](int n, int f, int l, std::span<Currency> o) {
-                indicators::madeviationseries(late, Series::daily, n, f, l, o, kDef);
-            },
-            [](int n, int k) { return indicators::madeviation(late, Series::daily, n, k, kDef); } },
-        { "envelope",
-            [](int n, int f, int l, std::span<Currency> o) {
-                indicators::envelopeseries(late, Series::daily, n, -3, f, l, o, kDef);
-            },
-            [](int n, int k) { return indicators::envelope(late, Series::daily, n, -3, k, kDef); } },
-    };
+    const std::vector<DailyLine> lines = mafamily(late, -3);
     for (const auto& line : lines)
         for (int n : { 1, 2, 1023, 1024, 1025 })
             expect_same(
@@ -289,27 +299,7 @@ TEST(SeriesPathsSums, MovingAverageFamilyMatchesTheMemberWithDaysWithoutDataAtBl
                         }
         return d;
     }();
-    const struct {
-        const char* name;
-        std::function<void(int, int, int, std::span<Currency>)> path;
-        std::function<Currency(int, int)> member;
-    } lines[] = {
-        { "ma",
-            [](int n, int f, int l, std::span<Currency> o) {
-                indicators::maseries(edges, Series::daily, n, f, l, o, kDef);
-            },
-            [](int n, int k) { return indicators::ma(edges, Series::daily, n, k, kDef); } },
-        { "madeviation",
-            [](int n, int f, int l, std::span<Currency> o) {
-                indicators::madeviationseries(edges, Series::daily, n, f, l, o, kDef);
-            },
-            [](int n, int k) { return indicators::madeviation(edges, Series::daily, n, k, kDef); } },
-        { "envelope",
-            [](int n, int f, int l, std::span<Currency> o) {
-                indicators::envelopeseries(edges, Series::daily, n, 9, f, l, o, kDef);
-            },
-            [](int n, int k) { return indicators::envelope(edges, Series::daily, n, 9, k, kDef); } },
-    };
+    const std::vector<DailyLine> lines = mafamily(edges, 9);
     for (int form : { 0, 1, 2 }) {
         if (indicators::lanes::usewide(form > 0) != (form > 0)
             || indicators::lanes::usewidest(form == 2) != (form == 2))

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <tuple>
 
 #include "platform/files.h"
 #include "platform/recordfile.h"
@@ -31,6 +30,29 @@ const std::string kMissingMaster
     = "初期設定ファイルで指定した場所にvemo.sysがありません。\n\r初期設定ファイルを変更しますか？";
 const std::string kMissingIndex
     = "初期設定ファイルで指定した場所にvemo.indがありません。\n\r初期設定ファイルを変更しますか？";
+
+// Every field a load sets in a stock of the master, and in an entry of the index.
+void expectsamestock(const StockRec& got, const StockRec& want, const std::string& at)
+{
+    EXPECT_EQ(got.code, want.code) << at;
+    EXPECT_EQ(got.name, want.name) << at;
+    EXPECT_EQ(got.reading, want.reading) << at;
+    EXPECT_EQ(got.data_record, want.data_record) << at;
+    EXPECT_EQ(got.market, want.market) << at;
+    EXPECT_EQ(got.kind, want.kind) << at;
+    EXPECT_EQ(got.industry, want.industry) << at;
+    EXPECT_EQ(got.rank, want.rank) << at;
+    EXPECT_EQ(got.deleted, want.deleted) << at;
+}
+
+void expectsameentry(const IndexRec& got, const IndexRec& want, const std::string& at)
+{
+    EXPECT_EQ(got.raw, want.raw) << at;
+    EXPECT_EQ(got.name, want.name) << at;
+    EXPECT_EQ(got.reading, want.reading) << at;
+    EXPECT_EQ(got.code, want.code) << at;
+    EXPECT_EQ(got.stock_index, want.stock_index) << at;
+}
 
 class MasterTest : public ::testing::Test {
 protected:
@@ -297,15 +319,7 @@ TEST_F(MasterTest, LoadsFromOneReadEqualRecordByRecordReads)
             want.deleted = isdeletedexact(db, want.code) ? -1 : 0;
             const StockRec& got = db.stock_table[static_cast<std::size_t>(r)];
             const std::string at = name + " stock " + std::to_string(r);
-            EXPECT_EQ(got.code, want.code) << at;
-            EXPECT_EQ(got.name, want.name) << at;
-            EXPECT_EQ(got.reading, want.reading) << at;
-            EXPECT_EQ(got.data_record, want.data_record) << at;
-            EXPECT_EQ(got.market, want.market) << at;
-            EXPECT_EQ(got.kind, want.kind) << at;
-            EXPECT_EQ(got.industry, want.industry) << at;
-            EXPECT_EQ(got.rank, want.rank) << at;
-            EXPECT_EQ(got.deleted, want.deleted) << at;
+            expectsamestock(got, want, at);
         }
         EXPECT_EQ(stock("GONE").deleted, -1) << name;
 
@@ -315,11 +329,7 @@ TEST_F(MasterTest, LoadsFromOneReadEqualRecordByRecordReads)
             const IndexRec want = decodeindexrec(index.read(static_cast<std::uint64_t>(i)));
             const IndexRec& got = db.index_table[static_cast<std::size_t>(i)];
             const std::string at = name + " entry " + std::to_string(i);
-            EXPECT_EQ(got.raw, want.raw) << at;
-            EXPECT_EQ(got.name, want.name) << at;
-            EXPECT_EQ(got.reading, want.reading) << at;
-            EXPECT_EQ(got.code, want.code) << at;
-            EXPECT_EQ(got.stock_index, want.stock_index) << at;
+            expectsameentry(got, want, at);
         }
     }
 }
@@ -364,15 +374,7 @@ TEST_F(MasterTest, LoadsFromBytesEqualLoadsOfTheFile)
             const StockRec& got = mem.stock_table[r];
             const StockRec& want = db.stock_table[r];
             const std::string at = name + " stock " + std::to_string(r);
-            EXPECT_EQ(got.code, want.code) << at;
-            EXPECT_EQ(got.name, want.name) << at;
-            EXPECT_EQ(got.reading, want.reading) << at;
-            EXPECT_EQ(got.data_record, want.data_record) << at;
-            EXPECT_EQ(got.market, want.market) << at;
-            EXPECT_EQ(got.kind, want.kind) << at;
-            EXPECT_EQ(got.industry, want.industry) << at;
-            EXPECT_EQ(got.rank, want.rank) << at;
-            EXPECT_EQ(got.deleted, want.deleted) << at;
+            expectsamestock(got, want, at);
         }
         EXPECT_EQ(mem.initial_counts, db.initial_counts) << name;
         EXPECT_EQ(mem.industry_counts, db.industry_counts) << name;
@@ -388,11 +390,7 @@ TEST_F(MasterTest, LoadsFromBytesEqualLoadsOfTheFile)
             const IndexRec& got = mem.index_table[i];
             const IndexRec& want = db.index_table[i];
             const std::string at = name + " entry " + std::to_string(i);
-            EXPECT_EQ(got.raw, want.raw) << at;
-            EXPECT_EQ(got.name, want.name) << at;
-            EXPECT_EQ(got.reading, want.reading) << at;
-            EXPECT_EQ(got.code, want.code) << at;
-            EXPECT_EQ(got.stock_index, want.stock_index) << at;
+            expectsameentry(got, want, at);
         }
         EXPECT_EQ(mem.name_initial_counts, db.name_initial_counts) << name;
         // The deleted stock is counted only when shown: the counters above went by it.
@@ -459,23 +457,14 @@ TEST_F(MasterTest, ALoadOverLoadedTablesEqualsALoadIntoAnEmptyStore)
         ASSERT_EQ(over.stock_count, empty.stock_count) << name;
         ASSERT_EQ(over.stock_table.size(), empty.stock_table.size()) << name;
         for (std::size_t r = 0; r < empty.stock_table.size(); ++r) {
-            const StockRec& a = over.stock_table[r];
-            const StockRec& b = empty.stock_table[r];
-            EXPECT_EQ(
-                std::tie(a.code, a.data_record, a.market, a.kind, a.industry, a.rank, a.name, a.deleted, a.reading),
-                std::tie(b.code, b.data_record, b.market, b.kind, b.industry, b.rank, b.name, b.deleted, b.reading))
-                << name << " stock " << r;
+            expectsamestock(over.stock_table[r], empty.stock_table[r], name + " stock " + std::to_string(r));
         }
         EXPECT_EQ(over.initial_counts, empty.initial_counts) << name;
         EXPECT_EQ(over.industry_counts, empty.industry_counts) << name;
         ASSERT_EQ(over.index_count, empty.index_count) << name;
         ASSERT_EQ(over.index_table.size(), empty.index_table.size()) << name;
         for (std::size_t i = 0; i < empty.index_table.size(); ++i) {
-            const IndexRec& a = over.index_table[i];
-            const IndexRec& b = empty.index_table[i];
-            EXPECT_EQ(std::tie(a.name, a.reading, a.code, a.stock_index, a.raw),
-                std::tie(b.name, b.reading, b.code, b.stock_index, b.raw))
-                << name << " entry " << i;
+            expectsameentry(over.index_table[i], empty.index_table[i], name + " entry " + std::to_string(i));
         }
         EXPECT_EQ(over.name_initial_counts, empty.name_initial_counts) << name;
     }
