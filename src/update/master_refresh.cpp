@@ -146,25 +146,15 @@ MasterRefreshReport refresh(MasterRefreshContext& c, const fs::path& file, unsig
     RefreshedTables saved(c.db, (passes & kIndexPass) != 0);
     try {
         platform::FileTransaction transaction(c.options.system_dir);
-        std::string index_bytes; // as the index pass wrote vemo.ind
         if (passes & kIndexPass) {
             c.display.caption(kIndRefreshText);
             report.not_in_master = indexaddmerge(c.db, c.options, transaction, source.stocks, file,
-                { .display = &c.display,
-                    .store_restored_on_failure = true,
-                    .reload_index = !(passes & kMasterPass),
-                    .written_index = &index_bytes });
+                { .display = &c.display, .store_restored_on_failure = true });
         }
         if (passes & kMasterPass) {
-            // The index's letter counters go by each entry's stock's listing code, which this pass changes: a
-            // loaded index is read again after the master, as a start-up loads them.
-            const bool index_loaded = (passes & kIndexPass) || c.db.index_count > 0;
+            // The master's load counts a loaded index's letter counters again by the listing codes this pass writes.
             c.display.caption(kSysRefreshText);
             sysfileaddnew(c.db, c.options, transaction, source.stocks, file, &c.display);
-            if (passes & kIndexPass)
-                reloadind(c.db, c.options, index_bytes);
-            else if (index_loaded)
-                reloadind(c.db, c.options);
         }
         transaction.commit();
     } catch (...) {

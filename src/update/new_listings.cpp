@@ -455,10 +455,7 @@ std::vector<std::string> indexaddmerge(store::Database& db, const store::StoreOp
         db.added_header = std::move(header);
         db.added_table = std::move(added);
     }
-    if (how.reload_index)
-        reloadind(db, options, index_bytes);
-    if (how.written_index)
-        *how.written_index = std::move(index_bytes);
+    reloadind(db, options, index_bytes);
     return skipped;
 }
 

@@ -95,11 +95,6 @@ struct IndexMerge {
     // where it lies instead of in a copy. Its count never passes its entries, so a window drawn during a yield
     // reads whole entries.
     bool store_restored_on_failure = false;
-    // Reloads the index from the written file at the end. A caller that changes the master next leaves it out and
-    // reloads the index after the master, so that its counters go by the master as written.
-    bool reload_index = true;
-    // Receives the bytes written to vemo.ind, for a caller that sets the store from them later.
-    std::string* written_index = nullptr;
 };
 
 // The number fields of a stock line: listing code, industry, kind and rank.
