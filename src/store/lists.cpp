@@ -60,6 +60,11 @@ bool loadaddfile(Database& db, const std::filesystem::path& system_dir)
     return loaddeladd(system_dir / "vemo.add", db.added_header, db.added_table);
 }
 
+bool loadaddfile(const std::filesystem::path& system_dir, DelAddHeader& header, std::vector<DelAddRec>& table)
+{
+    return loaddeladd(system_dir / "vemo.add", header, table);
+}
+
 void removedeleted(Database& db, const std::filesystem::path& system_dir, std::string_view code)
 {
     int count = std::min(db.deleted_header.count, static_cast<int>(db.deleted_table.size()) - 1);

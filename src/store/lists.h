@@ -15,6 +15,8 @@ namespace store {
 // when the file cannot be read.
 bool loaddelfile(Database& db, const std::filesystem::path& system_dir);
 bool loadaddfile(Database& db, const std::filesystem::path& system_dir);
+// loadaddfile into a header and table of the caller's, as they stand (the table is left as it was for a count of 0).
+bool loadaddfile(const std::filesystem::path& system_dir, DelAddHeader& header, std::vector<DelAddRec>& table);
 
 // Removes the first entry of the deleted list whose 8-character code equals the code left-aligned in 8
 // characters, and rewrites vemo.del whole (its header with the count lowered, the 16-byte text blank and

@@ -130,17 +130,13 @@ void countindex(Database& db, int deleteshow_check);
 
 bool setmaster(Database& db, std::string_view bytes, int deleteshow_check)
 {
-    // A trailing part shorter than a record is not a stock.
-    const std::size_t count = bytes.size() / kSysRecordLength;
-    if (count < 1 || count > static_cast<std::size_t>(kMaxInt16))
+    if (!usablesysbytes(bytes))
         return false;
+    const std::size_t count = bytes.size() / kSysRecordLength;
     platform::Record rec(kSysRecordLength);
     rec.bytes().assign(bytes.substr(0, kSysRecordLength));
     SysHeader header = decodesysheader(rec);
-    long long days = daysinstore(header);
-    if (header.last_file_days < 1 || header.last_file_days > kDaysPerFile
-        || header.last_price_file < header.first_price_file || days < 1 || days > kMaxInt16)
-        return false;
+    const long long days = daysinstore(header);
     // Decoded over the table in the store: its records' strings keep their buffers, so a reload allocates little.
     std::vector<StockRec> table = std::move(db.stock_table);
     table.resize(count + 1);
@@ -240,20 +236,10 @@ enum class IndexRead { Loaded, Missing };
 
 IndexRead readindex(Database& db, int mode, const StoreOptions& options)
 {
-    const std::filesystem::path path = options.system_dir / "vemo.ind";
-    if (options.system_dir.empty() || !platform::isfile(path) || filesize(path) == 0)
+    const std::optional<std::string> bytes = indfilebytes(options.system_dir);
+    if (!bytes)
         return IndexRead::Missing;
-    std::string bytes;
-    try {
-        RecordFile file(path, kIndexRecordLength, RecordFile::Mode::Read);
-        std::uint64_t count = file.size_bytes() / kIndexRecordLength;
-        if (count > static_cast<std::uint64_t>(kMaxInt16))
-            return IndexRead::Missing;
-        bytes = readall(file, count);
-    } catch (const platform::FileError&) {
-        return IndexRead::Missing;
-    }
-    std::optional<std::vector<IndexRec>> read = indexentries(bytes);
+    std::optional<std::vector<IndexRec>> read = indexentries(*bytes);
     if (!read)
         return IndexRead::Missing;
     std::vector<IndexRec> table = std::move(*read);
@@ -268,7 +254,7 @@ IndexRead readindex(Database& db, int mode, const StoreOptions& options)
             written += encodeindexrec(table[i]).bytes();
             kept.push_back(std::move(table[i]));
         }
-        platform::write_file_atomically(path, written);
+        platform::write_file_atomically(options.system_dir / "vemo.ind", written);
         table = std::move(kept);
     }
     setindex(db, std::move(table), options.deleteshow_check);
@@ -351,13 +337,48 @@ bool loadsysbytes(Database& db, std::string_view bytes, int deleteshow_check)
 
 bool loadindbytes(Database& db, std::string_view bytes, int deleteshow_check)
 {
-    if (bytes.empty())
+    if (!usableindbytes(bytes))
         return false;
     std::optional<std::vector<IndexRec>> table = indexentries(bytes, &db.index_table);
     if (!table)
         return false;
     setindex(db, std::move(*table), deleteshow_check);
     return true;
+}
+
+bool usablesysbytes(std::string_view bytes)
+{
+    // A trailing part shorter than a record is not a stock.
+    const std::size_t count = bytes.size() / kSysRecordLength;
+    if (count < 1 || count > static_cast<std::size_t>(kMaxInt16))
+        return false;
+    platform::Record rec(kSysRecordLength);
+    rec.bytes().assign(bytes.substr(0, kSysRecordLength));
+    const SysHeader header = decodesysheader(rec);
+    const long long days = daysinstore(header);
+    return header.last_file_days >= 1 && header.last_file_days <= kDaysPerFile
+        && header.last_price_file >= header.first_price_file && days >= 1 && days <= kMaxInt16;
+}
+
+bool usableindbytes(std::string_view bytes)
+{
+    return !bytes.empty() && bytes.size() / kIndexRecordLength <= static_cast<std::size_t>(kMaxInt16);
+}
+
+std::optional<std::string> indfilebytes(const std::filesystem::path& system_dir)
+{
+    const std::filesystem::path path = system_dir / "vemo.ind";
+    if (system_dir.empty() || !platform::isfile(path) || filesize(path) == 0)
+        return std::nullopt;
+    try {
+        RecordFile file(path, kIndexRecordLength, RecordFile::Mode::Read);
+        std::uint64_t count = file.size_bytes() / kIndexRecordLength;
+        if (count > static_cast<std::uint64_t>(kMaxInt16))
+            return std::nullopt;
+        return readall(file, count);
+    } catch (const platform::FileError&) {
+        return std::nullopt;
+    }
 }
 
 SysHeader diskheader(const std::filesystem::path& system_dir)

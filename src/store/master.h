@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -52,6 +53,12 @@ LoadOutcome loadindfile(Database& db, int mode, const OptionsSource& options, pl
 // untouched, for bytes that hold no master (no valid header) or no index (empty, or too many entries).
 bool loadsysbytes(Database& db, std::string_view bytes, int deleteshow_check);
 bool loadindbytes(Database& db, std::string_view bytes, int deleteshow_check);
+// Whether loadsysbytes would load these bytes, and loadindbytes these: nothing is changed.
+bool usablesysbytes(std::string_view bytes);
+bool usableindbytes(std::string_view bytes);
+// The bytes of system_dir/vemo.ind whole entries, as loadindfile (mode 0) reads them; nothing for a file that
+// loadindfile would find missing (none there, empty, unreadable or with too many entries).
+std::optional<std::string> indfilebytes(const std::filesystem::path& system_dir);
 
 // The letter number of a text's first character: 0–25 for A–Z or a–z, 26 for anything else.
 int letternumber(std::string_view text);

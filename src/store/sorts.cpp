@@ -48,36 +48,50 @@ int compareprepared(const PreparedKey& a, const PreparedKey& b)
     return compareblankpadded(a.text, b.text);
 }
 
-// Rows 1..n put in the order that heapsort with ascendingtext(key) gives, each row moved once. When no two keys are
-// equal that order is the only ascending one, and a quicker sort of the prepared keys finds it; otherwise the heap
-// sort runs on the row numbers, making the same exchanges, so equal keys end in the same order.
+} // namespace
+
+std::vector<int> textkeyorder(const std::vector<std::string_view>& keys, int n)
+{
+    n = std::clamp(n, 0, static_cast<int>(keys.size()) - 1);
+    std::vector<int> order(static_cast<std::size_t>(n) + 1);
+    std::iota(order.begin(), order.end(), 0);
+    if (n < 2)
+        return order;
+    std::vector<PreparedKey> prepared(static_cast<std::size_t>(n) + 1);
+    for (int k = 1; k <= n; ++k) {
+        const std::string_view text = keys[static_cast<std::size_t>(k)];
+        prepared[static_cast<std::size_t>(k)] = { blankpaddedprefix(text), text, k };
+    }
+    std::vector<PreparedKey> sorted_keys(prepared.begin() + 1, prepared.end());
+    std::sort(sorted_keys.begin(), sorted_keys.end(),
+        [](const PreparedKey& a, const PreparedKey& b) { return compareprepared(a, b) < 0; });
+    const bool distinct = std::adjacent_find(sorted_keys.begin(), sorted_keys.end(),
+                              [](const PreparedKey& a, const PreparedKey& b) { return compareprepared(a, b) == 0; })
+        == sorted_keys.end();
+    if (distinct) {
+        for (std::size_t i = 0; i < sorted_keys.size(); ++i)
+            order[i + 1] = sorted_keys[i].row;
+    } else {
+        heapsort(order, n, [&prepared](int a, int b) {
+            return compareprepared(prepared[static_cast<std::size_t>(a)], prepared[static_cast<std::size_t>(b)]) > 0;
+        });
+    }
+    return order;
+}
+
+namespace {
+
+// Rows 1..n put in the order that heapsort with ascendingtext(key) gives, each row moved once.
 template <typename Row, typename Key> void sortbytext(std::vector<Row>& rows, int n, Key key)
 {
     if (n > static_cast<int>(rows.size()) - 1)
         n = static_cast<int>(rows.size()) - 1;
     if (n < 2)
         return;
-    std::vector<PreparedKey> keys(static_cast<std::size_t>(n) + 1);
-    for (int k = 1; k <= n; ++k) {
-        const std::string_view text = key(rows[static_cast<std::size_t>(k)]);
-        keys[static_cast<std::size_t>(k)] = { blankpaddedprefix(text), text, k };
-    }
-    std::vector<PreparedKey> sorted_keys(keys.begin() + 1, keys.end());
-    std::sort(sorted_keys.begin(), sorted_keys.end(),
-        [](const PreparedKey& a, const PreparedKey& b) { return compareprepared(a, b) < 0; });
-    const bool distinct = std::adjacent_find(sorted_keys.begin(), sorted_keys.end(),
-                              [](const PreparedKey& a, const PreparedKey& b) { return compareprepared(a, b) == 0; })
-        == sorted_keys.end();
-    std::vector<int> order(static_cast<std::size_t>(n) + 1);
-    if (distinct) {
-        for (std::size_t i = 0; i < sorted_keys.size(); ++i)
-            order[i + 1] = sorted_keys[i].row;
-    } else {
-        std::iota(order.begin(), order.end(), 0);
-        heapsort(order, n, [&keys](int a, int b) {
-            return compareprepared(keys[static_cast<std::size_t>(a)], keys[static_cast<std::size_t>(b)]) > 0;
-        });
-    }
+    std::vector<std::string_view> keys(static_cast<std::size_t>(n) + 1);
+    for (int k = 1; k <= n; ++k)
+        keys[static_cast<std::size_t>(k)] = key(rows[static_cast<std::size_t>(k)]);
+    const std::vector<int> order = textkeyorder(keys, n);
     std::vector<Row> sorted;
     sorted.reserve(rows.size());
     sorted.push_back(std::move(rows[0]));

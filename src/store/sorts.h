@@ -55,6 +55,10 @@ struct RankWork {
 // rows 1 to index_count + 1 (a blank spare row).
 void sortindexbyname(Database& db);
 void sortindexbycode(Database& db);
+// The order those sorts give rows of these keys, from the keys alone: keys[1..n] (element 0 unused; n is held to
+// the keys there are) compared blank-padded, equal keys left as the heap sort leaves them. Returns the old
+// positions of the new rows 1 to n, with 0 in front.
+std::vector<int> textkeyorder(const std::vector<std::string_view>& keys, int n);
 // rows 1 to count by text `column` (0–20), ascending; sizes the table to rows 1 to count + 1.
 // Throws std::out_of_range for another column.
 void sortrowtable(std::vector<CsvRow>& rows, int count, int column);

@@ -71,69 +71,12 @@ RefreshSource readrefreshsource(const fs::path& file)
     return source;
 }
 
-// The tables a refresh changes, as they were before it: a failure or a stop puts back these and nothing else, so
-// the rest of the store (price data, lists, windows' state) is never copied.
-struct RefreshedTables {
-    std::vector<store::StockRec> stock_table;
-    int stock_count;
-    store::SysHeader sys_header;
-    std::vector<int> initial_counts, industry_counts, search_counts;
-    int menu_list_index;
-    int daily_count;
-    std::vector<store::Bar> daily_bars;
-    int daily_pos;
-    std::vector<store::IndexRec> index_table;
-    int index_count;
-    std::vector<int> name_initial_counts;
-    store::DelAddHeader added_header;
-    std::vector<store::DelAddRec> added_table;
-
-    // An index pass loads the index from the file before anything else: the one in the store is taken, not copied.
-    RefreshedTables(store::Database& db, bool index_pass)
-        : stock_table(db.stock_table)
-        , stock_count(db.stock_count)
-        , sys_header(db.sys_header)
-        , initial_counts(db.initial_counts)
-        , industry_counts(db.industry_counts)
-        , search_counts(db.search_counts)
-        , menu_list_index(db.menu_list_index)
-        , daily_count(db.chart.daily_count)
-        , daily_bars(db.chart.daily_bars)
-        , daily_pos(db.daily_pos)
-        , index_table(index_pass ? std::move(db.index_table) : db.index_table)
-        , index_count(db.index_count)
-        , name_initial_counts(db.name_initial_counts)
-        , added_header(db.added_header)
-        , added_table(db.added_table)
-    {
-        if (index_pass)
-            db.index_count = 0;
-    }
-    void restore(store::Database& db)
-    {
-        db.stock_table = std::move(stock_table);
-        db.stock_count = stock_count;
-        db.sys_header = std::move(sys_header);
-        db.initial_counts = std::move(initial_counts);
-        db.industry_counts = std::move(industry_counts);
-        db.search_counts = std::move(search_counts);
-        db.menu_list_index = menu_list_index;
-        db.chart.daily_count = daily_count;
-        db.chart.daily_bars = std::move(daily_bars);
-        db.daily_pos = daily_pos;
-        db.index_table = std::move(index_table);
-        db.index_count = index_count;
-        db.name_initial_counts = std::move(name_initial_counts);
-        db.added_header = std::move(added_header);
-        db.added_table = std::move(added_table);
-    }
-};
-
 // The passes of a refresh.
 enum RefreshPasses : unsigned { kIndexPass = 1, kMasterPass = 2 };
 
-// Reads the file, then runs the passes on its usable lines in one transaction journalled in the system folder; a
-// failure or a stop puts every file and the store back. What was passed over is said once at the end.
+// Reads the file and makes each pass's files from its usable lines without touching the store, writes them in one
+// transaction journalled in the system folder, and sets the store from them only once that has committed: a
+// failure or a stop leaves every file and the store as they were. What was passed over is said once at the end.
 MasterRefreshReport refresh(MasterRefreshContext& c, const fs::path& file, unsigned passes)
 {
     RefreshSource source = readrefreshsource(file);
@@ -143,24 +86,38 @@ MasterRefreshReport refresh(MasterRefreshContext& c, const fs::path& file, unsig
             c.db, store::padcode(store::removeblanks(line.fields[0])), store::CodeMatch::Exact);
     MasterRefreshReport report;
     report.bad_lines = std::move(source.bad_lines);
-    RefreshedTables saved(c.db, (passes & kIndexPass) != 0);
-    try {
-        platform::FileTransaction transaction(c.options.system_dir);
-        if (passes & kIndexPass) {
-            c.display.caption(kIndRefreshText);
-            report.not_in_master = indexaddmerge(c.db, c.options, transaction, source.stocks, file,
-                { .display = &c.display, .store_restored_on_failure = true });
-        }
-        if (passes & kMasterPass) {
-            // The master's load counts a loaded index's letter counters again by the listing codes this pass writes.
-            c.display.caption(kSysRefreshText);
-            sysfileaddnew(c.db, c.options, transaction, source.stocks, file, &c.display);
-        }
-        transaction.commit();
-    } catch (...) {
-        saved.restore(c.db);
-        throw;
+    const fs::path& dir = c.options.system_dir;
+    std::optional<IndexMergeResult> index;
+    std::optional<std::string> master;
+    if (passes & kIndexPass) {
+        c.display.caption(kIndRefreshText);
+        index = indexmergebytes(c.db, c.options, source.stocks, file, { .display = &c.display });
+        report.not_in_master = index->skipped;
     }
+    if (passes & kMasterPass) {
+        c.display.caption(kSysRefreshText);
+        master = sysfilebytes(c.db, c.options, source.stocks, file, &c.display);
+    }
+    {
+        // The files are flushed side by side, under one journal entry.
+        std::vector<std::pair<fs::path, std::string_view>> files;
+        if (index) {
+            files.emplace_back(dir / "vemo.ind", index->index_bytes);
+            if (index->add_bytes)
+                files.emplace_back(dir / "vemo.add", *index->add_bytes);
+        }
+        if (master)
+            files.emplace_back(dir / "vemo.sys", *master);
+        platform::FileTransaction transaction(dir);
+        transaction.write(files);
+        transaction.commit();
+    }
+    // Both were checked loadable before the write, so the store follows the files without a way to fail. The
+    // master's load counts the index's letter counters again by the listing codes it brings.
+    if (index)
+        setmergedindex(c.db, c.options, *index);
+    if (master)
+        reloadsys(c.db, c.options, *master);
     const std::string text = masterrefreshreporttext(report);
     if (!text.empty())
         c.prompter.message(text, "ポルカナ", { platform::Buttons::Ok, platform::Icon::Exclamation });

@@ -3,6 +3,8 @@
 #include "update/new_listings.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <optional>
@@ -295,16 +297,21 @@ void reloadind(store::Database& db, const store::StoreOptions& options, std::str
 }
 
 // A quoted field without its first and last characters (its quotes).
-std::string unquote(std::string_view field)
+std::string_view unquotedview(std::string_view field)
 {
     // A field of plain ASCII (codes, most names) is a character a byte: no character count needed. Any other
     // byte goes the counted way, where a broken lead byte may take in the bytes after it.
     if (field.size() >= 2
         && std::all_of(field.begin(), field.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; }))
-        return std::string(field.substr(1, field.size() - 2));
+        return field.substr(1, field.size() - 2);
     const std::size_t chars = platform::char_count(field);
-    return chars >= 2 ? platform::mid_chars(field, 2, chars - 2) : std::string();
+    if (chars < 2)
+        return {};
+    const std::string_view rest = field.substr(platform::char_offset(field, 1));
+    return rest.substr(0, platform::char_offset(rest, chars - 2));
 }
+
+std::string unquote(std::string_view field) { return std::string(unquotedview(field)); }
 
 std::string textfilebytes(const std::vector<std::string>& lines)
 {
@@ -358,28 +365,78 @@ std::vector<std::string> indexaddmerge(store::Database& db, const store::StoreOp
     return indexaddmerge(db, options, transaction, sourcelines(file_lines), file, how);
 }
 
-std::vector<std::string> indexaddmerge(store::Database& db, const store::StoreOptions& options,
-    platform::FileTransaction& transaction, const std::vector<SourceLine>& lines, const fs::path& file,
-    const IndexMerge& how)
-{
-    std::vector<std::string> skipped;
-    // Merged into the index as the file holds it: the store's copy may not be loaded, and writing that back
-    // would lose every other entry.
-    reloadind(db, options);
-    store::loadaddfile(db, options.system_dir);
-    const std::size_t loaded
-        = static_cast<std::size_t>(std::min<std::ptrdiff_t>(db.index_count + 1, std::ssize(db.index_table)));
-    std::vector<store::IndexRec> copy;
-    if (how.store_restored_on_failure) {
-        db.index_table.resize(std::max<std::size_t>(loaded, 1));
-    } else {
-        copy.assign(db.index_table.begin(), db.index_table.begin() + static_cast<std::ptrdiff_t>(loaded));
-        copy.resize(std::max<std::size_t>(copy.size(), 1));
+namespace {
+
+// An entry of the merged index: the record of the index file it keeps its other bytes from, and the line whose
+// name, reading and code it takes, when a line names its code.
+struct MergedEntry {
+    std::size_t record = 0; // 1-based in the file read; 0 for an entry a line adds
+    std::ptrdiff_t line = -1; // the last line of its code
+    int stock_index = 0; // its master position, for an entry a line names
+};
+
+// The entries' codes as the lines' codes are compared (blank-free, blank-padded): a code of eight bytes is one
+// number, so a line costs no string hash; a longer one (no code of the file's eight-byte field) has a table of its
+// own.
+class CodeTable {
+public:
+    explicit CodeTable(std::size_t expected) { short_.reserve(expected); }
+    const std::size_t* find(const std::string& padded) const
+    {
+        if (padded.size() == 8) {
+            const auto at = short_.find(packed(padded));
+            return at == short_.end() ? nullptr : &at->second;
+        }
+        const auto at = long_.find(padded);
+        return at == long_.end() ? nullptr : &at->second;
     }
-    std::vector<store::IndexRec>& index = how.store_restored_on_failure ? db.index_table : copy;
-    std::vector<store::DelAddRec> added(db.added_table.begin(),
-        db.added_table.begin()
-            + std::min<std::ptrdiff_t>(std::max(db.added_header.count, 0) + 1, std::ssize(db.added_table)));
+    // Keeps the first entry of a code.
+    void add(const std::string& padded, std::size_t entry)
+    {
+        if (padded.size() == 8)
+            short_.emplace(packed(padded), entry);
+        else
+            long_.emplace(padded, entry);
+    }
+
+private:
+    static std::uint64_t packed(const std::string& padded)
+    {
+        std::uint64_t key = 0;
+        std::memcpy(&key, padded.data(), sizeof key);
+        return key;
+    }
+    std::unordered_map<std::uint64_t, std::size_t> short_;
+    std::unordered_map<std::string, std::size_t> long_;
+};
+
+bool asciirecord(std::string_view bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
+}
+
+} // namespace
+
+IndexMergeResult indexmergebytes(const store::Database& db, const store::StoreOptions& options,
+    const std::vector<SourceLine>& lines, const fs::path& file, const IndexMerge& how)
+{
+    // Merged into the index as the file holds it: the store's copy may not be loaded, and writing that back would
+    // lose every other entry. The store itself is not changed here.
+    const std::optional<std::string> read = store::indfilebytes(options.system_dir);
+    if (!read)
+        throw std::runtime_error("銘柄名索引ファイルを読み込めません：" + (options.system_dir / "vemo.ind").string());
+    const std::string& old = *read;
+    constexpr std::size_t kLength = store::kIndexRecordLength;
+    const std::size_t old_count = old.size() / kLength;
+    const auto oldrecord = [&old](std::size_t r) { return std::string_view(old).substr((r - 1) * kLength, kLength); };
+
+    IndexMergeResult result;
+    result.added_header = db.added_header;
+    result.added_table = db.added_table;
+    store::loadaddfile(options.system_dir, result.added_header, result.added_table);
+    std::vector<store::DelAddRec> added(result.added_table.begin(),
+        result.added_table.begin()
+            + std::min<std::ptrdiff_t>(std::max(result.added_header.count, 0) + 1, std::ssize(result.added_table)));
     added.resize(std::max<std::size_t>(added.size(), 1));
     // The added entries' codes as the lines' codes are compared, worked out once.
     std::vector<std::string> added_codes(1);
@@ -387,44 +444,42 @@ std::vector<std::string> indexaddmerge(store::Database& db, const store::StoreOp
     for (std::size_t i = 1; i < added.size(); ++i)
         added_codes.push_back(store::padcode(store::removeblanks(added[i].code)));
     bool removed = false;
+
+    std::vector<MergedEntry> entries;
+    entries.reserve(old_count + lines.size());
     // Each code's first entry, so that a line costs a look-up, not a pass over the whole index.
-    std::unordered_map<std::string, std::size_t> entry_of;
-    entry_of.reserve(index.size() + lines.size());
-    for (std::size_t i = 1; i < index.size(); ++i)
-        entry_of.emplace(store::padcode(store::removeblanks(index[i].code)), i);
+    CodeTable entry_of(old_count + lines.size());
+    platform::Record record(kLength);
+    for (std::size_t r = 1; r <= old_count; ++r) {
+        record.bytes().assign(oldrecord(r));
+        entries.push_back({ r, -1, record.i16(108) });
+        entry_of.add(store::padcode(store::removeblanks(store::fieldtext(record, 100, 8))), entries.size() - 1);
+    }
     for (std::size_t n = 0; n < lines.size(); ++n) {
-        const auto inindex = [&entry_of](const std::string& code) { return entry_of.contains(code); };
         const std::vector<std::string_view>* fields = registrationfields(lines[n], file, [&](const std::string& code) {
-            return inindex(code) || store::findstockrecord(db, code, store::CodeMatch::Exact) != store::kNoValue;
+            return entry_of.find(code) != nullptr
+                || store::findstockrecord(db, code, store::CodeMatch::Exact) != store::kNoValue;
         });
         if (!fields) {
-            skipped.push_back(store::removeblanks(lines[n].fields[0]));
+            result.skipped.push_back(store::removeblanks(lines[n].fields[0]));
             continue;
         }
-        const std::vector<std::string_view>& f = *fields;
-        const std::string bare = store::removeblanks(f[0]);
+        const std::string bare = store::removeblanks((*fields)[0]);
         const std::string code = store::padcode(bare);
         if (how.display)
             how.display->line(bare, static_cast<int>((n + 1) * 100 / lines.size()));
         const int position
             = lines[n].position ? *lines[n].position : store::findstockrecord(db, code, store::CodeMatch::Exact);
-        store::IndexRec fresh;
-        fresh.name = how.remove_name_blanks ? unquote(store::removeblanks(f[3])) : unquote(f[3]);
-        fresh.reading = unquote(f[4]);
-        fresh.code = code;
-        fresh.stock_index = position;
-        if (const auto found = entry_of.find(code); found != entry_of.end()) {
-            store::IndexRec& entry = index[found->second];
-            entry.name = std::move(fresh.name);
-            entry.reading = std::move(fresh.reading);
-            entry.code = std::move(fresh.code);
+        if (const std::size_t* found = entry_of.find(code)) {
+            MergedEntry& entry = entries[*found];
+            entry.line = static_cast<std::ptrdiff_t>(n);
             if (position != store::kNoValue)
                 entry.stock_index = position;
         } else if (position != store::kNoValue) {
-            index.push_back(std::move(fresh));
-            entry_of.emplace(code, index.size() - 1);
+            entries.push_back({ 0, static_cast<std::ptrdiff_t>(n), position });
+            entry_of.add(code, entries.size() - 1);
         } else {
-            skipped.push_back(bare);
+            result.skipped.push_back(bare);
         }
         const auto listed = std::find(added_codes.begin() + 1, added_codes.end(), code);
         if (listed != added_codes.end()) {
@@ -436,27 +491,87 @@ std::vector<std::string> indexaddmerge(store::Database& db, const store::StoreOp
 
     if (how.display)
         how.display->line("並び替え中", 100);
-    std::string index_bytes;
-    if (how.store_restored_on_failure) {
-        db.index_count = static_cast<int>(db.index_table.size()) - 1;
-        store::sortindexbyname(db);
-        index_bytes = indexbytes(db.index_table, db.index_count);
-    } else {
-        index_bytes = sortedindexbytes(db, std::move(copy));
+    // What the store could not load is refused before anything is written.
+    if (entries.empty() || entries.size() > static_cast<std::size_t>(store::kMaxInt16))
+        throw std::runtime_error("銘柄名索引ファイルを読み込めません：" + (options.system_dir / "vemo.ind").string());
+    // Sorted by reading: a line's reading as the line gives it, any other entry's as the file holds it.
+    std::vector<std::string_view> readings(entries.size() + 1);
+    std::vector<std::string> decoded; // readings of entries no line names that are not plain ASCII
+    decoded.reserve(entries.size());
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        const MergedEntry& e = entries[k];
+        std::string_view reading;
+        if (e.line >= 0) {
+            reading = unquotedview(lines[static_cast<std::size_t>(e.line)].fields[4]);
+        } else {
+            const std::string_view field = oldrecord(e.record).substr(50, 50);
+            if (asciirecord(field)) {
+                reading = field;
+            } else {
+                record.bytes().assign(oldrecord(e.record));
+                reading = decoded.emplace_back(store::fieldtext(record, 50, 50));
+            }
+        }
+        readings[k + 1] = reading;
     }
-    transaction.write(options.system_dir / "vemo.ind", index_bytes);
+    const std::vector<int> order = store::textkeyorder(readings, static_cast<int>(entries.size()));
+
+    result.index_bytes.reserve(entries.size() * kLength);
+    store::IndexRec entry;
+    for (std::size_t k = 1; k < order.size(); ++k) {
+        const MergedEntry& e = entries[static_cast<std::size_t>(order[k]) - 1];
+        if (e.line < 0) {
+            // An entry no line names is written as it was read and decoded: a record of plain ASCII as it is.
+            const std::string_view bytes = oldrecord(e.record);
+            if (asciirecord(bytes.substr(0, 108))) {
+                result.index_bytes += bytes;
+                continue;
+            }
+            record.bytes().assign(bytes);
+            store::decodeindexrec(record, entry);
+        } else {
+            const std::vector<std::string_view>& f = lines[static_cast<std::size_t>(e.line)].fields;
+            if (e.record != 0)
+                entry.raw.assign(oldrecord(e.record));
+            else
+                entry.raw.clear();
+            entry.name.assign(how.remove_name_blanks ? unquotedview(store::removeblanks(f[3])) : unquotedview(f[3]));
+            entry.reading.assign(unquotedview(f[4]));
+            entry.code = store::padcode(store::removeblanks(f[0]));
+            entry.stock_index = e.stock_index;
+        }
+        store::encodeindexrec(entry, record);
+        result.index_bytes += record.bytes();
+    }
+
     if (removed) {
-        store::DelAddHeader header = db.added_header;
-        header.count = static_cast<int>(added.size()) - 1;
-        std::string add_bytes = store::encodedeladdheader(header).bytes();
+        result.added_header.count = static_cast<int>(added.size()) - 1;
+        std::string bytes = store::encodedeladdheader(result.added_header).bytes();
         for (std::size_t i = 1; i < added.size(); ++i)
-            add_bytes += store::encodedeladdrec(added[i]).bytes();
-        transaction.write(options.system_dir / "vemo.add", add_bytes);
-        db.added_header = std::move(header);
-        db.added_table = std::move(added);
+            bytes += store::encodedeladdrec(added[i]).bytes();
+        result.add_bytes = std::move(bytes);
+        result.added_table = std::move(added);
     }
-    reloadind(db, options, index_bytes);
-    return skipped;
+    return result;
+}
+
+void setmergedindex(store::Database& db, const store::StoreOptions& options, IndexMergeResult& merged)
+{
+    db.added_header = std::move(merged.added_header);
+    db.added_table = std::move(merged.added_table);
+    reloadind(db, options, merged.index_bytes);
+}
+
+std::vector<std::string> indexaddmerge(store::Database& db, const store::StoreOptions& options,
+    platform::FileTransaction& transaction, const std::vector<SourceLine>& lines, const fs::path& file,
+    const IndexMerge& how)
+{
+    IndexMergeResult merged = indexmergebytes(db, options, lines, file, how);
+    transaction.write(options.system_dir / "vemo.ind", merged.index_bytes);
+    if (merged.add_bytes)
+        transaction.write(options.system_dir / "vemo.add", *merged.add_bytes);
+    setmergedindex(db, options, merged);
+    return std::move(merged.skipped);
 }
 
 void sysfileaddnew(store::Database& db, const store::StoreOptions& options, platform::FileTransaction& transaction,
@@ -471,7 +586,7 @@ void sysfileaddnew(store::Database& db, const store::StoreOptions& options, plat
     sysfileaddnew(db, options, transaction, sourcelines(file_lines), file, display);
 }
 
-void sysfileaddnew(store::Database& db, const store::StoreOptions& options, platform::FileTransaction& transaction,
+std::string sysfilebytes(const store::Database& db, const store::StoreOptions& options,
     const std::vector<SourceLine>& lines, const fs::path& file, RunDisplay* display)
 {
     // What the lines set, by master record: a later line of a code sets every field again, so the last one stands.
@@ -525,7 +640,17 @@ void sysfileaddnew(store::Database& db, const store::StoreOptions& options, plat
         store::stockrecord(s, record);
         bytes += record.bytes();
     }
-    transaction.write(path, bytes);
+    // What the store could not load is refused before anything is written.
+    if (!store::usablesysbytes(bytes))
+        throw std::runtime_error("銘柄マスターファイルを読み込めません：" + path.string());
+    return bytes;
+}
+
+void sysfileaddnew(store::Database& db, const store::StoreOptions& options, platform::FileTransaction& transaction,
+    const std::vector<SourceLine>& lines, const fs::path& file, RunDisplay* display)
+{
+    const std::string bytes = sysfilebytes(db, options, lines, file, display);
+    transaction.write(options.system_dir / "vemo.sys", bytes);
     reloadsys(db, options, bytes);
 }
 

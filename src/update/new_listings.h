@@ -91,10 +91,6 @@ struct IndexMerge {
     bool remove_name_blanks = false;
     // Shows each line's code with the share done and yields (throwing RunStopped on a stop); none: nothing shown.
     RunDisplay* display = nullptr;
-    // The caller puts the whole store back when the merge throws: the index just loaded is then merged and sorted
-    // where it lies instead of in a copy. Its count never passes its entries, so a window drawn during a yield
-    // reads whole entries.
-    bool store_restored_on_failure = false;
 };
 
 // The number fields of a stock line: listing code, industry, kind and rank.
@@ -130,6 +126,21 @@ std::vector<std::string> indexaddmerge(store::Database& db, const store::StoreOp
     platform::FileTransaction& transaction, const std::vector<SourceLine>& lines, const std::filesystem::path& file,
     const IndexMerge& how = {});
 
+// What indexaddmerge writes and sets, made without writing or changing the store: the lines passed over, the
+// index's bytes, vemo.add's when it lost an entry, and the added list after the merge.
+struct IndexMergeResult {
+    std::vector<std::string> skipped;
+    std::string index_bytes;
+    std::optional<std::string> add_bytes;
+    store::DelAddHeader added_header;
+    std::vector<store::DelAddRec> added_table;
+};
+// indexaddmerge's merge alone. Throws as indexaddmerge, and for an index the store could not load.
+IndexMergeResult indexmergebytes(const store::Database& db, const store::StoreOptions& options,
+    const std::vector<SourceLine>& lines, const std::filesystem::path& file, const IndexMerge& how = {});
+// The store set from a merge once its files are written: the added list, and the index from its bytes.
+void setmergedindex(store::Database& db, const store::StoreOptions& options, IndexMergeResult& merged);
+
 // The bytes of vemo.ind for the entries 1 onwards (element 0 unused), sorted by reading as sortindexbyname sorts the
 // index; the store's own index is left as it was.
 std::string sortedindexbytes(store::Database& db, std::vector<store::IndexRec> entries);
@@ -144,6 +155,7 @@ void reloadind(store::Database& db, const store::StoreOptions& options, std::str
 
 // A field written in double quotes without its first and last characters ("" for a field of fewer than two).
 std::string unquote(std::string_view field);
+std::string_view unquotedview(std::string_view field);
 
 // The fields of a stock-information line, the stock line of a master source text (the registration file, the
 // correction files and the market and industry lists share it).
@@ -175,6 +187,10 @@ void sysfileaddnew(store::Database& db, const store::StoreOptions& options, plat
     const std::vector<std::string>& lines, const std::filesystem::path& file, RunDisplay* display = nullptr);
 // The same for stock lines already split.
 void sysfileaddnew(store::Database& db, const store::StoreOptions& options, platform::FileTransaction& transaction,
+    const std::vector<SourceLine>& lines, const std::filesystem::path& file, RunDisplay* display = nullptr);
+// sysfileaddnew's bytes of vemo.sys alone, nothing written or changed. Throws as sysfileaddnew, and for a master the
+// store could not load.
+std::string sysfilebytes(const store::Database& db, const store::StoreOptions& options,
     const std::vector<SourceLine>& lines, const std::filesystem::path& file, RunDisplay* display = nullptr);
 
 } // namespace update
