@@ -7,6 +7,8 @@
 
 #include "generated_market.h"
 #include "platform/files.h"
+#include "platform/window_services.h"
+#include "store/master.h"
 #include "store/text_helpers.h"
 #include "timing.h"
 #include "update/master_refresh.h"
@@ -38,6 +40,10 @@ struct RefreshBench : benchdata::GeneratedMarket {
             originals[name] = platform::read_file_bytes(options.system_dir / name).value_or(std::string());
         own = options;
         own.system_dir = folder;
+        benchdata::NoPrompter prompter;
+        platform::NoWindows windows;
+        if (store::loadindfile(db, 0, [this] { return options; }, prompter, windows) != store::LoadOutcome::Loaded)
+            std::abort();
         // A line per stock of the master: every field changed, so that every record and entry is rewritten.
         std::vector<std::string> lines { "20240105" };
         for (int i = 2; i <= db.stock_count; ++i) {
@@ -52,10 +58,14 @@ struct RefreshBench : benchdata::GeneratedMarket {
     {
         for (const auto& [name, bytes] : originals)
             platform::write_file_atomically(folder / name, bytes);
+        // The store as a start-up leaves it: the master and the index loaded.
         refreshed = store::Database {};
         refreshed.stock_table = db.stock_table;
         refreshed.stock_count = db.stock_count;
         refreshed.sys_header = db.sys_header;
+        refreshed.index_table = db.index_table;
+        refreshed.index_count = db.index_count;
+        refreshed.name_initial_counts = db.name_initial_counts;
     }
 };
 

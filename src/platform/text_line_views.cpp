@@ -25,6 +25,7 @@ bool allascii(std::string_view text)
 bool TextLineViews::read(const std::filesystem::path& path)
 {
     bytes_.clear();
+    arena_.clear();
     converted_.clear();
     lines_.clear();
     std::optional<std::string> bytes = isfile(path) ? read_file_bytes(path) : std::nullopt;
@@ -35,9 +36,27 @@ bool TextLineViews::read(const std::filesystem::path& path)
     // A file of plain ASCII throughout, the usual case, is looked at once as a whole, not line by line.
     if (allascii(bytes_))
         return true;
-    for (std::string_view& line : lines_) {
+    // The converted lines share one buffer, each followed by a NUL, sized so that it never moves: a character of
+    // CP932 takes at most three bytes of UTF-8. A line that would not fit all the same gets a string of its own.
+    std::size_t room = 0;
+    for (const std::string_view line : lines_)
         if (!allascii(line))
-            line = converted_.emplace_back(cp932_to_utf8(line));
+            room += 3 * line.size() + 1;
+    arena_.clear();
+    arena_.reserve(room);
+    std::string utf8;
+    for (std::string_view& line : lines_) {
+        if (allascii(line))
+            continue;
+        cp932_to_utf8_into(line, utf8);
+        if (arena_.size() + utf8.size() + 1 > arena_.capacity()) {
+            line = converted_.emplace_back(utf8);
+            continue;
+        }
+        const std::size_t at = arena_.size();
+        arena_.append(utf8);
+        arena_.push_back('\0');
+        line = std::string_view(arena_).substr(at, utf8.size());
     }
     return true;
 }

@@ -25,6 +25,7 @@ public:
 
 private:
     std::string bytes_;
+    std::string arena_; // the converted lines, each followed by a NUL; never grown past its first size
     std::deque<std::string> converted_; // a deque: adding a line never moves the ones already viewed
     std::vector<std::string_view> lines_;
 };

@@ -10,6 +10,7 @@
 #include "platform/file_transaction.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "platform/text_line_views.h"
 #include "store/layouts.h"
 #include "store/lookups.h"
 #include "store/text_helpers.h"
@@ -28,21 +29,19 @@ constexpr std::size_t kRefreshNumberFields[] = { 1, 5, 6, 7 };
 
 // The file's lines, the stock lines to merge, split once, and the stock lines that cannot be merged, named.
 struct RefreshSource {
-    std::vector<std::string> lines; // as read, UTF-8
+    platform::TextLineViews lines; // as read, UTF-8
     std::vector<SourceLine> stocks; // views into `lines`
     std::vector<std::string> bad_lines;
 };
 
-RefreshSource readrefreshsource(const fs::path& file)
+void readrefreshsource(const fs::path& file, RefreshSource& source)
 {
-    std::optional<std::vector<std::string>> lines = platform::read_text_lines(file);
-    if (!lines || !platform::isfile(file))
+    if (!source.lines.read(file))
         throw std::runtime_error("銘柄情報ファイルを読み込めません：" + file.string());
-    RefreshSource source;
-    source.lines = std::move(*lines);
-    source.stocks.reserve(source.lines.size());
-    for (std::size_t i = 0; i < source.lines.size(); ++i) {
-        const std::string& line = source.lines[i];
+    const std::vector<std::string_view>& lines = source.lines.lines();
+    source.stocks.reserve(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view line = lines[i];
         if (line.empty() || isdateline(line))
             continue;
         std::vector<std::string_view> f = store::splitfieldviews(line, ",");
@@ -66,9 +65,8 @@ RefreshSource readrefreshsource(const fs::path& file)
             continue;
         }
         // Left out of what is merged: the merge would refuse the whole file for it.
-        source.bad_lines.push_back(std::to_string(i + 1) + "行目：" + reason + "「" + line + "」");
+        source.bad_lines.push_back(std::to_string(i + 1) + "行目：" + reason + "「" + std::string(line) + "」");
     }
-    return source;
 }
 
 // The passes of a refresh.
@@ -79,7 +77,8 @@ enum RefreshPasses : unsigned { kIndexPass = 1, kMasterPass = 2 };
 // failure or a stop leaves every file and the store as they were. What was passed over is said once at the end.
 MasterRefreshReport refresh(MasterRefreshContext& c, const fs::path& file, unsigned passes)
 {
-    RefreshSource source = readrefreshsource(file);
+    RefreshSource source;
+    readrefreshsource(file, source);
     // Each line's stock, looked up once for both passes: neither moves a stock within the master.
     for (SourceLine& line : source.stocks)
         line.position = store::findstockrecord(
