@@ -42,7 +42,9 @@ struct RefreshBench : benchdata::GeneratedMarket {
         own.system_dir = folder;
         benchdata::NoPrompter prompter;
         platform::NoWindows windows;
-        if (store::loadindfile(db, 0, [this] { return options; }, prompter, windows) != store::LoadOutcome::Loaded)
+        if (store::loadindfile(
+                db, 0, [this] { return options; }, prompter, windows)
+            != store::LoadOutcome::Loaded)
             std::abort();
         // A line per stock of the master: every field changed, so that every record and entry is rewritten.
         std::vector<std::string> lines { "20240105" };
