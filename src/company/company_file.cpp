@@ -70,45 +70,6 @@ std::optional<double> accfielddate(std::string_view field)
     return platform::makedate(year, month, 1);
 }
 
-// Writes the fields of `line` split at every "," to out[0], out[1], … as views of it and returns their number; out
-// has room for one field more than the line has commas. The fields are short, so a search call per field costs more
-// than it finds; the line is read a word of eight bytes at a time instead, and one test marks every comma in the word.
-std::size_t splitatcommas(std::string_view line, std::string_view* out)
-{
-    constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7fULL;
-    constexpr std::uint64_t kCommas = 0x2c2c2c2c2c2c2c2cULL;
-    const char* const data = line.data();
-    const std::size_t size = line.size();
-    std::string_view* const first = out;
-    std::size_t start = 0;
-    std::size_t k = 0;
-    for (; k + 8 <= size; k += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, data + k, sizeof word);
-        const std::uint64_t x = word ^ kCommas;
-        // The top bit of each byte that was a comma, and of no other byte: nothing carries between the bytes.
-        std::uint64_t hits = ~(((x & kLow7) + kLow7) | x | kLow7);
-        while (hits != 0) {
-            const int bit
-                = std::endian::native == std::endian::little ? std::countr_zero(hits) : 63 - std::countl_zero(hits);
-            const std::size_t at = std::endian::native == std::endian::little
-                ? k + static_cast<std::size_t>(bit / 8)
-                : k + 7 - static_cast<std::size_t>(bit / 8);
-            *out++ = std::string_view(data + start, at - start);
-            start = at + 1;
-            hits &= ~(std::uint64_t { 1 } << bit);
-        }
-    }
-    for (; k < size; ++k) {
-        if (data[k] == ',') {
-            *out++ = std::string_view(data + start, k - start);
-            start = k + 1;
-        }
-    }
-    *out++ = std::string_view(data + start, size - start);
-    return static_cast<std::size_t>(out - first);
-}
-
 // Grows `room` to field 0 and every field of `line`. A line can hold a field per byte; past 4096 bytes the commas
 // are counted instead, so that a long line's room follows its fields, not its bytes. Out of line: it runs for the
 // first lines only.
@@ -137,7 +98,7 @@ int companyfilelines(const std::vector<std::string_view>& lines, std::size_t fie
         const std::string_view line = lines[n];
         if (room.size() < line.size() + 2) [[unlikely]]
             growroom(room, line);
-        const std::span<const std::string_view> fields(room.data(), 1 + splitatcommas(line, room.data() + 1));
+        const std::span<const std::string_view> fields(room.data(), 1 + store::splitatcommas(line, room.data() + 1));
         // A code of letters alone is its own blank-free form: only a code with something else in it is copied.
         std::string_view code = fields[1];
         bool ticker = store::isplaintickercode(code);

@@ -2,6 +2,7 @@
 #include "platform/recordfile.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -92,6 +93,17 @@ void Record::set_text(std::size_t offset, std::size_t width, std::string_view ut
     const bool ascii
         = std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (!ascii) {
+        // Half-width kana (a reading) are a byte each in CP932 as well, and none is a lead byte: the same cut and
+        // padding, made in a buffer on the stack.
+        std::array<char, 256> kana;
+        if (utf8.size() <= kana.size() && offset < bytes_.size())
+            if (const std::optional<std::size_t> n = kanautf8_into(utf8, kana.data())) {
+                const std::size_t room = std::min(width, bytes_.size() - offset);
+                const std::size_t kept = std::min(*n, room);
+                std::memcpy(bytes_.data() + offset, kana.data(), kept);
+                std::memset(bytes_.data() + offset + kept, ' ', room - kept);
+                return;
+            }
         std::string field = to_field(utf8, width);
         put(offset, field.data(), field.size());
         return;

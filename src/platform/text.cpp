@@ -147,11 +147,11 @@ std::optional<std::string> kanabytes_to_utf8(std::string_view bytes)
     return out;
 }
 
-std::optional<std::string> kanautf8_to_bytes(std::string_view text)
+} // namespace
+
+std::optional<std::size_t> kanautf8_into(std::string_view text, char* out)
 {
-    // As above: the result is never longer than the text.
-    std::string out(text.size(), '\0');
-    char* to = out.data();
+    char* to = out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto b = static_cast<unsigned char>(text[i]);
         if (b < 0x80) {
@@ -170,7 +170,19 @@ std::optional<std::string> kanautf8_to_bytes(std::string_view text)
         *to++ = static_cast<char>(kKanaFirst + (code - kKanaFirstCode));
         i += 2;
     }
-    out.resize(static_cast<std::size_t>(to - out.data()));
+    return static_cast<std::size_t>(to - out);
+}
+
+namespace {
+
+std::optional<std::string> kanautf8_to_bytes(std::string_view text)
+{
+    // As above: the result is never longer than the text.
+    std::string out(text.size(), '\0');
+    const std::optional<std::size_t> written = kanautf8_into(text, out.data());
+    if (!written)
+        return std::nullopt;
+    out.resize(*written);
     return out;
 }
 

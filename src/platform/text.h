@@ -21,6 +21,9 @@ void cp932_to_utf8_into(std::string_view bytes, std::string& out);
 bool cp932_equals_utf8(std::string_view bytes, std::string_view text);
 // UTF-8 to CP932 bytes. Characters CP932 cannot hold (and broken UTF-8) become "?".
 std::string utf8_to_cp932(std::string_view text);
+// UTF-8 of ASCII and half-width katakana only, as their CP932 bytes (a byte each, never more than the text's bytes)
+// written to `out`: how many, or nothing for any other character.
+std::optional<std::size_t> kanautf8_into(std::string_view text, char* out);
 
 // Characters, not bytes, of UTF-8 text (a broken byte counts as one character).
 std::size_t char_count(std::string_view text);

@@ -2,7 +2,9 @@
 #include "store/text_helpers.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <stdexcept>
@@ -93,8 +95,51 @@ std::vector<std::string> splitfields(std::string_view text, std::string_view sep
     return out;
 }
 
+// The fields are short, so a search call per field costs more than it finds; the line is read a word of eight bytes
+// at a time instead, and one test marks every comma in the word.
+std::size_t splitatcommas(std::string_view line, std::string_view* out)
+{
+    constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7fULL;
+    constexpr std::uint64_t kCommas = 0x2c2c2c2c2c2c2c2cULL;
+    const char* const data = line.data();
+    const std::size_t size = line.size();
+    std::string_view* const first = out;
+    std::size_t start = 0;
+    std::size_t k = 0;
+    for (; k + 8 <= size; k += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + k, sizeof word);
+        const std::uint64_t x = word ^ kCommas;
+        // The top bit of each byte that was a comma, and of no other byte: nothing carries between the bytes.
+        std::uint64_t hits = ~(((x & kLow7) + kLow7) | x | kLow7);
+        while (hits != 0) {
+            const int bit
+                = std::endian::native == std::endian::little ? std::countr_zero(hits) : 63 - std::countl_zero(hits);
+            const std::size_t at = std::endian::native == std::endian::little
+                ? k + static_cast<std::size_t>(bit / 8)
+                : k + 7 - static_cast<std::size_t>(bit / 8);
+            *out++ = std::string_view(data + start, at - start);
+            start = at + 1;
+            hits &= ~(std::uint64_t { 1 } << bit);
+        }
+    }
+    for (; k < size; ++k) {
+        if (data[k] == ',') {
+            *out++ = std::string_view(data + start, k - start);
+            start = k + 1;
+        }
+    }
+    *out++ = std::string_view(data + start, size - start);
+    return static_cast<std::size_t>(out - first);
+}
+
 std::vector<std::string_view> splitfieldviews(std::string_view text, std::string_view separator)
 {
+    if (separator == ",") {
+        std::vector<std::string_view> out(1 + static_cast<std::size_t>(std::count(text.begin(), text.end(), ',')));
+        splitatcommas(text, out.data());
+        return out;
+    }
     std::vector<std::string_view> out;
     if (separator.size() == 1)
         out.reserve(1 + static_cast<std::size_t>(std::count(text.begin(), text.end(), separator[0])));

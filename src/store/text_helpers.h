@@ -27,6 +27,9 @@ int splittextskip(std::string_view text, std::string_view separator, std::vector
 std::vector<std::string> splitfields(std::string_view text, std::string_view separator);
 // The same fields as views into `text`, for a caller that keeps the text while it reads them.
 std::vector<std::string_view> splitfieldviews(std::string_view text, std::string_view separator);
+// Writes the fields of `line` split at every "," to out[0], out[1], … as views of it and returns their number; out
+// has room for one field more than the line has commas.
+std::size_t splitatcommas(std::string_view line, std::string_view* out);
 
 std::string firstword(std::string_view text);
 // Every half-width and full-width blank removed.

@@ -304,11 +304,19 @@ std::string_view unquotedview(std::string_view field)
     if (field.size() >= 2
         && std::all_of(field.begin(), field.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; }))
         return field.substr(1, field.size() - 2);
-    const std::size_t chars = platform::char_count(field);
+    // One walk through the characters: the text after the first one and before the start of the last one.
+    std::size_t first_end = 0;
+    std::size_t last_start = 0;
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < field.size(); ++chars) {
+        last_start = i;
+        i += platform::char_offset(field.substr(i), 1);
+        if (chars == 0)
+            first_end = i;
+    }
     if (chars < 2)
         return {};
-    const std::string_view rest = field.substr(platform::char_offset(field, 1));
-    return rest.substr(0, platform::char_offset(rest, chars - 2));
+    return field.substr(first_end, last_start - first_end);
 }
 
 std::string unquote(std::string_view field) { return std::string(unquotedview(field)); }
