@@ -186,6 +186,8 @@ std::optional<std::string> kanautf8_to_bytes(std::string_view text)
     return out;
 }
 
+} // namespace
+
 std::size_t utf8_len(unsigned char lead)
 {
     if (lead < 0x80)
@@ -198,8 +200,6 @@ std::size_t utf8_len(unsigned char lead)
         return 2;
     return 1;
 }
-
-} // namespace
 
 std::string cp932_to_utf8(std::string_view bytes)
 {

@@ -25,6 +25,8 @@ std::string utf8_to_cp932(std::string_view text);
 // written to `out`: how many, or nothing for any other character.
 std::optional<std::size_t> kanautf8_into(std::string_view text, char* out);
 
+// The bytes of the UTF-8 character a lead byte starts (1 for a byte that starts none).
+std::size_t utf8_len(unsigned char lead);
 // Characters, not bytes, of UTF-8 text (a broken byte counts as one character).
 std::size_t char_count(std::string_view text);
 // Byte offset of character index (0-based) `chars`; the text's size when past the end.

@@ -56,6 +56,27 @@ int findstockrecord(const Database& db, std::string_view code, CodeMatch match)
     return kNoValue;
 }
 
+StockRecordFinder::StockRecordFinder(const Database& db)
+    : db_(db)
+    , usable_(usable(db.stock_count, db.stock_table))
+{
+    ascending_ = true;
+    for (int i = 3; i <= usable_ && ascending_; ++i)
+        ascending_
+            = db.stock_table[static_cast<std::size_t>(i - 1)].code < db.stock_table[static_cast<std::size_t>(i)].code;
+}
+
+int StockRecordFinder::find(std::string_view code)
+{
+    if (ascending_ && !code.empty() && last_ + 1 <= usable_
+        && db_.stock_table[static_cast<std::size_t>(last_ + 1)].code == code)
+        return ++last_;
+    const int found = findstockrecord(db_, code, CodeMatch::Exact);
+    if (found != kNoValue)
+        last_ = found;
+    return found;
+}
+
 double lastdailydate(const Database& db, const StoreOptions& options, std::string_view code, double end_date)
 {
     const int position = findstockrecord(db, code);

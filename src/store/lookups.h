@@ -18,6 +18,20 @@ enum class CodeMatch {
 // records only, never element 1 (the header's bytes); an empty code is never found. Changes no slot and
 // shows nothing.
 int findstockrecord(const Database& db, std::string_view code, CodeMatch match = CodeMatch::Normalised);
+// findstockrecord's exact match for many codes that mostly come in the master's order (a file of a line per stock):
+// when the master's codes ascend strictly, the stock after the last one found is tried before the search, which
+// can then find no other. The master must not change while it is used.
+class StockRecordFinder {
+public:
+    explicit StockRecordFinder(const Database& db);
+    int find(std::string_view code);
+
+private:
+    const Database& db_;
+    int last_ = 1;
+    int usable_ = 0;
+    bool ascending_ = false;
+};
 // The date of the newest daily bar up to `end_date` (a date value) of the stock with this code, read into a
 // series of its own (loadstockseries), so that no stock slot, series, count or position of the store changes;
 // 0 when the master does not hold the code or the stock has no bar. Reads random_dir; throws as the loaders do.

@@ -2,6 +2,7 @@
 #include "store/sorts.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <numeric>
 #include <stdexcept>
@@ -48,6 +49,34 @@ int compareprepared(const PreparedKey& a, const PreparedKey& b)
     return compareblankpadded(a.text, b.text);
 }
 
+// The keys in compareprepared's order: by prefix a byte at a time from the last (each pass keeps the order of the
+// one before, and a byte that every key shares is passed over), then each run of one prefix by its whole text.
+void sortprepared(std::vector<PreparedKey>& keys)
+{
+    std::vector<PreparedKey> other(keys.size());
+    for (int shift = 0; shift < 64; shift += 8) {
+        std::array<std::size_t, 257> start {};
+        for (const PreparedKey& k : keys)
+            ++start[((k.prefix >> shift) & 0xFF) + 1];
+        if (std::find(start.begin(), start.end(), keys.size()) != start.end())
+            continue;
+        for (std::size_t b = 1; b < start.size(); ++b)
+            start[b] += start[b - 1];
+        for (const PreparedKey& k : keys)
+            other[start[(k.prefix >> shift) & 0xFF]++] = k;
+        keys.swap(other);
+    }
+    for (std::size_t from = 0; from < keys.size();) {
+        std::size_t to = from + 1;
+        while (to < keys.size() && keys[to].prefix == keys[from].prefix)
+            ++to;
+        if (to - from > 1)
+            std::sort(keys.begin() + static_cast<std::ptrdiff_t>(from), keys.begin() + static_cast<std::ptrdiff_t>(to),
+                [](const PreparedKey& a, const PreparedKey& b) { return compareblankpadded(a.text, b.text) < 0; });
+        from = to;
+    }
+}
+
 } // namespace
 
 std::vector<int> textkeyorder(const std::vector<std::string_view>& keys, int n)
@@ -63,8 +92,7 @@ std::vector<int> textkeyorder(const std::vector<std::string_view>& keys, int n)
         prepared[static_cast<std::size_t>(k)] = { blankpaddedprefix(text), text, k };
     }
     std::vector<PreparedKey> sorted_keys(prepared.begin() + 1, prepared.end());
-    std::sort(sorted_keys.begin(), sorted_keys.end(),
-        [](const PreparedKey& a, const PreparedKey& b) { return compareprepared(a, b) < 0; });
+    sortprepared(sorted_keys);
     const bool distinct = std::adjacent_find(sorted_keys.begin(), sorted_keys.end(),
                               [](const PreparedKey& a, const PreparedKey& b) { return compareprepared(a, b) == 0; })
         == sorted_keys.end();

@@ -2,6 +2,7 @@
 #include "store/text_helpers.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -136,6 +137,16 @@ std::size_t splitatcommas(std::string_view line, std::string_view* out)
 std::vector<std::string_view> splitfieldviews(std::string_view text, std::string_view separator)
 {
     if (separator == ",") {
+        // A line of up to 4 KB is split once into room for a field per byte, kept by the thread, and its fields
+        // copied out at their count; a longer one has its commas counted first.
+        constexpr std::size_t kRoomBytes = 4096;
+        thread_local std::vector<std::string_view> room;
+        if (text.size() < kRoomBytes) {
+            if (room.size() < text.size() + 1)
+                room.resize(kRoomBytes + 1);
+            return std::vector<std::string_view>(
+                room.begin(), room.begin() + static_cast<std::ptrdiff_t>(splitatcommas(text, room.data())));
+        }
         std::vector<std::string_view> out(1 + static_cast<std::size_t>(std::count(text.begin(), text.end(), ',')));
         splitatcommas(text, out.data());
         return out;

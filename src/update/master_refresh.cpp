@@ -80,9 +80,9 @@ MasterRefreshReport refresh(MasterRefreshContext& c, const fs::path& file, unsig
     RefreshSource source;
     readrefreshsource(file, source);
     // Each line's stock, looked up once for both passes: neither moves a stock within the master.
+    store::StockRecordFinder finder(c.db);
     for (SourceLine& line : source.stocks)
-        line.position = store::findstockrecord(
-            c.db, store::padcode(store::removeblanks(line.fields[0])), store::CodeMatch::Exact);
+        line.position = finder.find(store::padcode(store::removeblanks(line.fields[0])));
     MasterRefreshReport report;
     report.bad_lines = std::move(source.bad_lines);
     const fs::path& dir = c.options.system_dir;

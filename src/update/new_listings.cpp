@@ -152,6 +152,18 @@ int integerfield(std::string_view text, std::string_view line)
 
 std::string namefield(std::string_view name) { return platform::cp932_to_utf8(platform::to_field(name, kNameWidth)); }
 
+// namefield into a string that keeps its buffer: plain ASCII is its own CP932, a byte a character, none of them a
+// lead byte, so the field is the name cut or filled with blanks to its width.
+void namefieldinto(std::string_view name, std::string& out)
+{
+    if (!std::all_of(name.begin(), name.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; })) {
+        out = namefield(name);
+        return;
+    }
+    out.assign(name.substr(0, kNameWidth));
+    out.resize(kNameWidth, ' ');
+}
+
 // The first word of a registered name as 企業url.txt holds it: a "," there would split its line.
 std::string listname(std::string_view name) { return store::removechar(store::firstword(name), ","); }
 
@@ -310,7 +322,8 @@ std::string_view unquotedview(std::string_view field)
     std::size_t chars = 0;
     for (std::size_t i = 0; i < field.size(); ++chars) {
         last_start = i;
-        i += platform::char_offset(field.substr(i), 1);
+        const std::size_t len = platform::utf8_len(static_cast<unsigned char>(field[i]));
+        i += len <= field.size() - i ? len : 1;
         if (chars == 0)
             first_end = i;
     }
@@ -458,11 +471,26 @@ IndexMergeResult indexmergebytes(const store::Database& db, const store::StoreOp
     // Each code's first entry, so that a line costs a look-up, not a pass over the whole index.
     CodeTable entry_of(old_count + lines.size());
     platform::Record record(kLength);
+    std::string code;
     for (std::size_t r = 1; r <= old_count; ++r) {
         record.bytes().assign(oldrecord(r));
         entries.push_back({ r, -1, record.i16(108) });
-        entry_of.add(store::padcode(store::removeblanks(store::fieldtext(record, 100, 8))), entries.size() - 1);
+        // A code field of plain ASCII is its own text: its blanks left out and the rest filled up with blanks, as
+        // padcode(removeblanks()) makes it, in a string too short to take memory.
+        const std::string_view field = oldrecord(r).substr(100, 8);
+        if (asciirecord(field)) {
+            code.clear();
+            for (const char ch : field)
+                if (ch != ' ')
+                    code.push_back(ch);
+            code.resize(8, ' ');
+        } else {
+            code = store::padcode(store::removeblanks(store::fieldtext(record, 100, 8)));
+        }
+        entry_of.add(code, entries.size() - 1);
     }
+    // Each line's code as compared, kept for its entry's record.
+    std::vector<std::string> line_codes(lines.size());
     for (std::size_t n = 0; n < lines.size(); ++n) {
         const std::vector<std::string_view>* fields = registrationfields(lines[n], file, [&](const std::string& code) {
             return entry_of.find(code) != nullptr
@@ -473,7 +501,8 @@ IndexMergeResult indexmergebytes(const store::Database& db, const store::StoreOp
             continue;
         }
         const std::string bare = store::removeblanks((*fields)[0]);
-        const std::string code = store::padcode(bare);
+        code = store::padcode(bare);
+        line_codes[n] = code;
         if (how.display)
             how.display->line(bare, static_cast<int>((n + 1) * 100 / lines.size()));
         const int position
@@ -544,8 +573,8 @@ IndexMergeResult indexmergebytes(const store::Database& db, const store::StoreOp
             else
                 entry.raw.clear();
             entry.name.assign(how.remove_name_blanks ? unquotedview(store::removeblanks(f[3])) : unquotedview(f[3]));
-            entry.reading.assign(unquotedview(f[4]));
-            entry.code = store::padcode(store::removeblanks(f[0]));
+            entry.reading.assign(readings[static_cast<std::size_t>(order[k])]);
+            entry.code = line_codes[static_cast<std::size_t>(e.line)];
             entry.stock_index = e.stock_index;
         }
         store::encodeindexrec(entry, record);
@@ -601,7 +630,7 @@ std::string sysfilebytes(const store::Database& db, const store::StoreOptions& o
     // The master is not copied; each record is put together as it is written.
     struct Change {
         SourceNumbers numbers;
-        std::string name;
+        std::size_t line; // whose registered name it takes
     };
     std::vector<std::optional<Change>> changes(db.stock_table.size());
     for (std::size_t n = 0; n < lines.size(); ++n) {
@@ -625,7 +654,7 @@ std::string sysfilebytes(const store::Database& db, const store::StoreOptions& o
             ? *lines[n].numbers
             : SourceNumbers { integerfield(f[1], line), integerfield(f[5], line), integerfield(f[6], line),
                   integerfield(f[7], line) };
-        changes[static_cast<std::size_t>(idx)] = Change { numbers, namefield(unquote(f[2])) };
+        changes[static_cast<std::size_t>(idx)] = Change { numbers, n };
     }
     const fs::path path = options.system_dir / "vemo.sys";
     std::string bytes;
@@ -640,7 +669,7 @@ std::string sysfilebytes(const store::Database& db, const store::StoreOptions& o
         s = db.stock_table[static_cast<std::size_t>(i)];
         if (const std::optional<Change>& change = changes[static_cast<std::size_t>(i)]) {
             s.market = change->numbers[0];
-            s.name = change->name;
+            namefieldinto(unquotedview(lines[change->line].fields[2]), s.name);
             s.industry = change->numbers[1];
             s.kind = change->numbers[2];
             s.rank = change->numbers[3];

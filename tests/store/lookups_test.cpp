@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "store/layouts.h"
 #include "store/lookups.h"
 #include "store/text_helpers.h"
 
@@ -155,6 +156,53 @@ TEST(CodeLookups, TablesByCodeNormaliseTheProbe)
     std::string code = "IBM";
     EXPECT_EQ(findcompanyurl(empty, code), "");
     EXPECT_EQ(findsplit(empty, code), kNoValue);
+}
+
+} // namespace lookups_test
+
+namespace lookups_test {
+
+using namespace store;
+
+// The finder answers as findstockrecord (exact) does, whatever order the codes come in: in master order, reversed,
+// repeated, missing, empty, codes of the header's element and past the count, over an ascending master, one with a
+// code twice, one out of order and one whose count passes its table.
+TEST(StockRecordFinder, AnswersAsTheSearch)
+{
+    const auto master = [](std::vector<const char*> codes, int count) {
+        Database db;
+        db.stock_table.resize(2);
+        db.stock_table[1].code = padcode("HEADER");
+        for (const char* c : codes) {
+            db.stock_table.emplace_back();
+            db.stock_table.back().code = padcode(c);
+        }
+        db.stock_count = count;
+        return db;
+    };
+    const std::vector<Database> masters = {
+        master({ "A", "AA", "B", "BRK.B", "C", "^DJI" }, 7),
+        master({ "A", "B", "B", "C" }, 5),
+        master({ "A", "C", "B", "D" }, 5),
+        master({ "A", "B", "C" }, 9),
+        master({}, 1),
+    };
+    const std::vector<std::vector<const char*>> runs = {
+        { "A", "AA", "B", "BRK.B", "C", "^DJI", "D" },
+        { "^DJI", "C", "BRK.B", "B", "AA", "A" },
+        { "A", "A", "B", "B", "C", "C", "D", "A" },
+        { "", "HEADER", "A", "", "B", "ZZZ", "C", "D" },
+        { "B", "C", "D", "A", "C", "B" },
+    };
+    for (std::size_t m = 0; m < masters.size(); ++m)
+        for (std::size_t r = 0; r < runs.size(); ++r) {
+            StockRecordFinder finder(masters[m]);
+            for (const char* c : runs[r]) {
+                const std::string code = *c ? padcode(c) : std::string();
+                EXPECT_EQ(finder.find(code), findstockrecord(masters[m], code, CodeMatch::Exact))
+                    << "master " << m << " run " << r << " code " << c;
+            }
+        }
 }
 
 } // namespace lookups_test
