@@ -306,7 +306,7 @@ Case randomcase(Dice& dice, const fs::path& data, const std::vector<std::string>
     };
     Case c;
     c.how.remove_name_blanks = dice.onein(2);
-    for (int n = dice.below(41); n > 0; --n) {
+    for (int n = dice.onein(5) ? 0 : dice.below(41); n > 0; --n) {
         std::vector<std::string> fields { code(), "1", "\"NAME\"", quotedfield(dice), quotedfield(dice), "10", "1",
             "0" };
         if (short_lines && dice.onein(8)) {
@@ -348,6 +348,20 @@ Case randomcase(Dice& dice, const fs::path& data, const std::vector<std::string>
         write_bytes(add, store::encodedeladdheader(header).bytes() + entries);
     }
     return c;
+}
+
+// Index bytes equal, a difference shown by its first record that differs.
+void expectsamerecords(const std::string& bytes, const std::string& former)
+{
+    ASSERT_EQ(bytes.size(), former.size());
+    for (std::size_t at = 0; at < bytes.size(); at += store::kIndexRecordLength) {
+        const std::string_view record = std::string_view(bytes).substr(at, store::kIndexRecordLength);
+        const std::string_view expected = std::string_view(former).substr(at, store::kIndexRecordLength);
+        if (record != expected) {
+            EXPECT_EQ(record, expected) << "record " << at / store::kIndexRecordLength + 1;
+            return;
+        }
+    }
 }
 
 void expectsameadded(const store::DelAddHeader& header, const std::vector<store::DelAddRec>& table,
@@ -406,17 +420,17 @@ protected:
 // store with the same index, letter counts and added list.
 TEST_F(IndexMergeBytes, MakesTheBytesOfTheMergeOnDecodedEntries)
 {
-    int refused = 0, merged = 0, add_rewritten = 0, passed_over = 0, non_ascii_kept = 0, partial = 0;
+    int refused = 0, no_entries = 0, merged = 0, add_rewritten = 0, passed_over = 0, non_ascii_kept = 0, partial = 0;
     for (std::uint32_t seed = 1; seed <= 400; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         Dice dice(seed);
         std::vector<std::string> records;
-        for (int n = dice.below(41); n > 0; --n)
+        for (int n = dice.onein(8) ? 0 : dice.below(41); n > 0; --n)
             records.push_back(indexrecord(dice));
         std::string ind;
         for (const std::string& r : records)
             ind += r;
-        if (dice.onein(5)) {
+        if (dice.onein(records.empty() ? 2 : 5)) {
             for (int k = 1 + dice.below(store::kIndexRecordLength - 1); k > 0; --k)
                 ind += dice.byte();
             ++partial;
@@ -439,6 +453,7 @@ TEST_F(IndexMergeBytes, MakesTheBytesOfTheMergeOnDecodedEntries)
         ASSERT_EQ(now.error, former.error);
         if (former.error) {
             ++refused;
+            no_entries += former.error->starts_with(kUnreadableIndex) && !ind.empty() ? 1 : 0;
             continue;
         }
         ++merged;
@@ -451,7 +466,7 @@ TEST_F(IndexMergeBytes, MakesTheBytesOfTheMergeOnDecodedEntries)
                 break;
             }
 
-        EXPECT_EQ(now.index_bytes, former.index_bytes);
+        expectsamerecords(now.index_bytes, former.index_bytes);
         EXPECT_EQ(now.add_bytes, former.add_bytes);
         EXPECT_EQ(now.skipped, former.skipped);
         expectsameadded(now.added_header, now.added_table, former.added_header, former.added_table);
@@ -471,6 +486,7 @@ TEST_F(IndexMergeBytes, MakesTheBytesOfTheMergeOnDecodedEntries)
     // The random cases reach every way through the merge.
     EXPECT_GT(merged, 250);
     EXPECT_GT(refused, 20);
+    EXPECT_GT(no_entries, 3);
     EXPECT_GT(add_rewritten, 50);
     EXPECT_GT(passed_over, 100);
     EXPECT_GT(non_ascii_kept, 100);
