@@ -10,6 +10,7 @@
 #include "platform/date.h"
 #include "platform/file_error.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "support/fixed_clock.h"
 #include "support/local_http_server.h"
 #include "update/market.h"
