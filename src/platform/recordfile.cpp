@@ -18,58 +18,6 @@ static_assert(std::endian::native == std::endian::little, "record fields are sto
 
 namespace platform {
 
-void Record::get(std::size_t offset, void* out, std::size_t n) const
-{
-    std::memset(out, 0, n);
-    if (offset >= bytes_.size())
-        return;
-    std::memcpy(out, bytes_.data() + offset, std::min(n, bytes_.size() - offset));
-}
-
-void Record::put(std::size_t offset, const void* in, std::size_t n)
-{
-    if (offset >= bytes_.size())
-        return;
-    std::memcpy(bytes_.data() + offset, in, std::min(n, bytes_.size() - offset));
-}
-
-std::int16_t Record::i16(std::size_t o) const
-{
-    std::int16_t v;
-    get(o, &v, sizeof v);
-    return v;
-}
-std::int32_t Record::i32(std::size_t o) const
-{
-    std::int32_t v;
-    get(o, &v, sizeof v);
-    return v;
-}
-std::int64_t Record::i64(std::size_t o) const
-{
-    std::int64_t v;
-    get(o, &v, sizeof v);
-    return v;
-}
-std::uint8_t Record::u8(std::size_t o) const
-{
-    std::uint8_t v;
-    get(o, &v, sizeof v);
-    return v;
-}
-float Record::f32(std::size_t o) const
-{
-    float v;
-    get(o, &v, sizeof v);
-    return v;
-}
-double Record::f64(std::size_t o) const
-{
-    double v;
-    get(o, &v, sizeof v);
-    return v;
-}
-
 std::string Record::text(std::size_t offset, std::size_t width) const { return from_field(raw(offset, width)); }
 
 std::string_view Record::raw(std::size_t offset, std::size_t width) const
@@ -78,13 +26,6 @@ std::string_view Record::raw(std::size_t offset, std::size_t width) const
         return {};
     return std::string_view(bytes_).substr(offset, std::min(width, bytes_.size() - offset));
 }
-
-void Record::set_i16(std::size_t o, std::int16_t v) { put(o, &v, sizeof v); }
-void Record::set_i32(std::size_t o, std::int32_t v) { put(o, &v, sizeof v); }
-void Record::set_i64(std::size_t o, std::int64_t v) { put(o, &v, sizeof v); }
-void Record::set_u8(std::size_t o, std::uint8_t v) { put(o, &v, sizeof v); }
-void Record::set_f32(std::size_t o, float v) { put(o, &v, sizeof v); }
-void Record::set_f64(std::size_t o, double v) { put(o, &v, sizeof v); }
 
 void Record::set_text(std::size_t offset, std::size_t width, std::string_view utf8)
 {

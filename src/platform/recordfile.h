@@ -1,8 +1,10 @@
 // Fixed-length record files and the little-endian packed fields of their records.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -25,31 +27,53 @@ public:
     const std::string& bytes() const { return bytes_; }
     void clear() { bytes_.assign(bytes_.size(), '\0'); }
 
-    std::int16_t i16(std::size_t offset) const;
-    std::int32_t i32(std::size_t offset) const;
-    std::int64_t i64(std::size_t offset) const;
-    std::uint8_t u8(std::size_t offset) const;
-    float f32(std::size_t offset) const;
-    double f64(std::size_t offset) const;
+    // In line: a record is read and written a field at a time, where a call per field would cost more than its copy.
+    std::int16_t i16(std::size_t offset) const { return field<std::int16_t>(offset); }
+    std::int32_t i32(std::size_t offset) const { return field<std::int32_t>(offset); }
+    std::int64_t i64(std::size_t offset) const { return field<std::int64_t>(offset); }
+    std::uint8_t u8(std::size_t offset) const { return field<std::uint8_t>(offset); }
+    float f32(std::size_t offset) const { return field<float>(offset); }
+    double f64(std::size_t offset) const { return field<double>(offset); }
     Currency cy(std::size_t offset) const { return Currency::from_raw(i64(offset)); }
     // A fixed-width CP932 text field as UTF-8 without its trailing blanks.
     std::string text(std::size_t offset, std::size_t width) const;
     // The field's raw bytes (for exact 8-character code comparisons).
     std::string_view raw(std::size_t offset, std::size_t width) const;
 
-    void set_i16(std::size_t offset, std::int16_t v);
-    void set_i32(std::size_t offset, std::int32_t v);
-    void set_i64(std::size_t offset, std::int64_t v);
-    void set_u8(std::size_t offset, std::uint8_t v);
-    void set_f32(std::size_t offset, float v);
-    void set_f64(std::size_t offset, double v);
+    void set_i16(std::size_t offset, std::int16_t v) { put(offset, &v, sizeof v); }
+    void set_i32(std::size_t offset, std::int32_t v) { put(offset, &v, sizeof v); }
+    void set_i64(std::size_t offset, std::int64_t v) { put(offset, &v, sizeof v); }
+    void set_u8(std::size_t offset, std::uint8_t v) { put(offset, &v, sizeof v); }
+    void set_f32(std::size_t offset, float v) { put(offset, &v, sizeof v); }
+    void set_f64(std::size_t offset, double v) { put(offset, &v, sizeof v); }
     void set_cy(std::size_t offset, Currency v) { set_i64(offset, v.raw()); }
     // Writes the text as CP932, cut without splitting a character and padded with blanks to `width`.
     void set_text(std::size_t offset, std::size_t width, std::string_view utf8);
 
 private:
-    void get(std::size_t offset, void* out, std::size_t n) const;
-    void put(std::size_t offset, const void* in, std::size_t n);
+    template <typename T> T field(std::size_t offset) const
+    {
+        T v;
+        get(offset, &v, sizeof v);
+        return v;
+    }
+    void get(std::size_t offset, void* out, std::size_t n) const
+    {
+        if (offset + n <= bytes_.size() && offset <= bytes_.size()) {
+            std::memcpy(out, bytes_.data() + offset, n);
+            return;
+        }
+        std::memset(out, 0, n);
+        if (offset >= bytes_.size())
+            return;
+        std::memcpy(out, bytes_.data() + offset, std::min(n, bytes_.size() - offset));
+    }
+    void put(std::size_t offset, const void* in, std::size_t n)
+    {
+        if (offset >= bytes_.size())
+            return;
+        std::memcpy(bytes_.data() + offset, in, std::min(n, bytes_.size() - offset));
+    }
     std::string bytes_;
 };
 

@@ -558,25 +558,20 @@ IndexMergeResult indexmergebytes(const store::Database& db, const store::StoreOp
     for (std::size_t k = 1; k < order.size(); ++k) {
         const MergedEntry& e = entries[static_cast<std::size_t>(order[k]) - 1];
         if (e.line < 0) {
-            // An entry no line names is written as it was read and decoded: a record of plain ASCII as it is.
-            const std::string_view bytes = oldrecord(e.record);
-            if (asciirecord(bytes.substr(0, 108))) {
-                result.index_bytes += bytes;
-                continue;
-            }
-            record.bytes().assign(bytes);
-            store::decodeindexrec(record, entry);
-        } else {
-            const std::vector<std::string_view>& f = lines[static_cast<std::size_t>(e.line)].fields;
-            if (e.record != 0)
-                entry.raw.assign(oldrecord(e.record));
-            else
-                entry.raw.clear();
-            entry.name.assign(how.remove_name_blanks ? unquotedview(store::removeblanks(f[3])) : unquotedview(f[3]));
-            entry.reading.assign(readings[static_cast<std::size_t>(order[k])]);
-            entry.code = line_codes[static_cast<std::size_t>(e.line)];
-            entry.stock_index = e.stock_index;
+            // An entry no line names is written as it was read: encoding a decoded entry keeps every field whose
+            // text it still holds, and its other bytes come from the record read.
+            result.index_bytes += oldrecord(e.record);
+            continue;
         }
+        const std::vector<std::string_view>& f = lines[static_cast<std::size_t>(e.line)].fields;
+        if (e.record != 0)
+            entry.raw.assign(oldrecord(e.record));
+        else
+            entry.raw.clear();
+        entry.name.assign(how.remove_name_blanks ? unquotedview(store::removeblanks(f[3])) : unquotedview(f[3]));
+        entry.reading.assign(readings[static_cast<std::size_t>(order[k])]);
+        entry.code = line_codes[static_cast<std::size_t>(e.line)];
+        entry.stock_index = e.stock_index;
         store::encodeindexrec(entry, record);
         result.index_bytes += record.bytes();
     }
