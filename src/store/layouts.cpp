@@ -197,10 +197,16 @@ platform::Record encodeindexrec(const IndexRec& entry)
 void encodeindexrec(const IndexRec& entry, platform::Record& r)
 {
     startfrom(entry.raw, kIndexRecordLength, r);
-    settextfield(r, 0, 50, entry.name);
-    settextfield(r, 50, 50, entry.reading);
-    settextfield(r, 100, 8, entry.code);
-    r.set_i16(108, static_cast<std::int16_t>(entry.stock_index));
+    setindexfields(r, entry.name, entry.reading, entry.code, entry.stock_index);
+}
+
+void setindexfields(
+    platform::Record& r, std::string_view name, std::string_view reading, std::string_view code, int stock_index)
+{
+    settextfield(r, 0, 50, name);
+    settextfield(r, 50, 50, reading);
+    settextfield(r, 100, 8, code);
+    r.set_i16(108, static_cast<std::int16_t>(stock_index));
 }
 
 DelAddHeader decodedeladdheader(const platform::Record& record)

@@ -77,6 +77,10 @@ void decodeindexrec(const platform::Record& record, IndexRec& into);
 platform::Record encodeindexrec(const IndexRec& entry);
 // The same into a record already made, whatever it held: one record serves a whole file's entries.
 void encodeindexrec(const IndexRec& entry, platform::Record& into);
+// encodeindexrec's fields over a record that already holds the entry's other bytes (those it was read from, or
+// zeros): a text field that already holds its text keeps its bytes.
+void setindexfields(
+    platform::Record& r, std::string_view name, std::string_view reading, std::string_view code, int stock_index);
 
 DelAddHeader decodedeladdheader(const platform::Record& record);
 platform::Record encodedeladdheader(const DelAddHeader& header);

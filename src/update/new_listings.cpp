@@ -316,11 +316,22 @@ std::string_view unquotedview(std::string_view field)
     if (field.size() >= 2
         && std::all_of(field.begin(), field.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; }))
         return field.substr(1, field.size() - 2);
-    // One walk through the characters: the text after the first one and before the start of the last one.
+    // One walk through the characters: the text after the first one and before the start of the last one. Eight
+    // bytes of ASCII past the first character are eight characters, taken in one step.
     std::size_t first_end = 0;
     std::size_t last_start = 0;
     std::size_t chars = 0;
     for (std::size_t i = 0; i < field.size(); ++chars) {
+        if (chars > 0 && field.size() - i >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, field.data() + i, sizeof word);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                last_start = i + 7;
+                i += 8;
+                chars += 7;
+                continue;
+            }
+        }
         last_start = i;
         const std::size_t len = platform::utf8_len(static_cast<unsigned char>(field[i]));
         i += len <= field.size() - i ? len : 1;
@@ -397,37 +408,85 @@ struct MergedEntry {
 };
 
 // The entries' codes as the lines' codes are compared (blank-free, blank-padded): a code of eight bytes is one
-// number, so a line costs no string hash; a longer one (no code of the file's eight-byte field) has a table of its
-// own.
+// number in a table of open addresses, so a line costs no string hash or node; a longer one (no code of the
+// file's eight-byte field) has a table of its own.
 class CodeTable {
 public:
-    explicit CodeTable(std::size_t expected) { short_.reserve(expected); }
+    explicit CodeTable(std::size_t expected)
+    {
+        std::size_t size = 16;
+        while (size < 2 * expected)
+            size *= 2;
+        slots_.resize(size);
+    }
     const std::size_t* find(const std::string& padded) const
     {
-        if (padded.size() == 8) {
-            const auto at = short_.find(packed(padded));
-            return at == short_.end() ? nullptr : &at->second;
+        if (padded.size() != 8) {
+            const auto at = long_.find(padded);
+            return at == long_.end() ? nullptr : &at->second;
         }
-        const auto at = long_.find(padded);
-        return at == long_.end() ? nullptr : &at->second;
+        const std::uint64_t key = packed(padded);
+        for (std::size_t i = home(key);; i = (i + 1) & (slots_.size() - 1)) {
+            const Slot& s = slots_[i];
+            if (!s.used)
+                return nullptr;
+            if (s.key == key)
+                return &s.entry;
+        }
     }
     // Keeps the first entry of a code.
     void add(const std::string& padded, std::size_t entry)
     {
-        if (padded.size() == 8)
-            short_.emplace(packed(padded), entry);
-        else
+        if (padded.size() != 8) {
             long_.emplace(padded, entry);
+            return;
+        }
+        if (2 * (count_ + 1) > slots_.size())
+            grow();
+        put(packed(padded), entry);
     }
 
 private:
+    struct Slot {
+        std::uint64_t key = 0;
+        std::size_t entry = 0;
+        bool used = false;
+    };
     static std::uint64_t packed(const std::string& padded)
     {
         std::uint64_t key = 0;
         std::memcpy(&key, padded.data(), sizeof key);
         return key;
     }
-    std::unordered_map<std::uint64_t, std::size_t> short_;
+    std::size_t home(std::uint64_t key) const
+    {
+        // The multiplier spreads codes that differ in one byte over the whole table.
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 32) & (slots_.size() - 1);
+    }
+    void put(std::uint64_t key, std::size_t entry)
+    {
+        for (std::size_t i = home(key);; i = (i + 1) & (slots_.size() - 1)) {
+            Slot& s = slots_[i];
+            if (!s.used) {
+                s = { key, entry, true };
+                ++count_;
+                return;
+            }
+            if (s.key == key)
+                return;
+        }
+    }
+    void grow()
+    {
+        std::vector<Slot> old(2 * slots_.size());
+        old.swap(slots_);
+        count_ = 0;
+        for (const Slot& s : old)
+            if (s.used)
+                put(s.key, s.entry);
+    }
+    std::vector<Slot> slots_;
+    std::size_t count_ = 0;
     std::unordered_map<std::string, std::size_t> long_;
 };
 
@@ -554,7 +613,7 @@ IndexMergeResult indexmergebytes(const store::Database& db, const store::StoreOp
     const std::vector<int> order = store::textkeyorder(readings, static_cast<int>(entries.size()));
 
     result.index_bytes.reserve(entries.size() * kLength);
-    store::IndexRec entry;
+    std::string blankfree_name;
     for (std::size_t k = 1; k < order.size(); ++k) {
         const MergedEntry& e = entries[static_cast<std::size_t>(order[k]) - 1];
         if (e.line < 0) {
@@ -563,16 +622,16 @@ IndexMergeResult indexmergebytes(const store::Database& db, const store::StoreOp
             result.index_bytes += oldrecord(e.record);
             continue;
         }
+        // As encodeindexrec makes it from the record read (or zeros) with the line's texts.
         const std::vector<std::string_view>& f = lines[static_cast<std::size_t>(e.line)].fields;
         if (e.record != 0)
-            entry.raw.assign(oldrecord(e.record));
+            record.bytes().assign(oldrecord(e.record));
         else
-            entry.raw.clear();
-        entry.name.assign(how.remove_name_blanks ? unquotedview(store::removeblanks(f[3])) : unquotedview(f[3]));
-        entry.reading.assign(readings[static_cast<std::size_t>(order[k])]);
-        entry.code = line_codes[static_cast<std::size_t>(e.line)];
-        entry.stock_index = e.stock_index;
-        store::encodeindexrec(entry, record);
+            record.bytes().assign(kLength, '\0');
+        if (how.remove_name_blanks)
+            blankfree_name = store::removeblanks(f[3]);
+        store::setindexfields(record, unquotedview(how.remove_name_blanks ? std::string_view(blankfree_name) : f[3]),
+            readings[static_cast<std::size_t>(order[k])], line_codes[static_cast<std::size_t>(e.line)], e.stock_index);
         result.index_bytes += record.bytes();
     }
 
