@@ -7,6 +7,7 @@
 #include <numeric>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 #include "store/search.h"
 
@@ -49,30 +50,41 @@ int compareprepared(const PreparedKey& a, const PreparedKey& b)
     return compareblankpadded(a.text, b.text);
 }
 
-// The keys in compareprepared's order: by prefix a byte at a time from the last (each pass keeps the order of the
-// one before, and a byte that every key shares is passed over), then each run of one prefix by its whole text.
-void sortprepared(std::vector<PreparedKey>& keys)
+// A key's prefix and its row: what the sort moves, the text looked up only where prefixes are equal.
+struct PrefixRow {
+    std::uint64_t prefix;
+    int row;
+};
+
+// The rows in compareprepared's order of their keys: by prefix a byte at a time from the last (the counts of every
+// byte taken in one pass; each pass keeps the order of the one before, and a byte that every key shares is passed
+// over), then each run of one prefix by its whole text.
+void sortbyprefix(std::vector<PrefixRow>& rows, const std::vector<std::string_view>& keys)
 {
-    std::vector<PreparedKey> other(keys.size());
-    for (int shift = 0; shift < 64; shift += 8) {
-        std::array<std::size_t, 257> start {};
-        for (const PreparedKey& k : keys)
-            ++start[((k.prefix >> shift) & 0xFF) + 1];
-        if (std::find(start.begin(), start.end(), keys.size()) != start.end())
+    std::array<std::array<std::uint32_t, 256>, 8> counts {};
+    for (const PrefixRow& r : rows)
+        for (std::size_t b = 0; b < 8; ++b)
+            ++counts[b][(r.prefix >> (8 * b)) & 0xFF];
+    std::vector<PrefixRow> other(rows.size());
+    for (std::size_t b = 0; b < 8; ++b) {
+        std::array<std::uint32_t, 256>& count = counts[b];
+        if (std::find(count.begin(), count.end(), rows.size()) != count.end())
             continue;
-        for (std::size_t b = 1; b < start.size(); ++b)
-            start[b] += start[b - 1];
-        for (const PreparedKey& k : keys)
-            other[start[(k.prefix >> shift) & 0xFF]++] = k;
-        keys.swap(other);
+        std::uint32_t start = 0;
+        for (std::uint32_t& c : count)
+            start += std::exchange(c, start);
+        for (const PrefixRow& r : rows)
+            other[count[(r.prefix >> (8 * b)) & 0xFF]++] = r;
+        rows.swap(other);
     }
-    for (std::size_t from = 0; from < keys.size();) {
+    const auto text = [&keys](const PrefixRow& r) { return keys[static_cast<std::size_t>(r.row)]; };
+    for (std::size_t from = 0; from < rows.size();) {
         std::size_t to = from + 1;
-        while (to < keys.size() && keys[to].prefix == keys[from].prefix)
+        while (to < rows.size() && rows[to].prefix == rows[from].prefix)
             ++to;
         if (to - from > 1)
-            std::sort(keys.begin() + static_cast<std::ptrdiff_t>(from), keys.begin() + static_cast<std::ptrdiff_t>(to),
-                [](const PreparedKey& a, const PreparedKey& b) { return compareblankpadded(a.text, b.text) < 0; });
+            std::sort(rows.begin() + static_cast<std::ptrdiff_t>(from), rows.begin() + static_cast<std::ptrdiff_t>(to),
+                [&text](const PrefixRow& a, const PrefixRow& b) { return compareblankpadded(text(a), text(b)) < 0; });
         from = to;
     }
 }
@@ -86,20 +98,23 @@ std::vector<int> textkeyorder(const std::vector<std::string_view>& keys, int n)
     std::iota(order.begin(), order.end(), 0);
     if (n < 2)
         return order;
-    std::vector<PreparedKey> prepared(static_cast<std::size_t>(n) + 1);
-    for (int k = 1; k <= n; ++k) {
-        const std::string_view text = keys[static_cast<std::size_t>(k)];
-        prepared[static_cast<std::size_t>(k)] = { blankpaddedprefix(text), text, k };
-    }
-    std::vector<PreparedKey> sorted_keys(prepared.begin() + 1, prepared.end());
-    sortprepared(sorted_keys);
-    const bool distinct = std::adjacent_find(sorted_keys.begin(), sorted_keys.end(),
-                              [](const PreparedKey& a, const PreparedKey& b) { return compareprepared(a, b) == 0; })
-        == sorted_keys.end();
+    std::vector<PrefixRow> rows(static_cast<std::size_t>(n));
+    for (int k = 1; k <= n; ++k)
+        rows[static_cast<std::size_t>(k) - 1] = { blankpaddedprefix(keys[static_cast<std::size_t>(k)]), k };
+    sortbyprefix(rows, keys);
+    const bool distinct = std::adjacent_find(rows.begin(), rows.end(), [&keys](const PrefixRow& a, const PrefixRow& b) {
+        return a.prefix == b.prefix
+            && compareblankpadded(keys[static_cast<std::size_t>(a.row)], keys[static_cast<std::size_t>(b.row)]) == 0;
+    }) == rows.end();
     if (distinct) {
-        for (std::size_t i = 0; i < sorted_keys.size(); ++i)
-            order[i + 1] = sorted_keys[i].row;
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            order[i + 1] = rows[i].row;
     } else {
+        std::vector<PreparedKey> prepared(static_cast<std::size_t>(n) + 1);
+        for (int k = 1; k <= n; ++k) {
+            const std::string_view text = keys[static_cast<std::size_t>(k)];
+            prepared[static_cast<std::size_t>(k)] = { blankpaddedprefix(text), text, k };
+        }
         heapsort(order, n, [&prepared](int a, int b) {
             return compareprepared(prepared[static_cast<std::size_t>(a)], prepared[static_cast<std::size_t>(b)]) > 0;
         });
