@@ -3,6 +3,7 @@
 #include "update/new_listings.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -417,21 +418,21 @@ public:
         std::size_t size = 16;
         while (size < 2 * expected)
             size *= 2;
-        slots_.resize(size);
+        resize(size);
     }
-    const std::size_t* find(const std::string& padded) const
+    std::optional<std::size_t> find(const std::string& padded) const
     {
         if (padded.size() != 8) {
             const auto at = long_.find(padded);
-            return at == long_.end() ? nullptr : &at->second;
+            return at == long_.end() ? std::nullopt : std::optional<std::size_t>(at->second);
         }
         const std::uint64_t key = packed(padded);
         for (std::size_t i = home(key);; i = (i + 1) & (slots_.size() - 1)) {
             const Slot& s = slots_[i];
             if (!s.used)
-                return nullptr;
+                return std::nullopt;
             if (s.key == key)
-                return &s.entry;
+                return s.entry;
         }
     }
     // Keeps the first entry of a code.
@@ -449,7 +450,7 @@ public:
 private:
     struct Slot {
         std::uint64_t key = 0;
-        std::size_t entry = 0;
+        std::uint32_t entry = 0;
         bool used = false;
     };
     static std::uint64_t packed(const std::string& padded)
@@ -458,17 +459,23 @@ private:
         std::memcpy(&key, padded.data(), sizeof key);
         return key;
     }
+    // The top bits of the product, where every byte of the code has a say (codes differ in their first bytes,
+    // which a packed code holds in its low bits).
     std::size_t home(std::uint64_t key) const
     {
-        // The multiplier spreads codes that differ in one byte over the whole table.
-        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 32) & (slots_.size() - 1);
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> shift_);
+    }
+    void resize(std::size_t size)
+    {
+        slots_.assign(size, Slot {});
+        shift_ = 64 - std::countr_zero(size);
     }
     void put(std::uint64_t key, std::size_t entry)
     {
         for (std::size_t i = home(key);; i = (i + 1) & (slots_.size() - 1)) {
             Slot& s = slots_[i];
             if (!s.used) {
-                s = { key, entry, true };
+                s = { key, static_cast<std::uint32_t>(entry), true };
                 ++count_;
                 return;
             }
@@ -478,14 +485,16 @@ private:
     }
     void grow()
     {
-        std::vector<Slot> old(2 * slots_.size());
+        std::vector<Slot> old;
         old.swap(slots_);
+        resize(2 * old.size());
         count_ = 0;
         for (const Slot& s : old)
             if (s.used)
                 put(s.key, s.entry);
     }
     std::vector<Slot> slots_;
+    int shift_ = 64;
     std::size_t count_ = 0;
     std::unordered_map<std::string, std::size_t> long_;
 };
@@ -528,12 +537,13 @@ IndexMergeResult indexmergebytes(const store::Database& db, const store::StoreOp
     std::vector<MergedEntry> entries;
     entries.reserve(old_count + lines.size());
     // Each code's first entry, so that a line costs a look-up, not a pass over the whole index.
-    CodeTable entry_of(old_count + lines.size());
+    CodeTable entry_of(old_count);
     platform::Record record(kLength);
     std::string code;
     for (std::size_t r = 1; r <= old_count; ++r) {
-        record.bytes().assign(oldrecord(r));
-        entries.push_back({ r, -1, record.i16(108) });
+        std::int16_t stock_index = 0;
+        std::memcpy(&stock_index, oldrecord(r).data() + 108, sizeof stock_index);
+        entries.push_back({ r, -1, stock_index });
         // A code field of plain ASCII is its own text: its blanks left out and the rest filled up with blanks, as
         // padcode(removeblanks()) makes it, in a string too short to take memory.
         const std::string_view field = oldrecord(r).substr(100, 8);
@@ -544,15 +554,23 @@ IndexMergeResult indexmergebytes(const store::Database& db, const store::StoreOp
                     code.push_back(ch);
             code.resize(8, ' ');
         } else {
+            record.bytes().assign(oldrecord(r));
             code = store::padcode(store::removeblanks(store::fieldtext(record, 100, 8)));
         }
         entry_of.add(code, entries.size() - 1);
     }
-    // Each line's code as compared, kept for its entry's record.
-    std::vector<std::string> line_codes(lines.size());
+    // Each line's code as compared and its texts for the index, taken in line order: the entries reach their lines
+    // in the index's order, and would otherwise fetch each line's fields from wherever they lie.
+    struct LineTexts {
+        std::string code;
+        std::string blank_free_name; // the name's own text when its blanks are removed
+        std::string_view name;
+        std::string_view reading;
+    };
+    std::vector<LineTexts> texts(lines.size());
     for (std::size_t n = 0; n < lines.size(); ++n) {
         const std::vector<std::string_view>* fields = registrationfields(lines[n], file, [&](const std::string& code) {
-            return entry_of.find(code) != nullptr
+            return entry_of.find(code).has_value()
                 || store::findstockrecord(db, code, store::CodeMatch::Exact) != store::kNoValue;
         });
         if (!fields) {
@@ -561,12 +579,20 @@ IndexMergeResult indexmergebytes(const store::Database& db, const store::StoreOp
         }
         const std::string bare = store::removeblanks((*fields)[0]);
         code = store::padcode(bare);
-        line_codes[n] = code;
+        LineTexts& t = texts[n];
+        t.code = code;
+        if (how.remove_name_blanks) {
+            t.blank_free_name = store::removeblanks((*fields)[3]);
+            t.name = unquotedview(t.blank_free_name);
+        } else {
+            t.name = unquotedview((*fields)[3]);
+        }
+        t.reading = unquotedview((*fields)[4]);
         if (how.display)
             how.display->line(bare, static_cast<int>((n + 1) * 100 / lines.size()));
         const int position
             = lines[n].position ? *lines[n].position : store::findstockrecord(db, code, store::CodeMatch::Exact);
-        if (const std::size_t* found = entry_of.find(code)) {
+        if (const std::optional<std::size_t> found = entry_of.find(code)) {
             MergedEntry& entry = entries[*found];
             entry.line = static_cast<std::ptrdiff_t>(n);
             if (position != store::kNoValue)
@@ -598,7 +624,7 @@ IndexMergeResult indexmergebytes(const store::Database& db, const store::StoreOp
         const MergedEntry& e = entries[k];
         std::string_view reading;
         if (e.line >= 0) {
-            reading = unquotedview(lines[static_cast<std::size_t>(e.line)].fields[4]);
+            reading = texts[static_cast<std::size_t>(e.line)].reading;
         } else {
             const std::string_view field = oldrecord(e.record).substr(50, 50);
             if (asciirecord(field)) {
@@ -613,7 +639,6 @@ IndexMergeResult indexmergebytes(const store::Database& db, const store::StoreOp
     const std::vector<int> order = store::textkeyorder(readings, static_cast<int>(entries.size()));
 
     result.index_bytes.reserve(entries.size() * kLength);
-    std::string blankfree_name;
     for (std::size_t k = 1; k < order.size(); ++k) {
         const MergedEntry& e = entries[static_cast<std::size_t>(order[k]) - 1];
         if (e.line < 0) {
@@ -623,15 +648,12 @@ IndexMergeResult indexmergebytes(const store::Database& db, const store::StoreOp
             continue;
         }
         // As encodeindexrec makes it from the record read (or zeros) with the line's texts.
-        const std::vector<std::string_view>& f = lines[static_cast<std::size_t>(e.line)].fields;
+        const LineTexts& t = texts[static_cast<std::size_t>(e.line)];
         if (e.record != 0)
             record.bytes().assign(oldrecord(e.record));
         else
             record.bytes().assign(kLength, '\0');
-        if (how.remove_name_blanks)
-            blankfree_name = store::removeblanks(f[3]);
-        store::setindexfields(record, unquotedview(how.remove_name_blanks ? std::string_view(blankfree_name) : f[3]),
-            readings[static_cast<std::size_t>(order[k])], line_codes[static_cast<std::size_t>(e.line)], e.stock_index);
+        store::setindexfields(record, t.name, t.reading, t.code, e.stock_index);
         result.index_bytes += record.bytes();
     }
 
