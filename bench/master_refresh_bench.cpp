@@ -2,7 +2,8 @@
 // of one read and one write of vemo.sys and vemo.ind measured in the same run.
 //
 // The generated database is shared and only read: its master, index and lists are copied into a folder of this
-// benchmark's own, put back before each pass.
+// benchmark's own, put back before each pass. The same refresh in a folder in memory shows its own work apart from
+// the waits of its durable write.
 #include <benchmark/benchmark.h>
 
 #include "generated_market.h"
@@ -27,12 +28,13 @@ public:
 };
 
 struct RefreshBench : benchdata::GeneratedMarket {
-    fs::path folder = fs::temp_directory_path() / "porukana-bench-master-refresh";
+    fs::path folder;
     std::map<std::string, std::string> originals; // the system files as generated
     store::StoreOptions own;
     store::Database refreshed;
 
-    RefreshBench()
+    explicit RefreshBench(const fs::path& base)
+        : folder(base / "porukana-bench-master-refresh")
     {
         fs::remove_all(folder);
         fs::create_directories(folder);
@@ -73,9 +75,13 @@ struct RefreshBench : benchdata::GeneratedMarket {
 
 RefreshBench& refreshbench()
 {
-    static RefreshBench b;
+    static RefreshBench b(fs::temp_directory_path());
     return b;
 }
+
+// The same folder in memory (tmpfs), where a flush waits for no disk: the refresh's own work and its files' system
+// calls, without the durable write's waits.
+constexpr const char* kMemoryFolder = "/dev/shm";
 
 double g_refresh_floor = 0;
 
@@ -119,5 +125,26 @@ void BM_MasterRefresh(benchmark::State& state)
         benchdata::reportagainstfloor(state, best, g_refresh_floor);
 }
 BENCHMARK(BM_MasterRefresh)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_MasterRefreshInMemory(benchmark::State& state)
+{
+    if (!fs::is_directory(kMemoryFolder)) {
+        state.SkipWithError("no /dev/shm");
+        return;
+    }
+    static RefreshBench b { fs::path(kMemoryFolder) };
+    CountingDisplay display;
+    benchdata::NoPrompter prompter;
+    const double best = benchdata::fastest(
+        state, [&] { b.reset(); },
+        [&] {
+            update::MasterRefreshContext c { b.refreshed, b.own, display, prompter };
+            update::kabugetmasterrefresh(c);
+        });
+    state.counters["own_ms"] = best * 1e3;
+    if (g_refresh_floor > 0)
+        state.counters["own_to_floor"] = best / g_refresh_floor;
+}
+BENCHMARK(BM_MasterRefreshInMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -563,11 +563,11 @@ IndexMergeResult indexmergebytes(const store::Database& db, const store::StoreOp
     // in the index's order, and would otherwise fetch each line's fields from wherever they lie.
     struct LineTexts {
         std::string code;
-        std::string blank_free_name; // the name's own text when its blanks are removed
         std::string_view name;
         std::string_view reading;
     };
     std::vector<LineTexts> texts(lines.size());
+    std::vector<std::string> blank_free_names(how.remove_name_blanks ? lines.size() : 0); // the names' own texts
     for (std::size_t n = 0; n < lines.size(); ++n) {
         const std::vector<std::string_view>* fields = registrationfields(lines[n], file, [&](const std::string& code) {
             return entry_of.find(code).has_value()
@@ -582,8 +582,8 @@ IndexMergeResult indexmergebytes(const store::Database& db, const store::StoreOp
         LineTexts& t = texts[n];
         t.code = code;
         if (how.remove_name_blanks) {
-            t.blank_free_name = store::removeblanks((*fields)[3]);
-            t.name = unquotedview(t.blank_free_name);
+            blank_free_names[n] = store::removeblanks((*fields)[3]);
+            t.name = unquotedview(blank_free_names[n]);
         } else {
             t.name = unquotedview((*fields)[3]);
         }
