@@ -53,7 +53,9 @@ void Record::set_text(std::size_t offset, std::size_t width, std::string_view ut
         return;
     const std::size_t room = std::min(width, bytes_.size() - offset);
     const std::size_t kept = std::min(utf8.size(), room);
-    std::memcpy(bytes_.data() + offset, utf8.data(), kept);
+    // An empty view may hold no address at all, which memcpy must not be given even for no bytes.
+    if (kept > 0)
+        std::memcpy(bytes_.data() + offset, utf8.data(), kept);
     std::memset(bytes_.data() + offset + kept, ' ', room - kept);
 }
 

@@ -340,7 +340,7 @@ std::string_view unquotedview(std::string_view field)
             first_end = i;
     }
     if (chars < 2)
-        return {};
+        return field.substr(field.size());
     return field.substr(first_end, last_start - first_end);
 }
 
