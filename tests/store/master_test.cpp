@@ -16,6 +16,7 @@
 #include "support/le_bytes.h"
 #include "support/scripted_prompter.h"
 #include "support/scripted_windows.h"
+#include "support/store_records.h"
 #include "support/temp_dir.h"
 
 namespace master_test {
@@ -30,29 +31,6 @@ const std::string kMissingMaster
     = "初期設定ファイルで指定した場所にvemo.sysがありません。\n\r初期設定ファイルを変更しますか？";
 const std::string kMissingIndex
     = "初期設定ファイルで指定した場所にvemo.indがありません。\n\r初期設定ファイルを変更しますか？";
-
-// Every field a load sets in a stock of the master, and in an entry of the index.
-void expectsamestock(const StockRec& got, const StockRec& want, const std::string& at)
-{
-    EXPECT_EQ(got.code, want.code) << at;
-    EXPECT_EQ(got.name, want.name) << at;
-    EXPECT_EQ(got.reading, want.reading) << at;
-    EXPECT_EQ(got.data_record, want.data_record) << at;
-    EXPECT_EQ(got.market, want.market) << at;
-    EXPECT_EQ(got.kind, want.kind) << at;
-    EXPECT_EQ(got.industry, want.industry) << at;
-    EXPECT_EQ(got.rank, want.rank) << at;
-    EXPECT_EQ(got.deleted, want.deleted) << at;
-}
-
-void expectsameentry(const IndexRec& got, const IndexRec& want, const std::string& at)
-{
-    EXPECT_EQ(got.raw, want.raw) << at;
-    EXPECT_EQ(got.name, want.name) << at;
-    EXPECT_EQ(got.reading, want.reading) << at;
-    EXPECT_EQ(got.code, want.code) << at;
-    EXPECT_EQ(got.stock_index, want.stock_index) << at;
-}
 
 class MasterTest : public ::testing::Test {
 protected:

@@ -25,6 +25,7 @@
 #include "store/search.h"
 #include "store/sorts.h"
 #include "store/text_helpers.h"
+#include "support/store_records.h"
 #include "update/market.h"
 #include "update/new_listings.h"
 
@@ -381,13 +382,8 @@ void expectsameindex(const store::Database& db, const store::Database& former)
 {
     ASSERT_EQ(db.index_count, former.index_count);
     for (int i = 1; i <= db.index_count; ++i) {
-        const store::IndexRec& a = db.index_table[static_cast<std::size_t>(i)];
-        const store::IndexRec& b = former.index_table[static_cast<std::size_t>(i)];
-        EXPECT_EQ(a.name, b.name) << i;
-        EXPECT_EQ(a.reading, b.reading) << i;
-        EXPECT_EQ(a.code, b.code) << i;
-        EXPECT_EQ(a.stock_index, b.stock_index) << i;
-        EXPECT_EQ(a.raw, b.raw) << i;
+        testing_support::expectsameentry(db.index_table[static_cast<std::size_t>(i)],
+            former.index_table[static_cast<std::size_t>(i)], "entry " + std::to_string(i));
     }
     EXPECT_EQ(db.name_initial_counts, former.name_initial_counts);
 }

@@ -22,6 +22,7 @@
 #include "store/sorts.h"
 #include "store/text_helpers.h"
 #include "support/killed_write.h"
+#include "support/store_records.h"
 #include "update/market.h"
 #include "update/master_refresh.h"
 #include "update/new_listings.h"
@@ -399,25 +400,16 @@ TEST_F(MasterRefresh, TheStoreAfterwardsIsAFreshLoadOfTheWrittenFiles)
 
         ASSERT_EQ(db.stock_count, fresh.stock_count);
         EXPECT_EQ(store::encodesysheader(db.sys_header).bytes(), store::encodesysheader(fresh.sys_header).bytes());
-        for (int i = 2; i <= db.stock_count; ++i) {
-            const store::StockRec& a = db.stock_table[static_cast<std::size_t>(i)];
-            const store::StockRec& b = fresh.stock_table[static_cast<std::size_t>(i)];
-            EXPECT_EQ(
-                std::tie(a.code, a.data_record, a.market, a.kind, a.industry, a.rank, a.name, a.deleted, a.reading),
-                std::tie(b.code, b.data_record, b.market, b.kind, b.industry, b.rank, b.name, b.deleted, b.reading))
-                << "stock " << i;
-        }
+        for (int i = 2; i <= db.stock_count; ++i)
+            testing_support::expectsamestock(db.stock_table[static_cast<std::size_t>(i)],
+                fresh.stock_table[static_cast<std::size_t>(i)], "stock " + std::to_string(i));
         EXPECT_EQ(db.initial_counts, fresh.initial_counts);
         EXPECT_EQ(db.industry_counts, fresh.industry_counts);
         EXPECT_EQ(db.search_counts, fresh.search_counts);
         ASSERT_EQ(db.index_count, fresh.index_count);
-        for (int i = 1; i <= db.index_count; ++i) {
-            const store::IndexRec& a = db.index_table[static_cast<std::size_t>(i)];
-            const store::IndexRec& b = fresh.index_table[static_cast<std::size_t>(i)];
-            EXPECT_EQ(std::tie(a.name, a.reading, a.code, a.stock_index, a.raw),
-                std::tie(b.name, b.reading, b.code, b.stock_index, b.raw))
-                << "entry " << i;
-        }
+        for (int i = 1; i <= db.index_count; ++i)
+            testing_support::expectsameentry(db.index_table[static_cast<std::size_t>(i)],
+                fresh.index_table[static_cast<std::size_t>(i)], "entry " + std::to_string(i));
         EXPECT_EQ(db.name_initial_counts, fresh.name_initial_counts);
         ASSERT_EQ(db.added_header.count, fresh.added_header.count);
         for (int i = 1; i <= db.added_header.count; ++i) {
