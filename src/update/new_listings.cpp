@@ -151,13 +151,19 @@ int integerfield(std::string_view text, std::string_view line)
     return *value;
 }
 
+// Text of bytes below 0x80 alone: its own CP932 and UTF-8, a byte a character.
+bool plainascii(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
+}
+
 std::string namefield(std::string_view name) { return platform::cp932_to_utf8(platform::to_field(name, kNameWidth)); }
 
 // namefield into a string that keeps its buffer: plain ASCII is its own CP932, a byte a character, none of them a
 // lead byte, so the field is the name cut or filled with blanks to its width.
 void namefieldinto(std::string_view name, std::string& out)
 {
-    if (!std::all_of(name.begin(), name.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; })) {
+    if (!plainascii(name)) {
         out = namefield(name);
         return;
     }
@@ -314,8 +320,7 @@ std::string_view unquotedview(std::string_view field)
 {
     // A field of plain ASCII (codes, most names) is a character a byte: no character count needed. Any other
     // byte goes the counted way, where a broken lead byte may take in the bytes after it.
-    if (field.size() >= 2
-        && std::all_of(field.begin(), field.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; }))
+    if (field.size() >= 2 && plainascii(field))
         return field.substr(1, field.size() - 2);
     // One walk through the characters: the text after the first one and before the start of the last one. Eight
     // bytes of ASCII past the first character are eight characters, taken in one step.
@@ -499,11 +504,6 @@ private:
     std::unordered_map<std::string, std::size_t> long_;
 };
 
-bool asciirecord(std::string_view bytes)
-{
-    return std::all_of(bytes.begin(), bytes.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
-}
-
 } // namespace
 
 IndexMergeResult indexmergebytes(const store::Database& db, const store::StoreOptions& options,
@@ -547,7 +547,7 @@ IndexMergeResult indexmergebytes(const store::Database& db, const store::StoreOp
         // A code field of plain ASCII is its own text: its blanks left out and the rest filled up with blanks, as
         // padcode(removeblanks()) makes it, in a string too short to take memory.
         const std::string_view field = oldrecord(r).substr(100, 8);
-        if (asciirecord(field)) {
+        if (plainascii(field)) {
             code.clear();
             for (const char ch : field)
                 if (ch != ' ')
@@ -627,7 +627,7 @@ IndexMergeResult indexmergebytes(const store::Database& db, const store::StoreOp
             reading = texts[static_cast<std::size_t>(e.line)].reading;
         } else {
             const std::string_view field = oldrecord(e.record).substr(50, 50);
-            if (asciirecord(field)) {
+            if (plainascii(field)) {
                 reading = field;
             } else {
                 record.bytes().assign(oldrecord(e.record));
