@@ -31,9 +31,7 @@ void Record::set_text(std::size_t offset, std::size_t width, std::string_view ut
 {
     // Plain ASCII is its own CP932 and holds no two-byte character to keep whole: cut and padded in place, as
     // to_field would make it, without the conversion's strings.
-    const bool ascii
-        = std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (!ascii) {
+    if (!all_ascii(utf8)) {
         // Half-width kana (a reading) are a byte each in CP932 as well, and none is a lead byte: the same cut and
         // padding, made in a buffer on the stack.
         std::array<char, 256> kana;

@@ -87,14 +87,6 @@ const Converter& from_utf8()
     return c;
 }
 
-bool all_ascii(std::string_view s)
-{
-    for (char c : s)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    return true;
-}
-
 // Half-width katakana: CP932's single bytes A1..DF are U+FF61..U+FF9F, whose UTF-8 forms are EF BD A1..BF and
 // EF BE 80..9F. Text of nothing but ASCII and these (codes, readings) converts here as iconv converts it, at a
 // fraction of the cost of a conversion; any other character gives nothing, for iconv to convert the text.

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +27,23 @@ std::string utf8_to_cp932(std::string_view text);
 // written to `out`: how many, or nothing for any other character.
 std::optional<std::size_t> kanautf8_into(std::string_view text, char* out);
 
+// Whether every byte is below 0x80: text that is its own CP932 and UTF-8, a byte a character. Eight bytes a step
+// (a byte of 0x80 or more has its top bit set, so the bytes ORed together show one), in line: fields and names
+// are tested a few hundred thousand times in a pass over the master.
+inline bool all_ascii(std::string_view text)
+{
+    constexpr std::uint64_t kTopBits = 0x8080808080808080ULL;
+    std::uint64_t seen = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        seen |= word;
+    }
+    for (; i < text.size(); ++i)
+        seen |= static_cast<unsigned char>(text[i]);
+    return (seen & kTopBits) == 0;
+}
 // The bytes of the UTF-8 character a lead byte starts (1 for a byte that starts none).
 std::size_t utf8_len(unsigned char lead);
 // Characters, not bytes, of UTF-8 text (a broken byte counts as one character).

@@ -19,29 +19,13 @@ std::string numbered(const char* prefix, int n, const char* extension)
     return buffer;
 }
 
-// Eight bytes at a time: a byte of 0x80 or more has its top bit set, so the bytes ORed together show one.
-bool ascii(std::string_view bytes)
-{
-    constexpr std::uint64_t kTopBits = 0x8080808080808080ULL;
-    std::uint64_t seen = 0;
-    std::size_t i = 0;
-    for (; i + 8 <= bytes.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes.data() + i, 8);
-        seen |= word;
-    }
-    for (; i < bytes.size(); ++i)
-        seen |= static_cast<unsigned char>(bytes[i]);
-    return (seen & kTopBits) == 0;
-}
-
 // Sets a text field unless it already holds that text: a field read from a file keeps its bytes, also when
 // they do not convert back (a name cut inside a two-byte character).
 void settextfield(platform::Record& record, std::size_t offset, std::size_t width, std::string_view text)
 {
     // fieldtext's comparison, without a copy of a field of plain ASCII.
     const std::string_view bytes = record.raw(offset, width);
-    if (ascii(bytes) ? bytes != text : !platform::cp932_equals_utf8(bytes, text))
+    if (platform::all_ascii(bytes) ? bytes != text : !platform::cp932_equals_utf8(bytes, text))
         record.set_text(offset, width, text);
 }
 
@@ -92,7 +76,7 @@ std::string marginfilename(int n) { return numbered("vemos", n, ".dat"); }
 std::string fieldtext(const platform::Record& record, std::size_t offset, std::size_t width)
 {
     std::string_view bytes = record.raw(offset, width);
-    if (ascii(bytes))
+    if (platform::all_ascii(bytes))
         return std::string(bytes);
     return platform::cp932_to_utf8(bytes);
 }
@@ -103,7 +87,7 @@ namespace {
 void fieldtextinto(const platform::Record& record, std::size_t offset, std::size_t width, std::string& out)
 {
     std::string_view bytes = record.raw(offset, width);
-    if (ascii(bytes))
+    if (platform::all_ascii(bytes))
         out.assign(bytes);
     else
         platform::cp932_to_utf8_into(bytes, out);

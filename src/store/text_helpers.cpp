@@ -164,6 +164,9 @@ std::string removeblanks(std::string_view text)
 {
     // The half-width blanks go first, then the full-width ones from what is left (a full-width blank may be made
     // whole by the first step), as two remove_all passes would, in one string.
+    // Most texts (codes) hold neither: no byte is a blank or the first byte of a full-width one.
+    if (std::none_of(text.begin(), text.end(), [](char ch) { return ch == kHalfBlank[0] || ch == kFullBlank[0]; }))
+        return std::string(text);
     std::string out;
     out.reserve(text.size());
     for (const char ch : text)

@@ -152,10 +152,7 @@ int integerfield(std::string_view text, std::string_view line)
 }
 
 // Text of bytes below 0x80 alone: its own CP932 and UTF-8, a byte a character.
-bool plainascii(std::string_view text)
-{
-    return std::all_of(text.begin(), text.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
-}
+bool plainascii(std::string_view text) { return platform::all_ascii(text); }
 
 std::string namefield(std::string_view name) { return platform::cp932_to_utf8(platform::to_field(name, kNameWidth)); }
 
@@ -569,10 +566,11 @@ IndexMergeResult indexmergebytes(const store::Database& db, const store::StoreOp
     std::vector<LineTexts> texts(lines.size());
     std::vector<std::string> blank_free_names(how.remove_name_blanks ? lines.size() : 0); // the names' own texts
     for (std::size_t n = 0; n < lines.size(); ++n) {
-        const std::vector<std::string_view>* fields = registrationfields(lines[n], file, [&](const std::string& code) {
-            return entry_of.find(code).has_value()
-                || store::findstockrecord(db, code, store::CodeMatch::Exact) != store::kNoValue;
-        });
+        const std::vector<std::string_view>* fields
+            = registrationfields(lines[n], file, [&](const std::string& padded) {
+                  return entry_of.find(padded).has_value()
+                      || store::findstockrecord(db, padded, store::CodeMatch::Exact) != store::kNoValue;
+              });
         if (!fields) {
             result.skipped.push_back(store::removeblanks(lines[n].fields[0]));
             continue;

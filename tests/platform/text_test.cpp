@@ -132,6 +132,25 @@ TEST(Text, StrictDecodingGivesNothingWhereAReplacementWouldStand)
         EXPECT_EQ(cp932_to_utf8_strict(c.bytes), c.text) << c.name;
 }
 
+// A word at a time with a tail: every byte position of every length up to three words, each byte value at or
+// above 0x80 alone in the text, and none.
+TEST(Text, AsciiTestSeesAHighByteAnywhere)
+{
+    for (std::size_t length = 0; length <= 24; ++length) {
+        const std::string blanks(length, ' ');
+        EXPECT_TRUE(all_ascii(blanks)) << length;
+        EXPECT_TRUE(all_ascii(std::string(length, '\x7F'))) << length;
+        for (std::size_t at = 0; at < length; ++at)
+            for (const char high : { '\x80', '\xA1', '\xFF' }) {
+                std::string text = blanks;
+                text[at] = high;
+                EXPECT_FALSE(all_ascii(text)) << length << " " << at << " " << int(static_cast<unsigned char>(high));
+                // Only the bytes in view count: the high byte just past the end of a view is not seen.
+                EXPECT_TRUE(all_ascii(std::string_view(text).substr(0, at))) << length << " " << at;
+            }
+    }
+}
+
 TEST(Text, CharactersNotBytes)
 {
     std::string s = "株価ABC";
