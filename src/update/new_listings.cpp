@@ -3,6 +3,7 @@
 #include "update/new_listings.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <stdexcept>
 #include <unordered_map>
+#include <utility>
 
 #include "config/settings.h"
 #include "platform/date.h"
@@ -508,10 +510,10 @@ IndexMergeResult indexmergebytes(const store::Database& db, const store::StoreOp
 {
     // Merged into the index as the file holds it: the store's copy may not be loaded, and writing that back would
     // lose every other entry. The store itself is not changed here.
-    const std::optional<std::string> read = store::indfilebytes(options.system_dir);
+    std::optional<std::string> read = store::indfilebytes(options.system_dir);
     if (!read)
         throw std::runtime_error("銘柄名索引ファイルを読み込めません：" + (options.system_dir / "vemo.ind").string());
-    const std::string& old = *read;
+    std::string& old = *read;
     constexpr std::size_t kLength = store::kIndexRecordLength;
     const std::size_t old_count = old.size() / kLength;
     const auto oldrecord = [&old](std::size_t r) { return std::string_view(old).substr((r - 1) * kLength, kLength); };
@@ -636,24 +638,44 @@ IndexMergeResult indexmergebytes(const store::Database& db, const store::StoreOp
     }
     const std::vector<int> order = store::textkeyorder(readings, static_cast<int>(entries.size()));
 
-    result.index_bytes.reserve(entries.size() * kLength);
-    for (std::size_t k = 1; k < order.size(); ++k) {
+    // The index is written over the bytes read, which are not looked at again: every record read is an entry and
+    // goes to one place, an added entry's place starting as zeros past them, so the new order is a permutation of
+    // the records, followed round its cycles with one record held aside. One buffer the size of the index, not two.
+    const std::size_t count = entries.size();
+    old.resize(count * kLength, '\0');
+    const auto place = [&old](std::size_t k) { return old.data() + (k - 1) * kLength; };
+    std::vector<std::uint32_t> from(count + 1); // the record (1-based) that goes to each place; 0 once it is there
+    std::size_t next_added = old_count;
+    for (std::size_t k = 1; k <= count; ++k) {
         const MergedEntry& e = entries[static_cast<std::size_t>(order[k]) - 1];
-        if (e.line < 0) {
-            // An entry no line names is written as it was read: encoding a decoded entry keeps every field whose
-            // text it still holds, and its other bytes come from the record read.
-            result.index_bytes += oldrecord(e.record);
+        from[k] = static_cast<std::uint32_t>(e.record != 0 ? e.record : ++next_added);
+    }
+    std::array<char, kLength> aside;
+    for (std::size_t start = 1; start <= count; ++start) {
+        if (from[start] == 0)
             continue;
+        std::memcpy(aside.data(), place(start), kLength);
+        std::size_t k = start;
+        while (from[k] != start) {
+            std::memcpy(place(k), place(from[k]), kLength);
+            k = std::exchange(from[k], 0);
         }
+        std::memcpy(place(k), aside.data(), kLength);
+        from[k] = 0;
+    }
+    for (std::size_t k = 1; k <= count; ++k) {
+        const MergedEntry& e = entries[static_cast<std::size_t>(order[k]) - 1];
+        // An entry no line names stays as it was read: encoding a decoded entry keeps every field whose text it
+        // still holds, and its other bytes come from the record read.
+        if (e.line < 0)
+            continue;
         // As encodeindexrec makes it from the record read (or zeros) with the line's texts.
         const LineTexts& t = texts[static_cast<std::size_t>(e.line)];
-        if (e.record != 0)
-            record.bytes().assign(oldrecord(e.record));
-        else
-            record.bytes().assign(kLength, '\0');
+        record.bytes().assign(place(k), kLength);
         store::setindexfields(record, t.name, t.reading, t.code, e.stock_index);
-        result.index_bytes += record.bytes();
+        std::memcpy(place(k), record.bytes().data(), kLength);
     }
+    result.index_bytes = std::move(old);
 
     if (removed) {
         result.added_header.count = static_cast<int>(added.size()) - 1;
