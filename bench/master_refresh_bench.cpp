@@ -62,14 +62,15 @@ struct RefreshBench : benchdata::GeneratedMarket {
     {
         for (const auto& [name, bytes] : originals)
             platform::write_file_atomically(folder / name, bytes);
-        // The store as a start-up leaves it: the master and the index loaded.
+        // The store as a start-up leaves it: the deleted list, the master and the index loaded, each table decoded
+        // from its file's bytes as the start-up's loads decode it (a copy of a loaded table would hold its texts in
+        // buffers of other sizes).
         refreshed = store::Database {};
-        refreshed.stock_table = db.stock_table;
-        refreshed.stock_count = db.stock_count;
-        refreshed.sys_header = db.sys_header;
-        refreshed.index_table = db.index_table;
-        refreshed.index_count = db.index_count;
-        refreshed.name_initial_counts = db.name_initial_counts;
+        refreshed.deleted_header = db.deleted_header;
+        refreshed.deleted_table = db.deleted_table;
+        if (!store::loadsysbytes(refreshed, originals["vemo.sys"], options.deleteshow_check)
+            || !store::loadindbytes(refreshed, originals["vemo.ind"], options.deleteshow_check))
+            std::abort();
     }
 };
 

@@ -23,9 +23,12 @@ std::string numbered(const char* prefix, int n, const char* extension)
 // they do not convert back (a name cut inside a two-byte character).
 void settextfield(platform::Record& record, std::size_t offset, std::size_t width, std::string_view text)
 {
-    // fieldtext's comparison, without a copy of a field of plain ASCII.
+    // fieldtext's comparison, without a copy of a field of plain ASCII. A field's text is never shorter than its
+    // bytes (every byte gives at least one byte of UTF-8, a byte that converts to nothing a replacement character),
+    // so a shorter text, as a new name usually is, differs without a look at the field.
     const std::string_view bytes = record.raw(offset, width);
-    if (platform::all_ascii(bytes) ? bytes != text : !platform::cp932_equals_utf8(bytes, text))
+    if (text.size() < bytes.size()
+        || (platform::all_ascii(bytes) ? bytes != text : !platform::cp932_equals_utf8(bytes, text)))
         record.set_text(offset, width, text);
 }
 

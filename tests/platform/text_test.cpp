@@ -103,6 +103,28 @@ TEST(Text, ConversionIntoAHeldStringAndComparisonAgreeWithTheConversion)
     }
 }
 
+// The record writers take a text shorter than a field's bytes as a changed text without converting the field:
+// every single byte, every pair of bytes and random fields of every kind of byte give at least as many bytes of
+// UTF-8 as they hold.
+TEST(Text, DecodedTextIsNeverShorterThanItsBytes)
+{
+    for (int a = 0; a < 256; ++a) {
+        const std::string one(1, static_cast<char>(a));
+        EXPECT_GE(cp932_to_utf8(one).size(), one.size()) << a;
+        for (int b = 0; b < 256; ++b) {
+            const std::string two { static_cast<char>(a), static_cast<char>(b) };
+            EXPECT_GE(cp932_to_utf8(two).size(), two.size()) << a << " " << b;
+        }
+    }
+    std::mt19937 random(20261215);
+    for (int n = 0; n < 2000; ++n) {
+        std::string field(1 + random() % 50, ' ');
+        for (char& ch : field)
+            ch = static_cast<char>(random() % 256);
+        EXPECT_GE(cp932_to_utf8(field).size(), field.size()) << n;
+    }
+}
+
 TEST(Text, InvalidBytesBecomeReplacementCharacters)
 {
     EXPECT_EQ(cp932_to_utf8("A\x81"), "A\xEF\xBF\xBD"); // a lead byte cut off at the end

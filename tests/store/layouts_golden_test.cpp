@@ -171,6 +171,27 @@ TEST(Layouts, EncodingIntoAHeldRecordGivesTheSameBytes)
     }
 }
 
+// A field whose bytes do not convert back (a name cut inside a two-byte character) keeps them while the entry's text
+// is the one read from it, and is written anew once the text changes, to a shorter text as to one of the field's
+// own length.
+TEST(Layouts, AFieldThatDoesNotConvertBackIsKeptUntilItsTextChanges)
+{
+    golden::Bytes entry(110);
+    entry.text(0, 50, std::string(49, 'N') + "\x93").text(50, 50, "R").text(100, 8, "IBM").i16(108, 4);
+    platform::Record raw(110);
+    raw.bytes() = entry.str();
+    const IndexRec read = decodeindexrec(raw);
+    ASSERT_EQ(read.name, std::string(49, 'N') + "\xEF\xBF\xBD");
+    EXPECT_TRUE(golden::samebytes(encodeindexrec(read).bytes(), entry.str(), "read-entry"));
+    for (const std::string& name : { std::string("N"), std::string(50, 'M') }) {
+        IndexRec renamed = read;
+        renamed.name = name;
+        golden::Bytes expected = entry;
+        expected.text(0, 50, name);
+        EXPECT_TRUE(golden::samebytes(encodeindexrec(renamed).bytes(), expected.str(), "renamed-entry")) << name;
+    }
+}
+
 // A field is taken as plain ASCII only when none of its bytes is 0x80 or more: one half-width katakana byte at any
 // place of a name, a reading or a master name is converted, and a field without one is kept as read.
 TEST(Layouts, OneNonAsciiByteAnywhereInAFieldIsConverted)
