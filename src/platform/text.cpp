@@ -1,6 +1,7 @@
 // CP932 conversion through iconv, and character-based text helpers.
 #include "platform/text.h"
 
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -94,14 +95,11 @@ constexpr unsigned char kKanaFirst = 0xA1;
 constexpr unsigned char kKanaLast = 0xDF;
 constexpr unsigned kKanaFirstCode = 0xFF61;
 
-// Into a string that keeps its buffer, so that a field decoded again into the same string costs no allocation:
-// written through a pointer into room for the longest result (a kana is three bytes of UTF-8), then cut, eight
-// bytes of ASCII (a field's blanks) copied at a time. False, `out` left unspecified, on any other byte.
-bool kanabytes_into(std::string_view bytes, std::string& out)
+// Writes the UTF-8 of bytes of ASCII and half-width kana at `to`, which has room for three bytes a byte, eight
+// bytes of ASCII (a field's blanks) a step. Returns the end of what it wrote; nothing on any other byte.
+char* kanabytes_at(std::string_view bytes, char* to)
 {
     constexpr std::uint64_t kTopBits = 0x8080808080808080ULL;
-    out.resize(bytes.size() * 3);
-    char* to = out.data();
     const char* from = bytes.data();
     const char* const end = from + bytes.size();
     while (from != end) {
@@ -121,13 +119,36 @@ bool kanabytes_into(std::string_view bytes, std::string& out)
             continue;
         }
         if (b < kKanaFirst || b > kKanaLast)
-            return false;
+            return nullptr;
         const unsigned code = kKanaFirstCode + (b - kKanaFirst);
         *to++ = static_cast<char>(0xE0 | (code >> 12));
         *to++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
         *to++ = static_cast<char>(0x80 | (code & 0x3F));
     }
-    out.resize(static_cast<std::size_t>(to - out.data()));
+    return to;
+}
+
+// Into a string that keeps its buffer, so that a field decoded again into the same string costs no allocation. A
+// field (a few hundred bytes at most) is written on the stack first and copied in at its length: the string needs
+// room for the text, not for three bytes a byte, and nothing is filled in to be written over. Anything longer is
+// written through a pointer into room for the longest result, then cut. False, `out` left unspecified, on any
+// other byte.
+bool kanabytes_into(std::string_view bytes, std::string& out)
+{
+    constexpr std::size_t kStackBytes = 256;
+    if (bytes.size() <= kStackBytes) {
+        std::array<char, 3 * kStackBytes> text;
+        const char* const end = kanabytes_at(bytes, text.data());
+        if (end == nullptr)
+            return false;
+        out.assign(text.data(), static_cast<std::size_t>(end - text.data()));
+        return true;
+    }
+    out.resize(bytes.size() * 3);
+    const char* const end = kanabytes_at(bytes, out.data());
+    if (end == nullptr)
+        return false;
+    out.resize(static_cast<std::size_t>(end - out.data()));
     return true;
 }
 
