@@ -3,6 +3,7 @@
 #include "update/master_refresh.h"
 
 #include <cstddef>
+#include <future>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -83,6 +84,12 @@ MasterRefreshReport refresh(MasterRefreshContext& c, const fs::path& file, unsig
     store::StockRecordFinder finder(c.db);
     for (SourceLine& line : source.stocks)
         line.position = finder.find(store::padcode(store::removeblanks(line.fields[0])));
+    // The master's bytes need neither the display nor the index: made on a thread of their own while the index is
+    // merged, the master pass then showing its lines. The future waits for its thread however this ends.
+    std::future<std::string> master_bytes;
+    if (passes & kMasterPass)
+        master_bytes = std::async(
+            std::launch::async, [&] { return sysfilebytes(c.db, c.options, source.stocks, file, nullptr); });
     MasterRefreshReport report;
     report.bad_lines = std::move(source.bad_lines);
     const fs::path& dir = c.options.system_dir;
@@ -95,7 +102,11 @@ MasterRefreshReport refresh(MasterRefreshContext& c, const fs::path& file, unsig
     }
     if (passes & kMasterPass) {
         c.display.caption(kSysRefreshText);
-        master = sysfilebytes(c.db, c.options, source.stocks, file, &c.display);
+        master = master_bytes.get();
+        // As sysfilebytes shows them, each line's code with the share done.
+        for (std::size_t n = 0; n < source.stocks.size(); ++n)
+            c.display.line(store::removeblanks(source.stocks[n].fields[0]),
+                static_cast<int>((n + 1) * 100 / source.stocks.size()));
     }
     {
         // The files are flushed side by side, under one journal entry.
