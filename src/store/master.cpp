@@ -2,6 +2,7 @@
 #include "store/master.h"
 
 #include <algorithm>
+#include <future>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -333,6 +334,23 @@ LoadOutcome loadindfile(Database& db, int mode, const OptionsSource& options, pl
 bool loadsysbytes(Database& db, std::string_view bytes, int deleteshow_check)
 {
     return setmaster(db, bytes, deleteshow_check);
+}
+
+bool loadmasterbytes(Database& db, std::string_view sys, std::string_view ind, int deleteshow_check)
+{
+    if (!usablesysbytes(sys) || !usableindbytes(ind))
+        return false;
+    // The index decoded over its own table on a thread of its own, which nothing else touches meanwhile; the
+    // master's load, finding no index loaded, leaves the index's letter counters to the index's set after it, as a
+    // start-up does. The future waits for its thread however this ends.
+    std::vector<IndexRec> index = std::move(db.index_table);
+    db.index_table.clear();
+    db.index_count = 0;
+    std::future<void> decoded = std::async(std::launch::async, [&index, ind] { index = *indexentries(ind, &index); });
+    setmaster(db, sys, deleteshow_check);
+    decoded.get();
+    setindex(db, std::move(index), deleteshow_check);
+    return true;
 }
 
 bool loadindbytes(Database& db, std::string_view bytes, int deleteshow_check)

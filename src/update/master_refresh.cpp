@@ -14,6 +14,7 @@
 #include "platform/text_line_views.h"
 #include "store/layouts.h"
 #include "store/lookups.h"
+#include "store/master.h"
 #include "store/text_helpers.h"
 #include "update/new_listings.h"
 #include "update/update_file.h"
@@ -122,12 +123,19 @@ MasterRefreshReport refresh(MasterRefreshContext& c, const fs::path& file, unsig
         transaction.write(files);
         transaction.commit();
     }
-    // Both were checked loadable before the write, so the store follows the files without a way to fail. The
-    // master's load counts the index's letter counters again by the listing codes it brings.
-    if (index)
+    // Both were checked loadable before the write, so the store follows the files without a way to fail. After both
+    // passes the two are loaded together, the index's letter counters counted by the master's new listing codes; a
+    // master loaded alone counts them again by its own.
+    if (index && master) {
+        c.db.added_header = std::move(index->added_header);
+        c.db.added_table = std::move(index->added_table);
+        if (!store::loadmasterbytes(c.db, *master, index->index_bytes, c.options.deleteshow_check))
+            throw std::runtime_error("銘柄マスターファイルを読み込めません：" + (dir / "vemo.sys").string());
+    } else if (index) {
         setmergedindex(c.db, c.options, *index);
-    if (master)
+    } else if (master) {
         reloadsys(c.db, c.options, *master);
+    }
     const std::string text = masterrefreshreporttext(report);
     if (!text.empty())
         c.prompter.message(text, "ポルカナ", { platform::Buttons::Ok, platform::Icon::Exclamation });

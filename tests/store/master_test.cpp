@@ -312,6 +312,32 @@ TEST_F(MasterTest, LoadsFromOneReadEqualRecordByRecordReads)
     }
 }
 
+namespace {
+
+// Every table and counter a load of the master and the index sets.
+void expectsameload(const Database& got, const Database& want, const std::string& name)
+{
+    ASSERT_EQ(got.stock_count, want.stock_count) << name;
+    ASSERT_EQ(got.stock_table.size(), want.stock_table.size()) << name;
+    EXPECT_EQ(got.sys_header.raw.bytes(), want.sys_header.raw.bytes()) << name;
+    for (std::size_t r = 1; r < want.stock_table.size(); ++r)
+        expectsamestock(got.stock_table[r], want.stock_table[r], name + " stock " + std::to_string(r));
+    EXPECT_EQ(got.initial_counts, want.initial_counts) << name;
+    EXPECT_EQ(got.industry_counts, want.industry_counts) << name;
+    EXPECT_EQ(got.search_counts, want.search_counts) << name;
+    EXPECT_EQ(got.menu_list_index, want.menu_list_index) << name;
+    EXPECT_EQ(got.chart.daily_count, want.chart.daily_count) << name;
+    EXPECT_EQ(got.chart.daily_bars.size(), want.chart.daily_bars.size()) << name;
+    EXPECT_EQ(got.daily_pos, want.daily_pos) << name;
+    ASSERT_EQ(got.index_count, want.index_count) << name;
+    ASSERT_EQ(got.index_table.size(), want.index_table.size()) << name;
+    for (std::size_t i = 1; i < want.index_table.size(); ++i)
+        expectsameentry(got.index_table[i], want.index_table[i], name + " entry " + std::to_string(i));
+    EXPECT_EQ(got.name_initial_counts, want.name_initial_counts) << name;
+}
+
+} // namespace
+
 // The loads from bytes in memory set every table and counter as the loads of a file of those bytes do, with the
 // deleted stocks hidden or shown, and with a damaged tail; bytes holding no master or no index change nothing.
 TEST_F(MasterTest, LoadsFromBytesEqualLoadsOfTheFile)
@@ -345,32 +371,11 @@ TEST_F(MasterTest, LoadsFromBytesEqualLoadsOfTheFile)
         ASSERT_TRUE(loadsysbytes(mem, sys_bytes, c.deleteshow)) << name;
         ASSERT_TRUE(loadindbytes(mem, ind_bytes, c.deleteshow)) << name;
 
-        ASSERT_EQ(mem.stock_count, db.stock_count) << name;
-        ASSERT_EQ(mem.stock_table.size(), db.stock_table.size()) << name;
-        EXPECT_EQ(mem.sys_header.raw.bytes(), db.sys_header.raw.bytes()) << name;
-        for (std::size_t r = 1; r < db.stock_table.size(); ++r) {
-            const StockRec& got = mem.stock_table[r];
-            const StockRec& want = db.stock_table[r];
-            const std::string at = name + " stock " + std::to_string(r);
-            expectsamestock(got, want, at);
-        }
-        EXPECT_EQ(mem.initial_counts, db.initial_counts) << name;
-        EXPECT_EQ(mem.industry_counts, db.industry_counts) << name;
-        EXPECT_EQ(mem.search_counts, db.search_counts) << name;
-        EXPECT_EQ(mem.menu_list_index, db.menu_list_index) << name;
-        EXPECT_EQ(mem.chart.daily_count, db.chart.daily_count) << name;
-        EXPECT_EQ(mem.chart.daily_bars.size(), db.chart.daily_bars.size()) << name;
-        EXPECT_EQ(mem.daily_pos, db.daily_pos) << name;
-
-        ASSERT_EQ(mem.index_count, db.index_count) << name;
-        ASSERT_EQ(mem.index_table.size(), db.index_table.size()) << name;
-        for (std::size_t i = 1; i < db.index_table.size(); ++i) {
-            const IndexRec& got = mem.index_table[i];
-            const IndexRec& want = db.index_table[i];
-            const std::string at = name + " entry " + std::to_string(i);
-            expectsameentry(got, want, at);
-        }
-        EXPECT_EQ(mem.name_initial_counts, db.name_initial_counts) << name;
+        expectsameload(mem, db, name);
+        // Both at once, the index decoded beside the master, over tables already loaded.
+        Database both = mem;
+        ASSERT_TRUE(loadmasterbytes(both, sys_bytes, ind_bytes, c.deleteshow)) << name;
+        expectsameload(both, db, name + " both");
         // The deleted stock is counted only when shown: the counters above went by it.
         EXPECT_EQ(mem.initial_counts.at(108), c.deleteshow ? 2 : 1) << name;
     }
@@ -382,6 +387,8 @@ TEST_F(MasterTest, LoadsFromBytesEqualLoadsOfTheFile)
     for (const std::string& bad : { std::string(), std::string(kSysRecordLength - 1, 'x'), zero_header })
         EXPECT_FALSE(loadsysbytes(db, bad, 0)) << bad.size();
     EXPECT_FALSE(loadindbytes(db, "", 0));
+    EXPECT_FALSE(loadmasterbytes(db, zero_header, ind, 0));
+    EXPECT_FALSE(loadmasterbytes(db, sys, "", 0));
     EXPECT_EQ(db.stock_count, before.stock_count);
     EXPECT_EQ(db.stock_table.size(), before.stock_table.size());
     EXPECT_EQ(db.sys_header.raw.bytes(), before.sys_header.raw.bytes());
@@ -431,6 +438,12 @@ TEST_F(MasterTest, ALoadOverLoadedTablesEqualsALoadIntoAnEmptyStore)
         loaddelfile(empty, large_dir);
         ASSERT_TRUE(loadsysbytes(empty, sys[second], 0)) << name;
         ASSERT_TRUE(loadindbytes(empty, ind[second], 0)) << name;
+        Database both;
+        loaddelfile(both, large_dir);
+        ASSERT_TRUE(loadsysbytes(both, sys[first], 0)) << name;
+        ASSERT_TRUE(loadindbytes(both, ind[first], 0)) << name;
+        ASSERT_TRUE(loadmasterbytes(both, sys[second], ind[second], 0)) << name;
+        expectsameload(both, empty, name + " both");
 
         ASSERT_EQ(over.stock_count, empty.stock_count) << name;
         ASSERT_EQ(over.stock_table.size(), empty.stock_table.size()) << name;
