@@ -79,6 +79,10 @@ enum RefreshPasses : unsigned { kIndexPass = 1, kMasterPass = 2 };
 // failure or a stop leaves every file and the store as they were. What was passed over is said once at the end.
 MasterRefreshReport refresh(MasterRefreshContext& c, const fs::path& file, unsigned passes)
 {
+    // The index and the added list need nothing of the file: read on a thread of their own while it is.
+    std::future<IndexMergeFiles> index_files;
+    if (passes & kIndexPass)
+        index_files = std::async(std::launch::async, [&c] { return IndexMergeFiles(c.db, c.options); });
     RefreshSource source;
     readrefreshsource(file, source);
     // Each line's stock, looked up once for both passes: neither moves a stock within the master.
@@ -98,7 +102,7 @@ MasterRefreshReport refresh(MasterRefreshContext& c, const fs::path& file, unsig
     std::optional<std::string> master;
     if (passes & kIndexPass) {
         c.display.caption(kIndRefreshText);
-        index = indexmergebytes(c.db, c.options, source.stocks, file, { .display = &c.display });
+        index = indexmergebytes(c.db, index_files.get(), source.stocks, file, { .display = &c.display });
         report.not_in_master = index->skipped;
     }
     if (passes & kMasterPass) {

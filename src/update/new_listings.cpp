@@ -505,44 +505,54 @@ private:
 
 } // namespace
 
-IndexMergeResult indexmergebytes(const store::Database& db, const store::StoreOptions& options,
-    const std::vector<SourceLine>& lines, const fs::path& file, const IndexMerge& how)
+struct IndexMergeFiles::Parts {
+    fs::path path; // of vemo.ind
+    std::string old; // vemo.ind as read, whole entries
+    store::DelAddHeader added_header;
+    std::vector<store::DelAddRec> added_table; // as loaded
+    std::vector<store::DelAddRec> added; // its entries 1..count (element 0 unused)
+    std::vector<std::string> added_codes; // theirs, as the lines' codes are compared
+    std::vector<MergedEntry> entries; // one per record read, in file order
+    CodeTable entry_of { 0 }; // each code's first entry
+};
+
+IndexMergeFiles::IndexMergeFiles(const store::Database& db, const store::StoreOptions& options)
+    : parts_(std::make_unique<Parts>())
 {
     // Merged into the index as the file holds it: the store's copy may not be loaded, and writing that back would
-    // lose every other entry. The store itself is not changed here.
+    // lose every other entry.
     std::optional<std::string> read = store::indfilebytes(options.system_dir);
     if (!read)
         throw std::runtime_error("銘柄名索引ファイルを読み込めません：" + (options.system_dir / "vemo.ind").string());
-    std::string& old = *read;
+    Parts& p = *parts_;
+    p.path = options.system_dir / "vemo.ind";
+    p.old = std::move(*read);
     constexpr std::size_t kLength = store::kIndexRecordLength;
-    const std::size_t old_count = old.size() / kLength;
-    const auto oldrecord = [&old](std::size_t r) { return std::string_view(old).substr((r - 1) * kLength, kLength); };
+    const std::size_t old_count = p.old.size() / kLength;
+    const auto oldrecord = [&p](std::size_t r) { return std::string_view(p.old).substr((r - 1) * kLength, kLength); };
 
-    IndexMergeResult result;
-    result.added_header = db.added_header;
-    result.added_table = db.added_table;
-    store::loadaddfile(options.system_dir, result.added_header, result.added_table);
-    std::vector<store::DelAddRec> added(result.added_table.begin(),
-        result.added_table.begin()
-            + std::min<std::ptrdiff_t>(std::max(result.added_header.count, 0) + 1, std::ssize(result.added_table)));
-    added.resize(std::max<std::size_t>(added.size(), 1));
+    p.added_header = db.added_header;
+    p.added_table = db.added_table;
+    store::loadaddfile(options.system_dir, p.added_header, p.added_table);
+    p.added.assign(p.added_table.begin(),
+        p.added_table.begin()
+            + std::min<std::ptrdiff_t>(std::max(p.added_header.count, 0) + 1, std::ssize(p.added_table)));
+    p.added.resize(std::max<std::size_t>(p.added.size(), 1));
     // The added entries' codes as the lines' codes are compared, worked out once.
-    std::vector<std::string> added_codes(1);
-    added_codes.reserve(added.size());
-    for (std::size_t i = 1; i < added.size(); ++i)
-        added_codes.push_back(store::padcode(store::removeblanks(added[i].code)));
-    bool removed = false;
+    p.added_codes.assign(1, std::string());
+    p.added_codes.reserve(p.added.size());
+    for (std::size_t i = 1; i < p.added.size(); ++i)
+        p.added_codes.push_back(store::padcode(store::removeblanks(p.added[i].code)));
 
-    std::vector<MergedEntry> entries;
-    entries.reserve(old_count + lines.size());
+    p.entries.reserve(old_count);
     // Each code's first entry, so that a line costs a look-up, not a pass over the whole index.
-    CodeTable entry_of(old_count);
+    p.entry_of = CodeTable(old_count);
     platform::Record record(kLength);
     std::string code;
     for (std::size_t r = 1; r <= old_count; ++r) {
         std::int16_t stock_index = 0;
         std::memcpy(&stock_index, oldrecord(r).data() + 108, sizeof stock_index);
-        entries.push_back({ r, -1, stock_index });
+        p.entries.push_back({ r, -1, stock_index });
         // A code field of plain ASCII is its own text: its blanks left out and the rest filled up with blanks, as
         // padcode(removeblanks()) makes it, in a string too short to take memory.
         const std::string_view field = oldrecord(r).substr(100, 8);
@@ -556,8 +566,39 @@ IndexMergeResult indexmergebytes(const store::Database& db, const store::StoreOp
             record.bytes().assign(oldrecord(r));
             code = store::padcode(store::removeblanks(store::fieldtext(record, 100, 8)));
         }
-        entry_of.add(code, entries.size() - 1);
+        p.entry_of.add(code, p.entries.size() - 1);
     }
+}
+
+IndexMergeFiles::IndexMergeFiles(IndexMergeFiles&&) noexcept = default;
+IndexMergeFiles& IndexMergeFiles::operator=(IndexMergeFiles&&) noexcept = default;
+IndexMergeFiles::~IndexMergeFiles() = default;
+
+IndexMergeResult indexmergebytes(const store::Database& db, const store::StoreOptions& options,
+    const std::vector<SourceLine>& lines, const fs::path& file, const IndexMerge& how)
+{
+    return indexmergebytes(db, IndexMergeFiles(db, options), lines, file, how);
+}
+
+IndexMergeResult indexmergebytes(const store::Database& db, IndexMergeFiles files, const std::vector<SourceLine>& lines,
+    const fs::path& file, const IndexMerge& how)
+{
+    IndexMergeFiles::Parts& p = *files.parts_;
+    std::string& old = p.old;
+    constexpr std::size_t kLength = store::kIndexRecordLength;
+    const std::size_t old_count = old.size() / kLength;
+    const auto oldrecord = [&old](std::size_t r) { return std::string_view(old).substr((r - 1) * kLength, kLength); };
+    IndexMergeResult result;
+    result.added_header = std::move(p.added_header);
+    result.added_table = std::move(p.added_table);
+    std::vector<store::DelAddRec>& added = p.added;
+    std::vector<std::string>& added_codes = p.added_codes;
+    std::vector<MergedEntry>& entries = p.entries;
+    entries.reserve(entries.size() + lines.size());
+    CodeTable& entry_of = p.entry_of;
+    bool removed = false;
+    platform::Record record(kLength);
+    std::string code;
     // Each line's code as compared and its texts for the index, taken in line order: the entries reach their lines
     // in the index's order, and would otherwise fetch each line's fields from wherever they lie.
     struct LineTexts {
@@ -615,7 +656,7 @@ IndexMergeResult indexmergebytes(const store::Database& db, const store::StoreOp
         how.display->line("並び替え中", 100);
     // What the store could not load is refused before anything is written.
     if (entries.empty() || entries.size() > static_cast<std::size_t>(store::kMaxInt16))
-        throw std::runtime_error("銘柄名索引ファイルを読み込めません：" + (options.system_dir / "vemo.ind").string());
+        throw std::runtime_error("銘柄名索引ファイルを読み込めません：" + p.path.string());
     // Sorted by reading: a line's reading as the line gives it, any other entry's as the file holds it.
     std::vector<std::string_view> readings(entries.size() + 1);
     std::vector<std::string> decoded; // readings of entries no line names that are not plain ASCII

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -138,6 +139,25 @@ struct IndexMergeResult {
 // indexaddmerge's merge alone. Throws as indexaddmerge, and for an index the store could not load.
 IndexMergeResult indexmergebytes(const store::Database& db, const store::StoreOptions& options,
     const std::vector<SourceLine>& lines, const std::filesystem::path& file, const IndexMerge& how = {});
+// The index and the added list a merge starts from: vemo.ind and vemo.add read, each entry's code looked up once.
+// Made apart from the lines, so that a caller can have them read while it reads its own file; only the store's
+// added list is read, and nothing is changed. Throws std::runtime_error for an index that cannot be read.
+class IndexMergeFiles {
+public:
+    IndexMergeFiles(const store::Database& db, const store::StoreOptions& options);
+    IndexMergeFiles(IndexMergeFiles&&) noexcept;
+    IndexMergeFiles& operator=(IndexMergeFiles&&) noexcept;
+    ~IndexMergeFiles();
+    struct Parts;
+
+private:
+    friend IndexMergeResult indexmergebytes(const store::Database&, IndexMergeFiles, const std::vector<SourceLine>&,
+        const std::filesystem::path&, const IndexMerge&);
+    std::unique_ptr<Parts> parts_;
+};
+// indexmergebytes from files read before, the store as it was then.
+IndexMergeResult indexmergebytes(const store::Database& db, IndexMergeFiles files, const std::vector<SourceLine>& lines,
+    const std::filesystem::path& file, const IndexMerge& how = {});
 // The store set from a merge once its files are written: the added list, and the index from its bytes.
 void setmergedindex(store::Database& db, const store::StoreOptions& options, IndexMergeResult& merged);
 
