@@ -134,6 +134,23 @@ std::size_t splitatcommas(std::string_view line, std::string_view* out)
     return static_cast<std::size_t>(out - first);
 }
 
+std::size_t appendcommafields(std::string_view line, std::vector<std::string_view>& out)
+{
+    // As splitfieldviews splits a line: into room kept by the thread for a line of up to 4 KB, else at its length.
+    constexpr std::size_t kRoomBytes = 4096;
+    thread_local std::vector<std::string_view> room;
+    if (line.size() < kRoomBytes) {
+        if (room.size() < line.size() + 1)
+            room.resize(kRoomBytes + 1);
+        const std::size_t n = splitatcommas(line, room.data());
+        out.insert(out.end(), room.begin(), room.begin() + static_cast<std::ptrdiff_t>(n));
+        return n;
+    }
+    const std::size_t at = out.size();
+    out.resize(at + 1 + static_cast<std::size_t>(std::count(line.begin(), line.end(), ',')));
+    return splitatcommas(line, out.data() + at);
+}
+
 std::vector<std::string_view> splitfieldviews(std::string_view text, std::string_view separator)
 {
     if (separator == ",") {

@@ -30,6 +30,9 @@ std::vector<std::string_view> splitfieldviews(std::string_view text, std::string
 // Writes the fields of `line` split at every "," to out[0], out[1], … as views of it and returns their number; out
 // has room for one field more than the line has commas.
 std::size_t splitatcommas(std::string_view line, std::string_view* out);
+// The fields of `line` split at every "," appended to `out`, as views of it; returns their number. Many lines' fields
+// go into one table this way, without a vector of their own each.
+std::size_t appendcommafields(std::string_view line, std::vector<std::string_view>& out);
 
 std::string firstword(std::string_view text);
 // Every half-width and full-width blank removed.

@@ -32,7 +32,7 @@ constexpr std::size_t kRefreshNumberFields[] = { 1, 5, 6, 7 };
 // The file's lines, the stock lines to merge, split once, and the stock lines that cannot be merged, named.
 struct RefreshSource {
     platform::TextLineViews lines; // as read, UTF-8
-    std::vector<SourceLine> stocks; // views into `lines`
+    SourceLines stocks; // views into `lines`
     std::vector<std::string> bad_lines;
 };
 
@@ -41,15 +41,21 @@ void readrefreshsource(const fs::path& file, RefreshSource& source)
     if (!source.lines.read(file))
         throw std::runtime_error("銘柄情報ファイルを読み込めません：" + file.string());
     const std::vector<std::string_view>& lines = source.lines.lines();
-    source.stocks.reserve(lines.size());
+    std::vector<std::string_view>& fields = source.stocks.fields;
+    fields.reserve(lines.size() * kRefreshLineFields);
+    source.stocks.lines.reserve(lines.size());
+    std::vector<std::size_t> first;
+    first.reserve(lines.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string_view line = lines[i];
         if (line.empty() || isdateline(line))
             continue;
-        std::vector<std::string_view> f = store::splitfieldviews(line, ",");
+        const std::size_t at = fields.size();
+        const std::size_t count = store::appendcommafields(line, fields);
+        const std::string_view* const f = fields.data() + at;
         std::string reason;
         SourceNumbers numbers {};
-        if (f.size() < kRefreshLineFields) {
+        if (count < kRefreshLineFields) {
             reason = "項目が8つに足りません";
         } else {
             for (std::size_t k = 0; k < numbers.size(); ++k) {
@@ -63,12 +69,15 @@ void readrefreshsource(const fs::path& file, RefreshSource& source)
             }
         }
         if (reason.empty()) {
-            source.stocks.push_back({ line, std::move(f), numbers });
+            first.push_back(at);
+            source.stocks.lines.push_back({ line, {}, numbers });
             continue;
         }
         // Left out of what is merged: the merge would refuse the whole file for it.
+        fields.resize(at);
         source.bad_lines.push_back(std::to_string(i + 1) + "行目：" + reason + "「" + std::string(line) + "」");
     }
+    setsourcefields(source.stocks, first);
 }
 
 // The passes of a refresh.
@@ -87,14 +96,14 @@ MasterRefreshReport refresh(MasterRefreshContext& c, const fs::path& file, unsig
     readrefreshsource(file, source);
     // Each line's stock, looked up once for both passes: neither moves a stock within the master.
     store::StockRecordFinder finder(c.db);
-    for (SourceLine& line : source.stocks)
+    for (SourceLine& line : source.stocks.lines)
         line.position = finder.find(store::padcode(store::removeblanks(line.fields[0])));
     // The master's bytes need neither the display nor the index: made on a thread of their own while the index is
     // merged, the master pass then showing its lines. The future waits for its thread however this ends.
     std::future<std::string> master_bytes;
     if (passes & kMasterPass)
         master_bytes = std::async(
-            std::launch::async, [&] { return sysfilebytes(c.db, c.options, source.stocks, file, nullptr); });
+            std::launch::async, [&] { return sysfilebytes(c.db, c.options, source.stocks.lines, file, nullptr); });
     MasterRefreshReport report;
     report.bad_lines = std::move(source.bad_lines);
     const fs::path& dir = c.options.system_dir;
@@ -102,16 +111,16 @@ MasterRefreshReport refresh(MasterRefreshContext& c, const fs::path& file, unsig
     std::optional<std::string> master;
     if (passes & kIndexPass) {
         c.display.caption(kIndRefreshText);
-        index = indexmergebytes(c.db, index_files.get(), source.stocks, file, { .display = &c.display });
+        index = indexmergebytes(c.db, index_files.get(), source.stocks.lines, file, { .display = &c.display });
         report.not_in_master = index->skipped;
     }
     if (passes & kMasterPass) {
         c.display.caption(kSysRefreshText);
         master = master_bytes.get();
         // As sysfilebytes shows them, each line's code with the share done.
-        for (std::size_t n = 0; n < source.stocks.size(); ++n)
-            c.display.line(store::removeblanks(source.stocks[n].fields[0]),
-                static_cast<int>((n + 1) * 100 / source.stocks.size()));
+        for (std::size_t n = 0; n < source.stocks.lines.size(); ++n)
+            c.display.line(store::removeblanks(source.stocks.lines[n].fields[0]),
+                static_cast<int>((n + 1) * 100 / source.stocks.lines.size()));
     }
     {
         // The files are flushed side by side, under one journal entry.

@@ -132,10 +132,10 @@ std::string indexbytes(const std::vector<store::IndexRec>& entries, int count)
 
 // A line's fields; none for a line of fewer than 8 fields whose code is `unknown` (a title or date line of a
 // list), std::runtime_error for any other short line.
-const std::vector<std::string_view>* registrationfields(
+const std::span<const std::string_view>* registrationfields(
     const SourceLine& line, const fs::path& file, const std::function<bool(const std::string&)>& known)
 {
-    const std::vector<std::string_view>& f = line.fields;
+    const std::span<const std::string_view>& f = line.fields;
     if (static_cast<int>(f.size()) >= kRegistrationFields)
         return &f;
     if (!known(store::padcode(store::removeblanks(f[0]))))
@@ -364,16 +364,29 @@ std::string stockinfoline(const StockInfo& s)
         + s.reading + "\"," + std::to_string(s.industry) + "," + std::to_string(s.kind) + "," + std::to_string(s.rank);
 }
 
-std::vector<SourceLine> sourcelines(const std::vector<std::string>& lines)
+SourceLines sourcelines(const std::vector<std::string>& lines)
 {
-    std::vector<SourceLine> stocks;
-    stocks.reserve(lines.size());
+    SourceLines source;
+    source.lines.reserve(lines.size());
+    std::vector<std::size_t> first;
+    first.reserve(lines.size());
     for (const std::string& l : lines) {
         if (l.empty() || isdateline(l))
             continue;
-        stocks.push_back({ l, store::splitfieldviews(l, ",") });
+        first.push_back(source.fields.size());
+        store::appendcommafields(l, source.fields);
+        source.lines.push_back({ l, {} });
     }
-    return stocks;
+    setsourcefields(source, first);
+    return source;
+}
+
+void setsourcefields(SourceLines& source, const std::vector<std::size_t>& first)
+{
+    for (std::size_t k = 0; k < source.lines.size(); ++k) {
+        const std::size_t end = k + 1 < first.size() ? first[k + 1] : source.fields.size();
+        source.lines[k].fields = std::span<const std::string_view>(source.fields).subspan(first[k], end - first[k]);
+    }
 }
 
 std::string sortedindexbytes(store::Database& db, std::vector<store::IndexRec> entries)
@@ -399,7 +412,7 @@ std::vector<std::string> indexaddmerge(store::Database& db, const store::StoreOp
     platform::FileTransaction& transaction, const std::vector<std::string>& file_lines, const fs::path& file,
     const IndexMerge& how)
 {
-    return indexaddmerge(db, options, transaction, sourcelines(file_lines), file, how);
+    return indexaddmerge(db, options, transaction, sourcelines(file_lines).lines, file, how);
 }
 
 namespace {
@@ -609,7 +622,7 @@ IndexMergeResult indexmergebytes(const store::Database& db, IndexMergeFiles file
     std::vector<LineTexts> texts(lines.size());
     std::vector<std::string> blank_free_names(how.remove_name_blanks ? lines.size() : 0); // the names' own texts
     for (std::size_t n = 0; n < lines.size(); ++n) {
-        const std::vector<std::string_view>* fields
+        const std::span<const std::string_view>* fields
             = registrationfields(lines[n], file, [&](const std::string& padded) {
                   return entry_of.find(padded).has_value()
                       || store::findstockrecord(db, padded, store::CodeMatch::Exact) != store::kNoValue;
@@ -757,7 +770,7 @@ void sysfileaddnew(store::Database& db, const store::StoreOptions& options, plat
 void sysfileaddnew(store::Database& db, const store::StoreOptions& options, platform::FileTransaction& transaction,
     const std::vector<std::string>& file_lines, const fs::path& file, RunDisplay* display)
 {
-    sysfileaddnew(db, options, transaction, sourcelines(file_lines), file, display);
+    sysfileaddnew(db, options, transaction, sourcelines(file_lines).lines, file, display);
 }
 
 std::string sysfilebytes(const store::Database& db, const store::StoreOptions& options,
@@ -776,13 +789,13 @@ std::string sysfilebytes(const store::Database& db, const store::StoreOptions& o
         const std::string code = store::removeblanks(lines[n].fields[0]);
         if (display)
             display->line(code, static_cast<int>((n + 1) * 100 / lines.size()));
-        const std::vector<std::string_view>* fields
+        const std::span<const std::string_view>* fields
             = registrationfields(lines[n], file, [&db](const std::string& padded) {
                   return store::findstockrecord(db, padded, store::CodeMatch::Exact) != store::kNoValue;
               });
         if (!fields)
             continue;
-        const std::vector<std::string_view>& f = *fields;
+        const std::span<const std::string_view>& f = *fields;
         const int idx = lines[n].position ? *lines[n].position
                                           : store::findstockrecord(db, store::padcode(code), store::CodeMatch::Exact);
         if (idx == store::kNoValue)

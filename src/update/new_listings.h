@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,18 +97,33 @@ struct IndexMerge {
 
 // The number fields of a stock line: listing code, industry, kind and rank.
 using SourceNumbers = std::array<int, 4>;
-// A stock line of a master source text and its fields, split at the commas once (views into the line's text, which
-// the caller keeps); its numbers when the caller has already read them (as sysfileaddnew reads them); its code's
-// element in the master when the caller has already looked it up in the master the merges go by.
+// A stock line of a master source text and its fields, split at the commas once (views into the line's text, in a
+// table of views, both of which the caller keeps); its numbers when the caller has already read them (as
+// sysfileaddnew reads them); its code's element in the master when the caller has already looked it up in the
+// master the merges go by.
 struct SourceLine {
     std::string_view text;
-    std::vector<std::string_view> fields;
+    std::span<const std::string_view> fields;
     std::optional<SourceNumbers> numbers = std::nullopt;
     std::optional<int> position = std::nullopt;
 };
+// Stock lines and the one table that holds all their fields, one line's after another's.
+struct SourceLines {
+    SourceLines() = default;
+    SourceLines(SourceLines&&) = default;
+    SourceLines& operator=(SourceLines&&) = default;
+    // A copy's lines would view the first one's table.
+    SourceLines(const SourceLines&) = delete;
+    SourceLines& operator=(const SourceLines&) = delete;
+    std::vector<std::string_view> fields;
+    std::vector<SourceLine> lines;
+};
 // The stock lines of a file's lines (UTF-8), empty lines and lines of 8 characters (the date line) left out. The
 // views point into `lines`.
-std::vector<SourceLine> sourcelines(const std::vector<std::string>& lines);
+SourceLines sourcelines(const std::vector<std::string>& lines);
+// Gives each line its fields, fields[first[k]] onwards up to the next line's first, once the table is whole (it may
+// move while it grows).
+void setsourcefields(SourceLines& source, const std::vector<std::size_t>& first);
 
 // Merges a registration file into vemo.ind (an entry's name, reading, code and master position; a stock of the
 // master without an entry gets one; an entry whose code the master lacks keeps its position), sorts the index by

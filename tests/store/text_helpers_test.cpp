@@ -1,8 +1,9 @@
 // The shared text helpers and the EUC-JP conversion, as tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
-
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -120,6 +121,40 @@ TEST(SplitText, FieldsAsZeroBasedVector)
     }
     EXPECT_THROW(splitfields("a", ""), std::invalid_argument);
     EXPECT_THROW(splitfieldviews("a", ""), std::invalid_argument);
+}
+
+// Many lines' fields in one table: each line's appended after what the table held, as the plain split gives them, a
+// word at a time or past the room for one line (4 KB).
+TEST(SplitText, CommaFieldsAppendedToOneTable)
+{
+    std::mt19937 random(20261215);
+    const std::string pieces[] = { ",", ",,", "a", "ab,", "ｱ", "株", " ", "\"q,\"" };
+    std::vector<std::string> lines { "", ",", "a", std::string(4095, ','), std::string(4096, 'x') + ",y" };
+    for (int n = 0; n < 300; ++n) {
+        std::string line;
+        const int parts = static_cast<int>(random() % (n % 50 == 0 ? 1500 : 40));
+        for (int k = 0; k < parts; ++k)
+            line += pieces[random() % std::size(pieces)];
+        lines.push_back(line);
+    }
+    std::vector<std::string_view> table { "held" };
+    for (const std::string& line : lines) {
+        const std::size_t before = table.size();
+        const std::size_t count = appendcommafields(line, table);
+        std::vector<std::string_view> expected;
+        for (std::size_t from = 0;;) {
+            const std::size_t at = line.find(',', from);
+            expected.push_back(std::string_view(line).substr(from, at == std::string::npos ? at : at - from));
+            if (at == std::string::npos)
+                break;
+            from = at + 1;
+        }
+        ASSERT_EQ(count, expected.size()) << line.size();
+        ASSERT_EQ(table.size(), before + count) << line.size();
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), table.begin() + static_cast<std::ptrdiff_t>(before)))
+            << line.size();
+    }
+    EXPECT_EQ(table.front(), "held");
 }
 
 TEST(TextHelpers, BlanksCharactersAndWords)

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <random>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -59,10 +60,10 @@ void formersortbyreading(std::vector<store::IndexRec>& rows, int n)
     });
 }
 
-const std::vector<std::string_view>* formerfields(
+const std::span<const std::string_view>* formerfields(
     const SourceLine& line, const fs::path& file, const std::function<bool(const std::string&)>& known)
 {
-    const std::vector<std::string_view>& f = line.fields;
+    const std::span<const std::string_view>& f = line.fields;
     if (static_cast<int>(f.size()) >= kRegistrationFields)
         return &f;
     if (!known(store::padcode(store::removeblanks(f[0]))))
@@ -115,7 +116,7 @@ Merged formermergeorthrow(store::Database db, const store::StoreOptions& options
     for (std::size_t i = 1; i < index.size(); ++i)
         entry_of.emplace(store::padcode(store::removeblanks(index[i].code)), i);
     for (const SourceLine& line : lines) {
-        const std::vector<std::string_view>* fields = formerfields(line, file, [&](const std::string& code) {
+        const std::span<const std::string_view>* fields = formerfields(line, file, [&](const std::string& code) {
             return entry_of.contains(code)
                 || store::findstockrecord(db, code, store::CodeMatch::Exact) != store::kNoValue;
         });
@@ -123,7 +124,7 @@ Merged formermergeorthrow(store::Database db, const store::StoreOptions& options
             out.skipped.push_back(store::removeblanks(line.fields[0]));
             continue;
         }
-        const std::vector<std::string_view>& f = *fields;
+        const std::span<const std::string_view>& f = *fields;
         const std::string bare = store::removeblanks(f[0]);
         const std::string code = store::padcode(bare);
         const int position = line.position ? *line.position : store::findstockrecord(db, code, store::CodeMatch::Exact);
@@ -284,6 +285,7 @@ std::string quotedfield(Dice& dice)
 
 struct Case {
     std::vector<std::string> texts; // the lines' texts, which the source lines view
+    std::vector<std::vector<std::string_view>> fields; // each line's, which its source line views
     std::vector<SourceLine> lines;
     IndexMerge how;
 };
@@ -323,7 +325,8 @@ Case randomcase(Dice& dice, const fs::path& data, const std::vector<std::string>
         c.texts.push_back(text);
     }
     for (const std::string& text : c.texts) {
-        c.lines.push_back({ text, store::splitfieldviews(text, ",") });
+        c.fields.push_back(store::splitfieldviews(text, ","));
+        c.lines.push_back({ text, c.fields.back() });
         if (dice.onein(2))
             c.lines.back().position = dice.pick(kPositions);
     }
@@ -521,7 +524,8 @@ TEST_F(IndexMergeBytes, RefusesWithoutWritingOrChangingTheStore)
             store::encodedeladdheader(store::DelAddHeader { platform::Record(28), 1 }).bytes()
                 + store::encodedeladdrec(added).bytes());
         const std::vector<std::string> texts { c.line };
-        const std::vector<SourceLine> lines { { texts[0], store::splitfieldviews(texts[0], ",") } };
+        const std::vector<std::string_view> fields = store::splitfieldviews(texts[0], ",");
+        const std::vector<SourceLine> lines { { texts[0], fields } };
         const auto before = snapshot(data());
         const store::Database db = market->db;
 
