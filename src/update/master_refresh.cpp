@@ -94,10 +94,12 @@ MasterRefreshReport refresh(MasterRefreshContext& c, const fs::path& file, unsig
         index_files = std::async(std::launch::async, [&c] { return IndexMergeFiles(c.db, c.options); });
     RefreshSource source;
     readrefreshsource(file, source);
-    // Each line's stock, looked up once for both passes: neither moves a stock within the master.
+    // Each line's code and stock, worked out once for both passes: neither moves a stock within the master.
     store::StockRecordFinder finder(c.db);
-    for (SourceLine& line : source.stocks.lines)
-        line.position = finder.find(store::padcode(store::removeblanks(line.fields[0])));
+    for (SourceLine& line : source.stocks.lines) {
+        line.code = store::removeblanks(line.fields[0]);
+        line.position = finder.find(store::padcode(*line.code));
+    }
     // The master's bytes need neither the display nor the index: made on a thread of their own while the index is
     // merged, the master pass then showing its lines. The future waits for its thread however this ends.
     std::future<std::string> master_bytes;
@@ -119,8 +121,7 @@ MasterRefreshReport refresh(MasterRefreshContext& c, const fs::path& file, unsig
         master = master_bytes.get();
         // As sysfilebytes shows them, each line's code with the share done.
         for (std::size_t n = 0; n < source.stocks.lines.size(); ++n)
-            c.display.line(store::removeblanks(source.stocks.lines[n].fields[0]),
-                static_cast<int>((n + 1) * 100 / source.stocks.lines.size()));
+            c.display.line(*source.stocks.lines[n].code, static_cast<int>((n + 1) * 100 / source.stocks.lines.size()));
     }
     {
         // The files are flushed side by side, under one journal entry.

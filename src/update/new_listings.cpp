@@ -317,10 +317,15 @@ void reloadind(store::Database& db, const store::StoreOptions& options, std::str
 // A quoted field without its first and last characters (its quotes).
 std::string_view unquotedview(std::string_view field)
 {
-    // A field of plain ASCII (codes, most names) is a character a byte: no character count needed. Any other
-    // byte goes the counted way, where a broken lead byte may take in the bytes after it.
-    if (field.size() >= 2 && plainascii(field))
-        return field.substr(1, field.size() - 2);
+    // A field whose first and last bytes are ASCII (a quote each, as a field written in quotes has) is cut a byte
+    // at either end, without a character count, unless a lead byte in the three bytes before the last would take it
+    // in (the counted way below, where a broken lead byte may take in the bytes after it): one of two bytes or more
+    // just before it, of three or more two before, of four three before.
+    const std::size_t n = field.size();
+    const auto byte = [field](std::size_t i) { return static_cast<unsigned char>(field[i]); };
+    if (n >= 2 && byte(0) < 0x80 && byte(n - 1) < 0x80 && byte(n - 2) < 0xC0 && (n < 3 || byte(n - 3) < 0xE0)
+        && (n < 4 || byte(n - 4) < 0xF0 || byte(n - 4) >= 0xF8))
+        return field.substr(1, n - 2);
     // One walk through the characters: the text after the first one and before the start of the last one. Eight
     // bytes of ASCII past the first character are eight characters, taken in one step.
     std::size_t first_end = 0;
@@ -631,7 +636,7 @@ IndexMergeResult indexmergebytes(const store::Database& db, IndexMergeFiles file
             result.skipped.push_back(store::removeblanks(lines[n].fields[0]));
             continue;
         }
-        const std::string bare = store::removeblanks((*fields)[0]);
+        const std::string bare = lines[n].code ? *lines[n].code : store::removeblanks((*fields)[0]);
         code = store::padcode(bare);
         LineTexts& t = texts[n];
         t.code = code;
@@ -786,7 +791,7 @@ std::string sysfilebytes(const store::Database& db, const store::StoreOptions& o
     for (std::size_t n = 0; n < lines.size(); ++n) {
         const std::string_view line = lines[n].text;
         // The code is the text before the first comma, the first field.
-        const std::string code = store::removeblanks(lines[n].fields[0]);
+        const std::string code = lines[n].code ? *lines[n].code : store::removeblanks(lines[n].fields[0]);
         if (display)
             display->line(code, static_cast<int>((n + 1) * 100 / lines.size()));
         const std::span<const std::string_view>* fields

@@ -100,12 +100,13 @@ using SourceNumbers = std::array<int, 4>;
 // A stock line of a master source text and its fields, split at the commas once (views into the line's text, in a
 // table of views, both of which the caller keeps); its numbers when the caller has already read them (as
 // sysfileaddnew reads them); its code's element in the master when the caller has already looked it up in the
-// master the merges go by.
+// master the merges go by, and its code without blanks when the caller has made that.
 struct SourceLine {
     std::string_view text;
     std::span<const std::string_view> fields;
     std::optional<SourceNumbers> numbers = std::nullopt;
     std::optional<int> position = std::nullopt;
+    std::optional<std::string> code = std::nullopt;
 };
 // Stock lines and the one table that holds all their fields, one line's after another's.
 struct SourceLines {
