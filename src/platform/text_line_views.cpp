@@ -8,20 +8,6 @@
 
 namespace platform {
 
-namespace {
-
-// Every byte's bits gathered, without a stop at the first byte past ASCII: a loop the compiler can run many bytes a
-// step, where almost every text looked at is ASCII throughout.
-bool allascii(std::string_view text)
-{
-    unsigned char bits = 0;
-    for (const char c : text)
-        bits |= static_cast<unsigned char>(c);
-    return bits < 0x80;
-}
-
-} // namespace
-
 bool TextLineViews::read(const std::filesystem::path& path)
 {
     bytes_.clear();
@@ -34,19 +20,19 @@ bool TextLineViews::read(const std::filesystem::path& path)
     bytes_ = std::move(*bytes);
     lines_ = split_line_views(bytes_);
     // A file of plain ASCII throughout, the usual case, is looked at once as a whole, not line by line.
-    if (allascii(bytes_))
+    if (all_ascii(bytes_))
         return true;
     // The converted lines share one buffer, each followed by a NUL, sized so that it never moves: a character of
     // CP932 takes at most three bytes of UTF-8. A line that would not fit all the same gets a string of its own.
     std::size_t room = 0;
     for (const std::string_view line : lines_)
-        if (!allascii(line))
+        if (!all_ascii(line))
             room += 3 * line.size() + 1;
     arena_.clear();
     arena_.reserve(room);
     std::string utf8;
     for (std::string_view& line : lines_) {
-        if (allascii(line))
+        if (all_ascii(line))
             continue;
         cp932_to_utf8_into(line, utf8);
         if (arena_.size() + utf8.size() + 1 > arena_.capacity()) {
