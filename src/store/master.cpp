@@ -204,7 +204,16 @@ void countindex(Database& db, int deleteshow_check)
     }
 }
 
-// The entries of an index's bytes; none when they hold more entries than the index may.
+// Entries [from, to) of an index's bytes decoded into those of `table`, which has room for them.
+void decodeentries(std::string_view bytes, std::vector<IndexRec>& table, std::size_t from, std::size_t to)
+{
+    platform::Record rec(kIndexRecordLength);
+    for (std::size_t i = from; i < to; ++i) {
+        loadrecord(rec, bytes, kIndexRecordLength, i);
+        decodeindexrec(rec, table[i]);
+    }
+}
+
 // The entries of an index's bytes, decoded into `reuse` (whose entries' strings keep their buffers, so that a reload
 // over a table of about the same size allocates little); nullopt, with `reuse` untouched, for too many entries.
 std::optional<std::vector<IndexRec>> indexentries(std::string_view bytes, std::vector<IndexRec>* reuse = nullptr)
@@ -218,11 +227,7 @@ std::optional<std::vector<IndexRec>> indexentries(std::string_view bytes, std::v
         table = std::move(*reuse);
     table.resize(count + 1);
     table[0] = IndexRec {};
-    platform::Record rec(kIndexRecordLength);
-    for (std::size_t i = 1; i <= count; ++i) {
-        loadrecord(rec, bytes, kIndexRecordLength, i);
-        decodeindexrec(rec, table[i]);
-    }
+    decodeentries(bytes, table, 1, count + 1);
     return table;
 }
 
@@ -346,9 +351,17 @@ bool loadmasterbytes(Database& db, std::string_view sys, std::string_view ind, i
     std::vector<IndexRec> index = std::move(db.index_table);
     db.index_table.clear();
     db.index_count = 0;
-    std::future<void> decoded = std::async(std::launch::async, [&index, ind] { index = *indexentries(ind, &index); });
+    const std::size_t count = ind.size() / kIndexRecordLength;
+    index.resize(count + 1);
+    index[0] = IndexRec {};
+    // In two halves, each on a thread of its own: the index has about three times the master's text to decode.
+    const std::size_t half = 1 + count / 2;
+    const auto decode = [&index, ind](std::size_t from, std::size_t to) { decodeentries(ind, index, from, to); };
+    std::future<void> first = std::async(std::launch::async, decode, 1, half);
+    std::future<void> second = std::async(std::launch::async, decode, half, count + 1);
     setmaster(db, sys, deleteshow_check);
-    decoded.get();
+    first.get();
+    second.get();
     setindex(db, std::move(index), deleteshow_check);
     return true;
 }
