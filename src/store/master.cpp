@@ -345,16 +345,16 @@ bool loadmasterbytes(Database& db, std::string_view sys, std::string_view ind, i
 {
     if (!usablesysbytes(sys) || !usableindbytes(ind))
         return false;
-    // The index decoded over its own table on a thread of its own, which nothing else touches meanwhile; the
+    // The index decoded over its own table on threads of their own, which nothing else touches meanwhile; the
     // master's load, finding no index loaded, leaves the index's letter counters to the index's set after it, as a
-    // start-up does. The future waits for its thread however this ends.
+    // start-up does. The futures wait for their threads however this ends.
     std::vector<IndexRec> index = std::move(db.index_table);
     db.index_table.clear();
     db.index_count = 0;
     const std::size_t count = ind.size() / kIndexRecordLength;
     index.resize(count + 1);
     index[0] = IndexRec {};
-    // In two halves, each on a thread of its own: the index has about three times the master's text to decode.
+    // In two halves: the index has about three times the master's text to decode.
     const std::size_t half = 1 + count / 2;
     const auto decode = [&index, ind](std::size_t from, std::size_t to) { decodeentries(ind, index, from, to); };
     std::future<void> first = std::async(std::launch::async, decode, 1, half);
