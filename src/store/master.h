@@ -53,8 +53,9 @@ LoadOutcome loadindfile(Database& db, int mode, const OptionsSource& options, pl
 // untouched, for bytes that hold no master (no valid header) or no index (empty, or too many entries).
 bool loadsysbytes(Database& db, std::string_view bytes, int deleteshow_check);
 bool loadindbytes(Database& db, std::string_view bytes, int deleteshow_check);
-// Both of a master and an index written together, the index decoded on other threads beside the master: the tables and counters as
-// loadsysbytes and then loadindbytes set them. False, with the tables untouched, when either would refuse its bytes.
+// Both of a master and an index written together, the index decoded on other threads beside the master: the tables and
+// counters as loadsysbytes and then loadindbytes set them. False, with the tables untouched, when either would refuse
+// its bytes.
 bool loadmasterbytes(Database& db, std::string_view sys, std::string_view ind, int deleteshow_check);
 // Whether loadsysbytes would load these bytes, and loadindbytes these: nothing is changed.
 bool usablesysbytes(std::string_view bytes);
