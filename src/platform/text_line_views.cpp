@@ -1,12 +1,35 @@
 // A CP932 text file's lines as UTF-8 views.
 #include "platform/text_line_views.h"
 
+#include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "platform/files.h"
 #include "platform/text.h"
 
 namespace platform {
+
+namespace {
+
+// The bytes of 0x80 or more, eight a step: each byte's top bit moved to its bottom, the eight summed into the top
+// byte by one product.
+std::size_t highbytes(std::string_view text)
+{
+    constexpr std::uint64_t kTopBits = 0x8080808080808080ULL;
+    std::size_t count = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        count += static_cast<std::size_t>((((word & kTopBits) >> 7) * 0x0101010101010101ULL) >> 56);
+    }
+    for (; i < text.size(); ++i)
+        count += static_cast<unsigned char>(text[i]) >> 7;
+    return count;
+}
+
+} // namespace
 
 bool TextLineViews::read(const std::filesystem::path& path)
 {
@@ -22,12 +45,13 @@ bool TextLineViews::read(const std::filesystem::path& path)
     // A file of plain ASCII throughout, the usual case, is looked at once as a whole, not line by line.
     if (all_ascii(bytes_))
         return true;
-    // The converted lines share one buffer, each followed by a NUL, sized so that it never moves: a character of
-    // CP932 takes at most three bytes of UTF-8. A line that would not fit all the same gets a string of its own.
+    // The converted lines share one buffer, each followed by a NUL, sized so that it never moves: a byte of 0x80 or
+    // more gives at most three bytes of UTF-8 (a half-width kana, a replacement character, a two-byte character with
+    // its second byte), any other byte one. A line that would not fit all the same gets a string of its own.
     std::size_t room = 0;
     for (const std::string_view line : lines_)
         if (!all_ascii(line))
-            room += 3 * line.size() + 1;
+            room += line.size() + 2 * highbytes(line) + 1;
     arena_.clear();
     arena_.reserve(room);
     std::string utf8;

@@ -229,6 +229,36 @@ TEST(TextFiles, LineViewsAreTheLinesReadAsText)
     EXPECT_TRUE(views.lines().empty());
 }
 
+// Lines of bytes that grow most in UTF-8 (half-width kana, bytes that convert to nothing, a lead byte before an ASCII
+// byte or at the end, two-byte characters) all fit the one buffer the converted lines share: each follows the one
+// before it there, after its NUL.
+TEST(TextFiles, ConvertedLinesShareOneBuffer)
+{
+    std::mt19937 random(20261215);
+    const std::string bytes_of[]
+        = { "\xb1", "\xdf", "\x80", "\xa0", "\xfd", "\xff", "\x81 ", "\x83\x41", "\x93\xfa", "\x81", "A", " ", "," };
+    std::string text;
+    for (int n = 0; n < 400; ++n) {
+        // A line of ASCII alone is viewed where it was read: each line has a kana.
+        text += "\xb6";
+        const int parts = static_cast<int>(random() % 60);
+        for (int k = 0; k < parts; ++k)
+            text += bytes_of[random() % std::size(bytes_of)];
+        text += "\r\n";
+    }
+    TempDir dir;
+    write_bytes(dir / "lines.txt", text);
+    platform::TextLineViews views;
+    ASSERT_TRUE(views.read(dir / "lines.txt"));
+    const std::optional<std::vector<std::string>> read = read_text_lines(dir / "lines.txt");
+    ASSERT_TRUE(read);
+    ASSERT_EQ(std::vector<std::string>(views.lines().begin(), views.lines().end()), *read);
+    for (std::size_t k = 1; k < views.lines().size(); ++k) {
+        const std::string_view before = views.lines()[k - 1];
+        EXPECT_EQ(views.lines()[k].data(), before.data() + before.size() + 1) << k;
+    }
+}
+
 // Random texts of line ends and bytes next to them, of every length around a word of eight bytes: a CR LF split
 // across two words, CR CR LF, LF CR, a line end first or last. An ASCII text is viewed in place as split_line_views
 // splits it; one with bytes past ASCII (0x8A and 0x8D are LF and CR with the top bit set) as the lines read as text.
