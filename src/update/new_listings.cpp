@@ -612,7 +612,6 @@ IndexMergeResult indexmergebytes(const store::Database& db, IndexMergeFiles file
     std::vector<store::DelAddRec>& added = p.added;
     std::vector<std::string>& added_codes = p.added_codes;
     std::vector<MergedEntry>& entries = p.entries;
-    entries.reserve(entries.size() + lines.size());
     CodeTable& entry_of = p.entry_of;
     bool removed = false;
     platform::Record record(kLength);
