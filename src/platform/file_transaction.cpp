@@ -619,16 +619,20 @@ void FileTransaction::write(const fs::path& file, std::string_view bytes)
     t.in_place = false;
 }
 
-void FileTransaction::write(const std::vector<std::pair<fs::path, std::string_view>>& files)
+void FileTransaction::keepforwrite(const std::vector<fs::path>& files)
 {
     checkopen();
     std::vector<fs::path> keys;
-    for (const auto& f : files) {
-        fs::path k = key(f.first);
-        if (std::find(keys.begin(), keys.end(), k) != keys.end())
-            throw std::invalid_argument("one file named twice in one write: " + k.string());
-        keys.push_back(std::move(k));
+    for (const fs::path& f : files) {
+        fs::path k = key(f);
+        if (std::find(keys.begin(), keys.end(), k) == keys.end())
+            keys.push_back(std::move(k));
     }
+    keepreplaced(keys);
+}
+
+void FileTransaction::keepreplaced(const std::vector<fs::path>& keys)
+{
     // What undoes each replacement, journalled at once: "new" for a file not there, else a side file that keeps the
     // old content, unless the transaction keeps it already.
     std::vector<Undo> undo;
@@ -671,6 +675,19 @@ void FileTransaction::write(const std::vector<std::pair<fs::path, std::string_vi
         t->state = states[i];
         t->in_place = false;
     }
+}
+
+void FileTransaction::write(const std::vector<std::pair<fs::path, std::string_view>>& files)
+{
+    checkopen();
+    std::vector<fs::path> keys;
+    for (const auto& f : files) {
+        fs::path k = key(f.first);
+        if (std::find(keys.begin(), keys.end(), k) != keys.end())
+            throw std::invalid_argument("one file named twice in one write: " + k.string());
+        keys.push_back(std::move(k));
+    }
+    keepreplaced(keys);
     // Each file flushed once it is in place and each folder once after: the journal undoes them all until commit()
     // drops it, so none needs its flush before the next one is written.
     std::set<fs::path> folders;

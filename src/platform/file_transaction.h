@@ -63,6 +63,12 @@ public:
     // std::invalid_argument when a file is named twice, and FileError when a file cannot be written or flushed (the
     // transaction is then still open).
     void write(const std::vector<std::pair<std::filesystem::path, std::string_view>>& files);
+    // What write() does first for these files, done ahead: their old contents kept as a replacement keeps them (a
+    // side file each, or "new"), in one journal write and one flush, so that a caller that knows which files it will
+    // replace (write whole, never change in place) can have that done while it makes their new bytes. A file named twice is kept once; one kept already
+    // costs nothing, and write() then journals nothing more for it. A file kept and never written stays as it was.
+    // Throws as keep().
+    void keepforwrite(const std::vector<std::filesystem::path>& files);
     // Replaces `to` whole with a copy of `from` (its old content kept first), through a temporary file and a rename.
     void copy(const std::filesystem::path& from, const std::filesystem::path& to);
     // Removes a file (its old content kept first, so a rollback brings it back); a file that is not there is no
@@ -126,6 +132,9 @@ private:
     // The side file for keepwhole: a hard link to the file when it is to be replaced and the folder allows one, else
     // a copy. Throws std::filesystem::filesystem_error when the copy cannot be made.
     static std::filesystem::path sidefile(const std::filesystem::path& file, bool replaced);
+    // Journals the replacement of each of these files (keys, each once) that the transaction does not keep whole
+    // yet, and tracks them as kept whole.
+    void keepreplaced(const std::vector<std::filesystem::path>& keys);
     // Appends the entries to the journal (made on the first) and flushes it once; throws FileError.
     void journal(const Undo& undo);
     void journal(std::vector<Undo> undo);

@@ -88,6 +88,20 @@ enum RefreshPasses : unsigned { kIndexPass = 1, kMasterPass = 2 };
 // failure or a stop leaves every file and the store as they were. What was passed over is said once at the end.
 MasterRefreshReport refresh(MasterRefreshContext& c, const fs::path& file, unsigned passes)
 {
+    // The files a refresh replaces have their old contents kept in the journal on a thread of their own while their
+    // new bytes are made: a stop or a failure before the write undoes that, and leaves them as they were. The
+    // transaction outlives the future, which waits for its thread however this ends.
+    const fs::path& dir = c.options.system_dir;
+    platform::FileTransaction transaction(dir);
+    std::vector<fs::path> replaced;
+    if (passes & kIndexPass) {
+        replaced.push_back(dir / "vemo.ind");
+        replaced.push_back(dir / "vemo.add");
+    }
+    if (passes & kMasterPass)
+        replaced.push_back(dir / "vemo.sys");
+    std::future<void> kept
+        = std::async(std::launch::async, [&transaction, &replaced] { transaction.keepforwrite(replaced); });
     // The index and the added list need nothing of the file: read on a thread of their own while it is.
     std::future<IndexMergeFiles> index_files;
     if (passes & kIndexPass)
@@ -108,7 +122,6 @@ MasterRefreshReport refresh(MasterRefreshContext& c, const fs::path& file, unsig
             std::launch::async, [&] { return sysfilebytes(c.db, c.options, source.stocks.lines, file, nullptr); });
     MasterRefreshReport report;
     report.bad_lines = std::move(source.bad_lines);
-    const fs::path& dir = c.options.system_dir;
     std::optional<IndexMergeResult> index;
     std::optional<std::string> master;
     if (passes & kIndexPass) {
@@ -124,7 +137,7 @@ MasterRefreshReport refresh(MasterRefreshContext& c, const fs::path& file, unsig
             c.display.line(*source.stocks.lines[n].code, static_cast<int>((n + 1) * 100 / source.stocks.lines.size()));
     }
     {
-        // The files are flushed side by side, under one journal entry.
+        // The files are written and flushed side by side, their old contents kept by then.
         std::vector<std::pair<fs::path, std::string_view>> files;
         if (index) {
             files.emplace_back(dir / "vemo.ind", index->index_bytes);
@@ -133,7 +146,7 @@ MasterRefreshReport refresh(MasterRefreshContext& c, const fs::path& file, unsig
         }
         if (master)
             files.emplace_back(dir / "vemo.sys", *master);
-        platform::FileTransaction transaction(dir);
+        kept.get();
         transaction.write(files);
         transaction.commit();
     }

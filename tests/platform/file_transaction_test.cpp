@@ -583,6 +583,45 @@ TEST_F(FileTransactionTest, SeveralFilesWrittenAtOnceStandOrFallTogether)
     }
 }
 
+// Files kept ahead of their write (one named twice, one not there yet, one kept and never written) stand or fall
+// with the write as if it had kept them itself; kept alone, nothing changes; no side file stays either way.
+TEST_F(FileTransactionTest, FilesKeptAheadOfTheirWriteStandOrFallWithIt)
+{
+    const struct {
+        const char* name;
+        bool write;
+        void (*end)(FileTransaction&);
+    } ends[] = {
+        { "commit", true, [](FileTransaction& t) { t.commit(); } },
+        { "rollback", true, [](FileTransaction& t) { EXPECT_TRUE(t.rollback().empty()); } },
+        { "destroyed without a commit", true, [](FileTransaction&) {} },
+        { "kept alone, committed", false, [](FileTransaction& t) { t.commit(); } },
+        { "kept alone, rolled back", false, [](FileTransaction& t) { EXPECT_TRUE(t.rollback().empty()); } },
+    };
+    for (const auto& e : ends) {
+        fs::remove(dir / "made.txt");
+        SetUp();
+        {
+            FileTransaction t;
+            t.keepforwrite(
+                { dir / "master.sys", dir / "made.txt", dir / "list.del", dir / "old.add", dir / "master.sys" });
+            // Kept, not yet changed.
+            EXPECT_EQ(read_bytes(dir / "master.sys"), "old master") << e.name;
+            if (e.write)
+                t.write({ { dir / "master.sys", "new master" }, { dir / "made.txt", "made" },
+                    { dir / "list.del", "new list" } });
+            e.end(t);
+        }
+        std::map<std::string, std::string> expected = before;
+        if (std::string_view(e.name) == "commit") {
+            expected["master.sys"] = "new master";
+            expected["made.txt"] = "made";
+            expected["list.del"] = "new list";
+        }
+        EXPECT_EQ(snapshot(dir.path()), expected) << e.name;
+    }
+}
+
 // A file named twice in one write is refused before anything changes.
 TEST_F(FileTransactionTest, AFileNamedTwiceInOneWriteChangesNothing)
 {
