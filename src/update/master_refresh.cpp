@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <future>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -106,11 +107,11 @@ MasterRefreshReport refresh(MasterRefreshContext& c, const fs::path& file, unsig
     std::future<IndexMergeFiles> index_files;
     if (passes & kIndexPass)
         index_files = std::async(std::launch::async, [&c] { return IndexMergeFiles(c.db, c.options); });
-    RefreshSource source;
-    readrefreshsource(file, source);
+    auto source = std::make_unique<RefreshSource>();
+    readrefreshsource(file, *source);
     // Each line's code and stock, worked out once for both passes: neither moves a stock within the master.
     store::StockRecordFinder finder(c.db);
-    for (SourceLine& line : source.stocks.lines) {
+    for (SourceLine& line : source->stocks.lines) {
         line.code = store::removeblanks(line.fields[0]);
         line.position = finder.find(store::padcode(*line.code));
     }
@@ -119,23 +120,26 @@ MasterRefreshReport refresh(MasterRefreshContext& c, const fs::path& file, unsig
     std::future<std::string> master_bytes;
     if (passes & kMasterPass)
         master_bytes = std::async(
-            std::launch::async, [&] { return sysfilebytes(c.db, c.options, source.stocks.lines, file, nullptr); });
+            std::launch::async, [&] { return sysfilebytes(c.db, c.options, source->stocks.lines, file, nullptr); });
     MasterRefreshReport report;
-    report.bad_lines = std::move(source.bad_lines);
+    report.bad_lines = std::move(source->bad_lines);
     std::optional<IndexMergeResult> index;
     std::optional<std::string> master;
     if (passes & kIndexPass) {
         c.display.caption(kIndRefreshText);
-        index = indexmergebytes(c.db, index_files.get(), source.stocks.lines, file, { .display = &c.display });
+        index = indexmergebytes(c.db, index_files.get(), source->stocks.lines, file, { .display = &c.display });
         report.not_in_master = index->skipped;
     }
     if (passes & kMasterPass) {
         c.display.caption(kSysRefreshText);
         master = master_bytes.get();
         // As sysfilebytes shows them, each line's code with the share done.
-        for (std::size_t n = 0; n < source.stocks.lines.size(); ++n)
-            c.display.line(*source.stocks.lines[n].code, static_cast<int>((n + 1) * 100 / source.stocks.lines.size()));
+        for (std::size_t n = 0; n < source->stocks.lines.size(); ++n)
+            c.display.line(
+                *source->stocks.lines[n].code, static_cast<int>((n + 1) * 100 / source->stocks.lines.size()));
     }
+    // The file's lines are done with: given back on a thread of their own while the disk takes the files.
+    std::future<void> freed = std::async(std::launch::async, [gone = std::move(source)]() mutable { gone.reset(); });
     {
         // The files are written and flushed side by side, their old contents kept by then.
         std::vector<std::pair<fs::path, std::string_view>> files;
