@@ -45,15 +45,12 @@ bool TextLineViews::read(const std::filesystem::path& path)
     // A file of plain ASCII throughout, the usual case, is looked at once as a whole, not line by line.
     if (all_ascii(bytes_))
         return true;
-    // The converted lines share one buffer, each followed by a NUL, sized so that it never moves: a byte of 0x80 or
-    // more gives at most three bytes of UTF-8 (a half-width kana, a replacement character, a two-byte character with
-    // its second byte), any other byte one. A line that would not fit all the same gets a string of its own.
-    std::size_t room = 0;
-    for (const std::string_view line : lines_)
-        if (!all_ascii(line))
-            room += line.size() + 2 * highbytes(line) + 1;
+    // The converted lines share one buffer, each followed by a NUL, sized for the whole file so that it never moves:
+    // a byte of 0x80 or more gives at most three bytes of UTF-8 (a half-width kana, a replacement character, a
+    // two-byte character with its second byte), any other byte one. A line that would not fit all the same gets a
+    // string of its own.
     arena_.clear();
-    arena_.reserve(room);
+    arena_.reserve(bytes_.size() + 2 * highbytes(bytes_) + lines_.size());
     std::string utf8;
     for (std::string_view& line : lines_) {
         if (all_ascii(line))

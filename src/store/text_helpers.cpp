@@ -340,15 +340,18 @@ std::string euctosjislong(std::string_view euc)
 
 std::optional<int> wholenumber16(std::string_view text)
 {
-    // One to five digits, the usual field, read as they stand: the general parse gives the same whole number.
-    if (!text.empty() && text.size() <= 5
-        && std::all_of(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) {
+    // One to five digits, the usual field, read as they stand in one pass: the general parse gives the same whole
+    // number.
+    if (!text.empty() && text.size() <= 5) {
         int whole = 0;
-        for (const char ch : text)
-            whole = whole * 10 + (ch - '0');
-        if (whole > std::numeric_limits<std::int16_t>::max())
-            return std::nullopt;
-        return whole;
+        bool digits = true;
+        for (const char ch : text) {
+            const unsigned digit = static_cast<unsigned char>(ch) - static_cast<unsigned>('0');
+            digits = digits && digit <= 9;
+            whole = whole * 10 + static_cast<int>(digit);
+        }
+        if (digits)
+            return whole > std::numeric_limits<std::int16_t>::max() ? std::nullopt : std::optional<int>(whole);
     }
     platform::Currency value;
     if (!platform::Currency::parse(removeblanks(text), value))

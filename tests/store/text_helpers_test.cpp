@@ -87,6 +87,10 @@ TEST(TextHelpers, WholeNumbersOfSixteenBits)
         { "2.5", 2 },
         { "1a", std::nullopt },
         { "a1", std::nullopt },
+        // The bytes just before "0" and just past "9".
+        { "/1", std::nullopt },
+        { "1:", std::nullopt },
+        { "9999 ", 9999 },
     };
     for (const auto& c : cases)
         EXPECT_EQ(wholenumber16(c.text), c.value) << "[" << c.text << "]";
