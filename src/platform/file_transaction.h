@@ -65,9 +65,9 @@ public:
     void write(const std::vector<std::pair<std::filesystem::path, std::string_view>>& files);
     // What write() does first for these files, done ahead: their old contents kept as a replacement keeps them (a
     // side file each, or "new"), in one journal write and one flush, so that a caller that knows which files it will
-    // replace (write whole, never change in place) can have that done while it makes their new bytes. A file named twice is kept once; one kept already
-    // costs nothing, and write() then journals nothing more for it. A file kept and never written stays as it was.
-    // Throws as keep().
+    // replace (write whole, never change in place) can have that done while it makes their new bytes. A file named
+    // twice is kept once; one kept already costs nothing, and write() then journals nothing more for it. A file kept
+    // and never written stays as it was. Throws as keep().
     void keepforwrite(const std::vector<std::filesystem::path>& files);
     // Replaces `to` whole with a copy of `from` (its old content kept first), through a temporary file and a rename.
     void copy(const std::filesystem::path& from, const std::filesystem::path& to);
