@@ -49,7 +49,6 @@ bool TextLineViews::read(const std::filesystem::path& path)
     // a byte of 0x80 or more gives at most three bytes of UTF-8 (a half-width kana, a replacement character, a
     // two-byte character with its second byte), any other byte one. A line that would not fit all the same gets a
     // string of its own.
-    arena_.clear();
     arena_.reserve(bytes_.size() + 2 * highbytes(bytes_) + lines_.size());
     std::string utf8;
     for (std::string_view& line : lines_) {

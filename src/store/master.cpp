@@ -126,9 +126,9 @@ void countmaster(Database& db, int deleteshow_check)
     }
 }
 
-// The tables of a master's bytes: false, with the tables untouched, when the bytes hold no valid header.
 void countindex(Database& db, int deleteshow_check);
 
+// The tables of a master's bytes: false, with the tables untouched, when the bytes hold no valid header.
 bool setmaster(Database& db, std::string_view bytes, int deleteshow_check)
 {
     if (!usablesysbytes(bytes))

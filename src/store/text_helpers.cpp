@@ -136,7 +136,8 @@ std::size_t splitatcommas(std::string_view line, std::string_view* out)
 
 std::size_t appendcommafields(std::string_view line, std::vector<std::string_view>& out)
 {
-    // As splitfieldviews splits a line: into room kept by the thread for a line of up to 4 KB, else at its length.
+    // A line of up to 4 KB is split once into room for a field per byte, kept by the thread, and its fields copied
+    // out at their count; a longer one has its commas counted first.
     constexpr std::size_t kRoomBytes = 4096;
     thread_local std::vector<std::string_view> room;
     if (line.size() < kRoomBytes) {
@@ -153,22 +154,11 @@ std::size_t appendcommafields(std::string_view line, std::vector<std::string_vie
 
 std::vector<std::string_view> splitfieldviews(std::string_view text, std::string_view separator)
 {
+    std::vector<std::string_view> out;
     if (separator == ",") {
-        // A line of up to 4 KB is split once into room for a field per byte, kept by the thread, and its fields
-        // copied out at their count; a longer one has its commas counted first.
-        constexpr std::size_t kRoomBytes = 4096;
-        thread_local std::vector<std::string_view> room;
-        if (text.size() < kRoomBytes) {
-            if (room.size() < text.size() + 1)
-                room.resize(kRoomBytes + 1);
-            return std::vector<std::string_view>(
-                room.begin(), room.begin() + static_cast<std::ptrdiff_t>(splitatcommas(text, room.data())));
-        }
-        std::vector<std::string_view> out(1 + static_cast<std::size_t>(std::count(text.begin(), text.end(), ',')));
-        splitatcommas(text, out.data());
+        appendcommafields(text, out);
         return out;
     }
-    std::vector<std::string_view> out;
     if (separator.size() == 1)
         out.reserve(1 + static_cast<std::size_t>(std::count(text.begin(), text.end(), separator[0])));
     split_into(text, separator, false, [&](int, std::string_view field) { out.push_back(field); });

@@ -153,16 +153,13 @@ int integerfield(std::string_view text, std::string_view line)
     return *value;
 }
 
-// Text of bytes below 0x80 alone: its own CP932 and UTF-8, a byte a character.
-bool plainascii(std::string_view text) { return platform::all_ascii(text); }
-
 std::string namefield(std::string_view name) { return platform::cp932_to_utf8(platform::to_field(name, kNameWidth)); }
 
 // namefield into a string that keeps its buffer: plain ASCII is its own CP932, a byte a character, none of them a
 // lead byte, so the field is the name cut or filled with blanks to its width.
 void namefieldinto(std::string_view name, std::string& out)
 {
-    if (!plainascii(name)) {
+    if (!platform::all_ascii(name)) {
         out = namefield(name);
         return;
     }
@@ -574,7 +571,7 @@ IndexMergeFiles::IndexMergeFiles(const store::Database& db, const store::StoreOp
         // A code field of plain ASCII is its own text: its blanks left out and the rest filled up with blanks, as
         // padcode(removeblanks()) makes it, in a string too short to take memory.
         const std::string_view field = oldrecord(r).substr(100, 8);
-        if (plainascii(field)) {
+        if (platform::all_ascii(field)) {
             code.clear();
             for (const char ch : field)
                 if (ch != ' ')
@@ -685,7 +682,7 @@ IndexMergeResult indexmergebytes(const store::Database& db, IndexMergeFiles file
             reading = texts[static_cast<std::size_t>(e.line)].reading;
         } else {
             const std::string_view field = oldrecord(e.record).substr(50, 50);
-            if (plainascii(field)) {
+            if (platform::all_ascii(field)) {
                 reading = field;
             } else {
                 record.bytes().assign(oldrecord(e.record));

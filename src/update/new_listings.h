@@ -165,9 +165,9 @@ public:
     IndexMergeFiles(IndexMergeFiles&&) noexcept;
     IndexMergeFiles& operator=(IndexMergeFiles&&) noexcept;
     ~IndexMergeFiles();
-    struct Parts;
 
 private:
+    struct Parts;
     friend IndexMergeResult indexmergebytes(const store::Database&, IndexMergeFiles, const std::vector<SourceLine>&,
         const std::filesystem::path&, const IndexMerge&);
     std::unique_ptr<Parts> parts_;
