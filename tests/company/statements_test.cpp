@@ -706,9 +706,9 @@ TEST(StatementRun, WholeWrongAnswersLeaveTheFileAsItWas)
             EXPECT_FALSE(report.rebuilt);
             EXPECT_EQ(report.written, 0);
             EXPECT_EQ(server.requests().size(), 2 * stockpaths(source, "IBM").size()) << "each page asked once";
-            EXPECT_EQ(read_bytes(f.acc()), old);
+            EXPECT_TRUE(read_bytes(f.acc()) == old);
             EXPECT_EQ(f.db.acc_header, before.acc_header);
-            EXPECT_EQ(f.db.acc_table, before.acc_table);
+            EXPECT_TRUE(f.db.acc_table == before.acc_table);
             EXPECT_EQ(company::statementreporttext(report),
                 "決算情報を1件も取得できませんでした。vemo."
                 "accは変更していません。\r\nページを取得できなかった銘柄（2件）："
@@ -739,8 +739,8 @@ TEST(StatementRun, AFailedStockKeepsItsOlderEntry)
         ASSERT_TRUE(report.rebuilt);
         EXPECT_EQ(report.entries, 2);
         EXPECT_EQ(report.kept, std::vector<std::string> { "KO" });
-        EXPECT_EQ(read_bytes(f.acc()), read_bytes(reference.acc()));
-        EXPECT_EQ(f.db.acc_table, reference.db.acc_table);
+        EXPECT_TRUE(read_bytes(f.acc()) == read_bytes(reference.acc()));
+        EXPECT_TRUE(f.db.acc_table == reference.db.acc_table);
         EXPECT_EQ(company::statementreporttext(report),
             "ページを取得できなかった銘柄（1件）：\r\nKO：正しい応答がありませんでした（HTTP 404）\r\n"
             "以前のデータを残した銘柄（1件）：\r\nKO");
