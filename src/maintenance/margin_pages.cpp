@@ -164,7 +164,7 @@ std::vector<MarginPageMessage> marginpagemessages(const MarginPageReport& report
     if (report.host_down)
         return { { "信用残データのサイト（" + report.host + "）から" + std::to_string(kMarginPageHostDownAfter)
                 + "銘柄続けてページを取得できなかったため、取得を中止しました。" + report.file.filename().string()
-                + "は変更していません。" + last_failure,
+                + "は変更していません。\r\n最後の失敗：" + report.failed.back(),
             true } };
     std::string first = "信用残データを" + std::to_string(report.written) + "／" + std::to_string(report.requested)
         + "銘柄取得しました。";

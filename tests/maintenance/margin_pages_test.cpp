@@ -279,8 +279,7 @@ TEST(MarginPageRun, HostDownStopAndNoSiteKeepTheEarlierFile)
             "信用残データのサイト（" + update::sitehost(server.url(""))
                 + "）から10銘柄続けてページを取得できなかったため、取得を中止しました。S20240116."
                   "txtは変更していません。"
-                  "\r\n取得元："
-                + update::sitehost(server.url("")) + "\r\n最後の失敗：M010：正しい応答がありませんでした（HTTP 404）");
+                  "\r\n最後の失敗：M010：正しい応答がありませんでした（HTTP 404）");
     }
     {
         server.serve(quotepath("M001"), { 200, page({ row({ { 26, "1" }, { 27, "2" } }) }) });
