@@ -29,13 +29,18 @@ struct CompanyDownloadReport {
     bool refused = false; // the code box or the code list gave nothing to fetch; its message was shown
     int fetched = 0; // texts written
     std::vector<std::string> failed; // "code：reason" of each page not fetched
+    // The code-list run ended early: update::kHostDownAfter pages in a row failed, or so many in all that
+    // update::toomanyfailures gives the host up, as every download does.
+    bool host_down = false;
+    bool too_many = false;
 };
 
 // Fetches the pages of `kind` (0..3) for the code in `field`, or for every line of nikkei/accountfile.txt that
 // reads as a number when `field` is kAccountFileKeyword; other lines are passed over but counted for the progress.
 // Codes are found with findstockrecord (no stock slot moves); a code the master does not hold is named as such and
 // skipped. An empty field, a field that is no number and a missing code list are refused with one message each;
-// the pages that failed keep their old texts and are named together once at the end.
+// the pages that failed keep their old texts and are named together once at the end, with the host and why the
+// run ended when it gave the host up.
 CompanyDownloadReport download(const store::Database& db, std::string_view field, int kind, CompanyDownloadJob& job);
 
 // One stock's page of `kind`: the progress (`position` of `count`), then the fetch and its text.

@@ -18,6 +18,7 @@
 #include "platform/text_line_views.h"
 #include "store/company_files.h"
 #include "store/file_records.h"
+#include "store/lookups.h"
 #include "store/sorts.h"
 #include "store/text_helpers.h"
 
@@ -127,6 +128,18 @@ int companyfilelines(const std::vector<std::string_view>& lines, std::size_t fie
     return kept;
 }
 
+std::vector<std::string> withentries(
+    const std::vector<std::string>& codes, const std::function<int(std::string& code)>& find)
+{
+    std::vector<std::string> found;
+    for (const std::string& code : codes) {
+        std::string probe = code;
+        if (find(probe) != store::kNoValue)
+            found.push_back(code);
+    }
+    return found;
+}
+
 void writecompanyfile(
     const std::filesystem::path& path, const platform::Record& header, const std::vector<platform::Record>& entries)
 {
@@ -138,7 +151,7 @@ void writecompanyfile(
 }
 
 int accfilemake(store::Database& db, const std::filesystem::path& system_dir, const std::filesystem::path& program_dir,
-    std::vector<std::string>& skipped)
+    std::vector<std::string>& skipped, const std::vector<std::string>& carry)
 {
     platform::TextLineViews lines;
     if (!lines.read(program_dir / kAccountWorkFile))
@@ -171,22 +184,24 @@ int accfilemake(store::Database& db, const std::filesystem::path& system_dir, co
             return std::string();
         },
         skipped);
+    const int entries = kept
+        + carryentries(carry, db.acc_table, table, [&](std::string& code) { return store::findaccrecord(db, code); });
     table.emplace_back();
 
     store::Database built;
     built.acc_header = db.acc_header;
-    built.acc_header.count = static_cast<std::int16_t>(kept);
+    built.acc_header.count = static_cast<std::int16_t>(entries);
     built.acc_table = std::move(table);
     store::sortacctable(built);
 
     std::vector<platform::Record> records;
-    records.reserve(static_cast<std::size_t>(kept));
-    for (int i = 1; i <= kept; ++i)
+    records.reserve(static_cast<std::size_t>(entries));
+    for (int i = 1; i <= entries; ++i)
         records.push_back(store::encodeaccrec(built.acc_table[static_cast<std::size_t>(i)]));
     writecompanyfile(system_dir / store::kAccFileName, store::encodeaccheader(built.acc_header), records);
     db.acc_header = std::move(built.acc_header);
     db.acc_table = std::move(built.acc_table);
-    return kept;
+    return entries;
 }
 
 } // namespace company

@@ -4,13 +4,16 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/recordfile.h"
+#include "store/bar.h"
 #include "store/database.h"
+#include "store/text_helpers.h"
 
 namespace company {
 
@@ -33,6 +36,37 @@ int companyfilelines(const std::vector<std::string_view>& lines, std::size_t fie
 void writecompanyfile(
     const std::filesystem::path& path, const platform::Record& header, const std::vector<platform::Record>& entries);
 
+// The codes of `codes` that `find` locates (a position, or store::kNoValue), in their order: the stocks whose
+// entry a rebuild can carry over. `find` may change the probe it is given.
+std::vector<std::string> withentries(
+    const std::vector<std::string>& codes, const std::function<int(std::string& code)>& find);
+
+// Appends to `table` (its entries after element 0, as a rebuild made them) the entry of `old` that `find` locates
+// for each code of `carry` that no entry of `table` holds, while the table has room (kCompanyFileMostEntries).
+// Returns how many were appended.
+template <typename Rec>
+int carryentries(const std::vector<std::string>& carry, const std::vector<Rec>& old, std::vector<Rec>& table,
+    const std::function<int(std::string& code)>& find)
+{
+    if (carry.empty())
+        return 0;
+    std::set<std::string> held;
+    for (std::size_t i = 1; i < table.size(); ++i)
+        held.insert(store::removeblanks(table[i].code));
+    int added = 0;
+    for (const std::string& code : carry) {
+        std::string probe = code;
+        const int at = find(probe);
+        if (at == store::kNoValue || static_cast<std::size_t>(at) >= old.size() || held.contains(probe)
+            || table.size() > static_cast<std::size_t>(kCompanyFileMostEntries))
+            continue;
+        table.push_back(old[static_cast<std::size_t>(at)]);
+        held.insert(probe);
+        ++added;
+    }
+    return added;
+}
+
 // The work file of the statement downloads, in the program folder.
 inline constexpr std::string_view kAccountWorkFile = "yahoo/AccountHtm.txt";
 // The statement line's fields.
@@ -42,10 +76,11 @@ inline constexpr std::size_t kAccountLineFields = 118;
 // cut to 8 characters; periods 0 to 3 of the thirty series from the line's fields; the fixed zeros and periods 4
 // and 5 are 0), sorted by code; the count is the number of entries kept, so no empty entry is written. A line
 // whose date field is no date or whose value field is no number within the currency range is skipped and named
-// in `skipped`. The header's other bytes are kept from acc_header. On success acc_header and acc_table hold what
-// the file holds and the count is returned; a missing work file or a failed write (platform::FileError, thrown)
-// leaves the file and the table as they were.
+// in `skipped`. Each code of `carry` (blank-free) without a line of its own keeps its entry of acc_table: a stock
+// the run could not fetch is not dropped. The header's other bytes are kept from acc_header. On success
+// acc_header and acc_table hold what the file holds and the count is returned; a missing work file or a failed
+// write (platform::FileError, thrown) leaves the file and the table as they were.
 int accfilemake(store::Database& db, const std::filesystem::path& system_dir, const std::filesystem::path& program_dir,
-    std::vector<std::string>& skipped);
+    std::vector<std::string>& skipped, const std::vector<std::string>& carry = {});
 
 } // namespace company

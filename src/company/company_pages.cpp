@@ -30,6 +30,11 @@ constexpr int kMaxBlankRun = 3;
 
 std::string companypagetext(std::string_view page, std::string_view marker, bool keep_all)
 {
+    return companypagetextmarked(page, marker, keep_all).value_or(std::string());
+}
+
+std::optional<std::string> companypagetextmarked(std::string_view page, std::string_view marker, bool keep_all)
+{
     std::string flat;
     flat.reserve(page.size());
     for (char c : page)
@@ -69,6 +74,8 @@ std::string companypagetext(std::string_view page, std::string_view marker, bool
             started = true;
         buffer.clear();
     }
+    if (!keep_all && !started)
+        return std::nullopt;
     return out;
 }
 
@@ -147,11 +154,16 @@ CompanyPageResult noteinfoget(const store::Database& db, int stock, int kind, co
 
     const CompanyPageKind& k = pagekind(kind);
     const std::string sjis = k.euc ? store::euctosjislong(page.body) : page.body;
-    const std::string text = companypagetext(platform::cp932_to_utf8(sjis), job.marker, k.keep_all);
+    const std::optional<std::string> text
+        = companypagetextmarked(platform::cp932_to_utf8(sjis), job.marker, k.keep_all);
+    if (!text)
+        return { false,
+            update::sitehost(serverof(job.sites, kind)) + "：ページに「" + std::string(job.marker)
+                + "」の行がありません（会社情報のページではありません）" };
     const std::filesystem::path file = noteviewfile(job.program_dir, kind, code);
     try {
         std::filesystem::create_directories(file.parent_path());
-        platform::write_file_atomically(file, platform::utf8_to_cp932(text));
+        platform::write_file_atomically(file, platform::utf8_to_cp932(*text));
     } catch (const platform::FileError& e) {
         return { false, e.what() };
     } catch (const std::filesystem::filesystem_error&) {

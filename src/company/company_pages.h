@@ -5,6 +5,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,9 @@ inline constexpr std::string_view kQuotePageMarker = "株価サーチ：";
 // kept only after the first one that begins with `marker` (that line itself not). The page's CR, LF and TAB
 // characters are dropped first, so a page reads the same whatever its line ends.
 std::string companypagetext(std::string_view page, std::string_view marker, bool keep_all);
+// The same, nothing when the page is to be kept from its start marker (not `keep_all`) and no line begins with it:
+// such a page is not the company's page (an error page answered with 200, a changed layout).
+std::optional<std::string> companypagetextmarked(std::string_view page, std::string_view marker, bool keep_all);
 
 // The page kinds, by kind number; each kind's text is the note window's view of the same number (note_views.h).
 struct CompanyPageKind {
@@ -85,8 +89,8 @@ struct CompanyPageResult {
 // Fetches page `kind` (0..3) of the stock at `stock` in stock_table and writes its text whole, as CP932 with CR LF,
 // to nikkei/<folder>/<code>.txt (the folder made when missing). The page stays in memory: no work file is written.
 // Kind 0 is turned from EUC-JP into Shift_JIS first. A server not set, a code that cannot name a file, a fetch that
-// failed or a text that could not be written leaves the old text as it was and returns the reason. Shows no
-// message.
+// failed, a page of kinds 1 to 3 without the start marker or a text that could not be written leaves the old text
+// as it was and returns the reason. Shows no message.
 CompanyPageResult noteinfoget(const store::Database& db, int stock, int kind, const CompanyPageJob& job);
 
 } // namespace company

@@ -16,6 +16,7 @@
 #include "platform/text_line_views.h"
 #include "store/company_files.h"
 #include "store/file_records.h"
+#include "store/lookups.h"
 #include "store/sorts.h"
 #include "store/text_helpers.h"
 #include "update/internet_update.h"
@@ -33,6 +34,8 @@ constexpr std::string_view kZaimuPageWorkFile = "yahoo/zaimudatax.txt";
 constexpr std::string_view kZaimuTextWorkFile = "yahoo/zaimudata.txt";
 constexpr std::string_view kZaimuNikkeiPageCode = "998407";
 constexpr std::size_t kFinSortKeyBytes = 8;
+// A batch is asked for this many times in all before it is given up.
+constexpr int kIndicatorAttempts = 3;
 
 struct IndicatorLabel {
     std::string_view label;
@@ -282,6 +285,7 @@ IndicatorFind zaimufind(
                 = p + 1 < pieces.size() ? platform::cp932_to_utf8(piecehead(pieces[p + 1])) : std::string();
             const IndicatorLabel& label = kIndicatorLabels[l];
             find.values[l] = accnumparse(label.from_sixth ? platform::mid_chars(value, 6) : value, label.fallback);
+            find.labelled = true;
             done = l == labels.size() - 1;
         }
         if (done)
@@ -291,24 +295,30 @@ IndicatorFind zaimufind(
     return find;
 }
 
-void zaimuparse(IndicatorJob& job, std::string_view page)
+std::vector<std::string> zaimuparse(IndicatorJob& job, std::string_view page)
 {
     const std::vector<std::string_view> lines = platform::split_line_views(page);
     const fs::path work = job.program_dir / kIndicatorWorkFile;
     fs::create_directories(work.parent_path());
     // The page's lines are appended at once: one opening of the work file a page, not one a stock.
     std::vector<std::string> found;
+    std::vector<std::string> unlabelled;
     for (int i = job.zaimupos; i <= job.zaimupos + job.zaimuspan; ++i) {
         const std::string code = stockcode(job.db, i);
         const IndicatorFind find = zaimufind(lines, job.zaimuline, code);
         job.zaimuline = find.next_line;
-        if (find.found)
+        // A block that names the code but none of the labels (a changed page) holds no indicator: its line would
+        // be the defaults only.
+        if (find.found && find.labelled)
             found.push_back(indicatorline(code, find.values));
+        else if (find.found)
+            unlabelled.push_back(code);
     }
     if (found.empty())
-        return;
+        return unlabelled;
     platform::append_text_lines(work, found);
     job.accountcount += static_cast<int>(found.size());
+    return unlabelled;
 }
 
 std::optional<std::string> zaimuquoteget(IndicatorJob& job, std::string_view codes, std::string& reason)
@@ -321,7 +331,7 @@ std::optional<std::string> zaimuquoteget(IndicatorJob& job, std::string_view cod
     };
     yield();
     const update::PageFetch fetched
-        = update::pagefetch(job.http, zaimuurl(job.site.site, codes), job.site.options, yield);
+        = update::pagefetch(job.http, zaimuurl(job.site.site, codes), job.site.options, yield, {}, 1);
     if (!fetched.ok) {
         reason = fetched.reason;
         return std::nullopt;
@@ -341,21 +351,27 @@ void zaimuget(IndicatorJob& job)
     const std::optional<std::string> page = zaimuquoteget(job, codes, reason);
     job.failed_fetches = page ? 0 : job.failed_fetches + 1;
     job.zaimuline = 1;
+    std::vector<std::string> unlabelled;
     if (page)
-        zaimuparse(job, *page);
+        unlabelled = zaimuparse(job, *page);
     if (job.accountcount != before) {
         job.zaimuretry = 0;
         job.zaimupos = start + job.zaimuspan;
+        job.lost.insert(job.lost.end(), unlabelled.begin(), unlabelled.end());
         return;
     }
-    if (++job.zaimuretry < 3) {
+    if (++job.zaimuretry < kIndicatorAttempts) {
         job.zaimupos = start - 1;
         return;
     }
     job.zaimuretry = 0;
     job.zaimupos = start + job.zaimuspan;
+    for (int i = start; i <= job.zaimupos; ++i)
+        job.lost.push_back(stockcode(job.db, i));
     job.given_up.push_back(stockcode(job.db, start) + "-" + stockcode(job.db, job.zaimupos) + "："
-        + (page ? std::string("ページに銘柄がありません") : reason));
+        + (!page                     ? reason
+                : unlabelled.empty() ? std::string("ページに銘柄がありません")
+                                     : std::string("ページに財務指標の項目がありません")));
 }
 
 void zaimucleanup(const fs::path& program_dir)
@@ -365,8 +381,8 @@ void zaimucleanup(const fs::path& program_dir)
         fs::remove(program_dir / file, ignored);
 }
 
-int finfilemake(
-    store::Database& db, const fs::path& system_dir, const fs::path& program_dir, std::vector<std::string>& skipped)
+int finfilemake(store::Database& db, const fs::path& system_dir, const fs::path& program_dir,
+    std::vector<std::string>& skipped, const std::vector<std::string>& carry)
 {
     platform::TextLineViews lines;
     if (!lines.read(program_dir / kIndicatorWorkFile))
@@ -391,25 +407,27 @@ int finfilemake(
             return std::string();
         },
         skipped);
+    const int entries = kept
+        + carryentries(carry, db.fin_table, table, [&](std::string& code) { return store::findfinrecord(db, code); });
     table.emplace_back();
 
     store::Database built;
     built.fin_header = db.fin_header;
-    built.fin_header.count = static_cast<std::int16_t>(kept);
-    built.fin_table = sortedfinentries(std::move(table), kept);
+    built.fin_header.count = static_cast<std::int16_t>(entries);
+    built.fin_table = sortedfinentries(std::move(table), entries);
 
     // The file's bytes made in one buffer through one record, not a record per entry.
     std::string bytes = store::encodefinheader(built.fin_header).bytes();
-    bytes.reserve(store::kFinRecordLength * (static_cast<std::size_t>(kept) + 1));
+    bytes.reserve(store::kFinRecordLength * (static_cast<std::size_t>(entries) + 1));
     platform::Record record(store::kFinRecordLength);
-    for (int i = 1; i <= kept; ++i) {
+    for (int i = 1; i <= entries; ++i) {
         store::encodefinrec(built.fin_table[static_cast<std::size_t>(i)], record);
         bytes += record.bytes();
     }
     platform::write_file_atomically(system_dir / store::kFinFileName, bytes);
     db.fin_header = std::move(built.fin_header);
     db.fin_table = std::move(built.fin_table);
-    return kept;
+    return entries;
 }
 
 IndicatorReport zaimurun(IndicatorJob& job)
@@ -426,6 +444,7 @@ IndicatorReport zaimurun(IndicatorJob& job)
     job.zaimuretry = 0;
     job.failed_fetches = 0;
     job.given_up.clear();
+    job.lost.clear();
     const fs::path work = job.program_dir / kIndicatorWorkFile;
     fs::create_directories(work.parent_path());
     fs::remove(work);
@@ -445,7 +464,8 @@ IndicatorReport zaimurun(IndicatorJob& job)
     report.written = job.accountcount;
     report.given_up = job.given_up;
     if (!report.stopped && !report.host_down && report.written > 0) {
-        report.entries = finfilemake(job.db, job.system_dir, job.program_dir, report.skipped);
+        report.kept = withentries(job.lost, [&](std::string& code) { return store::findfinrecord(job.db, code); });
+        report.entries = finfilemake(job.db, job.system_dir, job.program_dir, report.skipped, report.kept);
         store::loadfinfile(job.db, job.system_dir);
         chart::refreshfinslots(job.db);
         report.rebuilt = true;
@@ -468,6 +488,8 @@ std::string indicatorreporttext(const IndicatorReport& report)
         text = "財務指標を1件も取得できませんでした。vemo.finは変更していません。";
     if (!report.given_up.empty())
         text += (text.empty() ? "" : "\r\n") + reportlisttext("取得できなかった銘柄の範囲", report.given_up);
+    if (!report.kept.empty())
+        text += (text.empty() ? "" : "\r\n") + reportlisttext("以前のデータを残した銘柄", report.kept);
     if (!report.skipped.empty())
         text += (text.empty() ? "" : "\r\n") + reportlisttext("vemo.finに入れなかった行", report.skipped);
     return text;

@@ -55,6 +55,7 @@ std::optional<std::string> zaimupagecode(std::string_view piece);
 // counts; "998407" for 1001), and from that line on the labels fill its values until 単元株数 ends it.
 struct IndicatorFind {
     bool found = false;
+    bool labelled = false; // at least one label was read for the stock: a block without any gives no line
     IndicatorValues values = indicatordefaults();
     int next_line = 1; // where the next stock's search begins: the line of 単元株数, or 1 at the page's end
 };
@@ -82,27 +83,30 @@ struct IndicatorJob {
     int accountcount = 0; // lines appended to the work file in this run
     int failed_fetches = 0; // requests in a row that got no page
     std::vector<std::string> given_up {}; // batches without a line in three attempts, "first-last：reason"
+    std::vector<std::string> lost {}; // codes without a line for want of a page or of its labels, in master order
 };
 
-// One batch: the stocks from zaimupos + 1, three attempts, then zaimupos moved past it. Throws update::RunStopped
-// when the progress asks to stop and platform::FileError when a line cannot be appended.
+// One batch: the stocks from zaimupos + 1, asked for once per attempt (three attempts), then zaimupos moved past it.
+// Throws update::RunStopped when the progress asks to stop and platform::FileError when a line cannot be appended.
 void zaimuget(IndicatorJob& job);
-// Shows the progress and fetches the detail page of the code list; the page converted to Shift_JIS, or nothing
-// when no page arrived in three attempts (the reason in `reason`).
+// Shows the progress and asks once for the detail page of the code list (the batch's attempts are the retries);
+// the page converted to Shift_JIS, or nothing when it did not arrive (the reason in `reason`).
 std::optional<std::string> zaimuquoteget(IndicatorJob& job, std::string_view codes, std::string& reason);
-// Appends a line to the work file for each stock of the batch found on the page (Shift_JIS).
-void zaimuparse(IndicatorJob& job, std::string_view page);
+// Appends a line to the work file for each stock of the batch found on the page (Shift_JIS) with at least one of
+// the labels; returns the codes found without any.
+std::vector<std::string> zaimuparse(IndicatorJob& job, std::string_view page);
 // Removes yahoo/zaimudata.txt and yahoo/zaimudatax.txt (written by earlier versions; the page now stays in memory)
 // and yahoo/ZaimuHtm.txt.
 void zaimucleanup(const std::filesystem::path& program_dir);
 
 // Rebuilds system_dir/"vemo.fin" from program_dir/yahoo/ZaimuHtm.txt: every kept line gives one entry (its code
 // cut to 8 characters), sorted by code; the count is the number of entries kept, so no empty entry is written. A
-// line whose value field is no number within the currency range is skipped and named in `skipped`. The header's
-// other bytes are kept from fin_header. On success fin_header and fin_table hold what the file holds and the count
-// is returned; a missing work file or a failed write (platform::FileError, thrown) leaves both as they were.
+// line whose value field is no number within the currency range is skipped and named in `skipped`. Each code of
+// `carry` (blank-free) without a line of its own keeps its entry of fin_table. The header's other bytes are kept
+// from fin_header. On success fin_header and fin_table hold what the file holds and the count is returned; a
+// missing work file or a failed write (platform::FileError, thrown) leaves both as they were.
 int finfilemake(store::Database& db, const std::filesystem::path& system_dir, const std::filesystem::path& program_dir,
-    std::vector<std::string>& skipped);
+    std::vector<std::string>& skipped, const std::vector<std::string>& carry = {});
 
 struct IndicatorReport {
     int written = 0; // lines appended (accountcount)
@@ -113,13 +117,14 @@ struct IndicatorReport {
     std::string site_missing; // the message when the server is not set; nothing was asked
     std::vector<std::string> given_up; // batches given up
     std::vector<std::string> skipped; // lines of the work file that gave no entry
+    std::vector<std::string> kept; // codes without a line whose older entry the rebuilt vemo.fin carries over
 };
 
 // The indicator run over the master: removes the work file, asks for every batch, then, unless the run was stopped,
 // the host was taken as down (update::kHostDownAfter requests in a row without a page) or no line was written,
 // rebuilds vemo.fin, reloads it and refreshes the chart, second and working slots' values; the work files are
-// removed in every case. Throws platform::FileError when the work file or vemo.fin cannot be written (vemo.fin
-// and fin_table are then as they were).
+// removed in every case. A stock of a batch given up, or found without any label, keeps its entry of fin_table. Throws
+// platform::FileError when the work file or vemo.fin cannot be written (vemo.fin and fin_table are then as they were).
 IndicatorReport zaimurun(IndicatorJob& job);
 
 // What the caller shows once after a run: "" when nothing needs saying.

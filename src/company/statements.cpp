@@ -14,6 +14,7 @@
 #include "platform/profile_file.h"
 #include "platform/text.h"
 #include "store/company_files.h"
+#include "store/lookups.h"
 #include "store/text_helpers.h"
 #include "update/internet_update.h"
 #include "update/intraday_quotes.h"
@@ -30,6 +31,7 @@ constexpr std::string_view kStatementNoDate = "2000/01";
 constexpr std::string_view kStatementNoNumber = "0";
 constexpr std::string_view kOldPageWorkFile = "yahoo/accountdatax.txt";
 constexpr std::string_view kOldTextWorkFile = "yahoo/accountdata.txt";
+constexpr std::string_view kNoStatementLabels = "ページに決算情報の項目がありません";
 
 bool isstatementdigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -46,6 +48,7 @@ struct FirstRow {
     HeadTest test;
     std::array<int, 3> offsets; // value lines below the label line, one per value
     int field; // the first value's field
+    std::string_view unless = {}; // a head that begins with this is another row's ("" none)
 };
 
 struct FirstPageLayout {
@@ -66,7 +69,7 @@ constexpr auto kIndependentRows = std::to_array<FirstRow>({
     { "1株当り株主資本", HeadTest::Begins, { 7, 14, 21 }, 21 },
     { "発行済み株式総数", HeadTest::Begins, { 13, 26, 39 }, 24 },
     { "総資産", HeadTest::Exact, { 13, 26, 39 }, 27 },
-    { "株主資本", HeadTest::BeginsFourOrSix, { 13, 26, 39 }, 30 },
+    { "株主資本", HeadTest::BeginsFourOrSix, { 13, 26, 39 }, 30, "株主資本比率" },
     { "資本金", HeadTest::Begins, { 13, 26, 39 }, 33 },
     { "有利子負債", HeadTest::Begins, { 13, 26, 39 }, 36 },
     { "繰越損益", HeadTest::Begins, { 13, 26, 39 }, 39 },
@@ -84,7 +87,7 @@ constexpr auto kConsolidatedRows = std::to_array<FirstRow>({
     { "1株当り当期利益", HeadTest::Begins, { 5, 10, 15 }, 66 },
     { "1株当り株主資本", HeadTest::Begins, { 5, 10, 15 }, 69 },
     { "総資産", HeadTest::Exact, { 11, 22, 33 }, 72 },
-    { "株主資本", HeadTest::BeginsFourOrSix, { 11, 22, 33 }, 75 },
+    { "株主資本", HeadTest::BeginsFourOrSix, { 11, 22, 33 }, 75, "株主資本比率" },
     { "資本金", HeadTest::Begins, { 11, 22, 33 }, 78 },
     { "有利子負債", HeadTest::Begins, { 11, 22, 33 }, 81 },
     { "株主資本比率", HeadTest::Begins, { 11, 22, 33 }, 84 },
@@ -118,27 +121,34 @@ const FirstPageLayout& firstlayout(FirstSourcePage page)
     return layouts[static_cast<std::size_t>(page)];
 }
 
-// The labels of each page's rows as the page's Shift_JIS bytes, made once.
-const std::vector<std::string>& firstlabels(FirstSourcePage page)
+// The labels of each page's rows, and the heads they must not begin with, as the page's Shift_JIS bytes, made once.
+struct FirstLabel {
+    std::string label;
+    std::string unless;
+};
+const std::vector<FirstLabel>& firstlabels(FirstSourcePage page)
 {
-    static const std::array<std::vector<std::string>, 3> labels = [] {
-        std::array<std::vector<std::string>, 3> made;
+    static const std::array<std::vector<FirstLabel>, 3> labels = [] {
+        std::array<std::vector<FirstLabel>, 3> made;
         for (std::size_t p = 0; p < made.size(); ++p)
             for (const FirstRow& row : firstlayout(static_cast<FirstSourcePage>(p)).rows)
-                made[p].push_back(platform::utf8_to_cp932(row.label));
+                made[p].push_back({ platform::utf8_to_cp932(row.label), platform::utf8_to_cp932(row.unless) });
         return made;
     }();
     return labels[static_cast<std::size_t>(page)];
 }
 
-// `head` and `label` are Shift_JIS bytes.
-bool headmeets(std::string_view head, const FirstRow& row, std::string_view label)
+// `head` is Shift_JIS bytes. A six-character 株主資本比率 would meet the 株主資本 row, which comes first, and leave
+// the equity row with the ratio and the ratio's own row empty: it is the ratio's.
+bool headmeets(std::string_view head, const FirstRow& row, const FirstLabel& label)
 {
+    if (!label.unless.empty() && head.starts_with(label.unless))
+        return false;
     switch (row.test) {
     case HeadTest::Exact:
-        return head == label;
+        return head == label.label;
     case HeadTest::BeginsFourOrSix: {
-        if (!head.starts_with(label))
+        if (!head.starts_with(label.label))
             return false;
         const std::size_t chars = platform::char_count(platform::cp932_to_utf8(head));
         return chars == 4 || chars == 6;
@@ -146,7 +156,7 @@ bool headmeets(std::string_view head, const FirstRow& row, std::string_view labe
     case HeadTest::Begins:
         break;
     }
-    return head.starts_with(label);
+    return head.starts_with(label.label);
 }
 
 std::string_view beforetag(std::string_view line) { return line.substr(0, line.find('<')); }
@@ -244,6 +254,27 @@ std::function<void()> stockyield(StatementJob& job, std::string_view code, int i
         if (job.progress && job.progress(code, percent))
             throw update::RunStopped {};
     };
+}
+
+// What became of one page: "" when it arrived and held one of its labels, else why not.
+struct PageOutcome {
+    std::string reason;
+};
+
+// Fetches a statement page and scans it with `scan` (Shift_JIS text → whether a label was found), keeping the
+// count of pages in a row that did not arrive.
+PageOutcome statementpage(StatementJob& job, const std::string& url, const std::function<void()>& yield,
+    const std::function<bool(std::string_view)>& scan)
+{
+    const update::PageFetch fetched = update::pagefetch(job.http, url, job.sites.options, yield);
+    if (!fetched.ok) {
+        ++job.failed_pages;
+        return { fetched.reason };
+    }
+    job.failed_pages = 0;
+    if (!scan(store::euctosjislong(fetched.body)))
+        return { std::string(kNoStatementLabels) };
+    return {};
 }
 
 // The registered name up to its first half-width blank, without ",", which would split the line.
@@ -352,12 +383,13 @@ StatementFields statementdefaults(std::string_view code, std::string_view name)
     return fields;
 }
 
-void scanfirstpage(std::string_view text, FirstSourcePage page, StatementFields& fields)
+bool scanfirstpage(std::string_view text, FirstSourcePage page, StatementFields& fields)
 {
     const FirstPageLayout& layout = firstlayout(page);
     setstatementdefaults(fields, layout.first_field, layout.last_field);
-    const std::vector<std::string>& labels = firstlabels(page);
+    const std::vector<FirstLabel>& labels = firstlabels(page);
     const std::vector<std::string_view> lines = platform::split_line_views(text);
+    bool labelled = false;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string_view head = beforetag(lines[i]);
         std::size_t r = 0;
@@ -365,6 +397,7 @@ void scanfirstpage(std::string_view text, FirstSourcePage page, StatementFields&
             ++r;
         if (r == layout.rows.size())
             continue;
+        labelled = true;
         const FirstRow& row = layout.rows[r];
         for (int k = 0; k < layout.values; ++k) {
             const std::size_t at = i + static_cast<std::size_t>(row.offsets[static_cast<std::size_t>(k)]);
@@ -375,14 +408,16 @@ void scanfirstpage(std::string_view text, FirstSourcePage page, StatementFields&
         if (r == layout.rows.size() - 1)
             break;
     }
+    return labelled;
 }
 
-void scansecondpage(std::string_view text, StatementFields& fields)
+bool scansecondpage(std::string_view text, StatementFields& fields)
 {
     setstatementdefaults(fields, 3, static_cast<int>(kAccountLineFields));
     const std::vector<std::string_view> lines = platform::split_line_views(text);
     const auto& labels = secondlabels();
     bool second_table = false;
+    bool labelled = false;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string_view p2 = linepiece(lines[i], 2);
         const std::string_view p3 = linepiece(lines[i], 3);
@@ -391,6 +426,7 @@ void scansecondpage(std::string_view text, StatementFields& fields)
             ++r;
         if (r == kSecondRows.size())
             continue;
+        labelled = true;
         const SecondRow& row = kSecondRows[r];
         const int period_field = second_table ? row.second_table : row.first_table;
         if (period_field == 0)
@@ -416,6 +452,7 @@ void scansecondpage(std::string_view text, StatementFields& fields)
             second_table = true;
         }
     }
+    return labelled;
 }
 
 std::string statementline(const StatementFields& fields)
@@ -438,15 +475,16 @@ StatementStock accountyahooget(StatementJob& job, std::string_view code, std::st
     bool arrived = false;
     for (FirstSourcePage page :
         { FirstSourcePage::Independent, FirstSourcePage::Consolidated, FirstSourcePage::Interim }) {
-        const update::PageFetch fetched
-            = update::pagefetch(job.http, accountfirsturl(job.sites.first, page, code), job.sites.options, yield);
-        if (!fetched.ok) {
+        if (job.failed_pages >= kStatementHostDownAfter)
+            break;
+        const PageOutcome outcome = statementpage(job, accountfirsturl(job.sites.first, page, code), yield,
+            [&](std::string_view text) { return scanfirstpage(text, page, fields); });
+        if (!outcome.reason.empty()) {
             stock.failed = true;
-            stock.reason = fetched.reason;
+            stock.reason = outcome.reason;
             continue; // the block keeps its defaults
         }
         arrived = true;
-        scanfirstpage(store::euctosjislong(fetched.body), page, fields);
     }
     if (arrived) {
         appendline(job, fields);
@@ -460,15 +498,14 @@ StatementStock accountget2(StatementJob& job, std::string_view code, std::string
     StatementStock stock;
     const std::function<void()> yield = stockyield(job, code, index);
     yield();
-    const update::PageFetch fetched
-        = update::pagefetch(job.http, accountsecondurl(job.sites.second, code), job.sites.options, yield);
-    if (!fetched.ok) {
+    StatementFields fields = statementdefaults(code, name);
+    const PageOutcome outcome = statementpage(job, accountsecondurl(job.sites.second, code), yield,
+        [&](std::string_view text) { return scansecondpage(text, fields); });
+    if (!outcome.reason.empty()) {
         stock.failed = true;
-        stock.reason = fetched.reason;
+        stock.reason = outcome.reason;
         return stock;
     }
-    StatementFields fields = statementdefaults(code, name);
-    scansecondpage(store::euctosjislong(fetched.body), fields);
     appendline(job, fields);
     stock.written = true;
     return stock;
@@ -487,13 +524,14 @@ StatementReport accountrun(StatementJob& job)
         return report;
     }
     job.accountcount = 0;
+    job.failed_pages = 0;
     const fs::path work = job.program_dir / kAccountWorkFile;
     fs::create_directories(work.parent_path());
     fs::remove(work);
 
     const store::Database& db = job.db;
     const int count = std::min(db.stock_count, static_cast<int>(db.stock_table.size()) - 1);
-    int failed_in_a_row = 0;
+    std::vector<std::string> lost; // stocks without a line for want of a page
     try {
         for (int i = 2; i <= count; ++i) {
             const store::StockRec& s = db.stock_table[static_cast<std::size_t>(i)];
@@ -502,8 +540,9 @@ StatementReport accountrun(StatementJob& job)
             const StatementStock stock = second ? accountget2(job, code, name, i) : accountyahooget(job, code, name, i);
             if (stock.failed)
                 (stock.written ? report.partial : report.failed).push_back(code + "：" + stock.reason);
-            failed_in_a_row = stock.written ? 0 : failed_in_a_row + 1;
-            if (failed_in_a_row >= kStatementHostDownAfter) {
+            if (stock.failed && !stock.written)
+                lost.push_back(code);
+            if (job.failed_pages >= kStatementHostDownAfter) {
                 report.host_down = true;
                 break;
             }
@@ -513,7 +552,8 @@ StatementReport accountrun(StatementJob& job)
     }
     report.written = job.accountcount;
     if (!report.stopped && !report.host_down && report.written > 0) {
-        report.entries = accfilemake(job.db, job.system_dir, job.program_dir, report.skipped);
+        report.kept = withentries(lost, [&](std::string& code) { return store::findaccrecord(job.db, code); });
+        report.entries = accfilemake(job.db, job.system_dir, job.program_dir, report.skipped, report.kept);
         store::loadaccfile(job.db, job.system_dir);
         chart::refreshaccslots(job.db);
         report.rebuilt = true;
@@ -549,13 +589,15 @@ std::string statementreporttext(const StatementReport& report)
         text = "決算情報の取得を中止しました。vemo.accは変更していません。";
     else if (report.host_down)
         text = "決算情報のサイトから" + std::to_string(kStatementHostDownAfter)
-            + "銘柄続けてページを取得できなかったため、取得を中止しました。vemo.accは変更していません。";
+            + "ページ続けて取得できなかったため、取得を中止しました。vemo.accは変更していません。";
     else if (!report.rebuilt)
         text = "決算情報を1件も取得できませんでした。vemo.accは変更していません。";
     if (!report.failed.empty())
         text += (text.empty() ? "" : "\r\n") + reportlisttext("ページを取得できなかった銘柄", report.failed);
     if (!report.partial.empty())
         text += (text.empty() ? "" : "\r\n") + reportlisttext("一部のページを取得できなかった銘柄", report.partial);
+    if (!report.kept.empty())
+        text += (text.empty() ? "" : "\r\n") + reportlisttext("以前のデータを残した銘柄", report.kept);
     if (!report.skipped.empty())
         text += (text.empty() ? "" : "\r\n") + reportlisttext("vemo.accに入れなかった行", report.skipped);
     return text;

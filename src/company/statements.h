@@ -46,10 +46,13 @@ using StatementFields = std::vector<std::string>;
 // The line of a stock whose pages gave nothing: "2000/01" in the eight date fields, "0" in the others.
 StatementFields statementdefaults(std::string_view code, std::string_view name);
 // Sets one page's block of `fields` to its defaults and fills it from the page's text: Shift_JIS bytes, as the
-// page's EUC-JP is converted (the labels are compared as bytes; only the cells read become UTF-8).
-void scanfirstpage(std::string_view text, FirstSourcePage page, StatementFields& fields);
-// Sets fields 3 to 118 to their defaults and fills them from the second source's page (Shift_JIS, as above).
-void scansecondpage(std::string_view text, StatementFields& fields);
+// page's EUC-JP is converted (the labels are compared as bytes; only the cells read become UTF-8). True when the
+// page held at least one of its labels: a page without any (an error page answered with 200, a page in another
+// encoding, a changed layout) gave nothing but the defaults.
+bool scanfirstpage(std::string_view text, FirstSourcePage page, StatementFields& fields);
+// Sets fields 3 to 118 to their defaults and fills them from the second source's page (Shift_JIS, as above); true
+// when the page held at least one of its labels.
+bool scansecondpage(std::string_view text, StatementFields& fields);
 // The fields joined by ",".
 std::string statementline(const StatementFields& fields);
 
@@ -65,24 +68,27 @@ struct StatementJob {
     // before each attempt and during a transfer. True when the user asked to stop. Empty: never stopped.
     std::function<bool(std::string_view code, int percent)> progress {};
     int accountcount = 0; // lines appended to the work file in this run
+    int failed_pages = 0; // pages in a row that did not arrive
 };
 
 // What became of one stock.
 struct StatementStock {
     bool written = false; // a line was appended
-    bool failed = false; // a page did not arrive (none at all when nothing was written)
+    bool failed = false; // a page did not arrive or held none of its labels (none did when nothing was written)
     std::string reason; // the last failed page's reason
 };
 
-// One stock from the first source: its three pages in turn; a line when at least one page arrived, a page that
-// failed leaving its block at the defaults. Throws update::RunStopped when the progress asks to stop and
+// After this many pages in a row that did not arrive the host is taken as down and the run ends: counted by page,
+// so that a host that answers now and then cannot hold the run a stock at a time.
+inline constexpr int kStatementHostDownAfter = 10;
+
+// One stock from the first source: its three pages in turn; a line when at least one page arrived with one of its
+// labels, a page that failed or held none leaving its block at the defaults. Once job.failed_pages reaches
+// kStatementHostDownAfter no further page is asked for. Throws update::RunStopped when the progress asks to stop and
 // platform::FileError when the line cannot be appended.
 StatementStock accountyahooget(StatementJob& job, std::string_view code, std::string_view name, int index);
 // The same from the second source's one page.
 StatementStock accountget2(StatementJob& job, std::string_view code, std::string_view name, int index);
-
-// After this many stocks in a row without any page the host is taken as down and the run ends.
-inline constexpr int kStatementHostDownAfter = 10;
 
 struct StatementReport {
     int written = 0; // lines appended (accountcount)
@@ -91,16 +97,18 @@ struct StatementReport {
     bool stopped = false;
     bool host_down = false;
     std::string site_missing; // the message when the chosen source's server is not set; nothing was asked
-    std::vector<std::string> failed; // "code：reason": no page arrived, no line
+    std::vector<std::string> failed; // "code：reason": no page gave anything, no line
     std::vector<std::string> partial; // "code：reason": a page failed, its block holds the defaults
     std::vector<std::string> skipped; // lines of the work file that gave no entry
+    std::vector<std::string> kept; // codes of failed stocks whose older entry the rebuilt vemo.acc carries over
 };
 
 // The statement run over every master record from 2 to stock_count: removes yahoo/AccountHtm.txt, fetches each
 // stock from the chosen source, then, unless the run was stopped, the host was taken as down or no line was
 // written, rebuilds vemo.acc, reloads it and refreshes the chart, second and working slots' entry numbers; the
-// page work files are removed in every case. Throws platform::FileError when the work file or vemo.acc cannot be
-// written (vemo.acc and acc_table are then as they were).
+// page work files are removed in every case. A stock that got no line because its pages failed keeps its entry of
+// acc_table in the rebuilt file. Throws platform::FileError when the work file or vemo.acc cannot be written
+// (vemo.acc and acc_table are then as they were).
 StatementReport accountrun(StatementJob& job);
 
 // Removes the page work files of earlier versions, yahoo/accountdata.txt and yahoo/accountdatax.txt (the pages

@@ -142,6 +142,7 @@ std::string marginhistorysite(const fs::path& inifile)
 MarginHistoryReport marginhistoryrun(const MarginHistoryJob& job, update::RunDisplay& display)
 {
     MarginHistoryReport report;
+    report.host = update::sitehost(job.site);
     const fs::path work = job.program_dir / kMarginHistoryWorkFolder;
     std::error_code ignored;
     fs::remove(work / kMarginHistoryOldRawFile, ignored);
@@ -160,6 +161,7 @@ MarginHistoryReport marginhistoryrun(const MarginHistoryJob& job, update::RunDis
             fs::remove(weekfile(job.program_dir, date), ignored);
     };
     std::size_t applied = 0;
+    std::vector<std::size_t> refused; // the dates' positions of report.not_applied's weeks
     try {
         // The week dates from the index's pages.
         fs::create_directories(work);
@@ -204,7 +206,9 @@ MarginHistoryReport marginhistoryrun(const MarginHistoryJob& job, update::RunDis
             if (!(stock.kind == 4 || stock.kind == 5) || update::isnikkeicode(stock.code))
                 continue;
             ++report.stocks;
-            const std::string name = store::firstword(stock.name);
+            // A "," in the code or the name would move the balances into other fields of the week's line.
+            const std::string line_code = store::removechar(code, ",");
+            const std::string name = store::removechar(store::firstword(stock.name), ",");
             const std::function<void()> yield = [&display, &code, percent] { display.line(code, percent); };
             std::set<double> taken;
             bool arrived = false;
@@ -226,9 +230,11 @@ MarginHistoryReport marginhistoryrun(const MarginHistoryJob& job, update::RunDis
                         break;
                     }
                     ++took;
-                    if (collected.contains(row.date))
-                        platform::append_text_lines(weekfile(job.program_dir, row.date),
-                            { code + "," + name + "," + marginthousands(row.sell) + "," + marginthousands(row.buy) });
+                    if (!collected.contains(row.date))
+                        continue;
+                    platform::append_text_lines(weekfile(job.program_dir, row.date),
+                        { line_code + "," + name + "," + marginthousands(row.sell) + "," + marginthousands(row.buy) });
+                    ++report.rows;
                 }
                 if (repeated || taken.empty() || (k == 1 && took == 0))
                     break;
@@ -263,6 +269,7 @@ MarginHistoryReport marginhistoryrun(const MarginHistoryJob& job, update::RunDis
                 for (const std::string& text : quiet.said)
                     why += (why.empty() ? "" : " ") + text;
                 report.not_applied.push_back(platform::formatdate(date) + "：" + why);
+                refused.push_back(n);
             }
             applied = dates.size() - n;
         }
@@ -287,8 +294,14 @@ MarginHistoryReport marginhistoryrun(const MarginHistoryJob& job, update::RunDis
             fs::remove(week, ignored);
             continue;
         }
-        if (fs::exists(week))
-            archiveweek(week, archive / ("X" + platform::formatdate8(dates[n]) + ".txt"));
+        if (!fs::exists(week))
+            continue;
+        const std::string name = "X" + platform::formatdate8(dates[n]) + ".txt";
+        archiveweek(week, archive / name);
+        // A refused week lies in the archive beside the applied ones: the message names its file.
+        const auto at = std::find(refused.begin(), refused.end(), n);
+        if (at != refused.end())
+            report.not_applied[static_cast<std::size_t>(at - refused.begin())] += "（" + name + "に保存しました）";
     }
     return report;
 }
@@ -319,7 +332,14 @@ MarginHistoryMessage marginhistorymessage(const MarginHistoryReport& report)
                   "せん。\r\n"
                 + listed(report.failed, "\r\n"),
             true };
+    if (report.dates == 0 && !report.stopped)
+        return { "信用残履歴のサイト（" + report.host
+                + "）のページに週の日付が見つからなかったため、信用残データの再取得を中止しました。信用データは変更して"
+                  "いません。",
+            true };
     std::string text;
+    if (report.stocks > 0 && report.rows == 0 && !report.stopped)
+        text = "信用残履歴のサイト（" + report.host + "）のページに、どの銘柄の信用残の行も見つかりませんでした。";
     if (report.stopped)
         text = report.applied == 0
             ? "信用残データの再取得を中止しました。信用データは変更していません。"

@@ -63,8 +63,10 @@ struct MarginHistoryJob {
 struct MarginHistoryReport {
     int dates = 0; // week dates collected
     int stocks = 0; // margin stocks asked for
+    int rows = 0; // stock lines written into the collected weeks' files
     int applied = 0; // week files the margin update wrote
-    std::vector<std::string> not_applied; // "yyyy/mm/dd：why" of the week files the margin update refused
+    // "yyyy/mm/dd：why" of the week files the margin update refused, each followed by the archive file it went to
+    std::vector<std::string> not_applied;
     std::vector<std::string> failed; // "code：reason" of the stocks whose first page did not arrive
     std::vector<std::string> missing; // codes of the week files that the master does not hold, each once
     bool site_missing = false;
@@ -72,15 +74,17 @@ struct MarginHistoryReport {
     std::string dates_failure;
     bool host_down = false; // nothing applied
     bool stopped = false; // nothing applied
+    std::string host; // the site's host, for the messages
 };
 
 // The whole re-fetch. After a failed date list, a host taken as down or a stop nothing is applied and this run's
-// week files are removed. Old page work files (yahoo/yahoodayx.txt, yahoo/yahooday.txt) are removed in every case.
-// Shows the code or week on `display` (which throws update::RunStopped on a stop). Throws platform::FileError when
-// a file cannot be written.
+// week files are removed. Codes and names lose any ",", which would split their line. Old page work files
+// (yahoo/yahoodayx.txt, yahoo/yahooday.txt) are removed in every case. Shows the code or week on `display` (which
+// throws update::RunStopped on a stop). Throws platform::FileError when a file cannot be written.
 MarginHistoryReport marginhistoryrun(const MarginHistoryJob& job, update::RunDisplay& display);
 
-// The one message after a run, "" when nothing needs saying; critical for a run that applied nothing.
+// The one message after a run, "" when nothing needs saying; critical for a run that applied nothing. A run that
+// found no week date, or no stock row on any page, says so.
 struct MarginHistoryMessage {
     std::string text;
     bool critical = false;

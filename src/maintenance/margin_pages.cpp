@@ -78,6 +78,7 @@ MarginPageReport marginpagerun(const MarginPageJob& job, update::RunDisplay& dis
     const fs::path folder = job.system_dir / "credit" / "data";
     const std::string date = platform::formatdate8(platform::dateonly(job.clock.now_local()));
     report.file = folder / ("S" + date + ".txt");
+    report.host = update::sitehost(job.site);
     if (job.site.empty()) {
         report.site_missing = true;
         return report;
@@ -127,7 +128,8 @@ MarginPageReport marginpagerun(const MarginPageJob& job, update::RunDisplay& dis
                 report.missing.push_back(code);
                 continue;
             }
-            text += code + "," + store::firstword(stock.name) + "," + row->sell + "," + row->buy + "\r\n";
+            text += store::removechar(code, ",") + "," + store::removechar(store::firstword(stock.name), ",") + ","
+                + row->sell + "," + row->buy + "\r\n";
             ++report.written;
         }
     } catch (const update::RunStopped&) {
@@ -136,6 +138,13 @@ MarginPageReport marginpagerun(const MarginPageJob& job, update::RunDisplay& dis
         return report;
     }
     keeplastpage();
+    // A day's file without a stock line would replace a good one of the same day with nothing, and applied it
+    // would only add an empty margin date.
+    if (report.written == 0 && (report.requested > 0 || platform::isfile(report.file))) {
+        report.nothing_written = true;
+        report.kept_earlier = platform::isfile(report.file);
+        return report;
+    }
     fs::create_directories(folder);
     platform::write_file_atomically(report.file, text);
     return report;
@@ -149,21 +158,25 @@ std::vector<MarginPageMessage> marginpagemessages(const MarginPageReport& report
             true } };
     if (report.stopped)
         return { { "信用残データの取得を中止しました。" + report.file.filename().string() + "は変更していません。" } };
-    if (report.host_down) {
-        std::string text = "信用残データのサイトから" + std::to_string(kMarginPageHostDownAfter)
-            + "銘柄続けてページを取得できなかったため、取得を中止しました。" + report.file.filename().string()
-            + "は変更していません。";
-        if (!report.failed.empty())
-            text += "\r\n" + report.failed.back();
-        return { { text, true } };
-    }
-    std::vector<MarginPageMessage> messages { { "信用残データを" + std::to_string(report.written) + "／"
-        + std::to_string(report.requested) + "銘柄取得しました。" } };
+    const std::string last_failure = report.failed.empty()
+        ? std::string()
+        : "\r\n取得元：" + report.host + "\r\n最後の失敗：" + report.failed.back();
+    if (report.host_down)
+        return { { "信用残データのサイト（" + report.host + "）から" + std::to_string(kMarginPageHostDownAfter)
+                + "銘柄続けてページを取得できなかったため、取得を中止しました。" + report.file.filename().string()
+                + "は変更していません。\r\n最後の失敗：" + report.failed.back(),
+            true } };
+    std::string first = "信用残データを" + std::to_string(report.written) + "／" + std::to_string(report.requested)
+        + "銘柄取得しました。";
+    if (report.nothing_written)
+        first += "\r\n1銘柄も取得できなかったため、" + report.file.filename().string()
+            + (report.kept_earlier ? "は以前のまま変更していません。" : "は作成していません。");
+    std::vector<MarginPageMessage> messages { { first, report.nothing_written } };
     if (report.written != report.requested) {
         std::string list;
         for (const std::string& code : report.missing)
             list += (list.empty() ? "" : ",") + code;
-        messages.push_back({ "銘柄コード：" + list + "は、信用残データ未取得です。" });
+        messages.push_back({ "銘柄コード：" + list + "は、信用残データ未取得です。" + last_failure });
     }
     return messages;
 }

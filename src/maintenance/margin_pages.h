@@ -52,6 +52,11 @@ struct MarginPageReport {
     bool stopped = false; // the user stopped the run: the day's file was left as it was
     bool host_down = false; // kMarginPageHostDownAfter pages in a row failed: the day's file was left as it was
     bool site_missing = false; // no site is set: nothing was asked
+    // No stock gave a line: the day's file was not written, so an earlier one of the same day stays (true when
+    // there is one).
+    bool nothing_written = false;
+    bool kept_earlier = false;
+    std::string host; // the site's host, for the messages
     std::filesystem::path file; // the day's file
 };
 
@@ -61,7 +66,9 @@ std::string marginpagesite(const std::filesystem::path& inifile);
 // Walks master records 2 to stock_count, showing each code and the share done on `display` (which throws
 // update::RunStopped on a stop), fetches each margin stock's page (update::pagefetch; the code percent-encoded)
 // and keeps the last one in the work file. Unless the run was stopped or the host was taken as down, writes the
-// day's file whole, replacing one of the same day. Throws platform::FileError when a file cannot be written.
+// day's file whole, replacing one of the same day; a run that gave no stock line keeps an earlier file of the day
+// and writes none when stocks were asked for (only a master without margin stocks gets the date line alone). Codes
+// and names lose any ",", which would split their line. Throws platform::FileError when a file cannot be written.
 MarginPageReport marginpagerun(const MarginPageJob& job, update::RunDisplay& display);
 
 // The messages shown after a run, in order ("ポルカナ", information icon unless `critical`).

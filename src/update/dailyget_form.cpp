@@ -200,6 +200,9 @@ void dailyget_Form::run_cmd_Click()
         return;
     }
     state_.retry_count = 0;
+    state_.pass_answers = 0;
+    state_.pass_quotes = 0;
+    state_.unusable_told = false;
     showMinimized();
     Timer1->start(update::kChainMilliseconds);
 }
@@ -249,6 +252,9 @@ void dailyget_Form::Timer1_Timer()
     switch (result.outcome) {
     case update::TickOutcome::Waited:
     case update::TickOutcome::Polled:
+        // Told while the timer stands still, as every box of the tick is.
+        if (!result.notice.empty() && !close_pending_)
+            tell(result.notice, false);
         if (close_pending_)
             reject();
         else

@@ -24,9 +24,9 @@ namespace {
 constexpr std::string_view kStoppedText = "日中足データの取得を中止しました。\r\n";
 constexpr int kLastSlot = 80;
 
-TickResult waited(int interval_ms) { return { TickOutcome::Waited, interval_ms, false, {} }; }
+TickResult waited(int interval_ms) { return { TickOutcome::Waited, interval_ms, false, {}, {} }; }
 
-TickResult failed(std::string what) { return { TickOutcome::Failed, 0, false, std::string(kStoppedText) + what }; }
+TickResult failed(std::string what) { return { TickOutcome::Failed, 0, false, std::string(kStoppedText) + what, {} }; }
 
 // The host of the quote service as the user knows it: the address without its scheme.
 std::string hostof(const std::string& site)
@@ -87,8 +87,11 @@ bool pollone(PollingState& state, const PollingServices& s, TickResult& result)
         result = requestfailure(request, s.source);
         return false;
     }
-    if (const std::optional<QuoteValue> quote = quotesparse(lists, s.system_dir, s.clock))
+    ++state.pass_answers;
+    if (const std::optional<QuoteValue> quote = quotesparse(lists, s.system_dir, s.clock)) {
         TickStores(s).store(record, *quote);
+        ++state.pass_quotes;
+    }
     result.redraw = index == s.db.cur_slot.index;
     if (lists.quote_ok == 0) {
         if (++state.retry_count < kPollAttempts)
@@ -115,6 +118,7 @@ bool pollbatch(PollingState& state, const PollingServices& s, TickResult& result
         result = requestfailure(request, s.source);
         return false;
     }
+    ++state.pass_answers;
     lists.search_line = 1;
     // The answer is read once for all the codes of the batch: nothing writes it before the next request.
     std::optional<std::vector<std::string>> answer;
@@ -126,8 +130,10 @@ bool pollbatch(PollingState& state, const PollingServices& s, TickResult& result
             continue;
         if (!answer)
             answer = quoteanswerlines(s.system_dir);
-        if (const std::optional<QuoteValue> quote = quotesparse2(lists, j, *answer, work, s.clock))
+        if (const std::optional<QuoteValue> quote = quotesparse2(lists, j, *answer, work, s.clock)) {
             stores.store(datarecordat(s.db, index), *quote);
+            ++state.pass_quotes;
+        }
     }
     result.redraw = true;
     if (lists.quote_ok == 0 && ++state.retry_count < kPollAttempts) {
@@ -157,9 +163,9 @@ TickResult pollingtick(PollingState& state, const PollingServices& services)
     if (now <= kPollStartSeconds)
         return waited(kWaitMilliseconds);
     if (now >= kPollEndSeconds)
-        return { TickOutcome::MarketClosed, 0, false, std::string(kMarketClosedText) };
+        return { TickOutcome::MarketClosed, 0, false, std::string(kMarketClosedText), {} };
 
-    TickResult result { TickOutcome::Polled, 0, false, {} };
+    TickResult result { TickOutcome::Polled, 0, false, {}, {} };
     try {
         const bool going
             = state.batch_mode != 0 ? pollbatch(state, services, result) : pollone(state, services, result);
@@ -179,8 +185,23 @@ TickResult pollingtick(PollingState& state, const PollingServices& services)
         lists.get_pos = 0;
         state.wait_flag = lists.get_count < kLongPassCodes ? 1 : 0;
         result.interval_ms = kWaitMilliseconds;
+        if (state.pass_quotes > 0)
+            state.unusable_told = false;
+        else if (state.pass_answers > 0 && !state.unusable_told) {
+            result.notice = unusablepasstext(hostof(services.source.site));
+            state.unusable_told = true;
+        }
+        state.pass_answers = 0;
+        state.pass_quotes = 0;
     }
     return result;
+}
+
+std::string unusablepasstext(std::string_view host)
+{
+    return "取得元（" + std::string(host)
+        + "）の回答を一巡しましたが、使える株価が1件もありませんでした（株価ではないページ、本日以外の日付、読めない"
+          "数値）。\r\n日中足データは更新していません。取得は続けます。";
 }
 
 QuoteSource intradaysource(const fs::path& inifile)

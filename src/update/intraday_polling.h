@@ -47,6 +47,10 @@ struct PollingState {
     int retry_count = 0; // failed attempts in a row at the current code or batch (0..2)
     int wait_flag = 0; // 1 after a pass over fewer than kLongPassCodes codes: one more minute of pause
     int batch_mode = 0; // −1: kQuoteBatchSize codes per request; 0: one code per request
+    // The pass in hand: requests answered and quotes stored. A run starts them at 0 and unusable_told false.
+    int pass_answers = 0;
+    int pass_quotes = 0;
+    bool unusable_told = false; // the last whole pass stored nothing and the user was told once
 };
 
 // What a tick reads and writes besides its state. The store is only read (codes are looked up without moving any
@@ -75,6 +79,9 @@ struct TickResult {
     int interval_ms = 0; // the timer's next interval; 0 stops it
     bool redraw = false; // the chart stock's data may have changed: reload and redraw it
     std::string message; // for Failed: what failed
+    // For Polled: a pass ended in which every answer arrived but none held a usable quote (an error page answered
+    // with 200, quotes of another day, values that do not read); said once until a pass stores a quote again.
+    std::string notice;
 };
 
 // The seconds after midnight of a time-of-day value, rounded to the whole second.
@@ -82,8 +89,11 @@ int secondsofday(double time_of_day);
 
 // One tick of the polling at the clock's US Eastern time: the wait outside the polling hours and after a pass, or
 // the next code (one-by-one) or batch requested, parsed and stored; the retries; the next interval. A request or
-// file that fails ends the polling with one message naming the host and the failure, or the file.
+// file that fails ends the polling with one message naming the host and the failure, or the file; a pass without a
+// usable quote is noticed once (TickResult::notice) and the polling goes on.
 TickResult pollingtick(PollingState& state, const PollingServices& services);
+// The notice of a pass without a usable quote from `host`.
+std::string unusablepasstext(std::string_view host);
 
 // The quote request's time-out of the settings file: its key when it holds a whole number of seconds above 0,
 // else kIntradayTimeoutSeconds; the rest as update::quotesource gives it.

@@ -7,11 +7,14 @@
 #include <vector>
 
 #include "company/company_download.h"
+#include "company/statements.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "support/local_http_server.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
+#include "update/internet_update.h"
+#include "update/page_fetch.h"
 
 namespace company_download_test {
 
@@ -185,6 +188,86 @@ TEST(CompanyDownload, AFailedFetchKeepsTheOldTextAndIsNamedOnce)
     EXPECT_EQ(testing_support::read_bytes(run.file("company", "102")), sjis("二\r\n"));
     ASSERT_EQ(run.prompter.shown().size(), 1u);
     EXPECT_NE(run.prompter.shown()[0].text.find("101："), std::string::npos);
+}
+
+namespace {
+
+// A master of the codes 2001 to 2000 + count at positions 2 onward.
+store::Database numberedmaster(int count)
+{
+    store::Database db;
+    db.stock_count = count + 1;
+    db.stock_table.resize(static_cast<std::size_t>(count) + 2);
+    for (int i = 1; i <= count; ++i)
+        db.stock_table[static_cast<std::size_t>(i) + 1].code = std::to_string(2000 + i) + "    ";
+    return db;
+}
+
+} // namespace
+
+// A code list whose pages fail ten in a row, or so often that the house's share limit is reached, ends there with
+// one message naming the host; the texts of the codes not reached are not touched.
+TEST(CompanyDownload, AFailingHostIsGivenUpAsEveryDownloadDoes)
+{
+    struct Case {
+        const char* name;
+        int codes;
+        int served_every; // every n-th code (from the first) is served; 0: none
+        std::size_t asked;
+        std::string head;
+    };
+    const Case cases[] = {
+        { "ten in a row", 12, 0, 10, "から10銘柄続けてページを取得できなかったため、取得を中止しました。\r\n" },
+        { "three in four", 40, 4, 27,
+            "から、取得を試みた27銘柄のうち20銘柄のページを取得できなかったため、取得を中止しました（取得できない銘柄が"
+            "20銘柄以上、かつ5銘柄に1銘柄以上になると中止します）。\r\n" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageRun run;
+        std::string list;
+        for (int i = 1; i <= c.codes; ++i) {
+            const std::string code = std::to_string(2000 + i);
+            list += code + "\r\n";
+            if (c.served_every != 0 && (i - 1) % c.served_every == 0)
+                run.server.serve("/cdb/compinfo.cfm?scode=" + code, { 200, outlinepage("概要") });
+        }
+        testing_support::write_bytes(run.dir.path() / "nikkei" / "accountfile.txt", list);
+        const std::string untouched = sjis("以前の概要\r\n");
+        testing_support::write_bytes(run.file("company", std::to_string(2000 + c.codes)), untouched);
+
+        const company::CompanyDownloadReport r = run.download(numberedmaster(c.codes), company::kAccountFileKeyword, 1);
+
+        EXPECT_EQ(run.server.requests().size(), c.asked);
+        EXPECT_TRUE(r.host_down || r.too_many);
+        EXPECT_EQ(testing_support::read_bytes(run.file("company", std::to_string(2000 + c.codes))), untouched);
+        const std::string host = update::sitehost(run.server.url(""));
+        ASSERT_EQ(run.prompter.shown().size(), 1u);
+        EXPECT_EQ(run.prompter.shown()[0].text,
+            "会社情報の取得元（" + host + "）" + c.head
+                + company::reportlisttext("会社情報を取得できなかった銘柄", r.failed));
+        ASSERT_FALSE(r.failed.empty());
+        EXPECT_EQ(r.failed.back(),
+            std::to_string(2000 + static_cast<int>(c.asked)) + "：" + host
+                + "：正しい応答がありませんでした（HTTP 404）");
+    }
+}
+
+// A page without the start marker counts as failed and keeps its old text.
+TEST(CompanyDownload, APageWithoutTheStartMarkerKeepsTheOldText)
+{
+    PageRun run;
+    run.server.serve("/cdb/compinfo.cfm?scode=101", { 200, "<HTML><BODY>Service Unavailable</BODY></HTML>" });
+    const std::string old = sjis("古い概要\r\n");
+    testing_support::write_bytes(run.file("company", "101"), old);
+    const company::CompanyDownloadReport r = run.download(master(), "101", 1);
+    EXPECT_EQ(r.fetched, 0);
+    EXPECT_EQ(testing_support::read_bytes(run.file("company", "101")), old);
+    const std::string host = update::sitehost(run.server.url(""));
+    ASSERT_EQ(run.prompter.shown().size(), 1u);
+    EXPECT_EQ(run.prompter.shown()[0].text,
+        "会社情報を取得できなかった銘柄（1件）：\r\n101：" + host
+            + "：ページに「株価サーチ：」の行がありません（会社情報のページではありません）");
 }
 
 } // namespace company_download_test

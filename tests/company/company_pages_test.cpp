@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "company/company_pages.h"
@@ -113,8 +114,8 @@ TEST(CompanyPageFetch, EachKindFromItsServerIntoItsFolder)
             news + "<TD>1</TD></TR>\r\n<TD>2</TD>\r\n</TR>\r\n", "nikkei/finance/^DJI.txt", "1\r\n2\r\n" },
         { "indicators with the quote pages' marker", 2, 3, company::kQuotePageMarker, "/cdb/stockinfo.cfm?scode=IBM",
             sjis("<TD>株価サーチ：</TD></TR><TD>PER</TD></TR>"), "nikkei/guide/IBM.txt", "PER\r\n" },
-        { "an empty page", 2, 1, company::kCompanyPageMarker, "/cdb/compinfo.cfm?scode=IBM", "",
-            "nikkei/company/IBM.txt", "" },
+        { "the start marker on the last line", 2, 1, company::kCompanyPageMarker, "/cdb/compinfo.cfm?scode=IBM",
+            sjis("<TD>ニュース</TD></TR>"), "nikkei/company/IBM.txt", "" },
     };
     const store::Database db = master();
     for (const Case& c : cases) {
@@ -202,6 +203,41 @@ TEST(CompanyPageFetch, FailuresKeepTheOldText)
         EXPECT_EQ(testing_support::read_bytes(file), old);
         EXPECT_EQ(server.requests().size() - before, c.requests);
         before = server.requests().size();
+        EXPECT_EQ(std::distance(fs::recursive_directory_iterator(dir.path()), {}), 3) << "nikkei, company, the text";
+    }
+}
+
+// A whole answer with status 200 that is not the company's page (no line begins with the start marker) keeps the
+// old text byte for byte and fails, naming the host.
+TEST(CompanyPageFetch, AnAnswerWithoutTheStartMarkerKeepsTheOldText)
+{
+    const std::string page = "<TD>ニュース</TD></TR><TD>概要</TD></TR>";
+    const std::pair<const char*, std::string> answers[] = {
+        { "an empty page", "" },
+        { "an HTML error page", "<HTML><BODY><H1>Service Unavailable</H1></BODY></HTML>" },
+        { "a UTF-8 page", page },
+        { "a relabelled page", sjis("<TD>お知らせ</TD></TR><TD>概要</TD></TR>") },
+        { "the marker inside a line", sjis("<TD>最新ニュース</TD></TR><TD>概要</TD></TR>") },
+    };
+    const store::Database db = master();
+    for (const auto& [name, body] : answers) {
+        SCOPED_TRACE(name);
+        LocalHttpServer server;
+        server.serve("/cdb/compinfo.cfm?scode=IBM", { 200, body });
+        testing_support::TempDir dir;
+        const fs::path file = dir.path() / "nikkei/company/IBM.txt";
+        fs::create_directories(file.parent_path());
+        const std::string old = sjis("以前の概要\r\n");
+        platform::write_file_atomically(file, old);
+        company::CompanySites sites;
+        sites.pages = server.url("");
+        platform::CurlHttp http;
+        const company::CompanyPageResult r = company::noteinfoget(db, 2, 1, { http, sites, dir.path() });
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.reason,
+            update::sitehost(server.url(""))
+                + "：ページに「ニュース」の行がありません（会社情報のページではありません）");
+        EXPECT_EQ(testing_support::read_bytes(file), old);
         EXPECT_EQ(std::distance(fs::recursive_directory_iterator(dir.path()), {}), 3) << "nikkei, company, the text";
     }
 }

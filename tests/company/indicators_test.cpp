@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <random>
 #include <set>
@@ -628,6 +629,127 @@ TEST(IndicatorRun, FailuresLeaveTheFileAlone)
             break;
         }
     }
+}
+
+namespace {
+
+// The detail page (EUC-JP) of `codes` whose block k holds fullrows(values(k)), or no label at all when values(k) < 0.
+std::string pageof(const std::vector<std::string>& codes, const std::function<int(std::size_t k)>& values)
+{
+    std::string text = "<html><body>\n";
+    for (std::size_t k = 0; k < codes.size(); ++k)
+        text += values(k) < 0 ? indicatorblock(codes[k], { { "Shares", "1" }, { "Unit", "100" } })
+                              : indicatorblock(codes[k], fullrows(values(k)));
+    return testing_support::eucjp(text + "</body></html>\n");
+}
+
+// A fixture whose vemo.fin a first run built from good pages: block k of a batch holds fullrows(k).
+struct BuiltFixture : RunFixture {
+    std::vector<std::string> codes;
+    std::vector<std::vector<std::string>> batches;
+    explicit BuiltFixture(std::vector<std::string> all)
+        : codes(std::move(all))
+    {
+        db = master(codes);
+        for (std::size_t from = 0; from < codes.size(); from += company::kIndicatorBatch)
+            batches.emplace_back(codes.begin() + static_cast<long>(from),
+                codes.begin() + static_cast<long>(std::min(codes.size(), from + company::kIndicatorBatch)));
+        LocalHttpServer server;
+        for (const std::vector<std::string>& batch : batches)
+            serve(server, batch, { 200, pageof(batch, [](std::size_t k) { return static_cast<int>(k); }) });
+        EXPECT_TRUE(runfrom(server).rebuilt);
+    }
+    static void serve(LocalHttpServer& server, const std::vector<std::string>& batch, testing_support::Route route)
+    {
+        server.serve(request(joinedcodes(batch, 0, batch.size())), std::move(route));
+    }
+    company::IndicatorReport runfrom(const LocalHttpServer& server)
+    {
+        site.site = server.url("");
+        company::IndicatorJob j = job();
+        return company::zaimurun(j);
+    }
+};
+
+} // namespace
+
+// Whole answers that hold no indicator (an error page with 200, a UTF-8 page, the labels renamed, no table, a
+// failing batch): the batch is asked three times in all, vemo.fin and fin_table stay byte for byte, and the
+// message says why.
+TEST(IndicatorRun, WholeWrongAnswersLeaveTheFileAsItWas)
+{
+    const std::vector<std::string> codes { "AAPL", "IBM", "ZZZ" };
+    struct Wrong {
+        const char* name;
+        testing_support::Route route;
+        std::string reason;
+    };
+    std::string utf8 = "<html><body>\n";
+    for (std::size_t k = 0; k < codes.size(); ++k)
+        utf8 += indicatorblock(codes[k], fullrows(7));
+    const Wrong answers[] = {
+        { "an HTML error page with status 200",
+            { 200, "<html><head><title>503</title></head><body><h1>Service Unavailable</h1></body></html>\n" },
+            "ページに銘柄がありません" },
+        { "a UTF-8 page", { 200, utf8 + "</body></html>\n" }, "ページに財務指標の項目がありません" },
+        { "a relabelled page", { 200, pageof(codes, [](std::size_t) { return -1; }) },
+            "ページに財務指標の項目がありません" },
+        { "a page without the table", { 200, testing_support::eucjp("<html><body>該当なし</body></html>\n") },
+            "ページに銘柄がありません" },
+        { "a failing batch", { 500, "broken" }, "正しい応答がありませんでした（HTTP 500）" },
+    };
+    for (const Wrong& w : answers) {
+        SCOPED_TRACE(w.name);
+        BuiltFixture f(codes);
+        const std::string old = read_bytes(f.fin());
+        const store::Database before = f.db;
+        LocalHttpServer server;
+        BuiltFixture::serve(server, codes, w.route);
+        const company::IndicatorReport report = f.runfrom(server);
+        EXPECT_FALSE(report.rebuilt);
+        EXPECT_EQ(server.requests().size(), 3u) << "three attempts of the batch, one request each";
+        EXPECT_TRUE(read_bytes(f.fin()) == old);
+        EXPECT_EQ(f.db.fin_header, before.fin_header);
+        EXPECT_TRUE(f.db.fin_table == before.fin_table);
+        EXPECT_EQ(company::indicatorreporttext(report),
+            "財務指標を1件も取得できませんでした。vemo."
+            "finは変更していません。\r\n取得できなかった銘柄の範囲（1件）：\r\n"
+            "AAPL-ZZZ："
+                + w.reason);
+    }
+}
+
+// A stock whose block has no label (the batch's last: an earlier block would run on into the next one) and a batch
+// given up keep their older entries: vemo.fin is byte for byte the
+// file a run that got their old values again would build, and the message names them.
+TEST(IndicatorRun, AFailedBatchOrStockKeepsItsOlderEntries)
+{
+    const std::vector<std::string> codes = lettercodes(52); // batches SAA-SBX and SBY-SBZ
+    const auto fresh = [](std::size_t k) { return static_cast<int>(k) + 1000; };
+
+    BuiltFixture reference(codes);
+    LocalHttpServer again;
+    BuiltFixture::serve(again, reference.batches[0],
+        { 200, pageof(reference.batches[0], [&](std::size_t k) { return k == 49 ? 49 : fresh(k); }) });
+    BuiltFixture::serve(again, reference.batches[1],
+        { 200, pageof(reference.batches[1], [](std::size_t k) { return static_cast<int>(k); }) });
+    ASSERT_TRUE(reference.runfrom(again).rebuilt);
+
+    BuiltFixture f(codes);
+    LocalHttpServer server;
+    BuiltFixture::serve(
+        server, f.batches[0], { 200, pageof(f.batches[0], [&](std::size_t k) { return k == 49 ? -1 : fresh(k); }) });
+    BuiltFixture::serve(server, f.batches[1], { 500, "broken" });
+    const company::IndicatorReport report = f.runfrom(server);
+    ASSERT_TRUE(report.rebuilt);
+    EXPECT_EQ(report.written, 49);
+    EXPECT_EQ(report.kept, (std::vector<std::string> { "SBX", "SBY", "SBZ" }));
+    EXPECT_EQ(server.requests().size(), 1u + 3u);
+    EXPECT_TRUE(read_bytes(f.fin()) == read_bytes(reference.fin()));
+    EXPECT_TRUE(f.db.fin_table == reference.db.fin_table);
+    EXPECT_EQ(company::indicatorreporttext(report),
+        "取得できなかった銘柄の範囲（1件）：\r\nSBY-SBZ：正しい応答がありませんでした（HTTP 500）\r\n"
+        "以前のデータを残した銘柄（3件）：\r\nSBX\r\nSBY\r\nSBZ");
 }
 
 TEST(IndicatorRun, NoSiteAsksNothing)

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -216,7 +217,13 @@ TEST(FirstSourceScan, LabelRules)
             { { "総資産経常利益率", far, { "1", "2", "3" } }, { "売上高", { 6, 12, 18 }, { "7", "8", "9" } } },
             { { 27, "0" }, { 48, "1" }, { 50, "3" }, { 6, "0" } } },
         { "a 6-character 株主資本 row is 株主資本", FirstSourcePage::Independent,
-            { { "株主資本比率", far, { "4", "5", "6" } } }, { { 30, "4" }, { 32, "6" }, { 42, "0" } } },
+            { { "株主資本合計", far, { "4", "5", "6" } } }, { { 30, "4" }, { 32, "6" }, { 42, "0" } } },
+        { "株主資本比率 of six characters is the ratio, not 株主資本", FirstSourcePage::Independent,
+            { { "株主資本比率", far, { "4", "5", "6" } } }, { { 30, "0" }, { 32, "0" }, { 42, "4" }, { 44, "6" } } },
+        { "the same on the consolidated page", FirstSourcePage::Consolidated,
+            { { "株主資本", { 11, 22, 33 }, { "1", "2", "3" } },
+                { "株主資本比率", { 11, 22, 33 }, { "4", "5", "6" } } },
+            { { 75, "1" }, { 77, "3" }, { 84, "4" }, { 86, "6" } } },
         { "a longer one is 株主資本比率", FirstSourcePage::Independent,
             { { "株主資本比率（%）", far, { "4", "5", "6" } } }, { { 30, "0" }, { 42, "4" }, { 44, "6" } } },
         { "on the interim page only 株主資本 itself", FirstSourcePage::Interim,
@@ -530,9 +537,12 @@ TEST(StatementRun, HostDownAndStopLeaveTheFileAlone)
         EXPECT_EQ(report.stopped, stop);
         EXPECT_EQ(report.host_down, !stop);
         if (!stop) {
-            EXPECT_EQ(report.failed.size(), 10u);
+            // Ten pages, not ten stocks: the fourth stock's first page was the tenth.
+            EXPECT_EQ(report.failed.size(), 4u);
             const std::string text = company::statementreporttext(report);
-            EXPECT_TRUE(text.starts_with("決算情報のサイトから10銘柄続けて")) << text;
+            EXPECT_TRUE(text.starts_with("決算情報のサイトから10ページ続けて取得できなかったため、取得を中止しました。"
+                                         "vemo.accは変更していません。"))
+                << text;
         } else {
             EXPECT_EQ(report.written, 1);
             EXPECT_TRUE(company::statementreporttext(report).starts_with("決算情報の取得を中止しました。"));
@@ -572,15 +582,169 @@ TEST(StatementRun, TheSlotsFollowTheRebuiltTable)
     company::StatementJob job = f.job();
     const company::StatementReport report = company::accountrun(job);
     ASSERT_TRUE(report.rebuilt);
-    EXPECT_EQ(report.entries, 3);
-    EXPECT_EQ(f.db.acc_header.count, 3);
+    EXPECT_EQ(report.entries, 2);
+    EXPECT_EQ(f.db.acc_header.count, 2);
     EXPECT_EQ(f.db.acc_table[static_cast<std::size_t>(f.db.cur_slot.acc)].code, "IBM");
     EXPECT_EQ(f.db.acc_table[static_cast<std::size_t>(f.db.second_slot.acc)].code, "AAPL");
     EXPECT_EQ(f.db.work_slot.acc, 5);
     EXPECT_FALSE(fs::exists(f.dir.path() / "prog" / "yahoo" / "accountdata.txt"));
     EXPECT_FALSE(fs::exists(f.dir.path() / "prog" / "yahoo" / "accountdatax.txt"));
     EXPECT_TRUE(fs::exists(f.work()));
-    EXPECT_EQ(report.partial.size(), 1u); // ZZZ: only its first page
+    // ZZZ's one page that arrived was empty: no page gave it anything, so it has no line and no entry.
+    EXPECT_EQ(report.partial.size(), 0u);
+    EXPECT_EQ(report.failed, std::vector<std::string> { "ZZZ：正しい応答がありませんでした（HTTP 404）" });
+}
+
+namespace {
+
+// The pages of a stock from a source (1 or 2), as requested.
+std::vector<std::string> stockpaths(int source, const std::string& code)
+{
+    if (source == 2)
+        return { "/MnStock/mn_cfiscal.html?qt=" + code };
+    return { "/biz/independent/" + code + ".html", "/biz/consolidate/" + code + ".html",
+        "/biz/interim/" + code + ".html" };
+}
+
+// The text (UTF-8) of page `k` of a stock from a source: its full page, or with `other` other values.
+std::string goodpage(int source, std::size_t k, bool other = false)
+{
+    if (source == 2)
+        return secondpagetext(secondtable(other ? 2 : 1));
+    const FirstSourcePage page = static_cast<FirstSourcePage>(k);
+    if (other && page == FirstSourcePage::Independent)
+        return firstpagetext({ { "決算年月日", { 5, 10, 15 }, { "2005年3月期", "2004年3月期", "2003年3月期" } },
+            { "売上高", { 6, 12, 18 }, { "7", "8", "9" } } });
+    return fullfirstpage(page);
+}
+
+// The same page with every label replaced: the layout stands, the labels are the site's new ones.
+std::string relabelledpage(int source, std::size_t k)
+{
+    if (source == 2) {
+        std::vector<SecondRowText> rows = secondtable(1);
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            rows[r].label = "Item" + std::to_string(r);
+        return secondpagetext(rows);
+    }
+    const auto& labels = k == 0 ? kIndependentLabels : k == 1 ? kConsolidatedLabels : kInterimLabels;
+    std::vector<FirstRowText> rows;
+    for (std::size_t r = 0; r < labels.size(); ++r)
+        rows.push_back(
+            { "Item" + std::to_string(r), firstoffsets(static_cast<FirstSourcePage>(k), r), { "1", "2", "3" } });
+    return firstpagetext(rows);
+}
+
+// Serves each stock's pages: `body(code, k)` is the bytes of page k; "" leaves it unserved (a 404).
+void servestocks(LocalHttpServer& server, int source, const std::vector<std::string>& codes,
+    const std::function<std::string(const std::string& code, std::size_t k)>& body)
+{
+    for (const std::string& code : codes) {
+        const std::vector<std::string> paths = stockpaths(source, code);
+        for (std::size_t k = 0; k < paths.size(); ++k)
+            if (const std::string b = body(code, k); !b.empty())
+                server.serve(paths[k], { 200, b });
+    }
+}
+
+// A fixture whose vemo.acc a first run built from good pages of IBM and KO.
+struct BuiltFixture : RunFixture {
+    int source;
+    explicit BuiltFixture(int from)
+        : source(from)
+    {
+        db = master({ "IBM", "KO" });
+        fs::create_directories(dir.path() / "sys");
+        LocalHttpServer server;
+        servestocks(server, source, { "IBM", "KO" },
+            [&](const std::string&, std::size_t k) { return testing_support::eucjp(goodpage(source, k)); });
+        const company::StatementReport report = runfrom(server);
+        EXPECT_TRUE(report.rebuilt);
+    }
+    company::StatementReport runfrom(const LocalHttpServer& server)
+    {
+        sites.first = sites.second = server.url("");
+        company::StatementJob j = job(source);
+        return company::accountrun(j);
+    }
+};
+
+} // namespace
+
+// Whole answers that are not statement pages (an error page with 200, a UTF-8 page, the labels renamed, no table)
+// give no line: vemo.acc and acc_table stay byte for byte, and the message names each stock and why.
+TEST(StatementRun, WholeWrongAnswersLeaveTheFileAsItWas)
+{
+    struct Wrong {
+        const char* name;
+        std::function<std::string(int source, std::size_t k)> body;
+    };
+    const Wrong answers[] = {
+        { "an HTML error page with status 200",
+            [](int, std::size_t) {
+                return std::string("<html><head><title>503</title></head><body><h1>Service Temporarily "
+                                   "Unavailable</h1></body></html>\n");
+            } },
+        { "a UTF-8 page", [](int source, std::size_t k) { return goodpage(source, k); } },
+        { "a relabelled page",
+            [](int source, std::size_t k) { return testing_support::eucjp(relabelledpage(source, k)); } },
+        { "a page without the table",
+            [](int, std::size_t) {
+                return testing_support::eucjp("<html><body><p>該当する銘柄はありません</p></body></html>\n");
+            } },
+    };
+    for (const int source : { 1, 2 }) {
+        for (const Wrong& w : answers) {
+            SCOPED_TRACE(std::string(w.name) + " from source " + std::to_string(source));
+            BuiltFixture f(source);
+            const std::string old = read_bytes(f.acc());
+            const store::Database before = f.db;
+            LocalHttpServer server;
+            servestocks(
+                server, source, { "IBM", "KO" }, [&](const std::string&, std::size_t k) { return w.body(source, k); });
+            const company::StatementReport report = f.runfrom(server);
+            EXPECT_FALSE(report.rebuilt);
+            EXPECT_EQ(report.written, 0);
+            EXPECT_EQ(server.requests().size(), 2 * stockpaths(source, "IBM").size()) << "each page asked once";
+            EXPECT_TRUE(read_bytes(f.acc()) == old);
+            EXPECT_EQ(f.db.acc_header, before.acc_header);
+            EXPECT_TRUE(f.db.acc_table == before.acc_table);
+            EXPECT_EQ(company::statementreporttext(report),
+                "決算情報を1件も取得できませんでした。vemo."
+                "accは変更していません。\r\nページを取得できなかった銘柄（2件）："
+                "\r\nIBM：ページに決算情報の項目がありません\r\nKO：ページに決算情報の項目がありません");
+        }
+    }
+}
+
+// A stock whose pages fail keeps its older entry in the rebuilt vemo.acc: the file is byte for byte the one a run
+// that got its old pages again would build, and the message names it.
+TEST(StatementRun, AFailedStockKeepsItsOlderEntry)
+{
+    for (const int source : { 1, 2 }) {
+        SCOPED_TRACE(source);
+        // The file a run builds from IBM's new pages and KO's old ones.
+        BuiltFixture reference(source);
+        LocalHttpServer again;
+        servestocks(again, source, { "IBM", "KO" }, [&](const std::string& code, std::size_t k) {
+            return testing_support::eucjp(goodpage(source, k, code == "IBM"));
+        });
+        ASSERT_TRUE(reference.runfrom(again).rebuilt);
+
+        BuiltFixture f(source);
+        LocalHttpServer server;
+        servestocks(server, source, { "IBM" },
+            [&](const std::string&, std::size_t k) { return testing_support::eucjp(goodpage(source, k, true)); });
+        const company::StatementReport report = f.runfrom(server);
+        ASSERT_TRUE(report.rebuilt);
+        EXPECT_EQ(report.entries, 2);
+        EXPECT_EQ(report.kept, std::vector<std::string> { "KO" });
+        EXPECT_TRUE(read_bytes(f.acc()) == read_bytes(reference.acc()));
+        EXPECT_TRUE(f.db.acc_table == reference.db.acc_table);
+        EXPECT_EQ(company::statementreporttext(report),
+            "ページを取得できなかった銘柄（1件）：\r\nKO：正しい応答がありませんでした（HTTP 404）\r\n"
+            "以前のデータを残した銘柄（1件）：\r\nKO");
+    }
 }
 
 } // namespace statements_test

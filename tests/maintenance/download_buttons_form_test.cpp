@@ -20,6 +20,7 @@
 #include "platform/files.h"
 #include "support/local_http_server.h"
 #include "update/history_access.h"
+#include "update/page_fetch.h"
 #include "update/split_download.h"
 
 namespace download_buttons_form_test {
@@ -88,8 +89,9 @@ TEST(MarginPagesWindow, TheMarginDownloadWritesTheDayFileAndSaysBothMessages)
         ASSERT_TRUE(f.Command6->isEnabled());
         f.Command6->click();
         EXPECT_EQ(w.s.prompter.texts(),
-            (std::vector<std::string> {
-                "信用残データを1／2銘柄取得しました。", "銘柄コード：KOは、信用残データ未取得です。" }));
+            (std::vector<std::string> { "信用残データを1／2銘柄取得しました。",
+                "銘柄コード：KOは、信用残データ未取得です。\r\n取得元：" + update::sitehost(w.server.url(""))
+                    + "\r\n最後の失敗：KO：正しい応答がありませんでした（HTTP 404）" }));
         const fs::path day = w.data() / "credit" / "data"
             / ("S" + platform::formatdate8(platform::dateonly(w.s.clock.now_local())) + ".txt");
         EXPECT_EQ(testing_support::read_bytes(day),
@@ -100,6 +102,32 @@ TEST(MarginPagesWindow, TheMarginDownloadWritesTheDayFileAndSaysBothMessages)
         EXPECT_EQ(f.windowTitle().toStdString(), "ポルカナ（メンテナンス）");
     });
     EXPECT_EQ(w.s.app.db.cur_slot.code, chart_code);
+}
+
+// Pages that answer 200 without the balance table give no line: the morning's S file stays byte for byte and the
+// first message says so as a failure.
+TEST(MarginPagesWindow, PagesWithoutTheTableKeepTheEarlierDayFile)
+{
+    Window w;
+    w.site({ "margin_quote_site" });
+    for (const char* code : { "IBM", "KO" })
+        w.server.serve(std::string("/cgi-bin/member/quote.cgi?search=") + code,
+            { 200, "<html><body><h1>Service Unavailable</h1></body></html>\n" });
+    const std::string date = platform::formatdate8(platform::dateonly(w.s.clock.now_local()));
+    const fs::path day = w.data() / "credit" / "data" / ("S" + date + ".txt");
+    fs::create_directories(day.parent_path());
+    const std::string morning = date + "\r\nIBM,IBM,1,2\r\n";
+    platform::write_file_atomically(day, morning);
+    w.open([&](maintenance_Form& f) {
+        f.SSTab1->setCurrentIndex(0);
+        f.Command6->click();
+        EXPECT_EQ(w.s.prompter.texts(),
+            (std::vector<std::string> { "信用残データを0／2銘柄取得しました。\r\n1銘柄も取得できなかったため、S" + date
+                    + ".txtは以前のまま変更していません。",
+                "銘柄コード：IBM,KOは、信用残データ未取得です。" }));
+        EXPECT_TRUE(f.Command6->isEnabled());
+    });
+    EXPECT_EQ(testing_support::read_bytes(day), morning);
 }
 
 // Without the service's address in the settings nothing is asked and one message says which key to set.

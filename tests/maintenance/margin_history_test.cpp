@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "maintenance/maintenance_folder.h"
@@ -17,6 +19,7 @@
 #include "support/eucjp_text.h"
 #include "support/fixed_clock.h"
 #include "support/local_http_server.h"
+#include "update/page_fetch.h"
 
 namespace margin_history_test {
 
@@ -62,20 +65,27 @@ std::string historypage(const std::vector<std::string>& rows, const std::string&
 }
 
 // Ten weekdays from Monday 2020/01/06; AAA kind 4, BBB kind 1, CCC kind 5, 1001 kind 5; the local date 2020/01/20.
+void historystocks(testing_support::DbBuilder& b)
+{
+    b.stock("1001", "NIKKEI").kind(5);
+    b.stock("AAA", "Alpha Corp").kind(4);
+    b.stock("BBB", "Beta").kind(1);
+    b.stock("CCC", "Gamma").kind(5);
+}
+
 struct HistoryFolder {
-    LoadedFolder f { [](testing_support::DbBuilder& b) {
-        b.stock("1001", "NIKKEI").kind(5);
-        b.stock("AAA", "Alpha Corp").kind(4);
-        b.stock("BBB", "Beta").kind(1);
-        b.stock("CCC", "Gamma").kind(5);
-    } };
+    explicit HistoryFolder(const std::function<void(testing_support::DbBuilder&)>& stocks = historystocks)
+        : f(stocks)
+    {
+        clock.set_local(2020, 1, 20, 10);
+    }
+    LoadedFolder f;
     testing_support::FixedClock clock;
     platform::CurlHttp http;
     LocalHttpServer server;
     WeekDisplay display;
     std::filesystem::path program = f.dir.path() / "program";
 
-    HistoryFolder() { clock.set_local(2020, 1, 20, 10); }
     std::string path(const std::string& code, int page) const
     {
         return maintenance::marginhistoryurl("", code, makedate(2020, 1, 20), page);
@@ -187,12 +197,20 @@ TEST(MarginHistoryRun, NothingIsAppliedAfterAFailureOrAStop)
 {
     {
         HistoryFolder h;
-        h.serve("^DJI", 0, historypage({}));
-        h.serve("^DJI", 1, historypage({}));
+        // Every page of the date list, 0 to 2020 − 1999 + 5, arrives without a row.
+        for (int k = 0; k <= 26; ++k)
+            h.serve("^DJI", k, historypage({}));
         const maintenance::MarginHistoryReport r = h.run();
+        EXPECT_FALSE(r.dates_failed);
         EXPECT_EQ(r.dates, 0);
         EXPECT_EQ(h.asked("AAA"), 0);
         EXPECT_EQ(store::marginslotdates(h.f.options, 1)[1], 0);
+        const maintenance::MarginHistoryMessage said = maintenance::marginhistorymessage(r);
+        EXPECT_EQ(said.text,
+            "信用残履歴のサイト（" + update::sitehost(h.server.url(""))
+                + "）のページに週の日付が見つからなかったため、信用残データの再取得を中止しました。信用データは変更"
+                  "していません。");
+        EXPECT_TRUE(said.critical);
     }
     {
         HistoryFolder h;
@@ -237,8 +255,49 @@ TEST(MarginHistoryRun, AWeekWithoutStoredDaysIsNamedOnce)
     EXPECT_EQ(r.applied, 1);
     ASSERT_EQ(r.not_applied.size(), 1u) << testing::PrintToString(r.not_applied);
     EXPECT_EQ(r.not_applied[0].rfind("2020/02/14：", 0), 0u) << r.not_applied[0];
+    // It went to the archive with the applied week, and the message names its file there.
+    EXPECT_TRUE(r.not_applied[0].ends_with("（X20200214.txtに保存しました）")) << r.not_applied[0];
+    EXPECT_EQ(h.lines(h.archive("20200214")), std::vector<std::string> { "20200214" });
     const maintenance::MarginHistoryMessage said = maintenance::marginhistorymessage(r);
     EXPECT_NE(said.text.find("2020/02/14"), std::string::npos) << said.text;
+    EXPECT_NE(said.text.find("X20200214.txt"), std::string::npos) << said.text;
+}
+
+// Stock pages that hold no row (an error page with 200, another layout, no table) say so in the message.
+TEST(MarginHistoryRun, StockPagesWithoutARowAreSaid)
+{
+    const std::pair<const char*, std::string> answers[] = {
+        { "an HTML error page with 200", "<html><body><h1>Service Unavailable</h1></body></html>\n" },
+        { "another layout", historypage({ "<tr><td>2020/01/17</td><td>1</td><td>2</td></tr>" }) },
+        { "a page without the table", testing_support::eucjp("<html><body>該当なし</body></html>\n") },
+    };
+    for (const auto& [name, body] : answers) {
+        SCOPED_TRACE(name);
+        HistoryFolder h;
+        h.serve("^DJI", 0, historypage({ historyrow("2020/01/17", "1", "1") }));
+        h.serve("^DJI", 1, historypage({ historyrow("2020/01/17", "1", "1") }));
+        h.serve("AAA", 0, body);
+        h.serve("CCC", 0, body);
+        const maintenance::MarginHistoryReport r = h.run();
+        EXPECT_EQ(r.stocks, 2);
+        EXPECT_EQ(r.rows, 0);
+        EXPECT_EQ(h.lines(h.archive("20200117")), std::vector<std::string> { "20200117" });
+        EXPECT_EQ(maintenance::marginhistorymessage(r).text,
+            "信用残履歴のサイト（" + update::sitehost(h.server.url(""))
+                + "）のページに、どの銘柄の信用残の行も見つかりませんでした。");
+    }
+}
+
+// A "," in a code or a name would split the week's line: it is dropped from both.
+TEST(MarginHistoryRun, CommasLeaveTheCodeAndTheName)
+{
+    HistoryFolder h([](testing_support::DbBuilder& b) { b.stock("X,Y", "A,B Corp").kind(4); });
+    h.serve("^DJI", 0, historypage({ historyrow("2020/01/17", "1", "1") }));
+    h.serve("^DJI", 1, historypage({ historyrow("2020/01/17", "1", "1") }));
+    h.serve("X,Y", 0, historypage({ historyrow("2020/01/17", "1,000", "2,000") }));
+    const maintenance::MarginHistoryReport r = h.run();
+    EXPECT_EQ(r.rows, 1);
+    EXPECT_EQ(h.lines(h.archive("20200117")), (std::vector<std::string> { "20200117", "XY,AB,1,2" }));
 }
 
 } // namespace margin_history_test

@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "support/fixed_clock.h"
 #include "support/local_http_server.h"
+#include "update/page_fetch.h"
 
 namespace margin_pages_test {
 
@@ -143,7 +144,73 @@ TEST(MarginPageRun, WritesTheDayFileAndNamesTheMissing)
     const auto messages = maintenance::marginpagemessages(r);
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].text, "信用残データを1／3銘柄取得しました。");
-    EXPECT_EQ(messages[1].text, "銘柄コード：CCC,EEEは、信用残データ未取得です。");
+    EXPECT_EQ(messages[1].text,
+        "銘柄コード：CCC,EEEは、信用残データ未取得です。\r\n取得元：" + update::sitehost(p.server.url(""))
+            + "\r\n最後の失敗：EEE：正しい応答がありませんでした（HTTP 404）");
+}
+
+// Whole answers that hold no balance row (an error page with 200, another layout, no table, every page refused):
+// no line, so an earlier day file stays byte for byte, none is made when there was none, and the messages say so.
+TEST(MarginPageRun, WholeWrongAnswersKeepTheEarlierDayFile)
+{
+    struct Wrong {
+        const char* name;
+        testing_support::Route route;
+        std::string failure; // the last failure named, "" when every page arrived
+    };
+    const Wrong answers[] = {
+        { "an HTML error page with 200", { 200, "<html><body><h1>Service Unavailable</h1></body></html>\n" }, "" },
+        { "another layout", { 200, page({ row({ { 26, "1" }, { 27, "2" } }, "<tr class=\"row\"") }) }, "" },
+        { "a page without the table", { 200, "<html><body>該当する銘柄はありません</body></html>\n" }, "" },
+        { "every page failing", { 503, "busy" }, "正しい応答がありませんでした（HTTP 503）" },
+    };
+    for (const bool earlier : { true, false }) {
+        for (const Wrong& w : answers) {
+            SCOPED_TRACE(std::string(w.name) + (earlier ? " over an earlier file" : " without one"));
+            PageFolder p;
+            for (const char* code : { "AAA", "CCC", "EEE" })
+                p.server.serve(quotepath(code), w.route);
+            const std::string old = "20240116\r\nAAA,Alpha,1,2\r\n";
+            if (earlier) {
+                std::filesystem::create_directories(p.file().parent_path());
+                platform::write_file_atomically(p.file(), old);
+            }
+            const maintenance::MarginPageReport r = p.run();
+            EXPECT_EQ(r.written, 0);
+            EXPECT_TRUE(r.nothing_written);
+            if (earlier) {
+                EXPECT_EQ(testing_support::read_bytes(p.file()), old);
+            } else {
+                EXPECT_FALSE(std::filesystem::exists(p.file()));
+            }
+            const auto messages = maintenance::marginpagemessages(r);
+            ASSERT_EQ(messages.size(), 2u);
+            EXPECT_EQ(messages[0].text,
+                std::string("信用残データを0／3銘柄取得しました。\r\n1銘柄も取得できなかったため、S20240116.txtは")
+                    + (earlier ? "以前のまま変更していません。" : "作成していません。"));
+            EXPECT_TRUE(messages[0].critical);
+            EXPECT_EQ(messages[1].text,
+                "銘柄コード：AAA,CCC,EEEは、信用残データ未取得です。"
+                    + (w.failure.empty() ? std::string()
+                                         : "\r\n取得元：" + update::sitehost(p.server.url("")) + "\r\n最後の失敗：EEE："
+                                + w.failure));
+        }
+    }
+}
+
+// A "," in a code or a name would split the day file's line: it is dropped from both.
+TEST(MarginPageRun, CommasLeaveTheCodeAndTheName)
+{
+    LoadedFolder f { [](testing_support::DbBuilder& b) { b.stock("X,Y", "A,B Corp").kind(4); } };
+    testing_support::FixedClock clock;
+    platform::CurlHttp http;
+    LocalHttpServer server;
+    server.serve(quotepath("X%2CY"), { 200, page({ row({ { 26, "1" }, { 27, "2" } }) }) });
+    PageDisplay display;
+    const maintenance::MarginPageReport r
+        = maintenance::marginpagerun({ f.db, f.options.system_dir, http, server.url(""), clock }, display);
+    EXPECT_EQ(r.written, 1);
+    EXPECT_EQ(testing_support::read_bytes(r.file), "20240116\r\nXY,AB,1,2\r\n");
 }
 
 // A master without kind 4 or 5: nothing asked, the date line alone, 0／0 and no second message.
@@ -208,7 +275,11 @@ TEST(MarginPageRun, HostDownStopAndNoSiteKeepTheEarlierFile)
         const auto messages = maintenance::marginpagemessages(r);
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_TRUE(messages[0].critical);
-        EXPECT_NE(messages[0].text.find("10銘柄続けて"), std::string::npos) << messages[0].text;
+        EXPECT_EQ(messages[0].text,
+            "信用残データのサイト（" + update::sitehost(server.url(""))
+                + "）から10銘柄続けてページを取得できなかったため、取得を中止しました。S20240116."
+                  "txtは変更していません。"
+                  "\r\n最後の失敗：M010：正しい応答がありませんでした（HTTP 404）");
     }
     {
         server.serve(quotepath("M001"), { 200, page({ row({ { 26, "1" }, { 27, "2" } }) }) });

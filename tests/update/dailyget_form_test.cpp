@@ -146,6 +146,38 @@ TEST(DailygetWindow, AFailingRequestStopsThePollingWithOneMessageAndCloses)
     }
 }
 
+// An error page answered with 200 stores nothing; the pass that ends without a usable quote is told once, and the
+// polling goes on.
+TEST(DailygetWindow, APassWithoutAUsableQuoteIsToldOnceAndThePollingGoesOn)
+{
+    Started s(update::registerdailygetform);
+    ASSERT_NE(s.form, nullptr);
+    testing_support::LocalHttpServer server;
+    server.serve(kIbmPath, { 200, "<html><body>Service Unavailable</body></html>\n" });
+    prepare(s, server);
+    dailyget_Form* f = open(s, platform::Answer::Yes);
+    ASSERT_NE(f, nullptr);
+    run(s, *f);
+    const std::size_t shown = s.prompter.texts().size();
+    // Three attempts end the pass; then a minute's pause, a second, and the next pass's three attempts.
+    for (int tick = 0; tick < 8; ++tick) {
+        f->Timer1_Timer();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(server.requests().size(), 6u);
+    const std::string host = server.url("").substr(std::string("http://").size());
+    ASSERT_EQ(s.prompter.texts().size(), shown + 1);
+    EXPECT_EQ(s.prompter.texts().back(),
+        "取得元（" + host
+            + "）の回答を一巡しましたが、使える株価が1件もありませんでした（株価ではないページ、本日以外の日付、読めな"
+              "い数値"
+              "）。\r\n日中足データは更新していません。取得は続けます。");
+    EXPECT_TRUE(f->Timer1->isActive());
+    ASSERT_NE(s.windows.existing("dailyget_Form"), nullptr);
+    f->end_cmd->click();
+    QApplication::processEvents();
+}
+
 TEST(DailygetWindow, AFileWithoutCodesIsToldAndTheWindowStaysIdle)
 {
     Started s(update::registerdailygetform);

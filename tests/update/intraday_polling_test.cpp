@@ -327,6 +327,88 @@ TEST(IntradayPolling, AFailingRequestStopsThePollingWithOneMessageNamingTheHost)
     }
 }
 
+namespace {
+
+// Every file under `root` but the request's work files, by path.
+std::map<std::string, std::string> storedfiles(const fs::path& root)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+        const std::string name = e.path().filename().string();
+        if (e.is_regular_file() && name != kAnswerFile && name != kSlotWorkFile && name != kDayWorkFile)
+            files[e.path().string()] = read_bytes(e.path());
+    }
+    return files;
+}
+
+} // namespace
+
+// Whole answers with status 200 that hold no usable quote store nothing; the pass that ends without one says so
+// once, the polling goes on, and it is said again only after a pass that stored a quote.
+TEST(IntradayPolling, APassWithoutAUsableQuoteIsToldOnce)
+{
+    const auto csv = [](const std::string& values, const std::string& date) {
+        return [values, date](const std::string& c) { return csvline(c, values, date) + "\r\n"; };
+    };
+    struct Wrong {
+        const char* name;
+        std::function<std::string(const std::string& code)> line;
+    };
+    const Wrong answers[] = {
+        { "an HTML error page",
+            [](const std::string&) { return std::string("<html><body>Service Unavailable</body></html>\n"); } },
+        { "an empty answer", [](const std::string&) { return std::string(); } },
+        { "yesterday's quotes", csv("10,12,9,11,2000", "1/12/2024") },
+        { "unreadable numbers", csv("N/A,N/A,N/A,N/A,N/A", "1/15/2024") },
+    };
+    const std::string path = "/d/quotes.csv?s=";
+    const std::string columns = "&f=sohgl1vd1t1&e=.txt";
+    for (const int batch_mode : { 0, -1 }) {
+        for (const Wrong& w : answers) {
+            SCOPED_TRACE(std::string(w.name) + (batch_mode != 0 ? " in batches" : " one by one"));
+            Polling p(2);
+            p.state.batch_mode = batch_mode;
+            testing_support::LocalHttpServer server;
+            const auto serve = [&](const std::function<std::string(const std::string&)>& line) {
+                server.serve(path + code(1) + "," + code(2) + columns, { 200, line(code(1)) + line(code(2)) });
+                for (int i : { 1, 2 })
+                    server.serve(path + code(i) + columns, { 200, line(code(i)) });
+            };
+            serve(w.line);
+            p.source.site = server.url("");
+            const std::string host = p.source.site.substr(std::string("http://").size());
+            platform::CurlHttp http;
+            const FixedClock clock = eastern(12, 0);
+            const std::map<std::string, std::string> before = storedfiles(p.m->root.path());
+            // Ticks until `passes` passes have ended; the notices said on the way.
+            const auto run = [&](int passes) {
+                std::vector<std::string> notices;
+                for (int ended = 0; ended < passes;) {
+                    const TickResult r = pollingtick(p.state, p.services(http, clock));
+                    EXPECT_NE(r.outcome, TickOutcome::Failed) << r.message;
+                    if (r.outcome == TickOutcome::Failed)
+                        return notices;
+                    if (!r.notice.empty())
+                        notices.push_back(r.notice);
+                    ended += r.outcome == TickOutcome::Polled && r.interval_ms == kWaitMilliseconds ? 1 : 0;
+                }
+                return notices;
+            };
+            const std::string told = "取得元（" + host
+                + "）の回答を一巡しましたが、使える株価が1件もありませんでした（株価ではないページ、本日以外の日付、"
+                  "読めない数値）。\r\n日中足データは更新していません。取得は続けます。";
+            EXPECT_EQ(run(3), std::vector<std::string> { told });
+            EXPECT_EQ(server.requests().size(), batch_mode != 0 ? 9u : 18u) << "each code or batch three times a pass";
+            EXPECT_TRUE(storedfiles(p.m->root.path()) == before) << "nothing stored";
+            serve(csv("10,12,9,11,2000", "1/15/2024"));
+            EXPECT_TRUE(run(1).empty());
+            EXPECT_EQ(p.slotclose(code(2), 9), 11);
+            serve(w.line);
+            EXPECT_EQ(run(2), std::vector<std::string> { told });
+        }
+    }
+}
+
 TEST(IntradayPolling, TheTimeOutIsASettingWithADefault)
 {
     testing_support::TempDir dir;
