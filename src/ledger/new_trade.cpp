@@ -1,13 +1,17 @@
 // Entering trades in the ledger window: the checks of its edited boxes and the addition of a new trade.
 #include "ledger/new_trade.h"
 
+#include <span>
 #include <stdexcept>
 
 #include "ledger/ledger_totals.h"
 #include "ledger/rounding.h"
 #include "ledger/trade_table.h"
 #include "platform/date.h"
+#include "platform/failure_text.h"
+#include "platform/file_error.h"
 #include "store/bar.h"
+#include "store/file_support.h"
 #include "store/lookups.h"
 #include "store/text_helpers.h"
 #include "store/trade_file.h"
@@ -104,6 +108,25 @@ void saveandreload(store::Database& db, const LedgerFiles& files)
     store::loadtradefile(db, files.options, files.meisai_file, files.today, files.prompter);
 }
 
+bool loadledger(store::Database& db, const LedgerFiles& files)
+{
+    std::string failure;
+    try {
+        store::loadtradefile(db, files.options, files.meisai_file, files.today, files.prompter);
+        return true;
+    } catch (const store::DamagedFile& e) {
+        failure = platform::failuretext(e);
+    } catch (const platform::FileError& e) {
+        failure = platform::failuretext(e);
+    } catch (const std::filesystem::filesystem_error& e) {
+        failure = platform::failuretext(e);
+    }
+    db.trade_header = store::TradeHeader {};
+    files.prompter.message(std::string(kUnusableTradeFileText) + "\r\n" + files.meisai_file.string() + "\r\n" + failure,
+        "ポルカナ", { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
+    return false;
+}
+
 std::array<store::TradeRec, 2> newtradeentries(const store::Database& db, const NewTrade& trade, int capitalgain_tax)
 {
     std::array<store::TradeRec, 2> entries;
@@ -166,6 +189,8 @@ std::optional<Redisplay> torihikiadd(
             kAmountOverflowText, "ポルカナ", { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
         return std::nullopt;
     }
+    // Written whole: the new entries carry their name and latest close from the first write on.
+    store::refreshtradeentries(db, files.options, std::span(db.trade_table).last(2), files.today);
     saveandreload(db, files);
 
     LedgerState state;

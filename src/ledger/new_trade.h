@@ -72,6 +72,14 @@ struct LedgerFiles {
 // Writes the trade file and reads it back, refreshing names and latest closes.
 void saveandreload(store::Database& db, const LedgerFiles& files);
 
+// The load step's read of the trade file. A file that cannot be used (a folder that is gone, a header counting more
+// entries than the file holds, a file or folder that cannot be read, a missing file that cannot be made) is named in
+// one message, the ledger is left empty and false returned: the window then keeps its changing commands off and
+// never writes over the file.
+bool loadledger(store::Database& db, const LedgerFiles& files);
+inline constexpr const char* kUnusableTradeFileText
+    = "取引明細ファイルを読み込めませんでした。取引明細は空で開き、このファイルは変更しません。";
+
 // The purchase typed into the new-trade frame, its boxes already checked.
 struct NewTrade {
     double date = 0;

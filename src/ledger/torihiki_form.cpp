@@ -319,8 +319,9 @@ void torihiki_Form::Form_Load()
     } restore;
     app_.ledger.tax_chk_flag = tax_chk->isChecked() ? 1 : 0;
     if (app_.db.trade_header.count == 0)
-        store::loadtradefile(app_.db, config::storeoptions(app_.settings, app_.folders), app_.settings.bus.meisai_file,
-            platform::dateonly(app_.clock.now_local()), app_.prompter);
+        app_.ledger.file_unusable = !ledger::loadledger(app_.db, files());
+    // A file that could not be read is left as it is: nothing that would be written over it can be done.
+    torihikicmd[1]->setEnabled(!app_.ledger.file_unusable);
     if (app_.db.trade_header.count == 0) {
         for (QPushButton* b : { kaibmeisaicmd, kaiameisaicmd, kaiupdatecmd, uribmeisaicmd, uriameisaicmd, uriupdatecmd,
                  ameigaracmd, bmeigaracmd })
@@ -420,6 +421,8 @@ void torihiki_Form::paintcashbox()
 
 void torihiki_Form::moneytxt_DblClick()
 {
+    if (app_.ledger.file_unusable)
+        return;
     ledger::opencashbox(money_, moneytxt->text().toStdString());
     paintcashbox();
     moneytxt->setFocus(Qt::MouseFocusReason);
@@ -451,7 +454,11 @@ void torihiki_Form::printcmd_Click() { ledger::torihikiprint(app_.prompter); }
 
 void torihiki_Form::helpcmd_Click() { platform::showhelp(app_.prompter, app_.shell.help_file); }
 
-void torihiki_Form::Form_QueryUnload() { ledger::saveledger(app_.db, app_.settings.bus.meisai_file, app_.prompter); }
+void torihiki_Form::Form_QueryUnload()
+{
+    if (!app_.ledger.file_unusable)
+        ledger::saveledger(app_.db, app_.settings.bus.meisai_file, app_.prompter);
+}
 
 namespace {
 
@@ -588,6 +595,8 @@ void torihiki_Form::torihikicmd_Click(int index)
         clearnewtrade();
         return;
     }
+    if (app_.ledger.file_unusable)
+        return;
     std::array<ledger::BoxCheck, 4> checks;
     for (std::size_t i = 0; i < torihikitxt.size(); ++i) {
         const std::size_t other = i == 2 ? 3 : 2;
