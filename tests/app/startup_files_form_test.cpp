@@ -206,8 +206,8 @@ TEST(StartupFiles, FoldersAndTradeFilesThatCannotBeUsedNeverEndTheStartUp)
                 w.torihikicmd_Click(1);
             }
         });
-        EXPECT_EQ(p.prompter.texts().size(), c.ledger_usable ? 0u : 1u)
-            << "an unusable file is named again as the ledger opens: " << testing::PrintToString(p.prompter.texts());
+        EXPECT_TRUE(p.prompter.texts().empty())
+            << "the ledger the start-up read is shown as it is: " << testing::PrintToString(p.prompter.texts());
         p.main->close();
         std::map<std::string, std::string> after;
         for (const auto& [name, bytes] : tree(p.datadir()))
