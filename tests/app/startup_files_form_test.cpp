@@ -24,6 +24,7 @@
 #include "support/db_builder.h"
 #include "support/main_window_fixture.h"
 #include "support/scripted_prompter.h"
+#include "support/temp_dir.h"
 
 namespace startup_files_form_test {
 
@@ -147,7 +148,10 @@ TEST(StartupFiles, FoldersAndTradeFilesThatCannotBeUsedNeverEndTheStartUp)
                 bus.random_dir = bus.daily_random_dir = (p.dir / "typo").string() + "/";
             },
             [](const Program& p) {
-                return std::vector<std::string> { kNoIntradayFolder + "\r\n" + (p.dir / "typo").string() + "/" };
+                // The price series reader names the price file it lacks, as it does for any missing price file.
+                return std::vector<std::string> { (p.dir / "typo" / "vemo001.dat").string()
+                        + "が見つかりません。このファイルの日の株価は表示しません。",
+                    kNoIntradayFolder + "\r\n" + (p.dir / "typo").string() + "/" };
             },
             true },
         { "a trade file in a folder that does not exist",

@@ -14,11 +14,13 @@
 #include "chart/chart_form.h"
 #include "config/folders.h"
 #include "config/settings.h"
+#include "platform/files.h"
 #include "settings/ini_dialog_visit.h"
 #include "settings/ini_form.h"
 #include "settings/ini_lifecycle.h"
 #include "support/db_builder.h"
 #include "support/main_window_fixture.h"
+#include "support/temp_dir.h"
 
 namespace ini_folders_form_test {
 
