@@ -318,8 +318,8 @@ void torihiki_Form::Form_Load()
         ~Restore() { QApplication::restoreOverrideCursor(); }
     } restore;
     app_.ledger.tax_chk_flag = tax_chk->isChecked() ? 1 : 0;
-    if (app_.db.trade_header.count == 0)
-        app_.ledger.file_unusable = !ledger::loadledger(app_.db, files());
+    // A ledger that holds trades was read whole (at the start or by the price update since).
+    app_.ledger.file_unusable = app_.db.trade_header.count == 0 && !ledger::loadledger(app_.db, files());
     // A file that could not be read is left as it is: nothing that would be written over it can be done.
     torihikicmd[1]->setEnabled(!app_.ledger.file_unusable);
     if (app_.db.trade_header.count == 0) {
