@@ -102,10 +102,25 @@ std::optional<Currency> boxamount(std::string_view text)
     return value;
 }
 
-void saveandreload(store::Database& db, const LedgerFiles& files)
+LedgerBefore ledgerbefore(const store::Database& db)
 {
-    store::savetradefile(db, files.meisai_file);
+    return { db.trade_header, db.trade_table, db.fee_header.fee_default_plan };
+}
+
+bool saveandreload(store::Database& db, const LedgerFiles& files, const LedgerBefore& before)
+{
+    try {
+        store::savetradefile(db, files.meisai_file);
+    } catch (const platform::FileError&) {
+        db.trade_header = before.header;
+        db.trade_table = before.table;
+        db.fee_header.fee_default_plan = before.fee_default_plan;
+        files.prompter.message(std::string(kUnwritableTradeFileText) + "\r\n" + files.meisai_file.string(), "ポルカナ",
+            { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
+        return false;
+    }
     store::loadtradefile(db, files.options, files.meisai_file, files.today, files.prompter);
+    return true;
 }
 
 bool loadledger(store::Database& db, const LedgerFiles& files)
@@ -156,6 +171,7 @@ std::optional<Redisplay> torihikiadd(
             kTooManyEntriesText, "ポルカナ", { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
         return std::nullopt;
     }
+    const LedgerBefore before = ledgerbefore(db);
     const store::TradeHeader header_before = db.trade_header;
     const std::int16_t default_plan_before = db.fee_header.fee_default_plan;
     std::vector<store::TradeRec> table_before;
@@ -191,7 +207,8 @@ std::optional<Redisplay> torihikiadd(
     }
     // Written whole: the new entries carry their name and latest close from the first write on.
     store::refreshtradeentries(db, files.options, std::span(db.trade_table).last(2), files.today);
-    saveandreload(db, files);
+    if (!saveandreload(db, files, before))
+        return std::nullopt;
 
     LedgerState state;
     state.torihiki_pos = torihikipair(db, db.trade_header.count);

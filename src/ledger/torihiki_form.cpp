@@ -746,15 +746,17 @@ void torihiki_Form::Image1_Click()
     const std::string question = "取引明細書（" + shown.code + "：" + name + " ）を削除しますか？";
     if (app_.prompter.message(question, "ポルカナ", kQuestion) != platform::Answer::Yes)
         return;
+    const ledger::LedgerBefore before = ledger::ledgerbefore(app_.db);
     ledger::torihikidelete(app_.db, k);
+    // A file that cannot be written keeps the trade, in memory as in the file.
+    if (!ledger::saveandreload(app_.db, files(), before))
+        return;
     if (ledger::tradecount(app_.db) == 0) {
         app_.prompter.message("すべての取引明細を削除しました。", "ポルカナ", kWarning);
         ledger::afterdelete(terms(), app_.db, app_.ledger);
-        ledger::saveandreload(app_.db, files());
         close();
         return;
     }
-    ledger::saveandreload(app_.db, files());
     display([this] { return ledger::afterdelete(terms(), app_.db, app_.ledger); });
 }
 

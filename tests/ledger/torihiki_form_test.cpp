@@ -653,6 +653,50 @@ TEST(LedgerWindow, ANewTradeIsWrittenWithItsNameAndLatestClose)
     });
 }
 
+// A trade file that cannot be written (its folder went while the program ran): a new trade, a 確定 and a deletion
+// each say so once and leave the ledger in memory as the file last written holds it.
+TEST(LedgerWindow, ChangesThatCannotBeWrittenLeaveTheLedgerAsTheFile)
+{
+    LedgerProgram p;
+    const store::TradeHeader header = p.app.db.trade_header;
+    const std::vector<store::TradeRec> table = p.app.db.trade_table;
+    const std::filesystem::path gone = p.dir / "gone" / "vemo.trn";
+    p.app.settings.bus.meisai_file = gone.string();
+    const std::string said = std::string(ledger::kUnwritableTradeFileText) + "\r\n" + gone.string();
+    p.open([&](torihiki_Form& w) {
+        type(w.torihikitxt[0], "2005/2/1");
+        type(w.torihikitxt[1], "ko");
+        type(w.torihikitxt[2], "20");
+        type(w.torihikitxt[3], "50");
+        w.torihikiCombo->setCurrentIndex(0);
+        p.prompter.answer(platform::Answer::Yes);
+        w.torihikicmd[1]->click();
+        EXPECT_EQ(p.prompter.texts().back(), said) << "a new trade";
+        EXPECT_EQ(p.app.db.trade_header, header);
+        EXPECT_EQ(p.app.db.trade_table, table);
+
+        p.prompter.clear();
+        type(w.uritxt[0], "2005/3/1");
+        type(w.uritxt[3], "12");
+        type(w.uritxt[4], "400");
+        p.prompter.answer(platform::Answer::Yes).answer(platform::Answer::No);
+        w.uriupdatecmd->click();
+        EXPECT_EQ(p.prompter.texts().back(), said) << "a sale confirmed";
+        EXPECT_EQ(p.app.db.trade_header, header);
+        EXPECT_EQ(p.app.db.trade_table, table);
+
+        p.prompter.clear();
+        p.prompter.answer(platform::Answer::Yes);
+        clickicon(w.Image1);
+        EXPECT_EQ(p.prompter.texts().back(), said) << "a trade deleted";
+        EXPECT_EQ(p.app.db.trade_header, header);
+        EXPECT_EQ(p.app.db.trade_table, table);
+        EXPECT_TRUE(w.isVisible());
+        p.prompter.clear();
+    });
+    EXPECT_FALSE(std::filesystem::exists(gone.parent_path()));
+}
+
 // After 手数料... both frames show the trade with the plans as they now stand: the buy frame's commission too.
 TEST(LedgerWindow, BothFramesAreShownAgainAfterTheCommissionDialog)
 {
