@@ -164,13 +164,18 @@ void fee_Form::showfee()
         controls[i]->setText(QString::fromStdString(texts[i]));
 }
 
-void fee_Form::feeset()
+ledger::FeeBoxTexts fee_Form::boxtexts() const
 {
     ledger::FeeBoxTexts texts;
     const auto controls = boxes();
     for (std::size_t i = 0; i < controls.size(); ++i)
         texts[i] = controls[i]->text().toStdString();
-    ledger::feeset(app_.db, listindex(), fee_list_index, Combo1->currentText().toStdString(), texts);
+    return texts;
+}
+
+void fee_Form::feeset()
+{
+    ledger::feeset(app_.db, listindex(), fee_list_index, Combo1->currentText().toStdString(), boxtexts());
 }
 
 void fee_Form::Combo1_Click()
@@ -189,14 +194,15 @@ void fee_Form::feebox_LostFocus(QLineEdit* b)
 
 void fee_Form::Command1_Click()
 {
-    feeset();
-    store::savefeefile(app_.db, app_.settings.bus.system_dir);
-    feecombofill();
+    // A file that cannot be written leaves the plans as the file holds them and the boxes as typed, for another try.
+    if (ledger::feeregister(app_.db, listindex(), fee_list_index, Combo1->currentText().toStdString(), boxtexts(),
+            app_.settings.bus.system_dir, app_.prompter))
+        feecombofill();
 }
 
 void fee_Form::Command2_Click()
 {
-    ledger::feeleave(app_.db, listindex(), fee_list_index, app_.settings.bus.system_dir);
+    ledger::feeleave(app_.db, listindex(), fee_list_index, app_.settings.bus.system_dir, app_.prompter);
     accept();
 }
 

@@ -61,8 +61,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // The 23 boxes in the order of ledger::kFeeBoxFamilies.
+    // The 23 boxes in the order of ledger::kFeeBoxFamilies, and their texts.
     std::array<QLineEdit*, ledger::kFeeBoxCount> boxes() const;
+    ledger::FeeBoxTexts boxtexts() const;
 
     App& app_;
     bool typed_ = false;

@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 
+#include "platform/file_error.h"
 #include "platform/files.h"
 #include "store/fee_file.h"
 #include "store/text_helpers.h"
@@ -27,13 +28,35 @@ std::string leadingchars(std::string_view text, std::size_t n)
     return std::string(text.substr(0, i));
 }
 
+// A plan's value: a number not below 0, digit grouping allowed.
 bool parsebox(std::string_view text, Currency& out)
 {
     std::string plain;
     for (char c : text)
         if (c != ',')
             plain += c;
-    return Currency::parse(plain, out);
+    return Currency::parse(plain, out) && out >= Currency {};
+}
+
+// Runs a change of the plans and its write of "vemo.fee"; a file that cannot be written puts the plans back as
+// they were before the change and is named once.
+template <typename Write>
+bool writefeefile(
+    store::Database& db, const std::filesystem::path& system_dir, platform::Prompter& prompter, Write&& write)
+{
+    const store::FeeHeader header = db.fee_header;
+    const std::vector<store::FeeRec> table = db.fee_table;
+    try {
+        write();
+        return true;
+    } catch (const platform::FileError&) {
+    } catch (const std::filesystem::filesystem_error&) {
+    }
+    db.fee_header = header;
+    db.fee_table = table;
+    prompter.message(std::string(kFeeFileUnwritableText) + "\r\n" + (system_dir / store::kFeeFileName).string(),
+        "ポルカナ", { platform::Buttons::Ok, platform::Icon::Exclamation });
+    return false;
 }
 
 } // namespace
@@ -103,16 +126,28 @@ int feeset(store::Database& db, int list_index, int fee_list_index, std::string_
     return k;
 }
 
-void feeleave(store::Database& db, int list_index, int fee_list_index, const std::filesystem::path& system_dir)
+bool feeregister(store::Database& db, int list_index, int fee_list_index, std::string_view name,
+    const FeeBoxTexts& boxes, const std::filesystem::path& system_dir, platform::Prompter& prompter)
 {
-    db.fee_header.fee_default_plan = static_cast<std::int16_t>(feeplanchosen(list_index, fee_list_index));
-    const std::filesystem::path path = system_dir / store::kFeeFileName;
-    std::string bytes = platform::read_file_bytes(path).value_or(std::string {});
-    const std::string header = store::encodefeeheader(db.fee_header).bytes();
-    if (bytes.size() < header.size())
-        bytes.resize(header.size(), '\0');
-    bytes.replace(0, header.size(), header);
-    platform::write_file_atomically(path, bytes);
+    return writefeefile(db, system_dir, prompter, [&] {
+        feeset(db, list_index, fee_list_index, name, boxes);
+        store::savefeefile(db, system_dir);
+    });
+}
+
+bool feeleave(store::Database& db, int list_index, int fee_list_index, const std::filesystem::path& system_dir,
+    platform::Prompter& prompter)
+{
+    return writefeefile(db, system_dir, prompter, [&] {
+        db.fee_header.fee_default_plan = static_cast<std::int16_t>(feeplanchosen(list_index, fee_list_index));
+        const std::filesystem::path path = system_dir / store::kFeeFileName;
+        std::string bytes = platform::read_file_bytes(path).value_or(std::string {});
+        const std::string header = store::encodefeeheader(db.fee_header).bytes();
+        if (bytes.size() < header.size())
+            bytes.resize(header.size(), '\0');
+        bytes.replace(0, header.size(), header);
+        platform::write_file_atomically(path, bytes);
+    });
 }
 
 } // namespace ledger

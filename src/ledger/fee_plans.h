@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/currency.h"
+#include "platform/prompter.h"
 #include "store/database.h"
 
 namespace ledger {
@@ -39,8 +40,8 @@ platform::Currency& feeboxvalue(store::FeeRec& plan, std::size_t i);
 // The boxes showing a plan: each value as its shortest decimal ("0.38", "52.5", "100", "0").
 FeeBoxTexts feeboxtexts(const store::FeeRec& plan);
 
-// A box's text after leaving it (or, for a surcharge box, after each change): a number, digit grouping and sign
-// allowed, stays; anything else, a number past the Currency range included, becomes "0".
+// A box's text after leaving it (or, for a surcharge box, after each change): a number not below 0, digit grouping
+// allowed, stays; anything else, a negative number or one past the Currency range included, becomes "0".
 std::string feeboxcheck(std::string_view text);
 
 // The list's items: each plan's name cut to its first 50 characters, trailing blanks removed.
@@ -50,13 +51,23 @@ std::vector<std::string> feecombotexts(const store::Database& db);
 // typed into) the plan last chosen, fee_list_index + 1.
 int feeplanchosen(int list_index, int fee_list_index);
 
-// 登録's store: the chosen plan becomes the default, takes the combo's text as its name and the boxes' numbers.
-// Returns the plan's number.
+// 登録's store: the chosen plan becomes the default, takes the combo's text as its name and the boxes' numbers (a
+// box that holds no number, or a negative one, gives 0). Returns the plan's number.
 int feeset(store::Database& db, int list_index, int fee_list_index, std::string_view name, const FeeBoxTexts& boxes);
 
+// 登録 whole: feeset, then the file written (store::savefeefile). When system_dir/"vemo.fee" cannot be written, the
+// plans in memory are put back as they were, so that they match the file, the file is named in one message and
+// false is returned.
+bool feeregister(store::Database& db, int list_index, int fee_list_index, std::string_view name,
+    const FeeBoxTexts& boxes, const std::filesystem::path& system_dir, platform::Prompter& prompter);
+
 // 終了: the chosen plan becomes the default, and record 1 of system_dir/"vemo.fee" alone is rewritten with the new
-// header, the file's other bytes kept (so no template plan is appended). The file is replaced whole. Throws
-// platform::FileError when it cannot be written.
-void feeleave(store::Database& db, int list_index, int fee_list_index, const std::filesystem::path& system_dir);
+// header, the file's other bytes kept (so no template plan is appended). The file is replaced whole. When it cannot
+// be written the default plan stays as it was, the file is named in one message and false is returned.
+bool feeleave(store::Database& db, int list_index, int fee_list_index, const std::filesystem::path& system_dir,
+    platform::Prompter& prompter);
+
+inline constexpr const char* kFeeFileUnwritableText
+    = "手数料ファイルに書き込めませんでした。手数料の設定は変更していません。";
 
 } // namespace ledger

@@ -146,7 +146,17 @@ std::optional<Redisplay> stepsale(const Terms& terms, store::Database& db, const
 
 std::optional<Redisplay> redisplay(const Terms& terms, store::Database& db, const LedgerState& state)
 {
-    return showentry(terms, db, state, state.torihiki_pos + state.torihiki_sub);
+    const int shown = state.torihiki_pos + state.torihiki_sub;
+    if (!isentry(db, shown))
+        return std::nullopt;
+    // Both frames: the trade's opening entry as well, whose commission and settlement follow the plans too.
+    Redisplay r;
+    if (state.torihiki_sub != 0 && isentry(db, state.torihiki_pos))
+        r.views.push_back(showtorihiki(terms, db, state.torihiki_sub, state.torihiki_pos));
+    r.views.push_back(showtorihiki(terms, db, state.torihiki_sub, shown));
+    r.torihiki_pos = state.torihiki_pos;
+    r.torihiki_sub = r.views.back().torihiki_sub;
+    return r;
 }
 
 bool saveledger(const store::Database& db, const std::filesystem::path& meisai_file, platform::Prompter& prompter)

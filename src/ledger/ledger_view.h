@@ -71,8 +71,9 @@ std::optional<Redisplay> steptrade(const Terms& terms, store::Database& db, cons
 // ＞ (step +1) and ＜ (step −1): the neighbouring closing entry of the trade on screen; nothing when that is not an
 // entry.
 std::optional<Redisplay> stepsale(const Terms& terms, store::Database& db, const LedgerState& state, int step);
-// The entry torihiki_pos + torihiki_sub shown again (after a dialog changed plans or rates); nothing when that is
-// not an entry, as before any trade was shown.
+// The entry torihiki_pos + torihiki_sub shown again (after a dialog changed plans or rates), after the trade's
+// opening entry torihiki_pos, so that both frames follow; nothing when that is not an entry, as before any trade
+// was shown.
 std::optional<Redisplay> redisplay(const Terms& terms, store::Database& db, const LedgerState& state);
 
 // The text shown when an amount of a redisplay leaves the Currency range; the boxes keep what they showed.

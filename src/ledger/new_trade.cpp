@@ -1,13 +1,17 @@
 // Entering trades in the ledger window: the checks of its edited boxes and the addition of a new trade.
 #include "ledger/new_trade.h"
 
+#include <span>
 #include <stdexcept>
 
 #include "ledger/ledger_totals.h"
 #include "ledger/rounding.h"
 #include "ledger/trade_table.h"
 #include "platform/date.h"
+#include "platform/failure_text.h"
+#include "platform/file_error.h"
 #include "store/bar.h"
+#include "store/file_support.h"
 #include "store/lookups.h"
 #include "store/text_helpers.h"
 #include "store/trade_file.h"
@@ -98,10 +102,44 @@ std::optional<Currency> boxamount(std::string_view text)
     return value;
 }
 
-void saveandreload(store::Database& db, const LedgerFiles& files)
+LedgerBefore ledgerbefore(const store::Database& db)
 {
-    store::savetradefile(db, files.meisai_file);
+    return { db.trade_header, db.trade_table, db.fee_header.fee_default_plan };
+}
+
+bool saveandreload(store::Database& db, const LedgerFiles& files, const LedgerBefore& before)
+{
+    try {
+        store::savetradefile(db, files.meisai_file);
+    } catch (const platform::FileError&) {
+        db.trade_header = before.header;
+        db.trade_table = before.table;
+        db.fee_header.fee_default_plan = before.fee_default_plan;
+        files.prompter.message(std::string(kUnwritableTradeFileText) + "\r\n" + files.meisai_file.string(), "ポルカナ",
+            { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
+        return false;
+    }
     store::loadtradefile(db, files.options, files.meisai_file, files.today, files.prompter);
+    return true;
+}
+
+bool loadledger(store::Database& db, const LedgerFiles& files)
+{
+    std::string failure;
+    try {
+        store::loadtradefile(db, files.options, files.meisai_file, files.today, files.prompter);
+        return true;
+    } catch (const store::DamagedFile& e) {
+        failure = platform::failuretext(e);
+    } catch (const platform::FileError& e) {
+        failure = platform::failuretext(e);
+    } catch (const std::filesystem::filesystem_error& e) {
+        failure = platform::failuretext(e);
+    }
+    db.trade_header = store::TradeHeader {};
+    files.prompter.message(std::string(kUnusableTradeFileText) + "\r\n" + files.meisai_file.string() + "\r\n" + failure,
+        "ポルカナ", { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
+    return false;
 }
 
 std::array<store::TradeRec, 2> newtradeentries(const store::Database& db, const NewTrade& trade, int capitalgain_tax)
@@ -133,6 +171,7 @@ std::optional<Redisplay> torihikiadd(
             kTooManyEntriesText, "ポルカナ", { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
         return std::nullopt;
     }
+    const LedgerBefore before = ledgerbefore(db);
     const store::TradeHeader header_before = db.trade_header;
     const std::int16_t default_plan_before = db.fee_header.fee_default_plan;
     std::vector<store::TradeRec> table_before;
@@ -166,7 +205,10 @@ std::optional<Redisplay> torihikiadd(
             kAmountOverflowText, "ポルカナ", { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
         return std::nullopt;
     }
-    saveandreload(db, files);
+    // Written whole: the new entries carry their name and latest close from the first write on.
+    store::refreshtradeentries(db, files.options, std::span(db.trade_table).last(2), files.today);
+    if (!saveandreload(db, files, before))
+        return std::nullopt;
 
     LedgerState state;
     state.torihiki_pos = torihikipair(db, db.trade_header.count);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ledger/ledger_view.h"
 #include "platform/currency.h"
@@ -69,8 +70,28 @@ struct LedgerFiles {
     platform::Prompter& prompter;
 };
 
-// Writes the trade file and reads it back, refreshing names and latest closes.
-void saveandreload(store::Database& db, const LedgerFiles& files);
+// What a command that changes the ledger may have to put back.
+struct LedgerBefore {
+    store::TradeHeader header;
+    std::vector<store::TradeRec> table;
+    std::int16_t fee_default_plan = 0;
+};
+LedgerBefore ledgerbefore(const store::Database& db);
+
+// Writes the trade file and reads it back, refreshing names and latest closes. When the file cannot be written, the
+// ledger goes back to `before`, so that memory matches the file, the file is named in one message and false is
+// returned.
+bool saveandreload(store::Database& db, const LedgerFiles& files, const LedgerBefore& before);
+inline constexpr const char* kUnwritableTradeFileText
+    = "取引明細ファイルに書き込めませんでした。取引明細は変更していません。";
+
+// The load step's read of the trade file. A file that cannot be used (a folder that is gone, a header counting more
+// entries than the file holds, a file or folder that cannot be read, a missing file that cannot be made) is named in
+// one message, the ledger is left empty and false returned: the window then keeps its changing commands off and
+// never writes over the file.
+bool loadledger(store::Database& db, const LedgerFiles& files);
+inline constexpr const char* kUnusableTradeFileText
+    = "取引明細ファイルを読み込めませんでした。取引明細は空で開き、このファイルは変更しません。";
 
 // The purchase typed into the new-trade frame, its boxes already checked.
 struct NewTrade {
@@ -88,8 +109,8 @@ std::array<store::TradeRec, 2> newtradeentries(const store::Database& db, const 
 // Adds the new trade: entries past the header's count are dropped, the two entries appended, the cash lowered by
 // the purchase's settlement amount (rounded, halves to even) and the file written once and read back. Refused,
 // changing nothing, with a message, when the count or a trade number would pass 32,767, when the settlement amount
-// leaves the Currency range, or when the cash after it leaves 32 bits. Returns the display of the new trade
-// (its buy entry, then its closing entry) and the state after it; nothing when refused.
+// leaves the Currency range, when the cash after it leaves 32 bits, or when the file cannot be written. Returns the
+// display of the new trade (its buy entry, then its closing entry) and the state after it; nothing when refused.
 std::optional<Redisplay> torihikiadd(
     const Terms& terms, store::Database& db, const NewTrade& trade, int capitalgain_tax, const LedgerFiles& files);
 

@@ -2,6 +2,7 @@
 #include "ledger/tax_form.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -86,13 +87,18 @@ tax_Form::tax_Form(App& app, QWidget* parent)
 void tax_Form::zei_Text_LostFocus(int index)
 {
     QLineEdit* box = zei_Text[static_cast<std::size_t>(index)];
-    box->setText(QString::fromStdString(ledger::leavetaxrate(app_.settings.tax, index, box->text().toStdString())));
+    box->setText(QString::fromStdString(
+        ledger::leavetaxrate(app_.settings.tax, index, box->text().toStdString(), app_.prompter)));
 }
 
 void tax_Form::cap_opt_Click(int index) { app_.settings.tax.capitalgain_tax = index; }
 
 void tax_Form::Command1_Click()
 {
+    // Enter in a box presses ＯＫ while the box still has the focus, before it was read: every box is read first (a
+    // box already left reads as the rate it holds), so that the file gets the rates the program computes with.
+    for (std::size_t i = 0; i < zei_Text.size(); ++i)
+        zei_Text_LostFocus(static_cast<int>(i));
     config::savetaxini(app_.settings, app_.folders, app_.prompter);
     accept();
 }
@@ -103,7 +109,8 @@ void tax_Form::Command3_Click() { platform::showhelp(app_.prompter, app_.shell.h
 
 bool tax_Form::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusOut)
+    // Focus that goes to another window (a message box of this dialog) has not left the box.
+    if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason)
         for (std::size_t i = 0; i < zei_Text.size(); ++i)
             if (watched == zei_Text[i])
                 zei_Text_LostFocus(static_cast<int>(i));

@@ -33,8 +33,8 @@ public:
     // Leaving a rate box: a number takes effect at once; anything else empties the box and keeps the rate.
     void zei_Text_LostFocus(int index);
     void cap_opt_Click(int index);
-    // ＯＫ: the [Tax] section written with the rates in effect (a file that cannot be written is said in a
-    // message), then the dialog closes.
+    // ＯＫ: every box read as leaving it does, then the [Tax] section written with the rates in effect (a file that
+    // cannot be written is said in a message), then the dialog closes.
     void Command1_Click();
     // キャンセル: closes without writing; what was applied stays in effect.
     void Command2_Click();

@@ -18,11 +18,15 @@ platform::Currency config::Settings::Tax::*ratebox(int k)
 
 std::string taxratetext(const config::Settings::Tax& tax, int k) { return (tax.*ratebox(k)).to_string(); }
 
-std::string leavetaxrate(config::Settings::Tax& tax, int k, std::string_view text)
+std::string leavetaxrate(config::Settings::Tax& tax, int k, std::string_view text, platform::Prompter& prompter)
 {
     platform::Currency rate;
     if (!platform::Currency::parse(text, rate))
         return {};
+    if (rate < platform::Currency {}) {
+        prompter.message(kNegativeTaxRateText, "ポルカナ", { platform::Buttons::Ok, platform::Icon::Exclamation });
+        return {};
+    }
     tax.*ratebox(k) = rate;
     return std::string(text);
 }

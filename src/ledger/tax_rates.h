@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "config/settings.h"
+#include "platform/prompter.h"
 
 namespace ledger {
 
@@ -23,9 +24,11 @@ inline constexpr std::array<platform::Currency config::Settings::Tax::*, 6> kTax
 // The text box k shows when the dialog opens: the rate's shortest decimal form ("5", "1.05").
 std::string taxratetext(const config::Settings::Tax& tax, int k);
 
-// Leaving box k: a number takes effect as that rate at once and the box keeps its text; anything else (a text
-// that is not a number, or one beyond the Currency range such as "1e20") leaves the rate as it was and empties
-// the box. No range or sign check, no message. Returns the box's text afterwards.
-std::string leavetaxrate(config::Settings::Tax& tax, int k, std::string_view text);
+// Leaving box k: a number not below 0 takes effect as that rate at once and the box keeps its text; anything else
+// (a text that is not a number, one beyond the Currency range such as "1e20", a negative rate) leaves the rate as it
+// was and empties the box. A negative rate is said in a message; other text is emptied without one. Returns the
+// box's text afterwards.
+std::string leavetaxrate(config::Settings::Tax& tax, int k, std::string_view text, platform::Prompter& prompter);
+inline constexpr const char* kNegativeTaxRateText = "税率にマイナスの値は指定できません。";
 
 } // namespace ledger

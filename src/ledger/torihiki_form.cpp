@@ -318,9 +318,10 @@ void torihiki_Form::Form_Load()
         ~Restore() { QApplication::restoreOverrideCursor(); }
     } restore;
     app_.ledger.tax_chk_flag = tax_chk->isChecked() ? 1 : 0;
-    if (app_.db.trade_header.count == 0)
-        store::loadtradefile(app_.db, config::storeoptions(app_.settings, app_.folders), app_.settings.bus.meisai_file,
-            platform::dateonly(app_.clock.now_local()), app_.prompter);
+    // A ledger that holds trades was read whole (at the start or by the price update since).
+    app_.ledger.file_unusable = app_.db.trade_header.count == 0 && !ledger::loadledger(app_.db, files());
+    // A file that could not be read is left as it is: nothing that would be written over it can be done.
+    torihikicmd[1]->setEnabled(!app_.ledger.file_unusable);
     if (app_.db.trade_header.count == 0) {
         for (QPushButton* b : { kaibmeisaicmd, kaiameisaicmd, kaiupdatecmd, uribmeisaicmd, uriameisaicmd, uriupdatecmd,
                  ameigaracmd, bmeigaracmd })
@@ -420,6 +421,8 @@ void torihiki_Form::paintcashbox()
 
 void torihiki_Form::moneytxt_DblClick()
 {
+    if (app_.ledger.file_unusable)
+        return;
     ledger::opencashbox(money_, moneytxt->text().toStdString());
     paintcashbox();
     moneytxt->setFocus(Qt::MouseFocusReason);
@@ -451,7 +454,11 @@ void torihiki_Form::printcmd_Click() { ledger::torihikiprint(app_.prompter); }
 
 void torihiki_Form::helpcmd_Click() { platform::showhelp(app_.prompter, app_.shell.help_file); }
 
-void torihiki_Form::Form_QueryUnload() { ledger::saveledger(app_.db, app_.settings.bus.meisai_file, app_.prompter); }
+void torihiki_Form::Form_QueryUnload()
+{
+    if (!app_.ledger.file_unusable)
+        ledger::saveledger(app_.db, app_.settings.bus.meisai_file, app_.prompter);
+}
 
 namespace {
 
@@ -588,6 +595,8 @@ void torihiki_Form::torihikicmd_Click(int index)
         clearnewtrade();
         return;
     }
+    if (app_.ledger.file_unusable)
+        return;
     std::array<ledger::BoxCheck, 4> checks;
     for (std::size_t i = 0; i < torihikitxt.size(); ++i) {
         const std::size_t other = i == 2 ? 3 : 2;
@@ -737,15 +746,17 @@ void torihiki_Form::Image1_Click()
     const std::string question = "取引明細書（" + shown.code + "：" + name + " ）を削除しますか？";
     if (app_.prompter.message(question, "ポルカナ", kQuestion) != platform::Answer::Yes)
         return;
+    const ledger::LedgerBefore before = ledger::ledgerbefore(app_.db);
     ledger::torihikidelete(app_.db, k);
+    // A file that cannot be written keeps the trade, in memory as in the file.
+    if (!ledger::saveandreload(app_.db, files(), before))
+        return;
     if (ledger::tradecount(app_.db) == 0) {
         app_.prompter.message("すべての取引明細を削除しました。", "ポルカナ", kWarning);
         ledger::afterdelete(terms(), app_.db, app_.ledger);
-        ledger::saveandreload(app_.db, files());
         close();
         return;
     }
-    ledger::saveandreload(app_.db, files());
     display([this] { return ledger::afterdelete(terms(), app_.db, app_.ledger); });
 }
 

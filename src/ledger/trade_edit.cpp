@@ -87,6 +87,7 @@ ConfirmResult confirmentry(const Terms& terms, store::Database& db, LedgerState&
         return ConfirmResult::Refused;
     }
     const int opening = torihikipair(db, index);
+    const LedgerBefore ledger_before = ledgerbefore(db);
     const store::TradeHeader header_before = db.trade_header;
     const std::int16_t default_plan_before = db.fee_header.fee_default_plan;
     std::optional<store::TradeRec> opening_before;
@@ -132,7 +133,8 @@ ConfirmResult confirmentry(const Terms& terms, store::Database& db, LedgerState&
         db.trade_table.insert(db.trade_table.begin() + index + 1, rest);
         db.trade_header.count = static_cast<std::int16_t>(count + 1);
     }
-    saveandreload(db, files);
+    if (!saveandreload(db, files, ledger_before))
+        return ConfirmResult::Refused;
 
     shown = {};
     const auto show = [&](int k) {

@@ -35,7 +35,8 @@ struct ConfirmValues {
 enum class ConfirmResult {
     Done,
     TooManyShares, // "株数が多すぎます。" shown; nothing stored
-    Refused, // the booking or the count cannot be stored, said in a message; nothing stored
+    Refused, // the booking or the count cannot be stored, or the file cannot be written, said in a message; nothing
+             // stored
 };
 
 // "確定" of either frame on the current entry torihiki_pos + torihiki_sub: more shares than the entry holds are

@@ -699,7 +699,10 @@ void putinisetting(const IniControls& controls, config::Settings& s, const std::
         case Bind::Text:
             if (const std::string* t = controlof(controls.text, id)) {
                 std::string& setting = boundsetting<std::string>(s, b);
-                if (b.rule == Rule::PriceFolder && *t != setting && s.bus.daily_random_dir == dialog_daily_random_dir)
+                // The intraday folder follows unless it was moved on its own: it still is the folder of the
+                // opening, or the price folder it followed at an earlier 更新 of this visit.
+                if (b.rule == Rule::PriceFolder && *t != setting
+                    && (s.bus.daily_random_dir == dialog_daily_random_dir || s.bus.daily_random_dir == setting))
                     s.bus.daily_random_dir = *t;
                 setting = *t;
             }

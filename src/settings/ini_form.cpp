@@ -722,9 +722,11 @@ void ini_Form::showinisetting()
 
 void ini_Form::putinisetting()
 {
+    const config::Settings::Bus before = app_.settings.bus;
     settings::putinisetting(controls(), app_.settings, dialog_daily_random_dir);
     if (chosen_daily_random_dir)
         app_.settings.bus.daily_random_dir = *chosen_daily_random_dir;
+    settings::tellmissingfolders(before, app_.settings.bus, app_.prompter);
 }
 
 namespace settings {

@@ -3,6 +3,9 @@
 
 #include <array>
 #include <exception>
+#include <filesystem>
+#include <system_error>
+#include <utility>
 
 #include "platform/failure_text.h"
 #include "shell/ramdisk.h"
@@ -22,6 +25,27 @@ constexpr int kDefaultHelpContext = 400000;
 constexpr int kShiftAndCtrl = 3;
 
 } // namespace
+
+void tellmissingfolders(
+    const config::Settings::Bus& before, const config::Settings::Bus& after, platform::Prompter& prompter)
+{
+    using Bus = config::Settings::Bus;
+    static constexpr std::pair<const char*, std::string Bus::*> kFolders[] { { "system_dir", &Bus::system_dir },
+        { "random_dir", &Bus::random_dir }, { "daily_random_dir", &Bus::daily_random_dir },
+        { "ramdisk_dir", &Bus::ramdisk_dir }, { "csvday_dir", &Bus::csvday_dir }, { "csvweek_dir", &Bus::csvweek_dir },
+        { "datasave_dir", &Bus::datasave_dir }, { "systemsave_dir", &Bus::systemsave_dir } };
+    std::string lines;
+    for (const auto& [key, folder] : kFolders) {
+        const std::string& now = after.*folder;
+        std::error_code ec;
+        if (now.empty() || now == before.*folder || std::filesystem::is_directory(now, ec))
+            continue;
+        lines += "\r\n" + std::string(key) + "：" + now;
+    }
+    if (!lines.empty())
+        prompter.message(
+            std::string(kMissingFoldersText) + lines, kTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
+}
 
 IniVisit openini(config::Settings::Bus& bus, const shell::ShellState& shell)
 {

@@ -53,6 +53,13 @@ RamdiskStep closeramdisk(const IniServices& s, const IniVisit& visit);
 // Quit: the user chose to end the program.
 store::LoadOutcome reloadmaster(const IniServices& s);
 
+// After a store of the dialog: the folders it changed that do not exist, named in one message. The store stands
+// (a folder may be made later); the message says which setting names which missing folder.
+void tellmissingfolders(
+    const config::Settings::Bus& before, const config::Settings::Bus& after, platform::Prompter& prompter);
+inline constexpr std::string_view kMissingFoldersText
+    = "次のフォルダがありません。フォルダを作成するか、正しいフォルダを指定して下さい。";
+
 // The help context of a tab page; any page without its own, page 15 included, gives 400000.
 int helpcontext(int page);
 

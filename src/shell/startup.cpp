@@ -46,6 +46,11 @@ constexpr std::string_view kSecondCopyTitle = "ポルカナ（複数起動、異
 constexpr std::string_view kErrorTitle = "ポルカナ（初期化中のエラー）";
 constexpr const char* kIndexCode = "^DJI";
 constexpr std::size_t kLineRecordLength = 320; // ten trend lines of a stock
+constexpr std::string_view kNoIntradayFolderText
+    = "リアルタイム株価データのフォルダがありません。リアルタイム株価データを使わずに続けます。\r\n"
+      "環境設定でフォルダを指定して下さい。";
+constexpr std::string_view kIntradayFilesFailedText
+    = "リアルタイム株価データのファイルを準備できませんでした。リアルタイム株価データを使わずに続けます。";
 
 std::string folderline(const fs::path& folder)
 {
@@ -462,6 +467,37 @@ void readranking(const StartupParts& p, StartupHost& host)
     step(p, 54);
 }
 
+// Step 55: whether the intraday folder can be used. One that is set but does not exist (a mistyped folder stored
+// through the settings dialog) is said once, and the run goes on without intraday files: the settings dialog can
+// still be reached to set it right.
+bool intradayfolderready(const StartupParts& p, const fs::path& daily_random_dir)
+{
+    if (daily_random_dir.empty())
+        return false;
+    std::error_code ec;
+    if (fs::is_directory(daily_random_dir, ec))
+        return true;
+    p.prompter.message(std::string(kNoIntradayFolderText) + "\r\n" + daily_random_dir.string(), kProductTitle,
+        { Buttons::Ok, Icon::Exclamation });
+    return false;
+}
+
+// Steps 55 and 56: intraday files that cannot be made or read are said once, and the run goes on without them.
+template <typename F> void preparewithoutending(const StartupParts& p, F&& work)
+{
+    std::string failure;
+    try {
+        work();
+        return;
+    } catch (const platform::FileError& e) {
+        failure = platform::failuretext(e);
+    } catch (const std::filesystem::filesystem_error& e) {
+        failure = platform::failuretext(e);
+    }
+    p.prompter.message(
+        std::string(kIntradayFilesFailedText) + "\r\n" + failure, kProductTitle, { Buttons::Ok, Icon::Exclamation });
+}
+
 // Steps 55 to 58: the intraday files and the index's intraday bars, the trend-line file, and whether there
 // is margin data. A newest margin file that holds no week is no margin data at all: it goes, and the charts
 // know there is none. Without a price folder there is none either. A data folder that cannot be written gets
@@ -476,12 +512,15 @@ void preparedatafiles(const StartupParts& p)
     const fs::path random_dir = bus.random_dir;
     const fs::path daily_random_dir = bus.daily_random_dir;
     step(p, 55);
-    if (writable && !random_dir.empty() && !daily_random_dir.empty())
-        store::makerealtimefiles(db, DaytimeFilecount, random_dir, daily_random_dir, db.stock_count);
-    step(p, 56);
-    if (int at = store::findstockrecord(db, kIndexCode); at != store::kNoValue && !daily_random_dir.empty())
-        store::loadintradaybars(db, db.stock_table[static_cast<std::size_t>(at)].data_record, DaytimeFilecount,
-            daily_random_dir, p.settings.chartaction.daily_hige_check == 1);
+    const bool intraday = intradayfolderready(p, daily_random_dir);
+    preparewithoutending(p, [&] {
+        if (writable && intraday && !random_dir.empty())
+            store::makerealtimefiles(db, DaytimeFilecount, random_dir, daily_random_dir, db.stock_count);
+        step(p, 56);
+        if (int at = store::findstockrecord(db, kIndexCode); at != store::kNoValue && intraday)
+            store::loadintradaybars(db, db.stock_table[static_cast<std::size_t>(at)].data_record, DaytimeFilecount,
+                daily_random_dir, p.settings.chartaction.daily_hige_check == 1);
+    });
     step(p, 57);
     if (writable && !system_dir.empty())
         makelinefile(system_dir, db.stock_count);

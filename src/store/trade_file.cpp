@@ -63,6 +63,16 @@ std::optional<LatestClose> latestclose(const Database& db, const StoreOptions& o
     return out;
 }
 
+// Gives an entry its stock's name and, when the stock has one, its latest close.
+void takelatest(TradeRec& entry, const LatestClose& latest)
+{
+    entry.name = latest.name;
+    if (latest.has_close) {
+        entry.close_date = latest.date;
+        entry.close = latest.close;
+    }
+}
+
 } // namespace
 
 TradeHeader decodetradeheader(const platform::Record& r)
@@ -126,9 +136,12 @@ platform::Record encodetraderec(const TradeRec& e)
 void loadtradefile(Database& db, const StoreOptions& options, const std::filesystem::path& meisai_file, double today,
     platform::Prompter& prompter, platform::FileTransaction* transaction)
 {
-    if (transaction && !platform::isfile(meisai_file))
+    const bool exists = platform::isfile(meisai_file);
+    if (transaction && !exists)
         transaction->keeplength(meisai_file);
-    platform::RecordFile file(meisai_file, kTradeRecordLength, platform::RecordFile::Mode::ReadWrite);
+    // Reading needs no write access: a trade file in a folder that cannot be written is read as it is.
+    platform::RecordFile file(meisai_file, kTradeRecordLength,
+        exists ? platform::RecordFile::Mode::Read : platform::RecordFile::Mode::ReadWrite);
     TradeHeader header = decodetradeheader(file.read(1));
     if (header.count == 0) {
         db.trade_header = std::move(header);
@@ -154,18 +167,28 @@ void loadtradefile(Database& db, const StoreOptions& options, const std::filesys
                 if (!it->second && !code.empty())
                     missing.push_back(code);
             }
-            if (!it->second)
-                continue;
-            entry.name = it->second->name;
-            if (it->second->has_close) {
-                entry.close_date = it->second->date;
-                entry.close = it->second->close;
-            }
+            if (it->second)
+                takelatest(entry, *it->second);
         }
     }
     db.trade_header = std::move(header);
     db.trade_table = std::move(table);
     reportmissingcodes(prompter, missing);
+}
+
+void refreshtradeentries(const Database& db, const StoreOptions& options, std::span<TradeRec> entries, double today)
+{
+    SeriesReader reader(options.random_dir);
+    StockSeries series;
+    std::map<std::string, std::optional<LatestClose>> stocks;
+    for (TradeRec& entry : entries) {
+        const std::string code = removeblanks(entry.code);
+        auto it = stocks.find(code);
+        if (it == stocks.end())
+            it = stocks.emplace(code, latestclose(db, options, reader, series, code, today)).first;
+        if (it->second)
+            takelatest(entry, *it->second);
+    }
 }
 
 void savetradefile(const Database& db, const std::filesystem::path& meisai_file, platform::FileTransaction* transaction)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <span>
 
 #include "platform/file_transaction.h"
 #include "platform/prompter.h"
@@ -22,10 +23,15 @@ platform::Record encodetraderec(const TradeRec& entry);
 // adjustment when the options say so). Each stock's bars are read once, beside the chart stock: the chart
 // stock, its bars and counts stay as they were. Entries whose code is not in the master keep the name and close
 // the file holds; their codes are named in one message. A count of 0 leaves trade_table as it was. Throws
-// DamagedFile, changing nothing, when the count is negative or names more entries than the file holds. A missing
-// file is made through `transaction` when one is given, so its rollback removes it again.
+// DamagedFile, changing nothing, when the count is negative or names more entries than the file holds, and
+// platform::FileError when the file cannot be opened or read, or a missing one cannot be made. An existing file is
+// only read. A missing file is made through `transaction` when one is given, so its rollback removes it again.
 void loadtradefile(Database& db, const StoreOptions& options, const std::filesystem::path& meisai_file, double today,
     platform::Prompter& prompter, platform::FileTransaction* transaction = nullptr);
+
+// Gives `entries` the name and latest close that reading the file would give them, so that new entries are
+// written whole; an entry whose code is not in the master keeps what it holds. The chart stock is not moved.
+void refreshtradeentries(const Database& db, const StoreOptions& options, std::span<TradeRec> entries, double today);
 
 // Writes trade_header and entries 1..count of trade_table as the whole file, so it shrinks when trades were
 // deleted. The file is replaced whole, so a failure leaves the old one. Throws std::out_of_range, writing

@@ -1,6 +1,7 @@
 // The commission-plan dialog's logic: the list, the boxes over a plan, 登録 and 終了.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "platform/files.h"
 #include "store/fee_file.h"
 #include "support/currency_values.h"
+#include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
 namespace fee_plans_test {
@@ -45,10 +47,11 @@ TEST(FeeBoxes, ShowEveryFieldOfThePlanInTableOrder)
     EXPECT_THROW(feeboxvalue(plan, kFeeBoxCount), std::out_of_range);
 }
 
-TEST(FeeBoxes, ANonNumberOrANumberPastTheRangeBecomesZero)
+TEST(FeeBoxes, ANonNumberANegativeNumberOrANumberPastTheRangeBecomesZero)
 {
-    const std::pair<const char*, const char*> cases[] = { { "0.38", "0.38" }, { "-1", "-1" }, { "1,000", "1,000" },
-        { "abc", "0" }, { "", "0" }, { "1e20", "0" }, { "1e3", "1e3" } };
+    const std::pair<const char*, const char*> cases[]
+        = { { "0.38", "0.38" }, { "-1", "0" }, { "-0.01", "0" }, { "-1,000", "0" }, { "0", "0" }, { "1,000", "1,000" },
+              { "abc", "0" }, { "", "0" }, { "1e20", "0" }, { "1e3", "1e3" } };
     for (const auto& [text, after] : cases)
         EXPECT_EQ(feeboxcheck(text), after) << text;
 }
@@ -127,7 +130,9 @@ TEST(FeeLeave, WritesTheHeaderAloneWithThePlanChosenNeverZero)
         store::savefeefile(p.db, p.dir.path());
         const std::string before = p.bytes();
         p.db.fee_table[1].name = "保存しない"; // only the header is written
-        feeleave(p.db, c.list_index, c.fee_list_index, p.dir.path());
+        testing_support::ScriptedPrompter prompter;
+        EXPECT_TRUE(feeleave(p.db, c.list_index, c.fee_list_index, p.dir.path(), prompter)) << c.what;
+        EXPECT_TRUE(prompter.texts().empty()) << c.what;
         EXPECT_EQ(p.db.fee_header.fee_default_plan, c.expected) << c.what;
         EXPECT_EQ(p.db.fee_header.plan_count, 3) << c.what << ": no template appended";
         const std::string after = p.bytes();
@@ -138,6 +143,52 @@ TEST(FeeLeave, WritesTheHeaderAloneWithThePlanChosenNeverZero)
         store::loadfeefile(reread, p.dir.path());
         EXPECT_EQ(reread.fee_header.fee_default_plan, c.expected) << c.what;
     }
+}
+
+// 登録 stores negative box values as 0, like text that is no number.
+TEST(FeeRegister, NegativeValuesAreStoredAsZero)
+{
+    Plans p;
+    FeeBoxTexts boxes = feeboxtexts(p.db.fee_table[1]);
+    boxes[6] = "-0.5"; // feeritu_text(1)
+    boxes[18] = "-100"; // minmaxfee_text(1)
+    boxes[7] = "0.2";
+    testing_support::ScriptedPrompter prompter;
+    ASSERT_TRUE(feeregister(p.db, 0, 0, "私の証券", boxes, p.dir.path(), prompter));
+    EXPECT_EQ(p.db.fee_table[1].feeritu[1], Currency {});
+    EXPECT_EQ(p.db.fee_table[1].minmaxfee[1], Currency {});
+    EXPECT_EQ(p.db.fee_table[1].feeritu[2], cy(0.2));
+    EXPECT_TRUE(prompter.texts().empty());
+}
+
+// A "vemo.fee" that cannot be written (its folder is gone): 登録 and 終了 say so in Japanese, and the plans in memory
+// stay as they were, as the file last written holds them.
+TEST(FeeRegister, AFileThatCannotBeWrittenKeepsMemoryAsTheFile)
+{
+    Plans p;
+    p.db.fee_table.push_back(store::defaultfeeplan());
+    p.db.fee_table[2].name = "二";
+    p.db.fee_header.plan_count = 2;
+    p.db.fee_header.fee_default_plan = 1;
+    const store::FeeHeader header = p.db.fee_header;
+    const std::vector<store::FeeRec> table = p.db.fee_table;
+    const std::filesystem::path gone = p.dir / "gone";
+    const std::string expected = std::string(kFeeFileUnwritableText) + "\r\n" + (gone / store::kFeeFileName).string();
+
+    FeeBoxTexts boxes = feeboxtexts(p.db.fee_table[2]);
+    boxes[6] = "0.9";
+    testing_support::ScriptedPrompter prompter;
+    EXPECT_FALSE(feeregister(p.db, 1, 0, "改名", boxes, gone, prompter));
+    EXPECT_EQ(prompter.texts(), std::vector<std::string> { expected });
+    EXPECT_EQ(p.db.fee_header, header);
+    EXPECT_EQ(p.db.fee_table, table);
+
+    prompter.clear();
+    EXPECT_FALSE(feeleave(p.db, 1, 0, gone, prompter));
+    EXPECT_EQ(prompter.texts(), std::vector<std::string> { expected });
+    EXPECT_EQ(p.db.fee_header, header) << "the default plan stays as it was";
+    EXPECT_EQ(p.db.fee_table, table);
+    EXPECT_FALSE(std::filesystem::exists(gone));
 }
 
 } // namespace fee_plans_test

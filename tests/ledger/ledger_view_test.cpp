@@ -284,8 +284,9 @@ TEST(LedgerView, ModeAndPlanFollowTheCheckBox)
     }
 }
 
-// The dialogs' redisplay shows the entry on screen again with the rates as they now stand.
-TEST(LedgerView, RedisplayShowsTheEntryOnScreenWithTheRatesNow)
+// The dialogs' redisplay shows both frames again with the rates as they now stand: the trade's opening entry,
+// then the entry on screen, whose closing-entry number is kept.
+TEST(LedgerView, RedisplayShowsBothFramesWithTheRatesNow)
 {
     LedgerFixture f;
     freshtrade(f);
@@ -293,9 +294,13 @@ TEST(LedgerView, RedisplayShowsTheEntryOnScreenWithTheRatesNow)
     f.settings.tax.syouhi_zeiritu = cy(8);
     const auto again = redisplay(f.terms(), f.db, after(r));
     ASSERT_TRUE(again);
-    ASSERT_EQ(again->views.size(), 1u);
-    EXPECT_TRUE(again->views[0].sell_frame);
-    EXPECT_EQ(again->views[0].boxes[6].text, "4.16"); // 52 × 8 %
+    ASSERT_EQ(again->views.size(), 2u);
+    EXPECT_FALSE(again->views[0].sell_frame);
+    EXPECT_TRUE(again->views[1].sell_frame);
+    for (const EntryView& v : again->views)
+        EXPECT_EQ(v.boxes[6].text, "4.16") << "sell frame " << v.sell_frame; // 52 × 8 %
+    EXPECT_EQ(again->torihiki_pos, r.torihiki_pos);
+    EXPECT_EQ(again->torihiki_sub, r.torihiki_sub);
 }
 
 // A short sale: sold first (the sell frame), bought back by its closing entry (the buy frame), whose totals value

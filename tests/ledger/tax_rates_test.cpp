@@ -3,10 +3,12 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "config/settings.h"
 #include "ledger/tax_rates.h"
 #include "support/currency_values.h"
+#include "support/scripted_prompter.h"
 
 namespace tax_rates_test {
 
@@ -25,8 +27,8 @@ TEST(TaxRates, BoxesShowTheDefaultRatesInTheirOrder)
     EXPECT_THROW(taxratetext(settings.tax, 6), std::out_of_range);
 }
 
-// Leaving box k with a text: a number is the new rate and stays in the box; anything else, including a number the
-// rate cannot hold, empties the box and keeps the rate.
+// Leaving box k with a text: a number not below 0 is the new rate and stays in the box; anything else, including a
+// number the rate cannot hold, empties the box and keeps the rate; a negative rate is said in a message.
 TEST(TaxRates, LeavingABoxAppliesANumberOrEmptiesTheBox)
 {
     struct Case {
@@ -34,10 +36,13 @@ TEST(TaxRates, LeavingABoxAppliesANumberOrEmptiesTheBox)
         const char* typed;
         const char* shown;
         double rate; // box k's rate afterwards
+        bool told = false;
     } cases[] = {
         { 3, "8", "8", 8 },
         { 0, "0.3", "0.3", 0.3 },
-        { 1, "-1", "-1", -1 }, // no sign check
+        { 0, "0", "0", 0 },
+        { 1, "-1", "", 0, true },
+        { 3, "-0.5", "", 5, true },
         { 2, "1e2", "1e2", 100 },
         { 3, "abc", "", 5 },
         { 3, "", "", 5 },
@@ -47,7 +52,11 @@ TEST(TaxRates, LeavingABoxAppliesANumberOrEmptiesTheBox)
     for (const Case& c : cases) {
         config::Settings settings;
         const config::Settings::Tax before = settings.tax;
-        EXPECT_EQ(leavetaxrate(settings.tax, c.box, c.typed), c.shown) << c.typed;
+        testing_support::ScriptedPrompter prompter;
+        EXPECT_EQ(leavetaxrate(settings.tax, c.box, c.typed, prompter), c.shown) << c.typed;
+        EXPECT_EQ(
+            prompter.texts(), c.told ? std::vector<std::string> { kNegativeTaxRateText } : std::vector<std::string> {})
+            << c.typed;
         EXPECT_EQ(settings.tax.*kTaxRateBoxes[static_cast<std::size_t>(c.box)], cy(c.rate)) << c.typed;
         for (int k = 0; k < 6; ++k) {
             if (k == c.box)

@@ -22,9 +22,11 @@
 #include "chart/chart_form.h"
 #include "config/folders.h"
 #include "ledger/fee_form.h"
+#include "ledger/fee_plans.h"
 #include "ledger/ledger_view.h"
 #include "ledger/rounding.h"
 #include "ledger/tax_form.h"
+#include "ledger/tax_rates.h"
 #include "ledger/torihiki_form.h"
 #include "lists/mnu_form.h"
 #include "platform/date.h"
@@ -199,7 +201,7 @@ TEST(LedgerWindow, ShowStepTaxDialogCloseAndReopen)
         w.tax_cmd->click();
         EXPECT_TRUE(taxran);
         EXPECT_EQ(text(w.uritxt[6]), "4.16") << "shown again with 8 %";
-        EXPECT_EQ(text(w.kaitxt[6]), "2.6") << "the buy frame is not redisplayed";
+        EXPECT_EQ(text(w.kaitxt[6]), "4.16") << "the buy frame is shown again too";
 
         w.tax_chk->click();
         EXPECT_EQ(p.app.ledger.tax_chk_flag, 0);
@@ -617,6 +619,173 @@ TEST(LedgerWindow, DeleteAnsweredNoKeepsTheLedger)
         EXPECT_EQ(platform::read_file_bytes(p.tradefile()).value_or(""), before);
         EXPECT_TRUE(w.isVisible());
     });
+}
+
+} // namespace torihiki_form_test
+
+namespace torihiki_form_test {
+
+// A new trade is written whole at once: before the ledger closes, its two entries in the file carry the stock's name
+// and latest close, as a read would give them.
+TEST(LedgerWindow, ANewTradeIsWrittenWithItsNameAndLatestClose)
+{
+    LedgerProgram p;
+    p.open([&](torihiki_Form& w) {
+        type(w.torihikitxt[0], "2005/2/1");
+        type(w.torihikitxt[1], "ko");
+        type(w.torihikitxt[2], "20");
+        type(w.torihikitxt[3], "50");
+        w.torihikiCombo->setCurrentIndex(0);
+        p.prompter.answer(platform::Answer::Yes);
+        w.torihikicmd[1]->click();
+        ASSERT_EQ(p.app.db.trade_header.count, 6);
+        const std::string bytes = platform::read_file_bytes(p.tradefile()).value_or("");
+        ASSERT_EQ(bytes.size(), 7 * store::kTradeRecordLength);
+        for (int record : { 6, 7 }) {
+            platform::Record r(store::kTradeRecordLength);
+            r.bytes() = bytes.substr(
+                static_cast<std::size_t>(record - 1) * store::kTradeRecordLength, store::kTradeRecordLength);
+            const store::TradeRec e = store::decodetraderec(r);
+            EXPECT_EQ(e.name, "COCA") << "record " << record;
+            EXPECT_EQ(e.close, cy(21)) << "record " << record;
+            EXPECT_EQ(e.close_date, platform::makedate(2005, 2, 25)) << "record " << record;
+        }
+    });
+}
+
+// A trade file that cannot be written (its folder went while the program ran): a new trade, a 確定 and a deletion
+// each say so once and leave the ledger in memory as the file last written holds it.
+TEST(LedgerWindow, ChangesThatCannotBeWrittenLeaveTheLedgerAsTheFile)
+{
+    LedgerProgram p;
+    const store::TradeHeader header = p.app.db.trade_header;
+    const std::vector<store::TradeRec> table = p.app.db.trade_table;
+    const std::filesystem::path gone = p.dir / "gone" / "vemo.trn";
+    p.app.settings.bus.meisai_file = gone.string();
+    const std::string said = std::string(ledger::kUnwritableTradeFileText) + "\r\n" + gone.string();
+    p.open([&](torihiki_Form& w) {
+        type(w.torihikitxt[0], "2005/2/1");
+        type(w.torihikitxt[1], "ko");
+        type(w.torihikitxt[2], "20");
+        type(w.torihikitxt[3], "50");
+        w.torihikiCombo->setCurrentIndex(0);
+        p.prompter.answer(platform::Answer::Yes);
+        w.torihikicmd[1]->click();
+        EXPECT_EQ(p.prompter.texts().back(), said) << "a new trade";
+        EXPECT_EQ(p.app.db.trade_header, header);
+        EXPECT_EQ(p.app.db.trade_table, table);
+
+        p.prompter.clear();
+        type(w.uritxt[0], "2005/3/1");
+        type(w.uritxt[3], "12");
+        type(w.uritxt[4], "400");
+        p.prompter.answer(platform::Answer::Yes).answer(platform::Answer::No);
+        w.uriupdatecmd->click();
+        EXPECT_EQ(p.prompter.texts().back(), said) << "a sale confirmed";
+        EXPECT_EQ(p.app.db.trade_header, header);
+        EXPECT_EQ(p.app.db.trade_table, table);
+
+        p.prompter.clear();
+        p.prompter.answer(platform::Answer::Yes);
+        clickicon(w.Image1);
+        EXPECT_EQ(p.prompter.texts().back(), said) << "a trade deleted";
+        EXPECT_EQ(p.app.db.trade_header, header);
+        EXPECT_EQ(p.app.db.trade_table, table);
+        EXPECT_TRUE(w.isVisible());
+        p.prompter.clear();
+    });
+    EXPECT_FALSE(std::filesystem::exists(gone.parent_path()));
+}
+
+// After 手数料... both frames show the trade with the plans as they now stand: the buy frame's commission too.
+TEST(LedgerWindow, BothFramesAreShownAgainAfterTheCommissionDialog)
+{
+    LedgerProgram p;
+    p.open([&](torihiki_Form& w) {
+        const std::string buy_fee = text(w.kaitxt[5]);
+        const std::string sell_fee = text(w.uritxt[5]);
+        testing_support::whenopen<fee_Form>([](fee_Form& f) {
+            for (std::size_t r = 1; r <= 6; ++r)
+                f.feeritu_text[r]->setText("2");
+            f.Command1->click();
+            f.Combo1->setCurrentIndex(0);
+            f.Combo1_Click();
+            f.Command2->click();
+        });
+        w.fee_cmd->click();
+        EXPECT_EQ(p.app.db.fee_table[1].feeritu[1], cy(2));
+        EXPECT_NE(text(w.kaitxt[5]), buy_fee) << "the buy frame's commission follows the plan";
+        EXPECT_NE(text(w.uritxt[5]), sell_fee);
+    });
+}
+
+// A "vemo.fee" that cannot be written: 登録 and 終了 each say so in Japanese, nothing escapes, and the plans in memory
+// stay as they were.
+TEST(FeeWindow, AFileThatCannotBeWrittenIsSaidAndMemoryStaysAsTheFile)
+{
+    LedgerProgram p;
+    const store::FeeHeader header = p.app.db.fee_header;
+    const std::vector<store::FeeRec> table = p.app.db.fee_table;
+    const std::filesystem::path gone = p.dir / "gone";
+    p.app.settings.bus.system_dir = gone.string() + "/";
+    const std::string said
+        = std::string(ledger::kFeeFileUnwritableText) + "\r\n" + (gone / store::kFeeFileName).string();
+    bool ran = false;
+    testing_support::whenopen<fee_Form>(
+        [&](fee_Form& f) {
+            f.feeritu_text[1]->setText("0.9");
+            f.Command1->click();
+            EXPECT_TRUE(f.isVisible()) << "the dialog stays open for another try";
+            EXPECT_EQ(f.feeritu_text[1]->text().toStdString(), "0.9") << "the boxes keep what was typed";
+            f.Command2->click();
+        },
+        &ran);
+    EXPECT_TRUE(p.app.windows.show_modal("fee_Form"));
+    QApplication::processEvents();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(p.prompter.texts(), (std::vector<std::string> { said, said }));
+    EXPECT_EQ(p.app.db.fee_header, header);
+    EXPECT_EQ(p.app.db.fee_table, table);
+    EXPECT_FALSE(std::filesystem::exists(gone));
+}
+
+// Enter in a rate box presses ＯＫ before the box was left: the rate typed is the one written and the one in effect.
+// A negative rate or plan value is refused.
+TEST(TaxWindow, EnterWritesTheRateTypedAndNegativeValuesAreRefused)
+{
+    LedgerProgram p;
+    const std::filesystem::path ini = p.app.folders.Vemoinidir / "vemo.ini";
+    bool closed = false;
+    p.taxdialog([&](tax_Form& w) {
+        w.zei_Text[3]->setFocus();
+        w.zei_Text[3]->setText("8");
+        pressenter(w.zei_Text[3]);
+        closed = !w.isVisible();
+    });
+    EXPECT_TRUE(closed) << "Enter presses ＯＫ";
+    EXPECT_EQ(p.app.settings.tax.syouhi_zeiritu, cy(8));
+    EXPECT_EQ(platform::ProfileFile(ini).get("Tax", "syouhi_zeiritu", ""), "8");
+
+    p.taxdialog([&](tax_Form& w) {
+        w.zei_Text[4]->setText("-3");
+        leave(w.zei_Text[4]);
+        EXPECT_TRUE(w.zei_Text[4]->text().isEmpty());
+        w.Command1->click();
+    });
+    EXPECT_EQ(p.prompter.texts(), std::vector<std::string> { ledger::kNegativeTaxRateText });
+    EXPECT_EQ(p.app.settings.tax.syotoku_zeiritu, cy(0));
+    EXPECT_EQ(platform::ProfileFile(ini).get("Tax", "syotoku_zeiritu", ""), "0");
+
+    testing_support::whenopen<fee_Form>([](fee_Form& f) {
+        f.minmaxfee_text[1]->setText("-100");
+        leave(f.minmaxfee_text[1]);
+        EXPECT_EQ(f.minmaxfee_text[1]->text().toStdString(), "0");
+        f.addryoukin2_text[1]->setText("-5");
+        f.feebox_LostFocus(f.addryoukin2_text[1]);
+        EXPECT_EQ(f.addryoukin2_text[1]->text().toStdString(), "0");
+        f.Command2->click();
+    });
+    EXPECT_TRUE(p.app.windows.show_modal("fee_Form"));
 }
 
 } // namespace torihiki_form_test

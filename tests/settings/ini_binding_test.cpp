@@ -457,6 +457,28 @@ TEST(IniBindingReadBack, PriceFolderRule)
     }
 }
 
+// A second change of the price folder in the same visit (after 更新 stored the first) moves the intraday folder
+// again, since it only followed the price folder; one moved on its own stays.
+TEST(IniBindingReadBack, ASecondPriceFolderChangeMovesTheIntradayFolderToo)
+{
+    Settings s;
+    s.bus.random_dir = "/prices/";
+    s.bus.daily_random_dir = "/third/";
+    IniControls ctl;
+    showinisetting(s, ctl);
+    const std::string at_open = s.bus.daily_random_dir;
+    for (const char* typed : { "/new/", "/newer/", "/newest/" }) {
+        ctl.text[{ "random_dir" }] = typed;
+        putinisetting(ctl, s, at_open);
+        EXPECT_EQ(s.bus.random_dir, typed);
+        EXPECT_EQ(s.bus.daily_random_dir, typed) << "after " << typed;
+    }
+    s.bus.daily_random_dir = "/ram/";
+    ctl.text[{ "random_dir" }] = "/last/";
+    putinisetting(ctl, s, at_open);
+    EXPECT_EQ(s.bus.daily_random_dir, "/ram/");
+}
+
 TEST(IniBindingReadBack, ABoxOfTwoBindingsKeepsNumberAndColourApart)
 {
     const Settings s;
