@@ -63,6 +63,8 @@ protected:
 private:
     // The 23 boxes in the order of ledger::kFeeBoxFamilies.
     std::array<QLineEdit*, ledger::kFeeBoxCount> boxes() const;
+    // Tells the user, and gives the name box the focus, when the plan's name holds a character vemo.fee cannot hold.
+    bool namerefused();
 
     App& app_;
     bool typed_ = false;

@@ -19,12 +19,15 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -39,6 +42,7 @@
 #include "platform/qt/help.h"
 #include "platform/qt/virtual_keys.h"
 #include "platform/qt/window_registry.h"
+#include "platform/text.h"
 #include "settings/change_check.h"
 #include "settings/field_checks.h"
 #include "settings/pickers.h"
@@ -85,6 +89,23 @@ int buttonnumber(Qt::MouseButton button)
         return 0;
     }
 }
+
+// A list that takes the mouse wheel only while it has the focus: a wheel turned over it while the user scrolls a
+// page goes on to the page instead of changing the chosen item.
+class FocusWheelCombo : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void wheelEvent(QWheelEvent* event) override
+    {
+        if (!hasFocus()) {
+            event->ignore();
+            return;
+        }
+        QComboBox::wheelEvent(event);
+    }
+};
 
 QString objectname(const ControlId& id) { return QString::fromStdString(settings::controlname(id)); }
 
@@ -165,10 +186,28 @@ ini_Form::ini_Form(App& app, QWidget* parent)
     for (QPushButton* b : findChildren<QPushButton*>())
         b->setAutoDefault(false);
 
+    if (const QScreen* shown_on = screen())
+        fitscreen(shown_on->availableGeometry().size());
+
     visit_ = settings::openini(app_.settings.bus, app_.shell);
     dialog_daily_random_dir = visit_.daily_random_dir_at_load;
     showinisetting();
     deleteshow_clicked = false;
+}
+
+void ini_Form::fitscreen(const QSize& available)
+{
+    // The largest page whole, beside the tab bar and the buttons; a page too big for the screen still scrolls.
+    QSize pages; // what the scrolling pages ask for
+    QSize whole; // what their contents ask for, with the pages' frames
+    for (int tab = 0; tab < SSTab1->count(); ++tab)
+        if (auto* scroll = qobject_cast<QScrollArea*>(SSTab1->widget(tab))) {
+            pages = pages.expandedTo(scroll->sizeHint());
+            const int frame = 2 * scroll->frameWidth();
+            whole = whole.expandedTo(scroll->widget()->sizeHint() + QSize(frame, frame));
+        }
+    const QSize hint = sizeHint();
+    resize((hint - pages + whole).expandedTo(hint).boundedTo(available));
 }
 
 bool ini_Form::eventFilter(QObject* watched, QEvent* event)
@@ -210,8 +249,16 @@ int ini_Form::deleteshowstate() const
     return box ? static_cast<int>(box->checkState()) : 0;
 }
 
+void ini_Form::checkfocusedfield()
+{
+    if (auto it = checked_fields_.find(focusWidget()); it != checked_fields_.end())
+        field_LostFocus(it->second);
+}
+
 void ini_Form::ini_file_change_Click()
 {
+    checkfocusedfield();
+    refuseunwritable();
     putinisetting();
     config::saveallini(app_.settings, app_.folders, 0, app_.prompter);
 }
@@ -263,7 +310,28 @@ void ini_Form::field_LostFocus(const ControlId& id)
 {
     if (!qobject_cast<QLineEdit*>(control(id)))
         return;
+    if (refused(id))
+        return;
     settext(id, settings::checkedtext(id, textof(id), app_.settings, app_.db));
+}
+
+bool ini_Form::refused(const ControlId& id)
+{
+    const std::optional<std::string> why = settings::refusal(id, textof(id), app_.settings);
+    if (!why)
+        return false;
+    app_.prompter.message(*why, kProductTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
+    settext(id, settings::storedtext(id, app_.settings).value_or(std::string()));
+    return true;
+}
+
+void ini_Form::refuseunwritable()
+{
+    // A text that reached its box without the focus (a formula or title from the formula editor) is refused here,
+    // before anything is stored: "vemo.ini" would hold "?" in its place.
+    for (const auto& [id, widget] : widgets_)
+        if (settings::storestext(id) && platform::first_not_cp932(textof(id)))
+            refused(id);
 }
 
 void ini_Form::colour_change_Click(const ControlId& box)
@@ -346,6 +414,9 @@ void ini_Form::maxminid_DblClick(const ControlId& box)
 
 void ini_Form::checkinisetting()
 {
+    // The close box and Esc close the dialog without taking the focus from the field being typed in.
+    checkfocusedfield();
+    refuseunwritable();
     // The intraday folder changes in the dialog only through the RAM-disk label; a price folder that it followed on
     // 更新 is stored already and asks nothing.
     const std::string& held = chosen_daily_random_dir ? *chosen_daily_random_dir : app_.settings.bus.daily_random_dir;
@@ -426,6 +497,18 @@ void ini_Form::buildpages()
         auto* box = new QGroupBox(qs(slash == std::string_view::npos ? path : path.substr(slash + 1)));
         FrameGrid grid;
         grid.grid = new QGridLayout(box);
+        const bool headed = std::any_of(settings::columnheads().begin(), settings::columnheads().end(),
+            [&](const settings::ColumnHead& head) { return head.tab == tab && head.frame == path; });
+        if (headed)
+            grid.next_row = 1; // the column headings' line
+        for (const settings::RowNumbers& numbers : settings::rownumbers())
+            if (numbers.tab == tab && numbers.frame == path)
+                for (int i = 0; i < static_cast<int>(numbers.texts.size()); ++i) {
+                    auto* label = new QLabel(qs(numbers.texts[static_cast<std::size_t>(i)]), box);
+                    label->setObjectName(objectname({ numbers.name, i }));
+                    const auto [row, column] = grid.place({ numbers.name, i });
+                    grid.grid->addWidget(label, row, column);
+                }
         if (slash == std::string_view::npos) {
             pages[static_cast<std::size_t>(tab)]->addWidget(box);
         } else {
@@ -444,6 +527,16 @@ void ini_Form::buildpages()
         buildcontrol(b, cell);
         const auto [row, column] = frame->second.place(b.control);
         frame->second.grid->addWidget(cell, row, column);
+    }
+    for (const settings::ColumnHead& head : settings::columnheads()) {
+        auto frame = frames.find(std::make_pair(head.tab, std::string(head.frame)));
+        if (frame == frames.end())
+            continue;
+        FrameGrid& grid = frame->second.second;
+        auto column = grid.array_columns.find(head.array);
+        if (column == grid.array_columns.end())
+            continue;
+        grid.grid->addWidget(new QLabel(qs(head.text), frame->second.first), 0, column->second);
     }
     for (QVBoxLayout* page : pages)
         page->addStretch(1);
@@ -483,7 +576,8 @@ void ini_Form::buildcontrol(const Binding& b, QWidget* cell)
         break;
     }
     case Bind::List: {
-        auto* combo = new QComboBox(cell);
+        auto* combo = new FocusWheelCombo(cell);
+        combo->setFocusPolicy(Qt::StrongFocus);
         for (std::string_view item : b.items)
             combo->addItem(qs(item));
         widget = combo;
@@ -542,9 +636,17 @@ void ini_Form::bindpickers()
     };
     for (const auto& [id, widget] : widgets_) {
         auto* edit = qobject_cast<QLineEdit*>(widget);
-        const settings::FieldCheck* check = settings::fieldcheck(id.name);
-        if (!edit || !check || !settings::checked(*check, id.index))
+        if (!edit)
             continue;
+        const settings::FieldCheck* check = settings::fieldcheck(id.name);
+        if (!check || !settings::checked(*check, id.index)) {
+            // A text that is stored is still refused when the settings file cannot hold one of its characters.
+            if (settings::storestext(id)) {
+                edit->installEventFilter(this);
+                checked_fields_[edit] = id;
+            }
+            continue;
+        }
         if (check->maxlength > 0)
             edit->setMaxLength(check->maxlength);
         edit->installEventFilter(this);

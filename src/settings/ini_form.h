@@ -98,6 +98,9 @@ public:
     std::int32_t BackColor(const settings::ControlId& id) const;
     void setBackColor(const settings::ControlId& id, std::int32_t colour);
 
+    // Sizes the dialog to show its largest page whole without scrolling, within a screen's available size.
+    void fitscreen(const QSize& available);
+
     void reject() override;
 
 protected:
@@ -108,6 +111,12 @@ protected:
 
 private:
     void closing();
+    // The check of the field that has the focus, as though the focus left it: closing or storing does not move it.
+    void checkfocusedfield();
+    // Tells why the field's text is refused and puts its setting back; false when the text is accepted.
+    bool refused(const settings::ControlId& id);
+    // Refuses every stored text that holds a character the settings file cannot hold.
+    void refuseunwritable();
     settings::IniServices services() const;
     int deleteshowstate() const;
     void buildpages();

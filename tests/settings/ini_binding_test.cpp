@@ -126,7 +126,8 @@ TEST(IniBindingTable, EveryRowNamesAKeyOfItsTypeAndEveryControlPropertyOncePerWa
         EXPECT_EQ(text, b.bind == Bind::Text || b.bind == Bind::Caption) << name;
         EXPECT_NE(text, numbersetting(s, b) != nullptr) << name;
         EXPECT_GE(b.tab, 0) << name;
-        EXPECT_LT(b.tab, kIniTabs - 1) << name << ": the last page holds no control";
+        EXPECT_LT(b.tab, kIniTabs) << name;
+        EXPECT_NE(b.tab, 15) << name << ": the page 予備 holds no control";
         const std::string key = std::to_string(static_cast<int>(b.section)) + std::string(b.key);
         const std::pair<ControlId, Property> control { b.control, propertyof(b.bind) };
         if (shown(b)) {
@@ -144,7 +145,7 @@ TEST(IniBindingTable, EveryRowNamesAKeyOfItsTypeAndEveryControlPropertyOncePerWa
     // The settings each page binds, as its tables list them.
     EXPECT_EQ(per_tab,
         (std::map<int, int> { { 0, 12 }, { 1, 13 }, { 2, 18 }, { 3, 19 }, { 4, 36 }, { 5, 25 }, { 6, 25 }, { 7, 18 },
-            { 8, 18 }, { 9, 8 }, { 10, 37 }, { 11, 23 }, { 12, 37 }, { 13, 37 }, { 14, 37 } }));
+            { 8, 18 }, { 9, 8 }, { 10, 37 }, { 11, 23 }, { 12, 37 }, { 13, 37 }, { 14, 37 }, { 16, 20 } }));
 }
 
 // Read-back depends on the walk at three points: the price folder is read before it is overwritten (one row),
