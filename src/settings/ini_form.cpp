@@ -32,6 +32,7 @@
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "app/app.h"
 #include "config/settings.h"
@@ -197,17 +198,66 @@ ini_Form::ini_Form(App& app, QWidget* parent)
 
 void ini_Form::fitscreen(const QSize& available)
 {
-    // The largest page whole, beside the tab bar and the buttons; a page too big for the screen still scrolls.
-    QSize pages; // what the scrolling pages ask for
-    QSize whole; // what their contents ask for, with the pages' frames
+    // What the dialog needs beside a page: the tab bar, the buttons, the margins and the page's frame.
+    QSize pages;
     for (int tab = 0; tab < SSTab1->count(); ++tab)
-        if (auto* scroll = qobject_cast<QScrollArea*>(SSTab1->widget(tab))) {
-            pages = pages.expandedTo(scroll->sizeHint());
-            const int frame = 2 * scroll->frameWidth();
-            whole = whole.expandedTo(scroll->widget()->sizeHint() + QSize(frame, frame));
+        pages = pages.expandedTo(SSTab1->widget(tab)->sizeHint());
+    const int frame = 2 * static_cast<QScrollArea*>(SSTab1->widget(0))->frameWidth();
+    const QSize chrome = sizeHint() - pages + QSize(frame, frame);
+    const QSize room = available - chrome;
+    QSize whole; // the largest page, with its frame
+    for (int tab = 0; tab < SSTab1->count(); ++tab) {
+        auto* scroll = static_cast<QScrollArea*>(SSTab1->widget(tab));
+        arrangepage(tab, room);
+        whole = whole.expandedTo(scroll->widget()->sizeHint() + QSize(frame, frame));
+    }
+    resize((whole + chrome - QSize(frame, frame)).boundedTo(available));
+}
+
+void ini_Form::arrangepage(int tab, const QSize& room)
+{
+    auto& columns = columns_[static_cast<std::size_t>(tab)];
+    QWidget* content = static_cast<QScrollArea*>(SSTab1->widget(tab))->widget();
+    // The page's frames in their order, all put back into the first column before their stretch.
+    std::vector<QWidget*> frames;
+    for (QVBoxLayout* column : columns)
+        for (int i = 0; i < column->count(); ++i)
+            if (QWidget* w = column->itemAt(i)->widget())
+                frames.push_back(w);
+    const auto place = [&](std::size_t split) {
+        for (QVBoxLayout* column : columns)
+            for (QWidget* w : frames)
+                column->removeWidget(w);
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            QVBoxLayout* column = columns[i < split ? 0 : 1];
+            column->insertWidget(column->count() - 1, frames[i]);
         }
-    const QSize hint = sizeHint();
-    resize((hint - pages + whole).expandedTo(hint).boundedTo(available));
+        content->layout()->invalidate();
+        content->layout()->activate();
+    };
+    place(frames.size());
+    if (frames.size() < 2 || content->sizeHint().height() <= room.height())
+        return;
+    // Two columns, split where the taller one is lowest; kept only when the page then fits the width.
+    int total = 0;
+    std::vector<int> heights;
+    for (QWidget* w : frames) {
+        heights.push_back(w->sizeHint().height() + columns[0]->spacing());
+        total += heights.back();
+    }
+    std::size_t best = 1;
+    int best_height = total;
+    int first = 0;
+    for (std::size_t split = 1; split < frames.size(); ++split) {
+        first += heights[split - 1];
+        if (const int taller = std::max(first, total - first); taller < best_height) {
+            best_height = taller;
+            best = split;
+        }
+    }
+    place(best);
+    if (content->sizeHint().width() > room.width())
+        place(frames.size());
 }
 
 bool ini_Form::eventFilter(QObject* watched, QEvent* event)
@@ -477,12 +527,19 @@ void ini_Form::closing()
 
 void ini_Form::buildpages()
 {
+    // Each page's frames stand in one column; fitscreen moves the later ones to a second column where a page is
+    // too tall for the screen.
     std::array<QVBoxLayout*, settings::kIniTabs> pages {};
     for (int tab = 0; tab < settings::kIniTabs; ++tab) {
         auto* scroll = new QScrollArea;
         scroll->setWidgetResizable(true);
         auto* content = new QWidget;
-        pages[static_cast<std::size_t>(tab)] = new QVBoxLayout(content);
+        auto* row = new QHBoxLayout(content);
+        for (QVBoxLayout*& column : columns_[static_cast<std::size_t>(tab)]) {
+            column = new QVBoxLayout;
+            row->addLayout(column, 1);
+        }
+        pages[static_cast<std::size_t>(tab)] = columns_[static_cast<std::size_t>(tab)][0];
         scroll->setWidget(content);
         SSTab1->addTab(scroll, qs(settings::tabcaption(tab)));
     }
@@ -538,8 +595,9 @@ void ini_Form::buildpages()
             continue;
         grid.grid->addWidget(new QLabel(qs(head.text), frame->second.first), 0, column->second);
     }
-    for (QVBoxLayout* page : pages)
-        page->addStretch(1);
+    for (auto& page : columns_)
+        for (QVBoxLayout* column : page)
+            column->addStretch(1);
 }
 
 void ini_Form::buildcontrol(const Binding& b, QWidget* cell)

@@ -19,6 +19,7 @@ class QButtonGroup;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class QVBoxLayout;
 struct App;
 
 namespace platform {
@@ -120,6 +121,9 @@ private:
     settings::IniServices services() const;
     int deleteshowstate() const;
     void buildpages();
+    // Puts the page's frames in one column, or in two where one column is taller than `room` and two are not
+    // wider than it.
+    void arrangepage(int tab, const QSize& room);
     void buildcontrol(const settings::Binding& b, QWidget* frame);
     // The checks, the pickers' buttons and the double clicks, bound from their tables.
     void bindpickers();
@@ -136,6 +140,7 @@ private:
     std::map<settings::ControlId, std::int32_t> backcolors_;
     std::map<const QObject*, settings::ControlId> checked_fields_; // checked when the focus leaves them
     std::map<const QObject*, std::function<void()>> double_clicks_;
+    std::array<std::array<QVBoxLayout*, 2>, settings::kIniTabs> columns_ {}; // each page's two columns of frames
 };
 
 namespace settings {

@@ -29,7 +29,7 @@ constexpr int kButtonFace = -2147483633;
 std::map<std::string, std::string> allkeys(const Settings& s)
 {
     std::map<std::string, std::string> out;
-    config::foreachinitable([&](const auto& table) {
+    const auto add = [&](const auto& table) {
         for (const auto& row : table.rows) {
             std::visit(
                 [&](auto member) {
@@ -46,7 +46,9 @@ std::map<std::string, std::string> allkeys(const Settings& s)
                 },
                 row.member);
         }
-    });
+    };
+    config::foreachinitable(add);
+    add(config::downloadtable());
     out["rank_sort_key"] = std::to_string(s.stockranking.rank_sort_key);
     out["rank_sort_array"] = std::to_string(s.stockranking.rank_sort_array);
     return out;
@@ -203,7 +205,8 @@ TEST(IniBindingTable, TabsAndNamedControlsAreTheDialogs)
     EXPECT_EQ(tabcaption(0), "パス");
     EXPECT_EQ(tabcaption(11), "ランキング");
     EXPECT_EQ(tabcaption(15), "予備");
-    EXPECT_EQ(tabcaption(16), "");
+    EXPECT_EQ(tabcaption(16), "ダウンロード");
+    EXPECT_EQ(tabcaption(17), "");
     const struct {
         ControlId control;
         Property property;
@@ -218,6 +221,8 @@ TEST(IniBindingTable, TabsAndNamedControlsAreTheDialogs)
         { { "correlation_Check" }, Property::Value, "correlation_check", "回帰直線色" },
         { { "daymovetimer_text" }, Property::Text, "daymovetimer", "タイマ値：" },
         { { "complex3maxminid_txt", 5 }, Property::Text, "complex36_maxminid", "ＩＤ：" },
+        { { "download_text", 7 }, Property::Text, "profile_site", "企業情報のサイト" },
+        { { "intraday_timeout_text" }, Property::Text, "intraday_timeout", "応答待ち時間：" },
     };
     for (const auto& c : cases) {
         const Binding& b = bindingof(c.control.name, c.control.index, c.property);
