@@ -23,6 +23,8 @@
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -198,20 +200,22 @@ ini_Form::ini_Form(App& app, QWidget* parent)
 
 void ini_Form::fitscreen(const QSize& available)
 {
-    // What the dialog needs beside a page: the tab bar, the buttons, the margins and the page's frame.
-    QSize pages;
-    for (int tab = 0; tab < SSTab1->count(); ++tab)
-        pages = pages.expandedTo(SSTab1->widget(tab)->sizeHint());
+    // What the dialog needs beside a page's contents: its margins, the buttons under the tab control, the tab bar,
+    // the frames of the tab control's pane and of the page.
+    const QMargins margins = layout()->contentsMargins();
+    const int pane = 2 * SSTab1->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, SSTab1);
     const int frame = 2 * static_cast<QScrollArea*>(SSTab1->widget(0))->frameWidth();
-    const QSize chrome = sizeHint() - pages + QSize(frame, frame);
+    const int foot = layout()->itemAt(layout()->count() - 1)->sizeHint().height();
+    const QSize chrome(margins.left() + margins.right() + pane + frame,
+        margins.top() + margins.bottom() + layout()->spacing() + foot + SSTab1->tabBar()->sizeHint().height() + pane
+            + frame);
     const QSize room = available - chrome;
-    QSize whole; // the largest page, with its frame
+    QSize whole; // the largest page's contents
     for (int tab = 0; tab < SSTab1->count(); ++tab) {
-        auto* scroll = static_cast<QScrollArea*>(SSTab1->widget(tab));
         arrangepage(tab, room);
-        whole = whole.expandedTo(scroll->widget()->sizeHint() + QSize(frame, frame));
+        whole = whole.expandedTo(static_cast<QScrollArea*>(SSTab1->widget(tab))->widget()->sizeHint());
     }
-    resize((whole + chrome - QSize(frame, frame)).boundedTo(available));
+    resize((whole + chrome).expandedTo(sizeHint()).boundedTo(available));
 }
 
 void ini_Form::arrangepage(int tab, const QSize& room)

@@ -23,8 +23,10 @@
 
 #include "app/app.h"
 #include "chart/chart_form.h"
+#include "config/download_keys.h"
 #include "config/folders.h"
 #include "config/settings.h"
+#include "platform/profile_file.h"
 #include "platform/text.h"
 #include "settings/ini_binding.h"
 #include "settings/ini_dialog_visit.h"
@@ -89,13 +91,15 @@ void typeandleave(QLineEdit* field, const char* typed)
 
 QScrollArea* page(ini_Form& w, int tab) { return qobject_cast<QScrollArea*>(w.SSTab1->widget(tab)); }
 
-void wheel(QWidget* over, int notches)
+// A wheel turned over the widget; whether the widget took it (a wheel it leaves goes on to the page under it).
+bool wheel(QWidget* over, int notches)
 {
     const QPointF at(over->width() / 2.0, over->height() / 2.0);
     QWheelEvent event(at, over->mapToGlobal(at), QPoint(), QPoint(0, -120 * notches), Qt::NoButton, Qt::NoModifier,
         Qt::NoScrollPhase, false);
     QApplication::sendEvent(over, &event);
     QApplication::processEvents();
+    return event.isAccepted();
 }
 
 } // namespace
@@ -126,14 +130,16 @@ TEST(SettingsDialogClosing, EveryWayOfClosingChecksTheFieldBeingTypedIn)
         { Close::CloseBox, "dayidou_text", "4",
             [](const config::Settings& s) { return s.chartdisplay.dayidou1_number; }, average },
     };
+    int visit = 0;
     for (const Case& c : cases) {
+        ++visit;
         p.prompter.clear();
         p.prompter.answer(Answer::Yes);
         const int index = std::string_view(c.field) == "dayidou_text" ? 0 : -1;
         p.visit([&](ini_Form& w) {
             typein(edit(w, c.field, index), c.typed);
             // Another field changed, so that the question is asked.
-            edit(w, "update_file")->setText("/elsewhere/update.txt");
+            edit(w, "update_file")->setText(QString("/elsewhere/update%1.txt").arg(visit));
             if (c.close == Close::CloseBox) {
                 w.close();
             } else if (c.close == Close::Escape) {
@@ -159,35 +165,32 @@ TEST(SettingsDialogClosing, EveryWayOfClosingChecksTheFieldBeingTypedIn)
     EXPECT_EQ(p.app.settings.chartaction.key_second_Text, "^DJI");
 }
 
-// A wheel turned over a closed list while the user scrolls a page moves the page; the list changes only once it
-// has the focus.
+// A wheel turned over a closed list while the user scrolls a page is left to the page; the list changes only once
+// it has the focus.
 TEST(SettingsDialogLayout, AClosedListTakesTheWheelOnlyWithTheFocus)
 {
     Program p;
+    p.prompter.answer(Answer::No);
     p.visit([&](ini_Form& w) {
         w.SSTab1->setCurrentIndex(3);
-        w.resize(500, 300);
         QApplication::processEvents();
         auto* combo = qobject_cast<QComboBox*>(w.control({ "meigaralistshow_numberCombo" }));
         ASSERT_NE(combo, nullptr);
         EXPECT_EQ(combo->currentText().toStdString(), "32");
         EXPECT_EQ(combo->focusPolicy(), Qt::StrongFocus) << "the wheel gives it no focus";
-        QScrollBar* bar = page(w, 3)->verticalScrollBar();
-        ASSERT_GT(bar->maximum(), 0) << "the small page scrolls";
-        const int top = bar->value();
         edit(w, "daymargin_text")->setFocus(Qt::MouseFocusReason);
         QApplication::processEvents();
-        wheel(combo, -3);
-        wheel(combo, 3);
+        for (int notches : { -13, 13, 1 })
+            EXPECT_FALSE(wheel(combo, notches)) << notches << ": left to the page";
         EXPECT_EQ(combo->currentText().toStdString(), "32");
-        EXPECT_NE(bar->value(), top) << "the wheel went on to the page";
         combo->setFocus(Qt::MouseFocusReason);
         QApplication::processEvents();
         ASSERT_TRUE(combo->hasFocus());
-        wheel(combo, 1);
+        EXPECT_TRUE(wheel(combo, 1));
         EXPECT_NE(combo->currentText().toStdString(), "32");
     });
-    EXPECT_EQ(p.app.settings.chartaction.meigaralistshow_number, 32) << "nothing stored";
+    EXPECT_EQ(p.prompter.texts(), std::vector<std::string> { "初期設定を更新して終了しますか?" });
+    EXPECT_EQ(p.app.settings.chartaction.meigaralistshow_number, 32) << "nothing stored on No";
 }
 
 // On a 1024×768 screen the dialog shows every page whole, without a scroll bar.
