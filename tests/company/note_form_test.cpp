@@ -274,8 +274,7 @@ TEST(NoteWindow, ACharacterTheNoteFileCannotHoldIsRefused)
     ASSERT_NE(s.form, nullptr);
     const auto note = s.dir.path() / "note" / "IBM.txt";
     const std::string refused = platform::not_cp932_text("😀");
-    s.prompter.answer(Answer::Ok).answer(Answer::Yes).answer(Answer::Ok).answer(Answer::Yes).answer(Answer::Ok);
-    s.prompter.answer(Answer::No);
+    s.prompter.answer(Answer::Yes).answer(Answer::Yes).answer(Answer::No);
     bool closed_on_no = false;
     opennote(s, [&](note_Form& w) {
         w.RichTextBox1->setPlainText("ok");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "chart/chart_form.h"
 #include "config/folders.h"
 #include "ledger/fee_form.h"
 #include "platform/text.h"
@@ -30,10 +31,9 @@ TEST(FeeDialog, APlanNameThatTheFeeFileCannotHoldIsRefused)
     data.days(10);
     data.stock("IBM", "IBM Inc.");
     data.write(p.dir.path());
-    p.start({ ledger::registerfeeform });
+    p.start({ chart::registerchartform, ledger::registerfeeform });
     const std::filesystem::path fee = std::filesystem::path(p.app.settings.bus.system_dir) / store::kFeeFileName;
     const std::string before = testing_support::read_bytes(fee);
-    p.prompter.answer(platform::Answer::Ok).answer(platform::Answer::Ok);
     bool ran = false;
     bool closed = false;
     testing_support::whenopen<fee_Form>(

@@ -319,7 +319,6 @@ TEST(SettingsDialogDownload, AnAddressOrTimeOutThatTheDownloadsCannotUseIsRefuse
 {
     Program p("[Download]\r\ncompany_page_site=https://c.example.com\r\n");
     const std::string before = testing_support::read_bytes(p.ini());
-    p.prompter.answer(Answer::Ok).answer(Answer::Ok).answer(Answer::Ok);
     p.visit([&](ini_Form& w) {
         typeandleave(edit(w, "download_text", 12), "www.example.com");
         EXPECT_EQ(edit(w, "download_text", 12)->text().toStdString(), "https://c.example.com");
@@ -343,7 +342,6 @@ TEST(SettingsDialogText, ACharacterTheSettingsFileCannotHoldIsRefusedAtItsField)
     Program p;
     p.app.settings.chartdisplay.original_title = "移動平均";
     const std::string refused = platform::not_cp932_text("😀");
-    p.prompter.answer(Answer::Ok).answer(Answer::Ok).answer(Answer::Ok);
     p.visit([&](ini_Form& w) {
         // Typed and left.
         typeandleave(edit(w, "originaltitle_txt", 0), "移動平均😀");
