@@ -110,12 +110,7 @@ CompanySites companysites(const std::filesystem::path& inifile)
 
 std::string downloadsite(const platform::ProfileFile& file, std::string_view key)
 {
-    std::string address = config::getinistring(file, update::kQuoteSection, key, "");
-    if (!platform::ishttpurl(address))
-        return {};
-    while (!address.empty() && address.back() == '/')
-        address.pop_back();
-    return address;
+    return config::downloadsite(file, key);
 }
 
 std::string companypageurl(const CompanySites& sites, int kind, std::string_view code)

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "config/download_keys.h"
 #include "platform/http.h"
 #include "store/database.h"
 
@@ -47,8 +48,8 @@ inline constexpr auto kCompanyPageKinds = std::to_array<CompanyPageKind>({
 });
 
 // The two servers of the site (scheme, host and port), in [Download] of vemo.ini: no address is built in.
-inline constexpr std::string_view kStatementSiteKey = "company_statement_site"; // kind 0
-inline constexpr std::string_view kCompanySiteKey = "company_page_site"; // kinds 1 to 3
+inline constexpr std::string_view kStatementSiteKey = config::kCompanyStatementSiteKey; // kind 0
+inline constexpr std::string_view kCompanySiteKey = config::kCompanyPageSiteKey; // kinds 1 to 3
 inline constexpr long kCompanyPageTimeoutSeconds = 60;
 
 struct CompanySites {

@@ -1,8 +1,11 @@
 // The number and date patterns that the company windows show values with.
 #include "company/display_formats.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "platform/date.h"
 
@@ -10,20 +13,21 @@ namespace company {
 
 namespace {
 
-// The value rounded to `decimals` decimals, halves away from zero, as digits with a "." and a sign. The value
-// is first written with six digits more than it needs, so that 12.345, stored as 12.3449999…, still rounds up
-// as it reads.
+// The value rounded to `decimals` decimals, halves away from zero, as digits with a "." and a sign. The rounding
+// is made once, on the shortest decimal that reads back as the value: 12.345, stored as 12.3449999…, rounds up as
+// it reads, and 0.4999999 stays below the half.
 std::string roundeddigits(double value, int decimals)
 {
     const bool negative = value < 0;
     char buffer[400];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals + 6, std::fabs(value));
-    const std::string text = buffer;
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::fixed);
+    const std::string text(buffer, written.ec == std::errc() ? written.ptr : buffer);
     const std::size_t point = text.find('.');
     std::string whole = text.substr(0, point);
-    std::string fraction = text.substr(point + 1, static_cast<std::size_t>(decimals));
-    const bool up = text[point + 1 + static_cast<std::size_t>(decimals)] >= '5';
-    std::string digits = whole + fraction;
+    std::string fraction = point == std::string::npos ? std::string() : text.substr(point + 1);
+    fraction.resize(std::max(fraction.size(), static_cast<std::size_t>(decimals) + 1), '0');
+    const bool up = fraction[static_cast<std::size_t>(decimals)] >= '5';
+    std::string digits = whole + fraction.substr(0, static_cast<std::size_t>(decimals));
     if (up) {
         int i = static_cast<int>(digits.size()) - 1;
         for (; i >= 0; --i) {

@@ -11,13 +11,14 @@
 #include <string_view>
 #include <vector>
 
+#include "config/download_keys.h"
 #include "platform/http.h"
 #include "store/database.h"
 
 namespace company {
 
 // The quote service's server (scheme, host and port), in [Download] of vemo.ini: no address is built in.
-inline constexpr std::string_view kIndicatorSiteKey = "indicator_site";
+inline constexpr std::string_view kIndicatorSiteKey = config::kIndicatorSiteKey;
 inline constexpr long kIndicatorTimeoutSeconds = 60;
 inline constexpr std::size_t kIndicatorPageMostBytes = 16u * 1024u * 1024u;
 

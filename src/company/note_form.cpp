@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "platform/qt/help.h"
 #include "platform/qt/window_registry.h"
+#include "platform/text.h"
 #include "store/lookups.h"
 #include "store/text_helpers.h"
 
@@ -90,10 +91,18 @@ void note_Form::loadview()
     changed = false;
 }
 
-void note_Form::save()
+bool note_Form::save()
 {
-    company::writenotetext(files_[static_cast<std::size_t>(view)], RichTextBox1->toPlainText().toStdString());
+    const std::string text = RichTextBox1->toPlainText().toStdString();
+    // The note file is CP932: a character it cannot hold would be written as "?" unseen.
+    if (const std::optional<std::string> character = platform::first_not_cp932(text)) {
+        app_.prompter.message(platform::not_cp932_text(*character), kProgramTitle,
+            { platform::Buttons::Ok, platform::Icon::Exclamation });
+        return false;
+    }
+    company::writenotetext(files_[static_cast<std::size_t>(view)], text);
     changed = false;
+    return true;
 }
 
 void note_Form::company_cmd_Click(int index)
@@ -104,8 +113,9 @@ void note_Form::company_cmd_Click(int index)
     if (changed
         && app_.prompter.message(company::noteswitchquestion(view), kProgramTitle,
                { platform::Buttons::YesNo, platform::Icon::Information })
-            == platform::Answer::Yes)
-        save();
+            == platform::Answer::Yes
+        && !save())
+        return;
     view = index;
     loadview();
 }
@@ -158,11 +168,13 @@ void note_Form::Command5_Click() { platform::showhelp(app_.prompter, app_.shell.
 
 void note_Form::done(int result)
 {
+    // A text that cannot be saved keeps the window open with the text in it; the next close may answer No.
     if (changed
         && app_.prompter.message(company::noteclosequestion(view), kProgramTitle,
                { platform::Buttons::YesNo, platform::Icon::Information })
-            == platform::Answer::Yes)
-        save();
+            == platform::Answer::Yes
+        && !save())
+        return;
     changed = false;
     const std::filesystem::path& note = files_[company::kNoteView];
     std::error_code error;

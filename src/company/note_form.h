@@ -50,13 +50,15 @@ public:
     // and why; its old text and the texts not yet fetched stay as they were.
     void noteinfostart(std::initializer_list<int> kinds);
 
-    // Every close, by 終了, the close box or Escape: offers to save a changed text, then deletes an empty note file;
-    // the close is never refused.
+    // Every close, by 終了, the close box or Escape: offers to save a changed text, then deletes an empty note file.
+    // Only a text that cannot be saved keeps the window open, with the text in it.
     void done(int result) override;
 
 private:
     void loadview();
-    void save();
+    // Writes the box into the shown view's file; false, after telling the user, when the text holds a character
+    // the file cannot hold (nothing is written).
+    bool save();
 
     App& app_;
     std::string stored_code_; // as stored, for the lookup

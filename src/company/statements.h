@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "config/download_keys.h"
 #include "platform/http.h"
 #include "store/database.h"
 
@@ -22,8 +23,8 @@ std::string accnumparse(std::string_view cell, std::string_view fallback);
 std::string accdateparse(std::string_view cell, std::string_view fallback);
 
 // The two sources' servers (scheme, host and port), in [Download] of vemo.ini: no address is built in.
-inline constexpr std::string_view kStatementFirstSiteKey = "statement_first_site";
-inline constexpr std::string_view kStatementSecondSiteKey = "statement_second_site";
+inline constexpr std::string_view kStatementFirstSiteKey = config::kStatementFirstSiteKey;
+inline constexpr std::string_view kStatementSecondSiteKey = config::kStatementSecondSiteKey;
 inline constexpr long kStatementTimeoutSeconds = 60;
 inline constexpr std::size_t kStatementPageMostBytes = 1000000;
 

@@ -11,6 +11,7 @@
 #include "config/settings_tables.h"
 #include "platform/date.h"
 #include "platform/file_error.h"
+#include "platform/http.h"
 #include "platform/profile_file.h"
 #include "platform/prompter.h"
 #include "platform/text.h"
@@ -314,6 +315,25 @@ void savetable(
     }
 }
 
+// Writes a key only when its member differs from what loading the file would give it now, so that a save leaves
+// every untouched key, and every key the file lacks, as it was; an emptied member takes its key out, and its
+// reader falls back on its default.
+template <class S>
+void savechanged(platform::ProfileFile& file, const Table<S>& table, const Settings& settings, const Folders& folders)
+{
+    const S& part = settings.*table.part;
+    for (const auto& row : table.rows) {
+        const std::string now = totext(row, part);
+        const std::optional<std::string> held = readvalue(file, table.section, row.key);
+        if (now == (held ? *held : defaulttext(row, part, folders)))
+            continue;
+        if (now.empty())
+            file.remove_key(table.section, row.key);
+        else
+            file.set(table.section, row.key, now);
+    }
+}
+
 template <class S> const Row<S>& findrow(const Table<S>& table, std::string_view key)
 {
     for (const auto& row : table.rows)
@@ -410,6 +430,7 @@ Settings::Settings()
             applydefaults(table, *this);
     });
     applydefaults(taxtable(), *this);
+    applydefaults(downloadtable(), *this);
     applydefaults(simulationtable(), *this);
     applydefaults(checktitletable(), *this);
     applydefaults(checkfiletable(), *this);
@@ -453,6 +474,7 @@ std::vector<ReplacedKey> loadallini(Settings& settings, const Folders& folders, 
     platform::ProfileFile file(inifilepath(folders));
     std::vector<ReplacedKey> replaced;
     foreachinitable([&](const auto& table) { loadtable(file, table, settings, folders, replaced); });
+    loadtable(file, downloadtable(), settings, folders, replaced);
     fitpaging(settings, replaced);
     fitsar(settings, replaced);
     copyranksort(settings);
@@ -466,6 +488,8 @@ bool saveallini(Settings& settings, const Folders& folders, int mode, platform::
         return true;
     platform::ProfileFile file(inifilepath(folders));
     foreachinitable([&](const auto& table) { savetable(file, table, settings, mode, folders); });
+    if (mode == 0)
+        savechanged(file, downloadtable(), settings, folders);
     if (mode != 0) {
         // The presets show a chart of 240 bars at once, as the written file will after the caller reloads it.
         auto& action = settings.chartaction;
@@ -525,6 +549,20 @@ bool savecheckini(const Settings& settings, const std::filesystem::path& groupfi
     for (const auto* table : { &checktitletable(), &checkfiletable(), &checkchecktable() })
         savetable(file, *table, settings, 0, Folders {});
     return commit(file, prompter);
+}
+
+std::string downloadsite(const platform::ProfileFile& file, std::string_view key)
+{
+    const auto& table = downloadtable();
+    const Row<Settings::Download>& row = findrow(table, key);
+    if (row.kind != Kind::Site)
+        throw std::logic_error("no site key " + std::string(key));
+    std::string site = getinistring(file, table.section, row.key, "");
+    if (!platform::ishttpurl(site))
+        site = std::string(row.def.text);
+    while (!site.empty() && site.back() == '/')
+        site.pop_back();
+    return site;
 }
 
 store::StoreOptions storeoptions(const Settings& settings, const Folders& folders)

@@ -215,6 +215,19 @@ struct Settings {
         int rank_sort_array {};
     } stockranking;
 
+    // [Download]: the web sources of the downloads, as the file holds them (a key the file lacks holds its source's
+    // default, or ""). The downloads read the file itself when they start (config::downloadsite); these members
+    // are what the settings dialog shows and stores.
+    struct Download {
+        std::string quote_site, history_page_site, history_table_site;
+        std::string hk_quote_site, jp_quote_site, new_listing_site, listing_site, profile_site;
+        std::string company_profile_site, statement_first_site, statement_second_site;
+        std::string company_statement_site, company_page_site, indicator_site;
+        std::string company_data_site, profile_placeholder_url, margin_quote_site, margin_history_site;
+        std::string foreign_info_site;
+        std::string intraday_timeout; // whole seconds above 0; "" the built-in time-out
+    } download;
+
     // [VemoSimulation] of "vemosim.ini": the trade simulator's last conditions.
     struct VemoSimulation {
         int sim_option {}; // 0 buy conditions, 1 sell conditions shown
@@ -262,13 +275,15 @@ std::string getinistring(
 int putinistring(
     std::string_view section, std::string_view key, std::string_view value, const std::filesystem::path& file);
 
-// Reads [Bus], [MenuColor], [MenuDisplay], [ChartCommonColor], [ChartAction], [ChartDisplay] and [StockRanking]
-// of "vemo.ini" (one read of the file). Missing keys, or the whole file, take their defaults. A value that
+// Reads [Bus], [MenuColor], [MenuDisplay], [ChartCommonColor], [ChartAction], [ChartDisplay], [StockRanking] and
+// [Download] of "vemo.ini" (one read of the file). Missing keys, or the whole file, take their defaults. A value that
 // cannot be used takes its default, or its range where it lies outside it; every other key still loads, and
 // one message box names the replaced keys. Returns the replaced keys.
 std::vector<ReplacedKey> loadallini(Settings& settings, const Folders& folders, platform::Prompter& prompter);
 // Writes the same seven sections: mode 0 the current values, mode 1 the standard set, mode 2 the white colour
-// preset; any other mode writes nothing. Modes 1 and 2 write the keys of the presets only, leaving the formula
+// preset; any other mode writes nothing. Mode 0 also writes the [Download] keys whose members differ from what
+// loading the file would give them, and takes out a key whose member is empty; modes 1 and 2 leave [Download] as
+// the file holds it. Modes 1 and 2 write the keys of the presets only, leaving the formula
 // keys and [StockRanking] as the file holds them, and change no member but veaw_number (3), veawday (240) and
 // move_number (0); the caller reloads with loadallini. The file is replaced whole (a failure leaves the old
 // one); false, after telling the user, when it could not be written.
@@ -286,6 +301,11 @@ bool savesimini(const Settings& settings, const Folders& folders, platform::Prom
 std::vector<ReplacedKey> loadcheckini(
     Settings& settings, const std::filesystem::path& groupfile, platform::Prompter& prompter);
 bool savecheckini(const Settings& settings, const std::filesystem::path& groupfile, platform::Prompter& prompter);
+
+// A site of [Download] (a key of downloadtable() of the kind Site) in the settings file: its http or https address
+// without a trailing "/"; its row's default ("" for none) when the key is missing or holds no such address.
+// Throws std::logic_error for a key that is no Site row (a table fault).
+std::string downloadsite(const platform::ProfileFile& file, std::string_view key);
 
 // The folders and switches of the settings that the data store's routines read.
 store::StoreOptions storeoptions(const Settings& settings, const Folders& folders);

@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "config/download_keys.h"
+
 namespace config {
 
 namespace {
@@ -495,6 +497,34 @@ constexpr std::array rows {
 };
 } // namespace ranking
 
+namespace download {
+using S = Settings::Download;
+using R = Row<S>;
+// A site's default is the source the download falls back on when its key holds no address; most have none.
+constexpr std::array rows {
+    R::site(kQuoteSiteKey, &S::quote_site, kDefaultQuoteSite),
+    R::site(kHistoryPageSiteKey, &S::history_page_site, kDefaultHistoryPageSite),
+    R::site(kHistoryTableSiteKey, &S::history_table_site, kDefaultHistoryTableSite),
+    R::site(kHongKongSiteKey, &S::hk_quote_site, kDefaultHongKongSite),
+    R::site(kJapaneseQuoteSiteKey, &S::jp_quote_site, kDefaultJapaneseQuoteSite),
+    R::site(kNewListingSiteKey, &S::new_listing_site, kDefaultNewListingSite),
+    R::site(kListingSiteKey, &S::listing_site),
+    R::site(kProfileSiteKey, &S::profile_site),
+    R::site(kCompanyProfileSiteKey, &S::company_profile_site),
+    R::site(kStatementFirstSiteKey, &S::statement_first_site),
+    R::site(kStatementSecondSiteKey, &S::statement_second_site),
+    R::site(kCompanyStatementSiteKey, &S::company_statement_site),
+    R::site(kCompanyPageSiteKey, &S::company_page_site),
+    R::site(kIndicatorSiteKey, &S::indicator_site),
+    R::site(kCompanyDataSiteKey, &S::company_data_site),
+    R::site(kProfilePlaceholderKey, &S::profile_placeholder_url),
+    R::site(kMarginQuoteSiteKey, &S::margin_quote_site),
+    R::site(kMarginHistorySiteKey, &S::margin_history_site),
+    R::site(kForeignInfoSiteKey, &S::foreign_info_site),
+    R::seconds(kIntradayTimeoutKey, &S::intraday_timeout),
+};
+} // namespace download
+
 namespace simulation {
 using S = Settings::VemoSimulation;
 using R = Row<S>;
@@ -600,6 +630,12 @@ const Table<Settings::ChartDisplay>& chartdisplaytable()
 const Table<Settings::StockRanking>& rankingtable()
 {
     static const Table<Settings::StockRanking> t { "StockRanking", &Settings::stockranking, ranking::rows };
+    return t;
+}
+
+const Table<Settings::Download>& downloadtable()
+{
+    static const Table<Settings::Download> t { kDownloadSection, &Settings::download, download::rows };
     return t;
 }
 

@@ -25,6 +25,8 @@ enum class Kind {
     Colour, // 32-bit colour number
     Currency, // four decimals, written in the shortest decimal form ("5", "0.02")
     Date, // "yyyy/mm/dd"
+    Site, // a web source: an http or https address, "" for none
+    Seconds, // a time-out in whole seconds above 0, "" for the built-in one
 };
 
 // What a number inside its type but outside its row's range becomes when loaded.
@@ -86,6 +88,14 @@ template <class S> struct Row {
     static constexpr Row text(std::string_view key, std::string S::*m, std::string_view def)
     {
         return make(key, Kind::Text, m, { Base::None, def }, 0, 0);
+    }
+    static constexpr Row site(std::string_view key, std::string S::*m, std::string_view def = {})
+    {
+        return make(key, Kind::Site, m, { Base::None, def }, 0, 0).kept();
+    }
+    static constexpr Row seconds(std::string_view key, std::string S::*m)
+    {
+        return make(key, Kind::Seconds, m, { Base::None, {} }, 0, 0).kept();
     }
     static constexpr Row path(std::string_view key, std::string S::*m, Base base, std::string_view def)
     {
@@ -186,6 +196,8 @@ const Table<Settings::ChartCommonColor>& chartcolortable();
 const Table<Settings::ChartAction>& chartactiontable();
 const Table<Settings::ChartDisplay>& chartdisplaytable();
 const Table<Settings::StockRanking>& rankingtable();
+// [Download] of "vemo.ini": loaded with the seven tables below, saved key by key (only what changed).
+const Table<Settings::Download>& downloadtable();
 // "vemosim.ini".
 const Table<Settings::VemoSimulation>& simulationtable();
 // The analysis group file's three sections.

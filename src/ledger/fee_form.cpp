@@ -11,6 +11,7 @@
 #include "app/app.h"
 #include "platform/qt/help.h"
 #include "platform/qt/window_registry.h"
+#include "platform/text.h"
 #include "store/fee_file.h"
 
 namespace {
@@ -194,6 +195,8 @@ void fee_Form::feebox_LostFocus(QLineEdit* b)
 
 void fee_Form::Command1_Click()
 {
+    if (namerefused())
+        return;
     // A file that cannot be written leaves the plans as the file holds them and the boxes as typed, for another try.
     if (ledger::feeregister(app_.db, listindex(), fee_list_index, Combo1->currentText().toStdString(), boxtexts(),
             app_.settings.bus.system_dir, app_.prompter))
@@ -202,11 +205,25 @@ void fee_Form::Command1_Click()
 
 void fee_Form::Command2_Click()
 {
+    if (namerefused())
+        return;
     ledger::feeleave(app_.db, listindex(), fee_list_index, app_.settings.bus.system_dir, app_.prompter);
     accept();
 }
 
 void fee_Form::Command3_Click() { platform::showhelp(app_.prompter, app_.shell.help_file); }
+
+bool fee_Form::namerefused()
+{
+    // The plan's name goes into vemo.fee in CP932: a character it cannot hold would be stored as "?" unseen.
+    const std::optional<std::string> character = platform::first_not_cp932(Combo1->currentText().toStdString());
+    if (!character)
+        return false;
+    app_.prompter.message(
+        platform::not_cp932_text(*character), "ポルカナ", { platform::Buttons::Ok, platform::Icon::Exclamation });
+    Combo1->setFocus(Qt::OtherFocusReason);
+    return true;
+}
 
 bool fee_Form::eventFilter(QObject* watched, QEvent* event)
 {

@@ -64,6 +64,8 @@ private:
     // The 23 boxes in the order of ledger::kFeeBoxFamilies, and their texts.
     std::array<QLineEdit*, ledger::kFeeBoxCount> boxes() const;
     ledger::FeeBoxTexts boxtexts() const;
+    // Tells the user, and gives the name box the focus, when the plan's name holds a character vemo.fee cannot hold.
+    bool namerefused();
 
     App& app_;
     bool typed_ = false;

@@ -134,10 +134,7 @@ std::string marginthousands(std::string_view value)
     return error == std::errc {} ? std::string(text, end) : std::string("0");
 }
 
-std::string marginhistorysite(const fs::path& inifile)
-{
-    return update::downloadsite(inifile, kMarginHistorySiteKey, "");
-}
+std::string marginhistorysite(const fs::path& inifile) { return update::downloadsite(inifile, kMarginHistorySiteKey); }
 
 MarginHistoryReport marginhistoryrun(const MarginHistoryJob& job, update::RunDisplay& display)
 {

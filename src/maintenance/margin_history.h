@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "config/download_keys.h"
 #include "platform/clock.h"
 #include "platform/http.h"
 #include "platform/prompter.h"
@@ -21,7 +22,7 @@
 namespace maintenance {
 
 // The quote-history site (scheme, host and port), in [Download] of vemo.ini; there is no built-in one.
-inline constexpr std::string_view kMarginHistorySiteKey = "margin_history_site";
+inline constexpr std::string_view kMarginHistorySiteKey = config::kMarginHistorySiteKey;
 inline constexpr std::string_view kMarginHistoryPath = "/bt";
 // Rows per page: page k starts at row 50 × k.
 inline constexpr int kMarginHistoryRowsPerPage = 50;

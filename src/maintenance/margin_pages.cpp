@@ -70,7 +70,7 @@ std::optional<MarginPageRow> marginpagerow(std::string_view page)
     return std::nullopt;
 }
 
-std::string marginpagesite(const fs::path& inifile) { return update::downloadsite(inifile, kMarginPageSiteKey, ""); }
+std::string marginpagesite(const fs::path& inifile) { return update::downloadsite(inifile, kMarginPageSiteKey); }
 
 MarginPageReport marginpagerun(const MarginPageJob& job, update::RunDisplay& display)
 {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "config/download_keys.h"
 #include "platform/clock.h"
 #include "platform/http.h"
 #include "store/database.h"
@@ -16,7 +17,7 @@
 namespace maintenance {
 
 // The margin quote service's site (scheme, host and port), in [Download] of vemo.ini; there is no built-in one.
-inline constexpr std::string_view kMarginPageSiteKey = "margin_quote_site";
+inline constexpr std::string_view kMarginPageSiteKey = config::kMarginQuoteSiteKey;
 inline constexpr std::string_view kMarginPagePath = "/cgi-bin/member/quote.cgi?search=";
 // The last page fetched, kept in system_dir/credit/data/.
 inline constexpr std::string_view kMarginPageWorkFile = "sinyou.txt";

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "config/download_keys.h"
 #include "maintenance/web_fetch.h"
 #include "platform/http.h"
 #include "store/database.h"
@@ -19,7 +20,7 @@ inline constexpr std::string_view kQuotePageRowStart = "<tr align=center valign=
 inline constexpr std::string_view kQuotePageName = "ニューヨークダウ指数";
 
 // The foreign site, a [Download] key of vemo.ini; its page path and query key; the list under chinahtml/.
-inline constexpr std::string_view kForeignSiteKey = "foreign_info_site";
+inline constexpr std::string_view kForeignSiteKey = config::kForeignInfoSiteKey;
 inline constexpr std::string_view kForeignPagePath = "/info.cgi?code=";
 inline constexpr std::string_view kForeignFolder = "chinahtml";
 inline constexpr std::string_view kForeignListFile = "chinaweb.txt";

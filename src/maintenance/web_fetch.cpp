@@ -66,7 +66,7 @@ std::string webfetchmessage(
 
 std::string websitesetting(const std::filesystem::path& inifile, std::string_view key)
 {
-    return update::downloadsite(inifile, key, "");
+    return update::downloadsite(inifile, key);
 }
 
 std::string websitemissingtext(std::string_view task, std::string_view key)

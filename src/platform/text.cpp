@@ -4,6 +4,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <iconv.h>
 #include <map>
@@ -273,6 +274,41 @@ std::string utf8_to_cp932(std::string_view text)
     if (std::optional<std::string> kana = kanautf8_to_bytes(text))
         return std::move(*kana);
     return from_utf8().run(text, "?", true);
+}
+
+std::optional<std::string> first_not_cp932(std::string_view text)
+{
+    if (all_ascii(text))
+        return std::nullopt;
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t len = utf8_len(static_cast<unsigned char>(text[i]));
+        len = len <= text.size() - i ? len : 1;
+        const std::string_view character = text.substr(i, len);
+        i += len;
+        if (character == "?")
+            continue;
+        // A character that converts gives its own bytes (a wave dash those of "～"); one that does not a lone "?".
+        if (utf8_to_cp932(character) == "?")
+            return std::string(character);
+    }
+    return std::nullopt;
+}
+
+std::string not_cp932_text(std::string_view character)
+{
+    // The code point, from the UTF-8 bytes; a broken byte is named by its value.
+    const auto lead = static_cast<unsigned char>(character.empty() ? 0 : character[0]);
+    std::size_t len = utf8_len(lead);
+    std::uint32_t code = lead;
+    if (len > 1 && len <= character.size()) {
+        code = lead & (0xFFu >> (len + 1));
+        for (std::size_t k = 1; k < len; ++k)
+            code = (code << 6) | (static_cast<unsigned char>(character[k]) & 0x3Fu);
+    }
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(code));
+    return "「" + std::string(character) + "」（" + hex
+        + "）はファイルに保存できない文字です。\r\nこの文字を取り除くか、別の文字に置き換えてください。";
 }
 
 std::size_t char_count(std::string_view text)

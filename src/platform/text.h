@@ -23,6 +23,13 @@ void cp932_to_utf8_into(std::string_view bytes, std::string& out);
 bool cp932_equals_utf8(std::string_view bytes, std::string_view text);
 // UTF-8 to CP932 bytes. Characters CP932 cannot hold (and broken UTF-8) become "?".
 std::string utf8_to_cp932(std::string_view text);
+// The first character of UTF-8 text that CP932 cannot hold (an emoji, "é", a combining accent, a broken byte), as
+// its UTF-8 bytes; nothing when every character can be written to the files. A writer asks this before it writes,
+// so that no character becomes "?" on disk unseen.
+std::optional<std::string> first_not_cp932(std::string_view text);
+// The message that refuses such a character: it names the character and its code ("U+1F600"), since a combining
+// accent or an unusual blank does not show on its own.
+std::string not_cp932_text(std::string_view character);
 // UTF-8 of ASCII and half-width katakana only, as their CP932 bytes (a byte each, never more than the text's bytes)
 // written to `out`: how many, or nothing for any other character.
 std::optional<std::size_t> kanautf8_into(std::string_view text, char* out);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "platform/http.h"
 #include "platform/text.h"
 #include "settings/dialog_number.h"
 #include "settings/table_rows.h"
@@ -62,6 +63,8 @@ constexpr FieldCheck code(std::string_view field, std::span<const std::string_vi
 {
     return { field, CheckKind::StockCode, keys, 0, 0, false, kCodeLength };
 }
+// The web sources and the time-out take their fallback from the setting their own box shows.
+constexpr FieldCheck fromsetting(std::string_view field, CheckKind kind) { return { field, kind, {}, 0, 0, false, 0 }; }
 
 constexpr FieldCheck kChecks[] {
     range("dayidou_text", kDayAverages, 5, 500),
@@ -90,7 +93,15 @@ constexpr FieldCheck kChecks[] {
     scalemode("complex3maxminid_txt"),
     code("correlation_meigaracode", kAxisCode),
     code("key_second_Text", kSecondCode),
+    fromsetting("download_text", CheckKind::Site),
+    fromsetting("intraday_timeout_text", CheckKind::Seconds),
 };
+
+constexpr int kSecondsDigits = 9;
+constexpr std::string_view kSiteRefused
+    = "はサイトのアドレスではありません。\r\nhttp://またはhttps://で始まるアドレスを指定して下さい（空欄は設定なし）。";
+constexpr std::string_view kSecondsRefused
+    = "応答待ち時間には1以上の整数（秒）を指定して下さい（空欄は標準の待ち時間）。";
 
 // The dialog's binding of a key: its number box, or its text box for a stock code.
 const Binding& bindingof(std::string_view key, Bind bind)
@@ -99,6 +110,15 @@ const Binding& bindingof(std::string_view key, Bind bind)
         if (b.key == key && b.bind == bind)
             return b;
     throw std::logic_error("settings dialog: no field shows " + std::string(key));
+}
+
+// The text binding of a control, or nullptr.
+const Binding* textbinding(const ControlId& id)
+{
+    for (const Binding& b : inibindings())
+        if (b.control == id && (b.bind == Bind::Text || b.bind == Bind::Caption))
+            return &b;
+    return nullptr;
 }
 
 // The setting of a number field in decimal digits, a minus sign when negative.
@@ -128,7 +148,29 @@ std::string_view checkedkey(const FieldCheck& check, int index)
 
 bool checked(const FieldCheck& check, int index)
 {
-    return check.kind == CheckKind::ScaleMode ? index >= 0 : !checkedkey(check, index).empty();
+    switch (check.kind) {
+    case CheckKind::ScaleMode:
+    case CheckKind::Site:
+        return index >= 0;
+    case CheckKind::Seconds:
+        return true;
+    default:
+        return !checkedkey(check, index).empty();
+    }
+}
+
+std::string sitecheck(std::string_view text, std::string_view setting)
+{
+    return text.empty() || platform::ishttpurl(text) ? std::string(text) : std::string(setting);
+}
+
+std::string secondscheck(std::string_view text, std::string_view setting)
+{
+    const bool digits = !text.empty() && text.size() <= kSecondsDigits
+        && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (text.empty() || (digits && text.find_first_not_of('0') != std::string_view::npos))
+        return std::string(text);
+    return std::string(setting);
 }
 
 std::string rangecheck(std::string_view text, std::string_view fallback, double min, double max)
@@ -204,8 +246,38 @@ std::string checkedtext(
         const std::string* setting = textsetting(settings, bindingof(key, Bind::Text));
         return stockcodecheck(text, setting ? *setting : std::string(), db);
     }
+    case CheckKind::Site:
+        return sitecheck(text, storedtext(id, settings).value_or(std::string()));
+    case CheckKind::Seconds:
+        return secondscheck(text, storedtext(id, settings).value_or(std::string()));
     }
     return std::string(text);
+}
+
+bool storestext(const ControlId& id) { return textbinding(id) != nullptr; }
+
+std::optional<std::string> storedtext(const ControlId& id, const config::Settings& settings)
+{
+    const Binding* b = textbinding(id);
+    const std::string* setting = b ? textsetting(settings, *b) : nullptr;
+    return setting ? std::optional<std::string>(*setting) : std::nullopt;
+}
+
+std::optional<std::string> refusal(const ControlId& id, std::string_view text, const config::Settings& settings)
+{
+    if (!storestext(id))
+        return std::nullopt;
+    if (const std::optional<std::string> character = platform::first_not_cp932(text))
+        return platform::not_cp932_text(*character);
+    const FieldCheck* check = fieldcheck(id.name);
+    if (!check || !checked(*check, id.index))
+        return std::nullopt;
+    const std::string setting = storedtext(id, settings).value_or(std::string());
+    if (check->kind == CheckKind::Site && sitecheck(text, setting) != text)
+        return "「" + std::string(text) + "」" + std::string(kSiteRefused);
+    if (check->kind == CheckKind::Seconds && secondscheck(text, setting) != text)
+        return std::string(kSecondsRefused);
+    return std::nullopt;
 }
 
 } // namespace settings

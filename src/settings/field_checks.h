@@ -3,6 +3,7 @@
 // the field's text and gives the text the field is to hold; none writes a setting.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,6 +19,8 @@ enum class CheckKind {
     Absolute, // the number made positive and written plainly; above 100 the setting
     ScaleMode, // a number within 0..3 kept as typed, anything else "0"
     StockCode, // upper case; a code the master does not hold gives the setting
+    Site, // an http or https address, or empty; anything else gives the setting, with a message
+    Seconds, // a whole number of seconds above 0, or empty; anything else gives the setting, with a message
 };
 
 // One checked field (a single control or a control array) and the settings its elements show.
@@ -58,9 +61,25 @@ std::string scalemodecheck(std::string_view text);
 // `setting`. Looks up without moving any stock slot.
 std::string stockcodecheck(std::string_view text, std::string_view setting, const store::Database& db);
 
+// A web source's address: an empty text or an http or https address stays as typed; anything else gives `setting`.
+std::string sitecheck(std::string_view text, std::string_view setting);
+// A time-out: an empty text or a whole number above 0 (digits only, at most nine) stays; anything else gives
+// `setting`.
+std::string secondscheck(std::string_view text, std::string_view setting);
+
 // What the field `id` holds after its check, with the fallbacks read from `settings`; the text unchanged for a
 // field or element that takes no check.
 std::string checkedtext(
     const ControlId& id, std::string_view text, const config::Settings& settings, const store::Database& db);
+
+// Why the text of field `id` is refused, to be told before its setting is put back: a character that "vemo.ini"
+// cannot hold, in any text the field stores, or an entry the site or time-out check refuses. Nothing for an
+// accepted text and for the silent checks.
+std::optional<std::string> refusal(const ControlId& id, std::string_view text, const config::Settings& settings);
+// The stored text that a refused entry of field `id` gives way to: its text setting, or nothing for a field that
+// stores no text.
+std::optional<std::string> storedtext(const ControlId& id, const config::Settings& settings);
+// Whether the field's text is stored in a text setting (a path, title, caption, formula or address).
+bool storestext(const ControlId& id);
 
 } // namespace settings

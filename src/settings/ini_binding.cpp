@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "config/chart_kinds.h"
+#include "config/download_keys.h"
 #include "settings/dialog_number.h"
 
 namespace settings {
@@ -18,10 +19,12 @@ constexpr Section kChartColor = Section::ChartCommonColor;
 constexpr Section kAction = Section::ChartAction;
 constexpr Section kDisplay = Section::ChartDisplay;
 constexpr Section kRanking = Section::StockRanking;
+constexpr Section kDownload = Section::Download;
 
 constexpr std::array<std::string_view, kIniTabs> kTabCaptions { "パス", "バス２・メニュー", "チャート共通１",
     "チャート共通２", "チャート表示１", "チャート表示２", "チャート表示３", "チャート表示４", "チャート表示５",
-    "チャート表示６", "チャート表示７", "ランキング", "複合チャート", "複合チャート２", "複合チャート３", "予備" };
+    "チャート表示６", "チャート表示７", "ランキング", "複合チャート", "複合チャート２", "複合チャート３", "予備",
+    "ダウンロード" };
 
 constexpr OptionButton kDisplayDays[] { { 0, "６０日" }, { 1, "１２０日" }, { 2, "１８０日" }, { 3, "２４０日" },
     { 4, "３００日" } };
@@ -460,6 +463,37 @@ constexpr Binding kBindings[] {
     bytenumber(14, "月足複合チャート", "complex3maxminid_txt", 3, kDisplay, "complex34_maxminid", "ＩＤ："),
     bytenumber(14, "月足複合チャート", "complex3maxminid_txt", 4, kDisplay, "complex35_maxminid", "ＩＤ："),
     bytenumber(14, "月足複合チャート", "complex3maxminid_txt", 5, kDisplay, "complex36_maxminid", "ＩＤ："),
+    // The web sources, one box a key of [Download] in its table's order, and the intraday time-out.
+    text(kDownloadTab, "株価", "download_text", 0, kDownload, config::kQuoteSiteKey, "株価・分割情報のサイト"),
+    text(kDownloadTab, "株価", "download_text", 1, kDownload, config::kHistoryPageSiteKey, "株価履歴ページのサイト"),
+    text(kDownloadTab, "株価", "download_text", 2, kDownload, config::kHistoryTableSiteKey, "株価履歴データのサイト"),
+    text(kDownloadTab, "株価", "download_text", 3, kDownload, config::kHongKongSiteKey, "香港株価のサイト"),
+    text(kDownloadTab, "株価", "download_text", 4, kDownload, config::kJapaneseQuoteSiteKey, "国内株価のサイト"),
+    text(kDownloadTab, "株価", "download_text", 5, kDownload, config::kNewListingSiteKey, "新規上場情報のサイト"),
+    text(kDownloadTab, "新規上場銘柄", "download_text", 6, kDownload, config::kListingSiteKey,
+        "新規上場銘柄の一覧のサイト"),
+    text(kDownloadTab, "新規上場銘柄", "download_text", 7, kDownload, config::kProfileSiteKey, "企業情報のサイト"),
+    text(kDownloadTab, "企業情報", "download_text", 8, kDownload, config::kCompanyProfileSiteKey, "会社概要のサイト"),
+    text(kDownloadTab, "企業情報", "download_text", 9, kDownload, config::kStatementFirstSiteKey,
+        "決算書データ（１）のサイト"),
+    text(kDownloadTab, "企業情報", "download_text", 10, kDownload, config::kStatementSecondSiteKey,
+        "決算書データ（２）のサイト"),
+    text(kDownloadTab, "企業情報", "download_text", 11, kDownload, config::kCompanyStatementSiteKey,
+        "決算書ページのサイト"),
+    text(kDownloadTab, "企業情報", "download_text", 12, kDownload, config::kCompanyPageSiteKey, "会社情報のサイト"),
+    text(kDownloadTab, "企業情報", "download_text", 13, kDownload, config::kIndicatorSiteKey, "投資指標のサイト"),
+    text(kDownloadTab, "保守ツール", "download_text", 14, kDownload, config::kCompanyDataSiteKey,
+        "企業ｕｒｌ検索のサイト"),
+    text(kDownloadTab, "保守ツール", "download_text", 15, kDownload, config::kProfilePlaceholderKey,
+        "ｕｒｌのない企業のアドレス"),
+    text(kDownloadTab, "保守ツール", "download_text", 16, kDownload, config::kMarginQuoteSiteKey,
+        "信用残ページのサイト"),
+    text(kDownloadTab, "保守ツール", "download_text", 17, kDownload, config::kMarginHistorySiteKey,
+        "信用残履歴のサイト"),
+    text(kDownloadTab, "保守ツール", "download_text", 18, kDownload, config::kForeignInfoSiteKey, "外国株情報のサイト"),
+    text(kDownloadTab, "リアルタイム株価", "intraday_timeout_text", -1, kDownload, config::kIntradayTimeoutKey,
+        "応答待ち時間：")
+        .unit("秒"),
     // Tabs 8 and 11, the same in both walks.
     text(8, "株価データ情報/日足データ", "kabudata1_txt", 0, kDisplay, "daykoumoku1", ""),
     text(8, "株価データ情報/日足データ", "kabudata1_txt", 1, kDisplay, "daykoumoku2", ""),
@@ -529,6 +563,35 @@ constexpr Binding kBindings[] {
     derived(kRanking, "", Rule::SortDirection),
 };
 
+// The column headings of the formula rows: captions, then formulas.
+constexpr ColumnHead kColumnHeads[] {
+    { 8, "株価データ情報/日足データ", "kabudata1_txt", "表示項目" },
+    { 8, "株価データ情報/日足データ", "kabudata2_txt", "データ選択項目" },
+    { 8, "株価データ情報/週足データ", "kabudata1_txt", "表示項目" },
+    { 8, "株価データ情報/週足データ", "kabudata2_txt", "データ選択項目" },
+    { 8, "株価データ情報/月足データ", "kabudata1_txt", "表示項目" },
+    { 8, "株価データ情報/月足データ", "kabudata2_txt", "データ選択項目" },
+    { 9, "さや株価データ情報/さや株価データ", "kabusaya1_txt", "表示項目" },
+    { 9, "さや株価データ情報/さや株価データ", "kabusaya2_txt", "データ選択項目" },
+    { 10, "オリジナルチャート", "originaldata1_txt", "表示項目" },
+    { 10, "オリジナルチャート", "originaldata2_txt", "オリジナルチャート計算式" },
+    { 10, "オリジナルチャート２", "originaldata1_txt", "表示項目" },
+    { 10, "オリジナルチャート２", "originaldata2_txt", "オリジナルチャート計算式" },
+    { 10, "オリジナルチャート３", "originaldata1_txt", "表示項目" },
+    { 10, "オリジナルチャート３", "originaldata2_txt", "オリジナルチャート計算式" },
+    { 11, "ランキング情報", "rankdata1_txt", "表示項目" },
+    { 11, "ランキング情報", "rankdata2_txt", "タイトル／ランキング選択項目" },
+    { 12, "複合チャート", "complexdata1_txt", "表示項目" },
+    { 12, "複合チャート", "complexdata2_txt", "複合チャート計算式" },
+    { 13, "週足複合チャート", "complex2data1_txt", "表示項目" },
+    { 13, "週足複合チャート", "complex2data2_txt", "週足複合チャート計算式" },
+    { 14, "月足複合チャート", "complex3data1_txt", "表示項目" },
+    { 14, "月足複合チャート", "complex3data2_txt", "月足複合チャート計算式" },
+};
+
+// The ranking items are numbered as the sort key's list numbers them.
+constexpr RowNumbers kRowNumbers[] { { 11, "ランキング情報", "rankingno_Label", kRankKeyItems } };
+
 std::string_view keyname(std::string_view key)
 {
     while (!key.empty() && key.back() == ' ')
@@ -550,6 +613,8 @@ template <class F> decltype(auto) withtable(Section section, F&& f)
         return f(config::chartactiontable());
     case Section::ChartDisplay:
         return f(config::chartdisplaytable());
+    case Section::Download:
+        return f(config::downloadtable());
     case Section::StockRanking:
         break;
     }
@@ -625,6 +690,10 @@ std::string_view tabcaption(int tab)
         return {};
     return kTabCaptions[static_cast<std::size_t>(tab)];
 }
+
+std::span<const ColumnHead> columnheads() { return kColumnHeads; }
+
+std::span<const RowNumbers> rownumbers() { return kRowNumbers; }
 
 KeyInfo keyinfo(const Binding& b)
 {

@@ -16,7 +16,7 @@
 namespace settings {
 
 // The section of "vemo.ini" whose key table holds a bound key.
-enum class Section { Bus, MenuColor, ChartCommonColor, ChartAction, ChartDisplay, StockRanking };
+enum class Section { Bus, MenuColor, ChartCommonColor, ChartAction, ChartDisplay, StockRanking, Download };
 
 // How a control is bound to its setting.
 enum class Bind {
@@ -128,9 +128,29 @@ std::span<const Binding> inibindings();
 constexpr bool shown(const Binding& b) { return b.walk != Walk::Read && b.bind != Bind::Derived; }
 constexpr bool readback(const Binding& b) { return b.walk != Walk::Show; }
 
-// The tab pages' captions, by index; page 15 holds no control.
-inline constexpr int kIniTabs = 16;
+// The tab pages' captions, by index; page 15 holds no control, page 16 the web sources of [Download].
+inline constexpr int kIniTabs = 17;
+inline constexpr int kDownloadTab = 16;
 std::string_view tabcaption(int tab);
+
+// A fixed label of a frame that no setting fills: the heading of one column of control arrays, shown above the
+// column's first element.
+struct ColumnHead {
+    int tab = 0;
+    std::string_view frame; // as Binding::frame names it
+    std::string_view array; // the control array whose column it heads
+    std::string_view text;
+};
+std::span<const ColumnHead> columnheads();
+
+// The fixed numbers of a frame's rows: label `name`(i) shows texts[i] at the start of the row of element i.
+struct RowNumbers {
+    int tab = 0;
+    std::string_view frame;
+    std::string_view name;
+    std::span<const std::string_view> texts;
+};
+std::span<const RowNumbers> rownumbers();
 
 // A bound key as its section's key table gives it: the table's kind and the range loading keeps it in.
 struct KeyInfo {

@@ -19,16 +19,22 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "app/app.h"
 #include "config/settings.h"
@@ -39,6 +45,7 @@
 #include "platform/qt/help.h"
 #include "platform/qt/virtual_keys.h"
 #include "platform/qt/window_registry.h"
+#include "platform/text.h"
 #include "settings/change_check.h"
 #include "settings/field_checks.h"
 #include "settings/pickers.h"
@@ -85,6 +92,23 @@ int buttonnumber(Qt::MouseButton button)
         return 0;
     }
 }
+
+// A list that takes the mouse wheel only while it has the focus: a wheel turned over it while the user scrolls a
+// page goes on to the page instead of changing the chosen item.
+class FocusWheelCombo : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void wheelEvent(QWheelEvent* event) override
+    {
+        if (!hasFocus()) {
+            event->ignore();
+            return;
+        }
+        QComboBox::wheelEvent(event);
+    }
+};
 
 QString objectname(const ControlId& id) { return QString::fromStdString(settings::controlname(id)); }
 
@@ -165,10 +189,79 @@ ini_Form::ini_Form(App& app, QWidget* parent)
     for (QPushButton* b : findChildren<QPushButton*>())
         b->setAutoDefault(false);
 
+    if (const QScreen* shown_on = screen())
+        fitscreen(shown_on->availableGeometry().size());
+
     visit_ = settings::openini(app_.settings.bus, app_.shell);
     dialog_daily_random_dir = visit_.daily_random_dir_at_load;
     showinisetting();
     deleteshow_clicked = false;
+}
+
+void ini_Form::fitscreen(const QSize& available)
+{
+    // What the dialog needs beside a page's contents: its margins, the buttons under the tab control, the tab bar,
+    // the frames of the tab control's pane and of the page.
+    const QMargins margins = layout()->contentsMargins();
+    const int pane = 2 * SSTab1->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, SSTab1);
+    const int frame = 2 * static_cast<QScrollArea*>(SSTab1->widget(0))->frameWidth();
+    const int foot = layout()->itemAt(layout()->count() - 1)->sizeHint().height();
+    const QSize chrome(margins.left() + margins.right() + pane + frame,
+        margins.top() + margins.bottom() + layout()->spacing() + foot + SSTab1->tabBar()->sizeHint().height() + pane
+            + frame);
+    const QSize room = available - chrome;
+    QSize whole; // the largest page's contents
+    for (int tab = 0; tab < SSTab1->count(); ++tab) {
+        arrangepage(tab, room);
+        whole = whole.expandedTo(static_cast<QScrollArea*>(SSTab1->widget(tab))->widget()->sizeHint());
+    }
+    resize((whole + chrome).expandedTo(sizeHint()).boundedTo(available));
+}
+
+void ini_Form::arrangepage(int tab, const QSize& room)
+{
+    auto& columns = columns_[static_cast<std::size_t>(tab)];
+    QWidget* content = static_cast<QScrollArea*>(SSTab1->widget(tab))->widget();
+    // The page's frames in their order, all put back into the first column before their stretch.
+    std::vector<QWidget*> frames;
+    for (QVBoxLayout* column : columns)
+        for (int i = 0; i < column->count(); ++i)
+            if (QWidget* w = column->itemAt(i)->widget())
+                frames.push_back(w);
+    const auto place = [&](std::size_t split) {
+        for (QVBoxLayout* column : columns)
+            for (QWidget* w : frames)
+                column->removeWidget(w);
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            QVBoxLayout* column = columns[i < split ? 0 : 1];
+            column->insertWidget(column->count() - 1, frames[i]);
+        }
+        content->layout()->invalidate();
+        content->layout()->activate();
+    };
+    place(frames.size());
+    if (frames.size() < 2 || content->sizeHint().height() <= room.height())
+        return;
+    // Two columns, split where the taller one is lowest; kept only when the page then fits the width.
+    int total = 0;
+    std::vector<int> heights;
+    for (QWidget* w : frames) {
+        heights.push_back(w->sizeHint().height() + columns[0]->spacing());
+        total += heights.back();
+    }
+    std::size_t best = 1;
+    int best_height = total;
+    int first = 0;
+    for (std::size_t split = 1; split < frames.size(); ++split) {
+        first += heights[split - 1];
+        if (const int taller = std::max(first, total - first); taller < best_height) {
+            best_height = taller;
+            best = split;
+        }
+    }
+    place(best);
+    if (content->sizeHint().width() > room.width())
+        place(frames.size());
 }
 
 bool ini_Form::eventFilter(QObject* watched, QEvent* event)
@@ -210,8 +303,16 @@ int ini_Form::deleteshowstate() const
     return box ? static_cast<int>(box->checkState()) : 0;
 }
 
+void ini_Form::checkfocusedfield()
+{
+    if (auto it = checked_fields_.find(focusWidget()); it != checked_fields_.end())
+        field_LostFocus(it->second);
+}
+
 void ini_Form::ini_file_change_Click()
 {
+    checkfocusedfield();
+    refuseunwritable();
     putinisetting();
     config::saveallini(app_.settings, app_.folders, 0, app_.prompter);
 }
@@ -263,7 +364,28 @@ void ini_Form::field_LostFocus(const ControlId& id)
 {
     if (!qobject_cast<QLineEdit*>(control(id)))
         return;
+    if (refused(id))
+        return;
     settext(id, settings::checkedtext(id, textof(id), app_.settings, app_.db));
+}
+
+bool ini_Form::refused(const ControlId& id)
+{
+    const std::optional<std::string> why = settings::refusal(id, textof(id), app_.settings);
+    if (!why)
+        return false;
+    app_.prompter.message(*why, kProductTitle, { platform::Buttons::Ok, platform::Icon::Exclamation });
+    settext(id, settings::storedtext(id, app_.settings).value_or(std::string()));
+    return true;
+}
+
+void ini_Form::refuseunwritable()
+{
+    // A text that reached its box without the focus (a formula or title from the formula editor) is refused here,
+    // before anything is stored: "vemo.ini" would hold "?" in its place.
+    for (const auto& [id, widget] : widgets_)
+        if (settings::storestext(id) && platform::first_not_cp932(textof(id)))
+            refused(id);
 }
 
 void ini_Form::colour_change_Click(const ControlId& box)
@@ -346,6 +468,9 @@ void ini_Form::maxminid_DblClick(const ControlId& box)
 
 void ini_Form::checkinisetting()
 {
+    // The close box and Esc close the dialog without taking the focus from the field being typed in.
+    checkfocusedfield();
+    refuseunwritable();
     // The intraday folder changes in the dialog only through the RAM-disk label; a price folder that it followed on
     // 更新 is stored already and asks nothing.
     const std::string& held = chosen_daily_random_dir ? *chosen_daily_random_dir : app_.settings.bus.daily_random_dir;
@@ -406,12 +531,19 @@ void ini_Form::closing()
 
 void ini_Form::buildpages()
 {
+    // Each page's frames stand in one column; fitscreen moves the later ones to a second column where a page is
+    // too tall for the screen.
     std::array<QVBoxLayout*, settings::kIniTabs> pages {};
     for (int tab = 0; tab < settings::kIniTabs; ++tab) {
         auto* scroll = new QScrollArea;
         scroll->setWidgetResizable(true);
         auto* content = new QWidget;
-        pages[static_cast<std::size_t>(tab)] = new QVBoxLayout(content);
+        auto* row = new QHBoxLayout(content);
+        for (QVBoxLayout*& column : columns_[static_cast<std::size_t>(tab)]) {
+            column = new QVBoxLayout;
+            row->addLayout(column, 1);
+        }
+        pages[static_cast<std::size_t>(tab)] = columns_[static_cast<std::size_t>(tab)][0];
         scroll->setWidget(content);
         SSTab1->addTab(scroll, qs(settings::tabcaption(tab)));
     }
@@ -426,6 +558,18 @@ void ini_Form::buildpages()
         auto* box = new QGroupBox(qs(slash == std::string_view::npos ? path : path.substr(slash + 1)));
         FrameGrid grid;
         grid.grid = new QGridLayout(box);
+        const bool headed = std::any_of(settings::columnheads().begin(), settings::columnheads().end(),
+            [&](const settings::ColumnHead& head) { return head.tab == tab && head.frame == path; });
+        if (headed)
+            grid.next_row = 1; // the column headings' line
+        for (const settings::RowNumbers& numbers : settings::rownumbers())
+            if (numbers.tab == tab && numbers.frame == path)
+                for (int i = 0; i < static_cast<int>(numbers.texts.size()); ++i) {
+                    auto* label = new QLabel(qs(numbers.texts[static_cast<std::size_t>(i)]), box);
+                    label->setObjectName(objectname({ numbers.name, i }));
+                    const auto [row, column] = grid.place({ numbers.name, i });
+                    grid.grid->addWidget(label, row, column);
+                }
         if (slash == std::string_view::npos) {
             pages[static_cast<std::size_t>(tab)]->addWidget(box);
         } else {
@@ -445,8 +589,19 @@ void ini_Form::buildpages()
         const auto [row, column] = frame->second.place(b.control);
         frame->second.grid->addWidget(cell, row, column);
     }
-    for (QVBoxLayout* page : pages)
-        page->addStretch(1);
+    for (const settings::ColumnHead& head : settings::columnheads()) {
+        auto frame = frames.find(std::make_pair(head.tab, std::string(head.frame)));
+        if (frame == frames.end())
+            continue;
+        FrameGrid& grid = frame->second.second;
+        auto column = grid.array_columns.find(head.array);
+        if (column == grid.array_columns.end())
+            continue;
+        grid.grid->addWidget(new QLabel(qs(head.text), frame->second.first), 0, column->second);
+    }
+    for (auto& page : columns_)
+        for (QVBoxLayout* column : page)
+            column->addStretch(1);
 }
 
 void ini_Form::buildcontrol(const Binding& b, QWidget* cell)
@@ -483,7 +638,8 @@ void ini_Form::buildcontrol(const Binding& b, QWidget* cell)
         break;
     }
     case Bind::List: {
-        auto* combo = new QComboBox(cell);
+        auto* combo = new FocusWheelCombo(cell);
+        combo->setFocusPolicy(Qt::StrongFocus);
         for (std::string_view item : b.items)
             combo->addItem(qs(item));
         widget = combo;
@@ -542,9 +698,17 @@ void ini_Form::bindpickers()
     };
     for (const auto& [id, widget] : widgets_) {
         auto* edit = qobject_cast<QLineEdit*>(widget);
-        const settings::FieldCheck* check = settings::fieldcheck(id.name);
-        if (!edit || !check || !settings::checked(*check, id.index))
+        if (!edit)
             continue;
+        const settings::FieldCheck* check = settings::fieldcheck(id.name);
+        if (!check || !settings::checked(*check, id.index)) {
+            // A text that is stored is still refused when the settings file cannot hold one of its characters.
+            if (settings::storestext(id)) {
+                edit->installEventFilter(this);
+                checked_fields_[edit] = id;
+            }
+            continue;
+        }
         if (check->maxlength > 0)
             edit->setMaxLength(check->maxlength);
         edit->installEventFilter(this);

@@ -19,6 +19,7 @@ class QButtonGroup;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class QVBoxLayout;
 struct App;
 
 namespace platform {
@@ -98,6 +99,9 @@ public:
     std::int32_t BackColor(const settings::ControlId& id) const;
     void setBackColor(const settings::ControlId& id, std::int32_t colour);
 
+    // Sizes the dialog to show its largest page whole without scrolling, within a screen's available size.
+    void fitscreen(const QSize& available);
+
     void reject() override;
 
 protected:
@@ -108,9 +112,18 @@ protected:
 
 private:
     void closing();
+    // The check of the field that has the focus, as though the focus left it: closing or storing does not move it.
+    void checkfocusedfield();
+    // Tells why the field's text is refused and puts its setting back; false when the text is accepted.
+    bool refused(const settings::ControlId& id);
+    // Refuses every stored text that holds a character the settings file cannot hold.
+    void refuseunwritable();
     settings::IniServices services() const;
     int deleteshowstate() const;
     void buildpages();
+    // Puts the page's frames in one column, or in two where one column is taller than `room` and two are not
+    // wider than it.
+    void arrangepage(int tab, const QSize& room);
     void buildcontrol(const settings::Binding& b, QWidget* frame);
     // The checks, the pickers' buttons and the double clicks, bound from their tables.
     void bindpickers();
@@ -127,6 +140,7 @@ private:
     std::map<settings::ControlId, std::int32_t> backcolors_;
     std::map<const QObject*, settings::ControlId> checked_fields_; // checked when the focus leaves them
     std::map<const QObject*, std::function<void()>> double_clicks_;
+    std::array<std::array<QVBoxLayout*, 2>, settings::kIniTabs> columns_ {}; // each page's two columns of frames
 };
 
 namespace settings {

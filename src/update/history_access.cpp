@@ -6,6 +6,7 @@
 #include "config/settings.h"
 #include "platform/date.h"
 #include "platform/files.h"
+#include "platform/profile_file.h"
 #include "store/usdate.h"
 #include "update/history_pages.h"
 #include "update/internet_update.h"
@@ -28,14 +29,9 @@ std::size_t linecount(std::string_view text)
 
 } // namespace
 
-std::string downloadsite(const std::filesystem::path& inifile, std::string_view key, std::string_view fallback)
+std::string downloadsite(const std::filesystem::path& inifile, std::string_view key)
 {
-    std::string site = config::getinistring(kQuoteSection, key, fallback, inifile);
-    if (!platform::ishttpurl(site))
-        site = fallback;
-    while (!site.empty() && site.back() == '/')
-        site.pop_back();
-    return site;
+    return config::downloadsite(platform::ProfileFile(inifile), key);
 }
 
 std::string datefields(std::string_view month_key, std::string_view day_key, std::string_view year_key, double date)
@@ -50,9 +46,8 @@ std::string datefields(std::string_view month_key, std::string_view day_key, std
 HistorySources historysources(const std::filesystem::path& inifile)
 {
     const QuoteSource quotes;
-    return { downloadsite(inifile, kHistoryPageSiteKey, kDefaultHistoryPageSite) + std::string(kHistoryPagePath),
-        downloadsite(inifile, kHistoryTableSiteKey, kDefaultHistoryTableSite) + std::string(kHistoryTablePath),
-        quotes.options };
+    return { downloadsite(inifile, kHistoryPageSiteKey) + std::string(kHistoryPagePath),
+        downloadsite(inifile, kHistoryTableSiteKey) + std::string(kHistoryTablePath), quotes.options };
 }
 
 std::string historyquery(std::string_view code, double from, double to, int offset)

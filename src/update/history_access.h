@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "config/download_keys.h"
 #include "platform/clock.h"
 #include "platform/http.h"
 #include "store/database.h"
@@ -18,10 +19,10 @@ namespace update {
 inline constexpr std::string_view kHistoryPagePath = "/q/hp?";
 inline constexpr std::string_view kHistoryTablePath = "/d?";
 // Their sites (scheme, host and port), in the [Download] section of vemo.ini beside the quote service's.
-inline constexpr std::string_view kHistoryPageSiteKey = "history_page_site";
-inline constexpr std::string_view kHistoryTableSiteKey = "history_table_site";
-inline constexpr std::string_view kDefaultHistoryPageSite = "https://finance.yahoo.com";
-inline constexpr std::string_view kDefaultHistoryTableSite = "https://ichart.finance.yahoo.com";
+inline constexpr std::string_view kHistoryPageSiteKey = config::kHistoryPageSiteKey;
+inline constexpr std::string_view kHistoryTableSiteKey = config::kHistoryTableSiteKey;
+inline constexpr std::string_view kDefaultHistoryPageSite = config::kDefaultHistoryPageSite;
+inline constexpr std::string_view kDefaultHistoryTableSite = config::kDefaultHistoryTableSite;
 // The answer file under the program folder's yahoo/.
 inline constexpr std::string_view kHistoryAnswerFile = "usaday1.htm";
 // An answer of more lines than this is a price list.
@@ -29,9 +30,9 @@ inline constexpr int kPriceListLines = 10;
 // The code whose history the check asks for.
 inline constexpr std::string_view kCheckCode = "^DJI";
 
-// The site of a key in the [Download] section of the settings file: its http or https value without a trailing
-// "/", else `fallback`.
-std::string downloadsite(const std::filesystem::path& inifile, std::string_view key, std::string_view fallback);
+// The site of a key in the [Download] section of the settings file (config::downloadsite): its http or https value
+// without a trailing "/", else its row's default ("" for none).
+std::string downloadsite(const std::filesystem::path& inifile, std::string_view key);
 
 // The two base addresses, each its site and path ("https://host/q/hp?"), and the limits of one answer.
 struct HistorySources {

@@ -11,6 +11,7 @@
 #include "platform/date.h"
 #include "platform/file_error.h"
 #include "platform/files.h"
+#include "platform/profile_file.h"
 #include "platform/text.h"
 #include "store/series_reader.h"
 #include "store/split_list.h"
@@ -423,11 +424,7 @@ DownloadEnd Download::run()
 QuoteSource quotesource(const fs::path& inifile)
 {
     QuoteSource source;
-    const std::string site = config::getinistring(kQuoteSection, kQuoteSiteKey, kDefaultQuoteSite, inifile);
-    if (platform::ishttpurl(site))
-        source.site = site;
-    while (!source.site.empty() && source.site.back() == '/')
-        source.site.pop_back();
+    source.site = config::downloadsite(platform::ProfileFile(inifile), kQuoteSiteKey);
     return source;
 }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "config/download_keys.h"
 #include "platform/http.h"
 #include "update/history_pages.h"
 #include "update/page_fetch.h"
@@ -19,10 +20,10 @@
 
 namespace update {
 
-inline constexpr std::string_view kDefaultQuoteSite = "https://finance.yahoo.com";
+inline constexpr std::string_view kDefaultQuoteSite = config::kDefaultQuoteSite;
 // The settings key that names the quote service (scheme, host and port), in vemo.ini.
-inline constexpr std::string_view kQuoteSection = "Download";
-inline constexpr std::string_view kQuoteSiteKey = "quote_site";
+inline constexpr std::string_view kQuoteSection = config::kDownloadSection;
+inline constexpr std::string_view kQuoteSiteKey = config::kQuoteSiteKey;
 inline constexpr long kPageTimeoutSeconds = 120;
 inline constexpr std::size_t kPageCapBytes = 16u * 1024u * 1024u;
 // A page that arrived without a row is asked for again after this wait, this many times in all.

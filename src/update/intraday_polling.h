@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "config/download_keys.h"
 #include "platform/clock.h"
 #include "platform/http.h"
 #include "platform/prompter.h"
@@ -33,7 +34,7 @@ inline constexpr std::string_view kBatchQuestion
     = "２００銘柄まとめて株価取得しますか？\r\nはい　：２００銘柄まとめて株価取得\r\nいいえ：１銘柄ずつ株価取得";
 // The seconds a quote request may take, in vemo.ini (section kQuoteSection): a host that does not answer stops
 // the polling after that long instead of holding the window.
-inline constexpr std::string_view kIntradayTimeoutKey = "intraday_timeout";
+inline constexpr std::string_view kIntradayTimeoutKey = config::kIntradayTimeoutKey;
 inline constexpr long kIntradayTimeoutSeconds = 30;
 
 // The stock kinds of the window's list, by list index: the market list (an index into kMarketListNames) that each

@@ -205,16 +205,8 @@ NewListingSources newlistingsources(const fs::path& inifile)
 {
     NewListingSources sources;
     const platform::ProfileFile file(inifile);
-    const auto site = [&file](std::string_view key) {
-        std::string address = config::getinistring(file, kQuoteSection, key, "");
-        if (!platform::ishttpurl(address))
-            return std::string();
-        while (!address.empty() && address.back() == '/')
-            address.pop_back();
-        return address;
-    };
-    sources.listing_site = site(kListingSiteKey);
-    sources.profile_site = site(kProfileSiteKey);
+    sources.listing_site = config::downloadsite(file, kListingSiteKey);
+    sources.profile_site = config::downloadsite(file, kProfileSiteKey);
     return sources;
 }
 

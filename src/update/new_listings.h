@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "config/download_keys.h"
 #include "platform/file_transaction.h"
 #include "platform/http.h"
 #include "store/database.h"
@@ -40,8 +41,8 @@ struct NewListingSources {
 };
 
 // The settings keys of the two sites, in the [Download] section of vemo.ini beside the quote service's.
-inline constexpr std::string_view kListingSiteKey = "listing_site";
-inline constexpr std::string_view kProfileSiteKey = "profile_site";
+inline constexpr std::string_view kListingSiteKey = config::kListingSiteKey;
+inline constexpr std::string_view kProfileSiteKey = config::kProfileSiteKey;
 // The two sites of the settings file: each key's http or https address without a trailing "/"; "" for a key
 // that is missing, empty or holds no such address.
 NewListingSources newlistingsources(const std::filesystem::path& inifile);

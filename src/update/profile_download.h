@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "config/download_keys.h"
 #include "platform/http.h"
 #include "store/database.h"
 #include "update/download_files.h"
@@ -19,7 +20,7 @@
 namespace update {
 
 // The profile site (scheme, host and port) in [Download] of vemo.ini: no address is built in.
-inline constexpr std::string_view kCompanyProfileSiteKey = "company_profile_site";
+inline constexpr std::string_view kCompanyProfileSiteKey = config::kCompanyProfileSiteKey;
 inline constexpr std::string_view kCompanyProfilePath = "/biz/fundamental/"; // the code and ".html" follow
 inline constexpr std::string_view kProfileListName = "銘柄情報.txt";
 // The page file: the page in hand, converted to Shift_JIS.

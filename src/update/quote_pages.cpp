@@ -194,9 +194,9 @@ QuoteSites quotesites(const fs::path& inifile)
     QuoteSites sites;
     sites.history_table = historysources(inifile).second;
     sites.us_quote = quotes.site;
-    sites.hong_kong = downloadsite(inifile, kHongKongSiteKey, kDefaultHongKongSite);
-    sites.japanese_quote = downloadsite(inifile, kJapaneseQuoteSiteKey, kDefaultJapaneseQuoteSite);
-    sites.new_listing = downloadsite(inifile, kNewListingSiteKey, kDefaultNewListingSite);
+    sites.hong_kong = downloadsite(inifile, kHongKongSiteKey);
+    sites.japanese_quote = downloadsite(inifile, kJapaneseQuoteSiteKey);
+    sites.new_listing = downloadsite(inifile, kNewListingSiteKey);
     sites.options = quotes.options;
     return sites;
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "config/download_keys.h"
 #include "platform/clock.h"
 #include "platform/currency.h"
 #include "platform/http.h"
@@ -20,12 +21,12 @@
 namespace update {
 
 // The sites of the pages beyond the history table and the US quote page, in [Download] of vemo.ini.
-inline constexpr std::string_view kHongKongSiteKey = "hk_quote_site";
-inline constexpr std::string_view kDefaultHongKongSite = "https://hk.finance.yahoo.com";
-inline constexpr std::string_view kJapaneseQuoteSiteKey = "jp_quote_site";
-inline constexpr std::string_view kDefaultJapaneseQuoteSite = "https://quote.yahoo.co.jp";
-inline constexpr std::string_view kNewListingSiteKey = "new_listing_site";
-inline constexpr std::string_view kDefaultNewListingSite = "https://biz.yahoo.co.jp";
+inline constexpr std::string_view kHongKongSiteKey = config::kHongKongSiteKey;
+inline constexpr std::string_view kDefaultHongKongSite = config::kDefaultHongKongSite;
+inline constexpr std::string_view kJapaneseQuoteSiteKey = config::kJapaneseQuoteSiteKey;
+inline constexpr std::string_view kDefaultJapaneseQuoteSite = config::kDefaultJapaneseQuoteSite;
+inline constexpr std::string_view kNewListingSiteKey = config::kNewListingSiteKey;
+inline constexpr std::string_view kDefaultNewListingSite = config::kDefaultNewListingSite;
 
 // The work files of the quote pages in yahoo/.
 inline constexpr std::string_view kHongKongPageFile = "chinanow.htm";

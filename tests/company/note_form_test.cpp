@@ -262,3 +262,45 @@ TEST(NoteWindow, TheFetchStopsAtAFailedPageAndMovesNoStock)
 }
 
 } // namespace note_form_test
+
+namespace note_form_test {
+
+// A note holding a character the CP932 note file cannot hold is refused with a message naming it, by 更新, by a
+// view button and by the close's Yes; the file keeps what it held, and the window stays open with the text until
+// the text can be saved or the user answers No.
+TEST(NoteWindow, ACharacterTheNoteFileCannotHoldIsRefused)
+{
+    Started s(registernote);
+    ASSERT_NE(s.form, nullptr);
+    const auto note = s.dir.path() / "note" / "IBM.txt";
+    const std::string refused = platform::not_cp932_text("😀");
+    s.prompter.answer(Answer::Yes).answer(Answer::Yes).answer(Answer::No);
+    bool closed_on_no = false;
+    opennote(s, [&](note_Form& w) {
+        w.RichTextBox1->setPlainText("ok");
+        w.Command1->click();
+        ASSERT_EQ(platform::read_file_bytes(note), "ok");
+        w.RichTextBox1->setPlainText(QString::fromUtf8("上がる😀"));
+        w.Command1->click(); // 更新: refused
+        w.company_cmd[1]->click(); // 概要, Yes: refused, the view stays
+        EXPECT_EQ(w.view, company::kNoteView);
+        EXPECT_EQ(w.RichTextBox1->toPlainText().toStdString(), "上がる😀");
+        w.Command4->click(); // 終了, Yes: refused, the window stays
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(platform::read_file_bytes(note), "ok");
+        w.Command4->click(); // 終了, No
+        closed_on_no = !w.isVisible();
+    });
+    EXPECT_TRUE(closed_on_no);
+    EXPECT_EQ(platform::read_file_bytes(note), "ok");
+    const std::string close_question = "銘柄情報ノートの内容を変更して終了しますか？";
+    const std::vector<std::string> texts = s.prompter.texts();
+    ASSERT_EQ(texts.size(), 6u) << testing::PrintToString(texts);
+    EXPECT_EQ(texts[0], refused);
+    EXPECT_EQ(texts[2], refused);
+    EXPECT_EQ(texts[3], close_question);
+    EXPECT_EQ(texts[4], refused);
+    EXPECT_EQ(texts[5], close_question);
+}
+
+} // namespace note_form_test

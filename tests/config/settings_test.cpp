@@ -54,6 +54,7 @@ template <class S> std::string valueof(const Settings& s, const Table<S>& table,
 template <class F> void foreachtable(F&& f)
 {
     foreachinitable(f);
+    f(downloadtable());
     f(taxtable());
     f(simulationtable());
     f(checktitletable());
@@ -127,8 +128,12 @@ TEST(SettingsTables, EveryDefaultAndPresetIsAValidValueInRange)
             EXPECT_TRUE(seen.insert(std::string(row.key)).second) << table.section << " " << row.key;
             for (const Literal* text : { &row.def, &row.standard, &row.white }) {
                 if (text->base != Base::None || row.kind == Kind::Text || row.kind == Kind::Code
-                    || row.kind == Kind::Code8 || row.kind == Kind::Date)
+                    || row.kind == Kind::Code8 || row.kind == Kind::Date || row.kind == Kind::Seconds)
                     continue;
+                if (row.kind == Kind::Site) {
+                    EXPECT_TRUE(text->text.empty() || text->text.starts_with("https://")) << row.key;
+                    continue;
+                }
                 if (row.kind == Kind::Currency) {
                     Currency c;
                     EXPECT_TRUE(Currency::parse(text->text, c)) << row.key;
@@ -148,6 +153,7 @@ TEST(SettingsTables, EveryDefaultAndPresetIsAValidValueInRange)
     EXPECT_EQ(chartactiontable().rows.size(), 31u);
     EXPECT_EQ(chartdisplaytable().rows.size(), 285u);
     EXPECT_EQ(rankingtable().rows.size(), 25u);
+    EXPECT_EQ(downloadtable().rows.size(), 20u);
     EXPECT_EQ(simulationtable().rows.size(), 15u);
     std::size_t presets = 0;
     for (const auto& row : chartdisplaytable().rows)

@@ -157,6 +157,31 @@ TEST(Text, StrictDecodingGivesNothingWhereAReplacementWouldStand)
 
 // A word at a time with a tail: every byte position of every length up to three words, each byte value at or
 // above 0x80 alone in the text, and none.
+TEST(Text, FirstCharacterThatCp932CannotHoldIsNamed)
+{
+    struct Case {
+        const char* text;
+        std::optional<std::string> first;
+    };
+    const Case cases[] = {
+        { "", std::nullopt }, { "IBM ?", std::nullopt }, { "株価～〜ｶﾅ①Ⅱ㈱", std::nullopt }, { "移動平均😀線😃", "😀" },
+        { "Caf\xC3\xA9", "\xC3\xA9" }, // é composed
+        { "Cafe\xCC\x81", "\xCC\x81" }, // e and a combining acute accent
+        { "A\xFF\x42", "\xFF" }, // a broken byte
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::first_not_cp932(c.text), c.first) << c.text;
+        // Whatever it accepts is written without a "?" of its own making.
+        if (!c.first) {
+            EXPECT_EQ(platform::cp932_to_utf8(platform::utf8_to_cp932(c.text)).find('?'), std::string(c.text).find('?'))
+                << c.text;
+        }
+    }
+    EXPECT_EQ(platform::not_cp932_text("😀"),
+        "「😀」（U+1F600）はファイルに保存できない文字です。\r\nこの文字を取り除くか、別の文字に置き換えてください。");
+    EXPECT_EQ(platform::not_cp932_text("\xCC\x81").substr(0, 20), "「\xCC\x81」（U+0301）");
+}
+
 TEST(Text, AsciiTestSeesAHighByteAnywhere)
 {
     for (std::size_t length = 0; length <= 24; ++length) {

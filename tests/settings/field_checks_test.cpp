@@ -5,6 +5,7 @@
 #include <string>
 
 #include "config/settings.h"
+#include "platform/text.h"
 #include "settings/field_checks.h"
 #include "settings/ini_binding.h"
 #include "store/database.h"
@@ -189,8 +190,8 @@ TEST(FieldChecks, EveryCheckedElementReadsTheSettingItsFieldShows)
         else
             EXPECT_TRUE(settings::checked(*check, b.control.index)) << settings::controlname(b.control);
     }
-    // 33 range elements, 3 absolute fields, 18 scale-mode boxes and 2 stock codes.
-    EXPECT_EQ(numbers, 33 + 3 + 18 + 2);
+    // 33 range elements, 3 absolute fields, 18 scale-mode boxes, 2 stock codes, 19 web sources and a time-out.
+    EXPECT_EQ(numbers, 33 + 3 + 18 + 2 + 19 + 1);
     for (const settings::FieldCheck& c : settings::fieldchecks())
         EXPECT_EQ(c.maxlength,
             c.field == "pointandfigure_Text"               ? 2
@@ -228,6 +229,52 @@ TEST(FieldChecks, StockCodesAreUpperCasedWhenTheMasterHoldsThemElseGiveTheSettin
         s, db);
     EXPECT_EQ(db.work_slot.code, "^DJI") << "the lookup moves no stock slot";
     EXPECT_EQ(db.work_slot.index, 2);
+}
+
+// The web sources keep an empty text or an http or https address, the time-out an empty text or a whole number
+// above 0; anything else gives the setting, and says why. A character the settings file cannot hold is refused in
+// every field that stores a text, and only there.
+TEST(FieldChecks, SitesAndTimeOutsKeepWhatTheDownloadsCanUseAndTextsWhatTheFileCanHold)
+{
+    config::Settings s;
+    s.download.company_page_site = "https://c.example.com";
+    s.download.intraday_timeout = "20";
+    const store::Database db;
+    expectcases(
+        {
+            { "download_text", 12, "http://127.0.0.1:8080/", "http://127.0.0.1:8080/" },
+            { "download_text", 12, "HTTPS://C.EXAMPLE.COM", "HTTPS://C.EXAMPLE.COM" },
+            { "download_text", 12, "", "" },
+            { "download_text", 12, "www.example.com", "https://c.example.com" },
+            { "download_text", 12, " http://x", "https://c.example.com" },
+            { "download_text", 12, "ftp://files.example.com", "https://c.example.com" },
+            { "intraday_timeout_text", -1, "30", "30" },
+            { "intraday_timeout_text", -1, "", "" },
+            { "intraday_timeout_text", -1, "0", "20" },
+            { "intraday_timeout_text", -1, "-5", "20" },
+            { "intraday_timeout_text", -1, "2.5", "20" },
+            { "intraday_timeout_text", -1, "1234567890", "20" },
+        },
+        s, db);
+    EXPECT_EQ(settings::refusal({ "download_text", 12 }, "https://d.example.com", s), std::nullopt);
+    EXPECT_EQ(settings::refusal({ "download_text", 12 }, "https://c.example.com", s), std::nullopt);
+    EXPECT_EQ(settings::refusal({ "download_text", 12 }, "www.example.com", s),
+        "「www.example.com」はサイトのアドレスではありません。\r\nhttp://またはhttps://"
+        "で始まるアドレスを指定して下さい（空欄は設定なし）。");
+    EXPECT_EQ(settings::refusal({ "intraday_timeout_text" }, "x", s),
+        "応答待ち時間には1以上の整数（秒）を指定して下さい（空欄は標準の待ち時間）。");
+    // A stored address that the downloads cannot use is shown and left alone: leaving its box says nothing.
+    s.download.indicator_site = "ftp://old.example.com";
+    EXPECT_EQ(settings::refusal({ "download_text", 13 }, "ftp://old.example.com", s), std::nullopt);
+
+    const std::string emoji = platform::not_cp932_text("😀");
+    for (const ControlId& id : { ControlId { "originaltitle_txt", 0 }, ControlId { "complexdata2_txt", 3 },
+             ControlId { "update_file" }, ControlId { "ranktitle_Label", 6 }, ControlId { "download_text", 0 } })
+        EXPECT_EQ(settings::refusal(id, "題😀", s), emoji) << settings::controlname(id);
+    EXPECT_EQ(settings::storedtext({ "originaltitle_txt", 0 }, s), s.chartdisplay.original_title);
+    // A number box stores no text: its own check handles whatever is typed.
+    EXPECT_EQ(settings::refusal({ "dayidou_text", 0 }, "😀", s), std::nullopt);
+    EXPECT_FALSE(settings::storestext({ "common_text", 0 }));
 }
 
 } // namespace

@@ -29,7 +29,7 @@ constexpr int kButtonFace = -2147483633;
 std::map<std::string, std::string> allkeys(const Settings& s)
 {
     std::map<std::string, std::string> out;
-    config::foreachinitable([&](const auto& table) {
+    const auto add = [&](const auto& table) {
         for (const auto& row : table.rows) {
             std::visit(
                 [&](auto member) {
@@ -46,7 +46,9 @@ std::map<std::string, std::string> allkeys(const Settings& s)
                 },
                 row.member);
         }
-    });
+    };
+    config::foreachinitable(add);
+    add(config::downloadtable());
     out["rank_sort_key"] = std::to_string(s.stockranking.rank_sort_key);
     out["rank_sort_array"] = std::to_string(s.stockranking.rank_sort_array);
     return out;
@@ -126,7 +128,8 @@ TEST(IniBindingTable, EveryRowNamesAKeyOfItsTypeAndEveryControlPropertyOncePerWa
         EXPECT_EQ(text, b.bind == Bind::Text || b.bind == Bind::Caption) << name;
         EXPECT_NE(text, numbersetting(s, b) != nullptr) << name;
         EXPECT_GE(b.tab, 0) << name;
-        EXPECT_LT(b.tab, kIniTabs - 1) << name << ": the last page holds no control";
+        EXPECT_LT(b.tab, kIniTabs) << name;
+        EXPECT_NE(b.tab, 15) << name << ": the page 予備 holds no control";
         const std::string key = std::to_string(static_cast<int>(b.section)) + std::string(b.key);
         const std::pair<ControlId, Property> control { b.control, propertyof(b.bind) };
         if (shown(b)) {
@@ -144,7 +147,7 @@ TEST(IniBindingTable, EveryRowNamesAKeyOfItsTypeAndEveryControlPropertyOncePerWa
     // The settings each page binds, as its tables list them.
     EXPECT_EQ(per_tab,
         (std::map<int, int> { { 0, 12 }, { 1, 13 }, { 2, 18 }, { 3, 19 }, { 4, 36 }, { 5, 25 }, { 6, 25 }, { 7, 18 },
-            { 8, 18 }, { 9, 8 }, { 10, 37 }, { 11, 23 }, { 12, 37 }, { 13, 37 }, { 14, 37 } }));
+            { 8, 18 }, { 9, 8 }, { 10, 37 }, { 11, 23 }, { 12, 37 }, { 13, 37 }, { 14, 37 }, { 16, 20 } }));
 }
 
 // Read-back depends on the walk at three points: the price folder is read before it is overwritten (one row),
@@ -202,7 +205,8 @@ TEST(IniBindingTable, TabsAndNamedControlsAreTheDialogs)
     EXPECT_EQ(tabcaption(0), "パス");
     EXPECT_EQ(tabcaption(11), "ランキング");
     EXPECT_EQ(tabcaption(15), "予備");
-    EXPECT_EQ(tabcaption(16), "");
+    EXPECT_EQ(tabcaption(16), "ダウンロード");
+    EXPECT_EQ(tabcaption(17), "");
     const struct {
         ControlId control;
         Property property;
@@ -217,6 +221,8 @@ TEST(IniBindingTable, TabsAndNamedControlsAreTheDialogs)
         { { "correlation_Check" }, Property::Value, "correlation_check", "回帰直線色" },
         { { "daymovetimer_text" }, Property::Text, "daymovetimer", "タイマ値：" },
         { { "complex3maxminid_txt", 5 }, Property::Text, "complex36_maxminid", "ＩＤ：" },
+        { { "download_text", 7 }, Property::Text, "profile_site", "企業情報のサイト" },
+        { { "intraday_timeout_text" }, Property::Text, "intraday_timeout", "応答待ち時間：" },
     };
     for (const auto& c : cases) {
         const Binding& b = bindingof(c.control.name, c.control.index, c.property);

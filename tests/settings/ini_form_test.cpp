@@ -83,11 +83,11 @@ TEST(SettingsDialog, SixteenPagesWithTheirCaptionsFramesLabelsAndFootButtons)
     SettingsProgram p;
     p.show([](ini_Form& w) {
         EXPECT_EQ(w.windowTitle().toStdString(), "ポルカナ(初期設定)");
-        ASSERT_EQ(w.SSTab1->count(), 16);
+        ASSERT_EQ(w.SSTab1->count(), 17);
         const char* captions[] { "パス", "バス２・メニュー", "チャート共通１", "チャート共通２", "チャート表示１",
             "チャート表示２", "チャート表示３", "チャート表示４", "チャート表示５", "チャート表示６", "チャート表示７",
-            "ランキング", "複合チャート", "複合チャート２", "複合チャート３", "予備" };
-        for (int tab = 0; tab < 16; ++tab)
+            "ランキング", "複合チャート", "複合チャート２", "複合チャート３", "予備", "ダウンロード" };
+        for (int tab = 0; tab < 17; ++tab)
             EXPECT_EQ(w.SSTab1->tabText(tab).toStdString(), captions[tab]) << tab;
         EXPECT_TRUE(w.SSTab1->widget(15)->findChildren<QLineEdit*>().isEmpty());
         const auto tab4 = labeltexts(*w.SSTab1->widget(4));
