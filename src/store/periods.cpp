@@ -155,7 +155,6 @@ const SeriesReader::MarginPlan& marginplan(SeriesReader& reader, const std::vect
             const int k = weekof(date);
             plan.entries.push_back({ date, i, k, plan.reported[static_cast<std::size_t>(k)] == 0 });
             plan.reported[static_cast<std::size_t>(k)] = 1;
-            plan.last_week = std::max(plan.last_week, k);
         }
         file.end = plan.entries.size();
         if (file.end > file.first)
@@ -176,15 +175,16 @@ std::vector<MarginBar> makeweeklymargin(
     std::vector<MarginBar> margin(static_cast<std::size_t>(count < 0 ? 0 : count) + 1);
     if (count < 1 || static_cast<int>(weekly.size()) <= count)
         return margin;
-    const int s = lastmarginslot(db, reader, series, kNoValue, margin_file_found);
-    if (s == kNoValue)
-        return margin;
-    // A report dated after the series' last day is not seen, also when the newest-slot search found no slot
-    // of the newest file on or before the last week and kept its last one.
+    // A report dated after the series' last day is not seen (a series loaded with an end date sees only what
+    // was known by then), also when the newest-slot search found no slot of the newest file on or before that
+    // day and kept its last one.
     const std::vector<Bar>& daily = series.daily_bars;
     const double last_day = series.daily_count >= 1 && series.daily_count < static_cast<int>(daily.size())
         ? daily[static_cast<std::size_t>(series.daily_count)].date
         : weekly[static_cast<std::size_t>(count)].date;
+    const int s = lastmarginslot(db, reader, series, last_day, kNoValue, margin_file_found);
+    if (s == kNoValue)
+        return margin;
     const SeriesReader::MarginPlan& plan
         = marginplan(reader, weekly, count, firstmarginfile(db.sys_header), margin_file_found, s, last_day);
     static const std::string kNoBalances(kMarginRecordLength, '\0');
@@ -204,9 +204,10 @@ std::vector<MarginBar> makeweeklymargin(
                     = MarginBar { slot.date, Currency::from_raw(raw[0]), Currency::from_raw(raw[1]) };
         }
     }
-    // Up to the week of the newest usable slot, a week without a report carries the week before's, and a
-    // report without balances the week before's balances under its own date.
-    for (int k = 1; k <= plan.last_week; ++k) {
+    // A week without a report carries the week before's, the newest weeks too, whose report is not in yet (a
+    // drop to 0 would read as balances cleared); a report without balances carries the week before's balances
+    // under its own date.
+    for (int k = 1; k <= count; ++k) {
         MarginBar& m = margin[static_cast<std::size_t>(k)];
         const MarginBar& before = margin[static_cast<std::size_t>(k - 1)];
         if (!plan.reported[static_cast<std::size_t>(k)]) {
