@@ -84,7 +84,31 @@ TermCache::TermCache(Context& ctx, int first, int last)
             + " are not a range of the loaded daily series");
 }
 
+TermCache::TermCache(Context& ctx, int first, int last, const std::vector<int>& days)
+    : TermCache(ctx, first, last)
+{
+    if (days.empty())
+        return;
+    chosen_.assign(static_cast<std::size_t>(last - first + 1), 0);
+    int before = first - 1;
+    for (int d : days) {
+        if (d <= before || d > last)
+            throw std::invalid_argument("day " + std::to_string(d) + " is not a later day of bars "
+                + std::to_string(first) + " to " + std::to_string(last));
+        chosen_[static_cast<std::size_t>(d - first)] = 1;
+        before = d;
+    }
+}
+
 TermCache::~TermCache() = default;
+
+void TermCache::requirechosen(int d) const
+{
+    if (d < first_ || d > last_)
+        throw std::out_of_range("bar " + std::to_string(d) + " outside the evaluated range");
+    if (!chosen(d))
+        throw std::out_of_range("bar " + std::to_string(d) + " is not one of the days read");
+}
 
 store::StoreCut& TermCache::cut(bool daily_only)
 {
@@ -240,7 +264,7 @@ void TermCache::periodvalues(Values& v, Base& base, int k)
         if (j >= 1 && (k < 0 || whole))
             put(d, base.values[static_cast<std::size_t>(j - base.from)],
                 base.ok[static_cast<std::size_t>(j - base.from)]);
-        else
+        else if (chosen(d))
             partial.push_back(d);
     }
     // Days inside their period: the term at its own offset on the series cut at that day.
@@ -289,6 +313,8 @@ void TermCache::cutevaluate(const Values& values, int from, int to, Currency* ou
 {
     store::StoreCut& c = cut(values.daily_only);
     for (int d = from; d <= to; ++d) {
+        if (!chosen(d))
+            continue; // never read: its value stays none
         c.moveto(d);
         store::CutInPlace in_place(c, ctx_.db);
         Currency v(0);
@@ -313,8 +339,7 @@ void TermCache::tradevalue(const Values& v)
 
 Currency TermCache::read(const Values& values, int d, bool& status)
 {
-    if (d < first_ || d > last_)
-        throw std::out_of_range("bar " + std::to_string(d) + " outside the evaluated range");
+    requirechosen(d);
     switch (values.kind) {
     case Values::Kind::trade:
         tradevalue(values);
@@ -384,8 +409,7 @@ TermCache::FormulaValues& TermCache::formula(const Formula& formula, int offset)
 
 Currency TermCache::read(FormulaValues& f, int d, bool& status)
 {
-    if (d < first_ || d > last_)
-        throw std::out_of_range("bar " + std::to_string(d) + " outside the evaluated range");
+    requirechosen(d);
     if (!f.live) {
         if (f.trade)
             stretch(f, d);
@@ -415,6 +439,8 @@ void TermCache::compute(FormulaValues& f)
         return;
     fold(f, first_, last_);
     f.constants = {};
+    f.from = first_; // read() finds bar d at d − from
+    f.to = last_;
     f.computed = true;
 }
 
@@ -445,6 +471,8 @@ bool TermCache::readstrade(const FormulaValues& f) { return f.trade; }
 const Currency* TermCache::stretchvalues(FormulaValues& f, int from, int to, const std::uint8_t*& ok)
 {
     ok = nullptr;
+    if (!chosen_.empty())
+        throw std::logic_error("a cache of chosen days holds no stretch of every bar");
     if (f.live)
         return nullptr;
     int at = first_; // the bar of the values' first element
@@ -492,7 +520,7 @@ void TermCache::fold(FormulaValues& f, int from, int to)
 const Currency* TermCache::formulavalues(FormulaValues& f, const std::uint8_t*& ok)
 {
     compute(f);
-    const bool whole = f.computed && !f.trade;
+    const bool whole = f.computed && !f.trade && chosen_.empty();
     ok = whole ? f.ok.data() : nullptr;
     return whole ? f.values.data() : nullptr;
 }
