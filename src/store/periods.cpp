@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/date.h"
 #include "store/capped.h"
@@ -166,9 +167,11 @@ const SeriesReader::MarginPlan& marginplan(SeriesReader& reader, const std::vect
 
 } // namespace
 
-std::vector<MarginBar> makeweeklymargin(
-    const Database& db, SeriesReader& reader, int r, const StockSeries& series, int& margin_file_found)
+std::vector<MarginBar> makeweeklymargin(const Database& db, SeriesReader& reader, int r, const StockSeries& series,
+    int& margin_file_found, std::vector<WeekReport>* reports)
 {
+    if (reports)
+        reports->clear();
     const std::vector<Bar>& weekly = series.weekly_bars;
     const int count = series.weekly_count;
     // Element 0 gathers the slots dated before the first week: the balances the series starts with.
@@ -198,11 +201,27 @@ std::vector<MarginBar> makeweeklymargin(
             std::int64_t raw[2];
             std::memcpy(
                 raw, balances.data() + static_cast<std::size_t>(slot.slot - 1) * kMarginEntryLength, sizeof raw);
+            const MarginBar report { slot.date, Currency::from_raw(raw[0]), Currency::from_raw(raw[1]) };
             // Of two reports in one week the later stands, unless it holds no balances.
             if (slot.first_in_week || raw[0] != 0 || raw[1] != 0)
-                margin[static_cast<std::size_t>(slot.week)]
-                    = MarginBar { slot.date, Currency::from_raw(raw[0]), Currency::from_raw(raw[1]) };
+                margin[static_cast<std::size_t>(slot.week)] = report;
+            if (reports && slot.week >= 1)
+                reports->push_back({ slot.week, report });
         }
+    }
+    if (reports) {
+        // Only the weeks of more than one report, each week's in the order taken above.
+        std::stable_sort(
+            reports->begin(), reports->end(), [](const WeekReport& a, const WeekReport& b) { return a.week < b.week; });
+        std::vector<WeekReport> shared;
+        for (std::size_t i = 0; i < reports->size(); ++i) {
+            const int week = (*reports)[i].week;
+            const bool alone = (i == 0 || (*reports)[i - 1].week != week)
+                && (i + 1 == reports->size() || (*reports)[i + 1].week != week);
+            if (!alone)
+                shared.push_back((*reports)[i]);
+        }
+        *reports = std::move(shared);
     }
     // A week without a report carries the week before's, the newest weeks too, whose report is not in yet (a
     // drop to 0 would read as balances cleared); a report without balances carries the week before's balances

@@ -41,9 +41,10 @@ void groupbars(const std::vector<Bar>& daily, int n, const std::vector<int>& fir
 // weeks after the newest slot too, carries the week before's date and balances, and a slot whose two balances
 // are 0 the week before's balances under its own date. Empty and damaged slots (dates that
 // isslotdate refuses) are passed over; a stock without a record in a file has balances 0 there. All 0 without
-// margin data.
-std::vector<MarginBar> makeweeklymargin(
-    const Database& db, SeriesReader& reader, int r, const StockSeries& series, int& margin_file_found);
+// margin data. Where `reports` is given it receives the reports of the weeks that hold more than one
+// (StockSeries::week_reports).
+std::vector<MarginBar> makeweeklymargin(const Database& db, SeriesReader& reader, int r, const StockSeries& series,
+    int& margin_file_found, std::vector<WeekReport>* reports = nullptr);
 // Each month holds the last non-zero balances of the weeks that start in it, dated as its first week.
 std::vector<MarginBar> makemonthlymargin(
     const std::vector<Bar>& weekly, int weekly_count, const std::vector<MarginBar>& weekly_margin, int monthly_count);

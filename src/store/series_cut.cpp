@@ -24,6 +24,7 @@ SeriesCut::SeriesCut(const StockSeries& loaded, int last, SeriesParts parts)
     , last_(last)
     , parts_(parts)
     , weekly_margin_full_(parts.margins ? loaded.weekly_margin : std::vector<MarginBar> {})
+    , week_reports_(parts.margins ? loaded.week_reports : std::vector<WeekReport> {})
 {
     if (last < 0 || static_cast<std::size_t>(last) >= std::max<std::size_t>(loaded.daily_bars.size(), 1))
         throw std::invalid_argument("a cut at day " + std::to_string(last) + " of a series of "
@@ -109,8 +110,28 @@ bool SeriesCut::cutmargin(int d)
     const std::size_t w = static_cast<std::size_t>(cut_.weekly_count);
     if (w < 1)
         return false;
+    const double day = daily_full_[static_cast<std::size_t>(d)].date;
     const MarginBar report = loaded(w);
-    const MarginBar seen = report.date > daily_full_[static_cast<std::size_t>(d)].date ? cut[w - 1] : report;
+    MarginBar seen = report.date > day ? cut[w - 1] : report;
+    const auto [from, to]
+        = std::equal_range(week_reports_.begin(), week_reports_.end(), WeekReport { static_cast<int>(w), {} },
+            [](const WeekReport& a, const WeekReport& b) { return a.week < b.week; });
+    if (from != to) {
+        // The week's balance as the load makes it from its reports known by d: of those, the later with balances,
+        // and the week before's balances for a report without any.
+        bool any = false;
+        for (auto r = from; r != to && r->report.date <= day; ++r) {
+            if (!any || r->report.sell != Currency(0) || r->report.buy != Currency(0))
+                seen = r->report;
+            any = true;
+        }
+        if (!any) {
+            seen = cut[w - 1];
+        } else if (seen.sell == Currency(0) && seen.buy == Currency(0)) {
+            seen.sell = cut[w - 1].sell;
+            seen.buy = cut[w - 1].buy;
+        }
+    }
     if (samemargin(cut[w], seen))
         return false;
     cut[w] = seen;

@@ -9,6 +9,7 @@
 #include "store/master.h"
 #include "store/periods.h"
 #include "store/series.h"
+#include "store/series_cut.h"
 #include "store/split_list.h"
 #include "support/currency_values.h"
 #include "support/db_builder.h"
@@ -520,6 +521,21 @@ TEST_F(SeriesTest, NewestWeekCarriesItsReportOrTheOneBefore)
         EXPECT_EQ(m.date, c.date) << c.name;
         EXPECT_EQ(m.sell, cy(c.sell)) << c.name;
         EXPECT_EQ(m.buy, cy(c.buy)) << c.name;
+    }
+    // The whole series cut at each of those days sees what the load ending there sees (no report after the day).
+    loadpriceseries(db, options, chart("IBM"), kFuture);
+    SeriesCut cut(db.chart, 10);
+    for (const Case& c : cases) {
+        int d = 10;
+        while (d > 1 && db.chart.daily_bars[static_cast<std::size_t>(d)].date > c.end)
+            --d;
+        cut.moveto(d);
+        const StockSeries& s = cut.series();
+        ASSERT_EQ(s.weekly_count, 2) << c.name;
+        const MarginBar& m = s.weekly_margin[2];
+        EXPECT_EQ(m.date, c.date) << "cut: " << c.name;
+        EXPECT_EQ(m.sell, cy(c.sell)) << "cut: " << c.name;
+        EXPECT_EQ(m.buy, cy(c.buy)) << "cut: " << c.name;
     }
 }
 
