@@ -50,11 +50,15 @@ private:
     struct Periods {
         std::vector<Bar>* bars;
         int start = 0; // the day that began the last period
+        int grouped = 0; // the day the last period's bar was grouped up to
     };
 
     void reset();
-    void advance(int d);
-    void step(int d, Periods& p, bool (*begins)(double, double));
+    // Day d joins the cut; `now` is false for the days a move passes over, whose last periods' bars and monthly
+    // balances nobody reads: they are grouped once, where the move stops or where their period ends.
+    void advance(int d, bool now);
+    void step(int d, Periods& p, bool (*begins)(double, double), bool now);
+    void regroup(Periods& p, int d);
     bool cutmargin(int d);
 
     const StockSeries& loaded_;
@@ -70,6 +74,7 @@ private:
     Periods monthly_ { &cut_.monthly_bars };
     std::vector<int> week_of_;
     std::vector<int> month_of_;
+    bool monthly_margin_due_ = false; // the monthly balances are to be made again where the move stops
     std::vector<Bar> slice_;
     std::vector<std::uint8_t> no_starts_;
 };
