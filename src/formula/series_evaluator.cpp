@@ -236,13 +236,34 @@ void TermCache::make(Values& v)
 
 void TermCache::periodvalues(Values& v, Base& base, int k)
 {
-    store::StoreCut& c = cut(false);
-    if (week_of_.empty()) {
+    // At the loaded series' last day the series cut there is the loaded series itself, wherever its periods are
+    // grouped whole (a load for the newest periods alone leaves the older ones empty, dated 0): its weeks or months
+    // are then read in place, and no cut is moved over every day before it.
+    const bool monthly = base.series == indicators::Series::monthly;
+    const store::StockSeries& loaded = ctx_.db.chart;
+    const std::vector<store::Bar>& bars = monthly ? loaded.monthly_bars : loaded.weekly_bars;
+    const int count = monthly ? loaded.monthly_count : loaded.weekly_count;
+    bool in_place = last_ == loaded.daily_count && count >= 1 && static_cast<int>(bars.size()) > count;
+    for (int j = 1; in_place && j <= count; ++j)
+        in_place = bars[static_cast<std::size_t>(j)].date != 0;
+    std::vector<int>& periods = monthly ? month_of_ : week_of_;
+    if (periods.empty() && in_place) {
+        // The period of each day: the last one that begins on or before its date, as the cut numbers them.
+        periods.assign(static_cast<std::size_t>(last_) + 1, 0);
+        int p = 0;
+        for (int d = 1; d <= last_; ++d) {
+            const double date = loaded.daily_bars[static_cast<std::size_t>(d)].date;
+            while (p < count && bars[static_cast<std::size_t>(p) + 1].date <= date)
+                ++p;
+            periods[static_cast<std::size_t>(d)] = p;
+        }
+    } else if (periods.empty()) {
+        store::StoreCut& c = cut(false);
         c.moveto(last_);
         week_of_ = c.chart().weekof();
         month_of_ = c.chart().monthof();
     }
-    const std::vector<int>& of = base.series == indicators::Series::monthly ? month_of_ : week_of_;
+    const std::vector<int>& of = periods;
     const auto put = [&](int d, Currency value, std::uint8_t ok) {
         v.values[static_cast<std::size_t>(d - first_)] = value;
         v.ok[static_cast<std::size_t>(d - first_)] = ok;
@@ -252,9 +273,14 @@ void TermCache::periodvalues(Values& v, Base& base, int k)
     const int lo = std::max(1, of[static_cast<std::size_t>(first_)] + k);
     const int hi = of[static_cast<std::size_t>(last_)] + k;
     if (lo <= hi) {
-        c.moveto(last_);
-        store::CutInPlace in_place(c, ctx_.db);
-        fillbase(base, lo, hi);
+        if (in_place) {
+            fillbase(base, lo, hi);
+        } else {
+            store::StoreCut& c = cut(false);
+            c.moveto(last_);
+            store::CutInPlace cut_in_place(c, ctx_.db);
+            fillbase(base, lo, hi);
+        }
     }
     std::vector<int> partial;
     for (int d = first_; d <= last_; ++d) {
@@ -269,8 +295,9 @@ void TermCache::periodvalues(Values& v, Base& base, int k)
     }
     // Days inside their period: the term at its own offset on the series cut at that day.
     for (int d : partial) {
+        store::StoreCut& c = cut(false);
         c.moveto(d);
-        store::CutInPlace in_place(c, ctx_.db);
+        store::CutInPlace cut_in_place(c, ctx_.db);
         const int j = of[static_cast<std::size_t>(d)] + k;
         Currency value;
         std::uint8_t ok = 0;
