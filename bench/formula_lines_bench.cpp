@@ -5,11 +5,15 @@
 // series loaded and the shown closes summed, per stock. A second benchmark times one move of the user-formula
 // readout on chart 830 (its three default formulas switched on, read at one bar) beside the same run's 300-bar
 // pass of that chart, and a third one move of the daily and of the weekly composite readout (the six default
-// formulas of each) beside the same run's 300-bar pass of those lines.
+// formulas of each) beside the same run's 300-bar pass of those lines. A fourth times the 300-bar pass of the six
+// default composite formulas of the daily, the weekly and the monthly view (as many months as the market holds):
+// its first run, the median and the spread of several runs, beside the same run's daily pass and floor.
 //
 // The database is generated once into $PORUKANA_BENCH_DATA, or into the temporary folder, and reused.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -232,5 +236,71 @@ void BM_CompositeReadoutMove(benchmark::State& state)
     benchmark::DoNotOptimize(checksum);
 }
 BENCHMARK(BM_CompositeReadoutMove)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The six default composite formulas of a view, 300 bars shown at the newest bar, per stock: each of kRuns runs
+// over the sampled stocks times the pass alone (the series are loaded untimed before it). Reports the first
+// run, the median and the spread (slowest less fastest) in milliseconds per stock, the daily view's median
+// measured in the same run and the ratio to it, and the floor of loading the series and summing the shown closes.
+void BM_CompositeLinesPerStock(benchmark::State& state)
+{
+    constexpr int kRuns = 5;
+    Market& m = market();
+    constexpr std::array<chart::FormulaPeriod, 3> kPeriods { chart::FormulaPeriod::daily, chart::FormulaPeriod::weekly,
+        chart::FormulaPeriod::monthly };
+    const chart::FormulaPeriod period = kPeriods[static_cast<std::size_t>(state.range(0))];
+    constexpr std::array<const char*, 3> kLabels { "daily", "weekly", "monthly" };
+    state.SetLabel(kLabels[static_cast<std::size_t>(state.range(0))]);
+    std::array<std::vector<chart::FormulaLineSetting>, 2> lines {
+        chart::compositelines(m.settings, chart::FormulaPeriod::daily), chart::compositelines(m.settings, period)
+    };
+    store::SeriesNeeds needs = m.needs;
+    for (const auto& view : lines)
+        for (const chart::FormulaLineSetting& l : view)
+            if (l.inuse())
+                needs = store::combinedneeds(needs, formula::seriesneeds(formula::Formula(l.analysis)));
+    formula::Context ctx(m.db, formula::builtintable());
+    const double floor = floorperstock(m);
+    // Runs × {daily, this view}: milliseconds per stock.
+    std::array<std::vector<double>, 2> runs;
+    std::int64_t checksum = 0;
+    for (auto _ : state) {
+        for (int run = 0; run < kRuns; ++run) {
+            store::SeriesReader reader(m.options.random_dir);
+            std::array<double, 2> seconds {};
+            for (int n = 0; n < kSampledStocks; ++n) {
+                m.load(sampledstock(n, m), reader, &needs);
+                for (std::size_t v = 0; v < 2; ++v) {
+                    const chart::FormulaPeriod p = v == 0 ? chart::FormulaPeriod::daily : period;
+                    int count = 0;
+                    chart::seriesof(m.db, p, count);
+                    const auto start = std::chrono::steady_clock::now();
+                    const chart::FormulaLines f = chart::formulalines(ctx, lines[v], p, count, kShown);
+                    seconds[v] += benchdata::secondssince(start);
+                    for (const chart::FormulaLines::Line& l : f.lines)
+                        checksum += l.value.empty() ? 0 : l.value.back().raw();
+                }
+            }
+            for (std::size_t v = 0; v < 2; ++v)
+                runs[v].push_back(seconds[v] / kSampledStocks * 1e3);
+        }
+    }
+    const auto median = [](std::vector<double> t) {
+        std::sort(t.begin(), t.end());
+        return t.empty() ? 0 : t[t.size() / 2];
+    };
+    const std::vector<double>& view = runs[1];
+    const double daily = median(runs[0]);
+    const double mid = median(view);
+    state.counters["first_run_ms"] = view.empty() ? 0 : view.front();
+    state.counters["median_ms"] = mid;
+    state.counters["spread_ms"]
+        = view.empty() ? 0 : *std::max_element(view.begin(), view.end()) - *std::min_element(view.begin(), view.end());
+    state.counters["daily_median_ms"] = daily;
+    state.counters["ratio_to_daily"] = daily > 0 ? mid / daily : 0;
+    state.counters["runs"] = static_cast<double>(view.size());
+    benchdata::reportagainstfloor(state, mid / 1e3, floor);
+    benchmark::DoNotOptimize(checksum);
+}
+BENCHMARK(BM_CompositeLinesPerStock)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -84,7 +84,31 @@ TermCache::TermCache(Context& ctx, int first, int last)
             + " are not a range of the loaded daily series");
 }
 
+TermCache::TermCache(Context& ctx, int first, int last, const std::vector<int>& days)
+    : TermCache(ctx, first, last)
+{
+    if (days.empty())
+        return;
+    chosen_.assign(static_cast<std::size_t>(last - first + 1), 0);
+    int before = first - 1;
+    for (int d : days) {
+        if (d <= before || d > last)
+            throw std::invalid_argument("day " + std::to_string(d) + " is not a later day of bars "
+                + std::to_string(first) + " to " + std::to_string(last));
+        chosen_[static_cast<std::size_t>(d - first)] = 1;
+        before = d;
+    }
+}
+
 TermCache::~TermCache() = default;
+
+void TermCache::requirechosen(int d) const
+{
+    if (d < first_ || d > last_)
+        throw std::out_of_range("bar " + std::to_string(d) + " outside the evaluated range");
+    if (!chosen(d))
+        throw std::out_of_range("bar " + std::to_string(d) + " is not one of the days read");
+}
 
 store::StoreCut& TermCache::cut(bool daily_only)
 {
@@ -212,13 +236,34 @@ void TermCache::make(Values& v)
 
 void TermCache::periodvalues(Values& v, Base& base, int k)
 {
-    store::StoreCut& c = cut(false);
-    if (week_of_.empty()) {
+    // At the loaded series' last day the series cut there is the loaded series itself, wherever its periods are
+    // grouped whole (a load for the newest periods alone leaves the older ones empty, dated 0): its weeks or months
+    // are then read in place, and no cut is moved over every day before it.
+    const bool monthly = base.series == indicators::Series::monthly;
+    const store::StockSeries& loaded = ctx_.db.chart;
+    const std::vector<store::Bar>& bars = monthly ? loaded.monthly_bars : loaded.weekly_bars;
+    const int count = monthly ? loaded.monthly_count : loaded.weekly_count;
+    bool in_place = last_ == loaded.daily_count && count >= 1 && static_cast<int>(bars.size()) > count;
+    for (int j = 1; in_place && j <= count; ++j)
+        in_place = bars[static_cast<std::size_t>(j)].date != 0;
+    std::vector<int>& periods = monthly ? month_of_ : week_of_;
+    if (periods.empty() && in_place) {
+        // The period of each day: the last one that begins on or before its date, as the cut numbers them.
+        periods.assign(static_cast<std::size_t>(last_) + 1, 0);
+        int p = 0;
+        for (int d = 1; d <= last_; ++d) {
+            const double date = loaded.daily_bars[static_cast<std::size_t>(d)].date;
+            while (p < count && bars[static_cast<std::size_t>(p) + 1].date <= date)
+                ++p;
+            periods[static_cast<std::size_t>(d)] = p;
+        }
+    } else if (periods.empty()) {
+        store::StoreCut& c = cut(false);
         c.moveto(last_);
         week_of_ = c.chart().weekof();
         month_of_ = c.chart().monthof();
     }
-    const std::vector<int>& of = base.series == indicators::Series::monthly ? month_of_ : week_of_;
+    const std::vector<int>& of = periods;
     const auto put = [&](int d, Currency value, std::uint8_t ok) {
         v.values[static_cast<std::size_t>(d - first_)] = value;
         v.ok[static_cast<std::size_t>(d - first_)] = ok;
@@ -228,9 +273,14 @@ void TermCache::periodvalues(Values& v, Base& base, int k)
     const int lo = std::max(1, of[static_cast<std::size_t>(first_)] + k);
     const int hi = of[static_cast<std::size_t>(last_)] + k;
     if (lo <= hi) {
-        c.moveto(last_);
-        store::CutInPlace in_place(c, ctx_.db);
-        fillbase(base, lo, hi);
+        if (in_place) {
+            fillbase(base, lo, hi);
+        } else {
+            store::StoreCut& c = cut(false);
+            c.moveto(last_);
+            store::CutInPlace cut_in_place(c, ctx_.db);
+            fillbase(base, lo, hi);
+        }
     }
     std::vector<int> partial;
     for (int d = first_; d <= last_; ++d) {
@@ -240,13 +290,14 @@ void TermCache::periodvalues(Values& v, Base& base, int k)
         if (j >= 1 && (k < 0 || whole))
             put(d, base.values[static_cast<std::size_t>(j - base.from)],
                 base.ok[static_cast<std::size_t>(j - base.from)]);
-        else
+        else if (chosen(d))
             partial.push_back(d);
     }
     // Days inside their period: the term at its own offset on the series cut at that day.
     for (int d : partial) {
+        store::StoreCut& c = cut(false);
         c.moveto(d);
-        store::CutInPlace in_place(c, ctx_.db);
+        store::CutInPlace cut_in_place(c, ctx_.db);
         const int j = of[static_cast<std::size_t>(d)] + k;
         Currency value;
         std::uint8_t ok = 0;
@@ -289,6 +340,8 @@ void TermCache::cutevaluate(const Values& values, int from, int to, Currency* ou
 {
     store::StoreCut& c = cut(values.daily_only);
     for (int d = from; d <= to; ++d) {
+        if (!chosen(d))
+            continue; // never read: its value stays none
         c.moveto(d);
         store::CutInPlace in_place(c, ctx_.db);
         Currency v(0);
@@ -313,8 +366,7 @@ void TermCache::tradevalue(const Values& v)
 
 Currency TermCache::read(const Values& values, int d, bool& status)
 {
-    if (d < first_ || d > last_)
-        throw std::out_of_range("bar " + std::to_string(d) + " outside the evaluated range");
+    requirechosen(d);
     switch (values.kind) {
     case Values::Kind::trade:
         tradevalue(values);
@@ -384,8 +436,7 @@ TermCache::FormulaValues& TermCache::formula(const Formula& formula, int offset)
 
 Currency TermCache::read(FormulaValues& f, int d, bool& status)
 {
-    if (d < first_ || d > last_)
-        throw std::out_of_range("bar " + std::to_string(d) + " outside the evaluated range");
+    requirechosen(d);
     if (!f.live) {
         if (f.trade)
             stretch(f, d);
@@ -415,6 +466,8 @@ void TermCache::compute(FormulaValues& f)
         return;
     fold(f, first_, last_);
     f.constants = {};
+    f.from = first_; // read() finds bar d at d − from
+    f.to = last_;
     f.computed = true;
 }
 
@@ -445,6 +498,8 @@ bool TermCache::readstrade(const FormulaValues& f) { return f.trade; }
 const Currency* TermCache::stretchvalues(FormulaValues& f, int from, int to, const std::uint8_t*& ok)
 {
     ok = nullptr;
+    if (!chosen_.empty())
+        throw std::logic_error("a cache of chosen days holds no stretch of every bar");
     if (f.live)
         return nullptr;
     int at = first_; // the bar of the values' first element
@@ -492,7 +547,7 @@ void TermCache::fold(FormulaValues& f, int from, int to)
 const Currency* TermCache::formulavalues(FormulaValues& f, const std::uint8_t*& ok)
 {
     compute(f);
-    const bool whole = f.computed && !f.trade;
+    const bool whole = f.computed && !f.trade && chosen_.empty();
     ok = whole ? f.ok.data() : nullptr;
     return whole ? f.values.data() : nullptr;
 }

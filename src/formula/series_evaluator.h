@@ -44,9 +44,17 @@ namespace formula {
 // One cache per stock and range: the stock stays loaded in ctx.db while the cache lives, and the cache reads its
 // series as terms ask for them. Evaluating a cut series exchanges ctx.db's chart and second series and positions
 // with the cut ones for the time of the call and puts them back before returning, also when a term throws.
+//
+// A cache may be made for chosen days of its range only (a weekly or monthly view reads the day that closes each
+// of its periods): what would be evaluated on the series cut at some day (a term without a fill, a weekly or
+// monthly term inside its period) is then evaluated at the chosen days alone, and a read of any other day throws
+// std::out_of_range. Its formulas are read through read() (formulavalues gives nullptr); it serves no condition.
 class TermCache {
 public:
     TermCache(Context& ctx, int first, int last);
+    // The same, reading only `days` (ascending, each in first..last, else std::invalid_argument); every day of the
+    // range when empty.
+    TermCache(Context& ctx, int first, int last, const std::vector<int>& days);
     ~TermCache();
     TermCache(const TermCache&) = delete;
     TermCache& operator=(const TermCache&) = delete;
@@ -69,13 +77,14 @@ public:
     // at every read.
     Currency read(FormulaValues& values, int d, bool& status);
     // The formula's values at bars first..last and their statuses (1 where it has a value), all computed at the
-    // first call; nullptr (and ok nullptr) when an operand is a trade value or is read afresh at every read.
+    // first call; nullptr (and ok nullptr) when an operand is a trade value or is read afresh at every read, or
+    // when the cache reads chosen days only.
     const Currency* formulavalues(FormulaValues& values, const std::uint8_t*& ok);
     // Whether an operand of the formula is a trade value and none is read afresh at every read.
     static bool readstrade(const FormulaValues& values);
     // The formula's values at bars from..to (first ≤ from ≤ to ≤ last) with the trade as it is now, and their
     // statuses: valid until the formula is read again. nullptr (and ok nullptr) when an operand is read afresh
-    // at every read.
+    // at every read; std::logic_error on a cache of chosen days.
     const Currency* stretchvalues(FormulaValues& values, int from, int to, const std::uint8_t*& ok);
 
 private:
@@ -90,10 +99,14 @@ private:
     void tradevalue(const Values& values);
     void cutevaluate(const Values& values, int from, int to, Currency* out, std::uint8_t* ok);
     store::StoreCut& cut(bool daily_only);
+    // Whether day d (first..last) is read: every day, or one of the chosen days.
+    bool chosen(int d) const { return chosen_.empty() || chosen_[static_cast<std::size_t>(d - first_)] != 0; }
+    void requirechosen(int d) const;
 
     Context& ctx_;
     int first_;
     int last_;
+    std::vector<std::uint8_t> chosen_; // 1 for each chosen day of first..last; empty: every day
     std::unordered_map<std::string, std::unique_ptr<Values>> operands_; // by text and offset
     std::unordered_map<std::string, std::unique_ptr<Base>> bases_; // by name and arguments before the offset
     std::unordered_map<std::string, std::unique_ptr<FormulaValues>> formulas_; // by tokens and offset

@@ -24,7 +24,9 @@ Currency rsi(const store::Database& db, Series series, int n, int k, int def)
             return Currency(def);
         int last = i16(s.count() + k);
         int first = last - n + 1;
-        if (!s.hasdata(first))
+        // The window's first change is measured from the bar before it, which must hold a price: on the stock's
+        // first day with data the bar before is from before its listing.
+        if (!s.hasdata(first) || !s.listed(first - 1))
             return Currency(def);
         Currency up, down;
         for (int i = first; i <= last; ++i) {
@@ -90,7 +92,7 @@ namespace {
 // The RSI of bars max(first, N + 1) .. last from running sums of the rises and the falls of the held closes (whole
 // raw values, exact), their percentages a block at a time by lanes::percents. False, with nothing promised in out,
 // where a close is negative or from paths::kSafeTerm: the general path decides there.
-bool rsi_blocks(const paths::Raw& r, int n, int first, int last, std::span<Currency> out, int def)
+bool rsi_blocks(const paths::Raw& r, int n, int first, int last, int listing, std::span<Currency> out, int def)
 {
     const int start = std::max(first, n + 1);
     if (start > last)
@@ -148,8 +150,10 @@ bool rsi_blocks(const paths::Raw& r, int n, int first, int last, std::span<Curre
         Currency* const o = out.data() + (b0 - first);
         const Bar* const window_first = r.bars + (b0 - n + 1);
         std::size_t undecided = 0;
+        const int first_in_window = b0 - n + 1;
         for (std::size_t v = 0; v < size; ++v) {
-            const bool with = paths::hasdata(window_first[v]) && totals[v] != 0;
+            const bool with
+                = paths::hasdata(window_first[v]) && first_in_window + static_cast<int>(v) > listing && totals[v] != 0;
             later[undecided] = v;
             undecided += with && decided[v] == 0 ? 1 : 0;
             o[v] = Currency::from_raw(with ? values[v] : none);
@@ -174,7 +178,9 @@ void rsiseries(const store::Database& db, Series series, int n, int first, int l
         return paths::per_bar(r.count, first, last, out, member);
     for (int i = first; i <= last && i <= n; ++i)
         out[static_cast<std::size_t>(i - first)] = Currency(def);
-    if (rsi_blocks(r, n, first, last, out, def))
+    // Windows that start on the stock's first day with data have no close before them (the member gives none).
+    const int listing = paths::firstwithdata(r);
+    if (rsi_blocks(r, n, first, last, listing, out, def))
         return;
     const int start = std::max(first, n + 1);
     if (start > last)
@@ -208,7 +214,7 @@ void rsiseries(const store::Database& db, Series series, int n, int first, int l
         if (!fast)
             break;
         const auto o = static_cast<std::size_t>(i - first);
-        if (!paths::hasdata(r.bars[i - n + 1]) || total == 0)
+        if (!paths::hasdata(r.bars[i - n + 1]) || i - n + 1 <= listing || total == 0)
             out[o] = Currency(def);
         else
             out[o] = roundcy(cy(paths::dbl(up) / paths::dbl(total) * 100), 1);

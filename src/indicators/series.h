@@ -52,6 +52,9 @@ public:
         return held(i);
     }
     bool hasdata(int i) const { return stored(i).hasdata(); }
+    // True when bar i has data or follows a bar with data: false before the series' first day with data (a stock
+    // not yet listed), whose stored zeros are no price to measure a change from.
+    bool listed(int i) const { return hasdata(i) || latest_with_data_before(i) > 0; }
     // One field of bar i as bar(i) holds it, without copying the bar: for the loops that read one or two
     // fields of every bar of a window.
     Currency value(int i, Currency Bar::*field) const

@@ -92,6 +92,16 @@ inline Raw raw(const store::Database& db, Series series)
 
 inline bool hasdata(const Bar& b) { return b.volume.raw() != -Currency::kScale; }
 
+// The first bar of r with data (1 … count), count + 1 when none has: the bars before it are before the stock's
+// listing, as SeriesView::listed tells them.
+inline int firstwithdata(const Raw& r)
+{
+    int i = 1;
+    while (i <= r.count && !hasdata(r.bars[i]))
+        ++i;
+    return i;
+}
+
 // Reads the bars in order as SeriesView does: a bar without data holds the prices of the latest bar with data
 // before it (its stored zeros before the first bar with data). Start it at any bar; it looks back once.
 class Held {

@@ -20,7 +20,8 @@ Currency vr(const store::Database& db, Series series, int n, int k, int def)
         const int last = i16(s.count() + k);
         int b = last;
         int counted = 1;
-        while (counted <= n && b >= 2 && s.value(b, &Bar::volume) >= Currency(0)) {
+        // Bar 1, like a stock's first day with data, has no close before it to rise from: the walk stops there.
+        while (counted <= n && b >= 2 && s.value(b, &Bar::volume) >= Currency(0) && s.listed(b - 1)) {
             if (s.value(b, &Bar::volume) > Currency(0))
                 ++counted;
             --b;
@@ -46,9 +47,9 @@ Currency vr(const store::Database& db, Series series, int n, int k, int def)
 namespace {
 
 // The member walks back from each bar over its N newest traded bars (volume above 0), never past a bar with a
-// negative volume nor onto bar 1. Here each traded bar's volume and rising share enter a ring of the last N traded
-// bars, which restarts after a bar of negative volume; false where the members must decide (a volume beyond the
-// safe range, a 16-bit overflow).
+// negative volume nor onto bar 1 or the stock's first day with data. Here each traded bar's volume and rising share
+// enter a ring of the last N traded bars, which restarts after a bar of negative volume; false where the members must
+// decide (a volume beyond the safe range, a 16-bit overflow).
 bool vr_fast(const paths::Raw& r, int n, int first, int last, std::span<Currency> out, int def)
 {
     if (!r.usable || !paths::fits16(n))
@@ -65,6 +66,7 @@ bool vr_fast(const paths::Raw& r, int n, int first, int last, std::span<Currency
         --from;
     if (from < 2)
         from = 2;
+    const int listing = paths::firstwithdata(r);
     paths::Ring<std::int64_t> volume(static_cast<std::size_t>(n)), rising(static_cast<std::size_t>(n));
     std::int64_t total = 0, rising_total = 0;
     int traded = 0; // traded bars since the run started
@@ -80,7 +82,7 @@ bool vr_fast(const paths::Raw& r, int n, int first, int last, std::span<Currency
             }
             traded = 0;
             total = rising_total = 0;
-        } else if (v > 0) {
+        } else if (v > 0 && i > listing) {
             if (!paths::safe(v))
                 return false;
             const std::int64_t c = bar.close.raw(); // a traded bar holds data: its own close

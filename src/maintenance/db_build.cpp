@@ -16,7 +16,6 @@ namespace {
 
 constexpr std::size_t kDateChars = 10;
 constexpr std::size_t kShortDateChars = 8;
-constexpr int kDayFields = 6;
 
 // CP932 characters in a field's bytes: a lead byte of 0x81–0x9F or 0xE0–0xFC starts a character of two bytes.
 std::size_t cp932chars(std::string_view bytes)

@@ -46,6 +46,10 @@ bool isdatedrow(std::string_view line);
 // ends at CR LF, LF or CR; a line break at the very end adds no empty line. The views point into `bytes`.
 std::vector<std::string_view> datedrows(std::string_view bytes);
 
+// The fields of a per-stock daily CSV's line: date, open, high, low, close and volume, under the column line
+// update::kCsvHeading.
+inline constexpr int kDayFields = 6;
+
 // A dated row as a day: the date (yyyy/mm/dd, yyyymmdd) and fields 2 to 6 as open, high, low, close and volume.
 // False for a row of fewer than six fields or a field that is no date or no number.
 bool readday(std::string_view row, store::Bar& day);

@@ -149,8 +149,13 @@ int margincsvrows(const store::StockSeries& series, std::string& out)
 {
     const std::vector<store::MarginBar>& m = series.weekly_margin;
     const int count = std::min(series.weekly_count, static_cast<int>(m.size()) - 1);
+    // The weeks after the last one the margin files date carry that week's report (dated before their own first
+    // day): they are no rows of their own.
     int last = count;
-    while (last >= 1 && m[static_cast<std::size_t>(last)].date == 0)
+    while (last >= 1
+        && (m[static_cast<std::size_t>(last)].date == 0
+            || (static_cast<std::size_t>(last) < series.weekly_bars.size()
+                && m[static_cast<std::size_t>(last)].date < series.weekly_bars[static_cast<std::size_t>(last)].date)))
         --last;
     int first = 1;
     while (first <= last && m[static_cast<std::size_t>(first)].sell.raw() == 0

@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "store/layouts.h"
 #include "store/text_helpers.h"
+#include "update/csv_files.h"
 
 namespace maintenance {
 
@@ -60,11 +61,14 @@ void checkbuild(const store::Database& db, const DayCalendar& calendar, const fs
     }
 }
 
-enum class StockFile { Read, Missing, BadRow };
+enum class StockFile { Read, Missing, BadRow, Foreign };
 
 // One stock's daily CSV placed by date: Missing when the file is not there, BadRow when a dated row has fewer than
-// six fields or a field that is no date or number (the days are then incomplete).
-StockFile readstock(const fs::path& path, StockDays& days)
+// six fields or a field that is no date or number (the days are then incomplete), Foreign when a dated row has more
+// fields than the six of the price update's CSV or the column line just above the dated rows names more, as another
+// program's export has ("Date,Open,High,Low,Close,Adj Close,Volume" would put the adjusted close
+// in the volume). `fields` is then the foreign line's field count.
+StockFile readstock(const fs::path& path, StockDays& days, int& fields)
 {
     const std::optional<std::string> bytes = platform::read_file_bytes(path);
     if (!bytes)
@@ -72,18 +76,35 @@ StockFile readstock(const fs::path& path, StockDays& days)
     // One pass: a line that is no dated row drops the rows before it, a bad one among them too.
     days.clear();
     bool bad = false;
+    fields = 0;
+    int above = 0; // the fields of the line above when it is no dated row, else 0
     store::Bar row;
     eachline(*bytes, [&](std::string_view line) {
+        if (fields != 0)
+            return;
+        const int count = static_cast<int>(std::count(line.begin(), line.end(), ',')) + 1;
         if (!isdatedrow(line)) {
+            above = count;
             days.clear();
             bad = false;
-        } else if (!bad) {
+            return;
+        }
+        // Fewer fields are the bad rows' concern; more are another layout, whose columns would land in the wrong
+        // places.
+        if (count > kDayFields || above > kDayFields) {
+            fields = count > kDayFields ? count : above;
+            return;
+        }
+        above = 0;
+        if (!bad) {
             if (readday(line, row))
                 days.place(row);
             else
                 bad = true;
         }
     });
+    if (fields != 0)
+        return StockFile::Foreign;
     return bad ? StockFile::BadRow : StockFile::Read;
 }
 
@@ -269,7 +290,15 @@ PriceBuildReport pricefilemake(BuildContext& c, const fs::path& calendar_path)
         const store::StockRec& s = db.stock_table[static_cast<std::size_t>(i)];
         c.display.line(s.code, static_cast<int>(static_cast<long>(i) * 100 / db.stock_count));
         const std::string code = store::removeblanks(s.code);
-        const StockFile got = readstock(c.csvday_dir / (code + ".csv"), days);
+        const fs::path path = c.csvday_dir / (code + ".csv");
+        int fields = 0;
+        const StockFile got = readstock(path, days, fields);
+        // Another layout read as this one would store wrong prices under the right dates: the whole build stops,
+        // and its transaction leaves every file as it was.
+        if (got == StockFile::Foreign)
+            throw BuildRefused("ＣＳＶファイル（" + path.string() + "）は1行が" + std::to_string(fields)
+                + "項目で、読める形式（" + std::string(update::kCsvHeading) + "の" + std::to_string(kDayFields)
+                + "項目）と違います。この形式に変換してから作成し直してください。");
         if (got == StockFile::Missing) {
             report.without_csv.push_back(code);
         } else if (got == StockFile::BadRow) {

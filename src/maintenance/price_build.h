@@ -114,7 +114,9 @@ struct PriceBuildReport {
 
 // The whole build for the loaded master: the calendar (its dated rows must be the days the master's header counts,
 // else BuildRefused before any write), then every stock in master order from csvday_dir/<code>.csv, shown with its
-// code and yielding once. Every file changes in one transaction: a stop or a failure leaves no file built.
+// code and yielding once. A stock CSV of another layout (more than the six fields date, open, high, low, close and
+// volume in a dated row or in the column line above them) refuses the whole build with BuildRefused naming the file.
+// Every file changes in one transaction: a stop, a refusal or a failure leaves no file built.
 PriceBuildReport pricefilemake(BuildContext& c, const std::filesystem::path& calendar);
 
 } // namespace maintenance

@@ -26,13 +26,20 @@ int adjustdaypos(const Database& db, int n, int keep_display_date, int count)
         return 0;
     n = std::clamp(n, 1, last);
     auto bar = [&](int i) -> const Bar& { return db.chart.daily_bars[static_cast<std::size_t>(i)]; };
+    // The latest bar with data at or before r; r itself when none is.
+    auto withdata = [&](int r) {
+        int j = r;
+        while (j > 1 && !bar(j).hasdata())
+            --j;
+        return bar(j).hasdata() ? j : r;
+    };
     int r = n;
     if (keep_display_date != 0) {
         if (db.daily_pos_prev != 0)
             r = std::clamp(db.daily_pos_prev, 1, last);
         while (!bar(r).hasdata() && r != n && r < last)
             ++r;
-        return r;
+        return withdata(r);
     }
     const int cur = db.cur_slot.index;
     bool deleted = cur >= 1 && cur < static_cast<int>(db.stock_table.size())
@@ -40,6 +47,7 @@ int adjustdaypos(const Database& db, int n, int keep_display_date, int count)
     if (deleted)
         while (bar(r).volume <= Currency(0) && r > 1)
             --r;
+    r = withdata(r);
     while (r > 2 && repeats(bar(r - 1), bar(r)))
         --r;
     return r;

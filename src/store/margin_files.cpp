@@ -17,9 +17,11 @@ namespace {
 
 using platform::RecordFile;
 
-// `found` is set to the newest file when it holds a dated slot.
+// `found` is set to the newest file when it holds a dated slot. A file not full is stepped back to its last slot
+// dated on or before `cut`, or before the series' last weekly bar when `cut` is 0.
 template <typename ReadSlots>
-int lastslot(const Database& db, ReadSlots readslots_of, const StockSeries& series, int fallback, int& found)
+int lastslot(
+    const Database& db, ReadSlots readslots_of, const StockSeries& series, double cut, int fallback, int& found)
 {
     const std::vector<Bar>& weekly = series.weekly_bars;
     if (db.margin_data_present == 0)
@@ -37,10 +39,10 @@ int lastslot(const Database& db, ReadSlots readslots_of, const StockSeries& seri
             continue;
         if (series.weekly_count >= static_cast<int>(weekly.size()))
             break;
-        double last_week = weekly[static_cast<std::size_t>(series.weekly_count)].date;
-        if (last_week < dates[static_cast<std::size_t>(result)]) {
+        const double limit = cut > 0 ? cut : weekly[static_cast<std::size_t>(series.weekly_count)].date;
+        if (limit < dates[static_cast<std::size_t>(result)]) {
             for (int j = result; j >= 1; --j)
-                if (dates[static_cast<std::size_t>(j)] <= last_week) {
+                if (dates[static_cast<std::size_t>(j)] <= limit) {
                     result = j;
                     break;
                 }
@@ -107,27 +109,38 @@ bool marginfilesexist(const Database& db, const StoreOptions& options)
 int findlastmarginslot(Database& db, const StoreOptions& options, int fallback)
 {
     return lastslot(
-        db, [&](int n) { return marginslotdates(options, n); }, db.chart, fallback, db.margin_file_found);
+        db, [&](int n) { return marginslotdates(options, n); }, db.chart, 0, fallback, db.margin_file_found);
 }
 
 int findlastmarginslotsecond(Database& db, const StoreOptions& options, int fallback)
 {
     return lastslot(
-        db, [&](int n) { return marginslotdates(options, n); }, db.second, fallback, db.margin_file_found);
+        db, [&](int n) { return marginslotdates(options, n); }, db.second, 0, fallback, db.margin_file_found);
 }
 
-int lastmarginslot(const Database& db, SeriesReader& reader, const StockSeries& series, int fallback, int& found)
+namespace {
+
+int readerslot(
+    const Database& db, SeriesReader& reader, const StockSeries& series, double cut, int fallback, int& found)
 {
     auto cached = [&](int n) {
         const SeriesReader::Dates* dates = reader.margindates(n);
         return dates ? *dates : SlotDates {};
     };
-    return lastslot(db, cached, series, fallback, found);
+    return lastslot(db, cached, series, cut, fallback, found);
+}
+
+} // namespace
+
+int lastmarginslot(
+    const Database& db, SeriesReader& reader, const StockSeries& series, double last_day, int fallback, int& found)
+{
+    return readerslot(db, reader, series, last_day, fallback, found);
 }
 
 int findlastmarginslot(Database& db, SeriesReader& reader, bool second, int fallback)
 {
-    return lastmarginslot(db, reader, second ? db.second : db.chart, fallback, db.margin_file_found);
+    return readerslot(db, reader, second ? db.second : db.chart, 0, fallback, db.margin_file_found);
 }
 
 int makemarginslot(Database& db, const StoreOptions& options, double date, int fallback)

@@ -40,9 +40,12 @@ int findlastmarginslot(Database& db, const StoreOptions& options, int fallback);
 int findlastmarginslotsecond(Database& db, const StoreOptions& options, int fallback);
 // Either of the two through a reader's files: `second` picks the second stock.
 int findlastmarginslot(Database& db, SeriesReader& reader, bool second, int fallback);
-// The same against the weekly bars of `series` through a reader's files, the database only read: `found` is set
-// to last_margin_file where the others set margin_file_found (the series loaders' form).
-int lastmarginslot(const Database& db, SeriesReader& reader, const StockSeries& series, int fallback, int& found);
+// The series loaders' form, through a reader's files with the database only read: the newest file's last slot
+// dated on or before `last_day`, the series' last day (its last week's report may be dated after the week's first
+// day and still belong to the series), stepped back only when the file is not full; `found` is set to
+// last_margin_file where the others set margin_file_found.
+int lastmarginslot(
+    const Database& db, SeriesReader& reader, const StockSeries& series, double last_day, int fallback, int& found);
 
 // The slot of the newest file for this date: the slot that holds it, or the first empty one; a newest file
 // that is not there (start-up removes one without dates) is made again, empty, before its slot 1 is given. When the

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/date.h"
 #include "store/capped.h"
@@ -155,7 +156,6 @@ const SeriesReader::MarginPlan& marginplan(SeriesReader& reader, const std::vect
             const int k = weekof(date);
             plan.entries.push_back({ date, i, k, plan.reported[static_cast<std::size_t>(k)] == 0 });
             plan.reported[static_cast<std::size_t>(k)] = 1;
-            plan.last_week = std::max(plan.last_week, k);
         }
         file.end = plan.entries.size();
         if (file.end > file.first)
@@ -167,24 +167,27 @@ const SeriesReader::MarginPlan& marginplan(SeriesReader& reader, const std::vect
 
 } // namespace
 
-std::vector<MarginBar> makeweeklymargin(
-    const Database& db, SeriesReader& reader, int r, const StockSeries& series, int& margin_file_found)
+std::vector<MarginBar> makeweeklymargin(const Database& db, SeriesReader& reader, int r, const StockSeries& series,
+    int& margin_file_found, std::vector<WeekReport>* reports)
 {
+    if (reports)
+        reports->clear();
     const std::vector<Bar>& weekly = series.weekly_bars;
     const int count = series.weekly_count;
     // Element 0 gathers the slots dated before the first week: the balances the series starts with.
     std::vector<MarginBar> margin(static_cast<std::size_t>(count < 0 ? 0 : count) + 1);
     if (count < 1 || static_cast<int>(weekly.size()) <= count)
         return margin;
-    const int s = lastmarginslot(db, reader, series, kNoValue, margin_file_found);
-    if (s == kNoValue)
-        return margin;
-    // A report dated after the series' last day is not seen, also when the newest-slot search found no slot
-    // of the newest file on or before the last week and kept its last one.
+    // A report dated after the series' last day is not seen (a series loaded with an end date sees only what
+    // was known by then), also when the newest-slot search found no slot of the newest file on or before that
+    // day and kept its last one.
     const std::vector<Bar>& daily = series.daily_bars;
     const double last_day = series.daily_count >= 1 && series.daily_count < static_cast<int>(daily.size())
         ? daily[static_cast<std::size_t>(series.daily_count)].date
         : weekly[static_cast<std::size_t>(count)].date;
+    const int s = lastmarginslot(db, reader, series, last_day, kNoValue, margin_file_found);
+    if (s == kNoValue)
+        return margin;
     const SeriesReader::MarginPlan& plan
         = marginplan(reader, weekly, count, firstmarginfile(db.sys_header), margin_file_found, s, last_day);
     static const std::string kNoBalances(kMarginRecordLength, '\0');
@@ -198,15 +201,32 @@ std::vector<MarginBar> makeweeklymargin(
             std::int64_t raw[2];
             std::memcpy(
                 raw, balances.data() + static_cast<std::size_t>(slot.slot - 1) * kMarginEntryLength, sizeof raw);
+            const MarginBar report { slot.date, Currency::from_raw(raw[0]), Currency::from_raw(raw[1]) };
             // Of two reports in one week the later stands, unless it holds no balances.
             if (slot.first_in_week || raw[0] != 0 || raw[1] != 0)
-                margin[static_cast<std::size_t>(slot.week)]
-                    = MarginBar { slot.date, Currency::from_raw(raw[0]), Currency::from_raw(raw[1]) };
+                margin[static_cast<std::size_t>(slot.week)] = report;
+            if (reports && slot.week >= 1)
+                reports->push_back({ slot.week, report });
         }
     }
-    // Up to the week of the newest usable slot, a week without a report carries the week before's, and a
-    // report without balances the week before's balances under its own date.
-    for (int k = 1; k <= plan.last_week; ++k) {
+    if (reports) {
+        // Only the weeks of more than one report, each week's in the order taken above.
+        std::stable_sort(
+            reports->begin(), reports->end(), [](const WeekReport& a, const WeekReport& b) { return a.week < b.week; });
+        std::vector<WeekReport> shared;
+        for (std::size_t i = 0; i < reports->size(); ++i) {
+            const int week = (*reports)[i].week;
+            const bool alone = (i == 0 || (*reports)[i - 1].week != week)
+                && (i + 1 == reports->size() || (*reports)[i + 1].week != week);
+            if (!alone)
+                shared.push_back((*reports)[i]);
+        }
+        *reports = std::move(shared);
+    }
+    // A week without a report carries the week before's, the newest weeks too, whose report is not in yet (a
+    // drop to 0 would read as balances cleared); a report without balances carries the week before's balances
+    // under its own date.
+    for (int k = 1; k <= count; ++k) {
         MarginBar& m = margin[static_cast<std::size_t>(k)];
         const MarginBar& before = margin[static_cast<std::size_t>(k - 1)];
         if (!plan.reported[static_cast<std::size_t>(k)]) {

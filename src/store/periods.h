@@ -35,15 +35,16 @@ void groupbars(const std::vector<Bar>& daily, int n, const std::vector<int>& fir
 
 // The margin balances of each weekly bar of `series`, the stock at data record r (its weekly bars and its
 // newest-slot search, which sets `margin_file_found` as lastmarginslot does). Each slot of the margin files, up
-// to the newest slot usable with the last weekly bar, goes on the weekly bar whose week holds its date (a slot
-// dated before the first week stands for the balances the series starts with, one dated after the series' last
-// day is not seen); of two slots in one week the later with balances stands. Up to the week of that newest
-// slot, a week without a slot carries the week before's date and balances, and a slot whose two balances are 0
-// the week before's balances under its own date; the weeks after it stay 0. Empty and damaged slots (dates that
+// to the newest slot dated on or before the series' last day, goes on the weekly bar whose week holds its date (a
+// slot dated before the first week stands for the balances the series starts with, one dated after the series'
+// last day is not seen); of two slots in one week the later with balances stands. A week without a slot, the
+// weeks after the newest slot too, carries the week before's date and balances, and a slot whose two balances
+// are 0 the week before's balances under its own date. Empty and damaged slots (dates that
 // isslotdate refuses) are passed over; a stock without a record in a file has balances 0 there. All 0 without
-// margin data.
-std::vector<MarginBar> makeweeklymargin(
-    const Database& db, SeriesReader& reader, int r, const StockSeries& series, int& margin_file_found);
+// margin data. Where `reports` is given it receives the reports of the weeks that hold more than one
+// (StockSeries::week_reports).
+std::vector<MarginBar> makeweeklymargin(const Database& db, SeriesReader& reader, int r, const StockSeries& series,
+    int& margin_file_found, std::vector<WeekReport>* reports = nullptr);
 // Each month holds the last non-zero balances of the weeks that start in it, dated as its first week.
 std::vector<MarginBar> makemonthlymargin(
     const std::vector<Bar>& weekly, int weekly_count, const std::vector<MarginBar>& weekly_margin, int monthly_count);

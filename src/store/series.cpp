@@ -310,10 +310,13 @@ SeriesLoad loadstockseries(const Database& db, const StoreOptions& options, cons
     else
         out.weekly_bars.assign(1, Bar {});
     out.weekly_count = static_cast<int>(out.weekly_bars.size()) - 1;
-    if (parts.margins)
-        out.weekly_margin = makeweeklymargin(db, reader, stock.record, out, result.margin_file_found);
-    else
+    if (parts.margins) {
+        out.weekly_margin
+            = makeweeklymargin(db, reader, stock.record, out, result.margin_file_found, &out.week_reports);
+    } else {
         out.weekly_margin.assign(static_cast<std::size_t>(out.weekly_count) + 1, MarginBar {});
+        out.week_reports.clear();
+    }
     if (stock.span == SeriesSpan::Full) {
         if (parts.monthly)
             groupbars(daily, out.daily_count, plan.month_firsts, out.monthly_bars, &capped,

@@ -12,9 +12,10 @@ namespace store {
 
 // One stock's series cut at day d of a loaded series: the daily bars 1..d; the weekly and monthly bars grouped
 // from those days as the loader groups them, so that the period holding d is built from its days up to d; the
-// margin balances of those weeks as loaded, except that a week whose report is dated after d has none yet and
-// carries the week before's date and balances, as a week without a report does; the monthly balances made from
-// those weeks; every count at the last bar of its series. Nothing dated after d is in it.
+// margin balances of those weeks as loaded, except that the week holding d takes only its reports dated up to d
+// (of two, the earlier until the later's date), and one with none yet carries the week before's date and
+// balances, as a week without a report does; the monthly balances made from those weeks; every count at the last
+// bar of its series. Nothing dated after d is in it.
 //
 // The loaded series' daily bars are copied as far as a cut has reached (never past day `last`) and its weekly
 // balances when the cut is made, so the loaded series may be moved away while a cut is read.
@@ -49,11 +50,15 @@ private:
     struct Periods {
         std::vector<Bar>* bars;
         int start = 0; // the day that began the last period
+        int grouped = 0; // the day the last period's bar was grouped up to
     };
 
     void reset();
-    void advance(int d);
-    void step(int d, Periods& p, bool (*begins)(double, double));
+    // Day d joins the cut; `now` is false for the days a move passes over, whose last periods' bars and monthly
+    // balances nobody reads: they are grouped once, where the move stops or where their period ends.
+    void advance(int d, bool now);
+    void step(int d, Periods& p, bool (*begins)(double, double), bool now);
+    void regroup(Periods& p, int d);
     bool cutmargin(int d);
 
     const StockSeries& loaded_;
@@ -61,6 +66,7 @@ private:
     SeriesParts parts_;
     std::vector<Bar> daily_full_; // the loaded daily bars 0..at_ at least
     std::vector<MarginBar> weekly_margin_full_;
+    std::vector<WeekReport> week_reports_; // the loaded weeks of more than one report
 
     int at_ = 0;
     StockSeries cut_;
@@ -68,6 +74,7 @@ private:
     Periods monthly_ { &cut_.monthly_bars };
     std::vector<int> week_of_;
     std::vector<int> month_of_;
+    bool monthly_margin_due_ = false; // the monthly balances are to be made again where the move stops
     std::vector<Bar> slice_;
     std::vector<std::uint8_t> no_starts_;
 };

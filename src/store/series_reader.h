@@ -84,7 +84,6 @@ public:
         std::vector<Slot> entries;
         std::vector<File> files;
         std::vector<std::uint8_t> reported; // weeks with a slot of their own
-        int last_week = -1;
     };
     DayPlan& dayplan() { return day_plan_; }
     MarginPlan& marginplan() { return margin_plan_; }

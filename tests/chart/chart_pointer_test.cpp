@@ -2,6 +2,7 @@
 // exclusive-or pen, the paging and jumps it makes, the status panels, and the trend lines it stores.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <string>
 #include <tuple>
@@ -389,6 +390,10 @@ TEST(ChartPointer, BarPanelsTakeTheChangeFromTheBarBefore)
     EXPECT_EQ(p[6], "終値         11");
     EXPECT_EQ(p[8], "出来高      12345");
     EXPECT_EQ((*chart::dailybarpanels(db, 4))[6], "終値       -3.5");
+    // A day without data shows its date and no price: its stored zeros and volume −1 are no values.
+    EXPECT_EQ(*chart::dailybarpanels(db, 3),
+        (std::array<std::string, 9> { std::string(21, ' '), std::string(21, ' '), "日付 2024/01/04", "始値 ", "高値 ",
+            "安値 ", "終値 ", "前日比 ", "出来高 " }));
     EXPECT_FALSE(chart::dailybarpanels(db, 0).has_value());
     EXPECT_FALSE(chart::dailybarpanels(db, 5).has_value());
 }

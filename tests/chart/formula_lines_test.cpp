@@ -13,6 +13,8 @@
 #include "formula/builtins.h"
 #include "formula/evaluator.h"
 #include "platform/date.h"
+#include "store/periods.h"
+#include "store/series_cut.h"
 #include "support/bar_table.h"
 #include "support/currency_values.h"
 
@@ -115,6 +117,61 @@ TEST_F(Engine, ValuesOfTheDefaultFormulasEqualTheFormulaLanguageBarByBar)
                     EXPECT_GT(valid, 150) << kind << " line " << l + 1; // the comparison is not of failures only
                 }
             }
+        }
+    }
+}
+
+// The weekly and monthly views of the six default composite formulas, and of terms that a view reads apart (a
+// term without a fill, a weekly term of an earlier week), give at each slot what the formula gives on the series
+// cut at the day that closes its period, bit for bit, at the newest bar and at a bar inside the series.
+TEST_F(Engine, WeeklyAndMonthlyViewsEqualTheFormulaOnTheSeriesCutAtEachClosingDay)
+{
+    load(walk(1400, 600, 607));
+    store::Database& db = t.app.db;
+    const int days = db.chart.daily_count;
+    testing_support::put_bars(
+        db.chart.weekly_bars, db.chart.weekly_count, store::makeweeklybars(db.chart.daily_bars, days));
+    testing_support::put_bars(
+        db.chart.monthly_bars, db.chart.monthly_count, store::makemonthlybars(db.chart.daily_bars, days));
+    for (FormulaPeriod period : { FormulaPeriod::weekly, FormulaPeriod::monthly }) {
+        const bool weekly = period == FormulaPeriod::weekly;
+        std::vector<FormulaLineSetting> settings = chart::compositelines(t.app.settings, period);
+        settings.push_back(line(weekly ? "週間終値(-1)-週間移動平均(4,0)" : "月間終値(-1)-月間移動平均(3,0)"));
+        settings.push_back(line(weekly ? "かぎ足値(20,1,0,0)+週間ＲＳＩ(9,0)" : "かぎ足値(20,1,0,0)+月間ＲＳＩ(9,0)"));
+        int count = 0;
+        const std::vector<store::Bar>& series = chart::seriesof(db, period, count);
+        for (int position : { count, count - 5 }) {
+            const int shown = weekly ? 120 : 50;
+            const FormulaLines v = chart::formulalines(ctx, settings, period, position, shown);
+            ASSERT_EQ(v.shown, shown);
+            store::StoreCut cut(db, days);
+            int valid = 0;
+            for (int j = 0; j < shown; ++j) {
+                const int bar = position - shown + 1 + j;
+                // The day that closes the bar: the newest day for the newest bar, else the day before the next
+                // period's first.
+                int closing = days;
+                if (bar < count)
+                    while (db.chart.daily_bars[static_cast<std::size_t>(closing)].date
+                        >= series[static_cast<std::size_t>(bar) + 1].date)
+                        --closing;
+                cut.moveto(closing);
+                store::CutInPlace in_place(cut, db);
+                for (std::size_t l = 0; l < settings.size(); ++l) {
+                    if (!settings[l].inuse())
+                        continue;
+                    bool status = false;
+                    Currency expected {};
+                    const Currency value = formula::formulavalue(ctx, settings[l].analysis, 0, status);
+                    if (status)
+                        expected = value;
+                    valid += status ? 1 : 0;
+                    const auto s = static_cast<std::size_t>(j);
+                    ASSERT_EQ(v.lines[l].ok[s] != 0, status) << settings[l].analysis << " at bar " << bar;
+                    ASSERT_EQ(v.lines[l].value[s], expected) << settings[l].analysis << " at bar " << bar;
+                }
+            }
+            EXPECT_GT(valid, shown * 4) << (weekly ? "weekly" : "monthly") << ": not a comparison of failures";
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "chart/navigation.h"
+#include "chart/pointer/bar_readout.h"
 #include "chart/reference.h"
 #include "chart/show_chart.h"
 #include "chart/slots.h"
@@ -24,9 +25,10 @@ using testing_support::drawnlog;
 namespace {
 
 // Weekdays from Monday 2020/01/06 (300 by default: 60 weeks of five days, 14 months); IBM, MSFT and, unless
-// left out, the Dow index; IBM holds a trend line over its last 20 days.
+// left out, the Dow index; IBM holds a trend line over its last 20 days. With `ended`, ENDED's data ends with
+// day days − 20 (not a deleted stock: its days after that simply hold no data).
 struct Shown : testing_support::TestApp {
-    explicit Shown(bool with_dow = true, int days = 300)
+    explicit Shown(bool with_dow = true, int days = 300, bool ended = false)
     {
         testing_support::DbBuilder b;
         b.days(days);
@@ -34,6 +36,8 @@ struct Shown : testing_support::TestApp {
         b.stock("MSFT", "MICROSOFT").market(2);
         if (with_dow)
             b.stock("^DJI", "DOW").market(3);
+        if (ended)
+            b.stock("ENDED", "ENDED CORP").nodata(days - 19, days);
         std::filesystem::path folder = dir.path() / "data";
         b.write(folder);
         dates = b.trading_dates();
@@ -82,6 +86,28 @@ TEST(ShowChart, ShowsAStockAtItsNewestBar)
     for (const auto& c : s.surface.pictures[0].calls())
         xor_lines += c.op == testing_support::DrawCall::Op::Line && c.mode == platform::DrawMode::Xor;
     EXPECT_EQ(xor_lines, 1);
+}
+
+// A stock whose data has ended opens on its last day with data, and the status bar shows that day's prices,
+// never a day without data as a close of 0, a change down to 0 and a volume of −1.
+TEST(ShowChart, AStockWhoseDataEndedOpensOnItsLastTradedDay)
+{
+    Shown s(true, 300, true);
+    std::string code = "ENDED";
+    chart::showchart(s.app.chartcontext(), code);
+    const store::Database& db = s.app.db;
+    ASSERT_EQ(db.cur_slot.code, "ENDED");
+    EXPECT_EQ(db.chart.daily_count, 300);
+    ASSERT_FALSE(db.chart.daily_bars[281].hasdata());
+    EXPECT_EQ(db.daily_pos, 280);
+    EXPECT_EQ(drawnlog(), (std::vector<Drawn> { { 40, 280, 120 } }));
+    const store::Bar& last = db.chart.daily_bars[280];
+    ASSERT_TRUE(last.hasdata());
+    ASSERT_NE(last.close, platform::Currency(0));
+    EXPECT_EQ(s.surface.panels[3], "日付 " + platform::formatdate(s.dates[279]));
+    EXPECT_EQ(s.surface.panels[7], chart::panelvalue("終値 ", last.close));
+    EXPECT_EQ(s.surface.panels[9], chart::panelvalue("出来高 ", last.volume));
+    EXPECT_TRUE(s.prompter.shown().empty());
 }
 
 TEST(ShowChart, UnknownCodeChangesNothing)

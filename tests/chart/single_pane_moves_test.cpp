@@ -231,8 +231,8 @@ TEST(SinglePaneMove, WithinASlotAndOverABarWithoutData)
     }
 }
 
-// The two-line kinds and the stochastics by their switches during the moves: the label numbers of the deviation
-// apart from its averages' periods, a single line with panel 9 hidden and unwritten until the release, and the
+// The two-line kinds and the stochastics by their switches during the moves: the deviation over its own period
+// while the price chart's averages differ, a single line with panel 9 hidden and unwritten until the release, and the
 // change and the volume of the bar under the pointer.
 TEST(SinglePaneMove, SwitchesHoldOverTheMoves)
 {
@@ -244,7 +244,7 @@ TEST(SinglePaneMove, SwitchesHoldOverTheMoves)
         bool single; // panel 9 hidden since the press
     };
     const Case cases[] = {
-        { "乖離20 over a 25-bar average", 60,
+        { "乖離20 over its own 20 bars, not the price chart's 25", 60,
             [](config::Settings::ChartDisplay& d) {
                 d.kairi1_number = 20;
                 d.kairi2_check = 0;
@@ -271,7 +271,7 @@ TEST(SinglePaneMove, SwitchesHoldOverTheMoves)
             std::string panel8, panel9;
             switch (k.kind == 60 && !k.single ? 0 : k.kind) {
             case 60:
-                panel8 = field("乖離20 ", t.value(chart::deviationsource(db, 25), b));
+                panel8 = field("乖離20 ", t.value(chart::deviationsource(db, 20), b));
                 break;
             case 70:
                 panel8 = field("RSI32 ", t.value(chart::rsisource(db, 32), b));

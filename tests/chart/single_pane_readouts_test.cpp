@@ -117,8 +117,8 @@ struct Readout : testing_support::TestApp {
 
 // The kinds of two lines of one indicator, by their two switches: both lines; one line in panel 8 with panel 9
 // hidden (its text left) until the release; or the change and the volume when neither or a switch other than 0
-// and 1 is set. Kinds 60 and 120 take their periods from the price chart's averages and their label numbers from
-// the pane's own settings; kind 120 reads the Dow index lent for the press.
+// and 1 is set. Kinds 60 and 120 read over the pane's own periods, the ones their labels show, whatever the price
+// chart's averages are (25 and 75 here); kind 120 reads the Dow index lent for the press.
 TEST(SinglePaneReadout, TwoLineKindsFollowTheirSwitches)
 {
     const std::string old9 = "panel 9 as it was";
@@ -138,9 +138,9 @@ TEST(SinglePaneReadout, TwoLineKindsFollowTheirSwitches)
         std::string panel8, panel9;
     };
     const std::vector<Case> cases {
-        { 60, 1, 1, 60, line("乖離10 ", chart::deviationsource(db, 25), 60),
+        { 60, 1, 1, 60, line("乖離10 ", chart::deviationsource(db, 10), 60),
             line("乖離75 ", chart::deviationsource(db, 75), 60) },
-        { 60, 1, 0, 60, line("乖離10 ", chart::deviationsource(db, 25), 60), old9 },
+        { 60, 1, 0, 60, line("乖離10 ", chart::deviationsource(db, 10), 60), old9 },
         { 60, 0, 1, 60, line("乖離75 ", chart::deviationsource(db, 75), 60), old9 },
         { 60, 0, 0, 40, change, volume },
         { 60, 2, 1, 40, change, volume },
@@ -152,7 +152,7 @@ TEST(SinglePaneReadout, TwoLineKindsFollowTheirSwitches)
         { 90, 1, 0, 40, line("VR14 ", chart::vrsource(db, 14), 40), old9 },
         { 90, 0, 1, 40, line("VR32 ", chart::vrsource(db, 32), 40), old9 },
         { 90, 0, 0, 40, change, volume },
-        { 120, 1, 1, 60, line("ダウ乖離10 ", chart::deviationsource(db, 25), 60),
+        { 120, 1, 1, 60, line("ダウ乖離10 ", chart::deviationsource(db, 10), 60),
             line("ダウ乖離75 ", chart::deviationsource(db, 75), 60) },
         { 120, 0, 1, 60, line("ダウ乖離75 ", chart::deviationsource(db, 75), 60), old9 },
         { 120, 0, 2, 40, change, volume },
@@ -199,11 +199,11 @@ TEST(SinglePaneReadout, TheNewestSlotReadsThePanesValues)
         Currency W::*two;
     };
     const Case cases[] = {
-        { 60, &chart::drawkairi, 8, "乖離25 ", "乖離75 ", &W::kairi1_value, &W::kairi2_value },
+        { 60, &chart::drawkairi, 8, "乖離10 ", "乖離30 ", &W::kairi1_value, &W::kairi2_value },
         { 70, &chart::drawrsi, 8, "RSI14 ", "RSI32 ", &W::rsi1_value, &W::rsi2_value },
         { 80, &chart::drawstochastics, 8, "%K5 ", "%D3 ", &W::stochastic_k_value, &W::stochastic_d_value },
         { 90, &chart::drawvr, 8, "VR14 ", "VR32 ", &W::vr1_value, &W::vr2_value },
-        { 120, &chart::drawdowkairi, 8, "ダウ乖離25 ", "ダウ乖離75 ", &W::index_kairi1_value, &W::index_kairi2_value },
+        { 120, &chart::drawdowkairi, 8, "ダウ乖離10 ", "ダウ乖離30 ", &W::index_kairi1_value, &W::index_kairi2_value },
         { 150, &chart::drawbollinger, 4, "移動平均 ", "+1 ", &W::bollinger_ma_value, &W::bollinger_plus1_value },
     };
     for (const Case& k : cases) {
@@ -215,6 +215,11 @@ TEST(SinglePaneReadout, TheNewestSlotReadsThePanesValues)
         for (std::size_t i = 1; i < dow.size(); ++i)
             dow[i].close = Currency(300 + static_cast<int>(i % 5) * 11);
         t.dow(dow);
+        // The deviation pane's periods apart from the price chart's averages: the readout reads the line drawn.
+        t.d().kairi1_number = 10;
+        t.d().kairi2_number = 30;
+        t.d().dayidou1_number = 13;
+        t.d().dayidou2_number = 40;
         t.app.view.chart_kind = k.kind;
         k.draw(t.c(), t.surface, 100, 60);
         const Currency one = t.app.chart_window.*k.one;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formula/builtins.h"
@@ -280,6 +281,44 @@ TEST(SeriesCut, ACutOfSomePartsBuildsThemAsTheWholeCutAndNothingElse)
                 EXPECT_TRUE(samemargins(b.monthly_margin, a.monthly_margin)) << at;
             }
         }
+    }
+}
+
+// A move over many days groups the days it passes over only where it stops: a cut moved straight to a day holds
+// what one moved there a day at a time holds, bars, balances and the days' periods.
+TEST(SeriesCut, AMoveOverManyDaysEqualsOneDayAtATime)
+{
+    Market m;
+    const int n = m.days();
+    store::StoreCut stepped(m.db, n);
+    for (int d = 1; d <= n; ++d) {
+        stepped.moveto(d);
+        store::StoreCut straight(m.db, n);
+        straight.moveto(d);
+        const store::StockSeries& a = stepped.chart().series();
+        const store::StockSeries& b = straight.chart().series();
+        ASSERT_EQ(a.weekly_count, b.weekly_count) << "day " << d;
+        ASSERT_EQ(a.monthly_count, b.monthly_count) << "day " << d;
+        for (const auto& [x, y] :
+            { std::pair { &a.weekly_bars, &b.weekly_bars }, { &a.monthly_bars, &b.monthly_bars } }) {
+            ASSERT_EQ(x->size(), y->size()) << "day " << d;
+            for (std::size_t i = 0; i < x->size(); ++i) {
+                const Bar& p = (*x)[i];
+                const Bar& q = (*y)[i];
+                EXPECT_TRUE(p.date == q.date && p.open == q.open && p.high == q.high && p.low == q.low
+                    && p.close == q.close && p.volume == q.volume)
+                    << "day " << d << ", period " << i;
+            }
+        }
+        for (const auto& [x, y] :
+            { std::pair { &a.weekly_margin, &b.weekly_margin }, { &a.monthly_margin, &b.monthly_margin } }) {
+            ASSERT_EQ(x->size(), y->size()) << "day " << d;
+            for (std::size_t i = 0; i < x->size(); ++i)
+                EXPECT_TRUE((*x)[i].date == (*y)[i].date && (*x)[i].sell == (*y)[i].sell && (*x)[i].buy == (*y)[i].buy)
+                    << "day " << d << ", margin " << i;
+        }
+        EXPECT_EQ(stepped.chart().weekof(), straight.chart().weekof()) << "day " << d;
+        EXPECT_EQ(stepped.chart().monthof(), straight.chart().monthof()) << "day " << d;
     }
 }
 

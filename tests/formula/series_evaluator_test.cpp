@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -459,6 +460,41 @@ TEST_F(SeriesEvaluatorTest, ATermShiftedBeforeTheSeriesHasNoValueThereAndGoesOn)
     EXPECT_TRUE(close[10].status);
     EXPECT_EQ(close[10].value, stock.db.chart.daily_bars[1].close);
     EXPECT_NE(close[10].value, Currency(0));
+}
+
+// A cache of chosen days (a weekly or monthly view's closing days, days inside a week among them) gives at each
+// of them what the formula gives on the series cut there, and refuses to read any other day.
+TEST_F(SeriesEvaluatorTest, ChosenDaysEqualTheFormulaOnTheSeriesCutThere)
+{
+    std::vector<int> days;
+    for (int d = 40; d <= kBars; d += 7)
+        days.push_back(d);
+    days.push_back(kBars - 1);
+    days.push_back(kBars);
+    std::sort(days.begin(), days.end());
+    days.erase(std::unique(days.begin(), days.end()), days.end());
+    formula::TermCache cache(ctx, 40, kBars, days);
+    for (const char* text : kFormulas) {
+        const Formula f(text);
+        const formula::FormulaSeries chosen(cache, f);
+        const std::uint8_t* ok = nullptr;
+        EXPECT_EQ(chosen.values(ok), nullptr) << text << ": read day by day";
+        for (int d : days) {
+            bool status = true;
+            const Currency v = chosen.value(d, status);
+            const Outcome want = reference(f, 0, d);
+            if (v != want.value || status != want.status) {
+                ADD_FAILURE() << text << " at chosen bar " << d << ": " << describe({ v, status }) << ", bar by bar "
+                              << describe(want);
+                break;
+            }
+        }
+        bool status = true;
+        EXPECT_THROW(chosen.value(41, status), std::out_of_range) << text;
+    }
+    EXPECT_THROW(formula::TermCache(ctx, 40, kBars, { 50, 45 }), std::invalid_argument);
+    EXPECT_THROW(formula::TermCache(ctx, 40, kBars, { 39 }), std::invalid_argument);
+    EXPECT_THROW(formula::TermCache(ctx, 40, kBars, { kBars + 1 }), std::invalid_argument);
 }
 
 TEST_F(SeriesEvaluatorTest, ARangeOutsideTheLoadedSeriesIsRefused)

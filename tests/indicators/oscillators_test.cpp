@@ -1,8 +1,13 @@
 // RSI, stochastics %K and %D, and the volume ratio VR.
 #include <gtest/gtest.h>
 
+#include <span>
+#include <string>
+#include <vector>
+
 #include "indicators/oscillators.h"
 #include "indicators/vr.h"
+#include "store/periods.h"
 #include "support/bar_table.h"
 #include "support/currency_values.h"
 
@@ -34,7 +39,10 @@ TEST(Rsi, RisesAgainstAllChangesOnEverySeries)
         { "needs N + 1 bars", "10 11 10 12", 4, 0, "-999" },
         { "N + 1 bars up to the offset", "10 11 10 12 13", 3, -1, "75" },
         { "no change", "10 10 10 10", 3, 0, "-999" },
-        { "first change's older bar is not tested: its close of 0 is used", "- 11 10 12", 3, 0, "92.9" },
+        // A bar before the stock's first day with data holds no price to change from (its stored close is 0).
+        { "first change's older bar before the listing", "- 11 10 12", 3, 0, "-999" },
+        { "one bar later the window's changes all have closes", "- 11 10 12 13", 3, 0, "75" },
+        { "first change's older bar in a gap holds the close before it", "10 - 11 10 12", 3, 0, "75" },
         { "first bar of the changes without data", "10 - 10 12", 3, 0, "-999" },
         { "thirds round to one decimal", "10 11 12 10", 3, 0, "50" },
         { "two thirds", "10 12 11 12", 3, 0, "75" },
@@ -139,6 +147,12 @@ TEST(Vr, WalksBackOverTradedBars)
             2024/03/06 0 0 0 12 100
             2024/03/07 0 0 0 11 300)",
             2, 0, "25" },
+        { "the first day with data is not walked, as bar 1 is not", R"(
+            2024/03/04 0 0 0 0 -
+            2024/03/05 0 0 0 10 100
+            2024/03/06 0 0 0 11 100
+            2024/03/07 0 0 0 12 300)",
+            3, 0, "-999" },
         { "one decimal on a third", R"(
             2024/03/04 0 0 0 10 100
             2024/03/05 0 0 0 11 100
@@ -151,6 +165,67 @@ TEST(Vr, WalksBackOverTradedBars)
         EXPECT_EQ(indicators::vrweekly(db, c.n, c.k, -999), cy(c.expected)) << c.name;
         EXPECT_EQ(indicators::vrmonthly(db, c.n, c.k, -999), cy(c.expected)) << c.name;
         EXPECT_EQ(indicators::vrsecond(db, c.n, c.k, -999), cy(c.expected)) << c.name;
+    }
+}
+
+// A stock listed on day 301 of the folder: 300 days without data (stored closes 0), then 100 closes that fall by
+// 1 a day. No first value after the listing measures a rise from the 0 before it: the first window that starts
+// on the listing day has none, the next one reads the falls alone. The whole-series paths give the members'
+// values at every bar.
+TEST(LateListing, FirstValuesAfterTheListingDayMeasureNoRiseFromZero)
+{
+    std::string closes;
+    for (int d = 1; d <= 300; ++d)
+        closes += "- ";
+    for (int d = 0; d < 100; ++d)
+        closes += std::to_string(1000 - d) + " ";
+    const std::vector<store::Bar> daily = bar_closes(closes);
+    store::Database db;
+    put_bars(db.chart.daily_bars, db.chart.daily_count, daily);
+    put_bars(db.chart.weekly_bars, db.chart.weekly_count, store::makeweeklybars(daily, db.chart.daily_count));
+    // Day 301 is the Monday that starts week 61 (weekdays from Monday 2024/01/01).
+    ASSERT_FALSE(db.chart.weekly_bars[60].hasdata());
+    ASSERT_EQ(db.chart.weekly_bars[61].date, daily[301].date);
+    ASSERT_EQ(db.chart.weekly_bars[61].open, Currency(1000));
+    const int days = db.chart.daily_count;
+    const int weeks = db.chart.weekly_count;
+    struct Case {
+        const char* name;
+        Currency value;
+        const char* expected;
+    } cases[] = {
+        { "RSI14 of days 301-314", indicators::rsidaily(db, 14, 314 - days, -999), "-999" },
+        { "RSI14 of days 302-315", indicators::rsidaily(db, 14, 315 - days, -999), "0" },
+        { "weekly RSI3 of weeks 61-63", indicators::rsiweekly(db, 3, 63 - weeks, -999), "-999" },
+        { "weekly RSI3 of weeks 62-64", indicators::rsiweekly(db, 3, 64 - weeks, -999), "0" },
+        { "VR5 at day 305: four days after the listing day", indicators::vrdaily(db, 5, 305 - days, -999), "-999" },
+        { "VR5 at day 306", indicators::vrdaily(db, 5, 306 - days, -999), "0" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.value, cy(c.expected)) << c.name;
+
+    struct Line {
+        const char* name;
+        indicators::Series series;
+        int count, n;
+        bool rsi;
+    } lines[] = {
+        { "daily RSI14", indicators::Series::daily, days, 14, true },
+        { "weekly RSI3", indicators::Series::weekly, weeks, 3, true },
+        { "daily VR5", indicators::Series::daily, days, 5, false },
+        { "weekly VR2", indicators::Series::weekly, weeks, 2, false },
+    };
+    for (const Line& l : lines) {
+        std::vector<Currency> out(static_cast<std::size_t>(l.count));
+        if (l.rsi)
+            indicators::rsiseries(db, l.series, l.n, 1, l.count, out, -999);
+        else
+            indicators::vrseries(db, l.series, l.n, 1, l.count, out, -999);
+        for (int i = 1; i <= l.count; ++i) {
+            const Currency member = l.rsi ? indicators::rsi(db, l.series, l.n, i - l.count, -999)
+                                          : indicators::vr(db, l.series, l.n, i - l.count, -999);
+            ASSERT_EQ(out[static_cast<std::size_t>(i - 1)], member) << l.name << " at bar " << i;
+        }
     }
 }
 

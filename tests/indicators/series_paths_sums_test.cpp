@@ -588,6 +588,38 @@ TEST(SeriesPathsSums, VolumeRatioOfRisingBarsMatchesTheMemberAtEveryBar)
         [](Series s, int n, int k) { return indicators::vr(db(), s, n, k, kDef); });
 }
 
+// A stock listed late in the folder (its series start with 300 days, 60 weeks and 14 months without data, prices
+// left as junk): the first values after its listing, which measure no change from before it, agree too.
+TEST(SeriesPathsSums, OscillatorsOfALateListingMatchTheMemberAtEveryBar)
+{
+    static const store::Database late = [] {
+        std::mt19937 rng(20240301);
+        store::Database d;
+        d.chart.daily_bars = make_bars(rng, kDays, 300);
+        d.chart.weekly_bars = make_bars(rng, kWeeks, 60);
+        d.chart.monthly_bars = make_bars(rng, kMonths, 14);
+        d.chart.daily_count = kDays;
+        d.chart.weekly_count = kWeeks;
+        d.chart.monthly_count = kMonths;
+        return d;
+    }();
+    constexpr Series kChart[] = { Series::daily, Series::weekly, Series::monthly };
+    for (Series s : kChart) {
+        const int count = count_of(s);
+        for (int n : { 1, 2, 3, 14, 26 }) {
+            const std::string tail = std::string(" ") + name_of(s) + " n=" + std::to_string(n);
+            expect_same(
+                "rsi late" + tail, count,
+                [&](int f, int l, std::span<Currency> out) { indicators::rsiseries(late, s, n, f, l, out, kDef); },
+                [&](int k) { return indicators::rsi(late, s, n, k, kDef); });
+            expect_same(
+                "vr late" + tail, count,
+                [&](int f, int l, std::span<Currency> out) { indicators::vrseries(late, s, n, f, l, out, kDef); },
+                [&](int k) { return indicators::vr(late, s, n, k, kDef); });
+        }
+    }
+}
+
 // A default of 0 is also what a direction without movement gives: the ADX then takes such a bar as one without a
 // value, and so must the path.
 TEST(SeriesPathsSums, DirectionalIndicatorsMatchTheMemberAtEveryBar)

@@ -508,8 +508,11 @@ TEST(MarginCsvOut, FilesAreByteForByteThoseOfTheLineWriter)
         store::loadstockseries(f.db, f.options, load, clock.now_local(), series);
         const std::vector<store::MarginBar>& m = series.weekly_margin;
         const int count = std::min(series.weekly_count, static_cast<int>(m.size()) - 1);
+        // The weeks after the newest dated slot carry its report under its date, before their own first day.
         int last = count;
-        while (last >= 1 && m[static_cast<std::size_t>(last)].date == 0)
+        while (last >= 1
+            && (m[static_cast<std::size_t>(last)].date == 0
+                || m[static_cast<std::size_t>(last)].date < series.weekly_bars[static_cast<std::size_t>(last)].date))
             --last;
         int first = 1;
         while (first <= last && m[static_cast<std::size_t>(first)].sell.raw() == 0

@@ -2,9 +2,14 @@
 // each day from the stock's row of that date, the stocks without a usable file named, and nothing left by a stop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "maintenance/build_testing.h"
 #include "maintenance/maintenance_folder.h"
 #include "maintenance/price_build.h"
+#include "platform/date.h"
 #include "platform/recordfile.h"
 #include "store/layouts.h"
 #include "support/db_builder.h"
@@ -238,6 +243,54 @@ TEST(PriceBuild, RefusalsAndAStopLeaveNoBuiltFile)
         EXPECT_THROW(maintenance::pricefilemake(w.context, w.calendar), update::RunStopped);
         EXPECT_EQ(maintenance_testing::changedfiles(before, maintenance_testing::folderbytes(w.f.dir.path())),
             std::vector<std::string> { "brand/KO.csv" });
+    }
+}
+
+// A stock CSV in another program's layout, dropped in unconverted, is refused with its name before any price is
+// stored from it: the adjusted close would otherwise become every day's volume. Over old price files the folder
+// stays byte for byte; the price update's own files (code line, column line, six fields) still build.
+TEST(PriceBuild, ACsvOfAnotherLayoutIsRefusedByName)
+{
+    const std::string kYahooCaption = "Date,Open,High,Low,Close,Adj Close,Volume";
+    struct Case {
+        const char* name;
+        bool caption; // Yahoo's column line above the rows
+        bool adjusted; // rows of seven fields with the adjusted close
+        int fields;
+    } cases[] = {
+        { "Yahoo's export as it comes", true, true, 7 },
+        { "its rows without the column line", false, true, 7 },
+        { "its column line above rows of six fields", true, false, 7 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder w(120, { "IBM", "NVDA" });
+        for (const char* code : { "IBM", "NVDA" })
+            w.csv(code, csvrows(w.dates()));
+        maintenance::pricefilemake(w.context, w.calendar);
+        std::vector<std::string> lines;
+        if (c.caption)
+            lines.push_back(kYahooCaption);
+        for (double date : w.dates()) {
+            std::string ymd = platform::formatdate(date);
+            std::replace(ymd.begin(), ymd.end(), '/', '-');
+            lines.push_back(ymd + ",10.5,11,10,10.75" + (c.adjusted ? ",10.7" : "") + ",123456");
+        }
+        w.csv("NVDA", lines);
+        const auto before = maintenance_testing::folderbytes(w.f.dir.path());
+        const fs::path path = w.csvday / "NVDA.csv";
+        try {
+            maintenance::pricefilemake(w.context, w.calendar);
+            ADD_FAILURE() << "built from a CSV of another layout";
+        } catch (const maintenance::BuildRefused& e) {
+            EXPECT_EQ(std::string(e.what()),
+                "ＣＳＶファイル（" + path.string() + "）は1行が" + std::to_string(c.fields)
+                    + "項目で、読める形式（年月日,始値,高値,安値,終値,出来高の6項目）と違います。この形式に変換して"
+                      "から作成し直してください。");
+        }
+        EXPECT_EQ(maintenance_testing::changedfiles(before, maintenance_testing::folderbytes(w.f.dir.path())),
+            std::vector<std::string> {});
+        EXPECT_FALSE(fs::exists(w.f.options.random_dir / "vemo.jnl"));
     }
 }
 

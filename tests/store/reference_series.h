@@ -89,17 +89,17 @@ inline std::vector<MarginBar> oldweeklymargin(Database& db, SeriesReader& reader
     std::vector<MarginBar> margin(static_cast<std::size_t>(count < 0 ? 0 : count) + 1);
     if (count < 1 || static_cast<int>(weekly.size()) <= count)
         return margin;
-    const int s = findlastmarginslot(db, reader, second, kNoValue);
-    if (s == kNoValue)
-        return margin;
-    const int first = db.sys_header.first_margin_file;
-    const int newest = db.margin_file_found;
     // A report dated after the series' last day is not seen, also when the newest-slot search found no slot
-    // of the newest file on or before the last week and kept its last one.
+    // of the newest file on or before that day and kept its last one.
     const std::vector<Bar>& daily = series.daily_bars;
     const double last_day = series.daily_count >= 1 && series.daily_count < static_cast<int>(daily.size())
         ? daily[static_cast<std::size_t>(series.daily_count)].date
         : weekly[static_cast<std::size_t>(count)].date;
+    const int s = lastmarginslot(db, reader, series, last_day, kNoValue, db.margin_file_found);
+    if (s == kNoValue)
+        return margin;
+    const int first = db.sys_header.first_margin_file;
+    const int newest = db.margin_file_found;
     // The week that holds a date, as findweekofday places it: the last weekly bar that starts on or before it.
     auto weekof = [&](double date) {
         if (date < weekly[1].date)
@@ -110,7 +110,6 @@ inline std::vector<MarginBar> oldweeklymargin(Database& db, SeriesReader& reader
         });
     };
     std::vector<std::uint8_t> reported(margin.size(), 0); // weeks with a slot of their own
-    int last_week = -1;
     static const std::string kNoBalances(kMarginRecordLength, '\0');
     for (int n = first; n <= newest; ++n) {
         const SeriesReader::Dates* dates = reader.margindates(n);
@@ -134,12 +133,11 @@ inline std::vector<MarginBar> oldweeklymargin(Database& db, SeriesReader& reader
             if (!reported[static_cast<std::size_t>(k)] || slot.sell != Currency(0) || slot.buy != Currency(0))
                 m = slot;
             reported[static_cast<std::size_t>(k)] = 1;
-            last_week = std::max(last_week, k);
         }
     }
-    // Up to the week of the newest usable slot, a week without a report carries the week before's, and a
-    // report without balances the week before's balances under its own date.
-    for (int k = 1; k <= last_week; ++k) {
+    // A week without a report carries the week before's, the weeks after the newest report too, and a report
+    // without balances the week before's balances under its own date.
+    for (int k = 1; k <= count; ++k) {
         MarginBar& m = margin[static_cast<std::size_t>(k)];
         const MarginBar& before = margin[static_cast<std::size_t>(k - 1)];
         if (!reported[static_cast<std::size_t>(k)]) {

@@ -9,6 +9,7 @@
 #include "store/master.h"
 #include "store/periods.h"
 #include "store/series.h"
+#include "store/series_cut.h"
 #include "store/split_list.h"
 #include "support/currency_values.h"
 #include "support/db_builder.h"
@@ -407,9 +408,8 @@ TEST_F(SeriesTest, WeeklyMarginsFollowTheSlotsAndCarryTheLastBalances)
         { 2, fridays[2], 10, 20 }, // both 0: the week before's balances under its own date
         { 3, fridays[3], 30, 40 },
         { 7, fridays[7], 30, 40 },
-        // The last week (from Monday 02/26) comes before the Friday slot 03/01: the newest usable slot is
-        // 02/23, and the build stops there.
-        { 8, 0, 0, 0 },
+        // The last week (from Monday 02/26) holds its own report of Friday 03/01, the series' last day.
+        { 8, fridays[8], 90, 99 },
     };
     for (const auto& e : expected) {
         const MarginBar& m = db.chart.weekly_margin[static_cast<std::size_t>(e.week)];
@@ -425,12 +425,14 @@ TEST_F(SeriesTest, WeeklyMarginsFollowTheSlotsAndCarryTheLastBalances)
     EXPECT_EQ(db.chart.monthly_margin[2].date, fridays[5]);
     EXPECT_EQ(db.chart.monthly_margin[3].date, 0);
 
-    // A series cut on Tuesday 01/23 can use the slots up to Friday 01/19.
+    // A series cut on Tuesday 01/23 can use the slots up to Friday 01/19: its last week, whose report of Friday
+    // 01/26 is not known yet, carries the week before's.
     loadpriceseries(db, options, chart("IBM"), b.date(12));
     EXPECT_EQ(db.chart.weekly_count, 3);
     EXPECT_EQ(db.chart.weekly_margin[2].date, fridays[2]);
     EXPECT_EQ(db.chart.weekly_margin[2].sell, Currency(10));
-    EXPECT_EQ(db.chart.weekly_margin[3].date, 0);
+    EXPECT_EQ(db.chart.weekly_margin[3].date, fridays[2]);
+    EXPECT_EQ(db.chart.weekly_margin[3].sell, Currency(10));
 }
 
 // Margin reports every Friday, the last one on `last`: `count` Fridays, 100 to a file.
@@ -462,8 +464,8 @@ TEST_F(SeriesTest, MarginReportsOfALaterFileAreNotAWeekLate)
         { 1, f[100], 10, 20 },
         { 2, f[101], 10, 20 }, // a report without balances: the week before's, under its own date
         { 3, f[102], 30, 40 },
-        { 4, 0, 0, 0 }, // after the newest report
-        { 6, 0, 0, 0 },
+        { 4, f[102], 30, 40 }, // after the newest report: carried, not a drop to 0
+        { 6, f[102], 30, 40 },
     };
     for (const auto& e : expected) {
         const MarginBar& m = db.chart.weekly_margin[static_cast<std::size_t>(e.week)];
@@ -475,13 +477,66 @@ TEST_F(SeriesTest, MarginReportsOfALaterFileAreNotAWeekLate)
     EXPECT_EQ(db.chart.monthly_margin[1].sell, Currency(30));
 
     // A series cut on Tuesday 01/09 sees no report of file 2: the newest-slot search keeps file 2's last slot
-    // when none lies on or before the last week, but reports after the series' last day are not used. The
-    // newest report left is from before the series, so its one week stays 0.
+    // when none lies on or before the series' last day, but reports after that day are not used. The newest
+    // report left is from before the series, and its one week carries it.
     loadpriceseries(db, options, chart("IBM"), b.date(2));
     ASSERT_EQ(db.chart.weekly_count, 1);
-    EXPECT_EQ(db.chart.weekly_margin[1].date, 0);
-    EXPECT_EQ(db.chart.weekly_margin[1].sell, Currency(0));
-    EXPECT_EQ(db.chart.weekly_margin[1].buy, Currency(0));
+    EXPECT_EQ(db.chart.weekly_margin[1].date, f[99]);
+    EXPECT_EQ(db.chart.weekly_margin[1].sell, Currency(5));
+    EXPECT_EQ(db.chart.weekly_margin[1].buy, Currency(6));
+}
+
+// The newest week shows its own report once the series has reached its date, and the report before it until
+// then, never a drop to 0; of two reports in that week the series sees the later one only from its date on.
+TEST_F(SeriesTest, NewestWeekCarriesItsReportOrTheOneBefore)
+{
+    // Two weeks from Monday 2024/01/08; reports on Friday 01/05 and 01/12, Tuesday 01/16 and Thursday 01/18.
+    DbBuilder b;
+    b.days(10, makedate(2024, 1, 8));
+    const std::vector<double> dates { makedate(2024, 1, 5), makedate(2024, 1, 12), makedate(2024, 1, 16),
+        makedate(2024, 1, 18) };
+    b.margin_dates(dates);
+    b.stock("IBM", "IBM")
+        .margin(dates[0], 1, 2)
+        .margin(dates[1], 10, 20)
+        .margin(dates[2], 30, 40)
+        .margin(dates[3], 50, 60);
+    open(b);
+    struct Case {
+        const char* name;
+        double end;
+        double date, sell, buy;
+    } cases[] = {
+        { "the whole series: the week's later report", kFuture, dates[3], 50, 60 },
+        { "up to Thursday 01/18: the later report, dated that day", b.date(9), dates[3], 50, 60 },
+        { "up to Wednesday 01/17: only Tuesday's report is known", b.date(8), dates[2], 30, 40 },
+        { "up to Monday 01/15: no report of its own yet, the week before's carried", b.date(6), dates[1], 10, 20 },
+    };
+    for (const Case& c : cases) {
+        loadpriceseries(db, options, chart("IBM"), c.end);
+        ASSERT_EQ(db.chart.weekly_count, 2) << c.name;
+        EXPECT_EQ(db.chart.weekly_margin[1].date, dates[1]) << c.name;
+        EXPECT_EQ(db.chart.weekly_margin[1].sell, cy(10)) << c.name;
+        const MarginBar& m = db.chart.weekly_margin[2];
+        EXPECT_EQ(m.date, c.date) << c.name;
+        EXPECT_EQ(m.sell, cy(c.sell)) << c.name;
+        EXPECT_EQ(m.buy, cy(c.buy)) << c.name;
+    }
+    // The whole series cut at each of those days sees what the load ending there sees (no report after the day).
+    loadpriceseries(db, options, chart("IBM"), kFuture);
+    SeriesCut cut(db.chart, 10);
+    for (const Case& c : cases) {
+        int d = 10;
+        while (d > 1 && db.chart.daily_bars[static_cast<std::size_t>(d)].date > c.end)
+            --d;
+        cut.moveto(d);
+        const StockSeries& s = cut.series();
+        ASSERT_EQ(s.weekly_count, 2) << c.name;
+        const MarginBar& m = s.weekly_margin[2];
+        EXPECT_EQ(m.date, c.date) << "cut: " << c.name;
+        EXPECT_EQ(m.sell, cy(c.sell)) << "cut: " << c.name;
+        EXPECT_EQ(m.buy, cy(c.buy)) << "cut: " << c.name;
+    }
 }
 
 TEST_F(SeriesTest, MarginReportsOfThreeFilesAnEmptyOneAndAStockMissingFromOne)
@@ -518,7 +573,7 @@ TEST_F(SeriesTest, MarginReportsOfThreeFilesAnEmptyOneAndAStockMissingFromOne)
     };
     check("IBM",
         { { 1, f[197], 10, 20 }, { 2, f[198], 10, 20 }, { 3, f[199], 30, 40 }, { 4, f[200], 50, 60 },
-            { 5, f[201], 50, 60 }, { 6, 0, 0, 0 }, { 8, 0, 0, 0 } },
+            { 5, f[201], 50, 60 }, { 6, f[201], 50, 60 }, { 8, f[201], 50, 60 } },
         "three files");
     // January holds weeks 1 to 4, February weeks 5 to 8; March's one day lies in a week of February.
     ASSERT_EQ(db.chart.monthly_count, 3);
@@ -528,7 +583,7 @@ TEST_F(SeriesTest, MarginReportsOfThreeFilesAnEmptyOneAndAStockMissingFromOne)
     EXPECT_EQ(db.chart.monthly_margin[2].buy, Currency(60));
     EXPECT_EQ(db.chart.monthly_margin[3].date, 0);
     check("LATE",
-        { { 1, f[197], 0, 0 }, { 3, f[199], 0, 0 }, { 4, f[200], 3, 4 }, { 5, f[201], 3, 4 }, { 6, 0, 0, 0 } },
+        { { 1, f[197], 0, 0 }, { 3, f[199], 0, 0 }, { 4, f[200], 3, 4 }, { 5, f[201], 3, 4 }, { 6, f[201], 3, 4 } },
         "a stock missing from file 4");
 
     // An empty file 4 has no reports: weeks 1 to 3 carry the last report before them, from file 3.

@@ -154,8 +154,16 @@ FormulaLines formulalines(
     const int cached_first = std::max(1, days[0]);
     std::unique_ptr<formula::TermCache> cache;
     if (daily_last >= cached_first && daily_last <= daily_count
-        && db.chart.daily_bars.size() > static_cast<std::size_t>(daily_count))
-        cache = std::make_unique<formula::TermCache>(ctx, cached_first, daily_last);
+        && db.chart.daily_bars.size() > static_cast<std::size_t>(daily_count)) {
+        // A weekly or monthly view reads one day of each period: the days between are never evaluated (inside
+        // its period a weekly term would be evaluated on the series cut at each of them).
+        std::vector<int> read;
+        if (period != FormulaPeriod::daily)
+            for (int d : days)
+                if (d >= cached_first && (read.empty() || d > read.back()))
+                    read.push_back(d);
+        cache = std::make_unique<formula::TermCache>(ctx, cached_first, daily_last, read);
+    }
 
     for (std::size_t l = 0; l < lines.size(); ++l) {
         FormulaLines::Line& line = out.lines[l];

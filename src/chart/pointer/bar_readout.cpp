@@ -34,6 +34,10 @@ std::optional<std::array<std::string, 9>> barpanels(
     if (b < 1 || b > count || b >= static_cast<int>(bars.size()))
         return std::nullopt;
     const store::Bar& bar = bars[static_cast<std::size_t>(b)];
+    // A day without data holds prices of 0 and a volume of −1, marks that are no price: its labels stand alone.
+    if (!bar.hasdata())
+        return std::array<std::string, 9> { blankpanel(), blankpanel(), paneldate("日付 ", bar.date), "始値 ", "高値 ",
+            "安値 ", "終値 ", std::string(change_label), "出来高 " };
     Currency change(0);
     const int p = b - 1;
     if (p >= 1 && bars[static_cast<std::size_t>(p)].hasdata())

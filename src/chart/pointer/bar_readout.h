@@ -24,8 +24,8 @@ std::string blankpanel();
 
 // Panels 1 … 9 (entries 0 … 8) for bar b of `bars` (1 … count): two of 21 blanks, then "日付 " with the date as
 // yyyy/mm/dd and the open, high, low, close, the change against bar b − 1 after `change_label` (0 for the first
-// bar or when that bar has no data) and the volume, each right-aligned in ten characters. Nothing for a bar
-// outside 1 … count or the array.
+// bar or when that bar has no data) and the volume, each right-aligned in ten characters; for a bar without data
+// the date and the labels alone. Nothing for a bar outside 1 … count or the array.
 std::optional<std::array<std::string, 9>> barpanels(
     const std::vector<store::Bar>& bars, int count, int b, std::string_view change_label);
 // The same for daily bar b, its change labelled "前日比 ".

@@ -41,7 +41,7 @@ enum class ReadoutRule {
 
 // A daily kind's readout: its rule, the label of line 1 (and of line 2 where `prefix2` is empty) without its number,
 // each line's switch (shown when exactly 1; one switch where check2 is null), its period and the number its label
-// shows (the period itself, except where the pane draws with another setting's period), all settings of
+// shows (the period the pane draws that line with), all settings of
 // [ChartDisplay], and for the two-line rule the line's source by period, which the pane draws with too. The rows
 // of the other rules name only the settings they read (Kagi: key_check, key_teiritu; Bollinger: bollinger_number
 // and the switches of kBollingerRows).
@@ -69,9 +69,10 @@ inline constexpr std::array<ReadoutRow, 15> kReadoutRows { {
     { kind_rci, ReadoutRule::twolines, "RCI", "", &ReadoutDisplay::rci1_check, &ReadoutDisplay::rci2_check,
         &ReadoutDisplay::rci1_number, &ReadoutDisplay::rci2_number, &ReadoutDisplay::rci1_number,
         &ReadoutDisplay::rci2_number, &rcisource },
-    // The deviation is taken over the price chart's first two averages and labelled with the pane's numbers.
+    // The deviation is read over the pane's own periods, the ones its lines, legend and print are drawn with, so
+    // that the readout shows the value drawn at that bar whatever the price chart's averages are.
     { kind_kairi, ReadoutRule::twolines, "乖離", "", &ReadoutDisplay::kairi1_check, &ReadoutDisplay::kairi2_check,
-        &ReadoutDisplay::dayidou1_number, &ReadoutDisplay::dayidou2_number, &ReadoutDisplay::kairi1_number,
+        &ReadoutDisplay::kairi1_number, &ReadoutDisplay::kairi2_number, &ReadoutDisplay::kairi1_number,
         &ReadoutDisplay::kairi2_number, &deviationsource },
     { kind_rsi, ReadoutRule::twolines, "RSI", "", &ReadoutDisplay::rsi1_check, &ReadoutDisplay::rsi2_check,
         &ReadoutDisplay::rsi1_number, &ReadoutDisplay::rsi2_number, &ReadoutDisplay::rsi1_number,
@@ -85,7 +86,7 @@ inline constexpr std::array<ReadoutRow, 15> kReadoutRows { {
     { kind_kagi, ReadoutRule::kagi, "かぎ足 ", "かぎ足値 ", &ReadoutDisplay::key_check, nullptr,
         &ReadoutDisplay::key_teiritu, nullptr, &ReadoutDisplay::key_teiritu },
     { kind_dowkairi, ReadoutRule::twolines, "ダウ乖離", "", &ReadoutDisplay::kairi1_check,
-        &ReadoutDisplay::kairi2_check, &ReadoutDisplay::dayidou1_number, &ReadoutDisplay::dayidou2_number,
+        &ReadoutDisplay::kairi2_check, &ReadoutDisplay::kairi1_number, &ReadoutDisplay::kairi2_number,
         &ReadoutDisplay::kairi1_number, &ReadoutDisplay::kairi2_number, &dowdeviationsource },
     { kind_bollinger, ReadoutRule::bollinger, "移動平均 ", "", nullptr, nullptr, &ReadoutDisplay::bollinger_number },
     { kind_parabolic, ReadoutRule::sar, "SAR ", "" },
