@@ -121,62 +121,29 @@ std::string profitfilename(std::string_view short_name, std::string_view code)
     return name;
 }
 
-void ReportFiles::write(const std::filesystem::path& file, std::string_view bytes)
+ReportFiles::ReportFiles(std::filesystem::path journal_dir)
+    : transaction_(std::move(journal_dir))
 {
-    Written entry { file, {} };
-    if (std::filesystem::exists(file)) {
-        // Only a file is replaced: a folder of that name is never moved or removed.
-        if (!std::filesystem::is_regular_file(file))
-            throw std::runtime_error("not a file: " + file.string());
-        entry.old = platform::temporary_path(file);
-        std::filesystem::rename(file, entry.old);
-    }
-    written_.push_back(entry);
-    const std::filesystem::path temp = platform::temporary_path(file);
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(temp, ignored);
-            throw std::runtime_error("cannot write " + file.string());
-        }
-    }
-    std::filesystem::rename(temp, file);
 }
 
-void ReportFiles::commit(const std::vector<std::filesystem::path>& flushed)
+void ReportFiles::write(const std::filesystem::path& file, std::string_view bytes)
 {
-    for (const auto& file : flushed)
-        platform::sync_file(file);
-    std::vector<std::filesystem::path> folders;
-    for (const auto& w : written_)
-        if (std::find(folders.begin(), folders.end(), w.file.parent_path()) == folders.end())
-            folders.push_back(w.file.parent_path());
-    for (const auto& folder : folders)
-        platform::sync_folder(folder);
-    for (const auto& w : written_)
-        if (!w.old.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(w.old, ignored);
-        }
-    written_.clear();
+    if (std::filesystem::exists(file) && !std::filesystem::is_regular_file(file))
+        throw std::filesystem::filesystem_error("not a file", file, std::make_error_code(std::errc::is_a_directory));
+    transaction_.write(file, bytes);
 }
+
+void ReportFiles::commit() { transaction_.commit(); }
 
 void ReportFiles::undo()
 {
-    for (auto it = written_.rbegin(); it != written_.rend(); ++it) {
-        std::error_code ignored;
-        std::filesystem::remove(it->file, ignored);
-        if (!it->old.empty())
-            std::filesystem::rename(it->old, it->file, ignored);
-    }
-    written_.clear();
+    if (transaction_.open())
+        transaction_.rollback();
 }
 
 SimulationReport::SimulationReport(ReportSetup setup)
     : setup_(std::move(setup))
+    , files_(setup_.profit_dir)
 {
     // The report costs every trade with the default plan and the capital-gain setting, whatever the ledger's
     // check box says.
@@ -447,7 +414,7 @@ void SimulationReport::runend(bool stopped)
         current = setup_.signal_path;
         std::filesystem::create_directories(setup_.signal_path.parent_path());
         files_.write(setup_.signal_path, reportbytes(signal_));
-        files_.commit({ setup_.result_path, setup_.signal_path });
+        files_.commit();
         written_ = true;
     } catch (const std::runtime_error&) {
         fail(current);

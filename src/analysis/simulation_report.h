@@ -13,6 +13,7 @@
 #include "analysis/simulation_sink.h"
 #include "ledger/trade_math.h"
 #include "platform/currency.h"
+#include "platform/file_transaction.h"
 
 namespace analysis {
 
@@ -69,29 +70,23 @@ struct ReportSetup {
     double today = 0; // the run's local date, for the signal file
 };
 
-// The files of one run, each written whole (a temporary file renamed over it) and kept together: a file it
-// replaces is moved aside until the run is committed, so that undoing puts every file back as it was. Profit
-// files are not flushed one by one (a market run writes thousands); their folders are, at the commit.
+// The files of one run, kept together in one transaction: each is written whole (a temporary file renamed over
+// it) after its old content is journalled, so that undoing, or the next start after a kill, puts every file back as
+// it was. The journal goes into a folder that the start-up of the data's owner recovers.
 class ReportFiles {
 public:
-    ReportFiles() = default;
-    ReportFiles(const ReportFiles&) = delete;
-    ReportFiles& operator=(const ReportFiles&) = delete;
-    ~ReportFiles() { undo(); }
-    // Throws std::runtime_error (std::filesystem::filesystem_error among them) when the file cannot be written.
+    explicit ReportFiles(std::filesystem::path journal_dir);
+    // Throws std::runtime_error (platform::FileError and std::filesystem::filesystem_error among them) when the
+    // file cannot be written; a folder of that name is never replaced.
     void write(const std::filesystem::path& file, std::string_view bytes);
-    // Flushes the folders of the files (and the files named `flushed`), then drops the old files moved aside.
-    // Throws std::runtime_error when a flush fails; the files can still be undone then.
-    void commit(const std::vector<std::filesystem::path>& flushed);
-    // Removes the files written and moves the old ones back; never throws.
+    // Flushes the files written and drops the journal. Throws platform::FileError when a flush fails; the files can
+    // still be undone then.
+    void commit();
+    // Removes the files written and puts the old ones back; never throws.
     void undo();
 
 private:
-    struct Written {
-        std::filesystem::path file;
-        std::filesystem::path old; // the file it replaced, moved aside; empty when there was none
-    };
-    std::vector<Written> written_;
+    platform::FileTransaction transaction_;
 };
 
 // Builds the three outputs as the engine calls it, and writes them so that a failure leaves every file as it

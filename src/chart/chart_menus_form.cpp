@@ -29,6 +29,7 @@
 #include "platform/qt/window_registry.h"
 #include "shell/chart_menu.h"
 #include "shell/main_menu_form.h"
+#include "shell/writing_commands.h"
 
 void chart_Form::buildmenus()
 {
@@ -55,11 +56,18 @@ void chart_Form::buildmenus()
     for (const char* name : { "mnu_chartselect", "mnu_secondchartselect", "view_select" })
         if (QMenu* menu = menubar->findChild<QMenu*>(QString::fromLatin1(name)))
             connect(menu, &QMenu::aboutToShow, this, [this] { applychecks(); });
-    // The start-up's second-copy check may run before this window exists: a copy that owns neither running
-    // marker makes and revises no list files, whenever its menus are built.
-    for (const char* name : { "mnu_filemake", "mnu_filerevision" })
-        if (QMenu* menu = menubar->findChild<QMenu*>(QString::fromLatin1(name)))
-            menu->menuAction()->setEnabled(app_.shell.user_menus_enabled);
+    // The start-up's second-copy check may run before this window exists: a copy that does not own the data writes
+    // none of its files, whenever its menus are built.
+    for (const shell::WritingCommand& c : shell::kWritingCommands) {
+        if (c.window != "chart_Form")
+            continue;
+        const QString name = QString::fromUtf8(c.control.data(), static_cast<qsizetype>(c.control.size()));
+        const bool enabled = shell::commandenabled(app_.shell, c.window, c.control);
+        if (QMenu* menu = menubar->findChild<QMenu*>(name))
+            menu->menuAction()->setEnabled(enabled);
+        else if (QAction* action = menubar->findChild<QAction*>(name))
+            action->setEnabled(enabled);
+    }
 }
 
 void chart_Form::applychecks()
@@ -169,7 +177,8 @@ std::vector<std::string_view> chart_Form::routedmenucontrols()
 
 void chart_Form::menuclick(const std::string& control, int index)
 {
-    if (shell::chartmenuitemwithoutfunction(control))
+    // A key reaches a command whose menu is off as well: a copy that does not own the data writes nothing.
+    if (shell::chartmenuitemwithoutfunction(control) || !shell::commandenabled(app_.shell, "chart_Form", control))
         return;
     if (const MenuRoute* route = menuroute(control))
         route->click(*this, index);

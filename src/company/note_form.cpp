@@ -18,6 +18,7 @@
 #include "platform/qt/help.h"
 #include "platform/qt/window_registry.h"
 #include "platform/text.h"
+#include "shell/busy_runs.h"
 #include "store/lookups.h"
 #include "store/text_helpers.h"
 
@@ -149,7 +150,13 @@ void note_Form::noteinfostart(std::initializer_list<int> kinds)
     std::string failure;
     {
         const lists::BusyCursor waiting;
+        // The pages are written into the program folder: the end of the program waits for the one under way and
+        // fetches no further one.
+        bool stop_asked = false;
+        const shell::BusyRuns::Run busy = app_.shell.busy_runs.begin([&stop_asked] { stop_asked = true; });
         for (int kind : kinds) {
+            if (stop_asked)
+                break;
             const company::CompanyPageResult result = company::noteinfoget(app_.db, stock, kind, job);
             if (!result.ok) {
                 failure = std::string(company::kNoteViews.at(static_cast<std::size_t>(kind)).name)

@@ -162,6 +162,20 @@ std::string defaulttext(const RegistryAccess& access, const Field& f)
     return {};
 }
 
+// The longest value (UTF-8 bytes) a registry setting holds: a path of the longest the system allows.
+constexpr std::size_t kLongestRegistryValue = 4096;
+// The characters of a damaged value that its message shows.
+constexpr std::size_t kShownValueChars = 40;
+
+// "[section] name=value" for the message, the value cut to its first characters.
+std::string namedvalue(const std::string& section, std::string_view name, std::string_view value)
+{
+    std::string line = "[" + section + "] " + std::string(name) + "=";
+    if (platform::char_offset(value, kShownValueChars) < value.size())
+        return line + platform::left_chars(value, kShownValueChars) + "…";
+    return line + std::string(value);
+}
+
 class Store {
 public:
     Store(const RegistryAccess& access, const std::optional<std::string>& user)
@@ -169,12 +183,17 @@ public:
         , user_(user)
     {
     }
-    std::optional<std::string> get(const std::string& section, std::string_view name) const
+    // A value longer than any setting holds is damage: it takes its default and is named, by its start only.
+    std::optional<std::string> get(const std::string& section, std::string_view name)
     {
         static const std::string absent = "\x01";
         std::string v = access_.store.get(kRegistryApp, section, name, absent);
         if (v == absent)
             return std::nullopt;
+        if (v.size() > kLongestRegistryValue) {
+            replaced_.push_back(namedvalue(section, name, v));
+            return std::nullopt;
+        }
         return v;
     }
     void set(const std::string& section, std::string_view name, std::string_view value)
@@ -196,7 +215,7 @@ public:
         std::optional<T> value = convert(*text);
         if (value)
             return *value;
-        replaced_.push_back("[" + section + "] " + std::string(name) + "=" + *text);
+        replaced_.push_back(namedvalue(section, name, *text));
         return fallback;
     }
     // Tells the user, in one message, which values took their defaults; a value already named in this

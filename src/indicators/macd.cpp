@@ -71,20 +71,26 @@ constexpr int kWidestLanes = 8 * kGroups; // the widest form's
 using V4 = double __attribute__((vector_size(32)));
 using V8 = double __attribute__((vector_size(64)));
 
-// a × b + c rounded once, four or eight lanes at a time, for the kernels compiled for machines that have it.
-__attribute__((target("avx2,fma"))) inline V4 fused(V4 a, V4 b, V4 c)
+// a × b + c rounded once, four or eight lanes at a time, for the kernels compiled for machines that have it. The
+// values go by reference: a four- or eight-wide value passed by value between code compiled with and without AVX
+// would change the calling convention, which clang refuses.
+__attribute__((target("avx2,fma"))) inline void fused(const V4& a, const V4& b, const V4& c, V4& out)
 {
-    return (V4)_mm256_fmadd_pd((__m256d)a, (__m256d)b, (__m256d)c);
+    out = (V4)_mm256_fmadd_pd((__m256d)a, (__m256d)b, (__m256d)c);
 }
-__attribute__((target("avx512f"))) inline V8 fused(V8 a, V8 b, V8 c)
+__attribute__((target("avx512f"))) inline void fused(const V8& a, const V8& b, const V8& c, V8& out)
 {
-    return (V8)_mm512_fmadd_pd((__m512d)a, (__m512d)b, (__m512d)c);
+    out = (V8)_mm512_fmadd_pd((__m512d)a, (__m512d)b, (__m512d)c);
 }
 
-// fused for to_double_raw_exact; every helper on the way from a kernel to it is inlined, so that no four- or eight-wide
-// value crosses a call between code compiled with and without AVX.
+// fused for to_double_raw_exact; every helper on the way from a kernel to it is inlined.
 struct Fuse {
-    template <class T> [[gnu::always_inline]] T operator()(T a, T b, T c) const { return fused(a, b, c); }
+    template <class T> [[gnu::always_inline]] T operator()(T a, T b, T c) const
+    {
+        T out;
+        fused(a, b, c, out);
+        return out;
+    }
 };
 
 // A raw value as a double, by the division or, with Fused, by fused multiply-adds.

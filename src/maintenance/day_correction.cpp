@@ -7,6 +7,7 @@
 
 #include "platform/currency.h"
 #include "platform/date.h"
+#include "platform/failure_text.h"
 #include "platform/files.h"
 #include "platform/recordfile.h"
 #include "store/layouts.h"
@@ -217,7 +218,7 @@ bool correctday(const FieldContext& ctx, FieldTexts& f, FieldState& state, Previ
         return writecorrection(ctx, f, state, previous, keywords);
     } catch (const std::runtime_error& e) {
         // A file that cannot be read or written: the message names it, and the fields keep their texts.
-        tell(ctx, e.what());
+        tell(ctx, platform::failuretext(e));
         return false;
     }
 }
@@ -239,7 +240,7 @@ bool cleardaysupto(const FieldContext& ctx, FieldTexts& f, FieldState& state)
     try {
         return clearupto(ctx, f, state);
     } catch (const std::runtime_error& e) {
-        tell(ctx, e.what());
+        tell(ctx, platform::failuretext(e));
         return false;
     }
 }

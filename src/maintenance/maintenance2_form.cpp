@@ -48,6 +48,7 @@
 #include "maintenance/split_pages.h"
 #include "maintenance/stock_info.h"
 #include "platform/date.h"
+#include "platform/failure_text.h"
 #include "platform/qt/window_registry.h"
 #include "store/file_support.h"
 #include "store/intraday_files.h"
@@ -632,7 +633,7 @@ void maintenance2_Form::transcmd_Click()
     } catch (const maintenance::BuildRefused& e) {
         said = e.what();
     } catch (const std::exception& e) {
-        said = std::string("変換を中止しました。\r\n") + e.what();
+        said = std::string("変換を中止しました。\r\n") + platform::failuretext(e);
         icon = platform::Icon::Critical;
     }
     setWindowTitle(qtext(kSystemMaintenanceCaption));
@@ -800,7 +801,7 @@ bool maintenance2_Form::runtool(
             said = e.what();
         } catch (const std::exception& e) {
             // The run's top-level trap: every file went back with its transaction.
-            said = std::string(task) + "を中止しました。ファイルは変更していません。\r\n" + e.what();
+            said = std::string(task) + "を中止しました。ファイルは変更していません。\r\n" + platform::failuretext(e);
             icon = platform::Icon::Critical;
         }
     }
@@ -825,7 +826,7 @@ void maintenance2_Form::Command39_Click()
         try {
             report = maintenance::marginhistoryrun(job, run);
         } catch (const std::exception& e) {
-            failure = std::string("全信用残データ再取得を中止しました。\r\n") + e.what();
+            failure = std::string("全信用残データ再取得を中止しました。\r\n") + platform::failuretext(e);
         }
     }
     Label7->setText(qtext("銘柄コード："));
@@ -991,7 +992,7 @@ void maintenance2_Form::runwebtool(std::string_view task, std::string_view file,
             said = e.what();
         } catch (const std::exception& e) {
             // The run's top-level trap: the lists are written whole, so none is half-written.
-            said = std::string(task) + "を中止しました。\r\n" + e.what();
+            said = std::string(task) + "を中止しました。\r\n" + platform::failuretext(e);
             icon = platform::Icon::Critical;
         }
     }
@@ -1108,7 +1109,7 @@ void maintenance2_Form::Command37_Click()
             if (!company::unitlistfromtable(app_.db, system_dir))
                 said = company::kUnitTableEmptyText;
         } catch (const std::exception& e) {
-            said = e.what();
+            said = platform::failuretext(e);
         }
     } else {
         maintenance::ToolRunner run = toolrun(Panel::Tools2, "売買単位");

@@ -7,6 +7,7 @@
 #include "maintenance/margin_week.h"
 #include "platform/currency.h"
 #include "platform/date.h"
+#include "platform/failure_text.h"
 #include "platform/file_error.h"
 #include "platform/files.h"
 #include "platform/recordfile.h"
@@ -139,7 +140,7 @@ MarginUpdateOutcome applymarginupdate(store::Database& db, const store::StoreOpt
             margins.write(static_cast<std::uint64_t>(e.record), record);
         }
     } catch (const std::exception& e) {
-        marginupdatefailure(prompter, std::string(kMarginUpdateMissingText) + "\r\n" + e.what());
+        marginupdatefailure(prompter, std::string(kMarginUpdateMissingText) + "\r\n" + platform::failuretext(e));
         return outcome;
     }
     outcome.end = MarginUpdateEnd::Updated;

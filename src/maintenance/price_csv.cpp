@@ -15,6 +15,7 @@
 #include "formula/series_evaluator.h"
 #include "maintenance/day_correction.h"
 #include "platform/date.h"
+#include "platform/failure_text.h"
 #include "platform/files.h"
 #include "platform/recordfile.h"
 #include "platform/text.h"
@@ -627,7 +628,7 @@ bool exportpricecsv(const PriceCsvJob& job, update::RunDisplay& display, std::st
         tellcsv(job.prompter, "株価ＣＳＶ出力を中止しました。\n" + progresstext(done, last));
         return false;
     } catch (const std::exception& e) {
-        tellcsv(job.prompter, std::string(e.what()) + "\n" + progresstext(done, last));
+        tellcsv(job.prompter, platform::failuretext(e) + "\n" + progresstext(done, last));
         return false;
     }
     return true;
@@ -688,7 +689,7 @@ bool importpricecsv(const PriceImportContext& c, update::RunDisplay& display, st
         importreport(c, missing, left, {});
         return whole;
     } catch (const std::exception& e) {
-        importreport(c, missing, left, e.what());
+        importreport(c, missing, left, platform::failuretext(e));
         return false;
     }
 }
@@ -710,7 +711,7 @@ bool reservegesture(const PriceImportContext& c, int button, int shift)
         pricefilereserve(c);
         return true;
     } catch (const std::exception& e) {
-        tellcsv(c.prompter, e.what());
+        tellcsv(c.prompter, platform::failuretext(e));
         return false;
     }
 }

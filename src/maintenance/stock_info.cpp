@@ -6,6 +6,7 @@
 
 #include "maintenance/tool_run.h"
 #include "platform/date.h"
+#include "platform/failure_text.h"
 #include "platform/file_transaction.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -186,7 +187,7 @@ bool runcorrection(platform::Prompter& prompter, std::string_view task, const st
         said = e.what();
     } catch (const std::exception& e) {
         // Every file went back with its transaction.
-        said = std::string(task) + "を中止しました。ファイルは変更していません。\r\n" + e.what();
+        said = std::string(task) + "を中止しました。ファイルは変更していません。\r\n" + platform::failuretext(e);
         icon = platform::Icon::Critical;
     }
     prompter.message(said, taskcaption(task), { platform::Buttons::Ok, icon });

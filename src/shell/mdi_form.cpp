@@ -1,5 +1,6 @@
 // The main window: frame, menus and status bar, the start-up's window side, and the shut-down on closing.
 #include "shell/mdi_form.h"
+#include "shell/writing_commands.h"
 
 #include <QAction>
 #include <QApplication>
@@ -318,14 +319,12 @@ void MDIForm1::setbusy(bool busy)
 
 void MDIForm1::applymenuswitches()
 {
-    const shell::ShellState& s = app_.shell;
-    for (const char* name : { "kabuka_updateselect", "vemo_maintenance", "vemo_marketanalysisselect" })
-        setmenuenabled(this, name, s.data_menus_enabled);
-    for (const char* name : { "kabuka_check", "vemo_iniselect", "vemo_transselect" })
-        setmenuenabled(this, name, s.user_menus_enabled);
     QWidget* chart = registered("chart_Form", false);
-    for (const char* name : { "mnu_filemake", "mnu_filerevision" })
-        setmenuenabled(chart, name, s.user_menus_enabled);
+    for (const shell::WritingCommand& c : shell::kWritingCommands) {
+        const std::string name(c.control);
+        setmenuenabled(c.window == "chart_Form" ? chart : this, name.c_str(),
+            shell::commandenabled(app_.shell, c.window, c.control));
+    }
 }
 
 void MDIForm1::showstatusbar(bool shown) { statusBar()->setVisible(shown); }

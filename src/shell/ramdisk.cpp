@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "config/folders.h"
+#include "platform/failure_text.h"
 #include "platform/files.h"
 
 namespace shell {
@@ -193,7 +194,7 @@ void ramdiskrestore(DataFolders folders, const std::string& old_ramdisk_dir, con
             }
         } catch (const std::exception& e) {
             if (failure.empty())
-                failure = e.what();
+                failure = platform::failuretext(e);
             left.push_back(file.name);
         }
     }
@@ -246,7 +247,7 @@ void ramdiskrealtimecopy(const std::string& daily_random_dir, const std::string&
                 try {
                     copywhole(d, p);
                 } catch (const std::exception& e) {
-                    throw CopyBackFailed(e.what(), { name });
+                    throw CopyBackFailed(platform::failuretext(e), { name });
                 }
             }
         }

@@ -80,7 +80,7 @@ void copywhole(const std::filesystem::path& source, const std::filesystem::path&
 {
     auto bytes = platform::read_file_bytes(source);
     if (!bytes)
-        throw std::runtime_error("cannot read " + source.string());
+        throw std::runtime_error("ファイルを読み込めません：" + source.string());
     platform::write_file_atomically(target, *bytes);
 }
 

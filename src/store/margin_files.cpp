@@ -177,7 +177,7 @@ int makemarginslot(Database& db, const StoreOptions& options, double date, int f
         return fallback;
     const int next = newest + 1;
     if (next > kMaxInt16)
-        throw std::overflow_error("the margin files hold no further file");
+        throw std::overflow_error("信用残ファイルの番号が上限に達したため、これ以上のファイルを追加できません。");
 
     // Only the newest-margin-file field of the master's header changes, on disk and in memory; the other
     // fields in memory (a day added in this run) stay as they are. The master is opened before the new file
@@ -185,7 +185,7 @@ int makemarginslot(Database& db, const StoreOptions& options, double date, int f
     // opened leaves no new file behind.
     const std::filesystem::path master_path = options.system_dir / "vemo.sys";
     if (!platform::isfile(master_path))
-        throw std::runtime_error("cannot write " + master_path.string() + ": no such file");
+        throw std::runtime_error("ファイルに書き込めません：" + master_path.string() + "（ファイルがありません）");
     RecordFile master(master_path, kSysRecordLength, RecordFile::Mode::ReadWrite);
     platform::Record first = master.read(1);
     first.set_i16(18, static_cast<std::int16_t>(next));

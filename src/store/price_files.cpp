@@ -59,7 +59,7 @@ void daytofileslot(const Database& db, int day, int& file, int& slot)
 {
     long n = static_cast<long>(db.sys_header.first_price_file - 1) * kDaysPerFile + day;
     if (n > kMaxInt16 || n < -kMaxInt16 - 1)
-        throw std::overflow_error("day " + std::to_string(day) + " lies past the price files' numbering");
+        throw std::overflow_error("株価ファイルの番号の範囲を超える日付番号です（" + std::to_string(day) + "日目）。");
     int ni = static_cast<int>(n);
     // ⌊(n − 1) / 100⌋ for n ≤ 0 as well.
     int q = ni - 1 >= 0 ? (ni - 1) / kDaysPerFile : -((kDaysPerFile - ni) / kDaysPerFile);
@@ -89,7 +89,7 @@ void addtradingday(Database& db, const StoreOptions& options, const platform::Cl
     long days = static_cast<long>(file - h.first_price_file) * kDaysPerFile + slot;
     long n = static_cast<long>(h.first_price_file - 1) * kDaysPerFile + days;
     if (file > kMaxInt16 || days > kMaxInt16 || n > kMaxInt16)
-        throw std::overflow_error("the price files hold no further day");
+        throw std::overflow_error("株価ファイルの番号が上限に達したため、これ以上の日付を追加できません。");
 
     const std::filesystem::path path = options.random_dir / pricefilename(file);
     if (slot == 1 && file != h.last_price_file && !platform::isfile(path)) {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <vector>
@@ -12,6 +14,7 @@
 #include <unistd.h>
 
 #include "platform/date.h"
+#include "platform/file_transaction.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "store/price_files.h"
@@ -72,8 +75,6 @@ std::optional<Row> datarow(const std::string& line)
             return std::nullopt;
     return r;
 }
-
-void append(const fs::path& path, const std::string& line) { platform::append_text_lines(path, { line }); }
 
 bool istraded(std::string_view volume) { return !isnotrade(volume); }
 
@@ -157,7 +158,13 @@ void replacerows(const fs::path& path, const std::string& date, const std::strin
         fs::remove(temporary, ignored);
         throw std::runtime_error("ＣＳＶ株価データを書き込めません：" + path.string());
     }
-    fs::rename(temporary, path);
+    std::error_code failed;
+    fs::rename(temporary, path, failed);
+    if (failed) {
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        throw fs::filesystem_error("cannot rename", temporary, path, failed);
+    }
 }
 
 class CsvUpdate {
@@ -165,12 +172,43 @@ public:
     explicit CsvUpdate(UpdateRun& run)
         : run_(run)
         , c_(run.context())
+        , tx_(run.transaction() ? *run.transaction() : own_.emplace(c_.options.system_dir))
     {
     }
     void run();
 
 private:
-    std::optional<CsvLine> stock(const std::string& line);
+    // Every change goes through the day's transaction: a file appended to has its old length journalled first, a
+    // file replaced whole or removed its old content. Each costs nothing once the file is journalled so.
+    void append(const fs::path& path, const std::string& line)
+    {
+        tx_.keeplength(path);
+        platform::append_text_lines(path, { line });
+    }
+    void replacing(const fs::path& path) { tx_.keepforwrite({ path }); }
+    void writelines(const fs::path& path, const std::vector<std::string>& lines)
+    {
+        replacing(path);
+        platform::write_text_lines(path, lines);
+    }
+    void writebytes(const fs::path& path, std::string_view bytes)
+    {
+        replacing(path);
+        platform::write_file_atomically(path, bytes);
+    }
+    // Journals the files of a pass in one write: the old length of each (a new file as new), and the old content of
+    // each that `whole` says the pass replaces (named once in the pass, so nothing appends to it before).
+    struct PassFile {
+        fs::path path;
+        double day = 0;
+        bool traded = false;
+    };
+    void keepahead(const std::vector<PassFile>& files, bool (*whole)(const PassFile&));
+    // The per-stock files of the update file's stock lines in `folder`, with the day and whether it was traded.
+    std::vector<PassFile> passfiles(const fs::path& folder) const;
+    // The weekly pass merges a traded day into the file's last week, which replaces the file.
+    static bool mergesweek(const PassFile& week);
+    std::optional<CsvLine> stock(const std::string& line) const;
     void check();
     bool daily(const CsvLine& s, double day);
     bool dailyrewrite(const CsvLine& s, double day);
@@ -181,6 +219,8 @@ private:
 
     UpdateRun& run_;
     UpdateContext& c_;
+    std::optional<platform::FileTransaction> own_; // when no driver runs the step
+    platform::FileTransaction& tx_;
     std::vector<std::string> lines_;
     std::uintmax_t length_ = 1;
     std::uintmax_t read_ = 0;
@@ -196,7 +236,7 @@ int CsvUpdate::percent(const std::string& line)
     return static_cast<int>(std::min<std::uintmax_t>(read_ * 100 / length_, 100));
 }
 
-std::optional<CsvLine> CsvUpdate::stock(const std::string& line)
+std::optional<CsvLine> CsvUpdate::stock(const std::string& line) const
 {
     CsvLine s;
     s.f = store::splitfields(line, ",");
@@ -264,7 +304,7 @@ bool CsvUpdate::daily(const CsvLine& s, double day)
         return true;
     }
     if (!platform::isfile(path)) {
-        platform::write_text_lines(path, { s.header(), std::string(kCsvHeading) });
+        writelines(path, { s.header(), std::string(kCsvHeading) });
         return true;
     }
     // An untraded day repeats the last row's prices; a header or damaged last line has none to give.
@@ -294,6 +334,7 @@ bool CsvUpdate::dailyrewrite(const CsvLine& s, double day)
         row = platform::formatdate(day) + "," + before->f[1] + "," + before->f[2] + "," + before->f[3] + ","
             + before->f[4] + ",0";
     }
+    replacing(path);
     putrow(path, *lines, day, day, row);
     return true;
 }
@@ -351,6 +392,7 @@ bool CsvUpdate::weeklyrewrite(const CsvLine& s, double day)
     std::string row = w[0];
     for (std::size_t k = 1; k < w.size(); ++k)
         row += "," + w[k];
+    replacing(week);
     putrow(week, *weeks, opening.date, rows[end - 1].second.date, row);
     return true;
 }
@@ -364,9 +406,8 @@ bool CsvUpdate::weekly(const CsvLine& s, double date, bool placed)
     bool newlisting = false;
     if (!platform::isfile(week)) {
         if (platform::isfile(day))
-            platform::write_file_atomically(
-                c_.paths.systemsave_dir / (s.code + ".csv"), platform::read_file_bytes(day).value_or(""));
-        platform::write_text_lines(week, { s.header(), std::string(kCsvHeading) });
+            writebytes(c_.paths.systemsave_dir / (s.code + ".csv"), platform::read_file_bytes(day).value_or(""));
+        writelines(week, { s.header(), std::string(kCsvHeading) });
         newlisting = true;
         if (listed_codes_.insert(s.code).second)
             listed_.push_back(s.header());
@@ -376,8 +417,8 @@ bool CsvUpdate::weekly(const CsvLine& s, double date, bool placed)
         if (s.traded()) {
             append(week, s.row(date_text));
         } else {
-            fs::remove(day);
-            fs::remove(week);
+            tx_.remove(day);
+            tx_.remove(week);
             newlisting = false;
         }
     } else {
@@ -399,11 +440,12 @@ bool CsvUpdate::weekly(const CsvLine& s, double date, bool placed)
             const std::string merged = platform::formatdate(row->date) + "," + row->f[1] + ","
                 + (high > row->v[2] ? s.f[4] : row->f[2]) + "," + (low < row->v[3] ? s.f[5] : row->f[3]) + "," + s.f[6]
                 + "," + (row->v[5] + volume).to_string();
+            replacing(week);
             replacerows(week, row->f[0], merged);
         }
     }
     if (newlisting)
-        platform::write_file_atomically(day, platform::read_file_bytes(week).value_or(""));
+        writebytes(day, platform::read_file_bytes(week).value_or(""));
     return true;
 }
 
@@ -422,6 +464,8 @@ void CsvUpdate::run()
     fs::create_directories(c_.paths.csvday_dir);
     fs::create_directories(c_.paths.csvweek_dir);
     fs::create_directories(c_.paths.systemsave_dir);
+
+    keepahead(passfiles(c_.paths.csvday_dir), [](const PassFile&) { return false; });
 
     // Lines that fail in the daily pass are left alone by the weekly pass, so each writes all or nothing.
     std::vector<bool> skip(lines_.size(), false);
@@ -451,6 +495,7 @@ void CsvUpdate::run()
     }
     run_.line("", 100);
 
+    keepahead(passfiles(c_.paths.csvweek_dir), &CsvUpdate::mergesweek);
     run_.caption(kWeeklyCaption);
     read_ = 0;
     double day = 0;
@@ -477,16 +522,62 @@ void CsvUpdate::run()
         for (const std::string& entry : listed_)
             text += "\r" + entry;
         text += "\r\n";
-        platform::write_file_atomically(
-            c_.paths.csvday_dir / newlistinglogname(log_date), platform::utf8_to_cp932(text));
+        writebytes(c_.paths.csvday_dir / newlistinglogname(log_date), platform::utf8_to_cp932(text));
     }
     if (!failed_.empty()) {
         for (const std::string& l : failed_)
-            run_.skippedline(l);
+            run_.csvunwrittenline(l);
         c_.prompter.message("ＣＳＶ株価データに書き込めなかった行があります（" + std::to_string(failed_.size())
                 + "行）：" + listedlines(failed_),
             "ポルカナ", { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
     }
+    if (own_)
+        own_->commit();
+}
+
+std::vector<CsvUpdate::PassFile> CsvUpdate::passfiles(const fs::path& folder) const
+{
+    std::vector<PassFile> files;
+    double day = 0;
+    for (const std::string& line : lines_) {
+        if (isdateline(line)) {
+            day = *datelinedate(line);
+            continue;
+        }
+        if (line.empty())
+            continue;
+        if (const std::optional<CsvLine> s = stock(line))
+            files.push_back({ folder / (s->code + ".csv"), day, s->traded() });
+    }
+    return files;
+}
+
+bool CsvUpdate::mergesweek(const PassFile& week)
+{
+    if (!week.traded)
+        return false;
+    const std::optional<std::string> last = lastline(week.path);
+    const std::optional<Row> row = last ? datarow(*last) : std::nullopt;
+    return row && row->date < week.day && !opensweek(week.day, row->date);
+}
+
+void CsvUpdate::keepahead(const std::vector<PassFile>& files, bool (*whole)(const PassFile&))
+{
+    std::map<fs::path, std::vector<const PassFile*>> named;
+    for (const PassFile& f : files)
+        named[f.path].push_back(&f);
+    std::vector<platform::FileTransaction::FileRanges> lengths;
+    std::vector<fs::path> replaced;
+    for (const auto& [file, uses] : named) {
+        std::error_code missing;
+        const std::uintmax_t size = fs::file_size(file, missing);
+        if (!missing && uses.size() == 1 && whole(*uses.front()))
+            replaced.push_back(file);
+        else
+            lengths.push_back({ file, { { missing ? 0 : size, 1 } } });
+    }
+    tx_.keepforwrite(replaced);
+    tx_.keepranges(lengths);
 }
 
 } // namespace

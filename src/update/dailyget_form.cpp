@@ -22,6 +22,7 @@
 #include "platform/qt/file_dialog.h"
 #include "platform/qt/help.h"
 #include "platform/qt/window_registry.h"
+#include "shell/busy_runs.h"
 #include "store/intraday_files.h"
 #include "store/price_files.h"
 #include "store/series.h"
@@ -244,7 +245,12 @@ void dailyget_Form::Timer1_Timer()
             ProgressBar1->setValue(static_cast<int>(percent));
         } };
     setEnabled(false);
-    const update::TickResult result = update::pollingtick(state_, services);
+    update::TickResult result;
+    {
+        // The tick writes the intraday files: the end of the program waits for it, and the window closes after it.
+        const shell::BusyRuns::Run busy = app_.shell.busy_runs.begin([this] { close_pending_ = true; });
+        result = update::pollingtick(state_, services);
+    }
     setEnabled(true);
     ticking_ = false;
     if (result.redraw)

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/date.h"
+#include "platform/failure_text.h"
 #include "platform/files.h"
 #include "store/split_list.h"
 #include "store/text_helpers.h"
@@ -61,6 +62,10 @@ DownloadRunResult kabugetrun(DownloadState& state, const DownloadRunServices& s)
         const double stored_before = neweststoredday(s);
         showupdate(s, kInternetMode);
         s.window.update_mode = kInteractiveMode;
+        if (s.stop_asked()) {
+            result.end = YahooRunEnd::Stopped;
+            return result;
+        }
         state.quotelinecount = 0;
         step = "取得日の調査";
         const double stored_after = neweststoredday(s);
@@ -88,6 +93,11 @@ DownloadRunResult kabugetrun(DownloadState& state, const DownloadRunServices& s)
             store::loadsplitlist(s.db, s.options.system_dir);
             store::savesplitlist(s.db, s.options.system_dir);
             result.refreshed = true;
+        }
+        if (s.stop_asked()) {
+            s.progress_shown(false);
+            result.end = YahooRunEnd::Stopped;
+            return result;
         }
         step = "作業ファイルの削除";
         kabugetcleanup(s.program_dir);
@@ -120,7 +130,8 @@ DownloadRunResult kabugetrun(DownloadState& state, const DownloadRunServices& s)
         // Files, folders and the update window's failures: the run ends here with its controls back.
         s.window.update_mode = kInteractiveMode;
         s.progress_shown(false);
-        s.prompter.message(std::string(step) + "に失敗したため、株価の取得を中止しました。\r\n" + e.what(),
+        s.prompter.message(
+            std::string(step) + "に失敗したため、株価の取得を中止しました。\r\n" + platform::failuretext(e),
             kDownloadCaption, { platform::Buttons::Ok, platform::Icon::Critical });
         result.end = YahooRunEnd::Failed;
     }

@@ -58,12 +58,15 @@ struct DownloadRunServices {
     StatusLine status; // Label3
     std::function<void(bool)> progress_shown; // ProgressBar1 shown or hidden
     std::function<void()> yield; // lets the window's events run during the access check
+    // True once the end of the program asked the run to stop: it ends after the step under way.
+    std::function<bool()> stop_asked = [] { return false; };
 };
 
 enum class YahooRunEnd {
     Done, // the day file was made (the warning may have been shown)
     NoDay, // no index day and no stored day: nothing was done after the update
     Failed, // a step failed: said in one message
+    Stopped, // the end of the program asked it to stop: it ended after the internet update or before the day file
 };
 
 struct DownloadRunResult {

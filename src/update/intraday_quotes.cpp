@@ -465,7 +465,7 @@ std::optional<QuoteValue> quoteshtmlparse(
     }
     if (!quote)
         quote = blockquote(lines);
-    return writepagequote(state, state.get_pos, *quote, system_dir, clock);
+    return writepagequote(state, state.get_pos, quote, system_dir, clock);
 }
 
 std::optional<QuoteValue> quoteshtmlparse2(
@@ -486,7 +486,7 @@ std::optional<QuoteValue> quoteshtmlparse2(
         break;
     }
     state.search_line = found != 0 && found < static_cast<int>(lines.size()) ? found : 1;
-    return writepagequote(state, j, *quote, system_dir, clock);
+    return writepagequote(state, j, quote, system_dir, clock);
 }
 
 } // namespace update

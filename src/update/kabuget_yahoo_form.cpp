@@ -17,6 +17,7 @@
 #include "platform/qt/help.h"
 #include "platform/qt/virtual_keys.h"
 #include "platform/qt/window_registry.h"
+#include "shell/busy_runs.h"
 #include "store/usdate.h"
 
 namespace {
@@ -107,6 +108,10 @@ void kabuget_yahoo_Form::run_cmd_Click()
     if (running_)
         return;
     running_ = true;
+    stop_asked_ = false;
+    // The end of the program waits for the run: it stops after the step under way, and the update window it shows
+    // is asked to stop as well.
+    const shell::BusyRuns::Run busy = app_.shell.busy_runs.begin([this] { stop_asked_ = true; });
     run_cmd->setEnabled(false);
     meigaracodelbl->clear();
     setWindowTitle(qtext(update::kDownloadRunningCaption));
@@ -118,7 +123,8 @@ void kabuget_yahoo_Form::run_cmd_Click()
             Label3->setText(qtext(text));
             QCoreApplication::processEvents();
         },
-        [this](bool shown) { ProgressBar1->setVisible(shown); }, [] { QCoreApplication::processEvents(); } };
+        [this](bool shown) { ProgressBar1->setVisible(shown); }, [] { QCoreApplication::processEvents(); },
+        [this] { return stop_asked_; } };
     const update::DownloadRunResult result = update::kabugetrun(state_, services);
     setWindowTitle(qtext(update::kDownloadCaption));
     if (result.end == update::YahooRunEnd::Done) {

@@ -69,6 +69,7 @@ private:
     update::ReserveClock clock_;
     bool loaded_ = false;
     bool running_ = false;
+    bool stop_asked_ = false; // the end of the program asked the run under way to stop
     bool unloaded_ = false;
     // The window active when this one opened.
     QPointer<QWidget> opener_;

@@ -204,28 +204,44 @@ std::string listedlines(const std::vector<std::string>& items)
     return text;
 }
 
-void sayskippedlines(platform::Prompter& prompter, const std::vector<FileReport>& files)
+namespace {
+
+// The lines of each file that `lines` names (each once), under the file's name; "" when there are none.
+std::string filelines(
+    const std::vector<FileReport>& files, std::vector<std::string> FileReport::*lines, std::size_t& total)
 {
     std::string text;
-    std::size_t total = 0;
     for (const FileReport& f : files) {
-        std::vector<std::string> lines;
-        for (const std::string& l : f.skipped_lines)
-            if (std::find(lines.begin(), lines.end(), l) == lines.end())
-                lines.push_back(l);
-        if (lines.empty())
+        std::vector<std::string> unique;
+        for (const std::string& l : f.*lines)
+            if (std::find(unique.begin(), unique.end(), l) == unique.end())
+                unique.push_back(l);
+        if (unique.empty())
             continue;
-        total += lines.size();
-        text += "\r\n\r\n株価更新用ファイル：" + f.path.string() + "（" + std::to_string(lines.size()) + "行）"
-            + listedlines(lines);
+        total += unique.size();
+        text += "\r\n\r\n株価更新用ファイル：" + f.path.string() + "（" + std::to_string(unique.size()) + "行）"
+            + listedlines(unique);
     }
-    if (total == 0)
+    return text;
+}
+
+} // namespace
+
+void sayskippedlines(platform::Prompter& prompter, const std::vector<FileReport>& files)
+{
+    std::size_t skipped = 0, unwritten = 0;
+    const std::string database = filelines(files, &FileReport::skipped_lines, skipped);
+    const std::string csv = filelines(files, &FileReport::csv_unwritten_lines, unwritten);
+    std::string text;
+    if (skipped != 0)
+        text = "株価更新で読み飛ばした行があります（" + std::to_string(skipped)
+            + "行）。\r\n項目が８つ未満の行、銘柄コードが８文字を超える行は更新していません。" + database;
+    if (unwritten != 0)
+        text += std::string(text.empty() ? "" : "\r\n\r\n") + "ＣＳＶ株価データに書き込めなかった行があります（"
+            + std::to_string(unwritten) + "行）。" + csv;
+    if (text.empty())
         return;
-    prompter.message("株価更新で読み飛ばした行があります（" + std::to_string(total)
-            + "行）。\r\n項目が８つ未満の行、銘柄コードが８文字を超える行、ＣＳＶ株価データに書き込めなかった行は"
-              "更新していません。"
-            + text,
-        "ポルカナ", { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
+    prompter.message(text, "ポルカナ", { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
 }
 
 } // namespace update

@@ -208,16 +208,15 @@ FileReport UpdateRun::updatefromfile(const fs::path& path)
     progress_.code.clear();
     progress_.percent = 0;
     skipped_.clear();
+    csv_unwritten_.clear();
     try {
         readdateline();
         r.date = file_.date;
         progress_.update_day = "株価更新日付：" + platform::formatdate(file_.date);
         progress_.bar_shown = true;
         show();
-        if (context_.choices.csv)
-            runstep(ErrorStep::Csv, steps_.csvupdate);
-        if (context_.choices.database)
-            databasesteps(r);
+        if (context_.choices.csv || context_.choices.database)
+            daysteps(r);
         step_ = ErrorStep::IndexPrices;
         for (std::string_view code : kIndexCodes)
             steps_.indexcsvupdate(*this, code);
@@ -240,6 +239,7 @@ FileReport UpdateRun::updatefromfile(const fs::path& path)
     }
     r.step = step_;
     r.skipped_lines = skipped_;
+    r.csv_unwritten_lines = csv_unwritten_;
     report_.files.push_back(r);
     return r;
 }
@@ -261,7 +261,7 @@ void UpdateRun::warnonce(const std::string& text)
     context_.prompter.message(text, "ポルカナ", { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
 }
 
-void UpdateRun::databasesteps(FileReport& r)
+void UpdateRun::daysteps(FileReport& r)
 {
     // The run's store as it was, put back with the files when the database work of the file does not stand.
     struct Undo {
@@ -282,6 +282,18 @@ void UpdateRun::databasesteps(FileReport& r)
         }
     } undo { context_, context_.db, context_.state, context_.last_data_date };
     transaction_ = std::make_unique<platform::FileTransaction>(context_.options.system_dir);
+    // The per-stock CSV files stand or fall with the day: a day the database does not keep leaves no row of it there.
+    if (context_.choices.csv)
+        runstep(ErrorStep::Csv, steps_.csvupdate);
+    if (context_.choices.database)
+        databasesteps(r);
+    transaction_->commit();
+    transaction_.reset();
+    undo.done = true;
+}
+
+void UpdateRun::databasesteps(FileReport& r)
+{
     // The stored days decide, not a series loaded up to today: a day stored after the index's last bar, or a
     // master without the index, must not send a stored day to the append.
     if (store::neweststoreddate(context_.options) < file_.date) {
@@ -298,9 +310,6 @@ void UpdateRun::databasesteps(FileReport& r)
         r.route = Route::Rewrite;
         runstep(ErrorStep::Rewrite, steps_.randomrewrite);
     }
-    transaction_->commit();
-    transaction_.reset();
-    undo.done = true;
 }
 
 void UpdateRun::failed(FileReport& r, const std::exception& e)

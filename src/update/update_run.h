@@ -183,6 +183,7 @@ struct FileReport {
     std::string error; // what failed, in Japanese
     bool saved = false; // the K files were saved
     std::vector<std::string> skipped_lines; // stock lines passed over as malformed, as the file writes them
+    std::vector<std::string> csv_unwritten_lines; // stock lines the CSV step could not write
 };
 
 struct RunReport {
@@ -215,9 +216,9 @@ public:
 
     // For the steps.
     UpdateContext& context() { return context_; }
-    // The transaction of the file's database work, while the driver runs it (nullptr otherwise: a step called on
-    // its own writes through a transaction of its own). The day's step and the follow-ups it brings (the
-    // delisted check, the trade-file reload, the ranking and its history) write through it, its journal in
+    // The transaction of the file's day, while the driver runs it (nullptr otherwise: a step called on its own
+    // writes through a transaction of its own). The per-stock CSV step, the day's step and the follow-ups it brings
+    // (the delisted check, the trade-file reload, the ranking and its history) write through it, its journal in
     // system_dir. The driver commits it once the last of them stood; a failure or a stop rolls every file back,
     // and the run's store with them, so a repeated run finds the day still to do and does all of it.
     platform::FileTransaction* transaction() { return transaction_.get(); }
@@ -226,6 +227,8 @@ public:
     const UpdateFile& file() const { return file_; }
     // A stock line the step passed over as malformed: named in the file's report.
     void skippedline(std::string line) { skipped_.push_back(std::move(line)); }
+    // A stock line the CSV step could not write (the database step may still store it).
+    void csvunwrittenline(std::string line) { csv_unwritten_.push_back(std::move(line)); }
     void caption(std::string_view text) override;
     void line(std::string_view code, int percent) override;
 
@@ -237,6 +240,7 @@ private:
     void readdateline();
     void failed(FileReport& r, const std::exception& e);
     void stopped(FileReport& r);
+    void daysteps(FileReport& r);
     void databasesteps(FileReport& r);
     void rollback();
 
@@ -248,6 +252,7 @@ private:
     RunReport report_;
     std::vector<std::string> log_lines_; // the error file's lines so far in this run
     std::vector<std::string> skipped_; // the current file's skipped stock lines
+    std::vector<std::string> csv_unwritten_; // the current file's lines the CSV step could not write
     std::unique_ptr<platform::FileTransaction> transaction_; // the current file's, while open
     std::vector<std::string> warned_; // the warnings said in this run
 };

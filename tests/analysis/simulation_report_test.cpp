@@ -4,15 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
+#include <string>
 
 #include "../store/golden.h"
 #include "analysis/report_columns.h"
 #include "analysis/simulation_report.h"
 #include "ledger/rounding.h"
 #include "platform/date.h"
+#include "platform/file_transaction.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "store/database.h"
@@ -468,6 +472,59 @@ TEST(SimulationReport, AnOutputThatCannotBeWrittenIsNamedAndLeavesEveryFileAsItW
         EXPECT_FALSE(std::filesystem::is_regular_file(simsignalpath(f.dir / "program"))) << what;
         EXPECT_THROW(report.runend(false), std::logic_error) << what;
     }
+}
+
+// Every file a folder holds, by its path under `root`, with its bytes.
+std::map<std::string, std::string> folderbytes(const std::filesystem::path& root)
+{
+    std::map<std::string, std::string> out;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root))
+        if (e.is_regular_file())
+            out[std::filesystem::relative(e.path(), root).string()] = testing_support::read_bytes(e.path());
+    return out;
+}
+
+TEST(SimulationReport, ARunKilledBeforeItsEndIsUndoneByTheNextStartAndLeavesNoFileAside)
+{
+    ReportFixture f;
+    testing_support::write_bytes(f.dir / "settings" / "vemosim.ver", "old list");
+    testing_support::write_bytes(f.profit("Alpha(ABC)の損益データ.csv"), "old profit");
+    std::filesystem::create_directories(f.dir / "program" / "patrol");
+    testing_support::write_bytes(simsignalpath(f.dir / "program"), "old signals");
+    const auto before = folderbytes(f.dir.path());
+    const auto abc = stock("ABC", "Alpha Corp", "Alpha", 1000);
+    // The run in a process of its own, ended as a kill ends it: after the profit file, before the run's end.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SimulationReport report(f.setup());
+        report.runstart(SimulationSide::BuyFirst);
+        report.trade(abc, tradeof(abc, SimulationSide::BuyFirst, 10, makedate(2005, 1, 4), 12, makedate(2005, 2, 1)));
+        report.stockend(abc, {});
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_NE(folderbytes(f.dir.path()), before) << "the killed run wrote its profit file";
+    for (const auto& [name, bytes] : folderbytes(f.dir.path()))
+        EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+
+    const platform::FolderRecovery r = platform::recoverfolders({ f.dir / "system" });
+    EXPECT_TRUE(r.failed.empty());
+    EXPECT_EQ(folderbytes(f.dir.path()), before);
+
+    // A run that ends writes its files and leaves nothing else behind.
+    SimulationReport report(f.setup());
+    report.runstart(SimulationSide::BuyFirst);
+    report.trade(abc, tradeof(abc, SimulationSide::BuyFirst, 10, makedate(2005, 1, 4), 12, makedate(2005, 2, 1)));
+    report.stockend(abc, {});
+    report.runend(false);
+    ASSERT_TRUE(report.written());
+    const auto after = folderbytes(f.dir.path());
+    EXPECT_EQ(after.size(), before.size());
+    for (const auto& [name, bytes] : before)
+        EXPECT_NE(after.count(name), 0u) << name;
 }
 
 } // namespace

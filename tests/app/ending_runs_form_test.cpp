@@ -33,6 +33,7 @@
 #include "platform/text.h"
 #include "support/local_http_server.h"
 #include "update/history_page.h"
+#include "update/kabuget_yahoo_form.h"
 #include "update/update_form.h"
 
 namespace ending_runs_form_test {
@@ -46,6 +47,7 @@ namespace {
 void registerwindows(App& app, platform::WindowRegistry& windows)
 {
     update::registerupdateform(app, windows);
+    update::registerkabugetyahooform(app, windows);
     lists::registercalendarform(app, windows);
     analysis::registerchecktextmakeform(app, windows);
     analysis::registersimulationform(app, windows);
@@ -125,6 +127,15 @@ const RunKind kRuns[] = {
         [](Started& s, std::string&) {
             auto quotes = std::make_shared<QuoteServer>(s);
             inupdatewindow(s, [quotes](update_Form& f) { f.internetupdate(); });
+        },
+        "株価補充を中止しました。" },
+    { "download window",
+        [](Started& s, std::string&) {
+            // The window's run shows the update window; both are asked to stop, and the window's run makes no day
+            // file after it.
+            auto quotes = std::make_shared<QuoteServer>(s);
+            testing_support::whenopen<kabuget_yahoo_Form>([quotes](kabuget_yahoo_Form& f) { f.run_cmd_Click(); });
+            s.main.findChild<QAction*>("kabuka_get_yahoo")->trigger();
         },
         "株価補充を中止しました。" },
     { "simulation",

@@ -12,7 +12,9 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QTimer>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -26,12 +28,15 @@
 #include "platform/qt/window_registry.h"
 #include "shell/mdi_form.h"
 #include "shell/windows_to_come.h"
+#include "shell/writing_commands.h"
 #include "store/text_helpers.h"
 #include "support/bar_table.h"
 #include "support/db_builder.h"
 #include "support/fixed_clock.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
+#include "update/dailyget_form.h"
+#include "update/realset_form.h"
 
 namespace chart_window_form_test {
 
@@ -372,6 +377,69 @@ TEST(ChartWindow, ASecondCopysChartWindowCannotMakeOrReviseListFiles)
         EXPECT_TRUE(mine->menuAction()->isEnabled()) << name;
         EXPECT_FALSE(theirs->menuAction()->isEnabled()) << name;
     }
+    EXPECT_TRUE(second->findChild<QMenu*>("mnu_fileselect")->menuAction()->isEnabled());
+    main.close();
+}
+
+// A second copy owns neither running marker: every command of the table of commands that write is off in its main
+// window and its chart window, and one reached by a key from the chart window does nothing (no window, no question),
+// while the first copy offers them all. リアル株価セット once rewrote the intraday files while the owner ran.
+TEST(ChartWindow, ASecondCopyOffersNoCommandThatWritesFromAnyWindow)
+{
+    Started first;
+    ASSERT_NE(first.form, nullptr);
+    testing_support::ProgramServices copy;
+    copy.app.folders.program_dir = first.app.folders.program_dir;
+    copy.app.folders.Vemoinidir = first.app.folders.Vemoinidir;
+    copy.prompter.answer(platform::Answer::Yes);
+    MDIForm1 main(copy.app);
+    chart::registerchartform(copy.app, copy.windows, main.mdiArea());
+    update::registerrealsetform(copy.app, copy.windows);
+    update::registerdailygetform(copy.app, copy.windows);
+    main.show();
+    ASSERT_EQ(main.MDIForm_Load("/IBM"), shell::StartupResult::Ready) << testing::PrintToString(copy.prompter.texts());
+    ASSERT_FALSE(copy.app.shell.data_menus_enabled);
+    ASSERT_FALSE(copy.app.shell.user_menus_enabled);
+    auto* second = static_cast<chart_Form*>(copy.windows.existing("chart_Form"));
+    ASSERT_NE(second, nullptr);
+    // The switch of a menu or item as a window shows it; nullopt when the window has no such entry by that name.
+    auto enabled = [](QWidget* window, std::string_view control) -> std::optional<bool> {
+        const QString name = QString::fromUtf8(control.data(), static_cast<qsizetype>(control.size()));
+        if (const QMenu* menu = window->findChild<QMenu*>(name))
+            return menu->menuAction()->isEnabled();
+        if (const QAction* action = window->findChild<QAction*>(name))
+            return action->isEnabled();
+        return std::nullopt;
+    };
+    int switched = 0;
+    copy.prompter.clear();
+    for (const shell::WritingCommand& c : shell::kWritingCommands) {
+        const bool chart = c.window == "chart_Form";
+        QWidget* mine = chart ? static_cast<QWidget*>(first.form) : static_cast<QWidget*>(&first.main);
+        QWidget* theirs = chart ? static_cast<QWidget*>(second) : static_cast<QWidget*>(&main);
+        const std::optional<bool> owner = enabled(mine, c.control);
+        const std::optional<bool> other = enabled(theirs, c.control);
+        ASSERT_EQ(owner.has_value(), other.has_value()) << c.control;
+        if (owner) {
+            ++switched;
+            EXPECT_TRUE(*owner) << c.control;
+            EXPECT_FALSE(*other) << c.control;
+        }
+        if (!chart)
+            continue;
+        bool opened = false;
+        QTimer::singleShot(0, [&opened] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                opened = true;
+                modal->close();
+            }
+        });
+        EXPECT_NO_THROW(second->menuclick(std::string(c.control), 1)) << c.control;
+        QApplication::processEvents();
+        EXPECT_FALSE(opened) << c.control;
+        EXPECT_EQ(copy.prompter.texts(), std::vector<std::string> {}) << c.control;
+    }
+    EXPECT_GE(switched, 12) << "the table names the menus and items the windows show";
     EXPECT_TRUE(second->findChild<QMenu*>("mnu_fileselect")->menuAction()->isEnabled());
     main.close();
 }

@@ -1,7 +1,10 @@
 // Registry settings groups: defaults, sections by settings folder, text forms and the main window's placement.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
 #include <functional>
+#include <string>
 
 #include "platform/text.h"
 #include "shell_fixture.h"
@@ -242,6 +245,47 @@ TEST(RegistryGroups, AValueThatDoesNotConvertTakesItsDefaultAndIsNamedOnce)
         if (b.group == 13) {
             EXPECT_EQ(g.app.registry_values.FixKabukaYasune.to_string(), "250") << b.name;
         }
+    }
+}
+
+TEST(RegistryGroups, ADamagedValueOfAnyLengthIsNamedByItsStartAndReadQuickly)
+{
+    struct Long {
+        const char* name;
+        int group;
+        std::size_t bytes; // the stored value's length
+        bool named; // longer than any setting holds
+        std::function<std::string(const config::RegistryValues&)> value;
+        std::string fallback;
+    };
+    const Long cases[] = {
+        { "Chart2Default", 10, 1 << 20, true, [](const auto& v) { return std::to_string(v.Chart2Default); }, "40" },
+        { "TranslateDataFile", 8, 50u << 20, true, [](const auto& v) { return v.TranslateDataFile; }, "" },
+        { "TranslateDataFile", 8, 4096, false, [](const auto& v) { return v.TranslateDataFile; },
+            std::string(4096, '7') },
+        { "LogoPicture", 0, 5000, true, [](const auto& v) { return std::to_string(v.LogoPicture.size() < 5000); },
+            "1" },
+    };
+    for (const Long& c : cases) {
+        ShellFixture g;
+        {
+            // Written as a damaged file would hold it, not through the store.
+            std::ofstream file(g.app.registry.path(), std::ios::binary);
+            file << "[VEMO\\Common]\r\n" << c.name << '=' << std::string(c.bytes, '7') << "\r\n";
+        }
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_NO_THROW(loadregistry(g.app, c.group)) << c.name << " " << c.bytes;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << c.name << " " << c.bytes;
+        EXPECT_EQ(c.value(g.app.registry_values), c.fallback) << c.name << " " << c.bytes;
+        if (!c.named) {
+            EXPECT_TRUE(g.prompter.shown().empty()) << c.name << " " << c.bytes;
+            continue;
+        }
+        ASSERT_EQ(g.prompter.shown().size(), 1u) << c.name << " " << c.bytes;
+        const std::string& text = g.prompter.shown()[0].text;
+        EXPECT_NE(text.find("[Common] " + std::string(c.name) + "=" + std::string(40, '7') + "…"), std::string::npos)
+            << c.name << " " << c.bytes;
+        EXPECT_LT(text.size(), 1000u) << c.name << " " << c.bytes;
     }
 }
 

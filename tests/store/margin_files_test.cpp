@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
 
 #include "platform/files.h"
 #include "platform/recordfile.h"
@@ -262,7 +263,13 @@ TEST_F(MarginTest, MakeSlotWithoutAMasterToNameTheNewFileMakesNoFile)
     std::vector<double> dates = fridays(100);
     build(dates);
     std::filesystem::remove(folder / "vemo.sys");
-    EXPECT_THROW(makemarginslot(db, options, dates[99] + 7, kNoValue), std::runtime_error);
+    try {
+        makemarginslot(db, options, dates[99] + 7, kNoValue);
+        ADD_FAILURE() << "a slot was made without a master";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()),
+            "ファイルに書き込めません：" + (folder / "vemo.sys").string() + "（ファイルがありません）");
+    }
     EXPECT_FALSE(platform::isfile(folder / "vemos002.dat"));
     EXPECT_EQ(db.sys_header.last_margin_file, 1);
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
 
 #include "platform/files.h"
 #include "store/layouts.h"
@@ -79,7 +80,12 @@ TEST(DayToFileSlot, DaysCountFromTheFirstFile)
         EXPECT_EQ(slot, c.slot) << c.day;
     }
     int file = 0, slot = 0;
-    EXPECT_THROW(daytofileslot(db, 32568, file, slot), std::overflow_error);
+    try {
+        daytofileslot(db, 32568, file, slot);
+        ADD_FAILURE() << "a day past the numbering was given a slot";
+    } catch (const std::overflow_error& e) {
+        EXPECT_EQ(std::string(e.what()), "株価ファイルの番号の範囲を超える日付番号です（32568日目）。");
+    }
 }
 
 TEST_F(AddDayTest, TodayAlreadyStoredAddsNothingAndLetsALaterCallTryAgain)
@@ -229,7 +235,12 @@ TEST(AddDay, PastTheDayNumberingFailsAndChangesNothing)
     StoreOptions options;
     options.random_dir = dir.path();
     FixedClock clock;
-    EXPECT_THROW(addtradingday(db, options, clock), std::overflow_error);
+    try {
+        addtradingday(db, options, clock);
+        ADD_FAILURE() << "a day past the numbering was added";
+    } catch (const std::overflow_error& e) {
+        EXPECT_EQ(std::string(e.what()), "株価ファイルの番号が上限に達したため、これ以上の日付を追加できません。");
+    }
     EXPECT_EQ(db.day_added, 0);
     EXPECT_EQ(db.sys_header.last_price_file, 328);
     EXPECT_EQ(db.sys_header.last_file_days, 67);

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <system_error>
 
 #include "platform/date.h"
 #include "platform/files.h"
@@ -107,7 +108,8 @@ TEST_F(CsvFilesTest, LinesThatCannotBeWrittenWriteNothingAndAreListedOnce)
     ASSERT_EQ(prompter.texts().size(), 1u);
     for (const std::string& line : bad)
         EXPECT_NE(prompter.texts()[0].find(line), std::string::npos) << line;
-    EXPECT_EQ(r.skipped_lines, bad);
+    EXPECT_EQ(r.csv_unwritten_lines, bad);
+    EXPECT_EQ(r.skipped_lines, std::vector<std::string> {}) << "the database step was not run";
 }
 
 TEST_F(CsvFilesTest, ABadDateLineRefusesTheFileBeforeTheFirstPass)
@@ -121,14 +123,17 @@ TEST_F(CsvFilesTest, ABadDateLineRefusesTheFileBeforeTheFirstPass)
 
 TEST_F(CsvFilesTest, AFullDiskFailsTheFileAndTheRunSaysSo)
 {
-    // A full disk used to leave the daily file short while the file was reported as applied.
+    // A full disk used to leave the daily file short while the file was reported as applied. A daily file that is
+    // no regular file (here a link to a full device) now fails the file before the first write, when the day's
+    // transaction journals it; the kill tests fail each of the step's writes as a full disk does.
     fs::create_directories(paths.csvday_dir);
     const fs::path daily = paths.csvday_dir / "AAA.csv";
     fs::create_symlink("/dev/full", daily);
     const FileReport r = apply(makedate(2024, 1, 8), { "AAA,1,\"AAA CORP\",10,12,9,11,1000" });
     EXPECT_EQ(r.outcome, Outcome::Failed);
     EXPECT_EQ(r.step, ErrorStep::Csv);
-    const std::string why = "ファイルに書き込めません：" + daily.string() + "（" + std::strerror(ENOSPC) + "）";
+    const std::string why = "ファイル操作に失敗しました：" + daily.string() + "（"
+        + std::make_error_code(std::errc::not_supported).message() + "）";
     EXPECT_EQ(r.error, why);
     const fs::path log = market->options.program_dir / kUpdateErrorFile;
     EXPECT_EQ(prompter.texts(),

@@ -1,6 +1,7 @@
 // The day's append through the update driver, for the kill tests to stop at each of its file changes.
-// Usage: day_append_kill_driver ROOT LAST_DAY UPDATE_FILE, where ROOT holds data/ (the system and price files),
-// backup/ and program/, and LAST_DAY is the newest stored day as a date value. Exits 0 when the day was applied,
+// Usage: day_append_kill_driver ROOT LAST_DAY UPDATE_FILE [csv], where ROOT holds data/ (the system and price files),
+// backup/ and program/, and LAST_DAY is the newest stored day as a date value; with "csv" the per-stock CSV step
+// runs first, on csv/day and csv/week. Exits 0 when the day was applied,
 // 3 when the run failed and said so in exactly one message, and another code otherwise (on stderr).
 #include <cstdio>
 #include <exception>
@@ -23,7 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace update;
 
-int run(const fs::path& root, double last_day, const fs::path& file)
+int run(const fs::path& root, double last_day, const fs::path& file, bool csv)
 {
     store::StoreOptions options;
     options.system_dir = options.random_dir = root / "data";
@@ -40,10 +41,12 @@ int run(const fs::path& root, double last_day, const fs::path& file)
     }
     UpdatePaths paths;
     paths.systemsave_dir = root / "backup";
+    paths.csvday_dir = root / "csv" / "day";
+    paths.csvweek_dir = root / "csv" / "week";
     UpdateState state;
     testing_support::FixedClock clock;
     clock.set_local(2025, 6, 2, 12);
-    UpdateContext context { db, options, paths, UpdateChoices { false, true, false, false }, state, prompter, clock, {},
+    UpdateContext context { db, options, paths, UpdateChoices { csv, true, false, false }, state, prompter, clock, {},
         last_day, 3 };
     // The day's own steps; the later ones of the program read files this folder does not hold.
     UpdateSteps steps;
@@ -67,12 +70,13 @@ int run(const fs::path& root, double last_day, const fs::path& file)
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: day_append_kill_driver ROOT LAST_DAY UPDATE_FILE\n");
+    const bool csv = argc == 5 && std::string(argv[4]) == "csv";
+    if (argc != 4 && !csv) {
+        std::fprintf(stderr, "usage: day_append_kill_driver ROOT LAST_DAY UPDATE_FILE [csv]\n");
         return 2;
     }
     try {
-        return run(argv[1], std::stod(argv[2]), argv[3]);
+        return run(argv[1], std::stod(argv[2]), argv[3], csv);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "escaped: %s\n", e.what());
         return 6;

@@ -83,7 +83,7 @@ public:
     {
         return { market->db, market->options, market->options.program_dir, state, windows, prompter, clock, http,
             history, month_not_get, apply_again, [this](std::string_view t) { status.emplace_back(t); },
-            [this](bool shown) { progress.push_back(shown); }, [] {} };
+            [this](bool shown) { progress.push_back(shown); }, [] {}, [this] { return asks_to_stop-- == 0; } };
     }
     DownloadRunResult run() { return kabugetrun(download, services()); }
     fs::path yahoo() const { return market->options.program_dir / "yahoo"; }
@@ -98,6 +98,8 @@ public:
     platform::CurlHttp http;
     HistorySources history;
     UpdateWindowState state;
+    // The stop points the run passes before the end of the program asks it to stop; below 0 never.
+    int asks_to_stop = -1;
     DownloadState download;
 
     bool add_day = false;
@@ -204,6 +206,30 @@ TEST(DownloadRun, NoIndexDayTakesTheStoredDay)
         EXPECT_EQ(fs::exists(fresh.yahoo() / "R20040130.txt"), reserved);
         EXPECT_EQ(r.counts, "0 / 2　　　株価年月日：　　2004年01月30日");
         EXPECT_TRUE(r.warned);
+    }
+}
+
+// The end of the program asks the run to stop: it ends after the internet update, or before its work files go and
+// the day file is made, with nothing said and update_mode back at 0.
+TEST(DownloadRun, AStopAskedEndsTheRunAfterTheStepUnderWay)
+{
+    for (int passed : { 0, 1 }) {
+        RunFolder f;
+        f.add_day = true;
+        f.dji = { row(kNext, "7") };
+        f.apply_again = true;
+        f.asks_to_stop = passed;
+        platform::write_text_lines(f.yahoo() / "usanow.htm", { "work" });
+        const DownloadRunResult r = f.run();
+        EXPECT_EQ(r.end, YahooRunEnd::Stopped) << passed;
+        EXPECT_TRUE(fs::exists(f.yahoo() / "SAVEK20040202.txt")) << passed << ": the day file was not made";
+        EXPECT_EQ(f.applied_lines, std::vector<std::string> {}) << passed;
+        EXPECT_TRUE(fs::exists(f.yahoo() / "usanow.htm")) << passed;
+        EXPECT_EQ(f.modes, std::vector<int> { kInternetMode }) << passed;
+        EXPECT_EQ(f.state.update_mode, kInteractiveMode) << passed;
+        EXPECT_EQ(f.prompter.texts(), std::vector<std::string> {}) << passed;
+        const std::vector<bool> shown = passed == 0 ? std::vector<bool> {} : std::vector<bool> { true, false };
+        EXPECT_EQ(f.progress, shown) << passed;
     }
 }
 

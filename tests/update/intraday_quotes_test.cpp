@@ -399,6 +399,8 @@ TEST(IntradayQuotes, AQuotePageOfRowBlocksGivesItsLinesAndACellPastALineNothing)
     unusable(no_last, "the last price's cell past the line's end");
     std::vector<std::string> cut(lines.begin(), lines.begin() + 22);
     unusable(cut, "the low's line past the page's end");
+    // Neither a row nor a block: no quote to read, where the parser once read an empty one.
+    unusable({ "<html>", "<body>no quotes today</body>", "</html>" }, "a page with no quote at all");
 }
 
 TEST(IntradayQuotes, AQuotePageOfSeveralCodesFindsEachRowAndTheNikkeiUnderItsPageCode)

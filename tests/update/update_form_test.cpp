@@ -727,8 +727,8 @@ TEST(UpdateWindow, SkippedLinesAreListedOnceAtTheEndOfTheRun)
     for (int i = 1; i <= 20; ++i)
         listed += "\r\nX" + std::to_string(i) + ",1,\"SHORT\",1,2,1";
     EXPECT_EQ(texts[0],
-        "株価更新で読み飛ばした行があります（1002行）。\r\n項目が８つ未満の行、銘柄コードが８文字を超える行、"
-        "ＣＳＶ株価データに書き込めなかった行は更新していません。\r\n\r\n株価更新用ファイル："
+        "株価更新で読み飛ばした行があります（1002行）。\r\n項目が８つ未満の行、銘柄コードが８文字を超える行は"
+        "更新していません。\r\n\r\n株価更新用ファイル："
             + file.string() + "（1002行）" + listed + "\r\nほか982件");
 }
 

@@ -326,8 +326,8 @@ TEST(UpdateHelpers, SkippedLinesAreSaidOnceForTheRunFileByFile)
     for (int i = 1; i <= 20; ++i)
         c_lines += "\r\nC" + std::to_string(i);
     EXPECT_EQ(prompter.shown()[0].text,
-        "株価更新で読み飛ばした行があります（27行）。\r\n項目が８つ未満の行、銘柄コードが８文字を超える行、"
-        "ＣＳＶ株価データに書き込めなかった行は更新していません。\r\n\r\n株価更新用ファイル：in/a.txt（2行）\r\n"
+        "株価更新で読み飛ばした行があります（27行）。\r\n項目が８つ未満の行、銘柄コードが８文字を超える行は"
+        "更新していません。\r\n\r\n株価更新用ファイル：in/a.txt（2行）\r\n"
         "SHORT,1,\"S\",1\r\nTOOLONGCODE,1,\"T\",1,2,1,2,3\r\n\r\n株価更新用ファイル：in/c.txt（25行）"
             + c_lines + "\r\nほか5件");
     EXPECT_EQ(prompter.shown()[0].title, "ポルカナ");
@@ -336,6 +336,39 @@ TEST(UpdateHelpers, SkippedLinesAreSaidOnceForTheRunFileByFile)
     testing_support::ScriptedPrompter quiet;
     sayskippedlines(quiet, { files[1] });
     EXPECT_TRUE(quiet.shown().empty()) << "a run without a skipped line says nothing";
+}
+
+// A line the CSV step could not write was still stored by the database step: it is said apart from the lines the
+// database passed over, and a line in both lists is named in both.
+TEST(UpdateHelpers, LinesTheCsvStepCouldNotWriteAreSaidApartFromTheLinesTheDatabaseSkipped)
+{
+    std::vector<FileReport> files(2);
+    files[0].path = "in/a.txt";
+    files[0].skipped_lines = { "SHORT,1,\"S\",1" };
+    files[0].csv_unwritten_lines = { "SHORT,1,\"S\",1", "A$B,1,\"X\",1,2,1,2,3" };
+    files[1].path = "in/b.txt";
+    files[1].csv_unwritten_lines = { "NEW,1,\"N\",1,2,1,2,-" };
+    const struct {
+        std::vector<FileReport> files;
+        std::string text;
+    } cases[] = {
+        { files,
+            "株価更新で読み飛ばした行があります（1行）。\r\n項目が８つ未満の行、銘柄コードが８文字を超える行は"
+            "更新していません。\r\n\r\n株価更新用ファイル：in/a.txt（1行）\r\nSHORT,1,\"S\",1\r\n\r\n"
+            "ＣＳＶ株価データに書き込めなかった行があります（3行）。\r\n\r\n株価更新用ファイル：in/a.txt（2行）\r\n"
+            "SHORT,1,\"S\",1\r\nA$B,1,\"X\",1,2,1,2,3\r\n\r\n株価更新用ファイル：in/b.txt（1行）\r\n"
+            "NEW,1,\"N\",1,2,1,2,-" },
+        { { files[1] },
+            "ＣＳＶ株価データに書き込めなかった行があります（1行）。\r\n\r\n株価更新用ファイル：in/b.txt（1行）\r\n"
+            "NEW,1,\"N\",1,2,1,2,-" },
+    };
+    for (const auto& c : cases) {
+        testing_support::ScriptedPrompter prompter;
+        sayskippedlines(prompter, c.files);
+        ASSERT_EQ(prompter.shown().size(), 1u) << c.files.size();
+        EXPECT_EQ(prompter.shown()[0].text, c.text) << c.files.size();
+        EXPECT_EQ(prompter.shown()[0].text.find("書き込めなかった行は"), std::string::npos);
+    }
 }
 
 } // namespace update_helpers_test

@@ -1,0 +1,155 @@
+// The update with its per-stock CSV step stopped at each of its file changes, or failing at each: the CSV files stand
+// or fall with the day's database work, so after the next start's replay every folder is as before the run or as
+// after an uninterrupted one, byte for byte, and the run repeated gives the bytes of the uninterrupted run.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/date.h"
+#include "platform/files.h"
+#include "support/change_faults.h"
+#include "support/db_builder.h"
+#include "support/temp_dir.h"
+#include "update/csv_files.h"
+#include "update/kill_folders.h"
+#include "update/market.h"
+
+namespace update_csv_kill_test {
+
+using testing_support::DriverEnd;
+using testing_support::DriverRun;
+using testing_support::Fault;
+using update_testing::copyfolder;
+using update_testing::datevalue;
+using update_testing::differing;
+using update_testing::names;
+using update_testing::nextstartsnapshot;
+using update_testing::snapshot;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Files = std::map<std::string, std::string>;
+
+std::string stockline(const std::string& code, const std::string& name, const std::string& volume = "1500")
+{
+    return code + ",1,\"" + name + "\",20,21,19,20.5," + volume;
+}
+
+class UpdateCsvKillTest : public ::testing::Test {
+protected:
+    // Stocks A, C and Q with daily and weekly CSV files whose last rows are of the stored week's days; the day is
+    // of the same week, so the weekly rows of A and C are merged (their files replaced) while the daily rows are
+    // appended. NEW is a new listing (heading lines, a backup copy and the new-listing log); Q is untraded.
+    void SetUp() override
+    {
+        testing_support::DbBuilder builder;
+        builder.days(37, platform::makedate(2024, 1, 1));
+        builder.stock("A", "ALPHA");
+        builder.stock("C", "ABC CORP");
+        builder.stock("Q", "QUEBEC");
+        builder.write(model.path() / "data");
+        fs::create_directories(model.path() / "backup");
+        fs::create_directories(model.path() / "program");
+        last_day = builder.date(37);
+        const double day = testing_support::weekdays(last_day + 1, 1)[0];
+        const std::string monday = platform::formatdate(builder.date(36));
+        const std::string last = platform::formatdate(last_day);
+        fs::create_directories(model.path() / "csv" / "day");
+        fs::create_directories(model.path() / "csv" / "week");
+        for (const auto& [code, name] : std::vector<std::pair<std::string, std::string>> {
+                 { "A", "ALPHA" }, { "C", "ABC CORP" }, { "Q", "QUEBEC" } }) {
+            const std::string heading = code + ",\"" + name + "\"";
+            platform::write_text_lines(model.path() / "csv" / "day" / (code + ".csv"),
+                { heading, std::string(update::kCsvHeading), monday + ",10,11,9,10,100", last + ",10,12,8,11,200" });
+            platform::write_text_lines(model.path() / "csv" / "week" / (code + ".csv"),
+                { heading, std::string(update::kCsvHeading), monday + ",10,12,8,11,300" });
+        }
+        update_testing::writeupdatefile(model.path() / "in" / "day.txt",
+            { platform::formatdate8(day), stockline("A", "ALPHA"), stockline("C", "ABC CORP"),
+                stockline("NEW", "NEW CO"), stockline("Q", "QUEBEC", "0") });
+        before = snapshot(model.path());
+
+        TempDir reference;
+        copyfolder(model.path(), reference.path());
+        const DriverRun run = drive(reference.path());
+        ASSERT_EQ(run.end, DriverEnd::Finished) << run.output;
+        after = snapshot(reference.path());
+        auto bytes = [](const Files& files, const std::string& name) {
+            const auto it = files.find(name);
+            return it == files.end() ? std::string("(absent)") : it->second;
+        };
+        for (const char* changed : { "csv/day/A.csv", "csv/week/A.csv", "csv/day/NEW.csv", "csv/week/NEW.csv" })
+            EXPECT_NE(bytes(before, changed), bytes(after, changed)) << changed;
+    }
+    using TempDir = testing_support::TempDir;
+    void reset() const { copyfolder(model.path(), work.path()); }
+    std::vector<std::string> args(const fs::path& root) const
+    {
+        return { root.string(), datevalue(last_day), (root / "in" / "day.txt").string(), "csv" };
+    }
+    DriverRun drive(const fs::path& root, Fault fault = Fault::None, long at = 0) const
+    {
+        return testing_support::rundriver(PORUKANA_DAY_APPEND_KILL_DRIVER, args(root), root, fault, at);
+    }
+
+    TempDir model, work;
+    double last_day = 0;
+    Files before, after;
+};
+
+} // namespace
+
+TEST_F(UpdateCsvKillTest, AKillAtEveryChangeLeavesTheCsvFilesWithTheDayUndoneOrDone)
+{
+    int undone = 0;
+    const int kills = testing_support::ateverychange(
+        PORUKANA_DAY_APPEND_KILL_DRIVER, args(work.path()), work.path(), Fault::Kill, 5000, [&] { reset(); },
+        [&](long at, const DriverRun&) {
+            const Files found = nextstartsnapshot(work.path());
+            const bool as_before = differing(found, before).empty();
+            const bool as_after = differing(found, after).empty();
+            EXPECT_TRUE(as_before || as_after)
+                << "killed at change " << at << ": differs from before in" << names(differing(found, before))
+                << "; from after in" << names(differing(found, after));
+            undone += as_before;
+            const DriverRun repeat = drive(work.path());
+            EXPECT_EQ(repeat.end, DriverEnd::Finished) << "repeated after a kill at change " << at << repeat.output;
+            EXPECT_EQ(differing(snapshot(work.path()), after), std::vector<std::string> {})
+                << "repeated after a kill at change " << at;
+        });
+    EXPECT_GT(kills, 20);
+    EXPECT_GT(undone, 0);
+}
+
+// Its own suite, so that the every-change runs of the two share no time limit.
+class UpdateCsvFailTest : public UpdateCsvKillTest { };
+
+TEST_F(UpdateCsvFailTest, AChangeThatFailsLeavesTheCsvFilesAndTheDataAsBefore)
+{
+    // The error file of the run goes to the program folder: the other folders are compared.
+    auto datafiles = [](Files files) {
+        std::erase_if(files, [](const auto& f) { return f.first.starts_with("program/"); });
+        return files;
+    };
+    int failed = 0;
+    testing_support::ateverychange(
+        PORUKANA_DAY_APPEND_KILL_DRIVER, args(work.path()), work.path(), Fault::Fail, 5000, [&] { reset(); },
+        [&](long at, const DriverRun& run) {
+            if (run.end == DriverEnd::Finished) {
+                EXPECT_EQ(differing(nextstartsnapshot(work.path()), after), std::vector<std::string> {})
+                    << "failed at change " << at;
+                return;
+            }
+            ++failed;
+            EXPECT_EQ(run.code, 3) << "failed at change " << at << ":\n" << run.output;
+            EXPECT_EQ(differing(datafiles(snapshot(work.path())), datafiles(before)), std::vector<std::string> {})
+                << "failed at change " << at << ":\n"
+                << run.output;
+        });
+    EXPECT_GT(failed, 20);
+}
+
+} // namespace update_csv_kill_test
