@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <vector>
 
@@ -577,6 +578,7 @@ public:
 
     void commit()
     {
+        flush();
         if (transaction_)
             transaction_->commit();
     }
@@ -593,6 +595,9 @@ private:
         return *transaction_;
     }
     void apply(int p, int r, const std::vector<CsvRow>& rows, const fs::path& path, std::size_t& applied);
+    // The records held back written, their old bytes journalled first in one entry: a journal flush per stock cost a
+    // whole market's import more than its reads and writes.
+    void flush();
 
     const PriceImportContext& c_;
     update::RunDisplay& display_;
@@ -600,7 +605,39 @@ private:
     std::optional<platform::FileTransaction> transaction_;
     bool reserved_ = false;
     std::vector<std::string> notes_;
+    // Changed records not written yet, by price file: record number → bytes; flushed past kHeldBackBytes, before a
+    // stock whose record is among them is read again, and at the commit.
+    std::map<fs::path, std::map<int, std::string>> held_;
+    std::set<int> held_records_;
+    std::size_t held_bytes_ = 0;
 };
+
+constexpr std::size_t kHeldBackBytes = std::size_t { 32 } << 20;
+
+void ImportRun::flush()
+{
+    if (held_.empty())
+        return;
+    std::vector<platform::FileTransaction::FileRanges> ranges;
+    for (const auto& [file, records] : held_) {
+        platform::FileTransaction::FileRanges f { file, {} };
+        for (const auto& [r, bytes] : records)
+            f.ranges.emplace_back(static_cast<std::uint64_t>(r - 1) * store::kPriceRecordLength, bytes.size());
+        ranges.push_back(std::move(f));
+    }
+    transaction().keepranges(ranges);
+    for (const auto& [file, records] : held_) {
+        platform::RecordFile f(file, store::kPriceRecordLength, platform::RecordFile::Mode::ReadWrite);
+        platform::Record record(store::kPriceRecordLength);
+        for (const auto& [r, bytes] : records) {
+            record.bytes() = bytes;
+            f.write(static_cast<std::uint64_t>(r), record);
+        }
+    }
+    held_.clear();
+    held_records_.clear();
+    held_bytes_ = 0;
+}
 
 // The rows written into the stock's record r, matched in order against the day headers; `applied` the number matched.
 // A row that holds what the daily export writes of its day, with the split list's adjustment or without it, puts
@@ -616,6 +653,8 @@ void ImportRun::apply(int p, int r, const std::vector<CsvRow>& rows, const fs::p
             c_.options.random_dir, header_.first_price_file, header_.last_price_file, c_.db.stock_count, &t);
         reserved_ = true;
     }
+    if (held_records_.contains(r))
+        flush(); // the stock is read again as its earlier changes left it
     const std::map<double, store::Bar> adjusted = adjusteddays(c_, p, r);
     struct Changed {
         fs::path file;
@@ -665,19 +704,14 @@ void ImportRun::apply(int p, int r, const std::vector<CsvRow>& rows, const fs::p
             + platform::formatdate(unsure->bar.date)
             + "）の株価を変えていますが、ファイルの株価が分割で調整された値か調整前の値かを決められないため、この銘柄は"
               "修正しません。分割前の日を修正するには、株式分割の自動調整を外して出力したファイルを使ってください。");
-    if (changed.empty())
-        return;
-    const std::uint64_t offset = static_cast<std::uint64_t>(r - 1) * store::kPriceRecordLength;
-    std::vector<platform::FileTransaction::FileRanges> ranges;
-    for (const Changed& ch : changed)
-        ranges.push_back({ ch.file, { { offset, store::kPriceRecordLength } } });
-    t.keepranges(ranges);
-    for (const Changed& ch : changed) {
-        platform::RecordFile file(ch.file, store::kPriceRecordLength, platform::RecordFile::Mode::ReadWrite);
-        platform::Record record(store::kPriceRecordLength);
-        record.bytes() = ch.record;
-        file.write(static_cast<std::uint64_t>(r), record);
+    for (Changed& ch : changed) {
+        held_bytes_ += ch.record.size();
+        held_[ch.file][r] = std::move(ch.record);
     }
+    if (!changed.empty())
+        held_records_.insert(r);
+    if (held_bytes_ >= kHeldBackBytes)
+        flush();
 }
 
 ImportOutcome ImportRun::stock(std::string code, bool alone, NotApplied& left, double from, double to)
