@@ -561,6 +561,9 @@ std::map<double, store::Bar> adjusteddays(const PriceImportContext& c, int p, in
     return days;
 }
 
+constexpr std::size_t kHeldBackBytes = std::size_t { 32 } << 20;
+constexpr std::uintmax_t kWholeFileShare = 8;
+
 // One run of the import: every stock's changes in one transaction journalled in the system folder and committed at
 // the end, so that a failure, a stop or a kill leaves every price file as before the run.
 class ImportRun {
@@ -575,6 +578,16 @@ public:
     // One stock's import, its share of the progress from `from` to `to` (0 to 100). A single-code run (`alone`) says a
     // missing file at once; a list run leaves it to the end.
     ImportOutcome stock(std::string code, bool alone, NotApplied& left, double from, double to);
+
+    // A run over `stocks` stocks keeps each price file whole once, rather than every changed record's old bytes, when
+    // the stocks hold an eighth of a file's records or more: a copy of the file costs less than a journal that large.
+    void liststocks(std::size_t stocks)
+    {
+        std::error_code error;
+        const std::uintmax_t size
+            = fs::file_size(c_.options.random_dir / store::pricefilename(header_.first_price_file), error);
+        whole_files_ = !error && stocks * kWholeFileShare * store::kPriceRecordLength >= size;
+    }
 
     void commit()
     {
@@ -610,9 +623,9 @@ private:
     std::map<fs::path, std::map<int, std::string>> held_;
     std::set<int> held_records_;
     std::size_t held_bytes_ = 0;
+    bool whole_files_ = false;
+    std::set<fs::path> kept_; // the price files kept whole
 };
-
-constexpr std::size_t kHeldBackBytes = std::size_t { 32 } << 20;
 
 void ImportRun::flush()
 {
@@ -625,7 +638,15 @@ void ImportRun::flush()
             f.ranges.emplace_back(static_cast<std::uint64_t>(r - 1) * store::kPriceRecordLength, bytes.size());
         ranges.push_back(std::move(f));
     }
-    transaction().keepranges(ranges);
+    std::erase_if(ranges, [this](const platform::FileTransaction::FileRanges& f) {
+        if (!whole_files_)
+            return false;
+        if (kept_.insert(f.file).second)
+            transaction().keep(f.file);
+        return true;
+    });
+    if (!ranges.empty())
+        transaction().keepranges(ranges);
     for (const auto& [file, records] : held_) {
         platform::RecordFile f(file, store::kPriceRecordLength, platform::RecordFile::Mode::ReadWrite);
         platform::Record record(store::kPriceRecordLength);
@@ -986,6 +1007,7 @@ bool importpricecsv(const PriceImportContext& c, update::RunDisplay& display, st
                 codes.push_back(code);
         }
         total = codes.size();
+        run.liststocks(codes.size());
         bool whole = true;
         for (const std::string& code : codes) {
             const int p = store::findstockrecord(c.db, code);

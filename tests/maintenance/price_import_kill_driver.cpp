@@ -21,7 +21,7 @@ public:
     void line(std::string_view, int) override { }
 };
 
-int run(const std::filesystem::path& data)
+int run(const std::filesystem::path& data, const std::string& text)
 {
     store::StoreOptions options;
     options.system_dir = options.random_dir = data;
@@ -30,7 +30,7 @@ int run(const std::filesystem::path& data)
         return 5;
     testing_support::ScriptedPrompter prompter;
     QuietDisplay display;
-    if (maintenance::importpricecsv({ db, options, prompter }, display, "brandfile"))
+    if (maintenance::importpricecsv({ db, options, prompter }, display, text))
         return 0;
     std::fprintf(stderr, "failed: %s\n", prompter.texts().empty() ? "" : prompter.texts().back().c_str());
     return prompter.texts().empty() ? 4 : 3;
@@ -40,12 +40,12 @@ int run(const std::filesystem::path& data)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: price_import_kill_driver DATA\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: price_import_kill_driver DATA TEXT\n");
         return 2;
     }
     try {
-        return run(argv[1]);
+        return run(argv[1], argv[2]);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "escaped: %s\n", e.what());
         return 6;

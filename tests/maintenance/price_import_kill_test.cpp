@@ -34,8 +34,9 @@ namespace {
 using Files = std::map<std::string, std::string>;
 
 // Three stocks over 150 days (vemo001.dat and vemo002.dat), LATE registered after the first file was made (the
-// import's reserve gives it its record there), and a file for each that changes a day in each price file.
-class PriceImportKillTest : public ::testing::Test {
+// import's reserve gives it its record there), and a file for each that changes a day in each price file. The list
+// run keeps each price file whole; the run of one code journals the old bytes of its records.
+class PriceImportKillTest : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override
     {
@@ -64,7 +65,7 @@ protected:
         ASSERT_EQ(changed, (std::vector<std::string> { "data/vemo001.dat", "data/vemo002.dat" }));
     }
     void reset() const { copyfolder(model.path(), work.path()); }
-    std::vector<std::string> args(const fs::path& root) const { return { (root / "data").string() }; }
+    std::vector<std::string> args(const fs::path& root) const { return { (root / "data").string(), GetParam() }; }
     DriverRun drive(const fs::path& root, Fault fault = Fault::None, long at = 0) const
     {
         return testing_support::rundriver(PORUKANA_PRICE_IMPORT_KILL_DRIVER, args(root), root, fault, at);
@@ -76,7 +77,7 @@ protected:
 
 } // namespace
 
-TEST_F(PriceImportKillTest, AKillAtEveryChangeLeavesTheImportUndoneOrDoneAndTheRepeatDoesIt)
+TEST_P(PriceImportKillTest, AKillAtEveryChangeLeavesTheImportUndoneOrDoneAndTheRepeatDoesIt)
 {
     int undone = 0, done = 0;
     const int kills = testing_support::ateverychange(
@@ -101,7 +102,7 @@ TEST_F(PriceImportKillTest, AKillAtEveryChangeLeavesTheImportUndoneOrDoneAndTheR
     EXPECT_GT(done, 0);
 }
 
-TEST_F(PriceImportKillTest, AChangeThatFailsLeavesEveryFileAsBeforeAndSaysHowFar)
+TEST_P(PriceImportKillTest, AChangeThatFailsLeavesEveryFileAsBeforeAndSaysHowFar)
 {
     int failed = 0;
     testing_support::ateverychange(
@@ -122,5 +123,7 @@ TEST_F(PriceImportKillTest, AChangeThatFailsLeavesEveryFileAsBeforeAndSaysHowFar
         });
     EXPECT_GE(failed, 4);
 }
+
+INSTANTIATE_TEST_SUITE_P(ListAndCode, PriceImportKillTest, ::testing::Values("brandfile", "LATE"));
 
 } // namespace price_import_kill_test
