@@ -70,7 +70,13 @@ store::SysHeader newsysheader(int days)
 
 MasterSource readmastersource(const fs::path& source, const fs::path& calendar, update::RunDisplay& display)
 {
-    const std::optional<std::vector<std::string>> lines = platform::read_text_lines(source);
+    std::optional<std::vector<std::string>> lines;
+    try {
+        lines = platform::read_any_text_lines(source);
+    } catch (const platform::UndecodedText& e) {
+        // UTF-16, or text that is neither CP932 nor UTF-8, would store garbled names.
+        throw BuildRefused(std::string(kSourceWhat) + "：" + e.what());
+    }
     if (!lines || !platform::isfile(source))
         throw BuildRefused(std::string(kSourceWhat) + "を読み込めません：" + source.string());
     std::size_t total = 0;

@@ -3,9 +3,14 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <vector>
 
@@ -16,6 +21,7 @@
 #include "maintenance/day_correction.h"
 #include "platform/date.h"
 #include "platform/failure_text.h"
+#include "platform/file_transaction.h"
 #include "platform/files.h"
 #include "platform/recordfile.h"
 #include "platform/text.h"
@@ -46,7 +52,6 @@ constexpr std::string_view kUpdateDatesFile = "株価更新用日付ファイル
 constexpr std::string_view kMarginDatesFile = "信用データ作成用日付ファイル.txt";
 constexpr int kChangeDecimals = 2; // the change and the formula values: two decimals, halves away from zero
 constexpr int kFormulaColumns = 3;
-constexpr int kCsvMaxFields = 10;
 constexpr int kCsvFullVolumeField = 6; // 0-based: the full format's volume follows the change
 constexpr int kCsvVolumeField = 5;
 constexpr int kRightButtonCsv = 2;
@@ -83,6 +88,15 @@ std::string progresstext(int done, const std::string& last)
 }
 
 // ---- The export ----
+
+// A day as the daily export writes it: an inconsistent day with its low and then its high widened to its open and
+// close (the stored day is not changed).
+store::Bar exportedday(store::Bar b)
+{
+    b.low = std::min({ b.low, b.open, b.high, b.close });
+    b.high = std::max({ b.high, b.open, b.low, b.close });
+    return b;
+}
 
 // The three formula columns of a stock, as the format writes them.
 class FormulaColumns {
@@ -251,15 +265,9 @@ public:
             const store::Bar& b = bars[static_cast<std::size_t>(j)];
             if (!b.hasdata())
                 continue;
-            Currency low = b.low;
-            Currency high = b.high;
-            if (period == CsvPeriod::Daily) {
-                // An inconsistent day is written with its low and high widened to its open and close.
-                low = std::min({ low, b.open, high, b.close });
-                high = std::max({ high, b.open, low, b.close });
-            }
+            const store::Bar written = period == CsvPeriod::Daily ? exportedday(b) : b;
             appenddate(out, j, b.date);
-            for (const Currency v : { b.open, high, low, b.close }) {
+            for (const Currency v : { b.open, written.high, written.low, b.close }) {
                 out += ',';
                 v.append_to(out);
             }
@@ -338,142 +346,442 @@ void writedatefiles(const PriceCsvJob& job, const store::StockSeries& index, int
 
 // ---- The import ----
 
+// An import file is read as a stream, a share at a time; past this size no file is one stock's daily prices (a
+// century of days is some 3 MB).
+constexpr std::uintmax_t kMostImportBytes = std::uintmax_t { 256 } << 20;
+constexpr std::size_t kImportChunk = std::size_t { 1 } << 20;
+constexpr std::size_t kFourPricesFields = 6;
+constexpr std::size_t kFullFields = 10;
+constexpr std::string_view kCaptionStart = "年月日,";
+constexpr std::string_view kImportWhat = "株価修正用ファイル";
+
+// A file the import does not use: the text names the file and the line for the message.
+class ImportRefused : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A data row of an import file and the file's line that gave it.
 struct CsvRow {
     store::Bar bar;
+    std::size_t line = 0;
 };
 
-// What one stock's import left undone, for the message at the end.
-struct NotApplied {
-    std::string code;
-    double first_date = 0;
-    int rows = 0;
-};
-
-enum class ImportOutcome { Done, Partial, NoFile, Skipped };
-
-// The data rows of a price CSV after its last line that is no data row; nothing (after a message) for a weekly or
-// monthly file or a data row that cannot be read.
-std::optional<std::vector<CsvRow>> readrows(platform::Prompter& prompter, const fs::path& path)
-{
-    const std::optional<std::vector<std::string>> lines = platform::read_text_lines(path);
-    if (!lines) {
-        tellcsv(prompter, "株価修正用ファイルを読み込めません：" + path.string());
-        return std::nullopt;
-    }
+// An import file as the run reads it: its rows, and its lines that were passed over, said at the end.
+struct ImportRows {
     std::vector<CsvRow> rows;
-    int volume_field = kCsvVolumeField;
-    int number = 0;
-    for (const std::string& line : *lines) {
-        ++number;
-        std::vector<std::string> f = store::splitfields(line, ",");
-        if (f.size() > static_cast<std::size_t>(kCsvMaxFields))
-            f.resize(static_cast<std::size_t>(kCsvMaxFields));
+    std::vector<std::string> notes;
+};
+
+std::string importlineof(const fs::path& path, std::size_t number)
+{
+    return std::string(kImportWhat) + "（" + path.string() + "）の" + std::to_string(number) + "行目";
+}
+
+// The lines of an import file, one at a time, into its rows: a data row (a first field of 8 or 10 characters) is
+// read by the layout of the caption before it, or by its own fields where no caption came (6 the four prices, 10
+// the full format, whose volume follows the change); any other line empties the rows before it (the exported
+// file's code and caption lines stand before its rows), which is noted.
+class ImportLines {
+public:
+    explicit ImportLines(const fs::path& path)
+        : path_(path)
+    {
+    }
+
+    void line(std::string_view bytes)
+    {
+        ++number_;
+        const std::optional<std::string_view> text = decoder_.decode(bytes, buffer_);
+        if (!text)
+            throw ImportRefused(platform::UndecodedText(path_, number_, decoder_.refusal()).what());
+        const std::string_view line = *text;
+        const std::vector<std::string> f = store::splitfields(line, ",");
         const std::size_t first = platform::char_count(f[0]);
         if (first != 8 && first != 10) {
-            rows.clear();
-            if (line.starts_with(fullheaderstart(CsvPeriod::Daily)))
-                volume_field = kCsvFullVolumeField;
-            else if (line.starts_with(kFourPricesHeader))
-                volume_field = kCsvVolumeField;
-            else if (line.starts_with(fullheaderstart(CsvPeriod::Weekly))
-                || line.starts_with(fullheaderstart(CsvPeriod::Monthly))) {
-                tellcsv(prompter, "週足・月足のファイルでは株価を修正できません：" + path.string());
-                return std::nullopt;
-            }
-            continue;
+            other(line);
+            return;
         }
+        const std::size_t fields = caption_fields_ ? caption_fields_ : f.size();
+        if (f.size() != fields || (fields != kFourPricesFields && fields != kFullFields))
+            throw ImportRefused(importlineof(path_, number_) + "の項目の数（" + std::to_string(f.size()) + "）が"
+                + (caption_fields_ ? "見出しの行の形式（" + std::to_string(caption_fields_) + "項目）と合いません"
+                                   : std::string("四本値の6項目でも全項目の10項目でもありません"))
+                + "：「" + std::string(line) + "」");
+        const std::size_t volume = fields == kFullFields ? kCsvFullVolumeField : kCsvVolumeField;
         CsvRow row;
+        row.line = number_;
         const std::optional<double> date = platform::parsedate(f[0]);
-        bool ok = date.has_value() && f.size() > static_cast<std::size_t>(volume_field);
+        bool ok = date.has_value();
         if (ok) {
             row.bar.date = *date;
             Currency* values[] = { &row.bar.open, &row.bar.high, &row.bar.low, &row.bar.close };
             for (std::size_t i = 0; i < 4 && ok; ++i)
                 ok = Currency::parse(store::removeblanks(f[i + 1]), *values[i]);
-            ok = ok && Currency::parse(store::removeblanks(f[static_cast<std::size_t>(volume_field)]), row.bar.volume);
+            ok = ok && Currency::parse(store::removeblanks(f[volume]), row.bar.volume);
         }
-        if (!ok) {
-            tellcsv(prompter,
-                "株価修正用ファイルの" + std::to_string(number) + "行目が読めません：" + path.string() + "\n" + line);
-            return std::nullopt;
-        }
-        rows.push_back(row);
+        if (!ok)
+            throw ImportRefused(std::string(kImportWhat) + "の" + std::to_string(number_) + "行目が読めません："
+                + path_.string() + "\n" + std::string(line));
+        rows_.rows.push_back(row);
     }
-    return rows;
+
+    // The rows after the last line that is no data row, and the notes.
+    ImportRows end()
+    {
+        if (rows_.rows.empty())
+            rows_.notes.push_back(path_.string() + "：修正に使える行がありません");
+        return std::move(rows_);
+    }
+
+private:
+    void other(std::string_view line)
+    {
+        if (!rows_.rows.empty()) {
+            const std::size_t from = rows_.rows.front().line;
+            const std::size_t to = rows_.rows.back().line;
+            rows_.notes.push_back(path_.string() + "：" + std::to_string(from) + "行目から" + std::to_string(to)
+                + "行目の" + std::to_string(rows_.rows.size()) + "行は、後の" + std::to_string(number_) + "行目（"
+                + (line.empty() ? std::string("空行") : "「" + std::string(line) + "」")
+                + "）がデータの行でないため使っていません");
+            rows_.rows.clear();
+        }
+        if (!line.starts_with(kCaptionStart))
+            return;
+        if (line.starts_with(fullheaderstart(CsvPeriod::Daily)))
+            caption_fields_ = kFullFields;
+        else if (line.starts_with(kFourPricesHeader))
+            caption_fields_ = kFourPricesFields;
+        else if (line.starts_with(fullheaderstart(CsvPeriod::Weekly))
+            || line.starts_with(fullheaderstart(CsvPeriod::Monthly)))
+            throw ImportRefused("週足・月足のファイルでは株価を修正できません：" + path_.string());
+        else
+            throw ImportRefused(importlineof(path_, number_) + "の見出しが日足の株価ＣＳＶのものではありません：「"
+                + std::string(line) + "」");
+    }
+
+    const fs::path& path_;
+    platform::TextDecoder decoder_;
+    std::string buffer_;
+    std::size_t number_ = 0;
+    std::size_t caption_fields_ = 0; // the fields a row has after the caption line; 0 before any caption
+    ImportRows rows_;
+};
+
+// An import file read as a stream, `progress` told the share read (0 to 1) after each share but the last. Throws
+// ImportRefused for a file that cannot be read, is too large, or holds a line that cannot be used.
+ImportRows readimportfile(const fs::path& path, const std::function<void(double)>& progress)
+{
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(path, error);
+    std::ifstream in(path, std::ios::binary);
+    if (error || !in)
+        throw ImportRefused(std::string(kImportWhat) + "を読み込めません：" + path.string());
+    if (size > kMostImportBytes)
+        throw ImportRefused(std::string(kImportWhat) + "が大きすぎるため読み込みません（"
+            + std::to_string(size / (1 << 20)) + "MB、最大" + std::to_string(kMostImportBytes >> 20) + "MB）："
+            + path.string());
+    ImportLines lines(path);
+    std::string chunk(kImportChunk, '\0');
+    std::string carry; // the start of a line that the share read did not end
+    std::uintmax_t read = 0;
+    bool cr = false; // the last share ended with CR, whose LF may start the next
+    for (;;) {
+        in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+        const std::size_t got = static_cast<std::size_t>(in.gcount());
+        if (got == 0) {
+            if (in.bad())
+                throw ImportRefused(std::string(kImportWhat) + "を読み込めません：" + path.string());
+            break;
+        }
+        read += got;
+        std::string_view bytes(chunk.data(), got);
+        if (cr && bytes.front() == '\n')
+            bytes.remove_prefix(1);
+        cr = false;
+        std::size_t at = 0;
+        for (;;) {
+            const std::size_t end = bytes.find_first_of("\r\n", at);
+            if (end == std::string_view::npos)
+                break;
+            if (carry.empty()) {
+                lines.line(bytes.substr(at, end - at));
+            } else {
+                carry.append(bytes.substr(at, end - at));
+                lines.line(carry);
+                carry.clear();
+            }
+            at = end + 1;
+            if (bytes[end] == '\r') {
+                if (at == bytes.size())
+                    cr = true;
+                else if (bytes[at] == '\n')
+                    ++at;
+            }
+        }
+        carry.append(bytes.substr(at));
+        if (read < size)
+            progress(static_cast<double>(read) / static_cast<double>(size));
+    }
+    if (!carry.empty())
+        lines.line(carry);
+    return lines.end();
 }
 
-// The rows written into the stock's record r, matched in order against the day headers; the number applied.
-int applyrows(const PriceImportContext& c, int r, const std::vector<CsvRow>& rows)
+// What one stock's import left undone, for the message at the end.
+struct NotApplied {
+    std::string code;
+    double first_date = 0;
+    std::size_t line = 0;
+    int rows = 0;
+};
+
+enum class ImportOutcome { Done, Partial, NoFile, Skipped };
+
+bool samevalues(const store::Bar& a, const store::Bar& b)
 {
-    const store::SysHeader h = store::diskheader(c.options.system_dir);
+    return a.open == b.open && a.high == b.high && a.low == b.low && a.close == b.close && a.volume == b.volume;
+}
+
+// The stock's days as the daily export writes them with the split list's adjustment, by date: the days a split
+// scales differ from the stored ones. Empty for a stock the split list does not name.
+std::map<double, store::Bar> adjusteddays(const PriceImportContext& c, int p, int r)
+{
+    std::string code = c.db.stock_table[static_cast<std::size_t>(p)].code;
+    if (store::findsplit(c.db, code) == store::kNoValue)
+        return {};
+    store::StoreOptions options = c.options;
+    options.bunkatsu_auto_check = 1;
+    store::StockSeries series;
+    store::loadstockseries(c.db, options, store::StockLoad { r, p, store::SeriesSpan::Daily, store::kDailyOnly, false },
+        std::numeric_limits<double>::max(), series);
+    std::map<double, store::Bar> days;
+    for (int j = 1; j <= series.daily_count; ++j)
+        days.emplace(series.daily_bars[static_cast<std::size_t>(j)].date,
+            exportedday(series.daily_bars[static_cast<std::size_t>(j)]));
+    return days;
+}
+
+constexpr std::size_t kHeldBackBytes = std::size_t { 32 } << 20;
+constexpr std::uintmax_t kWholeFileShare = 8;
+
+// One run of the import: every stock's changes in one transaction journalled in the system folder and committed at
+// the end, so that a failure, a stop or a kill leaves every price file as before the run.
+class ImportRun {
+public:
+    ImportRun(const PriceImportContext& c, update::RunDisplay& display)
+        : c_(c)
+        , display_(display)
+        , header_(store::diskheader(c.options.system_dir))
+    {
+    }
+
+    // One stock's import, its share of the progress from `from` to `to` (0 to 100). A single-code run (`alone`) says a
+    // missing file at once; a list run leaves it to the end.
+    ImportOutcome stock(std::string code, bool alone, NotApplied& left, double from, double to);
+
+    // A run over `stocks` stocks keeps each price file whole once, rather than every changed record's old bytes, when
+    // the stocks hold an eighth of a file's records or more: a copy of the file costs less than a journal that large.
+    void liststocks(std::size_t stocks)
+    {
+        std::error_code error;
+        const std::uintmax_t size
+            = fs::file_size(c_.options.random_dir / store::pricefilename(header_.first_price_file), error);
+        whole_files_ = !error && stocks * kWholeFileShare * store::kPriceRecordLength >= size;
+    }
+
+    void commit()
+    {
+        flush();
+        if (transaction_)
+            transaction_->commit();
+    }
+    // The price files put back as they were before the run; the files that could not be (the next start puts them
+    // back from the journal).
+    std::vector<fs::path> rollback() { return transaction_ ? transaction_->rollback() : std::vector<fs::path> {}; }
+    const std::vector<std::string>& notes() const { return notes_; }
+
+private:
+    platform::FileTransaction& transaction()
+    {
+        if (!transaction_)
+            transaction_.emplace(c_.options.system_dir);
+        return *transaction_;
+    }
+    void apply(int p, int r, const std::vector<CsvRow>& rows, const fs::path& path, std::size_t& applied);
+    // The records held back written, their old bytes journalled first in one entry: a journal flush per stock cost a
+    // whole market's import more than its reads and writes.
+    void flush();
+
+    const PriceImportContext& c_;
+    update::RunDisplay& display_;
+    const store::SysHeader header_;
+    std::optional<platform::FileTransaction> transaction_;
+    bool reserved_ = false;
+    std::vector<std::string> notes_;
+    // Changed records not written yet, by price file: record number → bytes; flushed past kHeldBackBytes, before a
+    // stock whose record is among them is read again, and at the commit.
+    std::map<fs::path, std::map<int, std::string>> held_;
+    std::set<int> held_records_;
+    std::size_t held_bytes_ = 0;
+    bool whole_files_ = false;
+    std::set<fs::path> kept_; // the price files kept whole
+};
+
+void ImportRun::flush()
+{
+    if (held_.empty())
+        return;
+    std::vector<platform::FileTransaction::FileRanges> ranges;
+    for (const auto& [file, records] : held_) {
+        platform::FileTransaction::FileRanges f { file, {} };
+        for (const auto& [r, bytes] : records)
+            f.ranges.emplace_back(static_cast<std::uint64_t>(r - 1) * store::kPriceRecordLength, bytes.size());
+        ranges.push_back(std::move(f));
+    }
+    std::erase_if(ranges, [this](const platform::FileTransaction::FileRanges& f) {
+        if (!whole_files_)
+            return false;
+        if (kept_.insert(f.file).second)
+            transaction().keep(f.file);
+        return true;
+    });
+    if (!ranges.empty())
+        transaction().keepranges(ranges);
+    for (const auto& [file, records] : held_) {
+        platform::RecordFile f(file, store::kPriceRecordLength, platform::RecordFile::Mode::ReadWrite);
+        platform::Record record(store::kPriceRecordLength);
+        for (const auto& [r, bytes] : records) {
+            record.bytes() = bytes;
+            f.write(static_cast<std::uint64_t>(r), record);
+        }
+    }
+    held_.clear();
+    held_records_.clear();
+    held_bytes_ = 0;
+}
+
+// The rows written into the stock's record r, matched in order against the day headers; `applied` the number matched.
+// A row that holds what the daily export writes of its day, with the split list's adjustment or without it, puts
+// back the stored day unchanged, so a file exported and read back changes no byte. A changed row on a day a split
+// scales is applied only when the file's other rows of such days show it holds the stored prices, not the adjusted
+// ones; otherwise the stock is refused (ImportRefused) before anything of it is written.
+void ImportRun::apply(int p, int r, const std::vector<CsvRow>& rows, const fs::path& path, std::size_t& applied)
+{
+    platform::FileTransaction& t = transaction();
+    if (!reserved_) {
+        // Every stock of the master gets its record in every price file first, once a run.
+        update::datafileextend(
+            c_.options.random_dir, header_.first_price_file, header_.last_price_file, c_.db.stock_count, &t);
+        reserved_ = true;
+    }
+    if (held_records_.contains(r))
+        flush(); // the stock is read again as its earlier changes left it
+    const std::map<double, store::Bar> adjusted = adjusteddays(c_, p, r);
+    struct Changed {
+        fs::path file;
+        std::string record;
+    };
+    std::vector<Changed> changed;
+    bool stored_level = false; // a row of a scaled day holds the stored prices
+    bool adjusted_level = false; // … the adjusted ones
+    const CsvRow* unsure = nullptr; // the first changed row of a scaled day
     std::size_t k = 0;
-    for (int n = h.first_price_file; n <= h.last_price_file && k < rows.size(); ++n) {
-        const fs::path path = c.options.random_dir / store::pricefilename(n);
-        if (!platform::isfile(path))
+    for (int n = header_.first_price_file; n <= header_.last_price_file && k < rows.size(); ++n) {
+        const fs::path file_path = c_.options.random_dir / store::pricefilename(n);
+        if (!platform::isfile(file_path))
             continue;
-        platform::RecordFile file(path, store::kPriceRecordLength, platform::RecordFile::Mode::ReadWrite);
+        platform::RecordFile file(file_path, store::kPriceRecordLength, platform::RecordFile::Mode::Read);
         if (file.record_count() < static_cast<std::uint64_t>(r))
             continue;
         const platform::Record headers = file.read(1);
         platform::Record record = file.read(static_cast<std::uint64_t>(r));
-        bool changed = false;
+        bool differs = false;
         for (int slot = 1; slot <= store::kDaysPerFile && k < rows.size(); ++slot) {
-            if (headers.f64(static_cast<std::size_t>(slot - 1) * store::kDayHeaderLength) != rows[k].bar.date)
+            const store::Bar& row = rows[k].bar;
+            if (headers.f64(static_cast<std::size_t>(slot - 1) * store::kDayHeaderLength) != row.date)
                 continue;
-            store::encodepriceday(
-                rows[k].bar, record.bytes().data() + static_cast<std::size_t>(slot - 1) * store::kPriceDayLength);
-            changed = true;
+            char* day = record.bytes().data() + static_cast<std::size_t>(slot - 1) * store::kPriceDayLength;
+            const store::Bar stored = store::decodepriceday(day);
+            const bool as_stored = samevalues(row, exportedday(stored));
+            const auto a = adjusted.find(row.date);
+            const bool scaled = a != adjusted.end() && !samevalues(a->second, exportedday(stored));
+            const bool as_adjusted = scaled && samevalues(row, a->second);
+            stored_level = stored_level || (scaled && as_stored);
+            adjusted_level = adjusted_level || as_adjusted;
+            if (!as_stored && !as_adjusted) {
+                if (scaled && !unsure)
+                    unsure = &rows[k];
+                store::encodepriceday(row, day);
+                differs = differs || !samevalues(row, stored);
+            }
             ++k;
         }
-        if (changed)
-            file.write(static_cast<std::uint64_t>(r), record);
+        if (differs)
+            changed.push_back({ file_path, std::move(record.bytes()) });
     }
-    return static_cast<int>(k);
+    applied = k;
+    if (unsure && (adjusted_level || !stored_level))
+        throw ImportRefused(importlineof(path, unsure->line) + "は株式分割前の日（"
+            + platform::formatdate(unsure->bar.date)
+            + "）の株価を変えていますが、ファイルの株価が分割で調整された値か調整前の値かを決められないため、この銘柄は"
+              "修正しません。分割前の日を修正するには、株式分割の自動調整を外して出力したファイルを使ってください。");
+    for (Changed& ch : changed) {
+        held_bytes_ += ch.record.size();
+        held_[ch.file][r] = std::move(ch.record);
+    }
+    if (!changed.empty())
+        held_records_.insert(r);
+    if (held_bytes_ >= kHeldBackBytes)
+        flush();
 }
 
-fs::path importpath(const PriceImportContext& c, std::string_view code)
-{
-    return pricecsvpath(c.options.system_dir, code, CsvPeriod::Daily);
-}
-
-// One stock's import. A single-code run (`alone`) says a missing file at once; a list run leaves it to the end.
-ImportOutcome importone(const PriceImportContext& c, std::string code, bool alone, NotApplied& left)
+ImportOutcome ImportRun::stock(std::string code, bool alone, NotApplied& left, double from, double to)
 {
     code = store::removeblanks(code);
     if (code.empty()) {
-        tellcsv(c.prompter, "銘柄コードが指定されていません。");
+        tellcsv(c_.prompter, "銘柄コードが指定されていません。");
         return ImportOutcome::Skipped;
     }
-    const fs::path path = importpath(c, code);
+    const fs::path path = pricecsvpath(c_.options.system_dir, code, CsvPeriod::Daily);
     if (!platform::isfile(path)) {
         if (alone)
-            tellcsv(c.prompter,
+            tellcsv(c_.prompter,
                 "株価修正用ファイルが見つかりません。\n" + (path.parent_path() / "").string() + "ディレクトリに\n"
                     + code + ".csvファイルが必要です。");
         return ImportOutcome::NoFile;
     }
-    const int p = store::findstockrecord(c.db, code);
+    const int p = store::findstockrecord(c_.db, code);
     if (p == store::kNoValue) {
-        chart::reportcodenotfound(c.prompter, code);
+        chart::reportcodenotfound(c_.prompter, code);
         return ImportOutcome::Skipped;
     }
-    const int r = c.db.stock_table[static_cast<std::size_t>(p)].data_record;
-    const std::optional<std::vector<CsvRow>> rows = readrows(c.prompter, path);
-    if (!rows)
+    const int r = c_.db.stock_table[static_cast<std::size_t>(p)].data_record;
+    try {
+        ImportRows read = readimportfile(
+            path, [&](double share) { display_.line(code, static_cast<int>(from + (to - from) * share)); });
+        notes_.insert(notes_.end(), read.notes.begin(), read.notes.end());
+        // Lines passed over leave the stock not imported whole.
+        const ImportOutcome whole = read.notes.empty() ? ImportOutcome::Done : ImportOutcome::Partial;
+        const std::vector<CsvRow>& rows = read.rows;
+        if (rows.empty() || r < 2)
+            return whole;
+        std::size_t applied = 0;
+        apply(p, r, rows, path, applied);
+        if (applied == rows.size())
+            return whole;
+        left = { code, rows[applied].bar.date, rows[applied].line, static_cast<int>(rows.size() - applied) };
+        return ImportOutcome::Partial;
+    } catch (const ImportRefused& e) {
+        tellcsv(c_.prompter, e.what());
         return ImportOutcome::Skipped;
-    if (rows->empty() || r < 2)
-        return ImportOutcome::Done;
-    pricefilereserve(c);
-    const int applied = applyrows(c, r, *rows);
-    if (applied == static_cast<int>(rows->size()))
-        return ImportOutcome::Done;
-    left = { code, (*rows)[static_cast<std::size_t>(applied)].bar.date, static_cast<int>(rows->size()) - applied };
-    return ImportOutcome::Partial;
+    }
 }
 
-// The message at the end of an import: codes without a file, rows not applied, and how far a stopped run got.
+// The message at the end of an import: how a failed or stopped run ended, codes without a file, lines passed over,
+// and rows not applied.
 void importreport(const PriceImportContext& c, const std::vector<std::string>& missing,
-    const std::vector<NotApplied>& left, const std::string& stopped)
+    const std::vector<std::string>& notes, const std::vector<NotApplied>& left, const std::string& stopped)
 {
     std::string text = stopped;
     auto para = [&text](const std::string& s) {
@@ -488,14 +796,32 @@ void importreport(const PriceImportContext& c, const std::vector<std::string>& m
             s += (i ? "、" : "") + missing[i];
         para(s);
     }
+    if (!notes.empty()) {
+        std::string s = "株価修正用ファイルの使わなかった行：";
+        for (const std::string& n : notes)
+            s += "\n" + n;
+        para(s);
+    }
     if (!left.empty()) {
         std::string s = "株価データにない日付の行から後は修正していません：";
         for (const NotApplied& n : left)
-            s += "\n" + n.code + "：" + platform::formatdate(n.first_date) + "から" + std::to_string(n.rows) + "行";
+            s += "\n" + n.code + "：" + platform::formatdate(n.first_date) + "（" + std::to_string(n.line)
+                + "行目）から" + std::to_string(n.rows) + "行";
         para(s);
     }
     if (!text.empty())
         tellcsv(c.prompter, text);
+}
+
+// How a run that ended early left the price files.
+std::string putbacktext(const std::vector<fs::path>& failed)
+{
+    if (failed.empty())
+        return "株価ファイルは一括修正の前に戻しました。";
+    std::string text = "次の株価ファイルは次回の起動時に一括修正の前に戻します：";
+    for (const fs::path& f : failed)
+        text += "\n" + f.string();
+    return text;
 }
 
 } // namespace
@@ -591,7 +917,13 @@ bool exportpricecsv(const PriceCsvJob& job, update::RunDisplay& display, std::st
             if (cut == 0)
                 cut = -1;
         }
-        fs::create_directories(job.options.system_dir / kExportFolder);
+        const fs::path folder = job.options.system_dir / kExportFolder;
+        std::error_code error;
+        fs::create_directories(folder, error);
+        if (!fs::is_directory(folder)) {
+            tellcsv(job.prompter, "出力先のフォルダを作れません：" + folder.string());
+            return false;
+        }
         const int last_position = all || publish || samples ? job.db.stock_count : visit.back();
         bool unwritten = false;
         analysis::OrderedSteps<std::string> steps;
@@ -638,18 +970,31 @@ bool importpricecsv(const PriceImportContext& c, update::RunDisplay& display, st
 {
     std::vector<std::string> missing;
     std::vector<NotApplied> left;
+    ImportRun run(c, display);
+    int done = 0;
+    std::size_t total = 1;
+    std::string last;
+    const auto howfar = [&] {
+        return progresstext(done, last) + "（全" + std::to_string(total) + "銘柄）\n" + putbacktext(run.rollback());
+    };
     try {
         if (text != kBrandFileKeyword) {
             NotApplied n;
-            const ImportOutcome o = importone(c, std::string(text), true, n);
-            if (o == ImportOutcome::Partial)
+            const ImportOutcome o = run.stock(std::string(text), true, n, 0, 100);
+            run.commit();
+            if (!n.code.empty())
                 left.push_back(n);
-            importreport(c, missing, left, {});
+            importreport(c, missing, run.notes(), left, {});
             return o == ImportOutcome::Done;
         }
         const fs::path list = c.options.system_dir / kBrandFileName;
-        const std::optional<std::vector<std::string>> lines
-            = platform::isfile(list) ? platform::read_text_lines(list) : std::nullopt;
+        std::optional<std::vector<std::string>> lines;
+        try {
+            lines = platform::read_any_text_lines(list);
+        } catch (const platform::UndecodedText& e) {
+            tellcsv(c.prompter, "株価修正用銘柄ファイル" + std::string(e.what()));
+            return false;
+        }
         if (!lines) {
             tellcsv(c.prompter,
                 "株価修正用銘柄ファイルが見つかりません。\n" + (c.options.system_dir / "").string()
@@ -662,34 +1007,34 @@ bool importpricecsv(const PriceImportContext& c, update::RunDisplay& display, st
             if (store::istickercode(code) && store::findstockrecord(c.db, code) != store::kNoValue)
                 codes.push_back(code);
         }
-        int done = 0;
-        std::string last;
+        total = codes.size();
+        run.liststocks(codes.size());
         bool whole = true;
-        try {
-            for (const std::string& code : codes) {
-                const int p = store::findstockrecord(c.db, code);
-                display.line(store::removeblanks(c.db.stock_table[static_cast<std::size_t>(p)].code),
-                    static_cast<int>(static_cast<double>(done + 1) / static_cast<double>(codes.size()) * 100));
-                NotApplied n;
-                const ImportOutcome o = importone(c, code, false, n);
-                if (o == ImportOutcome::NoFile)
-                    missing.push_back(code);
-                else if (o == ImportOutcome::Partial)
-                    left.push_back(n);
-                whole = whole && o == ImportOutcome::Done;
-                ++done;
-                last = code;
-            }
-        } catch (const update::RunStopped&) {
-            importreport(c, missing, left,
-                "株価の一括修正を中止しました。\n" + progresstext(done, last) + "（全" + std::to_string(codes.size())
-                    + "銘柄）");
-            return false;
+        for (const std::string& code : codes) {
+            const int p = store::findstockrecord(c.db, code);
+            const double from = static_cast<double>(done) / static_cast<double>(total) * 100;
+            const double to = static_cast<double>(done + 1) / static_cast<double>(total) * 100;
+            display.line(store::removeblanks(c.db.stock_table[static_cast<std::size_t>(p)].code), static_cast<int>(to));
+            NotApplied n;
+            const ImportOutcome o = run.stock(code, false, n, from, to);
+            if (o == ImportOutcome::NoFile)
+                missing.push_back(code);
+            else if (!n.code.empty())
+                left.push_back(n);
+            whole = whole && o == ImportOutcome::Done;
+            ++done;
+            last = code;
         }
-        importreport(c, missing, left, {});
+        run.commit();
+        importreport(c, missing, run.notes(), left, {});
         return whole;
+    } catch (const update::RunStopped&) {
+        importreport(c, missing, run.notes(), left, "株価の一括修正を中止しました。\n" + howfar());
+        return false;
     } catch (const std::exception& e) {
-        importreport(c, missing, left, platform::failuretext(e));
+        // A file that cannot be written (a full disk) or a journal that cannot be kept: nothing of the run stays.
+        importreport(c, missing, run.notes(), left,
+            "株価の一括修正を中止しました：" + platform::failuretext(e) + "\n" + howfar());
         return false;
     }
 }

@@ -77,11 +77,19 @@ struct PriceImportContext {
 
 // ファイルで一括修正: the stored days of the stock named by `text` overwritten from export/<code>.csv, or, for the
 // keyword "brandfile", those of every listed stock of system_dir/brandfile.txt that the master holds (counted first
-// for the progress). The rows after the file's last line that is no data row are matched in order against the day
-// headers of the price files first_price_file .. last_price_file (a missing file is skipped, none made); each
-// file's record is written at most once. A file whose caption line is the full format gives the volume from its
-// seventh field; a weekly or monthly file, a data row that is no date and numbers, is refused (nothing written).
-// Rows not applied and, in a list run, codes without a file are named in one message at the end. True when every
+// for the progress). Both files may be CP932 or UTF-8 (with or without its mark); UTF-16 or text of neither is
+// refused naming the file and the line. A file is read as a stream (its share read shown on `display` for a large
+// one), and one past 256 MB is refused. The rows after the file's last line that is no data row are matched in
+// order against the day headers of the price files first_price_file .. last_price_file (a missing file is skipped,
+// none made); each file's record is written at most once. A row's layout is that of the caption line before it (the
+// four prices, or the full format whose volume follows the change), or, without a caption, that of its own 6 or 10
+// fields; a weekly or monthly caption, any other caption, a row of another count of fields, or one that is no date
+// and numbers refuses the stock (nothing of it written). A row that holds what the daily export writes of its day
+// (split-adjusted or not, its low and high widened) puts back the stored day unchanged, so an export read back
+// changes no byte; a changed row on a day a split scales is refused unless the file's other rows show it holds the
+// stored prices. Lines passed over, rows not applied and, in a list run, codes without a file are named in one
+// message at the end. The whole run is one transaction journalled in system_dir: a failure or a stop puts every
+// price file back and says how far the run got, and a kill leaves the next start to put them back. True when every
 // stock asked for was imported whole.
 bool importpricecsv(const PriceImportContext& c, update::RunDisplay& display, std::string_view text);
 

@@ -39,14 +39,13 @@ std::vector<store::StockRec> rankedtable(const RankContext& c, update::RunDispla
     std::vector<store::StockRec> table = c.db.stock_table;
     const double length = static_cast<double>(std::max<std::size_t>(bytes->size(), 1));
     std::size_t read = 0;
-    for (const std::string& raw : platform::split_lines(*bytes)) {
-        const std::string line = platform::cp932_to_utf8(raw);
+    for (const std::string& line : platform::decode_text_lines(*bytes, path)) {
         const std::vector<std::string> f = store::splitfields(line, ",");
         if (f.size() > static_cast<std::size_t>(kMaxRankFields))
             throw RankFileError("too many fields");
         if (platform::char_count(f[0]) == kDateFieldChars)
             continue;
-        read += raw.size() + kLineBreakBytes;
+        read += line.size() + kLineBreakBytes;
         display.line(f[0], static_cast<int>(static_cast<double>(read) / length * 100));
         if (f.size() < 2)
             throw RankFileError("no rank");
@@ -89,6 +88,10 @@ bool vemosysrankchange(const RankContext& c, update::RunDisplay& display, const 
         writemaster(c, rankedtable(c, display, path));
         return true;
     } catch (const update::RunStopped&) {
+        return false;
+    } catch (const platform::UndecodedText& e) {
+        // UTF-16, or text that is neither CP932 nor UTF-8: the message names the file and the line.
+        stop(c.prompter, std::string(kRankFileFailed) + "\n" + e.what());
         return false;
     } catch (const std::runtime_error&) {
         // RankFileError, an unreadable file or a failed write of vemo.sys: the old file and the master stay.

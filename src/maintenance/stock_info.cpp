@@ -46,14 +46,26 @@ bool inindex(const store::Database& db, const std::string& padded)
     return false;
 }
 
-void checkwithdisplay(const store::Database& db, const fs::path& file, update::RunDisplay* display)
+// The file's lines, CP932 or UTF-8 (with or without its byte-order mark), as UTF-8: BuildRefused naming the file and
+// the line for UTF-16 or text of neither.
+std::vector<std::string> stockinfolines(const fs::path& file)
 {
-    const std::optional<std::string> bytes = file.empty() ? std::nullopt : platform::read_file_bytes(file);
-    if (!bytes || !platform::isfile(file))
+    std::optional<std::vector<std::string>> lines;
+    try {
+        lines = file.empty() ? std::nullopt : platform::read_any_text_lines(file);
+    } catch (const platform::UndecodedText& e) {
+        throw BuildRefused(std::string(kStockInfoWhat) + "：" + e.what());
+    }
+    if (!lines)
         throw BuildRefused(std::string(kStockInfoWhat) + "を読み込めません：" + file.string());
-    const std::vector<std::string> lines = platform::split_lines(*bytes);
+    return std::move(*lines);
+}
+
+void checkwithdisplay(
+    const store::Database& db, const fs::path& file, const std::vector<std::string>& lines, update::RunDisplay* display)
+{
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string line = platform::cp932_to_utf8(lines[i]);
+        const std::string& line = lines[i];
         const std::size_t number = i + 1;
         if (line.empty() || platform::char_count(line) == kStockInfoDateChars)
             continue;
@@ -85,24 +97,29 @@ int industryofitem(int item) { return item == kIndustryItems - 1 ? 0 : (item + 1
 
 int kindofitem(int item) { return item + 1; }
 
-void checkstockinfofile(const store::Database& db, const fs::path& file) { checkwithdisplay(db, file, nullptr); }
+void checkstockinfofile(const store::Database& db, const fs::path& file)
+{
+    checkwithdisplay(db, file, stockinfolines(file), nullptr);
+}
 
 void vemosyschange(BuildContext& c, const fs::path& file)
 {
-    checkwithdisplay(c.db, file, &c.display);
+    const std::vector<std::string> lines = stockinfolines(file);
+    checkwithdisplay(c.db, file, lines, &c.display);
     instoretransaction(c.db, c.options.system_dir, [&](platform::FileTransaction& transaction) {
-        update::sysfileaddnew(c.db, c.options, transaction, file);
+        update::sysfileaddnew(c.db, c.options, transaction, lines, file);
         return true;
     });
 }
 
 std::vector<std::string> stockinfochange(BuildContext& c, const fs::path& file, bool remove_name_blanks)
 {
-    checkwithdisplay(c.db, file, &c.display);
+    const std::vector<std::string> lines = stockinfolines(file);
+    checkwithdisplay(c.db, file, lines, &c.display);
     return instoretransaction(c.db, c.options.system_dir, [&](platform::FileTransaction& transaction) {
-        std::vector<std::string> skipped
-            = update::indexaddmerge(c.db, c.options, transaction, file, { .remove_name_blanks = remove_name_blanks });
-        update::sysfileaddnew(c.db, c.options, transaction, file);
+        std::vector<std::string> skipped = update::indexaddmerge(
+            c.db, c.options, transaction, lines, file, { .remove_name_blanks = remove_name_blanks });
+        update::sysfileaddnew(c.db, c.options, transaction, lines, file);
         return skipped;
     });
 }

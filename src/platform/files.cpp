@@ -322,6 +322,45 @@ std::optional<std::vector<std::string>> read_text_lines(const std::filesystem::p
     return lines;
 }
 
+UndecodedText::UndecodedText(const std::filesystem::path& file, std::size_t line, TextRefusal why)
+    : std::runtime_error(
+        file.string() + "の" + std::to_string(line) + "行目を読めません。" + std::string(text_refusal_reason(why)))
+    , line_(line)
+    , why_(why)
+{
+}
+
+std::vector<std::string> decode_text_lines(std::string_view bytes, const std::filesystem::path& file)
+{
+    const std::vector<std::string_view> views = split_line_views(bytes);
+    std::string buffer;
+    // The first pass settles the encoding (and finds a refused line); the second reads every line in it.
+    TextDecoder settle;
+    for (const std::string_view view : views)
+        if (!settle.decode(view, buffer))
+            throw UndecodedText(file, settle.line(), settle.refusal());
+    TextDecoder decoder(settle.encoding() == TextEncoding::Unknown ? TextEncoding::Cp932 : settle.encoding());
+    std::vector<std::string> lines;
+    lines.reserve(views.size());
+    for (const std::string_view view : views) {
+        const std::optional<std::string_view> line = decoder.decode(view, buffer);
+        if (!line)
+            throw UndecodedText(file, decoder.line(), decoder.refusal());
+        lines.emplace_back(*line);
+    }
+    return lines;
+}
+
+std::optional<std::vector<std::string>> read_any_text_lines(const std::filesystem::path& path)
+{
+    if (!isfile(path))
+        return std::nullopt;
+    const std::optional<std::string> bytes = read_file_bytes(path);
+    if (!bytes)
+        return std::nullopt;
+    return decode_text_lines(*bytes, path);
+}
+
 void write_text_lines(const std::filesystem::path& path, const std::vector<std::string>& lines, Flush flush)
 {
     std::string bytes;

@@ -3,9 +3,12 @@
 
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/text.h"
 
 namespace platform {
 
@@ -68,6 +71,24 @@ std::vector<std::string_view> split_line_views(std::string_view text);
 
 // A CP932 text file read as UTF-8 lines; nothing when the file cannot be read.
 std::optional<std::vector<std::string>> read_text_lines(const std::filesystem::path& path);
+// A text file that a user may have saved as CP932 or as UTF-8 (TextDecoder) and that reads as neither throughout:
+// what() names the file and the line, in Japanese, for a message.
+class UndecodedText : public std::runtime_error {
+public:
+    UndecodedText(const std::filesystem::path& file, std::size_t line, TextRefusal why);
+    std::size_t line() const { return line_; }
+    TextRefusal why() const { return why_; }
+
+private:
+    std::size_t line_;
+    TextRefusal why_;
+};
+// The lines of such a file's bytes as UTF-8, the encoding settled over the whole text first (so a line that reads as
+// both is read in the file's encoding). Throws UndecodedText naming `file` for UTF-16 text, bytes that are neither
+// encoding, or lines of both.
+std::vector<std::string> decode_text_lines(std::string_view bytes, const std::filesystem::path& file);
+// The same of a file: nothing when it cannot be read; throws UndecodedText as decode_text_lines.
+std::optional<std::vector<std::string>> read_any_text_lines(const std::filesystem::path& path);
 // Writes UTF-8 lines as CP932, each ended with CR LF, replacing the file atomically.
 void write_text_lines(
     const std::filesystem::path& path, const std::vector<std::string>& lines, Flush flush = Flush::Each);

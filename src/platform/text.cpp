@@ -1,6 +1,7 @@
 // CP932 conversion through iconv, and character-based text helpers.
 #include "platform/text.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -309,6 +310,106 @@ std::string not_cp932_text(std::string_view character)
     std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(code));
     return "「" + std::string(character) + "」（" + hex
         + "）はファイルに保存できない文字です。\r\nこの文字を取り除くか、別の文字に置き換えてください。";
+}
+
+bool is_utf8(std::string_view bytes)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    for (std::size_t i = 0; i < bytes.size();) {
+        const unsigned char lead = byte(i);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        // The second byte's range rules out overlong forms (E0, F0), surrogates (ED) and code points past U+10FFFF.
+        std::size_t length = 0;
+        unsigned char low = 0x80, high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return false;
+        }
+        if (bytes.size() - i < length || byte(i + 1) < low || byte(i + 1) > high)
+            return false;
+        for (std::size_t k = 2; k < length; ++k)
+            if ((byte(i + k) & 0xC0) != 0x80)
+                return false;
+        i += length;
+    }
+    return true;
+}
+
+std::string_view text_refusal_reason(TextRefusal why)
+{
+    switch (why) {
+    case TextRefusal::Utf16:
+        return "UTF-16で保存されたファイルは読めません。Shift_JISかUTF-8で保存し直してください。";
+    case TextRefusal::Undecodable:
+        return "Shift_JISでもUTF-8でもない文字があります。";
+    case TextRefusal::Mixed:
+        return "前の行と文字コード（Shift_JIS・UTF-8）が違います。";
+    case TextRefusal::None:
+        break;
+    }
+    return {};
+}
+
+std::optional<std::string_view> TextDecoder::decode(std::string_view bytes, std::string& buffer)
+{
+    if (refusal_ != TextRefusal::None)
+        return std::nullopt;
+    ++line_;
+    const auto refuse = [this](TextRefusal why) {
+        refusal_ = why;
+        return std::nullopt;
+    };
+    if (line_ == 1) {
+        constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+        if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"))
+            return refuse(TextRefusal::Utf16);
+        if (bytes.starts_with(kUtf8Mark)) {
+            if (encoding_ == TextEncoding::Cp932)
+                return refuse(TextRefusal::Mixed);
+            encoding_ = TextEncoding::Utf8;
+            bytes.remove_prefix(kUtf8Mark.size());
+        }
+    }
+    if (bytes.find('\0') != std::string_view::npos)
+        return refuse(TextRefusal::Utf16);
+    if (all_ascii(bytes))
+        return bytes;
+    const bool utf8 = is_utf8(bytes);
+    // A lead byte of E0 or more starts a character of three bytes or more: Japanese in UTF-8.
+    const bool wide
+        = utf8 && std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xE0; });
+    if (encoding_ == TextEncoding::Utf8) {
+        if (utf8)
+            return bytes;
+        return refuse(cp932_to_utf8_strict(bytes) ? TextRefusal::Mixed : TextRefusal::Undecodable);
+    }
+    if (wide || (utf8 && encoding_ == TextEncoding::Unknown && !cp932_to_utf8_strict(bytes))) {
+        if (encoding_ == TextEncoding::Cp932 || gave_either_)
+            return refuse(TextRefusal::Mixed);
+        encoding_ = TextEncoding::Utf8;
+        return bytes;
+    }
+    std::optional<std::string> text = cp932_to_utf8_strict(bytes);
+    if (!text)
+        return refuse(utf8 ? TextRefusal::Mixed : TextRefusal::Undecodable);
+    if (utf8)
+        gave_either_ = true;
+    else if (encoding_ == TextEncoding::Unknown)
+        encoding_ = TextEncoding::Cp932;
+    buffer = std::move(*text);
+    return std::string_view(buffer);
 }
 
 std::size_t char_count(std::string_view text)

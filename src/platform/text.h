@@ -70,6 +70,51 @@ std::string from_field(std::string_view bytes);
 // Byte length of the text's CP932 form (the width a field needs).
 std::size_t cp932_length(std::string_view utf8);
 
+// Whether the bytes are well-formed UTF-8 (no overlong form, surrogate or code point past U+10FFFF).
+bool is_utf8(std::string_view bytes);
+
+// The encodings a text file that a user made may come in, as TextDecoder settles them.
+enum class TextEncoding { Unknown, Cp932, Utf8 };
+// Why TextDecoder refused a line.
+enum class TextRefusal {
+    None,
+    Utf16, // a byte-order mark of UTF-16 on the first line, or a NUL (UTF-16 text of ASCII letters)
+    Undecodable, // bytes that are neither CP932 nor UTF-8
+    Mixed, // UTF-8 after CP932 lines, or the reverse
+};
+// The Japanese reason for a refusal, to follow the file and the line in a message.
+std::string_view text_refusal_reason(TextRefusal why);
+
+// The lines of a text file that a user may have saved as CP932 (the files' code page) or as UTF-8 (with or without
+// its byte-order mark), decoded one at a time in file order, so that a reader can go through a file as a stream.
+// The file's encoding is settled by a UTF-8 byte-order mark, else by its first line that reads as only one of them;
+// a line that reads as UTF-8 and holds a character of three bytes or more (every Japanese character) is UTF-8,
+// which CP932 text hardly ever forms. Lines of ASCII read the same either way. A line that reads as both before the
+// encoding is settled is given as CP932; should a later line settle UTF-8, that line is refused as Mixed, so no line
+// is ever given out in the wrong encoding. A decoder made with a known encoding (after a pass over the whole file)
+// reads every line in it.
+class TextDecoder {
+public:
+    explicit TextDecoder(TextEncoding known = TextEncoding::Unknown)
+        : encoding_(known)
+    {
+    }
+    // The next line's bytes (without its line end) as UTF-8: a view of `bytes` itself where it is ASCII or UTF-8,
+    // else of `buffer`, which then holds the converted text. Nothing when the line is refused (refusal() says why;
+    // the decoder then refuses nothing more and gives nothing more).
+    std::optional<std::string_view> decode(std::string_view bytes, std::string& buffer);
+    TextEncoding encoding() const { return encoding_; }
+    TextRefusal refusal() const { return refusal_; }
+    // The lines given to decode() so far, the refused one included: the number of a refused line.
+    std::size_t line() const { return line_; }
+
+private:
+    TextEncoding encoding_;
+    TextRefusal refusal_ = TextRefusal::None;
+    std::size_t line_ = 0;
+    bool gave_either_ = false; // a line that reads as both was given as CP932 before the encoding was settled
+};
+
 // Upper-cases ASCII letters only (codes are Latin letters; Japanese text is left alone).
 std::string ascii_upper(std::string_view text);
 bool iequals_ascii(std::string_view a, std::string_view b);

@@ -30,7 +30,8 @@ bool zeroprices(const store::Bar& b)
 
 } // namespace
 
-void datafileextend(const fs::path& random_dir, int first_file, int last_file, int stock_count)
+void datafileextend(
+    const fs::path& random_dir, int first_file, int last_file, int stock_count, platform::FileTransaction* transaction)
 {
     const fs::path first = random_dir / store::pricefilename(first_file);
     if (first_file < 1 || !platform::isfile(first))
@@ -51,6 +52,8 @@ void datafileextend(const fs::path& random_dir, int first_file, int last_file, i
             continue;
         platform::Record blank(store::kPriceRecordLength);
         blank.bytes() = empty;
+        if (transaction)
+            transaction->keeplength(path);
         RecordFile file(path, store::kPriceRecordLength, RecordFile::Mode::ReadWrite);
         for (std::uintmax_t r = from; r <= static_cast<std::uintmax_t>(stock_count); ++r)
             file.write(static_cast<std::uint64_t>(r), blank);

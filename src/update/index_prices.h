@@ -5,14 +5,17 @@
 #include <filesystem>
 #include <string_view>
 
+#include "platform/file_transaction.h"
 #include "update/update_run.h"
 
 namespace update {
 
 // Pads the price files first_file .. last_file in random_dir so each holds records up to `stock_count`, once the
 // first of them is found short: every file gets the records it lacks as empty records (100 days of volume −1),
-// each file written once. No file is created; a missing or complete first file adds nothing.
-void datafileextend(const std::filesystem::path& random_dir, int first_file, int last_file, int stock_count);
+// each file written once. No file is created; a missing or complete first file adds nothing. With a transaction, each
+// file's length is kept before it grows, so that a rollback cuts the records off again.
+void datafileextend(const std::filesystem::path& random_dir, int first_file, int last_file, int stock_count,
+    platform::FileTransaction* transaction = nullptr);
 
 // The index step of the update driver, for one index code (blanks removed). Nothing is done when the code is
 // empty or system_dir holds no "<code>.csv". Otherwise the price files are padded, then each data row whose

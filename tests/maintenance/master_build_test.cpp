@@ -2,12 +2,18 @@
 // data record numbers in input order, the old price files and vemo.add gone, and every refusal leaving the folder.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "maintenance/build_testing.h"
 #include "maintenance/maintenance_folder.h"
 #include "maintenance/master_build.h"
 #include "platform/recordfile.h"
+#include "platform/text.h"
 #include "store/layouts.h"
+#include "store/text_helpers.h"
 #include "support/db_builder.h"
+#include "support/temp_dir.h"
 
 namespace master_build_test {
 
@@ -180,6 +186,49 @@ TEST(MasterBuild, EveryRefusalLeavesTheFolderByteForByte)
             std::vector<std::string> {})
             << c.name;
         EXPECT_EQ(w.f.db.stock_count, stocks) << c.name;
+    }
+}
+
+// A master source saved as UTF-8, with or without its mark, gives the names as written and its date line stays one;
+// UTF-16 and a file of both encodings are refused by their line before anything is read further.
+TEST(MasterBuild, ASourceOfEitherEncodingIsReadRightOrRefusedByItsLine)
+{
+    const std::string lines = "20200106\r\n" + sourceline("IBM", "\"トヨタ自動車\"") + "\r\n";
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string refusal; // empty: read right; "<SRC>" for the file
+    } cases[] = {
+        { "utf-8 with its mark", "\xEF\xBB\xBF" + lines, "" },
+        { "utf-8", lines, "" },
+        { "cp932", platform::utf8_to_cp932(lines), "" },
+        { "utf-16",
+            std::string("\xFF\xFE"
+                        "2\0"
+                        "0\0",
+                6),
+            "システム作成用ファイル：<SRC>の1行目を読めません。UTF-16で保存されたファイルは読めません。Shift_JISかUTF-"
+            "8で保存し直してください。" },
+        { "both", lines + platform::utf8_to_cp932(sourceline("KO", "\"コカ・コーラ\"")) + "\r\n",
+            "システム作成用ファイル：<SRC>の3行目を読めません。前の行と文字コード（Shift_JIS・UTF-8）が違います。" },
+    };
+    for (const auto& c : cases) {
+        Folder w;
+        w.calendar(60);
+        testing_support::write_bytes(w.source, c.bytes);
+        try {
+            const maintenance::MasterSource m
+                = maintenance::readmastersource(w.source, w.csvday / "^DJI.csv", w.display);
+            EXPECT_TRUE(c.refusal.empty()) << c.name << ": not refused";
+            ASSERT_EQ(m.stocks.size(), 1u) << c.name;
+            EXPECT_EQ(store::trimtrailblanks(m.stocks[0].name), "トヨタ自動車") << c.name;
+            EXPECT_EQ(store::removeblanks(m.stocks[0].code), "IBM") << c.name;
+        } catch (const maintenance::BuildRefused& e) {
+            std::string refusal = c.refusal;
+            if (const std::size_t at = refusal.find("<SRC>"); at != std::string::npos)
+                refusal.replace(at, 5, w.source.string());
+            EXPECT_EQ(std::string(e.what()), refusal) << c.name;
+        }
     }
 }
 

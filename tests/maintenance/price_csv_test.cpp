@@ -25,8 +25,10 @@
 #include "store/lookups.h"
 #include "store/price_files.h"
 #include "store/series.h"
+#include "store/split_list.h"
 #include "store/text_helpers.h"
 #include "support/db_builder.h"
+#include "support/temp_dir.h"
 
 namespace price_csv_test {
 
@@ -575,6 +577,8 @@ TEST(PriceCsvImport, RowsOverwriteTheirDaysInOrder)
     };
     Folder probe(twofiles, 150);
     auto d = [&](int n) { return probe.date(n); };
+    // The folders differ per case; the file's name stands in the message as "IBM.csv" after its folder.
+    const std::string ibm = "<IBM>";
     const std::vector<Case> cases {
         { "four prices across two files",
             { "IBM,\"IBM\"", "年月日,始値,高値,安値,終値,出来高", row(d(99), "1,2,0.5,1.5,10"),
@@ -583,15 +587,23 @@ TEST(PriceCsvImport, RowsOverwriteTheirDaysInOrder)
         { "a row after the newest day",
             { row(d(149), "1,2,0.5,1.5,10"), row(d(150), "1,2,0.5,2.5,10"), row(later, "1,2,0.5,3.5,10") },
             { { 149, 1.5 }, { 150, 2.5 } },
-            "株価データにない日付の行から後は修正していません：\nIBM：" + later + "から1行" },
+            "株価データにない日付の行から後は修正していません：\nIBM：" + later + "（3行目）から1行" },
         { "a holiday row",
             { row(d(4), "1,2,0.5,1.5,10"), row(saturday, "1,2,0.5,2.5,10"), row(d(6), "1,2,0.5,3.5,10") },
-            { { 4, 1.5 } }, "株価データにない日付の行から後は修正していません：\nIBM：" + saturday + "から2行" },
-        { "a blank last line", { row(d(3), "1,2,0.5,1.5,10"), "" }, {}, "" },
+            { { 4, 1.5 } },
+            "株価データにない日付の行から後は修正していません：\nIBM：" + saturday + "（2行目）から2行" },
+        { "a blank last line", { row(d(3), "1,2,0.5,1.5,10"), "" }, {},
+            "株価修正用ファイルの使わなかった行：\n" + ibm
+                + "：1行目から1行目の1行は、後の2行目（空行）がデータの行でないため"
+                  "使っていません\n"
+                + ibm + "：修正に使える行がありません" },
         { "newest first", { row(d(5), "1,2,0.5,1.5,10"), row(d(3), "1,2,0.5,2.5,10") }, { { 5, 1.5 } },
-            "株価データにない日付の行から後は修正していません：\nIBM：" + d(3) + "から1行" },
+            "株価データにない日付の行から後は修正していません：\nIBM：" + d(3) + "（2行目）から1行" },
         { "a date without leading zeros is no row", { row(d(3), "1,2,0.5,1.5,10"), "2020/1/15,1,2,0.5,2.5,10" }, {},
-            "" },
+            "株価修正用ファイルの使わなかった行：\n" + ibm
+                + "：1行目から1行目の1行は、後の2行目（「2020/1/15,1,2,0.5,2.5,10」）が"
+                  "データの行でないため使っていません\n"
+                + ibm + "：修正に使える行がありません" },
     };
     for (const Case& c : cases) {
         Folder w(twofiles, 150);
@@ -614,10 +626,13 @@ TEST(PriceCsvImport, RowsOverwriteTheirDaysInOrder)
             }
         }
         EXPECT_EQ(w.day(1, "KO", 5).close, ko1.close) << c.name;
+        std::string message = c.message;
+        for (std::size_t at; (at = message.find(ibm)) != std::string::npos;)
+            message.replace(at, ibm.size(), w.csv("IBM").string());
         if (c.message.empty())
             EXPECT_TRUE(w.prompter.texts().empty()) << c.name << testing::PrintToString(w.prompter.texts());
         else
-            EXPECT_EQ(w.prompter.texts(), std::vector<std::string> { c.message }) << c.name;
+            EXPECT_EQ(w.prompter.texts(), std::vector<std::string> { message }) << c.name;
     }
 }
 
@@ -698,6 +713,295 @@ TEST(PriceCsvImport, TheBrandFileRunsEveryListedStockAndNamesTheMissingFiles)
     EXPECT_EQ(w.prompter.texts(),
         std::vector<std::string> {
             "株価修正用ファイルが見つからない銘柄（" + (w.system() / "export" / "").string() + "）：AAA" });
+}
+
+namespace {
+
+// SPL split 2 for 1 after day 5 (days 1 to 5 stored at the old level, day 8 inconsistent), IBM without a split.
+void splitstock(testing_support::DbBuilder& b)
+{
+    b.stock("SPL", "SPLIT CORP")
+        .closes(1, { 100, 102, 104, 106, 108, 55, 56, 57, 58, 59 }, 1000)
+        .bar(8, 57, 56, 58, 57, 900)
+        .split(2, b.date(5));
+    b.stock("IBM", "IBM CORP").closes(1, { 10, 11, 12, 13, 14, 15, 16, 17, 18, 19 }, 500);
+}
+
+// A folder of splitstock with its split list loaded, as the start-up loads it.
+struct SplitFolder : Folder {
+    explicit SplitFolder(int adjust = 1)
+        : Folder(splitstock, 10)
+    {
+        store::loadsplitlist(folder.db, system());
+        folder.options.bunkatsu_auto_check = adjust;
+    }
+    // The price files and the master, not the exports.
+    std::map<std::string, std::string> store() const
+    {
+        auto files = folderbytes(folder.options.random_dir);
+        std::erase_if(files, [](const auto& f) { return f.first.starts_with("export"); });
+        return files;
+    }
+};
+
+} // namespace
+
+// An export read back changes no byte of the store, whatever the format, the split adjustment and the stock; a
+// second round trip exports the same file again. Weekly and monthly files, even under the daily file's name, are
+// refused.
+TEST(PriceCsvImport, ARoundTripOfAnyStockLeavesEveryPriceFileByteForByte)
+{
+    for (const int adjust : { 1, 0 })
+        for (const bool four : { true, false })
+            for (const std::string code : { "SPL", "IBM" }) {
+                const std::string name = code + (four ? " four" : " full") + (adjust ? " adjusted" : " as stored");
+                SplitFolder w(adjust);
+                const auto before = w.store();
+                ASSERT_TRUE(w.exportcsv(code, CsvPeriod::Daily, four)) << name;
+                const std::string exported = bytes(w.csv(code));
+                if (code == "SPL" && adjust) {
+                    EXPECT_NE(exported.find(w.date(1).append(",50,")), std::string::npos)
+                        << name << ": the file holds the adjusted days";
+                }
+                EXPECT_TRUE(w.import(code)) << name << testing::PrintToString(w.prompter.texts());
+                EXPECT_EQ(w.store(), before) << name;
+                ASSERT_TRUE(w.exportcsv(code, CsvPeriod::Daily, four)) << name;
+                EXPECT_EQ(bytes(w.csv(code)), exported) << name;
+                EXPECT_TRUE(w.import(code)) << name;
+                EXPECT_EQ(w.store(), before) << name;
+            }
+    // The weekly and monthly files of the four prices carry the daily caption; they keep names of their own, which
+    // the import never reads.
+    for (const CsvPeriod period : { CsvPeriod::Weekly, CsvPeriod::Monthly }) {
+        SplitFolder w;
+        const auto before = w.store();
+        ASSERT_TRUE(w.exportcsv("SPL", period, false));
+        fs::copy_file(w.csv("SPL", period), w.csv("SPL"));
+        EXPECT_FALSE(w.import("SPL"));
+        EXPECT_EQ(w.store(), before);
+        EXPECT_EQ(w.prompter.texts().back(), "週足・月足のファイルでは株価を修正できません：" + w.csv("SPL").string());
+    }
+}
+
+// A changed row is applied where the file's level is sure: after the split, or before it in a file of the stored
+// prices; before the split in an adjusted file it is refused, and nothing of the stock is written.
+TEST(PriceCsvImport, ADayBeforeASplitIsChangedOnlyFromAFileOfTheStoredPrices)
+{
+    const auto edit = [](SplitFolder& w, int day, const std::string& values) {
+        std::vector<std::string> lines = w.lines("SPL");
+        for (std::string& l : lines)
+            if (l.starts_with(w.date(day)))
+                l = w.date(day) + "," + values;
+        w.writecsv("SPL", lines);
+    };
+    {
+        SplitFolder w;
+        ASSERT_TRUE(w.exportcsv("SPL"));
+        edit(w, 7, "60,61,59,60.5,1234");
+        EXPECT_TRUE(w.import("SPL")) << testing::PrintToString(w.prompter.texts());
+        EXPECT_EQ(w.day(1, "SPL", 7).close, platform::Currency::from_double(60.5));
+        EXPECT_EQ(w.day(1, "SPL", 1).close, platform::Currency(100)) << "the adjusted day 1 is put back as stored";
+    }
+    {
+        SplitFolder w;
+        ASSERT_TRUE(w.exportcsv("SPL"));
+        edit(w, 2, "60,61,59,60.5,1234");
+        edit(w, 7, "60,61,59,60.5,1234");
+        const auto before = w.store();
+        EXPECT_FALSE(w.import("SPL"));
+        EXPECT_EQ(w.store(), before);
+        EXPECT_EQ(w.prompter.texts().back(),
+            "株価修正用ファイル（" + w.csv("SPL").string() + "）の4行目は株式分割前の日（" + w.date(2)
+                + "）の株価を変えていますが、ファイルの株価が分割で調整された値か調整前の値かを決められないため、"
+                  "この銘柄は修正しません。分割前の日を修正するには、株式分割の自動調整を外して出力したファイルを使って"
+                  "ください。");
+    }
+    {
+        SplitFolder w(0);
+        ASSERT_TRUE(w.exportcsv("SPL"));
+        w.folder.options.bunkatsu_auto_check = 1; // the setting at the import does not matter
+        edit(w, 2, "60,61,59,60.5,1234");
+        EXPECT_TRUE(w.import("SPL")) << testing::PrintToString(w.prompter.texts());
+        EXPECT_EQ(w.day(1, "SPL", 2).close, platform::Currency::from_double(60.5));
+        EXPECT_EQ(w.day(1, "SPL", 1).close, platform::Currency(100));
+    }
+}
+
+// The file as a user may have saved it: UTF-8 with or without its mark is read right (the full format's volume from
+// its seventh field), UTF-16 and text of neither encoding are refused by their line, the store unchanged.
+TEST(PriceCsvImport, AFileOfAnyEncodingIsReadRightOrRefusedByItsLine)
+{
+    const std::string caption = "年月日,始値,高値,安値,終値,前日比,出来高,ＲＳＩ,ＶＲ,乖離";
+    const auto utf16 = [](const std::string& ascii) {
+        std::string out = "\xFF\xFE";
+        for (const char ch : ascii)
+            out += std::string { ch, '\0' };
+        return out;
+    };
+    struct Case {
+        std::string name;
+        std::function<std::string(const Folder&)> bytes;
+        std::string message; // empty: read right, day 3's volume now 777
+    };
+    const Case cases[] = {
+        { "utf-8",
+            [&](const Folder& w) {
+                return "IBM,\"アイ\"\r\n" + caption + "\r\n" + w.date(3) + ",1,2,0.5,1.5,-1,777,,,\r\n";
+            },
+            "" },
+        { "utf-8 with its mark",
+            [&](const Folder& w) {
+                return "\xEF\xBB\xBFIBM,\"アイ\"\r\n" + caption + "\r\n" + w.date(3) + ",1,2,0.5,1.5,-1,777,,,\r\n";
+            },
+            "" },
+        { "cp932",
+            [&](const Folder& w) {
+                return platform::utf8_to_cp932("IBM,\"アイ\"\r\n" + caption + "\r\n") + w.date(3)
+                    + ",1,2,0.5,1.5,-1,777,,,\r\n";
+            },
+            "" },
+        { "full rows without a caption", [&](const Folder& w) { return w.date(3) + ",1,2,0.5,1.5,-1,777,,,\r\n"; },
+            "" },
+        { "utf-16", [&](const Folder& w) { return utf16("IBM\r\n" + w.date(3) + ",1,2,0.5,1.5,-1,777,,,\r\n"); },
+            "<IBM>の1行目を読めません。UTF-16で保存されたファイルは読めません。Shift_JISかUTF-"
+            "8で保存し直してください。" },
+        { "utf-8 after cp932",
+            [&](const Folder& w) {
+                return platform::utf8_to_cp932("IBM,\"アイ\"\r\n") + caption + "\r\n" + w.date(3)
+                    + ",1,2,0.5,1.5,-1,777,,,\r\n";
+            },
+            "<IBM>の2行目を読めません。前の行と文字コード（Shift_JIS・UTF-8）が違います。" },
+        { "a weekly file in utf-8",
+            [&](const Folder& w) {
+                return "IBM\r\n年月日,始値,高値,安値,終値,前週比,出来高,,,\r\n" + w.date(3)
+                    + ",1,2,0.5,1.5,-1,777,,,\r\n";
+            },
+            "週足・月足のファイルでは株価を修正できません：<IBM>" },
+    };
+    for (const Case& c : cases) {
+        Folder w(twofiles, 150);
+        fs::create_directories(w.system() / "export");
+        testing_support::write_bytes(w.csv("IBM"), c.bytes(w));
+        const auto before = folderbytes(w.folder.options.random_dir);
+        const bool done = w.import("IBM");
+        if (c.message.empty()) {
+            EXPECT_TRUE(done) << c.name << testing::PrintToString(w.prompter.texts());
+            EXPECT_EQ(w.day(1, "IBM", 3).volume, platform::Currency(777)) << c.name;
+            EXPECT_EQ(w.day(1, "IBM", 3).close, platform::Currency::from_double(1.5)) << c.name;
+            continue;
+        }
+        std::string message = c.message;
+        message.replace(message.find("<IBM>"), 5, w.csv("IBM").string());
+        EXPECT_FALSE(done) << c.name;
+        EXPECT_EQ(w.prompter.texts(), std::vector<std::string> { message }) << c.name;
+        EXPECT_EQ(folderbytes(w.folder.options.random_dir), before) << c.name;
+    }
+}
+
+// Rows that cannot be read by one layout are refused by their line; the store stays as it was.
+TEST(PriceCsvImport, RowsOfNoKnownLayoutAreRefusedByTheirLine)
+{
+    struct Case {
+        std::string name;
+        std::vector<std::string> lines;
+        std::string message; // "<IBM>" for the file
+    };
+    Folder probe(twofiles, 150);
+    const std::string d = probe.date(3);
+    const Case cases[] = {
+        { "seven fields", { d + ",1,2,0.5,1.5,10,3" },
+            "株価修正用ファイル（<IBM>）の1行目の項目の数（7）が四本値の6項目でも全項目の10項目でもありません：「" + d
+                + ",1,2,0.5,1.5,10,3」" },
+        { "full rows under the four prices' caption",
+            { "年月日,始値,高値,安値,終値,出来高", d + ",1,2,0.5,1.5,0,10,,," },
+            "株価修正用ファイル（<IBM>）の2行目の項目の数（10）が見出しの行の形式（6項目）と合いません：「" + d
+                + ",1,2,0.5,1.5,0,10,,,」" },
+        { "a caption of no price file", { "IBM", "年月日,終値", d + ",1,2,0.5,1.5,10" },
+            "株価修正用ファイル（<IBM>）の2行目の見出しが日足の株価ＣＳＶのものではありません：「年月日,終値」" },
+    };
+    for (const Case& c : cases) {
+        Folder w(twofiles, 150);
+        w.writecsv("IBM", c.lines);
+        const auto before = folderbytes(w.folder.options.random_dir);
+        EXPECT_FALSE(w.import("IBM")) << c.name;
+        std::string message = c.message;
+        message.replace(message.find("<IBM>"), 5, w.csv("IBM").string());
+        EXPECT_EQ(w.prompter.texts(), std::vector<std::string> { message }) << c.name;
+        EXPECT_EQ(folderbytes(w.folder.options.random_dir), before) << c.name;
+    }
+    Folder empty(twofiles, 150);
+    fs::create_directories(empty.system() / "export");
+    testing_support::write_bytes(empty.csv("IBM"), "");
+    EXPECT_FALSE(empty.import("IBM"));
+    EXPECT_EQ(empty.prompter.texts(),
+        std::vector<std::string> {
+            "株価修正用ファイルの使わなかった行：\n" + empty.csv("IBM").string() + "：修正に使える行がありません" });
+}
+
+// brandfile.txt saved as UTF-8 with its mark keeps its first code; UTF-16 is refused before anything is read.
+TEST(PriceCsvImport, TheBrandFileIsReadInEitherEncoding)
+{
+    Folder w(twofiles, 150);
+    testing_support::write_bytes(w.system() / "brandfile.txt", "\xEF\xBB\xBFIBM\r\nKO\r\n");
+    w.writecsv("IBM", { row(w.date(3), "1,2,0.5,1.5,10") });
+    w.writecsv("KO", { row(w.date(4), "1,2,0.5,2.5,10") });
+    EXPECT_TRUE(w.import("brandfile")) << testing::PrintToString(w.prompter.texts());
+    EXPECT_EQ(w.display.codes, (std::vector<std::string> { "IBM", "KO" }));
+    EXPECT_EQ(w.day(1, "IBM", 3).close, platform::Currency::from_double(1.5));
+
+    Folder u(twofiles, 150);
+    testing_support::write_bytes(u.system() / "brandfile.txt", std::string("\xFF\xFEI\0B\0M\0", 8));
+    u.writecsv("IBM", { row(u.date(3), "1,2,0.5,1.5,10") });
+    const auto before = folderbytes(u.folder.options.random_dir);
+    EXPECT_FALSE(u.import("brandfile"));
+    EXPECT_EQ(u.prompter.texts(),
+        std::vector<std::string> { "株価修正用銘柄ファイル" + (u.system() / "brandfile.txt").string()
+            + "の1行目を読めません。UTF-16で保存されたファイルは読めません。Shift_JISかUTF-"
+              "8で保存し直してください。" });
+    EXPECT_EQ(folderbytes(u.folder.options.random_dir), before);
+}
+
+// A large file is read a share at a time with the progress shown and can be stopped: a stopped list run puts back the
+// stocks it had imported. A file past the largest size is refused unread.
+TEST(PriceCsvImport, ALargeFileShowsItsProgressAndAStopPutsEveryFileBack)
+{
+    Folder w(twofiles, 150);
+    platform::write_text_lines(w.system() / "brandfile.txt", { "IBM", "KO" });
+    w.writecsv("IBM", { row(w.date(3), "1,2,0.5,1.5,10") });
+    std::vector<std::string> big { row(w.date(4), "1,2,0.5,2.5,10") };
+    while (big.size() * big.front().size() < (std::size_t { 3 } << 20))
+        big.push_back(row("2099/01/01", "1,2,0.5,2.5,10"));
+    w.writecsv("KO", big);
+    const auto before = folderbytes(w.folder.options.random_dir);
+    w.display.stop_at = 4; // IBM, KO, then KO's shares read
+    EXPECT_FALSE(w.import("brandfile"));
+    EXPECT_EQ(w.display.codes, (std::vector<std::string> { "IBM", "KO", "KO", "KO" }));
+    EXPECT_GE(w.display.percents[2], 50) << "KO's shares from the half done";
+    EXPECT_GT(w.display.percents[3], w.display.percents[2]);
+    EXPECT_LT(w.display.percents[3], 100);
+    EXPECT_EQ(folderbytes(w.folder.options.random_dir), before) << "IBM's day is put back";
+    ASSERT_EQ(w.prompter.texts().size(), 1u);
+    EXPECT_EQ(w.prompter.texts()[0],
+        "株価の一括修正を中止しました。\n処理済み：1銘柄（最後：IBM）（全2銘柄）\n株価ファイルは一括修正の前に戻しまし"
+        "た。");
+
+    Folder huge(twofiles, 150);
+    fs::create_directories(huge.system() / "export");
+    testing_support::write_bytes(huge.csv("IBM"), "");
+    fs::resize_file(huge.csv("IBM"), (std::uintmax_t { 256 } << 20) + 1);
+    EXPECT_FALSE(huge.import("IBM"));
+    EXPECT_EQ(huge.prompter.texts(),
+        std::vector<std::string> {
+            "株価修正用ファイルが大きすぎるため読み込みません（256MB、最大256MB）：" + huge.csv("IBM").string() });
+}
+
+// The export says in Japanese which folder it could not make.
+TEST(PriceCsvExport, AFolderThatCannotBeMadeIsNamed)
+{
+    Folder w(twofiles, 150);
+    testing_support::write_bytes(w.system() / "export", "a file where the folder goes");
+    EXPECT_FALSE(w.exportcsv("IBM"));
+    EXPECT_EQ(w.prompter.texts().back(), "出力先のフォルダを作れません：" + (w.system() / "export").string());
 }
 
 // ---- The reserve ----

@@ -12,9 +12,11 @@
 #include "maintenance/maintenance_folder.h"
 #include "maintenance/ranks.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "platform/window_services.h"
 #include "store/layouts.h"
 #include "store/lookups.h"
+#include "support/temp_dir.h"
 
 namespace ranks_test {
 
@@ -150,6 +152,46 @@ TEST(Ranks, ARankFileSetsTheRanksOfItsCodes)
         EXPECT_TRUE(f.prompter.shown().empty()) << c.name;
         EXPECT_EQ(f.ranks(), c.ranks) << c.name;
         EXPECT_EQ(bytes(f.sys()), f.withranks(before, c.ranks)) << c.name;
+    }
+}
+
+// A rank file saved as UTF-8, with or without its mark, sets the ranks of every code, the first one included; UTF-16 is
+// refused with a message naming the file and the line, and neither the file nor memory changes.
+TEST(Ranks, ARankFileOfEitherEncodingIsReadOrRefusedByItsLine)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool read;
+    } cases[] = {
+        { "utf-8 with its mark", "\xEF\xBB\xBFIBM,5\r\nAAPL,6\r\n", true },
+        { "utf-8 with a Japanese note", "IBM,5,日本\r\nAAPL,6\r\n", true },
+        { "cp932", "IBM,5," + platform::utf8_to_cp932("日本") + "\r\nAAPL,6\r\n", true },
+        { "utf-16",
+            std::string("\xFF\xFEI\0B\0M\0,\0"
+                        "5\0",
+                12),
+            false },
+    };
+    for (const auto& c : cases) {
+        RankFolder f;
+        testing_support::write_bytes(f.rankfile(), c.bytes);
+        const std::string before = bytes(f.sys());
+        CountingDisplay display;
+        EXPECT_EQ(maintenance::vemosysrankchange(f.context(), display, f.rankfile().string()), c.read) << c.name;
+        if (c.read) {
+            EXPECT_TRUE(f.prompter.shown().empty()) << c.name;
+            EXPECT_EQ(f.ranks(), (std::map<std::string, int> { { "IBM", 5 }, { "AAPL", 6 }, { "ABCDEFGH", 3 } }))
+                << c.name;
+            continue;
+        }
+        EXPECT_EQ(f.prompter.texts(),
+            std::vector<std::string> { std::string(maintenance::kRankFileFailed) + "\n" + f.rankfile().string()
+                + "の1行目を読めません。UTF-16で保存されたファイルは読めません。Shift_JISかUTF-"
+                  "8で保存し直してください。" })
+            << c.name;
+        EXPECT_EQ(bytes(f.sys()), before) << c.name;
+        EXPECT_EQ(f.rank("IBM"), 1) << c.name;
     }
 }
 

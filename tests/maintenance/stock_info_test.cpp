@@ -14,11 +14,13 @@
 #include "platform/date.h"
 #include "platform/files.h"
 #include "platform/recordfile.h"
+#include "platform/text.h"
 #include "store/layouts.h"
 #include "store/lists.h"
 #include "store/lookups.h"
 #include "store/text_helpers.h"
 #include "support/scripted_prompter.h"
+#include "support/temp_dir.h"
 
 namespace stock_info_test {
 
@@ -250,6 +252,44 @@ TEST(StockInfoBulk, ABadFileIsRefusedWholeAndChangesNothing)
         EXPECT_EQ(w.f.db.index_count, index_count) << c.name;
         EXPECT_EQ(w.disk("IBM").rank, 5) << c.name;
     }
+}
+
+// A stock-information file saved as UTF-8, with or without its mark, stores its names right and keeps its first code;
+// UTF-16 is refused by its line, every file unchanged byte for byte.
+TEST(StockInfoBulk, AFileOfEitherEncodingIsReadRightOrRefusedByItsLine)
+{
+    const std::string ibm = "IBM,2,\"ビッグ\",\"IBM CO\",\"アイ\",70,2,3\r\n";
+    for (const std::string& bytes : { "\xEF\xBB\xBF" + ibm, "20251215\r\n" + ibm, platform::utf8_to_cp932(ibm) }) {
+        Folder w;
+        testing_support::write_bytes(w.file, bytes);
+        EXPECT_TRUE(maintenance::stockinfochange(w.context, w.file, false).empty());
+        EXPECT_EQ(w.disk("IBM"), (DiskStock { 2, 2, 70, 3, "ビッグ" })) << bytes;
+        bool found = false;
+        for (const auto& e : w.index())
+            found = found || e == std::vector<std::string> { "IBM", "IBM CO", "アイ" };
+        EXPECT_TRUE(found) << bytes;
+    }
+    Folder w;
+    std::string utf16 = "\xFF\xFE";
+    for (const char ch : std::string("IBM,2"))
+        utf16 += std::string { ch, '\0' };
+    testing_support::write_bytes(w.file, utf16);
+    const auto before = folderbytes(w.f.dir.path());
+    for (int run = 0; run < 2; ++run) {
+        try {
+            if (run == 0)
+                maintenance::stockinfochange(w.context, w.file, false);
+            else
+                maintenance::vemosyschange(w.context, w.file);
+            ADD_FAILURE() << "UTF-16 was read";
+        } catch (const maintenance::BuildRefused& e) {
+            EXPECT_EQ(std::string(e.what()),
+                "銘柄情報ファイル：" + w.file.string()
+                    + "の1行目を読めません。UTF-16で保存されたファイルは読めません。Shift_JISかUTF-"
+                      "8で保存し直してください。");
+        }
+    }
+    EXPECT_EQ(changedfiles(before, folderbytes(w.f.dir.path())), std::vector<std::string> {});
 }
 
 // The master correction alone: the master changes, the index and vemo.add stay; record 1 as the file holds it, even

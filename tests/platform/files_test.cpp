@@ -612,4 +612,37 @@ TEST(ProfileFile, SectionNamesFoldOnlyWholeAsciiLetters)
     EXPECT_EQ(file.get("BOB", "Y", "(absent)"), "2");
 }
 
+// A whole file is settled first: a line of both encodings reads in the file's own; a refusal names the file and line.
+TEST(TextLines, AFileOfEitherEncodingReadsWholeOrIsRefusedByLine)
+{
+    TempDir dir;
+    write_bytes(dir / "utf8.txt", "\xEF\xBB\xBF\xC3\xBD\r\n年月日\r\n");
+    EXPECT_EQ(read_any_text_lines(dir / "utf8.txt"), (std::vector<std::string> { "ý", "年月日" }));
+    write_bytes(dir / "cp932.txt", "\xC3\xBD\r\n" + utf8_to_cp932("年月日") + "\r\n");
+    EXPECT_EQ(read_any_text_lines(dir / "cp932.txt"), (std::vector<std::string> { "ﾃｽ", "年月日" }));
+    EXPECT_FALSE(read_any_text_lines(dir / "none.txt"));
+    write_bytes(dir / "utf16.txt",
+        std::string("\xFF\xFE"
+                    "1\0\r\0\n\0",
+            8));
+    try {
+        read_any_text_lines(dir / "utf16.txt");
+        ADD_FAILURE() << "UTF-16 was read";
+    } catch (const UndecodedText& e) {
+        EXPECT_EQ(e.line(), 1u);
+        EXPECT_EQ(std::string(e.what()),
+            (dir / "utf16.txt").string()
+                + "の1行目を読めません。UTF-16で保存されたファイルは読めません。Shift_JISかUTF-"
+                  "8で保存し直してください。");
+    }
+    write_bytes(dir / "mixed.txt", "a\r\n年\r\n" + utf8_to_cp932("年") + "\r\n");
+    try {
+        read_any_text_lines(dir / "mixed.txt");
+        ADD_FAILURE() << "a mixed file was read";
+    } catch (const UndecodedText& e) {
+        EXPECT_EQ(e.line(), 3u);
+        EXPECT_EQ(e.why(), TextRefusal::Mixed);
+    }
+}
+
 } // namespace files_test

@@ -5,6 +5,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/text.h"
@@ -274,6 +275,102 @@ TEST(Text, ReadingsBecomeHalfWidthKatakana)
     // What comes out fits the files' code page as one byte a character.
     const std::string half = *halfwidthkana("ガーディアン");
     EXPECT_EQ(utf8_to_cp932(half).size(), char_count(half));
+}
+
+TEST(Text, Utf8IsTestedStrictly)
+{
+    struct Case {
+        std::string bytes;
+        bool utf8;
+    };
+    const Case cases[] = {
+        { "", true }, { "abc", true }, { "年月日", true }, { "\xC3\xA9", true }, { "\xF0\x9F\x98\x80", true },
+        { "\xC0\xAF", false }, // overlong
+        { "\xE0\x80\xAF", false }, // overlong of three bytes
+        { "\xED\xA0\x80", false }, // a surrogate
+        { "\xF4\x90\x80\x80", false }, // past U+10FFFF
+        { "\xE5\xB9", false }, // cut short
+        { "\x94\x4E", false }, // CP932 "年"
+        { "\xB1\xB2", false }, // CP932 half-width kana
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(is_utf8(c.bytes), c.utf8) << cp932_to_utf8(c.bytes);
+}
+
+// A file's lines decoded one at a time: what each gives, and where and why a file is refused.
+TEST(Text, TheDecoderReadsCp932OrUtf8AndRefusesTheRest)
+{
+    const std::string kana = utf8_to_cp932("ﾃｽﾄ");
+    const std::string caption = "年月日,始値";
+    const std::string caption932 = utf8_to_cp932(caption);
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        std::vector<std::string> text; // the lines given, up to a refusal
+        TextEncoding encoding;
+        TextRefusal refusal;
+    };
+    const Case cases[] = {
+        { "ascii", { "7203,1", "2024/01/04,1" }, { "7203,1", "2024/01/04,1" }, TextEncoding::Unknown,
+            TextRefusal::None },
+        { "cp932", { "7203," + kana, caption932 }, { "7203,ﾃｽﾄ", caption }, TextEncoding::Cp932, TextRefusal::None },
+        { "utf8", { "7203,\"トヨタ\"", caption }, { "7203,\"トヨタ\"", caption }, TextEncoding::Utf8,
+            TextRefusal::None },
+        { "utf8 with its mark",
+            { "\xEF\xBB\xBF"
+              "7203",
+                caption },
+            { "7203", caption }, TextEncoding::Utf8, TextRefusal::None },
+        { "the mark alone", { "\xEF\xBB\xBF" }, { "" }, TextEncoding::Utf8, TextRefusal::None },
+        { "utf16 le",
+            { "\xFF\xFE"
+              "7\0"
+              "2\0",
+                "" },
+            {}, TextEncoding::Unknown, TextRefusal::Utf16 },
+        { "utf16 be",
+            { "\xFE\xFF\0"
+              "7" },
+            {}, TextEncoding::Unknown, TextRefusal::Utf16 },
+        { "utf16 without its mark",
+            { "7203",
+                std::string("\0"
+                            "7\0"
+                            "2",
+                    4) },
+            { "7203" }, TextEncoding::Unknown, TextRefusal::Utf16 },
+        { "neither", { "7203", "\x81\xFF" }, { "7203" }, TextEncoding::Unknown, TextRefusal::Undecodable },
+        { "utf8 after cp932", { caption932, caption }, { caption }, TextEncoding::Cp932, TextRefusal::Mixed },
+        { "cp932 after utf8", { caption, caption932 }, { caption }, TextEncoding::Utf8, TextRefusal::Mixed },
+        // "ﾃｽ" in CP932 reads as "ý" in UTF-8: given as CP932 until a line settles the file as UTF-8.
+        { "either, then utf8", { "\xC3\xBD", caption }, { "ﾃｽ" }, TextEncoding::Unknown, TextRefusal::Mixed },
+        { "either, then cp932", { "\xC3\xBD", caption932 }, { "ﾃｽ", caption }, TextEncoding::Cp932, TextRefusal::None },
+    };
+    for (const Case& c : cases) {
+        TextDecoder decoder;
+        std::vector<std::string> given;
+        std::string buffer;
+        for (const std::string& line : c.lines) {
+            const std::optional<std::string_view> text = decoder.decode(line, buffer);
+            if (!text)
+                break;
+            given.emplace_back(*text);
+        }
+        EXPECT_EQ(given, c.text) << c.name;
+        EXPECT_EQ(decoder.encoding(), c.encoding) << c.name;
+        EXPECT_EQ(decoder.refusal(), c.refusal) << c.name;
+        if (c.refusal != TextRefusal::None) {
+            EXPECT_EQ(decoder.line(), given.size() + 1) << c.name;
+            std::string buffer2;
+            EXPECT_FALSE(decoder.decode("abc", buffer2)) << c.name << ": nothing after a refusal";
+        }
+    }
+    // A decoder told the file's encoding reads a line of both in it.
+    std::string buffer;
+    TextDecoder utf8(TextEncoding::Utf8);
+    EXPECT_EQ(utf8.decode("\xC3\xBD", buffer), std::optional<std::string_view>("ý"));
+    for (const TextRefusal why : { TextRefusal::Utf16, TextRefusal::Undecodable, TextRefusal::Mixed })
+        EXPECT_FALSE(text_refusal_reason(why).empty());
 }
 
 } // namespace text_test
