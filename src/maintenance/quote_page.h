@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "config/folders.h"
 #include "maintenance/web_fetch.h"
 #include "platform/http.h"
 #include "store/database.h"
@@ -21,7 +22,7 @@ inline constexpr std::string_view kQuotePageName = "ニューヨークダウ指�
 // The foreign site, a [Download] key of vemo.ini; its page path and query key; the list under chinahtml/.
 inline constexpr std::string_view kForeignSiteKey = "foreign_info_site";
 inline constexpr std::string_view kForeignPagePath = "/info.cgi?code=";
-inline constexpr std::string_view kForeignFolder = "chinahtml";
+inline constexpr std::string_view kForeignFolder = config::kForeignFolder;
 inline constexpr std::string_view kForeignListFile = "chinaweb.txt";
 inline constexpr std::string_view kForeignTask = "中国web取得";
 
