@@ -186,7 +186,7 @@ const RunKind kRuns[] = {
     { "user maintenance",
         [](Started& s, std::string&) {
             testing_support::whenopen<maintenance_Form>([](maintenance_Form& f) { f.Command7_Click(); });
-            testing_support::mainitem(s.main, "user_maintenance")->trigger();
+            testing_support::mainitem(s.main, "user_maintenance_1")->trigger();
         },
         "市場・業種別銘柄ファイルの出力を中止しました。ファイルは変更していません。" },
     { "system maintenance",
@@ -202,7 +202,7 @@ const RunKind kRuns[] = {
                 f.sysfiletext->setText(QString::fromStdString(source.string()));
                 f.Command6_Click();
             });
-            testing_support::mainitem(s.main, "system_maintenance")->trigger();
+            testing_support::mainitem(s.main, "system_maintenance_2")->trigger();
         },
         "システムファイル作成を中止しました。ファイルは変更していません。" },
 };

@@ -18,6 +18,8 @@
 #include "maintenance/conversions.h"
 #include "maintenance/maintenance2_form.h"
 #include "platform/files.h"
+#include "store/layouts.h"
+#include "support/temp_dir.h"
 #include "update/update_window.h"
 
 namespace list_tools_form_test {
@@ -102,7 +104,8 @@ TEST(ListToolsForm, TheSystemFileBuildAsksBeforeItRemovesAnything)
     w.file(csv / "^DJI.csv", calendar);
     const fs::path source = w.file(w.program() / "sysdata" / "addind.txt",
         { "20200106", "MSFT,1,\"MICROSOFT\",\"C\",\"R\",10,1,0", "AA,1,\"ALCOA\",\"C\",\"R\",10,1,0" });
-    ASSERT_TRUE(fs::exists(w.system() / "vemos001.dat"));
+    // A margin file of the old master's records (the start-up removed the builder's, which held no week).
+    testing_support::write_bytes(w.system() / "vemos001.dat", std::string(4 * store::kMarginRecordLength, '\x01'));
     ASSERT_TRUE(fs::exists(w.system() / "vemot001.dat")) << "the start-up made the intraday files";
     w.open([&](maintenance2_Form& f) {
         f.sysfiletext->setText(qtext(source));

@@ -25,7 +25,9 @@
 #include "maintenance/master_build.h"
 #include "platform/date.h"
 #include "platform/files.h"
+#include "platform/window_services.h"
 #include "store/lists.h"
+#include "store/master.h"
 #include "support/db_builder.h"
 #include "support/fixed_clock.h"
 #include "support/scripted_prompter.h"
@@ -82,6 +84,10 @@ int run(const std::string& what, const fs::path& root)
         return 5;
     }
     store::loadaddfile(db, options.system_dir);
+    testing_support::ScriptedPrompter quiet;
+    platform::NoWindows windows;
+    store::loadindfile(
+        db, 0, [&options] { return options; }, quiet, windows);
     const fs::path in = root / "in";
     QuietDisplay display;
     testing_support::ScriptedPrompter prompter;

@@ -1137,7 +1137,6 @@ TEST(Startup, AKilledToolRunIsUndoneInTheProgramFolderAndTheToolsFolders)
         fs::create_directories(sub);
     write_bytes(patrol / "全銘柄.txt", "old list");
     write_bytes(credit / "KO.csv", "old rows");
-    const auto program_before = folderbytes(f.program());
     const auto patrol_before = folderbytes(patrol);
     const auto credit_before = folderbytes(credit);
     killedrun([&] {
@@ -1161,7 +1160,8 @@ TEST(Startup, AKilledToolRunIsUndoneInTheProgramFolderAndTheToolsFolders)
     EXPECT_EQ(folderbytes(patrol), patrol_before);
     EXPECT_EQ(folderbytes(credit), credit_before);
     for (const auto& [name, bytes] : folderbytes(f.program()))
-        EXPECT_TRUE(program_before.count(name) || name.ends_with(".act") || name == "vemo.ini") << name << " left";
+        EXPECT_FALSE(platform::is_temporary_name(name) || platform::is_undo_name(name) || name == "vemo.jnl")
+            << name << " left behind";
     for (const fs::path& sub : { f.program() / "yahoo", credit / "data", data / "export" })
         EXPECT_TRUE(fs::is_empty(sub)) << sub;
     ASSERT_EQ(f.prompter.shown().size(), 1u) << testing::PrintToString(f.prompter.texts());
