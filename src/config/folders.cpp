@@ -23,4 +23,19 @@ std::filesystem::path defaultprogramdir()
     return asfolder(std::filesystem::path(user && *user ? user : "/tmp") / ".local" / "share" / "porukana");
 }
 
+std::vector<std::filesystem::path> workfolders(
+    const std::filesystem::path& program_dir, const std::filesystem::path& system_dir)
+{
+    std::vector<std::filesystem::path> out;
+    if (!program_dir.empty()) {
+        out.push_back(program_dir);
+        for (std::string_view sub : { kPatrolFolder, kYahooFolder, kHtmlFolder, kForeignFolder, kSysdataFolder })
+            out.push_back(program_dir / sub);
+    }
+    if (!system_dir.empty())
+        for (std::string_view sub : { kCreditFolder, kCreditDataFolder, kUpdateListFolder, kExportFolder })
+            out.push_back(system_dir / sub);
+    return out;
+}
+
 } // namespace config

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <filesystem>
+#include <string_view>
+#include <vector>
 
 namespace config {
 
@@ -20,5 +22,24 @@ std::filesystem::path asfolder(const std::filesystem::path& folder);
 
 // $PORUKANA_HOME when set, else $XDG_DATA_HOME/porukana (~/.local/share/porukana).
 std::filesystem::path defaultprogramdir();
+
+// Folders of the program folder that tools write.
+inline constexpr std::string_view kPatrolFolder = "patrol"; // the market and industry list files, reports
+inline constexpr std::string_view kYahooFolder = "yahoo"; // pages and lists of the web tools
+inline constexpr std::string_view kHtmlFolder = "html"; // address and code lists
+inline constexpr std::string_view kForeignFolder = "chinahtml"; // the foreign-stock list
+inline constexpr std::string_view kSysdataFolder = "sysdata"; // master sources and the lending lists
+// Folders of the system folder that tools write.
+inline constexpr std::string_view kCreditFolder = "credit"; // the margin CSV files
+inline constexpr std::string_view kCreditDataFolder = "credit/data"; // the margin report pages and files
+inline constexpr std::string_view kUpdateListFolder = "data"; // the update-file list
+inline constexpr std::string_view kExportFolder = "export"; // the CSV exports
+
+// Every folder, besides the data folders, where a tool writes through temporary files or a transaction, and so
+// where a kill can leave a journal, side files or temporary files: the program folder and the folders above of it
+// and of the system folder. The start-up of the copy that owns the data replays and tidies each before anything
+// reads it. An empty system folder adds none of its own.
+std::vector<std::filesystem::path> workfolders(
+    const std::filesystem::path& program_dir, const std::filesystem::path& system_dir);
 
 } // namespace config

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "config/download_keys.h"
+#include "config/folders.h"
 #include "maintenance/web_fetch.h"
 #include "platform/http.h"
 #include "platform/prompter.h"
@@ -25,7 +26,7 @@ inline constexpr std::string_view kListSharePrefix = "listshare";
 inline constexpr int kListSharePages = 9;
 // The list extracted from them, under the program folder's html/.
 inline constexpr std::string_view kRadarUrlListFile = "投資レーダー企業url.txt";
-inline constexpr std::string_view kHtmlFolder = "html";
+inline constexpr std::string_view kHtmlFolder = config::kHtmlFolder;
 // The company-data site of the address lookup, a [Download] key of vemo.ini; its page path and query key.
 inline constexpr std::string_view kCompanyDataSiteKey = config::kCompanyDataSiteKey;
 inline constexpr std::string_view kCompanyDataPath = "/CGI/databank/k_syousai.cgi?s_code=";

@@ -4,10 +4,12 @@
 #include <map>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/currency.h"
 #include "platform/date.h"
 #include "platform/failure_text.h"
+#include "platform/file_transaction.h"
 #include "platform/files.h"
 #include "platform/recordfile.h"
 #include "store/layouts.h"
@@ -21,6 +23,7 @@ namespace maintenance {
 namespace {
 
 constexpr std::string_view kTitle = "ポルカナ";
+constexpr std::array<std::string_view, kPriceBoxes> kBoxNames { "始値", "高値", "安値", "終値", "出来高" };
 
 void tell(const FieldContext& ctx, std::string_view text)
 {
@@ -91,8 +94,15 @@ std::optional<platform::RecordFile> pricefile(const FieldContext& ctx, int n, in
     return file;
 }
 
-// Slots 1 to `last` of the stock's record in price file n become days without data.
-void clearprices(const FieldContext& ctx, int n, int record, int last)
+// The byte range of record `record` (1-based) in a file of `length`-byte records.
+std::pair<std::uint64_t, std::uint64_t> recordrange(int record, std::size_t length)
+{
+    return { static_cast<std::uint64_t>(record - 1) * length, length };
+}
+
+// Slots 1 to `last` of the stock's record in price file n become days without data, the old record journalled in
+// `tx` first.
+void clearprices(const FieldContext& ctx, platform::FileTransaction& tx, int n, int record, int last)
 {
     std::uint64_t held = 0;
     std::optional<platform::RecordFile> file = pricefile(ctx, n, record, held);
@@ -102,11 +112,15 @@ void clearprices(const FieldContext& ctx, int n, int record, int last)
     for (int slot = 1; slot <= last; ++slot)
         store::encodepriceday(
             store::emptyday(), r.bytes().data() + static_cast<std::size_t>(slot - 1) * store::kPriceDayLength);
+    const auto [offset, length] = recordrange(record, store::kPriceRecordLength);
+    tx.keeprange(file->path(), offset, length);
     file->write(static_cast<std::uint64_t>(record), r);
 }
 
-// The balances of the slots that `clear` picks in the stock's record of margin file n become 0.
-template <typename Pick> void clearmargins(const FieldContext& ctx, int n, int record, Pick clear)
+// The balances of the slots that `clear` picks in the stock's record of margin file n become 0, the old record
+// journalled in `tx` first.
+template <typename Pick>
+void clearmargins(const FieldContext& ctx, platform::FileTransaction& tx, int n, int record, Pick clear)
 {
     const std::filesystem::path path = ctx.options.random_dir / store::marginfilename(n);
     if (!platform::isfile(path))
@@ -122,24 +136,51 @@ template <typename Pick> void clearmargins(const FieldContext& ctx, int n, int r
             r.set_cy(at, platform::Currency(0));
             r.set_cy(at + store::kMarginEntryLength / 2, platform::Currency(0));
         }
+    const auto [offset, length] = recordrange(record, store::kMarginRecordLength);
+    tx.keeprange(path, offset, length);
     file.write(static_cast<std::uint64_t>(record), r);
 }
 
 // The stock's margin weeks up to `date`: through the slot dated `date` where one is, else every used slot dated
-// before it.
-void clearmarginweeks(const FieldContext& ctx, FieldState& state, double date)
+// before it. `at` names the file being written, for a failure.
+void clearmarginweeks(
+    const FieldContext& ctx, platform::FileTransaction& tx, FieldState& state, double date, std::string& at)
 {
     const store::SysHeader& h = state.bars.sys_header;
     const int record = state.correction_record;
     const int slot = store::findmarginslot(state.bars, ctx.options, date, store::kNoValue);
     if (slot != store::kNoValue) {
         const int found = state.bars.margin_file_found;
-        for (int n = store::firstmarginfile(h); n <= found; ++n)
-            clearmargins(ctx, n, record, [&](int s, double) { return n < found || s <= slot; });
+        for (int n = store::firstmarginfile(h); n <= found; ++n) {
+            at = store::marginfilename(n);
+            clearmargins(ctx, tx, n, record, [&](int s, double) { return n < found || s <= slot; });
+        }
         return;
     }
-    for (int n = store::firstmarginfile(h); n <= h.last_margin_file; ++n)
-        clearmargins(ctx, n, record, [&](int, double d) { return d != 0 && d < date; });
+    for (int n = store::firstmarginfile(h); n <= h.last_margin_file; ++n) {
+        at = store::marginfilename(n);
+        clearmargins(ctx, tx, n, record, [&](int, double d) { return d != 0 && d < date; });
+    }
+}
+
+// The typed values refused: a negative price, or a volume below −1 (−1 marks a day without data). The message, or
+// nothing when they may be stored.
+std::optional<std::string> refusedvalues(const std::array<platform::Currency, kPriceBoxes>& values)
+{
+    for (std::size_t i = 0; i + 1 < values.size(); ++i)
+        if (values[i] < platform::Currency(0))
+            return std::string(kBoxNames[i]) + "にマイナスの値は設定できません：" + values[i].to_string();
+    if (values[4] < platform::Currency(-1))
+        return "出来高は−1（データなし）以上の値を設定して下さい：" + values[4].to_string();
+    return std::nullopt;
+}
+
+// True when the prices do not make a day's bar: the high below the low, or the open or close outside them.
+bool oddbar(const std::array<platform::Currency, kPriceBoxes>& v)
+{
+    const platform::Currency high = v[1];
+    const platform::Currency low = v[2];
+    return high < low || v[0] > high || v[0] < low || v[3] > high || v[3] < low;
 }
 
 bool writecorrection(
@@ -154,10 +195,22 @@ bool writecorrection(
         tell(ctx, kFieldsMissing);
         return false;
     }
+    if (const std::optional<std::string> refused = refusedvalues(values)) {
+        tell(ctx, *refused);
+        return false;
+    }
     double date = 0;
     const std::optional<update::DaySlot> day = chosenday(ctx, f, state, keywords, date);
     if (!day)
         return false;
+    if (oddbar(values)) {
+        const std::string question = "高値が安値より低いか、始値・終値が高値と安値の間にありません。\r\n（始値 "
+            + values[0].to_string() + "、高値 " + values[1].to_string() + "、安値 " + values[2].to_string() + "、終値 "
+            + values[3].to_string() + "）\r\nこのまま修正してもいいですか？";
+        if (ctx.prompter.message(question, kTitle, { platform::Buttons::YesNo, platform::Icon::Question, 2 })
+            != platform::Answer::Yes)
+            return false;
+    }
     const int record = state.correction_record;
     std::uint64_t held = 0;
     std::optional<platform::RecordFile> file = pricefile(ctx, day->file, record, held);
@@ -175,8 +228,15 @@ bool writecorrection(
     bar.close = values[3];
     bar.volume = values[4];
     store::encodepriceday(bar, r.bytes().data() + static_cast<std::size_t>(day->slot - 1) * store::kPriceDayLength);
-    file->write(static_cast<std::uint64_t>(record), r);
-    file->close();
+    {
+        // Journalled, so that a kill or a failed write leaves the day as it was.
+        platform::FileTransaction tx(ctx.options.system_dir);
+        const auto [offset, length] = recordrange(record, store::kPriceRecordLength);
+        tx.keeprange(file->path(), offset, length);
+        file->write(static_cast<std::uint64_t>(record), r);
+        file->close();
+        tx.commit();
+    }
     previous = { f.Label3_1, f.Label3_0, f.Text1, f.Text2, f.kabudata2 };
     rereadbars(ctx, state);
     emptycodefields(f);
@@ -202,9 +262,23 @@ bool clearupto(const FieldContext& ctx, FieldTexts& f, FieldState& state)
         return false;
     }
     const store::SysHeader disk = store::diskheader(ctx.options.system_dir);
-    for (int n = disk.first_price_file; n <= day->file; ++n)
-        clearprices(ctx, n, state.correction_record, n == day->file ? day->slot : store::kDaysPerFile);
-    clearmarginweeks(ctx, state, date);
+    // Every file in one transaction: a kill or a failed write leaves all of them as they were.
+    std::string at;
+    try {
+        platform::FileTransaction tx(ctx.options.system_dir);
+        for (int n = disk.first_price_file; n <= day->file; ++n) {
+            at = store::pricefilename(n);
+            clearprices(ctx, tx, n, state.correction_record, n == day->file ? day->slot : store::kDaysPerFile);
+        }
+        clearmarginweeks(ctx, tx, state, date, at);
+        at.clear();
+        tx.commit();
+    } catch (const std::runtime_error& e) {
+        tell(ctx,
+            "株価データクリアを中止しました（" + (at.empty() ? std::string("書き込みの確定") : at)
+                + "で失敗）。ファイルは変更していません。\r\n" + platform::failuretext(e));
+        return false;
+    }
     rereadbars(ctx, state);
     emptycodefields(f);
     return true;
@@ -217,8 +291,10 @@ bool correctday(const FieldContext& ctx, FieldTexts& f, FieldState& state, Previ
     try {
         return writecorrection(ctx, f, state, previous, keywords);
     } catch (const std::runtime_error& e) {
-        // A file that cannot be read or written: the message names it, and the fields keep their texts.
-        tell(ctx, platform::failuretext(e));
+        // A file that cannot be read or written: the message names it, the transaction put the day back, and the
+        // fields keep their texts.
+        tell(ctx,
+            std::string("株価を修正できませんでした。ファイルは変更していません。\r\n") + platform::failuretext(e));
         return false;
     }
 }

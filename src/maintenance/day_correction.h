@@ -29,7 +29,10 @@ struct PreviousCorrection {
 // date or box, or a box that is no number ("必要なデータが設定されていません"); a keyword in the code field (with
 // `keywords`), no look-up yet, or a code field that names another stock than the one looked up
 // ("銘柄コードが設定されていません"); a date that is not a stored day; a price file that is not there or lacks the
-// stock's record (the message names the file). True when written.
+// stock's record (the message names the file); a negative price or a volume below −1 (the message names the box).
+// A high below the low, or an open or close outside them, is asked about first (No writes nothing). The record is
+// written in a transaction journalled in system_dir, so a kill or a failed write leaves the day as it was. True when
+// written.
 bool correctday(const FieldContext& ctx, FieldTexts& f, FieldState& state, PreviousCorrection& previous, bool keywords);
 
 // 修正前データコピー: the stored values become the texts of the boxes.
@@ -42,8 +45,10 @@ void restorepreviouscorrection(FieldTexts& f, FieldState& state, const PreviousC
 // 株価データクリア: after the question (which names the code field's stock) answered Yes, every stored day of that
 // stock from first_price_file up to the date field's day becomes a day without data, and its margin balances of the
 // weeks up to that day become 0 (the week dated that day, else every used slot dated before it). Files that are not
-// there or lack the stock's record are skipped; no header is written and no file created. The fields are emptied
-// after Yes and No; refusals as for correctday keep them. True when cleared.
+// there or lack the stock's record are skipped; no header is written and no file created. Every record is written in
+// one transaction journalled in system_dir: a kill or a failed write leaves every file as it was, and a failure names
+// the file it stopped at. The fields are emptied after Yes and No; refusals as for correctday keep them. True when
+// cleared.
 bool cleardaysupto(const FieldContext& ctx, FieldTexts& f, FieldState& state);
 
 } // namespace maintenance

@@ -7,13 +7,14 @@
 #include <string_view>
 #include <vector>
 
+#include "config/folders.h"
 #include "store/database.h"
 #include "update/update_run.h"
 
 namespace maintenance {
 
 inline constexpr std::string_view kListFilesTask = "市場・業種別銘柄ファイルの出力";
-inline constexpr std::string_view kListFolder = "patrol";
+inline constexpr std::string_view kListFolder = config::kPatrolFolder;
 
 // A list file: its name in patrol/ and its title (the text after "T:").
 struct ListFile {

@@ -732,6 +732,7 @@ void maintenance2_Form::setrunning(Panel panel, bool on)
     stop_cmd[p]->setEnabled(on);
     if (on) {
         long_run_.begin();
+        busy_run_ = app_.shell.busy_runs.begin([this] { long_run_.stop(); });
         // The start controls of every tab are off while a run works; the close button stays.
         held_enabled_.clear();
         for (QPushButton* b : findChildren<QPushButton*>()) {
@@ -747,6 +748,8 @@ void maintenance2_Form::setrunning(Panel panel, bool on)
     held_enabled_.clear();
     if (long_run_.end())
         QTimer::singleShot(0, this, &QWidget::close);
+    // Last: an end of the program that waited for this run goes ahead now.
+    busy_run_.end();
 }
 
 maintenance::ToolRunner maintenance2_Form::toolrun(Panel panel, std::string_view task)
@@ -842,8 +845,17 @@ void maintenance2_Form::Command39_Click()
 void maintenance2_Form::Command6_Click()
 {
     const std::filesystem::path source = utf8(sysfiletext->text());
-    if (runbuild(maintenance::kSystemFileTask,
-            [&source](maintenance::BuildContext& c) { maintenance::systemfilemake(c, source); }))
+    const std::filesystem::path daily_random_dir(app_.settings.bus.daily_random_dir);
+    // Everything the build removes is named first; No (the default) leaves every file as it is.
+    const maintenance::SystemFileLosses losses
+        = maintenance::systemfilelosses(app_.db, config::storeoptions(app_.settings, app_.folders), daily_random_dir);
+    if (app_.prompter.message(maintenance::systemfilequestion(losses), "ポルカナ",
+            { platform::Buttons::YesNo, platform::Icon::Question, 2 })
+        != platform::Answer::Yes)
+        return;
+    if (runbuild(maintenance::kSystemFileTask, [&source, &daily_random_dir](maintenance::BuildContext& c) {
+            maintenance::systemfilemake(c, source, daily_random_dir);
+        }))
         QApplication::beep();
 }
 

@@ -21,6 +21,7 @@
 #include "maintenance/web_fetch.h"
 #include "platform/grid_data.h"
 #include "platform/qt/long_run.h"
+#include "shell/busy_runs.h"
 
 class QComboBox;
 class QGroupBox;
@@ -275,6 +276,8 @@ private:
     maintenance::FieldControls* fields_ = nullptr;
     bool running_ = false;
     platform::LongRun long_run_;
+    // Held while a tool runs: the end of the program asks it to stop and waits for its end.
+    shell::BusyRuns::Run busy_run_;
     std::vector<std::pair<QWidget*, bool>> held_enabled_; // the start controls a run turned off, with their state
     QPointer<QWidget> opener_;
 };

@@ -1016,6 +1016,7 @@ void maintenance_Form::setrunning(Panel panel, bool on)
         Label23->setVisible(on);
     if (on) {
         long_run_.begin();
+        busy_run_ = app_.shell.busy_runs.begin([this] { long_run_.stop(); });
         // The start controls of every tab are off while a run works; the close and help buttons stay.
         held_enabled_.clear();
         for (QPushButton* b : findChildren<QPushButton*>()) {
@@ -1031,6 +1032,8 @@ void maintenance_Form::setrunning(Panel panel, bool on)
     held_enabled_.clear();
     if (long_run_.end())
         QTimer::singleShot(0, this, &QWidget::close);
+    // Last: an end of the program that waited for this run goes ahead now.
+    busy_run_.end();
 }
 
 maintenance::ToolRunner maintenance_Form::toolrun(Panel panel, std::string_view task)

@@ -17,6 +17,7 @@
 #include "maintenance/viewer.h"
 #include "platform/grid_data.h"
 #include "platform/qt/long_run.h"
+#include "shell/busy_runs.h"
 
 class QCheckBox;
 class QComboBox;
@@ -235,6 +236,8 @@ private:
     int company_stock_ = store::kNoValue;
     bool running_ = false;
     platform::LongRun long_run_;
+    // Held while a tool runs: the end of the program asks it to stop and waits for its end.
+    shell::BusyRuns::Run busy_run_;
     std::vector<std::pair<QWidget*, bool>> held_enabled_; // the start controls a run turned off, with their state
     QPointer<QWidget> opener_;
 };

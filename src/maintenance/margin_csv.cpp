@@ -6,11 +6,15 @@
 #include <memory>
 #include <optional>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "analysis/stock_workers.h"
 #include "maintenance/margin_week.h"
 #include "platform/date.h"
+#include "platform/failure_text.h"
+#include "platform/file_error.h"
+#include "platform/file_transaction.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "store/file_support.h"
@@ -38,6 +42,33 @@ struct MarginCsvTarget {
     std::string name;
     std::vector<std::string> rows;
 };
+
+// Puts a row "yyyy/mm/dd,sell,buy" (ASCII) into a margin CSV file's bytes: over the content of the row of the same
+// week, so that a file applied twice holds each week once, else at the end (after a line break that the last line
+// lacks).
+void putmarginrow(std::string& bytes, std::string_view row)
+{
+    const std::string_view week = row.substr(0, row.find(',') + 1);
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        std::size_t end = bytes.find_first_of("\r\n", at);
+        if (end == std::string::npos)
+            end = bytes.size();
+        if (std::string_view(bytes).substr(at, end - at).starts_with(week)) {
+            bytes.replace(at, end - at, row);
+            return;
+        }
+        at = end;
+        if (at < bytes.size() && bytes[at] == '\r')
+            ++at;
+        if (at < bytes.size() && bytes[at] == '\n')
+            ++at;
+    }
+    if (!bytes.empty() && bytes.back() != '\n' && bytes.back() != '\r')
+        bytes += "\r\n";
+    bytes.append(row);
+    bytes += "\r\n";
+}
 
 } // namespace
 
@@ -116,21 +147,37 @@ bool creditcsvupdate(const store::StoreOptions& options, platform::Prompter& pro
     try {
         if (!targets.empty())
             std::filesystem::create_directories(folder);
+        // Every file's new bytes first, then all of them in one transaction: a kill or a failed write leaves every
+        // file as it was.
+        std::vector<std::pair<std::filesystem::path, std::string>> files;
         for (const MarginCsvTarget& t : targets) {
             const std::filesystem::path path = folder / (t.code + ".csv");
-            std::vector<std::string> out;
-            if (!platform::isfile(path)) {
-                out.push_back(t.code + ",\"" + t.name + "\"");
-                out.emplace_back(kMarginCsvHeading);
+            std::string bytes;
+            if (platform::isfile(path)) {
+                std::optional<std::string> old = platform::read_file_bytes(path);
+                if (!old)
+                    throw platform::FileError("ファイルを読み込めません：" + path.string());
+                bytes = std::move(*old);
+            } else {
+                bytes = platform::utf8_to_cp932(t.code + ",\"" + t.name + "\"") + "\r\n"
+                    + platform::utf8_to_cp932(kMarginCsvHeading) + "\r\n";
             }
-            out.insert(out.end(), t.rows.begin(), t.rows.end());
-            platform::append_text_lines(path, out);
-            ++done;
+            for (const std::string& row : t.rows)
+                putmarginrow(bytes, platform::utf8_to_cp932(row));
+            files.emplace_back(path, std::move(bytes));
         }
-    } catch (const std::exception& e) {
+        std::vector<std::pair<std::filesystem::path, std::string_view>> written;
+        for (const auto& [path, bytes] : files)
+            written.emplace_back(path, bytes);
+        platform::FileTransaction tx(options.system_dir);
+        tx.write(written);
+        tx.commit();
+        done = targets.size();
+    } catch (const std::runtime_error& e) {
         marginCsvSay(prompter,
             "信用ＣＳＶファイルに書き込めないため、更新を中止しました（" + std::to_string(done) + "／"
-                + std::to_string(targets.size()) + "銘柄を更新済み）。\r\n" + e.what(),
+                + std::to_string(targets.size()) + "銘柄を更新済み）。信用ＣＳＶファイルは変更していません。\r\n"
+                + platform::failuretext(e),
             platform::Icon::Critical);
         return false;
     }
@@ -287,7 +334,7 @@ int creditcsvout(const store::Database& db, const store::StoreOptions& options, 
     } catch (const std::exception& e) {
         marginCsvSay(prompter,
             "信用ＣＳＶファイルを書き出せないため、出力を中止しました（" + std::to_string(written)
-                + "銘柄を出力済み）。\r\n" + e.what(),
+                + "銘柄を出力済み）。\r\n" + platform::failuretext(e),
             platform::Icon::Critical);
         return -1;
     }

@@ -22,14 +22,16 @@ inline constexpr std::string_view kMarginCsvSuffix = "_信用";
 // True when the code may name a file: not empty, and only letters, digits, "^" and ".", and not "." or "..".
 bool ismarginfilecode(std::string_view code);
 
-// Appends a row "week date,sell,buy" for each data line of the margin update file to the code's file in
-// system_dir/credit/, creating it (and the folder) with its two first lines "code,"name"" and kMarginCsvHeading. The
-// week date of the lines after a date line D is marginweekdate with the file's offset (marginweekoffset). The whole
-// file is read and checked first: a date line that is no date, or whose week has no stored trading day, refuses the
-// file before any write. Data lines before the first date line, of fewer than four or more than ten fields, or whose
-// code holds more than letters, digits, "^" and ".", are skipped and named in one message at the end. Codes need not
-// be in the master. A missing file says "信用データ更新ファイルが見つかりません。"; a stop while the file is read
-// writes nothing. Returns true when the rows were written; every failure and a stop are said through the prompter.
+// Puts a row "week date,sell,buy" for each data line of the margin update file into the code's file in
+// system_dir/credit/: over the row of the same week where the file holds one (a file applied twice changes nothing),
+// else at the end; every file is written in one transaction journalled in system_dir. Creates the file (and the folder)
+// with its two first lines "code,"name"" and kMarginCsvHeading. The week date of the lines after a date line D is
+// marginweekdate with the file's offset (marginweekoffset). The whole file is read and checked first: a date line that
+// is no date, or whose week has no stored trading day, refuses the file before any write. Data lines before the first
+// date line, of fewer than four or more than ten fields, or whose code holds more than letters, digits, "^" and ".",
+// are skipped and named in one message at the end. Codes need not be in the master. A missing file says
+// "信用データ更新ファイルが見つかりません。"; a stop while the file is read writes nothing. Returns true when the rows
+// were written; every failure and a stop are said through the prompter.
 bool creditcsvupdate(const store::StoreOptions& options, platform::Prompter& prompter, update::RunDisplay& display,
     const std::filesystem::path& file);
 

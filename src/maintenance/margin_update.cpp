@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "maintenance/margin_week.h"
 #include "platform/currency.h"
 #include "platform/date.h"
 #include "platform/failure_text.h"
 #include "platform/file_error.h"
+#include "platform/file_transaction.h"
 #include "platform/files.h"
 #include "platform/recordfile.h"
 #include "store/file_support.h"
@@ -118,29 +120,62 @@ MarginUpdateOutcome applymarginupdate(store::Database& db, const store::StoreOpt
         return outcome;
     }
 
-    int slot = store::findmarginslot(db, options, *week, store::kNoValue);
-    if (slot == store::kNoValue)
-        slot = store::makemarginslot(db, options, *week, store::kNoValue);
-    if (slot == store::kNoValue) {
-        prompter.message(
-            kMarginUpdateNoSlotText, kMarginUpdateTitle, { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
-        return outcome;
-    }
-    const int file_number = db.margin_file_found;
+    // The slot, its header and every entry in one transaction: a kill or a failed write leaves the margin files and
+    // vemo.sys as they were. The header in memory goes back with them.
+    const store::SysHeader header_before = db.sys_header;
+    const int found_before = db.margin_file_found;
+    int slot = store::kNoValue;
+    int file_number = 0;
+    std::size_t done = 0;
     try {
-        update::writemarginslotheader(options, file_number, slot, *week);
-        platform::RecordFile margins(options.random_dir / store::marginfilename(file_number),
-            store::kMarginRecordLength, platform::RecordFile::Mode::ReadWrite);
-        const std::size_t at = static_cast<std::size_t>(slot - 1) * store::kMarginEntryLength;
-        platform::Record record(store::kMarginRecordLength);
-        for (const MarginUpdateEntry& e : entries) {
-            margins.read(static_cast<std::uint64_t>(e.record), record);
-            record.set_cy(at, e.sell);
-            record.set_cy(at + 8, e.buy);
-            margins.write(static_cast<std::uint64_t>(e.record), record);
+        platform::FileTransaction tx(options.system_dir);
+        slot = store::findmarginslot(db, options, *week, store::kNoValue);
+        if (slot == store::kNoValue) {
+            // A new slot may make the newest file again, or the next file and the newest file's number in vemo.sys.
+            const int newest = db.sys_header.last_margin_file;
+            tx.keeplength(options.random_dir / store::marginfilename(newest));
+            const std::filesystem::path next = options.random_dir / store::marginfilename(newest + 1);
+            if (platform::isfile(next))
+                tx.keep(next);
+            else
+                tx.keeplength(next);
+            tx.keeprange(options.system_dir / "vemo.sys", 0, store::kSysRecordLength);
+            slot = store::makemarginslot(db, options, *week, store::kNoValue);
         }
+        if (slot == store::kNoValue) {
+            prompter.message(
+                kMarginUpdateNoSlotText, kMarginUpdateTitle, { platform::Buttons::Ok, platform::Icon::Exclamation, 1 });
+            return outcome;
+        }
+        file_number = db.margin_file_found;
+        const std::filesystem::path path = options.random_dir / store::marginfilename(file_number);
+        const std::size_t at = static_cast<std::size_t>(slot - 1) * store::kMarginEntryLength;
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges { { at, store::kMarginEntryLength } };
+        for (const MarginUpdateEntry& e : entries)
+            ranges.emplace_back(
+                static_cast<std::uint64_t>(e.record - 1) * store::kMarginRecordLength + at, store::kMarginEntryLength);
+        tx.keepranges(path, ranges);
+        update::writemarginslotheader(options, file_number, slot, *week);
+        {
+            platform::RecordFile margins(path, store::kMarginRecordLength, platform::RecordFile::Mode::ReadWrite);
+            platform::Record record(store::kMarginRecordLength);
+            for (const MarginUpdateEntry& e : entries) {
+                margins.read(static_cast<std::uint64_t>(e.record), record);
+                record.set_cy(at, e.sell);
+                record.set_cy(at + 8, e.buy);
+                margins.write(static_cast<std::uint64_t>(e.record), record);
+                ++done;
+            }
+        }
+        tx.commit();
     } catch (const std::exception& e) {
-        marginupdatefailure(prompter, std::string(kMarginUpdateMissingText) + "\r\n" + platform::failuretext(e));
+        db.sys_header = header_before;
+        db.margin_file_found = found_before;
+        marginupdatefailure(prompter,
+            std::string(kMarginUpdateMissingText) + "\r\n" + std::to_string(done) + "／"
+                + std::to_string(entries.size())
+                + "銘柄を書き込んだところで失敗したため、信用データは変更していません。\r\n"
+                + platform::failuretext(e));
         return outcome;
     }
     outcome.end = MarginUpdateEnd::Updated;

@@ -40,8 +40,11 @@ struct MarginUpdateOutcome {
 // four or more than kMarginLineFields fields or with a balance that is no number. The week's slot is the one
 // findmarginslot finds, else the one makemarginslot gives; the slot header {week, slot} is written even when it held
 // the week already. Codes are looked up with findstockrecord (no stock slot moves); those not in the master are named
-// in one message after the writes. Shows each data line's code and the share read on `display`; a stop there writes
-// nothing and says so. The failures are said through the prompter, titled "ポルカナ".
+// in one message after the writes. The slot (a new margin file and vemo.sys's newest-file number included), its
+// header and the entries are written in one transaction journalled in system_dir: a kill or a failed write leaves
+// every file as it was, and the failure says how many entries had been written. Shows each data line's code and the
+// share read on `display`; a stop there writes nothing and says so. The failures are said through the prompter, titled
+// "ポルカナ".
 MarginUpdateOutcome applymarginupdate(store::Database& db, const store::StoreOptions& options,
     platform::Prompter& prompter, update::RunDisplay& display, const std::filesystem::path& file, int days);
 

@@ -6,6 +6,8 @@
 #include <charconv>
 #include <map>
 #include <optional>
+#include <system_error>
+#include <utility>
 
 #include "platform/file_transaction.h"
 #include "platform/files.h"
@@ -48,6 +50,30 @@ int wholenumber(const std::string& field, const fs::path& source, int number)
 std::string fieldof(std::string_view text, std::size_t width)
 {
     return platform::cp932_to_utf8(platform::to_field(text, width));
+}
+
+// The files of `folder` named prefix + three digits or more + extension, in number order.
+std::vector<fs::path> numberedfiles(const fs::path& folder, std::string_view prefix, std::string_view extension)
+{
+    std::vector<std::pair<unsigned long, fs::path>> found;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() < prefix.size() + 3 + extension.size() || !name.starts_with(prefix)
+            || !name.ends_with(extension))
+            continue;
+        const std::string_view digits(name.data() + prefix.size(), name.size() - prefix.size() - extension.size());
+        unsigned long number = 0;
+        const auto [end_digits, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+        if (error != std::errc() || end_digits != digits.data() + digits.size() || !platform::isfile(it->path()))
+            continue;
+        found.emplace_back(number, it->path());
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<fs::path> out;
+    for (auto& f : found)
+        out.push_back(std::move(f.second));
+    return out;
 }
 
 } // namespace
@@ -139,19 +165,61 @@ MasterSource readmastersource(const fs::path& source, const fs::path& calendar, 
     return m;
 }
 
-MasterSource systemfilemake(BuildContext& c, const fs::path& source)
+SystemFileLosses systemfilelosses(
+    const store::Database& db, const store::StoreOptions& options, const fs::path& daily_random_dir)
 {
-    const int old_last_file = c.db.sys_header.last_price_file;
+    SystemFileLosses out;
+    if (platform::isfile(options.system_dir / "vemo.add"))
+        out.added.push_back(options.system_dir / "vemo.add");
+    for (int n = 1; n <= db.sys_header.last_price_file; ++n)
+        if (const fs::path p = options.random_dir / store::pricefilename(n); platform::isfile(p))
+            out.prices.push_back(p);
+    out.margins = numberedfiles(options.random_dir, "vemos", ".dat");
+    for (const fs::path& folder : { options.random_dir, daily_random_dir }) {
+        if (folder.empty())
+            continue;
+        for (const char* extension : { ".dat", ".adm" })
+            for (fs::path& p : numberedfiles(folder, "vemot", extension))
+                if (std::find(out.intraday.begin(), out.intraday.end(), p) == out.intraday.end())
+                    out.intraday.push_back(std::move(p));
+    }
+    std::stable_sort(out.intraday.begin(), out.intraday.end(),
+        [](const fs::path& a, const fs::path& b) { return a.filename() < b.filename(); });
+    return out;
+}
+
+std::string systemfilequestion(const SystemFileLosses& losses)
+{
+    std::string text = "システムファイルを作成すると、銘柄マスター（vemo.sys）を作り直し、次のファイルを削除します。"
+                       "元に戻すことはできません。";
+    const auto kind = [&text](std::string_view what, const std::vector<fs::path>& files) {
+        if (files.empty())
+            return;
+        text += "\r\n" + std::string(what) + "：" + files.front().filename().string();
+        if (files.size() > 1)
+            text += "～" + files.back().filename().string();
+        text += "（" + std::to_string(files.size()) + "ファイル）";
+    };
+    kind("追加銘柄ファイル", losses.added);
+    kind("株価ファイル", losses.prices);
+    kind("信用残ファイル", losses.margins);
+    kind("日中足ファイル", losses.intraday);
+    return text + "\r\n\r\n作成してもいいですか？";
+}
+
+MasterSource systemfilemake(BuildContext& c, const fs::path& source, const fs::path& daily_random_dir)
+{
     MasterSource m = readmastersource(source, c.csvday_dir / kCalendarName, c.display);
+    const SystemFileLosses losses = systemfilelosses(c.db, c.options, daily_random_dir);
 
     std::string bytes = store::encodesysheader(m.header).bytes();
     for (const store::StockRec& s : m.stocks)
         bytes += store::encodestockrec(s).bytes();
-    platform::FileTransaction transaction;
+    platform::FileTransaction transaction(c.options.system_dir);
     transaction.write(c.options.system_dir / "vemo.sys", bytes);
-    transaction.remove(c.options.system_dir / "vemo.add");
-    for (int n = 1; n <= old_last_file; ++n)
-        transaction.remove(c.options.random_dir / store::pricefilename(n));
+    for (const std::vector<fs::path>* files : { &losses.added, &losses.prices, &losses.margins, &losses.intraday })
+        for (const fs::path& file : *files)
+            transaction.remove(file);
     transaction.commit();
     update::reloadsys(c.db, c.options);
     // The added list starts empty with the new master.

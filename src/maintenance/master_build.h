@@ -36,9 +36,28 @@ store::SysHeader newsysheader(int days);
 MasterSource readmastersource(
     const std::filesystem::path& source, const std::filesystem::path& calendar, update::RunDisplay& display);
 
+// The files a build removes, each kind in number order (the intraday files by name), those that are there: vemo.add,
+// the price files 1 to the old last_price_file, and the margin files (vemosNNN.dat of random_dir) and intraday files
+// (vemotNNN.dat and .adm of random_dir and `daily_random_dir`), whose records follow the old master's data record
+// numbers and would give another stock's margins and five-minute bars under the new one.
+struct SystemFileLosses {
+    std::vector<std::filesystem::path> added;
+    std::vector<std::filesystem::path> prices;
+    std::vector<std::filesystem::path> margins;
+    std::vector<std::filesystem::path> intraday;
+};
+SystemFileLosses systemfilelosses(
+    const store::Database& db, const store::StoreOptions& options, const std::filesystem::path& daily_random_dir);
+
+// The question asked before a build: what it rewrites and removes, by kind, with the first and last name and the
+// count of each kind.
+std::string systemfilequestion(const SystemFileLosses& losses);
+
 // The whole build: reads and checks the source (nothing changes when it is refused or stopped), then in one
-// transaction writes vemo.sys and removes vemo.add and the price files 1 to the old last_price_file, and reloads the
-// master and the (now empty) added list. The calendar is csvday_dir/^DJI.csv.
-MasterSource systemfilemake(BuildContext& c, const std::filesystem::path& source);
+// transaction writes vemo.sys and removes what systemfilelosses names, and reloads the master and the (now empty)
+// added list. The margin files and intraday files come back empty when they are next written or at the next start.
+// The calendar is csvday_dir/^DJI.csv.
+MasterSource systemfilemake(
+    BuildContext& c, const std::filesystem::path& source, const std::filesystem::path& daily_random_dir);
 
 } // namespace maintenance

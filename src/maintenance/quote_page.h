@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "config/download_keys.h"
+#include "config/folders.h"
 #include "maintenance/web_fetch.h"
 #include "platform/http.h"
 #include "store/database.h"
@@ -22,7 +23,7 @@ inline constexpr std::string_view kQuotePageName = "ニューヨークダウ指�
 // The foreign site, a [Download] key of vemo.ini; its page path and query key; the list under chinahtml/.
 inline constexpr std::string_view kForeignSiteKey = config::kForeignInfoSiteKey;
 inline constexpr std::string_view kForeignPagePath = "/info.cgi?code=";
-inline constexpr std::string_view kForeignFolder = "chinahtml";
+inline constexpr std::string_view kForeignFolder = config::kForeignFolder;
 inline constexpr std::string_view kForeignListFile = "chinaweb.txt";
 inline constexpr std::string_view kForeignTask = "中国web取得";
 

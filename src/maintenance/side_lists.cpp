@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "maintenance/db_build.h"
+#include "platform/date.h"
 #include "platform/files.h"
 #include "platform/prompter.h"
 #include "platform/text.h"
@@ -43,6 +44,17 @@ int sideListPercent(std::size_t done, std::size_t total)
     return total == 0 ? 100 : static_cast<int>(std::min<std::size_t>(100, done * 100 / total));
 }
 
+// A date written yyyy/mm/dd, as the update file's name takes its digits from those places.
+bool isslashdate(std::string_view field)
+{
+    if (field.size() != 10 || field[4] != '/' || field[7] != '/')
+        return false;
+    for (std::size_t i : { 0, 1, 2, 3, 5, 6, 8, 9 })
+        if (field[i] < '0' || field[i] > '9')
+            return false;
+    return platform::parsedate(field).has_value();
+}
+
 } // namespace
 
 PassedOver updatefilelist(
@@ -56,11 +68,11 @@ PassedOver updatefilelist(
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string field = sideListField1(lines[i], parts);
         display.line(field, sideListPercent(i + 1, lines.size()));
-        if (field.empty()) {
+        // Only a date written yyyy/mm/dd names an update file; any other line is passed over and named.
+        if (!isslashdate(field)) {
             skipped.push_back(sideListNumbered(i, lines[i]));
             continue;
         }
-        // The same character positions whether or not the field is a date.
         const std::string digits
             = platform::mid_chars(field, 1, 4) + platform::mid_chars(field, 6, 2) + platform::mid_chars(field, 9, 2);
         out.push_back((folder / update::kfilename(digits)).string());

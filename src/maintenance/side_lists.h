@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "config/folders.h"
 #include "update/update_run.h"
 
 namespace platform {
@@ -23,7 +24,7 @@ inline constexpr std::string_view kUpdateListTask = "UPDATEFILE..TXT作成";
 inline constexpr std::string_view kAddedTextTask = "vemo.add印刷";
 inline constexpr std::string_view kDoubleListedTask = "二重銘柄";
 inline constexpr std::string_view kNonListedTask = "ｈａｈａｈａ＋";
-inline constexpr std::string_view kUpdateListFolder = "data";
+inline constexpr std::string_view kUpdateListFolder = config::kUpdateListFolder;
 inline constexpr std::string_view kAddedTextName = "追加銘柄.txt";
 inline constexpr std::string_view kDoubleListedSource = "vemodata2.csv";
 inline constexpr std::string_view kDoubleListedName = "その他市場二重銘柄.txt";
@@ -34,8 +35,9 @@ inline constexpr std::string_view kNonListedName = "NonStockdat.txt";
 using PassedOver = std::vector<std::string>;
 
 // system_dir/data/updatefile.txt, written whole, from a list of dates written yyyy/mm/dd in field 1: one line per
-// input line, system_dir/data/K + characters 1–4, 6–7 and 9–10 of field 1 + ".txt", also for a field that is no
-// date. An empty line is passed over. BuildRefused naming the input when it cannot be read (nothing written).
+// input line, system_dir/data/K + characters 1–4, 6–7 and 9–10 of field 1 + ".txt". A line whose field 1 is no
+// such date (an empty line, a heading, 2024/13/01) is passed over and returned. BuildRefused naming the input when it
+// cannot be read (nothing written).
 PassedOver updatefilelist(
     const std::filesystem::path& system_dir, const std::filesystem::path& dates, update::RunDisplay& display);
 

@@ -114,6 +114,25 @@ EditResult choosefirstfile(EditContext& c, EditWindow window, int first)
     return EditResult::HeaderWritten;
 }
 
+// A lower current record leaves the newest days out of every stock's series, and the next update writes over them:
+// asked first, naming those days (No is the default). True when the user chose Yes.
+bool hidingasked(EditContext& c, const store::SysHeader& disk, int days)
+{
+    const std::filesystem::path file = c.options.random_dir / store::pricefilename(disk.last_price_file);
+    const double first = store::dayheaderdate(file, days + 1);
+    const double last = store::dayheaderdate(file, disk.last_file_days);
+    const auto shown = [](double date) { return store::isslotdate(date) ? platform::formatdate(date) : "日付なし"; };
+    const int hidden = disk.last_file_days - days;
+    const std::string slots = hidden == 1 ? std::to_string(days + 1) + "日目（" + shown(first) + "）"
+                                          : std::to_string(days + 1) + "～" + std::to_string(disk.last_file_days)
+            + "日目（" + shown(first) + "～" + shown(last) + "、" + std::to_string(hidden) + "日分）";
+    const std::string text = "ｶﾚﾝﾄﾚｺｰﾄﾞを" + std::to_string(disk.last_file_days) + "から" + std::to_string(days)
+        + "に下げると、" + store::pricefilename(disk.last_price_file) + "の" + slots
+        + "が全銘柄で表示されなくなり、次の株価更新で上書きされます。\r\n変更してもいいですか？";
+    return c.prompter.message(text, kTitle, { platform::Buttons::YesNo, platform::Icon::Question, 2 })
+        == platform::Answer::Yes;
+}
+
 EditResult choosecurrentrecord(EditContext& c, int days)
 {
     store::SysHeader disk = store::diskheader(c.options.system_dir);
@@ -124,6 +143,8 @@ EditResult choosecurrentrecord(EditContext& c, int days)
             platform::Icon::Exclamation);
         return EditResult::Kept;
     }
+    if (days < disk.last_file_days && !hidingasked(c, disk, days))
+        return EditResult::Kept;
     disk.last_file_days = days;
     writeheader(c.options.system_dir, disk);
     c.db.sys_header.last_file_days = days;
@@ -136,8 +157,14 @@ EditResult choosecurrentrecord(EditContext& c, int days)
 
 EditResult chooseflag(EditContext& c, const EditList& list, int index)
 {
-    if (!platform::isfile(c.options.system_dir / "vemo.del"))
-        throw std::runtime_error((c.options.system_dir / "vemo.del").string() + "がありません。");
+    const std::filesystem::path path = c.options.system_dir / "vemo.del";
+    if (!platform::isfile(path))
+        throw std::runtime_error(path.string() + "がありません。");
+    {
+        // A torn file is refused before the Delete question, whose answer rewrites the list.
+        platform::RecordFile file(path, store::kDelAddRecordLength, platform::RecordFile::Mode::Read);
+        store::checkwholeentries(file, c.db.deleted_header.count);
+    }
     if (index != kDeleteItem) {
         delfilechange(c.db, c.options.system_dir, list.code, kFlagItems[index]);
         return EditResult::FlagWritten;
@@ -189,7 +216,7 @@ void delfilechange(store::Database& db, const std::filesystem::path& system_dir,
     std::vector<store::DelAddRec> table(static_cast<std::size_t>(std::max(count, 0)) + 1);
     {
         platform::RecordFile file(path, store::kDelAddRecordLength, platform::RecordFile::Mode::Read);
-        store::checkentrycount(file, count);
+        store::checkwholeentries(file, count);
         records.push_back(file.read(1));
         for (int k = 1; k <= count; ++k)
             table[static_cast<std::size_t>(k)] = store::decodedeladdrec(file.read(static_cast<std::uint64_t>(k) + 1));

@@ -73,7 +73,9 @@ enum class EditResult {
 };
 
 // Applies item `index` of `list` (the window's current view must still be the list's kind). Missing or unreadable
-// files, a damaged vemo.del and a failed write are refused with a message, and nothing changes on disk or in memory.
+// files, a damaged vemo.del (a torn last entry included) and a failed write are refused with a message, and nothing
+// changes on disk or in memory. A current record lower than the header's is asked about first, naming the days it
+// hides (No keeps the header).
 EditResult applychoice(EditContext& c, EditWindow window, const EditList& list, int index);
 
 // Sets the flag of the first entry of vemo.del whose 8-character code equals `code` padded to 8 (−1 True, 0 False):

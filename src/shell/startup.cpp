@@ -113,7 +113,8 @@ void tellemptydatafolders(const StartupParts& p)
 }
 
 // The folders this copy writes through temporary files and transactions and may tidy: the data and backup
-// folders when it owns the data, the settings folder when it owns that too, and the registry's folder. Each once.
+// folders and the tools' work folders (the program folder among them) when it owns the data, the settings folder
+// when it owns that too, and the registry's folder. Each once.
 std::vector<fs::path> ownedfolders(const StartupParts& p)
 {
     std::vector<fs::path> out;
@@ -132,6 +133,8 @@ std::vector<fs::path> ownedfolders(const StartupParts& p)
     for (const std::string* folder : { &bus.system_dir, &bus.random_dir, &bus.daily_random_dir, &bus.ramdisk_dir,
              &bus.systemsave_dir, &bus.datasave_dir, &bus.csvday_dir, &bus.csvweek_dir })
         add(fs::path(*folder));
+    for (const fs::path& folder : config::workfolders(p.folders.program_dir, fs::path(bus.system_dir)))
+        add(folder);
     if (p.shell.useractfile_owner)
         add(p.folders.Vemoinidir);
     add(p.registry.store.path().parent_path());

@@ -16,11 +16,28 @@ bool entriesfit(const platform::RecordFile& file, long count)
     return count >= 0 && static_cast<std::uint64_t>(count) + 1 <= recordsheld(file);
 }
 
+namespace {
+
+[[noreturn]] void throwdamaged(const platform::RecordFile& file, long count, std::uint64_t records)
+{
+    throw DamagedFile("ファイルが壊れています：" + file.path().string() + "（件数" + std::to_string(count) + "に対して"
+        + std::to_string(records ? records - 1 : 0) + "件しかありません）");
+}
+
+} // namespace
+
 void checkentrycount(const platform::RecordFile& file, long count)
 {
     if (!entriesfit(file, count))
-        throw DamagedFile("ファイルが壊れています：" + file.path().string() + "（件数" + std::to_string(count)
-            + "に対して" + std::to_string(recordsheld(file) ? recordsheld(file) - 1 : 0) + "件しかありません）");
+        throwdamaged(file, count, recordsheld(file));
+}
+
+void checkwholeentries(const platform::RecordFile& file, long count)
+{
+    const std::uint64_t length = file.record_length();
+    const std::uint64_t whole = length ? file.size_bytes() / length : 0;
+    if (count < 0 || static_cast<std::uint64_t>(count) + 1 > whole)
+        throwdamaged(file, count, whole);
 }
 
 void reportshortenedfile(platform::Prompter& prompter, const std::filesystem::path& path)

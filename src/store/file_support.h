@@ -33,6 +33,10 @@ bool entriesfit(const platform::RecordFile& file, long count);
 
 // Throws DamagedFile unless entriesfit(file, count).
 void checkentrycount(const platform::RecordFile& file, long count);
+// For a writer that rewrites the entries it read: throws DamagedFile (the message of checkentrycount) unless the
+// header and `count` entries are whole records of the file, so that a torn last entry is never padded with zeros
+// and written back as if it were data.
+void checkwholeentries(const platform::RecordFile& file, long count);
 
 // For the loaders that keep what a damaged file still holds (an empty table would later be saved back over
 // the file): a header count larger than the entries in records 2.. (or a negative one) becomes the number

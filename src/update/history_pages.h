@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "config/folders.h"
 #include "platform/currency.h"
 
 namespace update {
@@ -29,7 +30,7 @@ inline constexpr double kSharesPerVolumeUnit = 1000;
 // The second line of every history file, exactly so.
 inline constexpr std::string_view kHistoryHeading = "年月日 , 始値, 高値, 安値, 終値, 出来高";
 // The work folder under the program folder.
-inline constexpr std::string_view kYahooFolder = "yahoo";
+inline constexpr std::string_view kYahooFolder = config::kYahooFolder;
 
 // One trading day of a history page: prices as Currency, the volume in thousands of shares.
 struct HistoryRow {

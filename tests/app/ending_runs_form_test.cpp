@@ -26,6 +26,8 @@
 #include "config/settings.h"
 #include "lists/calendar_form.h"
 #include "lists/mnu_form.h"
+#include "maintenance/maintenance2_form.h"
+#include "maintenance/maintenance_form.h"
 #include "platform/date.h"
 #include "platform/files.h"
 #include "platform/qt/elided_label.h"
@@ -54,6 +56,8 @@ void registerwindows(App& app, platform::WindowRegistry& windows)
     analysis::registerverifyform(app, windows);
     analysis::registeranalysisdayform(app, windows);
     analysis::registercheck2form(app, windows);
+    maintenance::registermaintenanceform(app, windows);
+    maintenance::registermaintenance2form(app, windows);
 }
 
 // The quote service on 127.0.0.1 named in vemo.ini, whose pages list one day after the newest stored one.
@@ -190,6 +194,28 @@ const RunKind kRuns[] = {
             s.main.findChild<QAction*>("kabuka_checkselect_2")->trigger();
         },
         "株価検証を中止しました" },
+    { "user maintenance",
+        [](Started& s, std::string&) {
+            testing_support::whenopen<maintenance_Form>([](maintenance_Form& f) { f.Command7_Click(); });
+            testing_support::mainitem(s.main, "user_maintenance_1")->trigger();
+        },
+        "市場・業種別銘柄ファイルの出力を中止しました。ファイルは変更していません。" },
+    { "system maintenance",
+        [](Started& s, std::string&) {
+            const fs::path source = s.dir.path() / "sysdata" / "addind.txt";
+            fs::create_directories(source.parent_path());
+            platform::write_text_lines(source,
+                { "20200106", "MSFT,1,\"MICROSOFT\",\"C\",\"R\",10,1,0", "AA,1,\"ALCOA\",\"C\",\"R\",10,1,0",
+                    "KO,1,\"COCA COLA\",\"C\",\"R\",10,1,0" });
+            // The question before the build is answered Yes: the run then reads the source and is stopped in it.
+            s.prompter.answer(Answer::Yes);
+            testing_support::whenopen<maintenance2_Form>([source](maintenance2_Form& f) {
+                f.sysfiletext->setText(QString::fromStdString(source.string()));
+                f.Command6_Click();
+            });
+            testing_support::mainitem(s.main, "system_maintenance_2")->trigger();
+        },
+        "システムファイル作成を中止しました。ファイルは変更していません。" },
 };
 
 enum class Ending { Close, Signal };

@@ -250,6 +250,66 @@ TEST(DayCorrection, RefusalsWriteNothingAndKeepTheFields)
     }
 }
 
+// A negative price or a volume below −1 is refused, naming the box; a high below the low or an open or close outside
+// them is asked about (No, the default, writes nothing and keeps the fields; Yes writes the day).
+TEST(DayCorrection, ImpossibleValuesAreRefusedAndOddBarsAsked)
+{
+    struct Case {
+        const char* name;
+        std::array<std::string, 5> values;
+        std::string refusal; // empty: asked
+    } cases[] = {
+        { "a negative open", { "-1", "2", "0.5", "1", "10" }, "始値にマイナスの値は設定できません：-1" },
+        { "a negative high", { "1", "-2", "0.5", "1", "10" }, "高値にマイナスの値は設定できません：-2" },
+        { "a negative low", { "1", "2", "-0.5", "1", "10" }, "安値にマイナスの値は設定できません：-0.5" },
+        { "a negative close", { "1", "2", "0.5", "-0.0001", "10" }, "終値にマイナスの値は設定できません：-0.0001" },
+        { "a volume below -1", { "1", "2", "0.5", "1", "-2" }, "出来高は−1（データなし）以上の値を設定して下さい：-2" },
+        { "high below low", { "1", "0.5", "2", "1", "10" }, "" },
+        { "open above high", { "3", "2", "0.5", "1", "10" }, "" },
+        { "close below low", { "1", "2", "0.5", "0.25", "10" }, "" },
+    };
+    for (const Case& c : cases) {
+        for (const platform::Answer answer : { platform::Answer::No, platform::Answer::Yes }) {
+            if (!c.refusal.empty() && answer == platform::Answer::Yes)
+                continue;
+            SCOPED_TRACE(std::string(c.name) + (answer == platform::Answer::Yes ? ", Yes" : ""));
+            Fields w([](testing_support::DbBuilder& b) { b.stock("IBM", "IBM"); }, 20);
+            const int record = w.folder.builder.record_of("IBM");
+            const std::string before = bytes(w.price(1));
+            w.code("IBM");
+            w.date(datetext(5));
+            w.values(c.values);
+            const maintenance::FieldTexts shown = w.f;
+            w.prompter.answer(answer);
+            const bool written = w.correct();
+            ASSERT_EQ(w.prompter.shown().size(), 1u);
+            if (!c.refusal.empty()) {
+                EXPECT_EQ(w.prompter.shown()[0].text, c.refusal);
+                EXPECT_EQ(w.prompter.shown()[0].style.buttons, platform::Buttons::Ok);
+            } else {
+                EXPECT_EQ(w.prompter.shown()[0].text,
+                    "高値が安値より低いか、始値・終値が高値と安値の間にありません。\r\n（始値 " + c.values[0]
+                        + "、高値 " + c.values[1] + "、安値 " + c.values[2] + "、終値 " + c.values[3]
+                        + "）\r\nこのまま修正してもいいですか？");
+                EXPECT_EQ(w.prompter.shown()[0].style.buttons, platform::Buttons::YesNo);
+                EXPECT_EQ(w.prompter.shown()[0].style.icon, platform::Icon::Question);
+                EXPECT_EQ(w.prompter.shown()[0].style.default_button, 2);
+            }
+            if (answer == platform::Answer::Yes && c.refusal.empty()) {
+                EXPECT_TRUE(written);
+                const std::string text
+                    = c.values[0] + " " + c.values[1] + " " + c.values[2] + " " + c.values[3] + " " + c.values[4];
+                EXPECT_EQ(bytes(w.price(1)), withday(before, record, 5, bar(text)));
+                continue;
+            }
+            EXPECT_FALSE(written);
+            EXPECT_EQ(bytes(w.price(1)), before);
+            EXPECT_EQ(w.f.Text1, shown.Text1);
+            EXPECT_EQ(w.f.kabudata2, shown.kabudata2);
+        }
+    }
+}
+
 TEST(DayCorrection, TheLastCorrectionComesBackAsTheSequencesExpect)
 {
     const auto folder = [](testing_support::DbBuilder& b) {

@@ -13,6 +13,7 @@
 #include "lists/chart_link_form.h"
 #include "maintenance/build_testing.h"
 #include "maintenance/maintenance2_form.h"
+#include "platform/prompter.h"
 #include "store/layouts.h"
 #include "store/price_files.h"
 
@@ -63,6 +64,8 @@ TEST(DatabaseBuildWindow, BuildsMasterIndexAndPricesAndTheChartShowsAStock)
             testing_support::answerfiledialog(source);
             f.Command3_Click();
             ASSERT_EQ(f.sysfiletext->text().toStdString(), source.string());
+            // The question naming what the build removes, answered Yes.
+            s.prompter.answer(platform::Answer::Yes);
             click(f, "Command6");
             EXPECT_EQ(s.app.db.stock_count, 4);
             EXPECT_EQ(s.app.db.sys_header.last_price_file, 3);
@@ -76,7 +79,8 @@ TEST(DatabaseBuildWindow, BuildsMasterIndexAndPricesAndTheChartShowsAStock)
             EXPECT_EQ(f.windowTitle().toStdString(), kSystemMaintenanceCaption);
         }),
         &maintenance2_Form::Command12_Click);
-    EXPECT_EQ(s.prompter.texts(), std::vector<std::string> {});
+    ASSERT_EQ(s.prompter.shown().size(), 1u) << testing::PrintToString(s.prompter.texts());
+    EXPECT_EQ(s.prompter.shown()[0].style.buttons, platform::Buttons::YesNo);
     for (int n = 1; n <= 3; ++n)
         EXPECT_TRUE(fs::exists(program / "data" / store::pricefilename(n))) << n;
     EXPECT_FALSE(fs::exists(program / "data" / store::pricefilename(4)));
@@ -115,6 +119,7 @@ TEST(DatabaseBuildWindow, ARefusalAndAStopAreSaidOnceAndChangeNothing)
     testing_support::openmodal(testing_support::mainitem(s.main, "system_maintenance_2"),
         std::function<void(maintenance2_Form&)>([&](maintenance2_Form& f) {
             f.sysfiletext->setText(QString::fromStdString(source.string()));
+            s.prompter.answer(platform::Answer::Yes);
             click(f, "Command6");
             f.sysfiletext->setText(QString::fromStdString((csvday / "^DJI.csv").string()));
             QTimer::singleShot(0, [&f] { f.stop_cmd[0]->click(); });
@@ -123,11 +128,12 @@ TEST(DatabaseBuildWindow, ARefusalAndAStopAreSaidOnceAndChangeNothing)
         }),
         &maintenance2_Form::Command12_Click);
     const std::vector<testing_support::ShownMessage>& shown = s.prompter.shown();
-    ASSERT_EQ(shown.size(), 2u) << testing::PrintToString(s.prompter.texts());
-    EXPECT_NE(shown[0].text.find("2行目の項目が8つに足りません"), std::string::npos) << shown[0].text;
-    EXPECT_EQ(shown[0].title, "ポルカナ（メンテナンス：システムファイル作成）");
-    EXPECT_EQ(shown[1].text, "Ｖｅｍｏファイル作成を中止しました。ファイルは変更していません。");
-    EXPECT_EQ(shown[1].title, "ポルカナ（メンテナンス：Ｖｅｍｏファイル作成）");
+    ASSERT_EQ(shown.size(), 3u) << testing::PrintToString(s.prompter.texts());
+    EXPECT_EQ(shown[0].style.buttons, platform::Buttons::YesNo) << "the question before the build";
+    EXPECT_NE(shown[1].text.find("2行目の項目が8つに足りません"), std::string::npos) << shown[1].text;
+    EXPECT_EQ(shown[1].title, "ポルカナ（メンテナンス：システムファイル作成）");
+    EXPECT_EQ(shown[2].text, "Ｖｅｍｏファイル作成を中止しました。ファイルは変更していません。");
+    EXPECT_EQ(shown[2].title, "ポルカナ（メンテナンス：Ｖｅｍｏファイル作成）");
     EXPECT_EQ(
         maintenance_testing::changedfiles(before, maintenance_testing::folderbytes(data)), std::vector<std::string> {});
 }

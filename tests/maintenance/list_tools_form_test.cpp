@@ -13,10 +13,13 @@
 #include "chart/main_window_app.h"
 #include "lists/calendar_form.h"
 #include "lists/input_brand_form.h"
+#include "maintenance/build_testing.h"
 #include "maintenance/code_lists.h"
 #include "maintenance/conversions.h"
 #include "maintenance/maintenance2_form.h"
 #include "platform/files.h"
+#include "store/layouts.h"
+#include "support/temp_dir.h"
 #include "update/update_window.h"
 
 namespace list_tools_form_test {
@@ -85,6 +88,53 @@ TEST(ListToolsForm, TheSystemFileTabsTools)
         EXPECT_NE(w.s.prompter.texts()[0].find("none.txt"), std::string::npos);
         EXPECT_EQ(update::listfilepaths(updatefile).size(), 2u);
         EXPECT_TRUE(list->isEnabled());
+    });
+}
+
+// システムファイル作成 asks first, naming what it removes: No (the default) leaves every file byte for byte; Yes
+// builds the master and removes the old price, margin and intraday files with vemo.add.
+TEST(ListToolsForm, TheSystemFileBuildAsksBeforeItRemovesAnything)
+{
+    Window w;
+    const fs::path csv = w.program() / "csv";
+    w.s.app.settings.bus.csvday_dir = csv.string() + "/";
+    std::vector<std::string> calendar { "^DJI,3", "年月日,始値,高値,安値,終値,出来高" };
+    for (int d = 1; d <= 30; ++d)
+        calendar.push_back("2020/02/" + std::string(d < 10 ? "0" : "") + std::to_string(d) + ",1,1,1,1,1");
+    w.file(csv / "^DJI.csv", calendar);
+    const fs::path source = w.file(w.program() / "sysdata" / "addind.txt",
+        { "20200106", "MSFT,1,\"MICROSOFT\",\"C\",\"R\",10,1,0", "AA,1,\"ALCOA\",\"C\",\"R\",10,1,0" });
+    // A margin file of the old master's records (the start-up removed the builder's, which held no week).
+    testing_support::write_bytes(w.system() / "vemos001.dat", std::string(4 * store::kMarginRecordLength, '\x01'));
+    ASSERT_TRUE(fs::exists(w.system() / "vemot001.dat")) << "the start-up made the intraday files";
+    w.open([&](maintenance2_Form& f) {
+        f.sysfiletext->setText(qtext(source));
+        const auto before = maintenance_testing::folderbytes(w.program());
+        w.s.prompter.answer(platform::Answer::No);
+        f.Command6_Click();
+        ASSERT_EQ(w.s.prompter.shown().size(), 1u);
+        const testing_support::ShownMessage asked = w.s.prompter.shown()[0];
+        EXPECT_EQ(asked.title, "ポルカナ");
+        EXPECT_EQ(asked.style.buttons, platform::Buttons::YesNo);
+        EXPECT_EQ(asked.style.icon, platform::Icon::Question);
+        EXPECT_EQ(asked.style.default_button, 2);
+        for (const char* named : { "銘柄マスター（vemo.sys）を作り直し", "追加銘柄ファイル：vemo.add（1ファイル）",
+                 "株価ファイル：vemo001.dat～vemo004.dat（4ファイル）", "信用残ファイル：vemos001.dat（1ファイル）",
+                 "日中足ファイル：vemot001.adm～" })
+            EXPECT_NE(asked.text.find(named), std::string::npos) << named << " in " << asked.text;
+        EXPECT_TRUE(maintenance_testing::folderbytes(w.program()) == before) << "No changes nothing";
+        EXPECT_EQ(w.s.app.db.stock_count, 4);
+
+        w.s.prompter.clear();
+        w.s.prompter.answer(platform::Answer::Yes);
+        f.Command6_Click();
+        ASSERT_EQ(w.s.prompter.shown().size(), 1u) << testing::PrintToString(w.s.prompter.texts());
+        EXPECT_EQ(w.s.prompter.shown()[0].text, asked.text);
+        EXPECT_EQ(w.s.app.db.stock_count, 3) << "the new master is loaded";
+        for (const char* gone :
+            { "vemo.add", "vemo001.dat", "vemo004.dat", "vemos001.dat", "vemot001.dat", "vemot001.adm" })
+            EXPECT_FALSE(fs::exists(w.system() / gone)) << gone;
+        EXPECT_TRUE(fs::exists(w.system() / "vemo.del"));
     });
 }
 

@@ -486,8 +486,13 @@ TEST(MaintenanceWindow, ADayIsCorrectedAndAClearingAnsweredNoWritesNothing)
         for (std::size_t i = 0; i < f.kabudata2.size(); ++i)
             EXPECT_EQ(f.kabudata2[i]->text(), f.kabudata1[i]->text()) << i;
         f.kabudata2[3]->setText("99.5");
+        // A close below the day's low is asked about first, and answered Yes.
+        w.s.prompter.answer(platform::Answer::Yes);
         f.Command1->click();
-        EXPECT_TRUE(w.s.prompter.texts().empty()) << testing::PrintToString(w.s.prompter.texts());
+        ASSERT_EQ(w.s.prompter.texts().size(), 1u) << testing::PrintToString(w.s.prompter.texts());
+        EXPECT_TRUE(
+            w.s.prompter.texts()[0].starts_with("高値が安値より低いか、始値・終値が高値と安値の間にありません。"));
+        w.s.prompter.clear();
         EXPECT_EQ(f.Text1->text().toStdString(), "") << "the fields are emptied";
 
         release(f.Label1, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier);

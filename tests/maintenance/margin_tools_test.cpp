@@ -20,6 +20,7 @@
 #include "store/series.h"
 #include "store/text_helpers.h"
 #include "support/fixed_clock.h"
+#include "support/temp_dir.h"
 
 namespace margin_tools_test {
 
@@ -334,13 +335,37 @@ TEST(MarginCsvUpdate, AppendsEachLinesRowUnderItsWeek)
     EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
     EXPECT_TRUE(u.prompter.texts().empty());
 
-    // The X file's week is a week later; applying the same file twice appends its rows twice.
+    // The X file's week is a week later; applying the same file twice leaves the bytes of the first time.
     const auto x = u.file("X20200128.txt", { "20200128", "IBM,IBM CORP,7,8" });
     ASSERT_TRUE(maintenance::creditcsvupdate(u.f.options, u.prompter, u.display, x));
+    const auto once = folderbytes(credit);
     ASSERT_TRUE(maintenance::creditcsvupdate(u.f.options, u.prompter, u.display, x));
+    EXPECT_TRUE(folderbytes(credit) == once);
     const auto ibm = lines(credit / "IBM.csv");
     EXPECT_EQ(std::vector<std::string>(ibm.end() - 2, ibm.end()),
-        (std::vector<std::string> { "2020/01/27,7,8", "2020/01/27,7,8" }));
+        (std::vector<std::string> { "2020/01/13,101,201", "2020/01/27,7,8" }));
+}
+
+// A week the file holds already gets the new balances in its row's place, the rest of the file kept byte for byte
+// (its own line ends included); a file whose last line has no line end gets one before the new row.
+TEST(MarginCsvUpdate, AWeekHeldAlreadyIsReplacedInPlace)
+{
+    UpdateFolder u;
+    const std::filesystem::path credit = u.f.options.system_dir / "credit";
+    std::filesystem::create_directories(credit);
+    testing_support::write_bytes(credit / "KO.csv",
+        "KO,\"COCA COLA\"\n\x94\x4e\x8c\x8e\x93\xfa,\x94\x84,\x94\x83\n"
+        "2020/01/13,1,2\n2020/01/20,3,4\n2020/01/27,5,6\n");
+    testing_support::write_bytes(credit / "IBM.csv", "IBM,\"IBM CORP\"\r\nheading\r\n2020/01/13,1,2");
+    const auto path = u.file("S20200128.txt", { "20200128", "KO,KO,30,40", "IBM,IBM CORP,9,9" });
+    ASSERT_TRUE(maintenance::creditcsvupdate(u.f.options, u.prompter, u.display, path))
+        << testing::PrintToString(u.prompter.texts());
+    EXPECT_EQ(testing_support::read_bytes(credit / "KO.csv"),
+        "KO,\"COCA "
+        "COLA\"\n\x94\x4e\x8c\x8e\x93\xfa,\x94\x84,\x94\x83\n2020/01/13,1,2\n2020/01/20,30,40\n2020/01/27,5,6\n");
+    EXPECT_EQ(testing_support::read_bytes(credit / "IBM.csv"),
+        "IBM,\"IBM CORP\"\r\nheading\r\n2020/01/13,1,2\r\n2020/01/20,9,9\r\n");
+    EXPECT_TRUE(u.prompter.texts().empty());
 }
 
 // Lines before the first date line, of too few or too many fields, or whose code would leave the folder are skipped

@@ -47,21 +47,24 @@ struct Folder {
 } // namespace
 
 // Each date line becomes the K file's path in system_dir/data/, which the price update's list-file mode applies
-// in list order; a first field that is no date is cut at the same positions; an empty line is passed over and named.
+// in list order; a line whose first field is no yyyy/mm/dd date (an empty line, a heading, another form, a day that
+// does not exist) is passed over and named.
 TEST(UpdateFileList, BuildsTheKFilePathsThatTheListModeApplies)
 {
     Folder f;
-    const fs::path dates = f.file("dates.txt", { "2024/01/05", "2024/01/08,x", "", "abc", "2024-02-03" });
+    const fs::path dates = f.file("dates.txt",
+        { "2024/01/05", "2024/01/08,x", "", "abc", "2024-02-03", "20240206", "2024/02/30", "2024/2/7", "2024/02/09" });
     const maintenance::PassedOver skipped = maintenance::updatefilelist(f.dir.path(), dates, f.display);
-    EXPECT_EQ(skipped, Lines { "3行目：" });
+    EXPECT_EQ(skipped,
+        (Lines {
+            "3行目：", "4行目：abc", "5行目：2024-02-03", "6行目：20240206", "7行目：2024/02/30", "8行目：2024/2/7" }));
     const fs::path data = f.dir.path() / "data";
     const Lines expected { (data / "K20240105.txt").string(), (data / "K20240108.txt").string(),
-        (data / "Kabc.txt").string(), (data / "K20240203.txt").string() };
+        (data / "K20240209.txt").string() };
     EXPECT_EQ(platform::read_text_lines(data / "updatefile.txt").value(), expected);
     const std::vector<fs::path> applied = update::listfilepaths(data / "updatefile.txt");
-    EXPECT_EQ(applied,
-        (std::vector<fs::path> {
-            data / "K20240105.txt", data / "K20240108.txt", data / "Kabc.txt", data / "K20240203.txt" }));
+    EXPECT_EQ(
+        applied, (std::vector<fs::path> { data / "K20240105.txt", data / "K20240108.txt", data / "K20240209.txt" }));
 
     // A second run writes the list anew.
     maintenance::updatefilelist(f.dir.path(), f.file("dates.txt", { "2024/03/01" }), f.display);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "maintenance/build_testing.h"
 #include "maintenance/maintenance_folder.h"
 #include "maintenance/viewer_edits.h"
 #include "platform/date.h"
@@ -12,6 +13,7 @@
 #include "store/layouts.h"
 #include "store/master.h"
 #include "support/fixed_clock.h"
+#include "support/temp_dir.h"
 
 namespace viewer_edits_test {
 
@@ -340,6 +342,8 @@ TEST(ViewerEdits, TheCurrentRecordTakesOnlyDatedSlotsAndSetsTheNewestDayFromDow)
     const fs::path newest = h.folder.options.random_dir / store::pricefilename(3);
     const std::string prices = bytes(newest);
     h.folder.db.cur_slot.code = "IBM";
+    // 59 hides day 60: asked first, and answered Yes.
+    h.prompter.answer(platform::Answer::Yes);
     for (int days : { 60, 59 }) {
         const std::string before = bytes(h.sys());
         maintenance::EditContext c = h.context();
@@ -352,7 +356,8 @@ TEST(ViewerEdits, TheCurrentRecordTakesOnlyDatedSlotsAndSetsTheNewestDayFromDow)
     }
     EXPECT_EQ(bytes(newest), prices);
     EXPECT_EQ(h.folder.db.cur_slot.code, "IBM");
-    EXPECT_TRUE(h.prompter.shown().empty());
+    EXPECT_EQ(h.prompter.shown().size(), 1u);
+    h.prompter.clear();
 
     const std::string before = bytes(h.sys());
     maintenance::EditContext c = h.context();
@@ -361,6 +366,75 @@ TEST(ViewerEdits, TheCurrentRecordTakesOnlyDatedSlotsAndSetsTheNewestDayFromDow)
     EXPECT_EQ(h.folder.db.sys_header.last_file_days, 59);
     EXPECT_EQ(h.prompter.texts(),
         std::vector<std::string> { "最新の株価ファイル（vemo003.dat）の61日目には日付がありません。" });
+}
+
+// A lower current record hides the newest days of every stock, which the next update writes over: the question names
+// them, No (the default) leaves every file as it was, Yes writes the header; a higher one asks nothing.
+TEST(ViewerEdits, ALowerCurrentRecordAsksNamingTheDaysItHides)
+{
+    const std::vector<double> dates = testing_support::weekdays(platform::makedate(2020, 1, 6), 260);
+    const std::string day = platform::formatdate(dates[259]);
+    const struct {
+        int days;
+        std::string question;
+    } cases[] = {
+        { 57,
+            "ｶﾚﾝﾄﾚｺｰﾄﾞを60から57に下げると、vemo003.datの58～60日目（" + platform::formatdate(dates[257]) + "～" + day
+                + "、3日分）が全銘柄で表示されなくなり、次の株価更新で上書きされます。\r\n変更してもいいですか？" },
+        { 59,
+            "ｶﾚﾝﾄﾚｺｰﾄﾞを60から59に下げると、vemo003.datの60日目（" + day
+                + "）が全銘柄で表示されなくなり、次の株価更新で上書きされます。\r\n変更してもいいですか？" },
+    };
+    for (const auto& k : cases) {
+        for (const platform::Answer answer : { platform::Answer::No, platform::Answer::Yes }) {
+            SCOPED_TRACE(std::to_string(k.days) + (answer == platform::Answer::Yes ? " Yes" : " No"));
+            HeaderFolder h(260); // files 1 to 3, 60 dated slots in the newest
+            const auto before = maintenance_testing::folderbytes(h.folder.dir.path());
+            h.prompter.answer(answer);
+            maintenance::EditContext c = h.context();
+            const EditResult result
+                = maintenance::applychoice(c, EditWindow::User, h.headerlist(EditWindow::User, 4), k.days - 1);
+            ASSERT_EQ(h.prompter.shown().size(), 1u);
+            EXPECT_EQ(h.prompter.shown()[0].text, k.question);
+            EXPECT_EQ(h.prompter.shown()[0].title, "ポルカナ");
+            EXPECT_EQ(h.prompter.shown()[0].style.buttons, platform::Buttons::YesNo);
+            EXPECT_EQ(h.prompter.shown()[0].style.icon, platform::Icon::Question);
+            EXPECT_EQ(h.prompter.shown()[0].style.default_button, 2);
+            const auto after = maintenance_testing::folderbytes(h.folder.dir.path());
+            if (answer == platform::Answer::No) {
+                EXPECT_EQ(result, EditResult::Kept);
+                EXPECT_TRUE(after == before);
+                EXPECT_EQ(h.folder.db.sys_header.last_file_days, 60);
+            } else {
+                EXPECT_EQ(result, EditResult::HeaderWritten);
+                EXPECT_EQ(
+                    maintenance_testing::changedfiles(before, after), std::vector<std::string> { "data/vemo.sys" });
+                EXPECT_EQ(h.folder.db.sys_header.last_file_days, k.days);
+            }
+        }
+    }
+}
+
+// A vemo.del whose last entry is torn is refused, as its loader names it, before any question or write: a flag
+// choice would have padded the entry with zeros and written it back.
+TEST(ViewerEdits, ATornDeletedListIsRefusedAndLeftAsItIs)
+{
+    for (int index : { 1, 2 }) {
+        SCOPED_TRACE(index);
+        DeletedFolder d;
+        const maintenance::EditList list = d.flaglist(3);
+        std::string torn = bytes(d.del());
+        torn.resize(torn.size() - 10);
+        testing_support::write_bytes(d.del(), torn);
+        d.prompter.answer(platform::Answer::Yes);
+        maintenance::EditContext c = d.context();
+        EXPECT_EQ(maintenance::applychoice(c, EditWindow::User, list, index), EditResult::Kept);
+        EXPECT_EQ(bytes(d.del()), torn);
+        EXPECT_EQ(d.prompter.texts(),
+            std::vector<std::string> {
+                "ファイルが壊れています：" + d.del().string() + "（件数4に対して3件しかありません）" });
+        EXPECT_EQ(d.folder.db.deleted_header.count, 4);
+    }
 }
 
 TEST(ViewerEdits, AMissingMasterRefusesAHeaderEditAndCreatesNothing)

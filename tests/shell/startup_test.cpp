@@ -1120,6 +1120,56 @@ TEST(Startup, TemporaryFilesGoFromEveryFolderTheProgramWrites)
     EXPECT_TRUE(f.prompter.shown().empty());
 }
 
+// The tools that write the program folder and the folders under the program and system folders journal there or
+// leave side files there: a run killed in them is undone by the start-up of the copy that owns the data, before it
+// reads anything, and what the run left behind goes, as in the data folders.
+TEST(Startup, AKilledToolRunIsUndoneInTheProgramFolderAndTheToolsFolders)
+{
+    ShellFixture f;
+    const fs::path data = f.dir / "data";
+    ShellFixture::writedatain(data);
+    const std::string folder = config::asfolder(data).string();
+    write_bytes(f.program() / "vemo.ini",
+        "[Bus]\r\nsystem_dir=" + folder + "\r\nrandom_dir=" + folder + "\r\ndaily_random_dir=" + folder + "\r\n");
+    const fs::path patrol = f.program() / "patrol";
+    const fs::path credit = data / "credit";
+    for (const fs::path& sub : { patrol, credit, credit / "data", f.program() / "yahoo", data / "export" })
+        fs::create_directories(sub);
+    write_bytes(patrol / "全銘柄.txt", "old list");
+    write_bytes(credit / "KO.csv", "old rows");
+    const auto patrol_before = folderbytes(patrol);
+    const auto credit_before = folderbytes(credit);
+    killedrun([&] {
+        // A list run journalled in the program folder, and a margin CSV run journalled in the data folder.
+        platform::FileTransaction lists(f.program());
+        lists.write(patrol / "全銘柄.txt", "new list");
+        lists.write(patrol / "指数.txt", "a new file");
+        platform::FileTransaction rows(data);
+        rows.write(credit / "KO.csv", "new rows");
+        ::_exit(0);
+    });
+    ASSERT_TRUE(fs::exists(f.program() / "vemo.jnl"));
+    ASSERT_TRUE(fs::exists(data / "vemo.jnl"));
+    for (const fs::path& left : { f.program() / "yahoo" / "page.txt.tmp7", credit / "data" / "S20200128.txt.tmp3",
+             data / "export" / "IBM.csv.tmp1", f.program() / "a20200128.lending.tmp2" })
+        write_bytes(left, "left by a kill");
+
+    RecordingHost host(f.app);
+    Routines r;
+    ASSERT_EQ(shell::MDIForm_Load(f.app, host, r.table, ""), StartupResult::Ready);
+    EXPECT_EQ(folderbytes(patrol), patrol_before);
+    EXPECT_EQ(folderbytes(credit), credit_before);
+    for (const auto& [name, bytes] : folderbytes(f.program()))
+        EXPECT_FALSE(platform::is_temporary_name(name) || platform::is_undo_name(name) || name == "vemo.jnl")
+            << name << " left behind";
+    for (const fs::path& sub : { f.program() / "yahoo", credit / "data", data / "export" })
+        EXPECT_TRUE(fs::is_empty(sub)) << sub;
+    ASSERT_EQ(f.prompter.shown().size(), 1u) << testing::PrintToString(f.prompter.texts());
+    EXPECT_EQ(f.prompter.shown()[0].text,
+        kUndoneText + "\r\n" + config::asfolder(data).string() + "\r\n" + config::asfolder(f.program()).string());
+    shell::MDIForm_Unload(f.app, host, r.table);
+}
+
 TEST(Startup, ACopyWithItsOwnProgramFolderOnTheSameDataDoesNotOwnIt)
 {
     ShellFixture f;
