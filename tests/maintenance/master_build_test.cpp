@@ -233,86 +233,88 @@ TEST(MasterBuild, ASourceOfEitherEncodingIsReadRightOrRefusedByItsLine)
             EXPECT_EQ(std::string(e.what()), refusal) << c.name;
         }
     }
-    // The build removes what belongs to the old master's record order: vemo.add, the price files, and every margin and
-    // intraday file of the data and intraday folders, whose records would give the new master's stocks another stock's
-    // margins and five-minute bars. The question names them by kind; files of other names stay.
-    TEST(MasterBuild, MarginAndIntradayFilesGoWithThePriceFilesAndTheQuestionNamesThem)
+}
+
+// The build removes what belongs to the old master's record order: vemo.add, the price files, and every margin and
+// intraday file of the data and intraday folders, whose records would give the new master's stocks another stock's
+// margins and five-minute bars. The question names them by kind; files of other names stay.
+TEST(MasterBuild, MarginAndIntradayFilesGoWithThePriceFilesAndTheQuestionNamesThem)
+{
+    Folder w;
+    w.calendar(60);
+    w.text({ "20200106", sourceline("MSFT", "\"MICROSOFT\"") });
+    const fs::path data = w.f.options.system_dir;
+    testing_support::write_bytes(data / "vemos002.dat", "second margin file");
+    testing_support::write_bytes(data / "vemot001.dat", "intraday copy");
+    for (const char* name : { "vemot001.dat", "vemot002.dat", "vemot001.adm" })
+        testing_support::write_bytes(w.daily / name, name);
+    for (const fs::path& kept : { data / "vemos01.dat", data / "vemot001.dat.tmp5", w.daily / "vemotx01.dat" })
+        testing_support::write_bytes(kept, "not one of the store's numbered files");
+    ASSERT_TRUE(fs::exists(data / "vemos001.dat"));
+
+    const maintenance::SystemFileLosses losses = maintenance::systemfilelosses(w.f.db, w.f.options, w.daily);
+    EXPECT_EQ(losses.added, std::vector<fs::path> { data / "vemo.add" });
+    EXPECT_EQ(
+        losses.prices, (std::vector<fs::path> { data / "vemo001.dat", data / "vemo002.dat", data / "vemo003.dat" }));
+    EXPECT_EQ(losses.margins, (std::vector<fs::path> { data / "vemos001.dat", data / "vemos002.dat" }));
+    EXPECT_EQ(losses.intraday,
+        (std::vector<fs::path> {
+            w.daily / "vemot001.adm", data / "vemot001.dat", w.daily / "vemot001.dat", w.daily / "vemot002.dat" }));
+    EXPECT_EQ(maintenance::systemfilequestion(losses),
+        "システムファイルを作成すると、銘柄マスター（vemo."
+        "sys）を作り直し、次のファイルを削除します。元に戻すことはでき"
+        "ません。\r\n追加銘柄ファイル：vemo.add（1ファイル）\r\n株価ファイル：vemo001.dat～vemo003."
+        "dat（3ファイル）\r\n"
+        "信用残ファイル：vemos001.dat～vemos002.dat（2ファイル）\r\n日中足ファイル：vemot001.adm～vemot002."
+        "dat（4ファイル）"
+        "\r\n\r\n作成してもいいですか？");
+
+    const auto before = maintenance_testing::folderbytes(w.f.dir.path());
+    maintenance::systemfilemake(w.context, w.source, w.daily);
+    std::vector<std::string> gone { "data/vemo.sys" };
+    for (const std::vector<fs::path>* files : { &losses.added, &losses.prices, &losses.margins, &losses.intraday })
+        for (const fs::path& f : *files) {
+            EXPECT_FALSE(fs::exists(f)) << f;
+            gone.push_back(fs::relative(f, w.f.dir.path()).string());
+        }
+    std::vector<std::string> changed
+        = maintenance_testing::changedfiles(before, maintenance_testing::folderbytes(w.f.dir.path()));
+    std::sort(changed.begin(), changed.end());
+    std::sort(gone.begin(), gone.end());
+    EXPECT_EQ(changed, gone) << "only the master and the removed files change";
+    // Nothing of the old master is left to read under the new one.
+    EXPECT_EQ(maintenance::systemfilelosses(w.f.db, w.f.options, w.daily).margins, std::vector<fs::path> {});
+    EXPECT_EQ(maintenance::systemfilequestion(maintenance::systemfilelosses(w.f.db, w.f.options, w.daily)),
+        "システムファイルを作成すると、銘柄マスター（vemo."
+        "sys）を作り直し、次のファイルを削除します。元に戻すことはでき"
+        "ません。\r\n\r\n作成してもいいですか？");
+}
+
+// A calendar that ends with an empty line has no dated row after it; a stop while the lines are read changes
+// nothing.
+TEST(MasterBuild, ATrailingEmptyLineAndAStopChangeNothing)
+{
     {
         Folder w;
-        w.calendar(60);
-        w.text({ "20200106", sourceline("MSFT", "\"MICROSOFT\"") });
-        const fs::path data = w.f.options.system_dir;
-        testing_support::write_bytes(data / "vemos002.dat", "second margin file");
-        testing_support::write_bytes(data / "vemot001.dat", "intraday copy");
-        for (const char* name : { "vemot001.dat", "vemot002.dat", "vemot001.adm" })
-            testing_support::write_bytes(w.daily / name, name);
-        for (const fs::path& kept : { data / "vemos01.dat", data / "vemot001.dat.tmp5", w.daily / "vemotx01.dat" })
-            testing_support::write_bytes(kept, "not one of the store's numbered files");
-        ASSERT_TRUE(fs::exists(data / "vemos001.dat"));
-
-        const maintenance::SystemFileLosses losses = maintenance::systemfilelosses(w.f.db, w.f.options, w.daily);
-        EXPECT_EQ(losses.added, std::vector<fs::path> { data / "vemo.add" });
-        EXPECT_EQ(losses.prices,
-            (std::vector<fs::path> { data / "vemo001.dat", data / "vemo002.dat", data / "vemo003.dat" }));
-        EXPECT_EQ(losses.margins, (std::vector<fs::path> { data / "vemos001.dat", data / "vemos002.dat" }));
-        EXPECT_EQ(losses.intraday,
-            (std::vector<fs::path> {
-                w.daily / "vemot001.adm", data / "vemot001.dat", w.daily / "vemot001.dat", w.daily / "vemot002.dat" }));
-        EXPECT_EQ(maintenance::systemfilequestion(losses),
-            "システムファイルを作成すると、銘柄マスター（vemo."
-            "sys）を作り直し、次のファイルを削除します。元に戻すことはでき"
-            "ません。\r\n追加銘柄ファイル：vemo.add（1ファイル）\r\n株価ファイル：vemo001.dat～vemo003."
-            "dat（3ファイル）\r\n"
-            "信用残ファイル：vemos001.dat～vemos002.dat（2ファイル）\r\n日中足ファイル：vemot001.adm～vemot002."
-            "dat（4ファイル）"
-            "\r\n\r\n作成してもいいですか？");
-
+        std::vector<std::string> rows = csvrows(testing_support::weekdays(platform::makedate(2015, 1, 5), 30));
+        rows.emplace_back("");
+        platform::write_text_lines(w.csvday / "^DJI.csv", rows);
+        w.text({ "20200106", sourceline("IBM", "\"IBM\"") });
         const auto before = maintenance_testing::folderbytes(w.f.dir.path());
-        maintenance::systemfilemake(w.context, w.source, w.daily);
-        std::vector<std::string> gone { "data/vemo.sys" };
-        for (const std::vector<fs::path>* files : { &losses.added, &losses.prices, &losses.margins, &losses.intraday })
-            for (const fs::path& f : *files) {
-                EXPECT_FALSE(fs::exists(f)) << f;
-                gone.push_back(fs::relative(f, w.f.dir.path()).string());
-            }
-        std::vector<std::string> changed
-            = maintenance_testing::changedfiles(before, maintenance_testing::folderbytes(w.f.dir.path()));
-        std::sort(changed.begin(), changed.end());
-        std::sort(gone.begin(), gone.end());
-        EXPECT_EQ(changed, gone) << "only the master and the removed files change";
-        // Nothing of the old master is left to read under the new one.
-        EXPECT_EQ(maintenance::systemfilelosses(w.f.db, w.f.options, w.daily).margins, std::vector<fs::path> {});
-        EXPECT_EQ(maintenance::systemfilequestion(maintenance::systemfilelosses(w.f.db, w.f.options, w.daily)),
-            "システムファイルを作成すると、銘柄マスター（vemo."
-            "sys）を作り直し、次のファイルを削除します。元に戻すことはでき"
-            "ません。\r\n\r\n作成してもいいですか？");
+        EXPECT_THROW(maintenance::systemfilemake(w.context, w.source, w.daily), maintenance::BuildRefused);
+        EXPECT_EQ(maintenance_testing::changedfiles(before, maintenance_testing::folderbytes(w.f.dir.path())),
+            std::vector<std::string> {});
     }
-
-    // A calendar that ends with an empty line has no dated row after it; a stop while the lines are read changes
-    // nothing.
-    TEST(MasterBuild, ATrailingEmptyLineAndAStopChangeNothing)
     {
-        {
-            Folder w;
-            std::vector<std::string> rows = csvrows(testing_support::weekdays(platform::makedate(2015, 1, 5), 30));
-            rows.emplace_back("");
-            platform::write_text_lines(w.csvday / "^DJI.csv", rows);
-            w.text({ "20200106", sourceline("IBM", "\"IBM\"") });
-            const auto before = maintenance_testing::folderbytes(w.f.dir.path());
-            EXPECT_THROW(maintenance::systemfilemake(w.context, w.source, w.daily), maintenance::BuildRefused);
-            EXPECT_EQ(maintenance_testing::changedfiles(before, maintenance_testing::folderbytes(w.f.dir.path())),
-                std::vector<std::string> {});
-        }
-        {
-            Folder w;
-            w.calendar(30);
-            w.text({ "20200106", sourceline("IBM", "\"IBM\""), sourceline("KO", "\"KO\"") });
-            w.display.stop_at = 2;
-            const auto before = maintenance_testing::folderbytes(w.f.dir.path());
-            EXPECT_THROW(maintenance::systemfilemake(w.context, w.source, w.daily), update::RunStopped);
-            EXPECT_EQ(maintenance_testing::changedfiles(before, maintenance_testing::folderbytes(w.f.dir.path())),
-                std::vector<std::string> {});
-        }
+        Folder w;
+        w.calendar(30);
+        w.text({ "20200106", sourceline("IBM", "\"IBM\""), sourceline("KO", "\"KO\"") });
+        w.display.stop_at = 2;
+        const auto before = maintenance_testing::folderbytes(w.f.dir.path());
+        EXPECT_THROW(maintenance::systemfilemake(w.context, w.source, w.daily), update::RunStopped);
+        EXPECT_EQ(maintenance_testing::changedfiles(before, maintenance_testing::folderbytes(w.f.dir.path())),
+            std::vector<std::string> {});
     }
+}
 
 } // namespace master_build_test
