@@ -89,14 +89,15 @@ MarginPageReport marginpagerun(const MarginPageJob& job, update::RunDisplay& dis
     std::string text = date + "\r\n";
     int failed_in_a_row = 0;
     // The pages stay in memory; the last one asked for is kept in the work file when the run ends.
-    std::optional<std::string> last_page;
+    std::string last_page;
+    bool have_last_page = false;
     auto keeplastpage = [&] {
         if (report.requested == 0)
             return;
         fs::create_directories(folder);
         fs::remove(folder / kMarginPageWorkFile);
-        if (last_page)
-            platform::write_file_atomically(folder / kMarginPageWorkFile, *last_page);
+        if (have_last_page)
+            platform::write_file_atomically(folder / kMarginPageWorkFile, last_page);
     };
     try {
         for (int k = 2; k <= count; ++k) {
@@ -110,7 +111,7 @@ MarginPageReport marginpagerun(const MarginPageJob& job, update::RunDisplay& dis
             const std::function<void()> yield = [&display, &code, percent] { display.line(code, percent); };
             const update::PageFetch page = update::pagefetch(
                 job.http, job.site + std::string(kMarginPagePath) + platform::urlencode(code), options, yield);
-            last_page.reset();
+            have_last_page = false;
             if (!page.ok) {
                 report.missing.push_back(code);
                 report.failed.push_back(code + "：" + page.reason);
@@ -123,7 +124,8 @@ MarginPageReport marginpagerun(const MarginPageJob& job, update::RunDisplay& dis
             }
             failed_in_a_row = 0;
             last_page = page.body;
-            const std::optional<MarginPageRow> row = marginpagerow(*last_page);
+            have_last_page = true;
+            const std::optional<MarginPageRow> row = marginpagerow(last_page);
             if (!row) {
                 report.missing.push_back(code);
                 continue;

@@ -62,11 +62,11 @@ std::vector<std::string> newestdaylines(const store::Database& db, const store::
         by_record.push_back(&e);
     std::stable_sort(by_record.begin(), by_record.end(),
         [](const Entry* a, const Entry* b) { return a->stock->data_record < b->stock->data_record; });
-    char day[store::kPriceDayLength];
+    char raw[store::kPriceDayLength];
     for (Entry* e : by_record) {
         file.read_part(static_cast<std::uint64_t>(e->stock->data_record), day_at * store::kPriceDayLength,
-            store::kPriceDayLength, day);
-        e->day = store::decodepriceday(day);
+            store::kPriceDayLength, raw);
+        e->day = store::decodepriceday(raw);
     }
 
     std::vector<std::string> lines { platform::formatdate8(header.f64(0)) };
