@@ -121,7 +121,8 @@ std::vector<std::string> ledgercodes()
 
 double today() { return platform::makedate(2100, 1, 1); }
 
-// What every ledger command ends with: the trade file written and read back, names and latest closes refreshed.
+// What every ledger command ends with: the trade file written and read back, names and latest closes refreshed, after
+// the snapshot that puts the ledger back when the file cannot be written.
 void BM_LedgerCommandSaveAndReload(benchmark::State& state)
 {
     store::Database db = makeledger(market().db, ledgercodes());
@@ -129,7 +130,7 @@ void BM_LedgerCommandSaveAndReload(benchmark::State& state)
     benchdata::NoPrompter prompter;
     const ledger::LedgerFiles files { market().options, file, today(), prompter };
     for (auto _ : state) {
-        ledger::saveandreload(db, files);
+        ledger::saveandreload(db, files, ledger::ledgerbefore(db));
         benchmark::DoNotOptimize(db.trade_table.back().close);
     }
     std::filesystem::remove(file);
