@@ -416,7 +416,16 @@ TEST(CompanyTab, TheUnitButtonStopsDuringASlowPage)
     std::chrono::milliseconds took {};
     w.open([&](maintenance_Form& f) {
         QPushButton* stop = f.stop_cmd[static_cast<std::size_t>(maintenance_Form::Panel::Company)];
-        QTimer::singleShot(200, stop, [stop] { stop->click(); });
+        // Pressed once the slow request has reached the server: a fixed delay could come before it on a loaded
+        // machine, and the run would then stop without having asked.
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, stop, [&w, &poll, stop] {
+            if (!w.server.requests().empty()) {
+                poll.stop();
+                stop->click();
+            }
+        });
+        poll.start(20);
         const auto start = std::chrono::steady_clock::now();
         f.Command37_Click();
         took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
