@@ -159,8 +159,19 @@ const std::filesystem::path& samplefolder(int stocks, int days)
 
 void copyfolder(const std::filesystem::path& from, const std::filesystem::path& to)
 {
-    std::filesystem::create_directories(to);
-    std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);
+    // libFuzzer's timer signal can break off the system's file copy (EINTR), which the library reports as a failure
+    // rather than trying again: the copy is made again from the start.
+    for (int attempt = 1;; ++attempt) {
+        std::error_code error;
+        std::filesystem::create_directories(to, error);
+        if (!error)
+            std::filesystem::copy(from, to,
+                std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing, error);
+        if (!error)
+            return;
+        if (error != std::errc::interrupted || attempt == 10)
+            throw std::filesystem::filesystem_error("cannot copy the sample folder", from, to, error);
+    }
 }
 
 void requirefolderloads(const store::StoreOptions& options, long long days)

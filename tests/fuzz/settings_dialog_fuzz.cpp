@@ -45,9 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     config::Settings settings;
     config::loadallini(settings, folders, prompter);
 
+    const platform::ProfileFile file(dir / "vemo.ini");
     for (const auto& row : config::downloadtable().rows)
         if (row.kind == config::Kind::Site) {
-            const std::string site = config::downloadsite(platform::ProfileFile(dir / "vemo.ini"), row.key);
+            const std::string site = config::downloadsite(file, row.key);
             fuzzing::require(site.empty() || (platform::ishttpurl(site) && site.back() != '/'),
                 "a web source that is no http address or ends in /");
         }
