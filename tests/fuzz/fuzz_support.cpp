@@ -10,6 +10,8 @@
 #include <utility>
 
 #include "../../tools/sampledb.h"
+#include "platform/date.h"
+#include "platform/files.h"
 #include "platform/window_services.h"
 #include "store/file_support.h"
 #include "store/layouts.h"
@@ -124,6 +126,10 @@ std::optional<std::string> ClosingPrompter::input(std::string_view, std::string_
     return std::nullopt;
 }
 
+double FixedClock::now_utc() const { return platform::makedate(2015, 6, 10) + 0.6875; }
+
+double FixedClock::now_local() const { return platform::makedate(2015, 6, 10) + 0.5; }
+
 unsigned choice(std::string_view part)
 {
     unsigned v = 0;
@@ -153,8 +159,19 @@ const std::filesystem::path& samplefolder(int stocks, int days)
 
 void copyfolder(const std::filesystem::path& from, const std::filesystem::path& to)
 {
-    std::filesystem::create_directories(to);
-    std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);
+    // libFuzzer's timer signal can break off the system's file copy (EINTR), which the library reports as a failure
+    // rather than trying again: the copy is made again from the start.
+    for (int attempt = 1;; ++attempt) {
+        std::error_code error;
+        std::filesystem::create_directories(to, error);
+        if (!error)
+            std::filesystem::copy(from, to,
+                std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing, error);
+        if (!error)
+            return;
+        if (error != std::errc::interrupted || attempt == 10)
+            throw std::filesystem::filesystem_error("cannot copy the sample folder", from, to, error);
+    }
 }
 
 void requirefolderloads(const store::StoreOptions& options, long long days)
@@ -184,6 +201,28 @@ void requirefolderloads(const store::StoreOptions& options, long long days)
         require(load.damaged_files.empty(), "a price file's day headers are damaged");
         require(db.chart.daily_count == stored, "a stock's series holds another number of days than the master");
     }
+}
+
+void loadfolder(store::Database& db, const store::StoreOptions& options)
+{
+    ClosingPrompter prompter;
+    platform::NoWindows windows;
+    auto now = [&] { return options; };
+    try {
+        store::loaddelfile(db, options.system_dir);
+        store::loadaddfile(db, options.system_dir);
+    } catch (const store::DamagedFile&) {
+        require(false, "the deleted or added list does not load");
+    }
+    require(store::loadsysfile(db, now, prompter, windows) == store::LoadOutcome::Loaded, "the master does not load");
+    require(store::loadindfile(db, 0, now, prompter, windows) == store::LoadOutcome::Loaded,
+        "the name index does not load");
+    require(prompter.shown == 0, "loading the folder said something");
+}
+
+std::string filebytes(const std::filesystem::path& path)
+{
+    return platform::isfile(path) ? platform::read_file_bytes(path).value_or(std::string()) : std::string();
 }
 
 } // namespace fuzzing

@@ -9,8 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/prompter.h"
+#include "store/database.h"
 #include "store/store_options.h"
+#include "update/update_run.h"
 
 namespace fuzzing {
 
@@ -43,6 +46,20 @@ public:
     int shown = 0;
 };
 
+// A run display that shows nothing and never stops the run.
+class QuietDisplay final : public update::RunDisplay {
+public:
+    void caption(std::string_view) override { }
+    void line(std::string_view, int) override { }
+};
+
+// A clock fixed on 2015/06/10 at noon in New York: after every day of the generated folders that the targets use.
+class FixedClock final : public platform::Clock {
+public:
+    double now_utc() const override;
+    double now_local() const override;
+};
+
 // A small deterministic number taken from the input's first bytes, for choices that a target makes (a record
 // number, a mode); 0 for an empty part.
 unsigned choice(std::string_view part);
@@ -60,5 +77,10 @@ void copyfolder(const std::filesystem::path& from, const std::filesystem::path& 
 // lists, the master and the name index without a message, at least `days` stored days, and every stock's whole
 // series with each price file there and its day headers whole.
 void requirefolderloads(const store::StoreOptions& options, long long days);
+// The data folder of `options` loaded as the start-up loads it (the deleted and added lists, the master and the name
+// index), required to load without a message.
+void loadfolder(store::Database& db, const store::StoreOptions& options);
+// The bytes of a file, "" for a file that is not there: for the targets that compare a folder before and after.
+std::string filebytes(const std::filesystem::path& path);
 
 } // namespace fuzzing

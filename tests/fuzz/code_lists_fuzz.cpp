@@ -1,0 +1,47 @@
+// Fuzz target: the code lists the system-maintenance window imports: the code list repair (sysdata/kabucode.dat less
+// the lines an error file names), which keeps a subset of the source's lines in their order, and the stock list
+// conversion of html/stockhtm.txt into master source lines. Input: sysdata/kabucode.dat, the error file,
+// html/stockhtm.txt.
+#include <algorithm>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "maintenance/code_lists.h"
+#include "platform/files.h"
+#include "platform/text.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    auto files = fuzzing::parts(data, size, 3);
+    const auto& dir = fuzzing::Scratch::fresh();
+    fuzzing::Scratch::put("sysdata/kabucode.dat", files[0]);
+    fuzzing::Scratch::put("errors.txt", files[1]);
+    fuzzing::Scratch::put("html/stockhtm.txt", files[2]);
+    fuzzing::QuietDisplay display;
+
+    maintenance::kabucoderepair(dir, dir / "errors.txt", display);
+    // The source's lines as the repair writes them again: a byte that is no CP932 character reads as U+FFFD and is
+    // written as "?".
+    std::vector<std::string> source = platform::read_text_lines(dir / "sysdata" / "kabucode.dat").value();
+    for (std::string& line : source)
+        line = platform::cp932_to_utf8(platform::utf8_to_cp932(line));
+    const std::vector<std::string> kept = platform::read_text_lines(dir / "kabucode.dat").value();
+    std::size_t at = 0;
+    for (const std::string& line : kept) {
+        while (at < source.size() && source[at] != line)
+            ++at;
+        fuzzing::require(at < source.size(), "the repaired code list holds a line the source lacks");
+        ++at;
+    }
+
+    const maintenance::StockListOutcome outcome = maintenance::stocklistconvert(dir, display);
+    // The title's first field, then at most one line per stock line after the column line.
+    const std::size_t lines = platform::split_lines(files[2]).size();
+    const std::vector<std::string> written
+        = platform::read_text_lines(dir / "html" / "vemosysind.txt").value_or(std::vector<std::string>());
+    fuzzing::require(
+        written.size() <= std::max<std::size_t>(lines, 2) - 1, "the conversion wrote more lines than it read");
+    if (!outcome.format_ok)
+        fuzzing::require(written.size() <= 1, "a conversion of the wrong format wrote stock lines");
+    return 0;
+}

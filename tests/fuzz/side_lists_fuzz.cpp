@@ -1,0 +1,77 @@
+// Fuzz target: the side lists the system-maintenance window imports: the date list of the update-file list (one
+// line written or passed over per line read), the double-listing list vemodata2.csv, the code list Stockdat.txt with
+// the list it filters (a subset of that list's lines kept), and the code file of the New York or Nasdaq list text
+// against a generated master (the date line and at most one stock line per code). Input: the date list,
+// vemodata2.csv, Stockdat.txt, the list filtered, the code file, a choice (Nasdaq or New York).
+#include <vector>
+
+#include "fuzz_support.h"
+#include "maintenance/list_texts.h"
+#include "maintenance/side_lists.h"
+#include "platform/date.h"
+#include "platform/files.h"
+#include "platform/text.h"
+#include "update/update_window.h"
+
+namespace {
+
+constexpr int kStocks = 8;
+constexpr int kDays = 20;
+
+std::vector<std::string> linesof(const std::filesystem::path& path)
+{
+    return platform::read_text_lines(path).value_or(std::vector<std::string>());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    auto files = fuzzing::parts(data, size, 6);
+    const bool nasdaq = fuzzing::choice(files[5].substr(0, 1)) & 1;
+    const std::filesystem::path& sample = fuzzing::samplefolder(kStocks, kDays);
+    const auto& dir = fuzzing::Scratch::fresh();
+    fuzzing::Scratch::put("in/dates.txt", files[0]);
+    fuzzing::Scratch::put("program/vemodata2.csv", files[1]);
+    fuzzing::Scratch::put("program/Stockdat.txt", files[2]);
+    fuzzing::Scratch::put("in/list.txt", files[3]);
+    fuzzing::Scratch::put("in/codes.txt", files[4]);
+    const std::filesystem::path program = dir / "program";
+    fuzzing::QuietDisplay display;
+
+    const maintenance::PassedOver skipped = maintenance::updatefilelist(dir, dir / "in" / "dates.txt", display);
+    const std::vector<std::string> dates = linesof(dir / "in" / "dates.txt");
+    const std::vector<std::string> named
+        = linesof(dir / std::string(maintenance::kUpdateListFolder) / std::string(update::kListFileName));
+    fuzzing::require(named.size() + skipped.size() == dates.size(), "the update-file list lost or added a line");
+
+    maintenance::doublelisted(program, display);
+
+    maintenance::nonlisted(program, dir / "in" / "list.txt", display);
+    // The list's lines as the filter writes them again: a byte that is no CP932 character reads as U+FFFD and is
+    // written as "?".
+    std::vector<std::string> list = linesof(dir / "in" / "list.txt");
+    for (std::string& line : list)
+        line = platform::cp932_to_utf8(platform::utf8_to_cp932(line));
+    std::size_t at = 0;
+    for (const std::string& line : linesof(program / maintenance::kNonListedName)) {
+        while (at < list.size() && list[at] != line)
+            ++at;
+        fuzzing::require(at < list.size(), "the filtered list holds a line the list lacks");
+        ++at;
+    }
+
+    store::Database db;
+    store::StoreOptions options;
+    options.system_dir = options.random_dir = sample;
+    fuzzing::loadfolder(db, options);
+    const std::filesystem::path out = dir / "out";
+    std::filesystem::create_directories(out);
+    maintenance::writecodelisttext(db, out, platform::makedate(2015, 6, 10), dir / "in" / "codes.txt", nasdaq, display);
+    const std::vector<std::string> text
+        = linesof(out / (nasdaq ? maintenance::kNasdaqListText : maintenance::kNewYorkListText));
+    fuzzing::require(!text.empty() && text.front() == "20150610", "the list text does not begin with its date line");
+    fuzzing::require(
+        text.size() <= platform::split_lines(files[4]).size() + 1, "the list text holds more stocks than codes");
+    return 0;
+}
