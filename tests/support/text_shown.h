@@ -54,18 +54,23 @@ inline testing::AssertionResult textshownwhole(const QImage& shot, const QRect& 
     const QString& text, const QFont& font, Qt::Alignment alignment)
 {
     const QFontMetrics metrics(font);
-    const int advance = metrics.horizontalAdvance(text);
+    // Blanks that end the text (a padded field) show nothing and need no room.
+    qsizetype inked = text.size();
+    while (inked > 0 && text.at(inked - 1).isSpace())
+        --inked;
+    const int advance = metrics.horizontalAdvance(text.left(inked));
     const std::string said = "\"" + text.toStdString() + "\" ";
     if (advance > room.width())
         return testing::AssertionFailure() << said << "needs " << advance << " pixels, has " << room.width();
-    const QRect placed
-        = QStyle::alignedRect(Qt::LeftToRight, alignment | Qt::AlignVCenter, QSize(advance, metrics.height()), room);
+    // The label or cell places the text with its blanks.
+    const QRect placed = QStyle::alignedRect(Qt::LeftToRight, alignment | Qt::AlignVCenter,
+        QSize(std::min(metrics.horizontalAdvance(text), room.width()), metrics.height()), room);
     if (!visible.contains(placed))
         return testing::AssertionFailure()
             << said << "stands outside the part of the window it shows in (" << placed.left() << "," << placed.top()
             << " to " << placed.right() << "," << placed.bottom() << "; shown " << visible.left() << ","
             << visible.top() << " to " << visible.right() << "," << visible.bottom() << ")";
-    const int text_ink = placed.left() + metrics.tightBoundingRect(text).right();
+    const int text_ink = placed.left() + metrics.tightBoundingRect(text.left(inked)).right();
     const int ink = rightmostink(shot, room);
     if (ink < text_ink - 2)
         return testing::AssertionFailure() << said << "is painted up to pixel " << ink << ", its text ends at "
