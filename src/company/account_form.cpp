@@ -2,13 +2,19 @@
 #include "company/account_form.h"
 
 #include <QComboBox>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
 
 #include "app/app.h"
 #include "company/statement_grid.h"
@@ -65,6 +71,7 @@ account_Form::account_Form(App& app, QWidget* parent)
     MSFlexGrid1->setObjectName("MSFlexGrid1");
     lists::preparegrid(MSFlexGrid1);
     MSFlexGrid1->setFont(QFont(qs("ＭＳ Ｐゴシック"), 9));
+    MSFlexGrid1->viewport()->installEventFilter(this);
     statements_layout->addWidget(MSFlexGrid1);
     SSTab1->addTab(statements, qs("決算情報"));
 
@@ -125,7 +132,51 @@ void account_Form::showaccount()
     lists::showgriddata(MSFlexGrid1,
         company::statementgrid(company::statemententry(app_.db, accindex), statements, menucolor.mnufixbase_color,
             menucolor.mnufixchar_color));
+    spreadgrid();
     MSFlexGrid1->setUpdatesEnabled(true);
+}
+
+void account_Form::spreadgrid()
+{
+    // Each column needs the room of its widest text, heading included, with the margins the table keeps beside it;
+    // the grid's width is shared among them as evenly as that allows.
+    QTableWidget* grid = MSFlexGrid1;
+    const int cols = grid->columnCount();
+    if (cols == 0)
+        return;
+    const int cell_margin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 1;
+    const int header_margin = 2 * grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grid) + 1;
+    const QFontMetrics cells(grid->font());
+    const QFontMetrics headings(grid->horizontalHeader()->font());
+    std::vector<int> need(static_cast<std::size_t>(cols), 0);
+    for (int c = 0; c < cols; ++c) {
+        int& n = need[static_cast<std::size_t>(c)];
+        if (const QTableWidgetItem* heading = grid->horizontalHeaderItem(c))
+            n = headings.horizontalAdvance(heading->text()) + header_margin;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            if (const QTableWidgetItem* item = grid->item(r, c))
+                n = std::max(n, cells.horizontalAdvance(item->text()) + cell_margin);
+    }
+    const std::vector<int> widths = company::spreadwidths(need, grid->viewport()->width());
+    for (int c = 0; c < cols; ++c)
+        grid->setColumnWidth(c, widths[static_cast<std::size_t>(c)]);
+    // The rows share the grid's height in the same way; each keeps a line of text, and the grid is never made too
+    // low to show them all.
+    const int rows = grid->rowCount();
+    if (rows == 0)
+        return;
+    const int line = cells.height() + 2;
+    grid->setMinimumHeight(grid->horizontalHeader()->sizeHint().height() + rows * line + 2 * grid->frameWidth());
+    const int row = std::max(grid->viewport()->height() / rows, line);
+    for (int r = 0; r < rows; ++r)
+        grid->setRowHeight(r, row);
+}
+
+bool account_Form::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == MSFlexGrid1->viewport() && event->type() == QEvent::Resize)
+        spreadgrid();
+    return QDialog::eventFilter(watched, event);
 }
 
 void account_Form::showfin()

@@ -41,7 +41,13 @@ public:
 
     int accindex = 0; // the stock's entry in acc_table, or −999
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // The grid's width shared among its columns, each wide enough for its widest text, and its height among its rows.
+    void spreadgrid();
+
     App& app_;
 };
 

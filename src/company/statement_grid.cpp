@@ -129,6 +129,36 @@ std::array<std::string, 13> indicatortexts(const std::array<platform::Currency, 
     };
 }
 
+std::vector<int> spreadwidths(const std::vector<int>& need, int room)
+{
+    std::vector<int> widths = need;
+    if (need.empty())
+        return widths;
+    // The columns that need more than an equal share keep their need, which leaves less to share among the rest;
+    // repeat until the share suits every column left.
+    std::vector<bool> kept(need.size(), false);
+    int left = room;
+    auto sharing = static_cast<int>(need.size());
+    for (bool changed = true; changed && sharing > 0;) {
+        changed = false;
+        const int share = left / sharing;
+        for (std::size_t c = 0; c < need.size(); ++c)
+            if (!kept[c] && need[c] > share) {
+                kept[c] = true;
+                left -= need[c];
+                --sharing;
+                changed = true;
+            }
+    }
+    if (sharing == 0)
+        return widths;
+    const int share = left / sharing;
+    for (std::size_t c = 0; c < need.size(); ++c)
+        if (!kept[c])
+            widths[c] = share;
+    return widths;
+}
+
 platform::Currency indicatorprice(const store::StockSeries& series)
 {
     for (int d = series.daily_count; d >= 1; --d) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "company/display_formats.h"
 #include "platform/canvas.h"
@@ -39,6 +40,11 @@ const store::AccRec* statemententry(const store::Database& db, int accindex);
 
 // The thirteen texts of the indicator panel, from the nine company values in FinRec order and the price.
 std::array<std::string, 13> indicatortexts(const std::array<platform::Currency, 9>& fin, platform::Currency price);
+
+// Column widths in pixels that fill `room`: every column gets the same width, as the grid's layout gives it, except
+// that one whose text needs more (`need`, in pixels) keeps that and the others share what is left, never below their
+// own need. When the needs alone are more than the room, each column gets its need.
+std::vector<int> spreadwidths(const std::vector<int>& need, int room);
 
 // The price the indicators use: the close of the last bar with data up to daily_count, 0 when there is none.
 platform::Currency indicatorprice(const store::StockSeries& series);

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 
 #include "app/app.h"
 #include "platform/qt/help.h"
@@ -19,10 +20,13 @@ namespace {
 // Positions and sizes are laid out in twips; a pixel is 15 of them.
 QRect twips(int left, int top, int width, int height) { return { left / 15, top / 15, width / 15, height / 15 }; }
 
+// A caption at its design place, widened to its text where the screen's font needs more room than the design gave
+// (the column heading over the rate and add-on boxes does: it still ends before the surcharge frame).
 QLabel* label(QWidget* parent, const QString& name, const char* caption, QRect at)
 {
     auto* l = new QLabel(QString::fromUtf8(caption), parent);
     l->setObjectName(name);
+    at.setWidth(std::max(at.width(), l->fontMetrics().horizontalAdvance(l->text())));
     l->setGeometry(at);
     return l;
 }

@@ -450,14 +450,22 @@ void maintenance2_Form::buildcontrols()
     auto* f4 = compact(new QHBoxLayout(Frame4));
     for (const ButtonText& b : kTemporaryButtons)
         f4->addWidget(button(Frame4, b));
+    // The two lines above the buttons are laid out apart from the buttons' five columns: the caption of the file
+    // field is wider than a button's column, and in the columns it was cut to fit.
+    auto* run5 = new QHBoxLayout;
+    run5->setSpacing(2);
+    run5->addWidget(Label17);
+    run5->addWidget(meigaralabel2, 1);
+    run5->addWidget(ProgressBar2, 1);
+    run5->addWidget(stop_cmd[static_cast<std::size_t>(Panel::Tools2)]);
+    auto* file5 = new QHBoxLayout;
+    file5->setSpacing(2);
+    file5->addWidget(Label18);
+    file5->addWidget(sysfiletext2, 1);
+    file5->addWidget(Command24);
     auto* t5 = compact(new QGridLayout(tab[5]));
-    t5->addWidget(Label17, 0, 0);
-    t5->addWidget(meigaralabel2, 0, 1);
-    t5->addWidget(ProgressBar2, 0, 2, 1, 2);
-    t5->addWidget(stop_cmd[static_cast<std::size_t>(Panel::Tools2)], 0, 4);
-    t5->addWidget(Label18, 1, 0);
-    t5->addWidget(sysfiletext2, 1, 1, 1, 3);
-    t5->addWidget(Command24, 1, 4);
+    t5->addLayout(run5, 0, 0, 1, 5);
+    t5->addLayout(file5, 1, 0, 1, 5);
     t5->addWidget(Frame3, 2, 0, 1, 2);
     t5->addWidget(Frame4, 2, 2, 1, 3);
     int place = 0;

@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -19,6 +20,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "analysis/stock_workers.h"
 #include "app/app.h"
@@ -78,6 +80,33 @@ QLabel* label(QWidget* parent, const char* name, std::string_view caption = {})
     l->setObjectName(name);
     return l;
 }
+// Full-width characters that fill the index's 50-byte name and reading fields.
+constexpr int kIndexFieldChars = 25;
+
+// The room of the labels that a code look-up fills: the widest text they can be given (a name or a reading of the
+// index, a keyword's caption, the account-file note), and at least a field full of full-width characters. Blanks
+// that pad a field take no room.
+int lookuproom(const QFontMetrics& metrics, const store::Database& db, std::string_view note)
+{
+    int room = metrics.horizontalAdvance(QString(kIndexFieldChars, QChar(0x3042)));
+    const auto widen = [&](std::string_view text) {
+        room = std::max(room, metrics.horizontalAdvance(qtext(store::trimtrailblanks(text))));
+    };
+    const int n = std::min(db.index_count, static_cast<int>(db.index_table.size()) - 1);
+    for (int i = 1; i <= n; ++i) {
+        widen(db.index_table[static_cast<std::size_t>(i)].name);
+        widen(db.index_table[static_cast<std::size_t>(i)].reading);
+    }
+    for (const maintenance::Keyword& k : maintenance::kKeywords)
+        widen(k.caption);
+    widen(note);
+    return room;
+}
+
+// A label that a look-up fills keeps the room it is given whatever it shows, so that filling or emptying it moves
+// nothing beside it.
+void keeproom(QLabel* label, int room) { label->setFixedWidth(room); }
+
 QPushButton* button(QWidget* parent, const char* name, std::string_view caption, std::string_view tip = {})
 {
     auto* b = new QPushButton(qtext(caption), parent);
@@ -399,6 +428,10 @@ void maintenance_Form::buildcontrols()
 
     Command3 = button(this, "Command3", "ヘルプ");
     Command12 = button(this, "Command12", "終了");
+    const int room = lookuproom(Label3[0]->fontMetrics(), app_.db, kAccountFileNote);
+    for (QLabel* filled : { Label3[0], Label3[1], Label3[2], Label3[3], Label11 })
+        keeproom(filled, room);
+
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
     bottom->addWidget(Command3);

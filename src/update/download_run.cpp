@@ -1,12 +1,16 @@
 // The run of the download window, its reservation clock and its questions.
 #include "update/download_run.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <set>
 #include <stdexcept>
 
 #include "platform/date.h"
 #include "platform/failure_text.h"
 #include "platform/files.h"
+#include "platform/text.h"
+#include "store/master.h"
 #include "store/split_list.h"
 #include "store/text_helpers.h"
 #include "store/usdate.h"
@@ -43,12 +47,47 @@ double neweststoredday(const store::Database& db, const store::StoreOptions& opt
 
 double neweststoredday(const DownloadRunServices& s) { return neweststoredday(s.db, s.options, s.clock); }
 
+std::string convertedfiletext(const fs::path& program_dir)
+{
+    return "変換先のファイルは" + (program_dir / kYahooFolder / kYahooHtmFile).string() + "です。";
+}
+
+std::vector<std::string> downloadstatustexts(const fs::path& program_dir)
+{
+    std::vector<std::string> texts;
+    for (std::string_view text :
+        { kDownloadStartText, kCheckingText, kRefetchText, kReadingListingsText, kSplitRefreshText })
+        texts.emplace_back(text);
+    texts.push_back(convertedfiletext(program_dir));
+    return texts;
+}
+
 std::string downloadcounts(int quotelines, int listed, double day)
 {
     const platform::YMD d = platform::dateparts(day);
     char date[64];
     std::snprintf(date, sizeof date, "%04d年%02d月%02d日", d.year, d.month, d.day);
     return std::to_string(quotelines) + " / " + std::to_string(listed) + "　　　株価年月日：　　" + date;
+}
+
+DownloadCounts downloadcounted(
+    const DownloadState& state, const store::Database& db, const std::vector<std::string>& day_lines)
+{
+    std::set<std::string> listed;
+    const int count = std::min(state.kabugetcount, static_cast<int>(state.kabugetcode.size()) - 1);
+    for (int k = 1; k <= count; ++k) {
+        std::string code = state.kabugetcode[static_cast<std::size_t>(k)];
+        if (!store::isdeletedcode(db, code))
+            listed.insert(platform::ascii_upper(code));
+    }
+    std::set<std::string> fetched;
+    for (std::size_t i = 1; i < day_lines.size(); ++i) {
+        const std::string_view line = day_lines[i];
+        std::string code = platform::ascii_upper(store::removeblanks(line.substr(0, line.find(','))));
+        if (listed.contains(code))
+            fetched.insert(std::move(code));
+    }
+    return { static_cast<int>(fetched.size()), static_cast<int>(listed.size()) };
 }
 
 DownloadRunResult kabugetrun(DownloadState& state, const DownloadRunServices& s)
@@ -60,10 +99,16 @@ DownloadRunResult kabugetrun(DownloadState& state, const DownloadRunServices& s)
     std::string_view step = "株価更新";
     try {
         const double stored_before = neweststoredday(s);
+        s.window.download_failed = false;
         showupdate(s, kInternetMode);
         s.window.update_mode = kInteractiveMode;
         if (s.stop_asked()) {
             result.end = YahooRunEnd::Stopped;
+            return result;
+        }
+        // The update window said why; a target day, a list and a stale warning after it would only bury that.
+        if (s.window.download_failed) {
+            result.end = YahooRunEnd::UpdateFailed;
             return result;
         }
         state.quotelinecount = 0;
@@ -105,12 +150,14 @@ DownloadRunResult kabugetrun(DownloadState& state, const DownloadRunServices& s)
         const std::string date8 = platform::formatdate8(state.indexnewestdate);
         const fs::path y = yahoo / kYahooHtmFile;
         const fs::path saved = yahoo / ("SAVEK" + date8 + ".txt");
-        state.quotelinecount = store::countfilelines(saved, 1) - 1;
+        const DownloadCounts counted
+            = downloadcounted(state, s.db, platform::read_text_lines(saved).value_or(std::vector<std::string> {}));
+        state.quotelinecount = counted.fetched;
         if (platform::isfile(saved)) {
             platform::copy_file_atomically(saved, y);
             fs::remove(saved);
         }
-        s.status("変換先のファイルは" + y.string() + "です。");
+        s.status(convertedfiletext(s.program_dir));
         if (s.window.download_reserved)
             platform::copy_file_atomically(y, yahoo / ("R" + date8 + ".txt"));
         if (s.apply_again) {
@@ -118,8 +165,7 @@ DownloadRunResult kabugetrun(DownloadState& state, const DownloadRunServices& s)
             showupdate(s, kDownloadedFileMode);
         }
         s.window.update_mode = kInteractiveMode;
-        result.counts = downloadcounts(
-            state.quotelinecount, state.kabugetcount - s.db.deleted_header.count, state.indexnewestdate);
+        result.counts = downloadcounts(counted.fetched, counted.listed, state.indexnewestdate);
         s.progress_shown(false);
         if (stored_before >= state.indexnewestdate) {
             s.prompter.message(kStaleWarningText, "ポルカナ", { platform::Buttons::Ok, platform::Icon::Information });

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/http.h"
@@ -66,6 +67,7 @@ enum class YahooRunEnd {
     Done, // the day file was made (the warning may have been shown)
     NoDay, // no index day and no stored day: nothing was done after the update
     Failed, // a step failed: said in one message
+    UpdateFailed, // the internet update failed or was stopped and said so itself: nothing was done after it
     Stopped, // the end of the program asked it to stop: it ended after the internet update or before the day file
 };
 
@@ -83,12 +85,31 @@ double neweststoredday(const DownloadRunServices& s);
 
 // One run of 実行, from the internet update to the stale-price warning. The newest stored day is read before the
 // update: the month's refresh runs when its day of month (two digits, compared as text) is above the target day's
-// and MonthNotGet is off; the warning shows when it is not before the target day. A failure inside the run ends it
+// and MonthNotGet is off; the warning shows when it is not before the target day. An internet update that failed or
+// was stopped has said so: the run ends there, with nothing more said or written. A failure inside the run ends it
 // with one critical message naming the step, update_mode back at 0.
 DownloadRunResult kabugetrun(DownloadState& state, const DownloadRunServices& s);
 
+// Label3's text once the day file is made: "変換先のファイルは" + program_dir/yahoo/YahooHtm.txt + "です。".
+std::string convertedfiletext(const std::filesystem::path& program_dir);
+// Every text Label3 shows, the one naming the day file under `program_dir` among them, so that the window can give
+// the line room for the widest.
+std::vector<std::string> downloadstatustexts(const std::filesystem::path& program_dir);
+
 // The counts line after a run: "n / m　　　株価年月日：　　yyyy年mm月dd日".
 std::string downloadcounts(int quotelines, int listed, double day);
+
+// The two numbers of the counts line, both over one set: the stocks of the download list (kabugetcode 1 to
+// kabugetcount) that are not on the deleted list, each code once. `fetched` counts those of them that a line of the
+// kept day file names (`day_lines`, its first line the date). The update fetches every stock of the master, the
+// deleted ones among them, and a new listing that is already in the master a second time: counting its lines as
+// they stand would show more stocks fetched than listed.
+struct DownloadCounts {
+    int fetched = 0;
+    int listed = 0;
+};
+DownloadCounts downloadcounted(
+    const DownloadState& state, const store::Database& db, const std::vector<std::string>& day_lines);
 
 // The reservation clock of the window: times of day (fractions of a day) without a date.
 struct ReserveClock {

@@ -527,6 +527,7 @@ DownloadReport internetupdate(DownloadJob& job)
         run.emplace(c, job.steps);
     } catch (const RunRefused& e) {
         c.prompter.message(e.what(), kTitle, kCritical);
+        job.window.download_failed = true;
         return report;
     }
     Download download(job, *run, report);
@@ -547,7 +548,29 @@ DownloadReport internetupdate(DownloadJob& job)
         sayskippedlines(c.prompter, report.days);
     downloadcleanup(c.options.program_dir, report.missing_days);
     job.window.download_start_index = kFirstDownloadIndex;
+    job.window.download_failed = !wentthrough(report);
     return report;
+}
+
+bool wentthrough(const DownloadReport& report)
+{
+    switch (report.end) {
+    case DownloadEnd::UpToDate:
+        return true;
+    case DownloadEnd::Applied:
+        return std::all_of(report.days.begin(), report.days.end(),
+            [](const FileReport& day) { return day.outcome == Outcome::Applied; });
+    case DownloadEnd::Refused:
+    case DownloadEnd::IndexesFailed:
+    case DownloadEnd::HostDown:
+    case DownloadEnd::TooManyFailures:
+    case DownloadEnd::Certificate:
+    case DownloadEnd::AppendFailed:
+    case DownloadEnd::Stopped:
+    case DownloadEnd::Failed:
+        break;
+    }
+    return false;
 }
 
 } // namespace update

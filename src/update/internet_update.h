@@ -123,8 +123,11 @@ struct DownloadReport {
 // driver says its own failures); the work files are removed, yahoo/SAVEK<date>.txt of the last day kept, and
 // download_start_index is 2 again. The index copies in system_dir take the fetched index histories only when the run
 // comes to apply its days, and go back to what they were when not one day was applied (a stop or a failed append at the
-// first day).
+// first day). At the end the window state's download_failed says whether the run went through (wentthrough).
 DownloadReport internetupdate(DownloadJob& job);
+
+// True when a run ended as a download that went through: no day was missing, or every missing day was applied.
+bool wentthrough(const DownloadReport& report);
 
 // The stored trading days, oldest first, from the price files' day headers, none after `last_day`.
 std::vector<double> storeddays(const store::Database& db, const store::StoreOptions& options, double last_day);

@@ -5,11 +5,14 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
+#include <algorithm>
 
 #include "app/app.h"
 #include "config/registry_groups.h"
@@ -73,6 +76,7 @@ kabuget_yahoo_Form::kabuget_yahoo_Form(App& app, QWidget* parent)
     help_cmd->setGeometry(twips(5640, 1500, 1320, 420));
     for (QPushButton* b : { run_cmd, end_cmd, help_cmd })
         b->setAutoDefault(false);
+    fitstatusline();
 
     Timer1->setInterval(update::kReserveTickMilliseconds);
     Timer1->setSingleShot(true);
@@ -83,6 +87,25 @@ kabuget_yahoo_Form::kabuget_yahoo_Form(App& app, QWidget* parent)
     connect(end_cmd, &QPushButton::clicked, this, [this] { end_cmd_Click(); });
     connect(help_cmd, &QPushButton::clicked, this, [this] { help_cmd_Click(); });
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+}
+
+void kabuget_yahoo_Form::fitstatusline()
+{
+    // The status line names the day file by its whole path, which may be longer than the line: the window grows
+    // (no wider than the screen) to show the widest of its texts, and the lines and buttons keep their right margin.
+    int widest = 0;
+    for (const std::string& text : update::downloadstatustexts(app_.folders.program_dir))
+        widest = std::max(widest, Label3->fontMetrics().horizontalAdvance(qtext(text)));
+    int grow = widest - Label3->contentsRect().width();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        grow = std::min(grow, screen->availableGeometry().width() - width());
+    if (grow <= 0)
+        return;
+    setFixedWidth(width() + grow);
+    for (QWidget* line : std::initializer_list<QWidget*> { Label3, ProgressBar1, meigaracodelbl })
+        line->resize(line->width() + grow, line->height());
+    for (QPushButton* b : { run_cmd, end_cmd, help_cmd })
+        b->move(b->x() + grow, b->y());
 }
 
 void kabuget_yahoo_Form::showEvent(QShowEvent* event)

@@ -60,6 +60,8 @@ protected:
 
 private:
     void Form_QueryUnload();
+    // Widens the window so that the status line shows each of its texts whole.
+    void fitstatusline();
     void showreserved();
     // Runs `box` (a question or message of the window) with the reservation clock stopped.
     void withclockpaused(const std::function<void()>& box);

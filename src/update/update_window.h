@@ -32,6 +32,9 @@ struct UpdateWindowState {
     int update_mode = 0; // 0 interactive, 1 apply the downloaded day file, 10 internet download
     bool download_reserved = false; // a reserved download: no end message
     int download_start_index = kFirstDownloadIndex;
+    // The last internet download failed, or was stopped, and said so in its own message: it applied no day, or not
+    // every day it fetched.
+    bool download_failed = false;
     UpdateState run; // the running guard and what a run leaves for the ranking window
 };
 inline constexpr int kInteractiveMode = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 #include "platform/date.h"
 #include "platform/recordfile.h"
 #include "store/company_files.h"
+#include "support/text_shown.h"
 
 namespace account_form_test {
 
@@ -153,6 +155,54 @@ TEST(AccountWindow, StockWithoutCompanyDataShowsPlaceholders)
     EXPECT_EQ(seen.consolidated_sales_interim, "---百万円　");
     EXPECT_EQ(seen.per, "---倍　");
     EXPECT_EQ(seen.fiscal_month, "3月　");
+}
+
+// Every text of the grid shows whole as the window opened from the chart window's menu paints it, in both lists:
+// no two row labels are cut to the same "一株当たり…", and the value columns keep room for their texts.
+TEST(AccountWindow, EveryTextOfTheGridShowsWhole)
+{
+    Started s(writecompanyfiles);
+    ASSERT_NE(s.form, nullptr);
+    bool ran = false;
+    whenopen<account_Form>(
+        [&](account_Form& w) {
+            QTableWidget* grid = w.MSFlexGrid1;
+            for (int list : { 0, 1 }) {
+                w.Combo1->setCurrentIndex(list);
+                QApplication::processEvents();
+                int labels = 0;
+                for (int r = 0; r < grid->rowCount(); ++r)
+                    for (int c = 0; c < grid->columnCount(); ++c) {
+                        const QModelIndex index = grid->model()->index(r, c);
+                        if (index.data().toString().isEmpty())
+                            continue;
+                        labels += c == 0 ? 1 : 0;
+                        EXPECT_TRUE(testing_support::cellshownwhole(grid, index))
+                            << "list " << list << ", row " << r + 1 << ", column " << c;
+                    }
+                EXPECT_EQ(labels, list == 0 ? 16 : 14) << "every label row was looked at";
+            }
+            // The headings too, painted in the header over the columns they name.
+            const QImage shot = testing_support::windowshot(grid);
+            const QHeaderView* header = grid->horizontalHeader();
+            const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+            const QPoint at = header->viewport()->mapTo(&w, QPoint());
+            const QRect visible = header->viewport()->visibleRegion().boundingRect().translated(at);
+            for (int c = 0; c < grid->columnCount(); ++c) {
+                const QRect room
+                    = QRect(header->sectionViewportPosition(c), 0, header->sectionSize(c), header->height())
+                          .adjusted(margin, 0, -margin, 0)
+                          .translated(at);
+                EXPECT_TRUE(testing_support::textshownwhole(
+                    shot, room, visible, grid->horizontalHeaderItem(c)->text(), header->font(), Qt::AlignCenter))
+                    << "heading " << c;
+            }
+            w.Command2->click();
+        },
+        &ran);
+    s.trigger("mnu_account_select");
+    QApplication::processEvents();
+    EXPECT_TRUE(ran);
 }
 
 } // namespace account_form_test

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "company/display_formats.h"
 #include "company/statement_grid.h"
@@ -162,6 +163,28 @@ std::array<Currency, 9> fin(double shares, double dividend, double eps, double b
     return { Currency::from_double(shares), Currency::from_double(dividend), Currency::from_double(eps),
         Currency::from_double(bps), Currency::from_double(45.5), Currency::from_double(12.345),
         Currency::from_double(-3.2), Currency(month), Currency(unit) };
+}
+
+// The columns share the grid's width equally; a column whose text needs more keeps its need and the others share the
+// rest, never below their own need; needs beyond the room are kept as they are.
+TEST(StatementGrid, ColumnsSpreadOverTheGridAndKeepWhatTheirTextsNeed)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> need;
+        int room;
+        std::vector<int> widths;
+    };
+    const Case cases[] = {
+        { "all fit an equal share", { 90, 80, 80, 80, 80 }, 700, { 140, 140, 140, 140, 140 } },
+        { "the labels need more than a share", { 160, 80, 80, 80, 80 }, 560, { 160, 100, 100, 100, 100 } },
+        { "a second column then needs more than what is left", { 160, 140, 80, 80, 80 }, 560,
+            { 160, 140, 86, 86, 86 } },
+        { "more needed than the room", { 300, 200, 100 }, 500, { 300, 200, 100 } },
+        { "no columns", {}, 500, {} },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(company::spreadwidths(c.need, c.room), c.widths) << c.name;
 }
 
 TEST(IndicatorPanel, DerivedValuesAndZeroDivisors)

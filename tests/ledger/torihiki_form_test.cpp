@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +40,7 @@
 #include "support/db_builder.h"
 #include "support/main_window_fixture.h"
 #include "support/scripted_prompter.h"
+#include "support/text_shown.h"
 
 namespace torihiki_form_test {
 
@@ -717,6 +719,34 @@ TEST(LedgerWindow, BothFramesAreShownAgainAfterTheCommissionDialog)
         EXPECT_NE(text(w.kaitxt[5]), buy_fee) << "the buy frame's commission follows the plan";
         EXPECT_NE(text(w.uritxt[5]), sell_fee);
     });
+}
+
+// 手数料... from the ledger opened through the main menu: every caption of the commission dialog, its column headings
+// among them, shows its whole text where the dialog paints it.
+TEST(FeeWindow, EveryCaptionShowsWhole)
+{
+    LedgerProgram p;
+    bool seen = false;
+    p.open([&](torihiki_Form& w) {
+        testing_support::whenopen<fee_Form>([&](fee_Form& f) {
+            const QList<QLabel*> labels = f.findChildren<QLabel*>();
+            EXPECT_EQ(labels.size(), 22);
+            for (const QLabel* label : labels) {
+                ASSERT_TRUE(label->isVisible()) << label->objectName().toStdString();
+                EXPECT_TRUE(testing_support::labelshownwhole(label));
+                EXPECT_LE(label->fontMetrics().height(), label->contentsRect().height())
+                    << label->objectName().toStdString();
+            }
+            // The heading over the rate and add-on columns ends before the surcharge frame and the minimum's caption.
+            const QRect heading = f.Label1[1]->geometry();
+            EXPECT_LE(heading.right(), f.Frame1->geometry().left()) << "the surcharge frame";
+            EXPECT_LE(heading.right(), f.Label1[10]->geometry().left());
+            seen = true;
+            f.Command2->click();
+        });
+        w.fee_cmd->click();
+    });
+    EXPECT_TRUE(seen);
 }
 
 // A "vemo.fee" that cannot be written: 登録 and 終了 each say so in Japanese, nothing escapes, and the plans in memory

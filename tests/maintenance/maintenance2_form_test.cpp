@@ -33,6 +33,7 @@
 #include "store/lists.h"
 #include "store/lookups.h"
 #include "store/text_helpers.h"
+#include "support/text_shown.h"
 
 namespace maintenance2_form_test {
 
@@ -211,6 +212,31 @@ TEST(SystemMaintenanceWindow, TheFrameHasItsSizeAndTheTabsStandInTwoRows)
         EXPECT_EQ(f.Command12->text().toStdString(), "終了");
         EXPECT_GE(f.Command12->y(), f.SSTab1->geometry().bottom());
         EXPECT_EQ(f.Command12->geometry().right(), f.SSTab1->geometry().right());
+    });
+}
+
+// On every tab, ツール２'s システム作成用ファイル： among them, each caption shows its whole text where the window
+// opened from the main menu paints it; a stock's name looked up shows whole too.
+TEST(SystemMaintenanceWindow, EveryCaptionShowsWhole)
+{
+    Window w;
+    w.open([&](maintenance2_Form& f) {
+        for (int tab = 0; tab < f.SSTab1->count(); ++tab) {
+            f.SSTab1->setCurrentIndex(tab);
+            QApplication::processEvents();
+            int seen = 0;
+            for (const QLabel* label : f.SSTab1->widget(tab)->findChildren<QLabel*>()) {
+                if (!label->isVisible() || label->text().isEmpty())
+                    continue;
+                ++seen;
+                EXPECT_TRUE(testing_support::labelshownwhole(label)) << "tab " << tab;
+            }
+            EXPECT_GT(seen, 0) << "tab " << tab;
+        }
+        f.SSTab1->setCurrentIndex(5);
+        QApplication::processEvents();
+        EXPECT_EQ(f.Label18->text().toStdString(), "システム作成用ファイル：");
+        EXPECT_TRUE(testing_support::labelshownwhole(f.Label18));
     });
 }
 

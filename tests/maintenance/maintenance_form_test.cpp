@@ -29,6 +29,7 @@
 #include "store/lists.h"
 #include "store/lookups.h"
 #include "store/text_helpers.h"
+#include "support/text_shown.h"
 
 namespace maintenance_form_test {
 
@@ -522,6 +523,95 @@ TEST(MaintenanceWindow, ADayIsCorrectedAndAClearingAnsweredNoWritesNothing)
     std::string expected = before;
     store::encodepriceday(day, expected.data() + at);
     EXPECT_EQ(platform::read_file_bytes(file).value_or(""), expected);
+}
+
+namespace {
+
+// Where every control of the window stands, in the window's coordinates, and the window's own size.
+std::map<const QWidget*, QRect> places(const QWidget& window)
+{
+    std::map<const QWidget*, QRect> at { { &window, QRect(QPoint(), window.size()) } };
+    for (const QWidget* w : window.findChildren<QWidget*>())
+        if (w->isVisible())
+            at[w] = QRect(w->mapTo(&window, QPoint()), w->size());
+    return at;
+}
+
+std::string shown(const QRect& r)
+{
+    return std::to_string(r.width()) + "×" + std::to_string(r.height()) + " at " + std::to_string(r.x()) + ","
+        + std::to_string(r.y());
+}
+
+std::string named(const QWidget* w)
+{
+    const std::string name = w->objectName().toStdString();
+    return name.empty() ? std::string(w->metaObject()->className()) : name;
+}
+
+} // namespace
+
+// The code look-ups fill the name, the reading and the day's prices (株価修正／コンバート), the name and the company
+// fields (銘柄情報修正) and the name labels (会社情報): nothing of the window moves or changes its size for them,
+// and each text filled in shows whole.
+TEST(MaintenanceWindow, ALookUpKeepsTheLayoutWhereItWas)
+{
+    Window w([](testing_support::StockBuilder& ibm) {
+        ibm.reading("アイビーエム・インターナショナル・ビジネス・マシーンズ");
+    });
+    w.open([&](maintenance_Form& f) {
+        struct Case {
+            const char* name;
+            int tab;
+            std::function<void()> lookup;
+            std::vector<QLabel*> filled;
+        };
+        const Case cases[] = {
+            { "株価修正／コンバート: code", 4,
+                [&] {
+                    f.Text1->setText("ibm");
+                    f.fields().Text1_LostFocus();
+                },
+                { f.Label3[0], f.Label3[1] } },
+            { "株価修正／コンバート: day", 4,
+                [&] {
+                    f.Text2->setText("2020/01/08");
+                    f.fields().Text2_LostFocus();
+                },
+                { f.kabudata1[0], f.kabudata1[1], f.kabudata1[2], f.kabudata1[3], f.kabudata1[4] } },
+            { "銘柄情報修正", 5,
+                [&] {
+                    f.Text3->setText("ibm");
+                    f.fields().Text3_LostFocus();
+                },
+                { f.Label11 } },
+            { "会社情報", 1,
+                [&] {
+                    f.Text6->setText("IBM");
+                    f.Text6_LostFocus();
+                },
+                { f.Label3[2], f.Label3[3] } },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            f.SSTab1->setCurrentIndex(c.tab);
+            QApplication::processEvents();
+            const std::map<const QWidget*, QRect> before = places(f);
+            c.lookup();
+            QApplication::processEvents();
+            const std::map<const QWidget*, QRect> after = places(f);
+            for (const auto& [widget, place] : after) {
+                const auto was = before.find(widget);
+                if (was == before.end())
+                    continue;
+                EXPECT_EQ(shown(place), shown(was->second)) << named(widget);
+            }
+            for (const QLabel* label : c.filled) {
+                ASSERT_FALSE(label->text().isEmpty()) << named(label);
+                EXPECT_TRUE(testing_support::labelshownwhole(label));
+            }
+        }
+    });
 }
 
 } // namespace maintenance_form_test

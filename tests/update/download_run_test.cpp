@@ -68,9 +68,15 @@ public:
         }
         if (add_day) {
             store::addtradingday(market->db, market->options, clock);
-            platform::write_text_lines(yahoo() / ("SAVEK" + platform::formatdate8(kNext) + ".txt"),
-                { platform::formatdate8(kNext), "IBM,1,\"IBM\",10,11,9,10.5,1200",
-                    "KO,1,\"COCA\",20,21,19,20.5,3400" });
+            std::vector<std::string> day { platform::formatdate8(kNext) };
+            day.insert(day.end(), day_lines.begin(), day_lines.end());
+            platform::write_text_lines(yahoo() / ("SAVEK" + platform::formatdate8(kNext) + ".txt"), day);
+        }
+        if (fails) {
+            // The update says its failure itself.
+            state.download_failed = true;
+            prompter.message(
+                "株価補充を中止しました。", "ポルカナ", { platform::Buttons::Ok, platform::Icon::Critical });
         }
         if (!dji.empty()) {
             std::vector<std::string> lines { "^DJI,\"DOW\"", "年月日 , 始値, 高値, 安値, 終値, 出来高" };
@@ -103,6 +109,9 @@ public:
     DownloadState download;
 
     bool add_day = false;
+    // The kept day file's stock lines, after its date line.
+    std::vector<std::string> day_lines { "IBM,1,\"IBM\",10,11,9,10.5,1200", "KO,1,\"COCA\",20,21,19,20.5,3400" };
+    bool fails = false; // the update fails
     std::vector<std::string> dji;
     bool month_not_get = false;
     bool apply_again = false;
@@ -189,6 +198,71 @@ TEST(DownloadRun, TheKeptDayFileBecomesTheUpdateFile)
     EXPECT_EQ(f.download.kabugetcount, 3);
     EXPECT_EQ(r.counts, "2 / 2　　　株価年月日：　　2004年02月02日");
     EXPECT_TRUE(f.said("変換先のファイルは" + (f.yahoo() / "YahooHtm.txt").string() + "です。"));
+}
+
+// Both counts take one set, the download list's stocks that are not deleted, each once: the update fetches the
+// deleted stocks of the master too, and a new listing that the master already holds a second time.
+TEST(DownloadRun, TheCountsTakeOneSetOfStocks)
+{
+    const std::string ibm = "IBM,1,\"IBM\",10,11,9,10.5,1200";
+    const std::string ko = "KO,1,\"COCA\",20,21,19,20.5,3400";
+    const std::string old = "OLD,1,\"OLD\",5,5,5,5,10";
+    const std::string fresh = "NEWA,3,\"NEW A\",7,7,7,7,70";
+    struct Case {
+        const char* name;
+        std::vector<std::string> day_lines;
+        std::vector<std::string> listings; // yahoo/新規上場銘柄.txt
+        const char* counts;
+    };
+    const Case cases[] = {
+        { "the deleted stock fetched too", { ibm, ko, old }, {}, "2 / 2" },
+        { "a listing the master holds, fetched again", { ibm, ko, old, ko }, { "KO,COCA COLA" }, "2 / 2" },
+        { "a new listing fetched", { ibm, ko, old, fresh }, { "銘柄コード,銘柄名", "NEWA,NEW A" }, "3 / 3" },
+        { "a new listing not fetched", { ibm, old }, { "NEWA,NEW A" }, "1 / 3" },
+        { "a code off the list, lower case", { "ibm,1,\"IBM\",1,1,1,1,1", "XYZ,1,\"XYZ\",1,1,1,1,1" }, {}, "1 / 2" },
+    };
+    for (const Case& c : cases) {
+        RunFolder f;
+        f.add_day = true;
+        f.dji = { row(kNext, "7") };
+        f.day_lines = c.day_lines;
+        if (!c.listings.empty())
+            platform::write_text_lines(f.yahoo() / "新規上場銘柄.txt", c.listings);
+        const DownloadRunResult r = f.run();
+        ASSERT_EQ(r.end, YahooRunEnd::Done) << c.name;
+        EXPECT_EQ(r.counts, std::string(c.counts) + "　　　株価年月日：　　2004年02月02日") << c.name;
+        EXPECT_EQ(f.download.quotelinecount, std::stoi(c.counts)) << c.name;
+        EXPECT_EQ(platform::read_text_lines(f.yahoo() / "YahooHtm.txt")->size(), c.day_lines.size() + 1)
+            << c.name << ": the day file itself keeps every line";
+    }
+}
+
+// An update that failed (or was stopped) has said so: the run ends there, with no target day, no list, no day file
+// and no stale warning after the update's message. A failure left by an earlier update does not end the next run.
+TEST(DownloadRun, AFailedUpdateEndsTheRunAtItsMessage)
+{
+    for (bool fails : { true, false }) {
+        RunFolder f;
+        f.add_day = !fails;
+        f.fails = fails;
+        f.dji = { row(fails ? kStored : kNext, "7") };
+        f.state.download_failed = true;
+        const DownloadRunResult r = f.run();
+        EXPECT_EQ(r.end, fails ? YahooRunEnd::UpdateFailed : YahooRunEnd::Done) << fails;
+        EXPECT_EQ(f.modes, std::vector<int> { kInternetMode }) << fails;
+        EXPECT_EQ(f.state.update_mode, kInteractiveMode) << fails;
+        if (!fails) {
+            EXPECT_EQ(r.counts, "2 / 2　　　株価年月日：　　2004年02月02日");
+            continue;
+        }
+        EXPECT_EQ(f.prompter.texts(), std::vector<std::string> { "株価補充を中止しました。" });
+        EXPECT_EQ(r.counts, "");
+        EXPECT_FALSE(r.warned);
+        EXPECT_TRUE(f.status.empty()) << testing::PrintToString(f.status);
+        EXPECT_TRUE(f.progress.empty());
+        EXPECT_FALSE(fs::exists(f.yahoo() / "YahooHtm.txt"));
+        EXPECT_EQ(f.download.indexnewestdate, kNoDownloadDate);
+    }
 }
 
 // No index gives a day: the target is the newest stored day, said unless the run is reserved; without a kept day

@@ -366,6 +366,7 @@ TEST_F(InternetUpdateTest, NothingMissingSaysUpToDateUnlessAnIndexFailed)
         const std::map<std::string, std::string> before = storedfiles(market->data());
         const DownloadReport r = run();
         EXPECT_EQ(r.end, DownloadEnd::UpToDate);
+        EXPECT_FALSE(window.download_failed) << "nothing missing is no failure, the warning of an index aside";
         EXPECT_EQ(prompter.texts(), c.texts);
         EXPECT_FALSE(requested("AAA"));
         EXPECT_TRUE(differing(before, storedfiles(market->data())).empty());
@@ -430,6 +431,7 @@ TEST_F(InternetUpdateTest, EachHostileIndexAnswerEndsInOneMessageWithinSeconds)
         const std::map<std::string, std::string> before = snapshot(market->data());
         const DownloadReport r = run();
         EXPECT_EQ(r.end, DownloadEnd::IndexesFailed);
+        EXPECT_TRUE(window.download_failed);
         EXPECT_EQ(r.failed_indexes.size(), 3u);
         EXPECT_LT(seconds, 8.0);
         const std::vector<std::string> texts = prompter.texts();
@@ -874,9 +876,12 @@ TEST_F(InternetUpdateTest, TheIndexCopiesChangeOnlyWhenADayIsApplied)
             };
         }
 
+        // What an earlier run left is no answer for this one.
+        window.download_failed = true;
         const DownloadReport r = run(steps);
 
         EXPECT_EQ(r.end, c.end);
+        EXPECT_EQ(window.download_failed, c.end != DownloadEnd::Applied) << "every failure and the stop are said";
         EXPECT_EQ(r.missing_days, (std::vector<double> { d1, d2 })) << "read from the fetched histories";
         EXPECT_EQ(platform::read_text_lines(market->data() / "^IXIC.csv"), old_ixic) << "not fetched: kept";
         const auto dji = platform::read_text_lines(market->data() / "^DJI.csv");

@@ -11,14 +11,17 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 
 #include "chart/main_window_app.h"
+#include "config/folders.h"
 #include "config/registry_groups.h"
 #include "platform/date.h"
 #include "platform/files.h"
 #include "platform/registry_store.h"
 #include "support/local_http_server.h"
+#include "support/text_shown.h"
 #include "update/history_page.h"
 #include "update/kabuget_yahoo_form.h"
 #include "update/mouse_clicks.h"
@@ -43,7 +46,8 @@ void registerwindows(App& app, platform::WindowRegistry& windows)
 // The program with the quote service on 127.0.0.1 listing one day after the newest stored day (a Friday) for the
 // indexes and the stocks.
 struct Program {
-    Program()
+    // `serving` false: the quote service answers no page at all.
+    explicit Program(bool serving = true)
     {
         std::vector<std::string> ini = *platform::read_text_lines(s.dir / "vemo.ini");
         ini.insert(ini.end(), { "[Download]", "quote_site=" + server.url("") });
@@ -53,7 +57,9 @@ struct Program {
         const std::vector<update_testing::PageRow> rows { { platform::formatdate(next), "50", "52", "49", "51",
                                                               "2,000" },
             { platform::formatdate(before), "50", "50", "50", "50", "1,000" } };
-        for (const char* code : { "^DJI", "^GSPC", "^IXIC", "IBM", "KO" }) {
+        for (const char* code : { "^DJI", "^GSPC", "^IXIC", "IBM", "KO", "NEWA" }) {
+            if (!serving)
+                break;
             const std::string encoded = platform::urlencode(code);
             server.serve("/quote/" + encoded + "/history?p=" + encoded, { 200, update_testing::historypage(rows) });
         }
@@ -254,7 +260,8 @@ TEST(DownloadWindow, ATodayOnlyReservationRunsOnce)
     });
 }
 
-// A work folder that cannot be written ends the run with one message of the window; 実行 and the title come back.
+// A work folder that cannot be written ends the run with one message: the update's own, which fails first; the
+// window says nothing more. 実行 and the title come back.
 TEST(DownloadWindow, AnUnwritableWorkFolderEndsTheRunWithOneMessage)
 {
     Program p;
@@ -268,8 +275,79 @@ TEST(DownloadWindow, AnUnwritableWorkFolderEndsTheRunWithOneMessage)
         EXPECT_EQ(f.windowTitle().toStdString(), update::kDownloadCaption);
         EXPECT_TRUE(f.meigaracodelbl->text().isEmpty());
     });
-    EXPECT_EQ(p.shown(update::kDownloadCaption), 1) << testing::PrintToString(p.s.prompter.texts());
+    const std::vector<std::string> texts = p.s.prompter.texts();
+    ASSERT_EQ(texts.size(), 1U) << testing::PrintToString(texts);
+    EXPECT_TRUE(texts[0].starts_with("株価補充の作業ファイルを書き込めなかったため、株価補充を中止しました。"))
+        << texts[0];
+    EXPECT_EQ(p.shown(update::kDownloadCaption), 0);
     EXPECT_EQ(p.s.app.update_window.update_mode, update::kInteractiveMode);
+}
+
+// The counts take one set on both sides: a new listing that the master already holds is fetched a second time by
+// the update, and the day file keeps both lines, yet the stock counts once; a new listing counts on both sides.
+TEST(DownloadWindow, TheCountsNeverShowMoreFetchedThanListed)
+{
+    Program p;
+    ASSERT_NE(p.s.form, nullptr);
+    platform::write_text_lines(p.yahoo() / "新規上場銘柄.txt", { "銘柄コード,銘柄名", "KO,COCA COLA", "NEWA,NEW A" });
+    p.open([&](kabuget_yahoo_Form& f) {
+        click(f.run_cmd, Qt::LeftButton);
+        const auto day = platform::read_text_lines(p.yahoo() / "YahooHtm.txt");
+        ASSERT_TRUE(day);
+        const auto lines = static_cast<int>(std::count_if(day->begin() + 1, day->end(),
+            [](const std::string& line) { return line.starts_with("KO,") || line.starts_with("NEWA,"); }));
+        EXPECT_EQ(lines, 3) << "KO twice and NEWA: the lines alone would count " << day->size() - 1;
+        EXPECT_EQ(f.meigaracodelbl->text().toStdString(),
+            "4 / 4　　　株価年月日：　　" + std::to_string(platform::dateparts(p.next).year) + "年07月19日");
+        EXPECT_TRUE(testing_support::labelshownwhole(f.meigaracodelbl));
+        EXPECT_TRUE(testing_support::labelshownwhole(f.Label1));
+    });
+}
+
+// A download that fails says so in the update window's message and the run stops there: no stale warning after it,
+// no counts, no day, no day file; 実行 and the title come back.
+TEST(DownloadWindow, AFailedDownloadStopsTheRunAtItsMessage)
+{
+    Program p(false);
+    ASSERT_NE(p.s.form, nullptr);
+    p.s.prompter.clear();
+    p.open([&](kabuget_yahoo_Form& f) {
+        click(f.run_cmd, Qt::LeftButton);
+        EXPECT_TRUE(f.run_cmd->isEnabled());
+        EXPECT_EQ(f.windowTitle().toStdString(), update::kDownloadCaption);
+        EXPECT_FALSE(f.ProgressBar1->isVisible());
+        EXPECT_TRUE(f.meigaracodelbl->text().isEmpty()) << f.meigaracodelbl->text().toStdString();
+        EXPECT_EQ(f.Label1->text().toStdString(), "銘柄コード：");
+        EXPECT_EQ(f.Label3->text().toStdString(), update::kDownloadStartText);
+    });
+    const std::vector<std::string> texts = p.s.prompter.texts();
+    ASSERT_EQ(texts.size(), 1U) << testing::PrintToString(texts);
+    EXPECT_TRUE(texts[0].starts_with("指数の株価履歴を取得できなかったため、株価補充を中止しました。")) << texts[0];
+    EXPECT_FALSE(fs::exists(p.yahoo() / "YahooHtm.txt"));
+    EXPECT_EQ(p.modes, std::vector<int> { update::kInternetMode });
+    EXPECT_EQ(p.s.app.shell.last_data_date, p.before);
+}
+
+// The status line names the day file by its whole path: the window opened on a program folder of a long path is
+// wide enough to show it whole, with its buttons still inside.
+TEST(DownloadWindow, TheStatusLineShowsTheDayFileWhole)
+{
+    Program p;
+    ASSERT_NE(p.s.form, nullptr);
+    const fs::path program = p.s.dir.path() / "a-program-folder-of-a-rather-long-name" / "for-the-user";
+    fs::create_directories(program / "yahoo");
+    p.s.app.folders.program_dir = config::asfolder(program);
+    p.open([&](kabuget_yahoo_Form& f) {
+        click(f.run_cmd, Qt::LeftButton);
+        const std::string shown = f.Label3->text().toStdString();
+        EXPECT_EQ(shown, "変換先のファイルは" + (program / "yahoo" / "YahooHtm.txt").string() + "です。");
+        EXPECT_GT(f.Label3->fontMetrics().horizontalAdvance(f.Label3->text()), 7200 / 15)
+            << "wider than the window's design width";
+        EXPECT_TRUE(testing_support::labelshownwhole(f.Label3));
+        for (const QWidget* w : f.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            EXPECT_LE(w->x() + w->width(), f.width()) << w->objectName().toStdString();
+        EXPECT_LE(f.run_cmd->x() + f.run_cmd->width(), f.end_cmd->x());
+    });
 }
 
 } // namespace kabuget_yahoo_form_test
