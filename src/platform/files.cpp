@@ -204,8 +204,8 @@ void copy_file_atomically(const std::filesystem::path& from, const std::filesyst
     sync_folder(to.parent_path());
 }
 
-void copy_file_to_new(
-    const std::filesystem::path& from, const std::filesystem::path& beside, std::filesystem::path& made, bool undo)
+void copy_file_to_new(const std::filesystem::path& from, const std::filesystem::path& beside,
+    std::filesystem::path& made, bool undo, bool flush)
 {
     auto fail = [&](const std::filesystem::path& which, int error) {
         throw std::filesystem::filesystem_error(
@@ -262,7 +262,7 @@ void copy_file_to_new(
         if (error != 0)
             break;
     }
-    if (error == 0 && ::fsync(out) != 0)
+    if (error == 0 && flush && ::fsync(out) != 0)
         error = errno;
     if (::close(out) != 0 && error == 0)
         error = errno;
