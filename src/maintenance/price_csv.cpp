@@ -504,8 +504,12 @@ ImportRows readimportfile(const fs::path& path, const std::function<void(double)
             bytes.remove_prefix(1);
         cr = false;
         std::size_t at = 0;
+        // The next CR and the next LF, each found by one fast search and kept until a line passes it (a search for
+        // either of two bytes tests the set at every byte).
+        std::size_t next_cr = bytes.find('\r');
+        std::size_t next_lf = bytes.find('\n');
         for (;;) {
-            const std::size_t end = bytes.find_first_of("\r\n", at);
+            const std::size_t end = std::min(next_cr, next_lf);
             if (end == std::string_view::npos)
                 break;
             if (carry.empty()) {
@@ -522,6 +526,10 @@ ImportRows readimportfile(const fs::path& path, const std::function<void(double)
                 else if (bytes[at] == '\n')
                     ++at;
             }
+            if (next_cr < at)
+                next_cr = bytes.find('\r', at);
+            if (next_lf < at)
+                next_lf = bytes.find('\n', at);
         }
         carry.append(bytes.substr(at));
         if (read < size)
