@@ -396,7 +396,10 @@ public:
         if (!text)
             throw ImportRefused(platform::UndecodedText(path_, number_, decoder_.refusal()).what());
         const std::string_view line = *text;
-        const std::vector<std::string> f = store::splitfields(line, ",");
+        // The fields as views of the line, in a table kept from line to line: a market's import reads millions.
+        std::vector<std::string_view>& f = fields_;
+        f.clear();
+        store::appendcommafields(line, f);
         const std::size_t first = platform::char_count(f[0]);
         if (first != 8 && first != 10) {
             other(line);
@@ -463,6 +466,7 @@ private:
     const fs::path& path_;
     platform::TextDecoder decoder_;
     std::string buffer_;
+    std::vector<std::string_view> fields_;
     std::size_t number_ = 0;
     std::size_t caption_fields_ = 0; // the fields a row has after the caption line; 0 before any caption
     ImportRows rows_;
@@ -500,8 +504,12 @@ ImportRows readimportfile(const fs::path& path, const std::function<void(double)
             bytes.remove_prefix(1);
         cr = false;
         std::size_t at = 0;
+        // The next CR and the next LF, each found by one fast search and kept until a line passes it (a search for
+        // either of two bytes tests the set at every byte).
+        std::size_t next_cr = bytes.find('\r');
+        std::size_t next_lf = bytes.find('\n');
         for (;;) {
-            const std::size_t end = bytes.find_first_of("\r\n", at);
+            const std::size_t end = std::min(next_cr, next_lf);
             if (end == std::string_view::npos)
                 break;
             if (carry.empty()) {
@@ -518,6 +526,10 @@ ImportRows readimportfile(const fs::path& path, const std::function<void(double)
                 else if (bytes[at] == '\n')
                     ++at;
             }
+            if (next_cr < at)
+                next_cr = bytes.find('\r', at);
+            if (next_lf < at)
+                next_lf = bytes.find('\n', at);
         }
         carry.append(bytes.substr(at));
         if (read < size)
@@ -643,7 +655,7 @@ void ImportRun::flush()
         if (!whole_files_)
             return false;
         if (kept_.insert(f.file).second)
-            transaction().keep(f.file);
+            transaction().keepmost(f.file);
         return true;
     });
     if (!ranges.empty())

@@ -465,6 +465,32 @@ void FileTransaction::keep(const fs::path& file)
     t.in_place = true;
 }
 
+void FileTransaction::keepmost(const fs::path& file)
+{
+    checkopen();
+    Tracked& t = track(key(file));
+    t.in_place = true;
+    if (t.state != Tracked::State::Partial)
+        return;
+    keepwhole(t, true);
+    const fs::path side = undo_.back().side;
+    std::error_code ec;
+    if (!fs::equivalent(side, t.file, ec))
+        return; // the side file is a copy: the file itself is changed in place, as after keep()
+    // A kill from here on finds the side file and the journal entry: the replay puts the old file back whatever
+    // name the copy reached, and the copy's pages need reach the disk only with the commit's flush.
+    fs::path temp;
+    try {
+        copy_file_to_new(side, t.file, temp, false, false);
+        fs::rename(temp, t.file);
+    } catch (const std::filesystem::filesystem_error&) {
+        if (!temp.empty())
+            fs::remove(temp, ec);
+        throw;
+    }
+    t.gone = true; // the new file's name is flushed with its folder by commit()
+}
+
 void FileTransaction::keeprange(const fs::path& file, std::uint64_t offset, std::uint64_t length)
 {
     keepranges(file, { { offset, length } });

@@ -36,6 +36,12 @@ public:
     // std::filesystem::filesystem_error when the copy cannot be made and FileError when the journal cannot be
     // written (nothing is changed then), and std::logic_error once the transaction has ended.
     void keep(const std::filesystem::path& file);
+    // keep() for a file of which most bytes will change in place: the old content is kept under the side name as a
+    // hard link to the file as it stands, and the file's name takes a copy of it, which the caller changes. The old
+    // bytes are not written a second time, and the copy needs no flush until commit(), so a file rewritten nearly
+    // whole costs one writing, not two. Where no hard link can be made, as keep(). Throws as keep(), and
+    // std::filesystem::filesystem_error when the copy cannot be made (the file is then as it was).
+    void keepmost(const std::filesystem::path& file);
     // Before writing bytes [offset, offset + length) of a file in place: journals the old bytes of the part inside
     // the file's current length and the old length for any part past it; a file not there is journalled as new.
     // A place already journalled in this transaction costs nothing. Throws as keep().

@@ -204,8 +204,8 @@ void copy_file_atomically(const std::filesystem::path& from, const std::filesyst
     sync_folder(to.parent_path());
 }
 
-void copy_file_to_new(
-    const std::filesystem::path& from, const std::filesystem::path& beside, std::filesystem::path& made, bool undo)
+void copy_file_to_new(const std::filesystem::path& from, const std::filesystem::path& beside,
+    std::filesystem::path& made, bool undo, bool flush)
 {
     auto fail = [&](const std::filesystem::path& which, int error) {
         throw std::filesystem::filesystem_error(
@@ -238,9 +238,27 @@ void copy_file_to_new(
         ::close(in);
         fail(beside, error);
     }
-    std::string buffer(1 << 20, '\0');
     int error = 0;
+    // The kernel copies the bytes itself where it can, without passing them through this process; where it cannot
+    // (another file system, an older kernel) before the first byte, they are read and written here.
+    bool copied = false;
     for (;;) {
+        ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, std::size_t { 1 } << 30, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (!copied
+            && ((n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP))
+                || (n == 0 && st.st_size > 0)))
+            break; // some file systems copy nothing and say so only by a first count of 0
+        if (n <= 0) {
+            error = n < 0 ? errno : 0;
+            copied = true;
+            break;
+        }
+        copied = true;
+    }
+    std::string buffer(copied ? 0 : std::size_t { 1 } << 20, '\0');
+    while (!copied) {
         ssize_t n = ::read(in, buffer.data(), buffer.size());
         if (n < 0 && errno == EINTR)
             continue;
@@ -262,7 +280,7 @@ void copy_file_to_new(
         if (error != 0)
             break;
     }
-    if (error == 0 && ::fsync(out) != 0)
+    if (error == 0 && flush && ::fsync(out) != 0)
         error = errno;
     if (::close(out) != 0 && error == 0)
         error = errno;

@@ -33,11 +33,11 @@ void write_file_atomically(
 // renamed over it, so `to` is either as it was or a complete copy. Throws FileError or, for the copy and the
 // rename, std::filesystem::filesystem_error on failure, leaving no temporary file.
 void copy_file_atomically(const std::filesystem::path& from, const std::filesystem::path& to);
-// Copies `from` to a new file beside `beside` that no one else has, flushed to the disk: a temporary file
-// ("NAME.tmpNNNNNN"), or with `undo` a transaction's side file ("NAME.undoNNNNNN"); sets `made` to its path. Throws
-// std::filesystem::filesystem_error (a folder, a full disk), leaving no file behind.
+// Copies `from` to a new file beside `beside` that no one else has, flushed to the disk unless `flush` is false: a
+// temporary file ("NAME.tmpNNNNNN"), or with `undo` a transaction's side file ("NAME.undoNNNNNN"); sets `made` to
+// its path. Throws std::filesystem::filesystem_error (a folder, a full disk), leaving no file behind.
 void copy_file_to_new(const std::filesystem::path& from, const std::filesystem::path& beside,
-    std::filesystem::path& made, bool undo = false);
+    std::filesystem::path& made, bool undo = false, bool flush = true);
 
 // The name of a temporary file beside `path` for a whole-file write: "NAME.tmp" and up to six digits.
 std::filesystem::path temporary_path(const std::filesystem::path& path);

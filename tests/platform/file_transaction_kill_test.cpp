@@ -50,6 +50,7 @@ protected:
         write_bytes(d / "prices.dat", "AAAABBBBCCCCDDDD");
         write_bytes(d / "log.txt", "line one\n");
         write_bytes(d / "whole.dat", "0123456789");
+        write_bytes(d / "most.dat", "abcdefghijklmnop");
         write_bytes(d / "master.sys", "old master");
         write_bytes(d / "backup.sys", "saved list");
         write_bytes(d / "list.del", "old list");

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -329,6 +330,30 @@ std::vector<InPlaceCase> inplacecases()
                 t.keeplength(d / "new.dat");
             },
             { { "new.dat", std::string(4, '\0') + "NNNN" } } },
+        { "most of a file changed after it was kept by a link, and lengthened",
+            [](FileTransaction& t, const fs::path& d) {
+                t.keepmost(d / "prices.dat");
+                pwritebytes(d / "prices.dat", 0, "XXXXYYYY");
+                t.keeprange(d / "prices.dat", 12, 4);
+                pwritebytes(d / "prices.dat", 12, "ZZZZ");
+                t.keepmost(d / "prices.dat");
+                pwritebytes(d / "prices.dat", 8, "WW");
+            },
+            { { "prices.dat", "XXXXYYYYWWCCZZZZ" } } },
+        { "a record kept, then most of the file",
+            [](FileTransaction& t, const fs::path& d) {
+                t.keeprange(d / "prices.dat", 4, 4);
+                pwritebytes(d / "prices.dat", 4, "1111");
+                t.keepmost(d / "prices.dat");
+                pwritebytes(d / "prices.dat", 0, "2222");
+            },
+            { { "prices.dat", "22221111CCCC" } } },
+        { "a file not there kept for most of its bytes",
+            [](FileTransaction& t, const fs::path& d) {
+                t.keepmost(d / "new.dat");
+                pwritebytes(d / "new.dat", 0, "NEW");
+            },
+            { { "new.dat", "NEW" } } },
         { "a record kept, then the file kept whole and rewritten",
             [](FileTransaction& t, const fs::path& d) {
                 t.keeprange(d / "prices.dat", 0, 4);
@@ -387,6 +412,32 @@ TEST_F(FileTransactionTest, ARecordWrittenInPlaceJournalsItsOldBytesNotTheWholeF
     t.rollback();
     EXPECT_EQ(read_bytes(dir / "big.dat"), big);
     EXPECT_FALSE(fs::exists(dir / "vemo.jnl"));
+}
+
+TEST_F(FileTransactionTest, AFileKeptForMostOfItsBytesKeepsItsOldContentWithoutACopy)
+{
+    struct stat old { };
+    ASSERT_EQ(::stat((dir / "prices.dat").c_str(), &old), 0);
+    FileTransaction t;
+    t.keepmost(dir / "prices.dat");
+    fs::path side;
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        if (is_undo_name(e.path().filename().string()))
+            side = e.path();
+    ASSERT_FALSE(side.empty()) << "the old content under its side name";
+    struct stat kept {
+    }, now {};
+    ASSERT_EQ(::stat(side.c_str(), &kept), 0);
+    ASSERT_EQ(::stat((dir / "prices.dat").c_str(), &now), 0);
+    EXPECT_EQ(kept.st_ino, old.st_ino) << "the old file itself, not a copy of it";
+    EXPECT_NE(now.st_ino, old.st_ino) << "the caller changes a copy";
+    EXPECT_EQ(now.st_mode, old.st_mode);
+    EXPECT_EQ(read_bytes(dir / "prices.dat"), before.at("prices.dat"));
+    pwritebytes(dir / "prices.dat", 0, "QQQQ");
+    EXPECT_EQ(read_bytes(side), before.at("prices.dat"));
+    t.commit();
+    EXPECT_EQ(read_bytes(dir / "prices.dat"), "QQQQBBBBCCCC");
+    EXPECT_FALSE(fs::exists(side));
 }
 
 TEST_F(FileTransactionTest, RangesOfSeveralFilesJournalNothingWhenOneCannotBeRead)

@@ -45,6 +45,11 @@ void changes(const fs::path& d)
     t.keep(d / "whole.dat"); // changed in place where the caller cannot say which bytes
     pwritebytes(d / "whole.dat", 2, "ww");
     shorten(d / "whole.dat", 5);
+    t.keepmost(d / "most.dat"); // most of it changed in place, its old content kept by a link
+    pwritebytes(d / "most.dat", 0, "ABCDEFGHIJKLMN");
+    pwritebytes(d / "most.dat", 16, "past the end");
+    t.keeprange(d / "most.dat", 14, 2); // kept already: nothing more to journal
+    pwritebytes(d / "most.dat", 14, "OP");
     t.write(d / "master.sys", "the new master"); // replaced whole
     t.copy(d / "backup.sys", d / "list.del"); // replaced by a copy
     t.remove(d / "old.add"); // removed
