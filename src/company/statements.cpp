@@ -475,7 +475,7 @@ StatementStock accountyahooget(StatementJob& job, std::string_view code, std::st
     bool arrived = false;
     for (FirstSourcePage page :
         { FirstSourcePage::Independent, FirstSourcePage::Consolidated, FirstSourcePage::Interim }) {
-        if (job.failed_pages >= kStatementHostDownAfter)
+        if (job.failed_pages >= update::kHostDownAfter)
             break;
         const PageOutcome outcome = statementpage(job, accountfirsturl(job.sites.first, page, code), yield,
             [&](std::string_view text) { return scanfirstpage(text, page, fields); });
@@ -542,7 +542,7 @@ StatementReport accountrun(StatementJob& job)
                 (stock.written ? report.partial : report.failed).push_back(code + "：" + stock.reason);
             if (stock.failed && !stock.written)
                 lost.push_back(code);
-            if (job.failed_pages >= kStatementHostDownAfter) {
+            if (job.failed_pages >= update::kHostDownAfter) {
                 report.host_down = true;
                 break;
             }
@@ -588,7 +588,7 @@ std::string statementreporttext(const StatementReport& report)
     if (report.stopped)
         text = "決算情報の取得を中止しました。vemo.accは変更していません。";
     else if (report.host_down)
-        text = "決算情報のサイトから" + std::to_string(kStatementHostDownAfter)
+        text = "決算情報のサイトから" + std::to_string(update::kHostDownAfter)
             + "ページ続けて取得できなかったため、取得を中止しました。vemo.accは変更していません。";
     else if (!report.rebuilt)
         text = "決算情報を1件も取得できませんでした。vemo.accは変更していません。";

@@ -69,7 +69,9 @@ struct StatementJob {
     // before each attempt and during a transfer. True when the user asked to stop. Empty: never stopped.
     std::function<bool(std::string_view code, int percent)> progress {};
     int accountcount = 0; // lines appended to the work file in this run
-    int failed_pages = 0; // pages in a row that did not arrive
+    // Pages in a row that did not arrive: the host-down rule counts pages, not stocks, so that a host that answers
+    // now and then cannot hold the run a stock at a time.
+    int failed_pages = 0;
 };
 
 // What became of one stock.
@@ -79,13 +81,9 @@ struct StatementStock {
     std::string reason; // the last failed page's reason
 };
 
-// After this many pages in a row that did not arrive the host is taken as down and the run ends: counted by page,
-// so that a host that answers now and then cannot hold the run a stock at a time.
-inline constexpr int kStatementHostDownAfter = 10;
-
 // One stock from the first source: its three pages in turn; a line when at least one page arrived with one of its
 // labels, a page that failed or held none leaving its block at the defaults. Once job.failed_pages reaches
-// kStatementHostDownAfter no further page is asked for. Throws update::RunStopped when the progress asks to stop and
+// update::kHostDownAfter no further page is asked for. Throws update::RunStopped when the progress asks to stop and
 // platform::FileError when the line cannot be appended.
 StatementStock accountyahooget(StatementJob& job, std::string_view code, std::string_view name, int index);
 // The same from the second source's one page.
