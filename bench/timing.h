@@ -1,5 +1,7 @@
-// The timing that the file-writing benchmarks share: the fastest iteration, and the floor of one read and one
-// write of the newest price file that an appended or downloaded day is measured against.
+// The timing every benchmark shares: each timed run kept in the order it ran, reported as the first run (a fresh
+// process, cold caches: what the user meets), the median and the spread, beside a floor timed the same way in the
+// same run; and the floor of one read and one write of the newest price file that an appended or downloaded day is
+// measured against.
 #pragma once
 
 #include <algorithm>
@@ -26,39 +28,111 @@ inline double secondssince(std::chrono::steady_clock::time_point from)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
-// The fastest iteration, in seconds, stands for a benchmark in the ratios: the machine may be shared.
-template <typename Body> double fastest(benchmark::State& state, Body body)
+// The fewest timed runs a benchmark reports: the median and the spread mean little over fewer.
+inline constexpr int kRuns = 5;
+
+// Every timed run of one benchmark, in seconds, in the order they ran. The first stands apart: it is the one a
+// user meets (the process fresh, the files not yet in the page cache of this process's making).
+struct Runs {
+    std::vector<double> seconds;
+
+    bool empty() const { return seconds.empty(); }
+    double first() const { return seconds.empty() ? 0 : seconds.front(); }
+    double median() const
+    {
+        if (seconds.empty())
+            return 0;
+        std::vector<double> sorted = seconds;
+        std::sort(sorted.begin(), sorted.end());
+        const std::size_t n = sorted.size();
+        return n % 2 == 1 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+    }
+    double best() const { return seconds.empty() ? 0 : *std::min_element(seconds.begin(), seconds.end()); }
+    double worst() const { return seconds.empty() ? 0 : *std::max_element(seconds.begin(), seconds.end()); }
+    // The slowest run less the fastest, as a share of the median.
+    double spread() const { return median() > 0 ? (worst() - best()) / median() : 0; }
+    void add(double s) { seconds.push_back(s); }
+};
+
+// Each iteration of `state` timed around `body`. Register the benchmark with Iterations(kRuns) or more.
+template <typename Body> Runs timed(benchmark::State& state, Body body)
 {
-    double best = std::numeric_limits<double>::infinity();
+    Runs runs;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         body();
-        best = std::min(best, secondssince(start));
+        runs.add(secondssince(start));
     }
-    return best;
+    return runs;
 }
 
 // The same, with `before` run untimed ahead of each timed `body`.
-template <typename Before, typename Body> double fastest(benchmark::State& state, Before before, Body body)
+template <typename Before, typename Body> Runs timed(benchmark::State& state, Before before, Body body)
 {
-    double best = std::numeric_limits<double>::infinity();
+    Runs runs;
     for (auto _ : state) {
         state.PauseTiming();
         before();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         body();
-        best = std::min(best, secondssince(start));
+        runs.add(secondssince(start));
     }
-    return best;
+    return runs;
 }
 
-// A run's seconds beside the floor measured in the same run, and their ratio.
+// `passes` calls of `body` timed outside any benchmark loop (a floor measured inside the benchmark it stands beside).
+template <typename Body> Runs timedpasses(int passes, Body body)
+{
+    Runs runs;
+    for (int i = 0; i < passes; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        body();
+        runs.add(secondssince(start));
+    }
+    return runs;
+}
+
+// The fastest iteration alone: kept only until every benchmark reports its runs.
+template <typename Body> double fastest(benchmark::State& state, Body body) { return timed(state, body).best(); }
+template <typename Before, typename Body> double fastest(benchmark::State& state, Before before, Body body)
+{
+    return timed(state, before, body).best();
+}
 inline void reportagainstfloor(benchmark::State& state, double run, double floor)
 {
     state.counters["seconds"] = run;
     state.counters["floor_seconds"] = floor;
     state.counters["ratio_to_floor"] = run / floor;
+}
+
+// A benchmark's runs on their own: first, median and spread (percent of the median), over how many runs.
+inline void reportruns(benchmark::State& state, const Runs& run, const std::string& prefix = "")
+{
+    state.counters[prefix + "first_s"] = run.first();
+    state.counters[prefix + "median_s"] = run.median();
+    state.counters[prefix + "spread_pct"] = run.spread() * 100;
+    state.counters[prefix + "runs"] = static_cast<double>(run.seconds.size());
+}
+
+// A benchmark's runs beside its floor's runs of the same process: the first run against the floor's first and the
+// median against the floor's median (the ratios a benchmark's aim speaks of).
+inline void reportagainstfloor(benchmark::State& state, const Runs& run, const Runs& floor)
+{
+    reportruns(state, run);
+    state.counters["floor_first_s"] = floor.first();
+    state.counters["floor_median_s"] = floor.median();
+    state.counters["first_to_floor"] = floor.first() > 0 ? run.first() / floor.first() : 0;
+    state.counters["median_to_floor"] = floor.median() > 0 ? run.median() / floor.median() : 0;
+}
+
+// The same beside a floor that was timed once, as a figure (one pass over the same data).
+inline void reportagainstfloor(benchmark::State& state, const Runs& run, double floor)
+{
+    reportruns(state, run);
+    state.counters["floor_s"] = floor;
+    state.counters["first_to_floor"] = floor > 0 ? run.first() / floor : 0;
+    state.counters["median_to_floor"] = floor > 0 ? run.median() / floor : 0;
 }
 
 // The floor of one applied day: the newest price file of the benchmark's own folder read whole and written whole
