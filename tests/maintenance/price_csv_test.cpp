@@ -200,10 +200,11 @@ TEST(PriceCsvExport, WeeklyAndMonthlyFilesCarryTheirPeriodsWithoutRepair)
             EXPECT_EQ(fields(lines[i]), c.fields) << lines[i];
         // Week two and the second month begin on 2004/03/15 and 2004/04/01; their change compares closes.
         const std::string second = lines[3];
-        if (c.period == CsvPeriod::Weekly)
+        if (c.period == CsvPeriod::Weekly) {
             EXPECT_EQ(second.substr(0, 11), "2004/03/15,") << second;
-        else
+        } else {
             EXPECT_EQ(second.substr(0, 11), "2004/04/01,") << second;
+        }
         if (!c.four) {
             EXPECT_EQ(store::splitfields(second, ",")[5], c.period == CsvPeriod::Weekly ? "-15.5" : "1.5") << second;
         }
@@ -343,11 +344,13 @@ TEST(PriceCsvExport, FilesAreByteForByteThoseOfTheLineWriter)
             std::array<const maintenance::CsvColumns*, 2> { &settled, &odd }) {
             for (const bool four : { true, false }) {
                 w.threads = four ? 1 : 3;
-                if (period == CsvPeriod::Daily)
+                if (period == CsvPeriod::Daily) {
                     ASSERT_TRUE(w.exportcsv("*fnallcode", period, four, *columns));
+                }
                 for (const std::string code : { "MIX", "PLAIN", "NONE", "LATE" }) {
-                    if (period != CsvPeriod::Daily)
+                    if (period != CsvPeriod::Daily) {
                         ASSERT_TRUE(w.exportcsv(code, period, four, *columns));
+                    }
                     const std::string expected
                         = referencefile(w.folder, code, period, !four, *columns, w.folder.dir.path() / "reference.csv");
                     ASSERT_EQ(bytes(w.csv(code, period)), expected)
@@ -629,10 +632,11 @@ TEST(PriceCsvImport, RowsOverwriteTheirDaysInOrder)
         std::string message = c.message;
         for (std::size_t at; (at = message.find(ibm)) != std::string::npos;)
             message.replace(at, ibm.size(), w.csv("IBM").string());
-        if (c.message.empty())
+        if (c.message.empty()) {
             EXPECT_TRUE(w.prompter.texts().empty()) << c.name << testing::PrintToString(w.prompter.texts());
-        else
+        } else {
             EXPECT_EQ(w.prompter.texts(), std::vector<std::string> { message }) << c.name;
+        }
     }
 }
 

@@ -349,8 +349,9 @@ TEST(StockInfoEdit, OneStockTakesTheFirstWordsRankZeroAndLeavesTheAddedList)
     EXPECT_EQ(w.disk("KO"), (DiskStock { 1, 4, 20, 0, "COCA" }));
     EXPECT_EQ(w.added(), std::vector<std::string> { "NEW" });
     for (const auto& e : w.index())
-        if (e[0] == "KO")
+        if (e[0] == "KO") {
             EXPECT_EQ(e, (std::vector<std::string> { "KO", "ABC", "エービーシー" }));
+        }
     EXPECT_FALSE(fs::exists(w.program / ("c" + kDay + ".txt")));
     EXPECT_FALSE(fs::exists(w.program / ("a" + kDay + ".txt")));
     EXPECT_TRUE(w.prompter.texts().empty());
@@ -440,8 +441,9 @@ TEST(StockInfoEdit, TwoEditsOfADayAppendTwoLinesToTheLog)
         (std::vector<std::string> { kDay, "AAPL,2,\"A\",\"A\",\"A\",80,2,0",
             "IBM,1,\"IBM\",\"ＩＢＭ　ＣＯ\",\"アイ\",80,1,0", "OTC,3,\"OTC\",\"OTC\",\"オ\",0,4,0" }));
     for (const auto& e : w.index())
-        if (e[0] == "IBM")
+        if (e[0] == "IBM") {
             EXPECT_EQ(e[1], "ＩＢＭＣＯ");
+        }
     EXPECT_EQ(w.disk("OTC"), (DiskStock { 3, 4, 0, 0, "OTC" }));
 }
 

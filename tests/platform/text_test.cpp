@@ -82,7 +82,7 @@ TEST(Text, HalfWidthKatakanaConvertsAsTheSystemConverterDoes)
 TEST(Text, ConversionIntoAHeldStringAndComparisonAgreeWithTheConversion)
 {
     const std::vector<std::string> texts { "", "IBM     ", "\xB1\xB2\xDF  ", "A\xA1Z", "\xB1\x82\xA0", "\x82\xA0",
-        "\xB1\xA0", "A\x81", "\xB1ABCDEFGHIJ\xB2 ", "\x93\xFA\x96\x7B ", std::string("\xB1\0\xB2", 3),
+        "\xB1\xA0", "A\x81", "\xB1" "ABCDEFGHIJ\xB2 ", "\x93\xFA\x96\x7B ", std::string("\xB1\0\xB2", 3),
         std::string(50, ' '), std::string(256, '\xB1'), std::string(257, '\xB1'), std::string(300, 'A') + "\xB1",
         std::string(299, 'A') + "\x81" };
     for (const std::string& bytes : texts) {

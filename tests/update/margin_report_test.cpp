@@ -198,13 +198,15 @@ TEST(MarginReport, FailuresLeaveEveryFileAsItWas)
         const std::string report_bytes = c.report.empty() ? "" : testing_support::read_bytes(report);
         const CreditOutcome o = creditconvert(f.folders(), report, f.clock);
         EXPECT_EQ(o.end, c.end) << c.name;
-        if (c.map_lines > 0)
+        if (c.map_lines > 0) {
             EXPECT_TRUE(o.failure.starts_with("銘柄コード表が5000行を超えています（5001行）")) << o.failure;
-        else
+        } else {
             EXPECT_EQ(o.failure, c.failure) << c.name;
+        }
         EXPECT_EQ(testing_support::read_bytes(f.output()), bytesof(earlier)) << c.name;
-        if (!c.report.empty())
+        if (!c.report.empty()) {
             EXPECT_EQ(testing_support::read_bytes(report), report_bytes) << c.name << ": the report is kept";
+        }
         std::size_t files = 0;
         for ([[maybe_unused]] const auto& e : fs::recursive_directory_iterator(f.dir.path() / "data" / "credit"))
             ++files;
