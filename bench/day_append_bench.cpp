@@ -83,11 +83,6 @@ void BM_AppendOneDay(benchmark::State& state)
     state.counters["reused"] = reused;
     benchdata::reportagainstfloor(state, runs, g_floor);
 }
-BENCHMARK(BM_AppendOneDay)
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(benchdata::kRuns)
-    ->UseRealTime();
+BENCHMARK(BM_AppendOneDay)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(benchdata::kRuns)->UseRealTime();
 
 } // namespace

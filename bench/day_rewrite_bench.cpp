@@ -204,14 +204,12 @@ void BM_CsvUpdateMidWeek(benchmark::State& state)
     update::UpdateChoices choices { true, false, false, false };
     store::Database work = b.db;
     bool applied = true;
-    const benchdata::Runs runs = benchdata::timed(
-        state,
-        [&] {
-            // The run's journal goes into the benchmark's own folder, never into the shared market.
-            update::UpdateContext ctx { work, b.own, paths, choices, run_state, prompter, clock, {}, 0, 0 };
-            update::UpdateRun run(ctx, steps());
-            applied = applied && run.updatefromfile(update_file).outcome == update::Outcome::Applied;
-        });
+    const benchdata::Runs runs = benchdata::timed(state, [&] {
+        // The run's journal goes into the benchmark's own folder, never into the shared market.
+        update::UpdateContext ctx { work, b.own, paths, choices, run_state, prompter, clock, {}, 0, 0 };
+        update::UpdateRun run(ctx, steps());
+        applied = applied && run.updatefromfile(update_file).outcome == update::Outcome::Applied;
+    });
     if (!applied)
         state.SkipWithError("the CSV files were not updated");
     state.counters["stocks"] = static_cast<double>(lines.size() - 1);

@@ -114,8 +114,8 @@ benchdata::Runs g_page_floor;
 benchdata::Runs g_day_floor;
 
 // A part's runs against its floor's: its first run against the floor's first, its median against the floor's median.
-void reportpart(benchmark::State& state, const std::string& prefix, const benchdata::Runs& part,
-    const benchdata::Runs& floor)
+void reportpart(
+    benchmark::State& state, const std::string& prefix, const benchdata::Runs& part, const benchdata::Runs& floor)
 {
     benchdata::reportruns(state, part, prefix);
     state.counters[prefix + "first_to_floor"] = floor.first() > 0 ? part.first() / floor.first() : 0;

@@ -376,7 +376,8 @@ void StockLines::appendedmastermerge()
         bytes += store::stockrecord(table_first ? *stock++ : *added++).bytes();
     }
     tx_.write(path, bytes);
-    tx_.keep(c_.options.system_dir / "vemo.ind");
+    // The reload replaces the index whole (never in place): its old content is kept as a link, not copied.
+    tx_.keepforwrite({ c_.options.system_dir / "vemo.ind" });
     reloadmaster(c_, 1);
 }
 
@@ -462,14 +463,17 @@ void DayAppend::restore(const store::SysHeader& h)
     restored_ = true;
 }
 
+// The copies are made in one go: one journal entry for all, and their flushes side by side.
 void DayAppend::backup(const store::SysHeader& h)
 {
+    std::vector<std::pair<fs::path, fs::path>> copies;
     for (const auto& [working, copy] : backupset(h)) {
         if (platform::isfile(working))
-            tx_.copy(working, copy);
+            copies.emplace_back(working, copy);
         else
             tx_.remove(copy);
     }
+    tx_.copy(copies);
 }
 
 // The new day's price file: made with 100 empty day headers and an empty record for every stock, the day then
