@@ -1,7 +1,9 @@
 // One trading day appended to the whole generated market (8,000 stocks × 2,500 days, or the size that
 // $PORUKANA_BENCH_SIZE names): a line for every stock and 20 new codes, 5 of which take over the records of stocks
 // delisted long ago in the reused case; with its follow-ups (the delisted check and the trade-file reload), against
-// the floor of the same run: the day's records pwritten and synced, and the backup set copied once.
+// the floor of the same run: the day's records pwritten and synced, and the backup set copied once. Each reports
+// its first run (the one a user meets in a fresh process), its median and its spread over kRuns runs, the day
+// beside the floor's first run and median.
 //
 // The generated market is shared and left untouched: every file is copied into a folder of this benchmark's own,
 // put back before each run.
@@ -36,10 +38,10 @@ Bench& bench()
     return b;
 }
 
-double g_floor_seconds = 0;
+benchdata::Runs g_floor;
 
-void BM_DayFloor(benchmark::State& state) { g_floor_seconds = benchdata::fastestdayfloor(state, bench(), true); }
-BENCHMARK(BM_DayFloor)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+void BM_DayFloor(benchmark::State& state) { g_floor = benchdata::dayfloorruns(state, bench(), true); }
+BENCHMARK(BM_DayFloor)->Unit(benchmark::kMillisecond)->Iterations(benchdata::kRuns)->UseRealTime();
 
 // Arg: 1 when the deleted list offers records to reuse.
 void BM_AppendOneDay(benchmark::State& state)
@@ -58,7 +60,7 @@ void BM_AppendOneDay(benchmark::State& state)
     bool applied = true;
     std::string error;
     int reused = 0;
-    const double best = benchdata::fastest(
+    const benchdata::Runs runs = benchdata::timed(
         state,
         [&] {
             b.reset(reuse);
@@ -79,10 +81,8 @@ void BM_AppendOneDay(benchmark::State& state)
     state.SetLabel(benchdata::kLeftOut);
     state.counters["stocks"] = work.stock_count - 1;
     state.counters["reused"] = reused;
-    state.counters["best_ms"] = best * 1e3;
-    if (g_floor_seconds > 0)
-        state.counters["ratio_to_floor"] = best / g_floor_seconds;
+    benchdata::reportagainstfloor(state, runs, g_floor);
 }
-BENCHMARK(BM_AppendOneDay)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_AppendOneDay)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(benchdata::kRuns)->UseRealTime();
 
 } // namespace

@@ -135,19 +135,19 @@ struct DayMarket : GeneratedMarket {
     }
 };
 
-// The fastest floor of a day over the state's iterations, reported as best_ms; the market is put back by its own
-// reset (which may copy more than DayMarket's) before each, outside the timing.
-template <class Market> double fastestdayfloor(benchmark::State& state, Market& market, bool with_backup)
+// The floor of a day timed over the state's iterations (register it with Iterations(kRuns) or more); the market
+// is put back by its own reset (which may copy more than DayMarket's) before each, outside the timing.
+template <class Market> Runs dayfloorruns(benchmark::State& state, Market& market, bool with_backup)
 {
-    double best = 1e9;
+    Runs runs;
     for (auto _ : state) {
         state.PauseTiming();
         market.reset(false);
         state.ResumeTiming();
-        best = std::min(best, market.dayfloor(with_backup));
+        runs.add(market.dayfloor(with_backup));
     }
-    state.counters["best_ms"] = best * 1e3;
-    return best;
+    reportruns(state, runs);
+    return runs;
 }
 
 // The program's steps for a benchmark of the day: every step of the day and its follow-ups is the program's;

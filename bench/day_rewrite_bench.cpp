@@ -83,13 +83,10 @@ update::UpdateSteps steps()
     return s;
 }
 
-double g_floor_seconds = 0;
+benchdata::Runs g_floor;
 
-void BM_RewriteDayFloor(benchmark::State& state)
-{
-    g_floor_seconds = benchdata::fastestdayfloor(state, bench(), false);
-}
-BENCHMARK(BM_RewriteDayFloor)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+void BM_RewriteDayFloor(benchmark::State& state) { g_floor = benchdata::dayfloorruns(state, bench(), false); }
+BENCHMARK(BM_RewriteDayFloor)->Unit(benchmark::kMillisecond)->Iterations(benchdata::kRuns)->UseRealTime();
 
 // Arg: 1 when the deleted list offers records to reuse.
 void BM_RewriteNewestDay(benchmark::State& state)
@@ -104,7 +101,7 @@ void BM_RewriteNewestDay(benchmark::State& state)
     update::UpdateChoices choices { false, true, false, false };
     store::Database work;
     bool applied = true;
-    const double best = benchdata::fastest(
+    const benchdata::Runs runs = benchdata::timed(
         state,
         [&] {
             b.reset(reuse);
@@ -119,12 +116,15 @@ void BM_RewriteNewestDay(benchmark::State& state)
     if (!applied)
         state.SkipWithError("the day was not rewritten");
     state.SetLabel(benchdata::kLeftOut);
-    state.counters["best_ms"] = best * 1e3;
     state.counters["reused"] = (b.db.stock_count + benchdata::kNewCodes) - work.stock_count;
-    if (g_floor_seconds > 0)
-        state.counters["ratio_to_floor"] = best / g_floor_seconds;
+    benchdata::reportagainstfloor(state, runs, g_floor);
 }
-BENCHMARK(BM_RewriteNewestDay)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_RewriteNewestDay)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(benchdata::kRuns)
+    ->UseRealTime();
 
 void BM_ThreeIndexRefreshes(benchmark::State& state)
 {
@@ -135,7 +135,7 @@ void BM_ThreeIndexRefreshes(benchmark::State& state)
     update::UpdatePaths paths;
     update::UpdateChoices choices { false, false, false, false };
     store::Database work;
-    const double best = benchdata::fastest(
+    const benchdata::Runs runs = benchdata::timed(
         state,
         [&] {
             b.reset(false);
@@ -149,9 +149,9 @@ void BM_ThreeIndexRefreshes(benchmark::State& state)
                 update::indexcsvupdate(run, code);
         });
     state.counters["rows_per_index"] = kIndexRows;
-    state.counters["best_ms"] = best * 1e3;
+    benchdata::reportruns(state, runs);
 }
-BENCHMARK(BM_ThreeIndexRefreshes)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ThreeIndexRefreshes)->Unit(benchmark::kMillisecond)->Iterations(benchdata::kRuns);
 
 // Ten years of daily rows and their weekly rows for every stock, made once; the update is a Wednesday, so
 // every weekly file's last row is rewritten.
@@ -204,18 +204,17 @@ void BM_CsvUpdateMidWeek(benchmark::State& state)
     update::UpdateChoices choices { true, false, false, false };
     store::Database work = b.db;
     bool applied = true;
-    const double best = benchdata::fastest(
-        state, [&] {},
-        [&] {
-            update::UpdateContext ctx { work, b.options, paths, choices, run_state, prompter, clock, {}, 0, 0 };
-            update::UpdateRun run(ctx, steps());
-            applied = applied && run.updatefromfile(update_file).outcome == update::Outcome::Applied;
-        });
+    const benchdata::Runs runs = benchdata::timed(state, [&] {
+        // The run's journal goes into the benchmark's own folder, never into the shared market.
+        update::UpdateContext ctx { work, b.own, paths, choices, run_state, prompter, clock, {}, 0, 0 };
+        update::UpdateRun run(ctx, steps());
+        applied = applied && run.updatefromfile(update_file).outcome == update::Outcome::Applied;
+    });
     if (!applied)
         state.SkipWithError("the CSV files were not updated");
     state.counters["stocks"] = static_cast<double>(lines.size() - 1);
-    state.counters["best_ms"] = best * 1e3;
+    benchdata::reportruns(state, runs);
 }
-BENCHMARK(BM_CsvUpdateMidWeek)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CsvUpdateMidWeek)->Unit(benchmark::kMillisecond)->Iterations(benchdata::kRuns);
 
 } // namespace

@@ -1,7 +1,8 @@
 // The internet download over the generated database of 8,000 stocks × 2,500 days with five missing days, the
 // pages served from memory through the Http interface: fetching, parsing and the day files against a floor of
 // every page searched once and the five day files written once; each applied day against the floor of the
-// day-append benchmark, one read and one write of the newest price file.
+// day-append benchmark, one read and one write of the newest price file. Each reports its first run, its median and
+// its spread; the fetch and the slowest day beside their floors' first runs and medians.
 //
 // The generated database is shared and left untouched: the system files and the newest price and margin files are
 // copied into a folder of this benchmark's own, put back before each run.
@@ -109,8 +110,17 @@ Bench& bench()
     return b;
 }
 
-double g_page_floor = 0;
-double g_day_floor = 0;
+benchdata::Runs g_page_floor;
+benchdata::Runs g_day_floor;
+
+// A part's runs against its floor's: its first run against the floor's first, its median against the floor's median.
+void reportpart(
+    benchmark::State& state, const std::string& prefix, const benchdata::Runs& part, const benchdata::Runs& floor)
+{
+    benchdata::reportruns(state, part, prefix);
+    state.counters[prefix + "first_to_floor"] = floor.first() > 0 ? part.first() / floor.first() : 0;
+    state.counters[prefix + "median_to_floor"] = floor.median() > 0 ? part.median() / floor.median() : 0;
+}
 
 // The floor of the fetch: every page copied out of the store and searched once for its row marker, and five files
 // of the day files' size written once.
@@ -119,7 +129,7 @@ void BM_PagesSearchedAndDayFilesWrittenFloor(benchmark::State& state)
     Bench& b = bench();
     std::size_t markers = 0;
     const std::string day_file(static_cast<std::size_t>(b.db.stock_count) * 40, 'x');
-    const double best = benchdata::fastest(
+    g_page_floor = benchdata::timed(
         state, [&] { b.reset(); },
         [&] {
             markers = 0;
@@ -133,18 +143,27 @@ void BM_PagesSearchedAndDayFilesWrittenFloor(benchmark::State& state)
                 platform::write_file_atomically(b.own.program_dir / ("floor" + std::to_string(k) + ".txt"), day_file);
         });
     benchmark::DoNotOptimize(markers);
-    g_page_floor = best;
-    state.counters["best_s"] = best;
+    benchdata::reportruns(state, g_page_floor);
     state.counters["page_mb"] = static_cast<double>(b.page_bytes) / 1e6;
 }
-BENCHMARK(BM_PagesSearchedAndDayFilesWrittenFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PagesSearchedAndDayFilesWrittenFloor)->Unit(benchmark::kMillisecond)->Iterations(benchdata::kRuns);
 
-// The floor of one applied day: the newest price file read whole and written whole once.
+// The floor of one applied day: the newest price file read whole and written whole once, the folder put back
+// before each.
 void BM_ReadWriteNewestPriceFileFloor(benchmark::State& state)
 {
-    benchdata::readwritenewestpricefilefloor(state, bench(), g_day_floor);
+    Bench& b = bench();
+    const fs::path path = b.folder / store::pricefilename(b.db.sys_header.last_price_file);
+    std::string bytes;
+    g_day_floor = benchdata::timed(
+        state, [&] { b.reset(); },
+        [&] {
+            bytes = *platform::read_file_bytes(path);
+            platform::write_file_atomically(path, bytes);
+        });
+    benchdata::reportruns(state, g_day_floor);
 }
-BENCHMARK(BM_ReadWriteNewestPriceFileFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReadWriteNewestPriceFileFloor)->Unit(benchmark::kMillisecond)->Iterations(benchdata::kRuns);
 
 void BM_InternetUpdateFiveMissingDays(benchmark::State& state)
 {
@@ -157,11 +176,11 @@ void BM_InternetUpdateFiveMissingDays(benchmark::State& state)
     paths.systemsave_dir = b.root / "backup";
     update::UpdateChoices choices { false, true, false, false };
     store::Database work;
-    double fetch_seconds = 0;
-    double slowest_day = 0;
+    benchdata::Runs fetch_runs; // fetching, parsing and the day files, up to the first applied day
+    benchdata::Runs day_runs; // the slowest applied day of each run
     bool applied = true;
     std::size_t days = 0;
-    const double best = benchdata::fastest(
+    const benchdata::Runs runs = benchdata::timed(
         state,
         [&] {
             b.reset();
@@ -191,19 +210,15 @@ void BM_InternetUpdateFiveMissingDays(benchmark::State& state)
             applied = applied && r.end == update::DownloadEnd::Applied
                 && std::all_of(r.days.begin(), r.days.end(),
                     [](const update::FileReport& f) { return f.outcome == update::Outcome::Applied; });
-            fetch_seconds = std::chrono::duration<double>(first_day - begun).count();
-            slowest_day = slowest;
+            fetch_runs.add(std::chrono::duration<double>(first_day - begun).count());
+            day_runs.add(slowest);
         });
     if (!applied || days != static_cast<std::size_t>(kMissingDays))
         state.SkipWithError("the five days were not applied");
-    state.counters["best_s"] = best;
-    state.counters["fetch_parse_dayfiles_s"] = fetch_seconds;
-    state.counters["slowest_day_ms"] = slowest_day * 1e3;
-    if (g_page_floor > 0)
-        state.counters["fetch_ratio_to_floor"] = fetch_seconds / g_page_floor;
-    if (g_day_floor > 0)
-        state.counters["day_ratio_to_floor"] = slowest_day / g_day_floor;
+    benchdata::reportruns(state, runs);
+    reportpart(state, "fetch_", fetch_runs, g_page_floor);
+    reportpart(state, "day_", day_runs, g_day_floor);
 }
-BENCHMARK(BM_InternetUpdateFiveMissingDays)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_InternetUpdateFiveMissingDays)->Unit(benchmark::kMillisecond)->Iterations(benchdata::kRuns);
 
 } // namespace

@@ -1,5 +1,6 @@
 // The delisted-stock check after a new trading day, on the generated database of 8,000 stocks × 2,500 days with
-// 500 stocks lacking the newest day, against its floor: one read of the newest price file.
+// 500 stocks lacking the newest day, against its floor: one read of the newest price file. Each reports its first
+// run, its median and its spread, the check beside the floor's first run and median.
 //
 // The generated database is shared and left untouched: the newest price file is copied, with exactly 500 stocks
 // lacking the day, into a folder of this benchmark's own, where vemo.del is written.
@@ -64,21 +65,20 @@ Bench& bench()
     return b;
 }
 
-double g_floor_seconds = 0;
+benchdata::Runs g_floor;
 
-// The floor: the newest price file read whole, once.
+// The floor: the newest price file read whole, once, into a buffer of a run before (the first run's buffer is new).
 void BM_ReadNewestPriceFileFloor(benchmark::State& state)
 {
     Bench& b = bench();
     const std::filesystem::path path = b.own.random_dir / store::pricefilename(b.db.sys_header.last_price_file);
     std::string bytes;
-    const double best = benchdata::fastest(state, [&] {
+    g_floor = benchdata::timed(state, [&] {
         platform::RecordFile file(path, store::kPriceRecordLength, platform::RecordFile::Mode::Read);
         file.read_span(1, static_cast<std::size_t>(file.record_count()), bytes);
         benchmark::DoNotOptimize(bytes.data());
     });
-    g_floor_seconds = best;
-    state.counters["best_ms"] = best * 1e3;
+    benchdata::reportruns(state, g_floor);
 }
 BENCHMARK(BM_ReadNewestPriceFileFloor)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -87,12 +87,10 @@ void BM_DelistedCheck(benchmark::State& state)
 {
     Bench& b = bench();
     QuietDisplay display;
-    const double best = benchdata::fastest(state, [&] { update::delistedcheck(b.work, b.own, display); });
+    const benchdata::Runs runs = benchdata::timed(state, [&] { update::delistedcheck(b.work, b.own, display); });
     state.counters["stocks"] = b.work.stock_count - 1;
     state.counters["lacking"] = b.work.deleted_header.count;
-    state.counters["best_ms"] = best * 1e3;
-    if (g_floor_seconds > 0)
-        state.counters["ratio_to_floor"] = best / g_floor_seconds;
+    benchdata::reportagainstfloor(state, runs, g_floor);
 }
 BENCHMARK(BM_DelistedCheck)->Unit(benchmark::kMillisecond)->Iterations(10);
 

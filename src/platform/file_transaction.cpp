@@ -745,6 +745,47 @@ void FileTransaction::copy(const fs::path& from, const fs::path& to)
     t.in_place = false;
 }
 
+void FileTransaction::copy(const std::vector<std::pair<fs::path, fs::path>>& files)
+{
+    checkopen();
+    std::vector<fs::path> keys;
+    for (const auto& f : files) {
+        fs::path k = key(f.second);
+        if (std::find(keys.begin(), keys.end(), k) != keys.end())
+            throw std::invalid_argument("one file named twice in one copy: " + k.string());
+        keys.push_back(std::move(k));
+    }
+    keepreplaced(keys);
+    // The journal undoes every copy until commit() drops it, so none needs its flush before the next is made: the
+    // flushes come last, each file's writing started before the first of them waits.
+    for (const auto& [from, to] : files) {
+        fs::path temp;
+        try {
+            copy_file_to_new(from, to, temp, false, false);
+            fs::rename(temp, to);
+        } catch (const std::filesystem::filesystem_error&) {
+            std::error_code ignored;
+            if (!temp.empty())
+                fs::remove(temp, ignored);
+            throw;
+        }
+    }
+    std::set<fs::path> folders;
+    for (const auto& f : files) {
+        int fd = ::open(f.second.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+            ::close(fd);
+        }
+    }
+    for (const auto& f : files) {
+        sync_file(f.second);
+        folders.insert(key(f.second).parent_path());
+    }
+    for (const fs::path& d : folders)
+        sync_folder(d);
+}
+
 void FileTransaction::remove(const fs::path& file)
 {
     checkopen();

@@ -77,6 +77,12 @@ public:
     void keepforwrite(const std::vector<std::filesystem::path>& files);
     // Replaces `to` whole with a copy of `from` (its old content kept first), through a temporary file and a rename.
     void copy(const std::filesystem::path& from, const std::filesystem::path& to);
+    // copy() for several files at once (pairs of from and to): one journal write and one flush for all their old
+    // contents, each copy flushed once every one is in place (the disk writes them side by side) and each folder
+    // once after. Throws as keep() (nothing changed then), std::invalid_argument when a file is named twice as `to`,
+    // and std::filesystem::filesystem_error or FileError when a copy cannot be made or flushed (the transaction is
+    // then still open).
+    void copy(const std::vector<std::pair<std::filesystem::path, std::filesystem::path>>& files);
     // Removes a file (its old content kept first, so a rollback brings it back); a file that is not there is no
     // fault, and costs no journal entry unless the transaction made it.
     void remove(const std::filesystem::path& file);

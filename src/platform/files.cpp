@@ -11,6 +11,7 @@
 #include <random>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -53,6 +54,9 @@ std::optional<std::string> read_file_bytes(const std::filesystem::path& path)
 }
 
 namespace {
+
+// The pieces one writev of create_repeated_file names (a call may name up to IOV_MAX, at least 1024 on Linux).
+constexpr std::size_t kRepeatedWritePieces = 1023;
 
 [[noreturn]] void failed(const char* what, const std::filesystem::path& path, int error)
 {
@@ -292,6 +296,46 @@ void copy_file_to_new(const std::filesystem::path& from, const std::filesystem::
         made.clear();
         fail(which, error);
     }
+}
+
+void create_repeated_file(
+    const std::filesystem::path& path, std::string_view head, std::string_view piece, std::size_t count)
+{
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        failed("ファイルに書き込めません：", path, errno);
+    // The bytes as one stream: `head`, then the pieces; `at` is how far the file has got into it. Each writev takes
+    // as many pieces as one call may name, each pointing at the same bytes.
+    const std::size_t total = head.size() + piece.size() * count;
+    std::size_t at = 0;
+    std::vector<iovec> parts;
+    parts.reserve(kRepeatedWritePieces + 1);
+    int error = 0;
+    while (at < total) {
+        parts.clear();
+        std::size_t from = at;
+        if (from < head.size()) {
+            parts.push_back({ const_cast<char*>(head.data() + from), head.size() - from });
+            from = head.size();
+        }
+        while (parts.size() <= kRepeatedWritePieces && from < total) {
+            const std::size_t into = (from - head.size()) % piece.size();
+            parts.push_back({ const_cast<char*>(piece.data() + into), piece.size() - into });
+            from += piece.size() - into;
+        }
+        const ssize_t n = ::writev(fd, parts.data(), static_cast<int>(parts.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : EIO;
+            break;
+        }
+        at += static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error != 0)
+        failed("ファイルに書き込めません：", path, error);
 }
 
 std::vector<std::string_view> split_line_views(std::string_view text)

@@ -39,6 +39,13 @@ void copy_file_atomically(const std::filesystem::path& from, const std::filesyst
 void copy_file_to_new(const std::filesystem::path& from, const std::filesystem::path& beside,
     std::filesystem::path& made, bool undo = false, bool flush = true);
 
+// Makes a new file at `path`, where no file may be, of `head` followed by `count` copies of `piece`, written from
+// those two pieces alone: a file of many equal records needs no image of itself in memory, which costs more to fill
+// than the writing. The file is not flushed (a transaction that made it flushes it when it commits). Throws
+// FileError with the path when it cannot be made or written; the part written is then left for the caller.
+void create_repeated_file(
+    const std::filesystem::path& path, std::string_view head, std::string_view piece, std::size_t count);
+
 // The name of a temporary file beside `path` for a whole-file write: "NAME.tmp" and up to six digits.
 std::filesystem::path temporary_path(const std::filesystem::path& path);
 // True for a file name of that form (what a write killed before its rename leaves behind).

@@ -256,17 +256,6 @@ void StockLines::blank(const std::vector<Blanking>& files, int record)
     std::vector<platform::FileTransaction::FileRanges> ranges;
     for (const Blanking& f : files) {
         const std::size_t length = f.length;
-        if (day_image_ && f.path == day_image_path_) {
-            const std::size_t held = day_image_->size() / length;
-            if (f.only_when_held && held < static_cast<std::size_t>(record))
-                continue;
-            const std::string empty = store::emptypricerecord().substr(0, length);
-            day_image_->resize(std::max(held, static_cast<std::size_t>(record)) * length, '\0');
-            for (std::size_t n = std::max<std::size_t>(std::min(held + 1, static_cast<std::size_t>(record)), 2);
-                 n <= static_cast<std::size_t>(record); ++n)
-                day_image_->replace((n - 1) * length, length, empty);
-            continue;
-        }
         if (!platform::isfile(f.path))
             continue;
         const std::uintmax_t held = fs::file_size(f.path) / length;
@@ -387,7 +376,8 @@ void StockLines::appendedmastermerge()
         bytes += store::stockrecord(table_first ? *stock++ : *added++).bytes();
     }
     tx_.write(path, bytes);
-    tx_.keep(c_.options.system_dir / "vemo.ind");
+    // The reload replaces the index whole (never in place): its old content is kept as a link, not copied.
+    tx_.keepforwrite({ c_.options.system_dir / "vemo.ind" });
     reloadmaster(c_, 1);
 }
 
@@ -408,9 +398,9 @@ private:
     std::vector<std::string> readlines() const;
     std::vector<std::pair<fs::path, fs::path>> backupset(const store::SysHeader& h) const;
     void restore(const store::SysHeader& h);
-    void backup(const store::SysHeader& h, const std::optional<std::string>& fresh);
-    std::optional<std::string> openpricefile(const fs::path& path);
-    void writedayheader(const fs::path& path, int slot, std::optional<std::string>& fresh);
+    void backup(const store::SysHeader& h);
+    void openpricefile(const fs::path& path);
+    void writedayheader(const fs::path& path, int slot);
     void writedaycount(int file, int slot);
     void marginweek(int file, int slot);
 
@@ -473,56 +463,45 @@ void DayAppend::restore(const store::SysHeader& h)
     restored_ = true;
 }
 
-// `fresh`: the new price file of the day, not written yet, copied from memory.
-void DayAppend::backup(const store::SysHeader& h, const std::optional<std::string>& fresh)
+// The copies are made in one go: one journal entry for all, and their flushes side by side.
+void DayAppend::backup(const store::SysHeader& h)
 {
-    const fs::path newest = c_.options.random_dir / store::pricefilename(h.last_price_file);
+    std::vector<std::pair<fs::path, fs::path>> copies;
     for (const auto& [working, copy] : backupset(h)) {
-        if (fresh && working == newest)
-            tx_.write(copy, *fresh);
-        else if (platform::isfile(working))
-            tx_.copy(working, copy);
+        if (platform::isfile(working))
+            copies.emplace_back(working, copy);
         else
             tx_.remove(copy);
     }
+    tx_.copy(copies);
 }
 
-// The new day's price file: made with 100 empty day headers and an empty record for every stock, built in memory
-// and returned, to be written once with the day in it; or, when it is already there (today's day added for
-// intraday prices), kept and lengthened to hold every stock, and nothing is returned.
-std::optional<std::string> DayAppend::openpricefile(const fs::path& path)
+// The new day's price file: made with 100 empty day headers and an empty record for every stock, the day then
+// written into it in place as into any stored file; or, when it is already there (today's day added for intraday
+// prices), kept and lengthened to hold every stock. A file made here is journalled as new before it is there, so a
+// rollback or a replay removes it, and needs no journal of the bytes written into it.
+void DayAppend::openpricefile(const fs::path& path)
 {
     const std::size_t records = static_cast<std::size_t>(std::max(c_.db.stock_count, 1));
     const std::string empty = store::emptypricerecord();
     if (!platform::isfile(path)) {
-        std::string bytes;
-        // Room for the day's new listings, each lengthening the file by a record, without a copy of the whole.
-        bytes.reserve((records + 256) * store::kPriceRecordLength);
-        bytes.assign(store::kPriceRecordLength, '\0');
-        for (std::size_t r = 2; r <= records; ++r)
-            bytes += empty;
-        return bytes;
+        tx_.keeplength(path);
+        // Written from one empty record, never from an image of the whole file: filling 30 MB of fresh memory costs
+        // more than writing it.
+        platform::create_repeated_file(path, std::string(store::kPriceRecordLength, '\0'), empty, records - 1);
+        return;
     }
     std::string bytes = platform::read_file_bytes(path).value_or(std::string());
     bytes.resize(bytes.size() / store::kPriceRecordLength * store::kPriceRecordLength);
     if (bytes.size() >= records * store::kPriceRecordLength)
-        return std::nullopt;
+        return;
     while (bytes.size() < records * store::kPriceRecordLength)
         bytes += empty;
     tx_.write(path, bytes);
-    return std::nullopt;
 }
 
-void DayAppend::writedayheader(const fs::path& path, int slot, std::optional<std::string>& fresh)
+void DayAppend::writedayheader(const fs::path& path, int slot)
 {
-    if (fresh) {
-        platform::Record header(store::kDayHeaderLength);
-        header.set_f64(0, run_.file().date);
-        header.set_cy(8, platform::Currency(slot));
-        fresh->replace(
-            static_cast<std::size_t>(slot - 1) * store::kDayHeaderLength, store::kDayHeaderLength, header.bytes());
-        return;
-    }
     tx_.keeprange(path, static_cast<std::uint64_t>(slot - 1) * store::kDayHeaderLength, store::kDayHeaderLength);
     RecordFile headers(path, store::kDayHeaderLength, RecordFile::Mode::ReadWrite);
     Record header = headers.read(static_cast<std::uint64_t>(slot));
@@ -599,27 +578,24 @@ void DayAppend::run()
     int file = h.last_price_file;
     int slot = h.last_file_days + 1;
     const fs::path random = c_.options.random_dir;
-    std::optional<std::string> fresh; // a new price file, built whole in memory and written once
     if (h.last_file_days >= store::kDaysPerFile) {
         file = h.last_price_file + 1;
         slot = 1;
         if (file > store::kMaxInt16)
             throw std::overflow_error("価格ファイルの番号が上限を超えます");
-        fresh = openpricefile(random / store::pricefilename(file));
+        openpricefile(random / store::pricefilename(file));
     }
     // The backup is taken under the numbers the header will hold after this day, which a later restore uses.
     fs::create_directories(c_.paths.systemsave_dir);
     store::SysHeader after = h;
     after.last_price_file = file;
-    backup(after, fresh);
+    backup(after);
 
     const fs::path prices = random / store::pricefilename(file);
-    if (!fresh && !platform::isfile(prices))
+    if (!platform::isfile(prices))
         throw std::runtime_error("価格ファイルがありません：" + prices.string());
     c_.state.appended_stock_list.clear();
     StockLines stocks(run_, tx_, file, platform::dateonly(c_.clock.now_local()));
-    if (fresh)
-        stocks.dayimage(prices, &*fresh);
     const std::uintmax_t length = std::max<std::uintmax_t>(fs::file_size(run_.file().path), 1);
     std::uintmax_t read = 0;
     std::optional<DayPriceFile> day; // opened at the first stock line, for all of them
@@ -629,7 +605,7 @@ void DayAppend::run()
         const int percent = static_cast<int>(std::min<std::uintmax_t>(read * 100 / length, 100));
         if (platform::char_count(line) == kDateLineLength) {
             run_.line("", percent);
-            writedayheader(prices, slot, fresh);
+            writedayheader(prices, slot);
             continue;
         }
         run_.line(store::splitfields(line, ",").front(), percent);
@@ -638,12 +614,10 @@ void DayAppend::run()
             continue;
         const std::vector<std::string> parts = store::splitfields(line, ",");
         if (!day)
-            day.emplace(c_.db, c_.options, file, &tx_, fresh ? &*fresh : nullptr);
+            day.emplace(c_.db, c_.options, file, &tx_);
         day->store(*record, slot, DayLine { parts[0], parts[3], parts[4], parts[5], parts[6], parts[7] });
     }
     day.reset();
-    if (fresh)
-        tx_.write(prices, *fresh);
     run_.line("", 100);
     writedaycount(file, slot);
     stocks.appendedmastermerge();

@@ -47,13 +47,6 @@ public:
     void writelists();
 
     int reuse_count() const { return reuse_count_; }
-    // The day's price file is new and built in memory (`image`, written once by the caller): records blanked in
-    // it go into the image.
-    void dayimage(std::filesystem::path path, std::string* image)
-    {
-        day_image_path_ = std::move(path);
-        day_image_ = image;
-    }
     // A stored day rewritten changes the master as an appended one does, but keeps no change log.
     void writenochangelog() { log_changes_ = false; }
 
@@ -82,8 +75,6 @@ private:
     std::filesystem::path change_log_;
     int reuse_count_ = 0;
     bool log_changes_ = true;
-    std::filesystem::path day_image_path_;
-    std::string* day_image_ = nullptr;
     bool added_changed_ = false;
     bool deleted_changed_ = false;
 };

@@ -60,18 +60,13 @@ void daypricestore(
     DayPriceFile(db, options, file).store(record, slot, line);
 }
 
-DayPriceFile::DayPriceFile(const store::Database& db, const store::StoreOptions& options, int file,
-    platform::FileTransaction* transaction, std::string* image)
+DayPriceFile::DayPriceFile(
+    const store::Database& db, const store::StoreOptions& options, int file, platform::FileTransaction* transaction)
     : db_(db)
     , options_(options)
     , file_(file)
     , path_(options.random_dir / store::pricefilename(file))
-    , image_(image)
 {
-    if (image_) {
-        held_ = recordsheld();
-        return;
-    }
     if (!platform::isfile(path_))
         throw std::runtime_error("価格ファイルがありません：" + path_.string());
     transaction_ = transaction;
@@ -79,33 +74,11 @@ DayPriceFile::DayPriceFile(const store::Database& db, const store::StoreOptions&
     held_ = recordsheld();
 }
 
-std::uint64_t DayPriceFile::recordsheld() const
-{
-    return image_ ? image_->size() / store::kPriceRecordLength : prices_.record_count();
-}
+std::uint64_t DayPriceFile::recordsheld() const { return prices_.record_count(); }
 
-void DayPriceFile::readrecord(std::uint64_t record, platform::Record& r)
-{
-    if (!image_) {
-        prices_.read(record, r);
-        return;
-    }
-    r.bytes().assign(
-        *image_, static_cast<std::size_t>(record - 1) * store::kPriceRecordLength, store::kPriceRecordLength);
-}
+void DayPriceFile::readrecord(std::uint64_t record, platform::Record& r) { prices_.read(record, r); }
 
-// A record past the image's end lengthens it as a write past a file's end does (with zeros between).
-void DayPriceFile::writerecord(std::uint64_t record, const platform::Record& r)
-{
-    if (!image_) {
-        prices_.write(record, r);
-        return;
-    }
-    const std::size_t at = static_cast<std::size_t>(record - 1) * store::kPriceRecordLength;
-    if (image_->size() < at + store::kPriceRecordLength)
-        image_->resize(at + store::kPriceRecordLength, '\0');
-    image_->replace(at, store::kPriceRecordLength, r.bytes());
-}
+void DayPriceFile::writerecord(std::uint64_t record, const platform::Record& r) { prices_.write(record, r); }
 
 // The four prices of slot 100 of the record in the price file before this one; 0 when that day is not in the
 // database, the file is not there, or it does not hold the record.

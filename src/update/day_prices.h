@@ -49,10 +49,9 @@ void daypricestore(
 class DayPriceFile {
 public:
     // Throws std::runtime_error when the file is not there (none is made). With a transaction, the slot written
-    // is journalled for every record before its first write (one entry a slot), and the file's length. With `image`,
-    // the file is not there yet: its whole bytes, built in memory, take the writes, and the caller writes them once.
+    // is journalled for every record before its first write (one entry a slot), and the file's length.
     DayPriceFile(const store::Database& db, const store::StoreOptions& options, int file,
-        platform::FileTransaction* transaction = nullptr, std::string* image = nullptr);
+        platform::FileTransaction* transaction = nullptr);
     // One line's day into slot `slot` of record `record`, under daypricestore's rules and exceptions.
     void store(int record, int slot, const DayLine& line);
     int file() const { return file_; }
@@ -70,7 +69,6 @@ private:
     void keepslot(int slot);
 
     platform::RecordFile prices_;
-    std::string* image_ = nullptr;
     platform::FileTransaction* transaction_ = nullptr;
     std::vector<int> kept_slots_; // the slots journalled
     std::uint64_t held_ = 0; // whole records the file holds

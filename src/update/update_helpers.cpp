@@ -2,6 +2,7 @@
 #include "update/update_helpers.h"
 
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -45,17 +46,18 @@ std::vector<Record> dellistrecords(const DelAddHeader& header, std::vector<DelAd
     return records;
 }
 
-// True when the stock's record in the newest price file (its bytes) holds a price in the slot. A record the file
-// does not hold, and record 1 (the day headers), hold none.
-bool hasprice(const std::string& bytes, std::uint64_t size, int record, int slot)
+// True when the stock's record in the newest price file (`size` bytes long) holds a price in the slot: that day's
+// bytes alone are read. A record the file does not hold, and record 1 (the day headers), hold none.
+bool hasprice(const RecordFile& file, std::uint64_t size, int record, int slot)
 {
     if (record < 2)
         return false;
-    const std::uint64_t day = static_cast<std::uint64_t>(record - 1) * store::kPriceRecordLength
-        + static_cast<std::uint64_t>(slot - 1) * store::kPriceDayLength;
-    if (day + store::kPriceDayLength > size)
+    const std::size_t at = static_cast<std::size_t>(slot - 1) * store::kPriceDayLength;
+    if (static_cast<std::uint64_t>(record - 1) * store::kPriceRecordLength + at + store::kPriceDayLength > size)
         return false;
-    return store::decodepriceday(bytes.data() + day).hasdata();
+    std::array<char, store::kPriceDayLength> day {};
+    file.read_part(static_cast<std::uint64_t>(record), at, day.size(), day.data());
+    return store::decodepriceday(day.data()).hasdata();
 }
 
 } // namespace
@@ -119,14 +121,10 @@ void delistedcheck(store::Database& db, const store::StoreOptions& options, RunD
     if (!platform::isfile(path))
         throw std::runtime_error("価格ファイルがありません：" + path.string());
 
-    // The newest price file, read once.
-    std::string bytes;
-    std::uint64_t size = 0;
-    {
-        RecordFile file(path, store::kPriceRecordLength, RecordFile::Mode::Read);
-        size = file.size_bytes();
-        file.read_span(1, static_cast<std::size_t>(store::recordsheld(file)), bytes);
-    }
+    // The newest day of each stock read from the newest price file, not the whole file: a buffer of the file's size
+    // costs more to fill than the reads of the days.
+    const RecordFile prices(path, store::kPriceRecordLength, RecordFile::Mode::Read);
+    const std::uint64_t size = prices.size_bytes();
 
     // vemo.del as the file holds it now, and its entries by code (the first entry of a code counts).
     store::Database list;
@@ -142,7 +140,7 @@ void delistedcheck(store::Database& db, const store::StoreOptions& options, RunD
     for (int i = 2; i <= last; ++i) {
         const store::StockRec& stock = db.stock_table[static_cast<std::size_t>(i)];
         display.line(store::removeblanks(stock.code), db.stock_count > 0 ? i * 100 / db.stock_count : 100);
-        if (hasprice(bytes, size, stock.data_record, slot))
+        if (hasprice(prices, size, stock.data_record, slot))
             continue;
         changed = true;
         if (auto it = entry_of.find(stock.code); it != entry_of.end()) {

@@ -41,10 +41,11 @@ protected:
     // A small market: 37 stored days, stocks A, C, M, OLD (delisted long ago, its record reusable) and Q. The day
     // lists two new codes (one takes OLD's record, which is then blanked in every price file), a change of
     // listing and a plain day.
+    virtual int storeddays() const { return 37; }
     void SetUp() override
     {
         testing_support::DbBuilder builder;
-        builder.days(37, platform::makedate(2024, 1, 1));
+        builder.days(storeddays(), platform::makedate(2024, 1, 1));
         builder.stock("A", "ALPHA");
         builder.stock("C", "ABC CORP");
         builder.stock("M", "MIKE").market(2).industry(30);
@@ -53,7 +54,7 @@ protected:
         builder.write(model.path() / "data");
         fs::create_directories(model.path() / "backup");
         fs::create_directories(model.path() / "program");
-        last_day = builder.date(37);
+        last_day = builder.date(storeddays());
         const double day = testing_support::weekdays(last_day + 1, 1)[0];
         update_testing::writeupdatefile(model.path() / "in" / "day.txt",
             { platform::formatdate8(day), stockline("NEW", "NEW CO"), stockline("ZZZ", "ZED"),
@@ -79,15 +80,20 @@ protected:
     }
     // The next start: every folder of the run replayed and tidied by the start-up's own function.
     Files nextstart() const { return nextstartsnapshot(work.path()); }
+    void killateverychange();
 
     TempDir model, work;
     double last_day = 0;
     Files before, after;
 };
 
-} // namespace
+// The newest price file full: the day opens the next one, made and filled in place.
+class NewPriceFileKillTest : public DayAppendKillTest {
+protected:
+    int storeddays() const override { return 100; }
+};
 
-TEST_F(DayAppendKillTest, AKillAtEveryChangeLeavesTheDayUndoneOrDoneAndTheRepeatDoesIt)
+void DayAppendKillTest::killateverychange()
 {
     int undone = 0, done = 0;
     const int kills = testing_support::ateverychange(
@@ -109,6 +115,12 @@ TEST_F(DayAppendKillTest, AKillAtEveryChangeLeavesTheDayUndoneOrDoneAndTheRepeat
     EXPECT_GT(kills, 20);
     EXPECT_GT(undone, 0);
 }
+
+} // namespace
+
+TEST_F(DayAppendKillTest, AKillAtEveryChangeLeavesTheDayUndoneOrDoneAndTheRepeatDoesIt) { killateverychange(); }
+
+TEST_F(NewPriceFileKillTest, AKillAtEveryChangeLeavesTheNewFileGoneOrWholeAndTheRepeatMakesIt) { killateverychange(); }
 
 // Its own suite, so that the every-change runs of the two share no time limit.
 class DayAppendFailTest : public DayAppendKillTest { };
