@@ -181,16 +181,33 @@ bool Condition::holds(Context& ctx, SideValues& sides) const
         ctx.trade_price, [&](const Side& side, bool& status) { return sides.value(side.index, side.formula, status); });
 }
 
+std::vector<std::size_t> Condition::orpartsides(std::size_t part) const
+{
+    std::vector<std::size_t> sides;
+    for (const Chain& chain : or_parts_.at(part))
+        for (const Side& s : chain.sides)
+            sides.push_back(s.index);
+    return sides;
+}
+
 bool Condition::holdsbars(const Currency* const* values, const std::uint8_t* const* ok, std::size_t bars,
     std::uint8_t* result, Currency* trade_price) const
 {
-    if (or_parts_.empty())
+    return holdsbars(values, ok, bars, result, trade_price, 0, or_parts_.size());
+}
+
+bool Condition::holdsbars(const Currency* const* values, const std::uint8_t* const* ok, std::size_t bars,
+    std::uint8_t* result, Currency* trade_price, std::size_t first, std::size_t end) const
+{
+    end = std::min(end, or_parts_.size());
+    if (first >= end)
         return false;
     // Part by part and comparison by comparison over every bar still open, in the order holds takes them at one
     // bar: a bar whose part held is done and keeps the trade price that part left.
     std::vector<std::uint8_t> alive(bars);
     std::fill(result, result + bars, std::uint8_t { 0 });
-    for (const OrPart& part : or_parts_) {
+    for (std::size_t p = first; p < end; ++p) {
+        const OrPart& part = or_parts_[p];
         for (std::size_t i = 0; i < bars; ++i) {
             alive[i] = !result[i];
             if (alive[i])
@@ -220,10 +237,15 @@ bool Condition::holdsbars(const Currency* const* values, const std::uint8_t* con
                 }
                 // Without a trade price to record the comparison has no effect but its outcome: every bar is
                 // compared, without a branch.
+                // The columns are not written here: said so, the loop runs many bars at a time.
                 const auto sweep = [&](auto holds) {
+                    std::uint8_t* __restrict out = alive.data();
+                    const Currency* __restrict a = left;
+                    const Currency* __restrict b = right;
+                    const std::uint8_t* __restrict a_ok = left_ok;
+                    const std::uint8_t* __restrict b_ok = right_ok;
                     for (std::size_t i = 0; i < bars; ++i)
-                        alive[i] &= static_cast<std::uint8_t>(
-                            (left_ok[i] != 0) & (right_ok[i] != 0) & holds(left[i], right[i]));
+                        out[i] &= static_cast<std::uint8_t>((a_ok[i] != 0) & (b_ok[i] != 0) & holds(a[i], b[i]));
                 };
                 switch (op) {
                 case Comparison::equal:

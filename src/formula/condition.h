@@ -52,6 +52,15 @@ public:
     // trade_price untouched, when the condition has no part that sets it.
     bool holdsbars(const Currency* const* values, const std::uint8_t* const* ok, std::size_t bars, std::uint8_t* result,
         Currency* trade_price) const;
+    // The same for the or-parts first..end − 1 alone, as if they were the whole condition: values and ok are read
+    // only for their sides. An or-part begins afresh at every bar (its trade price from 0), so a condition holds
+    // where its first part that holds does, with that part's trade price, and where none holds leaves the last
+    // part's.
+    bool holdsbars(const Currency* const* values, const std::uint8_t* const* ok, std::size_t bars, std::uint8_t* result,
+        Currency* trade_price, std::size_t first, std::size_t end) const;
+    std::size_t orpartcount() const { return or_parts_.size(); }
+    // The sides of or-part `part` (below orpartcount()).
+    std::vector<std::size_t> orpartsides(std::size_t part) const;
     // Side `index` (below sidecount()).
     const Formula& side(std::size_t index) const;
     // The prepared text without blanks.

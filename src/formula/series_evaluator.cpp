@@ -589,13 +589,28 @@ ConditionSeries::ConditionSeries(TermCache& cache, const Condition& condition)
         if (!side.readstrade())
             return;
     }
+    const std::size_t bars = static_cast<std::size_t>(cache.last() - cache.first() + 1);
     if (!whole) {
-        // The trade stays the same over the bars of a position: the condition is computed over a stretch of
-        // them at a time, as the trade values are.
+        // The trade stays the same over the bars of a position: the parts that read it are computed over a
+        // stretch of them at a time, as the trade values are; the others once (a loss cut beside a crossing
+        // works out the crossing once a stock, not once a position).
         trade_stretches_ = true;
+        stretch_values_.assign(sides_.size(), nullptr);
+        stretch_ok_.assign(sides_.size(), nullptr);
+        parts_.resize(condition.orpartcount());
+        for (std::size_t k = 0; k < parts_.size(); ++k) {
+            Part& part = parts_[k];
+            part.sides = condition.orpartsides(k);
+            for (std::size_t j : part.sides)
+                part.trade = part.trade || values[j] == nullptr;
+            if (part.trade)
+                continue;
+            part.held.resize(bars);
+            part.prices.resize(bars);
+            condition.holdsbars(values.data(), ok.data(), bars, part.held.data(), part.prices.data(), k, k + 1);
+        }
         return;
     }
-    const std::size_t bars = static_cast<std::size_t>(cache.last() - cache.first() + 1);
     held_.resize(bars);
     trade_prices_.resize(bars);
     sets_trade_price_ = condition.holdsbars(values.data(), ok.data(), bars, held_.data(), trade_prices_.data());
@@ -606,20 +621,19 @@ void ConditionSeries::stretch(int d)
     const bool same = held_to_ >= held_from_ && sametrade(held_trade_, cache_->context().trade);
     const int length = same && d > held_to_ ? 2 * (held_to_ - held_from_ + 1) : kFirstStretch;
     const int to = d + std::min(length - 1, cache_->last() - d);
-    std::vector<const Currency*> values;
-    std::vector<const std::uint8_t*> ok;
-    values.reserve(sides_.size());
-    ok.reserve(sides_.size());
     held_to_ = held_from_ - 1; // nothing held while the stretch is computed, should a side throw
-    for (const FormulaSeries& side : sides_) {
-        const std::uint8_t* side_ok = nullptr;
-        values.push_back(side.stretch(d, to, side_ok));
-        ok.push_back(side_ok);
-    }
     const std::size_t bars = static_cast<std::size_t>(to - d + 1);
-    held_.resize(bars);
-    trade_prices_.resize(bars);
-    sets_trade_price_ = condition_->holdsbars(values.data(), ok.data(), bars, held_.data(), trade_prices_.data());
+    for (std::size_t k = 0; k < parts_.size(); ++k) {
+        Part& part = parts_[k];
+        if (!part.trade)
+            continue;
+        for (std::size_t j : part.sides)
+            stretch_values_[j] = sides_[j].stretch(d, to, stretch_ok_[j]);
+        part.held.resize(bars);
+        part.prices.resize(bars);
+        condition_->holdsbars(
+            stretch_values_.data(), stretch_ok_.data(), bars, part.held.data(), part.prices.data(), k, k + 1);
+    }
     held_trade_ = cache_->context().trade;
     held_from_ = d;
     held_to_ = to;
@@ -627,16 +641,26 @@ void ConditionSeries::stretch(int d)
 
 bool ConditionSeries::holds(int d)
 {
-    if (trade_stretches_ && d >= cache_->first() && d <= cache_->last()) {
+    const int first = cache_->first();
+    if (trade_stretches_ && d >= first && d <= cache_->last()) {
         if (d < held_from_ || d > held_to_ || !sametrade(held_trade_, cache_->context().trade))
             stretch(d);
-        const std::size_t i = static_cast<std::size_t>(d - held_from_);
-        if (sets_trade_price_)
-            cache_->context().trade_price = trade_prices_[i];
-        return held_[i] != 0;
+        if (parts_.empty())
+            return false;
+        Currency price;
+        for (const Part& part : parts_) {
+            const std::size_t i = static_cast<std::size_t>(d - (part.trade ? held_from_ : first));
+            price = part.prices[i];
+            if (part.held[i] != 0) {
+                cache_->context().trade_price = price;
+                return true;
+            }
+        }
+        cache_->context().trade_price = price;
+        return false;
     }
-    if (!held_.empty() && !trade_stretches_ && d >= cache_->first() && d <= cache_->last()) {
-        const std::size_t i = static_cast<std::size_t>(d - cache_->first());
+    if (!held_.empty() && d >= first && d <= cache_->last()) {
+        const std::size_t i = static_cast<std::size_t>(d - first);
         if (sets_trade_price_)
             cache_->context().trade_price = trade_prices_[i];
         return held_[i] != 0;

@@ -172,15 +172,26 @@ private:
     void stretch(int d);
 
     // Where no side is read afresh at each call: whether it holds at bars first..last and the trade price it
-    // leaves (empty otherwise), and whether it sets a trade price at all. Where a side reads a trade value
-    // instead, the same for the bars held_from_..held_to_ with the trade held_trade_, computed a stretch at a time.
+    // leaves (empty otherwise), and whether it sets a trade price at all.
     std::vector<std::uint8_t> held_;
     std::vector<Currency> trade_prices_;
     bool sets_trade_price_ = false;
+    // Where a side reads a trade value instead (and none is read afresh): each or-part apart. A part whose sides
+    // read no trade value is worked out once over first..last; the others over the bars held_from_..held_to_ with
+    // the trade held_trade_, a stretch at a time, and again once the trade differs.
+    struct Part {
+        bool trade = false;
+        std::vector<std::size_t> sides;
+        std::vector<std::uint8_t> held; // first..last, or held_from_..held_to_ for a part of a trade value
+        std::vector<Currency> prices;
+    };
+    std::vector<Part> parts_;
     bool trade_stretches_ = false;
     int held_from_ = 1;
     int held_to_ = 0;
     SimulatedTrade held_trade_;
+    std::vector<const Currency*> stretch_values_; // by side, for the stretch being worked out
+    std::vector<const std::uint8_t*> stretch_ok_;
 };
 
 // The condition at every bar first..last of the stock loaded in ctx.db: element d − first is 1 where it holds.
