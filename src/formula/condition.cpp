@@ -147,10 +147,11 @@ bool Condition::holds(Context& ctx) const
     return holds(ctx, sides);
 }
 
-template <class Read> bool Condition::walk(Currency& trade_price, Read&& read) const
+template <class Read> bool Condition::walk(Currency& trade_price, Read&& read, std::size_t first, std::size_t end) const
 {
     bool result = false;
-    for (std::size_t k = 0; k < or_parts_.size() && !result; ++k) {
+    end = std::min(end, or_parts_.size());
+    for (std::size_t k = first; k < end && !result; ++k) {
         result = true;
         trade_price = Currency(0);
         for (std::size_t j = 0; j < or_parts_[k].size() && result; ++j) {
@@ -177,8 +178,36 @@ template <class Read> bool Condition::walk(Currency& trade_price, Read&& read) c
 
 bool Condition::holds(Context& ctx, SideValues& sides) const
 {
+    return holds(ctx.trade_price, sides, 0, or_parts_.size());
+}
+
+bool Condition::holds(Currency& trade_price, SideValues& sides, std::size_t first, std::size_t end) const
+{
     return walk(
-        ctx.trade_price, [&](const Side& side, bool& status) { return sides.value(side.index, side.formula, status); });
+        trade_price, [&](const Side& side, bool& status) { return sides.value(side.index, side.formula, status); },
+        first, end);
+}
+
+bool Condition::holdspart(std::size_t part, const Currency* values, const std::uint8_t* ok, Currency& trade_price) const
+{
+    return walk(
+        trade_price,
+        [&](const Side& side, bool& status) {
+            status = ok[side.index] != 0;
+            return values[side.index];
+        },
+        part, part + 1);
+}
+
+bool Condition::singlecomparison(std::size_t part, SingleComparison& comparison) const
+{
+    const OrPart& or_part = or_parts_.at(part);
+    if (or_part.size() != 1 || or_part[0].sides.size() != 2)
+        return false;
+    const Side& l = or_part[0].sides[0];
+    const Side& r = or_part[0].sides[1];
+    comparison = { l.index, r.index, or_part[0].comparisons[0], l.buy_price, r.buy_price, l.sell_price, r.sell_price };
+    return true;
 }
 
 std::vector<std::size_t> Condition::orpartsides(std::size_t part) const

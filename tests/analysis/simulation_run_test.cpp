@@ -896,6 +896,8 @@ TEST_F(SimulationRun, MacdSignalsAndLossCutsBesideOtherPartsRunAsDayByDayOnAnyTh
         { "the crossing, then the loss cut", down + "or買い値*0.95>終値(0)" },
         { "a cut, the crossing, a gain", "買い値*0.95>終値(0)or" + down + "or終値(0)>=買い値*1.08" },
         { "a gain held over a chain beside the crossing", "買い値<終値(0)<買い値*1.2and出来高(0)>1500or" + down },
+        // A side that mixes the buy price with a term of the bar, beside a cut of the buy price alone.
+        { "a cut on the ratio to the buy price", down + "or終値(0)/買い値<0.95or買い値*0.9>終値(0)" },
     };
     for (const auto& c : cases) {
         int trades = 0;
