@@ -1,17 +1,24 @@
 // The simulation report on its own: every stock of an 8,000-stock market trading ten times, with the result
-// list, the signal file and 8,000 profit files written and committed, reported in seconds per run. It is what a
-// market run of the simulator spends on top of the engine; the aim is under 2 s.
+// list, the signal file and 8,000 profit files written and committed. It is what a market run of the simulator
+// spends on top of the engine; the aim is under 2 s. Five runs or more, reported as the first, the median and the
+// spread beside a floor timed in the same iterations: the bytes of every file the run left written once more as
+// whole files into a folder of their own (each by a temporary file renamed over it), the folder synced once.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "analysis/simulation_report.h"
 #include "config/settings.h"
 #include "platform/date.h"
+#include "platform/files.h"
 #include "store/database.h"
 #include "store/fee_file.h"
+#include "timing.h"
 
 namespace {
 
@@ -24,6 +31,23 @@ std::string padded(std::string text, std::size_t width)
 {
     text.resize(std::max(text.size(), width), ' ');
     return text;
+}
+
+// The floor of a run: every regular file under `from` (read before the timing) written whole into a flat folder
+// `to` made afresh, without a flush of its own, and the folder synced once; its seconds.
+double rewritefloor(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(from))
+        if (entry.is_regular_file())
+            files.emplace_back(entry.path().filename().string(), *platform::read_file_bytes(entry.path()));
+    std::filesystem::remove_all(to);
+    std::filesystem::create_directories(to);
+    const auto start = std::chrono::steady_clock::now();
+    for (const auto& [name, bytes] : files)
+        platform::write_file_atomically(to / name, bytes, 0644, platform::Flush::Later);
+    platform::sync_folder(to);
+    return benchdata::secondssince(start);
 }
 
 void BM_SimulationReportMarketRun(benchmark::State& state)
@@ -50,11 +74,14 @@ void BM_SimulationReportMarketRun(benchmark::State& state)
         stocks.push_back(s);
     }
 
+    const std::filesystem::path floor_folder = folder.string() + "_floor";
+    benchdata::Runs runs, floor;
     for (auto _ : state) {
         state.PauseTiming();
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder / "system");
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         analysis::SimulationReport report(
             { ledger::Terms { db.fee_header, db.fee_table, tax, 0 }, analysis::simresultpath(folder),
                 analysis::simsignalpath(folder), folder / "system", platform::makedate(2024, 6, 1) });
@@ -76,10 +103,17 @@ void BM_SimulationReportMarketRun(benchmark::State& state)
             report.stockend(s, {});
         }
         report.runend(false);
+        runs.add(benchdata::secondssince(start));
+
+        state.PauseTiming();
+        floor.add(rewritefloor(folder, floor_folder));
+        state.ResumeTiming();
     }
+    benchdata::reportagainstfloor(state, runs, floor);
     std::filesystem::remove_all(folder);
+    std::filesystem::remove_all(floor_folder);
 }
 
 } // namespace
 
-BENCHMARK(BM_SimulationReportMarketRun)->Unit(benchmark::kSecond)->Iterations(3);
+BENCHMARK(BM_SimulationReportMarketRun)->Unit(benchmark::kSecond)->Iterations(benchdata::kRuns);

@@ -147,10 +147,11 @@ bool Condition::holds(Context& ctx) const
     return holds(ctx, sides);
 }
 
-template <class Read> bool Condition::walk(Currency& trade_price, Read&& read) const
+template <class Read> bool Condition::walk(Currency& trade_price, Read&& read, std::size_t first, std::size_t end) const
 {
     bool result = false;
-    for (std::size_t k = 0; k < or_parts_.size() && !result; ++k) {
+    end = std::min(end, or_parts_.size());
+    for (std::size_t k = first; k < end && !result; ++k) {
         result = true;
         trade_price = Currency(0);
         for (std::size_t j = 0; j < or_parts_[k].size() && result; ++j) {
@@ -177,20 +178,65 @@ template <class Read> bool Condition::walk(Currency& trade_price, Read&& read) c
 
 bool Condition::holds(Context& ctx, SideValues& sides) const
 {
+    return holds(ctx.trade_price, sides, 0, or_parts_.size());
+}
+
+bool Condition::holds(Currency& trade_price, SideValues& sides, std::size_t first, std::size_t end) const
+{
     return walk(
-        ctx.trade_price, [&](const Side& side, bool& status) { return sides.value(side.index, side.formula, status); });
+        trade_price, [&](const Side& side, bool& status) { return sides.value(side.index, side.formula, status); },
+        first, end);
+}
+
+bool Condition::holdspart(std::size_t part, const Currency* values, const std::uint8_t* ok, Currency& trade_price) const
+{
+    return walk(
+        trade_price,
+        [&](const Side& side, bool& status) {
+            status = ok[side.index] != 0;
+            return values[side.index];
+        },
+        part, part + 1);
+}
+
+bool Condition::singlecomparison(std::size_t part, SingleComparison& comparison) const
+{
+    const OrPart& or_part = or_parts_.at(part);
+    if (or_part.size() != 1 || or_part[0].sides.size() != 2)
+        return false;
+    const Side& l = or_part[0].sides[0];
+    const Side& r = or_part[0].sides[1];
+    comparison = { l.index, r.index, or_part[0].comparisons[0], l.buy_price, r.buy_price, l.sell_price, r.sell_price };
+    return true;
+}
+
+std::vector<std::size_t> Condition::orpartsides(std::size_t part) const
+{
+    std::vector<std::size_t> sides;
+    for (const Chain& chain : or_parts_.at(part))
+        for (const Side& s : chain.sides)
+            sides.push_back(s.index);
+    return sides;
 }
 
 bool Condition::holdsbars(const Currency* const* values, const std::uint8_t* const* ok, std::size_t bars,
     std::uint8_t* result, Currency* trade_price) const
 {
-    if (or_parts_.empty())
+    return holdsbars(values, ok, bars, result, trade_price, 0, or_parts_.size());
+}
+
+bool Condition::holdsbars(const Currency* const* values, const std::uint8_t* const* ok, std::size_t bars,
+    std::uint8_t* result, Currency* trade_price, std::size_t first, std::size_t end) const
+{
+    end = std::min(end, or_parts_.size());
+    if (first >= end)
         return false;
     // Part by part and comparison by comparison over every bar still open, in the order holds takes them at one
     // bar: a bar whose part held is done and keeps the trade price that part left.
     std::vector<std::uint8_t> alive(bars);
     std::fill(result, result + bars, std::uint8_t { 0 });
-    for (const OrPart& part : or_parts_) {
+    for (std::size_t p = first; p < end; ++p) {
+        const OrPart& part = or_parts_[p];
         for (std::size_t i = 0; i < bars; ++i) {
             alive[i] = !result[i];
             if (alive[i])
@@ -220,10 +266,15 @@ bool Condition::holdsbars(const Currency* const* values, const std::uint8_t* con
                 }
                 // Without a trade price to record the comparison has no effect but its outcome: every bar is
                 // compared, without a branch.
+                // The columns are not written here: said so, the loop runs many bars at a time.
                 const auto sweep = [&](auto holds) {
+                    std::uint8_t* __restrict out = alive.data();
+                    const Currency* __restrict a = left;
+                    const Currency* __restrict b = right;
+                    const std::uint8_t* __restrict a_ok = left_ok;
+                    const std::uint8_t* __restrict b_ok = right_ok;
                     for (std::size_t i = 0; i < bars; ++i)
-                        alive[i] &= static_cast<std::uint8_t>(
-                            (left_ok[i] != 0) & (right_ok[i] != 0) & holds(left[i], right[i]));
+                        out[i] &= static_cast<std::uint8_t>((a_ok[i] != 0) & (b_ok[i] != 0) & holds(a[i], b[i]));
                 };
                 switch (op) {
                 case Comparison::equal:

@@ -46,12 +46,55 @@ public:
     // As holds, with each side's value at offset 0 taken from `sides` (evaluated in the same order and only
     // where holds would evaluate it).
     bool holds(Context& ctx, SideValues& sides) const;
+    // The same for the or-parts first..end − 1 alone, as if they were the whole condition, leaving in trade_price
+    // what holds would leave in ctx.trade_price (untouched when first ≥ end).
+    bool holds(Currency& trade_price, SideValues& sides, std::size_t first, std::size_t end) const;
+    // Or-part `part` alone at one bar, with the value and status of side j in values[j] and ok[j] (read only for
+    // the part's sides), as that holds gives it.
+    bool holdspart(std::size_t part, const Currency* values, const std::uint8_t* ok, Currency& trade_price) const;
     std::size_t sidecount() const { return side_count_; }
     // As holds at many bars at once, with the value and status of side j at bar i in values[j][i] and ok[j][i]:
     // result[i] is 1 where it holds and trade_price[i] is what holds leaves in ctx.trade_price. False, with
     // trade_price untouched, when the condition has no part that sets it.
     bool holdsbars(const Currency* const* values, const std::uint8_t* const* ok, std::size_t bars, std::uint8_t* result,
         Currency* trade_price) const;
+    // The same for the or-parts first..end − 1 alone, as if they were the whole condition: values and ok are read
+    // only for their sides. An or-part begins afresh at every bar (its trade price from 0), so a condition holds
+    // where its first part that holds does, with that part's trade price, and where none holds leaves the last
+    // part's.
+    bool holdsbars(const Currency* const* values, const std::uint8_t* const* ok, std::size_t bars, std::uint8_t* result,
+        Currency* trade_price, std::size_t first, std::size_t end) const;
+    // An or-part of one comparison between two sides, as holds takes it.
+    struct SingleComparison {
+        std::size_t left = 0; // the sides' indices
+        std::size_t right = 0;
+        Comparison op = Comparison::unknown;
+        bool left_buy = false; // the side names 買い値 or 売り値
+        bool right_buy = false;
+        bool left_sell = false;
+        bool right_sell = false;
+        // Whether it holds with these values and statuses, and the trade price it leaves.
+        bool holds(Currency a, bool a_ok, Currency b, bool b_ok, Currency& trade_price) const
+        {
+            trade_price = Currency(0);
+            if (!a_ok || !b_ok || !comparevalues(a, op, b))
+                return false;
+            if (left_buy)
+                trade_price = a;
+            if (right_buy)
+                trade_price = b;
+            if (left_sell)
+                trade_price = a;
+            if (right_sell)
+                trade_price = b;
+            return true;
+        }
+    };
+    // Whether or-part `part` is one comparison between two sides, and that comparison.
+    bool singlecomparison(std::size_t part, SingleComparison& comparison) const;
+    std::size_t orpartcount() const { return or_parts_.size(); }
+    // The sides of or-part `part` (below orpartcount()).
+    std::vector<std::size_t> orpartsides(std::size_t part) const;
     // Side `index` (below sidecount()).
     const Formula& side(std::size_t index) const;
     // The prepared text without blanks.
@@ -72,7 +115,7 @@ private:
 
     // The evaluation of holds with each side's value from read(side, status); leaves the trade price in
     // trade_price.
-    template <class Read> bool walk(Currency& trade_price, Read&& read) const;
+    template <class Read> bool walk(Currency& trade_price, Read&& read, std::size_t first, std::size_t end) const;
 
     std::string prepared_;
     std::vector<OrPart> or_parts_;

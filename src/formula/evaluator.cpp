@@ -10,6 +10,7 @@
 #include "formula/formula_text.h"
 #include "formula/function_terms.h"
 #include "formula/no_value.h"
+#include "indicators/series_recompute.h"
 #include "store/bar.h"
 #include "store/text_helpers.h"
 
@@ -377,25 +378,41 @@ void Formula::foldbars(const Currency* const* columns, std::size_t bars, std::ui
             copies[step.left].assign(columns[step.left], columns[step.left] + bars);
             read[step.left] = copies[step.left].data();
         }
-    // Step by step over every bar: sums and differences in a plain loop, the other operations through apply.
+    // Step by step over every bar. Sums and differences run over every bar without a branch, so that the loop is
+    // vectorised: a bar already without a value gets a value that is never read (its ok stays 0, no later step
+    // reads it, and out takes -999 there). Quotients take Currency::from_double's fast path inline; the other
+    // operations, and a quotient that leaves that path, go through apply.
     for (const FoldStep& step : plan_) {
         Currency* left = copies[step.left].data();
         const Currency* right = read[step.right];
+        if (step.kind == Kind::Sum || step.kind == Kind::Difference) {
+            const bool sum = step.kind == Kind::Sum;
+            for (std::size_t i = 0; i < bars; ++i) {
+                const auto a = static_cast<std::uint64_t>(left[i].raw());
+                const auto b = static_cast<std::uint64_t>(right[i].raw());
+                const std::uint64_t r = sum ? a + b : a - b;
+                // Signed overflow: a sum's operands share a sign that its result lacks; a difference's operands
+                // differ in sign and its result lacks the left one's.
+                const std::uint64_t overflow = sum ? (a ^ r) & (b ^ r) : (a ^ b) & (a ^ r);
+                ok[i] = static_cast<std::uint8_t>((ok[i] != 0) & static_cast<int>((overflow >> 63) ^ 1));
+                left[i] = Currency::from_raw(static_cast<std::int64_t>(r));
+            }
+            continue;
+        }
         for (std::size_t i = 0; i < bars; ++i) {
             if (!ok[i])
                 continue;
-            std::int64_t exact;
-            if (step.kind == Kind::Sum) {
-                ok[i] = !__builtin_add_overflow(left[i].raw(), right[i].raw(), &exact);
-                left[i] = Currency::from_raw(exact);
-            } else if (step.kind == Kind::Difference) {
-                ok[i] = !__builtin_sub_overflow(left[i].raw(), right[i].raw(), &exact);
-                left[i] = Currency::from_raw(exact);
-            } else {
-                bool status = false;
-                left[i] = apply(left[i], step.kind, right[i], status);
-                ok[i] = status ? 1 : 0;
+            if (step.kind == Kind::Quotient && right[i].raw() != 0) {
+                bool fast = false;
+                const double raw = indicators::recompute::cy_raw(left[i].to_double() / right[i].to_double(), fast);
+                if (fast) {
+                    left[i] = Currency::from_raw(static_cast<std::int64_t>(raw));
+                    continue;
+                }
             }
+            bool status = false;
+            left[i] = apply(left[i], step.kind, right[i], status);
+            ok[i] = status ? 1 : 0;
         }
     }
     const Currency* result = read[plan_.empty() ? 0 : plan_.back().left];

@@ -495,6 +495,36 @@ void TermCache::foldtrade(FormulaValues& f, int from, int to)
 
 bool TermCache::readstrade(const FormulaValues& f) { return f.trade; }
 
+bool TermCache::pertrade(const FormulaValues& f)
+{
+    if (!f.trade)
+        return false;
+    for (const Values* v : f.operands)
+        if (v->kind != Values::Kind::constant && v->kind != Values::Kind::trade)
+            return false;
+    return true;
+}
+
+Currency TermCache::tradeconstant(FormulaValues& f, bool& status)
+{
+    if (!pertrade(f))
+        throw std::logic_error("the formula's value is not the same at every bar");
+    // As a bar of fold: an operand without a value leaves none; otherwise the fold of the one bar.
+    const std::size_t n = f.operands.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Values& v = *f.operands[i];
+        if (v.kind == Values::Kind::trade)
+            tradevalue(v);
+        if (!v.constant_status) {
+            status = false;
+            return kNoValueCurrency;
+        }
+        f.scratch[i] = v.constant;
+    }
+    status = true;
+    return f.formula.fold(f.scratch.data(), status);
+}
+
 const Currency* TermCache::stretchvalues(FormulaValues& f, int from, int to, const std::uint8_t*& ok)
 {
     ok = nullptr;
@@ -589,13 +619,39 @@ ConditionSeries::ConditionSeries(TermCache& cache, const Condition& condition)
         if (!side.readstrade())
             return;
     }
+    const std::size_t bars = static_cast<std::size_t>(cache.last() - cache.first() + 1);
     if (!whole) {
-        // The trade stays the same over the bars of a position: the condition is computed over a stretch of
-        // them at a time, as the trade values are.
+        // The trade stays the same over the bars of a position: the parts that read it are walked at each bar
+        // where their sides are whole columns and values of the trade alone, else computed over a stretch of
+        // bars at a time, as the trade values are; the others once (a loss cut beside a crossing works out the
+        // crossing once a stock, not once a position).
         trade_stretches_ = true;
+        stretch_values_.assign(sides_.size(), nullptr);
+        stretch_ok_.assign(sides_.size(), nullptr);
+        whole_values_ = values;
+        whole_ok_ = ok;
+        constants_.assign(sides_.size(), Currency(0));
+        constants_ok_.assign(sides_.size(), 0);
+        parts_.resize(condition.orpartcount());
+        for (std::size_t k = 0; k < parts_.size(); ++k) {
+            Part& part = parts_[k];
+            part.sides = condition.orpartsides(k);
+            part.per_bar = true;
+            for (std::size_t j : part.sides) {
+                part.trade = part.trade || values[j] == nullptr;
+                part.per_bar = part.per_bar && (values[j] != nullptr || sides_[j].pertrade());
+            }
+            part.per_bar = part.per_bar && part.trade;
+            part.single = part.per_bar && condition.singlecomparison(k, part.comparison);
+            stretched_parts_ = stretched_parts_ || (part.trade && !part.per_bar);
+            if (part.trade)
+                continue;
+            part.held.resize(bars);
+            part.prices.resize(bars);
+            condition.holdsbars(values.data(), ok.data(), bars, part.held.data(), part.prices.data(), k, k + 1);
+        }
         return;
     }
-    const std::size_t bars = static_cast<std::size_t>(cache.last() - cache.first() + 1);
     held_.resize(bars);
     trade_prices_.resize(bars);
     sets_trade_price_ = condition.holdsbars(values.data(), ok.data(), bars, held_.data(), trade_prices_.data());
@@ -606,20 +662,19 @@ void ConditionSeries::stretch(int d)
     const bool same = held_to_ >= held_from_ && sametrade(held_trade_, cache_->context().trade);
     const int length = same && d > held_to_ ? 2 * (held_to_ - held_from_ + 1) : kFirstStretch;
     const int to = d + std::min(length - 1, cache_->last() - d);
-    std::vector<const Currency*> values;
-    std::vector<const std::uint8_t*> ok;
-    values.reserve(sides_.size());
-    ok.reserve(sides_.size());
     held_to_ = held_from_ - 1; // nothing held while the stretch is computed, should a side throw
-    for (const FormulaSeries& side : sides_) {
-        const std::uint8_t* side_ok = nullptr;
-        values.push_back(side.stretch(d, to, side_ok));
-        ok.push_back(side_ok);
-    }
     const std::size_t bars = static_cast<std::size_t>(to - d + 1);
-    held_.resize(bars);
-    trade_prices_.resize(bars);
-    sets_trade_price_ = condition_->holdsbars(values.data(), ok.data(), bars, held_.data(), trade_prices_.data());
+    for (std::size_t k = 0; k < parts_.size(); ++k) {
+        Part& part = parts_[k];
+        if (!part.trade || part.per_bar)
+            continue;
+        for (std::size_t j : part.sides)
+            stretch_values_[j] = sides_[j].stretch(d, to, stretch_ok_[j]);
+        part.held.resize(bars);
+        part.prices.resize(bars);
+        condition_->holdsbars(
+            stretch_values_.data(), stretch_ok_.data(), bars, part.held.data(), part.prices.data(), k, k + 1);
+    }
     held_trade_ = cache_->context().trade;
     held_from_ = d;
     held_to_ = to;
@@ -627,16 +682,33 @@ void ConditionSeries::stretch(int d)
 
 bool ConditionSeries::holds(int d)
 {
-    if (trade_stretches_ && d >= cache_->first() && d <= cache_->last()) {
-        if (d < held_from_ || d > held_to_ || !sametrade(held_trade_, cache_->context().trade))
+    const int first = cache_->first();
+    if (trade_stretches_ && d >= first && d <= cache_->last()) {
+        if (stretched_parts_ && (d < held_from_ || d > held_to_ || !sametrade(held_trade_, cache_->context().trade)))
             stretch(d);
-        const std::size_t i = static_cast<std::size_t>(d - held_from_);
-        if (sets_trade_price_)
-            cache_->context().trade_price = trade_prices_[i];
-        return held_[i] != 0;
+        if (parts_.empty())
+            return false;
+        Currency price;
+        for (std::size_t k = 0; k < parts_.size(); ++k) {
+            const Part& part = parts_[k];
+            bool held = false;
+            if (part.per_bar) {
+                held = walkpart(k, d, price);
+            } else {
+                const std::size_t i = static_cast<std::size_t>(d - (part.trade ? held_from_ : first));
+                price = part.prices[i];
+                held = part.held[i] != 0;
+            }
+            if (held) {
+                cache_->context().trade_price = price;
+                return true;
+            }
+        }
+        cache_->context().trade_price = price;
+        return false;
     }
-    if (!held_.empty() && !trade_stretches_ && d >= cache_->first() && d <= cache_->last()) {
-        const std::size_t i = static_cast<std::size_t>(d - cache_->first());
+    if (!held_.empty() && d >= first && d <= cache_->last()) {
+        const std::size_t i = static_cast<std::size_t>(d - first);
         if (sets_trade_price_)
             cache_->context().trade_price = trade_prices_[i];
         return held_[i] != 0;
@@ -655,6 +727,48 @@ bool ConditionSeries::holds(int d)
         }
     } at(sides_, d);
     return condition_->holds(cache_->context(), at);
+}
+
+bool ConditionSeries::walkpart(std::size_t part, int d, Currency& trade_price)
+{
+    const SimulatedTrade& trade = cache_->context().trade;
+    if (!constants_set_ || !sametrade(constants_trade_, trade)) {
+        constants_set_ = false; // should a side throw
+        for (std::size_t j = 0; j < sides_.size(); ++j) {
+            if (whole_values_[j] != nullptr || !sides_[j].pertrade())
+                continue;
+            bool status = true;
+            constants_[j] = sides_[j].tradeconstant(status);
+            constants_ok_[j] = status ? 1 : 0;
+        }
+        constants_trade_ = trade;
+        constants_set_ = true;
+    }
+    const std::size_t i = static_cast<std::size_t>(d - cache_->first());
+    const Part& p = parts_[part];
+    if (p.single) {
+        const auto side = [&](std::size_t j, bool& status) {
+            if (const Currency* column = whole_values_[j]) {
+                status = whole_ok_[j][i] != 0;
+                return column[i];
+            }
+            status = constants_ok_[j] != 0;
+            return constants_[j];
+        };
+        bool a_ok = false;
+        bool b_ok = false;
+        const Currency a = side(p.comparison.left, a_ok);
+        const Currency b = side(p.comparison.right, b_ok);
+        return p.comparison.holds(a, a_ok, b, b_ok, trade_price);
+    }
+    // The part's sides at the bar, in the places of the constants, which they overwrite only for sides of whole
+    // columns.
+    for (std::size_t j : p.sides)
+        if (const Currency* column = whole_values_[j]) {
+            constants_[j] = column[i];
+            constants_ok_[j] = whole_ok_[j][i];
+        }
+    return condition_->holdspart(part, constants_.data(), constants_ok_.data(), trade_price);
 }
 
 std::vector<std::uint8_t> holdsateverybar(Context& ctx, const Condition& condition, int first, int last)

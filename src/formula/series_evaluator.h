@@ -86,6 +86,11 @@ public:
     // statuses: valid until the formula is read again. nullptr (and ok nullptr) when an operand is read afresh
     // at every read; std::logic_error on a cache of chosen days.
     const Currency* stretchvalues(FormulaValues& values, int from, int to, const std::uint8_t*& ok);
+    // Whether the formula's operands are all numbers and trade values, one of them a trade value: its value is the
+    // same at every bar for as long as the trade stays.
+    static bool pertrade(const FormulaValues& values);
+    // The value and status such a formula has at every bar with the trade as it is now (-999 without a value).
+    Currency tradeconstant(FormulaValues& values, bool& status);
 
 private:
     struct Base;
@@ -144,6 +149,10 @@ public:
     bool readstrade() const { return TermCache::readstrade(*formula_); }
     // Its values at bars from..to (inside first..last) with the trade as it is now, as TermCache::stretchvalues.
     const Currency* stretch(int from, int to, const std::uint8_t*& ok) const;
+    // Whether its value is the same at every bar for as long as the trade stays (TermCache::pertrade), and that
+    // value with the trade as it is now.
+    bool pertrade() const { return TermCache::pertrade(*formula_); }
+    Currency tradeconstant(bool& status) const { return cache_->tradeconstant(*formula_, status); }
 
 private:
     Currency read(int d, bool& status) const;
@@ -172,15 +181,42 @@ private:
     void stretch(int d);
 
     // Where no side is read afresh at each call: whether it holds at bars first..last and the trade price it
-    // leaves (empty otherwise), and whether it sets a trade price at all. Where a side reads a trade value
-    // instead, the same for the bars held_from_..held_to_ with the trade held_trade_, computed a stretch at a time.
+    // leaves (empty otherwise), and whether it sets a trade price at all.
     std::vector<std::uint8_t> held_;
     std::vector<Currency> trade_prices_;
     bool sets_trade_price_ = false;
+    // Where a side reads a trade value instead (and none is read afresh): each or-part apart. A part whose sides
+    // read no trade value is worked out once over first..last. A part whose sides are each either such a side or
+    // one that is the same at every bar for a trade (買い値*0.9) is walked at each bar read, with the latter
+    // worked out once a trade. The others go over the bars held_from_..held_to_ with the trade held_trade_, a
+    // stretch at a time, and again once the trade differs.
+    struct Part {
+        bool trade = false;
+        bool per_bar = false; // a part of a trade value walked at each bar read
+        bool single = false; // … of one comparison, `comparison`
+        Condition::SingleComparison comparison;
+        std::vector<std::size_t> sides;
+        std::vector<std::uint8_t> held; // first..last, or held_from_..held_to_ for a part of a trade value
+        std::vector<Currency> prices;
+    };
+    std::vector<Part> parts_;
     bool trade_stretches_ = false;
+    bool stretched_parts_ = false; // a part goes by stretches
     int held_from_ = 1;
     int held_to_ = 0;
     SimulatedTrade held_trade_;
+    std::vector<const Currency*> stretch_values_; // by side, for the stretch being worked out
+    std::vector<const std::uint8_t*> stretch_ok_;
+    // For the parts walked at each bar: each side's values over first..last (nullptr for a side of a trade); the
+    // value and status of each side at the bar walked, those of a side of a trade for the trade constants_trade_
+    // (once constants_set_).
+    std::vector<const Currency*> whole_values_;
+    std::vector<const std::uint8_t*> whole_ok_;
+    std::vector<Currency> constants_;
+    std::vector<std::uint8_t> constants_ok_;
+    SimulatedTrade constants_trade_;
+    bool constants_set_ = false;
+    bool walkpart(std::size_t part, int d, Currency& trade_price);
 };
 
 // The condition at every bar first..last of the stock loaded in ctx.db: element d − first is 1 where it holds.

@@ -160,6 +160,16 @@ void lowminvalues(const Database& db, Series s, int n, int first, int last, std:
 template <Currency Bar::*Field>
 void barfield(Context& c, Series s, const Handler&, Term, int from, int to, Currency* values, std::uint8_t* ok)
 {
+    // Bars inside the loaded array are read straight from it, as Outcome(value) takes them.
+    const std::vector<Bar>& bars = indicators::seriesbars(c.db, s);
+    if (from >= 1 && from <= to && static_cast<std::size_t>(to) < bars.size()) {
+        const Bar* bar = bars.data() + from;
+        const std::size_t n = span_of(from, to);
+        for (std::size_t j = 0; j < n; ++j)
+            values[j] = bar[j].*Field;
+        statusof(values, n, ok);
+        return;
+    }
     eachbar(from, to, values, ok, [&](int i) { return Outcome(seriesbar(c.db, s, i).*Field); });
 }
 

@@ -142,33 +142,68 @@ template <class T, int groups, bool Fused = false>
     }
 }
 
+// emavalue's fast path on lanes of averages (whose scaled values are below 10¹⁵; the caller takes the others to
+// emavalue): the value to store, as a double to be made a float. Every step is exact on whole numbers below 2⁵³ but
+// the quotients: the rounding to the unit divides through a product corrected to the whole number below (its
+// remainder formed exactly by one fused step), and the last quotient is to_double_raw's. A zero comes out as +0.
+template <class T, bool Fused> [[gnu::always_inline]] inline T emavalues(T average)
+{
+    const T scaled = average * static_cast<double>(Currency::kScale);
+    const T raw = recompute::rint_inline(scaled);
+    const T small = average < 1000.0 ? T {} + 1 : T {};
+    const T unit = small != 0 ? T {} + 10 : T {} + 100;
+    const T inverse = small != 0 ? T {} + 0.1 : T {} + 0.01;
+    const T m = recompute::absolute(raw) + unit * 0.5;
+    T q = recompute::rint_inline(m * inverse);
+    T r;
+    if constexpr (Fused)
+        fused(-q, unit, m, r);
+    else
+        r = m - q * unit; // narrow lanes: both products exact below 2⁵³
+    q = q + (r >= unit ? T {} + 1 : T {}) - (r < 0 ? T {} + 1 : T {});
+    T rounded = q * unit;
+    rounded = (raw < 0 ? -rounded : rounded) + 0.0;
+    return to_double_raw<Fused>(rounded);
+}
+
 // ema_lanes for kWidestLanes bars side by side on AVX-512 (kGroups eights), kWideLanes on AVX2 with fused
 // multiply-adds (kGroups fours) or kLanes on SSE2 (kGroups pairs): lane l's result and largest scaled value into
 // result[l] and largest[l]. The divider sets the pace of the four- and eight-wide lanes, so they form their
 // quotients by fused multiply-adds instead, which give the same values; nowhere else do they fuse a product into a
 // sum (this file is compiled so), so every other operation rounds as the narrow form's do.
-__attribute__((target("avx512f"))) void ema_lanes_widest(const double* closes, int n, double* result, double* largest)
+__attribute__((target("avx512f"))) void ema_lanes_widest(
+    const double* closes, int n, double* result, double* largest, double* value)
 {
     V8 r[kGroups], big[kGroups];
     ema_lanes<V8, kGroups, true>(closes, n, r, big);
     std::memcpy(result, r, sizeof r);
     std::memcpy(largest, big, sizeof big);
+    for (int g = 0; g < kGroups; ++g)
+        r[g] = emavalues<V8, true>(r[g]);
+    std::memcpy(value, r, sizeof r);
 }
 
-__attribute__((target("avx2,fma"))) void ema_lanes_wide(const double* closes, int n, double* result, double* largest)
+__attribute__((target("avx2,fma"))) void ema_lanes_wide(
+    const double* closes, int n, double* result, double* largest, double* value)
 {
     V4 r[kGroups], big[kGroups];
     ema_lanes<V4, kGroups, true>(closes, n, r, big);
     std::memcpy(result, r, sizeof r);
     std::memcpy(largest, big, sizeof big);
+    for (int g = 0; g < kGroups; ++g)
+        r[g] = emavalues<V4, true>(r[g]);
+    std::memcpy(value, r, sizeof r);
 }
 
-void ema_lanes_narrow(const double* closes, int n, double* result, double* largest)
+void ema_lanes_narrow(const double* closes, int n, double* result, double* largest, double* value)
 {
     recompute::V2 r[kGroups], big[kGroups];
     ema_lanes<recompute::V2, kGroups>(closes, n, r, big);
     std::memcpy(result, r, sizeof r);
     std::memcpy(largest, big, sizeof big);
+    for (int g = 0; g < kGroups; ++g)
+        r[g] = emavalues<recompute::V2, false>(r[g]);
+    std::memcpy(value, r, sizeof r);
 }
 
 bool machinehasfma()
@@ -214,6 +249,14 @@ void ema_fast(const SeriesView& s, const recompute::HeldBars& h, int n, int firs
         }
         out[i - first] = emavalue(average);
     };
+    // The same with the kernel's value where its fast path applies.
+    auto finishlane = [&](int i, float average, bool ok, double value) {
+        const double scaled = static_cast<double>(average) * static_cast<double>(Currency::kScale);
+        if (ok && std::fabs(scaled) < 1e15)
+            out[i - first] = static_cast<float>(value);
+        else
+            finish(i, average, ok);
+    };
     int i = first;
     while (i <= last) {
         const std::size_t at = static_cast<std::size_t>(i - first);
@@ -232,7 +275,7 @@ void ema_fast(const SeriesView& s, const recompute::HeldBars& h, int n, int firs
             const int b = std::min(i, last - width + 1);
             return b - twice + 2 >= h.lo ? b : 0;
         };
-        void (*kernel)(const double*, int, double*, double*) = nullptr;
+        void (*kernel)(const double*, int, double*, double*, double*) = nullptr;
         int width = 0, from = 0;
         if (lanes::widest() && (from = start(kWidestLanes)) > 0) {
             kernel = ema_lanes_widest;
@@ -245,12 +288,12 @@ void ema_fast(const SeriesView& s, const recompute::HeldBars& h, int n, int firs
             width = kLanes;
         }
         if (kernel != nullptr) {
-            double result[kWidestLanes], largest[kWidestLanes];
-            kernel(closes(from), n, result, largest);
+            double result[kWidestLanes], largest[kWidestLanes], value[kWidestLanes];
+            kernel(closes(from), n, result, largest, value);
             for (int b = i; b < from + width; ++b) {
                 const int l = b - from;
                 if (has[static_cast<std::size_t>(b - first)])
-                    finish(b, static_cast<float>(result[l]), largest[l] < 1e15);
+                    finishlane(b, static_cast<float>(result[l]), largest[l] < 1e15, value[l]);
                 else
                     out[b - first] = none;
             }

@@ -855,6 +855,78 @@ TEST_F(SimulationRun, TradeValueStretchesGiveTheDayByDayCallsOverSplitsAndDaysWi
     }
 }
 
+// The MACD crossing its signal line (a mean of shifted MACD terms: sums and a quotient folded over every bar), and
+// or-parts that read the buy price beside parts that do not, in any order: the run over whole series gives the
+// calls of the run day by day, and spread over threads those of one thread, over falling and rising prices with
+// days without data.
+TEST_F(SimulationRun, MacdSignalsAndLossCutsBesideOtherPartsRunAsDayByDayOnAnyThreads)
+{
+    constexpr int kMarketDays = 150;
+    build([](testing_support::DbBuilder& b) {
+        b.days(kMarketDays);
+        std::mt19937 rng(20261216);
+        for (int s = 0; s < 6; ++s) {
+            const std::string code = std::string(1, static_cast<char>('A' + s)) + "MC";
+            testing_support::StockBuilder& st = b.stock(code, code + " CORP");
+            double price = 30 + 11.0 * s;
+            for (int d = 1; d <= kMarketDays; ++d) {
+                price = std::max(2.0, price * (1 + std::uniform_real_distribution<double>(-0.05, 0.05)(rng)));
+                const double close = std::round(price * 100) / 100;
+                st.bar(d, close - 0.1, close + 0.3, close - 0.3, close, 1000 + static_cast<double>(rng() % 900));
+            }
+            st.nodata(20 + 17 * s, 23 + 17 * s);
+        }
+        b.stock("^DJI", "DOW");
+    });
+    settings.sim_meigaracode = "";
+    // The signal line at offset k: the mean of the MACD over four bars.
+    const auto signal = [](int k) {
+        std::string text = "{";
+        for (int j = 0; j < 4; ++j)
+            text += (j ? "+ＭＡＣＤ(3,7," : "ＭＡＣＤ(3,7,") + std::to_string(k - j) + ")";
+        return text + "}/4";
+    };
+    const std::string up = "ＭＡＣＤ(3,7,-1)<=" + signal(-1) + "andＭＡＣＤ(3,7,0)>" + signal(0);
+    const std::string down = "ＭＡＣＤ(3,7,-1)>=" + signal(-1) + "andＭＡＣＤ(3,7,0)<" + signal(0);
+    const struct {
+        const char* name;
+        std::string sell;
+    } cases[] = {
+        { "the crossing", down },
+        { "the crossing, then the loss cut", down + "or買い値*0.95>終値(0)" },
+        { "a cut, the crossing, a gain", "買い値*0.95>終値(0)or" + down + "or終値(0)>=買い値*1.08" },
+        { "a gain held over a chain beside the crossing", "買い値<終値(0)<買い値*1.2and出来高(0)>1500or" + down },
+        // A side that mixes the buy price with a term of the bar, beside a cut of the buy price alone.
+        { "a cut on the ratio to the buy price", down + "or終値(0)/買い値<0.95or買い値*0.9>終値(0)" },
+    };
+    for (const auto& c : cases) {
+        int trades = 0;
+        for (int option : { 0, 1 })
+            for (bool closing : { false, true }) {
+                buy(up);
+                sell(c.sell);
+                settings.sim_option = option;
+                close_exit = closing;
+                SCOPED_TRACE(std::string(c.name) + ": option " + std::to_string(option) + ", close exit "
+                    + std::to_string(closing));
+                const std::vector<std::string> whole = calls();
+                for (const std::string& call : whole)
+                    trades += call.starts_with("1 ") || call.starts_with("2 ") ? 1 : 0;
+                // The conditions' stocks are independent here: four threads give one thread's calls.
+                Recorder one;
+                Recorder many;
+                threads = 1;
+                run(one);
+                threads = 4;
+                run(many);
+                threads = 1;
+                EXPECT_EQ(many.full, one.full);
+                EXPECT_EQ(one.calls, whole);
+            }
+        EXPECT_GT(trades, 4 * 6 * 4) << c.name;
+    }
+}
+
 // Stocks spread over threads give the report the same calls, with every field, in the same order, show the same
 // statuses and stop at the same stock as one thread, over a market of more stocks than a worker takes at a time
 // with stretches without data: for conditions whose stocks are independent and for ones that read what the stock

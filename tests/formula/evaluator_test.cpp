@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <iterator>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -191,6 +193,80 @@ TEST(Formula, PreparedOnceMatchesTheStepsRunAfreshAtEveryBar)
     EXPECT_GT(held, 5); // the table holds and fails, and records prices, at some bars
     EXPECT_LT(held, 35);
     EXPECT_GT(priced, 0);
+}
+
+// Folding at many bars at once against fold at each bar alone, with operand values drawn among the ones where an
+// operation leaves its common path: sums and differences that overflow, a divisor of 0, quotients near a rounding
+// tie or out of range, and bars that come in without a value. The operands' texts are only their places.
+TEST(Formula, FoldAtManyBarsEqualsEachBarAlone)
+{
+    const char* const formulas[] = {
+        "{1+2+3+4+5+6+7+8+9}/9",
+        "1-2-3+4",
+        "1/2",
+        "{1+2}/{3-4}*5",
+        "1\\2+3 mod 4",
+        "1^2-3",
+    };
+    const Currency pool[] = {
+        Currency(0),
+        Currency(1),
+        Currency(-1),
+        Currency(9),
+        Currency(3),
+        Currency::from_raw(1),
+        Currency::from_raw(-7),
+        Currency::from_raw(100005), // 10.0005: halving it lands on a tie
+        Currency::from_raw(INT64_MAX),
+        Currency::from_raw(INT64_MAX - 3),
+        Currency::from_raw(INT64_MIN),
+        Currency::from_raw(INT64_MIN + 5),
+        Currency::from_raw(INT64_MAX / 3),
+        Currency::from_raw(-(INT64_MAX / 2)),
+        Currency::from_raw(2),
+        Currency::from_double(123.4567),
+        Currency::from_double(-0.3333),
+    };
+    constexpr std::size_t kBars = 3000;
+    std::mt19937 rng(20261216);
+    for (const char* text : formulas) {
+        SCOPED_TRACE(text);
+        const Formula formula(text);
+        const std::size_t n = formula.tokens().operands.size();
+        std::vector<std::vector<Currency>> columns(n, std::vector<Currency>(kBars));
+        std::vector<const Currency*> pointers;
+        std::vector<std::uint8_t> ok(kBars);
+        for (std::vector<Currency>& column : columns) {
+            for (Currency& v : column)
+                v = rng() % 3 == 0 ? pool[rng() % std::size(pool)]
+                                   : Currency::from_raw(static_cast<std::int64_t>(rng() % 2000001) - 1000000);
+            pointers.push_back(column.data());
+        }
+        for (std::uint8_t& o : ok)
+            o = rng() % 10 != 0;
+        std::vector<std::uint8_t> folded_ok = ok;
+        std::vector<Currency> folded(kBars);
+        formula.foldbars(pointers.data(), kBars, folded_ok.data(), folded.data());
+        int with_value = 0;
+        int without = 0;
+        for (std::size_t i = 0; i < kBars; ++i) {
+            std::vector<Currency> values(n);
+            for (std::size_t j = 0; j < n; ++j)
+                values[j] = columns[j][i];
+            bool status = false;
+            Currency want = formula.fold(values.data(), status);
+            if (!ok[i]) {
+                want = store::kNoValueCurrency;
+                status = false;
+            }
+            ASSERT_EQ(folded[i], want) << "bar " << i;
+            ASSERT_EQ(folded_ok[i] != 0, status) << "bar " << i;
+            (status ? with_value : without) += 1;
+        }
+        // Both outcomes come up often.
+        EXPECT_GT(with_value, static_cast<int>(kBars / 20));
+        EXPECT_GT(without, static_cast<int>(kBars / 20));
+    }
 }
 
 TEST(Formula, LongFormulasHaveNoFixedLimit)

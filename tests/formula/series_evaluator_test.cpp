@@ -337,6 +337,10 @@ TEST_F(SeriesEvaluatorTest, TradeValuesAreReadWithTheTradeAsTheRunLeavesItAtEach
         "終値(0)<買い値*0.9or買い値*0.9<安値(0)-1",
         "買い値*0.8<終値(0)<買い値*0.95or移動平均(5,0)>買い値",
         "終値(0)<終値(simulationbuy1)or買い値*0.9>終値(0)",
+        // Parts whose sides are the same at every bar for a trade, beside a part that mixes a trade value with a
+        // term in one side, a quotient without a value while no trade is held, and sides of the trade alone.
+        "100/買い値<0.05or日付(0)-買い日付>=20and終値(0)>買い値or買い値*1.1>売り値",
+        "終値(0)/買い値<0.97or買い値<=終値(0)*0.95",
     };
     std::vector<formula::Formula> prepared;
     std::vector<Condition> prepared_conditions;

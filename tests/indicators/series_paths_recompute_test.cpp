@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -257,6 +258,58 @@ TEST_F(SeriesPathsRecompute, EmaAndMacdMatchTheMemberInNarrowAndWideLanes)
                 [&](int first, int last, std::span<float> out) {
                     indicators::macdseries(db, s, 12, 26, first, last, out, 0);
                 });
+        }
+    }
+    indicators::lanes::usewide(true);
+    indicators::lanes::usewidest(true);
+}
+
+// The last rounding step of the EMA (to three decimals below 1,000, to two from there, as a float) in every lane form
+// against the member, over closes of every magnitude that the series form takes (below 10⁸) from 10⁻⁴, of both signs,
+// with halves at the fourth decimal and at the rounding unit, at 1,000 and beside it: a period of one is the close
+// itself, a period of two an average of closes.
+TEST_F(SeriesPathsRecompute, EmaRoundsAsTheMemberOverEveryMagnitudeInEveryLaneForm)
+{
+    const double chosen[] = { 0.0001, 0.0004, 0.0005, 0.0015, 0.0025, 0.03125, 0.0625, 1.2345, 1.2355, 999.9949,
+        999.995, 999.9951, 1000, 1000.005, 1000.0051, 1234.5, 1234.55, 12345678.9051, 99999999.9949, 99999999.9999 };
+    store::Database market;
+    const int count = 3000;
+    market.chart.daily_count = count;
+    market.chart.daily_bars.resize(static_cast<std::size_t>(count) + 1);
+    market.daily_pos = count;
+    std::mt19937 rng(20261216);
+    std::uniform_real_distribution<double> exponent(-4, 8);
+    std::uniform_int_distribution<int> pick(0, static_cast<int>(std::size(chosen)) - 1);
+    for (int i = 1; i <= count; ++i) {
+        // Chosen values, their negatives and random magnitudes in turn, so that every group of lanes holds each.
+        const double magnitude
+            = i % 3 == 0 ? std::pow(10.0, exponent(rng)) : chosen[static_cast<std::size_t>(pick(rng))];
+        // Nothing from 10⁸ on, where a block of bars goes to the member.
+        const double close = std::min(i % 5 == 1 ? -magnitude : magnitude, 99999999.9999);
+        Bar& b = market.chart.daily_bars[static_cast<std::size_t>(i)];
+        b.date = 40000 + i;
+        b.open = b.high = b.low = b.close = Currency::from_double(close);
+        b.volume = Currency(1000);
+    }
+    for (int form : { 0, 1, 2 }) {
+        const bool on = form > 0;
+        if (indicators::lanes::usewide(on) != on || indicators::lanes::usewidest(form == 2) != (form == 2))
+            continue; // no such form on this machine
+        for (int n : { 1, 2 }) {
+            const std::string what = "lane form " + std::to_string(form) + ", EMA " + std::to_string(n);
+            std::vector<float> got(static_cast<std::size_t>(count));
+            indicators::emaseries(market, Series::daily, n, 1, count, got, -999);
+            int differ = 0;
+            for (int i = 1; i <= count && differ < 5; ++i) {
+                const float want = indicators::ema(market, Series::daily, n, i - count, -999);
+                const float have = got[static_cast<std::size_t>(i - 1)];
+                if (!same(want, have)) {
+                    ++differ;
+                    ADD_FAILURE() << what << " at bar " << i << " (close "
+                                  << market.chart.daily_bars[static_cast<std::size_t>(i)].close.to_string()
+                                  << "): " << have << ", the member " << want;
+                }
+            }
         }
     }
     indicators::lanes::usewide(true);
