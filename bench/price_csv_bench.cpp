@@ -105,12 +105,17 @@ ExportFloor exportfloor(benchdata::GeneratedMarket& m, const std::vector<std::ui
     return floor;
 }
 
-// Argument 0: the four-prices format (aim 3× the floor); 1: the full format with the default formulas.
+// First argument 0: the four-prices format (aim 3× the floor); 1: the full format with the default formulas. Second
+// argument 0: each run into an empty folder; 1: each run over the files of the run before (the first over those of
+// an untimed export), as an export made again meets them.
 void BM_PriceCsvExport(benchmark::State& state)
 {
     benchdata::GeneratedMarket& m = market();
     const bool four = state.range(0) == 0;
-    state.SetLabel(four ? "every stock, daily, four prices, aim 3x the floor" : "every stock, daily, full format");
+    const bool over = state.range(1) == 1;
+    state.SetLabel(
+        std::string(four ? "every stock, daily, four prices, aim 3x the floor" : "every stock, daily, full format")
+        + (over ? ", over the files of an export before" : ", into an empty folder"));
     const fs::path folder = fs::temp_directory_path() / "porukana-bench-price-csv";
     store::StoreOptions options = m.options;
     options.system_dir = folder; // the files go to folder/export
@@ -118,21 +123,30 @@ void BM_PriceCsvExport(benchmark::State& state)
     // The program's default: the long runs' thread setting 0 (the machine's hardware threads, at most 8).
     const int threads = analysis::workerthreads(settings.chartaction.worker_threads);
     state.counters["threads"] = threads;
+    const auto exportall = [&] {
+        AnswerPrompter prompter(four);
+        QuietDisplay display;
+        const maintenance::PriceCsvJob job { m.db, options, prompter, 1e9, maintenance::CsvPeriod::Daily,
+            maintenance::csvcolumns(settings.chartdisplay, maintenance::CsvPeriod::Daily), {}, threads };
+        if (!maintenance::exportpricecsv(job, display, "*fnallcode"))
+            state.SkipWithError("the export did not run to its end");
+    };
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    if (over)
+        exportall();
     benchdata::Runs cpu;
     const benchdata::Runs runs = benchdata::timed(
         state,
         [&] {
-            fs::remove_all(folder);
-            fs::create_directories(folder);
+            if (!over) {
+                fs::remove_all(folder);
+                fs::create_directories(folder);
+            }
         },
         [&] {
             const double cpu_start = processcpuseconds();
-            AnswerPrompter prompter(four);
-            QuietDisplay display;
-            const maintenance::PriceCsvJob job { m.db, options, prompter, 1e9, maintenance::CsvPeriod::Daily,
-                maintenance::csvcolumns(settings.chartdisplay, maintenance::CsvPeriod::Daily), {}, threads };
-            if (!maintenance::exportpricecsv(job, display, "*fnallcode"))
-                state.SkipWithError("the export did not run to its end");
+            exportall();
             cpu.add(processcpuseconds() - cpu_start);
         });
     std::vector<std::uintmax_t> sizes;
@@ -154,7 +168,10 @@ void BM_PriceCsvExport(benchmark::State& state)
     // Against the reading alone, the figure this benchmark once gave.
     state.counters["median_to_read_floor"] = floor.read.median() > 0 ? runs.median() / floor.read.median() : 0;
 }
-BENCHMARK(BM_PriceCsvExport)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(benchdata::kRuns);
+BENCHMARK(BM_PriceCsvExport)
+    ->ArgsProduct({ { 0, 1 }, { 0, 1 } })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(benchdata::kRuns);
 
 // The import's folder: vemo.sys, the price files, export/<code>.csv of every stock (the stored days, the volume of each
 // day after the first changed, so every record is written) and brandfile.txt; reset() puts the price files back.
