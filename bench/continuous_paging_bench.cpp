@@ -5,7 +5,6 @@
 
 #include <QGuiApplication>
 #include <array>
-#include <chrono>
 #include <cstdlib>
 
 #include "chart/context.h"
@@ -87,7 +86,7 @@ void ContinuousPagingTick(benchmark::State& state)
     const chart::Context c = chart.context();
     chart::drawdailychart(c, chart.surface);
     // Paging back from the newest bar; put back before the series runs out, untimed.
-    const double tick = benchdata::fastest(
+    const benchdata::Runs ticks = benchdata::timed(
         state,
         [&] {
             if (chart.db.daily_pos <= kShownBars + 1)
@@ -95,24 +94,23 @@ void ContinuousPagingTick(benchmark::State& state)
         },
         [&] { chart::chartstepback(c); });
 
-    // The floor: one pass over the shown bars, reading each bar's prices once.
+    // The floor: one pass over the shown bars, reading each bar's prices once; each of its runs the mean of a
+    // thousand passes, as one pass is too short to time alone.
     const store::Database& db = chart.db;
-    double floor = 1;
-    {
-        const auto start = std::chrono::steady_clock::now();
-        constexpr int kPasses = 1000;
-        platform::Currency sum;
-        for (int pass = 0; pass < kPasses; ++pass)
-            for (int i = db.daily_pos - kShownBars + 1; i <= db.daily_pos; ++i) {
-                const store::Bar& b = db.chart.daily_bars[static_cast<std::size_t>(i)];
-                sum = sum + b.high - b.low + b.close;
-                benchmark::DoNotOptimize(sum);
-            }
-        floor = benchdata::secondssince(start) / kPasses;
-    }
-    state.counters["tick_ms"] = tick * 1e3;
-    state.counters["floor_ms"] = floor * 1e3;
-    state.counters["ratio_to_floor"] = tick / floor;
+    constexpr int kPasses = 1000;
+    benchdata::Runs floor;
+    for (const double seconds : benchdata::timedpasses(benchdata::kRuns, [&] {
+             platform::Currency sum;
+             for (int pass = 0; pass < kPasses; ++pass)
+                 for (int i = db.daily_pos - kShownBars + 1; i <= db.daily_pos; ++i) {
+                     const store::Bar& b = db.chart.daily_bars[static_cast<std::size_t>(i)];
+                     sum = sum + b.high - b.low + b.close;
+                     benchmark::DoNotOptimize(sum);
+                 }
+         }).seconds)
+        floor.add(seconds / kPasses);
+    benchdata::reportagainstfloor(state, ticks, floor);
+    state.counters["tick_median_ms"] = ticks.median() * 1e3;
 }
 BENCHMARK(ContinuousPagingTick)->Iterations(200);
 

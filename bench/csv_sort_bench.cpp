@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "maintenance/csv_sort.h"
 #include "platform/files.h"
 #include "store/text_helpers.h"
+#include "timing.h"
 
 namespace {
 
@@ -36,38 +36,29 @@ void BM_CsvTextSort(benchmark::State& state)
     const fs::path input = work / "stockdat.csv";
     platform::write_text_lines(input, lines);
 
-    double floor = std::numeric_limits<double>::infinity();
-    for (int k = 0; k < 3; ++k) {
-        const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(platform::read_text_lines(input));
-        floor = std::min(floor, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
+    const benchdata::Runs floor
+        = benchdata::timedpasses(benchdata::kRuns, [&] { benchmark::DoNotOptimize(platform::read_text_lines(input)); });
     QuietSortLines display;
-    // The run is csvtextsort's two steps timed apart: its own work in memory (read, rows, order, output bytes)
-    // and the all-or-none write (journal, temporary files, flushes, renames). Each best is its own minimum.
-    double best = std::numeric_limits<double>::infinity();
-    double own = std::numeric_limits<double>::infinity();
-    double write = std::numeric_limits<double>::infinity();
-    for (auto _ : state) {
+    // The run is csvtextsort's two steps, each also timed apart: its own work in memory (read, rows, order, output
+    // bytes) and the all-or-none write (journal, temporary files, flushes, renames).
+    benchdata::Runs own;
+    benchdata::Runs write;
+    const benchdata::Runs runs = benchdata::timed(state, [&] {
         const auto start = std::chrono::steady_clock::now();
         const maintenance::CsvSortTexts texts
             = maintenance::csvsorttexts(m.db, input, maintenance::kStockdatSort, display);
         const auto made = std::chrono::steady_clock::now();
         maintenance::writecsvsorttexts(work, maintenance::kStockdatSort, texts);
-        const auto end = std::chrono::steady_clock::now();
-        best = std::min(best, std::chrono::duration<double>(end - start).count());
-        own = std::min(own, std::chrono::duration<double>(made - start).count());
-        write = std::min(write, std::chrono::duration<double>(end - made).count());
-    }
+        own.add(std::chrono::duration<double>(made - start).count());
+        write.add(benchdata::secondssince(made));
+    });
     fs::remove_all(work);
     state.counters["rows"] = static_cast<double>(lines.size() - 1);
-    state.counters["best_ms"] = best * 1e3;
-    state.counters["floor_ms"] = floor * 1e3;
-    state.counters["ratio_to_floor"] = best / floor;
-    state.counters["own_ms"] = own * 1e3;
-    state.counters["own_to_floor"] = own / floor;
-    state.counters["write_ms"] = write * 1e3;
+    benchdata::reportagainstfloor(state, runs, floor);
+    benchdata::reportruns(state, own, "own_");
+    state.counters["own_median_to_floor"] = floor.median() > 0 ? own.median() / floor.median() : 0;
+    benchdata::reportruns(state, write, "write_");
 }
-BENCHMARK(BM_CsvTextSort)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CsvTextSort)->Unit(benchmark::kMillisecond)->Iterations(benchdata::kRuns);
 
 } // namespace

@@ -5,6 +5,8 @@
 // The generated database is shared and only read: vemo.fin and the work file go to a folder of this benchmark's own.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include "company/indicators.h"
 #include "generated_market.h"
 #include "memory_http.h"
@@ -76,21 +78,26 @@ FinBench& finbench()
     return b;
 }
 
-double g_fin_floor = 0;
-double g_fin_write_floor = 0;
-
-// The floor: every page copied and put through the EUC-JP conversion once.
-void BM_FinPagesConversionFloor(benchmark::State& state)
+// `passes` timed runs of `body`, each after `before` run untimed: a floor timed beside its benchmark.
+template <typename Before, typename Body> benchdata::Runs floorpasses(int passes, Before before, Body body)
 {
-    g_fin_floor = benchdata::pagesconversionfloor(state, finbench().http);
+    benchdata::Runs runs;
+    for (int i = 0; i < passes; ++i) {
+        before();
+        const auto start = std::chrono::steady_clock::now();
+        body();
+        runs.add(benchdata::secondssince(start));
+    }
+    return runs;
 }
-BENCHMARK(BM_FinPagesConversionFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The run beside its floor: every page copied and put through the EUC-JP conversion once.
 void BM_FinIndicatorRun(benchmark::State& state)
 {
     FinBench& b = finbench();
+    const benchdata::Runs floor = benchdata::pagesconversionfloor(state, b.http);
     company::IndicatorReport report;
-    const double best = benchdata::fastest(
+    const benchdata::Runs runs = benchdata::timed(
         state, [&] { b.reset(); },
         [&] {
             company::IndicatorJob job { b.own, b.root / "system", b.root / "program", b.http, b.site };
@@ -98,35 +105,25 @@ void BM_FinIndicatorRun(benchmark::State& state)
         });
     if (!report.rebuilt || report.written != b.db.stock_count - 1)
         state.SkipWithError("not every stock gave a line, or vemo.fin was not rebuilt");
-    state.counters["best_s"] = best;
     state.counters["entries"] = report.entries;
-    if (g_fin_floor > 0)
-        state.counters["ratio_to_floor"] = best / g_fin_floor;
+    benchdata::reportagainstfloor(state, runs, floor);
 }
-BENCHMARK(BM_FinIndicatorRun)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FinIndicatorRun)->Unit(benchmark::kMillisecond)->Iterations(benchdata::kRuns);
 
-// The floor of the rebuild: one write of a vemo.fin of as many entries.
-void BM_FinFileWriteFloor(benchmark::State& state)
-{
-    FinBench& b = finbench();
-    const std::string bytes(static_cast<std::size_t>(b.db.stock_count) * store::kFinRecordLength, 'f');
-    const double best = benchdata::fastest(
-        state, [&] { b.reset(); },
-        [&] { platform::write_file_atomically(b.root / "system" / store::kFinFileName, bytes); });
-    g_fin_write_floor = best;
-    state.counters["best_s"] = best;
-}
-BENCHMARK(BM_FinFileWriteFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
-
+// The rebuild beside its floor: one write of a vemo.fin of as many entries.
 void BM_FinFileMake(benchmark::State& state)
 {
     FinBench& b = finbench();
+    const std::string bytes(static_cast<std::size_t>(b.db.stock_count) * store::kFinRecordLength, 'f');
+    const benchdata::Runs floor = floorpasses(
+        benchdata::kRuns, [&] { b.reset(); },
+        [&] { platform::write_file_atomically(b.root / "system" / store::kFinFileName, bytes); });
     std::vector<std::string> work;
     for (int i = 2; i <= b.db.stock_count; ++i)
         work.push_back(store::removeblanks(b.db.stock_table[static_cast<std::size_t>(i)].code) + ","
             + std::to_string(1000 + i) + "000,1.5,-2.25,300.1,45.25,12.5,0,12,100");
     int entries = 0;
-    const double best = benchdata::fastest(
+    const benchdata::Runs runs = benchdata::timed(
         state,
         [&] {
             b.reset();
@@ -139,11 +136,9 @@ void BM_FinFileMake(benchmark::State& state)
         });
     if (entries != b.db.stock_count - 1)
         state.SkipWithError("not every line gave an entry");
-    state.counters["best_s"] = best;
     state.counters["entries"] = entries;
-    if (g_fin_write_floor > 0)
-        state.counters["ratio_to_floor"] = best / g_fin_write_floor;
+    benchdata::reportagainstfloor(state, runs, floor);
 }
-BENCHMARK(BM_FinFileMake)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FinFileMake)->Unit(benchmark::kMillisecond)->Iterations(benchdata::kRuns);
 
 } // namespace

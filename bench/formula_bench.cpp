@@ -1,5 +1,7 @@
 // The formula engine on a 2,500-bar daily series: a three-clause condition and a formula at every bar, prepared
-// once and run afresh.
+// once and run afresh, beside the floor of one pass over the bars reading each bar's close and volume. Automatic
+// iterations, each benchmark repeated benchdata::kRuns times: every repetition is shown (the first is the first
+// run), then the median and the coefficient of variation (cv) of the repetitions.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -7,6 +9,7 @@
 #include "formula/condition.h"
 #include "formula/evaluator.h"
 #include "formula/function_terms.h"
+#include "timing.h"
 
 namespace {
 
@@ -73,7 +76,7 @@ void BM_condition_prepared_every_bar(benchmark::State& state)
     benchmark::DoNotOptimize(held);
     state.SetItemsProcessed(state.iterations() * kBars);
 }
-BENCHMARK(BM_condition_prepared_every_bar)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_condition_prepared_every_bar)->Unit(benchmark::kMillisecond)->Repetitions(benchdata::kRuns);
 
 void BM_condition_afresh_every_bar(benchmark::State& state)
 {
@@ -88,7 +91,7 @@ void BM_condition_afresh_every_bar(benchmark::State& state)
     benchmark::DoNotOptimize(held);
     state.SetItemsProcessed(state.iterations() * kBars);
 }
-BENCHMARK(BM_condition_afresh_every_bar)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_condition_afresh_every_bar)->Unit(benchmark::kMillisecond)->Repetitions(benchdata::kRuns);
 
 // The chart's way: the series stays whole and the formula is evaluated at every call offset.
 void BM_formula_prepared_every_bar(benchmark::State& state)
@@ -103,7 +106,7 @@ void BM_formula_prepared_every_bar(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kBars);
 }
-BENCHMARK(BM_formula_prepared_every_bar)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_formula_prepared_every_bar)->Unit(benchmark::kMillisecond)->Repetitions(benchdata::kRuns);
 
 void BM_formula_afresh_every_bar(benchmark::State& state)
 {
@@ -116,6 +119,22 @@ void BM_formula_afresh_every_bar(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kBars);
 }
-BENCHMARK(BM_formula_afresh_every_bar)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_formula_afresh_every_bar)->Unit(benchmark::kMillisecond)->Repetitions(benchdata::kRuns);
+
+// The floor: one pass over the 2,500 bars, each bar's close and volume read once.
+void BM_pass_over_bars_floor(benchmark::State& state)
+{
+    Market m;
+    for (auto _ : state) {
+        Currency sum;
+        for (int i = 1; i <= kBars; ++i) {
+            const store::Bar& b = m.db.chart.daily_bars[static_cast<std::size_t>(i)];
+            sum = sum + b.close + b.volume;
+            benchmark::DoNotOptimize(sum);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kBars);
+}
+BENCHMARK(BM_pass_over_bars_floor)->Unit(benchmark::kMillisecond)->Repetitions(benchdata::kRuns);
 
 } // namespace

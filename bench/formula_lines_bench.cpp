@@ -6,13 +6,13 @@
 // readout on chart 830 (its three default formulas switched on, read at one bar) beside the same run's 300-bar
 // pass of that chart, and a third one move of the daily and of the weekly composite readout (the six default
 // formulas of each) beside the same run's 300-bar pass of those lines. A fourth times the 300-bar pass of the six
-// default composite formulas of the daily, the weekly and the monthly view (as many months as the market holds):
-// its first run, the median and the spread of several runs, beside the same run's daily pass and floor.
+// default composite formulas of the daily, the weekly and the monthly view (as many months as the market holds),
+// beside the same run's daily pass and floor. Each reports its first run, median and spread over benchdata::kRuns
+// runs beside its floor's runs.
 //
 // The database is generated once into $PORUKANA_BENCH_DATA, or into the temporary folder, and reused.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <array>
 #include <chrono>
 #include <string>
@@ -77,7 +77,7 @@ Market& market()
 
 int sampledstock(int n, const Market& m) { return 2 + n * ((m.db.stock_count - 1) / kSampledStocks); }
 
-// Per stock: its series loaded and the shown closes summed.
+// Per stock: its series loaded and the shown closes summed; seconds per stock of one pass over the sampled stocks.
 double floorperstock(Market& m)
 {
     store::SeriesReader reader(m.options.random_dir);
@@ -92,14 +92,23 @@ double floorperstock(Market& m)
     return benchdata::secondssince(start) / kSampledStocks;
 }
 
+// benchdata::kRuns passes of the floor, each in seconds per stock.
+benchdata::Runs floorruns(Market& m)
+{
+    benchdata::Runs runs;
+    for (int pass = 0; pass < benchdata::kRuns; ++pass)
+        runs.add(floorperstock(m));
+    return runs;
+}
+
 void BM_FormulaLinesPerStock(benchmark::State& state)
 {
     Market& m = market();
     const bool next_page = state.range(0) == 1;
     state.SetLabel(next_page ? "next page" : "first draw");
     formula::Context ctx(m.db, formula::builtintable());
-    const double floor = floorperstock(m);
-    double run = 0;
+    const benchdata::Runs floor = floorruns(m);
+    benchdata::Runs runs;
     std::int64_t checksum = 0;
     for (auto _ : state) {
         store::SeriesReader reader(m.options.random_dir);
@@ -120,15 +129,15 @@ void BM_FormulaLinesPerStock(benchmark::State& state)
             }
             engine += next_page ? benchdata::secondssince(page) : benchdata::secondssince(start);
         }
-        run = engine / kSampledStocks;
+        runs.add(engine / kSampledStocks);
     }
     // Seconds per stock; the aim is 5 ms for a first draw and 2 ms for the next page.
-    benchdata::reportagainstfloor(state, run, floor);
-    state.counters["ms_per_stock"] = run * 1e3;
+    benchdata::reportagainstfloor(state, runs, floor);
+    state.counters["median_ms_per_stock"] = runs.median() * 1e3;
     state.counters["aim_ms"] = next_page ? 2 : 5;
     benchmark::DoNotOptimize(checksum);
 }
-BENCHMARK(BM_FormulaLinesPerStock)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FormulaLinesPerStock)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(benchdata::kRuns);
 
 // The chart window's state that a readout's context names, at rest.
 struct ReadoutWindow {
@@ -158,8 +167,8 @@ void BM_FormulaReadoutMove(benchmark::State& state)
     ReadoutWindow window;
     const chart::Context c = window.context(m.db, settings);
     formula::Context ctx(m.db, formula::builtintable());
-    double move = 0;
-    double pass = 0;
+    benchdata::Runs move;
+    benchdata::Runs pass;
     std::int64_t checksum = 0;
     for (auto _ : state) {
         store::SeriesReader reader(m.options.random_dir);
@@ -178,15 +187,14 @@ void BM_FormulaReadoutMove(benchmark::State& state)
             moves += benchdata::secondssince(start);
             checksum += panels && panels->text[7] ? static_cast<std::int64_t>(panels->text[7]->size()) : 0;
         }
-        move = moves / kSampledStocks;
-        pass = passes / kSampledStocks;
+        move.add(moves / kSampledStocks);
+        pass.add(passes / kSampledStocks);
     }
-    state.counters["move_ms_per_stock"] = move * 1e3;
-    state.counters["pass_ms_per_stock"] = pass * 1e3;
-    state.counters["move_over_pass"] = pass > 0 ? move / pass : 0;
+    // Seconds per stock, beside the 300-bar pass of the same run as the floor.
+    benchdata::reportagainstfloor(state, move, pass);
     benchmark::DoNotOptimize(checksum);
 }
-BENCHMARK(BM_FormulaReadoutMove)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FormulaReadoutMove)->Unit(benchmark::kMillisecond)->Iterations(benchdata::kRuns);
 
 // One readout move on the daily (0) or the weekly (1) composite chart with its six default formulas, at a bar 60
 // back from the newest, against the same run's 300-bar pass of those lines, per stock; the aim is no more than
@@ -205,8 +213,8 @@ void BM_CompositeReadoutMove(benchmark::State& state)
     ReadoutWindow window;
     const chart::Context c = window.context(m.db, m.settings);
     formula::Context ctx(m.db, formula::builtintable());
-    double move = 0;
-    double pass = 0;
+    benchdata::Runs move;
+    benchdata::Runs pass;
     std::int64_t checksum = 0;
     for (auto _ : state) {
         store::SeriesReader reader(m.options.random_dir);
@@ -227,23 +235,21 @@ void BM_CompositeReadoutMove(benchmark::State& state)
             moves += benchdata::secondssince(start);
             checksum += panels && panels->text[8] ? static_cast<std::int64_t>(panels->text[8]->size()) : 0;
         }
-        move = moves / kSampledStocks;
-        pass = passes / kSampledStocks;
+        move.add(moves / kSampledStocks);
+        pass.add(passes / kSampledStocks);
     }
-    state.counters["move_ms_per_stock"] = move * 1e3;
-    state.counters["pass_ms_per_stock"] = pass * 1e3;
-    state.counters["move_over_pass"] = pass > 0 ? move / pass : 0;
+    // Seconds per stock, beside the 300-bar pass of the same run as the floor.
+    benchdata::reportagainstfloor(state, move, pass);
     benchmark::DoNotOptimize(checksum);
 }
-BENCHMARK(BM_CompositeReadoutMove)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CompositeReadoutMove)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(benchdata::kRuns);
 
-// The six default composite formulas of a view, 300 bars shown at the newest bar, per stock: each of kRuns runs
-// over the sampled stocks times the pass alone (the series are loaded untimed before it). Reports the first
-// run, the median and the spread (slowest less fastest) in milliseconds per stock, the daily view's median
-// measured in the same run and the ratio to it, and the floor of loading the series and summing the shown closes.
+// The six default composite formulas of a view, 300 bars shown at the newest bar, per stock: each of the runs over
+// the sampled stocks times the pass alone (the series are loaded untimed before it). Reports the first run, the
+// median and the spread in seconds per stock beside the floor of loading the series and summing the shown closes,
+// and the daily view's median measured in the same runs with the ratio to it.
 void BM_CompositeLinesPerStock(benchmark::State& state)
 {
-    constexpr int kRuns = 5;
     Market& m = market();
     constexpr std::array<chart::FormulaPeriod, 3> kPeriods { chart::FormulaPeriod::daily, chart::FormulaPeriod::weekly,
         chart::FormulaPeriod::monthly };
@@ -259,48 +265,39 @@ void BM_CompositeLinesPerStock(benchmark::State& state)
             if (l.inuse())
                 needs = store::combinedneeds(needs, formula::seriesneeds(formula::Formula(l.analysis)));
     formula::Context ctx(m.db, formula::builtintable());
-    const double floor = floorperstock(m);
-    // Runs × {daily, this view}: milliseconds per stock.
-    std::array<std::vector<double>, 2> runs;
+    const benchdata::Runs floor = floorruns(m);
+    // {daily, this view}: seconds per stock of each run.
+    std::array<benchdata::Runs, 2> runs;
     std::int64_t checksum = 0;
     for (auto _ : state) {
-        for (int run = 0; run < kRuns; ++run) {
-            store::SeriesReader reader(m.options.random_dir);
-            std::array<double, 2> seconds {};
-            for (int n = 0; n < kSampledStocks; ++n) {
-                m.load(sampledstock(n, m), reader, &needs);
-                for (std::size_t v = 0; v < 2; ++v) {
-                    const chart::FormulaPeriod p = v == 0 ? chart::FormulaPeriod::daily : period;
-                    int count = 0;
-                    chart::seriesof(m.db, p, count);
-                    const auto start = std::chrono::steady_clock::now();
-                    const chart::FormulaLines f = chart::formulalines(ctx, lines[v], p, count, kShown);
-                    seconds[v] += benchdata::secondssince(start);
-                    for (const chart::FormulaLines::Line& l : f.lines)
-                        checksum += l.value.empty() ? 0 : l.value.back().raw();
-                }
+        store::SeriesReader reader(m.options.random_dir);
+        std::array<double, 2> seconds {};
+        for (int n = 0; n < kSampledStocks; ++n) {
+            m.load(sampledstock(n, m), reader, &needs);
+            for (std::size_t v = 0; v < 2; ++v) {
+                const chart::FormulaPeriod p = v == 0 ? chart::FormulaPeriod::daily : period;
+                int count = 0;
+                chart::seriesof(m.db, p, count);
+                const auto start = std::chrono::steady_clock::now();
+                const chart::FormulaLines f = chart::formulalines(ctx, lines[v], p, count, kShown);
+                seconds[v] += benchdata::secondssince(start);
+                for (const chart::FormulaLines::Line& l : f.lines)
+                    checksum += l.value.empty() ? 0 : l.value.back().raw();
             }
-            for (std::size_t v = 0; v < 2; ++v)
-                runs[v].push_back(seconds[v] / kSampledStocks * 1e3);
         }
+        for (std::size_t v = 0; v < 2; ++v)
+            runs[v].add(seconds[v] / kSampledStocks);
     }
-    const auto median = [](std::vector<double> t) {
-        std::sort(t.begin(), t.end());
-        return t.empty() ? 0 : t[t.size() / 2];
-    };
-    const std::vector<double>& view = runs[1];
-    const double daily = median(runs[0]);
-    const double mid = median(view);
-    state.counters["first_run_ms"] = view.empty() ? 0 : view.front();
-    state.counters["median_ms"] = mid;
-    state.counters["spread_ms"]
-        = view.empty() ? 0 : *std::max_element(view.begin(), view.end()) - *std::min_element(view.begin(), view.end());
-    state.counters["daily_median_ms"] = daily;
-    state.counters["ratio_to_daily"] = daily > 0 ? mid / daily : 0;
-    state.counters["runs"] = static_cast<double>(view.size());
-    benchdata::reportagainstfloor(state, mid / 1e3, floor);
+    benchdata::reportagainstfloor(state, runs[1], floor);
+    state.counters["daily_median_s"] = runs[0].median();
+    state.counters["ratio_to_daily"] = runs[0].median() > 0 ? runs[1].median() / runs[0].median() : 0;
     benchmark::DoNotOptimize(checksum);
 }
-BENCHMARK(BM_CompositeLinesPerStock)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CompositeLinesPerStock)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(benchdata::kRuns);
 
 } // namespace

@@ -8,6 +8,8 @@
 // benchmark's own, with three intraday day files; today's is put back empty before each pass.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -107,13 +109,24 @@ Bench& bench()
     return b;
 }
 
-double g_floor_seconds = 0;
-
-void BM_ReadWriteIntradayAndPriceRecordPerStockFloor(benchmark::State& state)
+// `passes` timed runs of `body`, each after `before` run untimed: a floor timed beside its benchmark.
+template <typename Before, typename Body> benchdata::Runs floorpasses(int passes, Before before, Body body)
 {
-    Bench& b = bench();
-    const double best = benchdata::fastest(
-        state, [&] { b.reset(); },
+    benchdata::Runs runs;
+    for (int i = 0; i < passes; ++i) {
+        before();
+        const auto start = std::chrono::steady_clock::now();
+        body();
+        runs.add(benchdata::secondssince(start));
+    }
+    return runs;
+}
+
+// The floor: each stock's intraday record and price record read and written once, each file opened for the stock.
+benchdata::Runs readwriterecordsfloor(Bench& b)
+{
+    return floorpasses(
+        benchdata::kRuns, [&] { b.reset(); },
         [&] {
             platform::Record record;
             for (std::size_t i = 1; i < b.records.size(); ++i) {
@@ -129,20 +142,17 @@ void BM_ReadWriteIntradayAndPriceRecordPerStockFloor(benchmark::State& state)
                 prices.write(r, record);
             }
         });
-    g_floor_seconds = best;
-    state.counters["stocks"] = b.codecount();
-    state.counters["best_ms"] = best * 1e3;
 }
-BENCHMARK(BM_ReadWriteIntradayAndPriceRecordPerStockFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_IntradayPollingPassIn200CodeBatches(benchmark::State& state)
 {
     Bench& b = bench();
+    const benchdata::Runs floor = readwriterecordsfloor(b);
     const BenchClock clock;
     update::PollingState polling;
     int ticks = 0;
     bool whole = true;
-    const double best = benchdata::fastest(
+    const benchdata::Runs runs = benchdata::timed(
         state,
         [&] {
             b.reset();
@@ -173,9 +183,8 @@ void BM_IntradayPollingPassIn200CodeBatches(benchmark::State& state)
     state.counters["stocks"] = b.codecount();
     state.counters["batches"] = batches;
     state.counters["answer_mb"] = static_cast<double>(b.answer_bytes) / 1e6;
-    state.counters["best_ms"] = best * 1e3;
-    benchdata::reportagainstfloor(state, best, g_floor_seconds);
+    benchdata::reportagainstfloor(state, runs, floor);
 }
-BENCHMARK(BM_IntradayPollingPassIn200CodeBatches)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_IntradayPollingPassIn200CodeBatches)->Unit(benchmark::kMillisecond)->Iterations(benchdata::kRuns);
 
 } // namespace

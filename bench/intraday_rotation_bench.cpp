@@ -55,30 +55,22 @@ Bench& bench()
     return b;
 }
 
-double g_floor_seconds = 0;
-
-void BM_CopyNewestIntradayFileFloor(benchmark::State& state)
-{
-    Bench& b = bench();
-    const fs::path from = b.folder / store::intradayfilename(kIntradayDays, ".dat");
-    const fs::path to = b.folder / "copy.dat";
-    g_floor_seconds = benchdata::fastest(state, [&] { platform::copy_file_atomically(from, to); });
-    fs::remove(to);
-    state.counters["bytes"] = static_cast<double>(b.day.size());
-    state.counters["best_ms"] = g_floor_seconds * 1e3;
-}
-BENCHMARK(BM_CopyNewestIntradayFileFloor)->Unit(benchmark::kMillisecond)->Iterations(10);
-
 void BM_IntradayFileMake(benchmark::State& state)
 {
     Bench& b = bench();
+    // The floor: one copy of the newest intraday file, through a temporary file, flushed and renamed.
+    const fs::path from = b.folder / store::intradayfilename(kIntradayDays, ".dat");
+    const fs::path to = b.folder / "copy.dat";
+    const benchdata::Runs floor
+        = benchdata::timedpasses(benchdata::kRuns, [&] { platform::copy_file_atomically(from, to); });
+    fs::remove(to);
+    state.counters["bytes"] = static_cast<double>(b.day.size());
     BenchClock clock;
-    const double best = benchdata::fastest(
+    const benchdata::Runs runs = benchdata::timed(
         state, [&] { b.reset(); },
         [&] { update::intradayfilemake(b.market.db.stock_count, b.folder, kIntradayDays, clock); });
     state.counters["stocks"] = b.market.db.stock_count - 1;
-    state.counters["best_ms"] = best * 1e3;
-    benchdata::reportagainstfloor(state, best, g_floor_seconds);
+    benchdata::reportagainstfloor(state, runs, floor);
 }
 BENCHMARK(BM_IntradayFileMake)->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -1,7 +1,9 @@
 // The ledger's totals pass (torihikitotal, with the valuation of the shown sale that comes before it) over a
-// generated ledger of 2,000 entries, reported in ms per display; the aim is under 1 ms. Also a command's write and
-// read-back of the trade file (2,000 entries over 500 stocks of the generated market) beside the floor of
-// loading those stocks' daily bars; the aim is within 1.5 times the floor.
+// generated ledger of 2,000 entries, reported in ms per display; the aim is under 1 ms. Automatic iterations, repeated
+// benchdata::kRuns times: every repetition is shown (the first is the first run), then the median and the coefficient
+// of variation (cv). Also a command's write and read-back of the trade file (2,000 entries over 500 stocks of the
+// generated market), its runs beside the floor timed in the same run of loading those stocks' daily bars; the aim is
+// within 1.5 times the floor.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -20,6 +22,7 @@
 #include "store/series_reader.h"
 #include "store/stock_series.h"
 #include "store/trade_file.h"
+#include "timing.h"
 
 namespace {
 
@@ -99,7 +102,7 @@ void BM_LedgerTotalsPerDisplay(benchmark::State& state)
     state.counters["entries"] = ledger::tradecount(db);
     state.counters["aim_ms"] = 1;
 }
-BENCHMARK(BM_LedgerTotalsPerDisplay)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LedgerTotalsPerDisplay)->Unit(benchmark::kMillisecond)->Repetitions(benchdata::kRuns);
 
 constexpr int kLedgerStocks = 500;
 
@@ -121,42 +124,41 @@ std::vector<std::string> ledgercodes()
 
 double today() { return platform::makedate(2100, 1, 1); }
 
+// The floor: the daily bars of the same 500 stocks, read once each as the reload reads them.
+void loadledgerstocks(const std::vector<std::string>& codes)
+{
+    const store::Database& db = market().db;
+    store::StockSeries series;
+    store::SeriesReader reader(market().options.random_dir);
+    for (std::size_t i = 2; i < codes.size() + 2; ++i) {
+        store::StockLoad load;
+        load.record = db.stock_table[i].data_record;
+        load.index = static_cast<int>(i);
+        load.span = store::SeriesSpan::Daily;
+        store::loadstockseries(db, market().options, load, today(), series, &reader);
+        benchmark::DoNotOptimize(series.daily_count);
+    }
+}
+
 // What every ledger command ends with: the trade file written and read back, names and latest closes refreshed, after
 // the snapshot that puts the ledger back when the file cannot be written.
 void BM_LedgerCommandSaveAndReload(benchmark::State& state)
 {
-    store::Database db = makeledger(market().db, ledgercodes());
+    const std::vector<std::string> codes = ledgercodes();
+    const benchdata::Runs floor = benchdata::timedpasses(benchdata::kRuns, [&] { loadledgerstocks(codes); });
+    store::Database db = makeledger(market().db, codes);
     const std::filesystem::path file = std::filesystem::temp_directory_path() / "porukana-ledger-bench.trn";
     benchdata::NoPrompter prompter;
     const ledger::LedgerFiles files { market().options, file, today(), prompter };
-    for (auto _ : state) {
+    const benchdata::Runs runs = benchdata::timed(state, [&] {
         ledger::saveandreload(db, files, ledger::ledgerbefore(db));
         benchmark::DoNotOptimize(db.trade_table.back().close);
-    }
+    });
     std::filesystem::remove(file);
     state.counters["entries"] = ledger::tradecount(db);
     state.counters["aim_x_floor"] = 1.5;
+    benchdata::reportagainstfloor(state, runs, floor);
 }
-BENCHMARK(BM_LedgerCommandSaveAndReload)->Unit(benchmark::kMillisecond);
-
-// The floor: the daily bars of the same 500 stocks, read once each as the reload reads them.
-void BM_LedgerStocksDailyBarsFloor(benchmark::State& state)
-{
-    const store::Database& db = market().db;
-    const std::vector<std::string> codes = ledgercodes();
-    store::StockSeries series;
-    for (auto _ : state) {
-        store::SeriesReader reader(market().options.random_dir);
-        for (std::size_t i = 2; i < codes.size() + 2; ++i) {
-            store::StockLoad load;
-            load.record = db.stock_table[i].data_record;
-            load.index = static_cast<int>(i);
-            load.span = store::SeriesSpan::Daily;
-            store::loadstockseries(db, market().options, load, today(), series, &reader);
-            benchmark::DoNotOptimize(series.daily_count);
-        }
-    }
-}
-BENCHMARK(BM_LedgerStocksDailyBarsFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LedgerCommandSaveAndReload)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace

@@ -4,9 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
-#include <limits>
 #include <random>
 #include <string>
 #include <string_view>
@@ -48,14 +46,12 @@ struct MatchFiles {
 void BM_KabukatuExportMatch(benchmark::State& state)
 {
     MatchFiles files;
-    const double floor = benchdata::fastest(state, [&] {
+    const benchdata::Runs floor = benchdata::timedpasses(benchdata::kRuns, [&] {
         benchmark::DoNotOptimize(platform::read_text_lines(files.list));
         benchmark::DoNotOptimize(platform::read_text_lines(files.exported));
     });
     std::size_t found = 0;
-    double best = std::numeric_limits<double>::infinity();
-    for (int round = 0; round < 5; ++round) {
-        const auto start = std::chrono::steady_clock::now();
+    const benchdata::Runs runs = benchdata::timed(state, [&] {
         const std::vector<std::string> list = platform::read_text_lines(files.list).value();
         const std::vector<std::string> exported = platform::read_text_lines(files.exported).value();
         std::vector<std::string_view> codes;
@@ -65,13 +61,10 @@ void BM_KabukatuExportMatch(benchmark::State& state)
         const std::vector<std::size_t> matches = maintenance::kabukatumatches(codes, exported);
         found = static_cast<std::size_t>(
             std::count_if(matches.begin(), matches.end(), [&](std::size_t m) { return m != exported.size(); }));
-        best = std::min(best, benchdata::secondssince(start));
-    }
+    });
     state.counters["found"] = static_cast<double>(found);
-    state.counters["floor_ms"] = floor * 1000;
-    state.counters["match_ms"] = best * 1000;
-    state.counters["ratio"] = best / floor;
+    benchdata::reportagainstfloor(state, runs, floor);
 }
-BENCHMARK(BM_KabukatuExportMatch)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KabukatuExportMatch)->Iterations(benchdata::kRuns)->Unit(benchmark::kMillisecond);
 
 } // namespace

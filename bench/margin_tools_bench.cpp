@@ -7,8 +7,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -26,6 +24,7 @@
 #include "store/layouts.h"
 #include "store/series_reader.h"
 #include "store/text_helpers.h"
+#include "timing.h"
 #include "update/day_rewrite.h"
 #include "update/update_helpers.h"
 
@@ -52,7 +51,7 @@ public:
 void BM_MarginCsvExport(benchmark::State& state)
 {
     benchdata::GeneratedMarket& m = margintoolsmarket();
-    const double floor = benchdata::readaheadfloor(m, true, 3);
+    const benchdata::Runs floor = benchdata::readaheadfloorruns(m, true, benchdata::kRuns);
     benchdata::NoPrompter prompter;
     QuietLines display;
     FarClock clock;
@@ -64,19 +63,13 @@ void BM_MarginCsvExport(benchmark::State& state)
     const int threads = analysis::workerthreads(config::Settings {}.chartaction.worker_threads);
     state.counters["threads"] = threads;
     int written = 0;
-    double best = std::numeric_limits<double>::infinity();
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        written = maintenance::creditcsvout(m.db, options, prompter, display, clock, threads);
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
+    const benchdata::Runs runs = benchdata::timed(
+        state, [&] { written = maintenance::creditcsvout(m.db, options, prompter, display, clock, threads); });
     std::filesystem::remove_all(options.system_dir);
     state.counters["files"] = written;
-    state.counters["best_ms"] = best * 1e3;
-    state.counters["floor_ms"] = floor * 1e3;
-    state.counters["ratio_to_floor"] = best / floor;
+    benchdata::reportagainstfloor(state, runs, floor);
 }
-BENCHMARK(BM_MarginCsvExport)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MarginCsvExport)->Unit(benchmark::kMillisecond)->Iterations(benchdata::kRuns);
 
 void BM_MarginUpdateFile(benchmark::State& state)
 {
@@ -116,35 +109,27 @@ void BM_MarginUpdateFile(benchmark::State& state)
 
     // The floor: every record of the newest margin file read and written once.
     const fs::path margins = work / store::marginfilename(h.last_margin_file);
-    double floor = std::numeric_limits<double>::infinity();
-    for (int pass = 0; pass < 3; ++pass) {
-        const auto start = std::chrono::steady_clock::now();
+    const benchdata::Runs floor = benchdata::timedpasses(benchdata::kRuns, [&] {
         platform::RecordFile f(margins, store::kMarginRecordLength, platform::RecordFile::Mode::ReadWrite);
         platform::Record record(store::kMarginRecordLength);
         for (std::uint64_t r = 1; r <= f.record_count(); ++r) {
             f.read(r, record);
             f.write(r, record);
         }
-        floor = std::min(floor, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
+    });
 
     benchdata::NoPrompter prompter;
     QuietLines display;
     int written = 0;
-    double best = std::numeric_limits<double>::infinity();
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+    const benchdata::Runs runs = benchdata::timed(state, [&] {
         written = maintenance::applymarginupdate(
             m.db, options, prompter, display, file, maintenance::marginweekoffset(file))
                       .written;
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
+    });
     fs::remove_all(work);
     state.counters["entries"] = written;
-    state.counters["best_ms"] = best * 1e3;
-    state.counters["floor_ms"] = floor * 1e3;
-    state.counters["ratio_to_floor"] = best / floor;
+    benchdata::reportagainstfloor(state, runs, floor);
 }
-BENCHMARK(BM_MarginUpdateFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MarginUpdateFile)->Unit(benchmark::kMillisecond)->Iterations(benchdata::kRuns);
 
 } // namespace

@@ -6,6 +6,8 @@
 // the waits of its durable write.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include "generated_market.h"
 #include "platform/files.h"
 #include "platform/window_services.h"
@@ -84,32 +86,41 @@ RefreshBench& refreshbench()
 // calls, without the durable write's waits.
 constexpr const char* kMemoryFolder = "/dev/shm";
 
-double g_refresh_floor = 0;
+// `passes` timed runs of `body`, each after `before` run untimed: a floor timed beside its benchmark.
+template <typename Before, typename Body> benchdata::Runs floorpasses(int passes, Before before, Body body)
+{
+    benchdata::Runs runs;
+    for (int i = 0; i < passes; ++i) {
+        before();
+        const auto start = std::chrono::steady_clock::now();
+        body();
+        runs.add(benchdata::secondssince(start));
+    }
+    return runs;
+}
 
-// The floor: vemo.sys and vemo.ind read whole and written whole once.
-void BM_MasterFilesFloor(benchmark::State& state)
+// The floor: vemo.sys and vemo.ind read whole and written whole once, in the disk folder.
+benchdata::Runs masterfilesfloor()
 {
     RefreshBench& b = refreshbench();
-    const double best = benchdata::fastest(
-        state, [&] { b.reset(); },
+    return floorpasses(
+        benchdata::kRuns, [&] { b.reset(); },
         [&] {
             for (const char* name : { "vemo.sys", "vemo.ind" }) {
                 const std::string bytes = *platform::read_file_bytes(b.folder / name);
                 platform::write_file_atomically(b.folder / name, bytes);
             }
         });
-    g_refresh_floor = best;
-    state.counters["best_s"] = best;
 }
-BENCHMARK(BM_MasterFilesFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_MasterRefresh(benchmark::State& state)
 {
     RefreshBench& b = refreshbench();
+    const benchdata::Runs floor = masterfilesfloor();
     CountingDisplay display;
     benchdata::NoPrompter prompter;
     update::MasterRefreshReport report;
-    const double best = benchdata::fastest(
+    const benchdata::Runs runs = benchdata::timed(
         state, [&] { b.reset(); },
         [&] {
             display.passes = display.lines = 0;
@@ -122,30 +133,29 @@ void BM_MasterRefresh(benchmark::State& state)
         || display.passes != 2 || display.lines != 2 * lines + 1)
         state.SkipWithError("a line was passed over, not shown, or a stock has no index entry");
     state.counters["lines"] = lines;
-    if (g_refresh_floor > 0)
-        benchdata::reportagainstfloor(state, best, g_refresh_floor);
+    benchdata::reportagainstfloor(state, runs, floor);
 }
-BENCHMARK(BM_MasterRefresh)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MasterRefresh)->Unit(benchmark::kMillisecond)->Iterations(benchdata::kRuns);
 
+// The refresh in memory beside the disk folder's floor of the same run.
 void BM_MasterRefreshInMemory(benchmark::State& state)
 {
     if (!fs::is_directory(kMemoryFolder)) {
         state.SkipWithError("no /dev/shm");
         return;
     }
+    const benchdata::Runs floor = masterfilesfloor();
     static RefreshBench b { fs::path(kMemoryFolder) };
     CountingDisplay display;
     benchdata::NoPrompter prompter;
-    const double best = benchdata::fastest(
+    const benchdata::Runs runs = benchdata::timed(
         state, [&] { b.reset(); },
         [&] {
             update::MasterRefreshContext c { b.refreshed, b.own, display, prompter };
             update::kabugetmasterrefresh(c);
         });
-    state.counters["own_ms"] = best * 1e3;
-    if (g_refresh_floor > 0)
-        state.counters["own_to_floor"] = best / g_refresh_floor;
+    benchdata::reportagainstfloor(state, runs, floor);
 }
-BENCHMARK(BM_MasterRefreshInMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MasterRefreshInMemory)->Unit(benchmark::kMillisecond)->Iterations(benchdata::kRuns);
 
 } // namespace

@@ -36,12 +36,12 @@ public:
     }
 };
 
-// The floor of a page download: every page served copied and put through the EUC-JP conversion once. Sets the
-// counters best_s, pages and page_mb and returns the fastest iteration's seconds.
-inline double pagesconversionfloor(benchmark::State& state, const MemoryHttp& http)
+// The floor of a page download: every page served copied and put through the EUC-JP conversion once, `passes`
+// times, each pass timed. Sets the counters pages and page_mb.
+inline Runs pagesconversionfloor(benchmark::State& state, const MemoryHttp& http, int passes = kRuns)
 {
     std::size_t bytes = 0;
-    const double best = fastest(state, [&] {
+    const Runs runs = timedpasses(passes, [&] {
         bytes = 0;
         for (const auto& [url, page] : http.pages) {
             const std::string copy = page;
@@ -49,10 +49,9 @@ inline double pagesconversionfloor(benchmark::State& state, const MemoryHttp& ht
         }
     });
     benchmark::DoNotOptimize(bytes);
-    state.counters["best_s"] = best;
     state.counters["pages"] = static_cast<double>(http.pages.size());
     state.counters["page_mb"] = static_cast<double>(bytes) / 1e6;
-    return best;
+    return runs;
 }
 
 } // namespace benchdata

@@ -6,6 +6,8 @@
 // files are removed before each pass, as the system file creation leaves the folder.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 
@@ -119,48 +121,55 @@ Bench& bench()
     return b;
 }
 
-double g_floor_seconds = 0;
-
-// Every CSV read once, then each price file written once whole, in 1 MiB blocks, and synced.
-void BM_PriceBuildFloor(benchmark::State& state)
+// Every CSV read once, then each price file written once whole, in 1 MiB blocks, and synced: timed once per process,
+// the first time a build asks for it, and shared by both builds.
+benchdata::Runs timepricebuildfloor()
 {
     Bench& b = bench();
     const int files = b.db.sys_header.last_price_file;
     const std::size_t bytes_per_file = static_cast<std::size_t>(b.db.stock_count) * store::kPriceRecordLength;
-    std::string block(1 << 20, '\x01');
-    g_floor_seconds = benchdata::fastest(
-        state, [&] { b.removeprices(); },
-        [&] {
-            std::size_t read = 0;
-            for (int i = 1; i < b.db.stock_count; ++i) {
-                const std::string code = store::trimtrailblanks(b.db.stock_table[static_cast<std::size_t>(i + 1)].code);
-                read += platform::read_file_bytes(b.csvday / (code + ".csv"))->size();
+    const std::string block(1 << 20, '\x01');
+    benchdata::Runs runs;
+    for (int pass = 0; pass < benchdata::kRuns; ++pass) {
+        b.removeprices();
+        const auto start = std::chrono::steady_clock::now();
+        std::size_t read = 0;
+        for (int i = 1; i < b.db.stock_count; ++i) {
+            const std::string code = store::trimtrailblanks(b.db.stock_table[static_cast<std::size_t>(i + 1)].code);
+            read += platform::read_file_bytes(b.csvday / (code + ".csv"))->size();
+        }
+        benchmark::DoNotOptimize(read);
+        for (int n = 1; n <= files; ++n) {
+            const fs::path path = b.options.random_dir / store::pricefilename(n);
+            const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            for (std::size_t at = 0; at < bytes_per_file; at += block.size()) {
+                const std::size_t n_bytes = std::min(block.size(), bytes_per_file - at);
+                if (::write(fd, block.data(), n_bytes) != static_cast<ssize_t>(n_bytes))
+                    std::abort();
             }
-            benchmark::DoNotOptimize(read);
-            for (int n = 1; n <= files; ++n) {
-                const fs::path path = b.options.random_dir / store::pricefilename(n);
-                const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-                for (std::size_t at = 0; at < bytes_per_file; at += block.size()) {
-                    const std::size_t n_bytes = std::min(block.size(), bytes_per_file - at);
-                    if (::write(fd, block.data(), n_bytes) != static_cast<ssize_t>(n_bytes))
-                        std::abort();
-                }
-                ::fsync(fd);
-                ::close(fd);
-            }
-        });
-    state.counters["floor_seconds"] = g_floor_seconds;
+            ::fsync(fd);
+            ::close(fd);
+        }
+        runs.add(benchdata::secondssince(start));
+    }
+    return runs;
 }
-BENCHMARK(BM_PriceBuildFloor)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+const benchdata::Runs& pricebuildfloor()
+{
+    static const benchdata::Runs floor = timepricebuildfloor();
+    return floor;
+}
 
 // Arg: 1 when the data records are scrambled over the master's order.
 void BM_PriceBuild(benchmark::State& state)
 {
     Bench& b = bench();
+    const benchdata::Runs& floor = pricebuildfloor();
     b.datarecords(state.range(0) != 0);
     QuietDisplay display;
     maintenance::PriceBuildReport report;
-    const double best = benchdata::fastest(
+    const benchdata::Runs runs = benchdata::timed(
         state, [&] { b.removeprices(); },
         [&] {
             maintenance::BuildContext c { b.db, b.options, b.csvday, display };
@@ -168,10 +177,10 @@ void BM_PriceBuild(benchmark::State& state)
         });
     if (!report.message().empty())
         state.SkipWithError(report.message().c_str());
-    benchdata::reportagainstfloor(state, best, g_floor_seconds);
+    benchdata::reportagainstfloor(state, runs, floor);
     state.counters["stocks"] = b.db.stock_count - 1;
     state.counters["files"] = report.files;
 }
-BENCHMARK(BM_PriceBuild)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_PriceBuild)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(benchdata::kRuns)->UseRealTime();
 
 } // namespace

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <limits>
 
 #include "chart/chart2.h"
 #include "chart/context.h"
@@ -67,20 +66,20 @@ Market& market()
     return m;
 }
 
-// The pane and the floor pane in turn, each timed alone with the canvas emptied before it; the fastest of each.
+// The pane and the floor pane in turn, each timed alone with the canvas emptied before it; every run of each kept.
 void reportpane(benchmark::State& state, chart::Chart2 view)
 {
     Market& m = market();
     const chart::Chart2Renderer pane = chart::chart2renderers()[view];
     const chart::Chart2Renderer floor = chart::chart2renderers()[chart::Chart2::drawbollinger];
     const int position = m.db.chart.daily_count;
-    double run = std::numeric_limits<double>::infinity();
-    double least = std::numeric_limits<double>::infinity();
+    benchdata::Runs runs;
+    benchdata::Runs floors;
     for (auto _ : state) {
         m.surface.recorded(2).clear();
         auto start = std::chrono::steady_clock::now();
         pane(m.context(), m.surface, position, kShown);
-        run = std::min(run, benchdata::secondssince(start));
+        runs.add(benchdata::secondssince(start));
 
         auto& d = m.settings.chartdisplay;
         const auto kept = d;
@@ -88,12 +87,12 @@ void reportpane(benchmark::State& state, chart::Chart2 view)
         m.surface.recorded(2).clear();
         start = std::chrono::steady_clock::now();
         floor(m.context(), m.surface, position, kShown);
-        least = std::min(least, benchdata::secondssince(start));
+        floors.add(benchdata::secondssince(start));
         d = kept;
     }
-    benchdata::reportagainstfloor(state, run, least);
-    state.counters["pane_ms"] = run * 1e3;
-    state.counters["computation_ms"] = (run - least) * 1e3;
+    benchdata::reportagainstfloor(state, runs, floors);
+    state.counters["pane_median_ms"] = runs.median() * 1e3;
+    state.counters["computation_median_ms"] = (runs.median() - floors.median()) * 1e3;
 }
 
 void BM_ichimoku_pane_300(benchmark::State& state) { reportpane(state, chart::Chart2::drawichimoku); }

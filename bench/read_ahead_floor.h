@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,12 +19,13 @@
 #include "platform/recordfile.h"
 #include "store/layouts.h"
 #include "store/periods.h"
+#include "timing.h"
 
 namespace benchdata {
 
-// The fastest of `passes` passes over every stock of the market, in seconds; `whole` adds the margin files and
-// the weekly and monthly grouping to the daily bars.
-inline double readaheadfloor(GeneratedMarket& m, bool whole, int passes)
+// Each of `passes` passes over every stock of the market, in seconds, in the order they ran; `whole` adds the
+// margin files and the weekly and monthly grouping to the daily bars.
+inline Runs readaheadfloorruns(GeneratedMarket& m, bool whole, int passes)
 {
     const store::SysHeader& h = m.db.sys_header;
     struct File {
@@ -105,7 +105,7 @@ inline double readaheadfloor(GeneratedMarket& m, bool whole, int passes)
             out[k + 1] = bar;
         }
     };
-    double best = std::numeric_limits<double>::infinity();
+    Runs runs;
     for (int pass = 0; pass < passes; ++pass) {
         const auto start = std::chrono::steady_clock::now();
         for (File& f : prices)
@@ -148,9 +148,15 @@ inline double readaheadfloor(GeneratedMarket& m, bool whole, int passes)
             benchmark::DoNotOptimize(monthly.data());
             benchmark::DoNotOptimize(balances.data());
         }
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        runs.add(secondssince(start));
     }
-    return best;
+    return runs;
+}
+
+// The fastest of `passes` such passes, in seconds.
+inline double readaheadfloor(GeneratedMarket& m, bool whole, int passes)
+{
+    return readaheadfloorruns(m, whole, passes).best();
 }
 
 } // namespace benchdata

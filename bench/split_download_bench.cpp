@@ -91,14 +91,13 @@ Bench& bench()
     return b;
 }
 
-double g_floor = 0;
-
-// The floor: every page copied out of the store and put through the page-to-text conversion once, line by line.
-void BM_PagesToTextFloor(benchmark::State& state)
+// The download beside its floor: every page copied out of the store and put through the page-to-text conversion
+// once, line by line.
+void BM_SplitDownloadOneMonth(benchmark::State& state)
 {
     Bench& b = bench();
     std::size_t elements = 0;
-    const double best = benchdata::fastest(state, [&] {
+    const benchdata::Runs floor = benchdata::timedpasses(benchdata::kRuns, [&] {
         elements = 0;
         for (const auto& [url, page] : b.http.pages) {
             const std::string copy = page;
@@ -109,17 +108,9 @@ void BM_PagesToTextFloor(benchmark::State& state)
         }
     });
     benchmark::DoNotOptimize(elements);
-    g_floor = best;
-    state.counters["best_s"] = best;
     state.counters["page_mb"] = static_cast<double>(b.page_bytes) / 1e6;
-}
-BENCHMARK(BM_PagesToTextFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void BM_SplitDownloadOneMonth(benchmark::State& state)
-{
-    Bench& b = bench();
     update::SplitReport report;
-    const double best = benchdata::fastest(
+    const benchdata::Runs runs = benchdata::timed(
         state, [&] { b.reset(); },
         [&] {
             update::SplitJob job { b.db, b.own, b.http, std::string(kSite), {}, 1e6, {} };
@@ -127,11 +118,9 @@ void BM_SplitDownloadOneMonth(benchmark::State& state)
         });
     if (report.failed != 0 || report.fetched != b.db.stock_count - 1 || report.lines == 0)
         state.SkipWithError("not every page was fetched, or no split was found");
-    state.counters["best_s"] = best;
     state.counters["lines"] = report.lines;
-    if (g_floor > 0)
-        state.counters["ratio_to_floor"] = best / g_floor;
+    benchdata::reportagainstfloor(state, runs, floor);
 }
-BENCHMARK(BM_SplitDownloadOneMonth)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SplitDownloadOneMonth)->Unit(benchmark::kMillisecond)->Iterations(benchdata::kRuns);
 
 } // namespace

@@ -101,14 +101,12 @@ Bench& bench()
     return b;
 }
 
-double g_floor = 0;
-
-// The floor: every stock's three pages copied and put through the EUC-JP conversion once.
-void BM_StatementPagesConversionFloor(benchmark::State& state)
+// The run beside its floor: every stock's three pages copied and put through the EUC-JP conversion once.
+void BM_StatementRun(benchmark::State& state)
 {
     Bench& b = bench();
     std::size_t bytes = 0;
-    const double best = benchdata::fastest(state, [&] {
+    const benchdata::Runs floor = benchdata::timedpasses(benchdata::kRuns, [&] {
         bytes = 0;
         for (int i = 2; i <= b.db.stock_count; ++i)
             for (const std::string& page : b.http.pages) {
@@ -117,17 +115,9 @@ void BM_StatementPagesConversionFloor(benchmark::State& state)
             }
     });
     benchmark::DoNotOptimize(bytes);
-    g_floor = best;
-    state.counters["best_s"] = best;
     state.counters["page_mb"] = static_cast<double>(bytes) / 1e6;
-}
-BENCHMARK(BM_StatementPagesConversionFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void BM_StatementRun(benchmark::State& state)
-{
-    Bench& b = bench();
     company::StatementReport report;
-    const double best = benchdata::fastest(
+    const benchdata::Runs runs = benchdata::timed(
         state, [&] { b.reset(); },
         [&] {
             company::StatementJob job { b.own, b.root / "system", b.root / "program", b.http, b.sites, 1 };
@@ -135,11 +125,9 @@ void BM_StatementRun(benchmark::State& state)
         });
     if (!report.rebuilt || report.written != b.db.stock_count - 1)
         state.SkipWithError("not every stock gave a line, or vemo.acc was not rebuilt");
-    state.counters["best_s"] = best;
     state.counters["entries"] = report.entries;
-    if (g_floor > 0)
-        state.counters["ratio_to_floor"] = best / g_floor;
+    benchdata::reportagainstfloor(state, runs, floor);
 }
-BENCHMARK(BM_StatementRun)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StatementRun)->Unit(benchmark::kMillisecond)->Iterations(benchdata::kRuns);
 
 } // namespace

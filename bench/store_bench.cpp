@@ -32,36 +32,44 @@ Bench& bench()
     return b;
 }
 
-// The fastest iteration stands for a benchmark in the ratios: the machine may be shared.
-double g_floor_seconds = 0;
-
-void report(benchmark::State& state, double best, double stocks)
+// The floors (read_ahead_floor.h): the whole load's records and grouping, and the daily bars' alone; each timed
+// benchdata::kRuns times, once per process, the first time a load asks for it.
+const benchdata::Runs& readaheadfloor(bool whole)
 {
-    state.counters["stocks"] = stocks;
-    state.counters["best_ms"] = best * 1e3;
-    state.counters["per_stock_us"] = best / stocks * 1e6;
-    if (g_floor_seconds > 0)
-        state.counters["ratio_to_floor"] = best / g_floor_seconds;
+    static const benchdata::Runs whole_floor = benchdata::readaheadfloorruns(bench(), true, benchdata::kRuns);
+    static const benchdata::Runs daily_floor = benchdata::readaheadfloorruns(bench(), false, benchdata::kRuns);
+    return whole ? whole_floor : daily_floor;
 }
 
-// The floors (read_ahead_floor.h): the whole load's records and grouping, and the daily bars' alone.
-double g_daily_floor_seconds = 0;
+void report(benchmark::State& state, const benchdata::Runs& runs, double stocks, bool whole = true)
+{
+    state.counters["stocks"] = stocks;
+    state.counters["median_per_stock_us"] = runs.median() / stocks * 1e6;
+    benchdata::reportagainstfloor(state, runs, readaheadfloor(whole));
+}
 
+// The floors by themselves.
 void BM_ReadAheadFloor(benchmark::State& state)
 {
     Bench& b = bench();
     const bool whole = state.range(0) != 0;
-    double best = 0;
+    // Each iteration one pass, its files opened untimed before it.
+    benchdata::Runs runs;
     for (auto _ : state)
-        best = benchdata::readaheadfloor(b, whole, 5);
-    (whole ? g_floor_seconds : g_daily_floor_seconds) = best;
+        runs.add(benchdata::readaheadfloorruns(b, whole, 1).first());
     state.counters["stocks"] = b.db.stock_count - 1;
-    state.counters["best_ms"] = best * 1e3;
-    state.counters["per_stock_us"] = best / (b.db.stock_count - 1) * 1e6;
+    state.counters["median_per_stock_us"] = runs.median() / (b.db.stock_count - 1) * 1e6;
+    benchdata::reportruns(state, runs);
 }
-BENCHMARK(BM_ReadAheadFloor)->Arg(1)->Arg(0)->ArgName("whole")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReadAheadFloor)
+    ->Arg(1)
+    ->Arg(0)
+    ->ArgName("whole")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(benchdata::kRuns);
 
-// One stock, each load opening its files afresh (as the chart does).
+// One stock, each load opening its files afresh (as the chart does). Automatic iterations, repeated
+// benchdata::kRuns times: every repetition is shown, then the median and the coefficient of variation.
 void BM_LoadOneStock(benchmark::State& state)
 {
     Bench& b = bench();
@@ -74,7 +82,7 @@ void BM_LoadOneStock(benchmark::State& state)
     state.counters["weekly"] = b.db.chart.weekly_count;
     state.counters["monthly"] = b.db.chart.monthly_count;
 }
-BENCHMARK(BM_LoadOneStock)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadOneStock)->Unit(benchmark::kMicrosecond)->Repetitions(benchdata::kRuns);
 
 // Every stock in turn (daily, weekly and monthly series and margins), the files held open across the run
 // (or each load opening its own files).
@@ -82,7 +90,7 @@ void BM_LoadEveryStock(benchmark::State& state)
 {
     Bench& b = bench();
     const bool shared = state.range(0) != 0;
-    const double best = benchdata::fastest(state, [&] {
+    const benchdata::Runs runs = benchdata::timed(state, [&] {
         store::SeriesReader reader(b.options.random_dir);
         for (int p = 2; p <= b.db.stock_count; ++p) {
             int r = b.select(p);
@@ -90,9 +98,14 @@ void BM_LoadEveryStock(benchmark::State& state)
             benchmark::DoNotOptimize(b.db.chart.monthly_count);
         }
     });
-    report(state, best, b.db.stock_count - 1);
+    report(state, runs, b.db.stock_count - 1);
 }
-BENCHMARK(BM_LoadEveryStock)->Arg(1)->Arg(0)->ArgName("files_kept_open")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadEveryStock)
+    ->Arg(1)
+    ->Arg(0)
+    ->ArgName("files_kept_open")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(benchdata::kRuns);
 
 // Every stock in a scrambled order: no run in record order, so one read per file and stock.
 void BM_LoadEveryStockScrambled(benchmark::State& state)
@@ -102,7 +115,7 @@ void BM_LoadEveryStockScrambled(benchmark::State& state)
     for (int p = 2; p <= b.db.stock_count; ++p)
         order.push_back(p);
     std::shuffle(order.begin(), order.end(), std::mt19937(7));
-    const double best = benchdata::fastest(state, [&] {
+    const benchdata::Runs runs = benchdata::timed(state, [&] {
         store::SeriesReader reader(b.options.random_dir);
         for (int p : order) {
             int r = b.select(p);
@@ -110,17 +123,18 @@ void BM_LoadEveryStockScrambled(benchmark::State& state)
             benchmark::DoNotOptimize(b.db.chart.monthly_count);
         }
     });
-    report(state, best, static_cast<double>(order.size()));
+    report(state, runs, static_cast<double>(order.size()));
 }
-BENCHMARK(BM_LoadEveryStockScrambled)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadEveryStockScrambled)->Unit(benchmark::kMillisecond)->Iterations(benchdata::kRuns);
 
 // Daily bars only, every stock, the files held open: loaddailybars (the update and the exports) and
-// loadpriceseries told to leave out the other series (a screening condition of daily terms).
+// loadpriceseries told to leave out the other series (a screening condition of daily terms), beside the daily
+// bars' floor.
 void BM_LoadEveryStockDailyOnly(benchmark::State& state)
 {
     Bench& b = bench();
     const bool parts = state.range(0) != 0;
-    const double best = benchdata::fastest(state, [&] {
+    const benchdata::Runs runs = benchdata::timed(state, [&] {
         store::SeriesReader reader(b.options.random_dir);
         for (int p = 2; p <= b.db.stock_count; ++p) {
             int r = b.select(p);
@@ -131,16 +145,13 @@ void BM_LoadEveryStockDailyOnly(benchmark::State& state)
             benchmark::DoNotOptimize(b.db.chart.daily_count);
         }
     });
-    report(state, best, b.db.stock_count - 1);
-    state.counters.erase("ratio_to_floor");
-    if (g_daily_floor_seconds > 0)
-        state.counters["ratio_to_daily_floor"] = best / g_daily_floor_seconds;
+    report(state, runs, b.db.stock_count - 1, false);
 }
 BENCHMARK(BM_LoadEveryStockDailyOnly)
     ->Arg(0)
     ->Arg(1)
     ->ArgName("series_parts")
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(benchdata::kRuns);
 
 } // namespace

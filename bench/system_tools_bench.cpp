@@ -6,6 +6,7 @@
 // build works on a copy of vemo.sys in a folder of its own.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 
@@ -102,41 +103,40 @@ Bench& bench()
     return b;
 }
 
-double g_margin_floor = 0;
-double g_newest_floor = 0;
-
-// Every margin CSV read once, then each margin file written record by record and synced.
-void BM_MarginBuildFloor(benchmark::State& state)
+// Every margin CSV read once, then each margin file written record by record and synced: timed once per process.
+benchdata::Runs timemarginbuildfloor()
 {
     Bench& b = bench();
     const std::string record(store::kMarginRecordLength, '\x01');
-    g_margin_floor = benchdata::fastest(
-        state, [&] { b.removemargins(); },
-        [&] {
-            std::size_t read = 0;
-            for (int i = 2; i <= b.db.stock_count; ++i)
-                read += platform::read_file_bytes(b.csvpath(i))->size();
-            benchmark::DoNotOptimize(read);
-            for (int n = 1; n <= b.files(); ++n) {
-                const fs::path path = b.own.random_dir / store::marginfilename(n);
-                const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-                for (int r = 1; r <= b.db.stock_count; ++r)
-                    if (::write(fd, record.data(), record.size()) != static_cast<ssize_t>(record.size()))
-                        std::abort();
-                ::fsync(fd);
-                ::close(fd);
-            }
-        });
-    state.counters["floor_seconds"] = g_margin_floor;
+    benchdata::Runs runs;
+    for (int pass = 0; pass < benchdata::kRuns; ++pass) {
+        b.removemargins();
+        const auto start = std::chrono::steady_clock::now();
+        std::size_t read = 0;
+        for (int i = 2; i <= b.db.stock_count; ++i)
+            read += platform::read_file_bytes(b.csvpath(i))->size();
+        benchmark::DoNotOptimize(read);
+        for (int n = 1; n <= b.files(); ++n) {
+            const fs::path path = b.own.random_dir / store::marginfilename(n);
+            const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            for (int r = 1; r <= b.db.stock_count; ++r)
+                if (::write(fd, record.data(), record.size()) != static_cast<ssize_t>(record.size()))
+                    std::abort();
+            ::fsync(fd);
+            ::close(fd);
+        }
+        runs.add(benchdata::secondssince(start));
+    }
+    return runs;
 }
-BENCHMARK(BM_MarginBuildFloor)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 void BM_MarginBuild(benchmark::State& state)
 {
     Bench& b = bench();
+    const benchdata::Runs floor = timemarginbuildfloor();
     SilentDisplay display;
     maintenance::MarginBuildReport report;
-    const double best = benchdata::fastest(
+    const benchdata::Runs runs = benchdata::timed(
         state, [&] { b.removemargins(); },
         [&] {
             maintenance::BuildContext c { b.db, b.own, b.root, display };
@@ -144,39 +144,32 @@ void BM_MarginBuild(benchmark::State& state)
         });
     if (!report.message().empty())
         state.SkipWithError(report.message().c_str());
-    benchdata::reportagainstfloor(state, best, g_margin_floor);
+    benchdata::reportagainstfloor(state, runs, floor);
     state.counters["stocks"] = b.db.stock_count - 1;
     state.counters["files"] = report.files;
 }
-BENCHMARK(BM_MarginBuild)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_MarginBuild)->Unit(benchmark::kMillisecond)->Iterations(benchdata::kRuns)->UseRealTime();
 
-// The newest price file read whole, once.
-void BM_NewestDayFloor(benchmark::State& state)
+// The newest-day export beside its floor: the newest price file read whole, once.
+void BM_NewestDay(benchmark::State& state)
 {
     Bench& b = bench();
     const fs::path path = b.options.random_dir / store::pricefilename(b.db.sys_header.last_price_file);
     std::string bytes;
-    g_newest_floor = benchdata::fastest(state, [&] {
+    const benchdata::Runs floor = benchdata::timedpasses(10, [&] {
         platform::RecordFile file(path, store::kPriceRecordLength, platform::RecordFile::Mode::Read);
         file.read_span(1, static_cast<std::size_t>(file.record_count()), bytes);
         benchmark::DoNotOptimize(bytes.data());
     });
-    state.counters["floor_seconds"] = g_newest_floor;
-}
-BENCHMARK(BM_NewestDayFloor)->Unit(benchmark::kMillisecond)->Iterations(10);
-
-void BM_NewestDay(benchmark::State& state)
-{
-    Bench& b = bench();
     if (b.db.index_count == 0) {
         benchdata::NoPrompter prompter;
         platform::NoWindows windows;
         store::loadindfile(
             b.db, 0, [&b] { return b.options; }, prompter, windows);
     }
-    const double best
-        = benchdata::fastest(state, [&] { maintenance::newestdayexport(b.db, b.options, b.root / "program"); });
-    benchdata::reportagainstfloor(state, best, g_newest_floor);
+    const benchdata::Runs runs
+        = benchdata::timed(state, [&] { maintenance::newestdayexport(b.db, b.options, b.root / "program"); });
+    benchdata::reportagainstfloor(state, runs, floor);
     state.counters["entries"] = b.db.index_count;
 }
 BENCHMARK(BM_NewestDay)->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -65,30 +65,21 @@ UnitBench& unitbench()
     return b;
 }
 
-double g_unit_floor = 0;
-
-// The floor: every page copied and put through the EUC-JP conversion once.
-void BM_UnitPagesConversionFloor(benchmark::State& state)
-{
-    g_unit_floor = benchdata::pagesconversionfloor(state, unitbench().http);
-}
-BENCHMARK(BM_UnitPagesConversionFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
-
+// The run beside its floor: every page copied and put through the EUC-JP conversion once.
 void BM_UnitListRun(benchmark::State& state)
 {
     UnitBench& b = unitbench();
+    const benchdata::Runs floor = benchdata::pagesconversionfloor(state, b.http);
     company::UnitListReport report;
-    const double best = benchdata::fastest(state, [&] {
+    const benchdata::Runs runs = benchdata::timed(state, [&] {
         company::ProfileJob job { b.http, std::string(kUnitSite) };
         report = company::unitlistmake(b.db, b.root, job);
     });
     if (!report.written || report.lines != b.stocks)
         state.SkipWithError("not every stock gave its unit line");
-    state.counters["best_s"] = best;
     state.counters["lines"] = report.lines;
-    if (g_unit_floor > 0)
-        state.counters["ratio_to_floor"] = best / g_unit_floor;
+    benchdata::reportagainstfloor(state, runs, floor);
 }
-BENCHMARK(BM_UnitListRun)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_UnitListRun)->Unit(benchmark::kMillisecond)->Iterations(benchdata::kRuns);
 
 } // namespace

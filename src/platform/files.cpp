@@ -182,6 +182,15 @@ void write_file_atomically(const std::filesystem::path& path, std::string_view b
         saved = errno;
     }
     ::close(fd);
+    if (ok && flush == Flush::Later) {
+        // A rename over a file makes the file system start writing the new file's data out at once (ext4 does so to
+        // spare a program that skips its flush an empty file after a power failure): a flush per file, which this
+        // mode exists to spare. The old file goes once the new bytes are written, so the rename replaces nothing;
+        // a kill between the two leaves no file, which a file of this mode may lack, as it can be made again.
+        struct stat old { };
+        if (::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+            ::unlink(path.c_str());
+    }
     if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
         if (ok)
             saved = errno;

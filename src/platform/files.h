@@ -18,7 +18,9 @@ std::optional<std::string> read_file_bytes(const std::filesystem::path& path);
 
 // When a whole-file write reaches the disk: Each, before the write returns; Later, when the system writes it back
 // (for the many files of an export that can be made again, where a flush per file would cost more than the work, and
-// whose writer flushes the folder once at its end).
+// whose writer flushes the folder once at its end). With Later, an old file is removed just before the new one takes
+// its name (after the new bytes are written, so a failed write still leaves it whole): a rename over a file would
+// have the file system write the new file out at once.
 enum class Flush { Each, Later };
 
 // Writes the bytes to a temporary file in the same folder and renames it over `path`, so a failure

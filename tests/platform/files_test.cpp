@@ -317,10 +317,26 @@ TEST(TextFiles, AWriteFlushedLaterIsAsWholeAsAFlushedOne)
     EXPECT_THROW(write_text_lines(dir / "no-such-folder" / "x.csv", { "a" }, Flush::Later), std::runtime_error);
     write_text_lines(path, { "IBM,\"アイビーエム\"", "1,2" }, Flush::Later);
     EXPECT_EQ(read_bytes(path), "IBM,\"" + utf8_to_cp932("アイビーエム") + "\"\r\n1,2\r\n");
-    int files = 0;
-    for (auto& e : std::filesystem::directory_iterator(dir.path()))
-        files += e.is_regular_file();
-    EXPECT_EQ(files, 1);
+    const auto regularfiles = [&dir] {
+        int files = 0;
+        for (auto& e : std::filesystem::directory_iterator(dir.path()))
+            files += e.is_regular_file();
+        return files;
+    };
+    EXPECT_EQ(regularfiles(), 1);
+
+    // The old file goes only once the new bytes are all written: a disk that fills during the write leaves it.
+    EXPECT_TRUE(testing_support::failedwrite(
+        16, [&] { write_file_atomically(path, std::string(100, 'n'), 0644, Flush::Later); },
+        [&] {
+            return read_bytes(path) == "IBM,\"" + utf8_to_cp932("アイビーエム") + "\"\r\n1,2\r\n"
+                && regularfiles() == 1;
+        }));
+    // A folder in the file's place is never removed.
+    std::filesystem::create_directories(dir / "taken" / "inside");
+    EXPECT_THROW(write_file_atomically(dir / "taken", "x", 0644, Flush::Later), FileError);
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "taken" / "inside"));
+    EXPECT_EQ(regularfiles(), 1);
 }
 
 TEST(TextFiles, AppendedLinesAreCp932WithCrLfAfterWhatTheFileHeld)
