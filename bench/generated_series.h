@@ -50,6 +50,7 @@ inline store::Database make_series(Gaps gaps)
         }
     }
     d.chart.daily_count = kSeriesBars;
+    d.second.daily_count = kSeriesBars;
     d.daily_pos = kSeriesBars;
     return d;
 }

@@ -936,6 +936,53 @@ TEST(SeriesPathsSums, SpreadExtremesGiveTheMembersValuesAndStatus)
         }
 }
 
+// The lines that pair the chart stock with the second stock read each stock's bars by its own count: where the second
+// stock has no bars, fewer than the chart stock or more, the paths give what the members give (the default where the
+// second stock's windows are short, a failure where the members fail), never a value of their own.
+TEST(SeriesPathsSums, TwoStockLinesFollowTheMembersWhereTheSecondStocksCountDiffers)
+{
+    std::mt19937 rng(314);
+    const std::vector<Bar> longer = make_bars(rng, kDays + 300, 12);
+    const struct {
+        const char* name;
+        int count;
+    } seconds[] = { { "no bars", 0 }, { "a short stock", 30 }, { "fewer bars", kDays - 700 },
+        { "more bars", kDays + 300 } };
+    for (const auto& second : seconds) {
+        store::Database d = db();
+        if (second.count > kDays)
+            d.second.daily_bars = longer;
+        d.second.daily_count = second.count;
+        const std::string stock = std::string(" with ") + second.name;
+        for (int n : { 1, 25, 60 }) {
+            for (int def : { kDef, 0 })
+                expect_same(
+                    "madeviationgap n=" + std::to_string(n) + " def=" + std::to_string(def) + stock, kDays,
+                    [&](int f, int l, std::span<Currency> out) {
+                        indicators::madeviationgapdailyseries(d, n, f, l, out, def);
+                    },
+                    [&](int k) { return indicators::madeviationgapdaily(d, n, k, def); });
+            using Regression = Currency (*)(const store::Database&, indicators::State&, Series, int, int, int, int);
+            using RegressionPath
+                = void (*)(const store::Database&, Series, int, int, int, int, std::span<Currency>, int);
+            const std::pair<const char*, std::pair<Regression, RegressionPath>> kinds[]
+                = { { "alpha", { indicators::alpha, indicators::alphaseries } },
+                      { "beta", { indicators::beta, indicators::betaseries } },
+                      { "gamma", { indicators::gamma, indicators::gammaseries } } };
+            for (const auto& [name, kind] : kinds)
+                expect_same(
+                    std::string(name) + " m=" + std::to_string(n) + stock, kDays,
+                    [&](int f, int l, std::span<Currency> out) {
+                        kind.second(d, Series::daily, n, 20, f, l, out, kDef);
+                    },
+                    [&](int k) {
+                        indicators::State st;
+                        return kind.first(d, st, Series::daily, n, 20, k, kDef);
+                    });
+        }
+    }
+}
+
 } // namespace
 
 namespace {
