@@ -946,8 +946,8 @@ TEST(SeriesPathsSums, TwoStockLinesFollowTheMembersWhereTheSecondStocksCountDiff
     const struct {
         const char* name;
         int count;
-    } seconds[] = { { "no bars", 0 }, { "a short stock", 30 }, { "fewer bars", kDays - 700 },
-        { "more bars", kDays + 300 } };
+    } seconds[]
+        = { { "no bars", 0 }, { "a short stock", 30 }, { "fewer bars", kDays - 700 }, { "more bars", kDays + 300 } };
     for (const auto& second : seconds) {
         store::Database d = db();
         if (second.count > kDays)
