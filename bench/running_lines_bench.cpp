@@ -10,6 +10,8 @@
 #include <cmath>
 #include <vector>
 
+#include <malloc.h>
+
 #include "generated_series.h"
 #include "indicators/deviation_series.h"
 #include "indicators/indicators.h"
@@ -47,10 +49,14 @@ const Arrays& arrays()
 // machine; each pass in this thread's processor time. Reports the line's first run, median and spread beside the
 // reference's (benchdata::reportagainstfloor: first_to_floor and median_to_floor are the ratios to the reference),
 // and both medians in ns per value.
-template <class Line, class Reference> void compare(benchmark::State& state, Line line, Reference reference)
+// `before` runs untimed ahead of each pass of the line.
+template <class Line, class Reference, class Before = void (*)()>
+void compare(
+    benchmark::State& state, Line line, Reference reference, Before before = [] {})
 {
     benchdata::Runs runs, references;
     for (auto _ : state) {
+        before();
         runs.add(benchdata::thread_seconds(line));
         references.add(benchdata::thread_seconds(reference));
     }
@@ -352,6 +358,28 @@ void BM_stoch_14_3(benchmark::State& state)
         });
 }
 BENCHMARK(BM_stoch_14_3)->Iterations(benchdata::kSeriesRuns);
+// The ADX with the allocator made to give its free memory back to the system before each pass, as it does on its own
+// when a large free block sits at the top of the heap: a path that takes its arrays afresh on every call then touches
+// new pages on every call.
+void BM_adx_14_14_after_trim(benchmark::State& state)
+{
+    const store::Database& db = benchdata::generated_series(benchdata::Gaps::one_in_fifty);
+    std::vector<platform::Currency> out(kBars);
+    std::vector<double> ref(kBars);
+    arrays();
+    compare(
+        state,
+        [&] {
+            indicators::adxseries(db, Series::daily, 14, 14, 1, kBars, out, -999);
+            benchmark::DoNotOptimize(out.data());
+        },
+        [&] {
+            ref_adx_14_14(arrays(), ref);
+            benchmark::DoNotOptimize(ref.data());
+        },
+        [] { malloc_trim(0); });
+}
+BENCHMARK(BM_adx_14_14_after_trim)->Iterations(benchdata::kSeriesRuns);
 RUNNING_BENCH(midprice_9, indicators::midpriceseries(db, Series::daily, 9, 1, kBars, out, -999), ref_midprice_9)
 RUNNING_BENCH(midprice_26, indicators::midpriceseries(db, Series::daily, 26, 1, kBars, out, -999), ref_midprice_26)
 RUNNING_BENCH(
